@@ -1,0 +1,13 @@
+// Texts shown for the ZIP kit's result codes, also written to the batch tool's log.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kZipResultTextCount = 51;
+
+// The text of one table entry, 0 to 50; nullptr outside the table.
+const char* ZipResultTextTable(int code);
+
+// The lookup rule of callers that show a failed operation: a positive code below 51 shows its own
+// text, 51 and above the text of entry 1; 0 and below are not looked up (nullptr).
+const char* ZipResultTextFor(std::int64_t code);

@@ -1,0 +1,49 @@
+#include "platform/winbase/bstr.h"
+
+#include <gtest/gtest.h>
+
+TEST(BStr, NullIsDistinctFromEmpty) {
+  const BStr null;
+  const BStr empty = BStr::FromUtf8("");
+  EXPECT_TRUE(null.IsNull());
+  EXPECT_FALSE(empty.IsNull());
+  EXPECT_TRUE(null.IsEmpty());
+  EXPECT_TRUE(empty.IsEmpty());
+  EXPECT_NE(null, empty);
+  EXPECT_EQ(null.ToUtf8(), "");
+}
+
+TEST(BStr, RoundTripsUtf8) {
+  const struct {
+    const char* utf8;
+    std::size_t units;
+  } cases[] = {
+      {"plain.txt", 9},
+      {"K\xC3\xB6ln/\xC3\xA9t\xC3\xA9.doc", 12},       // two-byte sequences
+      {"\xE6\x97\xA5\xE6\x9C\xAC.txt", 6},             // three-byte sequences
+      {"\xF0\x9F\x93\xA6 box", 6},                     // outside the BMP: a surrogate pair
+  };
+  for (const auto& c : cases) {
+    const BStr text = BStr::FromUtf8(c.utf8);
+    EXPECT_EQ(text.Length(), c.units) << c.utf8;
+    EXPECT_EQ(text.ToUtf8(), c.utf8);
+  }
+}
+
+TEST(BStr, MalformedUtf8BecomesReplacementCharacters) {
+  const struct {
+    std::string input;
+    std::u16string expected;
+  } cases[] = {
+      {"a\xFF" "b", u"a\uFFFDb"},                 // invalid lead byte
+      {"a\xC3", u"a\uFFFD"},                      // truncated sequence
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},              // overlong '/'
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},    // encoded surrogate
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16(c.input), c.expected);
+}
+
+TEST(BStr, LoneSurrogateEncodesAsReplacement) {
+  const std::u16string lone = {u'a', static_cast<char16_t>(0xD800), u'b'};
+  EXPECT_EQ(Utf16ToUtf8(lone), "a\xEF\xBF\xBD" "b");
+}

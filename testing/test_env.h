@@ -1,0 +1,37 @@
+// Helpers for the suite's tests: the private scratch folder, files, and the peer tools from Debian.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace parvel_test {
+
+// The private folder this test process runs in (HOME, XDG folders, TMPDIR and PARVEL_CONFIG_DIR live under it).
+const std::string& ScratchDir();
+
+// A fresh, empty folder under the scratch folder.
+std::string MakeDir(const std::string& name);
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+// True when a program of that name is on PATH.
+bool HaveTool(const std::string& name);
+
+// Runs argv[0] found on PATH with the argument vector (never through a shell), in cwd when given,
+// with standard input from /dev/null; stdout and stderr go to *output when given. Returns the exit
+// status, or -1 when the program could not be started or was killed.
+int RunTool(const std::vector<std::string>& argv, std::string* output = nullptr,
+            const std::string& cwd = "");
+
+// Folder of the laid-out suite (build/suite) and of the source tree, from the test environment.
+std::string SuiteDir();
+std::string SourceDir();
+
+}  // namespace parvel_test
+
+// Skips the current test when a peer tool is missing (the CI installs every one; a developer may not).
+#define PARVEL_REQUIRE_TOOL(name)                                   \
+  do {                                                              \
+    if (!::parvel_test::HaveTool(name)) GTEST_SKIP() << name << " is not installed"; \
+  } while (0)
