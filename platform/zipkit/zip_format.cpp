@@ -1,0 +1,544 @@
+#include "platform/zipkit/zip_format.h"
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/winbase/cp437.h"
+
+namespace zipfmt {
+
+std::uint16_t Get16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t Get32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint64_t Get64(const unsigned char* p) {
+  return static_cast<std::uint64_t>(Get32(p)) | (static_cast<std::uint64_t>(Get32(p + 4)) << 32);
+}
+void Put16(std::string& out, std::uint16_t v) {
+  out.push_back(static_cast<char>(v & 0xff));
+  out.push_back(static_cast<char>(v >> 8));
+}
+void Put32(std::string& out, std::uint32_t v) {
+  Put16(out, static_cast<std::uint16_t>(v & 0xffff));
+  Put16(out, static_cast<std::uint16_t>(v >> 16));
+}
+void Put64(std::string& out, std::uint64_t v) {
+  Put32(out, static_cast<std::uint32_t>(v & 0xffffffffu));
+  Put32(out, static_cast<std::uint32_t>(v >> 32));
+}
+
+namespace {
+
+const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
+class MemoryZipSource : public ZipSource {
+ public:
+  explicit MemoryZipSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::uint64_t Size() const override { return bytes_.size(); }
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const override {
+    if (offset > bytes_.size() || n > bytes_.size() - offset) return false;
+    if (n) std::memcpy(buffer, bytes_.data() + offset, n);
+    return true;
+  }
+  bool VolumeStart(std::uint32_t disk, std::uint64_t* start) const override {
+    *start = 0;
+    return disk == 0;
+  }
+  std::uint32_t VolumeCount() const override { return 1; }
+
+ private:
+  std::string bytes_;
+};
+
+// 100 ns steps from 1601-01-01 to 1970-01-01.
+constexpr std::uint64_t kNtfsEpochOffset = 116444736000000000ull;
+
+void ApplyExtras(CentralEntry* e) {
+  for (const ExtraField& f : ParseExtraFields(e->extra)) {
+    const unsigned char* d = Bytes(f.data);
+    std::size_t n = f.data.size();
+    if (f.id == kExtraAes) {
+      e->hasAes = ParseAesExtra(f.data, &e->aes);
+    } else if (f.id == kExtraUnicodePath && n >= 5 && d[0] == 1) {
+      std::uint32_t crc = static_cast<std::uint32_t>(
+          ::crc32(0, Bytes(e->rawName), static_cast<uInt>(e->rawName.size())));
+      std::string_view utf8 = f.data.substr(5);
+      if (Get32(d + 1) == crc && IsValidUtf8(utf8) && !utf8.empty()) e->name = std::string(utf8);
+    } else if (f.id == kExtraTimestamp && n >= 5 && (d[0] & 1)) {
+      e->modified = static_cast<std::time_t>(static_cast<std::int32_t>(Get32(d + 1)));
+    } else if (f.id == kExtraNtfs && n >= 4) {
+      std::size_t pos = 4;
+      while (pos + 4 <= n) {
+        std::uint16_t tag = Get16(d + pos), size = Get16(d + pos + 2);
+        pos += 4;
+        if (size > n - pos) break;
+        if (tag == 1 && size >= 24) {
+          std::uint64_t t = Get64(d + pos);
+          if (t >= kNtfsEpochOffset) e->modified = static_cast<std::time_t>((t - kNtfsEpochOffset) / 10000000ull);
+        }
+        pos += size;
+      }
+    }
+  }
+}
+
+// Applies the Zip64 extra field of a central entry: only the fields that hold their maximum are
+// present, in this order.
+bool ApplyZip64(CentralEntry* e, std::uint32_t usize32, std::uint32_t csize32, std::uint32_t offset32,
+                std::uint16_t disk16) {
+  bool need = usize32 == 0xffffffffu || csize32 == 0xffffffffu || offset32 == 0xffffffffu || disk16 == 0xffff;
+  if (!need) return true;
+  for (const ExtraField& f : ParseExtraFields(e->extra)) {
+    if (f.id != kExtraZip64) continue;
+    const unsigned char* d = Bytes(f.data);
+    std::size_t n = f.data.size(), pos = 0;
+    auto take64 = [&](std::uint64_t* v) {
+      if (pos + 8 > n) return false;
+      *v = Get64(d + pos);
+      pos += 8;
+      return true;
+    };
+    if (usize32 == 0xffffffffu && !take64(&e->uncompressedSize)) return false;
+    if (csize32 == 0xffffffffu && !take64(&e->compressedSize)) return false;
+    if (offset32 == 0xffffffffu && !take64(&e->localHeaderOffset)) return false;
+    if (disk16 == 0xffff) {
+      if (pos + 4 > n) return false;
+      e->diskStart = Get32(d + pos);
+    }
+    return true;
+  }
+  // Some writers put 0xFFFFFFFF in a field without any Zip64 data: take the value as it stands.
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<ZipSource> MemorySource(std::string bytes) {
+  return std::make_unique<MemoryZipSource>(std::move(bytes));
+}
+
+bool CentralEntry::IsDirectory() const {
+  if (!rawName.empty() && (rawName.back() == '/' || rawName.back() == '\\')) return true;
+  if (externalAttributes & 0x10) return true;
+  std::uint8_t host = Host();
+  return (host == kHostUnix || host == 19) && S_ISDIR((externalAttributes >> 16) & 0xffff);
+}
+
+bool CentralEntry::IsSymlink() const {
+  std::uint8_t host = Host();
+  return (host == kHostUnix || host == 19) && ((externalAttributes >> 16) & 0170000) == 0120000;
+}
+
+std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralEntry* e) {
+  if (size < kCentralHeaderSize || Get32(p) != kCentralHeaderSig) return 0;
+  std::size_t nameLen = Get16(p + 28), extraLen = Get16(p + 30), commentLen = Get16(p + 32);
+  std::size_t total = kCentralHeaderSize + nameLen + extraLen + commentLen;
+  if (total > size) return 0;
+  e->versionMadeBy = Get16(p + 4);
+  e->versionNeeded = Get16(p + 6);
+  e->flags = Get16(p + 8);
+  e->method = Get16(p + 10);
+  e->dosTime = Get16(p + 12);
+  e->dosDate = Get16(p + 14);
+  e->crc32 = Get32(p + 16);
+  std::uint32_t csize = Get32(p + 20), usize = Get32(p + 24), offset = Get32(p + 42);
+  std::uint16_t disk = Get16(p + 34);
+  e->compressedSize = csize;
+  e->uncompressedSize = usize;
+  e->diskStart = disk;
+  e->internalAttributes = Get16(p + 36);
+  e->externalAttributes = Get32(p + 38);
+  e->localHeaderOffset = offset;
+  const char* text = reinterpret_cast<const char*>(p);
+  e->rawName.assign(text + kCentralHeaderSize, nameLen);
+  e->extra.assign(text + kCentralHeaderSize + nameLen, extraLen);
+  bool utf8 = (e->flags & kFlagUtf8) != 0;
+  e->name = DecodeName(e->rawName, utf8);
+  e->comment = DecodeName(std::string_view(text + kCentralHeaderSize + nameLen + extraLen, commentLen), utf8);
+  e->hasAes = false;
+  e->modified = UnixFromDos(e->dosDate, e->dosTime);
+  if (!ApplyZip64(e, usize, csize, offset, disk)) return 0;
+  ApplyExtras(e);
+  return total;
+}
+
+bool ParseLocalHeader(const unsigned char* p, LocalHeader* h) {
+  if (Get32(p) != kLocalHeaderSig) return false;
+  h->versionNeeded = Get16(p + 4);
+  h->flags = Get16(p + 6);
+  h->method = Get16(p + 8);
+  h->dosTime = Get16(p + 10);
+  h->dosDate = Get16(p + 12);
+  h->crc32 = Get32(p + 14);
+  h->compressedSize = Get32(p + 18);
+  h->uncompressedSize = Get32(p + 22);
+  h->nameLength = Get16(p + 26);
+  h->extraLength = Get16(p + 28);
+  return true;
+}
+
+int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out) {
+  std::uint64_t size = source.Size();
+  if (size < kEndOfCentralSize) return size == 0 ? 3 : 2;
+  std::size_t tailLen = static_cast<std::size_t>(std::min<std::uint64_t>(size, 0xffff + kEndOfCentralSize + 64));
+  std::string tail(tailLen, '\0');
+  std::uint64_t tailStart = size - tailLen;
+  if (!source.ReadAt(tailStart, tail.data(), tailLen)) return 2;
+  const unsigned char* t = Bytes(tail);
+  // The last record whose comment ends exactly at the end of the file; failing that, the last one
+  // whose comment fits (trailing bytes after the archive).
+  std::size_t found = std::string::npos, loose = std::string::npos;
+  for (std::size_t i = tailLen - kEndOfCentralSize + 1; i-- > 0;) {
+    if (Get32(t + i) != kEndOfCentralSig) continue;
+    std::size_t commentLen = Get16(t + i + 20);
+    if (i + kEndOfCentralSize + commentLen == tailLen) {
+      found = i;
+      break;
+    }
+    if (loose == std::string::npos && i + kEndOfCentralSize + commentLen <= tailLen) loose = i;
+  }
+  if (found == std::string::npos) found = loose;
+  if (found == std::string::npos) return 3;
+  const unsigned char* r = t + found;
+  EndOfCentral end;
+  end.diskNumber = Get16(r + 4);
+  end.centralDisk = Get16(r + 6);
+  end.entriesOnDisk = Get16(r + 8);
+  end.totalEntries = Get16(r + 10);
+  end.centralSize = Get32(r + 12);
+  end.centralOffset = Get32(r + 16);
+  end.comment.assign(tail, found + kEndOfCentralSize, Get16(r + 20));
+  std::uint64_t eocdPos = tailStart + found;
+  // A Zip64 locator sits right before the end record when the archive has Zip64 end records.
+  if (eocdPos >= kZip64LocatorSize) {
+    unsigned char loc[kZip64LocatorSize];
+    if (source.ReadAt(eocdPos - kZip64LocatorSize, loc, sizeof loc) && Get32(loc) == kZip64LocatorSig) {
+      std::uint32_t zdisk = Get32(loc + 4);
+      std::uint64_t zoff = Get64(loc + 8), zstart = 0;
+      unsigned char z[kZip64EndSize];
+      bool ok = source.VolumeStart(zdisk, &zstart) && zoff <= size - zstart &&
+                source.ReadAt(zstart + zoff, z, sizeof z) && Get32(z) == kZip64EndSig;
+      if (!ok && source.VolumeCount() == 1 && eocdPos >= kZip64LocatorSize + kZip64EndSize) {
+        // Bytes prepended to the archive (a self-extractor stub) shift every offset: the Zip64
+        // end record then still sits right before the locator.
+        ok = source.ReadAt(eocdPos - kZip64LocatorSize - kZip64EndSize, z, sizeof z) && Get32(z) == kZip64EndSig;
+      }
+      if (!ok) return 3;
+      end.diskNumber = Get32(z + 16);
+      end.centralDisk = Get32(z + 20);
+      end.entriesOnDisk = Get64(z + 24);
+      end.totalEntries = Get64(z + 32);
+      end.centralSize = Get64(z + 40);
+      end.centralOffset = Get64(z + 48);
+      end.zip64 = true;
+    }
+  }
+  *out = std::move(end);
+  return 0;
+}
+
+int ReadCentralDirectory(const ZipSource& source, CentralDirectory* out) {
+  CentralDirectory dir;
+  int rc = ReadEndOfCentral(source, &dir.end);
+  if (rc) return rc;
+  const EndOfCentral& end = dir.end;
+  std::uint64_t size = source.Size(), start = 0;
+  if (!source.VolumeStart(end.centralDisk, &start)) return 9;
+  if (end.centralSize > size || end.centralOffset > size - start ||
+      end.centralSize > size - start - end.centralOffset)
+    return 2;
+  std::uint64_t cdPos = start + end.centralOffset;
+  // Each entry needs 46 bytes at least: a count the directory cannot hold is a lie.
+  if (end.totalEntries > end.centralSize / kCentralHeaderSize + 1) return 3;
+  std::string cd;
+  try {
+    cd.resize(static_cast<std::size_t>(end.centralSize));
+    dir.entries.reserve(static_cast<std::size_t>(end.totalEntries));
+  } catch (const std::bad_alloc&) {
+    return 4;
+  }
+  if (!source.ReadAt(cdPos, cd.data(), cd.size())) return 2;
+  std::int64_t shift = 0;
+  if (end.totalEntries > 0 && (cd.size() < 4 || Get32(Bytes(cd)) != kCentralHeaderSig)) {
+    // Bytes prepended to a one-volume archive: the directory ends where the end records start.
+    if (source.VolumeCount() != 1) return 3;
+    unsigned char sig[4];
+    std::uint64_t eocdLen = kEndOfCentralSize + end.comment.size() + (end.zip64 ? kZip64EndSize + kZip64LocatorSize : 0);
+    if (size < eocdLen + end.centralSize) return 3;
+    std::uint64_t actual = size - eocdLen - end.centralSize;
+    if (!source.ReadAt(actual, sig, 4) || Get32(sig) != kCentralHeaderSig || actual < cdPos) return 3;
+    shift = static_cast<std::int64_t>(actual - cdPos);
+    if (!source.ReadAt(actual, cd.data(), cd.size())) return 2;
+  }
+  const unsigned char* p = Bytes(cd);
+  std::size_t pos = 0;
+  while (pos < cd.size()) {
+    if (cd.size() - pos < 4 || Get32(p + pos) != kCentralHeaderSig) break;
+    CentralEntry e;
+    std::size_t used = ParseCentralEntry(p + pos, cd.size() - pos, &e);
+    if (!used) return cd.size() - pos < kCentralHeaderSize ? 2 : 3;
+    e.localHeaderOffset += static_cast<std::uint64_t>(shift);
+    dir.entries.push_back(std::move(e));
+    pos += used;
+  }
+  std::uint64_t n = dir.entries.size();
+  if (n != end.totalEntries && (end.zip64 || (n & 0xffff) != end.totalEntries)) return 3;
+  dir.comment = DecodeName(end.comment, false);
+  *out = std::move(dir);
+  return 0;
+}
+
+std::vector<ExtraField> ParseExtraFields(std::string_view extra) {
+  std::vector<ExtraField> fields;
+  std::size_t pos = 0;
+  const unsigned char* p = Bytes(extra);
+  while (pos + 4 <= extra.size()) {
+    std::uint16_t id = Get16(p + pos), len = Get16(p + pos + 2);
+    if (len > extra.size() - pos - 4) break;
+    fields.push_back({id, extra.substr(pos + 4, len)});
+    pos += 4 + len;
+  }
+  return fields;
+}
+
+std::string BuildExtraField(std::uint16_t id, std::string_view data) {
+  std::string out;
+  Put16(out, id);
+  Put16(out, static_cast<std::uint16_t>(data.size()));
+  out.append(data);
+  return out;
+}
+
+std::string StripExtraField(std::string_view extra, std::uint16_t id) {
+  std::string out;
+  for (const ExtraField& f : ParseExtraFields(extra))
+    if (f.id != id) out += BuildExtraField(f.id, f.data);
+  return out;
+}
+
+bool ParseAesExtra(std::string_view data, AesInfo* info) {
+  if (data.size() < 7) return false;
+  const unsigned char* d = Bytes(data);
+  if (d[2] != 'A' || d[3] != 'E') return false;
+  info->vendorVersion = Get16(d);
+  info->strength = d[4];
+  info->method = Get16(d + 5);
+  return true;
+}
+
+std::string EncodeAesExtra(const AesInfo& info) {
+  std::string data;
+  Put16(data, info.vendorVersion);
+  data += "AE";
+  data.push_back(static_cast<char>(info.strength));
+  Put16(data, info.method);
+  return BuildExtraField(kExtraAes, data);
+}
+
+std::string EncodeLocalHeader(const CentralEntry& e, bool forceZip64) {
+  bool zip64 = forceZip64 || e.compressedSize >= 0xffffffffu || e.uncompressedSize >= 0xffffffffu;
+  std::string extra = StripExtraField(e.extra, kExtraZip64);
+  if (zip64) {
+    std::string z;
+    Put64(z, e.uncompressedSize);
+    Put64(z, e.compressedSize);
+    extra = BuildExtraField(kExtraZip64, z) + extra;
+  }
+  std::string out;
+  Put32(out, kLocalHeaderSig);
+  Put16(out, zip64 ? std::max<std::uint16_t>(e.versionNeeded, 45) : e.versionNeeded);
+  Put16(out, e.flags);
+  Put16(out, e.method);
+  Put16(out, e.dosTime);
+  Put16(out, e.dosDate);
+  Put32(out, e.crc32);
+  Put32(out, zip64 ? 0xffffffffu : static_cast<std::uint32_t>(e.compressedSize));
+  Put32(out, zip64 ? 0xffffffffu : static_cast<std::uint32_t>(e.uncompressedSize));
+  Put16(out, static_cast<std::uint16_t>(e.rawName.size()));
+  Put16(out, static_cast<std::uint16_t>(extra.size()));
+  out += e.rawName;
+  out += extra;
+  return out;
+}
+
+std::string EncodeCentralHeader(const CentralEntry& e) {
+  bool bigU = e.uncompressedSize >= 0xffffffffu, bigC = e.compressedSize >= 0xffffffffu;
+  bool bigO = e.localHeaderOffset >= 0xffffffffu, bigD = e.diskStart >= 0xffffu;
+  std::string extra = StripExtraField(e.extra, kExtraZip64);
+  if (bigU || bigC || bigO || bigD) {
+    std::string z;
+    if (bigU) Put64(z, e.uncompressedSize);
+    if (bigC) Put64(z, e.compressedSize);
+    if (bigO) Put64(z, e.localHeaderOffset);
+    if (bigD) Put32(z, e.diskStart);
+    extra = BuildExtraField(kExtraZip64, z) + extra;
+  }
+  bool zip64 = bigU || bigC || bigO || bigD;
+  std::string out;
+  Put32(out, kCentralHeaderSig);
+  Put16(out, e.versionMadeBy);
+  Put16(out, zip64 ? std::max<std::uint16_t>(e.versionNeeded, 45) : e.versionNeeded);
+  Put16(out, e.flags);
+  Put16(out, e.method);
+  Put16(out, e.dosTime);
+  Put16(out, e.dosDate);
+  Put32(out, e.crc32);
+  Put32(out, bigC ? 0xffffffffu : static_cast<std::uint32_t>(e.compressedSize));
+  Put32(out, bigU ? 0xffffffffu : static_cast<std::uint32_t>(e.uncompressedSize));
+  Put16(out, static_cast<std::uint16_t>(e.rawName.size()));
+  Put16(out, static_cast<std::uint16_t>(extra.size()));
+  Put16(out, static_cast<std::uint16_t>(e.comment.size()));
+  Put16(out, bigD ? 0xffff : static_cast<std::uint16_t>(e.diskStart));
+  Put16(out, e.internalAttributes);
+  Put32(out, e.externalAttributes);
+  Put32(out, bigO ? 0xffffffffu : static_cast<std::uint32_t>(e.localHeaderOffset));
+  out += e.rawName;
+  out += extra;
+  out += e.comment;
+  return out;
+}
+
+std::string EncodeDataDescriptor(std::uint32_t crc, std::uint64_t csize, std::uint64_t usize, bool zip64) {
+  std::string out;
+  Put32(out, kDataDescriptorSig);
+  Put32(out, crc);
+  if (zip64) {
+    Put64(out, csize);
+    Put64(out, usize);
+  } else {
+    Put32(out, static_cast<std::uint32_t>(csize));
+    Put32(out, static_cast<std::uint32_t>(usize));
+  }
+  return out;
+}
+
+std::string EncodeEndRecords(const EndOfCentral& end, std::uint64_t centralEnd) {
+  bool zip64 = end.zip64 || end.totalEntries >= 0xffff || end.entriesOnDisk >= 0xffff ||
+               end.centralSize >= 0xffffffffu || end.centralOffset >= 0xffffffffu ||
+               end.diskNumber >= 0xffff || end.centralDisk >= 0xffff;
+  std::string out;
+  if (zip64) {
+    Put32(out, kZip64EndSig);
+    Put64(out, kZip64EndSize - 12);
+    Put16(out, 45);
+    Put16(out, 45);
+    Put32(out, end.diskNumber);
+    Put32(out, end.centralDisk);
+    Put64(out, end.entriesOnDisk);
+    Put64(out, end.totalEntries);
+    Put64(out, end.centralSize);
+    Put64(out, end.centralOffset);
+    Put32(out, kZip64LocatorSig);
+    Put32(out, end.diskNumber);
+    Put64(out, centralEnd);
+    Put32(out, end.diskNumber + 1);
+  }
+  auto clip16 = [&](std::uint64_t v) { return static_cast<std::uint16_t>(zip64 && v >= 0xffff ? 0xffff : v); };
+  auto clip32 = [&](std::uint64_t v) {
+    return static_cast<std::uint32_t>(zip64 && v >= 0xffffffffu ? 0xffffffffu : v);
+  };
+  Put32(out, kEndOfCentralSig);
+  Put16(out, clip16(end.diskNumber));
+  Put16(out, clip16(end.centralDisk));
+  Put16(out, clip16(end.entriesOnDisk));
+  Put16(out, clip16(end.totalEntries));
+  Put32(out, clip32(end.centralSize));
+  Put32(out, clip32(end.centralOffset));
+  std::size_t commentLen = std::min<std::size_t>(end.comment.size(), 0xffff);
+  Put16(out, static_cast<std::uint16_t>(commentLen));
+  out.append(end.comment, 0, commentLen);
+  return out;
+}
+
+bool IsValidUtf8(std::string_view s) {
+  const unsigned char* p = Bytes(s);
+  std::size_t i = 0, n = s.size();
+  while (i < n) {
+    unsigned char c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len;
+    std::uint32_t cp;
+    if ((c & 0xe0) == 0xc0) len = 2, cp = c & 0x1f;
+    else if ((c & 0xf0) == 0xe0) len = 3, cp = c & 0x0f;
+    else if ((c & 0xf8) == 0xf0) len = 4, cp = c & 0x07;
+    else return false;
+    if (n - i < len) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((p[i + k] & 0xc0) != 0x80) return false;
+      cp = (cp << 6) | (p[i + k] & 0x3f);
+    }
+    static constexpr std::uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string DecodeName(std::string_view raw, bool utf8Flag) {
+  if (utf8Flag && IsValidUtf8(raw)) return std::string(raw);
+  return Cp437ToUtf8(raw);
+}
+
+std::string EncodeName(std::string_view utf8, bool* utf8Flag) {
+  *utf8Flag = std::any_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return std::string(utf8);
+}
+
+DosDateTime DosFromUnix(std::time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  if (tm.tm_year < 80) return {static_cast<std::uint16_t>((1 << 5) | 1), 0};
+  if (tm.tm_year > 207) tm.tm_year = 207;
+  DosDateTime d;
+  d.date = static_cast<std::uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+  d.time = static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+  return d;
+}
+
+std::time_t UnixFromDos(std::uint16_t date, std::uint16_t time) {
+  std::tm tm{};
+  tm.tm_year = ((date >> 9) & 0x7f) + 80;
+  tm.tm_mon = std::max(((date >> 5) & 0x0f) - 1, 0);
+  tm.tm_mday = std::max(date & 0x1f, 1);
+  tm.tm_hour = (time >> 11) & 0x1f;
+  tm.tm_min = (time >> 5) & 0x3f;
+  tm.tm_sec = (time & 0x1f) * 2;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+std::string DosDateTimeText(std::uint16_t date, std::uint16_t time) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%02u/%02u/%04u  %02u:%02u:%02u", (date >> 5) & 0x0fu, date & 0x1fu,
+                ((date >> 9) & 0x7fu) + 1980u, (time >> 11) & 0x1fu, (time >> 5) & 0x3fu, (time & 0x1fu) * 2u);
+  return text;
+}
+
+bool IsDos83Name(std::string_view name) {
+  while (!name.empty() && name.back() == '/') name.remove_suffix(1);
+  std::size_t slash = name.find_last_of('/');
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  if (name.empty()) return true;
+  std::size_t dot = name.find('.');
+  std::string_view base = name.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (dot != std::string_view::npos && ext.empty()) return false;
+  auto allowed = [](std::string_view part) {
+    for (unsigned char c : part) {
+      if (c < 0x21 || c >= 0x80) return false;
+      if (std::strchr("\"*+,./:;<=>?[\\]|", c)) return false;
+    }
+    return true;
+  };
+  return allowed(base) && allowed(ext);
+}
+
+}  // namespace zipfmt

@@ -1,0 +1,204 @@
+// The ZIP file format as both sides of the kit read and write it: records, Zip64, extra fields,
+// names and DOS times. Nothing here touches the disk except through a ZipSource.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zipfmt {
+
+inline constexpr std::uint32_t kLocalHeaderSig = 0x04034b50;
+inline constexpr std::uint32_t kCentralHeaderSig = 0x02014b50;
+inline constexpr std::uint32_t kEndOfCentralSig = 0x06054b50;
+inline constexpr std::uint32_t kZip64EndSig = 0x06064b50;
+inline constexpr std::uint32_t kZip64LocatorSig = 0x07064b50;
+inline constexpr std::uint32_t kDataDescriptorSig = 0x08074b50;  // also the split-archive marker
+inline constexpr std::uint32_t kSingleSegmentMarker = 0x30304b50;
+
+inline constexpr std::size_t kLocalHeaderSize = 30;
+inline constexpr std::size_t kCentralHeaderSize = 46;
+inline constexpr std::size_t kEndOfCentralSize = 22;
+inline constexpr std::size_t kZip64EndSize = 56;
+inline constexpr std::size_t kZip64LocatorSize = 20;
+
+inline constexpr std::uint16_t kExtraZip64 = 0x0001;
+inline constexpr std::uint16_t kExtraNtfs = 0x000a;
+inline constexpr std::uint16_t kExtraTimestamp = 0x5455;
+inline constexpr std::uint16_t kExtraUnicodePath = 0x7075;
+inline constexpr std::uint16_t kExtraAes = 0x9901;
+
+inline constexpr std::uint16_t kFlagEncrypted = 0x0001;
+inline constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
+inline constexpr std::uint16_t kFlagStrongEncryption = 0x0040;
+inline constexpr std::uint16_t kFlagUtf8 = 0x0800;
+
+inline constexpr std::uint16_t kMethodStore = 0;
+inline constexpr std::uint16_t kMethodShrink = 1;
+inline constexpr std::uint16_t kMethodReduce1 = 2;
+inline constexpr std::uint16_t kMethodReduce4 = 5;
+inline constexpr std::uint16_t kMethodImplode = 6;
+inline constexpr std::uint16_t kMethodDeflate = 8;
+inline constexpr std::uint16_t kMethodDeflate64 = 9;
+inline constexpr std::uint16_t kMethodAes = 99;
+
+inline constexpr std::uint8_t kHostDos = 0;
+inline constexpr std::uint8_t kHostUnix = 3;
+
+// Little-endian field access. Readers bound-check before calling Get*.
+std::uint16_t Get16(const unsigned char* p);
+std::uint32_t Get32(const unsigned char* p);
+std::uint64_t Get64(const unsigned char* p);
+void Put16(std::string& out, std::uint16_t v);
+void Put32(std::string& out, std::uint32_t v);
+void Put64(std::string& out, std::uint64_t v);
+
+// The WinZip AES extra field (0x9901).
+struct AesInfo {
+  std::uint16_t vendorVersion = 0;  // 1 AE-1 (CRC kept), 2 AE-2 (CRC 0)
+  std::uint8_t strength = 0;        // 1 128-bit, 2 192-bit, 3 256-bit
+  std::uint16_t method = 0;         // the real compression method
+};
+
+// One member as its central directory entry describes it, Zip64 values already applied.
+struct CentralEntry {
+  std::uint16_t versionMadeBy = 0;
+  std::uint16_t versionNeeded = 0;
+  std::uint16_t flags = 0;
+  std::uint16_t method = 0;  // as stored: 99 for AES members (see aes.method)
+  std::uint16_t dosTime = 0;
+  std::uint16_t dosDate = 0;
+  std::uint32_t crc32 = 0;
+  std::uint64_t compressedSize = 0;
+  std::uint64_t uncompressedSize = 0;
+  std::uint32_t diskStart = 0;
+  std::uint16_t internalAttributes = 0;
+  std::uint32_t externalAttributes = 0;
+  std::uint64_t localHeaderOffset = 0;  // relative to the start of volume diskStart
+  std::string rawName;   // the bytes as stored
+  std::string name;      // UTF-8: bit 11 or the Unicode path field, else CP437 converted
+  std::string extra;     // the central extra field as stored
+  std::string comment;   // UTF-8, like name
+  bool hasAes = false;
+  AesInfo aes;
+  std::time_t modified = 0;  // from the extended timestamp or NTFS field, else the DOS time (local)
+
+  bool IsEncrypted() const { return (flags & kFlagEncrypted) != 0; }
+  bool IsDirectory() const;  // trailing '/', DOS 0x10, or a Unix directory mode
+  bool IsSymlink() const;    // a Unix symbolic link mode from a Unix host
+  std::uint16_t RealMethod() const { return hasAes ? aes.method : method; }
+  std::uint8_t Host() const { return static_cast<std::uint8_t>(versionMadeBy >> 8); }
+};
+
+// The end of central directory, merged with the Zip64 records when they are present.
+struct EndOfCentral {
+  std::uint32_t diskNumber = 0;
+  std::uint32_t centralDisk = 0;
+  std::uint64_t entriesOnDisk = 0;
+  std::uint64_t totalEntries = 0;
+  std::uint64_t centralSize = 0;
+  std::uint64_t centralOffset = 0;  // relative to the start of volume centralDisk
+  std::string comment;              // raw bytes
+  bool zip64 = false;
+};
+
+// Random access to the bytes of an archive, spread over one or more volumes. Offsets given to
+// ReadAt are logical: the volumes laid end to end.
+class ZipSource {
+ public:
+  virtual ~ZipSource() = default;
+  virtual std::uint64_t Size() const = 0;
+  // Reads exactly n bytes at offset; false when they are not all there or the read failed.
+  virtual bool ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const = 0;
+  // Logical offset where volume `disk` starts; false for a volume that does not exist.
+  virtual bool VolumeStart(std::uint32_t disk, std::uint64_t* start) const = 0;
+  virtual std::uint32_t VolumeCount() const = 0;
+};
+
+// A ZipSource over the bytes in memory (one volume); used by the fuzz targets and tests.
+std::unique_ptr<ZipSource> MemorySource(std::string bytes);
+
+struct CentralDirectory {
+  EndOfCentral end;
+  std::vector<CentralEntry> entries;
+  std::string comment;  // UTF-8 (kept as is when valid UTF-8, else CP437 converted)
+};
+
+// Finds the end records and reads every central directory entry, checking every length and
+// offset against the source. Returns 0, or 2 (truncated), 3 (not a ZIP / structure invalid),
+// 4 (too large to hold in memory).
+int ReadCentralDirectory(const ZipSource& source, CentralDirectory* out);
+
+// Only the end records (for the volume count of a split archive before its volumes are opened).
+int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out);
+
+// Parses one central directory entry at p (size bytes available). Returns the bytes it used, or 0
+// when the record is malformed.
+std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralEntry* entry);
+
+// The fixed part of a local header and the length of name and extra that follow it.
+struct LocalHeader {
+  std::uint16_t versionNeeded = 0;
+  std::uint16_t flags = 0;
+  std::uint16_t method = 0;
+  std::uint16_t dosTime = 0;
+  std::uint16_t dosDate = 0;
+  std::uint32_t crc32 = 0;
+  std::uint64_t compressedSize = 0;
+  std::uint64_t uncompressedSize = 0;
+  std::uint16_t nameLength = 0;
+  std::uint16_t extraLength = 0;
+};
+// Reads the 30 fixed bytes; false when the signature is wrong.
+bool ParseLocalHeader(const unsigned char* p, LocalHeader* header);
+
+// Extra fields.
+struct ExtraField {
+  std::uint16_t id = 0;
+  std::string_view data;
+};
+// The well-formed fields in order; parsing stops at the first field that overruns.
+std::vector<ExtraField> ParseExtraFields(std::string_view extra);
+std::string BuildExtraField(std::uint16_t id, std::string_view data);
+// The extra data without any field of that id.
+std::string StripExtraField(std::string_view extra, std::uint16_t id);
+bool ParseAesExtra(std::string_view data, AesInfo* info);
+std::string EncodeAesExtra(const AesInfo& info);  // the whole field, header included
+
+// Writing. Each produces the complete record; Zip64 fields are added where a value does not fit
+// in 32 bits (or always when forceZip64 is set), and the version needed is raised to 45 then.
+std::string EncodeLocalHeader(const CentralEntry& entry, bool forceZip64);
+std::string EncodeCentralHeader(const CentralEntry& entry);
+std::string EncodeDataDescriptor(std::uint32_t crc32, std::uint64_t compressedSize,
+                                 std::uint64_t uncompressedSize, bool zip64);
+// Zip64 end record and locator (when needed) and the end record. centralEnd is the offset, within
+// its volume, where the central directory ends, that is where these records start.
+std::string EncodeEndRecords(const EndOfCentral& end, std::uint64_t centralEnd);
+
+// Text.
+bool IsValidUtf8(std::string_view text);
+// Decodes a member name or comment as stored: UTF-8 when the flag says so and it is valid UTF-8,
+// else CP437 (plain ASCII is the same in both).
+std::string DecodeName(std::string_view raw, bool utf8Flag);
+// The bytes to store for a name and whether bit 11 must be set: plain ASCII as it is, anything
+// else as UTF-8 with the flag.
+std::string EncodeName(std::string_view utf8, bool* utf8Flag);
+
+// DOS date and time (local time, two-second steps; years 1980-2107).
+struct DosDateTime {
+  std::uint16_t date = 0;
+  std::uint16_t time = 0;
+};
+DosDateTime DosFromUnix(std::time_t t);
+std::time_t UnixFromDos(std::uint16_t date, std::uint16_t time);
+std::string DosDateTimeText(std::uint16_t date, std::uint16_t time);
+
+// True when the last path element is a DOS 8.3 name: 1-8 characters, optionally a dot and 1-3
+// more, of characters a DOS name allows (letter case is not looked at).
+bool IsDos83Name(std::string_view name);
+
+}  // namespace zipfmt
