@@ -1,0 +1,113 @@
+// What every reader and adapter of the engine library shares: which selected items an extraction
+// takes, the question about a target that already exists, the texts of the records, and the one way
+// a stored member name becomes a file under the destination.
+//
+// Record names use "/" as their one separator (readers of formats that store "\" convert it); the
+// host's folder tree splits on it and hands the same names back in selections.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/archive_records.h"
+#include "common/operation_callback.h"
+
+namespace CUtilityKit {
+
+// Folder parts compared case-insensitively; names with MatchWildcardName. With subFolders set a
+// pattern folder also takes items below it, compared on whole components ("a/" takes "a/b/x" but not
+// "data/x"); a pattern without folder then takes matching names in every folder. recreateFolders is
+// not consulted. An empty path or pattern answers false.
+bool MatchPathWithWildcards(std::string_view path, std::string_view pattern, bool recreateFolders,
+                            bool subFolders);
+
+// A DOS date and time (date << 16 | time) read as local time; out-of-range fields are normalised as
+// mktime does (day 0 is the last day of the month before). numeric: "%02d/%02d/%02d %02d:%02d:%02d"
+// of month, day, two-digit year, hours, minutes, seconds; otherwise weekday, English month, day, time
+// and four-digit year.
+std::string FormatEntryDateTime(std::uint32_t dosDateTime, bool numeric);
+
+}  // namespace CUtilityKit
+
+// An empty (or missing) selection takes every item; otherwise the first entry whose name equals the
+// item path (ignoring case) or matches it as a wildcard pattern takes it.
+bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view itemPath,
+                        bool recreateFolders, bool recurse);
+
+// "%d.%d%%" of a per-mille value capped at 1000.
+std::string RatioText(std::uint32_t perMille);
+// "0x%08lX" of a CRC-32.
+std::string CrcText(std::uint32_t crc);
+// "Found Item '%s'..." (code 288).
+std::string FoundItemText(std::string_view name);
+
+// The engine's question for an existing target. The mode is the host's overwrite mode of the running
+// extraction: 0 asks (code 289), 2 skips, 3 overwrites, with a "Skipping"/"Overwritting" report
+// (292); any other value overwrites without a report. "Yes to all" turns the mode into 3 for the rest
+// of the operation, so keep one decision object per operation.
+class COverwriteDecision {
+ public:
+  enum class Verdict { Write, Skip, Fail };
+
+  COverwriteDecision(std::int32_t overwriteMode, OperationCallback callback, void* context)
+      : mode_(overwriteMode), callback_(callback), context_(context) {}
+
+  // Write for a target that does not exist yet. For one that does: Write (target may now name the
+  // file the user renamed it to, in the same folder), Skip, or Fail (cancelled, or the callback asked
+  // to stop).
+  Verdict Decide(std::string& target);
+  std::int32_t Mode() const { return mode_; }
+
+ private:
+  std::int32_t Report(const std::string& text);
+
+  std::int32_t mode_;
+  OperationCallback callback_;
+  void* context_;
+};
+
+namespace SafeTarget {
+inline constexpr int kOk = 0;
+inline constexpr int kRefused = 1;       // absolute beyond repair, "..", or nothing left to name
+inline constexpr int kFolderFailed = 2;  // a folder could not be made, or a symlink stands in the way
+}  // namespace SafeTarget
+
+// Joins the destination and a stored member name so that the result stays inside the destination:
+// the name is split on "/" (and on "\" when backslashSeparates, for formats whose names use it), a
+// drive prefix ("C:") and leading separators are dropped, "." and empty components are dropped, and
+// any ".." refuses the name. Without recreateFolders only the last component is kept. The
+// destination and every folder between it and the target are created; a folder level that is a
+// symbolic link refuses the target rather than follow it. With isFolder the whole name is a folder and
+// is created too; target then names that folder.
+int BuildSafeTarget(const std::string& destination, std::string_view storedName,
+                    bool backslashSeparates, bool recreateFolders, bool isFolder,
+                    std::string& target);
+
+// A file being written at a safe target. The bytes go to a private temporary file beside the target,
+// which Commit renames over it: a symbolic link standing at the target is replaced, never followed,
+// and a failed or cancelled member (never committed) leaves the old file as it was and nothing
+// half-written behind.
+class CSafeTargetFile {
+ public:
+  CSafeTargetFile() = default;
+  CSafeTargetFile(const CSafeTargetFile&) = delete;
+  CSafeTargetFile& operator=(const CSafeTargetFile&) = delete;
+  ~CSafeTargetFile();
+
+  bool Open(const std::string& target, mode_t mode = 0644);
+  bool Write(const void* data, std::size_t size);
+  // Closes the file, gives it the mode and puts it in place; false when that fails.
+  bool Commit();
+  // Closes and removes the temporary file.
+  void Discard();
+  int Descriptor() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  mode_t mode_ = 0644;
+  std::string target_;
+  std::string temporary_;
+};

@@ -1,0 +1,299 @@
+#include "engine/formats/reader_support.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "testing/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using parvel_test::MakeDir;
+using parvel_test::ReadFile;
+using parvel_test::WriteFile;
+
+TEST(MatchPathWithWildcards, FoldersAndSubFolders) {
+  const struct {
+    const char* path;
+    const char* pattern;
+    bool subFolders;
+    bool expected;
+  } cases[] = {
+      {"a.txt", "*.txt", false, true},
+      {"docs/a.txt", "*.txt", false, false},
+      {"docs/a.txt", "*.txt", true, true},
+      {"Docs/A.TXT", "docs/*.txt", false, true},
+      {"docs/sub/a.txt", "docs/*.txt", false, false},
+      {"docs/sub/a.txt", "docs/*.txt", true, true},
+      {"data/x.txt", "a/*.txt", true, false},  // a folder only matches whole components
+      {"xa/y/x.txt", "a/*.txt", true, false},
+      {"a/y/x.txt", "a/*.txt", true, true},
+      {"docs/a.txt", "docs/a.txt", false, true},
+      {"docs/a.doc", "docs/*.txt", true, false},
+      {"", "*", true, false},
+      {"a", "", true, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CUtilityKit::MatchPathWithWildcards(c.path, c.pattern, true, c.subFolders), c.expected)
+        << c.path << " against " << c.pattern << (c.subFolders ? " with" : " without")
+        << " sub-folders";
+  }
+}
+
+ItemSelectionVector Selection(std::vector<const char*> names) {
+  ItemSelectionVector selection;
+  for (const char* name : names) selection.push_back({BStr::FromUtf8(name), 0, 0});
+  return selection;
+}
+
+TEST(SelectionTakesItem, EmptyTakesAllOtherwiseFirstMatch) {
+  const auto none = Selection({});
+  EXPECT_TRUE(SelectionTakesItem(nullptr, "x/y", true, false));
+  EXPECT_TRUE(SelectionTakesItem(&none, "x/y", true, false));
+  const auto some = Selection({"Docs/Read Me.TXT", "*.c"});
+  EXPECT_TRUE(SelectionTakesItem(&some, "docs/read me.txt", true, false));
+  EXPECT_TRUE(SelectionTakesItem(&some, "main.c", true, false));
+  EXPECT_FALSE(SelectionTakesItem(&some, "src/main.c", true, false));
+  EXPECT_TRUE(SelectionTakesItem(&some, "src/main.c", true, true));
+  EXPECT_FALSE(SelectionTakesItem(&some, "docs/other.txt", true, true));
+}
+
+class FixedZone : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+};
+
+TEST_F(FixedZone, FormatEntryDateTime) {
+  EXPECT_EQ(CUtilityKit::FormatEntryDateTime(0x3221u << 16 | 0x6C65u, true), "01/01/05 13:35:10");
+  // Day 0 of March 2004 is the last day of February (a leap year).
+  const std::uint32_t day0 = ((2004 - 1980) << 9) | (3 << 5) | 0;
+  EXPECT_EQ(CUtilityKit::FormatEntryDateTime(day0 << 16, true), "02/29/04 00:00:00");
+  const std::uint32_t y2099 = ((2099 - 1980) << 9) | (12 << 5) | 31;
+  EXPECT_EQ(CUtilityKit::FormatEntryDateTime(y2099 << 16 | (23 << 11) | (59 << 5) | 29, true),
+            "12/31/99 23:59:58");
+  // 2005-01-01 was a Saturday.
+  EXPECT_EQ(CUtilityKit::FormatEntryDateTime(0x3221u << 16 | 0x6C65u, false),
+            "Sat Jan  1 13:35:10 2005");
+}
+
+TEST(RecordTexts, RatioCrcAndFoundItem) {
+  EXPECT_EQ(RatioText(0), "0.0%");
+  EXPECT_EQ(RatioText(456), "45.6%");
+  EXPECT_EQ(RatioText(1000), "100.0%");
+  EXPECT_EQ(RatioText(4321), "100.0%");
+  EXPECT_EQ(CrcText(0x1a2b3c), "0x001A2B3C");
+  EXPECT_EQ(FoundItemText("a/b.txt"), "Found Item 'a/b.txt'...");
+}
+
+// What the fake host saw and how it answers.
+struct HostScript {
+  std::int32_t answer = OperationAnswer::Yes;
+  std::string newName;
+  std::int32_t result = 0;
+  std::vector<std::pair<std::uint32_t, std::string>> seen;
+  std::vector<std::pair<std::int32_t, std::int32_t>> numbers;
+};
+HostScript* g_host = nullptr;
+
+std::int32_t FakeHost(std::uint32_t code, const char* text, std::int32_t, void*, void*,
+                      std::int32_t first, std::int32_t second, std::string* firstOutput,
+                      std::string*, std::int32_t* answer) {
+  g_host->seen.emplace_back(code, text ? text : "");
+  g_host->numbers.emplace_back(first, second);
+  if (code == OperationCode::EngineOverwrite) {
+    *answer = g_host->answer;
+    if (firstOutput) *firstOutput = g_host->newName;
+  }
+  return g_host->result;
+}
+
+class OverwriteDecisionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_host = &host;
+    folder = MakeDir("overwrite");
+    existing = folder + "/a.txt";
+    WriteFile(existing, "old");
+  }
+  HostScript host;
+  std::string folder;
+  std::string existing;
+};
+
+TEST_F(OverwriteDecisionTest, ModesWithoutQuestion) {
+  const struct {
+    std::int32_t mode;
+    COverwriteDecision::Verdict verdict;
+    const char* report;
+  } cases[] = {
+      {2, COverwriteDecision::Verdict::Skip, "Skipping '%s'..."},
+      {3, COverwriteDecision::Verdict::Write, "Overwritting '%s'..."},
+      {1, COverwriteDecision::Verdict::Write, nullptr},
+      {7, COverwriteDecision::Verdict::Write, nullptr},
+  };
+  for (const auto& c : cases) {
+    host.seen.clear();
+    host.numbers.clear();
+    COverwriteDecision decision(c.mode, FakeHost, nullptr);
+    std::string target = existing;
+    EXPECT_EQ(decision.Decide(target), c.verdict) << "mode " << c.mode;
+    EXPECT_EQ(target, existing);
+    if (c.report) {
+      ASSERT_EQ(host.seen.size(), 1u);
+      EXPECT_EQ(host.seen[0].first, OperationCode::ItemAndTotal);
+      char expected[512];
+      std::snprintf(expected, sizeof expected, c.report, existing.c_str());
+      EXPECT_EQ(host.seen[0].second, expected);
+      EXPECT_EQ(host.numbers[0], std::make_pair(0, 100));
+    } else {
+      EXPECT_TRUE(host.seen.empty());
+    }
+  }
+}
+
+TEST_F(OverwriteDecisionTest, AskingFollowsTheAnswer) {
+  const struct {
+    std::int32_t answer;
+    std::int32_t result;
+    COverwriteDecision::Verdict verdict;
+    std::int32_t modeAfter;
+  } cases[] = {
+      {OperationAnswer::Yes, 0, COverwriteDecision::Verdict::Write, 0},
+      {OperationAnswer::YesToAll, 0, COverwriteDecision::Verdict::Write, 3},
+      {OperationAnswer::No, 0, COverwriteDecision::Verdict::Skip, 0},
+      {OperationAnswer::Cancel, 0, COverwriteDecision::Verdict::Fail, 0},
+      {OperationAnswer::Yes, 1, COverwriteDecision::Verdict::Fail, 0},
+  };
+  for (const auto& c : cases) {
+    host.answer = c.answer;
+    host.result = c.result;
+    host.seen.clear();
+    COverwriteDecision decision(0, FakeHost, nullptr);
+    std::string target = existing;
+    EXPECT_EQ(decision.Decide(target), c.verdict) << "answer " << c.answer;
+    EXPECT_EQ(decision.Mode(), c.modeAfter);
+    ASSERT_EQ(host.seen.size(), 1u);
+    EXPECT_EQ(host.seen[0].first, OperationCode::EngineOverwrite);
+    EXPECT_EQ(host.seen[0].second, existing);
+  }
+}
+
+TEST_F(OverwriteDecisionTest, RenameStaysInTheTargetFolder) {
+  host.newName = "../../elsewhere/b.txt";
+  COverwriteDecision decision(0, FakeHost, nullptr);
+  std::string target = existing;
+  EXPECT_EQ(decision.Decide(target), COverwriteDecision::Verdict::Write);
+  EXPECT_EQ(target, folder + "/b.txt");
+
+  host.newName = "..";
+  target = existing;
+  EXPECT_EQ(decision.Decide(target), COverwriteDecision::Verdict::Fail);
+}
+
+TEST_F(OverwriteDecisionTest, MissingTargetOrNoCallbackWrites) {
+  COverwriteDecision asking(0, FakeHost, nullptr);
+  std::string missing = folder + "/missing";
+  EXPECT_EQ(asking.Decide(missing), COverwriteDecision::Verdict::Write);
+  EXPECT_TRUE(host.seen.empty());
+  COverwriteDecision silent(0, nullptr, nullptr);
+  std::string target = existing;
+  EXPECT_EQ(silent.Decide(target), COverwriteDecision::Verdict::Write);
+}
+
+TEST(BuildSafeTarget, KeepsEveryNameInsideTheDestination) {
+  const std::string dest = MakeDir("dest");
+  const struct {
+    const char* name;
+    bool backslash;
+    bool recreate;
+    int result;
+    const char* relative;
+  } cases[] = {
+      {"a/b/c.txt", false, true, SafeTarget::kOk, "a/b/c.txt"},
+      {"a/b/c.txt", false, false, SafeTarget::kOk, "c.txt"},
+      {"/etc/passwd", false, true, SafeTarget::kOk, "etc/passwd"},
+      {"//x", false, true, SafeTarget::kOk, "x"},
+      {"C:\\win\\x.ini", true, true, SafeTarget::kOk, "win/x.ini"},
+      {"C:x.ini", true, true, SafeTarget::kOk, "x.ini"},
+      {"\\\\srv\\share\\x", true, true, SafeTarget::kOk, "srv/share/x"},
+      {"a\\b.txt", false, true, SafeTarget::kOk, "a\\b.txt"},  // a legal Linux name
+      {"./a/./b", false, true, SafeTarget::kOk, "a/b"},
+      {"../x", false, true, SafeTarget::kRefused, nullptr},
+      {"a/../../x", false, true, SafeTarget::kRefused, nullptr},
+      {"a\\..\\..\\x", true, true, SafeTarget::kRefused, nullptr},
+      {"a/../x", false, false, SafeTarget::kRefused, nullptr},
+      {"", false, true, SafeTarget::kRefused, nullptr},
+      {"/", false, true, SafeTarget::kRefused, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string target = "unchanged";
+    EXPECT_EQ(BuildSafeTarget(dest, c.name, c.backslash, c.recreate, false, target), c.result)
+        << c.name;
+    if (c.relative) {
+      EXPECT_EQ(target, dest + "/" + c.relative) << c.name;
+      EXPECT_TRUE(fs::is_directory(fs::path(target).parent_path())) << c.name;
+    } else {
+      EXPECT_EQ(target, "unchanged") << c.name;
+    }
+  }
+}
+
+TEST(BuildSafeTarget, FoldersAndSymlinkedLevels) {
+  const std::string dest = MakeDir("dest");
+  const std::string outside = MakeDir("outside");
+  std::string target;
+  ASSERT_EQ(BuildSafeTarget(dest + "/new/deeper", "x/y", false, true, true, target), SafeTarget::kOk);
+  EXPECT_TRUE(fs::is_directory(dest + "/new/deeper/x/y"));
+
+  ASSERT_EQ(symlink(outside.c_str(), (dest + "/link").c_str()), 0);
+  EXPECT_EQ(BuildSafeTarget(dest, "link/payload", false, true, false, target),
+            SafeTarget::kFolderFailed);
+  EXPECT_EQ(BuildSafeTarget(dest, "link/sub/payload", false, true, false, target),
+            SafeTarget::kFolderFailed);
+  EXPECT_FALSE(fs::exists(outside + "/sub"));
+  WriteFile(dest + "/file", "x");
+  EXPECT_EQ(BuildSafeTarget(dest, "file/inner", false, true, false, target),
+            SafeTarget::kFolderFailed);
+}
+
+TEST(CSafeTargetFile, ReplacesASymlinkInsteadOfFollowingIt) {
+  const std::string dest = MakeDir("dest");
+  const std::string victim = MakeDir("outside") + "/victim";
+  WriteFile(victim, "precious");
+  const std::string target = dest + "/member";
+  ASSERT_EQ(symlink(victim.c_str(), target.c_str()), 0);
+  {
+    CSafeTargetFile file;
+    ASSERT_TRUE(file.Open(target, 0640));
+    ASSERT_TRUE(file.Write("new", 3));
+    ASSERT_TRUE(file.Commit());
+  }
+  EXPECT_EQ(ReadFile(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(target));
+  EXPECT_EQ(ReadFile(target), "new");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(CSafeTargetFile, UncommittedLeavesTheOldFileAndNoLeftover) {
+  const std::string dest = MakeDir("dest");
+  const std::string target = dest + "/member";
+  WriteFile(target, "old");
+  {
+    CSafeTargetFile file;
+    ASSERT_TRUE(file.Open(target));
+    ASSERT_TRUE(file.Write("partial", 7));
+  }
+  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dest), fs::directory_iterator()), 1);
+}
+
+}  // namespace
