@@ -1,0 +1,74 @@
+// The in-memory tree of the registry store: keys with sub keys and typed values. Key and value names
+// compare case-insensitively (ASCII letters) and keep the case they were created with.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace registry {
+
+// Value types, numbered as the .reg syntax numbers them (hex(N)).
+constexpr std::uint32_t kTypeString = 1;
+constexpr std::uint32_t kTypeBinary = 3;
+constexpr std::uint32_t kTypeDword = 4;
+
+struct Value {
+  std::uint32_t type = kTypeString;
+  std::string text;                 // kTypeString
+  std::uint32_t number = 0;         // kTypeDword
+  std::vector<std::uint8_t> bytes;  // kTypeBinary, and the raw data of any other type
+
+  static Value String(std::string text);
+  static Value Dword(std::uint32_t number);
+  static Value Binary(std::vector<std::uint8_t> bytes);
+  friend bool operator==(const Value&, const Value&) = default;
+};
+
+struct NamedValue {
+  std::string name;  // empty: the key's default (unnamed) value
+  Value value;
+};
+
+bool SameName(std::string_view a, std::string_view b);
+
+class Key {
+ public:
+  explicit Key(std::string name = {}) : name_(std::move(name)) {}
+  Key(const Key&) = delete;
+  Key& operator=(const Key&) = delete;
+
+  const std::string& name() const { return name_; }
+
+  const Key* FindSubKey(std::string_view name) const;
+  Key* FindSubKey(std::string_view name);
+  // The sub key of that name, created (with this spelling) when it does not exist.
+  Key& SubKey(std::string_view name);
+  bool RemoveSubKey(std::string_view name);
+  const std::vector<std::unique_ptr<Key>>& sub_keys() const { return sub_keys_; }
+
+  const Value* FindValue(std::string_view name) const;
+  // Replaces the value of that name (keeping the name's first spelling) or adds it.
+  void SetValue(std::string_view name, Value value);
+  bool RemoveValue(std::string_view name);
+  const std::vector<NamedValue>& values() const { return values_; }
+
+ private:
+  std::string name_;
+  std::vector<std::unique_ptr<Key>> sub_keys_;
+  std::vector<NamedValue> values_;
+};
+
+// Splits "HKEY_CURRENT_USER\Software\X" at its backslashes; empty components (doubled or trailing
+// backslashes) are dropped. False when a component holds a control character.
+bool SplitKeyPath(std::string_view path, std::vector<std::string>& components);
+
+// The key at the path below root, or nullptr.
+const Key* FindKey(const Key& root, const std::vector<std::string>& components);
+Key* FindKey(Key& root, const std::vector<std::string>& components);
+// The key at the path, creating every missing level.
+Key& MakeKey(Key& root, const std::vector<std::string>& components);
+
+}  // namespace registry

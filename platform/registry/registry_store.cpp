@@ -1,0 +1,274 @@
+#include "platform/registry/registry_store.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/registry/reg_text.h"
+
+namespace registry {
+
+namespace {
+
+std::string FolderOf(const std::string& file) {
+  const std::size_t slash = file.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+}
+
+bool MakeFolders(const std::string& folder) {
+  std::string prefix;
+  for (std::size_t i = 0; i <= folder.size(); ++i) {
+    if ((i == folder.size() || folder[i] == '/') && !prefix.empty() && prefix != "/") {
+      if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    if (i < folder.size()) prefix += folder[i];
+  }
+  struct stat status;
+  return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+// The exclusive lock of the writers, on a file of its own: the store file itself is replaced on every
+// write, so a lock on it would not be seen by the next writer.
+class WriterLock {
+ public:
+  explicit WriterLock(const std::string& file) {
+    fd_ = open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) return;
+    while (flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        close(fd_);
+        fd_ = -1;
+        return;
+      }
+    }
+  }
+  ~WriterLock() {
+    if (fd_ >= 0) close(fd_);  // closing releases the lock
+  }
+  WriterLock(const WriterLock&) = delete;
+  WriterLock& operator=(const WriterLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+bool ValidValueName(std::string_view name) {
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string Store::DefaultFile() {
+  const char* own = getenv("PARVEL_CONFIG_DIR");
+  if (own && *own) return std::string(own) + "/registry.reg";
+  const char* config = getenv("XDG_CONFIG_HOME");
+  if (config && *config == '/') return std::string(config) + "/parvel/registry.reg";
+  const char* home = getenv("HOME");
+  return std::string(home ? home : "") + "/.config/parvel/registry.reg";
+}
+
+bool ParseUserKeyPath(std::string_view key, std::vector<std::string>& components) {
+  if (!SplitKeyPath(key, components) || components.empty() || !SameName(components[0], kCurrentUser)) return false;
+  components[0] = std::string(kCurrentUser);
+  return true;
+}
+
+int Store::Load(Key& root) const {
+  const int fd = open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return kOk;
+    error_ = file_ + ": " + std::strerror(errno);
+    return kIoError;
+  }
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error_ = file_ + ": " + std::strerror(errno);
+      close(fd);
+      return kIoError;
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  std::string why;
+  if (!ParseRegText(text, root, &why)) {
+    error_ = file_ + " is damaged (" + why + "); it is left as it is until it is mended or removed";
+    return kDamaged;
+  }
+  return kOk;
+}
+
+int Store::Read(const std::function<void(const Key& root)>& reader) const {
+  // Writers replace the file by renaming a complete new one over it, so a reader needs no lock.
+  Key root;
+  if (const int result = Load(root); result != kOk) return result;
+  reader(root);
+  return kOk;
+}
+
+int Store::Update(const std::function<int(Key& root)>& change) {
+  const std::string folder = FolderOf(file_);
+  if (!MakeFolders(folder)) {
+    error_ = folder + ": cannot create the folder (" + std::strerror(errno) + ")";
+    return kIoError;
+  }
+  WriterLock lock(file_);
+  if (!lock.held()) {
+    error_ = file_ + ".lock: " + std::strerror(errno);
+    return kIoError;
+  }
+  Key root;
+  if (const int result = Load(root); result != kOk) return result;
+  const std::string before = WriteRegText(root);
+  if (const int result = change(root); result != kOk) return result;
+  const std::string after = WriteRegText(root);
+  if (after == before && access(file_.c_str(), F_OK) == 0) return kOk;
+
+  std::string temporary = file_ + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) {
+    error_ = folder + ": cannot write (" + std::strerror(errno) + ")";
+    return kIoError;
+  }
+  const bool written = WriteAll(fd, after) && fsync(fd) == 0;
+  const int saved_errno = errno;
+  close(fd);
+  if (!written || rename(temporary.c_str(), file_.c_str()) != 0) {
+    error_ = file_ + ": cannot write (" + std::strerror(written ? errno : saved_errno) + ")";
+    unlink(temporary.c_str());
+    return kIoError;
+  }
+  return kOk;
+}
+
+bool Store::KeyExists(std::string_view key) const {
+  std::vector<std::string> path;
+  if (!ParseUserKeyPath(key, path)) return false;
+  bool found = false;
+  Read([&](const Key& root) { found = FindKey(root, path) != nullptr; });
+  return found;
+}
+
+int Store::CreateKey(std::string_view key) {
+  std::vector<std::string> path;
+  if (!ParseUserKeyPath(key, path)) return kBadName;
+  return Update([&](Key& root) {
+    MakeKey(root, path);
+    return kOk;
+  });
+}
+
+int Store::SetValue(std::string_view key, std::string_view name, Value value) {
+  std::vector<std::string> path;
+  if (!ParseUserKeyPath(key, path) || !ValidValueName(name)) return kBadName;
+  return Update([&](Key& root) {
+    MakeKey(root, path).SetValue(name, std::move(value));
+    return kOk;
+  });
+}
+
+int Store::SetString(std::string_view key, std::string_view name, std::string_view text) {
+  return SetValue(key, name, Value::String(std::string(text)));
+}
+
+int Store::SetDword(std::string_view key, std::string_view name, std::uint32_t number) {
+  return SetValue(key, name, Value::Dword(number));
+}
+
+int Store::SetBinary(std::string_view key, std::string_view name, std::vector<std::uint8_t> bytes) {
+  return SetValue(key, name, Value::Binary(std::move(bytes)));
+}
+
+int Store::GetValue(std::string_view key, std::string_view name, Value* value) const {
+  std::vector<std::string> path;
+  if (!ParseUserKeyPath(key, path)) return kBadName;
+  int found = kNotFound;
+  const int result = Read([&](const Key& root) {
+    const Key* node = FindKey(root, path);
+    const Value* stored = node ? node->FindValue(name) : nullptr;
+    if (!stored) return;
+    if (value) *value = *stored;
+    found = kOk;
+  });
+  return result != kOk ? result : found;
+}
+
+int Store::DeleteValue(std::string_view key, std::string_view name) {
+  std::vector<std::string> path;
+  if (!ParseUserKeyPath(key, path)) return kBadName;
+  return Update([&](Key& root) {
+    Key* node = FindKey(root, path);
+    return node && node->RemoveValue(name) ? kOk : kNotFound;
+  });
+}
+
+int Store::DeleteKey(std::string_view key, bool recursive) {
+  std::vector<std::string> path;
+  if (!ParseUserKeyPath(key, path) || path.size() < 2) return kBadName;
+  return Update([&](Key& root) {
+    const std::string name = path.back();
+    path.pop_back();
+    Key* parent = FindKey(root, path);
+    const Key* node = parent ? parent->FindSubKey(name) : nullptr;
+    if (!node) return kNotFound;
+    if (!recursive && !node->sub_keys().empty()) return kHasSubKeys;
+    parent->RemoveSubKey(name);
+    return kOk;
+  });
+}
+
+namespace {
+
+template <typename Collect>
+int Names(const Store& store, std::string_view key, std::vector<std::string>* names, Collect collect) {
+  std::vector<std::string> path;
+  if (!ParseUserKeyPath(key, path)) return kBadName;
+  if (names) names->clear();
+  int found = kNotFound;
+  const int result = store.Read([&](const Key& root) {
+    const Key* node = FindKey(root, path);
+    if (!node) return;
+    found = kOk;
+    if (names) collect(*node, *names);
+  });
+  return result != kOk ? result : found;
+}
+
+}  // namespace
+
+int Store::SubKeyNames(std::string_view key, std::vector<std::string>* names) const {
+  return Names(*this, key, names, [](const Key& node, std::vector<std::string>& out) {
+    for (const auto& sub : node.sub_keys()) out.push_back(sub->name());
+  });
+}
+
+int Store::ValueNames(std::string_view key, std::vector<std::string>* names) const {
+  return Names(*this, key, names, [](const Key& node, std::vector<std::string>& out) {
+    for (const NamedValue& value : node.values()) out.push_back(value.name);
+  });
+}
+
+}  // namespace registry

@@ -1,0 +1,77 @@
+// The per-user registry store: one text file (reg_text.h) shared by every program of the suite.
+//
+// Each operation is one transaction on the file: it takes a lock on "<file>.lock" (shared to read,
+// exclusive to change), reads the whole file, and a change writes a complete new file beside it and
+// renames it over the old one. So programs that write at the same time lose nothing, and a reader never
+// sees half a file. A file that cannot be parsed is never replaced: every operation then answers kDamaged
+// and ErrorText() names the file and the line, until the user mends or removes it.
+//
+// Key paths are full paths below HKEY_CURRENT_USER, such as "HKEY_CURRENT_USER\Software\Parvel\X";
+// names compare case-insensitively and keep their case. The empty value name is the key's default value.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/registry/reg_tree.h"
+
+namespace registry {
+
+enum Result : int {
+  kOk = 0,
+  kNotFound = 1,    // the key or value does not exist
+  kDamaged = 2,     // the file is not in the store's syntax; nothing was changed
+  kIoError = 3,     // the file or its folder cannot be read or written
+  kBadName = 4,     // not a key path below HKEY_CURRENT_USER, or a name with control characters
+  kHasSubKeys = 5,  // a non-recursive delete of a key that has sub keys
+};
+
+constexpr std::string_view kCurrentUser = "HKEY_CURRENT_USER";
+
+class Store {
+ public:
+  // The store's file: $PARVEL_CONFIG_DIR/registry.reg, else $XDG_CONFIG_HOME/parvel/registry.reg, else
+  // $HOME/.config/parvel/registry.reg.
+  static std::string DefaultFile();
+
+  Store() : Store(DefaultFile()) {}
+  explicit Store(std::string file) : file_(std::move(file)) {}
+
+  const std::string& file() const { return file_; }
+  // What went wrong in the last operation that failed with kDamaged or kIoError.
+  const std::string& ErrorText() const { return error_; }
+
+  // Runs reader on the current tree (the top node holds the hives as sub keys).
+  int Read(const std::function<void(const Key& root)>& reader) const;
+  // Runs change on the current tree under the exclusive lock; when it returns kOk the tree is written
+  // back (unless it is unchanged), otherwise its result is returned and the file stays as it was.
+  int Update(const std::function<int(Key& root)>& change);
+
+  bool KeyExists(std::string_view key) const;
+  int CreateKey(std::string_view key);
+  int SetValue(std::string_view key, std::string_view name, Value value);  // creates the key
+  int SetString(std::string_view key, std::string_view name, std::string_view text);
+  int SetDword(std::string_view key, std::string_view name, std::uint32_t number);
+  int SetBinary(std::string_view key, std::string_view name, std::vector<std::uint8_t> bytes);
+  int GetValue(std::string_view key, std::string_view name, Value* value) const;
+  int DeleteValue(std::string_view key, std::string_view name);
+  // Deletes the key; without recursive, only when it has no sub keys (its values go with it).
+  int DeleteKey(std::string_view key, bool recursive);
+  // The names of the key's sub keys and values, in the order they were created.
+  int SubKeyNames(std::string_view key, std::vector<std::string>* names) const;
+  int ValueNames(std::string_view key, std::vector<std::string>* names) const;
+
+ private:
+  int Load(Key& root) const;
+
+  std::string file_;
+  mutable std::string error_;
+};
+
+// Splits a key path and checks that it lies below HKEY_CURRENT_USER.
+bool ParseUserKeyPath(std::string_view key, std::vector<std::string>& components);
+
+}  // namespace registry
