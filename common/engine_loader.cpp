@@ -1,9 +1,8 @@
 #include "common/engine_loader.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <vector>
+#include "common/utility_kit_paths.h"
 
 EngineBinding LoadArchiveEngine(const std::string& libraryPath, void* callerInstance) {
   EngineBinding binding;
@@ -43,21 +42,6 @@ EngineBinding LoadArchiveEngine(const std::string& libraryPath, void* callerInst
   return binding;
 }
 
-std::string ProgramFolder() {
-  std::vector<char> buffer(4096);
-  const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-  if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) return {};
-  std::string path(buffer.data(), static_cast<std::size_t>(length));
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 EngineBinding LoadArchiveEngineFromProgramFolder(void* callerInstance) {
-  const std::string folder = ProgramFolder();
-  if (folder.empty()) {
-    EngineBinding binding;
-    binding.detail = "the program's folder is unknown";
-    return binding;
-  }
-  return LoadArchiveEngine(folder + kEngineLibraryFile, callerInstance);
+  return LoadArchiveEngine(CUtilityKit::GetModulePath(nullptr, kEngineLibraryFile), callerInstance);
 }

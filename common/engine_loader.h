@@ -26,8 +26,5 @@ struct EngineBinding {
 // Binds the library at libraryPath, which must be absolute.
 EngineBinding LoadArchiveEngine(const std::string& libraryPath, void* callerInstance);
 
-// The folder of the running program (from /proc/self/exe), with a trailing slash; empty when unknown.
-std::string ProgramFolder();
-
 // Binds kEngineLibraryFile from the running program's own folder.
 EngineBinding LoadArchiveEngineFromProgramFolder(void* callerInstance);

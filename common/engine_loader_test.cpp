@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/utility_kit_paths.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -68,16 +69,14 @@ TEST(EngineLoader, WorkingEngineIsQueriedOnceAndSpeaksAcrossTheBoundary) {
   EXPECT_STREQ(calls(), "OpenArchive;ListItems(4101);");
 }
 
-TEST(EngineLoader, ProgramFolderIsTheRunningExecutablesFolder) {
-  const std::string folder = ProgramFolder();
-  ASSERT_FALSE(folder.empty());
-  EXPECT_EQ(folder.front(), '/');
-  EXPECT_EQ(folder.back(), '/');
+TEST(EngineLoader, ProgramFolderMeansTheRunningExecutablesFolder) {
+  const std::string folder = CUtilityKit::ExtractFolder(CUtilityKit::GetModulePath(nullptr));
+  ASSERT_EQ(folder.front(), '/');
   // Nothing named like the engine lies beside the test program, so the load fails as "missing"
   // and says where it looked.
   const EngineBinding binding = LoadArchiveEngineFromProgramFolder(nullptr);
   EXPECT_EQ(binding.status, EngineLoadStatus::LibraryMissing);
-  EXPECT_NE(binding.detail.find(folder), std::string::npos) << binding.detail;
+  EXPECT_NE(binding.detail.find(folder + kEngineLibraryFile), std::string::npos) << binding.detail;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 set(PARVEL_RUNNER_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 add_library(parvel_engine_loader STATIC ${PARVEL_RUNNER_DIR}/engine_loader.cpp)
-target_link_libraries(parvel_engine_loader PUBLIC parvel_records ${CMAKE_DL_LIBS})
+target_link_libraries(parvel_engine_loader PUBLIC parvel_records parvel_utility ${CMAKE_DL_LIBS})
 
 # Stand-in engine libraries for the loader's tests, each a libParvelEngine.so in a folder of its own.
 set(PARVEL_FAKE_ENGINE_DIR ${CMAKE_CURRENT_BINARY_DIR}/fake_engine)

@@ -11,6 +11,8 @@ namespace {
 // Every slot called is appended here, so a test sees the order across the library boundary.
 std::string g_calls;
 
+std::string Text(const char* text) { return text ? text : "(null)"; }
+
 class FakeEngine final : public IArchiveEngine {
  public:
   HRESULT QueryInterface(const Guid& iid, void** out) override {
@@ -40,6 +42,8 @@ class FakeEngine final : public IArchiveEngine {
     g_calls += "OpenArchive;";
     *type = -1;
     if (!path) return 1;
+    const std::string name(path);
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".tar") != 0) return -1;
     *count = 2;
     *type = ArchiveType::TAR;
     return 0;
@@ -63,27 +67,29 @@ class FakeEngine final : public IArchiveEngine {
     }
     return 0;
   }
-  std::int32_t TestArchive(std::int32_t, const char*) override {
-    g_calls += "TestArchive;";
+  std::int32_t TestArchive(std::int32_t type, const char*) override {
+    g_calls += "TestArchive(" + std::to_string(type) + ");";
     return 0;
   }
-  std::int32_t ExtractItems(std::int32_t, const char*, const char*, const char*, const char*,
-                            const char*, std::int32_t, std::int32_t, std::int32_t) override {
-    g_calls += "ExtractItems;";
+  std::int32_t ExtractItems(std::int32_t type, const char*, const char*, const char* destination, const char*,
+                            const char*, std::int32_t, std::int32_t, std::int32_t overwriteMode) override {
+    g_calls += "ExtractItems(" + std::to_string(type) + "," + Text(destination) + "," +
+               std::to_string(overwriteMode) + ",selection=" + std::to_string(selection_.size()) + ");";
     return 0;
   }
-  std::int32_t DeleteItems(std::int32_t, const char*, const char*, std::int32_t) override {
-    g_calls += "DeleteItems;";
+  std::int32_t DeleteItems(std::int32_t type, const char*, const char* nameList, std::int32_t) override {
+    g_calls += "DeleteItems(" + std::to_string(type) + "," + Text(nameList) + ");";
     return 0;
   }
-  std::int32_t AddItems(std::int32_t, const char*, const char*, const char*, const char*, const char*,
-                        const char*, const char*, const char*, std::int32_t, std::int32_t, std::int32_t,
-                        std::int32_t) override {
-    g_calls += "AddItems;";
+  std::int32_t AddItems(std::int32_t type, const char*, const char* baseFolder, const char*, const char*,
+                        const char*, const char*, const char* baseFolderAgain, const char* spanSizeText,
+                        std::int32_t action, std::int32_t, std::int32_t, std::int32_t) override {
+    g_calls += "AddItems(" + std::to_string(type) + "," + Text(baseFolder) + "," + Text(baseFolderAgain) + "," +
+               Text(spanSizeText) + "," + std::to_string(action) + ");";
     return 0;
   }
-  std::int32_t GetArchiveInfo(std::int32_t, const char*, ArchiveInfoRecord* info) override {
-    g_calls += "GetArchiveInfo;";
+  std::int32_t GetArchiveInfo(std::int32_t type, const char*, ArchiveInfoRecord* info) override {
+    g_calls += "GetArchiveInfo(" + std::to_string(type) + ");";
     info->fileCount = 2;
     return 0;
   }
@@ -97,6 +103,7 @@ class FakeEngine final : public IArchiveEngine {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const char* FakeEngineCalls() { return g_calls.c_str(); }
+extern "C" __attribute__((visibility("default"))) void FakeEngineClearCalls() { g_calls.clear(); }
 
 #if FAKE_ENGINE_VARIANT != 1
 extern "C" __attribute__((visibility("default"))) HRESULT InstantiateEngineClass(const Guid* iid, void*,
