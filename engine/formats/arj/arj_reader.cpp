@@ -1,0 +1,285 @@
+#include "engine/formats/arj/arj_reader.h"
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <string_view>
+
+#include "engine/formats/arj/arj_decoder.h"
+#include "engine/formats/arj/arj_listing.h"
+
+namespace {
+
+using arj::CArjHeader;
+using arj::HeaderRead;
+
+std::string Quoted(const char* format, const std::string& name) {
+  const int length = std::snprintf(nullptr, 0, format, name.c_str());
+  std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, name.c_str());
+  return text;
+}
+
+// Why an entry the host may have asked for produced no file; the operation then ends with 1.
+const char* SkipReasonFormat(const CArjHeader& header) {
+  if (header.flags & arj::Flag::kGarbled) return "Skipping encrypted item '%s'...";
+  return "Skipping unsupported item '%s'...";
+}
+
+// Entries that hold no file data to read: folders, volume labels, comment headers.
+bool HoldsNoFile(const CArjHeader& header) {
+  return header.fileType != arj::FileType::kBinary && header.fileType != arj::FileType::kText;
+}
+
+class CFileSource : public arj::CArjByteSource {
+ public:
+  explicit CFileSource(std::FILE* file) : file_(file) {}
+  std::size_t Read(std::uint8_t* buffer, std::size_t count) override {
+    return std::fread(buffer, 1, count, file_);
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+// Runs the CRC over every decoded byte and, unless testing, writes it to the target.
+class CCheckedSink : public arj::CArjByteSink {
+ public:
+  explicit CCheckedSink(CSafeTargetFile* output) : output_(output) {}
+  bool Write(const std::uint8_t* data, std::size_t count) override {
+    crc_ = crc32(crc_, data, static_cast<uInt>(count));
+    return output_ == nullptr || output_->Write(data, count);
+  }
+  std::uint32_t crc() const { return static_cast<std::uint32_t>(crc_); }
+
+ private:
+  CSafeTargetFile* output_;
+  uLong crc_ = crc32(0L, Z_NULL, 0);
+};
+
+// Decodes the entry at the file's position and leaves the file after its data; true when the
+// result reproduces the stored CRC (and, with output, every byte reached the target).
+bool DecodeChecked(std::FILE* file, const CArjHeader& header, CSafeTargetFile* output) {
+  CFileSource source(file);
+  CCheckedSink sink(output);
+  const arj::DecodeResult result = arj::DecodeEntryData(header.method, header.compressedSize,
+                                                        header.originalSize, source, sink);
+  const bool positioned = arj::SkipEntryData(file, header);
+  return result == arj::DecodeResult::kOk && sink.crc() == header.crc && positioned;
+}
+
+// The shared overwrite decision reports "Skipping"/"Overwritting" with the target path and the total
+// as complete; the ARJ reader names the entry and shows the item as complete instead.
+struct OverwriteRelay {
+  OperationCallback callback = nullptr;
+  std::string entryName;
+};
+
+std::int32_t RelayOverwriteReport(std::uint32_t code, const char* text, std::int32_t value,
+                                  void* context, void* record, std::int32_t firstNumber,
+                                  std::int32_t secondNumber, std::string* firstOutput,
+                                  std::string* secondOutput, std::int32_t* answer) {
+  const auto* relay = static_cast<const OverwriteRelay*>(context);
+  if (code == OperationCode::ItemAndTotal) {
+    const bool skipping = std::string_view(text).starts_with("Skipping");
+    const std::string own =
+        Quoted(skipping ? "Skipping '%s'..." : "Overwritting '%s'...", relay->entryName);
+    return relay->callback(code, own.c_str(), value, nullptr, record, 100, 0, firstOutput,
+                           secondOutput, answer);
+  }
+  return relay->callback(code, text, value, nullptr, record, firstNumber, secondNumber, firstOutput,
+                         secondOutput, answer);
+}
+
+}  // namespace
+
+CArjReader::File CArjReader::OpenAtFirstEntry(const std::string& path, std::string& comment) {
+  File file(std::fopen(path.c_str(), "rb"));
+  CArjHeader main;
+  if (!file || !arj::FindMainHeader(file.get()) ||
+      arj::ReadHeader(file.get(), main) != HeaderRead::kHeader) {
+    return nullptr;
+  }
+  comment = main.comment;
+  return file;
+}
+
+CArjReader::ArchiveKey CArjReader::KeyOf(const std::string& path) {
+  ArchiveKey key;
+  key.path = path;
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) {
+    key.size = info.st_size;
+    key.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  }
+  return key;
+}
+
+bool CArjReader::Walk(const std::string& path) {
+  key_ = ArchiveKey{};
+  entryCount_ = 0;
+  comment_.clear();
+  statistics_ = EmptyArjStatistics();
+  File file = OpenAtFirstEntry(path, comment_);
+  if (!file) return false;
+  CArjHeader header;
+  while (arj::ReadHeader(file.get(), header) == HeaderRead::kHeader) {
+    ++entryCount_;
+    AddToArjStatistics(header, statistics_);
+    // The first comment met stands for the archive, normally the main header's own.
+    if (comment_.empty()) comment_ = header.comment;
+    if (!arj::SkipEntryData(file.get(), header)) break;
+  }
+  key_ = KeyOf(path);
+  return true;
+}
+
+void CArjReader::WalkUnlessCurrent(const std::string& path) {
+  if (!(KeyOf(path) == key_)) Walk(path);
+}
+
+std::int32_t CArjReader::Report(std::uint32_t code, const std::string& text, std::int32_t value,
+                                std::int32_t firstNumber, std::int32_t secondNumber) {
+  if (callback_ == nullptr) return 0;
+  std::int32_t answer = 0;
+  return callback_(code, text.c_str(), value, nullptr, nullptr, firstNumber, secondNumber, nullptr,
+                   nullptr, &answer);
+}
+
+std::int32_t CArjReader::Percent(std::uint32_t entryNumber) const {
+  const std::uint64_t base = entryCount_ == 0 ? 1 : entryCount_;
+  return static_cast<std::int32_t>(100 * std::uint64_t{entryNumber} / base);
+}
+
+std::int32_t CArjReader::OpenArchive(const std::string& path, std::uint32_t& count) {
+  const bool recognised = Walk(path);
+  count = entryCount_;
+  return recognised ? 0 : 1;
+}
+
+std::int32_t CArjReader::ListItems(const std::string& path, ArchiveItemVector& items,
+                                   std::uint32_t& count) {
+  count = 0;
+  WalkUnlessCurrent(path);
+  std::string comment;
+  File file = OpenAtFirstEntry(path, comment);
+  if (!file) return 1;
+  CArjHeader header;
+  std::uint32_t number = 0;
+  while (arj::ReadHeader(file.get(), header) == HeaderRead::kHeader) {
+    ++number;
+    if (Report(OperationCode::FoundItem, FoundItemText(header.name), Percent(number)) != 0) break;
+    items.push_back(MakeArjItemRecord(header));
+    ++count;
+    if (!arj::SkipEntryData(file.get(), header)) break;
+  }
+  return count > 0 ? 0 : 1;
+}
+
+std::int32_t CArjReader::TestArchive(const std::string& path) {
+  WalkUnlessCurrent(path);
+  std::string comment;
+  File file = OpenAtFirstEntry(path, comment);
+  if (!file) return 1;
+  if (entryCount_ == 0) return -1;
+  bool failed = false;
+  CArjHeader header;
+  std::uint32_t number = 0;
+  HeaderRead read;
+  while ((read = arj::ReadHeader(file.get(), header)) == HeaderRead::kHeader) {
+    ++number;
+    std::string text = Quoted("Testing '%s'...", header.name);
+    if (arj::IsExtractable(header)) {
+      if (!DecodeChecked(file.get(), header, nullptr)) return 1;
+    } else {
+      if (!HoldsNoFile(header) || (header.flags & arj::Flag::kGarbled)) {
+        failed = true;
+        text = Quoted(SkipReasonFormat(header), header.name);
+      }
+      if (!arj::SkipEntryData(file.get(), header)) return 1;
+    }
+    if (Report(OperationCode::ItemProgress, text, Percent(number)) != 0) return 1;
+  }
+  // Headers that stop short of the end marker are damage, not the end of the archive.
+  return failed || read == HeaderRead::kBad ? 1 : 0;
+}
+
+std::int32_t CArjReader::ExtractItems(const std::string& path, const std::string& destination,
+                                      const ItemSelectionVector* selection, bool recurse,
+                                      bool recreateFolders, std::int32_t overwriteMode) {
+  if (path.empty()) return -1;
+  WalkUnlessCurrent(path);
+  std::string comment;
+  File file = OpenAtFirstEntry(path, comment);
+  if (!file) return 1;
+  if (entryCount_ == 0) return -1;
+
+  OverwriteRelay relay;
+  relay.callback = callback_;
+  COverwriteDecision overwrite(overwriteMode, callback_ ? &RelayOverwriteReport : nullptr, &relay);
+  bool skipped = false;
+  CArjHeader header;
+  std::uint32_t number = 0;
+  HeaderRead read;
+  while ((read = arj::ReadHeader(file.get(), header)) == HeaderRead::kHeader) {
+    ++number;
+    if (SelectionTakesItem(selection, header.name, recreateFolders, recurse)) {
+      relay.entryName = header.name;
+      const std::int32_t result =
+          ExtractEntry(file.get(), header, destination, recreateFolders, overwrite, skipped);
+      if (result != 0) return result;
+    }
+    if (!arj::SkipEntryData(file.get(), header)) return 1;
+    if (Report(OperationCode::ItemAndTotal, Quoted("Extracting '%s'...", header.name), 0, 0,
+               Percent(number)) != 0) {
+      return 1;
+    }
+  }
+  return skipped || read == HeaderRead::kBad ? 1 : 0;
+}
+
+std::int32_t CArjReader::ExtractEntry(std::FILE* file, const CArjHeader& header,
+                                      const std::string& destination, bool recreateFolders,
+                                      COverwriteDecision& overwrite, bool& skipped) {
+  if (!arj::IsExtractable(header)) {
+    if (HoldsNoFile(header) && !(header.flags & arj::Flag::kGarbled)) return 0;
+    skipped = true;
+    Report(OperationCode::ItemAndTotal, Quoted(SkipReasonFormat(header), header.name), 0, 100, 0);
+    return 0;
+  }
+  std::string target;
+  const int built = BuildSafeTarget(destination, header.name, false, recreateFolders, false, target);
+  if (built == SafeTarget::kRefused) {
+    skipped = true;
+    Report(OperationCode::ItemAndTotal, Quoted("Skipping unsafe item '%s'...", header.name), 0, 100, 0);
+    return 0;
+  }
+  if (built != SafeTarget::kOk) return 1;
+
+  switch (overwrite.Decide(target)) {
+    case COverwriteDecision::Verdict::Fail:
+      return -1;
+    case COverwriteDecision::Verdict::Skip:
+      return 0;
+    case COverwriteDecision::Verdict::Write:
+      break;
+  }
+  CSafeTargetFile output;
+  if (!output.Open(target)) return 1;
+  if (!DecodeChecked(file, header, &output) || !output.Commit()) return 1;
+  return 0;
+}
+
+std::int32_t CArjReader::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
+                                        std::string& comment) {
+  WalkUnlessCurrent(path);
+  statistics.lowestVersionMadeBy = statistics_.lowestVersionMadeBy;
+  statistics.lowestVersionNeeded = statistics_.lowestVersionNeeded;
+  statistics.fileCount = statistics_.fileCount;
+  statistics.folderCount = statistics_.folderCount;
+  statistics.totalUncompressedSize = statistics_.totalUncompressedSize;
+  statistics.totalCompressedSize = statistics_.totalCompressedSize;
+  statistics.encryptedCount = statistics_.encryptedCount;
+  comment = comment_;
+  return 0;
+}

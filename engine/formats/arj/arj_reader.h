@@ -1,0 +1,71 @@
+// The engine library's own reader of ARJ archives: recognise, list, test and extract. Nothing is ever
+// written into an archive. Progress and questions go to the callback; without one nothing is reported
+// and no question is asked.
+//
+// Results: 0 done, 1 an error (archive unreadable, a member that fails its CRC or could not be written
+// or was skipped as encrypted or unsupported, a stop by the host), -1 nothing done (no entries,
+// cancelled, an empty path).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "common/archive_records.h"
+#include "common/operation_callback.h"
+#include "engine/formats/arj/arj_header.h"
+#include "engine/formats/reader_support.h"
+
+class CArjReader {
+ public:
+  void SetCallback(OperationCallback callback) { callback_ = callback; }
+
+  // 0 when the file holds a main header in its first 25000 bytes (count = its entries), else 1.
+  std::int32_t OpenArchive(const std::string& path, std::uint32_t& count);
+  // Appends one record per entry; 0 when at least one was listed, else 1.
+  std::int32_t ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& count);
+  std::int32_t TestArchive(const std::string& path);
+  std::int32_t ExtractItems(const std::string& path, const std::string& destination,
+                            const ItemSelectionVector* selection, bool recurse, bool recreateFolders,
+                            std::int32_t overwriteMode);
+  // The statistics and comment of this archive's last walk; an archive other than the one last
+  // walked (or one changed since) is walked again first.
+  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
+                              std::string& comment);
+
+ private:
+  struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  using File = std::unique_ptr<std::FILE, FileCloser>;
+
+  // Which file the stored count, statistics and comment belong to.
+  struct ArchiveKey {
+    std::string path;
+    std::int64_t size = -1;
+    std::int64_t modified = 0;
+    friend bool operator==(const ArchiveKey&, const ArchiveKey&) = default;
+  };
+
+  static ArchiveKey KeyOf(const std::string& path);
+  // Opens the archive and reads its main header; the comment starts from it.
+  File OpenAtFirstEntry(const std::string& path, std::string& comment);
+  // Counts the entries and gathers the statistics and comment; false when there is no archive.
+  bool Walk(const std::string& path);
+  void WalkUnlessCurrent(const std::string& path);
+  std::int32_t Report(std::uint32_t code, const std::string& text, std::int32_t value,
+                      std::int32_t firstNumber = 0, std::int32_t secondNumber = 0);
+  std::int32_t Percent(std::uint32_t entryNumber) const;
+  // 0 extracted or passed over, 1 failed, -1 cancelled; skipped (encrypted, unsupported or refused
+  // name) marks an error that does not stop the extraction.
+  std::int32_t ExtractEntry(std::FILE* file, const arj::CArjHeader& header,
+                            const std::string& destination, bool recreateFolders,
+                            COverwriteDecision& overwrite, bool& skipped);
+
+  OperationCallback callback_ = nullptr;
+  ArchiveKey key_;
+  std::uint32_t entryCount_ = 0;
+  std::string comment_;
+  ArchiveInfoRecord statistics_;
+};

@@ -1,0 +1,471 @@
+#include "engine/formats/arj/arj_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "engine/formats/arj/arj_test_fixtures.h"
+#include "engine/formats/format_reader.h"
+#include "testing/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using parvel_test::ReadFile;
+using parvel_test::WriteFile;
+
+struct Call {
+  std::uint32_t code;
+  std::string text;
+  std::int32_t value;
+  std::int32_t first;
+  std::int32_t second;
+};
+
+// The host side of the callback: records every report, answers questions as the test says.
+struct Host {
+  std::vector<Call> calls;
+  std::int32_t overwriteAnswer = 6;
+  std::string newName;
+  int stopAtFound = 0;  // a non-zero result at this found-item report
+};
+Host host;
+
+std::int32_t RecordingCallback(std::uint32_t code, const char* text, std::int32_t value, void*,
+                               void*, std::int32_t first, std::int32_t second,
+                               std::string* firstOutput, std::string*, std::int32_t* answer) {
+  host.calls.push_back({code, text ? text : "", value, first, second});
+  if (code == OperationCode::EngineOverwrite) {
+    *answer = host.overwriteAnswer;
+    if (firstOutput) *firstOutput = host.newName;
+  }
+  if (code == OperationCode::FoundItem && host.stopAtFound > 0) {
+    const auto found = std::count_if(host.calls.begin(), host.calls.end(),
+                                     [](const Call& c) { return c.code == OperationCode::FoundItem; });
+    if (found == host.stopAtFound) return 1;
+  }
+  return 0;
+}
+
+std::vector<std::string> CallTexts(std::uint32_t code) {
+  std::vector<std::string> texts;
+  for (const Call& c : host.calls) if (c.code == code) texts.push_back(c.text);
+  return texts;
+}
+
+const std::vector<std::string> kSampleFiles = {"a.txt", "empty.txt", "sub/r.bin", "sub/deep/seq.txt",
+                                               "zeros.bin"};
+
+class ArjReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PARVEL_REQUIRE_TOOL("arj");
+    host = Host{};
+    source_ = parvel_test::MakeDir("source");
+    arj_test::WriteSampleTree(source_);
+    reader_.SetCallback(&RecordingCallback);
+  }
+
+  // An archive of the sample tree made by arj with the switches.
+  std::string MakeArchive(const std::string& name, std::vector<std::string> switches,
+                          std::vector<std::string> names = {"."}) {
+    const std::string archive = parvel_test::ScratchDir() + "/" + name;
+    switches.insert(switches.begin(), "-r");
+    EXPECT_EQ(arj_test::RunArjAdd(source_, archive, switches, names), 0);
+    return archive;
+  }
+
+  std::string Patched(const std::string& archive, const std::string& bytes) {
+    const std::string path = archive + ".patched.arj";
+    WriteFile(path, bytes);
+    return path;
+  }
+
+  std::map<std::string, ArchiveItemRecord> ListByName(const std::string& archive) {
+    ArchiveItemVector items;
+    std::uint32_t count = 0;
+    EXPECT_EQ(reader_.ListItems(archive, items, count), 0);
+    EXPECT_EQ(count, items.size());
+    std::map<std::string, ArchiveItemRecord> byName;
+    for (const auto& item : items) byName[item.name.ToUtf8()] = item;
+    return byName;
+  }
+
+  std::int32_t ExtractAll(const std::string& archive, const std::string& destination,
+                          std::int32_t overwriteMode = 1, const ItemSelectionVector* selection = nullptr,
+                          bool recurse = true) {
+    std::uint32_t count = 0;
+    reader_.OpenArchive(archive, count);
+    return reader_.ExtractItems(archive, destination, selection, recurse, true, overwriteMode);
+  }
+
+  std::string source_;
+  CArjReader reader_;
+};
+
+TEST_F(ArjReaderTest, EveryMethodExtractsByteForByte) {
+  const std::vector<std::pair<std::string, std::string>> methods = {
+      {"-m0", "Stored[m0]"}, {"-m1", "Best[m1]"}, {"-m2", "Normal[m2]"},
+      {"-m3", "Fast[m3]"},   {"-m4", "Fastest[m4]"}};
+  for (const auto& [method, text] : methods) {
+    SCOPED_TRACE(method);
+    const std::string archive = MakeArchive("m" + method + ".arj", {method});
+    std::uint32_t count = 0;
+    ASSERT_EQ(reader_.OpenArchive(archive, count), 0);
+    EXPECT_EQ(count, kSampleFiles.size());
+
+    const auto listed = ListByName(archive);
+    ASSERT_EQ(listed.count("sub/deep/seq.txt"), 1u);
+    EXPECT_EQ(listed.at("sub/deep/seq.txt").methodText.ToUtf8(), text);
+    EXPECT_EQ(reader_.TestArchive(archive), 0);
+
+    const std::string out = parvel_test::MakeDir("out" + method);
+    ASSERT_EQ(reader_.ExtractItems(archive, out, nullptr, true, true, 1), 0);
+    for (const auto& name : kSampleFiles) {
+      EXPECT_EQ(ReadFile(out + "/" + name), ReadFile(source_ + "/" + name)) << name;
+    }
+  }
+}
+
+TEST_F(ArjReaderTest, ListingTextsAndStatistics) {
+  const std::string commentFile = parvel_test::ScratchDir() + "/comment.txt";
+  WriteFile(commentFile, "Archive comment line\n");
+  const std::string archive = MakeArchive("listed.arj", {"-m1", "-a1", "-z" + commentFile});
+  std::uint32_t count = 0;
+  ASSERT_EQ(reader_.OpenArchive(archive, count), 0);
+
+  const auto listed = ListByName(archive);
+  const ArchiveItemRecord& text = listed.at("sub/deep/seq.txt");
+  EXPECT_EQ(text.uncompressedSize, 150000u);
+  EXPECT_LT(text.compressedSize, text.uncompressedSize);
+  // Host UNIX: no DOS letters; binary type, a path, method 1.
+  EXPECT_EQ(text.attributesText.ToUtf8(), "     B+1   ");
+  EXPECT_EQ(text.folderFlag, 0);
+  EXPECT_EQ(text.crcText.ToUtf8().substr(0, 2), "0x");
+  EXPECT_EQ(text.crcText.ToUtf8().size(), 10u);
+  EXPECT_EQ(text.dateTimeText.ToUtf8().size(), 17u);
+  EXPECT_EQ(listed.at("a.txt").attributesText.ToUtf8(), "     B 1   ");  // no path mark
+  ASSERT_EQ(listed.count("sub"), 1u);
+  EXPECT_EQ(listed.at("sub").folderFlag, 1);
+  EXPECT_EQ(listed.at("sub").attributesText.ToUtf8().substr(5, 1), "D");
+
+  const auto found = CallTexts(OperationCode::FoundItem);
+  EXPECT_EQ(found.size(), listed.size());
+  EXPECT_EQ(std::count(found.begin(), found.end(), "Found Item 'a.txt'..."), 1);
+  EXPECT_EQ(host.calls.back().value, 100);
+
+  ArchiveInfoRecord info;
+  std::string comment;
+  EXPECT_EQ(reader_.GetArchiveInfo(archive, info, comment), 0);
+  EXPECT_EQ(comment, "Archive comment line\n");
+  EXPECT_EQ(info.fileCount, kSampleFiles.size());
+  EXPECT_EQ(info.folderCount, 2u);
+  EXPECT_EQ(info.totalUncompressedSize, 24u + 70000 + 150000 + 200000);
+  EXPECT_EQ(info.lowestVersionNeeded, 21);
+  EXPECT_EQ(info.encryptedCount, 0u);
+
+  // Folder entries are listed, never written as files; their files land beneath them.
+  const std::string out = parvel_test::MakeDir("out");
+  EXPECT_EQ(reader_.ExtractItems(archive, out, nullptr, true, true, 1), 0);
+  EXPECT_TRUE(fs::is_directory(out + "/sub/deep"));
+  EXPECT_EQ(ReadFile(out + "/sub/r.bin"), ReadFile(source_ + "/sub/r.bin"));
+}
+
+TEST_F(ArjReaderTest, InformationBelongsToTheArchiveAskedAbout) {
+  const std::string one = MakeArchive("one.arj", {"-m1"}, {"a.txt"});
+  const std::string all = MakeArchive("all.arj", {"-m1"});
+  std::uint32_t count = 0;
+  ASSERT_EQ(reader_.OpenArchive(all, count), 0);
+  ArchiveInfoRecord info;
+  std::string comment;
+  reader_.GetArchiveInfo(one, info, comment);
+  EXPECT_EQ(info.fileCount, 1u);
+  reader_.GetArchiveInfo(all, info, comment);
+  EXPECT_EQ(info.fileCount, kSampleFiles.size());
+}
+
+TEST_F(ArjReaderTest, StoppingTheListingKeepsWhatWasListed) {
+  const std::string archive = MakeArchive("stop.arj", {"-m2"});
+  host.stopAtFound = 3;
+  ArchiveItemVector items;
+  std::uint32_t count = 0;
+  EXPECT_EQ(reader_.ListItems(archive, items, count), 0);
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(items.size(), 2u);
+}
+
+TEST_F(ArjReaderTest, ArchivesBehindAPrefix) {
+  const std::string archive = MakeArchive("plain.arj", {"-m3"}, {"a.txt"});
+  const std::string bytes = ReadFile(archive);
+  for (const auto& [prefix, recognised] : std::vector<std::pair<std::size_t, bool>>{
+           {20000, true}, {24990, true}, {26000, false}}) {
+    SCOPED_TRACE(prefix);
+    const std::string path = parvel_test::ScratchDir() + "/prefixed.arj";
+    WriteFile(path, std::string(prefix, 'M') + bytes);
+    std::uint32_t count = 9;
+    EXPECT_EQ(reader_.OpenArchive(path, count), recognised ? 0 : 1);
+    if (!recognised) continue;
+    EXPECT_EQ(count, 1u);
+    const std::string out = parvel_test::MakeDir("out");
+    EXPECT_EQ(ExtractAll(path, out), 0);
+    EXPECT_EQ(ReadFile(out + "/a.txt"), ReadFile(source_ + "/a.txt"));
+  }
+  std::uint32_t count = 0;
+  WriteFile(parvel_test::ScratchDir() + "/not.arj", "just some text, no archive");
+  EXPECT_EQ(reader_.OpenArchive(parvel_test::ScratchDir() + "/not.arj", count), 1);
+  EXPECT_EQ(reader_.OpenArchive(parvel_test::ScratchDir() + "/missing.arj", count), 1);
+}
+
+TEST_F(ArjReaderTest, ArchiveWithoutEntries) {
+  const std::string archive = MakeArchive("full.arj", {"-m1"}, {"a.txt"});
+  std::string bytes = ReadFile(archive);
+  const auto offsets = arj_test::HeaderOffsets(bytes);
+  bytes = bytes.substr(0, offsets.at(1)) + std::string("\x60\xEA\x00\x00", 4);
+  const std::string empty = Patched(archive, bytes);
+
+  std::uint32_t count = 9;
+  EXPECT_EQ(reader_.OpenArchive(empty, count), 0);
+  EXPECT_EQ(count, 0u);
+  ArchiveItemVector items;
+  EXPECT_EQ(reader_.ListItems(empty, items, count), 1);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(reader_.TestArchive(empty), -1);
+  EXPECT_EQ(reader_.ExtractItems(empty, parvel_test::MakeDir("out"), nullptr, true, true, 1), -1);
+}
+
+TEST_F(ArjReaderTest, GarbledEntriesAreSkippedWithAnError) {
+  const std::string archive = MakeArchive("garbled.arj", {"-m1", "-gsecret"}, {"a.txt"});
+  ASSERT_EQ(arj_test::RunArjAdd(source_, archive, {"-m1"}, {"zeros.bin"}), 0);
+  const auto listed = ListByName(archive);
+  EXPECT_EQ(listed.at("a.txt").attributesText.ToUtf8().substr(8, 1), "G");
+  ArchiveInfoRecord info;
+  std::string comment;
+  reader_.GetArchiveInfo(archive, info, comment);
+  EXPECT_EQ(info.encryptedCount, 1u);
+
+  EXPECT_EQ(reader_.TestArchive(archive), 1);
+  EXPECT_EQ(CallTexts(OperationCode::ItemProgress).front(), "Skipping encrypted item 'a.txt'...");
+
+  host.calls.clear();
+  const std::string out = parvel_test::MakeDir("out");
+  EXPECT_EQ(ExtractAll(archive, out), 1);
+  EXPECT_FALSE(fs::exists(out + "/a.txt"));
+  EXPECT_EQ(ReadFile(out + "/zeros.bin"), ReadFile(source_ + "/zeros.bin"));
+  const auto reports = CallTexts(OperationCode::ItemAndTotal);
+  EXPECT_NE(std::find(reports.begin(), reports.end(), "Skipping encrypted item 'a.txt'..."),
+            reports.end());
+}
+
+TEST_F(ArjReaderTest, TextEntriesAreWrittenAsStored) {
+  WriteFile(source_ + "/notes.txt", "line one\nGr\xC3\xBC\xC3\x9F" "e\nline three\n");
+  const std::string archive = MakeArchive("text.arj", {"-m2", "-t1"}, {"notes.txt"});
+  const std::string out = parvel_test::MakeDir("out");
+  EXPECT_EQ(ExtractAll(archive, out), 0);
+  EXPECT_EQ(ReadFile(out + "/notes.txt"), ReadFile(source_ + "/notes.txt"));
+}
+
+TEST_F(ArjReaderTest, NamesBecomeUtf8) {
+  WriteFile(source_ + "/\xC3\xBC" "ber.txt", "unix name");
+  const std::string archive = MakeArchive("names.arj", {"-m1"}, {"\xC3\xBC" "ber.txt", "a.txt"});
+  EXPECT_EQ(ListByName(archive).count("\xC3\xBC" "ber.txt"), 1u);
+
+  // The same archive as MS-DOS wrote it: CP437 byte 0x81 is u-umlaut, "\" separates folders.
+  std::string bytes = ReadFile(archive);
+  const std::size_t header = arj_test::EntryHeaderOffset(bytes, "a.txt");
+  const std::size_t name = header + 4 + static_cast<std::uint8_t>(bytes[header + 4]);
+  bytes.replace(name, 5, "\x81\\b.c", 5);
+  bytes[header + 4 + 3] = 0;  // host MS-DOS
+  bytes[header + 4 + 26] = 0x21;  // archive, read-only
+  arj_test::FixHeaderCrc(bytes, header);
+  const std::string dos = Patched(archive, bytes);
+  const auto listed = ListByName(dos);
+  ASSERT_EQ(listed.count("\xC3\xBC/b.c"), 1u);
+  EXPECT_EQ(listed.at("\xC3\xBC/b.c").attributesText.ToUtf8().substr(0, 4), "A--R");
+  const std::string out = parvel_test::MakeDir("out");
+  EXPECT_EQ(ExtractAll(dos, out), 0);
+  EXPECT_EQ(ReadFile(out + "/\xC3\xBC/b.c"), ReadFile(source_ + "/a.txt"));
+}
+
+TEST_F(ArjReaderTest, EntriesTheDecoderCannotTake) {
+  const std::string archive = MakeArchive("cannot.arj", {"-m4"}, {"sub/deep/seq.txt"});
+  const std::string original = ReadFile(archive);
+  const std::size_t header = arj_test::HeaderOffsets(original).at(1);
+  struct Case {
+    const char* what;
+    std::size_t field;
+    std::uint8_t value;
+  };
+  for (const Case& c : std::vector<Case>{{"archiver version 1 with method 4", 1, 1},
+                                         {"needs version 4", 2, 4},
+                                         {"unknown method", 5, 9}}) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = original;
+    arj_test::PatchHeaderByte(bytes, header, c.field, c.value);
+    const std::string path = Patched(archive, bytes);
+    EXPECT_EQ(ListByName(path).size(), 1u);
+    EXPECT_EQ(reader_.TestArchive(path), 1);
+    const std::string out = parvel_test::MakeDir("out");
+    EXPECT_EQ(ExtractAll(path, out), 1);
+    EXPECT_FALSE(fs::exists(out + "/sub/deep/seq.txt"));
+  }
+}
+
+TEST_F(ArjReaderTest, DamageIsAnErrorAndLeavesNoPartialFile) {
+  const std::string archive = MakeArchive("damaged.arj", {"-m1"}, {"sub/deep/seq.txt", "a.txt"});
+  const std::string original = ReadFile(archive);
+  const std::size_t first = arj_test::EntryHeaderOffset(original, "sub/deep/seq.txt");
+  const std::size_t second = arj_test::EntryHeaderOffset(original, "a.txt");
+
+  std::string flipped = original;
+  flipped[arj_test::EntryDataOffset(original, first) + 500] ^= 0x5A;
+  std::string badHeader = original;
+  badHeader[second + 4 + 10] ^= 0x01;  // CRC no longer matches
+  const std::string truncated = original.substr(0, arj_test::EntryDataOffset(original, first) + 100);
+
+  for (const auto& [what, bytes, listedCount] : std::vector<std::tuple<std::string, std::string, std::size_t>>{
+           {"data bit flipped", flipped, 2}, {"header CRC wrong", badHeader, 1}, {"cut short", truncated, 1}}) {
+    SCOPED_TRACE(what);
+    const std::string path = Patched(archive, bytes);
+    ArchiveItemVector items;
+    std::uint32_t count = 0;
+    EXPECT_EQ(reader_.ListItems(path, items, count), 0);
+    EXPECT_EQ(count, listedCount);
+    EXPECT_EQ(reader_.TestArchive(path), 1);
+    const std::string out = parvel_test::MakeDir("out");
+    EXPECT_EQ(ExtractAll(path, out), 1);
+    if (what != "header CRC wrong") {
+      EXPECT_FALSE(fs::exists(out + "/sub/deep/seq.txt"));
+      EXPECT_EQ(std::distance(fs::recursive_directory_iterator(out), {}), 2) << "only sub/deep";
+    }
+  }
+}
+
+TEST_F(ArjReaderTest, StoredNamesStayInsideTheDestination) {
+  WriteFile(source_ + "/aa_bb.txt", "escape attempt");
+  WriteFile(source_ + "/zz.txt", "absolute name");
+  const std::string archive = MakeArchive("names.arj", {"-m1"}, {"aa_bb.txt", "zz.txt"});
+  std::string bytes = ReadFile(archive);
+  for (const auto& [name, replacement] : std::vector<std::pair<std::string, std::string>>{
+           {"aa_bb.txt", "../bb.txt"}, {"zz.txt", "/z.txt"}}) {
+    const std::size_t header = arj_test::EntryHeaderOffset(bytes, name);
+    bytes.replace(header + 4 + static_cast<std::uint8_t>(bytes[header + 4]), name.size(), replacement);
+    arj_test::FixHeaderCrc(bytes, header);
+  }
+  const std::string path = Patched(archive, bytes);
+  const std::string out = parvel_test::MakeDir("box/out");
+  EXPECT_EQ(ExtractAll(path, out), 1);
+  EXPECT_FALSE(fs::exists(parvel_test::ScratchDir() + "/box/bb.txt"));
+  EXPECT_EQ(ReadFile(out + "/z.txt"), "absolute name");
+  const auto reports = CallTexts(OperationCode::ItemAndTotal);
+  EXPECT_NE(std::find(reports.begin(), reports.end(), "Skipping unsafe item '../bb.txt'..."),
+            reports.end());
+}
+
+TEST_F(ArjReaderTest, SelectionTakesMatchingEntries) {
+  const std::string archive = MakeArchive("select.arj", {"-m2"});
+  struct Case {
+    std::vector<std::string> names;
+    bool recurse;
+    std::set<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {{"*.txt"}, false, {"a.txt", "empty.txt"}},
+      {{"*.txt"}, true, {"a.txt", "empty.txt", "sub/deep/seq.txt"}},
+      {{"SUB/R.BIN"}, false, {"sub/r.bin"}},
+      {{"sub/*.*"}, false, {"sub/r.bin"}},
+  };
+  for (const Case& c : cases) {
+    ItemSelectionVector selection;
+    for (const auto& name : c.names) selection.push_back({BStr::FromUtf8(name), 0, 0});
+    const std::string out = parvel_test::MakeDir("out");
+    ASSERT_EQ(ExtractAll(archive, out, 1, &selection, c.recurse), 0);
+    std::set<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(out)) {
+      if (entry.is_regular_file()) written.insert(fs::relative(entry.path(), out).string());
+    }
+    EXPECT_EQ(written, c.expected) << c.names.front() << " recurse " << c.recurse;
+  }
+}
+
+TEST_F(ArjReaderTest, ExistingTargets) {
+  const std::string archive = MakeArchive("over.arj", {"-m1"}, {"a.txt", "sub/deep/seq.txt"});
+  const std::string fresh = ReadFile(source_ + "/a.txt");
+  struct Case {
+    std::int32_t mode;
+    std::int32_t answer;
+    std::int32_t result;
+    bool overwritten;
+    std::vector<std::string> notices;  // 292 reports other than "Extracting"
+    std::size_t questions;
+  };
+  const std::vector<Case> cases = {
+      {2, 6, 0, false, {"Skipping 'a.txt'...", "Skipping 'sub/deep/seq.txt'..."}, 0},
+      {3, 6, 0, true, {"Overwritting 'a.txt'...", "Overwritting 'sub/deep/seq.txt'..."}, 0},
+      {1, 6, 0, true, {}, 0},
+      {0, 5, 0, true, {"Overwritting 'sub/deep/seq.txt'..."}, 1},
+      {0, 7, 0, false, {}, 2},
+      {0, 2, -1, false, {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + " answer " + std::to_string(c.answer));
+    const std::string out = parvel_test::MakeDir("out");
+    WriteFile(out + "/a.txt", "old");
+    WriteFile(out + "/sub/deep/seq.txt", "old");
+    host = Host{};
+    host.overwriteAnswer = c.answer;
+    EXPECT_EQ(ExtractAll(archive, out, c.mode), c.result);
+    EXPECT_EQ(ReadFile(out + "/a.txt"), c.overwritten ? fresh : "old");
+    std::vector<std::string> notices;
+    for (const Call& call : host.calls) {
+      if (call.code != OperationCode::ItemAndTotal || call.text.starts_with("Extracting")) continue;
+      notices.push_back(call.text);
+      EXPECT_EQ(call.first, 100);
+      EXPECT_EQ(call.second, 0);
+    }
+    EXPECT_EQ(notices, c.notices);
+    EXPECT_EQ(CallTexts(OperationCode::EngineOverwrite).size(), c.questions);
+  }
+}
+
+TEST_F(ArjReaderTest, RenamedTargetStaysInItsFolder) {
+  const std::string archive = MakeArchive("rename.arj", {"-m1"}, {"a.txt"});
+  const std::string out = parvel_test::MakeDir("out");
+  WriteFile(out + "/a.txt", "old");
+  host.newName = "../elsewhere/b.txt";
+  EXPECT_EQ(ExtractAll(archive, out, 0), 0);
+  EXPECT_EQ(ReadFile(out + "/a.txt"), "old");
+  EXPECT_EQ(ReadFile(out + "/b.txt"), ReadFile(source_ + "/a.txt"));
+  EXPECT_EQ(CallTexts(OperationCode::EngineOverwrite), std::vector<std::string>{out + "/a.txt"});
+}
+
+TEST_F(ArjReaderTest, RegisteredAsTheArjFormat) {
+  const auto& formats = RegisteredFormats();
+  const auto entry = std::find_if(formats.begin(), formats.end(), [](const FormatEntry& e) {
+    return !e.extensions.empty() && e.extensions.front().first == ".ARJ";
+  });
+  ASSERT_NE(entry, formats.end());
+  EXPECT_EQ(entry->probeOrder, 5);
+  EXPECT_EQ(entry->extensions.front().second, ArchiveType::ARJ);
+
+  const std::string archive = MakeArchive("format.arj", {"-m3"});
+  CFormatReader& reader = entry->reader();
+  reader.SetCallback(&RecordingCallback);
+  std::uint32_t count = 0;
+  ASSERT_EQ(reader.Open(archive, count), 0);
+  EXPECT_EQ(count, kSampleFiles.size());
+  EXPECT_EQ(reader.Test(archive), 0);
+  FormatExtractRequest request;
+  request.path = archive;
+  request.destination = parvel_test::MakeDir("out");
+  request.recurse = true;
+  request.overwriteMode = 1;
+  EXPECT_EQ(reader.Extract(request), 0);
+  EXPECT_EQ(ReadFile(request.destination + "/sub/deep/seq.txt"),
+            ReadFile(source_ + "/sub/deep/seq.txt"));
+  EXPECT_FALSE(CallTexts(OperationCode::ItemAndTotal).empty());
+}
+
+}  // namespace
