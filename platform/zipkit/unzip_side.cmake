@@ -2,6 +2,17 @@
 add_library(zipkit_unzip STATIC
   ${CMAKE_CURRENT_LIST_DIR}/zip_format.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zip_crypto.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unzip_stream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inflate64.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unshrink.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unreduce.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/explode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unzip_member.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unzip_archive.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unzip_filespec.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unzip_extract.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unzip_command.cpp
 )
 target_include_directories(zipkit_unzip PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(zipkit_unzip PUBLIC ZLIB::ZLIB OpenSSL::Crypto winbase)
+find_package(Threads REQUIRED)
+target_link_libraries(zipkit_unzip PUBLIC ZLIB::ZLIB OpenSSL::Crypto winbase Threads::Threads)

@@ -241,53 +241,97 @@ int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out) {
   return 0;
 }
 
-int ReadCentralDirectory(const ZipSource& source, CentralDirectory* out) {
-  CentralDirectory dir;
-  int rc = ReadEndOfCentral(source, &dir.end);
+int CentralDirectoryReader::Open(const ZipSource& source) {
+  source_ = &source;
+  int rc = ReadEndOfCentral(source, &end_);
   if (rc) return rc;
-  const EndOfCentral& end = dir.end;
-  std::uint64_t size = source.Size(), start = 0;
-  if (!source.VolumeStart(end.centralDisk, &start)) return 9;
-  if (end.centralSize > size || end.centralOffset > size - start ||
-      end.centralSize > size - start - end.centralOffset)
+  std::uint64_t size = source.Size(), volume = 0;
+  if (!source.VolumeStart(end_.centralDisk, &volume)) return 9;
+  if (end_.centralSize > size || end_.centralOffset > size - volume ||
+      end_.centralSize > size - volume - end_.centralOffset)
     return 2;
-  std::uint64_t cdPos = start + end.centralOffset;
+  start_ = volume + end_.centralOffset;
+  shift_ = 0;
   // Each entry needs 46 bytes at least: a count the directory cannot hold is a lie.
-  if (end.totalEntries > end.centralSize / kCentralHeaderSize + 1) return 3;
-  std::string cd;
+  if (end_.totalEntries > end_.centralSize / kCentralHeaderSize + 1) return 3;
+  unsigned char sig[4];
+  if (end_.totalEntries > 0 && (!source.ReadAt(start_, sig, 4) || Get32(sig) != kCentralHeaderSig)) {
+    // Bytes prepended to a one-volume archive: the directory ends where the end records start.
+    if (source.VolumeCount() != 1) return 3;
+    std::uint64_t tail = kEndOfCentralSize + end_.comment.size() + (end_.zip64 ? kZip64EndSize + kZip64LocatorSize : 0);
+    if (size < tail + end_.centralSize) return 3;
+    std::uint64_t actual = size - tail - end_.centralSize;
+    if (actual < start_ || !source.ReadAt(actual, sig, 4) || Get32(sig) != kCentralHeaderSig) return 3;
+    shift_ = static_cast<std::int64_t>(actual - start_);
+    start_ = actual;
+  }
+  Rewind();
+  return 0;
+}
+
+std::string CentralDirectoryReader::comment() const { return DecodeName(end_.comment, false); }
+
+void CentralDirectoryReader::Rewind() {
+  offset_ = 0;
+  index_ = 0;
+  buffer_.clear();
+  bufferPos_ = 0;
+}
+
+bool CentralDirectoryReader::Fill(std::size_t need) {
+  std::size_t have = buffer_.size() - bufferPos_;
+  if (have >= need) return true;
+  std::uint64_t left = end_.centralSize - offset_;
+  if (need - have > left) return false;
+  std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left, std::max<std::size_t>(need - have, 256 * 1024)));
+  std::string next(have + take, '\0');
+  std::memcpy(next.data(), buffer_.data() + bufferPos_, have);
+  if (!source_->ReadAt(start_ + offset_, next.data() + have, take)) return false;
+  offset_ += take;
+  buffer_ = std::move(next);
+  bufferPos_ = 0;
+  return true;
+}
+
+int CentralDirectoryReader::Next(CentralEntry* e) {
+  bool atEnd = offset_ == end_.centralSize && bufferPos_ == buffer_.size();
+  if (atEnd) {
+    std::uint64_t n = index_;
+    if (n != end_.totalEntries && (end_.zip64 || (n & 0xffff) != end_.totalEntries)) return 3;
+    return -1;
+  }
+  if (!Fill(kCentralHeaderSize)) return 2;
+  const unsigned char* p = Bytes(buffer_) + bufferPos_;
+  if (Get32(p) != kCentralHeaderSig) return 3;
+  std::size_t total = kCentralHeaderSize + Get16(p + 28) + Get16(p + 30) + Get16(p + 32);
+  if (!Fill(total)) return 2;
+  p = Bytes(buffer_) + bufferPos_;
+  if (!ParseCentralEntry(p, total, e)) return 3;
+  e->localHeaderOffset += static_cast<std::uint64_t>(shift_);
+  bufferPos_ += total;
+  ++index_;
+  return 0;
+}
+
+int ReadCentralDirectory(const ZipSource& source, CentralDirectory* out) {
+  CentralDirectoryReader reader;
+  int rc = reader.Open(source);
+  if (rc) return rc;
+  CentralDirectory dir;
+  dir.end = reader.end();
+  dir.comment = reader.comment();
   try {
-    cd.resize(static_cast<std::size_t>(end.centralSize));
-    dir.entries.reserve(static_cast<std::size_t>(end.totalEntries));
+    dir.entries.reserve(static_cast<std::size_t>(dir.end.totalEntries));
+    for (;;) {
+      CentralEntry e;
+      rc = reader.Next(&e);
+      if (rc == -1) break;
+      if (rc) return rc;
+      dir.entries.push_back(std::move(e));
+    }
   } catch (const std::bad_alloc&) {
     return 4;
   }
-  if (!source.ReadAt(cdPos, cd.data(), cd.size())) return 2;
-  std::int64_t shift = 0;
-  if (end.totalEntries > 0 && (cd.size() < 4 || Get32(Bytes(cd)) != kCentralHeaderSig)) {
-    // Bytes prepended to a one-volume archive: the directory ends where the end records start.
-    if (source.VolumeCount() != 1) return 3;
-    unsigned char sig[4];
-    std::uint64_t eocdLen = kEndOfCentralSize + end.comment.size() + (end.zip64 ? kZip64EndSize + kZip64LocatorSize : 0);
-    if (size < eocdLen + end.centralSize) return 3;
-    std::uint64_t actual = size - eocdLen - end.centralSize;
-    if (!source.ReadAt(actual, sig, 4) || Get32(sig) != kCentralHeaderSig || actual < cdPos) return 3;
-    shift = static_cast<std::int64_t>(actual - cdPos);
-    if (!source.ReadAt(actual, cd.data(), cd.size())) return 2;
-  }
-  const unsigned char* p = Bytes(cd);
-  std::size_t pos = 0;
-  while (pos < cd.size()) {
-    if (cd.size() - pos < 4 || Get32(p + pos) != kCentralHeaderSig) break;
-    CentralEntry e;
-    std::size_t used = ParseCentralEntry(p + pos, cd.size() - pos, &e);
-    if (!used) return cd.size() - pos < kCentralHeaderSize ? 2 : 3;
-    e.localHeaderOffset += static_cast<std::uint64_t>(shift);
-    dir.entries.push_back(std::move(e));
-    pos += used;
-  }
-  std::uint64_t n = dir.entries.size();
-  if (n != end.totalEntries && (end.zip64 || (n & 0xffff) != end.totalEntries)) return 3;
-  dir.comment = DecodeName(end.comment, false);
   *out = std::move(dir);
   return 0;
 }

@@ -128,6 +128,32 @@ struct CentralDirectory {
   std::string comment;  // UTF-8 (kept as is when valid UTF-8, else CP437 converted)
 };
 
+// Walks the central directory one entry at a time through a small buffer, so listing a huge
+// archive needs little memory.
+class CentralDirectoryReader {
+ public:
+  // Finds the end records and the directory (also behind a self-extractor stub). 0, or 2, 3, 9
+  // (the directory's volume is missing) like ReadCentralDirectory.
+  int Open(const ZipSource& source);
+  const EndOfCentral& end() const { return end_; }
+  std::string comment() const;  // UTF-8
+  // The next entry (0), -1 after the last one, 2 or 3 for a broken entry.
+  int Next(CentralEntry* entry);
+  void Rewind();
+  std::uint64_t position() const { return index_; }  // entries read since Open or Rewind
+
+ private:
+  bool Fill(std::size_t need);
+  const ZipSource* source_ = nullptr;
+  EndOfCentral end_;
+  std::uint64_t start_ = 0;   // logical offset of the directory
+  std::int64_t shift_ = 0;    // added to every local header offset (prepended bytes)
+  std::uint64_t offset_ = 0;  // directory bytes consumed
+  std::uint64_t index_ = 0;
+  std::string buffer_;
+  std::size_t bufferPos_ = 0;
+};
+
 // Finds the end records and reads every central directory entry, checking every length and
 // offset against the source. Returns 0, or 2 (truncated), 3 (not a ZIP / structure invalid),
 // 4 (too large to hold in memory).

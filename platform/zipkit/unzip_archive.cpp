@@ -1,0 +1,154 @@
+#include "platform/zipkit/unzip_archive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+int OpenError(int err) { return err == ENOENT || err == ENOTDIR ? 9 : 29; }
+
+class FileVolumesSource : public zipfmt::ZipSource {
+ public:
+  FileVolumesSource() = default;
+  ~FileVolumesSource() override {
+    for (int fd : fds_) ::close(fd);
+  }
+  FileVolumesSource(const FileVolumesSource&) = delete;
+  FileVolumesSource& operator=(const FileVolumesSource&) = delete;
+
+  // 0, or the error of opening this file.
+  int Add(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return OpenError(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return 29;
+    }
+    starts_.push_back(size_);
+    fds_.push_back(fd);
+    size_ += static_cast<std::uint64_t>(st.st_size);
+    return 0;
+  }
+  // Numbered pieces are one archive cut in slices: their offsets run on across the pieces.
+  void JoinAsOneVolume() { joined_ = true; }
+
+  std::uint64_t Size() const override { return size_; }
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const override {
+    if (offset > size_ || n > size_ - offset) return false;
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t v = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin()) - 1;
+    while (n > 0) {
+      std::uint64_t end = v + 1 < starts_.size() ? starts_[v + 1] : size_;
+      std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n, end - offset));
+      std::size_t done = 0;
+      while (done < take) {
+        ssize_t got = ::pread(fds_[v], out + done, take - done, static_cast<off_t>(offset - starts_[v] + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<std::size_t>(got);
+      }
+      out += take;
+      offset += take;
+      n -= take;
+      ++v;
+    }
+    return true;
+  }
+  bool VolumeStart(std::uint32_t disk, std::uint64_t* start) const override {
+    if (joined_) {
+      *start = 0;
+      return disk == 0;
+    }
+    if (disk >= starts_.size()) return false;
+    *start = starts_[disk];
+    return true;
+  }
+  std::uint32_t VolumeCount() const override { return joined_ ? 1 : static_cast<std::uint32_t>(fds_.size()); }
+
+ private:
+  std::vector<int> fds_;
+  std::vector<std::uint64_t> starts_;
+  std::uint64_t size_ = 0;
+  bool joined_ = false;
+};
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+int StampArchive(const std::string& path, ArchiveStamp* stamp) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return OpenError(errno);
+  stamp->device = st.st_dev;
+  stamp->inode = st.st_ino;
+  stamp->size = st.st_size;
+  stamp->modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000ll + st.st_mtim.tv_nsec;
+  return 0;
+}
+
+int OpenArchiveSource(const std::string& path, std::unique_ptr<zipfmt::ZipSource>* source, std::string* missing) {
+  auto files = std::make_unique<FileVolumesSource>();
+  if (EndsWith(path, ".001")) {
+    std::string stem = path.substr(0, path.size() - 3);
+    for (unsigned n = 1;; ++n) {
+      char number[16];
+      std::snprintf(number, sizeof number, "%03u", n);
+      std::string piece = stem + number;
+      if (n > 1 && !Exists(piece)) break;
+      if (int rc = files->Add(piece)) {
+        if (missing) *missing = piece;
+        return rc;
+      }
+    }
+    files->JoinAsOneVolume();
+    *source = std::move(files);
+    return 0;
+  }
+  {
+    FileVolumesSource last;
+    if (int rc = last.Add(path)) {
+      if (missing) *missing = path;
+      return rc;
+    }
+    zipfmt::EndOfCentral end;
+    int rc = zipfmt::ReadEndOfCentral(last, &end);
+    if (rc) return rc;
+    if (end.diskNumber == 0) {
+      if (int addRc = files->Add(path)) return addRc;
+      *source = std::move(files);
+      return 0;
+    }
+    // The earlier volumes sit beside the last one with the extension .z01, .z02, ...
+    std::string stem = path;
+    std::size_t dot = stem.find_last_of('.');
+    if (dot != std::string::npos && stem.find('/', dot) == std::string::npos) stem.resize(dot);
+    for (std::uint32_t disk = 0; disk < end.diskNumber; ++disk) {
+      char ext[16];
+      std::snprintf(ext, sizeof ext, ".z%02u", disk + 1);
+      if (int volumeRc = files->Add(stem + ext)) {
+        if (missing) *missing = stem + ext;
+        return volumeRc;
+      }
+    }
+  }
+  if (int rc = files->Add(path)) {
+    if (missing) *missing = path;
+    return rc;
+  }
+  *source = std::move(files);
+  return 0;
+}

@@ -1,0 +1,143 @@
+#include "platform/zipkit/unzip_command.h"
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "platform/zipkit/unzip_archive.h"
+#include "platform/zipkit/unzip_extract.h"
+#include "platform/zipkit/zip_format.h"
+
+namespace {
+
+// The archive of the last request, kept open so that a listing (count, then one next-member
+// request per member) walks the central directory once instead of once per member.
+struct Session {
+  std::string path;
+  ArchiveStamp stamp;
+  std::unique_ptr<zipfmt::ZipSource> source;
+  zipfmt::CentralDirectoryReader reader;
+};
+
+Session& CurrentSession() {
+  static Session session;
+  return session;
+}
+
+std::atomic<bool> busy{false};
+
+// Opens the archive, or reuses the session when the file has not changed since.
+int UseArchive(const std::string& path, Session** out) {
+  Session& s = CurrentSession();
+  ArchiveStamp stamp;
+  int rc = StampArchive(path, &stamp);
+  if (rc) return rc;
+  if (s.source && s.path == path && s.stamp == stamp) {
+    *out = &s;
+    return 0;
+  }
+  s.source.reset();
+  s.path.clear();
+  std::string missing;
+  std::unique_ptr<zipfmt::ZipSource> source;
+  if ((rc = OpenArchiveSource(path, &source, &missing))) return rc;
+  if ((rc = s.reader.Open(*source))) return rc;
+  s.source = std::move(source);
+  s.path = path;
+  s.stamp = stamp;
+  *out = &s;
+  return 0;
+}
+
+int NextMember(UnzipCommandBlock& b, Session& s) {
+  if (!b.pZipInfoEx) return 47;
+  if (b.index >= 0 && static_cast<std::uint64_t>(b.index) < s.reader.position()) s.reader.Rewind();
+  zipfmt::CentralEntry e;
+  for (;;) {
+    int rc = s.reader.Next(&e);
+    if (rc == -1) return 47;  // asked past the last member
+    if (rc) return rc;
+    if (b.index < 0 || s.reader.position() == static_cast<std::uint64_t>(b.index) + 1) break;
+  }
+  FillMemberInfo(e, b.pZipInfoEx);
+  return 0;
+}
+
+int Comment(UnzipCommandBlock& b, Session& s) {
+  std::string comment = s.reader.comment();
+  if (b.Function == UnzipFunction::CommentLength) {
+    b.returnCount = static_cast<std::int64_t>(comment.size());
+    return 0;
+  }
+  if (!b.lpszReturnString || b.returnCount < 0) return 47;
+  std::size_t n = std::min<std::size_t>(comment.size(), static_cast<std::size_t>(b.returnCount));
+  std::memcpy(b.lpszReturnString, comment.data(), n);
+  b.lpszReturnString[n] = '\0';
+  b.returnCount = static_cast<std::int64_t>(n);
+  return 0;
+}
+
+int Extract(UnzipCommandBlock& b, Session& s) {
+  zipfmt::CentralDirectory dir;
+  if (int rc = zipfmt::ReadCentralDirectory(*s.source, &dir)) return rc;
+  s.reader.Rewind();
+  return RunExtract(b, *s.source, dir.entries);
+}
+
+int Run(UnzipCommandBlock& b) {
+  if (b.size != sizeof(UnzipCommandBlock) || !b.lpszZIPFile || b.lpMemBlock) return 47;
+  int f = b.Function;
+  if (f != UnzipFunction::CountMembers && f != UnzipFunction::NextMember && f != UnzipFunction::CommentLength &&
+      f != UnzipFunction::CommentText && f != UnzipFunction::Extract)
+    return 47;
+  Session* s = nullptr;
+  if (int rc = UseArchive(b.lpszZIPFile, &s)) return rc;
+  switch (f) {
+    case UnzipFunction::CountMembers:
+      s->reader.Rewind();
+      b.returnCount = static_cast<std::int64_t>(s->reader.end().totalEntries);
+      return 0;
+    case UnzipFunction::NextMember:
+      return NextMember(b, *s);
+    case UnzipFunction::Extract:
+      return Extract(b, *s);
+    default:
+      return Comment(b, *s);
+  }
+}
+
+}  // namespace
+
+void FillMemberInfo(const zipfmt::CentralEntry& e, UnzipMemberInfo* info) {
+  info->uncompressedSize = e.uncompressedSize;
+  info->compressedSize = e.compressedSize;
+  std::uint32_t attributes = e.externalAttributes & 0x7fff;
+  if (e.IsDirectory()) attributes |= 0x10;
+  if (e.IsEncrypted()) attributes |= kUnzipMemberEncrypted;
+  if (!zipfmt::IsDos83Name(e.name)) attributes |= kUnzipMemberLongName;
+  info->attributes = attributes;
+  info->crc32 = e.crc32;
+  info->method = e.RealMethod();
+  info->dateTimeText = zipfmt::DosDateTimeText(e.dosDate, e.dosTime);
+  info->name = e.name;
+  info->versions = static_cast<std::uint32_t>(e.versionMadeBy) | (static_cast<std::uint32_t>(e.versionNeeded) << 16);
+  info->encryption = 0;
+  if (e.IsEncrypted() && e.hasAes) info->encryption = (static_cast<std::uint32_t>(e.aes.vendorVersion & 0xff) << 8) | e.aes.strength;
+}
+
+int RunUnzipCommand(UnzipCommandBlock* block) {
+  if (!block) return 47;
+  bool expected = false;
+  if (!busy.compare_exchange_strong(expected, true)) return 45;
+  int rc;
+  try {
+    rc = Run(*block);
+  } catch (const std::bad_alloc&) {
+    rc = 4;
+  } catch (...) {
+    rc = 1;
+  }
+  busy.store(false);
+  return rc;
+}

@@ -1,0 +1,483 @@
+#include "platform/zipkit/unzip_extract.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/zipkit/unzip_filespec.h"
+#include "platform/zipkit/unzip_member.h"
+
+namespace {
+
+using zipfmt::CentralEntry;
+
+struct FileHandle {
+  int fd = -1;
+  explicit FileHandle(int f) : fd(f) {}
+  ~FileHandle() {
+    if (fd >= 0) ::close(fd);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+};
+using DirHandle = std::shared_ptr<FileHandle>;
+
+mode_t ProcessUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  return 022;
+}
+
+int WriteError(int err) { return err == ENOSPC || err == EDQUOT ? 50 : 28; }
+
+// Opens folders below the destination one element at a time, never through a symbolic link.
+class FolderCache {
+ public:
+  explicit FolderCache(DirHandle root) : root_(std::move(root)) {}
+
+  // 0, 25 when an element is a symbolic link, 28 when it cannot be created or is not a folder.
+  int Open(const std::vector<std::string>& parts, std::size_t n, DirHandle* out) {
+    if (n == 0) {
+      *out = root_;
+      return 0;
+    }
+    std::string key;
+    for (std::size_t i = 0; i < n; ++i) (key += parts[i]) += '/';
+    if (auto it = cache_.find(key); it != cache_.end()) {
+      *out = it->second;
+      return 0;
+    }
+    DirHandle parent;
+    if (int rc = Open(parts, n - 1, &parent)) return rc;
+    const char* name = parts[n - 1].c_str();
+    int fd = ::openat(parent->fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      if (::mkdirat(parent->fd, name, 0777) != 0 && errno != EEXIST) return WriteError(errno);
+      fd = ::openat(parent->fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (fd < 0) {
+      struct stat st {};
+      bool link = ::fstatat(parent->fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+      return link ? 25 : 28;
+    }
+    if (cache_.size() > 512) cache_.clear();  // the jobs in flight keep their own handles
+    *out = cache_[key] = std::make_shared<FileHandle>(fd);
+    return 0;
+  }
+
+ private:
+  DirHandle root_;
+  std::unordered_map<std::string, DirHandle> cache_;
+};
+
+class NullOutput : public UnzipOutput {
+ public:
+  bool Write(const unsigned char*, std::size_t) override { return true; }
+};
+
+class FileOutput : public UnzipOutput {
+ public:
+  explicit FileOutput(int fd) : fd_(fd) {}
+  bool Write(const unsigned char* data, std::size_t n) override {
+    while (n > 0) {
+      ssize_t put = ::write(fd_, data, n);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        error_ = WriteError(put < 0 ? errno : ENOSPC);
+        return false;
+      }
+      data += put;
+      n -= static_cast<std::size_t>(put);
+    }
+    return true;
+  }
+  int error() const { return error_; }
+
+ private:
+  int fd_;
+  int error_ = 0;
+};
+
+struct Job {
+  std::size_t order = 0;
+  const CentralEntry* entry = nullptr;
+  DirHandle dir;  // null for a test
+  std::string leaf;
+  bool replace = false;  // the target exists: write beside it and rename over it
+  mode_t mode = 0644;
+};
+
+struct Outcome {
+  std::size_t order = 0;
+  int result = 0;
+};
+
+// The decoding threads. Jobs go in on the calling thread, outcomes come back to it.
+class WorkerPool {
+ public:
+  WorkerPool(unsigned threads, const zipfmt::ZipSource& source, std::string_view password, bool havePassword,
+             mode_t umask)
+      : source_(source), password_(password), havePassword_(havePassword), umask_(umask) {
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  }
+  ~WorkerPool() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closing_ = true;
+    }
+    jobReady_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  void Submit(Job job) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      jobs_.push_back(std::move(job));
+      ++inFlight_;
+    }
+    jobReady_.notify_one();
+  }
+  std::size_t inFlight() const { return inFlight_; }
+  // Waits for the next outcome (block) or takes one if ready; false when none.
+  bool Take(Outcome* out, bool block) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (block) outcomeReady_.wait(lock, [this] { return !outcomes_.empty() || inFlight_ == 0; });
+    if (outcomes_.empty()) return false;
+    *out = outcomes_.front();
+    outcomes_.pop_front();
+    --inFlight_;
+    return true;
+  }
+  void Cancel() { cancel_.store(true); }
+
+ private:
+  void Work() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        jobReady_.wait(lock, [this] { return closing_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      Outcome outcome{job.order, cancel_.load() ? 40 : Run(job)};
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        outcomes_.push_back(outcome);
+      }
+      outcomeReady_.notify_one();
+    }
+  }
+
+  int Decode(const CentralEntry& e, UnzipOutput& out) {
+    MemberDecodeRequest r;
+    r.source = &source_;
+    r.entry = &e;
+    r.password = password_;
+    r.havePassword = havePassword_;
+    r.out = &out;
+    r.cancel = &cancel_;
+    return DecodeMember(r);
+  }
+
+  int Run(const Job& job) {
+    const CentralEntry& e = *job.entry;
+    if (!job.dir) {
+      NullOutput out;
+      return Decode(e, out);
+    }
+    // A new file is written under its own name and removed on failure; an existing one stays
+    // untouched until its replacement is complete.
+    std::string name = job.leaf;
+    if (job.replace) {
+      thread_local std::mt19937_64 random{std::random_device{}()};
+      char suffix[32];
+      std::snprintf(suffix, sizeof suffix, ".%016llx.part", static_cast<unsigned long long>(random()));
+      name = "." + job.leaf.substr(0, 200) + suffix;
+    }
+    int fd = ::openat(job.dir->fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      job.replace ? 0600 : job.mode);
+    if (fd < 0) return WriteError(errno);
+    FileHandle file(fd);
+    FileOutput out(fd);
+    int rc = Decode(e, out);
+    if (rc == kMemberOutputFailed) rc = out.error() ? out.error() : 28;
+    if (rc == 0) {
+      if (job.replace && ::fchmod(fd, job.mode & ~umask_) != 0) rc = 28;
+      struct timespec times[2] = {{e.modified, 0}, {e.modified, 0}};
+      ::futimens(fd, times);
+      if (::close(file.fd) != 0) rc = WriteError(errno);
+      file.fd = -1;
+    }
+    if (rc == 0 && job.replace && ::renameat(job.dir->fd, name.c_str(), job.dir->fd, job.leaf.c_str()) != 0)
+      rc = 28;
+    if (rc != 0) ::unlinkat(job.dir->fd, name.c_str(), 0);
+    return rc;
+  }
+
+  const zipfmt::ZipSource& source_;
+  std::string password_;
+  bool havePassword_;
+  mode_t umask_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable jobReady_, outcomeReady_;
+  std::deque<Job> jobs_;
+  std::deque<Outcome> outcomes_;
+  std::size_t inFlight_ = 0;
+  bool closing_ = false;
+  std::atomic<bool> cancel_{false};
+};
+
+mode_t FileMode(const CentralEntry& e) {
+  std::uint32_t unixMode = (e.externalAttributes >> 16) & 0xffff;
+  if ((e.Host() == zipfmt::kHostUnix || e.Host() == 19) && S_ISREG(unixMode)) return unixMode & 0777;
+  return (e.externalAttributes & 0x01) ? 0444 : 0666;
+}
+
+// The state of one extract or test request on the calling thread.
+class ExtractRun {
+ public:
+  ExtractRun(const UnzipCommandBlock& b, const zipfmt::ZipSource& source,
+             const std::vector<CentralEntry>& entries)
+      : b_(b), source_(source), entries_(entries) {}
+
+  int Run() {
+    UnzipFileSpec spec;
+    if (!spec.Parse(b_.lpszFilespec, b_.recurseFlag != 0)) return 47;
+    std::vector<std::size_t> selected;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+      if (spec.Matches(entries_[i].name)) selected.push_back(i);
+    if (selected.empty()) return 11;
+    test_ = b_.testFlag != 0;
+    for (std::size_t i : selected) totalBytes_ += entries_[i].uncompressedSize;
+    std::string password = b_.decryptFlag && b_.lpszDecryptCode ? b_.lpszDecryptCode : "";
+    std::unique_ptr<FolderCache> folders;
+    if (!test_) {
+      if (int rc = OpenDestination(&folders)) return rc;
+    }
+    mode_t mask = ProcessUmask();
+    unsigned threads = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), 32));
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, selected.size()));
+    results_.assign(entries_.size(), 0);
+    std::vector<std::size_t> folderMembers;
+    {
+      WorkerPool pool(threads, source_, password, !password.empty(), mask);
+      pool_ = &pool;
+      Major(0);
+      for (std::size_t i : selected) {
+        if (cancelled_) break;
+        Collect(false);
+        const CentralEntry& e = entries_[i];
+        if (b_.pZipInfoEx) FillMemberInfo(e, b_.pZipInfoEx);
+        Job job;
+        job.order = i;
+        job.entry = &e;
+        int rc = Prepare(e, folders.get(), &job);
+        if (rc == kSkip) continue;
+        if (rc == kFolderDone) {
+          folderMembers.push_back(i);
+          Finished(i, 0);
+          continue;
+        }
+        if (rc) {
+          Finished(i, rc);
+          continue;
+        }
+        job.mode = FileMode(e);
+        pool.Submit(std::move(job));
+        while (pool.inFlight() >= 4 * threads && !cancelled_) Collect(true);
+      }
+      if (cancelled_) pool.Cancel();
+      while (pool.inFlight() > 0) Collect(true);
+      pool_ = nullptr;
+    }
+    if (folders) SetFolderTimes(*folders, folderMembers);
+    if (cancelled_) return 40;
+    for (std::size_t i = 0; i < results_.size(); ++i)
+      if (results_[i]) return results_[i];
+    return userSkipped_ ? 49 : 0;
+  }
+
+ private:
+  static constexpr int kSkip = -2;
+  static constexpr int kFolderDone = -3;
+
+  int OpenDestination(std::unique_ptr<FolderCache>* folders) {
+    destination_ = b_.lpszDestination && *b_.lpszDestination ? b_.lpszDestination : ".";
+    while (destination_.size() > 1 && destination_.back() == '/') destination_.pop_back();
+    // The destination itself is the caller's: create it with its parents when missing.
+    for (std::size_t slash = destination_.find('/', 1);; slash = destination_.find('/', slash + 1)) {
+      std::string part = destination_.substr(0, slash);
+      if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return WriteError(errno);
+      if (slash == std::string::npos) break;
+    }
+    int fd = ::open(destination_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return 28;
+    *folders = std::make_unique<FolderCache>(std::make_shared<FileHandle>(fd));
+    return 0;
+  }
+
+  // Checks a member and finds its target: 0 with the job ready, kSkip, kFolderDone, or a result.
+  int Prepare(const CentralEntry& e, FolderCache* folders, Job* job) {
+    if (e.externalAttributes & 0x08) return 46;
+    if (e.IsEncrypted() && (e.flags & zipfmt::kFlagStrongEncryption)) return 41;
+    bool folder = e.IsDirectory();
+    if (!folder && !IsSupportedMethod(e.RealMethod())) return 42;
+    if (test_) return folder ? kFolderDone : 0;
+    if (e.IsSymlink()) return 25;
+    if (folder && (b_.noDirectoryItemsFlag || b_.noDirectoryNamesFlag)) return kSkip;
+    std::vector<std::string> parts;
+    if (!SafeMemberPath(e.name, b_.noDirectoryNamesFlag != 0, &parts)) return 25;
+    if (folder) {
+      DirHandle dir;
+      int rc = folders->Open(parts, parts.size(), &dir);
+      return rc ? rc : kFolderDone;
+    }
+    return Target(e, *folders, parts, job, true);
+  }
+
+  int Target(const CentralEntry& e, FolderCache& folders, const std::vector<std::string>& parts, Job* job,
+             bool mayAsk) {
+    if (int rc = folders.Open(parts, parts.size() - 1, &job->dir)) return rc;
+    job->leaf = parts.back();
+    struct stat st {};
+    if (::fstatat(job->dir->fd, job->leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      return b_.freshenFlag ? kSkip : 0;
+    }
+    if (S_ISDIR(st.st_mode)) return 28;
+    job->replace = true;
+    if ((b_.freshenFlag || b_.updateFlag) && st.st_mtime >= e.modified) return kSkip;
+    if (b_.overWriteFlag || !mayAsk) return 0;
+    ZipRenameHook hook = b_.lpRenameProcEX ? b_.lpRenameProcEX : b_.lpRenameProc;
+    if (!hook) {
+      userSkipped_ = true;
+      return kSkip;
+    }
+    ZipRenameRequest request;
+    request.memberName = e.name;
+    std::string target;
+    for (const std::string& p : parts) (target += '/') += p;
+    request.targetPath = destination_ + target;
+    request.numbers[0] = static_cast<std::int32_t>(e.compressedSize & 0x7fffffff);
+    request.numbers[1] = static_cast<std::int32_t>(e.uncompressedSize & 0x7fffffff);
+    request.numbers[2] = e.dosDate;
+    request.numbers[3] = e.dosTime;
+    request.numbers[4] = static_cast<std::int32_t>(job->order & 0x7fffffff);
+    std::string proposed = request.targetPath;
+    std::int32_t answer = hook(&request, b_.lpRenameUserData);
+    if (answer == 2) {
+      cancelled_ = true;
+      return kSkip;
+    }
+    if (answer != 5 && answer != 6) {
+      userSkipped_ = true;
+      return kSkip;
+    }
+    if (request.targetPath == proposed) return 0;
+    // A new name must still lead below the destination.
+    std::string prefix = destination_ + "/";
+    if (request.targetPath.compare(0, prefix.size(), prefix) != 0) return 25;
+    std::vector<std::string> renamed;
+    if (!SafeMemberPath(std::string_view(request.targetPath).substr(prefix.size()), false, &renamed)) return 25;
+    job->replace = false;
+    return Target(e, folders, renamed, job, false);
+  }
+
+  void SetFolderTimes(FolderCache& folders, const std::vector<std::size_t>& members) {
+    for (std::size_t i : members) {
+      std::vector<std::string> parts;
+      if (!SafeMemberPath(entries_[i].name, false, &parts)) continue;
+      DirHandle dir;
+      if (folders.Open(parts, parts.size(), &dir) != 0) continue;
+      struct timespec times[2] = {{entries_[i].modified, 0}, {entries_[i].modified, 0}};
+      ::futimens(dir->fd, times);
+    }
+  }
+
+  void Collect(bool block) {
+    Outcome o;
+    while (pool_->Take(&o, block)) {
+      Finished(o.order, o.result);
+      block = false;
+    }
+  }
+
+  void Finished(std::size_t order, int result) {
+    if (result && result != 40) results_[order] = result;
+    const CentralEntry& e = entries_[order];
+    doneBytes_ += e.uncompressedSize;
+    if (result && result != 40 && b_.lpMessageDisplay && !b_.quietFlag) {
+      std::string caption;
+      std::string text = e.name + ": " + std::to_string(result);
+      b_.lpMessageDisplay(ZipMessageKind::Warning, 0, result, 0, text.c_str(), &caption, b_.lpMessageDisplayData);
+    }
+    if (cancelled_) return;
+    if (b_.lpMinorStatus && b_.lpMinorStatus(e.name.c_str(), 100, b_.lpMinorUserData) != 0) cancelled_ = true;
+    int percent = totalBytes_ ? static_cast<int>(doneBytes_ * 100 / totalBytes_) : 100;
+    if (percent != lastPercent_) Major(percent);
+  }
+
+  void Major(int percent) {
+    lastPercent_ = percent;
+    if (!b_.lpMajorStatus || cancelled_) return;
+    std::string text = std::string(test_ ? "Testing '" : "Extracting '") + b_.lpszZIPFile + "'...";
+    if (b_.lpMajorStatus(text.c_str(), percent, b_.lpMajorUserData) != 0) cancelled_ = true;
+  }
+
+  const UnzipCommandBlock& b_;
+  const zipfmt::ZipSource& source_;
+  const std::vector<CentralEntry>& entries_;
+  WorkerPool* pool_ = nullptr;
+  std::string destination_;
+  std::vector<int> results_;
+  std::uint64_t totalBytes_ = 0, doneBytes_ = 0;
+  int lastPercent_ = -1;
+  bool test_ = false;
+  bool cancelled_ = false;
+  bool userSkipped_ = false;
+};
+
+}  // namespace
+
+bool SafeMemberPath(std::string_view name, bool flatten, std::vector<std::string>* parts) {
+  parts->clear();
+  if (name.find('\0') != std::string_view::npos) return false;
+  std::string n(name);
+  for (char& c : n)
+    if (c == '\\') c = '/';
+  if (!n.empty() && n[0] == '/') return false;
+  if (n.size() >= 2 && n[1] == ':' && ((n[0] | 0x20) >= 'a' && (n[0] | 0x20) <= 'z')) return false;
+  std::size_t pos = 0;
+  while (pos <= n.size()) {
+    std::size_t slash = n.find('/', pos);
+    if (slash == std::string::npos) slash = n.size();
+    std::string part = n.substr(pos, slash - pos);
+    if (part == "..") return false;
+    if (!part.empty() && part != ".") parts->push_back(std::move(part));
+    pos = slash + 1;
+  }
+  if (flatten && !parts->empty()) parts->erase(parts->begin(), parts->end() - 1);
+  return !parts->empty();
+}
+
+int RunExtract(const UnzipCommandBlock& block, const zipfmt::ZipSource& source,
+               const std::vector<CentralEntry>& entries) {
+  ExtractRun run(block, source, entries);
+  return run.Run();
+}

@@ -1,0 +1,219 @@
+#include "platform/zipkit/unzip_member.h"
+
+#include <zlib.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/zipkit/inflate64.h"
+#include "platform/zipkit/old_methods.h"
+#include "platform/zipkit/zip_crypto.h"
+
+namespace {
+
+using zipfmt::CentralEntry;
+
+constexpr std::size_t kChunk = 256 * 1024;
+
+// The member's stored bytes, decrypted as they are read.
+class MemberInput : public UnzipInput {
+ public:
+  MemberInput(const zipfmt::ZipSource& source, std::uint64_t offset, std::uint64_t length,
+              const std::atomic<bool>* cancel)
+      : source_(source), offset_(offset), left_(length), cancel_(cancel), buffer_(kChunk) {}
+
+  void UseZipCrypto(zipcrypto::ZipCryptoKeys* keys) { zipCrypto_ = keys; }
+  void UseAes(zipcrypto::WinZipAes* aes) { aes_ = aes; }
+
+  bool Next(const unsigned char** data, std::size_t* n) override {
+    if (left_ == 0 || failed_) return false;
+    if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
+      cancelled_ = true;
+      return false;
+    }
+    std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left_, buffer_.size()));
+    if (!source_.ReadAt(offset_, buffer_.data(), take)) {
+      failed_ = true;
+      return false;
+    }
+    if (zipCrypto_) zipCrypto_->Decrypt(buffer_.data(), take);
+    if (aes_) aes_->Decrypt(buffer_.data(), take);
+    offset_ += take;
+    left_ -= take;
+    *data = buffer_.data();
+    *n = take;
+    return true;
+  }
+  bool failed() const override { return failed_; }
+  bool cancelled() const { return cancelled_; }
+  // Reads what the decoder left (the AES code covers every stored byte).
+  void Drain() {
+    const unsigned char* d;
+    std::size_t n;
+    while (Next(&d, &n)) {
+    }
+  }
+
+ private:
+  const zipfmt::ZipSource& source_;
+  std::uint64_t offset_, left_;
+  const std::atomic<bool>* cancel_;
+  std::vector<unsigned char> buffer_;
+  zipcrypto::ZipCryptoKeys* zipCrypto_ = nullptr;
+  zipcrypto::WinZipAes* aes_ = nullptr;
+  bool failed_ = false;
+  bool cancelled_ = false;
+};
+
+// Counts and checksums the plain bytes and refuses more than the member declares.
+class CheckedOutput : public UnzipOutput {
+ public:
+  CheckedOutput(UnzipOutput& sink, std::uint64_t limit) : sink_(sink), limit_(limit) {}
+  bool Write(const unsigned char* data, std::size_t n) override {
+    if (n > limit_ - total_) {
+      tooLong_ = true;
+      return false;
+    }
+    crc_ = static_cast<std::uint32_t>(::crc32_z(crc_, data, n));
+    total_ += n;
+    if (!sink_.Write(data, n)) {
+      sinkFailed_ = true;
+      return false;
+    }
+    return true;
+  }
+  std::uint32_t crc() const { return crc_; }
+  std::uint64_t total() const { return total_; }
+  bool sinkFailed() const { return sinkFailed_; }
+
+ private:
+  UnzipOutput& sink_;
+  std::uint64_t limit_;
+  std::uint64_t total_ = 0;
+  std::uint32_t crc_ = 0;
+  bool tooLong_ = false;
+  bool sinkFailed_ = false;
+};
+
+DecodeStatus Store(UnzipInput& in, UnzipOutput& out) {
+  const unsigned char* d;
+  std::size_t n;
+  while (in.Next(&d, &n))
+    if (!out.Write(d, n)) return DecodeStatus::OutputFailed;
+  return in.failed() ? DecodeStatus::Truncated : DecodeStatus::Ok;
+}
+
+DecodeStatus ZlibInflate(UnzipInput& in, UnzipOutput& out) {
+  z_stream zs{};
+  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return DecodeStatus::DataError;
+  std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&zs, inflateEnd);
+  std::vector<unsigned char> buffer(kChunk);
+  for (;;) {
+    if (zs.avail_in == 0) {
+      const unsigned char* d;
+      std::size_t n;
+      if (!in.Next(&d, &n)) return DecodeStatus::Truncated;
+      zs.next_in = const_cast<unsigned char*>(d);
+      zs.avail_in = static_cast<uInt>(n);
+    }
+    zs.next_out = buffer.data();
+    zs.avail_out = static_cast<uInt>(buffer.size());
+    int rc = inflate(&zs, Z_NO_FLUSH);
+    std::size_t produced = buffer.size() - zs.avail_out;
+    if (produced && !out.Write(buffer.data(), produced)) return DecodeStatus::OutputFailed;
+    if (rc == Z_STREAM_END) return DecodeStatus::Ok;
+    if (rc != Z_OK && rc != Z_BUF_ERROR) return DecodeStatus::DataError;
+  }
+}
+
+DecodeStatus RunMethod(const CentralEntry& e, UnzipInput& in, UnzipOutput& out) {
+  std::uint16_t method = e.RealMethod();
+  switch (method) {
+    case zipfmt::kMethodStore:
+      return Store(in, out);
+    case zipfmt::kMethodDeflate:
+      return ZlibInflate(in, out);
+    case zipfmt::kMethodDeflate64:
+      return Inflate64(in, out, true);
+    case zipfmt::kMethodShrink:
+      return Unshrink(in, out, e.uncompressedSize);
+    case zipfmt::kMethodImplode:
+      return Explode(in, out, e.uncompressedSize, (e.flags & 2) != 0, (e.flags & 4) != 0);
+    default:
+      return Unreduce(in, out, e.uncompressedSize, method - zipfmt::kMethodReduce1 + 1);
+  }
+}
+
+}  // namespace
+
+bool IsSupportedMethod(std::uint16_t method) {
+  return method <= zipfmt::kMethodImplode || method == zipfmt::kMethodDeflate || method == zipfmt::kMethodDeflate64;
+}
+
+int DecodeMember(const MemberDecodeRequest& r) {
+  const CentralEntry& e = *r.entry;
+  if (e.IsEncrypted() && (e.flags & zipfmt::kFlagStrongEncryption)) return 41;
+  if (e.method == zipfmt::kMethodAes && !e.hasAes) return 41;
+  if (!IsSupportedMethod(e.RealMethod())) return 42;
+  std::uint64_t volume = 0;
+  if (!r.source->VolumeStart(e.diskStart, &volume)) return 9;
+  std::uint64_t headerPos = volume + e.localHeaderOffset;
+  unsigned char fixed[zipfmt::kLocalHeaderSize];
+  if (headerPos > r.source->Size() || !r.source->ReadAt(headerPos, fixed, sizeof fixed)) return 2;
+  zipfmt::LocalHeader local;
+  if (!zipfmt::ParseLocalHeader(fixed, &local)) return 3;
+  std::uint64_t dataPos = headerPos + sizeof fixed + local.nameLength + local.extraLength;
+  std::uint64_t stored = e.compressedSize;
+  if (dataPos > r.source->Size() || stored > r.source->Size() - dataPos) return 2;
+
+  std::optional<zipcrypto::ZipCryptoKeys> zipCrypto;
+  std::unique_ptr<zipcrypto::WinZipAes> aes;
+  bool classic = e.IsEncrypted() && !e.hasAes;
+  if (e.IsEncrypted()) {
+    if (!r.havePassword) return 44;
+    if (e.hasAes) {
+      std::size_t saltLen = zipcrypto::AesSaltLength(e.aes.strength);
+      if (!saltLen) return 41;
+      std::size_t overhead = saltLen + zipcrypto::kAesVerifierSize + zipcrypto::kAesMacSize;
+      if (stored < overhead) return 3;
+      unsigned char head[16 + zipcrypto::kAesVerifierSize];
+      if (!r.source->ReadAt(dataPos, head, saltLen + zipcrypto::kAesVerifierSize)) return 2;
+      aes = std::make_unique<zipcrypto::WinZipAes>();
+      if (!aes->InitDecrypt(r.password, e.aes.strength, head, head + saltLen)) return 44;
+      dataPos += saltLen + zipcrypto::kAesVerifierSize;
+      stored -= overhead;
+    } else {
+      if (stored < zipcrypto::kZipCryptoHeaderSize) return 3;
+      unsigned char head[zipcrypto::kZipCryptoHeaderSize];
+      if (!r.source->ReadAt(dataPos, head, sizeof head)) return 2;
+      zipCrypto.emplace(r.password);
+      // Writers with a data descriptor check against the time, the others against the CRC.
+      if (!zipCrypto->CheckHeader(head, static_cast<std::uint8_t>(e.crc32 >> 24)) &&
+          head[zipcrypto::kZipCryptoHeaderSize - 1] != static_cast<std::uint8_t>(local.dosTime >> 8))
+        return 44;
+      dataPos += sizeof head;
+      stored -= sizeof head;
+    }
+  }
+  if (e.RealMethod() == zipfmt::kMethodStore && stored != e.uncompressedSize) return 3;
+
+  MemberInput in(*r.source, dataPos, stored, r.cancel);
+  if (zipCrypto) in.UseZipCrypto(&*zipCrypto);
+  if (aes) in.UseAes(aes.get());
+  CheckedOutput out(*r.out, e.uncompressedSize);
+  DecodeStatus status = RunMethod(e, in, out);
+  if (in.cancelled()) return 40;
+  if (out.sinkFailed()) return kMemberOutputFailed;
+  if (in.failed()) return 2;
+  if (aes) {
+    in.Drain();
+    if (in.failed()) return 2;
+    unsigned char mac[zipcrypto::kAesMacSize];
+    if (!r.source->ReadAt(dataPos + stored, mac, sizeof mac)) return 2;
+    if (!aes->CheckMac(mac)) return 44;
+  }
+  bool crcOk = (e.hasAes && e.aes.vendorVersion == 2) || out.crc() == e.crc32;
+  if (status != DecodeStatus::Ok || out.total() != e.uncompressedSize || !crcOk) return classic ? 44 : 39;
+  return 0;
+}
