@@ -1,0 +1,70 @@
+// The base of nearly every dialog: a background in the user's colour theme, dragging by any free spot
+// of the client area, its first size as the smallest, an optional engraved footer text left of the OK
+// button, and its placement left in the program's profile when it goes away.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QPointer>
+
+#include "common/ui/gradient_background.h"
+
+// The answers of DoModal.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+
+class CParvelOstrelGradientDlg : public QDialog {
+  Q_OBJECT
+ public:
+  // templateId names the placement section; userValue is kept for derived dialogs.
+  CParvelOstrelGradientDlg(int templateId, QWidget* parent, int userValue = 0);
+  CParvelOstrelGradientDlg();
+  ~CParvelOstrelGradientDlg() override;
+
+  // IDOK when accepted, IDCANCEL otherwise.
+  int DoModal();
+
+  void LoadThemeColours(int userValue = 0);
+  // The footer's font: face, height in pixels, weight (400 normal, 700 bold), italic, underline.
+  void CreateDialogFont(const QString& face, int height, int weight, bool italic, bool underline);
+  // The OK button the footer stands left of.
+  void SetFooterAnchor(QWidget* okButton) { m_footerAnchor = okButton; }
+  // The window a drag moves (the dialog's own when null).
+  void SetDragTarget(QWidget* target) { m_dragTarget = target; }
+  void SetCaptionDrag(bool on) { m_captionDrag = on; }
+  // A resizable dialog may grow; none may shrink below its first size.
+  void SetResizable(bool resizable) { m_resizable = resizable; }
+  // Whether the placement is written when the dialog goes away (on by default).
+  void SetKeepsPlacement(bool keeps) { m_keepsPlacement = keeps; }
+
+  int TemplateId() const { return m_templateId; }
+  int UserValue() const { return m_userValue; }
+  const CGradientBackground& Background() const { return m_background; }
+  const QFont& DialogFont() const { return m_dialogFont; }
+
+  // Drawn engraved left of the OK button when not empty; set before the dialog is shown.
+  QString m_footerText;
+
+ protected:
+  // Runs once, when the dialog is first shown; derived dialogs call the base first.
+  virtual void OnInitDialog();
+
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  QRect FooterRect() const;
+
+  int m_userValue = 0;
+  CGradientBackground m_background;
+  int m_templateId = 0;
+  bool m_initialised = false;
+  bool m_resizable = false;
+  bool m_keepsPlacement = true;
+  bool m_captionDrag = true;
+  QPointer<QWidget> m_dragTarget;
+  QPointer<QWidget> m_footerAnchor;
+  QFont m_dialogFont;
+};

@@ -1,0 +1,43 @@
+// A bitmap button drawn from a strip of four frames (normal, pressed, hover, latched) that tells its
+// owner when the mouse starts resting on it and when the left button is released over it.
+#pragma once
+
+#include <QAbstractButton>
+#include <QPixmap>
+
+class CHoverButton : public QAbstractButton {
+  Q_OBJECT
+ public:
+  explicit CHoverButton(QWidget* parent = nullptr);
+
+  // The strip is four frames side by side; the button takes the size of one frame.
+  bool LoadStrip(const QPixmap& strip);
+  void SetTooltipText(const QString& text, bool activate = true);
+  void SetLatched(bool latched);
+  bool IsLatched() const { return m_latched; }
+  bool IsHovering() const { return m_hover; }
+  QSize FrameSize() const { return QSize(m_frameWidth, m_frameHeight); }
+  // The frame drawn now: 1 pressed, else 3 latched, else 2 hovering, else 0.
+  int CurrentFrame() const;
+
+  QSize sizeHint() const override { return FrameSize(); }
+
+ signals:
+  // Sent before clicked() when the left button is released over the button.
+  void ClickNotify();
+  // Sent when the mouse starts resting on the button.
+  void HoverNotify();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QPixmap m_strip;
+  int m_frameWidth = 0;
+  int m_frameHeight = 0;
+  bool m_hover = false;
+  bool m_latched = false;
+};

@@ -1,0 +1,13 @@
+#include "platform/ui/shared_font.h"
+
+#include <QApplication>
+
+namespace parvel_ui {
+
+QFont BoldSharedFont() {
+  QFont font = QApplication::font();
+  font.setBold(true);
+  return font;
+}
+
+}  // namespace parvel_ui
