@@ -1,0 +1,280 @@
+#include "engine/formats/chm/chm_container.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr std::size_t kFileHeaderLength = 0x58;
+constexpr std::size_t kDirectoryHeaderLength = 84;
+constexpr std::size_t kChunkHeaderLength = 20;
+constexpr int kMaxEncIntBytes = 9;  // 63 bits
+// LZX spends at least one bit on a match of at most 257 bytes; a section claiming more output than
+// that for its compressed length is damaged, and is not given the memory it asks for.
+constexpr std::uint64_t kMaxLzxExpansion = 8 * 257;
+constexpr std::uint64_t kLzxExpansionSlack = 65536;
+
+const char kTransformId[] = "{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}";
+
+std::uint32_t U32(const std::uint8_t* p) {
+  return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+std::uint64_t U64(const std::uint8_t* p) { return U32(p) | (std::uint64_t{U32(p + 4)} << 32); }
+std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+// Big-endian base-128 number; false when it runs past the end or beyond 63 bits.
+bool ReadEncInt(const std::uint8_t*& p, const std::uint8_t* end, std::uint64_t& value) {
+  value = 0;
+  for (int i = 0; i < kMaxEncIntBytes; ++i) {
+    if (p == end) return false;
+    const std::uint8_t byte = *p++;
+    value = (value << 7) | (byte & 0x7F);
+    if ((byte & 0x80) == 0) return true;
+  }
+  return false;
+}
+
+std::string StoragePath(const std::string& section, const char* file) {
+  return "::DataSpace/Storage/" + section + "/" + file;
+}
+
+// Window or reset interval in bytes from the control data: version 1 counts bytes, later versions
+// units of 32 KiB.
+std::uint64_t ControlBytes(std::uint32_t version, std::uint32_t value) {
+  return version == 1 ? value : std::uint64_t{value} * 32768;
+}
+
+}  // namespace
+
+CChmContainer::~CChmContainer() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool CChmContainer::ReadAt(std::uint64_t position, void* buffer, std::size_t length) const {
+  if (position > fileSize_ || fileSize_ - position < length) return false;
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  while (length > 0) {
+    const ssize_t got = ::pread(fd_, out, length, static_cast<off_t>(position));
+    if (got <= 0) return false;
+    out += got;
+    position += static_cast<std::uint64_t>(got);
+    length -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+int CChmContainer::Open(const std::string& path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return ChmOpen::kCannotOpen;
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return ChmOpen::kCannotOpen;
+  fileSize_ = static_cast<std::uint64_t>(info.st_size);
+
+  std::uint8_t header[0x60] = {};
+  if (!ReadAt(0, header, kFileHeaderLength) || std::memcmp(header, "ITSF", 4) != 0) {
+    return ChmOpen::kNoDirectory;
+  }
+  const std::uint64_t directoryOffset = U64(header + 72);
+  const std::uint64_t directoryLength = U64(header + 80);
+  // Version 2 headers end before the content offset; their content follows the directory.
+  if (U32(header + 8) >= sizeof header && ReadAt(0, header, sizeof header)) {
+    contentOffset_ = U64(header + 88);
+  } else {
+    contentOffset_ = directoryOffset + directoryLength;
+  }
+  if (contentOffset_ > fileSize_ || !ParseDirectory(directoryOffset)) {
+    entries_.clear();
+    return ChmOpen::kNoDirectory;
+  }
+  ReadSections();
+  return ChmOpen::kOk;
+}
+
+bool CChmContainer::ParseDirectory(std::uint64_t directoryOffset) {
+  std::uint8_t header[kDirectoryHeaderLength];
+  if (!ReadAt(directoryOffset, header, sizeof header) || std::memcmp(header, "ITSP", 4) != 0) {
+    return false;
+  }
+  const std::uint32_t chunkSize = U32(header + 16);
+  const std::uint32_t firstListing = U32(header + 32);
+  const std::uint32_t chunkCount = U32(header + 44);
+  const std::uint64_t chunksStart = directoryOffset + kDirectoryHeaderLength;
+  if (chunkSize < kChunkHeaderLength || chunkCount == 0 ||
+      std::uint64_t{chunkSize} * chunkCount > fileSize_ - chunksStart) {
+    return false;
+  }
+  std::vector<std::uint8_t> chunk(chunkSize);
+  std::uint32_t index = firstListing < chunkCount ? firstListing : 0;
+  // At most as many chunks as the directory holds: a chain that loops ends there.
+  for (std::uint32_t visited = 0; visited < chunkCount; ++visited) {
+    if (!ReadAt(chunksStart + std::uint64_t{chunkSize} * index, chunk.data(), chunkSize) ||
+        !ParseChunk(chunk)) {
+      return false;
+    }
+    const auto next = static_cast<std::int32_t>(U32(chunk.data() + 16));
+    if (next == -1) return true;
+    if (next < 0 || static_cast<std::uint32_t>(next) >= chunkCount) return false;
+    index = static_cast<std::uint32_t>(next);
+  }
+  return true;
+}
+
+bool CChmContainer::ParseChunk(const std::vector<std::uint8_t>& chunk) {
+  if (std::memcmp(chunk.data(), "PMGL", 4) != 0) return false;
+  const std::uint32_t freeSpace = U32(chunk.data() + 4);
+  if (freeSpace > chunk.size() - kChunkHeaderLength) return false;
+  const std::uint8_t* p = chunk.data() + kChunkHeaderLength;
+  const std::uint8_t* const end = chunk.data() + chunk.size() - freeSpace;
+  while (p < end) {
+    std::uint64_t nameLength = 0;
+    if (!ReadEncInt(p, end, nameLength) || nameLength == 0 ||
+        nameLength > static_cast<std::uint64_t>(end - p)) {
+      return false;
+    }
+    ChmDirectoryEntry entry;
+    entry.name.assign(reinterpret_cast<const char*>(p), static_cast<std::size_t>(nameLength));
+    p += nameLength;
+    if (!ReadEncInt(p, end, entry.section) || !ReadEncInt(p, end, entry.offset) ||
+        !ReadEncInt(p, end, entry.length)) {
+      return false;
+    }
+    if (entries_.size() == kMaxEntries) return false;
+    entries_.push_back(std::move(entry));
+  }
+  return true;
+}
+
+const ChmDirectoryEntry* CChmContainer::Find(const std::string& name) const {
+  for (const auto& entry : entries_) {
+    if (entry.name == name) return &entry;
+  }
+  return nullptr;
+}
+
+void CChmContainer::ReadSections() {
+  const ChmDirectoryEntry* list = Find("::DataSpace/NameList");
+  std::vector<std::uint8_t> bytes;
+  if (list == nullptr || list->section != 0 || ReadStored(*list, bytes) != 0 || bytes.size() < 4) {
+    return;
+  }
+  const std::size_t count = U16(bytes.data() + 2);
+  std::size_t pos = 4;
+  std::vector<Section> sections;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (bytes.size() - pos < 2) return;
+    const std::size_t units = U16(bytes.data() + pos) + std::size_t{1};
+    pos += 2;
+    if ((bytes.size() - pos) / 2 < units) return;
+    Section section;
+    for (std::size_t u = 0; u + 1 < units; ++u) section.name.push_back(static_cast<char>(bytes[pos + 2 * u]));
+    pos += 2 * units;
+    section.compressed = section.name == "MSCompressed";
+    if (i > 0) {
+      const ChmDirectoryEntry* content = Find(StoragePath(section.name, "Content"));
+      if (content != nullptr && content->section == 0) section.offset = content->offset;
+    }
+    sections.push_back(std::move(section));
+  }
+  sections_ = std::move(sections);
+  haveSections_ = true;
+}
+
+int CChmContainer::ReadStored(const ChmDirectoryEntry& entry, std::vector<std::uint8_t>& bytes) const {
+  std::uint64_t base = contentOffset_;
+  if (haveSections_) {
+    if (entry.section >= sections_.size() || sections_[entry.section].offset > fileSize_) return -1;
+    base += sections_[entry.section].offset;
+  } else if (entry.section != 0) {
+    return -1;
+  }
+  if (entry.offset > fileSize_ || base > fileSize_ - entry.offset ||
+      entry.length > fileSize_ - base - entry.offset) {
+    return -1;
+  }
+  bytes.resize(static_cast<std::size_t>(entry.length));
+  return ReadAt(base + entry.offset, bytes.data(), bytes.size()) ? 0 : -1;
+}
+
+bool CChmContainer::DecodeSection(Section& section, std::uint64_t neededLength) {
+  std::vector<std::uint8_t> control;
+  std::vector<std::uint8_t> resetTable;
+  std::vector<std::uint8_t> content;
+  const ChmDirectoryEntry* controlEntry = Find(StoragePath(section.name, "ControlData"));
+  const ChmDirectoryEntry* tableEntry = Find(StoragePath(
+      section.name, (std::string("Transform/") + kTransformId + "/InstanceData/ResetTable").c_str()));
+  const ChmDirectoryEntry* contentEntry = Find(StoragePath(section.name, "Content"));
+  for (const ChmDirectoryEntry* entry : {controlEntry, tableEntry, contentEntry}) {
+    if (entry == nullptr || entry->section != 0) return false;
+  }
+  if (ReadStored(*controlEntry, control) != 0 || control.size() < 20 ||
+      std::memcmp(control.data() + 4, "LZXC", 4) != 0 || ReadStored(*tableEntry, resetTable) != 0 ||
+      resetTable.size() < 32 || ReadStored(*contentEntry, content) != 0) {
+    return false;
+  }
+  const std::uint32_t version = U32(control.data() + 8);
+  const std::uint64_t resetInterval = ControlBytes(version, U32(control.data() + 12));
+  const std::uint64_t window = ControlBytes(version, U32(control.data() + 16));
+  int windowBits = 15;
+  while (windowBits <= 21 && (std::uint64_t{1} << windowBits) != window) ++windowBits;
+  if (windowBits > 21 || resetInterval % CLzxDecoder::kFrameSize != 0) return false;
+
+  const std::uint64_t uncompressedLength = U64(resetTable.data() + 16);
+  const std::uint64_t compressedLength = U64(resetTable.data() + 24);
+  const std::uint64_t decodeLength = std::min(neededLength, uncompressedLength);
+  if (compressedLength > content.size() ||
+      decodeLength > compressedLength * kMaxLzxExpansion + kLzxExpansionSlack) {
+    return false;
+  }
+  try {
+    section.image.assign(static_cast<std::size_t>(decodeLength), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (lzx_.Init(windowBits) != LzxResult::Ok ||
+      lzx_.Decompress(content.data(), static_cast<std::size_t>(compressedLength), section.image.data(),
+                      section.image.size(), static_cast<std::size_t>(resetInterval)) != LzxResult::Ok) {
+    section.image.clear();
+    return false;
+  }
+  return true;
+}
+
+int CChmContainer::ReadEntry(const std::string& name, std::vector<std::uint8_t>& bytes) {
+  const ChmDirectoryEntry* entry = Find(name);
+  return entry == nullptr ? -1 : ReadEntry(*entry, bytes);
+}
+
+int CChmContainer::ReadEntry(const ChmDirectoryEntry& entry, std::vector<std::uint8_t>& bytes) {
+  if (!haveSections_ || entry.section >= sections_.size() || !sections_[entry.section].compressed) {
+    return ReadStored(entry, bytes);
+  }
+  Section& section = sections_[entry.section];
+  if (!section.decoded) {
+    // One decode per section: as far as the furthest entry of the section reaches.
+    std::uint64_t needed = 0;
+    for (const auto& other : entries_) {
+      if (other.section == entry.section && other.length <= UINT64_MAX - other.offset) {
+        needed = std::max(needed, other.offset + other.length);
+      }
+    }
+    section.decoded = true;
+    if (!DecodeSection(section, needed)) section.image.clear();
+  }
+  if (entry.offset > section.image.size() || entry.length > section.image.size() - entry.offset) {
+    return -1;
+  }
+  const auto first = section.image.begin() + static_cast<std::ptrdiff_t>(entry.offset);
+  bytes.assign(first, first + static_cast<std::ptrdiff_t>(entry.length));
+  return 0;
+}
+
+int ReadChmEntry(const std::string& path, const std::string& name, std::vector<std::uint8_t>& bytes) {
+  CChmContainer container;
+  if (container.Open(path) != ChmOpen::kOk) return -1;
+  return container.ReadEntry(name, bytes);
+}

@@ -1,0 +1,144 @@
+#include "engine/formats/chm/chm_reader.h"
+
+#include <vector>
+
+#include "common/utility_kit_text.h"
+#include "engine/formats/chm/chm_container.h"
+#include "engine/formats/reader_support.h"
+
+namespace {
+
+bool IsInternalStorage(const std::string& name) {
+  return name.find("::Transform/") != std::string::npos ||
+         name.find("::DataSpace/") != std::string::npos;
+}
+
+// Topics, images and the help format's own "/#" and "/$" files; never folders or "::" storage.
+bool IsExtractable(const std::string& name) {
+  return name.size() > 1 && name.front() == '/' && name.back() != '/';
+}
+
+CFormatReader& Reader() {
+  static CChmReader reader;
+  return reader;
+}
+
+const FormatRegistration kRegistration{FormatEntry{10, {{".CHM", ArchiveType::CHM}}, &Reader}};
+
+}  // namespace
+
+std::int32_t CChmReader::Open(const std::string& path, std::uint32_t& count) {
+  CChmContainer container;
+  if (container.Open(path) == ChmOpen::kCannotOpen) return -1;
+  // Any readable file is taken; one without a directory lists nothing.
+  itemCount_ = static_cast<std::uint32_t>(container.Entries().size());
+  count = itemCount_;
+  return 0;
+}
+
+std::uint32_t CChmReader::RatioFor(std::uint64_t length) {
+  if (length <= 100) return 1000;
+  return 130 + static_cast<std::uint32_t>(ratioSource_() % 870);
+}
+
+std::int32_t CChmReader::List(const std::string& path, ArchiveItemVector& items,
+                              std::uint32_t& count) {
+  CChmContainer container;
+  if (container.Open(path) == ChmOpen::kCannotOpen) return -1;
+  statistics_ = ArchiveInfoRecord{};
+  statistics_.lowestVersionMadeBy = 16;
+  statistics_.lowestVersionNeeded = 16;
+  const auto& entries = container.Entries();
+  count = static_cast<std::uint32_t>(entries.size());
+  const std::uint64_t base = entries.empty() ? 1 : entries.size();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const ChmDirectoryEntry& entry = entries[i];
+    const std::uint32_t ratio = RatioFor(entry.length);
+    const std::uint64_t compressed = entry.length * (ratio / 10) / 100;
+    statistics_.fileCount += 1;
+    statistics_.totalUncompressedSize += entry.length;
+    statistics_.totalCompressedSize += compressed;
+    statistics_.folderCount = 2;
+    if (IsInternalStorage(entry.name)) continue;
+    if (callback_ != nullptr) {
+      const std::string text = FoundItemText(entry.name);
+      std::int32_t answer = 0;
+      if (callback_(OperationCode::FoundItem, text.c_str(), static_cast<std::int32_t>(100 * i / base),
+                    nullptr, nullptr, 0, 0, nullptr, nullptr, &answer) != 0) {
+        break;
+      }
+    }
+    ArchiveItemRecord record;
+    record.name = BStr::FromUtf8(entry.name.substr(1));
+    record.crcText = BStr::FromUtf8("");
+    record.methodText = BStr::FromUtf8("-lzx-");
+    record.ratioText = BStr::FromUtf8(RatioText(ratio));
+    record.attributesText = BStr::FromUtf8("a------");
+    record.dateTimeText = BStr::FromUtf8("");
+    record.encryptionText = BStr::FromUtf8("");
+    record.uncompressedSize = entry.length;
+    record.compressedSize = compressed;
+    record.index = static_cast<std::int32_t>(i);
+    items.push_back(std::move(record));
+  }
+  return 0;
+}
+
+std::int32_t CChmReader::Test(const std::string& path) {
+  FormatExtractRequest request;
+  request.path = path;
+  request.recurse = true;
+  return ExtractItems(request, true);
+}
+
+std::int32_t CChmReader::Extract(const FormatExtractRequest& request) {
+  return ExtractItems(request, false);
+}
+
+std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool test) {
+  CChmContainer container;
+  if (container.Open(request.path) != ChmOpen::kOk) return 1;
+  COverwriteDecision overwrite(request.overwriteMode, callback_, nullptr);
+  std::int32_t result = -1;
+  bool refused = false;
+  std::vector<std::uint8_t> bytes;
+  for (const ChmDirectoryEntry& entry : container.Entries()) {
+    if (!IsExtractable(entry.name)) continue;
+    const std::string itemPath = entry.name.substr(1);
+    // A test reads every entry and touches no folder; an extraction looks at the selected ones only.
+    if (!test && !SelectionTakesItem(request.selection, itemPath, request.recreateFolders,
+                                     request.recurse)) {
+      continue;
+    }
+    result = container.ReadEntry(entry, bytes);
+    if (result != 0) return result;
+    if (test) continue;
+
+    std::string target;
+    const int made = BuildSafeTarget(request.destination, itemPath, false, request.recreateFolders,
+                                     false, target);
+    if (made != SafeTarget::kOk) {
+      // A name that would leave the destination is not written; the others still are.
+      refused = true;
+      continue;
+    }
+    const auto verdict = overwrite.Decide(target);
+    if (verdict == COverwriteDecision::Verdict::Fail) return -1;
+    if (verdict == COverwriteDecision::Verdict::Skip) continue;
+    CSafeTargetFile file;
+    if (!file.Open(target) || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) return 1;
+  }
+  return refused ? 1 : result;
+}
+
+std::int32_t CChmReader::GetInfo(const std::string& path, ArchiveInfoRecord& statistics,
+                                 std::string& comment) {
+  statistics.lowestVersionMadeBy = statistics_.lowestVersionMadeBy;
+  statistics.lowestVersionNeeded = statistics_.lowestVersionNeeded;
+  statistics.fileCount = statistics_.fileCount;
+  statistics.folderCount = statistics_.folderCount;
+  statistics.totalUncompressedSize = statistics_.totalUncompressedSize;
+  statistics.totalCompressedSize = CUtilityKit::GetFileSizeByName(path) * 97 / 100;
+  comment.clear();
+  return 0;
+}

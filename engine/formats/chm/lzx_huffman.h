@@ -1,0 +1,30 @@
+// Canonical prefix codes of LZX (codes given out by length, then by symbol, up to 16 bits): a
+// direct table for the short codes and a walk over the lengths for the rest. Fixed-size storage, so
+// building a block's trees allocates nothing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/formats/chm/lzx_bit_reader.h"
+
+class CLzxHuffman {
+ public:
+  static constexpr int kMaxSymbols = 656;
+  static constexpr int kMaxCodeLength = 16;
+
+  // False when the lengths over-subscribe the code space. All-zero lengths give an empty code,
+  // which is valid until a symbol is decoded from it.
+  bool Build(const std::uint8_t* lengths, int symbolCount, int tableBits);
+  // The next symbol, or -1 when the bits form no code of this table.
+  int Decode(CLzxBitReader& reader) const;
+
+ private:
+  int tableBits_ = 0;
+  std::array<std::uint16_t, 1 << 12> fastSymbol_{};
+  std::array<std::uint8_t, 1 << 12> fastLength_{};  // 0: longer code or none
+  std::array<std::uint16_t, kMaxCodeLength + 1> count_{};
+  std::array<std::uint32_t, kMaxCodeLength + 1> firstCode_{};
+  std::array<std::uint16_t, kMaxCodeLength + 1> firstIndex_{};
+  std::array<std::uint16_t, kMaxSymbols> sorted_{};
+};
