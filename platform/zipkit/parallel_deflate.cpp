@@ -1,0 +1,190 @@
+#include "platform/zipkit/parallel_deflate.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/zipkit/deflate64_encoder.h"
+
+namespace zipkit {
+namespace {
+
+constexpr std::size_t kDeflateWindow = 32768;
+
+// A raw deflate stream kept per worker thread, so small members do not pay for its set-up.
+class ThreadDeflater {
+ public:
+  ~ThreadDeflater() {
+    if (level_ >= 0) deflateEnd(&stream_);
+  }
+  z_stream* Get(int level) {
+    if (level_ != level) {
+      if (level_ >= 0) deflateEnd(&stream_);
+      stream_ = z_stream{};
+      level_ = deflateInit2(&stream_, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) == Z_OK ? level : -1;
+      if (level_ < 0) return nullptr;
+    } else {
+      deflateReset(&stream_);
+    }
+    return &stream_;
+  }
+
+ private:
+  z_stream stream_{};
+  int level_ = -1;
+};
+
+void DeflateChunk(int level, const std::uint8_t* history, std::size_t historyLength,
+                  const std::uint8_t* data, std::size_t length, bool last, std::vector<std::uint8_t>* out) {
+  thread_local ThreadDeflater deflater;
+  z_stream* zs = deflater.Get(level);
+  if (zs == nullptr) throw std::bad_alloc();
+  if (historyLength > 0) deflateSetDictionary(zs, history, static_cast<uInt>(historyLength));
+  out->resize(deflateBound(zs, length) + 16);
+  zs->next_in = const_cast<Bytef*>(data);
+  zs->avail_in = static_cast<uInt>(length);
+  zs->next_out = out->data();
+  zs->avail_out = static_cast<uInt>(out->size());
+  // Sync flush ends a middle chunk on an empty stored block: byte-aligned and not final.
+  deflate(zs, last ? Z_FINISH : Z_SYNC_FLUSH);
+  out->resize(out->size() - zs->avail_out);
+}
+
+}  // namespace
+
+MemberFile::~MemberFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+int MemberFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t n) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!tried_) {
+      tried_ = true;
+      fd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+      if (fd_ < 0) openError_ = errno;
+    }
+    if (fd_ < 0) return openError_;
+  }
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t got = pread(fd_, buffer + done, n - done, static_cast<off_t>(offset + done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (got == 0) return EIO;  // the file shrank since it was listed
+    done += static_cast<std::size_t>(got);
+  }
+  return 0;
+}
+
+ChunkCompressor::ChunkCompressor(unsigned threads) {
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  capacity_ = 3 * threads + 2;
+  for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+}
+
+ChunkCompressor::~ChunkCompressor() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    queue_.clear();
+  }
+  workAvailable_.notify_all();
+  for (auto& t : workers_) t.join();
+}
+
+void ChunkCompressor::Submit(ChunkTask task) {
+  auto slot = std::make_shared<Slot>();
+  slot->task = std::move(task);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    slots_.push_back(slot);
+    queue_.push_back(slot);
+  }
+  workAvailable_.notify_one();
+}
+
+bool ChunkCompressor::TakeFor(int timeoutMs, ChunkResult* result) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (slots_.empty()) return false;
+  auto front = slots_.front();
+  if (!slotDone_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return front->done; }))
+    return false;
+  *result = std::move(front->result);
+  slots_.pop_front();
+  return true;
+}
+
+void ChunkCompressor::Discard() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  queue_.clear();
+  slotDone_.wait(lock, [&] {
+    return std::all_of(slots_.begin(), slots_.end(), [](const auto& s) { return s->done || !s->started; });
+  });
+  slots_.clear();
+}
+
+void ChunkCompressor::Work() {
+  for (;;) {
+    std::shared_ptr<Slot> slot;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      workAvailable_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      slot = queue_.front();
+      queue_.pop_front();
+      slot->started = true;
+    }
+    ChunkResult result;
+    try {
+      Run(slot->task, &result);
+    } catch (const std::bad_alloc&) {
+      result = ChunkResult{};
+      result.error = ENOMEM;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      slot->result = std::move(result);
+      slot->done = true;
+    }
+    slotDone_.notify_all();
+  }
+}
+
+void ChunkCompressor::Run(const ChunkTask& task, ChunkResult* result) {
+  const std::size_t window = task.codec == Codec::Deflate64 ? kDeflate64Window
+                             : task.codec == Codec::Deflate ? kDeflateWindow
+                                                            : 0;
+  const std::size_t history = static_cast<std::size_t>(std::min<std::uint64_t>(window, task.offset));
+  std::vector<std::uint8_t> input(history + task.length);
+  result->error = task.length + history == 0
+                      ? 0
+                      : task.file->ReadAt(task.offset - history, input.data(), input.size());
+  if (result->error != 0) return;
+  const std::uint8_t* data = input.data() + history;
+  result->inputLength = task.length;
+  result->crc32 = static_cast<std::uint32_t>(crc32_z(0, data, task.length));
+  switch (task.codec) {
+    case Codec::Store:
+      input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(history));
+      result->data = std::move(input);
+      break;
+    case Codec::Deflate:
+      DeflateChunk(task.level, input.data(), history, data, task.length, task.last, &result->data);
+      break;
+    case Codec::Deflate64:
+      Deflate64EncodeChunk(task.level, {input.data(), history}, {data, task.length}, task.last, &result->data);
+      break;
+  }
+  if (task.codec != Codec::Store && task.offset == 0 && task.last && result->data.size() >= task.length) {
+    result->data = std::move(input);
+    result->stored = true;
+  }
+}
+
+}  // namespace zipkit

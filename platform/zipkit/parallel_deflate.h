@@ -1,0 +1,97 @@
+// Compression of member data on worker threads. A member is cut into chunks of kChunkSize bytes;
+// each chunk is read and compressed on its own, primed with the bytes before it (32 KiB for
+// deflate, 64 KiB for Deflate64), and every chunk but the last ends byte-aligned, so the chunks laid
+// end to end form one stream. Results come back in submission order, so the output never depends
+// on the number of threads or on timing.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zipkit {
+
+inline constexpr std::size_t kChunkSize = 1 << 20;
+
+enum class Codec { Store, Deflate, Deflate64 };
+
+// One member's file, opened by the first chunk that needs it and shared by its chunks.
+class MemberFile {
+ public:
+  explicit MemberFile(std::string path) : path_(std::move(path)) {}
+  ~MemberFile();
+  MemberFile(const MemberFile&) = delete;
+  MemberFile& operator=(const MemberFile&) = delete;
+  // Reads exactly n bytes at offset; returns 0 or an errno value (EIO for a short read).
+  int ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t n);
+
+ private:
+  std::string path_;
+  std::mutex mutex_;
+  bool tried_ = false;
+  int fd_ = -1;
+  int openError_ = 0;
+};
+
+struct ChunkTask {
+  std::shared_ptr<MemberFile> file;
+  std::uint64_t offset = 0;  // of the chunk in the file
+  std::size_t length = 0;
+  Codec codec = Codec::Store;
+  int level = 6;
+  bool last = true;  // the member's last chunk
+};
+
+struct ChunkResult {
+  int error = 0;  // errno of a failed read; the data is then empty
+  std::uint32_t crc32 = 0;  // of the chunk's input bytes
+  std::size_t inputLength = 0;
+  std::vector<std::uint8_t> data;  // the compressed bytes (the input itself for Store)
+  // A member of one chunk that did not get smaller: data holds its input, to be stored.
+  bool stored = false;
+};
+
+class ChunkCompressor {
+ public:
+  // threads 0: one per core.
+  explicit ChunkCompressor(unsigned threads = 0);
+  ~ChunkCompressor();
+  ChunkCompressor(const ChunkCompressor&) = delete;
+  ChunkCompressor& operator=(const ChunkCompressor&) = delete;
+
+  // How many submitted tasks may wait for Take at once before Submit should pause.
+  std::size_t Capacity() const { return capacity_; }
+  std::size_t Pending() const { return slots_.size(); }
+
+  void Submit(ChunkTask task);
+  // Waits at most timeoutMs for the oldest submitted task; true and *result when it is done.
+  bool TakeFor(int timeoutMs, ChunkResult* result);
+  // Drops every task not yet taken (waits for those being worked on).
+  void Discard();
+
+ private:
+  struct Slot {
+    ChunkTask task;
+    bool started = false;
+    bool done = false;
+    ChunkResult result;
+  };
+  void Work();
+  static void Run(const ChunkTask& task, ChunkResult* result);
+
+  std::mutex mutex_;
+  std::condition_variable workAvailable_;
+  std::condition_variable slotDone_;
+  std::deque<std::shared_ptr<Slot>> slots_;  // in submission order, for Take
+  std::deque<std::shared_ptr<Slot>> queue_;  // not yet started, for the workers
+  std::size_t capacity_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace zipkit

@@ -1,0 +1,479 @@
+#include "platform/zipkit/zip_command.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <random>
+
+#include "testing/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using parvel_test::HaveTool;
+using parvel_test::MakeDir;
+using parvel_test::ReadFile;
+using parvel_test::RunTool;
+using parvel_test::WriteFile;
+
+std::string RandomBytes(std::size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (auto& c : s) c = static_cast<char>(gen());
+  return s;
+}
+
+std::string TextBytes(std::size_t n) {
+  std::string s;
+  std::mt19937 gen(11);
+  while (s.size() < n) s += "line " + std::to_string(gen() % 5000) + " of some text that repeats\n";
+  s.resize(n);
+  return s;
+}
+
+ZipCommandBlock Block(std::int32_t function, const std::string& archive, const std::string& items) {
+  static std::string keepArchive, keepItems;  // the block only points at the texts
+  keepArchive = archive;
+  keepItems = items;
+  ZipCommandBlock b{};
+  b.size = sizeof b;
+  b.Function = function;
+  b.lpszZIPFile = keepArchive.c_str();
+  b.lpszItemList = keepItems.c_str();
+  b.compFactor = 6;
+  b.noDirectoryEntriesFlag = 1;
+  b.wZipSubOptions = kZipSubRelativePaths;
+  b.recurseFlag = 1;
+  return b;
+}
+
+int Zip(ZipCommandBlock b) { return RunZipCommand(&b); }
+
+// The files of a folder, by path relative to it.
+std::map<std::string, std::string> Tree(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) files[fs::relative(e.path(), root).string()] = ReadFile(e.path().string());
+  return files;
+}
+
+// Member names as Python's zipfile reads them (one a line), or "" when it cannot read the archive.
+std::string PythonNames(const std::string& archive) {
+  std::string out;
+  if (RunTool({"python3", "-c",
+               "import zipfile,sys\nfor i in zipfile.ZipFile(sys.argv[1]).infolist(): print(i.filename)",
+               archive},
+              &out) != 0)
+    return "";
+  return out;
+}
+
+bool SevenZipExtracts(const std::string& archive, const std::string& password, const std::string& dest) {
+  std::string out;
+  return RunTool({"7zz", "x", "-y", "-p" + password, "-o" + dest, archive}, &out) == 0;
+}
+
+class ZipCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    src_ = MakeDir("src");
+    WriteFile(src_ + "/text.txt", TextBytes(300000));
+    WriteFile(src_ + "/big.log", TextBytes(2600000));  // three chunks
+    WriteFile(src_ + "/random.bin", RandomBytes(70000, 5));
+    WriteFile(src_ + "/empty", "");
+    WriteFile(src_ + "/tiny", "hi");
+    fs::create_directories(src_ + "/sub/deeper");
+    WriteFile(src_ + "/sub/deeper/naïve é.txt", "unicode name");
+    out_ = MakeDir("out");
+    archive_ = out_ + "/a.zip";
+  }
+  std::string src_, out_, archive_;
+};
+
+struct MethodCase {
+  const char* what;
+  int compFactor;
+  int cipher;  // 0 none, 1 ZipCrypto, else the AES strength + 1
+};
+
+TEST_F(ZipCommand, EveryMethodAndCipherIsReadByThePeers) {
+  PARVEL_REQUIRE_TOOL("7zz");
+  const MethodCase cases[] = {
+      {"store", 0, 0},           {"deflate 1", 1, 0},       {"deflate 6", 6, 0},
+      {"deflate 9", 9, 0},       {"deflate64 3", 13, 0},    {"deflate64 9", 19, 0},
+      {"zipcrypto", 6, 1},       {"aes-128", 6, 2},         {"aes-192 deflate64", 15, 3},
+      {"aes-256 store", 0, 4},
+  };
+  const std::string password = "pass word";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(archive_);
+    auto b = Block(ZipFunction::Add, archive_, "\"" + src_ + "/*.*\"");
+    b.compFactor = c.compFactor;
+    if (c.cipher > 0) {
+      b.encryptFlag = 1;
+      b.lpszEncryptCode = password.c_str();
+    }
+    if (c.cipher > 1) {
+      b.lZipSubOptions2 = kZipSub2Aes;
+      b.lSEInfo = c.cipher - 1;
+    }
+    ASSERT_EQ(Zip(b), 0);
+    std::string log;
+    EXPECT_EQ(RunTool({"7zz", "t", "-p" + password, archive_}, &log), 0) << log;
+    const std::string dest = MakeDir(std::string("x7-") + std::to_string(c.compFactor) + "-" + std::to_string(c.cipher));
+    ASSERT_TRUE(SevenZipExtracts(archive_, password, dest));
+    EXPECT_EQ(Tree(dest), Tree(src_));
+    if (c.cipher < 2 && HaveTool("unzip")) {  // Info-ZIP unzip has no AES
+      EXPECT_EQ(RunTool({"unzip", "-tq", "-P", password, archive_}, &log), 0) << log;
+    }
+    if (c.cipher < 2 && c.compFactor < 10 && HaveTool("python3")) {
+      EXPECT_EQ(RunTool({"python3", "-c",
+                         "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\nz.setpassword(sys.argv[2].encode())\n"
+                         "assert z.testzip() is None",
+                         archive_, password},
+                        &log),
+                0)
+          << log;
+    }
+    if (c.compFactor < 10 && HaveTool("bsdtar")) {  // libarchive has no Deflate64
+      EXPECT_EQ(RunTool({"bsdtar", "--passphrase", password, "-xOf", archive_}, &log), 0) << log;
+    }
+  }
+}
+
+TEST_F(ZipCommand, StoresUnixModesTimesAndUtf8Names) {
+  PARVEL_REQUIRE_TOOL("python3");
+  chmod((src_ + "/tiny").c_str(), 0640);
+  const timeval times[2] = {{1600000000, 0}, {1600000001, 0}};
+  utimes((src_ + "/tiny").c_str(), times);
+  ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/*.*")), 0);
+  std::string out;
+  ASSERT_EQ(RunTool({"python3", "-c",
+                     "import zipfile,sys\nfor i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                     " print(i.filename, oct(i.external_attr>>16), i.flag_bits & 0x800, i.create_system)",
+                     archive_},
+                    &out),
+            0);
+  EXPECT_NE(out.find("tiny 0o100640 0 3"), std::string::npos) << out;
+  EXPECT_NE(out.find("sub/deeper/naïve é.txt 0o100644 2048 3"), std::string::npos) << out;
+  // The exact time comes back through the extended timestamp.
+  const std::string dest = MakeDir("x");
+  PARVEL_REQUIRE_TOOL("unzip");
+  ASSERT_EQ(RunTool({"unzip", "-q", archive_, "tiny", "-d", dest}), 0);
+  struct stat st {};
+  ASSERT_EQ(stat((dest + "/tiny").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, 1600000001);
+}
+
+TEST_F(ZipCommand, PathModes) {
+  PARVEL_REQUIRE_TOOL("python3");
+  struct Case {
+    const char* what;
+    bool namesOnly, relative;
+    const char* include;
+    std::string expected;
+  } cases[] = {
+      {"relative", false, true, nullptr, "big.log\nempty\nrandom.bin\nsub/deeper/naïve é.txt\ntext.txt\ntiny\n"},
+      {"names only", true, false, nullptr, "big.log\nempty\nrandom.bin\nnaïve é.txt\ntext.txt\ntiny\n"},
+      {"full", false, false, nullptr, ""},
+      {"include only", false, true, "tiny \"sub/deeper/naïve é.txt\"", "tiny\nsub/deeper/naïve é.txt\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(archive_);
+    auto b = Block(ZipFunction::Add, archive_, src_ + "/*.*");
+    b.noDirectoryNamesFlag = c.namesOnly;
+    b.wZipSubOptions = c.relative ? kZipSubRelativePaths : 0;
+    if (c.include) {
+      b.includeOnlyFollowingFlag = 1;
+      b.lpszIncludeFollowing = c.include;
+    }
+    ASSERT_EQ(Zip(b), 0);
+    const std::string names = PythonNames(archive_);
+    if (c.expected.empty())
+      EXPECT_NE(names.find(src_.substr(1) + "/sub/deeper/naïve é.txt\n"), std::string::npos) << names;
+    else
+      EXPECT_EQ(names, c.expected);
+  }
+}
+
+TEST_F(ZipCommand, UpdateFreshenAndAddReplaceWhatTheyShould) {
+  PARVEL_REQUIRE_TOOL("python3");
+  const std::string d = MakeDir("upd");
+  WriteFile(d + "/old.txt", "old");
+  WriteFile(d + "/same.txt", "same");
+  const timeval past[2] = {{1500000000, 0}, {1500000000, 0}};
+  utimes((d + "/old.txt").c_str(), past);
+  utimes((d + "/same.txt").c_str(), past);
+
+  struct Case {
+    std::int32_t function;
+    std::string expected;  // name=content lines after the request
+  } cases[] = {
+      {ZipFunction::Freshen, "new.txt=-\nold.txt=old v2\nsame.txt=same\n"},
+      {ZipFunction::Update, "new.txt=new\nold.txt=old v2\nsame.txt=same\n"},
+      {ZipFunction::Add, "new.txt=new\nold.txt=old v2\nsame.txt=same v2\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.function);
+    fs::remove(archive_);
+    WriteFile(d + "/old.txt", "old");
+    WriteFile(d + "/same.txt", "same");
+    utimes((d + "/old.txt").c_str(), past);
+    utimes((d + "/same.txt").c_str(), past);
+    fs::remove(d + "/new.txt");
+    ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, d + "/*.*")), 0);
+    WriteFile(d + "/old.txt", "old v2");  // newer now
+    WriteFile(d + "/same.txt", "same v2");
+    utimes((d + "/same.txt").c_str(), past);  // changed, but not newer
+    WriteFile(d + "/new.txt", "new");
+    ASSERT_EQ(Zip(Block(c.function, archive_, d + "/*.*")), 0);
+    std::string out;
+    ASSERT_EQ(RunTool({"python3", "-c",
+                       "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\nn=set(z.namelist())\n"
+                       "for f in ['new.txt','old.txt','same.txt']: print(f+'='+(z.read(f).decode() if f in n else '-'))",
+                       archive_},
+                      &out),
+              0);
+    EXPECT_EQ(out, c.expected);
+  }
+}
+
+TEST_F(ZipCommand, DeleteAndCommentRewriteOnlyWhatTheyName) {
+  PARVEL_REQUIRE_TOOL("python3");
+  ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/*.*")), 0);
+  const std::string before = ReadFile(archive_);
+
+  // Nothing matched: a clear result and the archive as it was.
+  EXPECT_EQ(Zip(Block(ZipFunction::Delete, archive_, "nothing.here \"*.none\"")), 11);
+  EXPECT_EQ(ReadFile(archive_), before);
+
+  ASSERT_EQ(Zip(Block(ZipFunction::Delete, archive_, "tiny \"sub/deeper/naïve é.txt\" *.bin")), 0);
+  EXPECT_EQ(PythonNames(archive_), "big.log\nempty\ntext.txt\n");
+
+  auto comment = Block(ZipFunction::Add, archive_, "");
+  comment.addCommentFlag = 1;
+  comment.lpszComment = "a comment";
+  ASSERT_EQ(Zip(comment), 0);
+  std::string out;
+  const char* script = "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\nprint(repr(z.comment), len(z.namelist()))";
+  ASSERT_EQ(RunTool({"python3", "-c", script, archive_}, &out), 0);
+  EXPECT_EQ(out, "b'a comment' 3\n");
+  comment.lpszComment = "";
+  ASSERT_EQ(Zip(comment), 0);
+  ASSERT_EQ(RunTool({"python3", "-c", script, archive_}, &out), 0);
+  EXPECT_EQ(out, "b'' 3\n");
+  EXPECT_EQ(RunTool({"unzip", "-tq", archive_}, &out), 0) << out;
+}
+
+TEST_F(ZipCommand, RefusesBlocksItCannotCarryOut) {
+  struct Case {
+    const char* what;
+    void (*change)(ZipCommandBlock*);
+  } cases[] = {
+      {"wrong size", [](ZipCommandBlock* b) { b->size = 252; }},
+      {"unknown function", [](ZipCommandBlock* b) { b->Function = 7; }},
+      {"level out of range", [](ZipCommandBlock* b) { b->compFactor = 20; }},
+      {"encryption without password", [](ZipCommandBlock* b) { b->encryptFlag = 1; }},
+      {"AES without strength",
+       [](ZipCommandBlock* b) {
+         b->encryptFlag = 1;
+         b->lpszEncryptCode = "pw";
+         b->lZipSubOptions2 = kZipSub2Aes;
+       }},
+      {"volumes below 64 KiB",
+       [](ZipCommandBlock* b) {
+         static const std::uint32_t sizes[2] = {1000, 0};
+         b->wMultiVolControl = kZipMultiVolumeSplit;
+         b->pulFileSizeArray = sizes;
+       }},
+      {"an option the kit does not offer", [](ZipCommandBlock* b) { b->deleteOriginalFlag = 1; }},
+  };
+  for (const auto& c : cases) {
+    auto b = Block(ZipFunction::Add, archive_, src_ + "/tiny");
+    c.change(&b);
+    EXPECT_EQ(Zip(b), 47) << c.what;
+    EXPECT_FALSE(fs::exists(archive_)) << c.what;
+  }
+  EXPECT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/nothing*")), 11);
+  EXPECT_EQ(Zip(Block(ZipFunction::Delete, archive_, "x")), 9);
+  EXPECT_FALSE(fs::exists(archive_));
+}
+
+TEST_F(ZipCommand, SplitVolumesAreReadByThePeers) {
+  PARVEL_REQUIRE_TOOL("zip");
+  PARVEL_REQUIRE_TOOL("unzip");
+  PARVEL_REQUIRE_TOOL("7zz");
+  auto b = Block(ZipFunction::Add, archive_, src_ + "/*.*");
+  b.compFactor = 0;  // about 3 MB stored: many volumes
+  static const std::uint32_t sizes[2] = {200000, 0};
+  b.wMultiVolControl = kZipMultiVolumeSplit;
+  b.pulFileSizeArray = sizes;
+  ASSERT_EQ(Zip(b), 0);
+  EXPECT_TRUE(fs::exists(out_ + "/a.z01"));
+  EXPECT_TRUE(fs::exists(out_ + "/a.z14"));
+  for (const auto& e : fs::directory_iterator(out_)) EXPECT_LE(fs::file_size(e.path()), 200000u) << e.path();
+  std::string log;
+  EXPECT_EQ(RunTool({"7zz", "t", archive_}, &log), 0) << log;
+  ASSERT_EQ(RunTool({"zip", "-s", "0", archive_, "--out", out_ + "/joined.zip"}, &log), 0) << log;
+  EXPECT_EQ(RunTool({"unzip", "-tq", out_ + "/joined.zip"}, &log), 0) << log;
+  const std::string dest = MakeDir("xs");
+  ASSERT_EQ(RunTool({"unzip", "-q", out_ + "/joined.zip", "-d", dest}, &log), 0) << log;
+  EXPECT_EQ(Tree(dest), Tree(src_));
+
+  // A set that fits in one volume is a plain archive for every reader.
+  fs::remove_all(out_);
+  fs::create_directories(out_);
+  b = Block(ZipFunction::Add, archive_, src_ + "/tiny");
+  static const std::uint32_t large[2] = {1 << 20, 0};
+  b.wMultiVolControl = kZipMultiVolumeSplit;
+  b.pulFileSizeArray = large;
+  ASSERT_EQ(Zip(b), 0);
+  EXPECT_FALSE(fs::exists(out_ + "/a.z01"));
+  EXPECT_EQ(RunTool({"unzip", "-tq", archive_}, &log), 0) << log;
+  EXPECT_EQ(RunTool({"7zz", "t", archive_}, &log), 0) << log;
+}
+
+TEST_F(ZipCommand, Zip64ForMoreThan65535Members) {
+  PARVEL_REQUIRE_TOOL("unzip");
+  PARVEL_REQUIRE_TOOL("7zz");
+  const std::string many = MakeDir("many");
+  for (int i = 0; i < 66000; ++i) WriteFile(many + "/" + std::to_string(i), std::to_string(i));
+  ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, many + "/*.*")), 0);
+  std::string log;
+  EXPECT_EQ(RunTool({"unzip", "-tq", archive_}, &log), 0) << log;
+  EXPECT_EQ(RunTool({"7zz", "t", archive_}, &log), 0) << log;
+  EXPECT_NE(log.find("Files: 66000"), std::string::npos) << log;
+}
+
+TEST_F(ZipCommand, Zip64ForAMemberOver4GiB) {
+  PARVEL_REQUIRE_TOOL("unzip");
+  const std::string big = MakeDir("big") + "/sparse.bin";
+  WriteFile(big, "");
+  ASSERT_EQ(truncate(big.c_str(), (4ll << 30) + 12345), 0);  // sparse: costs no disk
+  WriteFile(fs::path(big).parent_path().string() + "/after.txt", "after the big one");
+  auto b = Block(ZipFunction::Add, archive_, fs::path(big).parent_path().string() + "/*.*");
+  b.compFactor = 1;
+  ASSERT_EQ(Zip(b), 0);
+  std::string log;
+  EXPECT_EQ(RunTool({"unzip", "-tq", archive_}, &log), 0) << log;
+  if (HaveTool("python3")) {
+    EXPECT_EQ(RunTool({"python3", "-c",
+                       "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\n"
+                       "print(z.getinfo('sparse.bin').file_size, z.read('after.txt').decode())",
+                       archive_},
+                      &log),
+              0);
+    EXPECT_EQ(log, std::to_string((4ll << 30) + 12345) + " after the big one\n");
+  }
+}
+
+// Hooks that count calls and stop the request at a chosen minor call.
+struct HookLog {
+  int minorCalls = 0;
+  int stopAt = -1;
+  int lastMajor = -1;
+  std::vector<std::string> names;
+};
+
+std::int32_t Minor(const char* text, std::int32_t, void* data) {
+  auto* log = static_cast<HookLog*>(data);
+  if (log->names.empty() || log->names.back() != text) log->names.push_back(text);
+  return ++log->minorCalls == log->stopAt ? 1 : 0;
+}
+
+std::int32_t Major(const char*, std::int32_t percent, void* data) {
+  static_cast<HookLog*>(data)->lastMajor = percent;
+  return 0;
+}
+
+std::vector<std::string> FolderListing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ZipCommand, HooksReportEveryMemberAndACancelLeavesTheArchiveAsItWas) {
+  ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/tiny")), 0);
+  const std::string before = ReadFile(archive_);
+
+  HookLog log;
+  auto b = Block(ZipFunction::Add, archive_, src_ + "/*.*");
+  b.lpMinorStatus = Minor;
+  b.lpMinorUserData = &log;
+  b.lpMajorStatus = Major;
+  b.lpMajorUserData = &log;
+  ASSERT_EQ(Zip(b), 0);
+  EXPECT_EQ(log.lastMajor, 100);
+  EXPECT_GE(log.minorCalls, 3 + 6);  // big.log's three chunks and every member
+  EXPECT_NE(std::find(log.names.begin(), log.names.end(), "big.log"), log.names.end());
+
+  // Stop in the middle of big.log (its second chunk).
+  WriteFile(archive_, before);
+  const int bigFirst = [&] {
+    HookLog count;
+    auto c = b;
+    c.lpMinorUserData = &count;
+    c.lpMajorUserData = &count;
+    Zip(c);
+    WriteFile(archive_, before);
+    return count.minorCalls;
+  }();
+  ASSERT_GT(bigFirst, 0);
+  for (int stopAt : {1, 3, bigFirst / 2, bigFirst}) {
+    HookLog stop;
+    stop.stopAt = stopAt;
+    auto c = b;
+    c.lpMinorUserData = &stop;
+    c.lpMajorUserData = &stop;
+    EXPECT_EQ(Zip(c), 40) << stopAt;
+    EXPECT_EQ(ReadFile(archive_), before) << stopAt;
+    EXPECT_EQ(FolderListing(out_), std::vector<std::string>{"a.zip"}) << "no temporary file stays behind";
+  }
+}
+
+TEST_F(ZipCommand, AFullDiskLeavesTheArchiveAsItWas) {
+  ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/tiny")), 0);
+  const std::string before = ReadFile(archive_);
+  // A child process whose files may not grow past 1 MB: writes fail with EFBIG as on a full disk.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1 << 20, 1 << 20};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    auto b = Block(ZipFunction::Add, archive_, src_ + "/*.*");
+    b.compFactor = 0;
+    _exit(Zip(b));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 50);
+  EXPECT_EQ(ReadFile(archive_), before);
+  EXPECT_EQ(FolderListing(out_), std::vector<std::string>{"a.zip"});
+}
+
+TEST_F(ZipCommand, MissingFilesAreReportedAndTheRestAdded) {
+  PARVEL_REQUIRE_TOOL("python3");
+  EXPECT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/gone.txt " + src_ + "/tiny")), 9);
+  EXPECT_EQ(PythonNames(archive_), "tiny\n");
+}
+
+TEST_F(ZipCommand, TheArchiveIsNeverAddedToItself) {
+  PARVEL_REQUIRE_TOOL("python3");
+  const std::string inside = src_ + "/self.zip";
+  ASSERT_EQ(Zip(Block(ZipFunction::Add, inside, src_ + "/tiny")), 0);
+  ASSERT_EQ(Zip(Block(ZipFunction::Add, inside, src_ + "/*.*")), 0);
+  EXPECT_EQ(PythonNames(inside).find("self.zip"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include "platform/zipkit/zip_update.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <memory>
+
+#include "platform/zipkit/unzip_archive.h"
+#include "platform/zipkit/unzip_filespec.h"
+
+namespace zipkit {
+namespace {
+
+constexpr const char* kAddingText = "Adding files...";
+constexpr const char* kDeletingText = "Deleting files...";
+constexpr const char* kCommentText = "Writing comment...";
+
+// The archive as it is before the request: its directory, and its bytes for copying members.
+struct Existing {
+  bool present = false;
+  struct stat info {};
+  std::unique_ptr<zipfmt::ZipSource> source;
+  zipfmt::CentralDirectory directory;
+};
+
+int LoadExisting(const std::string& path, Existing* out) {
+  if (stat(path.c_str(), &out->info) != 0) {
+    if (errno == ENOENT) return 0;
+    return 29;
+  }
+  if (!S_ISREG(out->info.st_mode)) return 29;
+  out->present = true;
+  std::string missing;
+  if (int r = OpenArchiveSource(path, &out->source, &missing)) return r;
+  return zipfmt::ReadCentralDirectory(*out->source, &out->directory);
+}
+
+// Member time and file time compared at the member's precision: two seconds for a DOS time alone.
+bool MemberOlder(const zipfmt::CentralEntry& member, const struct stat& file) {
+  bool exact = false;
+  for (const auto& f : zipfmt::ParseExtraFields(member.extra)) exact |= f.id == zipfmt::kExtraTimestamp;
+  return file.st_mtime - member.modified >= (exact ? 1 : 2);
+}
+
+std::uint64_t StoredBytes(const zipfmt::CentralEntry& e) { return e.compressedSize + 30 + e.rawName.size(); }
+
+// Writes kept members of the old archive, then the new files, then the directory; commits.
+struct Plan {
+  std::vector<const zipfmt::CentralEntry*> keep;
+  std::vector<SourceFile> add;
+  std::string comment;  // raw bytes for the end record
+};
+
+int WritePlan(const ZipCommandBlock& block, const std::string& path, const Existing& old, const Plan& plan,
+              const MemberOptions& options, std::uint64_t volumeSize, const char* text, int* skipCode) {
+  std::uint64_t total = 0;
+  for (const auto* e : plan.keep) total += StoredBytes(*e);
+  for (const auto& f : plan.add) total += f.directory ? 0 : static_cast<std::uint64_t>(f.info.st_size);
+  WriteProgress progress(block, total);
+  if (progress.Overall(text)) return 40;
+
+  std::unique_ptr<ArchiveSink> sink;
+  if (int r = volumeSize > 0 ? OpenSplitSink(path, volumeSize, &sink) : OpenFileSink(path, &sink)) return r;
+  ArchiveWriter writer(sink.get(), &progress);
+  for (const auto* e : plan.keep)
+    if (int r = writer.CopyMember(*old.source, *e)) return r;
+  std::vector<std::string> skipped;
+  if (int r = writer.AddFiles(plan.add, options, &skipped, skipCode)) return r;
+  if (int r = writer.Finish(plan.comment)) return r;
+  if (volumeSize > 0 && sink->Disk() == 0) {
+    // It all fit in one volume: the set marker becomes the one-segment marker readers expect.
+    std::string marker;
+    zipfmt::Put32(marker, zipfmt::kSingleSegmentMarker);
+    if (int r = sink->Patch(0, 0, marker)) return r;
+  }
+  const std::uint32_t oldVolumes = old.present ? old.source->VolumeCount() : 1;
+  const std::uint32_t newVolumes = sink->Disk() + 1;
+  if (int r = sink->Commit()) return r;
+  // Volumes of the old set that the new archive no longer has would only mislead readers.
+  for (std::uint32_t i = 0; i + 1 < oldVolumes; ++i) {
+    const std::string name = VolumeName(path, i, oldVolumes);
+    bool reused = false;
+    for (std::uint32_t j = 0; j + 1 < newVolumes; ++j) reused |= VolumeName(path, j, newVolumes) == name;
+    if (!reused) unlink(name.c_str());
+  }
+  progress.Advance(0);
+  return 0;
+}
+
+std::string RawComment(const Existing& old) { return old.present ? old.directory.end.comment : std::string(); }
+
+}  // namespace
+
+int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
+  const std::string path = block.lpszZIPFile;
+  Existing old;
+  if (int r = LoadExisting(path, &old)) return r;
+
+  Plan plan;
+  plan.comment = request.setComment ? request.comment : RawComment(old);
+  if (request.items.empty()) {
+    if (!request.setComment) return 11;
+    if (!old.present) return 9;
+    for (const auto& e : old.directory.entries) plan.keep.push_back(&e);
+    int skipCode = 0;
+    return WritePlan(block, path, old, plan, request.memberOptions, request.volumeSize, kCommentText, &skipCode);
+  }
+  if (!old.present && request.function != ZipFunction::Add) return 9;
+
+  ItemScan scan = ScanItems(request.items, request.itemOptions);
+  int skipCode = scan.missing.empty() && scan.unreadable.empty() ? 0 : scan.missing.empty() ? 29 : 9;
+  std::map<std::string, const zipfmt::CentralEntry*> byName;
+  for (const auto& e : old.directory.entries) byName.emplace(e.name, &e);
+  std::map<std::string, bool> replaced;
+  for (auto& f : scan.files) {
+    // Never the archive into itself.
+    if (old.present && f.info.st_dev == old.info.st_dev && f.info.st_ino == old.info.st_ino) continue;
+    const auto it = byName.find(f.name);
+    const bool exists = it != byName.end();
+    bool take = true;
+    if (request.function == ZipFunction::Update) take = !exists || MemberOlder(*it->second, f.info);
+    if (request.function == ZipFunction::Freshen) take = exists && MemberOlder(*it->second, f.info);
+    if (!take) continue;
+    if (exists) replaced[f.name] = true;
+    plan.add.push_back(std::move(f));
+  }
+  if (plan.add.empty()) {
+    if (scan.files.empty() && request.function == ZipFunction::Add) return skipCode != 0 ? skipCode : 11;
+    // Nothing newer to take: the archive stays as it is (only the comment may change).
+    if (!request.setComment || !old.present) return skipCode;
+  }
+  for (const auto& e : old.directory.entries)
+    if (!replaced.count(e.name)) plan.keep.push_back(&e);
+  if (int r = WritePlan(block, path, old, plan, request.memberOptions, request.volumeSize,
+                        plan.add.empty() ? kCommentText : kAddingText, &skipCode))
+    return r;
+  return skipCode;
+}
+
+int RunDelete(const ZipCommandBlock& block) {
+  const std::string path = block.lpszZIPFile;
+  const char* list = block.lpszItemList;
+  while (list != nullptr && *list == ' ') ++list;
+  if (list == nullptr || *list == '\0') return 11;  // a blank list would select every member
+  UnzipFileSpec spec;
+  if (!spec.Parse(list, block.recurseFlag != 0)) return 47;
+  Existing old;
+  if (int r = LoadExisting(path, &old)) return r;
+  if (!old.present) return 9;
+  // A folder that goes takes what is in it along.
+  std::vector<std::string> folders;
+  for (const auto& e : old.directory.entries)
+    if (e.IsDirectory() && spec.Matches(e.name))
+      folders.push_back(e.name.back() == '/' ? e.name : e.name + "/");
+  Plan plan;
+  plan.comment = RawComment(old);
+  for (const auto& e : old.directory.entries) {
+    bool hit = spec.Matches(e.name);
+    for (const auto& f : folders) hit |= e.name.compare(0, f.size(), f) == 0;
+    if (!hit) plan.keep.push_back(&e);
+  }
+  if (plan.keep.size() == old.directory.entries.size()) return 11;
+  int skipCode = 0;
+  return WritePlan(block, path, old, plan, MemberOptions{}, 0, kDeletingText, &skipCode);
+}
+
+}  // namespace zipkit

@@ -1,0 +1,72 @@
+// Writes the members of an archive into an ArchiveSink: new members from files (compressed on worker
+// threads, encrypted and written in order on the calling thread), members copied unchanged from an
+// existing archive, then the central directory and the end records (Zip64 where needed).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/zipkit/parallel_deflate.h"
+#include "platform/zipkit/zip_command.h"
+#include "platform/zipkit/zip_format.h"
+#include "platform/zipkit/zip_writer_items.h"
+#include "platform/zipkit/zip_writer_sink.h"
+
+namespace zipkit {
+
+// The hooks of one request. Every method returns true when the caller asked to stop.
+class WriteProgress {
+ public:
+  WriteProgress(const ZipCommandBlock& block, std::uint64_t totalBytes);
+  bool Member(const std::string& name, int percent);
+  bool Overall(const std::string& text);
+  // Work done since the last call (input bytes of new members, copied bytes of kept ones).
+  bool Advance(std::uint64_t bytes);
+  // A note for the user (a file skipped, ...), through the message display hook unless quiet.
+  void Warn(const std::string& text);
+  int LastPercent() const { return lastPercent_; }
+
+ private:
+  const ZipCommandBlock& block_;
+  std::uint64_t total_;
+  std::uint64_t done_ = 0;
+  std::string text_;
+  int lastPercent_ = -1;
+};
+
+struct MemberOptions {
+  Codec codec = Codec::Deflate;
+  int level = 6;  // 0 stores
+  enum class Cipher { None, ZipCrypto, Aes } cipher = Cipher::None;
+  int aesStrength = 3;
+  std::string password;
+};
+
+class ArchiveWriter {
+ public:
+  ArchiveWriter(ArchiveSink* sink, WriteProgress* progress) : sink_(sink), progress_(progress) {}
+
+  // Copies one member of an existing archive as it is stored (header, data, descriptor).
+  int CopyMember(const zipfmt::ZipSource& source, const zipfmt::CentralEntry& entry);
+
+  // Adds the files in order. A file that cannot be read is skipped (and its name kept in
+  // *skipped); the rest go on. Returns 0, 40 when a hook stopped it, or a write error code.
+  int AddFiles(const std::vector<SourceFile>& files, const MemberOptions& options,
+               std::vector<std::string>* skipped, int* skipCode);
+
+  // The central directory and the end records, with the archive comment (raw bytes).
+  int Finish(const std::string& comment);
+
+  std::size_t MemberCount() const { return central_.size(); }
+
+ private:
+  class MemberStream;
+  int WriteRecord(const std::string& record);
+
+  ArchiveSink* sink_;
+  WriteProgress* progress_;
+  std::vector<zipfmt::CentralEntry> central_;
+};
+
+}  // namespace zipkit

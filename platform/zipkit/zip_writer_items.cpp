@@ -1,0 +1,207 @@
+#include "platform/zipkit/zip_writer_items.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+namespace zipkit {
+namespace {
+
+bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+std::string CurrentDir() {
+  std::unique_ptr<char, decltype(&free)> cwd(getcwd(nullptr, 0), &free);
+  return cwd ? std::string(cwd.get()) : std::string("/");
+}
+
+// Absolute and without "." or ".." components (lexically, like the user typed it).
+std::string Normalize(const std::string& path) {
+  const std::string full = !path.empty() && path[0] == '/' ? path : CurrentDir() + "/" + path;
+  std::vector<std::string> parts;
+  std::size_t i = 0;
+  while (i <= full.size()) {
+    const std::size_t j = std::min(full.find('/', i), full.size());
+    const std::string part = full.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string out;
+  for (const auto& p : parts) out += "/" + p;
+  return out.empty() ? "/" : out;
+}
+
+std::string DirName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+class Scanner {
+ public:
+  Scanner(const ItemOptions& options, ItemScan* out) : options_(options), out_(out) {}
+
+  void Item(const std::string& item) {
+    const std::string path = Normalize(item);
+    if (options_.includeOnly.empty()) {
+      Spec(DirName(path), path);
+      return;
+    }
+    struct stat st {};
+    const bool isDir = !HasWildcard(BaseName(path)) && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    const std::string base = isDir ? path : DirName(path);
+    for (const auto& entry : options_.includeOnly) Spec(base, Normalize(JoinPath(base, entry)));
+  }
+
+ private:
+  void Spec(const std::string& base, const std::string& path) {
+    base_ = base;
+    const std::string last = BaseName(path);
+    if (HasWildcard(last)) {
+      Walk(DirName(path), last, options_.recurse);
+      return;
+    }
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+      out_->missing.push_back(path);
+      return;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      AddDirectory(path, st);
+      Walk(path, "*", true);  // a folder named by itself is taken whole
+    } else if (S_ISREG(st.st_mode)) {
+      Add(path, st, false);
+    } else {
+      out_->unreadable.push_back(path);
+    }
+  }
+
+  void Walk(const std::string& dir, const std::string& pattern, bool recurse) {
+    struct CloseDir {
+      void operator()(DIR* d) const { closedir(d); }
+    };
+    std::unique_ptr<DIR, CloseDir> d(opendir(dir.c_str()));
+    if (!d) {
+      out_->unreadable.push_back(dir);
+      return;
+    }
+    std::vector<std::string> names;
+    while (dirent* e = readdir(d.get())) {
+      const std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    d.reset();
+    std::sort(names.begin(), names.end());
+    for (const auto& n : names) {
+      const std::string path = JoinPath(dir, n);
+      struct stat link {}, st {};
+      if (lstat(path.c_str(), &link) != 0 || stat(path.c_str(), &st) != 0) continue;  // gone or dangling
+      if (S_ISDIR(st.st_mode)) {
+        // Linked folders are not followed: they can loop and they lie outside the tree asked for.
+        if (recurse && !S_ISLNK(link.st_mode)) {
+          AddDirectory(path, st);
+          Walk(path, pattern, true);
+        }
+      } else if (S_ISREG(st.st_mode) && MatchesWildcard(pattern, n)) {
+        Add(path, st, false);
+      }
+    }
+  }
+
+  void AddDirectory(const std::string& path, const struct stat& st) {
+    if (options_.directoryEntries && !options_.namesOnly) Add(path, st, true);
+  }
+
+  void Add(const std::string& path, const struct stat& st, bool directory) {
+    std::string name;
+    if (options_.namesOnly) {
+      name = BaseName(path);
+    } else if (options_.relative && path.size() > base_.size() && path.compare(0, base_.size(), base_) == 0 &&
+               (base_ == "/" || path[base_.size()] == '/')) {
+      name = path.substr(base_ == "/" ? 1 : base_.size() + 1);
+    } else {
+      name = path.substr(1);
+    }
+    if (name.empty()) return;  // the item's own folder in relative mode
+    if (directory) name += '/';
+    if (!names_.insert(name).second) return;  // the first file of a name wins
+    SourceFile f;
+    f.path = path;
+    f.name = name;
+    f.info = st;
+    f.directory = directory;
+    out_->files.push_back(std::move(f));
+  }
+
+  const ItemOptions& options_;
+  ItemScan* out_;
+  std::string base_;
+  std::set<std::string> names_;
+};
+
+}  // namespace
+
+std::vector<std::string> SplitItemList(const char* list) {
+  std::vector<std::string> items;
+  if (list == nullptr) return items;
+  std::string current;
+  bool quoted = false, any = false;
+  for (const char* p = list;; ++p) {
+    const char c = *p;
+    if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (c == '\0' || (!quoted && (c == ' ' || c == '\t' || c == '\n' || c == '\r'))) {
+      if (any && !current.empty()) items.push_back(current);
+      current.clear();
+      any = false;
+      if (c == '\0') break;
+    } else {
+      current += c;
+      any = true;
+    }
+  }
+  return items;
+}
+
+bool MatchesWildcard(const std::string& pattern, const std::string& name) {
+  if (pattern == "*.*" || pattern == "*") return true;
+  // Iterative glob with backtracking to the last '*'.
+  std::size_t p = 0, n = 0, starP = std::string::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+ItemScan ScanItems(const std::vector<std::string>& items, const ItemOptions& options) {
+  ItemScan scan;
+  Scanner scanner(options, &scan);
+  for (const auto& item : items) scanner.Item(item);
+  return scan;
+}
+
+}  // namespace zipkit

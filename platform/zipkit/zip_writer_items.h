@@ -1,0 +1,41 @@
+// Which files an add request takes: the item list (and include-only list) turned into files on disk
+// with the names they are stored under.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+namespace zipkit {
+
+// Splits a list on blanks; double quotes group a name that holds blanks (the quotes are dropped).
+std::vector<std::string> SplitItemList(const char* list);
+
+// True when `name` matches `pattern` (* any run, ? one character; "*.*" matches every name).
+bool MatchesWildcard(const std::string& pattern, const std::string& name);
+
+struct SourceFile {
+  std::string path;  // on disk
+  std::string name;  // as stored: '/' separated, a trailing '/' for a folder entry
+  struct stat info {};
+  bool directory = false;
+};
+
+struct ItemOptions {
+  bool recurse = false;
+  bool namesOnly = false;       // noDirectoryNamesFlag
+  bool relative = false;        // names relative to the item's folder
+  bool directoryEntries = false;
+  std::vector<std::string> includeOnly;  // relative to the item's folder; empty: no filter
+};
+
+struct ItemScan {
+  std::vector<SourceFile> files;  // in a stable order (items in order, folders sorted by name)
+  std::vector<std::string> missing;     // items (or include entries) that name nothing
+  std::vector<std::string> unreadable;  // folders that could not be listed
+};
+
+ItemScan ScanItems(const std::vector<std::string>& items, const ItemOptions& options);
+
+}  // namespace zipkit

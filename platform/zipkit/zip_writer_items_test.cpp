@@ -1,0 +1,86 @@
+#include "platform/zipkit/zip_writer_items.h"
+
+#include <gtest/gtest.h>
+
+#include "testing/test_env.h"
+
+namespace {
+
+using parvel_test::MakeDir;
+using parvel_test::WriteFile;
+
+TEST(ZipItems, SplitsOnBlanksAndKeepsQuotedNamesWhole) {
+  struct Case {
+    const char* list;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"", {}},
+      {"  a  b ", {"a", "b"}},
+      {"\"/x/with blank.txt\" /y/z", {"/x/with blank.txt", "/y/z"}},
+      {"\"/d/*.*\" ", {"/d/*.*"}},
+      {"\"\"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zipkit::SplitItemList(c.list), c.items) << c.list;
+}
+
+TEST(ZipItems, WildcardsMatchDosStyle) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.*", "noextension", true}, {"*.txt", "a.txt", true}, {"*.txt", "a.txt.bak", false},
+      {"a?c", "abc", true},         {"a?c", "ac", false},     {"*b*", "abc", true},
+      {"readme", "README", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zipkit::MatchesWildcard(c.pattern, c.name), c.match) << c.pattern;
+}
+
+std::vector<std::string> Names(const zipkit::ItemScan& scan) {
+  std::vector<std::string> names;
+  for (const auto& f : scan.files) names.push_back(f.name);
+  return names;
+}
+
+TEST(ZipItems, PathModesRecurseAndIncludeOnly) {
+  const std::string root = MakeDir("tree");
+  WriteFile(root + "/a.txt", "a");
+  WriteFile(root + "/b.dat", "b");
+  MakeDir("tree/sub");
+  WriteFile(root + "/sub/c.txt", "c");
+  const std::string full = root.substr(1);
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> items;
+    zipkit::ItemOptions options;
+    std::vector<std::string> names;
+  };
+  zipkit::ItemOptions flat, recurse, relative, namesOnly, include, dirs;
+  recurse.recurse = true;
+  relative.recurse = true;
+  relative.relative = true;
+  namesOnly.recurse = true;
+  namesOnly.namesOnly = true;
+  include.relative = true;
+  include.includeOnly = {"sub/c.txt", "b.dat"};
+  dirs = relative;
+  dirs.directoryEntries = true;
+  const Case cases[] = {
+      {"one folder level", {root + "/*.*"}, flat, {full + "/a.txt", full + "/b.dat"}},
+      {"recursive", {root + "/*.txt"}, recurse, {full + "/a.txt", full + "/sub/c.txt"}},
+      {"relative", {root + "/*.*"}, relative, {"a.txt", "b.dat", "sub/c.txt"}},
+      {"names only", {root + "/*.txt"}, namesOnly, {"a.txt", "c.txt"}},
+      {"include only", {root + "/*.*"}, include, {"sub/c.txt", "b.dat"}},
+      {"folder entries", {root + "/*.*"}, dirs, {"a.txt", "b.dat", "sub/", "sub/c.txt"}},
+      {"a folder named alone is taken whole", {root + "/sub"}, flat, {full + "/sub/c.txt"}},
+      {"a file twice is stored once", {root + "/a.txt", root + "/./a.txt"}, flat, {full + "/a.txt"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Names(zipkit::ScanItems(c.items, c.options)), c.names) << c.what;
+
+  const auto scan = zipkit::ScanItems({root + "/missing.txt", root + "/a.txt"}, flat);
+  EXPECT_EQ(Names(scan), std::vector<std::string>{full + "/a.txt"});
+  EXPECT_EQ(scan.missing, std::vector<std::string>{root + "/missing.txt"});
+}
+
+}  // namespace
