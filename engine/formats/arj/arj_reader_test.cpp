@@ -56,8 +56,8 @@ std::vector<std::string> CallTexts(std::uint32_t code) {
   return texts;
 }
 
-const std::vector<std::string> kSampleFiles = {"a.txt", "empty.txt", "sub/r.bin", "sub/deep/seq.txt",
-                                               "zeros.bin"};
+const std::vector<std::string> kSampleFiles = {"a.txt",     "empty.txt",    "sub/r.bin",
+                                               "sub/deep/seq.txt", "zeros.bin", "sub/mixed.txt"};
 
 class ArjReaderTest : public ::testing::Test {
  protected:
@@ -118,8 +118,8 @@ TEST_F(ArjReaderTest, EveryMethodExtractsByteForByte) {
     EXPECT_EQ(count, kSampleFiles.size());
 
     const auto listed = ListByName(archive);
-    ASSERT_EQ(listed.count("sub/deep/seq.txt"), 1u);
-    EXPECT_EQ(listed.at("sub/deep/seq.txt").methodText.ToUtf8(), text);
+    ASSERT_EQ(listed.count("sub/mixed.txt"), 1u);
+    EXPECT_EQ(listed.at("sub/mixed.txt").methodText.ToUtf8(), text);
     EXPECT_EQ(reader_.TestArchive(archive), 0);
 
     const std::string out = parvel_test::MakeDir("out" + method);
@@ -163,7 +163,7 @@ TEST_F(ArjReaderTest, ListingTextsAndStatistics) {
   EXPECT_EQ(comment, "Archive comment line\n");
   EXPECT_EQ(info.fileCount, kSampleFiles.size());
   EXPECT_EQ(info.folderCount, 2u);
-  EXPECT_EQ(info.totalUncompressedSize, 24u + 70000 + 150000 + 200000);
+  EXPECT_EQ(info.totalUncompressedSize, 24u + 70000 + 150000 + 200000 + 600000);
   EXPECT_EQ(info.lowestVersionNeeded, 21);
   EXPECT_EQ(info.encryptedCount, 0u);
 
@@ -373,9 +373,11 @@ TEST_F(ArjReaderTest, SelectionTakesMatchingEntries) {
   };
   const std::vector<Case> cases = {
       {{"*.txt"}, false, {"a.txt", "empty.txt"}},
-      {{"*.txt"}, true, {"a.txt", "empty.txt", "sub/deep/seq.txt"}},
+      {{"*.txt"}, true, {"a.txt", "empty.txt", "sub/deep/seq.txt", "sub/mixed.txt"}},
       {{"SUB/R.BIN"}, false, {"sub/r.bin"}},
-      {{"sub/*.*"}, false, {"sub/r.bin"}},
+      {{"sub/*.*"}, false, {"sub/r.bin", "sub/mixed.txt"}},
+      {{"sub/*.*"}, true, {"sub/r.bin", "sub/mixed.txt", "sub/deep/seq.txt"}},
+      {{"a.txt", "zeros.bin"}, false, {"a.txt", "zeros.bin"}},
   };
   for (const Case& c : cases) {
     ItemSelectionVector selection;
@@ -439,6 +441,21 @@ TEST_F(ArjReaderTest, RenamedTargetStaysInItsFolder) {
   EXPECT_EQ(ReadFile(out + "/a.txt"), "old");
   EXPECT_EQ(ReadFile(out + "/b.txt"), ReadFile(source_ + "/a.txt"));
   EXPECT_EQ(CallTexts(OperationCode::EngineOverwrite), std::vector<std::string>{out + "/a.txt"});
+}
+
+TEST_F(ArjReaderTest, VolumesAreReadOneByOne) {
+  WriteFile(source_ + "/big.bin", arj_test::NoiseBytes(120000, 3));
+  const std::string archive = MakeArchive("vol.arj", {"-v50K"}, {"big.bin"});
+  const std::string next = parvel_test::ScratchDir() + "/vol.a01";
+  ASSERT_TRUE(fs::exists(next));
+  for (const auto& [path, mark] : std::vector<std::pair<std::string, std::size_t>>{{archive, 9}, {next, 10}}) {
+    SCOPED_TRACE(path);
+    const auto listed = ListByName(path);
+    ASSERT_EQ(listed.count("big.bin"), 1u);
+    EXPECT_NE(listed.at("big.bin").attributesText.ToUtf8()[mark], ' ');
+    EXPECT_LT(listed.at("big.bin").uncompressedSize, 120000u);
+    EXPECT_EQ(reader_.TestArchive(path), 0);
+  }
 }
 
 TEST_F(ArjReaderTest, RegisteredAsTheArjFormat) {

@@ -48,12 +48,24 @@ std::string RepetitiveText(std::size_t size) {
   return text;
 }
 
+std::string MixedText(std::size_t size) {
+  const std::string noise = NoiseBytes(size, 11);
+  std::string text;
+  for (std::size_t i = 0; text.size() < size; ++i) {
+    const auto word = static_cast<unsigned char>(noise[i % noise.size()]);
+    text += "w" + std::to_string(word * 7 % 601) + ((word & 15) == 0 ? "\n" : " ");
+  }
+  text.resize(size);
+  return text;
+}
+
 void WriteSampleTree(const std::string& folder) {
   parvel_test::WriteFile(folder + "/a.txt", "hello hello hello world\n");
   parvel_test::WriteFile(folder + "/empty.txt", "");
   parvel_test::WriteFile(folder + "/sub/r.bin", NoiseBytes(70000, 7));
   parvel_test::WriteFile(folder + "/sub/deep/seq.txt", RepetitiveText(150000));
   parvel_test::WriteFile(folder + "/zeros.bin", std::string(200000, '\0'));
+  parvel_test::WriteFile(folder + "/sub/mixed.txt", MixedText(600000));
 }
 
 int RunArjAdd(const std::string& folder, const std::string& archive,

@@ -14,7 +14,11 @@ std::string NoiseBytes(std::size_t size, std::uint32_t seed);
 // Text with many repeats, longer than the dictionary so that matches wrap around it.
 std::string RepetitiveText(std::size_t size);
 
-// Writes the sample tree under folder: a.txt, empty.txt, sub/r.bin, sub/deep/seq.txt, zeros.bin.
+// Words drawn from a few hundred, so that a compressor needs several blocks of its own tables.
+std::string MixedText(std::size_t size);
+
+// Writes the sample tree under folder: a.txt, empty.txt, sub/r.bin, sub/deep/seq.txt, zeros.bin,
+// sub/mixed.txt.
 void WriteSampleTree(const std::string& folder);
 
 // Runs "arj a <switches> -y <archive> <names>" in folder; the exit status of arj.
