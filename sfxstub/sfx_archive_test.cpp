@@ -1,0 +1,132 @@
+// Finding the archive inside a self-extracting file and reading its directory.
+#include <gtest/gtest.h>
+
+#include "sfxstub/sfx_fixture.h"
+#include "sfxstub/sfx_zip_archive.h"
+#include "testing/test_env.h"
+
+namespace {
+
+using parvel_test::ReadFile;
+using parvel_test::RunTool;
+using parvel_test::WriteFile;
+
+class SfxArchiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PARVEL_REQUIRE_TOOL("zip");
+    dir = parvel_test::MakeDir("archive");
+    WriteFile(dir + "/src/readme.txt", "read me\n");
+    WriteFile(dir + "/src/docs/guide.txt", std::string(5000, 'g'));
+    ASSERT_EQ(RunTool({"zip", "-qr", "../plain.zip", "."}, nullptr, dir + "/src"), 0);
+  }
+  std::string dir;
+};
+
+TEST_F(SfxArchiveTest, FindsTheArchiveAfterTheStub) {
+  const std::string stub(10000, '\x7f');
+  sfx_test::WriteSelfExtractor(stub, dir + "/plain.zip", dir + "/setup");
+  CSfxZipArchive archive;
+  ASSERT_EQ(archive.Open(dir + "/setup"), 0) << archive.OpenError();
+  EXPECT_EQ(archive.Directory().bytesBeforeArchive, stub.size());
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < archive.GetCount(); ++i) {
+    CSfxFileHeader header;
+    ASSERT_TRUE(archive.GetFileInfo(header, i));
+    names.push_back(header.GetFileName());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"docs/", "docs/guide.txt", "readme.txt"}));
+  CSfxFileHeader none;
+  EXPECT_FALSE(archive.GetFileInfo(none, archive.GetCount()));
+}
+
+TEST_F(SfxArchiveTest, ReadsAnArchiveWhoseOffsetsWereAdjusted) {
+  WriteFile(dir + "/adjusted.zip", std::string(777, 'S') + ReadFile(dir + "/plain.zip"));
+  ASSERT_EQ(RunTool({"zip", "-qA", dir + "/adjusted.zip"}), 0);
+  CSfxZipArchive archive;
+  ASSERT_EQ(archive.Open(dir + "/adjusted.zip"), 0) << archive.OpenError();
+  EXPECT_EQ(archive.Directory().bytesBeforeArchive, 0u);
+  EXPECT_EQ(archive.GetCount(), 3u);
+}
+
+TEST_F(SfxArchiveTest, TheEndSignatureInsideTheCommentDoesNotHideTheRealRecord) {
+  // A comment that holds an end record signature followed by garbage, as the last bytes of the file.
+  sfx_test::RunPython(
+      "import zipfile\n"
+      "with zipfile.ZipFile('commented.zip', 'w') as z:\n"
+      "    z.writestr('a.txt', 'alpha')\n"
+      "    z.comment = b'see PK\\x05\\x06' + b'\\xff' * 30\n",
+      dir);
+  sfx_test::WriteSelfExtractor("STUB", dir + "/commented.zip", dir + "/setup");
+  CSfxZipArchive archive;
+  ASSERT_EQ(archive.Open(dir + "/setup"), 0) << archive.OpenError();
+  EXPECT_EQ(archive.GetCount(), 1u);
+  EXPECT_EQ(archive.Directory().bytesBeforeArchive, 4u);
+}
+
+TEST_F(SfxArchiveTest, NamesAreDecodedFromTheirEncoding) {
+  // 0x81 is u with diaeresis in code page 437; flag bit 11 marks a UTF-8 name.
+  sfx_test::RunPython(
+      "import zipfile\n"
+      "with zipfile.ZipFile('names.zip', 'w') as z:\n"
+      "    z.writestr('M\\u00fcnchen/plan.txt', 'p')\n"
+      "    z.writestr('Q', 'q')\n"
+      "info = zipfile.ZipFile('names.zip').infolist()[1]\n"
+      "data = bytearray(open('names.zip', 'rb').read())\n"
+      "data[info.header_offset + 30] = 0x81\n"
+      "second = data.find(b'PK\\x01\\x02', data.find(b'PK\\x01\\x02') + 1)\n"
+      "data[second + 46] = 0x81\n"
+      "open('names.zip', 'wb').write(data)\n",
+      dir);
+  CSfxZipArchive archive;
+  ASSERT_EQ(archive.Open(dir + "/names.zip"), 0) << archive.OpenError();
+  CSfxFileHeader first, second;
+  archive.GetFileInfo(first, 0);
+  archive.GetFileInfo(second, 1);
+  EXPECT_EQ(first.GetFileName(), "M\xC3\xBCnchen/plan.txt");
+  EXPECT_EQ(second.GetFileName(), "\xC3\xBC");
+}
+
+TEST(SfxArchive, RefusesFilesThatHoldNoUsableArchive) {
+  const std::string dir = parvel_test::MakeDir("bad");
+  std::string endOnly("PK\x05\x06", 4);
+  endOnly += std::string(18, '\0');
+  std::string countWithoutDirectory = endOnly;
+  countWithoutDirectory[10] = 1;  // one entry, directory size 0
+  std::string zip64 = endOnly;
+  for (int i = 8; i < 20; ++i) zip64[i] = '\xff';
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"short", "PK\x05\x06"},
+      {"no end record", std::string(70000, 'z')},
+      {"entries without a directory", countWithoutDirectory},
+      {"zip64 markers", zip64},
+  };
+  for (const auto& c : cases) {
+    WriteFile(dir + "/case", c.bytes);
+    CSfxZipArchive archive;
+    EXPECT_EQ(archive.Open(dir + "/case"), 1) << c.name;
+    EXPECT_FALSE(archive.OpenError().empty()) << c.name;
+  }
+  CSfxZipArchive archive;
+  EXPECT_EQ(archive.Open(dir + "/missing"), 1);
+  WriteFile(dir + "/empty.zip", endOnly);
+  ASSERT_EQ(archive.Open(dir + "/empty.zip"), 0) << archive.OpenError();
+  EXPECT_EQ(archive.GetCount(), 0u);
+}
+
+TEST_F(SfxArchiveTest, ATruncatedDirectoryFailsTheOpen) {
+  std::string bytes = ReadFile(dir + "/plain.zip");
+  // Cut a piece out of the middle of the central directory; the end record stays intact.
+  const std::size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+  bytes.erase(end - 40, 20);
+  WriteFile(dir + "/cut.zip", bytes);
+  CSfxZipArchive archive;
+  EXPECT_EQ(archive.Open(dir + "/cut.zip"), 1);
+}
+
+}  // namespace

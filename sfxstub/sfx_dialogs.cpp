@@ -1,0 +1,303 @@
+#include "sfxstub/sfx_dialogs.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Progress.H>
+#include <FL/Fl_Return_Button.H>
+#include <FL/Fl_Secret_Input.H>
+#include <FL/fl_ask.H>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+
+#include "sfxstub/sfx_callback.h"
+#include "sfxstub/sfx_engine_event.h"
+#include "sfxstub/sfx_extract.h"
+#include "sfxstub/sfx_texts.h"
+
+namespace {
+
+constexpr int kLabelSize = 12;
+
+// Dialog units of the 8-point dialog font to pixels.
+int X(int units) { return units * 3 / 2; }
+int Y(int units) { return units * 13 / 8; }
+
+template <typename Widget>
+Widget* Make(int x, int y, int w, int h, const char* label = nullptr) {
+  auto* widget = new Widget(X(x), Y(y), X(w), Y(h), label);  // owned by the current group
+  widget->labelsize(kLabelSize);
+  return widget;
+}
+
+Fl_Box* Label(int x, int y, int w, int h, const char* text, Fl_Align align = FL_ALIGN_LEFT) {
+  Fl_Box* box = Make<Fl_Box>(x, y, w, h, text);
+  box->align(align | FL_ALIGN_INSIDE);
+  return box;
+}
+
+Fl_Group* GroupBox(int x, int y, int w, int h, const char* text) {
+  Fl_Group* group = Make<Fl_Group>(x, y, w, h, text);
+  group->box(FL_ENGRAVED_FRAME);
+  group->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
+  group->end();
+  return group;
+}
+
+// A modal question window whose buttons each store an answer and close it.
+class ChoiceWindow {
+ public:
+  ChoiceWindow(int w, int h, const char* caption, int cancelAnswer)
+      : window_(X(w), Y(h), caption), answer_(cancelAnswer), cancelAnswer_(cancelAnswer) {
+    window_.callback(&ChoiceWindow::OnClose, this);
+  }
+  Fl_Button* AddButton(Fl_Button* button, int answer) {
+    choices_.push_back({this, answer});
+    button->callback(&ChoiceWindow::OnButton, &choices_.back());
+    return button;
+  }
+  int Run() {
+    window_.end();
+    RunModal(window_);
+    return answer_;
+  }
+
+ private:
+  struct Choice {
+    ChoiceWindow* owner;
+    int answer;
+  };
+  // The close box and Escape give the cancel answer.
+  static void OnClose(Fl_Widget* window, void* self) {
+    auto* choice = static_cast<ChoiceWindow*>(self);
+    choice->answer_ = choice->cancelAnswer_;
+    window->hide();
+  }
+  static void OnButton(Fl_Widget* button, void* data) {
+    const auto* choice = static_cast<const Choice*>(data);
+    choice->owner->answer_ = choice->answer;
+    button->window()->hide();
+  }
+
+  Fl_Double_Window window_;
+  int answer_;
+  int cancelAnswer_;
+  std::deque<Choice> choices_;  // stable addresses for the callbacks
+};
+
+void Footer(int x, int y, int w) {
+  Fl_Box* footer = Label(x, y, w, 8, kSfxCaption, FL_ALIGN_RIGHT);
+  footer->deactivate();
+}
+
+}  // namespace
+
+void RunModal(Fl_Window& window) {
+  window.set_modal();
+  window.show();
+  while (window.shown()) Fl::wait();
+}
+
+void SfxWait(double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    const double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    Fl::wait(left);
+  }
+}
+
+int AskUserOverwrite(const std::string& path) {
+  ChoiceWindow choice(253, 93, kSfxTextOverwriteCaption, SfxOverwrite::Cancel);
+  Make<Fl_Box>(7, 7, 21, 20, "@-2filenew")->labelsize(20);
+  GroupBox(35, 4, 211, 38, "File:");
+  Fl_Box* file = Label(40, 14, 201, 12, nullptr);
+  file->copy_label(path.c_str());
+  Label(40, 28, 201, 10, kSfxTextOverwriteQuestion);
+  choice.AddButton(Make<Fl_Button>(35, 50, 50, 14, "&Yes"), SfxOverwrite::Yes);
+  Fl_Button* no = choice.AddButton(Make<Fl_Return_Button>(88, 50, 50, 14, "&No"), SfxOverwrite::No);
+  choice.AddButton(Make<Fl_Button>(141, 50, 50, 14, "&All"), SfxOverwrite::All);
+  choice.AddButton(Make<Fl_Button>(196, 50, 50, 14, "Cancel"), SfxOverwrite::Cancel)
+      ->shortcut(FL_Escape);
+  Footer(7, 78, 239);
+  no->take_focus();
+  return choice.Run();
+}
+
+bool AskUserPassword(std::string& password) {
+  ChoiceWindow choice(251, 93, kSfxTextPasswordCaption, 0);
+  Make<Fl_Box>(7, 7, 21, 20, "@-2circle")->labelsize(20);
+  GroupBox(35, 4, 209, 46, "File:");
+  Label(40, 13, 199, 10, kSfxTextPasswordRequired);
+  Label(40, 25, 80, 10, kSfxTextPasswordEnter);
+  auto* edit = Make<Fl_Secret_Input>(120, 24, 119, 12);
+  edit->maximum_size(kSfxPasswordMaxLength);
+  edit->textsize(kLabelSize);
+  choice.AddButton(Make<Fl_Return_Button>(141, 56, 50, 14, "OK"), 1);
+  choice.AddButton(Make<Fl_Button>(194, 56, 50, 14, "Cancel"), 0)->shortcut(FL_Escape);
+  Footer(7, 78, 237);
+  edit->take_focus();
+  const bool ok = choice.Run() == 1;
+  if (ok) password = edit->value();
+  return ok;
+}
+
+bool ConfirmSfxCancel() {
+  fl_message_title(kSfxTextCancelCaption);
+  fl_message_icon()->label("X");
+  // fl_choice numbers its buttons from the left; "Yes" is the second.
+  return fl_choice("%s", "No", "Yes", nullptr, kSfxTextCancelQuestion) == 1;
+}
+
+void ShowSfxAboutBox() {
+  ChoiceWindow choice(266, 102, kSfxCaption, 0);
+  Make<Fl_Box>(10, 10, 21, 20, "@-2fileopen")->labelsize(20);
+  Label(40, 10, 210, 10, kSfxCaption)->labelfont(FL_BOLD);
+  Label(40, 22, 210, 10, "A self-extracting archive of the Parvel archive suite.");
+  GroupBox(40, 36, 216, 34, nullptr);
+  Label(46, 40, 200, 10, "More Information Online:");
+  Make<Fl_Button>(46, 52, 200, 12, "parvel.example.org");
+  choice.AddButton(Make<Fl_Return_Button>(206, 80, 50, 14, "OK"), 1);
+  choice.Run();
+}
+
+CSfxStubDlg::CSfxStubDlg(std::string archivePath) : archivePath_(std::move(archivePath)) {
+  window_ = new Fl_Double_Window(X(319), Y(182), kSfxCaption);
+  GroupBox(7, 3, 305, 53, nullptr);
+  Label(9, 19, 45, 9, "Extract to:");
+  destinationEdit_ = Make<Fl_Input>(54, 17, 235, 12);
+  destinationEdit_->textsize(kLabelSize);
+  destinationEdit_->when(FL_WHEN_CHANGED);
+  destinationEdit_->callback([](Fl_Widget* w, void* self) {
+    // At most 259 characters are taken from the edit.
+    static_cast<CSfxStubDlg*>(self)->destination_ = std::string(static_cast<Fl_Input*>(w)->value()).substr(0, 259);
+  }, this);
+  browseButton_ = Make<Fl_Button>(291, 17, 14, 12, "...");
+  browseButton_->callback([](Fl_Widget*, void* self) { static_cast<CSfxStubDlg*>(self)->OnBrowse(); }, this);
+  Label(14, 38, 32, 8, "Status:");
+  Label(54, 38, 95, 10, "Waiting to process SFX...");
+  unzipButton_ = Make<Fl_Return_Button>(202, 35, 50, 14, "UnZIP");
+  unzipButton_->callback([](Fl_Widget*, void* self) { static_cast<CSfxStubDlg*>(self)->OnUnzip(); }, this);
+  auto* cancel = Make<Fl_Button>(255, 35, 50, 14, "Cancel");
+  cancel->callback([](Fl_Widget*, void* self) { static_cast<CSfxStubDlg*>(self)->OnCancel(); }, this);
+
+  GroupBox(7, 60, 305, 44, "SFX Options");
+  recreateFolders_ = Make<Fl_Check_Button>(20, 74, 65, 9, "&Recreate folders");
+  overwriteFiles_ = Make<Fl_Check_Button>(20, 87, 82, 9, "&Overwrite existing files");
+  // Present in the dialog but never shown: nothing is launched after the extraction.
+  Make<Fl_Check_Button>(189, 70, 118, 8, "&Launch file after extraction")->hide();
+  aboutButton_ = Make<Fl_Button>(255, 83, 50, 14, "&About");
+  aboutButton_->callback([](Fl_Widget*, void*) { ShowSfxAboutBox(); });
+
+  GroupBox(7, 109, 305, 53, "SFX Operation");
+  Label(20, 124, 38, 8, "Processing:");
+  status_ = Label(63, 120, 243, 16, "");
+  progress_ = Make<Fl_Progress>(20, 141, 285, 15);
+  progress_->minimum(0);
+  progress_->maximum(1);
+  progress_->value(0);
+  Fl_Box* footer = Label(66, 168, 188, 8, kSfxCaption, FL_ALIGN_CENTER);
+  footer->deactivate();
+  window_->end();
+  window_->callback([](Fl_Widget*, void* self) { static_cast<CSfxStubDlg*>(self)->OnCancel(); }, this);
+  destinationEdit_->take_focus();
+}
+
+CSfxStubDlg::~CSfxStubDlg() { delete window_; }
+
+void CSfxStubDlg::Run() {
+  window_->show();
+  while (window_->shown()) Fl::wait();
+}
+
+void CSfxStubDlg::OnBrowse() {
+  const char* chosen = fl_dir_chooser(kSfxTextBrowseTitle, destination_.empty() ? nullptr : destination_.c_str(), 0);
+  if (!chosen || !*chosen) return;
+  destinationEdit_->value(chosen);
+  destinationEdit_->do_callback();
+  destinationEdit_->take_focus();
+}
+
+void CSfxStubDlg::OnCancel() {
+  if (!running_) {
+    window_->hide();
+    return;
+  }
+  cancelRequested_ = true;  // answered between two entries, with the confirmation
+}
+
+bool CSfxStubDlg::CancelRequested() {
+  const bool requested = cancelRequested_;
+  cancelRequested_ = false;
+  return requested;
+}
+
+void CSfxStubDlg::SetRunning(bool running) {
+  running_ = running;
+  for (Fl_Widget* widget : {static_cast<Fl_Widget*>(unzipButton_), static_cast<Fl_Widget*>(browseButton_),
+                            static_cast<Fl_Widget*>(destinationEdit_), static_cast<Fl_Widget*>(recreateFolders_),
+                            static_cast<Fl_Widget*>(overwriteFiles_)}) {
+    if (running) widget->deactivate();
+    else widget->activate();
+  }
+}
+
+void CSfxStubDlg::OnUnzip() {
+  if (running_) return;
+  const bool recreate = recreateFolders_->value() != 0;
+  const bool overwrite = overwriteFiles_->value() != 0;
+  if (destination_.empty()) {
+    OnBrowse();
+    window_->redraw();
+    if (destination_.empty()) return;
+  }
+  while (destination_.size() > 1 && (destination_.back() == '/' || destination_.back() == '\\'))
+    destination_.pop_back();
+
+  SetRunning(true);
+  int count = 0;
+  lastResult_ = ExtractSfxArchive(archivePath_, this, destination_, count, recreate, overwrite, OnSfxEngineEvent);
+  SetRunning(false);
+  const char* text = SfxResultText(lastResult_);
+  if (lastResult_ == SfxRunResult::Done) {
+    ShowProgress(text, 0, SfxEventGlobals().entryCount);
+    SfxWait(0.4);
+  } else {
+    status_->copy_label(text);
+  }
+  SfxWait(0.5);
+  window_->hide();
+}
+
+void CSfxStubDlg::ShowProgress(const std::string& text, int position, int range) {
+  if (!window_->shown()) return;
+  progress_->maximum(range > 0 ? static_cast<float>(range) : 1.0f);
+  progress_->value(static_cast<float>(position));
+  status_->copy_label(text.c_str());
+  window_->redraw();
+  Fl::check();
+}
+
+void CSfxStubDlg::ShowOpenFailure(const std::string& reason) {
+  status_->copy_label(reason.c_str());
+  fl_message_title(kSfxTextOpenFailureCaption);
+  fl_message_icon()->label("i");
+  fl_message("%s", kSfxTextOpenFailure);
+}
+
+void CSfxStubDlg::ShowFailures(const std::vector<std::string>& failures) {
+  std::string text = "These files could not be extracted:\n";
+  const std::size_t shown = std::min<std::size_t>(failures.size(), 20);
+  for (std::size_t i = 0; i < shown; ++i) text += "\n" + failures[i];
+  if (failures.size() > shown) text += "\n... and " + std::to_string(failures.size() - shown) + " more";
+  fl_message_title(kSfxCaption);
+  fl_message_icon()->label("!");
+  fl_message("%s", text.c_str());
+}

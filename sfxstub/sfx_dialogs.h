@@ -1,0 +1,78 @@
+// The stub's dialogs on FLTK: the extraction dialog, the About box and the two prompts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sfxstub/sfx_ui.h"
+
+class Fl_Box;
+class Fl_Button;
+class Fl_Check_Button;
+class Fl_Double_Window;
+class Fl_Input;
+class Fl_Progress;
+class Fl_Widget;
+class Fl_Window;
+
+// Shows a window modally and returns when it is hidden.
+void RunModal(Fl_Window& window);
+
+// The overwrite question: 1 Yes, 2 No, 3 All, 4 Cancel (also Escape and the close box).
+int AskUserOverwrite(const std::string& path);
+// The password prompt; false for Cancel. The field takes at most kSfxPasswordMaxLength characters.
+bool AskUserPassword(std::string& password);
+// "Are you sure ...?" with Yes and No; true for Yes.
+bool ConfirmSfxCancel();
+void ShowSfxAboutBox();
+
+class CSfxStubDlg : public SfxStubUi {
+ public:
+  // archivePath: the file whose appended archive is extracted (the stub's own file).
+  explicit CSfxStubDlg(std::string archivePath);
+  ~CSfxStubDlg() override;
+  CSfxStubDlg(const CSfxStubDlg&) = delete;
+  CSfxStubDlg& operator=(const CSfxStubDlg&) = delete;
+
+  // Shows the dialog and returns when it has closed.
+  void Run();
+
+  Fl_Double_Window& Window() { return *window_; }
+  const std::string& Destination() const { return destination_; }
+  int LastResult() const { return lastResult_; }
+
+  void OnBrowse();
+  void OnUnzip();
+  void OnCancel();
+
+  // SfxStubUi
+  void ShowProgress(const std::string& text, int position, int range) override;
+  int AskOverwrite(const std::string& path) override { return AskUserOverwrite(path); }
+  bool AskPassword(std::string& password) override { return AskUserPassword(password); }
+  bool CancelRequested() override;
+  bool ConfirmCancel() override { return ConfirmSfxCancel(); }
+  void ShowOpenFailure(const std::string& reason) override;
+  void ShowFailures(const std::vector<std::string>& failures) override;
+
+ private:
+  void SetRunning(bool running);
+
+  std::string archivePath_;
+  std::string destination_;
+  bool running_ = false;
+  bool cancelRequested_ = false;
+  int lastResult_ = -1;
+
+  Fl_Double_Window* window_ = nullptr;  // owns every widget below
+  Fl_Input* destinationEdit_ = nullptr;
+  Fl_Button* browseButton_ = nullptr;
+  Fl_Button* unzipButton_ = nullptr;
+  Fl_Button* aboutButton_ = nullptr;
+  Fl_Check_Button* recreateFolders_ = nullptr;
+  Fl_Check_Button* overwriteFiles_ = nullptr;
+  Fl_Progress* progress_ = nullptr;
+  Fl_Box* status_ = nullptr;
+};
+
+// Waits the given time while the windows stay alive.
+void SfxWait(double seconds);

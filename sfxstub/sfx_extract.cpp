@@ -1,0 +1,62 @@
+#include "sfxstub/sfx_extract.h"
+
+#include <vector>
+
+#include "sfxstub/sfx_texts.h"
+#include "sfxstub/sfx_ui.h"
+#include "sfxstub/sfx_zip_archive.h"
+
+int ExtractSfxArchive(const std::string& archivePath, SfxStubUi* ui, const std::string& destination,
+                      int& count, bool recreateFolders, bool overwrite, SfxEngineCallback callback) {
+  count = 0;
+  if (archivePath.empty()) return SfxRunResult::CannotStart;
+  CSfxZipArchive archive(ui);
+  if (archive.Open(archivePath) != 0) {
+    if (ui) ui->ShowOpenFailure(archive.OpenError());
+    return SfxRunResult::CannotStart;
+  }
+  count = static_cast<int>(archive.GetCount());
+  const auto total = static_cast<std::uint32_t>(count);
+  if (callback) callback(SfxEvent::Start, nullptr, nullptr, 0, 0, total, 0, ui);
+
+  const auto cancelConfirmed = [&] { return ui && ui->ConfirmCancel(); };
+  std::vector<std::string> failures;
+  int result = SfxRunResult::Done;
+  for (std::size_t index = 0; index < archive.GetCount(); ++index) {
+    CSfxFileHeader header;
+    archive.GetFileInfo(header, index);
+    archive.SetCallback(callback);
+    const int entryResult = archive.ExtractFile(index, destination, recreateFolders, overwrite);
+    if (entryResult == 0) failures.push_back(header.GetFileName() + ": " + archive.LastEntryError());
+    if (entryResult < 0 && cancelConfirmed()) {
+      result = SfxRunResult::Cancelled;
+      break;
+    }
+    if (callback &&
+        callback(SfxEvent::EntryDone, header.GetFileName().c_str(), nullptr,
+                 static_cast<std::uint32_t>(index + 1), 0, total, 0, ui) != 0 &&
+        cancelConfirmed()) {
+      result = SfxRunResult::Cancelled;
+      break;
+    }
+  }
+  archive.ApplyFolderAttributes();
+  if (callback) callback(SfxEvent::End, nullptr, nullptr, total, 0, total, 0, ui);
+  archive.Close();
+  if (result == SfxRunResult::Done && !failures.empty()) {
+    result = SfxRunResult::Incomplete;
+    if (ui) ui->ShowFailures(failures);
+  }
+  return result;
+}
+
+const char* SfxResultText(int result) {
+  switch (result) {
+    case SfxRunResult::Done:
+      return kSfxTextDecompressionOk;
+    case SfxRunResult::Cancelled:
+      return kSfxTextDecompressionCanceled;
+    default:
+      return kSfxTextDecompressionError;
+  }
+}

@@ -1,0 +1,261 @@
+// One extraction run over self-extracting files made from peer archives, answered by a scripted dialog.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "sfxstub/sfx_engine_event.h"
+#include "sfxstub/sfx_extract.h"
+#include "sfxstub/sfx_fixture.h"
+#include "testing/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using parvel_test::ReadFile;
+using parvel_test::RunTool;
+using parvel_test::WriteFile;
+using sfx_test::ScriptedUi;
+
+class SfxExtractTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PARVEL_REQUIRE_TOOL("zip");
+    dir = parvel_test::MakeDir("run");
+    src = dir + "/src";
+    WriteFile(src + "/top.txt", "top level\n");
+    WriteFile(src + "/empty.txt", "");
+    WriteFile(src + "/docs/deep/notes.txt", std::string(200000, 'n') + "end");
+    std::string binary;
+    for (int i = 0; i < 70000; ++i) binary += static_cast<char>((i * 7919) >> 3);
+    WriteFile(src + "/docs/data.bin", binary);
+    out = parvel_test::MakeDir("out");
+    SfxEventGlobals() = SfxEventState{};
+  }
+
+  // zip run in the source folder over the given names, made into a self-extractor.
+  std::string Build(const std::vector<std::string>& zipArgs, const std::string& name = "setup") {
+    std::vector<std::string> argv = {"zip", "-q"};
+    argv.insert(argv.end(), zipArgs.begin(), zipArgs.end());
+    fs::remove(dir + "/" + name + ".zip");
+    argv.insert(argv.begin() + 2, dir + "/" + name + ".zip");
+    EXPECT_EQ(RunTool(argv, nullptr, src), 0);
+    sfx_test::WriteSelfExtractor(std::string(4096, '\x01'), dir + "/" + name + ".zip", dir + "/" + name);
+    return dir + "/" + name;
+  }
+
+  int Run(const std::string& sfx, ScriptedUi& ui, bool recreate = true, bool overwrite = false) {
+    int count = 0;
+    return ExtractSfxArchive(sfx, &ui, out, count, recreate, overwrite, OnSfxEngineEvent);
+  }
+
+  std::string dir, src, out;
+};
+
+TEST_F(SfxExtractTest, ExtractsEveryMemberByteForByte) {
+  for (const char* level : {"-0", "-6"}) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const std::string sfx = Build({level, "-r", "."});
+    ScriptedUi ui;
+    EXPECT_EQ(Run(sfx, ui), SfxRunResult::Done) << level;
+    for (const char* name : {"top.txt", "empty.txt", "docs/deep/notes.txt", "docs/data.bin"})
+      EXPECT_EQ(ReadFile(out + "/" + name), ReadFile(src + "/" + name)) << level << " " << name;
+    EXPECT_TRUE(ui.failures.empty());
+    EXPECT_TRUE(ui.overwriteAsked.empty());
+    EXPECT_EQ(ui.progress.size(), 6u);  // one report after every entry, folders included
+  }
+}
+
+TEST_F(SfxExtractTest, KeepsTheMemberTimeAndMode) {
+  ::chmod((src + "/top.txt").c_str(), 0750);
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {1300000000, 0}};
+  ::utimensat(AT_FDCWD, (src + "/top.txt").c_str(), times, 0);
+  ScriptedUi ui;
+  ASSERT_EQ(Run(Build({"top.txt"}), ui), SfxRunResult::Done);
+  struct stat info {};
+  ASSERT_EQ(::stat((out + "/top.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0750u);
+  EXPECT_NEAR(static_cast<double>(info.st_mtime), 1300000000.0, 2.0);
+}
+
+TEST_F(SfxExtractTest, WithoutRecreateFoldersEveryFileLandsInTheDestination) {
+  WriteFile(src + "/other/top.txt", "second top\n");
+  ScriptedUi ui;
+  ui.overwriteAnswers = {2};  // the second top.txt meets the first: No
+  EXPECT_EQ(Run(Build({"-r", "top.txt", "docs", "other"}), ui, false), SfxRunResult::Done);
+  EXPECT_EQ(ReadFile(out + "/notes.txt"), ReadFile(src + "/docs/deep/notes.txt"));
+  EXPECT_EQ(ReadFile(out + "/top.txt"), "top level\n");
+  EXPECT_EQ(ui.overwriteAsked, std::vector<std::string>{out + "/top.txt"});
+  EXPECT_FALSE(fs::exists(out + "/docs"));
+}
+
+TEST_F(SfxExtractTest, OverwriteAnswers) {
+  const std::string sfx = Build({"top.txt", "empty.txt"});
+  const struct {
+    const char* name;
+    std::vector<int> answers;
+    bool overwriteFlag;
+    std::size_t questions;
+    bool replaced;
+    int result;
+  } cases[] = {
+      {"No keeps both", {2, 2}, false, 2, false, SfxRunResult::Done},
+      {"All asks once", {3}, false, 1, true, SfxRunResult::Done},
+      {"the flag asks nothing", {}, true, 0, true, SfxRunResult::Done},
+      {"Cancel, then go on", {4, 2}, false, 2, false, SfxRunResult::Done},
+  };
+  for (const auto& c : cases) {
+    SfxEventGlobals() = SfxEventState{};
+    WriteFile(out + "/top.txt", "mine");
+    WriteFile(out + "/empty.txt", "mine too");
+    ScriptedUi ui;
+    ui.overwriteAnswers = c.answers;
+    int count = 0;
+    EXPECT_EQ(ExtractSfxArchive(sfx, &ui, out, count, true, c.overwriteFlag, OnSfxEngineEvent), c.result) << c.name;
+    EXPECT_EQ(ui.overwriteAsked.size(), c.questions) << c.name;
+    EXPECT_EQ(ReadFile(out + "/top.txt"), c.replaced ? "top level\n" : "mine") << c.name;
+  }
+}
+
+TEST_F(SfxExtractTest, CancelConfirmedEndsTheRun) {
+  WriteFile(out + "/top.txt", "mine");
+  ScriptedUi ui;
+  ui.overwriteAnswers = {4};
+  ui.confirmCancel = true;
+  EXPECT_EQ(Run(Build({"top.txt", "empty.txt"}), ui), SfxRunResult::Cancelled);
+  EXPECT_EQ(ui.cancelAsked, 1);
+  EXPECT_FALSE(fs::exists(out + "/empty.txt"));
+
+  // Cancel pressed during the run is confirmed between entries.
+  fs::remove_all(out);
+  fs::create_directories(out);
+  ScriptedUi pressed;
+  pressed.cancelAfterEntries = 1;
+  pressed.confirmCancel = true;
+  EXPECT_EQ(Run(Build({"top.txt", "empty.txt"}), pressed), SfxRunResult::Cancelled);
+  EXPECT_TRUE(fs::exists(out + "/top.txt"));
+  EXPECT_FALSE(fs::exists(out + "/empty.txt"));
+}
+
+TEST_F(SfxExtractTest, ReplacesAReadOnlyFile) {
+  WriteFile(out + "/top.txt", "mine");
+  ::chmod((out + "/top.txt").c_str(), 0444);
+  ScriptedUi ui;
+  EXPECT_EQ(Run(Build({"top.txt"}), ui, true, true), SfxRunResult::Done);
+  EXPECT_EQ(ReadFile(out + "/top.txt"), "top level\n");
+}
+
+TEST_F(SfxExtractTest, TraditionalEncryption) {
+  const std::string sfx = Build({"-P", "secret", "top.txt", "docs/data.bin"});
+  const struct {
+    const char* name;
+    std::vector<std::string> passwords;
+    int asked;
+    bool extracted;
+  } cases[] = {
+      {"one prompt for both members", {"secret"}, 1, true},
+      {"a wrong password is asked again", {"wrong", "", "secret"}, 3, true},
+      {"cancelled prompt", {}, 2, false},  // asked once per member, each cancelled
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    ScriptedUi ui;
+    ui.passwords = c.passwords;
+    Run(sfx, ui);
+    EXPECT_EQ(ui.passwordAsked, c.asked) << c.name;
+    EXPECT_EQ(fs::exists(out + "/data.bin") || fs::exists(out + "/docs/data.bin"), c.extracted) << c.name;
+    if (c.extracted) {
+      EXPECT_EQ(ReadFile(out + "/docs/data.bin"), ReadFile(src + "/docs/data.bin"));
+    }
+  }
+}
+
+TEST_F(SfxExtractTest, StreamedMembersWithADataDescriptorDecrypt) {
+  // zip writing to a pipe sets bit 3: the header check uses the time's high byte.
+  sfx_test::RunPython(
+      "import subprocess\n"
+      "data = subprocess.run(['zip', '-q', '-P', 'pw', '-', 'top.txt'], capture_output=True, check=True).stdout\n"
+      "open('../streamed.zip', 'wb').write(data)\n",
+      src);
+  sfx_test::WriteSelfExtractor("S", dir + "/streamed.zip", dir + "/streamed");
+  ScriptedUi ui;
+  ui.passwords = {"pw"};
+  EXPECT_EQ(Run(dir + "/streamed", ui), SfxRunResult::Done);
+  EXPECT_EQ(ReadFile(out + "/top.txt"), "top level\n");
+}
+
+TEST_F(SfxExtractTest, ADamagedMemberFailsAndLeavesNothingBehind) {
+  Build({"-0", "top.txt", "empty.txt"});
+  std::string bytes = ReadFile(dir + "/setup.zip");
+  const std::size_t at = bytes.find("top level");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at] = 'T';  // stored data no longer matches its CRC-32
+  WriteFile(dir + "/setup.zip", bytes);
+  sfx_test::WriteSelfExtractor("stub", dir + "/setup.zip", dir + "/damaged");
+  WriteFile(out + "/top.txt", "mine");
+  ScriptedUi ui;
+  EXPECT_EQ(Run(dir + "/damaged", ui, true, true), SfxRunResult::Incomplete);
+  EXPECT_EQ(ReadFile(out + "/top.txt"), "mine");
+  ASSERT_EQ(ui.failures.size(), 1u);
+  EXPECT_NE(ui.failures[0].find("top.txt: CRC error"), std::string::npos) << ui.failures[0];
+  EXPECT_TRUE(fs::exists(out + "/empty.txt"));
+  for (const auto& entry : fs::directory_iterator(out))
+    EXPECT_EQ(entry.path().filename().string().rfind(".parvel-sfx-", 0), std::string::npos);
+}
+
+TEST_F(SfxExtractTest, NothingIsWrittenOutsideTheDestination) {
+  sfx_test::RunPython(
+      "import zipfile\n"
+      "with zipfile.ZipFile('../hostile.zip', 'w') as z:\n"
+      "    z.writestr('../escaped.txt', 'x')\n"
+      "    z.writestr('a/../../escaped2.txt', 'x')\n"
+      "    z.writestr('/abs/rooted.txt', 'rooted')\n"
+      "    z.writestr('C:/drive.txt', 'drive')\n"
+      "    z.writestr('link/through.txt', 'through')\n",
+      src);
+  sfx_test::WriteSelfExtractor("stub", dir + "/hostile.zip", dir + "/hostile");
+  const std::string elsewhere = parvel_test::MakeDir("elsewhere");
+  ASSERT_EQ(::symlink(elsewhere.c_str(), (out + "/link").c_str()), 0);
+  ScriptedUi ui;
+  EXPECT_EQ(Run(dir + "/hostile", ui), SfxRunResult::Incomplete);
+  EXPECT_FALSE(fs::exists(parvel_test::ScratchDir() + "/escaped.txt"));
+  EXPECT_FALSE(fs::exists(parvel_test::ScratchDir() + "/escaped2.txt"));
+  EXPECT_EQ(ReadFile(out + "/abs/rooted.txt"), "rooted");
+  EXPECT_EQ(ReadFile(out + "/drive.txt"), "drive");
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_EQ(ui.failures.size(), 3u);
+}
+
+TEST_F(SfxExtractTest, MembersItCannotReadAreReportedOnceWithoutPrompts) {
+  PARVEL_REQUIRE_TOOL("7zz");
+  ASSERT_EQ(RunTool({"7zz", "a", "-tzip", "-mem=AES256", "-psecret", dir + "/aes.zip", "top.txt"}, nullptr, src), 0);
+  ASSERT_EQ(RunTool({"7zz", "a", "-tzip", "-mm=Deflate64", dir + "/aes.zip", "docs/data.bin"}, nullptr, src), 0);
+  sfx_test::WriteSelfExtractor("stub", dir + "/aes.zip", dir + "/aes");
+  ScriptedUi ui;
+  EXPECT_EQ(Run(dir + "/aes", ui), SfxRunResult::Incomplete);
+  EXPECT_EQ(ui.passwordAsked, 0);
+  EXPECT_EQ(ui.cancelAsked, 0);
+  ASSERT_EQ(ui.failures.size(), 2u);
+  const std::string both = ui.failures[0] + "\n" + ui.failures[1];
+  EXPECT_NE(both.find("top.txt: compressed with method 99 (AES encryption)"), std::string::npos) << both;
+  EXPECT_NE(both.find("docs/data.bin: compressed with method 9 (Deflate64)"), std::string::npos) << both;
+  EXPECT_FALSE(fs::exists(out + "/top.txt"));
+}
+
+TEST_F(SfxExtractTest, AnUnreadableFileCannotStart) {
+  const std::string sfx = Build({"top.txt"});
+  WriteFile(sfx, ReadFile(sfx).substr(0, 4200));  // the directory is cut off
+  ScriptedUi ui;
+  EXPECT_EQ(Run(sfx, ui), SfxRunResult::CannotStart);
+  EXPECT_FALSE(ui.openFailure.empty());
+  EXPECT_STREQ(SfxResultText(SfxRunResult::CannotStart), "Decompression Error!");
+  EXPECT_STREQ(SfxResultText(SfxRunResult::Done), "Decompression OK!");
+  EXPECT_STREQ(SfxResultText(SfxRunResult::Cancelled), "Decompression Canceled!");
+}
+
+}  // namespace

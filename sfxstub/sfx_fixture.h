@@ -1,0 +1,44 @@
+// Test fixtures: archives made by the peers, and self-extracting files put together from them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sfxstub/sfx_ui.h"
+
+namespace sfx_test {
+
+// stub bytes, then the archive unchanged, then the stub length as 32-bit little-endian.
+void WriteSelfExtractor(const std::string& stub, const std::string& archivePath, const std::string& output);
+
+// Runs a Python script (zipfile is the crafting tool for cases the zip program cannot make).
+void RunPython(const std::string& script, const std::string& cwd);
+
+// A scripted dialog that records what it was asked.
+class ScriptedUi : public SfxStubUi {
+ public:
+  std::vector<int> overwriteAnswers;       // taken in order; Yes when exhausted
+  std::vector<std::string> passwords;      // taken in order; cancel when exhausted
+  bool confirmCancel = false;
+  int cancelAfterEntries = -1;             // CancelRequested() turns true after this many entries
+
+  std::vector<std::string> overwriteAsked;
+  int passwordAsked = 0;
+  int cancelAsked = 0;
+  std::vector<std::string> progress;
+  std::string openFailure;
+  std::vector<std::string> failures;
+
+  void ShowProgress(const std::string& text, int, int) override { progress.push_back(text); }
+  int AskOverwrite(const std::string& path) override;
+  bool AskPassword(std::string& password) override;
+  bool CancelRequested() override;
+  bool ConfirmCancel() override {
+    ++cancelAsked;
+    return confirmCancel;
+  }
+  void ShowOpenFailure(const std::string& reason) override { openFailure = reason; }
+  void ShowFailures(const std::vector<std::string>& list) override { failures = list; }
+};
+
+}  // namespace sfx_test

@@ -1,0 +1,360 @@
+// Extracting one member: target path, folders, the overwrite question, decryption, inflate, CRC,
+// and the file's time and mode. Every file is written under a temporary name beside its target and
+// renamed only when complete and its CRC-32 is right.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "sfxstub/sfx_zip_archive.h"
+
+namespace {
+
+constexpr std::size_t kReadChunk = 16384;
+constexpr std::size_t kWriteChunk = 65535;
+
+bool IsInflated(std::uint16_t method) { return method == 8 || method == 1008; }
+bool IsStored(std::uint16_t method) { return method == 0 || method == 1000; }
+
+std::string MethodRefusal(std::uint16_t method) {
+  const char* what = method == 9    ? " (Deflate64)"
+                     : method == 99 ? " (AES encryption)"
+                                    : "";
+  return "compressed with method " + std::to_string(method) + what +
+         ", which this self-extractor cannot read";
+}
+
+// The stored name's components, drive prefix and empty or "." parts dropped; false for a ".." part.
+bool SplitEntryName(const std::string& name, std::vector<std::string>& parts) {
+  parts.clear();
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    std::string part = name.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") return false;
+    if (parts.empty() && part.size() == 2 && part[1] == ':' && std::isalpha(static_cast<unsigned char>(part[0])))
+      continue;
+    parts.push_back(std::move(part));
+  }
+  return true;
+}
+
+std::string JoinUnder(const std::string& base, const std::vector<std::string>& parts) {
+  std::string path = base;
+  for (const auto& part : parts) path += "/" + part;
+  return path;
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+time_t DosTimeToLocal(std::uint16_t date, std::uint16_t time) {
+  struct tm parts {};
+  parts.tm_year = 80 + (date >> 9);
+  parts.tm_mon = ((date >> 5) & 15) - 1;
+  parts.tm_mday = date & 31;
+  parts.tm_hour = time >> 11;
+  parts.tm_min = (time >> 5) & 63;
+  parts.tm_sec = 2 * (time & 31);
+  parts.tm_isdst = -1;
+  return ::mktime(&parts);
+}
+
+// Creates the folders below base one component at a time, refusing a symbolic link or a file in the
+// way, so nothing is written through a link planted inside the destination.
+bool MakeFolders(const std::string& base, const std::vector<std::string>& parts, std::size_t count,
+                 std::string& reason) {
+  std::string path = base;
+  for (std::size_t i = 0; i < count; ++i) {
+    path += "/" + parts[i];
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+      if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
+        reason = "the folder " + path + " cannot be created: " + std::strerror(errno);
+        return false;
+      }
+      continue;
+    }
+    if (S_ISLNK(info.st_mode)) {
+      reason = "a symbolic link stands in the way at " + path;
+      return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+      reason = "a file stands in the way at " + path;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(fd, data, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    length -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+void SfxApplyAttributes(const std::string& path, const CSfxFileHeader& entry, bool isFolder) {
+  const bool madeOnUnix = (entry.versionMadeBy >> 8) == 3 && (entry.externalAttributes >> 16) != 0;
+  mode_t mode;
+  if (madeOnUnix) {
+    mode = (entry.externalAttributes >> 16) & 0777;
+    if (isFolder) mode |= 0700;  // the owner keeps the folder usable
+  } else {
+    mode = (isFolder ? 0777 : 0666) & ~CurrentUmask();
+    if (!isFolder && (entry.externalAttributes & 0x01)) mode &= ~static_cast<mode_t>(0222);
+  }
+  ::chmod(path.c_str(), mode);
+}
+
+int CSfxZipArchive::Fail(const std::string& reason) {
+  entryError_ = reason;
+  return SfxEntryResult::Failed;
+}
+
+void CSfxZipArchive::EndEntry() {
+  if (inflating_) inflateEnd(&stream_);
+  inflating_ = false;
+  reading_ = false;
+  readBuffer_.clear();
+  readBuffer_.shrink_to_fit();
+}
+
+bool CSfxZipArchive::AskPassword() {
+  if (!callback_) return false;
+  char buffer[kSfxPasswordBufferSize] = {};
+  const std::int32_t answer = callback_(SfxEvent::Password, nullptr, buffer, 0, 0, 0, 0, owner_);
+  buffer[kSfxPasswordBufferSize - 1] = '\0';
+  if (answer != 0) {
+    std::fill(std::begin(buffer), std::end(buffer), '\0');
+    return false;
+  }
+  SetPassword(buffer, SfxCipherIdFromFlags(dir_.entries[current_].flags));
+  std::fill(std::begin(buffer), std::end(buffer), '\0');
+  return true;
+}
+
+bool CSfxZipArchive::CheckEncryptionHeader(const CSfxFileHeader& entry) {
+  keys_.Init(password_);
+  const std::uint8_t check = (entry.flags & 8) ? static_cast<std::uint8_t>(entry.modTime >> 8)
+                                               : static_cast<std::uint8_t>(entry.crc32 >> 24);
+  return SfxTraditionalHeaderFits(keys_, encryptionHeader_, check);
+}
+
+bool CSfxZipArchive::DecryptBuffer(std::uint8_t* bytes, std::size_t length) {
+  if (cipherId_ == kSfxNotEncrypted) return true;
+  if (cipherId_ != kSfxTraditional) return false;
+  keys_.DecryptBuffer(bytes, length);
+  return true;
+}
+
+int CSfxZipArchive::OpenEntry(std::size_t index) {
+  if (reading_ || index >= dir_.entries.size()) return Fail("the member cannot be opened");
+  const CSfxFileHeader& entry = dir_.entries[index];
+  current_ = index;
+  // Refused before any password is asked for: a member no password can open must not prompt.
+  if (!IsStored(entry.method) && !IsInflated(entry.method)) return Fail(MethodRefusal(entry.method));
+  const int cipher = SfxCipherIdFromFlags(entry.flags);
+  if (cipher != kSfxNotEncrypted && cipher != kSfxTraditional)
+    return Fail("encrypted with a cipher this self-extractor cannot decrypt");
+  const std::uint32_t headerSize = static_cast<std::uint32_t>(SfxEncryptionHeaderSize(entry.flags));
+  if (entry.compressedSize < headerSize) return Fail("the member's data is damaged");
+  if (!dir_.LocateEntryData(storage_, index)) return Fail("the member's local header is damaged");
+
+  if (cipher == kSfxTraditional) {
+    cipherId_ = kSfxTraditional;
+    if (headerSize != 12 || !storage_.Read(encryptionHeader_, 12, true))
+      return Fail("the member's data is damaged");
+    if (password_.empty() && !AskPassword()) return SfxEntryResult::NotOpened;
+    while (!CheckEncryptionHeader(entry)) {
+      if (!AskPassword()) return SfxEntryResult::NotOpened;
+    }
+  } else {
+    cipherId_ = kSfxNotEncrypted;
+  }
+
+  if (IsInflated(entry.method)) {
+    stream_ = z_stream{};
+    if (inflateInit2(&stream_, -15) != Z_OK) return SfxEntryResult::NotOpened;
+    inflating_ = true;
+  }
+  readBuffer_.assign(kReadChunk, 0);
+  compressedLeft_ = entry.compressedSize - headerSize;
+  uncompressedLeft_ = entry.uncompressedSize;
+  crc_ = 0;
+  inputAt_ = inputLeft_ = 0;
+  dataFailed_ = false;
+  reading_ = true;
+  return 0;
+}
+
+std::size_t CSfxZipArchive::ReadEntry(std::uint8_t* buffer, std::size_t size) {
+  if (!reading_ || !buffer || size == 0) return 0;
+  const bool stored = !inflating_;
+  const std::size_t room = std::min<std::size_t>(size, uncompressedLeft_);
+  std::size_t delivered = 0;
+  while (delivered < room && !dataFailed_) {
+    const std::size_t pending = stored ? inputLeft_ : stream_.avail_in;
+    if (pending == 0) {
+      if (compressedLeft_ == 0) break;  // the data ends early; CloseEntry reports it
+      const std::size_t chunk = std::min<std::size_t>(compressedLeft_, kReadChunk);
+      if (!storage_.Read(readBuffer_.data(), chunk, false) || !DecryptBuffer(readBuffer_.data(), chunk)) {
+        dataFailed_ = true;
+        break;
+      }
+      compressedLeft_ -= static_cast<std::uint32_t>(chunk);
+      inputAt_ = 0;
+      inputLeft_ = chunk;
+      stream_.next_in = readBuffer_.data();
+      stream_.avail_in = static_cast<uInt>(chunk);
+    }
+    if (stored) {
+      const std::size_t n = std::min(room - delivered, inputLeft_);
+      std::memcpy(buffer + delivered, readBuffer_.data() + inputAt_, n);
+      inputAt_ += n;
+      inputLeft_ -= n;
+      delivered += n;
+      continue;
+    }
+    stream_.next_out = buffer + delivered;
+    stream_.avail_out = static_cast<uInt>(room - delivered);
+    const uInt inBefore = stream_.avail_in;
+    const int status = inflate(&stream_, Z_SYNC_FLUSH);
+    const std::size_t produced = (room - delivered) - stream_.avail_out;
+    delivered += produced;
+    if (status == Z_STREAM_END) break;
+    // A stream that neither takes input nor gives output is damaged; leave rather than spin.
+    if ((status != Z_OK && status != Z_BUF_ERROR) || (produced == 0 && stream_.avail_in == inBefore)) {
+      dataFailed_ = true;
+      break;
+    }
+  }
+  crc_ = static_cast<std::uint32_t>(crc32(crc_, buffer, static_cast<uInt>(delivered)));
+  uncompressedLeft_ -= static_cast<std::uint32_t>(delivered);
+  return delivered;
+}
+
+int CSfxZipArchive::CloseEntry(const char* targetPath) {
+  if (!reading_) return -1;
+  const CSfxFileHeader& entry = dir_.entries[current_];
+  int result = 1;
+  if (dataFailed_ || uncompressedLeft_ != 0) {
+    result = -1;
+    entryError_ = "the member's data is damaged or incomplete";
+  } else if (crc_ != entry.crc32) {
+    result = -1;
+    entryError_ = cipherId_ == kSfxTraditional ? "CRC error: the password is wrong or the data is damaged"
+                                               : "CRC error: the data is damaged";
+  }
+  if (targetPath && result == 1) {
+    const struct timespec times[2] = {{0, UTIME_NOW}, {DosTimeToLocal(entry.modDate, entry.modTime), 0}};
+    ::utimensat(AT_FDCWD, targetPath, times, AT_SYMLINK_NOFOLLOW);
+    SfxApplyAttributes(targetPath, entry, false);
+  }
+  if (entry.flags & 8) CSfxCentralDir::SkipDataDescriptor(storage_);
+  EndEntry();
+  return result;
+}
+
+int CSfxZipArchive::ExtractFile(std::size_t index, const std::string& destination, bool recreateFolders,
+                                bool overwrite) {
+  entryError_.clear();
+  if (index >= dir_.entries.size()) return Fail("no such member");
+  const CSfxFileHeader& entry = dir_.entries[index];
+  std::vector<std::string> parts;
+  if (!SplitEntryName(entry.name, parts)) return Fail("the name leads outside the destination folder");
+
+  std::string base = destination;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  std::string reason;
+  if (entry.IsDirectory()) {
+    // Without recreate folders a folder entry has nowhere of its own to go; the destination itself
+    // is never changed.
+    if (!recreateFolders || parts.empty()) return SfxEntryResult::Done;
+    if (!MakeFolders(base, parts, parts.size(), reason)) return Fail(reason);
+    pendingFolders_.emplace_back(JoinUnder(base, parts), static_cast<std::uint32_t>(index));
+    return SfxEntryResult::Done;
+  }
+  if (parts.empty()) return Fail("the member has no file name");
+  if (!recreateFolders) parts.erase(parts.begin(), parts.end() - 1);
+
+  const std::string target = JoinUnder(base, parts);
+  struct stat info {};
+  if (::lstat(target.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return Fail("a folder of that name exists");
+    if (!overwrite && lastOverwriteAnswer_ != SfxOverwrite::All && callback_) {
+      lastOverwriteAnswer_ = callback_(SfxEvent::Overwrite, target.c_str(), nullptr, 0, 0, 0, 0, owner_);
+      if (lastOverwriteAnswer_ == SfxOverwrite::No) return SfxEntryResult::Done;
+      if (lastOverwriteAnswer_ == SfxOverwrite::Cancel) return SfxEntryResult::Cancelled;
+    }
+  }
+
+  const int opened = OpenEntry(index);
+  if (opened != 0) return opened;
+  if (!MakeFolders(base, parts, parts.size() - 1, reason)) {
+    EndEntry();
+    return Fail(reason);
+  }
+  std::string temporary = target.substr(0, target.rfind('/') + 1) + ".parvel-sfx-XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    EndEntry();
+    return Fail("the file cannot be created: " + std::string(std::strerror(errno)));
+  }
+  std::vector<std::uint8_t> chunk(kWriteChunk);
+  bool written = true;
+  for (;;) {
+    const std::size_t got = ReadEntry(chunk.data(), chunk.size());
+    if (got > 0 && !WriteAll(fd, chunk.data(), got)) {
+      written = false;
+      break;
+    }
+    if (got < chunk.size()) break;
+  }
+  written = ::close(fd) == 0 && written;
+  if (!written) {
+    EndEntry();
+    ::unlink(temporary.c_str());
+    return Fail("the file cannot be written: " + std::string(std::strerror(errno)));
+  }
+  if (CloseEntry(temporary.c_str()) != 1) {
+    ::unlink(temporary.c_str());
+    return SfxEntryResult::Failed;
+  }
+  // rename replaces a file or a symbolic link at the target itself, never what a link points to.
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return Fail("the file cannot be replaced: " + std::string(std::strerror(errno)));
+  }
+  return SfxEntryResult::Done;
+}
+
+void CSfxZipArchive::ApplyFolderAttributes() {
+  // Deepest first, so a folder made read-only does not stop its sub folders from being set.
+  std::sort(pendingFolders_.begin(), pendingFolders_.end(),
+            [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  for (const auto& [path, index] : pendingFolders_) {
+    const CSfxFileHeader& entry = dir_.entries[index];
+    const struct timespec times[2] = {{0, UTIME_NOW}, {DosTimeToLocal(entry.modDate, entry.modTime), 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    SfxApplyAttributes(path, entry, true);
+  }
+  pendingFolders_.clear();
+}

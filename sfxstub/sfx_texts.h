@@ -1,0 +1,20 @@
+// The stub's own texts.
+#pragma once
+
+inline constexpr const char* kSfxCaption = "Parvel Ostrel SFX v10";
+inline constexpr const char* kSfxTextBrowseDisplay = "&Parvel Ostrel SFX v10";            // 103
+inline constexpr const char* kSfxTextBrowseTitle = "Please browse for an extraction folder...";  // 134
+inline constexpr const char* kSfxTextCancelCaption = "Parvel Ostrel SFX v10";             // 204
+inline constexpr const char* kSfxTextCancelQuestion =
+    "Are you sure you would like to cancel current UnZIP Operation!?";                   // 206
+inline constexpr const char* kSfxTextDecompressionOk = "Decompression OK!";               // 335
+inline constexpr const char* kSfxTextDecompressionError = "Decompression Error!";         // 336
+inline constexpr const char* kSfxTextDecompressionCanceled = "Decompression Canceled!";   // 337
+inline constexpr const char* kSfxTextOpenFailureCaption = "Parvel Ostrel SFX v10";        // 339
+inline constexpr const char* kSfxTextOpenFailure =
+    "Has Terminated Unexpectedly! Disk full / Write Error!?";                            // 340
+inline constexpr const char* kSfxTextOverwriteCaption = "Parvel Ostrel SFX v10 - Replace/Overwrite file?";
+inline constexpr const char* kSfxTextOverwriteQuestion = "Already exists. Overwrite ?";
+inline constexpr const char* kSfxTextPasswordCaption = "Parvel Ostrel SFX v10 - Password Required!";
+inline constexpr const char* kSfxTextPasswordRequired = "Password Required for Parvel SFX:";
+inline constexpr const char* kSfxTextPasswordEnter = "Enter Password here:";
