@@ -1,7 +1,10 @@
 #include "common/utility_kit_files.h"
 
+#include "common/utility_kit_paths.h"
+
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace {
 
@@ -71,20 +74,14 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   return joined;
 }
 
+int FolderExists(std::string_view path) { return IsFolder(path) ? 1 : 0; }
+
 }  // namespace CUtilityKit
 
 void CPathSplitter::Split(std::string_view path) {
+  auto parts = CUtilityKit::SplitPath(path);
   drive_.clear();
-  const auto slash = path.find_last_of('/');
-  const auto folderLength = slash == std::string_view::npos ? 0 : slash + 1;
-  folder_.assign(path.substr(0, folderLength));
-  const auto rest = path.substr(folderLength);
-  const auto dot = rest.find_last_of('.');
-  if (dot == std::string_view::npos) {
-    name_.assign(rest);
-    extension_.clear();
-  } else {
-    name_.assign(rest.substr(0, dot));
-    extension_.assign(rest.substr(dot));
-  }
+  folder_ = std::move(parts.folder);
+  name_ = std::move(parts.name);
+  extension_ = std::move(parts.extension);
 }

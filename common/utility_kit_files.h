@@ -23,10 +23,13 @@ int MatchWildcardPart(std::string_view name, std::string_view pattern, std::size
 // name gives an empty text; an empty folder gives the name alone.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
+// 1 when the path is an existing folder (the utility kit's IsFolder: a status test, the current folder
+// is never changed).
+int FolderExists(std::string_view path);
+
 }  // namespace CUtilityKit
 
-// One native path split once: drive (always empty on Linux), folder up to and including its last "/",
-// name up to its last dot, extension from that dot.
+// One native path split once with the utility kit's SplitPath; the drive is always empty on Linux.
 class CPathSplitter {
  public:
   CPathSplitter() = default;

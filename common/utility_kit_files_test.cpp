@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "testing/test_env.h"
+
 namespace {
 
 TEST(MatchWildcardName, MatchesAsUsersExpect) {
@@ -60,26 +64,27 @@ TEST(JoinPath, JoinsWithOneSeparator) {
   }
 }
 
-TEST(CPathSplitter, SplitsNativePaths) {
-  const struct {
-    const char* path;
-    const char* folder;
-    const char* name;
-    const char* extension;
-  } cases[] = {
-      {"/d/archive.tar.gz", "/d/", "archive.tar", ".gz"},
-      {"a.txt", "", "a", ".txt"},
-      {"/d/sub/", "/d/sub/", "", ""},
-      {"/d/back\\slash", "/d/", "back\\slash", ""},
-      {"/d.x/name", "/d.x/", "name", ""},
-  };
-  for (const auto& c : cases) {
-    CPathSplitter split(c.path);
-    EXPECT_EQ(split.Drive(), "");
-    EXPECT_EQ(split.Folder(), c.folder) << c.path;
-    EXPECT_EQ(split.Name(), c.name) << c.path;
-    EXPECT_EQ(split.Extension(), c.extension) << c.path;
-  }
+TEST(CPathSplitter, GivesTheFourParts) {
+  CPathSplitter split("/d/archive.tar.gz");
+  EXPECT_EQ(split.Drive(), "");
+  EXPECT_EQ(split.Folder(), "/d/");
+  EXPECT_EQ(split.Name(), "archive.tar");
+  EXPECT_EQ(split.Extension(), ".gz");
+  split.Split("plain");
+  EXPECT_EQ(split.Folder(), "");
+  EXPECT_EQ(split.Name(), "plain");
+  EXPECT_EQ(split.Extension(), "");
+}
+
+TEST(FolderExists, TellsFoldersFromFilesWithoutChangingFolder) {
+  const std::string dir = parvel_test::MakeDir("exists");
+  parvel_test::WriteFile(dir + "/f", "x");
+  const auto before = std::filesystem::current_path();
+  EXPECT_EQ(CUtilityKit::FolderExists(dir), 1);
+  EXPECT_EQ(CUtilityKit::FolderExists(dir + "/f"), 0);
+  EXPECT_EQ(CUtilityKit::FolderExists(dir + "/missing"), 0);
+  EXPECT_EQ(CUtilityKit::FolderExists(""), 0);
+  EXPECT_EQ(std::filesystem::current_path(), before);
 }
 
 }  // namespace

@@ -59,11 +59,30 @@ class CFormatReader {
   OperationCallback callback_ = nullptr;
 };
 
+// Places in OpenArchive's probe sequence. The gzip content probe comes first and runs for every file;
+// the others are tried by extension, in this order, and the first that opens the file wins.
+namespace ProbeOrder {
+inline constexpr int GZIP = 0;
+inline constexpr int TAR = 10;
+inline constexpr int ARJ = 20;
+inline constexpr int CAB = 30;
+inline constexpr int RAR = 40;
+inline constexpr int LHA = 50;
+inline constexpr int CHM = 60;
+}  // namespace ProbeOrder
+
 struct FormatEntry {
   int probeOrder = 0;  // place in OpenArchive's probe sequence, lowest first
   // Upper-case extensions (".LZH") and the ArchiveType each one reports.
   std::vector<std::pair<std::string, std::int32_t>> extensions;
   CFormatReader& (*reader)() = nullptr;  // the format's one process-wide reader
+  // A content probe: Open runs for every file whatever its extension, success reports contentType,
+  // and the probing goes on (a later extension match overrides it).
+  bool probesEveryFile = false;
+  std::int32_t contentType = -1;
+  // The reader is made only when an OpenArchive reaches this entry's place; until then every slot
+  // answers 1 for its types.
+  bool madeOnFirstReach = false;
 };
 
 // Registered formats, sorted by probeOrder.

@@ -76,6 +76,13 @@ bool EnsureDestination(const std::string& destination) {
   return std::filesystem::is_directory(destination, error);
 }
 
+std::string NumericDateText(const std::tm& when) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", when.tm_mon + 1, when.tm_mday,
+                (when.tm_year + 1900) % 100, when.tm_hour, when.tm_min, when.tm_sec);
+  return text;
+}
+
 }  // namespace
 
 namespace CUtilityKit {
@@ -110,11 +117,9 @@ std::string FormatEntryDateTime(std::uint32_t dosDateTime, bool numeric) {
   when.tm_year = static_cast<int>(80 + (date >> 9));
   when.tm_isdst = -1;
   std::mktime(&when);
+  if (numeric) return NumericDateText(when);
   char text[64];
-  if (numeric) {
-    std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", when.tm_mon + 1, when.tm_mday,
-                  (when.tm_year + 1900) % 100, when.tm_hour, when.tm_min, when.tm_sec);
-  } else {
+  {
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     char weekday[32] = {};
@@ -128,6 +133,13 @@ std::string FormatEntryDateTime(std::uint32_t dosDateTime, bool numeric) {
 }
 
 }  // namespace CUtilityKit
+
+std::string FormatUnixDateTime(std::int64_t seconds) {
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  std::tm when{};
+  if (localtime_r(&time, &when) == nullptr) return {};
+  return NumericDateText(when);
+}
 
 bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view itemPath,
                         bool recreateFolders, bool recurse) {
@@ -157,6 +169,17 @@ std::string CrcText(std::uint32_t crc) {
   return text;
 }
 
+bool RenameTargetInFolder(std::string& target, std::string_view newName) {
+  const auto slash = newName.find_last_of('/');
+  const std::string_view fileName = slash == std::string_view::npos ? newName : newName.substr(slash + 1);
+  if (fileName.empty() || fileName == "." || fileName == "..") return false;
+  const auto targetSlash = target.find_last_of('/');
+  const std::string folder =
+      targetSlash == std::string::npos ? std::string() : target.substr(0, targetSlash + 1);
+  target = CUtilityKit::JoinPath(folder, fileName);
+  return true;
+}
+
 std::string FoundItemText(std::string_view name) { return Printf("Found Item '%s'...", name); }
 
 std::int32_t COverwriteDecision::Report(const std::string& text) {
@@ -181,16 +204,7 @@ COverwriteDecision::Verdict COverwriteDecision::Decide(std::string& target) {
           return Verdict::Fail;
         }
         if (answer == OperationAnswer::YesToAll) mode_ = 3;
-        if (!newName.empty()) {
-          // Only the typed file name counts; the file stays in the target's folder.
-          const auto slash = newName.find_last_of('/');
-          const std::string fileName = slash == std::string::npos ? newName : newName.substr(slash + 1);
-          if (fileName.empty() || fileName == "." || fileName == "..") return Verdict::Fail;
-          const auto targetSlash = target.find_last_of('/');
-          const std::string folder =
-              targetSlash == std::string::npos ? std::string() : target.substr(0, targetSlash + 1);
-          target = CUtilityKit::JoinPath(folder, fileName);
-        }
+        if (!newName.empty() && !RenameTargetInFolder(target, newName)) return Verdict::Fail;
       }
       break;
     case 2:

@@ -32,6 +32,9 @@ std::string FormatEntryDateTime(std::uint32_t dosDateTime, bool numeric);
 
 }  // namespace CUtilityKit
 
+// The numeric date text of FormatEntryDateTime for a time in seconds since 1970, in local time.
+std::string FormatUnixDateTime(std::int64_t seconds);
+
 // An empty (or missing) selection takes every item; otherwise the first entry whose name equals the
 // item path (ignoring case) or matches it as a wildcard pattern takes it.
 bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view itemPath,
@@ -43,6 +46,10 @@ std::string RatioText(std::uint32_t perMille);
 std::string CrcText(std::uint32_t crc);
 // "Found Item '%s'..." (code 288).
 std::string FoundItemText(std::string_view name);
+
+// The answer to a rename question: the typed name's file-name part in the target's own folder. False
+// (target unchanged) for a name that is empty, "." or "..".
+bool RenameTargetInFolder(std::string& target, std::string_view newName);
 
 // The engine's question for an existing target. The mode is the host's overwrite mode of the running
 // extraction: 0 asks (code 289), 2 skips, 3 overwrites, with a "Skipping"/"Overwritting" report

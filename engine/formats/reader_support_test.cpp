@@ -82,6 +82,7 @@ TEST_F(FixedZone, FormatEntryDateTime) {
   // 2005-01-01 was a Saturday.
   EXPECT_EQ(CUtilityKit::FormatEntryDateTime(0x3221u << 16 | 0x6C65u, false),
             "Sat Jan  1 13:35:10 2005");
+  EXPECT_EQ(FormatUnixDateTime(1600000000), "09/13/20 12:26:40");
 }
 
 TEST(RecordTexts, RatioCrcAndFoundItem) {

@@ -1,0 +1,208 @@
+#include "engine/formats/gztar/gzip_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "common/utility_kit_files.h"
+#include "common/utility_kit_paths.h"
+#include "common/utility_kit_text.h"
+#include "engine/formats/gztar/gztar_command.h"
+#include "engine/formats/reader_support.h"
+#include "platform/gztarkit/gzip_format.h"
+
+namespace {
+
+constexpr std::uint32_t kArchiveBit = 0x20;
+constexpr std::size_t kCommentLimit = 131072;
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// The file's own modification time, for members that store none.
+std::int64_t FileTime(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_mtime) : 0;
+}
+
+std::string AttributesText(std::uint32_t bits) {
+  static const struct {
+    std::uint32_t bit;
+    char letter;
+  } kLetters[] = {{0x20, 'A'}, {0x10, 'D'},   {0x08, 'V'},    {0x04, 'S'},
+                  {0x02, 'H'}, {0x01, 'R'},   {0x8000, '*'},  {0x10000, 'L'}};
+  std::string text;
+  for (const auto& letter : kLetters) text += (bits & letter.bit) ? letter.letter : '-';
+  return text;
+}
+
+struct Member {
+  gtkit::GzipProbe probe;
+  std::string name;
+  std::int64_t mtime = 0;
+};
+
+int ProbeMember(const std::string& path, Member& member) {
+  const int result = gtkit::ProbeGzipFile(path, member.probe);
+  if (result != gtkit::kOk) return result;
+  member.name = GzipMemberName(path, member.probe.header.hasName, member.probe.header.name);
+  member.mtime = member.probe.header.mtime ? member.probe.header.mtime : FileTime(path);
+  return gtkit::kOk;
+}
+
+CFormatReader& Reader() {
+  static CGzipReader reader;
+  return reader;
+}
+
+const FormatRegistration kRegistration{FormatEntry{
+    ProbeOrder::GZIP, {}, &Reader, /*probesEveryFile=*/true, ArchiveType::GZIP, false}};
+
+}  // namespace
+
+std::string GzipMemberName(const std::string& archivePath, bool hasStoredName,
+                           const std::string& storedName) {
+  if (hasStoredName) {
+    const auto cut = storedName.find_last_of("/\\");
+    std::string name = cut == std::string::npos ? storedName : storedName.substr(cut + 1);
+    if (!name.empty() && name != "." && name != "..") return name;
+  }
+  const auto parts = CUtilityKit::SplitPath(archivePath);
+  const std::string extension = Lower(parts.extension);
+  if (extension == ".tgz" || extension == ".taz") return parts.name + ".tar";
+  // Any other extension is dropped too, so the member does not take the archive's own name.
+  return parts.name.empty() ? parts.extension : parts.name;
+}
+
+std::int32_t CGzipReader::Open(const std::string& path, std::uint32_t& count) {
+  count = 1;
+  gtkit::GzipProbe probe;
+  return gtkit::ProbeGzipFile(path, probe);
+}
+
+std::int32_t CGzipReader::List(const std::string& path, ArchiveItemVector& items,
+                               std::uint32_t& /*count*/) {
+  Member member;
+  int result = ProbeMember(path, member);
+  if (result != gtkit::kOk) return result;
+  // The whole stream is decoded: ISIZE wraps at 4 GiB and counts only the last member.
+  gtkit::GzipTotals totals;
+  result = gtkit::InflateGzipFile(path, nullptr, nullptr, &totals);
+  if (result != gtkit::kOk) return result;
+
+  ArchiveItemRecord record;
+  record.name = BStr::FromUtf8(member.name);
+  record.crcText = BStr::FromUtf8(CrcText(totals.crc));
+  record.methodText = BStr::FromUtf8(member.probe.header.method == 8 ? "Deflate" : "Unknown");
+  record.ratioText = BStr::FromUtf8(
+      RatioText(CUtilityKit::RatioPerMille(member.probe.fileSize, totals.originalSize)));
+  record.attributes = kArchiveBit;
+  record.attributesText = BStr::FromUtf8(AttributesText(kArchiveBit));
+  record.dateTimeText = BStr::FromUtf8(FormatUnixDateTime(member.mtime));
+  record.encryptionText = BStr::FromUtf8("");
+  record.uncompressedSize = totals.originalSize;
+  record.compressedSize = member.probe.fileSize;
+  if (callback_ != nullptr) {
+    std::int32_t answer = 0;
+    callback_(OperationCode::FoundItem, FoundItemText(member.name).c_str(), 100, this, nullptr, 0, 0,
+              nullptr, nullptr, &answer);
+  }
+  items.push_back(std::move(record));
+  return gtkit::kOk;
+}
+
+std::int32_t CGzipReader::Test(const std::string& path) {
+  std::lock_guard<std::mutex> lock(KitLock());
+  Member member;
+  int result = ProbeMember(path, member);
+  if (result != gtkit::kOk) return result;
+  CKitCommand command(CKitCommand::Kind::Test, callback_, this, 0);
+  if (!command.Status(member.name, 0)) return gtkit::kCancelled;
+  result = gtkit::InflateGzipFile(path, nullptr,
+                                  [&](int percent) { return command.Status(member.name, percent); },
+                                  nullptr);
+  return result;
+}
+
+std::int32_t CGzipReader::Extract(const FormatExtractRequest& request) {
+  std::lock_guard<std::mutex> lock(KitLock());
+  Member member;
+  int result = ProbeMember(request.path, member);
+  if (result != gtkit::kOk) return result;
+  std::string target;
+  if (BuildSafeTarget(request.destination, member.name, false, request.recreateFolders, false,
+                      target) != SafeTarget::kOk) {
+    return gtkit::kCannotCreate;
+  }
+  CKitCommand command(CKitCommand::Kind::Extract, callback_, this, request.overwriteMode);
+  switch (command.ExistingTarget(member.name, target)) {
+    case CKitCommand::Answer::Keep: return gtkit::kOk;
+    case CKitCommand::Answer::Stop: return gtkit::kCancelled;
+    case CKitCommand::Answer::Write: break;
+  }
+  if (!command.Status(member.name, 0)) return gtkit::kCancelled;
+  result = WriteTargetFile(target, 0644, member.mtime, [&](const gtkit::ByteSink& sink) {
+    return gtkit::InflateGzipFile(request.path, sink,
+                                  [&](int percent) { return command.Status(member.name, percent); },
+                                  nullptr);
+  });
+  if (result == gtkit::kOk) command.Message(member.name, 100);
+  return result;
+}
+
+std::int32_t CGzipReader::Add(const FormatAddRequest& request) {
+  std::lock_guard<std::mutex> lock(KitLock());
+  const std::string folder = CUtilityKit::ExtractFolder(request.path, true);
+  const auto sources = ParseFileSpec(request.fileSpec);
+  if (sources.empty()) return gtkit::kNotFound;
+  CKitCommand command(CKitCommand::Kind::Add, callback_, this, 0);
+  const int level = std::clamp(request.level, 0, 9);
+  int result = gtkit::kOk;
+  for (const auto& source : sources) {
+    struct stat info {};
+    if (stat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      result = gtkit::kNotFound;
+      continue;
+    }
+    const std::string name = CUtilityKit::ExtractFileName(source, true);
+    std::string target = CUtilityKit::JoinPath(folder.empty() ? "." : folder, name + ".gz");
+    switch (command.ExistingTarget(name, target)) {
+      case CKitCommand::Answer::Keep: continue;
+      case CKitCommand::Answer::Stop: return gtkit::kCancelled;
+      case CKitCommand::Answer::Write: break;
+    }
+    if (!command.Status(name, 0)) return gtkit::kCancelled;
+    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+      result = gtkit::kCannotOpen;
+      continue;
+    }
+    const gtkit::GzipWriteOptions options{name, request.comment,
+                                          static_cast<std::uint32_t>(info.st_mtime), level};
+    const int written = WriteTargetFile(target, 0644, info.st_mtime, [&](const gtkit::ByteSink& sink) {
+      return gtkit::WriteGzipMember(in, sink, options,
+                                    [&](int percent) { return command.Status(name, percent); });
+    });
+    close(in);
+    if (written == gtkit::kCancelled) return written;
+    if (written != gtkit::kOk) result = written;
+    else command.Message(target, 100);
+  }
+  return result;
+}
+std::int32_t CGzipReader::GetInfo(const std::string& path, ArchiveInfoRecord& statistics,
+                                  std::string& comment) {
+  statistics.lowestVersionMadeBy = 10;
+  statistics.lowestVersionNeeded = 10;
+  Member member;
+  const int result = ProbeMember(path, member);
+  if (result != gtkit::kOk) return result;
+  comment = member.probe.header.comment.size() < kCommentLimit ? member.probe.header.comment : "";
+  return gtkit::kOk;
+}

@@ -1,0 +1,152 @@
+#include "engine/formats/gztar/gztar_command.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "engine/formats/reader_support.h"
+
+namespace {
+
+std::string Trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+  return std::string(text);
+}
+
+std::string Slashed(std::string_view text) {
+  std::string out(text);
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> ParseFileSpec(std::string_view spec) {
+  if (!spec.empty() && spec.front() == ' ') spec.remove_prefix(1);
+  std::vector<std::string> names;
+  std::size_t i = 0;
+  while (i < spec.size()) {
+    if (spec[i] == ' ') {
+      ++i;
+    } else if (spec[i] == '"') {
+      const auto close = spec.find('"', i + 1);
+      const auto end = close == std::string_view::npos ? spec.size() : close;
+      if (end > i + 1) names.emplace_back(spec.substr(i + 1, end - i - 1));
+      i = end + 1;
+    } else {
+      const auto end = std::min(spec.find(' ', i), spec.size());
+      names.emplace_back(spec.substr(i, end - i));
+      i = end;
+    }
+  }
+  return names;
+}
+
+std::vector<std::string> ParseNameList(std::string_view nameList) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start <= nameList.size()) {
+    const auto comma = nameList.find(", ", start);
+    const auto end = comma == std::string_view::npos ? nameList.size() : comma;
+    std::string name = Trimmed(nameList.substr(start, end - start));
+    if (!name.empty()) names.push_back(std::move(name));
+    if (comma == std::string_view::npos) break;
+    start = comma + 2;
+  }
+  return names;
+}
+
+std::vector<std::string> ExtractPatterns(std::string_view fileSpec, std::string_view nameList) {
+  auto names = ParseNameList(nameList);
+  return names.empty() ? ParseFileSpec(fileSpec) : names;
+}
+
+bool PatternsTake(const std::vector<std::string>& patterns, std::string_view memberName, bool recurse) {
+  const std::string member = Slashed(memberName);
+  for (const auto& raw : patterns) {
+    const std::string pattern = Slashed(raw);
+    if (pattern == "*" || pattern == "*.*") return true;
+    const ItemSelectionEntry entry{BStr::FromUtf8(pattern), 0, 0};
+    const ItemSelectionVector one{entry};
+    if (SelectionTakesItem(&one, member, true, recurse)) return true;
+    // A folder entry ("docs/") is taken by the patterns that take what lies in it.
+    if (!member.empty() && member.back() == '/' &&
+        CUtilityKit::MatchPathWithWildcards(member + "x", pattern, true, recurse)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::mutex& KitLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+bool CKitCommand::Status(std::string_view item, std::int32_t percent) {
+  if (callback_ == nullptr) return true;
+  const char* format = kind_ == Kind::Test      ? "Testing '%s'..."
+                       : kind_ == Kind::Extract ? "Extracting '%s'..."
+                       : kind_ == Kind::Add     ? "Adding '%s'..."
+                                                : "%s";
+  const std::string name(item);
+  std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, format, name.c_str())), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, name.c_str());
+  std::int32_t answer = 0;
+  return callback_(OperationCode::ItemStatus, text.c_str(), percent, sender_, nullptr, 0, 0, nullptr,
+                   nullptr, &answer) == 0;
+}
+
+bool CKitCommand::Message(std::string_view text, std::int32_t value) {
+  if (callback_ == nullptr) return true;
+  const std::string message(text);
+  std::int32_t answer = 0;
+  return callback_(OperationCode::OverallStatus, message.c_str(), value, sender_, nullptr, 0, 0,
+                   nullptr, nullptr, &answer) == 0;
+}
+
+CKitCommand::Answer CKitCommand::ExistingTarget(std::string_view memberName, std::string& target) {
+  struct stat info {};
+  if (lstat(target.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return Answer::Write;
+  if (callback_ == nullptr) return Answer::Keep;
+  if (mode_ == 2) return Answer::Keep;
+  if (mode_ != 0) return Answer::Write;
+  RenameQuestionRecord question{std::string(memberName), target, {}};
+  std::string newName;
+  std::int32_t answer = 0;
+  if (callback_(OperationCode::RenameQuestion, nullptr, 0, sender_, &question, 0, 0, &newName,
+                nullptr, &answer) != 0) {
+    return Answer::Stop;
+  }
+  if (answer == OperationAnswer::YesToAll) mode_ = 3;
+  if (answer == OperationAnswer::Cancel) return Answer::Stop;
+  // A host that does not answer keeps the file: nothing is replaced without a yes.
+  if (answer != OperationAnswer::Yes && answer != OperationAnswer::YesToAll) return Answer::Keep;
+  if (!newName.empty() && !RenameTargetInFolder(target, newName)) return Answer::Stop;
+  return Answer::Write;
+}
+
+void SetModificationTime(const std::string& path, std::int64_t mtime) {
+  struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(mtime), 0}};
+  utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+int WriteTargetFile(const std::string& target, std::uint32_t mode, std::int64_t mtime,
+                    const std::function<int(const gtkit::ByteSink&)>& produce) {
+  CSafeTargetFile file;
+  if (!file.Open(target, static_cast<mode_t>(mode & 0777))) return gtkit::kCannotCreate;
+  bool written = true;
+  const int result = produce([&](const unsigned char* data, std::size_t size) {
+    written = file.Write(data, size);
+    return written;
+  });
+  if (!written) return errno == ENOSPC ? gtkit::kDiskFull : gtkit::kCannotCreate;
+  if (result != gtkit::kOk) return result;
+  if (!file.Commit()) return gtkit::kCannotCreate;
+  SetModificationTime(target, mtime);
+  return gtkit::kOk;
+}

@@ -1,0 +1,62 @@
+// What the GZIP and TAR readers share: the one lock around every test, extract and create command,
+// the host's file spec and name list as lists of names, and the reports of a running command (item
+// status 256, overall messages 257 and the overwrite or rename question 272).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/operation_callback.h"
+#include "platform/gztarkit/gztar_result.h"
+
+// The file spec: one leading blank skipped, then double-quoted names or blank-separated words.
+std::vector<std::string> ParseFileSpec(std::string_view spec);
+// The name list: names separated by ", " (so a name holding a blank or a comma stays whole), each
+// without surrounding blanks and quotes.
+std::vector<std::string> ParseNameList(std::string_view nameList);
+// The names an extract or test takes: the name list when it is not empty, otherwise the file spec.
+std::vector<std::string> ExtractPatterns(std::string_view fileSpec, std::string_view nameList);
+
+// True when a member name is taken by one of the patterns: "*" and "*.*" take everything, otherwise the
+// selection rule with the recurse flag for sub-folders. "\" in patterns counts as "/", since the host
+// writes its lists with either.
+bool PatternsTake(const std::vector<std::string>& patterns, std::string_view memberName, bool recurse);
+
+// Serialises the kit's test, extract and create commands across every engine object.
+std::mutex& KitLock();
+
+class CKitCommand {
+ public:
+  enum class Kind { Test, Extract, Add, Delete };
+  // overwriteMode seeds the answers: 0 asks (272), 2 keeps every existing file, 3 replaces every one,
+  // any other value replaces without asking. Without a callback, or without an answer, existing files are
+  // kept.
+  CKitCommand(Kind kind, OperationCallback callback, void* sender, std::int32_t overwriteMode)
+      : kind_(kind), callback_(callback), sender_(sender), mode_(overwriteMode) {}
+
+  // Item status (256) with the command's text for the item; false when the host asked to stop.
+  bool Status(std::string_view item, std::int32_t percent);
+  // Overall message (257); false when the host asked to stop.
+  bool Message(std::string_view text, std::int32_t value);
+
+  enum class Answer { Write, Keep, Stop };
+  // For a target that exists: replace it (target may be renamed), keep it, or stop the command.
+  Answer ExistingTarget(std::string_view memberName, std::string& target);
+
+ private:
+  Kind kind_;
+  OperationCallback callback_;
+  void* sender_;
+  std::int32_t mode_;
+};
+
+// Writes one member at a safe target: produce fills the sink; the file takes the mode (permission bits
+// only) and the modification time, and replaces what stood there only when complete.
+int WriteTargetFile(const std::string& target, std::uint32_t mode, std::int64_t mtime,
+                    const std::function<int(const gtkit::ByteSink&)>& produce);
+// Sets the modification time without following a symbolic link.
+void SetModificationTime(const std::string& path, std::int64_t mtime);

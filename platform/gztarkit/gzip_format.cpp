@@ -1,0 +1,285 @@
+#include "platform/gztarkit/gzip_format.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace gtkit {
+namespace {
+
+constexpr unsigned char kId1 = 0x1f, kId2 = 0x8b;
+constexpr std::uint8_t kFlagHcrc = 0x02, kFlagExtra = 0x04, kFlagName = 0x08, kFlagComment = 0x10;
+constexpr std::size_t kChunk = 1 << 16;
+// A name or comment longer than this is not a header we accept; it bounds the probe's read.
+constexpr std::size_t kHeaderLimit = 1 << 20;
+
+std::string Latin1ToUtf8(const unsigned char* data, std::size_t size) {
+  std::string out;
+  out.reserve(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    const unsigned char c = data[i];
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Latin-1 when every character fits, else the UTF-8 bytes as they are.
+std::string Utf8ToLatin1(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size() &&
+               (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+      out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
+      ++i;
+    } else {
+      return text;
+    }
+  }
+  return out;
+}
+
+// Finds the zero that ends a text field starting at pos; false when the bytes end first.
+bool ZeroTerminated(const unsigned char* data, std::size_t size, std::size_t pos, std::size_t& end) {
+  const void* zero = pos < size ? std::memchr(data + pos, 0, size - pos) : nullptr;
+  if (zero == nullptr) return false;
+  end = static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - data);
+  return true;
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Reads up to size bytes at offset; the count read, or -1.
+ssize_t ReadAt(int fd, unsigned char* data, std::size_t size, off_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = pread(fd, data + done, size - done, offset + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+std::uint32_t Le32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+}  // namespace
+
+int ParseGzipHeader(const unsigned char* data, std::size_t size, GzipHeader& header) {
+  header = GzipHeader{};
+  if (size < 10) {
+    // Enough to refuse a file that plainly is not gzip, however short.
+    if ((size >= 1 && data[0] != kId1) || (size >= 2 && data[1] != kId2)) return kInvalid;
+    return kTruncated;
+  }
+  if (data[0] != kId1 || data[1] != kId2 || data[2] != 8 || (data[3] & 0xE0) != 0) return kInvalid;
+  header.method = data[2];
+  header.flags = data[3];
+  header.mtime = Le32(data + 4);
+  header.os = data[9];
+  std::size_t pos = 10;
+  if (header.flags & kFlagExtra) {
+    if (size < pos + 2) return kTruncated;
+    const std::size_t extra = data[pos] | static_cast<std::size_t>(data[pos + 1]) << 8;
+    pos += 2 + extra;
+    if (size < pos) return kTruncated;
+  }
+  std::size_t end = 0;
+  if (header.flags & kFlagName) {
+    if (!ZeroTerminated(data, size, pos, end)) return kTruncated;
+    header.hasName = true;
+    header.name = Latin1ToUtf8(data + pos, end - pos);
+    pos = end + 1;
+  }
+  if (header.flags & kFlagComment) {
+    if (!ZeroTerminated(data, size, pos, end)) return kTruncated;
+    header.hasComment = true;
+    header.comment = Latin1ToUtf8(data + pos, end - pos);
+    pos = end + 1;
+  }
+  if (header.flags & kFlagHcrc) {
+    if (size < pos + 2) return kTruncated;
+    const std::uint32_t crc = crc32(0L, data, static_cast<uInt>(pos)) & 0xFFFF;
+    if (crc != (data[pos] | static_cast<std::uint32_t>(data[pos + 1]) << 8)) return kInvalid;
+    pos += 2;
+  }
+  header.size = pos;
+  return kOk;
+}
+
+int ProbeGzipFile(const std::string& path, GzipProbe& probe) {
+  probe = GzipProbe{};
+  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return errno == ENOENT ? kNotFound : kCannotOpen;
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return kCannotOpen;
+  probe.fileSize = static_cast<std::uint64_t>(info.st_size);
+  std::vector<unsigned char> head(std::min<std::uint64_t>(probe.fileSize, kHeaderLimit));
+  const ssize_t got = ReadAt(fd.get(), head.data(), head.size(), 0);
+  if (got < 0) return kCannotOpen;
+  const int parsed = ParseGzipHeader(head.data(), static_cast<std::size_t>(got), probe.header);
+  if (parsed != kOk) return parsed == kTruncated && head.size() == kHeaderLimit ? kInvalid : parsed;
+  // The smallest member is its header, two bytes of empty deflate data and the trailer.
+  if (probe.fileSize < probe.header.size + 8) return kTruncated;
+  unsigned char trailer[8];
+  if (ReadAt(fd.get(), trailer, 8, static_cast<off_t>(probe.fileSize - 8)) != 8) return kCannotOpen;
+  probe.trailerCrc = Le32(trailer);
+  probe.trailerSize = Le32(trailer + 4);
+  return kOk;
+}
+
+int InflateGzipFile(const std::string& path, const ByteSink& sink,
+                    const std::function<bool(int)>& progress, GzipTotals* totals) {
+  GzipTotals local;
+  GzipTotals& sum = totals ? *totals : local;
+  sum = GzipTotals{};
+  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return errno == ENOENT ? kNotFound : kCannotOpen;
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return kCannotOpen;
+  const std::uint64_t fileSize = static_cast<std::uint64_t>(info.st_size);
+
+  z_stream stream{};
+  if (inflateInit2(&stream, 15 + 16) != Z_OK) return kOutOfMemory;
+  struct Ender {
+    z_stream* s;
+    ~Ender() { inflateEnd(s); }
+  } ender{&stream};
+
+  std::vector<unsigned char> in(kChunk), out(kChunk);
+  std::uint64_t consumed = 0;  // file bytes handed to zlib so far
+  bool inMember = false;       // a member has begun and not yet ended
+  int lastPercent = -1;
+  std::uint32_t crc = crc32(0L, Z_NULL, 0);
+  for (;;) {
+    if (stream.avail_in == 0) {
+      const ssize_t got = read(fd.get(), in.data(), in.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return kCannotOpen;
+      if (got == 0) break;
+      stream.next_in = in.data();
+      stream.avail_in = static_cast<uInt>(got);
+      consumed += static_cast<std::uint64_t>(got);
+      const int percent = fileSize ? static_cast<int>(consumed * 100 / fileSize) : 100;
+      if (progress && percent != lastPercent && !progress(percent)) return kCancelled;
+      lastPercent = percent;
+    }
+    if (!inMember) {
+      // Between members: another member must begin with the magic; anything else ends the data.
+      if (stream.avail_in < 2) {
+        // One lone byte at the very end is trailing data; otherwise fetch more for the check.
+        unsigned char next = 0;
+        const ssize_t more = read(fd.get(), &next, 1);
+        if (more <= 0) break;
+        std::memmove(in.data(), stream.next_in, stream.avail_in);
+        in[stream.avail_in] = next;
+        stream.next_in = in.data();
+        stream.avail_in += 1;
+        consumed += 1;
+      }
+      if (stream.next_in[0] != kId1 || stream.next_in[1] != kId2) {
+        if (sum.members == 0) return kInvalid;
+        break;
+      }
+      inMember = true;
+      inflateReset(&stream);
+    }
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int status = inflate(&stream, Z_NO_FLUSH);
+    const std::size_t produced = out.size() - stream.avail_out;
+    if (produced > 0) {
+      crc = crc32(crc, out.data(), static_cast<uInt>(produced));
+      sum.originalSize += produced;
+      if (sink && !sink(out.data(), produced)) return kCannotCreate;
+    }
+    if (status == Z_STREAM_END) {
+      inMember = false;
+      ++sum.members;
+      continue;
+    }
+    if (status == Z_DATA_ERROR) {
+      const char* message = stream.msg ? stream.msg : "";
+      return std::strstr(message, "check") != nullptr ? kBadCrc : kInvalid;
+    }
+    if (status == Z_MEM_ERROR) return kOutOfMemory;
+    if (status != Z_OK && status != Z_BUF_ERROR) return kInvalid;
+  }
+  if (inMember || sum.members == 0) return kTruncated;
+  sum.crc = crc;
+  return kOk;
+}
+
+int WriteGzipMember(int sourceFd, const ByteSink& out, const GzipWriteOptions& options,
+                    const std::function<bool(int)>& progress) {
+  struct stat info {};
+  const std::uint64_t total = fstat(sourceFd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+  z_stream stream{};
+  const int level = options.level < 0 ? Z_DEFAULT_COMPRESSION : std::min(options.level, 9);
+  if (deflateInit2(&stream, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return kOutOfMemory;
+  struct Ender {
+    z_stream* s;
+    ~Ender() { deflateEnd(s); }
+  } ender{&stream};
+
+  std::string name = Utf8ToLatin1(options.name);
+  std::string comment = Utf8ToLatin1(options.comment);
+  gz_header header{};
+  header.time = options.mtime;
+  header.os = 3;  // Unix
+  if (!name.empty()) header.name = reinterpret_cast<Bytef*>(name.data());
+  if (!comment.empty()) header.comment = reinterpret_cast<Bytef*>(comment.data());
+  if (deflateSetHeader(&stream, &header) != Z_OK) return kInvalid;
+
+  std::vector<unsigned char> in(kChunk), buffer(kChunk);
+  std::uint64_t done = 0;
+  int flush = Z_NO_FLUSH;
+  do {
+    const ssize_t got = read(sourceFd, in.data(), in.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return kCannotOpen;
+    flush = got == 0 ? Z_FINISH : Z_NO_FLUSH;
+    done += static_cast<std::uint64_t>(got);
+    stream.next_in = in.data();
+    stream.avail_in = static_cast<uInt>(got);
+    do {
+      stream.next_out = buffer.data();
+      stream.avail_out = static_cast<uInt>(buffer.size());
+      deflate(&stream, flush);
+      const std::size_t produced = buffer.size() - stream.avail_out;
+      if (produced > 0 && !out(buffer.data(), produced)) return kCannotCreate;
+    } while (stream.avail_out == 0);
+    if (progress && !progress(total ? static_cast<int>(done * 100 / total) : 100)) return kCancelled;
+  } while (flush != Z_FINISH);
+  return kOk;
+}
+
+}  // namespace gtkit

@@ -1,0 +1,180 @@
+#include "platform/gztarkit/gzip_format.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/test_env.h"
+
+namespace {
+
+using namespace gtkit;
+using parvel_test::MakeDir;
+using parvel_test::ReadFile;
+using parvel_test::RunTool;
+using parvel_test::WriteFile;
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out += static_cast<char>(v);
+  return out;
+}
+
+int Parse(const std::string& bytes, GzipHeader& header) {
+  return ParseGzipHeader(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), header);
+}
+
+TEST(ParseGzipHeader, FieldsAndEveryTruncation) {
+  // FEXTRA (2 bytes), FNAME "n\xE9.txt" (Latin-1), FCOMMENT "hi", MTIME 0x5F000000.
+  const std::string full = Bytes({0x1f, 0x8b, 8, 0x1C, 0, 0, 0, 0x5F, 0, 3, 2, 0, 'x', 'y'}) +
+                           "n\xE9.txt" + std::string(1, '\0') + "hi" + std::string(1, '\0');
+  GzipHeader header;
+  ASSERT_EQ(Parse(full, header), kOk);
+  EXPECT_EQ(header.name, "n\xC3\xA9.txt");
+  EXPECT_EQ(header.comment, "hi");
+  EXPECT_EQ(header.mtime, 0x5F000000u);
+  EXPECT_EQ(header.size, full.size());
+  for (std::size_t cut = 2; cut < full.size(); ++cut) {
+    EXPECT_EQ(Parse(full.substr(0, cut), header), kTruncated) << "cut at " << cut;
+  }
+}
+
+TEST(ParseGzipHeader, RefusesWhatIsNotGzip) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"wrong magic", Bytes({0x1f, 0x8c, 8, 0, 0, 0, 0, 0, 0, 3})},
+      {"method 7", Bytes({0x1f, 0x8b, 7, 0, 0, 0, 0, 0, 0, 3})},
+      {"reserved flag", Bytes({0x1f, 0x8b, 8, 0x20, 0, 0, 0, 0, 0, 3})},
+      {"bad header crc", Bytes({0x1f, 0x8b, 8, 0x02, 0, 0, 0, 0, 0, 3, 0x12, 0x34})},
+      {"text file", std::string("hello world")},
+      {"one byte", std::string("h")},
+  };
+  for (const auto& c : cases) {
+    GzipHeader header;
+    EXPECT_EQ(Parse(c.bytes, header), kInvalid) << c.what;
+  }
+}
+
+class GzipFiles : public ::testing::Test {
+ protected:
+  void SetUp() override { dir = MakeDir("gz"); }
+  std::string Gzip(const std::string& name, const std::string& content,
+                   std::vector<std::string> options = {"-N"}) {
+    const std::string path = dir + "/" + name;
+    WriteFile(path, content);
+    std::vector<std::string> argv{"gzip", "-f"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(path);
+    EXPECT_EQ(RunTool(argv), 0);
+    return path + ".gz";
+  }
+  std::string Inflated(const std::string& path, int* result, GzipTotals* totals = nullptr) {
+    std::string out;
+    *result = InflateGzipFile(
+        path,
+        [&](const unsigned char* data, std::size_t size) {
+          out.append(reinterpret_cast<const char*>(data), size);
+          return true;
+        },
+        nullptr, totals);
+    return out;
+  }
+  std::string dir;
+};
+
+TEST_F(GzipFiles, ReadsWhatGzipWrites) {
+  std::string content;
+  for (int i = 0; i < 20000; ++i) content += std::to_string(i * 7919) + "\n";
+  const std::string path = Gzip("numbers.txt", content);
+  GzipProbe probe;
+  ASSERT_EQ(ProbeGzipFile(path, probe), kOk);
+  EXPECT_EQ(probe.header.name, "numbers.txt");
+  EXPECT_EQ(probe.trailerSize, content.size());
+  int result = -1;
+  GzipTotals totals;
+  EXPECT_EQ(Inflated(path, &result, &totals), content);
+  EXPECT_EQ(result, kOk);
+  EXPECT_EQ(totals.members, 1);
+  EXPECT_EQ(totals.originalSize, content.size());
+  EXPECT_EQ(totals.crc, probe.trailerCrc);
+}
+
+TEST_F(GzipFiles, MultiMemberFilesDecodeWhole) {
+  const std::string first = ReadFile(Gzip("a", "first part\n"));
+  const std::string second = ReadFile(Gzip("b", "second part\n"));
+  const std::string path = dir + "/joined.gz";
+  WriteFile(path, first + second + std::string(16, '\0'));
+  int result = -1;
+  GzipTotals totals;
+  EXPECT_EQ(Inflated(path, &result, &totals), "first part\nsecond part\n");
+  EXPECT_EQ(result, kOk);
+  EXPECT_EQ(totals.members, 2);
+}
+
+TEST_F(GzipFiles, DamageIsReported) {
+  std::string content(100000, 'q');
+  for (std::size_t i = 0; i < content.size(); i += 97) content[i] = static_cast<char>('a' + i % 26);
+  const std::string good = ReadFile(Gzip("data", content));
+  const struct {
+    const char* what;
+    std::string bytes;
+    int expected;
+  } cases[] = {
+      {"trailer crc", good.substr(0, good.size() - 8) + "\x01\x02\x03\x04" + good.substr(good.size() - 4),
+       kBadCrc},
+      {"trailer length", good.substr(0, good.size() - 4) + "\x09\x09\x09\x09", kBadCrc},
+      {"cut in the data", good.substr(0, good.size() / 2), kTruncated},
+      {"cut in the trailer", good.substr(0, good.size() - 3), kTruncated},
+      {"cut in the header", good.substr(0, 5), kTruncated},
+      {"not gzip", std::string("plain text, not compressed"), kInvalid},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir + "/damaged.gz";
+    WriteFile(path, c.bytes);
+    int result = -1;
+    Inflated(path, &result);
+    EXPECT_EQ(result, c.expected) << c.what;
+  }
+}
+
+TEST_F(GzipFiles, WrittenMembersReadBackWithGzip) {
+  const std::string source = dir + "/caf\xC3\xA9.txt";
+  std::string content;
+  for (int i = 0; i < 5000; ++i) content += "line " + std::to_string(i) + "\n";
+  WriteFile(source, content);
+  for (int level : {0, 1, 9}) {
+    const std::string out = dir + "/out.gz";
+    const int in = open(source.c_str(), O_RDONLY);
+    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(in, 0);
+    ASSERT_GE(fd, 0);
+    GzipWriteOptions options{"caf\xC3\xA9.txt", "a comment", 1600000000, level};
+    EXPECT_EQ(WriteGzipMember(
+                  in,
+                  [fd](const unsigned char* data, std::size_t size) {
+                    return write(fd, data, size) == static_cast<ssize_t>(size);
+                  },
+                  options, nullptr),
+              kOk);
+    close(in);
+    close(fd);
+    std::string listing;
+    ASSERT_EQ(RunTool({"gzip", "-t", out}), 0) << "level " << level;
+    ASSERT_EQ(RunTool({"gzip", "-dc", out}, &listing), 0);
+    EXPECT_EQ(listing, content);
+    GzipProbe probe;
+    ASSERT_EQ(ProbeGzipFile(out, probe), kOk);
+    EXPECT_EQ(probe.header.name, "caf\xC3\xA9.txt");  // stored as Latin-1, read back as UTF-8
+    EXPECT_EQ(probe.header.comment, "a comment");
+    EXPECT_EQ(probe.header.mtime, 1600000000u);
+    const std::string raw = ReadFile(out);
+    EXPECT_NE(raw.find("caf\xE9.txt"), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// Result codes of the GZIP/TAR kit. They are the codes of the suite's result text table, so a caller
+// can show the text that belongs to a failure.
+#pragma once
+
+#include <functional>
+#include <cstddef>
+
+namespace gtkit {
+
+inline constexpr int kOk = 0;
+inline constexpr int kTruncated = 2;      // "Unexpected end of zip file"
+inline constexpr int kInvalid = 3;        // "Zip file structure invalid"
+inline constexpr int kOutOfMemory = 4;
+inline constexpr int kNotFound = 9;       // "File not found"
+inline constexpr int kCannotCreate = 28;  // "Output file cannot be created..."
+inline constexpr int kCannotOpen = 29;    // "Archive/File could not be open..."
+inline constexpr int kBadCrc = 39;        // "Bad CRC"
+inline constexpr int kUnknownMethod = 42; // "File skipped, unknown compression method"
+inline constexpr int kCancelled = 48;     // "Operation cancelled"
+inline constexpr int kDiskFull = 50;      // "Disk is full!?"
+
+// Receives decoded bytes; false stops the operation (a write failed).
+using ByteSink = std::function<bool(const unsigned char* data, std::size_t size)>;
+
+}  // namespace gtkit

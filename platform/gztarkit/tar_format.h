@@ -1,0 +1,72 @@
+// Tar archives with 512-byte headers, read and written through libarchive: ustar, GNU (magic "ustar"
+// followed by two blanks, with long names) and pax on reading; GNU on writing. Names are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/gztarkit/gztar_result.h"
+
+struct archive;
+struct archive_entry;
+
+namespace gtkit {
+
+enum class TarKind { File, Folder, SymbolicLink, HardLink, Other };
+
+struct TarEntry {
+  std::string name;
+  TarKind kind = TarKind::File;
+  std::uint32_t mode = 0;          // permission bits
+  std::uint64_t size = 0;
+  std::int64_t mtime = 0;          // seconds since 1970
+  std::string linkTarget;          // symbolic and hard links
+  std::uint32_t headerChecksum = 0;  // the checksum field of the entry's (first) header
+};
+
+class TarReader {
+ public:
+  TarReader();
+  ~TarReader();
+  TarReader(const TarReader&) = delete;
+  TarReader& operator=(const TarReader&) = delete;
+
+  // Opens a plain (uncompressed) tar file.
+  int Open(const std::string& path);
+  // kOk with the next entry, 1 after the last one, an error code for a damaged archive.
+  int Next(TarEntry& entry);
+  // The current entry's data; kTruncated when the archive ends inside it.
+  int ReadData(const ByteSink& sink);
+
+ private:
+  friend class TarWriter;
+  archive* reader_ = nullptr;
+  archive_entry* current_ = nullptr;
+  int fd_ = -1;  // a second descriptor for reading header checksums
+};
+
+class TarWriter {
+ public:
+  TarWriter();
+  ~TarWriter();
+  TarWriter(const TarWriter&) = delete;
+  TarWriter& operator=(const TarWriter&) = delete;
+
+  // Writes a GNU tar archive to the descriptor (which stays the caller's).
+  int Open(int fd);
+  // Copies the reader's current entry, header and data, unchanged.
+  int CopyCurrent(TarReader& reader);
+  // Adds a file, folder or symbolic link from the file system under the stored name; progress gets the
+  // percent of the file written and returns false to stop.
+  int AddFromDisk(const std::string& sourcePath, const std::string& storedName,
+                  const std::function<bool(int)>& progress);
+  // Ends the archive; kOk only when every byte was written.
+  int Close();
+
+ private:
+  archive* writer_ = nullptr;
+  bool closed_ = false;
+};
+
+}  // namespace gtkit
