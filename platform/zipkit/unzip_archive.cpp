@@ -15,7 +15,9 @@ int OpenError(int err) { return err == ENOENT || err == ENOTDIR ? 9 : 29; }
 
 class FileVolumesSource : public zipfmt::ZipSource {
  public:
-  FileVolumesSource() = default;
+  explicit FileVolumesSource(std::vector<std::string>* paths = nullptr) : paths_(paths) {
+    if (paths_) paths_->clear();
+  }
   ~FileVolumesSource() override {
     for (int fd : fds_) ::close(fd);
   }
@@ -33,6 +35,7 @@ class FileVolumesSource : public zipfmt::ZipSource {
     }
     starts_.push_back(size_);
     fds_.push_back(fd);
+    if (paths_) paths_->push_back(path);
     size_ += static_cast<std::uint64_t>(st.st_size);
     return 0;
   }
@@ -73,6 +76,7 @@ class FileVolumesSource : public zipfmt::ZipSource {
   std::uint32_t VolumeCount() const override { return joined_ ? 1 : static_cast<std::uint32_t>(fds_.size()); }
 
  private:
+  std::vector<std::string>* paths_;
   std::vector<int> fds_;
   std::vector<std::uint64_t> starts_;
   std::uint64_t size_ = 0;
@@ -100,8 +104,9 @@ int StampArchive(const std::string& path, ArchiveStamp* stamp) {
   return 0;
 }
 
-int OpenArchiveSource(const std::string& path, std::unique_ptr<zipfmt::ZipSource>* source, std::string* missing) {
-  auto files = std::make_unique<FileVolumesSource>();
+int OpenArchiveSource(const std::string& path, std::unique_ptr<zipfmt::ZipSource>* source, std::string* missing,
+                      std::vector<std::string>* volumes) {
+  auto files = std::make_unique<FileVolumesSource>(volumes);
   if (EndsWith(path, ".001")) {
     std::string stem = path.substr(0, path.size() - 3);
     for (unsigned n = 1;; ++n) {

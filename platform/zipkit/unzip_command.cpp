@@ -15,7 +15,8 @@ namespace {
 // request per member) walks the central directory once instead of once per member.
 struct Session {
   std::string path;
-  ArchiveStamp stamp;
+  std::vector<std::string> volumes;
+  std::vector<ArchiveStamp> stamps;
   std::unique_ptr<zipfmt::ZipSource> source;
   zipfmt::CentralDirectoryReader reader;
 };
@@ -30,10 +31,12 @@ std::atomic<bool> busy{false};
 // Opens the archive, or reuses the session when the file has not changed since.
 int UseArchive(const std::string& path, Session** out) {
   Session& s = CurrentSession();
-  ArchiveStamp stamp;
-  int rc = StampArchive(path, &stamp);
-  if (rc) return rc;
-  if (s.source && s.path == path && s.stamp == stamp) {
+  bool current = s.source && s.path == path;
+  for (std::size_t i = 0; current && i < s.volumes.size(); ++i) {
+    ArchiveStamp stamp;
+    current = StampArchive(s.volumes[i], &stamp) == 0 && stamp == s.stamps[i];
+  }
+  if (current) {
     *out = &s;
     return 0;
   }
@@ -41,11 +44,13 @@ int UseArchive(const std::string& path, Session** out) {
   s.path.clear();
   std::string missing;
   std::unique_ptr<zipfmt::ZipSource> source;
-  if ((rc = OpenArchiveSource(path, &source, &missing))) return rc;
+  int rc = OpenArchiveSource(path, &source, &missing, &s.volumes);
+  if (rc) return rc;
   if ((rc = s.reader.Open(*source))) return rc;
+  s.stamps.assign(s.volumes.size(), ArchiveStamp{});
+  for (std::size_t i = 0; i < s.volumes.size(); ++i) StampArchive(s.volumes[i], &s.stamps[i]);
   s.source = std::move(source);
   s.path = path;
-  s.stamp = stamp;
   *out = &s;
   return 0;
 }

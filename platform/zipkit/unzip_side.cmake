@@ -16,3 +16,9 @@ add_library(zipkit_unzip STATIC
 target_include_directories(zipkit_unzip PUBLIC ${PROJECT_SOURCE_DIR})
 find_package(Threads REQUIRED)
 target_link_libraries(zipkit_unzip PUBLIC ZLIB::ZLIB OpenSSL::Crypto winbase Threads::Threads)
+
+parvel_test(zipkit_unzip_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/unzip_command_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/unzip_test_support.cpp
+  LIBS zipkit_unzip)

@@ -156,7 +156,10 @@ std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralE
   const char* text = reinterpret_cast<const char*>(p);
   e->rawName.assign(text + kCentralHeaderSize, nameLen);
   e->extra.assign(text + kCentralHeaderSize + nameLen, extraLen);
-  bool utf8 = (e->flags & kFlagUtf8) != 0;
+  // Unix hosts store names as the bytes of the file system, which today means UTF-8; DOS and
+  // Windows hosts without the flag mean CP437. Invalid UTF-8 falls back to CP437 either way.
+  std::uint8_t host = e->Host();
+  bool utf8 = (e->flags & kFlagUtf8) != 0 || host == kHostUnix || host == 19;
   e->name = DecodeName(e->rawName, utf8);
   e->comment = DecodeName(std::string_view(text + kCentralHeaderSize + nameLen + extraLen, commentLen), utf8);
   e->hasAes = false;

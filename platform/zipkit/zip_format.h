@@ -80,7 +80,7 @@ struct CentralEntry {
   std::uint32_t externalAttributes = 0;
   std::uint64_t localHeaderOffset = 0;  // relative to the start of volume diskStart
   std::string rawName;   // the bytes as stored
-  std::string name;      // UTF-8: bit 11 or the Unicode path field, else CP437 converted
+  std::string name;      // UTF-8: bit 11, the Unicode path field or a Unix host, else CP437 converted
   std::string extra;     // the central extra field as stored
   std::string comment;   // UTF-8, like name
   bool hasAes = false;

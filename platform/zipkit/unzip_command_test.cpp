@@ -1,0 +1,468 @@
+// The reading side against archives written by real peers, and against hand-made hostile ones.
+#include "platform/zipkit/unzip_command.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "platform/zipkit/unzip_test_support.h"
+#include "testing/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using parvel_test::MakeDir;
+using parvel_test::ReadFile;
+using parvel_test::RunTool;
+using parvel_test::WriteFile;
+using unzip_test::RawMember;
+
+std::string Pseudorandom(std::size_t n, unsigned seed) {
+  std::string s(n, '\0');
+  unsigned x = seed;
+  for (char& c : s) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>("abcdefghij \n0123"[(x >> 16) & 15]);
+  }
+  return s;
+}
+
+// The tree every peer archives: text, a larger file, an empty file, awkward names.
+std::string MakeTree() {
+  std::string root = MakeDir("src");
+  WriteFile(root + "/tree/a.txt", "hello\n");
+  WriteFile(root + "/tree/sub/big.bin", Pseudorandom(300000, 7));
+  WriteFile(root + "/tree/sub/empty", "");
+  WriteFile(root + "/tree/name with blanks, comma.txt", "blanks\n");
+  WriteFile(root + "/tree/\xc3\xbcn\xc3\xaf.txt", "unicode\n");
+  return root;
+}
+
+struct PeerCase {
+  const char* label;
+  const char* tool;
+  std::vector<std::string> args;  // archive path appended by the test where "@" stands
+  const char* password;
+};
+
+std::vector<std::string> WithArchive(const std::vector<std::string>& args, const std::string& archive) {
+  std::vector<std::string> out;
+  for (const std::string& a : args) out.push_back(a == "@" ? archive : a);
+  return out;
+}
+
+const char* kPythonDescriptors =
+    "import sys, zipfile, os\n"
+    "class Pipe:\n"
+    "  def __init__(s, f): s.f = f\n"
+    "  def write(s, b): return s.f.write(b)\n"
+    "  def flush(s): s.f.flush()\n"
+    "out = open(sys.argv[1], 'wb')\n"
+    "z = zipfile.ZipFile(Pipe(out), 'w', zipfile.ZIP_DEFLATED)\n"
+    "for d, _, fs in os.walk('tree'):\n"
+    "  for f in fs: z.write(os.path.join(d, f))\n"
+    "z.close(); out.close()\n";
+
+TEST(UnzipPeers, ListsExtractsAndTestsWhatEachPeerWrites) {
+  const std::vector<PeerCase> cases = {
+      {"zip deflate", "zip", {"zip", "-qr", "@", "tree"}, nullptr},
+      {"zip store", "zip", {"zip", "-qr0", "@", "tree"}, nullptr},
+      {"zip zipcrypto", "zip", {"zip", "-qr", "-P", "pass word", "@", "tree"}, "pass word"},
+      {"7zz deflate64", "7zz", {"7zz", "a", "-tzip", "-mm=Deflate64", "@", "tree"}, nullptr},
+      {"7zz zipcrypto", "7zz", {"7zz", "a", "-tzip", "-pSecret", "-mem=ZipCrypto", "@", "tree"}, "Secret"},
+      {"7zz aes128", "7zz", {"7zz", "a", "-tzip", "-pSecret", "-mem=AES128", "@", "tree"}, "Secret"},
+      {"7zz aes192", "7zz", {"7zz", "a", "-tzip", "-pSecret", "-mem=AES192", "@", "tree"}, "Secret"},
+      {"7zz aes256 deflate64", "7zz", {"7zz", "a", "-tzip", "-pSecret", "-mem=AES256", "-mm=Deflate64", "@", "tree"}, "Secret"},
+      {"bsdtar", "bsdtar", {"bsdtar", "--format", "zip", "-cf", "@", "tree"}, nullptr},
+      {"python descriptors", "python3", {"python3", "-c", kPythonDescriptors, "@"}, nullptr},
+  };
+  std::string src = MakeTree();
+  auto expected = unzip_test::TreeFiles(src + "/tree");
+  for (const PeerCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (!parvel_test::HaveTool(c.tool)) continue;
+    std::string archive = MakeDir("archives") + "/peer.zip";
+    ASSERT_EQ(RunTool(WithArchive(c.args, archive), nullptr, src), 0);
+
+    int rc = -1;
+    auto members = unzip_test::List(archive, &rc);
+    ASSERT_EQ(rc, 0);
+    bool sawBig = false;
+    for (const UnzipMemberInfo& m : members) {
+      if (m.name == "tree/sub/big.bin") {
+        sawBig = true;
+        EXPECT_EQ(m.uncompressedSize, 300000u);
+        EXPECT_EQ((m.attributes & kUnzipMemberEncrypted) != 0, c.password != nullptr);
+      }
+      if (!m.name.empty() && m.name.back() == '/') EXPECT_TRUE(m.attributes & 0x10) << m.name;
+    }
+    EXPECT_TRUE(sawBig);
+
+    std::string out = MakeDir("out");
+    unzip_test::Extract b(archive, "*.*", out);
+    b.b.decryptFlag = c.password != nullptr;
+    b.b.lpszDecryptCode = c.password;
+    ASSERT_EQ(b.Run(), 0);
+    EXPECT_EQ(unzip_test::TreeFiles(out + "/tree"), expected);
+
+    unzip_test::Extract t(archive, nullptr, "");
+    t.b.testFlag = 1;
+    t.b.decryptFlag = c.password != nullptr;
+    t.b.lpszDecryptCode = c.password;
+    EXPECT_EQ(t.Run(), 0);
+  }
+}
+
+TEST(UnzipPeers, WrongOrMissingPasswordGives44AndLeavesNoFile) {
+  struct Case {
+    const char* label;
+    const char* tool;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+      {"zipcrypto", "zip", {"zip", "-qr", "-P", "right", "@", "tree"}},
+      {"aes256", "7zz", {"7zz", "a", "-tzip", "-pright", "-mem=AES256", "@", "tree"}},
+  };
+  std::string src = MakeTree();
+  for (const Case& c : cases) {
+    if (!parvel_test::HaveTool(c.tool)) continue;
+    std::string archive = MakeDir("archives") + "/locked.zip";
+    ASSERT_EQ(RunTool(WithArchive(c.args, archive), nullptr, src), 0);
+    for (const char* password : {"wrong", ""}) {
+      SCOPED_TRACE(std::string(c.label) + " / '" + password + "'");
+      std::string out = MakeDir("out");
+      unzip_test::Extract b(archive, "tree/sub/big.bin", out);
+      b.b.decryptFlag = *password != 0;
+      b.b.lpszDecryptCode = password;
+      EXPECT_EQ(b.Run(), 44);
+      EXPECT_TRUE(unzip_test::TreeFiles(out).empty());
+      b.b.testFlag = 1;
+      EXPECT_EQ(b.Run(), 44);
+    }
+  }
+}
+
+TEST(UnzipPeers, SplitArchiveAndItsMissingVolume) {
+  PARVEL_REQUIRE_TOOL("zip");
+  std::string src = MakeDir("src");
+  WriteFile(src + "/tree/one.bin", Pseudorandom(200000, 1));
+  WriteFile(src + "/tree/two.bin", Pseudorandom(150000, 2));
+  std::string dir = MakeDir("split");
+  ASSERT_EQ(RunTool({"zip", "-qr0", "-s", "64k", dir + "/set.zip", "tree"}, nullptr, src), 0);
+  ASSERT_TRUE(fs::exists(dir + "/set.z01"));
+  auto members = unzip_test::List(dir + "/set.zip");
+  EXPECT_EQ(members.size(), 3u);
+  std::string out = MakeDir("out");
+  unzip_test::Extract b(dir + "/set.zip", "*.*", out);
+  ASSERT_EQ(b.Run(), 0);
+  EXPECT_EQ(unzip_test::TreeFiles(out), unzip_test::TreeFiles(src));
+
+  fs::rename(dir + "/set.z02", dir + "/set.z02.away");
+  std::int64_t count = 0;
+  EXPECT_EQ(unzip_test::Count(dir + "/set.zip", &count), 9);
+}
+
+TEST(UnzipPeers, NumberedPiecesOfOneArchive) {
+  PARVEL_REQUIRE_TOOL("7zz");
+  std::string src = MakeDir("src");
+  WriteFile(src + "/tree/one.bin", Pseudorandom(200000, 3));
+  std::string dir = MakeDir("pieces");
+  ASSERT_EQ(RunTool({"7zz", "a", "-tzip", "-mx=0", "-v50k", dir + "/p.zip", "tree"}, nullptr, src), 0);
+  ASSERT_TRUE(fs::exists(dir + "/p.zip.002"));
+  std::string out = MakeDir("out");
+  unzip_test::Extract b(dir + "/p.zip.001", "*.*", out);
+  ASSERT_EQ(b.Run(), 0);
+  EXPECT_EQ(unzip_test::TreeFiles(out), unzip_test::TreeFiles(src));
+}
+
+TEST(UnzipPeers, Zip64CountsAndStreamedMembers) {
+  PARVEL_REQUIRE_TOOL("python3");
+  std::string dir = MakeDir("z64");
+  // More members than the 16-bit count holds: only the Zip64 end record has the real count.
+  const char* script =
+      "import sys, zipfile\n"
+      "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED)\n"
+      "for i in range(66000): z.writestr('m/%05d' % i, str(i))\n"
+      "with z.open('forced', 'w', force_zip64=True) as f: f.write(b'x' * 1000)\n"
+      "z.close()\n";
+  ASSERT_EQ(RunTool({"python3", "-c", script, dir + "/many.zip"}), 0);
+  std::int64_t count = 0;
+  ASSERT_EQ(unzip_test::Count(dir + "/many.zip", &count), 0);
+  EXPECT_EQ(count, 66001);
+  std::string out = MakeDir("out");
+  unzip_test::Extract b(dir + "/many.zip", "m/65999 forced", out);
+  ASSERT_EQ(b.Run(), 0);
+  EXPECT_EQ(ReadFile(out + "/m/65999"), "65999");
+  EXPECT_EQ(ReadFile(out + "/forced"), std::string(1000, 'x'));
+
+  if (parvel_test::HaveTool("zip")) {
+    // Info-ZIP streaming from standard input writes a Zip64 data descriptor.
+    ASSERT_EQ(RunTool({"zip", "-q", dir + "/stream.zip", "-"}), 0);
+    unzip_test::Extract t(dir + "/stream.zip", nullptr, "");
+    t.b.testFlag = 1;
+    EXPECT_EQ(t.Run(), 0);
+  }
+}
+
+TEST(UnzipPeers, LongCommentThroughLengthAndText) {
+  PARVEL_REQUIRE_TOOL("python3");
+  std::string dir = MakeDir("comment");
+  const char* script =
+      "import sys, zipfile\n"
+      "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+      "z.writestr('a', 'a')\n"
+      "z.comment = (b'0123456789' * 6554)[:65535]\n"
+      "z.close()\n";
+  ASSERT_EQ(RunTool({"python3", "-c", script, dir + "/c.zip"}), 0);
+  std::string path = dir + "/c.zip";
+  UnzipCommandBlock b{};
+  b.size = sizeof b;
+  b.Function = UnzipFunction::CommentLength;
+  b.lpszZIPFile = path.c_str();
+  b.returnCount = 2047;
+  ASSERT_EQ(RunUnzipCommand(&b), 0);
+  ASSERT_EQ(b.returnCount, 65535);
+  std::string buffer(65536, 'x');
+  UnzipCommandBlock t{};
+  t.size = sizeof t;
+  t.Function = UnzipFunction::CommentText;
+  t.lpszZIPFile = path.c_str();
+  t.returnCount = 65535;
+  t.lpszReturnString = buffer.data();
+  ASSERT_EQ(RunUnzipCommand(&t), 0);
+  std::string expected;
+  while (expected.size() < 65535) expected += "0123456789";
+  expected.resize(65535);
+  EXPECT_EQ(std::string(buffer.c_str()), expected);
+}
+
+// --- hand-made archives ---
+
+std::string Write(const std::string& name, const std::string& bytes) {
+  std::string path = parvel_test::ScratchDir() + "/made/" + name;
+  WriteFile(path, bytes);
+  return path;
+}
+
+RawMember Stored(const std::string& name, const std::string& plain) {
+  RawMember m;
+  m.name = name;
+  m.plain = plain;
+  m.data = plain;
+  return m;
+}
+
+TEST(UnzipSafety, HostileNamesStayInsideTheDestination) {
+  struct Case {
+    const char* name;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {"../evil.txt", 25},      {"/tmp/abs.txt", 25},     {"C:\\win.txt", 25},    {"c:evil.txt", 25},
+      {"a\\..\\..\\bs.txt", 25}, {"ok/../../up.txt", 25}, {"./plain.txt", 0},     {"deep//x.txt", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string archive = Write("h.zip", unzip_test::BuildArchive({Stored(c.name, "data"), Stored("good.txt", "good")}));
+    std::string base = MakeDir("base");
+    std::string out = base + "/dest";
+    unzip_test::Extract b(archive, nullptr, out);
+    EXPECT_EQ(b.Run(), c.expected);
+    EXPECT_EQ(ReadFile(out + "/good.txt"), "good");
+    // Nothing lands beside the destination.
+    std::size_t outside = 0;
+    for (const auto& item : fs::directory_iterator(base)) outside += item.path() != fs::path(out);
+    EXPECT_EQ(outside, 0u);
+  }
+  EXPECT_FALSE(fs::exists("/tmp/abs.txt"));
+}
+
+TEST(UnzipSafety, SymbolicLinksAreNeitherCreatedNorFollowed) {
+  RawMember link = Stored("link", "/etc");
+  link.madeBy = (3 << 8) | 30;
+  link.external = (0120777u << 16);
+  std::string archive = Write("l.zip", unzip_test::BuildArchive({link, Stored("file.txt", "f")}));
+  std::string out = MakeDir("dest");
+  unzip_test::Extract b(archive, nullptr, out);
+  EXPECT_EQ(b.Run(), 25);
+  EXPECT_FALSE(fs::is_symlink(out + "/link"));
+  EXPECT_EQ(ReadFile(out + "/file.txt"), "f");
+
+  // A link already in the destination is not followed when a member's folder goes through it.
+  std::string elsewhere = MakeDir("elsewhere");
+  fs::create_directory_symlink(elsewhere, out + "/via");
+  std::string archive2 = Write("l2.zip", unzip_test::BuildArchive({Stored("via/x.txt", "x")}));
+  unzip_test::Extract b2(archive2, nullptr, out);
+  EXPECT_EQ(b2.Run(), 25);
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+TEST(UnzipSafety, BadCrcRemovesTheMemberAndUnknownMethodSkipsOnlyIt) {
+  RawMember bad = Stored("bad.txt", "the plain text");
+  bad.data[3] ^= 0x20;
+  RawMember odd = Stored("odd.bin", "xx");
+  odd.method = 12;
+  std::string archive = Write("c.zip", unzip_test::BuildArchive({bad, odd, Stored("fine.txt", "fine")}));
+  std::string out = MakeDir("dest");
+  unzip_test::Extract b(archive, nullptr, out);
+  EXPECT_EQ(b.Run(), 39);
+  EXPECT_FALSE(fs::exists(out + "/bad.txt"));
+  EXPECT_FALSE(fs::exists(out + "/odd.bin"));
+  EXPECT_EQ(ReadFile(out + "/fine.txt"), "fine");
+
+  unzip_test::Extract only(archive, "odd.bin fine.txt", MakeDir("dest2"));
+  EXPECT_EQ(only.Run(), 42);
+  auto members = unzip_test::List(archive);
+  ASSERT_EQ(members.size(), 3u);
+  EXPECT_EQ(members[1].method, 12);
+}
+
+TEST(UnzipSafety, EveryTruncationFailsCleanly) {
+  std::string whole = unzip_test::BuildArchive({Stored("one.txt", "first member"), Stored("two.txt", "second")}, "note");
+  // Local headers at 0 and 49, data, the directory, the end record: cut at and around each.
+  for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    std::string archive = Write("t.zip", whole.substr(0, cut));
+    std::int64_t count = -5;
+    int rc = unzip_test::Count(archive, &count);
+    EXPECT_TRUE(rc == 2 || rc == 3) << rc;
+    std::string out = MakeDir("dest");
+    unzip_test::Extract b(archive, nullptr, out);
+    EXPECT_NE(b.Run(), 0);
+    EXPECT_TRUE(unzip_test::TreeFiles(out).empty());
+  }
+  // A directory that points past the data.
+  std::string lying = whole;
+  lying[lying.size() - 22 + 16] = 0x7f;
+  std::int64_t ignored = 0;
+  EXPECT_NE(unzip_test::Count(Write("lie.zip", lying), &ignored), 0);
+}
+
+TEST(UnzipNames, Cp437AndUtf8NamesAndFolderMarks) {
+  RawMember cp = Stored("\x81" "ber.txt", "u");
+  RawMember utf = Stored("\xc3\xa9t\xc3\xa9.txt", "e");
+  utf.flags = 0x0800;
+  RawMember folderByAttribute = Stored("folder", "");
+  folderByAttribute.external = 0x10;
+  RawMember folderBySlash = Stored("unixdir/", "");
+  folderBySlash.madeBy = (3 << 8) | 30;
+  folderBySlash.external = 040755u << 16;
+  std::string archive = Write("n.zip", unzip_test::BuildArchive({cp, utf, folderByAttribute, folderBySlash}));
+  auto members = unzip_test::List(archive);
+  ASSERT_EQ(members.size(), 4u);
+  EXPECT_EQ(members[0].name, "\xc3\xbc" "ber.txt");
+  EXPECT_EQ(members[1].name, "\xc3\xa9t\xc3\xa9.txt");
+  EXPECT_EQ(members[2].attributes & 0x10, 0x10u);
+  EXPECT_EQ(members[3].attributes & 0x10, 0x10u);
+  EXPECT_EQ(members[0].dateTimeText, "06/15/2024  12:30:00");
+  std::string out = MakeDir("dest");
+  unzip_test::Extract b(archive, nullptr, out);
+  ASSERT_EQ(b.Run(), 0);
+  EXPECT_EQ(ReadFile(out + "/\xc3\xbc" "ber.txt"), "u");
+  EXPECT_TRUE(fs::is_directory(out + "/folder"));
+  EXPECT_TRUE(fs::is_directory(out + "/unixdir"));
+}
+
+// --- the rename hook ---
+
+struct HookLog {
+  std::vector<std::string> asked;
+  std::int32_t answer = 0;
+  std::string newTarget;
+};
+
+std::int32_t RecordingRename(ZipRenameRequest* request, void* data) {
+  auto* log = static_cast<HookLog*>(data);
+  log->asked.push_back(request->memberName + " -> " + request->targetPath);
+  if (!log->newTarget.empty()) request->targetPath = log->newTarget;
+  return log->answer;
+}
+
+TEST(UnzipOverwrite, RenameHookDecidesForExistingFiles) {
+  struct Case {
+    const char* label;
+    std::int32_t answer;
+    const char* newName;  // relative to the destination, or an absolute path
+    int expected;
+    const char* keptText;   // a.txt afterwards
+    const char* renamedAs;  // where the member went instead, if anywhere
+  };
+  const std::vector<Case> cases = {
+      {"overwrite", 6, nullptr, 0, "new", nullptr},
+      {"yes to all", 5, nullptr, 0, "new", nullptr},
+      {"skip", 7, nullptr, 49, "old", nullptr},
+      {"no answer", 0, nullptr, 49, "old", nullptr},
+      {"cancel", 2, nullptr, 40, "old", nullptr},
+      {"rename", 6, "renamed.txt", 0, "old", "renamed.txt"},
+      {"rename outside", 6, "/tmp/outside.txt", 25, "old", nullptr},
+  };
+  std::string archive = Write("o.zip", unzip_test::BuildArchive({Stored("a.txt", "new"), Stored("b.txt", "b")}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string out = MakeDir("dest");
+    WriteFile(out + "/a.txt", "old");
+    HookLog log;
+    log.answer = c.answer;
+    if (c.newName) log.newTarget = c.newName[0] == '/' ? c.newName : out + "/" + c.newName;
+    unzip_test::Extract b(archive, nullptr, out);
+    b.b.lpRenameProcEX = RecordingRename;
+    b.b.lpRenameUserData = &log;
+    EXPECT_EQ(b.Run(), c.expected);
+    ASSERT_EQ(log.asked.size(), 1u);
+    EXPECT_EQ(log.asked[0], "a.txt -> " + out + "/a.txt");
+    EXPECT_EQ(ReadFile(out + "/a.txt"), c.keptText);
+    if (c.renamedAs) EXPECT_EQ(ReadFile(out + "/" + c.renamedAs), "new");
+    if (c.expected != 40) EXPECT_EQ(ReadFile(out + "/b.txt"), "b");
+  }
+  EXPECT_FALSE(fs::exists("/tmp/outside.txt"));
+}
+
+TEST(UnzipOverwrite, SkipIsNotReportedWhenSomethingFailed) {
+  RawMember bad = Stored("bad.txt", "plain");
+  bad.data[0] ^= 1;
+  std::string archive = Write("s.zip", unzip_test::BuildArchive({Stored("a.txt", "new"), bad}));
+  std::string out = MakeDir("dest");
+  WriteFile(out + "/a.txt", "old");
+  unzip_test::Extract b(archive, nullptr, out);
+  EXPECT_EQ(b.Run(), 39);  // no hook: the existing file is kept, the CRC error wins
+  EXPECT_EQ(ReadFile(out + "/a.txt"), "old");
+}
+
+std::int32_t StopAtSecond(const char*, std::int32_t, void* data) {
+  return ++*static_cast<int*>(data) >= 2 ? 1 : 0;
+}
+
+TEST(UnzipHooks, MinorStatusStopsTheRequest) {
+  std::vector<RawMember> members;
+  for (int i = 0; i < 50; ++i) members.push_back(Stored("f" + std::to_string(i), std::string(1000, 'a')));
+  std::string archive = Write("m.zip", unzip_test::BuildArchive(members));
+  int calls = 0;
+  unzip_test::Extract b(archive, nullptr, MakeDir("dest"));
+  b.b.lpMinorStatus = StopAtSecond;
+  b.b.lpMinorUserData = &calls;
+  EXPECT_EQ(b.Run(), 40);
+  EXPECT_EQ(calls, 2);
+}
+
+TEST(UnzipRequests, BadRequestsGiveClearCodes) {
+  std::string archive = Write("r.zip", unzip_test::BuildArchive({Stored("a.txt", "a")}));
+  std::string missing = parvel_test::ScratchDir() + "/nowhere.zip";
+  std::string notZip = Write("plain.zip", "this is not an archive at all, just some text");
+  std::int64_t count = 0;
+  EXPECT_EQ(unzip_test::Count(missing, &count), 9);
+  EXPECT_EQ(unzip_test::Count(notZip, &count), 3);
+  unzip_test::Extract quote(archive, "\"a.txt", MakeDir("d1"));
+  EXPECT_EQ(quote.Run(), 47);
+  unzip_test::Extract none(archive, "zzz*", MakeDir("d2"));
+  EXPECT_EQ(none.Run(), 11);
+  UnzipCommandBlock unknown{};
+  unknown.size = sizeof unknown;
+  unknown.Function = 3;
+  unknown.lpszZIPFile = archive.c_str();
+  EXPECT_EQ(RunUnzipCommand(&unknown), 47);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// Helpers of the reading side's tests: running blocks and building small archives by hand.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/zipkit/unzip_command.h"
+
+namespace unzip_test {
+
+// A count request: the result, and the count in *count.
+int Count(const std::string& archive, std::int64_t* count);
+
+// Every member of a listing (count, then one next-member request per member); empty on failure.
+std::vector<UnzipMemberInfo> List(const std::string& archive, int* result = nullptr);
+
+// A function 8 request over the archive, file specification (null for none) and destination, with
+// recurse on; the block points into the request's own copies of the texts.
+struct Extract {
+  Extract(std::string archive, const char* filespec, std::string destination);
+  Extract(const Extract&) = delete;
+  Extract& operator=(const Extract&) = delete;
+  int Run() { return RunUnzipCommand(&b); }
+
+  UnzipCommandBlock b{};
+
+ private:
+  std::string archive_, filespec_, destination_;
+};
+
+// Every regular file below folder, by relative path, with its bytes.
+std::vector<std::pair<std::string, std::string>> TreeFiles(const std::string& folder);
+
+// One member of a hand-made archive.
+struct RawMember {
+  std::string name;           // stored bytes
+  std::string data;           // stored (already compressed) bytes
+  std::uint16_t method = 0;
+  std::uint32_t crc = 0;      // computed from plain when plain is set
+  std::string plain;          // uncompressed bytes (for CRC and size)
+  std::uint16_t flags = 0;
+  std::uint16_t madeBy = 20;  // host in the high byte
+  std::uint32_t external = 0;
+};
+// A one-volume archive of those members with an optional archive comment.
+std::string BuildArchive(const std::vector<RawMember>& members, const std::string& comment = "");
+
+}  // namespace unzip_test
