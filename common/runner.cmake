@@ -24,3 +24,44 @@ parvel_test(parvel_engine_loader_test
 target_compile_definitions(parvel_engine_loader_test PRIVATE
   PARVEL_FAKE_ENGINE_DIR="${PARVEL_FAKE_ENGINE_DIR}")
 add_dependencies(parvel_engine_loader_test ${fake_engine_targets})
+
+# The ZIP command runner: the ten entry functions over the ZIP kit, the listing and its texts.
+add_library(parvel_runner STATIC
+  ${PARVEL_RUNNER_DIR}/zip_command_runner.cpp
+  ${PARVEL_RUNNER_DIR}/zip_listing_text.cpp)
+target_link_libraries(parvel_runner PUBLIC parvel_records parvel_utility zipkit)
+
+add_library(parvel_recording_zip_kit STATIC ${PARVEL_RUNNER_DIR}/testdata/recording_zip_kit.cpp)
+target_link_libraries(parvel_recording_zip_kit PUBLIC parvel_runner)
+
+parvel_test(parvel_runner_test
+  SOURCES
+    ${PARVEL_RUNNER_DIR}/zip_command_runner_test.cpp
+    ${PARVEL_RUNNER_DIR}/zip_listing_text_test.cpp
+  LIBS parvel_recording_zip_kit)
+
+# The archive dispatcher: ZIP and JAR to the runner, every other type to the engine object.
+add_library(parvel_dispatcher STATIC ${PARVEL_RUNNER_DIR}/archive_dispatcher.cpp)
+target_link_libraries(parvel_dispatcher PUBLIC parvel_runner)
+
+parvel_test(parvel_dispatcher_test
+  SOURCES ${PARVEL_RUNNER_DIR}/archive_dispatcher_test.cpp
+  LIBS parvel_dispatcher parvel_recording_zip_kit parvel_engine_loader)
+target_compile_definitions(parvel_dispatcher_test PRIVATE PARVEL_FAKE_ENGINE_DIR="${PARVEL_FAKE_ENGINE_DIR}")
+add_dependencies(parvel_dispatcher_test fake_engine_working)
+
+parvel_test(parvel_runner_kit_test
+  SOURCES ${PARVEL_RUNNER_DIR}/zip_command_runner_kit_test.cpp
+  LIBS parvel_runner)
+
+# The dispatcher over the real engine library of build/suite; skips itself while that is not built.
+parvel_test(parvel_dispatcher_engine_test
+  SOURCES ${PARVEL_RUNNER_DIR}/archive_dispatcher_engine_test.cpp
+  LIBS parvel_dispatcher parvel_engine_loader)
+# The engine's folder is added after this one, so its target is looked for once every folder is read.
+function(parvel_runner_depend_on_engine)
+  if(TARGET ParvelEngine)
+    add_dependencies(parvel_dispatcher_engine_test ParvelEngine)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL parvel_runner_depend_on_engine)
