@@ -1,5 +1,7 @@
 #include "common/ui/gradient_dialog.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -70,6 +72,20 @@ void CParvelOstrelGradientDlg::mouseMoveEvent(QMouseEvent* event) {
     StartClientDrag(m_dragTarget ? *m_dragTarget : *this);
   }
   QDialog::mouseMoveEvent(event);
+}
+
+void CParvelOstrelGradientDlg::SetDefaultButton(QAbstractButton* button) {
+  m_defaultButton = button;
+}
+
+void CParvelOstrelGradientDlg::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_defaultButton && m_defaultButton->isVisible() &&
+      m_defaultButton->isEnabled()) {
+    m_defaultButton->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 QRect CParvelOstrelGradientDlg::FooterRect() const {

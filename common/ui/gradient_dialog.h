@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QPointer>
 
+class QAbstractButton;
+
 #include "common/ui/gradient_background.h"
 
 // The answers of DoModal.
@@ -34,6 +36,8 @@ class CParvelOstrelGradientDlg : public QDialog {
   void SetCaptionDrag(bool on) { m_captionDrag = on; }
   // A resizable dialog may grow; none may shrink below its first size.
   void SetResizable(bool resizable) { m_resizable = resizable; }
+  // The button that Enter presses (the image buttons are no push buttons, so QDialog cannot know it).
+  void SetDefaultButton(QAbstractButton* button);
   // Whether the placement is written when the dialog goes away (on by default).
   void SetKeepsPlacement(bool keeps) { m_keepsPlacement = keeps; }
 
@@ -46,13 +50,15 @@ class CParvelOstrelGradientDlg : public QDialog {
   QString m_footerText;
 
  protected:
-  // Runs once, when the dialog is first shown; derived dialogs call the base first.
+  // Runs once, when the dialog is first shown. Derived dialogs fill their controls, then call the base,
+  // which takes the size they reach as the smallest.
   virtual void OnInitDialog();
 
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QRect FooterRect() const;
@@ -66,5 +72,6 @@ class CParvelOstrelGradientDlg : public QDialog {
   bool m_captionDrag = true;
   QPointer<QWidget> m_dragTarget;
   QPointer<QWidget> m_footerAnchor;
+  QPointer<QAbstractButton> m_defaultButton;
   QFont m_dialogFont;
 };

@@ -8,9 +8,24 @@
 
 namespace parvel_ui {
 
+namespace {
+
+std::string& ProgramKey() {
+  static std::string key;
+  return key;
+}
+
+}  // namespace
+
+void SetProgramKey(const std::string& keyBelowCurrentUser) {
+  ProgramKey() = keyBelowCurrentUser;
+}
+
 std::string ProfileKey() {
-  return std::string(registry::kCurrentUser) + "\\Software\\" + kProfileCompany + "\\" +
-         QCoreApplication::applicationName().toStdString();
+  const std::string below = ProgramKey().empty() ? std::string("Software\\") + kProfileCompany + "\\" +
+                                                       QCoreApplication::applicationName().toStdString()
+                                                 : ProgramKey();
+  return std::string(registry::kCurrentUser) + "\\" + below;
 }
 
 std::string ProfileSectionKey(const std::string& section) {

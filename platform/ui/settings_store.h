@@ -10,7 +10,10 @@ namespace parvel_ui {
 // The company part of every program's key, as the programs set it at start.
 constexpr const char* kProfileCompany = "Parvel";
 
-// HKEY_CURRENT_USER\Software\Parvel\ followed by the application name (QCoreApplication's).
+// The program's key: HKEY_CURRENT_USER\ and the key set here ("Software\Parvel\Parvel Quendar v10", the
+// same the program's options store uses), or, until one is set, Software\Parvel\ and the application
+// name (QCoreApplication's).
+void SetProgramKey(const std::string& keyBelowCurrentUser);
 std::string ProfileKey();
 // The full key path of a section of the profile.
 std::string ProfileSectionKey(const std::string& section);

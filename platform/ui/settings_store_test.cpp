@@ -33,6 +33,13 @@ TEST_F(SettingsStoreTest, ValuesLiveUnderTheProgramsKeyInTheRegistryStore) {
   EXPECT_EQ(GetProfileInt("Settings", "Negative", 0), -2);
 }
 
+TEST_F(SettingsStoreTest, ProgramKeyCanBeSetToTheOptionsStoresKey) {
+  SetProgramKey("Software\\Parvel\\Parvel Quendar v10");
+  EXPECT_EQ(ProfileSectionKey("Settings"), "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Settings");
+  SetProgramKey("");
+  EXPECT_EQ(ProfileKey(), "HKEY_CURRENT_USER\\Software\\Parvel\\Settings Test");
+}
+
 TEST_F(SettingsStoreTest, MissingOrMistypedValuesGiveTheDefault) {
   EXPECT_EQ(GetProfileInt("Settings", "Nothing", 7), 7);
   EXPECT_EQ(GetProfileString("Settings", "Nothing", "none"), "none");
