@@ -194,7 +194,7 @@ std::string WithoutTrailingSlashes(std::string path) {
 
 std::string MakeTempFolder(bool /*create*/) {
   const char* base = getenv("TMPDIR");
-  std::string pattern = WithoutTrailingSlashes(base && *base ? base : "/tmp");
+  std::string pattern = WithoutTrailingSlashes(base && *base == '/' ? base : "/tmp");
   if (pattern != "/") pattern += '/';
   pattern += "parvel-XXXXXX";
   if (!mkdtemp(pattern.data())) return "";
