@@ -97,7 +97,9 @@ TEST(UnzipPeers, ListsExtractsAndTestsWhatEachPeerWrites) {
         EXPECT_EQ(m.uncompressedSize, 300000u);
         EXPECT_EQ((m.attributes & kUnzipMemberEncrypted) != 0, c.password != nullptr);
       }
-      if (!m.name.empty() && m.name.back() == '/') EXPECT_TRUE(m.attributes & 0x10) << m.name;
+      if (!m.name.empty() && m.name.back() == '/') {
+        EXPECT_TRUE(m.attributes & 0x10) << m.name;
+      }
     }
     EXPECT_TRUE(sawBig);
 
@@ -414,8 +416,12 @@ TEST(UnzipOverwrite, RenameHookDecidesForExistingFiles) {
     ASSERT_EQ(log.asked.size(), 1u);
     EXPECT_EQ(log.asked[0], "a.txt -> " + out + "/a.txt");
     EXPECT_EQ(ReadFile(out + "/a.txt"), c.keptText);
-    if (c.renamedAs) EXPECT_EQ(ReadFile(out + "/" + c.renamedAs), "new");
-    if (c.expected != 40) EXPECT_EQ(ReadFile(out + "/b.txt"), "b");
+    if (c.renamedAs) {
+      EXPECT_EQ(ReadFile(out + "/" + c.renamedAs), "new");
+    }
+    if (c.expected != 40) {
+      EXPECT_EQ(ReadFile(out + "/b.txt"), "b");
+    }
   }
   EXPECT_FALSE(fs::exists("/tmp/outside.txt"));
 }

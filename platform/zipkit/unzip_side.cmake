@@ -22,3 +22,9 @@ parvel_test(zipkit_unzip_test
     ${CMAKE_CURRENT_LIST_DIR}/unzip_command_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/unzip_test_support.cpp
   LIBS zipkit_unzip)
+
+parvel_test(zipkit_unzip_parts_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/unzip_filespec_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/unzip_decoders_test.cpp
+  LIBS zipkit_unzip)

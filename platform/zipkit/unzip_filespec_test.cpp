@@ -1,0 +1,80 @@
+#include "platform/zipkit/unzip_filespec.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/zipkit/unzip_extract.h"
+
+namespace {
+
+TEST(UnzipFileSpec, SelectsMembersByTheGrammar) {
+  struct Case {
+    const char* spec;
+    bool recurse;
+    const char* name;
+    bool selected;
+  };
+  const Case cases[] = {
+      {nullptr, false, "any/thing", true},
+      {"   ", false, "x", true},
+      {"*.*", false, "deep/down/file", true},
+      {"*.txt", false, "a.txt", true},
+      {"*.txt", false, "dir/a.txt", false},
+      {"*.txt", true, "dir/a.txt", true},
+      {"dir/*", false, "dir/a.txt", true},
+      {"dir/*", false, "dir/sub/a.txt", false},
+      {"?.txt", false, "ab.txt", false},
+      {"a.txt b.txt", false, "b.txt", true},
+      {"a.txt b.txt", false, "c.txt", false},
+      {"\"name with blanks, comma.txt\"", false, "name with blanks, comma.txt", true},
+      {"name with blanks", false, "name with blanks", false},
+      {"\"star*.txt\"", false, "starry.txt", false},
+      {"\"star*.txt\"", false, "star*.txt", true},
+      {"\"*.*\"", false, "a.b", false},
+      {"docs", true, "docs/readme", true},
+      {"docs", false, "docs/readme", false},
+      {"docs/", true, "docs/", true},
+      {"A.TXT", false, "a.txt", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.spec ? c.spec : "(null)") + " / " + c.name);
+    UnzipFileSpec spec;
+    ASSERT_TRUE(spec.Parse(c.spec, c.recurse));
+    EXPECT_EQ(spec.Matches(c.name), c.selected);
+  }
+  UnzipFileSpec open;
+  EXPECT_FALSE(open.Parse("\"unterminated", false));
+}
+
+TEST(UnzipFileSpec, WildcardsStayLinearOnHostilePatterns) {
+  std::string name(5000, 'a');
+  EXPECT_FALSE(UnzipWildcardMatch("*a*a*a*a*a*a*a*a*a*a*b", name, true));
+  EXPECT_TRUE(UnzipWildcardMatch("*a*a*a*a*a*a*a*a*a*a*", name, true));
+}
+
+TEST(UnzipSafePath, RefusesEveryWayOut) {
+  struct Case {
+    const char* name;
+    bool flatten;
+    const char* path;  // joined with '|', null when refused
+  };
+  const Case cases[] = {
+      {"a/b/c.txt", false, "a|b|c.txt"}, {"a/b/c.txt", true, "c.txt"},  {"./a//b", false, "a|b"},
+      {"a\\b.txt", false, "a|b.txt"},    {"../x", false, nullptr},     {"a/../../x", false, nullptr},
+      {"/etc/passwd", false, nullptr},   {"\\\\server\\share", false, nullptr}, {"C:x", false, nullptr},
+      {"..\\x", false, nullptr},         {"", false, nullptr},         {"./", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> parts;
+    bool ok = SafeMemberPath(c.name, c.flatten, &parts);
+    ASSERT_EQ(ok, c.path != nullptr);
+    if (!ok) continue;
+    std::string joined;
+    for (const std::string& p : parts) joined += (joined.empty() ? "" : "|") + p;
+    EXPECT_EQ(joined, c.path);
+  }
+  std::vector<std::string> parts;
+  EXPECT_FALSE(SafeMemberPath(std::string("a\0b", 3), false, &parts));
+}
+
+}  // namespace
