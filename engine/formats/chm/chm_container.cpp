@@ -22,7 +22,8 @@ constexpr std::uint64_t kLzxExpansionSlack = 65536;
 const char kTransformId[] = "{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}";
 
 std::uint32_t U32(const std::uint8_t* p) {
-  return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+  return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+         (std::uint32_t{p[3]} << 24);
 }
 std::uint64_t U64(const std::uint8_t* p) { return U32(p) | (std::uint64_t{U32(p + 4)} << 32); }
 std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
@@ -109,8 +110,13 @@ bool CChmContainer::ParseDirectory(std::uint64_t directoryOffset) {
     return false;
   }
   std::vector<std::uint8_t> chunk(chunkSize);
-  std::uint32_t index = firstListing < chunkCount ? firstListing : 0;
-  // At most as many chunks as the directory holds: a chain that loops ends there.
+  // The listing chain starts at chunk 0 in the usual layout (index chunks follow the listing), and
+  // chmcmd's first-listing field can be off by one there; only when chunk 0 is not a listing chunk
+  // is that field followed.
+  std::uint32_t index = 0;
+  if (!ReadAt(chunksStart, chunk.data(), chunkSize)) return false;
+  if (std::memcmp(chunk.data(), "PMGL", 4) != 0 && firstListing < chunkCount) index = firstListing;
+  // A chain longer than the directory loops: damaged.
   for (std::uint32_t visited = 0; visited < chunkCount; ++visited) {
     if (!ReadAt(chunksStart + std::uint64_t{chunkSize} * index, chunk.data(), chunkSize) ||
         !ParseChunk(chunk)) {
@@ -121,7 +127,7 @@ bool CChmContainer::ParseDirectory(std::uint64_t directoryOffset) {
     if (next < 0 || static_cast<std::uint32_t>(next) >= chunkCount) return false;
     index = static_cast<std::uint32_t>(next);
   }
-  return true;
+  return false;
 }
 
 bool CChmContainer::ParseChunk(const std::vector<std::uint8_t>& chunk) {
@@ -171,7 +177,8 @@ void CChmContainer::ReadSections() {
     pos += 2;
     if ((bytes.size() - pos) / 2 < units) return;
     Section section;
-    for (std::size_t u = 0; u + 1 < units; ++u) section.name.push_back(static_cast<char>(bytes[pos + 2 * u]));
+    for (std::size_t u = 0; u + 1 < units; ++u)
+      section.name.push_back(static_cast<char>(bytes[pos + 2 * u]));
     pos += 2 * units;
     section.compressed = section.name == "MSCompressed";
     if (i > 0) {
@@ -184,7 +191,8 @@ void CChmContainer::ReadSections() {
   haveSections_ = true;
 }
 
-int CChmContainer::ReadStored(const ChmDirectoryEntry& entry, std::vector<std::uint8_t>& bytes) const {
+int CChmContainer::ReadStored(const ChmDirectoryEntry& entry,
+                              std::vector<std::uint8_t>& bytes) const {
   std::uint64_t base = contentOffset_;
   if (haveSections_) {
     if (entry.section >= sections_.size() || sections_[entry.section].offset > fileSize_) return -1;
@@ -205,8 +213,9 @@ bool CChmContainer::DecodeSection(Section& section, std::uint64_t neededLength) 
   std::vector<std::uint8_t> resetTable;
   std::vector<std::uint8_t> content;
   const ChmDirectoryEntry* controlEntry = Find(StoragePath(section.name, "ControlData"));
-  const ChmDirectoryEntry* tableEntry = Find(StoragePath(
-      section.name, (std::string("Transform/") + kTransformId + "/InstanceData/ResetTable").c_str()));
+  const ChmDirectoryEntry* tableEntry = Find(
+      StoragePath(section.name,
+                  (std::string("Transform/") + kTransformId + "/InstanceData/ResetTable").c_str()));
   const ChmDirectoryEntry* contentEntry = Find(StoragePath(section.name, "Content"));
   for (const ChmDirectoryEntry* entry : {controlEntry, tableEntry, contentEntry}) {
     if (entry == nullptr || entry->section != 0) return false;
@@ -236,8 +245,9 @@ bool CChmContainer::DecodeSection(Section& section, std::uint64_t neededLength) 
     return false;
   }
   if (lzx_.Init(windowBits) != LzxResult::Ok ||
-      lzx_.Decompress(content.data(), static_cast<std::size_t>(compressedLength), section.image.data(),
-                      section.image.size(), static_cast<std::size_t>(resetInterval)) != LzxResult::Ok) {
+      lzx_.Decompress(content.data(), static_cast<std::size_t>(compressedLength),
+                      section.image.data(), section.image.size(),
+                      static_cast<std::size_t>(resetInterval)) != LzxResult::Ok) {
     section.image.clear();
     return false;
   }
@@ -263,9 +273,11 @@ int CChmContainer::ReadEntry(const ChmDirectoryEntry& entry, std::vector<std::ui
       }
     }
     section.decoded = true;
-    if (!DecodeSection(section, needed)) section.image.clear();
+    section.usable = DecodeSection(section, needed);
+    if (!section.usable) section.image.clear();
   }
-  if (entry.offset > section.image.size() || entry.length > section.image.size() - entry.offset) {
+  if (!section.usable || entry.offset > section.image.size() ||
+      entry.length > section.image.size() - entry.offset) {
     return -1;
   }
   const auto first = section.image.begin() + static_cast<std::ptrdiff_t>(entry.offset);
@@ -273,7 +285,8 @@ int CChmContainer::ReadEntry(const ChmDirectoryEntry& entry, std::vector<std::ui
   return 0;
 }
 
-int ReadChmEntry(const std::string& path, const std::string& name, std::vector<std::uint8_t>& bytes) {
+int ReadChmEntry(const std::string& path, const std::string& name,
+                 std::vector<std::uint8_t>& bytes) {
   CChmContainer container;
   if (container.Open(path) != ChmOpen::kOk) return -1;
   return container.ReadEntry(name, bytes);

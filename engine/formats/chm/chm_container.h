@@ -18,8 +18,8 @@ struct ChmDirectoryEntry {
 
 namespace ChmOpen {
 inline constexpr int kOk = 0;
-inline constexpr int kCannotOpen = 1;    // not a readable file
-inline constexpr int kNoDirectory = 2;   // readable, but no directory could be parsed from it
+inline constexpr int kCannotOpen = 1;   // not a readable file
+inline constexpr int kNoDirectory = 2;  // readable, but no directory could be parsed from it
 }  // namespace ChmOpen
 
 class CChmContainer {
@@ -45,7 +45,8 @@ class CChmContainer {
     std::string name;
     std::uint64_t offset = 0;  // in the uncompressed content area
     bool compressed = false;
-    bool decoded = false;
+    bool decoded = false;  // tried; image holds the result when usable
+    bool usable = false;
     std::vector<std::uint8_t> image;
   };
 
@@ -68,4 +69,5 @@ class CChmContainer {
 
 // Reads one named entry of a compiled-help file ("/topic.html") into memory: 0, or -1 when the file
 // or the entry cannot be read.
-int ReadChmEntry(const std::string& path, const std::string& name, std::vector<std::uint8_t>& bytes);
+int ReadChmEntry(const std::string& path, const std::string& name,
+                 std::vector<std::uint8_t>& bytes);

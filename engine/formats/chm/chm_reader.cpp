@@ -63,8 +63,9 @@ std::int32_t CChmReader::List(const std::string& path, ArchiveItemVector& items,
     if (callback_ != nullptr) {
       const std::string text = FoundItemText(entry.name);
       std::int32_t answer = 0;
-      if (callback_(OperationCode::FoundItem, text.c_str(), static_cast<std::int32_t>(100 * i / base),
-                    nullptr, nullptr, 0, 0, nullptr, nullptr, &answer) != 0) {
+      if (callback_(OperationCode::FoundItem, text.c_str(),
+                    static_cast<std::int32_t>(100 * i / base), nullptr, nullptr, 0, 0, nullptr,
+                    nullptr, &answer) != 0) {
         break;
       }
     }
@@ -105,7 +106,8 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool 
   for (const ChmDirectoryEntry& entry : container.Entries()) {
     if (!IsExtractable(entry.name)) continue;
     const std::string itemPath = entry.name.substr(1);
-    // A test reads every entry and touches no folder; an extraction looks at the selected ones only.
+    // A test reads every entry and touches no folder; an extraction looks at the selected ones
+    // only.
     if (!test && !SelectionTakesItem(request.selection, itemPath, request.recreateFolders,
                                      request.recurse)) {
       continue;

@@ -11,7 +11,8 @@
 class CChmReader : public CFormatReader {
  public:
   std::int32_t Open(const std::string& path, std::uint32_t& count) override;
-  std::int32_t List(const std::string& path, ArchiveItemVector& items, std::uint32_t& count) override;
+  std::int32_t List(const std::string& path, ArchiveItemVector& items,
+                    std::uint32_t& count) override;
   std::int32_t Test(const std::string& path) override;
   std::int32_t Extract(const FormatExtractRequest& request) override;
   std::int32_t GetInfo(const std::string& path, ArchiveInfoRecord& statistics,

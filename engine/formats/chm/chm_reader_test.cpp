@@ -17,25 +17,30 @@ using parvel_test::MakeDir;
 using parvel_test::ReadFile;
 using parvel_test::WriteFile;
 
-// Sources of the help file: topics in two folders, a binary image, and a text long enough for
-// about ten of the compiler's 64 KiB reset intervals.
+// Sources of the help file: topics in two folders, a binary image, a text long enough for about ten
+// of the compiler's 64 KiB reset intervals, and enough notes for several directory chunks.
 std::map<std::string, std::string> Sources() {
   std::map<std::string, std::string> files;
-  files["index.html"] = "<html><head><title>Start</title></head><body><a href=\"topics/b.html\">b</a>"
-                        "<img src=\"images/logo.png\"></body></html>\n";
+  files["index.html"] =
+      "<html><head><title>Start</title></head><body><a href=\"topics/b.html\">b</a>"
+      "<img src=\"images/logo.png\"></body></html>\n";
   files["topics/b.html"] = "<html><body>B</body></html>\n";
   files["topics/deeper/c.htm"] = std::string(3000, 'c') + "\n";
   std::minstd_rand random(42);
   std::string image;
   for (int i = 0; i < 9000; ++i) image.push_back(static_cast<char>(random()));
   files["images/logo.png"] = image;
-  static const char* const kWords[] = {"compiled ", "help ", "topic ", "index ", "window\n", "reset "};
+  static const char* const kWords[] = {"compiled ", "help ",    "topic ",
+                                       "index ",    "window\n", "reset "};
   std::string text;
   while (text.size() < 650000) {
     text += kWords[random() % 6];
     text += std::to_string(random() % 5000);
   }
   files["manual.txt"] = text;
+  for (int i = 0; i < 300; ++i) {
+    files["notes/a_note_with_a_rather_long_name_" + std::to_string(i) + ".txt"] = std::to_string(i);
+  }
   return files;
 }
 
@@ -43,7 +48,8 @@ std::map<std::string, std::string> Sources() {
 const std::string& Fixture() {
   static const std::string path = [] {
     const std::string dir = MakeDir("help-src");
-    std::string project = "[OPTIONS]\nCompiled file=help.chm\nDefault topic=index.html\nTitle=Help\n\n[FILES]\n";
+    std::string project =
+        "[OPTIONS]\nCompiled file=help.chm\nDefault topic=index.html\nTitle=Help\n\n[FILES]\n";
     for (const auto& [name, bytes] : Sources()) {
       fs::create_directories(fs::path(dir) / fs::path(name).parent_path());
       WriteFile(dir + "/" + name, bytes);
@@ -102,6 +108,8 @@ TEST(ChmReader, ExtractsEveryCompiledFileByteForByte) {
   std::uint32_t count = 0;
   ASSERT_EQ(reader.Open(Fixture(), count), 0);
   EXPECT_GT(count, Sources().size());
+  const std::string bytes = ReadFile(Fixture());
+  EXPECT_GT(bytes[bytes.find("ITSP") + 44], 2) << "the directory should span several chunks";
   const std::string out = MakeDir("out");
   ASSERT_EQ(Extract(Fixture(), out, nullptr, true, true, 0), 0);
   for (const auto& [name, bytes] : Sources()) {
@@ -183,7 +191,10 @@ TEST(ChmReader, ExtractsTheSelectedEntriesOnly) {
       {"without folders", Selection({"topics/deeper/c.htm"}), false, false, {"c.htm"}},
       {"ignoring case", Selection({"INDEX.HTML"}), true, false, {"index.html"}},
       {"pattern in the top folder", Selection({"*.html"}), true, false, {"index.html"}},
-      {"pattern in every folder", Selection({"*.htm*"}), true, true,
+      {"pattern in every folder",
+       Selection({"*.htm*"}),
+       true,
+       true,
        {"index.html", "topics/b.html", "topics/deeper/c.htm"}},
   };
   for (const SelectionCase& c : cases) {
@@ -197,8 +208,8 @@ TEST(ChmReader, ExtractsTheSelectedEntriesOnly) {
 
 std::int32_t g_answer = 0;
 std::int32_t g_result = 0;
-std::int32_t Answer(std::uint32_t code, const char*, std::int32_t, void*, void*, std::int32_t, std::int32_t,
-                    std::string*, std::string*, std::int32_t* answer) {
+std::int32_t Answer(std::uint32_t code, const char*, std::int32_t, void*, void*, std::int32_t,
+                    std::int32_t, std::string*, std::string*, std::int32_t* answer) {
   if (code == OperationCode::EngineOverwrite) *answer = g_answer;
   return g_result;
 }
@@ -271,8 +282,8 @@ std::string Enlarged(const std::string& name, const std::string& entry, int fiel
 struct DamageCase {
   const char* name;
   std::string path;
-  std::int32_t test;       // result of a test
-  std::size_t listed;      // 0: lists nothing; 1: lists the entries
+  std::int32_t test;   // result of a test
+  std::size_t listed;  // 0: lists nothing; 1: lists the entries
 };
 
 TEST(ChmReader, DamagedFilesFailInsteadOfGivingWrongBytes) {
@@ -328,7 +339,8 @@ TEST(ChmReader, NamesThatWouldLeaveTheDestinationAreRefused) {
   fs::create_directories(out);
   EXPECT_EQ(Extract(path, out, nullptr, true, true, 0), 1);
   EXPECT_FALSE(fs::exists(root + "/xy.html"));
-  EXPECT_TRUE(ReadFile(out + "/topics/b.html") == Sources().at("topics/b.html"));  // the rest is written
+  EXPECT_TRUE(ReadFile(out + "/topics/b.html") ==
+              Sources().at("topics/b.html"));  // the rest is written
 }
 
 }  // namespace

@@ -134,7 +134,8 @@ bool CLzxDecoder::ReadBlockHeader(CLzxBitReader& reader) {
       if (!reader.ReadBytes(raw, sizeof raw)) return false;
       for (int i = 0; i < 3; ++i) {
         repeated_[i] = raw[4 * i] | (std::uint32_t{raw[4 * i + 1]} << 8) |
-                       (std::uint32_t{raw[4 * i + 2]} << 16) | (std::uint32_t{raw[4 * i + 3]} << 24);
+                       (std::uint32_t{raw[4 * i + 2]} << 16) |
+                       (std::uint32_t{raw[4 * i + 3]} << 24);
       }
       return true;
     }

@@ -15,9 +15,10 @@
 namespace LzxResult {
 inline constexpr int Ok = 0;
 inline constexpr int BadWindowBits = 1;  // Init
-inline constexpr int BadLayout = 1;      // Decompress: frames that do not fit the window or the reset interval
-inline constexpr int IllegalData = 2;    // Decompress
-inline constexpr int NoMemory = 3;       // Init
+inline constexpr int BadLayout =
+    1;  // Decompress: frames that do not fit the window or the reset interval
+inline constexpr int IllegalData = 2;  // Decompress
+inline constexpr int NoMemory = 3;     // Init
 }  // namespace LzxResult
 
 class CLzxDecoder {

@@ -1,7 +1,7 @@
 // A small LZX encoder for the decoder's tests: greedy matches with the three repeated offsets,
-// flat canonical codes, verbatim, aligned-offset or uncompressed blocks, frame alignment, resets and
-// call translation. It makes streams of every shape the decoder must read, which the one peer tool
-// (a help compiler with fixed parameters) cannot.
+// flat canonical codes, verbatim, aligned-offset or uncompressed blocks, frame alignment, resets
+// and call translation. It makes streams of every shape the decoder must read, which the one peer
+// tool (a help compiler with fixed parameters) cannot.
 #pragma once
 
 #include <cstddef>
