@@ -64,7 +64,7 @@ int MemberFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t n
     std::lock_guard<std::mutex> lock(mutex_);
     if (!tried_) {
       tried_ = true;
-      fd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+      fd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd_ < 0) openError_ = errno;
     }
     if (fd_ < 0) return openError_;

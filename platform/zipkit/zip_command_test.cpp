@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/zipkit/unzip_command.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -79,6 +80,29 @@ bool SevenZipExtracts(const std::string& archive, const std::string& password, c
   return RunTool({"7zz", "x", "-y", "-p" + password, "-o" + dest, archive}, &out) == 0;
 }
 
+// Extracts every member with our reading side.
+int OurExtract(const std::string& archive, const std::string& password, const std::string& dest) {
+  UnzipCommandBlock b{};
+  b.size = sizeof b;
+  b.Function = UnzipFunction::Extract;
+  b.lpszZIPFile = archive.c_str();
+  b.lpszDestination = dest.c_str();
+  b.recurseFlag = 1;
+  b.quietFlag = 1;
+  if (!password.empty()) {
+    b.decryptFlag = 1;
+    b.lpszDecryptCode = password.c_str();
+  }
+  return RunUnzipCommand(&b);
+}
+
+std::vector<std::string> FolderListing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class ZipCommand : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -130,6 +154,9 @@ TEST_F(ZipCommand, EveryMethodAndCipherIsReadByThePeers) {
     const std::string dest = MakeDir(std::string("x7-") + std::to_string(c.compFactor) + "-" + std::to_string(c.cipher));
     ASSERT_TRUE(SevenZipExtracts(archive_, password, dest));
     EXPECT_EQ(Tree(dest), Tree(src_));
+    const std::string ours = MakeDir(std::string("x-") + std::to_string(c.compFactor) + "-" + std::to_string(c.cipher));
+    ASSERT_EQ(OurExtract(archive_, password, ours), 0);
+    EXPECT_EQ(Tree(ours), Tree(src_));
     if (c.cipher < 2 && HaveTool("unzip")) {  // Info-ZIP unzip has no AES
       EXPECT_EQ(RunTool({"unzip", "-tq", "-P", password, archive_}, &log), 0) << log;
     }
@@ -327,6 +354,14 @@ TEST_F(ZipCommand, SplitVolumesAreReadByThePeers) {
   const std::string dest = MakeDir("xs");
   ASSERT_EQ(RunTool({"unzip", "-q", out_ + "/joined.zip", "-d", dest}, &log), 0) << log;
   EXPECT_EQ(Tree(dest), Tree(src_));
+  const std::string ours = MakeDir("xs-ours");
+  ASSERT_EQ(OurExtract(archive_, "", ours), 0);
+  EXPECT_EQ(Tree(ours), Tree(src_));
+
+  // Rewriting the set (here a delete) gives one file and takes the old volumes away.
+  ASSERT_EQ(Zip(Block(ZipFunction::Delete, archive_, "tiny")), 0);
+  EXPECT_EQ(FolderListing(out_), (std::vector<std::string>{"a.zip", "joined.zip"}));
+  EXPECT_EQ(RunTool({"unzip", "-tq", archive_}, &log), 0) << log;
 
   // A set that fits in one volume is a plain archive for every reader.
   fs::remove_all(out_);
@@ -394,12 +429,6 @@ std::int32_t Major(const char*, std::int32_t percent, void* data) {
   return 0;
 }
 
-std::vector<std::string> FolderListing(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST_F(ZipCommand, HooksReportEveryMemberAndACancelLeavesTheArchiveAsItWas) {
   ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/tiny")), 0);
@@ -466,6 +495,21 @@ TEST_F(ZipCommand, MissingFilesAreReportedAndTheRestAdded) {
   PARVEL_REQUIRE_TOOL("python3");
   EXPECT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/gone.txt " + src_ + "/tiny")), 9);
   EXPECT_EQ(PythonNames(archive_), "tiny\n");
+}
+
+TEST_F(ZipCommand, LinksToFilesAreFollowedAndLinkedFoldersAreNot) {
+  PARVEL_REQUIRE_TOOL("python3");
+  ASSERT_EQ(symlink((src_ + "/tiny").c_str(), (src_ + "/link-to-tiny").c_str()), 0);
+  ASSERT_EQ(symlink(src_.c_str(), (src_ + "/sub/loop").c_str()), 0);
+  ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/*.*")), 0);
+  std::string out;
+  ASSERT_EQ(RunTool({"python3", "-c",
+                     "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\n"
+                     "print(len(z.namelist()), z.read('link-to-tiny').decode())",
+                     archive_},
+                    &out),
+            0);
+  EXPECT_EQ(out, "7 hi\n");
 }
 
 TEST_F(ZipCommand, TheArchiveIsNeverAddedToItself) {

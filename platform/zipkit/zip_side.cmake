@@ -17,5 +17,6 @@ parvel_test(zipkit_zip_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/deflate64_encoder_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zip_writer_items_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zip_writer_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zip_command_test.cpp
   LIBS zipkit_zip)

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -14,6 +16,7 @@
 namespace zipkit {
 namespace {
 
+constexpr const char* kSearchingText = "Searching files...";
 constexpr const char* kAddingText = "Adding files...";
 constexpr const char* kDeletingText = "Deleting files...";
 constexpr const char* kCommentText = "Writing comment...";
@@ -23,6 +26,7 @@ struct Existing {
   bool present = false;
   struct stat info {};
   std::unique_ptr<zipfmt::ZipSource> source;
+  std::vector<std::string> volumes;  // its files, the last one the archive itself
   zipfmt::CentralDirectory directory;
 };
 
@@ -34,7 +38,7 @@ int LoadExisting(const std::string& path, Existing* out) {
   if (!S_ISREG(out->info.st_mode)) return 29;
   out->present = true;
   std::string missing;
-  if (int r = OpenArchiveSource(path, &out->source, &missing)) return r;
+  if (int r = OpenArchiveSource(path, &out->source, &missing, &out->volumes)) return r;
   return zipfmt::ReadCentralDirectory(*out->source, &out->directory);
 }
 
@@ -76,16 +80,12 @@ int WritePlan(const ZipCommandBlock& block, const std::string& path, const Exist
     zipfmt::Put32(marker, zipfmt::kSingleSegmentMarker);
     if (int r = sink->Patch(0, 0, marker)) return r;
   }
-  const std::uint32_t oldVolumes = old.present ? old.source->VolumeCount() : 1;
-  const std::uint32_t newVolumes = sink->Disk() + 1;
+  std::vector<std::string> kept;
+  for (std::uint32_t i = 0, n = sink->Disk() + 1; i < n; ++i) kept.push_back(VolumeName(path, i, n));
   if (int r = sink->Commit()) return r;
   // Volumes of the old set that the new archive no longer has would only mislead readers.
-  for (std::uint32_t i = 0; i + 1 < oldVolumes; ++i) {
-    const std::string name = VolumeName(path, i, oldVolumes);
-    bool reused = false;
-    for (std::uint32_t j = 0; j + 1 < newVolumes; ++j) reused |= VolumeName(path, j, newVolumes) == name;
-    if (!reused) unlink(name.c_str());
-  }
+  for (const auto& v : old.volumes)
+    if (std::find(kept.begin(), kept.end(), v) == kept.end()) unlink(v.c_str());
   progress.Advance(0);
   return 0;
 }
@@ -110,7 +110,18 @@ int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
   }
   if (!old.present && request.function != ZipFunction::Add) return 9;
 
-  ItemScan scan = ScanItems(request.items, request.itemOptions);
+  // Walking a large tree takes a while: the hooks keep running meanwhile.
+  ItemOptions itemOptions = request.itemOptions;
+  auto lastHook = std::chrono::steady_clock::now();
+  itemOptions.onFolder = [&](const std::string& folder) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastHook < std::chrono::milliseconds(50)) return false;
+    lastHook = now;
+    return (block.lpMajorStatus && block.lpMajorStatus(kSearchingText, 0, block.lpMajorUserData) != 0) ||
+           (block.lpMinorStatus && block.lpMinorStatus(folder.c_str(), 0, block.lpMinorUserData) != 0);
+  };
+  ItemScan scan = ScanItems(request.items, itemOptions);
+  if (scan.stopped) return 40;
   int skipCode = scan.missing.empty() && scan.unreadable.empty() ? 0 : scan.missing.empty() ? 29 : 9;
   std::map<std::string, const zipfmt::CentralEntry*> byName;
   for (const auto& e : old.directory.entries) byName.emplace(e.name, &e);

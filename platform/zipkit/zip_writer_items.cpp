@@ -7,6 +7,8 @@
 #include <memory>
 #include <set>
 
+#include "platform/zipkit/unzip_filespec.h"
+
 namespace zipkit {
 namespace {
 
@@ -88,6 +90,10 @@ class Scanner {
   }
 
   void Walk(const std::string& dir, const std::string& pattern, bool recurse) {
+    if (out_->stopped || (options_.onFolder && options_.onFolder(dir))) {
+      out_->stopped = true;
+      return;
+    }
     struct CloseDir {
       void operator()(DIR* d) const { closedir(d); }
     };
@@ -176,31 +182,14 @@ std::vector<std::string> SplitItemList(const char* list) {
 }
 
 bool MatchesWildcard(const std::string& pattern, const std::string& name) {
-  if (pattern == "*.*" || pattern == "*") return true;
-  // Iterative glob with backtracking to the last '*'.
-  std::size_t p = 0, n = 0, starP = std::string::npos, starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      starP = p++;
-      starN = n;
-    } else if (starP != std::string::npos) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
+  return pattern == "*.*" || UnzipWildcardMatch(pattern, name, true);
 }
 
 ItemScan ScanItems(const std::vector<std::string>& items, const ItemOptions& options) {
   ItemScan scan;
   Scanner scanner(options, &scan);
-  for (const auto& item : items) scanner.Item(item);
+  for (const auto& item : items)
+    if (!scan.stopped) scanner.Item(item);
   return scan;
 }
 

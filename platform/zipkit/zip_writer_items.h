@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,15 @@ struct ItemOptions {
   bool relative = false;        // names relative to the item's folder
   bool directoryEntries = false;
   std::vector<std::string> includeOnly;  // relative to the item's folder; empty: no filter
+  // Called for every folder walked (a large tree takes a while); true stops the scan.
+  std::function<bool(const std::string& folder)> onFolder;
 };
 
 struct ItemScan {
   std::vector<SourceFile> files;  // in a stable order (items in order, folders sorted by name)
   std::vector<std::string> missing;     // items (or include entries) that name nothing
   std::vector<std::string> unreadable;  // folders that could not be listed
+  bool stopped = false;                 // onFolder asked to stop
 };
 
 ItemScan ScanItems(const std::vector<std::string>& items, const ItemOptions& options);
