@@ -40,10 +40,12 @@ QGroupBox* BoldGroup(const QString& title) {
   return group;
 }
 
-// Children of a bold group box keep the normal font.
+// Children of a bold group box keep the normal weight (set explicitly, or they inherit the bold).
 template <typename Widget>
 Widget* Plain(Widget* widget) {
-  widget->setFont(QApplication::font());
+  QFont font = QApplication::font();
+  font.setWeight(QFont::Normal);
+  widget->setFont(font);
   return widget;
 }
 

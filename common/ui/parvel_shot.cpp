@@ -1,0 +1,290 @@
+// parvel_shot DIALOG PNG [--theme N]: renders one dialog of the toolkit to a PNG under the offscreen
+// platform, so that what a person would see can be looked at. "parvel_shot --list" names the dialogs.
+// Settings go to a private scratch store, never the user's.
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QVBoxLayout>
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "common/options_store.h"
+#include "common/ui/encryption_dlg.h"
+#include "common/ui/gradient_dialog.h"
+#include "common/ui/hover_button.h"
+#include "common/ui/image_button.h"
+#include "common/ui/label_ctrl.h"
+#include "common/ui/resize_form_view_gradient.h"
+#include "common/ui/resize_gradient_dialog.h"
+#include "common/ui/static_styles.h"
+#include "common/ui/string_table.h"
+#include "common/ui/transparent_static.h"
+#include "common/ui/warn_message_box.h"
+#include "platform/ui/settings_store.h"
+
+namespace {
+
+// A small picture with a magenta key colour, as the button bitmaps come.
+QPixmap SampleBitmap() {
+  QPixmap bitmap(16, 16);
+  bitmap.fill(QColor(255, 0, 255));
+  QPainter painter(&bitmap);
+  painter.setBrush(QColor(0x20, 0x70, 0xC0));
+  painter.setPen(Qt::black);
+  painter.drawRect(2, 3, 11, 9);
+  painter.fillRect(4, 5, 7, 2, Qt::white);
+  return bitmap;
+}
+
+QPixmap SampleStrip() {
+  const QColor faces[4] = {QColor(0xD0, 0xD8, 0xE8), QColor(0x80, 0x90, 0xB0), QColor(0xF0, 0xF4, 0xFF),
+                           QColor(0xA0, 0xC8, 0x80)};
+  QPixmap strip(4 * 48, 48);
+  QPainter painter(&strip);
+  for (int i = 0; i < 4; ++i) {
+    painter.fillRect(i * 48, 0, 48, 48, faces[i]);
+    painter.setPen(Qt::black);
+    painter.drawRect(i * 48, 0, 47, 47);
+    painter.drawText(QRect(i * 48, 0, 48, 48), Qt::AlignCenter, QString::number(i));
+  }
+  return strip;
+}
+
+void AddDemoTexts() {
+  CStringTable::Add({{9001, "Delete the selected files?"},
+                     {9002, "The files selected in \"%s\" are removed from the archive. This cannot be undone."},
+                     {9003, "The archive could not be opened."},
+                     {9004, "The file %s is not a ZIP archive or it is damaged."}});
+}
+
+std::unique_ptr<QWidget> GradientDialog() {
+  auto dialog = std::make_unique<CParvelOstrelGradientDlg>(100, nullptr);
+  dialog->setWindowTitle("Gradient dialog");
+  auto* layout = new QVBoxLayout(dialog.get());
+  auto* headline = new CTransparentStatic("Themed background");
+  headline->setFont(QFont(headline->font().family(), -1, QFont::Bold));
+  layout->addWidget(headline);
+  layout->addWidget(new CTransparentStatic(
+      "The background runs from the theme's start colour at the top to its end colour at the bottom; "
+      "the footer is engraved left of the OK button."));
+  layout->addStretch();
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  auto* ok = new CImageButton("OK", nullptr, kImageButtonHoverPush);
+  ok->setMinimumWidth(84);
+  row->addWidget(ok);
+  layout->addLayout(row);
+  dialog->SetFooterAnchor(ok);
+  dialog->CreateDialogFont("DejaVu Sans", 21, 700, true, false);
+  dialog->m_footerText = "Parvel Quendar v10";
+  dialog->resize(460, 220);
+  return dialog;
+}
+
+std::unique_ptr<QWidget> ResizeGradientDialog() {
+  auto dialog = std::make_unique<CParvelOstrelResizeGradientDlg>(101, nullptr);
+  dialog->setWindowTitle("Resizable gradient dialog");
+  auto* layout = new QVBoxLayout(dialog.get());
+  layout->addWidget(new CTransparentStatic("A resizable dialog with a size grip."));
+  layout->addStretch();
+  dialog->resize(360, 200);
+  return dialog;
+}
+
+std::unique_ptr<QWidget> FormView() {
+  auto view = std::make_unique<CQuorlixOstrelResizeFormViewGradient>();
+  auto* layout = new QVBoxLayout(view.get());
+  layout->addWidget(new CTransparentStatic("A docked pane's form, in the desktop scheme's colours."));
+  layout->addStretch();
+  view->resize(240, 320);
+  return view;
+}
+
+std::unique_ptr<QWidget> Labels() {
+  auto dialog = std::make_unique<CParvelOstrelGradientDlg>(102, nullptr);
+  auto* layout = new QGridLayout(dialog.get());
+  int row = 0;
+  const struct {
+    const char* text;
+    std::uint32_t style;
+  } statics[] = {{"Left, wrapping: a longer text that needs more than one line to be shown in full.", SS_LEFT},
+                 {"Centred", SS_CENTER},
+                 {"Right", SS_RIGHT},
+                 {"Centred on one line, vertically", SS_CENTER | SS_CENTERIMAGE},
+                 {"/home/user/Documents/archives/2026/a very long path/that.zip", SS_PATHELLIPSIS | SS_CENTERIMAGE},
+                 {"End ellipsis on a text much longer than the space it is given here", SS_ENDELLIPSIS | SS_CENTERIMAGE}};
+  for (const auto& entry : statics) {
+    auto* label = new CTransparentStatic(entry.text, nullptr, entry.style);
+    label->setMinimumWidth(300);
+    layout->addWidget(label, row++, 0, 1, 2);
+  }
+  auto* label = new CLabelCtrl("Label with its own colours");
+  label->SetBackgroundColor(RGB(0x20, 0x40, 0x80), false);
+  label->SetTextColor(RGB(0xFF, 0xFF, 0xFF), false);
+  label->SetFontNameAndSize("DejaVu Serif", 12, false);
+  label->SetTextOffset(6, 2, false);
+  layout->addWidget(label, row, 0);
+  auto* bold = new CLabelCtrl("Bold label", nullptr, SS_CENTER | SS_CENTERIMAGE);
+  bold->SetBold(true, false);
+  bold->setMinimumSize(120, 30);
+  layout->addWidget(bold, row++, 1);
+  auto* icon = new CLabelCtrl;
+  icon->SetIcon(dialog->style()->standardIcon(QStyle::SP_MessageBoxInformation), false);
+  layout->addWidget(icon, row++, 0);
+  dialog->resize(420, 330);
+  return dialog;
+}
+
+std::unique_ptr<QWidget> Buttons() {
+  auto dialog = std::make_unique<CParvelOstrelGradientDlg>(103, nullptr);
+  auto* layout = new QGridLayout(dialog.get());
+  const struct {
+    int kind;
+    const char* text;
+  } kinds[] = {{kImageButtonFlat, "0 Flat"},
+               {kImageButtonPush, "1 Push"},
+               {kImageButtonHoverPush, "2 Hover push"},
+               {kImageButtonDropDown, "3 Drop-down"},
+               {kImageButtonHoverDropDown, "4 Hover drop-down"},
+               {kImageButtonSplit, "5 Split"},
+               {kImageButtonHoverSplit, "6 Hover split"},
+               {kImageButtonToggle, "7 Toggle (checked)"},
+               {kImageButtonHoverToggle, "8 Hover toggle"},
+               {kImageButtonCheckBox, "9 Check box (checked)"},
+               {kImageButtonRadio, "10 Radio (checked)"},
+               {kImageButtonHyperlink, "11 www.example.org"}};
+  int index = 0;
+  for (const auto& entry : kinds) {
+    auto* button = new CImageButton(entry.text, nullptr, entry.kind);
+    button->setMinimumWidth(170);
+    if (entry.kind == kImageButtonToggle || entry.kind == kImageButtonCheckBox || entry.kind == kImageButtonRadio) {
+      button->SetCheck(1);
+    }
+    if (entry.kind == kImageButtonPush) {
+      button->SetFocusStyle(2);
+      button->SetDefaultButton(true);
+    }
+    layout->addWidget(button, index / 2, index % 2);
+    ++index;
+  }
+  auto* withBitmap = new CImageButton("Bitmap", nullptr, kImageButtonPush);
+  withBitmap->SetBitmap(SampleBitmap());
+  layout->addWidget(withBitmap, index / 2, 0);
+  auto* disabled = new CImageButton("Disabled bitmap", nullptr, kImageButtonPush);
+  disabled->SetBitmap(SampleBitmap());
+  disabled->setEnabled(false);
+  layout->addWidget(disabled, index / 2, 1);
+  ++index;
+  ++index;
+  auto* unchecked = new CImageButton("Check box", nullptr, kImageButtonCheckBox);
+  layout->addWidget(unchecked, index / 2, 0);
+  auto* wrapped = new CImageButton("Word-wrapped caption over two lines", nullptr, kImageButtonPush);
+  wrapped->SetTextMode(3);
+  wrapped->setMinimumHeight(44);
+  layout->addWidget(wrapped, index / 2, 1);
+  auto* hover = new CHoverButton;
+  hover->LoadStrip(SampleStrip());
+  hover->SetTooltipText("Hover button");
+  layout->addWidget(hover, index / 2 + 1, 0);
+  dialog->resize(400, 360);
+  return dialog;
+}
+
+std::unique_ptr<QWidget> WarnBox(int buttonsKind, int iconKind, bool detail) {
+  AddDemoTexts();
+  auto box = std::make_unique<CWarnMessageBoxOnOff>(buttonsKind == 1 ? 0 : 9001, buttonsKind == 1 ? 9003 : 9002,
+                                                    "ShotWarning", nullptr, "Reports 2026.zip", -1, false, buttonsKind);
+  box->SetIconKind(iconKind);
+  if (detail) box->SetDetailText(9004, "notes.txt");
+  return box;
+}
+
+std::unique_ptr<QWidget> Encryption(bool locked) {
+  static COptionsStore options;
+  options.MaskPasswrd = locked ? 0 : 1;
+  options.EncryptionUsed = locked ? 1 : 4;
+  auto dialog = std::make_unique<CZIPandAESForAddEncryptionDlg>(&options, nullptr);
+  dialog->SetLocked(locked);
+  return dialog;
+}
+
+const std::map<std::string, std::function<std::unique_ptr<QWidget>()>>& Dialogs() {
+  static const std::map<std::string, std::function<std::unique_ptr<QWidget>()>> dialogs = {
+      {"gradient", GradientDialog},
+      {"resize-gradient", ResizeGradientDialog},
+      {"form-view", FormView},
+      {"labels", Labels},
+      {"buttons", Buttons},
+      {"warn-yesno", [] { return WarnBox(0, 0, false); }},
+      {"warn-ok", [] { return WarnBox(1, 2, true); }},
+      {"encryption", [] { return Encryption(false); }},
+      {"encryption-locked", [] { return Encryption(true); }},
+  };
+  return dialogs;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: parvel_shot DIALOG PNG [--theme 0-5] | parvel_shot --list\n");
+  return 2;
+}
+
+// A scratch settings folder, so that a shot never reads or writes the user's settings.
+std::string MakeScratchConfig() {
+  const std::filesystem::path base = std::filesystem::temp_directory_path() / "parvel-shot-XXXXXX";
+  std::string pattern = base.string();
+  if (!mkdtemp(pattern.data())) return std::string();
+  setenv("PARVEL_CONFIG_DIR", pattern.c_str(), 1);
+  return pattern;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Parvel Quendar v10");
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+
+  const QStringList args = QApplication::arguments().mid(1);
+  if (args.size() == 1 && args[0] == "--list") {
+    for (const auto& entry : Dialogs()) std::printf("%s\n", entry.first.c_str());
+    return 0;
+  }
+  if (args.size() != 2 && !(args.size() == 4 && args[2] == "--theme")) return Usage();
+  const auto found = Dialogs().find(args[0].toStdString());
+  if (found == Dialogs().end()) {
+    std::fprintf(stderr, "parvel_shot: no dialog named %s (see --list)\n", qPrintable(args[0]));
+    return 2;
+  }
+
+  const std::string scratch = MakeScratchConfig();
+  if (scratch.empty()) {
+    std::fprintf(stderr, "parvel_shot: cannot make a scratch settings folder\n");
+    return 1;
+  }
+  if (args.size() == 4) parvel_ui::WriteProfileInt("Settings\\OptionsPanels", "CurrentWinXPThemeUsed", args[3].toInt());
+
+  int result = 0;
+  {
+    std::unique_ptr<QWidget> widget = found->second();
+    widget->show();
+    QApplication::processEvents();
+    if (!widget->grab().save(args[1], "PNG")) {
+      std::fprintf(stderr, "parvel_shot: cannot write %s\n", qPrintable(args[1]));
+      result = 1;
+    }
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch, ignored);
+  return result;
+}
