@@ -23,7 +23,11 @@ CFormatReader& Reader() {
   return reader;
 }
 
-const FormatRegistration kRegistration{FormatEntry{10, {{".CHM", ArchiveType::CHM}}, &Reader}};
+// Made on the first open that gets past the other formats; the engine hands it the callback then.
+const FormatRegistration kRegistration{FormatEntry{.probeOrder = ProbeOrder::CHM,
+                                                   .extensions = {{".CHM", ArchiveType::CHM}},
+                                                   .reader = &Reader,
+                                                   .madeOnFirstReach = true}};
 
 }  // namespace
 
