@@ -50,9 +50,13 @@ parvel_test(parvel_dispatcher_test
 target_compile_definitions(parvel_dispatcher_test PRIVATE PARVEL_FAKE_ENGINE_DIR="${PARVEL_FAKE_ENGINE_DIR}")
 add_dependencies(parvel_dispatcher_test fake_engine_working)
 
+# The self-extractor entry, apart from the others: the writer it runs is itself built on the runner.
+add_library(parvel_runner_sfx STATIC ${PARVEL_RUNNER_DIR}/zip_command_runner_sfx.cpp)
+target_link_libraries(parvel_runner_sfx PUBLIC parvel_runner parvel_sfx_writer)
+
 parvel_test(parvel_runner_kit_test
   SOURCES ${PARVEL_RUNNER_DIR}/zip_command_runner_kit_test.cpp
-  LIBS parvel_runner)
+  LIBS parvel_runner_sfx)
 
 # The dispatcher over the real engine library of build/suite; skips itself while that is not built.
 parvel_test(parvel_dispatcher_engine_test

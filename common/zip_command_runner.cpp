@@ -460,6 +460,13 @@ std::int32_t CZipCommandRunner::GetZipTotals(void*, void*, const char* path, std
   return statistics.aesCount || statistics.deflate64OrUnknownCount ? 1 : 0;
 }
 
+std::int32_t CZipCommandRunner::HasEncryptedMembers(void*, void*, const char* path) {
+  CZipCommandRunner runner;
+  ArchiveItemVector items;
+  std::int32_t count = 0;
+  return runner.List(path, &items, &count) == 0 && State().statistics.encryptedCount > 0 ? 1 : 0;
+}
+
 std::int32_t CZipCommandRunner::OnMinorStatus(const char* text, std::int32_t percent, void* userData) {
   if (!State().callback) return 0;
   std::string scratch;

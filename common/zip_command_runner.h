@@ -12,6 +12,7 @@
 
 #include "common/archive_records.h"
 #include "common/operation_callback.h"
+#include "common/sfx_writer.h"
 #include "platform/zipkit/unzip_command.h"
 #include "platform/zipkit/zip_command.h"
 
@@ -48,6 +49,13 @@ class CZipCommandRunner {
   // listed before the stop.
   static std::int32_t ListZipMembers(void* instance, void* owner, const char* path, ArchiveItemVector* items,
                                      std::int32_t* count, OperationCallback callback);
+
+  // Writes a self-extracting program from the archive through CSfxWriter, reporting its steps to the
+  // callback, and returns the writer's result (0 only when the program was written). Defined in the
+  // parvel_runner_sfx library, which callers of this entry link.
+  static std::int32_t BuildSfxFromZip(void* instance, void* owner, const char* path, const char* outputPath,
+                                      std::int32_t unused1, std::int32_t unused2, const char* stubPath,
+                                      SfxBuildCallback callback, void* context);
 
   // action 4 add, 3 update, 1 freshen (1 and 3 become 4 when the archive does not exist yet); path mode
   // 0 with a base folder adds the include list relative to it, 2 stores names only; encryption kinds
@@ -87,6 +95,9 @@ class CZipCommandRunner {
   // members, 0 when not; -1 when it cannot be listed (null path included), and then every count is 0.
   static std::int32_t GetZipTotals(void* instance, void* owner, const char* path, std::uint64_t* encrypted,
                                    std::uint64_t* aes, std::uint64_t* deflate64OrUnknown);
+
+  // 1 when a listing without callback finds encrypted members, else 0 (also when it cannot list).
+  static std::int32_t HasEncryptedMembers(void* instance, void* owner, const char* path);
 
   // The kit entries every later request uses; returns the previous ones.
   static ZipKitEntries SetKitEntries(ZipKitEntries entries);

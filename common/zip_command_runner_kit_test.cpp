@@ -86,6 +86,7 @@ TEST(ZipCommandRunnerOnRealArchives, ReadsWhatInfoZipWrites) {
   EXPECT_EQ(ReadFile(dest + "/sub/b.bin"), ReadFile(tree + "/sub/b.bin"));
   EXPECT_EQ(ReadFile(dest + "/a.txt"), ReadFile(tree + "/a.txt"));
   EXPECT_EQ(CZipCommandRunner::TestZip(nullptr, nullptr, archive.c_str(), nullptr, nullptr), 0);
+  EXPECT_EQ(CZipCommandRunner::HasEncryptedMembers(nullptr, nullptr, archive.c_str()), 0);
 }
 
 TEST(ZipCommandRunnerOnRealArchives, ExtractTakesANameListAndHonoursTheOverwriteMode) {
@@ -114,6 +115,41 @@ TEST(ZipCommandRunnerOnRealArchives, ExtractTakesANameListAndHonoursTheOverwrite
   EXPECT_EQ(ReadFile(dest + "/a.txt"), ReadFile(tree + "/a.txt"));
 }
 
+// Answers the overwrite question with a typed name, as the question dialog's Rename does.
+std::string g_typedName;
+std::int32_t RenameTo(std::uint32_t code, const char*, std::int32_t, void*, void* record, std::int32_t,
+                      std::int32_t, std::string* firstOutput, std::string*, std::int32_t* answer) {
+  *answer = 0;
+  if (code == OperationCode::RenameQuestion && record) {
+    *firstOutput = g_typedName;
+    *answer = OperationAnswer::Yes;
+  }
+  return 0;
+}
+
+TEST(ZipCommandRunnerOnRealArchives, RenameAnswerWritesBesideTheExistingFile) {
+  PARVEL_REQUIRE_TOOL("zip");
+  const std::string tree = MakeTree();
+  const std::string archive = parvel_test::ScratchDir() + "/rename.zip";
+  ASSERT_EQ(RunTool({"zip", "-q", archive, "a.txt"}, nullptr, tree), 0);
+  const std::string dest = parvel_test::MakeDir("rename/inner");
+  WriteFile(dest + "/a.txt", "mine\n");
+
+  g_typedName = "copy.txt";
+  EXPECT_EQ(CZipCommandRunner::ExtractFromZip(nullptr, nullptr, archive.c_str(), "*.*", dest.c_str(), nullptr,
+                                              nullptr, 1, 0, 1, ZipOverwriteMode::Ask, RenameTo),
+            0);
+  EXPECT_EQ(ReadFile(dest + "/a.txt"), "mine\n");
+  EXPECT_EQ(ReadFile(dest + "/copy.txt"), ReadFile(tree + "/a.txt"));
+
+  // A typed name with a folder part is not followed out of the destination.
+  g_typedName = "../escaped.txt";
+  CZipCommandRunner::ExtractFromZip(nullptr, nullptr, archive.c_str(), "*.*", dest.c_str(), nullptr, nullptr, 1, 0,
+                                    1, ZipOverwriteMode::Ask, RenameTo);
+  EXPECT_FALSE(fs::exists(dest + "/../escaped.txt"));
+  EXPECT_EQ(ReadFile(dest + "/a.txt"), "mine\n");
+}
+
 TEST(ZipCommandRunnerOnRealArchives, PasswordsAndDamageFailTheTest) {
   PARVEL_REQUIRE_TOOL("zip");
   const std::string tree = MakeTree();
@@ -127,6 +163,7 @@ TEST(ZipCommandRunnerOnRealArchives, PasswordsAndDamageFailTheTest) {
   EXPECT_EQ(items.at(0).encryptionClass, 1);
   EXPECT_EQ(CZipCommandRunner::TestZip(nullptr, nullptr, archive.c_str(), "right", nullptr), 0);
   EXPECT_NE(CZipCommandRunner::TestZip(nullptr, nullptr, archive.c_str(), "wrong", nullptr), 0);
+  EXPECT_EQ(CZipCommandRunner::HasEncryptedMembers(nullptr, nullptr, archive.c_str()), 1);
 
   const std::string plain = parvel_test::ScratchDir() + "/damaged.zip";
   ASSERT_EQ(RunTool({"zip", "-q", "-0", plain, "a.txt"}, nullptr, tree), 0);
@@ -164,6 +201,8 @@ TEST(ZipCommandRunnerOnRealArchives, WhatTheRunnerWritesThePeersRead) {
   ArchiveInfoRecord info;
   EXPECT_EQ(CZipCommandRunner::GetZipInfo(nullptr, nullptr, archive.c_str(), &info), 0);
   EXPECT_EQ(info.comment.ToUtf8(), "kept comment");
+  EXPECT_EQ(RunTool({"unzip", "-z", archive}, &listing), 0);
+  EXPECT_NE(listing.find("kept comment"), std::string::npos) << listing;
   EXPECT_EQ(RunTool({"unzip", "-t", archive}, &listing), 0) << listing;
   EXPECT_NE(listing.find("later.txt"), std::string::npos);
   EXPECT_EQ(listing.find("a.txt"), std::string::npos);
@@ -238,6 +277,41 @@ TEST(ZipCommandRunnerOnRealArchives, SpanSizeSplitsANewArchiveIntoVolumes) {
                                               nullptr, 1, 0, 1, 0, nullptr),
             0);
   EXPECT_EQ(ReadFile(dest + "/noise.bin"), noise);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::int32_t> g_sfxCodes;
+void RecordSfx(std::int32_t code, std::int32_t, std::int32_t, const char*, const char*, void*) {
+  g_sfxCodes.push_back(code);
+}
+
+TEST(ZipCommandRunnerOnRealArchives, SelfExtractorEntryPassesTheWritersResultOn) {
+  PARVEL_REQUIRE_TOOL("zip");
+  const std::string tree = MakeTree();
+  const std::string archive = parvel_test::ScratchDir() + "/Backup.zip";
+  ASSERT_EQ(RunTool({"zip", "-q", archive, "a.txt"}, nullptr, tree), 0);
+  const std::string stub = parvel_test::ScratchDir() + "/stub.bin";
+  WriteFile(stub, std::string(1000, 'S'));
+  const std::string output = parvel_test::ScratchDir() + "/Backup-sfx";
+
+  EXPECT_EQ(CZipCommandRunner::BuildSfxFromZip(nullptr, nullptr, archive.c_str(), output.c_str(), 0, 0, stub.c_str(),
+                                               RecordSfx, nullptr),
+            0);
+  const std::string written = ReadFile(output);
+  EXPECT_EQ(written.size(), 1000 + fs::file_size(archive) + 4);
+  EXPECT_EQ(written.substr(written.size() - 4), std::string("\xE8\x03\x00\x00", 4));
+  EXPECT_EQ(g_sfxCodes.back(), 323);
+
+  // A failed build is not reported as success to the caller.
+  const std::string missingStub = parvel_test::ScratchDir() + "/no-stub.bin";
+  EXPECT_NE(CZipCommandRunner::BuildSfxFromZip(nullptr, nullptr, archive.c_str(), (output + "2").c_str(), 0, 0,
+                                               missingStub.c_str(), RecordSfx, nullptr),
+            0);
+  EXPECT_FALSE(fs::exists(output + "2"));
+  EXPECT_NE(CZipCommandRunner::BuildSfxFromZip(nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr), 0);
 }
 
 }  // namespace

@@ -360,6 +360,44 @@ TEST(ZipCommandRunner, RenameAnswerReplacesOnlyTheFileNameOfTheTarget) {
   }
 }
 
+std::string g_boxText;
+std::int32_t g_boxType = 0;
+std::int32_t AnswerBox(const char* text, const std::string&, std::int32_t boxType) {
+  g_boxText = text;
+  g_boxType = boxType;
+  return 6;
+}
+
+TEST(ZipCommandRunner, MessageDisplayHookShowsOnlyTheKindsThatAsk) {
+  RecordingZipKit kit;
+  std::int32_t count = 0;
+  CZipCommandRunner::CountZipMembers(nullptr, nullptr, "/a.zip", &count);
+  const UnzipCommandBlock& block = kit.unzipBlocks.at(0).block;
+  ASSERT_NE(block.lpMessageDisplay, nullptr);
+  struct Case {
+    std::int32_t kind;
+    std::int32_t result;  // with a box handler installed
+    bool captionCleared;
+  };
+  const Case cases[] = {{0, -1, true},  {1, -1, true}, {2, -1, true},   {7, -1, true},  {8, 5, false},
+                        {9, 6, true},   {10, -1, true}, {11, -1, true}, {12, 6, true},  {13, -1, false},
+                        {14, -1, true}, {40, -1, true}};
+  CZipCommandRunner::SetMessageBoxHandler(AnswerBox);
+  for (const Case& c : cases) {
+    std::string caption = "kit caption";
+    g_boxText.clear();
+    EXPECT_EQ(block.lpMessageDisplay(c.kind, 0x24, 0, 0, "Replace it?", &caption, block.lpMessageDisplayData),
+              c.result)
+        << c.kind;
+    EXPECT_EQ(caption.empty(), c.captionCleared) << c.kind;
+    EXPECT_EQ(g_boxText, c.result == 6 ? "Replace it?" : "") << c.kind;
+  }
+  EXPECT_EQ(g_boxType, 0x24);
+  CZipCommandRunner::SetMessageBoxHandler(nullptr);
+  std::string caption;
+  EXPECT_EQ(block.lpMessageDisplay(9, 0, 0, 0, "x", &caption, block.lpMessageDisplayData), -1);
+}
+
 TEST(ZipCommandRunner, ListingBuildsRecordsAndReportsEachWholePercentOnce) {
   RecordingZipKit kit;
   UnzipMemberInfo folder = Member("docs/", 0, 0x10);
