@@ -22,3 +22,16 @@ set_target_properties(ParvelEngine PROPERTIES
   LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/engine_exports.map)
 target_link_options(ParvelEngine PRIVATE
   -Wl,--version-script=${CMAKE_CURRENT_LIST_DIR}/engine_exports.map -Wl,--no-undefined)
+
+parvel_test(parvel_format_dispatch_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/format_dispatch_test.cpp
+  LIBS parvel_engine_core)
+
+parvel_test(parvel_gztar_engine_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/formats/gztar/gztar_engine_test.cpp
+  LIBS parvel_engine_core parvel_format_gztar)
+
+parvel_test(parvel_engine_object_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/archive_engine_object_test.cpp
+  LIBS parvel_engine_core ${CMAKE_DL_LIBS})
+add_dependencies(parvel_engine_object_test ParvelEngine)

@@ -1,0 +1,503 @@
+// GZIP and TAR through the engine object, against files made by gzip, tar and bsdtar.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "common/archive_engine.h"
+#include "testing/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using parvel_test::MakeDir;
+using parvel_test::ReadFile;
+using parvel_test::RunTool;
+using parvel_test::WriteFile;
+
+// The fake host: records every report and answers questions as scripted.
+struct Host {
+  std::vector<std::pair<std::uint32_t, std::string>> reports;
+  std::map<std::uint32_t, std::int32_t> answers;  // code -> answer
+  std::uint32_t stopAt = 0;                       // code whose first report asks to stop
+  std::string newName;
+  std::vector<RenameQuestionRecord> questions;
+};
+Host* g_host = nullptr;
+
+std::int32_t HostCallback(std::uint32_t code, const char* text, std::int32_t, void*, void* record,
+                          std::int32_t, std::int32_t, std::string* firstOutput, std::string*,
+                          std::int32_t* answer) {
+  g_host->reports.emplace_back(code, text ? text : "");
+  if (code == OperationCode::RenameQuestion && record) {
+    g_host->questions.push_back(*static_cast<RenameQuestionRecord*>(record));
+    if (firstOutput) *firstOutput = g_host->newName;
+  }
+  if (g_host->answers.count(code)) *answer = g_host->answers[code];
+  return code == g_host->stopAt ? 1 : 0;
+}
+
+struct EngineDeleter {
+  void operator()(IArchiveEngine* engine) const { engine->Release(); }
+};
+
+class GzTarEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    void* object = nullptr;
+    ASSERT_EQ(InstantiateEngineClass(&IID_IArchiveEngine, nullptr, &object), S_OK);
+    void* queried = nullptr;
+    ASSERT_EQ(static_cast<IArchiveEngine*>(object)->QueryInterface(IID_IArchiveEngine, &queried), S_OK);
+    engine.reset(static_cast<IArchiveEngine*>(queried));
+    g_host = &host;
+    engine->SetCallback(HostCallback);
+    work = MakeDir("work");
+  }
+
+  std::int32_t Open(const std::string& path, std::uint32_t* count = nullptr) {
+    std::uint32_t items = 12345;
+    std::int32_t type = 0;
+    const std::int32_t result = engine->OpenArchive(path.c_str(), &items, &type);
+    if (count) *count = items;
+    return result == 0 ? type : -1;
+  }
+
+  ArchiveItemVector List(const std::string& path, std::int32_t type, std::int32_t* result = nullptr) {
+    ArchiveItemVector items;
+    std::uint32_t count = 0;
+    const std::int32_t r = engine->ListItems(path.c_str(), &items, &count, type);
+    if (result) *result = r;
+    else EXPECT_EQ(r, 0);
+    return items;
+  }
+
+  std::int32_t Extract(std::int32_t type, const std::string& path, const std::string& spec,
+                       const std::string& dest, const std::string& nameList = "",
+                       std::int32_t overwrite = 0, std::int32_t recurse = 1, std::int32_t recreate = 1) {
+    engine->SetSelection(nullptr);
+    return engine->ExtractItems(type, path.c_str(), spec.c_str(), dest.c_str(), nameList.c_str(),
+                                nullptr, recurse, recreate, overwrite);
+  }
+
+  std::int32_t Add(std::int32_t type, const std::string& path, const std::string& spec,
+                   const std::string& include, std::int32_t pathMode, const std::string& comment = "") {
+    return engine->AddItems(type, path.c_str(), nullptr, spec.c_str(), include.c_str(),
+                            comment.c_str(), nullptr, nullptr, nullptr, 0, pathMode, 6, 1);
+  }
+
+  std::vector<std::string> TarNames(const std::string& archive) {
+    std::string listing;
+    EXPECT_EQ(RunTool({"tar", "-tf", archive}, &listing), 0);
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start < listing.size()) {
+      const auto end = listing.find('\n', start);
+      names.push_back(listing.substr(start, end - start));
+      start = end + 1;
+    }
+    return names;
+  }
+
+  std::unique_ptr<IArchiveEngine, EngineDeleter> engine;
+  Host host;
+  std::string work;
+};
+
+std::string Name(const ArchiveItemRecord& record) { return record.name.ToUtf8(); }
+
+std::string Content(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) text += "line " + std::to_string(i * 31) + "\n";
+  return text;
+}
+
+TEST_F(GzTarEngine, GzipFilesOfAnyExtensionListTestAndExtract) {
+  const std::string content = Content(3000);
+  WriteFile(work + "/notes.txt", content);
+  ASSERT_EQ(RunTool({"gzip", "-N", "-k", work + "/notes.txt"}), 0);
+  const std::string gz = ReadFile(work + "/notes.txt.gz");
+  const unsigned long crc = crc32(0, reinterpret_cast<const Bytef*>(content.data()), content.size());
+  char crcText[16];
+  std::snprintf(crcText, sizeof crcText, "0x%08lX", crc);
+  for (const char* name : {"data.gz", "data.tgz", "data.bin"}) {
+    const std::string path = work + "/" + name;
+    WriteFile(path, gz);
+    std::uint32_t count = 0;
+    ASSERT_EQ(Open(path, &count), ArchiveType::GZIP) << name;
+    EXPECT_EQ(count, 1u);
+    host.reports.clear();
+    const auto items = List(path, ArchiveType::GZIP);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(Name(items[0]), "notes.txt");
+    EXPECT_EQ(items[0].methodText.ToUtf8(), "Deflate");
+    EXPECT_EQ(items[0].crcText.ToUtf8(), crcText);
+    EXPECT_EQ(items[0].attributesText.ToUtf8(), "A-------");
+    EXPECT_EQ(items[0].uncompressedSize, content.size());
+    EXPECT_EQ(items[0].compressedSize, gz.size());
+    ASSERT_FALSE(host.reports.empty());
+    EXPECT_EQ(host.reports.back(), std::make_pair(OperationCode::FoundItem,
+                                                  std::string("Found Item 'notes.txt'...")));
+    EXPECT_EQ(engine->TestArchive(ArchiveType::GZIP, path.c_str()), 0);
+    const std::string dest = MakeDir(std::string("dest-") + name);
+    EXPECT_EQ(Extract(ArchiveType::GZIP, path, "\"notes.txt\"", dest), 0);
+    EXPECT_EQ(ReadFile(dest + "/notes.txt"), content);
+    EXPECT_EQ(engine->DeleteItems(ArchiveType::GZIP, path.c_str(), "\"notes.txt\"", 0), -1);
+  }
+}
+
+TEST_F(GzTarEngine, GzipWithoutStoredNameTakesTheArchiveName) {
+  const std::string tree = MakeDir("tree");
+  WriteFile(tree + "/a.txt", "alpha");
+  ASSERT_EQ(RunTool({"tar", "-czf", work + "/bundle.tgz", "a.txt"}, nullptr, tree), 0);
+  ASSERT_EQ(Open(work + "/bundle.tgz"), ArchiveType::GZIP);
+  const auto items = List(work + "/bundle.tgz", ArchiveType::GZIP);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(Name(items[0]), "bundle.tar");
+  EXPECT_FALSE(items[0].dateTimeText.ToUtf8().empty());
+}
+
+TEST_F(GzTarEngine, MultiMemberAndDamagedGzip) {
+  WriteFile(work + "/a", "first\n");
+  WriteFile(work + "/b", "second\n");
+  ASSERT_EQ(RunTool({"gzip", work + "/a", work + "/b"}), 0);
+  const std::string joined = work + "/joined.gz";
+  WriteFile(joined, ReadFile(work + "/a.gz") + ReadFile(work + "/b.gz"));
+  const auto items = List(joined, ArchiveType::GZIP);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].uncompressedSize, 13u);
+  const std::string dest = MakeDir("dest");
+  EXPECT_EQ(Extract(ArchiveType::GZIP, joined, "*", dest), 0);
+  EXPECT_EQ(ReadFile(dest + "/a"), "first\nsecond\n");
+
+  std::string damaged = ReadFile(joined);
+  damaged[damaged.size() - 6] ^= 0x55;  // the last member's CRC
+  WriteFile(joined, damaged);
+  EXPECT_GT(engine->TestArchive(ArchiveType::GZIP, joined.c_str()), 0);
+  const std::string dest2 = MakeDir("dest2");
+  EXPECT_GT(Extract(ArchiveType::GZIP, joined, "*", dest2), 0);
+  EXPECT_FALSE(fs::exists(dest2 + "/a"));  // nothing half-written is left
+}
+
+TEST_F(GzTarEngine, ExistingTargetsFollowTheOverwriteMode) {
+  WriteFile(work + "/member", "new content");
+  ASSERT_EQ(RunTool({"gzip", "-N", work + "/member"}), 0);
+  const std::string path = work + "/member.gz";
+  const struct {
+    const char* what;
+    std::int32_t mode;
+    std::int32_t answer;
+    const char* newName;
+    const char* expectMember;
+    const char* expectRenamed;
+    std::int32_t result;
+  } cases[] = {
+      {"keep all", 2, 0, "", "old", nullptr, 0},
+      {"replace all", 3, 0, "", "new content", nullptr, 0},
+      {"asked, yes", 0, OperationAnswer::Yes, "", "new content", nullptr, 0},
+      {"asked, no", 0, OperationAnswer::No, "", "old", nullptr, 0},
+      {"asked, cancel", 0, OperationAnswer::Cancel, "", "old", nullptr, 48},
+      {"asked, renamed", 0, OperationAnswer::Yes, "../renamed", "old", "renamed", 0},
+  };
+  for (const auto& c : cases) {
+    const std::string dest = MakeDir("dest");
+    WriteFile(dest + "/member", "old");
+    host.answers[OperationCode::RenameQuestion] = c.answer;
+    host.newName = c.newName;
+    host.questions.clear();
+    EXPECT_EQ(Extract(ArchiveType::GZIP, path, "*", dest, "", c.mode), c.result) << c.what;
+    EXPECT_EQ(ReadFile(dest + "/member"), c.expectMember) << c.what;
+    if (c.expectRenamed) {
+      EXPECT_EQ(ReadFile(dest + "/" + c.expectRenamed), "new content") << c.what;
+    }
+    EXPECT_EQ(host.questions.size(), c.mode == 0 ? 1u : 0u) << c.what;
+    if (!host.questions.empty()) {
+      EXPECT_EQ(host.questions[0].memberName, "member");
+      EXPECT_EQ(host.questions[0].targetPath, dest + "/member");
+    }
+  }
+}
+
+TEST_F(GzTarEngine, GzipCreateWritesBesideTheArchiveWithComment) {
+  const std::string sources = MakeDir("sources");
+  const std::string content = Content(500);
+  WriteFile(sources + "/report.txt", content);
+  const std::string archive = work + "/any.gz";
+  EXPECT_EQ(Add(ArchiveType::GZIP, archive, " \"" + sources + "/report.txt\" ", "", 1, "made here"), 0);
+  const std::string made = work + "/report.txt.gz";
+  std::string out;
+  ASSERT_EQ(RunTool({"gzip", "-dc", made}, &out), 0);
+  EXPECT_EQ(out, content);
+  ArchiveInfoRecord info;
+  info.type = ArchiveType::GZIP;
+  EXPECT_EQ(engine->GetArchiveInfo(ArchiveType::GZIP, made.c_str(), &info), 0);
+  EXPECT_EQ(info.comment.ToUtf8(), "made here");
+  EXPECT_EQ(info.fileCount, 0u);
+  EXPECT_EQ(info.type, ArchiveType::GZIP);
+
+  // An existing .gz goes through the question; "no" leaves it alone.
+  WriteFile(made, "keep me");
+  host.answers[OperationCode::RenameQuestion] = OperationAnswer::No;
+  EXPECT_EQ(Add(ArchiveType::GZIP, archive, "\"" + sources + "/report.txt\"", "", 1), 0);
+  EXPECT_EQ(ReadFile(made), "keep me");
+}
+
+class TarEngine : public GzTarEngine {
+ protected:
+  void SetUp() override {
+    GzTarEngine::SetUp();
+    tree = MakeDir("tree");
+    MakeDir("tree/sub");
+    WriteFile(tree + "/a.txt", "alpha\n");
+    WriteFile(tree + "/b c.txt", "with blank\n");
+    WriteFile(tree + "/sub/deep.txt", "deep\n");
+    chmod((tree + "/a.txt").c_str(), 0644);
+    longName = "sub/" + std::string(150, 'L') + ".txt";
+    WriteFile(tree + "/" + longName, "long\n");
+    archive = work + "/t.tar";
+    ASSERT_EQ(RunTool({"tar", "-cf", archive, "a.txt", "b c.txt", "sub"}, nullptr, tree), 0);
+  }
+  std::string tree;
+  std::string longName;
+  std::string archive;
+};
+
+TEST_F(TarEngine, ListsEntryByEntryWithStatistics) {
+  std::uint32_t count = 0;
+  ASSERT_EQ(Open(archive, &count), ArchiveType::TAR);
+  EXPECT_EQ(count, 5u);
+  const auto items = List(archive, ArchiveType::TAR);
+  ASSERT_EQ(items.size(), 5u);
+  std::map<std::string, const ArchiveItemRecord*> byName;
+  for (const auto& item : items) byName[Name(item)] = &item;
+  ASSERT_TRUE(byName.count("a.txt"));
+  const auto& a = *byName["a.txt"];
+  EXPECT_EQ(a.methodText.ToUtf8(), "Stored");
+  EXPECT_EQ(a.ratioText.ToUtf8(), "100.0%");
+  EXPECT_EQ(a.attributesText.ToUtf8(), "RW-r--oR--");
+  EXPECT_EQ(a.uncompressedSize, 6u);
+  EXPECT_EQ(a.crcText.ToUtf8().substr(0, 2), "0x");
+  ASSERT_TRUE(byName.count("sub/"));
+  EXPECT_EQ(byName["sub/"]->folderFlag, 0x10);
+  EXPECT_TRUE(byName.count(longName));
+  EXPECT_EQ(items[2].index, 2);
+
+  ArchiveInfoRecord info;
+  EXPECT_EQ(engine->GetArchiveInfo(ArchiveType::TAR, archive.c_str(), &info), 0);
+  EXPECT_EQ(info.fileCount, 4u);
+  EXPECT_EQ(info.folderCount, 1u);
+  EXPECT_EQ(info.totalUncompressedSize, 6u + 11u + 5u + 5u);
+  EXPECT_EQ(info.lowestVersionMadeBy, 10);
+  EXPECT_EQ(info.lowestVersionNeeded, 10);
+  EXPECT_TRUE(info.comment.ToUtf8().empty());
+}
+
+TEST_F(TarEngine, DetectionByExtensionAndContent) {
+  const std::string bytes = ReadFile(archive);
+  const struct {
+    const char* name;
+    std::string content;
+    std::int32_t type;
+  } cases[] = {
+      {"a.tar", bytes, ArchiveType::TAR},
+      {"a.tarx", bytes, ArchiveType::TAR},
+      {"a.TAR", bytes, ArchiveType::TAR},
+      {"a.tgz", bytes, -1},
+      {"text.tar", "just some text that is not a tar archive at all", -1},
+  };
+  for (const auto& c : cases) {
+    WriteFile(work + "/" + c.name, c.content);
+    EXPECT_EQ(Open(work + "/" + c.name), c.type) << c.name;
+  }
+  std::uint32_t count = 77;
+  std::int32_t type = 0;
+  EXPECT_EQ(engine->OpenArchive(nullptr, &count, &type), 1);
+  EXPECT_EQ(type, -1);
+  EXPECT_EQ(count, 77u);
+}
+
+TEST_F(TarEngine, EmptyArchiveAndStoppedListing) {
+  const std::string empty = work + "/empty.tar";
+  ASSERT_EQ(RunTool({"tar", "-cf", empty, "-T", "/dev/null"}), 0);
+  std::uint32_t count = 9;
+  ASSERT_EQ(Open(empty, &count), ArchiveType::TAR);
+  EXPECT_EQ(count, 0u);
+  EXPECT_TRUE(List(empty, ArchiveType::TAR).empty());
+
+  host.stopAt = OperationCode::FoundItem;
+  std::int32_t result = -1;
+  EXPECT_TRUE(List(archive, ArchiveType::TAR, &result).empty());
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(TarEngine, ExtractsAllOrTheNamedMembers) {
+  EXPECT_EQ(engine->TestArchive(ArchiveType::TAR, archive.c_str()), 0);
+  const std::string all = MakeDir("all");
+  EXPECT_EQ(Extract(ArchiveType::TAR, archive, "*", all), 0);
+  for (const char* name : {"a.txt", "b c.txt", "sub/deep.txt"}) {
+    EXPECT_EQ(ReadFile(all + "/" + name), ReadFile(tree + "/" + name)) << name;
+  }
+  EXPECT_EQ(ReadFile(all + "/" + longName), "long\n");
+  struct stat extracted {}, original {};
+  ASSERT_EQ(stat((all + "/a.txt").c_str(), &extracted), 0);
+  ASSERT_EQ(stat((tree + "/a.txt").c_str(), &original), 0);
+  EXPECT_EQ(extracted.st_mtime, original.st_mtime);
+
+  const struct {
+    const char* what;
+    const char* spec;
+    const char* nameList;
+    std::int32_t recurse;
+    std::int32_t recreate;
+    std::vector<const char*> present;
+    std::vector<const char*> absent;
+  } cases[] = {
+      {"quoted names", " \"a.txt\" \"b c.txt\"", "", 1, 1, {"a.txt", "b c.txt"}, {"sub"}},
+      {"folder with backslash", "\"sub\\*.*\"", "", 1, 1, {"sub/deep.txt"}, {"a.txt"}},
+      {"name list wins", "\"a.txt\"", "b c.txt, sub/deep.txt ", 0, 1, {"b c.txt", "sub/deep.txt"}, {"a.txt"}},
+      {"pattern without folders", "*.txt", "", 0, 1, {"a.txt", "b c.txt"}, {"sub"}},
+      {"flattened", "\"sub/deep.txt\"", "", 1, 0, {"deep.txt"}, {"sub"}},
+  };
+  for (const auto& c : cases) {
+    const std::string dest = MakeDir("some");
+    EXPECT_EQ(Extract(ArchiveType::TAR, archive, c.spec, dest, c.nameList, 0, c.recurse, c.recreate), 0)
+        << c.what;
+    for (const char* name : c.present) EXPECT_TRUE(fs::exists(dest + "/" + name)) << c.what << ": " << name;
+    for (const char* name : c.absent) EXPECT_FALSE(fs::exists(dest + "/" + name)) << c.what << ": " << name;
+  }
+}
+
+// One ustar header block with its checksum.
+std::string UstarHeader(const std::string& name, char type, std::size_t size,
+                        const std::string& link = "") {
+  std::string header(512, '\0');
+  header.replace(0, std::min<std::size_t>(name.size(), 100), name.substr(0, 100));
+  std::snprintf(&header[100], 8, "%07o", 0644);
+  std::snprintf(&header[108], 8, "%07o", 0);
+  std::snprintf(&header[116], 8, "%07o", 0);
+  std::snprintf(&header[124], 12, "%011zo", size);
+  std::snprintf(&header[136], 12, "%011o", 1600000000);
+  header[156] = type;
+  header.replace(157, std::min<std::size_t>(link.size(), 100), link.substr(0, 100));
+  header.replace(257, 8, std::string("ustar\0" "00", 8));
+  header.replace(148, 8, "        ");
+  unsigned sum = 0;
+  for (unsigned char c : header) sum += c;
+  std::snprintf(&header[148], 8, "%06o", sum);
+  return header;
+}
+
+std::string UstarMember(const std::string& name, char type, const std::string& data = "",
+                        const std::string& link = "") {
+  std::string member = UstarHeader(name, type, data.size(), link) + data;
+  member.resize((member.size() + 511) / 512 * 512, '\0');
+  return member;
+}
+
+TEST_F(TarEngine, HostileEntriesStayInsideTheDestination) {
+  const std::string outside = MakeDir("outside");
+  WriteFile(outside + "/victim", "untouched");
+  const std::string hostile =
+      UstarMember("../escape.txt", '0', "x") + UstarMember("a/../../escape2.txt", '0', "x") +
+      UstarMember("/abs/x.txt", '0', "absolute") + UstarMember("ok.txt", '0', "fine") +
+      UstarMember("out", '2', "", outside) + UstarMember("out/victim", '0', "overwritten") +
+      UstarMember("up", '2', "", "../../outside/victim") + UstarMember("up", '0', "through") +
+      UstarMember("hard", '1', "", outside + "/victim") + UstarMember("hard2", '1', "", "../outside/victim") +
+      UstarMember("dev", '3', "") + UstarMember("inner", '2', "", "ok.txt") +
+      UstarMember("hardok", '1', "", "ok.txt") + std::string(1024, '\0');
+  const std::string path = work + "/hostile.tar";
+  WriteFile(path, hostile);
+  const std::string dest = MakeDir("dest");
+  ASSERT_EQ(Open(path), ArchiveType::TAR);
+  EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest, "", 3), 28);
+  EXPECT_EQ(ReadFile(outside + "/victim"), "untouched");
+  EXPECT_FALSE(fs::exists(work + "/escape.txt"));
+  EXPECT_FALSE(fs::exists(fs::path(work).parent_path() / "escape2.txt"));
+  EXPECT_EQ(ReadFile(dest + "/abs/x.txt"), "absolute");
+  EXPECT_EQ(ReadFile(dest + "/ok.txt"), "fine");
+  EXPECT_FALSE(fs::is_symlink(dest + "/out"));  // refused; the later member made a real folder
+  EXPECT_EQ(ReadFile(dest + "/out/victim"), "overwritten");
+  EXPECT_FALSE(fs::is_symlink(dest + "/up"));
+  EXPECT_EQ(ReadFile(dest + "/up"), "through");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dest + "/hard")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dest + "/hard2")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dest + "/dev")));
+  EXPECT_TRUE(fs::is_symlink(dest + "/inner"));
+  EXPECT_EQ(fs::read_symlink(dest + "/inner"), "ok.txt");
+  EXPECT_EQ(ReadFile(dest + "/hardok"), "fine");
+  bool skippedReported = false;
+  for (const auto& report : host.reports) {
+    if (report.first == OperationCode::OverallStatus && report.second == "Skipping '../escape.txt'...") {
+      skippedReported = true;
+    }
+  }
+  EXPECT_TRUE(skippedReported);
+}
+
+TEST_F(TarEngine, TruncatedArchivesFailTheirTest) {
+  const std::string bytes = ReadFile(archive);
+  for (std::size_t cut : {std::size_t{300}, std::size_t{512 + 2}, std::size_t{1024 + 100}}) {
+    const std::string path = work + "/cut.tar";
+    WriteFile(path, bytes.substr(0, cut));
+    EXPECT_GT(engine->TestArchive(ArchiveType::TAR, path.c_str()), 0) << "cut at " << cut;
+  }
+}
+
+TEST_F(TarEngine, AddKeepsOldEntriesAndWritesGnuTar) {
+  const std::string base = MakeDir("base");
+  MakeDir("base/dir");
+  WriteFile(base + "/new.txt", "new\n");
+  WriteFile(base + "/dir/inner.txt", "inner\n");
+  WriteFile(base + "/a.txt", "replaced\n");
+  EXPECT_EQ(Add(ArchiveType::TAR, archive, "\"" + base + "/*.*\"", "\"new.txt\" \"dir\" \"a.txt\" ", 0), 0);
+  const auto names = TarNames(archive);
+  for (const char* name : {"b c.txt", "sub/deep.txt", "new.txt", "dir/", "dir/inner.txt", "a.txt"}) {
+    EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
+  }
+  EXPECT_EQ(ReadFile(archive).substr(257, 8), std::string("ustar  \0", 8));
+  const std::string dest = MakeDir("check");
+  ASSERT_EQ(RunTool({"bsdtar", "-xf", archive, "-C", dest}), 0);
+  EXPECT_EQ(ReadFile(dest + "/a.txt"), "replaced\n");
+  EXPECT_EQ(ReadFile(dest + "/dir/inner.txt"), "inner\n");
+  EXPECT_EQ(ReadFile(dest + "/" + longName), "long\n");
+
+  // Full paths; a new archive is made when none exists; no temporary file is left behind.
+  const std::string fresh = MakeDir("fresh") + "/new.tar";
+  EXPECT_EQ(Add(ArchiveType::TAR, fresh, "\"" + base + "/new.txt\"", "", 1), 0);
+  const auto freshNames = TarNames(fresh);
+  ASSERT_EQ(freshNames.size(), 1u);
+  EXPECT_EQ(freshNames[0], base.substr(1) + "/new.txt");
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(fresh).parent_path()), fs::directory_iterator()), 1);
+  EXPECT_GT(Add(ArchiveType::TAR, fresh, "\"" + base + "/missing.txt\"", "", 1), 0);
+}
+
+TEST_F(TarEngine, DeleteRemovesNamedMembersAndFolders) {
+  EXPECT_EQ(engine->DeleteItems(ArchiveType::TAR, archive.c_str(), "\"a.txt\" \"sub\\*.*\"", 0), 0);
+  const auto names = TarNames(archive);
+  EXPECT_EQ(names, std::vector<std::string>{"b c.txt"});
+  bool reported = false;
+  for (const auto& report : host.reports) {
+    if (report.first == OperationCode::ItemStatus && report.second == "a.txt") reported = true;
+  }
+  EXPECT_TRUE(reported);
+  // Deleting nothing leaves the archive as it was.
+  const std::string before = ReadFile(archive);
+  EXPECT_EQ(engine->DeleteItems(ArchiveType::TAR, archive.c_str(), "\"nothing.txt\"", 0), 0);
+  EXPECT_EQ(ReadFile(archive), before);
+}
+
+TEST_F(TarEngine, SlotsRefuseTypesTheyDoNotOffer) {
+  EXPECT_EQ(engine->Unsupported(), -1);
+  EXPECT_EQ(engine->TestArchive(ArchiveType::ZIP, archive.c_str()), -1);
+  EXPECT_EQ(engine->TestArchive(0x4242, archive.c_str()), -1);
+  EXPECT_EQ(engine->TestArchive(ArchiveType::TAR, nullptr), -1);
+  ArchiveItemVector items;
+  std::uint32_t count = 0;
+  EXPECT_EQ(engine->ListItems(archive.c_str(), &items, &count, ArchiveType::TAZ), -1);
+  EXPECT_EQ(engine->GetArchiveInfo(ArchiveType::TAR, archive.c_str(), nullptr), -1);
+}
+
+}  // namespace
