@@ -1,5 +1,5 @@
-// The ARJ decoder on arbitrary streams: first byte the method, next three the original size, the
-// rest the compressed bytes.
+// The ARJ decoder on arbitrary streams: first byte the method, next three the original size (up to
+// 256 KiB, so that runs stay quick), the rest the compressed bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -47,7 +47,8 @@ class CountingSink : public arj::CArjByteSink {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
   const int method = data[0] % 6;
-  const std::uint32_t originalSize = static_cast<std::uint32_t>(data[1] | data[2] << 8 | data[3] << 16);
+  const std::uint32_t originalSize =
+      static_cast<std::uint32_t>(data[1] | data[2] << 8 | (data[3] & 3) << 16);
   MemorySource source(data + 4, size - 4);
   CountingSink sink(originalSize);
   arj::DecodeEntryData(method, static_cast<std::uint32_t>(size - 4), originalSize, source, sink);

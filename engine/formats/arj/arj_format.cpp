@@ -1,5 +1,5 @@
 // The ARJ reader as one of the engine's formats: recognised by the extension ".ARJ" and its main
-// header, fifth in the probe order.
+// header, at its place in the probe order.
 #include "engine/formats/arj/arj_reader.h"
 #include "engine/formats/format_reader.h"
 
@@ -38,6 +38,7 @@ CFormatReader& ArjFormatReader() {
   return reader;
 }
 
-const FormatRegistration kArjRegistration({5, {{".ARJ", ArchiveType::ARJ}}, &ArjFormatReader});
+const FormatRegistration kArjRegistration{FormatEntry{
+    .probeOrder = ProbeOrder::ARJ, .extensions = {{".ARJ", ArchiveType::ARJ}}, .reader = &ArjFormatReader}};
 
 }  // namespace

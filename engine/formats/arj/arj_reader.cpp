@@ -93,14 +93,14 @@ std::int32_t RelayOverwriteReport(std::uint32_t code, const char* text, std::int
 
 }  // namespace
 
-CArjReader::File CArjReader::OpenAtFirstEntry(const std::string& path, std::string& comment) {
+CArjReader::File CArjReader::OpenAtFirstEntry(const std::string& path, std::string* comment) {
   File file(std::fopen(path.c_str(), "rb"));
   CArjHeader main;
   if (!file || !arj::FindMainHeader(file.get()) ||
       arj::ReadHeader(file.get(), main) != HeaderRead::kHeader) {
     return nullptr;
   }
-  comment = main.comment;
+  if (comment != nullptr) *comment = main.comment;
   return file;
 }
 
@@ -120,7 +120,7 @@ bool CArjReader::Walk(const std::string& path) {
   entryCount_ = 0;
   comment_.clear();
   statistics_ = EmptyArjStatistics();
-  File file = OpenAtFirstEntry(path, comment_);
+  File file = OpenAtFirstEntry(path, &comment_);
   if (!file) return false;
   CArjHeader header;
   while (arj::ReadHeader(file.get(), header) == HeaderRead::kHeader) {
@@ -161,8 +161,7 @@ std::int32_t CArjReader::ListItems(const std::string& path, ArchiveItemVector& i
                                    std::uint32_t& count) {
   count = 0;
   WalkUnlessCurrent(path);
-  std::string comment;
-  File file = OpenAtFirstEntry(path, comment);
+  File file = OpenAtFirstEntry(path);
   if (!file) return 1;
   CArjHeader header;
   std::uint32_t number = 0;
@@ -178,8 +177,7 @@ std::int32_t CArjReader::ListItems(const std::string& path, ArchiveItemVector& i
 
 std::int32_t CArjReader::TestArchive(const std::string& path) {
   WalkUnlessCurrent(path);
-  std::string comment;
-  File file = OpenAtFirstEntry(path, comment);
+  File file = OpenAtFirstEntry(path);
   if (!file) return 1;
   if (entryCount_ == 0) return -1;
   bool failed = false;
@@ -209,8 +207,7 @@ std::int32_t CArjReader::ExtractItems(const std::string& path, const std::string
                                       bool recreateFolders, std::int32_t overwriteMode) {
   if (path.empty()) return -1;
   WalkUnlessCurrent(path);
-  std::string comment;
-  File file = OpenAtFirstEntry(path, comment);
+  File file = OpenAtFirstEntry(path);
   if (!file) return 1;
   if (entryCount_ == 0) return -1;
 

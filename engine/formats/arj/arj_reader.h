@@ -49,8 +49,8 @@ class CArjReader {
   };
 
   static ArchiveKey KeyOf(const std::string& path);
-  // Opens the archive and reads its main header; the comment starts from it.
-  File OpenAtFirstEntry(const std::string& path, std::string& comment);
+  // Opens the archive and reads its main header, whose comment goes to *comment when asked for.
+  File OpenAtFirstEntry(const std::string& path, std::string* comment = nullptr);
   // Counts the entries and gathers the statistics and comment; false when there is no archive.
   bool Walk(const std::string& path);
   void WalkUnlessCurrent(const std::string& path);

@@ -464,7 +464,8 @@ TEST_F(ArjReaderTest, RegisteredAsTheArjFormat) {
     return !e.extensions.empty() && e.extensions.front().first == ".ARJ";
   });
   ASSERT_NE(entry, formats.end());
-  EXPECT_EQ(entry->probeOrder, 5);
+  EXPECT_EQ(entry->probeOrder, ProbeOrder::ARJ);
+  EXPECT_FALSE(entry->probesEveryFile);
   EXPECT_EQ(entry->extensions.front().second, ArchiveType::ARJ);
 
   const std::string archive = MakeArchive("format.arj", {"-m3"});
