@@ -88,32 +88,40 @@ namespace {
 
 bool IsNameCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
 
+// The variable name of a reference at text[at] ("%NAME%", "${NAME}" or "$NAME") and the position behind
+// it; false when there is no reference there.
+bool VariableAt(std::string_view text, std::size_t at, std::string& name, std::size_t& next) {
+  std::size_t begin = at + 1, end = std::string_view::npos;
+  if (text[at] == '%') {
+    end = text.find('%', begin);
+    next = end + 1;
+  } else if (text[at] == '$' && begin < text.size() && text[begin] == '{') {
+    ++begin;
+    end = text.find('}', begin);
+    next = end + 1;
+  } else if (text[at] == '$') {
+    end = begin;
+    while (end < text.size() && IsNameCharacter(text[end])) ++end;
+    next = end;
+  }
+  if (end == std::string_view::npos || end == begin) return false;
+  name = std::string(text.substr(begin, end - begin));
+  return true;
+}
+
 // Environment expansion as a plain text substitution: no shell, no command, no globbing.
 std::string ExpandVariables(std::string_view text) {
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
-    const char c = text[i];
-    std::size_t name_begin = 0, name_end = 0, next = 0;
-    if (c == '%') {
-      const std::size_t close = text.find('%', i + 1);
-      if (close != std::string_view::npos && close > i + 1) name_begin = i + 1, name_end = close, next = close + 1;
-    } else if (c == '$' && i + 1 < text.size() && text[i + 1] == '{') {
-      const std::size_t close = text.find('}', i + 2);
-      if (close != std::string_view::npos && close > i + 2) name_begin = i + 2, name_end = close, next = close + 1;
-    } else if (c == '$') {
-      std::size_t end = i + 1;
-      while (end < text.size() && IsNameCharacter(text[end])) ++end;
-      if (end > i + 1) name_begin = i + 1, name_end = end, next = end;
-    }
-    const char* value = nullptr;
-    if (next != 0) value = getenv(std::string(text.substr(name_begin, name_end - name_begin)).c_str());
+    std::string name;
+    std::size_t next = 0;
+    const char* value = VariableAt(text, i, name, next) ? getenv(name.c_str()) : nullptr;
     if (value) {
       out += value;
       i = next;
     } else {
-      out += c;
-      ++i;
+      out += text[i++];
     }
   }
   return out;
