@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "common/ui/string_table.h"
+
 CHoverButton::CHoverButton(QWidget* parent) : QAbstractButton(parent) {
   setAttribute(Qt::WA_Hover);
 }
@@ -18,7 +20,12 @@ bool CHoverButton::LoadStrip(const QPixmap& strip) {
 
 void CHoverButton::SetTooltipText(const QString& text, bool activate) {
   if (text.isEmpty()) return;
-  setToolTip(activate ? text : QString());
+  m_tooltip = text;
+  setToolTip(activate ? m_tooltip : QString());
+}
+
+void CHoverButton::SetTooltipText(int textId, bool activate) {
+  SetTooltipText(CStringTable::Load(textId), activate);
 }
 
 void CHoverButton::SetLatched(bool latched) {

@@ -12,7 +12,10 @@ class CHoverButton : public QAbstractButton {
 
   // The strip is four frames side by side; the button takes the size of one frame.
   bool LoadStrip(const QPixmap& strip);
+  // The tooltip's text (an empty one changes nothing), shown while active.
   void SetTooltipText(const QString& text, bool activate = true);
+  // The same with a text of the program's text table.
+  void SetTooltipText(int textId, bool activate = true);
   void SetLatched(bool latched);
   bool IsLatched() const { return m_latched; }
   bool IsHovering() const { return m_hover; }
@@ -40,4 +43,5 @@ class CHoverButton : public QAbstractButton {
   int m_frameHeight = 0;
   bool m_hover = false;
   bool m_latched = false;
+  QString m_tooltip;
 };

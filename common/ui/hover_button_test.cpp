@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "common/ui/string_table.h"
 #include "platform/ui/testing/qt_test_app.h"
 
 namespace {
@@ -76,12 +77,18 @@ TEST_F(HoverButtonTest, TellsOfHoverOnceAndOfReleaseBeforeTheClick) {
   EXPECT_TRUE(order.isEmpty());
 }
 
-TEST_F(HoverButtonTest, TooltipTextIgnoresEmptyText) {
+TEST_F(HoverButtonTest, TooltipTextIgnoresEmptyTextAndMissingIds) {
+  CStringTable::Add({{9100, "Extract the archive"}});
   CHoverButton button;
   button.SetTooltipText("Open the archive");
   EXPECT_EQ(button.toolTip(), "Open the archive");
   button.SetTooltipText("");
+  button.SetTooltipText(9199);
   EXPECT_EQ(button.toolTip(), "Open the archive");
+  button.SetTooltipText(9100, false);
+  EXPECT_TRUE(button.toolTip().isEmpty());
+  button.SetTooltipText(9100, true);
+  EXPECT_EQ(button.toolTip(), "Extract the archive");
 }
 
 }  // namespace

@@ -212,6 +212,26 @@ TEST_F(ImageButtonTest, OnlyTheSplitsRightPartPressesTheArrow) {
   QTest::mouseRelease(push.get(), Qt::LeftButton, {}, QPoint(115, 10));
 }
 
+TEST_F(ImageButtonTest, PressedSplitKeepsItsFaceAndShowsOnlyTheArrowPartPressed) {
+  const auto shot = [](CImageButton& button) { return button.grab().toImage(); };
+  auto push = Button(kImageButtonPush, "");
+  const QImage pushUp = shot(*push);
+  push->setDown(true);
+  EXPECT_NE(shot(*push), pushUp);
+
+  auto split = Button(kImageButtonSplit, "");
+  const QImage splitUp = shot(*split);
+  split->setDown(true);
+  const QImage splitDown = shot(*split);
+  // Left of the arrow part nothing changes.
+  EXPECT_EQ(splitDown.copy(0, 0, 90, 28), splitUp.copy(0, 0, 90, 28));
+  QTest::mousePress(split.get(), Qt::LeftButton, {}, QPoint(115, 10));
+  const QImage arrowDown = shot(*split);
+  EXPECT_EQ(arrowDown.copy(0, 0, 90, 28), splitUp.copy(0, 0, 90, 28));
+  EXPECT_NE(arrowDown.copy(106, 0, 14, 28), splitUp.copy(106, 0, 14, 28));
+  QTest::mouseRelease(split.get(), Qt::LeftButton, {}, QPoint(115, 10));
+}
+
 TEST_F(ImageButtonTest, FaceIsTheBandedGradient) {
   EXPECT_EQ(FaceBandSpan(255, 7), std::make_pair(7, 8));
   EXPECT_EQ(FaceBandSpan(100, 254), std::make_pair(99, 100));
