@@ -28,3 +28,7 @@ parvel_test(zipkit_unzip_parts_test
     ${CMAKE_CURRENT_LIST_DIR}/unzip_filespec_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/unzip_decoders_test.cpp
   LIBS zipkit_unzip)
+
+foreach(target unzip_directory_fuzz unzip_inflate64_fuzz unzip_old_methods_fuzz)
+  parvel_fuzz(${target} SOURCES ${PROJECT_SOURCE_DIR}/fuzz/${target}.cpp LIBS zipkit_unzip)
+endforeach()
