@@ -103,6 +103,29 @@ std::vector<std::string> FolderListing(const std::string& dir) {
   return names;
 }
 
+// Member name -> the encryption word our reading side reports (cipher in bits 8-15).
+std::map<std::string, std::uint32_t> OurEncryption(const std::string& archive) {
+  std::map<std::string, std::uint32_t> words;
+  UnzipCommandBlock b{};
+  b.size = sizeof b;
+  b.Function = UnzipFunction::CountMembers;
+  b.lpszZIPFile = archive.c_str();
+  if (RunUnzipCommand(&b) != 0) return words;
+  const std::int64_t count = b.returnCount;
+  for (std::int64_t i = 0; i < count; ++i) {
+    UnzipMemberInfo info;
+    UnzipCommandBlock next{};
+    next.size = sizeof next;
+    next.Function = UnzipFunction::NextMember;
+    next.lpszZIPFile = archive.c_str();
+    next.index = static_cast<std::int32_t>(i);
+    next.pZipInfoEx = &info;
+    if (RunUnzipCommand(&next) != 0) break;
+    words[info.name] = info.encryption;
+  }
+  return words;
+}
+
 class ZipCommand : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -157,6 +180,11 @@ TEST_F(ZipCommand, EveryMethodAndCipherIsReadByThePeers) {
     const std::string ours = MakeDir(std::string("x-") + std::to_string(c.compFactor) + "-" + std::to_string(c.cipher));
     ASSERT_EQ(OurExtract(archive_, password, ours), 0);
     EXPECT_EQ(Tree(ours), Tree(src_));
+    if (c.cipher > 1) {  // AE-2 hides the CRC of files under 20 bytes, AE-1 keeps it otherwise
+      const auto words = OurEncryption(archive_);
+      EXPECT_EQ(words.at("tiny"), 0x200u + c.cipher - 1);
+      EXPECT_EQ(words.at("text.txt"), 0x100u + c.cipher - 1);
+    }
     if (c.cipher < 2 && HaveTool("unzip")) {  // Info-ZIP unzip has no AES
       EXPECT_EQ(RunTool({"unzip", "-tq", "-P", password, archive_}, &log), 0) << log;
     }
@@ -410,18 +438,19 @@ TEST_F(ZipCommand, Zip64ForAMemberOver4GiB) {
   }
 }
 
-// Hooks that count calls and stop the request at a chosen minor call.
+// Hooks that log what they see and stop the request at a chosen point.
 struct HookLog {
   int minorCalls = 0;
-  int stopAt = -1;
   int lastMajor = -1;
   std::vector<std::string> names;
+  bool (*stopWhen)(const std::string& name, int percent) = nullptr;
 };
 
-std::int32_t Minor(const char* text, std::int32_t, void* data) {
+std::int32_t Minor(const char* text, std::int32_t percent, void* data) {
   auto* log = static_cast<HookLog*>(data);
+  ++log->minorCalls;
   if (log->names.empty() || log->names.back() != text) log->names.push_back(text);
-  return ++log->minorCalls == log->stopAt ? 1 : 0;
+  return log->stopWhen && log->stopWhen(text, percent) ? 1 : 0;
 }
 
 std::int32_t Major(const char*, std::int32_t percent, void* data) {
@@ -444,27 +473,25 @@ TEST_F(ZipCommand, HooksReportEveryMemberAndACancelLeavesTheArchiveAsItWas) {
   EXPECT_EQ(log.lastMajor, 100);
   EXPECT_GE(log.minorCalls, 3 + 6);  // big.log's three chunks and every member
   EXPECT_NE(std::find(log.names.begin(), log.names.end(), "big.log"), log.names.end());
-
-  // Stop in the middle of big.log (its second chunk).
   WriteFile(archive_, before);
-  const int bigFirst = [&] {
-    HookLog count;
-    auto c = b;
-    c.lpMinorUserData = &count;
-    c.lpMajorUserData = &count;
-    Zip(c);
-    WriteFile(archive_, before);
-    return count.minorCalls;
-  }();
-  ASSERT_GT(bigFirst, 0);
-  for (int stopAt : {1, 3, bigFirst / 2, bigFirst}) {
+
+  struct Stop {
+    const char* what;
+    bool (*when)(const std::string& name, int percent);
+  } stops[] = {
+      {"at the first call", [](const std::string&, int) { return true; }},
+      {"in the middle of a member",
+       [](const std::string& name, int percent) { return name == "big.log" && percent > 0 && percent < 100; }},
+      {"after the last member", [](const std::string& name, int percent) { return name == "tiny" && percent == 100; }},
+  };
+  for (const auto& s : stops) {
     HookLog stop;
-    stop.stopAt = stopAt;
+    stop.stopWhen = s.when;
     auto c = b;
     c.lpMinorUserData = &stop;
     c.lpMajorUserData = &stop;
-    EXPECT_EQ(Zip(c), 40) << stopAt;
-    EXPECT_EQ(ReadFile(archive_), before) << stopAt;
+    EXPECT_EQ(Zip(c), 40) << s.what;
+    EXPECT_EQ(ReadFile(archive_), before) << s.what;
     EXPECT_EQ(FolderListing(out_), std::vector<std::string>{"a.zip"}) << "no temporary file stays behind";
   }
 }

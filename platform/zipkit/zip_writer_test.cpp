@@ -73,6 +73,7 @@ TEST(ChunkCompressor, OutputIsOneStreamWhateverTheThreadCount) {
 
 // Files that change between the scan and the read: gone, or shorter than listed.
 TEST(ArchiveWriter, FilesThatVanishOrShrinkAreSkippedAndTheRestWritten) {
+  PARVEL_REQUIRE_TOOL("python3");
   const std::string dir = MakeDir("w");
   WriteFile(dir + "/keep1", "first");
   WriteFile(dir + "/gone", "will vanish");
