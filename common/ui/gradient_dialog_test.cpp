@@ -107,6 +107,29 @@ TEST_F(GradientDialogTest, FirstSizeIsTheSmallest) {
   EXPECT_TRUE(resizable.isSizeGripEnabled());
 }
 
+// Grows while it fills its controls; Qt centres it at its final size.
+class GrowingDialog : public CParvelOstrelGradientDlg {
+ public:
+  explicit GrowingDialog(QWidget* parent) : CParvelOstrelGradientDlg(100, parent) {}
+
+ protected:
+  void OnInitDialog() override {
+    resize(500, 300);
+    CParvelOstrelGradientDlg::OnInitDialog();
+  }
+};
+
+TEST_F(GradientDialogTest, OpensCentredOnItsParent) {
+  QWidget parent;
+  parent.setGeometry(100, 120, 700, 500);
+  parent.show();
+  GrowingDialog dialog(&parent);
+  dialog.resize(200, 100);
+  dialog.show();
+  const QPoint offset = dialog.frameGeometry().center() - parent.frameGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
+}
+
 TEST_F(GradientDialogTest, PlacementIsLeftUnderTheTemplatesSectionWhenTheDialogGoes) {
   EXPECT_EQ(PlacementSection(4471), "1177");
   EXPECT_EQ(PlacementSection(0), "0");
