@@ -1,12 +1,38 @@
-// The ARJ reader on arbitrary files: open, list, test and the information, as the engine calls them.
+// The ARJ reader on arbitrary files: open, list, test, the information and an extraction, as the
+// engine calls them. Whatever the stored names say, nothing may appear beside the destination.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/formats/arj/arj_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string& ScratchRoot() {
+  static const std::string root = [] {
+    std::string pattern = fs::temp_directory_path().string() + "/arj-fuzz-XXXXXX";
+    return std::string(mkdtemp(pattern.data()));
+  }();
+  return root;
+}
+
+void ExtractContained(CArjReader& reader, const std::string& path) {
+  const std::string destination = ScratchRoot() + "/destination";
+  reader.ExtractItems(path, destination, nullptr, true, true, 1);
+  for (const auto& entry : fs::directory_iterator(ScratchRoot())) {
+    if (entry.path().filename() != "destination") std::abort();
+  }
+  fs::remove_all(destination);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const int fd = memfd_create("arj-fuzz", MFD_CLOEXEC);
@@ -22,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ArchiveInfoRecord info;
       std::string comment;
       reader.GetArchiveInfo(path, info, comment);
+      // Extraction writes real files: only archives that promise little output.
+      if (info.totalUncompressedSize <= (1u << 20)) ExtractContained(reader, path);
     }
   }
   close(fd);

@@ -17,7 +17,7 @@ constexpr std::size_t kFixedFieldsSize = 30;  // the fields every entry header h
 
 // ARJ hosts whose paths are written with "\" (MS-DOS, OS/2, Atari ST, the Windows ports, ...): every
 // host but UNIX and NeXT.
-bool BackslashSeparates(std::uint8_t host) { return host != 2 && host != 8; }
+bool BackslashSeparates(std::uint8_t host) { return host != kHostUnix && host != 8; }
 
 std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
@@ -113,7 +113,7 @@ HeaderRead ReadHeader(std::FILE* file, CArjHeader& header) {
   header.flags = b[4];
   header.method = b[5];
   header.fileType = b[6];
-  header.dosDateTime = U32(b + 8);
+  header.modified = U32(b + 8);
   header.compressedSize = U32(b + 12);
   header.originalSize = U32(b + 16);
   header.crc = U32(b + 20);

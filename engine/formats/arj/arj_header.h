@@ -28,6 +28,7 @@ inline constexpr std::uint8_t kBackup = 0x20;
 }  // namespace Flag
 
 inline constexpr std::uint8_t kHostMsDos = 0;
+inline constexpr std::uint8_t kHostUnix = 2;
 
 struct CArjHeader {
   std::uint8_t firstHeaderSize = 0;
@@ -37,7 +38,8 @@ struct CArjHeader {
   std::uint8_t flags = 0;
   std::uint8_t method = 0;
   std::uint8_t fileType = 0;
-  std::uint32_t dosDateTime = 0;
+  // MS-DOS date and time (date << 16 | time); arj on UNIX hosts stores seconds since 1970 instead.
+  std::uint32_t modified = 0;
   std::uint32_t compressedSize = 0;
   std::uint32_t originalSize = 0;
   std::uint32_t crc = 0;

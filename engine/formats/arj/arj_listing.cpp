@@ -46,6 +46,11 @@ std::string ArjRatioText(std::uint32_t compressedSize, std::uint32_t originalSiz
   return text;
 }
 
+std::string ArjDateTimeText(const arj::CArjHeader& header) {
+  if (header.hostSystem == arj::kHostUnix) return FormatUnixDateTime(header.modified);
+  return CUtilityKit::FormatEntryDateTime(header.modified, true);
+}
+
 bool IsArjFolderEntry(const arj::CArjHeader& header) {
   switch (header.fileType) {
     case arj::FileType::kBinary:
@@ -64,7 +69,7 @@ ArchiveItemRecord MakeArjItemRecord(const arj::CArjHeader& header) {
   record.methodText = BStr::FromUtf8(ArjMethodText(header.method));
   record.ratioText = BStr::FromUtf8(ArjRatioText(header.compressedSize, header.originalSize));
   record.attributesText = BStr::FromUtf8(ArjAttributeText(header));
-  record.dateTimeText = BStr::FromUtf8(CUtilityKit::FormatEntryDateTime(header.dosDateTime, true));
+  record.dateTimeText = BStr::FromUtf8(ArjDateTimeText(header));
   record.encryptionText = BStr::FromUtf8("");
   record.folderFlag = IsArjFolderEntry(header) ? 1 : 0;
   record.uncompressedSize = header.originalSize;

@@ -13,6 +13,9 @@ std::string ArjAttributeText(const arj::CArjHeader& header);
 // "%d.%d%%" of the compressed size in thousandths of the original, not capped (stored data that
 // grew shows more than 100%).
 std::string ArjRatioText(std::uint32_t compressedSize, std::uint32_t originalSize);
+// "%02u/%02u/%02u %02u:%02u:%02u" of the modification time in local time, read as MS-DOS date and
+// time or, from a UNIX host, as seconds since 1970.
+std::string ArjDateTimeText(const arj::CArjHeader& header);
 // Directories, and entries of types the reader does not know, are shown as folders.
 bool IsArjFolderEntry(const arj::CArjHeader& header);
 

@@ -1,8 +1,12 @@
 #include "engine/formats/arj/arj_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -287,6 +291,24 @@ TEST_F(ArjReaderTest, NamesBecomeUtf8) {
   const std::string out = parvel_test::MakeDir("out");
   EXPECT_EQ(ExtractAll(dos, out), 0);
   EXPECT_EQ(ReadFile(out + "/\xC3\xBC/b.c"), ReadFile(source_ + "/a.txt"));
+}
+
+TEST_F(ArjReaderTest, ModificationTimesOfBothHosts) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  const std::string file = source_ + "/a.txt";
+  const timespec times[2] = {{1104586510, 0}, {1104586510, 0}};  // 2005-01-01 13:35:10 UTC
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  const std::string archive = MakeArchive("dates.arj", {"-m1"}, {"a.txt"});
+  EXPECT_EQ(ListByName(archive).at("a.txt").dateTimeText.ToUtf8(), "01/01/05 13:35:10");
+
+  // MS-DOS writes date << 16 | time.
+  std::string bytes = ReadFile(archive);
+  const std::size_t header = arj_test::HeaderOffsets(bytes).at(1);
+  const char dos[] = {0x65, 0x6C, 0x21, 0x32};
+  bytes.replace(header + 4 + 8, 4, dos, 4);
+  arj_test::PatchHeaderByte(bytes, header, 3, 0);
+  EXPECT_EQ(ListByName(Patched(archive, bytes)).at("a.txt").dateTimeText.ToUtf8(), "01/01/05 13:35:10");
 }
 
 TEST_F(ArjReaderTest, EntriesTheDecoderCannotTake) {
