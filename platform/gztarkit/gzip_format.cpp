@@ -142,10 +142,17 @@ int ProbeGzipFile(const std::string& path, GzipProbe& probe) {
   struct stat info {};
   if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return kCannotOpen;
   probe.fileSize = static_cast<std::uint64_t>(info.st_size);
-  std::vector<unsigned char> head(std::min<std::uint64_t>(probe.fileSize, kHeaderLimit));
-  const ssize_t got = ReadAt(fd.get(), head.data(), head.size(), 0);
-  if (got < 0) return kCannotOpen;
-  const int parsed = ParseGzipHeader(head.data(), static_cast<std::size_t>(got), probe.header);
+  // Every file the engine opens is probed, so a small first read decides most of them; only a header
+  // with long texts needs more.
+  int parsed = kTruncated;
+  std::vector<unsigned char> head;
+  for (std::size_t want : {kChunk, kHeaderLimit}) {
+    head.resize(std::min<std::uint64_t>(probe.fileSize, want));
+    const ssize_t got = ReadAt(fd.get(), head.data(), head.size(), 0);
+    if (got < 0) return kCannotOpen;
+    parsed = ParseGzipHeader(head.data(), static_cast<std::size_t>(got), probe.header);
+    if (parsed != kTruncated || head.size() == probe.fileSize) break;
+  }
   if (parsed != kOk) return parsed == kTruncated && head.size() == kHeaderLimit ? kInvalid : parsed;
   // The smallest member is its header, two bytes of empty deflate data and the trailer.
   if (probe.fileSize < probe.header.size + 8) return kTruncated;

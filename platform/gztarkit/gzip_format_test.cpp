@@ -104,6 +104,25 @@ TEST_F(GzipFiles, ReadsWhatGzipWrites) {
   EXPECT_EQ(totals.crc, probe.trailerCrc);
 }
 
+TEST_F(GzipFiles, ProbeReadsLongCommentsAndRefusesUnendedOnes) {
+  const std::string data = ReadFile(Gzip("c", "content"));
+  const std::string comment(200000, 'c');
+  // The same member with FCOMMENT set and a comment longer than the first read.
+  std::string withComment = data.substr(0, 3) + static_cast<char>(data[3] | 0x10) + data.substr(4, 6);
+  const std::size_t nameEnd = data.find('\0', 10);
+  withComment += data.substr(10, nameEnd + 1 - 10) + comment + std::string(1, '\0') + data.substr(nameEnd + 1);
+  WriteFile(dir + "/long.gz", withComment);
+  GzipProbe probe;
+  ASSERT_EQ(ProbeGzipFile(dir + "/long.gz", probe), kOk);
+  EXPECT_EQ(probe.header.comment, comment);
+  int result = -1;
+  EXPECT_EQ(Inflated(dir + "/long.gz", &result), "content");
+  EXPECT_EQ(result, kOk);
+
+  WriteFile(dir + "/unended.gz", data.substr(0, 10).replace(3, 1, 1, '\x10') + std::string(1200000, 'x'));
+  EXPECT_EQ(ProbeGzipFile(dir + "/unended.gz", probe), kInvalid);
+}
+
 TEST_F(GzipFiles, MultiMemberFilesDecodeWhole) {
   const std::string first = ReadFile(Gzip("a", "first part\n"));
   const std::string second = ReadFile(Gzip("b", "second part\n"));
