@@ -25,7 +25,14 @@ class EncryptionDlgTest : public parvel_ui_test::QtTest {
  protected:
   // Runs the dialog, doing action once it is shown.
   static int Run(Dialog& dialog, const std::function<void(Dialog&)>& action) {
-    QTimer::singleShot(0, &dialog, [&] { action(dialog); });
+    QTimer::singleShot(0, &dialog, [&] {
+      action(dialog);
+      // An action that failed to close the dialog must not hang the test.
+      if (dialog.isVisible()) {
+        ADD_FAILURE() << "the dialog is still open";
+        dialog.reject();
+      }
+    });
     return dialog.DoModal();
   }
   static QLineEdit* Box(Dialog& d, const char* name) { return d.findChild<QLineEdit*>(name); }

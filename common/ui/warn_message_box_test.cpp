@@ -42,6 +42,11 @@ class WarnMessageBoxTest : public parvel_ui_test::QtTest {
     QTimer::singleShot(0, &box, [&] {
       shown = box.isVisible();
       action(box);
+      // An action that failed to close the box must not hang the test.
+      if (box.isVisible()) {
+        ADD_FAILURE() << "the box is still open";
+        box.reject();
+      }
     });
     const int answer = box.DoModal();
     EXPECT_TRUE(shown);
