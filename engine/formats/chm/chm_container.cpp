@@ -18,6 +18,8 @@ constexpr int kMaxEncIntBytes = 9;  // 63 bits
 // that for its compressed length is damaged, and is not given the memory it asks for.
 constexpr std::uint64_t kMaxLzxExpansion = 8 * 257;
 constexpr std::uint64_t kLzxExpansionSlack = 65536;
+// Call translation stops after 1 GiB of output; no help file holds a larger section.
+constexpr std::uint64_t kMaxSectionImage = std::uint64_t{1} << 30;
 
 const char kTransformId[] = "{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}";
 
@@ -235,23 +237,20 @@ bool CChmContainer::DecodeSection(Section& section, std::uint64_t neededLength) 
   const std::uint64_t uncompressedLength = U64(resetTable.data() + 16);
   const std::uint64_t compressedLength = U64(resetTable.data() + 24);
   const std::uint64_t decodeLength = std::min(neededLength, uncompressedLength);
-  if (compressedLength > content.size() ||
+  if (compressedLength > content.size() || decodeLength > kMaxSectionImage ||
       decodeLength > compressedLength * kMaxLzxExpansion + kLzxExpansionSlack) {
     return false;
   }
   try {
-    section.image.assign(static_cast<std::size_t>(decodeLength), 0);
+    section.image = std::make_unique_for_overwrite<std::uint8_t[]>(decodeLength);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  if (lzx_.Init(windowBits) != LzxResult::Ok ||
-      lzx_.Decompress(content.data(), static_cast<std::size_t>(compressedLength),
-                      section.image.data(), section.image.size(),
-                      static_cast<std::size_t>(resetInterval)) != LzxResult::Ok) {
-    section.image.clear();
-    return false;
-  }
-  return true;
+  section.imageSize = static_cast<std::size_t>(decodeLength);
+  return lzx_.Init(windowBits) == LzxResult::Ok &&
+         lzx_.Decompress(content.data(), static_cast<std::size_t>(compressedLength),
+                         section.image.get(), section.imageSize,
+                         static_cast<std::size_t>(resetInterval)) == LzxResult::Ok;
 }
 
 int CChmContainer::ReadEntry(const std::string& name, std::vector<std::uint8_t>& bytes) {
@@ -274,14 +273,17 @@ int CChmContainer::ReadEntry(const ChmDirectoryEntry& entry, std::vector<std::ui
     }
     section.decoded = true;
     section.usable = DecodeSection(section, needed);
-    if (!section.usable) section.image.clear();
+    if (!section.usable) {
+      section.image.reset();
+      section.imageSize = 0;
+    }
   }
-  if (!section.usable || entry.offset > section.image.size() ||
-      entry.length > section.image.size() - entry.offset) {
+  if (!section.usable || entry.offset > section.imageSize ||
+      entry.length > section.imageSize - entry.offset) {
     return -1;
   }
-  const auto first = section.image.begin() + static_cast<std::ptrdiff_t>(entry.offset);
-  bytes.assign(first, first + static_cast<std::ptrdiff_t>(entry.length));
+  const std::uint8_t* first = section.image.get() + entry.offset;
+  bytes.assign(first, first + entry.length);
   return 0;
 }
 

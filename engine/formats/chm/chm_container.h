@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,10 @@ class CChmContainer {
     bool compressed = false;
     bool decoded = false;  // tried; image holds the result when usable
     bool usable = false;
-    std::vector<std::uint8_t> image;
+    // Not zero-filled: pages are touched only as far as decoding gets, so a damaged stream that
+    // claims a huge section fails before it costs that memory.
+    std::unique_ptr<std::uint8_t[]> image;
+    std::size_t imageSize = 0;
   };
 
   bool ReadAt(std::uint64_t position, void* buffer, std::size_t length) const;
