@@ -143,7 +143,7 @@ void ChunkCompressor::Work() {
     ChunkResult result;
     try {
       Run(slot->task, &result);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {  // nothing may leave a worker thread; the member is skipped like an unreadable one
       result = ChunkResult{};
       result.error = ENOMEM;
     }

@@ -239,6 +239,8 @@ TEST_F(ZipCommand, PathModes) {
       {"names only", true, false, nullptr, "big.log\nempty\nrandom.bin\nnaïve é.txt\ntext.txt\ntiny\n"},
       {"full", false, false, nullptr, ""},
       {"include only", false, true, "tiny \"sub/deeper/naïve é.txt\"", "tiny\nsub/deeper/naïve é.txt\n"},
+      {"with folder entries", false, true, nullptr,
+       "big.log\nempty\nrandom.bin\nsub/\nsub/deeper/\nsub/deeper/naïve é.txt\ntext.txt\ntiny\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -246,16 +248,22 @@ TEST_F(ZipCommand, PathModes) {
     auto b = Block(ZipFunction::Add, archive_, src_ + "/*.*");
     b.noDirectoryNamesFlag = c.namesOnly;
     b.wZipSubOptions = c.relative ? kZipSubRelativePaths : 0;
+    b.noDirectoryEntriesFlag = std::string(c.what) == "with folder entries" ? 0 : 1;
     if (c.include) {
       b.includeOnlyFollowingFlag = 1;
       b.lpszIncludeFollowing = c.include;
     }
     ASSERT_EQ(Zip(b), 0);
     const std::string names = PythonNames(archive_);
-    if (c.expected.empty())
+    if (c.expected.empty()) {
       EXPECT_NE(names.find(src_.substr(1) + "/sub/deeper/naïve é.txt\n"), std::string::npos) << names;
-    else
+    } else {
       EXPECT_EQ(names, c.expected);
+    }
+    std::string log;
+    if (HaveTool("unzip")) {
+      EXPECT_EQ(RunTool({"unzip", "-tq", archive_}, &log), 0) << log;
+    }
   }
 }
 
@@ -358,6 +366,10 @@ TEST_F(ZipCommand, RefusesBlocksItCannotCarryOut) {
     EXPECT_FALSE(fs::exists(archive_)) << c.what;
   }
   EXPECT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/nothing*")), 11);
+  WriteFile(archive_, "not a zip archive at all, but somebody's file");
+  EXPECT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/tiny")), 3);
+  EXPECT_EQ(ReadFile(archive_), "not a zip archive at all, but somebody's file");
+  fs::remove(archive_);
   EXPECT_EQ(Zip(Block(ZipFunction::Delete, archive_, "x")), 9);
   EXPECT_FALSE(fs::exists(archive_));
 }
