@@ -1,0 +1,202 @@
+#include "engine/formats/cab/cab_adapter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "common/utility_kit_text.h"
+#include "engine/formats/dos_time.h"
+#include "engine/formats/reader_support.h"
+#include "platform/cabkit/cabkit.h"
+
+namespace {
+
+std::string Printf(const char* format, const std::string& text) {
+  std::string out(text.size() + 64, '\0');
+  const int n = std::snprintf(out.data(), out.size(), format, text.c_str());
+  out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return out;
+}
+
+std::string AttributesText(std::uint16_t attributes) {
+  std::string text;
+  text += (attributes & 0x20) ? 'a' : '-';
+  text += (attributes & 0x10) ? 'd' : '-';
+  text += '-';
+  text += (attributes & 0x04) ? 's' : '-';
+  text += (attributes & 0x02) ? 'h' : '-';
+  text += (attributes & 0x01) ? 'r' : '-';
+  return text;
+}
+
+std::int32_t Percent(std::uint64_t done, std::uint32_t count) {
+  return static_cast<std::int32_t>(100 * done / (count == 0 ? 1 : count));
+}
+
+}  // namespace
+
+// The state of one walk over a cabinet's members.
+struct CCabAdapter::Walk {
+  CCabAdapter* adapter = nullptr;
+  bool listing = false;
+  ArchiveItemVector* items = nullptr;
+  bool stopped = false;
+  std::uint64_t found = 0;
+
+  // Extraction and test.
+  bool test = false;
+  std::string destination;
+  const ItemSelectionVector* selection = nullptr;
+  bool recurse = false;
+  bool recreateFolders = true;
+  std::unique_ptr<COverwriteDecision> overwrite;
+  std::uint64_t done = 0;
+  int nullSink = -1;
+  CSafeTargetFile output;
+  bool failed = false;
+};
+
+std::int32_t CCabAdapter::Report(std::uint32_t code, const std::string& text, std::int32_t value) const {
+  if (!callback_) return 0;
+  std::int32_t answer = 0;
+  std::string first = text, second = text;
+  return callback_(code, text.c_str(), value, nullptr, nullptr, 0, 0, &first, &second, &answer);
+}
+
+std::int32_t CCabAdapter::OpenArchive(const std::string& path, std::uint32_t& count) {
+  count = 0;
+  auto context = cabkit::Create();
+  if (!context) return 1;
+  cabkit::CabInfo info;
+  if (!cabkit::IsCabinet(*context, path, &info)) return 1;
+  count = memberCount_ = info.fileCount;
+  return 0;
+}
+
+void CCabAdapter::AddListed(const cabkit::CabMember& member, Walk& walk) {
+  if (walk.stopped) return;
+  ArchiveItemRecord record;
+  record.name = BStr::FromUtf8(member.name);
+  record.crcText = BStr::FromUtf8("");
+  record.methodText = BStr::FromUtf8("-lzx-");
+  record.ratioText = BStr::FromUtf8(RatioText(0));
+  record.attributesText = BStr::FromUtf8(AttributesText(member.attributes));
+  record.dateTimeText = BStr::FromUtf8(
+      CUtilityKit::FormatEntryDateTime((static_cast<std::uint32_t>(member.dosDate) << 16) | member.dosTime, true));
+  record.encryptionText = BStr::FromUtf8("");
+  record.uncompressedSize = member.size;
+  statistics_.fileCount += 1;
+  if (member.attributes & 0x10) statistics_.folderCount += 1;
+  statistics_.totalUncompressedSize += member.size;
+  if (Report(OperationCode::FoundItem, FoundItemText(member.name), Percent(walk.found++, memberCount_)) != 0) {
+    walk.stopped = true;
+    return;
+  }
+  walk.items->push_back(std::move(record));
+}
+
+std::int32_t CCabAdapter::ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& /*count*/) {
+  statistics_ = ArchiveInfoRecord{};
+  statistics_.lowestVersionMadeBy = statistics_.lowestVersionNeeded = 16;
+  Walk walk;
+  walk.adapter = this;
+  walk.listing = true;
+  walk.items = &items;
+  auto context = cabkit::Create();
+  if (!context || !cabkit::IsCabinet(*context, path, nullptr)) return 1;
+  const auto notify = [](cabkit::Notification what, const cabkit::CabMember& member, int, bool,
+                         void* user) -> cabkit::CopyAnswer {
+    auto& walk = *static_cast<Walk*>(user);
+    if (what == cabkit::Notification::CopyFile) walk.adapter->AddListed(member, walk);
+    return {};
+  };
+  if (!cabkit::Copy(*context, path, notify, &walk)) return 1;
+  return memberCount_ == 0 ? 1 : 0;
+}
+
+std::int32_t CCabAdapter::TestArchive(const std::string& path) {
+  return ExtractItems(path, "", nullptr, true, true, true, 0);
+}
+
+std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::string& destination,
+                                       const ItemSelectionVector* selection, bool recurse,
+                                       bool recreateFolders, bool testFlag, std::int32_t overwriteMode) {
+  Walk walk;
+  walk.adapter = this;
+  walk.test = testFlag;
+  walk.destination = destination;
+  walk.selection = selection;
+  walk.recurse = recurse;
+  walk.recreateFolders = recreateFolders;
+  walk.overwrite = std::make_unique<COverwriteDecision>(overwriteMode, callback_, nullptr);
+  auto context = cabkit::Create();
+  if (!context || !cabkit::IsCabinet(*context, path, nullptr)) return 1;
+  if (testFlag) {
+    // A test decompresses every member into nothing, so the library checks all of its data.
+    walk.nullSink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (walk.nullSink < 0) return 1;
+  }
+  const auto notify = [](cabkit::Notification what, const cabkit::CabMember& member, int, bool ok,
+                         void* user) -> cabkit::CopyAnswer {
+    auto& walk = *static_cast<Walk*>(user);
+    CCabAdapter& adapter = *walk.adapter;
+    if (what == cabkit::Notification::CloseFile) {
+      if (walk.test) {
+        walk.failed |= !ok;
+        return {};
+      }
+      if (ok) SetFileTimeFromDos(walk.output.Descriptor(), member.dosDate, member.dosTime);
+      if (!ok || !walk.output.Commit()) {
+        walk.output.Discard();
+        walk.failed = true;
+      }
+      return {};
+    }
+    const std::int32_t percent = std::min<std::int32_t>(Percent(walk.done, adapter.memberCount_), 1000);
+    const bool taken = SelectionTakesItem(walk.selection, member.name, walk.recreateFolders, walk.recurse);
+    if (walk.selection && !walk.selection->empty()) walk.done += 1;
+    // Every member is reported, so the host can stop a long walk between two members.
+    if (adapter.Report(OperationCode::ItemProgress, Printf("Extracting '%s'...", member.name), percent) != 0)
+      return {cabkit::CopyAnswer::Abort};
+    if (!taken) return {};
+    if (walk.test) return {cabkit::CopyAnswer::WriteTo, walk.nullSink};
+
+    std::string target;
+    if (BuildSafeTarget(walk.destination, member.name, false, walk.recreateFolders, false, target) != SafeTarget::kOk) {
+      walk.failed = true;
+      return {};
+    }
+    switch (walk.overwrite->Decide(target)) {
+      case COverwriteDecision::Verdict::Skip:
+        return {};
+      case COverwriteDecision::Verdict::Fail:
+        walk.failed = true;
+        return {cabkit::CopyAnswer::Abort};
+      case COverwriteDecision::Verdict::Write:
+        break;
+    }
+    const mode_t mode = (member.attributes & 0x01) ? 0444 : 0644;
+    if (!walk.output.Open(target, mode)) return {cabkit::CopyAnswer::Abort};
+    return {cabkit::CopyAnswer::WriteTo, walk.output.Descriptor()};
+  };
+  const bool copied = cabkit::Copy(*context, path, notify, &walk);
+  if (walk.nullSink >= 0) ::close(walk.nullSink);
+  return copied && !walk.failed ? 0 : 1;
+}
+
+std::int32_t CCabAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
+                                         std::string& comment) {
+  statistics_.totalCompressedSize = CUtilityKit::GetFileSizeByName(path) * 97 / 100;
+  statistics.lowestVersionMadeBy = statistics_.lowestVersionMadeBy;
+  statistics.lowestVersionNeeded = statistics_.lowestVersionNeeded;
+  statistics.fileCount = statistics_.fileCount;
+  statistics.folderCount = statistics_.folderCount;
+  statistics.totalUncompressedSize = statistics_.totalUncompressedSize;
+  statistics.totalCompressedSize = statistics_.totalCompressedSize;
+  statistics.encryptedCount = 0;
+  comment.clear();
+  return 0;
+}

@@ -1,0 +1,50 @@
+// The cabinet decompression kit: four operations (create a context, test a cabinet, copy its members
+// with notifications, destroy the context) over libmspack, which decodes stored, MSZIP, Quantum and
+// LZX folders and checks every data block's checksum.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace cabkit {
+
+struct CabMember {
+  std::string name;       // UTF-8, with "/" between folders (cabinets store "\")
+  std::uint32_t size = 0;
+  std::uint16_t dosDate = 0;
+  std::uint16_t dosTime = 0;
+  std::uint16_t attributes = 0;  // 0x01 read-only, 0x02 hidden, 0x04 system, 0x10 folder, 0x20 archive
+};
+
+struct CabInfo {
+  std::uint32_t fileCount = 0;
+  std::uint64_t cabinetSize = 0;
+};
+
+enum class Notification { CopyFile, CloseFile };
+
+// The answer to CopyFile: skip the member, end the copy with a failure, or write the member's bytes
+// into this open file descriptor (the kit does not close it). CloseFile follows every member written,
+// with that descriptor, after its data passed the checks (ok) or failed them (!ok).
+struct CopyAnswer {
+  enum Kind { Skip, Abort, WriteTo } kind = Skip;
+  int descriptor = -1;
+};
+using NotifyFn = CopyAnswer (*)(Notification what, const CabMember& member, int descriptor, bool ok,
+                                void* user);
+
+class Context;
+using ContextPtr = std::unique_ptr<Context, void (*)(Context*)>;
+
+// Null when the library cannot make a decompressor.
+ContextPtr Create();
+// True when the file is a cabinet whose header and directory can be read.
+bool IsCabinet(Context& context, const std::string& path, CabInfo* info);
+// Walks every member of the cabinet, in directory order. False when the cabinet cannot be opened,
+// the callback aborted, or a member written failed its checks (error() then says why).
+bool Copy(Context& context, const std::string& path, NotifyFn notify, void* user);
+// The last failure, as text.
+std::string LastError(const Context& context);
+
+}  // namespace cabkit
