@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "common/utility_kit_files.h"
 #include "common/utility_kit_paths.h"
@@ -54,6 +55,32 @@ int ProbeMember(const std::string& path, Member& member) {
   member.name = GzipMemberName(path, member.probe.header.hasName, member.probe.header.name);
   member.mtime = member.probe.header.mtime ? member.probe.header.mtime : FileTime(path);
   return gtkit::kOk;
+}
+
+// The files a create command compresses: each named path, and for a name with wildcards every file of
+// its folder that matches it, in name order.
+std::vector<std::string> SourceFiles(const std::vector<std::string>& items) {
+  std::vector<std::string> files;
+  for (const auto& item : items) {
+    const auto parts = CUtilityKit::SplitPath(item);
+    const std::string pattern = parts.name + parts.extension;
+    if (pattern.find_first_of("*?") == std::string::npos) {
+      files.push_back(item);
+      continue;
+    }
+    std::vector<std::string> matches;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(parts.folder.empty() ? "." : parts.folder, error)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_regular_file(error) && CUtilityKit::MatchWildcardName(name, pattern) == 1) {
+        matches.push_back(CUtilityKit::JoinPath(parts.folder, name));
+      }
+    }
+    std::sort(matches.begin(), matches.end());
+    files.insert(files.end(), matches.begin(), matches.end());
+  }
+  return files;
 }
 
 CFormatReader& Reader() {
@@ -159,7 +186,7 @@ std::int32_t CGzipReader::Extract(const FormatExtractRequest& request) {
 std::int32_t CGzipReader::Add(const FormatAddRequest& request) {
   std::lock_guard<std::mutex> lock(KitLock());
   const std::string folder = CUtilityKit::ExtractFolder(request.path, true);
-  const auto sources = ParseFileSpec(request.fileSpec);
+  const auto sources = SourceFiles(ParseFileSpec(request.fileSpec));
   if (sources.empty()) return gtkit::kNotFound;
   CKitCommand command(CKitCommand::Kind::Add, callback_, this, 0);
   const int level = std::clamp(request.level, 0, 9);

@@ -238,6 +238,14 @@ TEST_F(GzTarEngine, GzipCreateWritesBesideTheArchiveWithComment) {
   EXPECT_EQ(info.fileCount, 0u);
   EXPECT_EQ(info.type, ArchiveType::GZIP);
 
+  // A wildcard takes every matching file of its folder, each into a .gz of its own.
+  WriteFile(sources + "/second.txt", "two");
+  WriteFile(sources + "/skip.dat", "no");
+  host.answers[OperationCode::RenameQuestion] = OperationAnswer::Yes;
+  EXPECT_EQ(Add(ArchiveType::GZIP, archive, "\"" + sources + "/*.txt\"", "", 1), 0);
+  EXPECT_TRUE(fs::exists(work + "/second.txt.gz"));
+  EXPECT_FALSE(fs::exists(work + "/skip.dat.gz"));
+
   // An existing .gz goes through the question; "no" leaves it alone.
   WriteFile(made, "keep me");
   host.answers[OperationCode::RenameQuestion] = OperationAnswer::No;
