@@ -218,6 +218,39 @@ TEST(ZipCommandRunnerOnRealArchives, WhatTheRunnerWritesThePeersRead) {
   EXPECT_EQ(RunTool({"unzip", "-t", relative}, &listing), 0) << listing;
 }
 
+std::vector<std::string> g_reportTexts;
+std::int32_t CollectTexts(std::uint32_t, const char* text, std::int32_t, void*, void*, std::int32_t, std::int32_t,
+                          std::string* firstOutput, std::string* secondOutput, std::int32_t* answer) {
+  *answer = 0;
+  for (const std::string* output : {firstOutput, secondOutput})
+    if (output) g_reportTexts.push_back(*output);
+  if (text) g_reportTexts.push_back(text);
+  return 0;
+}
+
+TEST(ZipCommandRunnerOnRealArchives, NoReportCarriesThePassword) {
+  const std::string tree = MakeTree();
+  const std::string archive = parvel_test::ScratchDir() + "/quiet.zip";
+  const char* password = "Pw-0f-The-Day";
+  for (std::int32_t kind : {1, 4}) {
+    fs::remove(archive);
+    g_reportTexts.clear();
+    ASSERT_EQ(CZipCommandRunner::AddFilesToZip(nullptr, nullptr, archive.c_str(), (tree + "/*.*").c_str(), nullptr,
+                                               nullptr, password, kind, nullptr, nullptr, 4, 1, 6, 1, 0, CollectTexts),
+              0);
+    const std::string dest = parvel_test::MakeDir("quiet");
+    ASSERT_EQ(CZipCommandRunner::ExtractFromZip(nullptr, nullptr, archive.c_str(), "*.*", dest.c_str(), nullptr,
+                                                password, 1, 0, 1, 0, CollectTexts),
+              0);
+    ASSERT_EQ(CZipCommandRunner::TestZip(nullptr, nullptr, archive.c_str(), password, CollectTexts), 0);
+    ArchiveItemVector items;
+    std::int32_t count = 0;
+    ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &items, &count, CollectTexts), 0);
+    EXPECT_FALSE(g_reportTexts.empty());
+    for (const std::string& text : g_reportTexts) EXPECT_EQ(text.find(password), std::string::npos) << text;
+  }
+}
+
 TEST(ZipCommandRunnerOnRealArchives, AesAndDeflate64MembersShowInTheTotals) {
   PARVEL_REQUIRE_TOOL("7zz");
   const std::string tree = MakeTree();
