@@ -1,6 +1,7 @@
 #include "platform/zipkit/zip_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -508,26 +509,53 @@ TEST_F(ZipCommand, HooksReportEveryMemberAndACancelLeavesTheArchiveAsItWas) {
   }
 }
 
-TEST_F(ZipCommand, AFullDiskLeavesTheArchiveAsItWas) {
-  ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/tiny")), 0);
-  const std::string before = ReadFile(archive_);
-  // A child process whose files may not grow past 1 MB: writes fail with EFBIG as on a full disk.
+// Adds the whole source tree, stored (about 3 MB), to an archive that holds one small member, in a
+// child process that may first limit the size of its files. Returns the child's result.
+int AddInChild(const std::string& archive, const std::string& src, bool limitFileSize) {
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
   if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{1 << 20, 1 << 20};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    auto b = Block(ZipFunction::Add, archive_, src_ + "/*.*");
+    if (limitFileSize) {
+      signal(SIGXFSZ, SIG_IGN);  // writes past the limit then fail with EFBIG, as on a full disk
+      const rlimit limit{1 << 20, 1 << 20};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    auto b = Block(ZipFunction::Add, archive, src + "/*.*");
     b.compFactor = 0;
     _exit(Zip(b));
   }
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 50);
-  EXPECT_EQ(ReadFile(archive_), before);
-  EXPECT_EQ(FolderListing(out_), std::vector<std::string>{"a.zip"});
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(ZipCommand, AFullDiskLeavesTheArchiveAsItWas) {
+  struct Unmount {
+    std::string path;
+    ~Unmount() {
+      if (!path.empty()) umount2(path.c_str(), MNT_DETACH);
+    }
+  } unmount;
+  const std::string small = MakeDir("small");
+  const bool haveTmpfs = mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m") == 0;
+  if (haveTmpfs) unmount.path = small;
+
+  struct Case {
+    const char* what;
+    std::string folder;
+    bool limitFileSize;
+  } cases[] = {{"a file size limit", out_, true}, {"a 1 MiB file system", small, false}};
+  for (const auto& c : cases) {
+    if (c.folder == small && !haveTmpfs) {
+      std::printf("no tmpfs can be mounted here: %s not tried\n", c.what);
+      continue;
+    }
+    const std::string archive = c.folder + "/a.zip";
+    ASSERT_EQ(Zip(Block(ZipFunction::Add, archive, src_ + "/tiny")), 0);
+    const std::string before = ReadFile(archive);
+    EXPECT_EQ(AddInChild(archive, src_, c.limitFileSize), 50) << c.what;
+    EXPECT_EQ(ReadFile(archive), before) << c.what;
+    EXPECT_EQ(FolderListing(c.folder), std::vector<std::string>{"a.zip"}) << c.what;
+  }
 }
 
 TEST_F(ZipCommand, MissingFilesAreReportedAndTheRestAdded) {

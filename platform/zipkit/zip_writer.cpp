@@ -293,6 +293,7 @@ int ArchiveWriter::AddFiles(const std::vector<SourceFile>& files, const MemberOp
 int ArchiveWriter::CopyMember(const zipfmt::ZipSource& source, const zipfmt::CentralEntry& entry) {
   std::uint64_t start = 0;
   if (!source.VolumeStart(entry.diskStart, &start)) return 2;
+  if (entry.localHeaderOffset > source.Size() || entry.compressedSize > source.Size()) return 3;
   start += entry.localHeaderOffset;
   unsigned char fixed[zipfmt::kLocalHeaderSize];
   zipfmt::LocalHeader local;
