@@ -1,7 +1,9 @@
 #include "common/ui/label_ctrl.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 
 #include "common/ui/static_styles.h"
@@ -10,6 +12,12 @@
 using parvel_ui::GetSysColour;
 using parvel_ui::SysColour;
 using parvel_ui::ToQColor;
+
+int PointSizeToHeight(int points) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+  return -static_cast<int>(points * dpi / 72.0 + 0.5);
+}
 
 CLabelCtrl::CLabelCtrl(const QString& text, QWidget* parent, std::uint32_t style)
     : QLabel(text, parent),

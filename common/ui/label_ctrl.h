@@ -9,6 +9,9 @@
 
 #include "platform/winbase/colorref.h"
 
+// The font height (negative: a character height in pixels) of a point size on the screen.
+int PointSizeToHeight(int points);
+
 class CLabelCtrl : public QLabel {
   Q_OBJECT
  public:

@@ -1,6 +1,8 @@
 #include "common/ui/label_ctrl.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QPixmap>
 
 #include "common/ui/static_styles.h"
@@ -36,6 +38,14 @@ TEST_F(LabelCtrlTest, FaceAndSizeGiveExactlyThatFontAndBoldRebuildsFromTheContro
   EXPECT_EQ(label.LabelFont().family(), "DejaVu Sans");
   EXPECT_EQ(label.LabelFont().pointSize(), 14);
   EXPECT_TRUE(label.LabelFont().bold());
+}
+
+TEST_F(LabelCtrlTest, PointSizesBecomeRoundedCharacterHeights) {
+  if (QGuiApplication::primaryScreen()->logicalDotsPerInchY() != 96) GTEST_SKIP() << "the table is for 96 dpi";
+  const struct {
+    int points, height;
+  } cases[] = {{8, -11}, {9, -12}, {10, -13}, {12, -16}, {72, -96}, {0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(PointSizeToHeight(c.points), c.height) << c.points;
 }
 
 TEST_F(LabelCtrlTest, PaintsItsBackgroundAndTheIconUntilTheIconIsCleared) {
