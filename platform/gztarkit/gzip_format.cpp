@@ -1,5 +1,7 @@
 #include "platform/gztarkit/gzip_format.h"
 
+#include "platform/gztarkit/latin1_text.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,39 +19,6 @@ constexpr std::uint8_t kFlagHcrc = 0x02, kFlagExtra = 0x04, kFlagName = 0x08, kF
 constexpr std::size_t kChunk = 1 << 16;
 // A name or comment longer than this is not a header we accept; it bounds the probe's read.
 constexpr std::size_t kHeaderLimit = 1 << 20;
-
-std::string Latin1ToUtf8(const unsigned char* data, std::size_t size) {
-  std::string out;
-  out.reserve(size);
-  for (std::size_t i = 0; i < size; ++i) {
-    const unsigned char c = data[i];
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-// Latin-1 when every character fits, else the UTF-8 bytes as they are.
-std::string Utf8ToLatin1(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size() &&
-               (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-      out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
-      ++i;
-    } else {
-      return text;
-    }
-  }
-  return out;
-}
 
 // Finds the zero that ends a text field starting at pos; false when the bytes end first.
 bool ZeroTerminated(const unsigned char* data, std::size_t size, std::size_t pos, std::size_t& end) {
@@ -116,13 +85,13 @@ int ParseGzipHeader(const unsigned char* data, std::size_t size, GzipHeader& hea
   if (header.flags & kFlagName) {
     if (!ZeroTerminated(data, size, pos, end)) return kTruncated;
     header.hasName = true;
-    header.name = Latin1ToUtf8(data + pos, end - pos);
+    header.name = Latin1ToUtf8({reinterpret_cast<const char*>(data + pos), end - pos});
     pos = end + 1;
   }
   if (header.flags & kFlagComment) {
     if (!ZeroTerminated(data, size, pos, end)) return kTruncated;
     header.hasComment = true;
-    header.comment = Latin1ToUtf8(data + pos, end - pos);
+    header.comment = Latin1ToUtf8({reinterpret_cast<const char*>(data + pos), end - pos});
     pos = end + 1;
   }
   if (header.flags & kFlagHcrc) {
@@ -257,8 +226,8 @@ int WriteGzipMember(int sourceFd, const ByteSink& out, const GzipWriteOptions& o
     ~Ender() { deflateEnd(s); }
   } ender{&stream};
 
-  std::string name = Utf8ToLatin1(options.name);
-  std::string comment = Utf8ToLatin1(options.comment);
+  std::string name = Utf8ToLatin1OrAsIs(options.name);
+  std::string comment = Utf8ToLatin1OrAsIs(options.comment);
   gz_header header{};
   header.time = options.mtime;
   header.os = 3;  // Unix

@@ -1,5 +1,7 @@
 #include "platform/gztarkit/tar_format.h"
 
+#include "platform/gztarkit/latin1_text.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
@@ -26,9 +28,12 @@ int ParseOctal(const unsigned char* field, std::size_t size, std::uint32_t& valu
   return any ? kOk : kInvalid;
 }
 
-// The UTF-8 form when libarchive can give one (pax names, a UTF-8 locale), else the stored bytes, which
-// Linux tools write in UTF-8.
-const char* Utf8OrRaw(const char* utf8, const char* raw) { return utf8 ? utf8 : (raw ? raw : ""); }
+// The UTF-8 form when libarchive can give one (pax names, a UTF-8 locale), else the stored bytes: UTF-8
+// as Linux tools write them, or Latin-1 from older ones.
+std::string Utf8OrRaw(const char* utf8, const char* raw) {
+  if (utf8 != nullptr) return utf8;
+  return raw != nullptr ? Utf8OrLatin1(raw) : std::string();
+}
 
 }  // namespace
 

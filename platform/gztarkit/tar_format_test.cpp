@@ -105,6 +105,16 @@ TEST_F(TarFiles, HardLinksAndTruncation) {
   }
 }
 
+TEST_F(TarFiles, Latin1NamesBecomeUtf8) {
+  const std::string latin1 = MakeDir("latin1");
+  WriteFile(latin1 + "/caf\xE9", "x");
+  const std::string archive = MakeDir("out") + "/l.tar";
+  ASSERT_EQ(RunTool({"tar", "-cf", archive, "caf\xE9"}, nullptr, latin1), 0);
+  const Walked walked = Walk(archive);
+  EXPECT_EQ(walked.result, 1);
+  EXPECT_TRUE(walked.entries.count("caf\xC3\xA9"));
+}
+
 TEST_F(TarFiles, WritesGnuTarThatTarReads) {
   const std::string archive = MakeDir("out") + "/w.tar";
   const int fd = open(archive.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
