@@ -16,9 +16,11 @@ function(parvel_test name)
   if(T_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
-  gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "${env}" LABELS "${T_LABELS}" TIMEOUT 300
-    DISCOVERY_TIMEOUT 60)
+  set(properties ENVIRONMENT "${env}" TIMEOUT 300)
+  if(T_LABELS)
+    list(APPEND properties LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${name} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # parvel_fuzz(<target> SOURCES ... [LIBS ...]): a libFuzzer target, built only with -DPARVEL_FUZZ=ON
