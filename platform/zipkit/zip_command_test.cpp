@@ -585,6 +585,13 @@ TEST_F(ZipCommand, TheArchiveIsNeverAddedToItself) {
   ASSERT_EQ(Zip(Block(ZipFunction::Add, inside, src_ + "/tiny")), 0);
   ASSERT_EQ(Zip(Block(ZipFunction::Add, inside, src_ + "/*.*")), 0);
   EXPECT_EQ(PythonNames(inside).find("self.zip"), std::string::npos);
+
+  // Through a link, the archive it points at is the one updated, and the link stays a link.
+  const std::string link = out_ + "/link.zip";
+  ASSERT_EQ(symlink(inside.c_str(), link.c_str()), 0);
+  ASSERT_EQ(Zip(Block(ZipFunction::Delete, link, "tiny")), 0);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(PythonNames(inside).find("tiny\n"), std::string::npos);
 }
 
 }  // namespace

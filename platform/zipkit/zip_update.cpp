@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -27,8 +28,26 @@ struct Existing {
   struct stat info {};
   std::unique_ptr<zipfmt::ZipSource> source;
   std::vector<std::string> volumes;  // its files, the last one the archive itself
+  std::vector<std::pair<dev_t, ino_t>> volumeIds;
   zipfmt::CentralDirectory directory;
 };
+
+// The file the request works on: a link to an archive is followed, so the archive it points at is
+// the one rewritten (the link stays).
+std::string ArchivePath(const ZipCommandBlock& block) {
+  const std::string given = block.lpszZIPFile;
+  struct stat st {};
+  if (lstat(given.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return given;
+  std::unique_ptr<char, decltype(&free)> real(realpath(given.c_str(), nullptr), &free);
+  return real ? std::string(real.get()) : given;
+}
+
+// True for the archive and each of its volumes: never added to themselves.
+bool IsPartOf(const Existing& old, const struct stat& file) {
+  for (const auto& [dev, ino] : old.volumeIds)
+    if (dev == file.st_dev && ino == file.st_ino) return true;
+  return false;
+}
 
 int LoadExisting(const std::string& path, Existing* out) {
   if (stat(path.c_str(), &out->info) != 0) {
@@ -39,6 +58,10 @@ int LoadExisting(const std::string& path, Existing* out) {
   out->present = true;
   std::string missing;
   if (int r = OpenArchiveSource(path, &out->source, &missing, &out->volumes)) return r;
+  for (const auto& v : out->volumes) {
+    struct stat st {};
+    if (stat(v.c_str(), &st) == 0) out->volumeIds.emplace_back(st.st_dev, st.st_ino);
+  }
   return zipfmt::ReadCentralDirectory(*out->source, &out->directory);
 }
 
@@ -95,7 +118,7 @@ std::string RawComment(const Existing& old) { return old.present ? old.directory
 }  // namespace
 
 int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
-  const std::string path = block.lpszZIPFile;
+  const std::string path = ArchivePath(block);
   Existing old;
   if (int r = LoadExisting(path, &old)) return r;
 
@@ -128,7 +151,7 @@ int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
   std::map<std::string, bool> replaced;
   for (auto& f : scan.files) {
     // Never the archive into itself.
-    if (old.present && f.info.st_dev == old.info.st_dev && f.info.st_ino == old.info.st_ino) continue;
+    if (old.present && IsPartOf(old, f.info)) continue;
     const auto it = byName.find(f.name);
     const bool exists = it != byName.end();
     bool take = true;
@@ -152,7 +175,7 @@ int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
 }
 
 int RunDelete(const ZipCommandBlock& block) {
-  const std::string path = block.lpszZIPFile;
+  const std::string path = ArchivePath(block);
   const char* list = block.lpszItemList;
   while (list != nullptr && *list == ' ') ++list;
   if (list == nullptr || *list == '\0') return 11;  // a blank list would select every member
