@@ -564,6 +564,47 @@ TEST_F(ZipCommand, MissingFilesAreReportedAndTheRestAdded) {
   EXPECT_EQ(PythonNames(archive_), "tiny\n");
 }
 
+// Peers' archives that our writer rewrites (here: a delete), copying the members it keeps as they are.
+TEST_F(ZipCommand, MembersWrittenByPeersAreKeptAsTheyAre) {
+  PARVEL_REQUIRE_TOOL("7zz");
+  PARVEL_REQUIRE_TOOL("zip");
+  PARVEL_REQUIRE_TOOL("python3");
+  const std::string streamed =
+      "import zipfile,sys,os\n"
+      "class Pipe:\n"
+      " def __init__(s,f): s.f=f\n"
+      " def write(s,b): return s.f.write(b)\n"
+      " def flush(s): s.f.flush()\n"
+      "with open(sys.argv[1],'wb') as raw:\n"
+      " with zipfile.ZipFile(Pipe(raw),'w',zipfile.ZIP_DEFLATED) as z:\n"
+      "  for n in sys.argv[2:]:\n"
+      "   with z.open(os.path.basename(n),'w',force_zip64=True) as m: m.write(open(n,'rb').read())\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> make;  // run in src_
+    std::string password;
+  } cases[] = {
+      {"Info-ZIP", {"zip", "-q", archive_, "text.txt", "random.bin", "tiny"}, ""},
+      {"streamed with Zip64 data descriptors", {"python3", "-c", streamed, archive_, "text.txt", "random.bin", "tiny"}, ""},
+      {"7-Zip AES", {"7zz", "a", "-tzip", "-mem=AES256", "-ppw", "-bso0", archive_, "text.txt", "random.bin", "tiny"}, "pw"},
+      {"Info-ZIP split", {"zip", "-q", "-s", "64k", archive_, "text.txt", "random.bin", "tiny"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    std::string log;
+    ASSERT_EQ(RunTool(c.make, &log, src_), 0) << log;
+    ASSERT_EQ(Zip(Block(ZipFunction::Delete, archive_, "tiny")), 0);
+    EXPECT_EQ(FolderListing(out_), std::vector<std::string>{"a.zip"});
+    EXPECT_EQ(RunTool({"7zz", "t", "-p" + c.password, archive_}, &log), 0) << log;
+    const std::string dest = MakeDir("peer-" + std::to_string(&c - cases));
+    ASSERT_EQ(OurExtract(archive_, c.password, dest), 0);
+    EXPECT_EQ(Tree(dest), (std::map<std::string, std::string>{{"text.txt", ReadFile(src_ + "/text.txt")},
+                                                              {"random.bin", ReadFile(src_ + "/random.bin")}}));
+  }
+}
+
 TEST_F(ZipCommand, LinksToFilesAreFollowedAndLinkedFoldersAreNot) {
   PARVEL_REQUIRE_TOOL("python3");
   ASSERT_EQ(symlink((src_ + "/tiny").c_str(), (src_ + "/link-to-tiny").c_str()), 0);
