@@ -38,20 +38,13 @@ def make_inputs(work):
     return tree, big, many
 
 
-def run_once(argv, cwd=None):
-    """Wall time and peak resident memory (KiB) of one run of argv."""
+def run_once(argv):
+    """Wall time and peak resident memory (KiB) of one run of argv. posix_spawn (vfork) keeps this
+    script's own memory out of the child's peak."""
     start = time.perf_counter()
-    pid = os.fork()
-    if pid == 0:
-        devnull = os.open(os.devnull, os.O_WRONLY)
-        os.dup2(devnull, 1)
-        os.dup2(devnull, 2)
-        if cwd:
-            os.chdir(cwd)
-        try:
-            os.execvp(argv[0], argv)
-        finally:
-            os._exit(127)
+    actions = [(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
+               (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
+    pid = os.posix_spawnp(argv[0], argv, os.environ, file_actions=actions)
     _, status, usage = os.wait4(pid, 0)
     wall = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0:

@@ -29,10 +29,12 @@ Session& CurrentSession() {
 std::atomic<bool> busy{false};
 
 // Opens the archive, or reuses the session when the file has not changed since.
-int UseArchive(const std::string& path, Session** out) {
+// A next-member request goes on with the open archive without looking at the disk: the listing
+// that a count started reads one consistent snapshot of the file it opened.
+int UseArchive(const std::string& path, bool continuing, Session** out) {
   Session& s = CurrentSession();
   bool current = s.source && s.path == path;
-  for (std::size_t i = 0; current && i < s.volumes.size(); ++i) {
+  for (std::size_t i = 0; current && !continuing && i < s.volumes.size(); ++i) {
     ArchiveStamp stamp;
     current = StampArchive(s.volumes[i], &stamp) == 0 && stamp == s.stamps[i];
   }
@@ -97,7 +99,7 @@ int Run(UnzipCommandBlock& b) {
       f != UnzipFunction::CommentText && f != UnzipFunction::Extract)
     return 47;
   Session* s = nullptr;
-  if (int rc = UseArchive(b.lpszZIPFile, &s)) return rc;
+  if (int rc = UseArchive(b.lpszZIPFile, f == UnzipFunction::NextMember, &s)) return rc;
   switch (f) {
     case UnzipFunction::CountMembers:
       s->reader.Rewind();

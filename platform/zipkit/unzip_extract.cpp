@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -143,19 +144,27 @@ class WorkerPool {
     for (std::thread& t : threads_) t.join();
   }
 
+  // Wake-ups are what small members cost: a worker is woken only when one is idle, the caller only
+  // when it waits.
   void Submit(Job job) {
+    bool wake;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       jobs_.push_back(std::move(job));
       ++inFlight_;
+      wake = idle_ > 0;
     }
-    jobReady_.notify_one();
+    if (wake) jobReady_.notify_one();
   }
   std::size_t inFlight() const { return inFlight_; }
   // Waits for the next outcome (block) or takes one if ready; false when none.
   bool Take(Outcome* out, bool block) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (block) outcomeReady_.wait(lock, [this] { return !outcomes_.empty() || inFlight_ == 0; });
+    if (block) {
+      callerWaiting_ = true;
+      outcomeReady_.wait(lock, [this] { return !outcomes_.empty() || inFlight_ == 0; });
+      callerWaiting_ = false;
+    }
     if (outcomes_.empty()) return false;
     *out = outcomes_.front();
     outcomes_.pop_front();
@@ -170,17 +179,21 @@ class WorkerPool {
       Job job;
       {
         std::unique_lock<std::mutex> lock(mutex_);
+        ++idle_;
         jobReady_.wait(lock, [this] { return closing_ || !jobs_.empty(); });
+        --idle_;
         if (jobs_.empty()) return;
         job = std::move(jobs_.front());
         jobs_.pop_front();
       }
       Outcome outcome{job.order, cancel_.load() ? 40 : Run(job)};
+      bool wake;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         outcomes_.push_back(outcome);
+        wake = callerWaiting_;
       }
-      outcomeReady_.notify_one();
+      if (wake) outcomeReady_.notify_one();
     }
   }
 
@@ -240,6 +253,8 @@ class WorkerPool {
   std::deque<Job> jobs_;
   std::deque<Outcome> outcomes_;
   std::size_t inFlight_ = 0;
+  unsigned idle_ = 0;
+  bool callerWaiting_ = false;
   bool closing_ = false;
   std::atomic<bool> cancel_{false};
 };
@@ -265,6 +280,9 @@ class ExtractRun {
       if (spec.Matches(entries_[i].name)) selected.push_back(i);
     if (selected.empty()) return 11;
     test_ = b_.testFlag != 0;
+    unsigned threads = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), 32));
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, selected.size()));
+    StartLargestFirst(&selected, threads);
     for (std::size_t i : selected) totalBytes_ += entries_[i].uncompressedSize;
     std::string password = b_.decryptFlag && b_.lpszDecryptCode ? b_.lpszDecryptCode : "";
     std::unique_ptr<FolderCache> folders;
@@ -272,8 +290,6 @@ class ExtractRun {
       if (int rc = OpenDestination(&folders)) return rc;
     }
     mode_t mask = ProcessUmask();
-    unsigned threads = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), 32));
-    threads = static_cast<unsigned>(std::min<std::size_t>(threads, selected.size()));
     results_.assign(entries_.size(), 0);
     std::vector<std::size_t> folderMembers;
     {
@@ -301,7 +317,7 @@ class ExtractRun {
         }
         job.mode = FileMode(e);
         pool.Submit(std::move(job));
-        while (pool.inFlight() >= 4 * threads && !cancelled_) Collect(true);
+        while (pool.inFlight() >= 16 * threads && !cancelled_) Collect(true);
       }
       if (cancelled_) pool.Cancel();
       while (pool.inFlight() > 0) Collect(true);
@@ -315,6 +331,20 @@ class ExtractRun {
   }
 
  private:
+  // A member is decoded by one thread, so the largest ones bound the wall time: they start first
+  // (in archive order among themselves), the rest follow in archive order.
+  void StartLargestFirst(std::vector<std::size_t>* selected, unsigned threads) const {
+    std::vector<std::size_t> bySize = *selected;
+    std::size_t head = std::min<std::size_t>(bySize.size(), 2 * threads);
+    std::partial_sort(bySize.begin(), bySize.begin() + head, bySize.end(), [this](std::size_t a, std::size_t b) {
+      return entries_[a].uncompressedSize > entries_[b].uncompressedSize;
+    });
+    std::vector<char> first(entries_.size(), 0);
+    for (std::size_t k = 0; k < head; ++k)
+      if (entries_[bySize[k]].uncompressedSize >= (1u << 20)) first[bySize[k]] = 1;
+    std::stable_partition(selected->begin(), selected->end(), [&](std::size_t i) { return first[i] != 0; });
+  }
+
   static constexpr int kSkip = -2;
   static constexpr int kFolderDone = -3;
 

@@ -16,12 +16,23 @@ using zipfmt::CentralEntry;
 
 constexpr std::size_t kChunk = 256 * 1024;
 
+// One input and one output buffer per thread, reused by every member: most members are small, and
+// clearing fresh buffers for each would cost more than decoding them.
+std::vector<unsigned char>& InputBuffer() {
+  thread_local std::vector<unsigned char> buffer(kChunk);
+  return buffer;
+}
+std::vector<unsigned char>& OutputBuffer() {
+  thread_local std::vector<unsigned char> buffer(kChunk);
+  return buffer;
+}
+
 // The member's stored bytes, decrypted as they are read.
 class MemberInput : public UnzipInput {
  public:
   MemberInput(const zipfmt::ZipSource& source, std::uint64_t offset, std::uint64_t length,
               const std::atomic<bool>* cancel)
-      : source_(source), offset_(offset), left_(length), cancel_(cancel), buffer_(kChunk) {}
+      : source_(source), offset_(offset), left_(length), cancel_(cancel), buffer_(InputBuffer()) {}
 
   void UseZipCrypto(zipcrypto::ZipCryptoKeys* keys) { zipCrypto_ = keys; }
   void UseAes(zipcrypto::WinZipAes* aes) { aes_ = aes; }
@@ -59,7 +70,7 @@ class MemberInput : public UnzipInput {
   const zipfmt::ZipSource& source_;
   std::uint64_t offset_, left_;
   const std::atomic<bool>* cancel_;
-  std::vector<unsigned char> buffer_;
+  std::vector<unsigned char>& buffer_;
   zipcrypto::ZipCryptoKeys* zipCrypto_ = nullptr;
   zipcrypto::WinZipAes* aes_ = nullptr;
   bool failed_ = false;
@@ -104,23 +115,40 @@ DecodeStatus Store(UnzipInput& in, UnzipOutput& out) {
   return in.failed() ? DecodeStatus::Truncated : DecodeStatus::Ok;
 }
 
+// One zlib inflater per thread, reset for each member instead of built anew.
+class ThreadInflater {
+ public:
+  ThreadInflater() { ready_ = inflateInit2(&zs_, -MAX_WBITS) == Z_OK; }
+  ~ThreadInflater() {
+    if (ready_) inflateEnd(&zs_);
+  }
+  ThreadInflater(const ThreadInflater&) = delete;
+  ThreadInflater& operator=(const ThreadInflater&) = delete;
+  z_stream* Reset() { return ready_ && inflateReset(&zs_) == Z_OK ? &zs_ : nullptr; }
+
+ private:
+  z_stream zs_{};
+  bool ready_ = false;
+};
+
 DecodeStatus ZlibInflate(UnzipInput& in, UnzipOutput& out) {
-  z_stream zs{};
-  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return DecodeStatus::DataError;
-  std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&zs, inflateEnd);
-  std::vector<unsigned char> buffer(kChunk);
+  thread_local ThreadInflater inflater;
+  z_stream* zs = inflater.Reset();
+  if (!zs) return DecodeStatus::DataError;
+  zs->avail_in = 0;
+  std::vector<unsigned char>& buffer = OutputBuffer();
   for (;;) {
-    if (zs.avail_in == 0) {
+    if (zs->avail_in == 0) {
       const unsigned char* d;
       std::size_t n;
       if (!in.Next(&d, &n)) return DecodeStatus::Truncated;
-      zs.next_in = const_cast<unsigned char*>(d);
-      zs.avail_in = static_cast<uInt>(n);
+      zs->next_in = const_cast<unsigned char*>(d);
+      zs->avail_in = static_cast<uInt>(n);
     }
-    zs.next_out = buffer.data();
-    zs.avail_out = static_cast<uInt>(buffer.size());
-    int rc = inflate(&zs, Z_NO_FLUSH);
-    std::size_t produced = buffer.size() - zs.avail_out;
+    zs->next_out = buffer.data();
+    zs->avail_out = static_cast<uInt>(buffer.size());
+    int rc = inflate(zs, Z_NO_FLUSH);
+    std::size_t produced = buffer.size() - zs->avail_out;
     if (produced && !out.Write(buffer.data(), produced)) return DecodeStatus::OutputFailed;
     if (rc == Z_STREAM_END) return DecodeStatus::Ok;
     if (rc != Z_OK && rc != Z_BUF_ERROR) return DecodeStatus::DataError;

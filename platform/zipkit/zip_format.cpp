@@ -35,6 +35,19 @@ namespace {
 
 const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
+// Calls fn(id, data) for each well-formed field, in order, without allocating.
+template <typename Fn>
+void ForEachExtra(std::string_view extra, Fn fn) {
+  std::size_t pos = 0;
+  const unsigned char* p = Bytes(extra);
+  while (pos + 4 <= extra.size()) {
+    std::uint16_t id = Get16(p + pos), len = Get16(p + pos + 2);
+    if (len > extra.size() - pos - 4) break;
+    if (!fn(id, extra.substr(pos + 4, len))) return;
+    pos += 4 + len;
+  }
+}
+
 class MemoryZipSource : public ZipSource {
  public:
   explicit MemoryZipSource(std::string bytes) : bytes_(std::move(bytes)) {}
@@ -58,19 +71,19 @@ class MemoryZipSource : public ZipSource {
 constexpr std::uint64_t kNtfsEpochOffset = 116444736000000000ull;
 
 void ApplyExtras(CentralEntry* e) {
-  for (const ExtraField& f : ParseExtraFields(e->extra)) {
-    const unsigned char* d = Bytes(f.data);
-    std::size_t n = f.data.size();
-    if (f.id == kExtraAes) {
-      e->hasAes = ParseAesExtra(f.data, &e->aes);
-    } else if (f.id == kExtraUnicodePath && n >= 5 && d[0] == 1) {
+  ForEachExtra(e->extra, [e](std::uint16_t id, std::string_view data) {
+    const unsigned char* d = Bytes(data);
+    std::size_t n = data.size();
+    if (id == kExtraAes) {
+      e->hasAes = ParseAesExtra(data, &e->aes);
+    } else if (id == kExtraUnicodePath && n >= 5 && d[0] == 1) {
       std::uint32_t crc = static_cast<std::uint32_t>(
           ::crc32(0, Bytes(e->rawName), static_cast<uInt>(e->rawName.size())));
-      std::string_view utf8 = f.data.substr(5);
+      std::string_view utf8 = data.substr(5);
       if (Get32(d + 1) == crc && IsValidUtf8(utf8) && !utf8.empty()) e->name = std::string(utf8);
-    } else if (f.id == kExtraTimestamp && n >= 5 && (d[0] & 1)) {
+    } else if (id == kExtraTimestamp && n >= 5 && (d[0] & 1)) {
       e->modified = static_cast<std::time_t>(static_cast<std::int32_t>(Get32(d + 1)));
-    } else if (f.id == kExtraNtfs && n >= 4) {
+    } else if (id == kExtraNtfs && n >= 4) {
       std::size_t pos = 4;
       while (pos + 4 <= n) {
         std::uint16_t tag = Get16(d + pos), size = Get16(d + pos + 2);
@@ -83,36 +96,43 @@ void ApplyExtras(CentralEntry* e) {
         pos += size;
       }
     }
-  }
+    return true;
+  });
 }
 
-// Applies the Zip64 extra field of a central entry: only the fields that hold their maximum are
-// present, in this order.
+// Reads the Zip64 extra field's data: only the fields that hold their maximum are present, in
+// this order.
+bool ApplyZip64Field(CentralEntry* e, std::string_view data, std::uint32_t usize32, std::uint32_t csize32,
+                     std::uint32_t offset32, std::uint16_t disk16) {
+  const unsigned char* d = Bytes(data);
+  std::size_t n = data.size(), pos = 0;
+  auto take64 = [&](std::uint64_t* v) {
+    if (pos + 8 > n) return false;
+    *v = Get64(d + pos);
+    pos += 8;
+    return true;
+  };
+  if (usize32 == 0xffffffffu && !take64(&e->uncompressedSize)) return false;
+  if (csize32 == 0xffffffffu && !take64(&e->compressedSize)) return false;
+  if (offset32 == 0xffffffffu && !take64(&e->localHeaderOffset)) return false;
+  if (disk16 == 0xffff) {
+    if (pos + 4 > n) return false;
+    e->diskStart = Get32(d + pos);
+  }
+  return true;
+}
+
+// Some writers put 0xFFFFFFFF in a field without any Zip64 data: the value then stands as it is.
 bool ApplyZip64(CentralEntry* e, std::uint32_t usize32, std::uint32_t csize32, std::uint32_t offset32,
                 std::uint16_t disk16) {
-  bool need = usize32 == 0xffffffffu || csize32 == 0xffffffffu || offset32 == 0xffffffffu || disk16 == 0xffff;
-  if (!need) return true;
-  for (const ExtraField& f : ParseExtraFields(e->extra)) {
-    if (f.id != kExtraZip64) continue;
-    const unsigned char* d = Bytes(f.data);
-    std::size_t n = f.data.size(), pos = 0;
-    auto take64 = [&](std::uint64_t* v) {
-      if (pos + 8 > n) return false;
-      *v = Get64(d + pos);
-      pos += 8;
-      return true;
-    };
-    if (usize32 == 0xffffffffu && !take64(&e->uncompressedSize)) return false;
-    if (csize32 == 0xffffffffu && !take64(&e->compressedSize)) return false;
-    if (offset32 == 0xffffffffu && !take64(&e->localHeaderOffset)) return false;
-    if (disk16 == 0xffff) {
-      if (pos + 4 > n) return false;
-      e->diskStart = Get32(d + pos);
-    }
-    return true;
-  }
-  // Some writers put 0xFFFFFFFF in a field without any Zip64 data: take the value as it stands.
-  return true;
+  if (usize32 != 0xffffffffu && csize32 != 0xffffffffu && offset32 != 0xffffffffu && disk16 != 0xffff) return true;
+  bool ok = true;
+  ForEachExtra(e->extra, [&](std::uint16_t id, std::string_view data) {
+    if (id != kExtraZip64) return true;
+    ok = ApplyZip64Field(e, data, usize32, csize32, offset32, disk16);
+    return false;
+  });
+  return ok;
 }
 
 }  // namespace
@@ -386,6 +406,24 @@ std::string EncodeAesExtra(const AesInfo& info) {
   return BuildExtraField(kExtraAes, data);
 }
 
+namespace {
+
+// The fields local and central headers share, from version needed to the extra length.
+void PutHeaderFields(std::string& out, const CentralEntry& e, bool zip64, bool bigC, bool bigU, std::size_t extraSize) {
+  Put16(out, zip64 ? std::max<std::uint16_t>(e.versionNeeded, 45) : e.versionNeeded);
+  Put16(out, e.flags);
+  Put16(out, e.method);
+  Put16(out, e.dosTime);
+  Put16(out, e.dosDate);
+  Put32(out, e.crc32);
+  Put32(out, bigC ? 0xffffffffu : static_cast<std::uint32_t>(e.compressedSize));
+  Put32(out, bigU ? 0xffffffffu : static_cast<std::uint32_t>(e.uncompressedSize));
+  Put16(out, static_cast<std::uint16_t>(e.rawName.size()));
+  Put16(out, static_cast<std::uint16_t>(extraSize));
+}
+
+}  // namespace
+
 std::string EncodeLocalHeader(const CentralEntry& e, bool forceZip64) {
   bool zip64 = forceZip64 || e.compressedSize >= 0xffffffffu || e.uncompressedSize >= 0xffffffffu;
   std::string extra = StripExtraField(e.extra, kExtraZip64);
@@ -397,16 +435,7 @@ std::string EncodeLocalHeader(const CentralEntry& e, bool forceZip64) {
   }
   std::string out;
   Put32(out, kLocalHeaderSig);
-  Put16(out, zip64 ? std::max<std::uint16_t>(e.versionNeeded, 45) : e.versionNeeded);
-  Put16(out, e.flags);
-  Put16(out, e.method);
-  Put16(out, e.dosTime);
-  Put16(out, e.dosDate);
-  Put32(out, e.crc32);
-  Put32(out, zip64 ? 0xffffffffu : static_cast<std::uint32_t>(e.compressedSize));
-  Put32(out, zip64 ? 0xffffffffu : static_cast<std::uint32_t>(e.uncompressedSize));
-  Put16(out, static_cast<std::uint16_t>(e.rawName.size()));
-  Put16(out, static_cast<std::uint16_t>(extra.size()));
+  PutHeaderFields(out, e, zip64, zip64, zip64, extra.size());
   out += e.rawName;
   out += extra;
   return out;
@@ -428,16 +457,7 @@ std::string EncodeCentralHeader(const CentralEntry& e) {
   std::string out;
   Put32(out, kCentralHeaderSig);
   Put16(out, e.versionMadeBy);
-  Put16(out, zip64 ? std::max<std::uint16_t>(e.versionNeeded, 45) : e.versionNeeded);
-  Put16(out, e.flags);
-  Put16(out, e.method);
-  Put16(out, e.dosTime);
-  Put16(out, e.dosDate);
-  Put32(out, e.crc32);
-  Put32(out, bigC ? 0xffffffffu : static_cast<std::uint32_t>(e.compressedSize));
-  Put32(out, bigU ? 0xffffffffu : static_cast<std::uint32_t>(e.uncompressedSize));
-  Put16(out, static_cast<std::uint16_t>(e.rawName.size()));
-  Put16(out, static_cast<std::uint16_t>(extra.size()));
+  PutHeaderFields(out, e, zip64, bigC, bigU, extra.size());
   Put16(out, static_cast<std::uint16_t>(e.comment.size()));
   Put16(out, bigD ? 0xffff : static_cast<std::uint16_t>(e.diskStart));
   Put16(out, e.internalAttributes);
@@ -550,15 +570,22 @@ DosDateTime DosFromUnix(std::time_t t) {
 }
 
 std::time_t UnixFromDos(std::uint16_t date, std::uint16_t time) {
-  std::tm tm{};
-  tm.tm_year = ((date >> 9) & 0x7f) + 80;
-  tm.tm_mon = std::max(((date >> 5) & 0x0f) - 1, 0);
-  tm.tm_mday = std::max(date & 0x1f, 1);
-  tm.tm_hour = (time >> 11) & 0x1f;
-  tm.tm_min = (time >> 5) & 0x3f;
-  tm.tm_sec = (time & 0x1f) * 2;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
+  // mktime is slow and every member needs it: the local time of the whole hour is cached (time
+  // zone changes fall on whole hours), the minutes and seconds are added to it.
+  thread_local std::uint32_t cachedKey = 0xffffffffu;
+  thread_local std::time_t cachedHour = 0;
+  std::uint32_t key = (static_cast<std::uint32_t>(date) << 5) | ((time >> 11) & 0x1f);
+  if (key != cachedKey) {
+    std::tm tm{};
+    tm.tm_year = ((date >> 9) & 0x7f) + 80;
+    tm.tm_mon = std::max(((date >> 5) & 0x0f) - 1, 0);
+    tm.tm_mday = std::max(date & 0x1f, 1);
+    tm.tm_hour = (time >> 11) & 0x1f;
+    tm.tm_isdst = -1;
+    cachedHour = std::mktime(&tm);
+    cachedKey = key;
+  }
+  return cachedHour + ((time >> 5) & 0x3f) * 60 + (time & 0x1f) * 2;
 }
 
 std::string DosDateTimeText(std::uint16_t date, std::uint16_t time) {
