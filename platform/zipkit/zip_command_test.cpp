@@ -605,6 +605,29 @@ TEST_F(ZipCommand, MembersWrittenByPeersAreKeptAsTheyAre) {
   }
 }
 
+TEST_F(ZipCommand, ADamagedArchiveIsRefusedAndLeftAsItIs) {
+  ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/tiny " + src_ + "/text.txt")), 0);
+  const std::string good = ReadFile(archive_);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"a kept member's header overwritten", [&] {
+         std::string b = good;
+         b[b.find("PK\x03\x04", 4)] = 'X';  // the second member's local header
+         return b;
+       }()},
+      {"cut short", good.substr(0, good.size() - 30)},
+  };
+  for (const auto& c : cases) {
+    WriteFile(archive_, c.bytes);
+    const int r = Zip(Block(ZipFunction::Delete, archive_, "tiny"));
+    EXPECT_TRUE(r == 2 || r == 3) << c.what << ": " << r;
+    EXPECT_EQ(ReadFile(archive_), c.bytes) << c.what;
+    EXPECT_EQ(FolderListing(out_), std::vector<std::string>{"a.zip"}) << c.what;
+  }
+}
+
 TEST_F(ZipCommand, LinksToFilesAreFollowedAndLinkedFoldersAreNot) {
   PARVEL_REQUIRE_TOOL("python3");
   ASSERT_EQ(symlink((src_ + "/tiny").c_str(), (src_ + "/link-to-tiny").c_str()), 0);
