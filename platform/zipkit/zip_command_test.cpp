@@ -558,10 +558,18 @@ TEST_F(ZipCommand, AFullDiskLeavesTheArchiveAsItWas) {
   }
 }
 
-TEST_F(ZipCommand, MissingFilesAreReportedAndTheRestAdded) {
+TEST_F(ZipCommand, FilesThatCannotBeAddedAreReportedAndTheRestAdded) {
   PARVEL_REQUIRE_TOOL("python3");
-  EXPECT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/gone.txt " + src_ + "/tiny")), 9);
-  EXPECT_EQ(PythonNames(archive_), "tiny\n");
+  ASSERT_EQ(mkfifo((src_ + "/pipe").c_str(), 0644), 0);  // reading it would block: never opened
+  struct Case {
+    const char* item;
+    int result;
+  } cases[] = {{"/gone.txt", 9}, {"/pipe", 29}};
+  for (const auto& c : cases) {
+    fs::remove(archive_);
+    EXPECT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + c.item + " " + src_ + "/tiny")), c.result) << c.item;
+    EXPECT_EQ(PythonNames(archive_), "tiny\n") << c.item;
+  }
 }
 
 // Peers' archives that our writer rewrites (here: a delete), copying the members it keeps as they are.
