@@ -65,10 +65,16 @@ std::map<std::string, std::string> Tree(const std::string& root) {
   return files;
 }
 
+// Python with a script and its arguments: {script, args...}.
+int RunPython(std::vector<std::string> scriptAndArgs, std::string* output) {
+  scriptAndArgs.insert(scriptAndArgs.begin(), {"python3", "-c"});
+  return RunTool(scriptAndArgs, output);
+}
+
 // Member names as Python's zipfile reads them (one a line), or "" when it cannot read the archive.
 std::string PythonNames(const std::string& archive) {
   std::string out;
-  if (RunTool({"python3", "-c",
+  if (RunPython({
                "import zipfile,sys\nfor i in zipfile.ZipFile(sys.argv[1]).infolist(): print(i.filename)",
                archive},
               &out) != 0)
@@ -190,7 +196,7 @@ TEST_F(ZipCommand, EveryMethodAndCipherIsReadByThePeers) {
       EXPECT_EQ(RunTool({"unzip", "-tq", "-P", password, archive_}, &log), 0) << log;
     }
     if (c.cipher < 2 && c.compFactor < 10 && HaveTool("python3")) {
-      EXPECT_EQ(RunTool({"python3", "-c",
+      EXPECT_EQ(RunPython({
                          "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\nz.setpassword(sys.argv[2].encode())\n"
                          "assert z.testzip() is None",
                          archive_, password},
@@ -211,7 +217,7 @@ TEST_F(ZipCommand, StoresUnixModesTimesAndUtf8Names) {
   utimes((src_ + "/tiny").c_str(), times);
   ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/*.*")), 0);
   std::string out;
-  ASSERT_EQ(RunTool({"python3", "-c",
+  ASSERT_EQ(RunPython({
                      "import zipfile,sys\nfor i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
                      " print(i.filename, oct(i.external_attr>>16), i.flag_bits & 0x800, i.create_system)",
                      archive_},
@@ -300,7 +306,7 @@ TEST_F(ZipCommand, UpdateFreshenAndAddReplaceWhatTheyShould) {
     WriteFile(d + "/new.txt", "new");
     ASSERT_EQ(Zip(Block(c.function, archive_, d + "/*.*")), 0);
     std::string out;
-    ASSERT_EQ(RunTool({"python3", "-c",
+    ASSERT_EQ(RunPython({
                        "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\nn=set(z.namelist())\n"
                        "for f in ['new.txt','old.txt','same.txt']: print(f+'='+(z.read(f).decode() if f in n else '-'))",
                        archive_},
@@ -328,11 +334,11 @@ TEST_F(ZipCommand, DeleteAndCommentRewriteOnlyWhatTheyName) {
   ASSERT_EQ(Zip(comment), 0);
   std::string out;
   const char* script = "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\nprint(repr(z.comment), len(z.namelist()))";
-  ASSERT_EQ(RunTool({"python3", "-c", script, archive_}, &out), 0);
+  ASSERT_EQ(RunPython({ script, archive_}, &out), 0);
   EXPECT_EQ(out, "b'a comment' 3\n");
   comment.lpszComment = "";
   ASSERT_EQ(Zip(comment), 0);
-  ASSERT_EQ(RunTool({"python3", "-c", script, archive_}, &out), 0);
+  ASSERT_EQ(RunPython({ script, archive_}, &out), 0);
   EXPECT_EQ(out, "b'' 3\n");
   EXPECT_EQ(RunTool({"unzip", "-tq", archive_}, &out), 0) << out;
 }
@@ -441,7 +447,7 @@ TEST_F(ZipCommand, Zip64ForAMemberOver4GiB) {
   std::string log;
   EXPECT_EQ(RunTool({"unzip", "-tq", archive_}, &log), 0) << log;
   if (HaveTool("python3")) {
-    EXPECT_EQ(RunTool({"python3", "-c",
+    EXPECT_EQ(RunPython({
                        "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\n"
                        "print(z.getinfo('sparse.bin').file_size, z.read('after.txt').decode())",
                        archive_},
@@ -642,7 +648,7 @@ TEST_F(ZipCommand, LinksToFilesAreFollowedAndLinkedFoldersAreNot) {
   ASSERT_EQ(symlink(src_.c_str(), (src_ + "/sub/loop").c_str()), 0);
   ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/*.*")), 0);
   std::string out;
-  ASSERT_EQ(RunTool({"python3", "-c",
+  ASSERT_EQ(RunPython({
                      "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\n"
                      "print(len(z.namelist()), z.read('link-to-tiny').decode())",
                      archive_},
