@@ -35,3 +35,7 @@ parvel_test(parvel_engine_object_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/archive_engine_object_test.cpp
   LIBS parvel_engine_core ${CMAKE_DL_LIBS})
 add_dependencies(parvel_engine_object_test ParvelEngine)
+
+parvel_fuzz(tar_extract_fuzz
+  SOURCES ${PROJECT_SOURCE_DIR}/fuzz/tar_extract_fuzz.cpp
+  LIBS parvel_engine_core parvel_format_gztar)
