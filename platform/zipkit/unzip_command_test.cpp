@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include "platform/zipkit/unzip_test_support.h"
+#include "platform/zipkit/zip_crypto.h"
+#include "platform/zipkit/zip_format.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -145,6 +148,53 @@ TEST(UnzipPeers, WrongOrMissingPasswordGives44AndLeavesNoFile) {
       EXPECT_EQ(b.Run(), 44);
     }
   }
+}
+
+TEST(UnzipPeers, WrongPasswordPassingTheZipCryptoCheckByteStillGives44) {
+  PARVEL_REQUIRE_TOOL("zip");
+  std::string src = MakeDir("src");
+  WriteFile(src + "/one.txt", Pseudorandom(5000, 11));
+  std::string archive = MakeDir("archives") + "/zc.zip";
+  ASSERT_EQ(RunTool({"zip", "-q", "-P", "right", archive, "one.txt"}, nullptr, src), 0);
+  // Find a wrong password whose decrypted header ends in the right check byte (1 in 256 do).
+  std::string bytes = ReadFile(archive);
+  zipfmt::LocalHeader local;
+  ASSERT_TRUE(zipfmt::ParseLocalHeader(reinterpret_cast<const unsigned char*>(bytes.data()), &local));
+  std::size_t headerAt = zipfmt::kLocalHeaderSize + local.nameLength + local.extraLength;
+  std::uint8_t check = static_cast<std::uint8_t>((local.flags & zipfmt::kFlagDataDescriptor) ? local.dosTime >> 8
+                                                                                             : local.crc32 >> 24);
+  std::string password;
+  for (int i = 0; i < 100000 && password.empty(); ++i) {
+    std::string candidate = "wrong" + std::to_string(i);
+    zipcrypto::ZipCryptoKeys keys(candidate);
+    unsigned char header[zipcrypto::kZipCryptoHeaderSize];
+    std::memcpy(header, bytes.data() + headerAt, sizeof header);
+    if (keys.CheckHeader(header, check)) password = candidate;
+  }
+  ASSERT_FALSE(password.empty());
+  std::string out = MakeDir("out");
+  unzip_test::Extract b(archive, nullptr, out);
+  b.b.decryptFlag = 1;
+  b.b.lpszDecryptCode = password.c_str();
+  EXPECT_EQ(b.Run(), 44);
+  EXPECT_FALSE(fs::exists(out + "/one.txt"));
+}
+
+TEST(UnzipPeers, TamperedAesDataFailsAuthentication) {
+  PARVEL_REQUIRE_TOOL("7zz");
+  std::string src = MakeDir("src");
+  WriteFile(src + "/one.bin", Pseudorandom(100000, 12));
+  std::string archive = MakeDir("archives") + "/aes.zip";
+  ASSERT_EQ(RunTool({"7zz", "a", "-tzip", "-mx=0", "-pright", "-mem=AES256", archive, "one.bin"}, nullptr, src), 0);
+  std::string bytes = ReadFile(archive);
+  bytes[bytes.size() / 2] ^= 0x01;
+  WriteFile(archive, bytes);
+  std::string out = MakeDir("out");
+  unzip_test::Extract b(archive, nullptr, out);
+  b.b.decryptFlag = 1;
+  b.b.lpszDecryptCode = "right";
+  EXPECT_EQ(b.Run(), 44);
+  EXPECT_FALSE(fs::exists(out + "/one.bin"));
 }
 
 TEST(UnzipPeers, SplitArchiveAndItsMissingVolume) {
