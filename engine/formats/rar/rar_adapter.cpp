@@ -1,0 +1,246 @@
+#include "engine/formats/rar/rar_adapter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "common/utility_kit_text.h"
+#include "engine/formats/reader_support.h"
+
+namespace {
+
+constexpr std::size_t kCommentBufferSize = 16384;
+
+std::string Printf(const char* format, const std::string& text) {
+  std::string out(text.size() + 64, '\0');
+  const int n = std::snprintf(out.data(), out.size(), format, text.c_str());
+  out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return out;
+}
+
+std::string MethodText(std::uint32_t method) {
+  static const char* const kNames[] = {"Stored(m0)", "Fastest(m1)", "Fast(m2)", "Normal(m3)", "Good(m4)", "Best(m5)"};
+  return method >= '0' && method <= '5' ? kNames[method - '0'] : "";
+}
+
+std::string AttributesText(std::uint32_t attributes) {
+  std::string text;
+  text += (attributes & 0x20) ? 'a' : '-';
+  text += (attributes & 0x10) ? 'd' : '-';
+  text += (attributes & 0x08) ? 'v' : '-';
+  text += (attributes & 0x04) ? 's' : '-';
+  text += (attributes & 0x02) ? 'h' : '-';
+  text += (attributes & 0x01) ? 'r' : '-';
+  text += (attributes & 0x8000) ? 'E' : ' ';
+  text += (attributes & 0x10000) ? 'L' : ' ';
+  return text;
+}
+
+std::uint64_t Join(std::uint32_t low, std::uint32_t high) { return static_cast<std::uint64_t>(high) << 32 | low; }
+
+// Wipes the password when an operation ends, however it ends.
+struct PasswordScope {
+  std::string& password;
+  explicit PasswordScope(std::string& p) : password(p) { Wipe(); }
+  ~PasswordScope() { Wipe(); }
+  void Wipe() {
+    std::fill(password.begin(), password.end(), '\0');
+    password.clear();
+  }
+};
+
+}  // namespace
+
+CRarAdapter::CRarAdapter(RarLibraryExports library) : library_(library) {
+  loaded_ = library_.openArchiveEx && library_.closeArchive && library_.readHeaderEx && library_.processFile;
+}
+
+std::int32_t CRarAdapter::Report(std::uint32_t code, const std::string& text, std::int32_t value, std::int32_t first,
+                                 std::int32_t second) const {
+  if (!callback_) return 0;
+  std::int32_t answer = 0;
+  std::string firstOut = text, secondOut = text;
+  return callback_(code, text.c_str(), value, nullptr, nullptr, first, second, &firstOut, &secondOut, &answer);
+}
+
+std::int32_t CRarAdapter::Percent(std::uint32_t n) const {
+  return static_cast<std::int32_t>(100ull * n / (itemCount_ == 0 ? 1 : itemCount_));
+}
+
+int CRarAdapter::OnLibraryMessage(std::uint32_t message, std::intptr_t userData, std::intptr_t p1, std::intptr_t p2) {
+  if (message != UCM_NEEDPASSWORD) return 0;
+  auto& adapter = *reinterpret_cast<CRarAdapter*>(userData);
+  if (adapter.password_.empty() && adapter.callback_) {
+    std::string scratch;
+    std::int32_t answer = 0;
+    if (adapter.callback_(OperationCode::PasswordRequest, nullptr, 0, nullptr, nullptr, 0, 0, &adapter.password_,
+                          &scratch, &answer) != 0 ||
+        answer == OperationAnswer::Cancel)
+      return -1;
+  }
+  auto* buffer = reinterpret_cast<char*>(p1);
+  const auto size = static_cast<std::size_t>(p2);
+  if (!buffer || size == 0) return -1;
+  const std::size_t length = std::min(adapter.password_.size(), size - 1);
+  std::copy_n(adapter.password_.data(), length, buffer);
+  buffer[length] = '\0';
+  return 0;
+}
+
+RarHandle CRarAdapter::Open(const std::string& path, std::uint32_t mode, std::string* comment) {
+  if (!loaded_) return nullptr;
+  std::vector<char> buffer(kCommentBufferSize, '\0');
+  RAROpenArchiveDataEx data;
+  data.ArcName = path.c_str();
+  data.OpenMode = mode;
+  data.CmtBuf = buffer.data();
+  data.CmtBufSize = static_cast<std::uint32_t>(buffer.size());
+  RarHandle handle = library_.openArchiveEx(&data);
+  if (!handle) return nullptr;
+  if (data.OpenResult != 0) {
+    library_.closeArchive(handle);
+    return nullptr;
+  }
+  if (library_.setCallback) library_.setCallback(handle, &CRarAdapter::OnLibraryMessage, reinterpret_cast<std::intptr_t>(this));
+  if (comment && buffer[0] != '\0') *comment = buffer.data();
+  return handle;
+}
+
+std::int32_t CRarAdapter::OpenArchive(const std::string& path, std::uint32_t& count) {
+  PasswordScope scope(password_);
+  itemCount_ = 0;
+  count = 0;
+  RarHandle handle = Open(path, RAR_OM_LIST, nullptr);
+  if (!handle) return 1;
+  RARHeaderDataEx header;
+  std::uint32_t items = 0;
+  while (library_.readHeaderEx(handle, &header) == 0 && library_.processFile(handle, RAR_SKIP, nullptr, nullptr) == 0)
+    ++items;
+  library_.closeArchive(handle);
+  count = itemCount_ = items;
+  return items == 0 ? 1 : 0;
+}
+
+std::int32_t CRarAdapter::ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& /*count*/) {
+  PasswordScope scope(password_);
+  comment_.clear();
+  statistics_ = ArchiveInfoRecord{};
+  statistics_.lowestVersionMadeBy = 30;
+  statistics_.lowestVersionNeeded = 20;
+  const std::size_t before = items.size();
+  RarHandle handle = Open(path, RAR_OM_LIST, &comment_);
+  if (!handle) return 1;
+  RARHeaderDataEx header;
+  for (std::uint32_t n = 1; library_.readHeaderEx(handle, &header) == 0; ++n) {
+    const bool folder = (header.FileAttr & 0x10) != 0 || (header.Flags & 0x20) != 0;
+    const std::uint64_t packed = Join(header.PackSize, header.PackSizeHigh);
+    const std::uint64_t unpacked = Join(header.UnpSize, header.UnpSizeHigh);
+    std::string name = header.FileName;
+    if (folder) name += '/';
+    const std::uint32_t attributes = header.FileAttr | ((header.Flags & 0x04) ? 0x8000 : 0);
+    ArchiveItemRecord record;
+    record.name = BStr::FromUtf8(name);
+    record.crcText = BStr::FromUtf8(CrcText(header.FileCRC));
+    record.methodText = BStr::FromUtf8(MethodText(header.Method));
+    record.ratioText = BStr::FromUtf8(RatioText(std::min<std::uint32_t>(CUtilityKit::RatioPerMille(packed, unpacked), 1000)));
+    record.attributesText = BStr::FromUtf8(AttributesText(attributes));
+    record.dateTimeText = BStr::FromUtf8(CUtilityKit::FormatEntryDateTime(header.FileTime, true));
+    record.encryptionText = BStr::FromUtf8("");
+    record.folderFlag = folder ? 1 : 0;
+    record.uncompressedSize = unpacked;
+    record.compressedSize = packed;
+    (folder ? statistics_.folderCount : statistics_.fileCount) += 1;
+    if (header.Flags & 0x04) statistics_.encryptedCount += 1;
+    statistics_.totalUncompressedSize += unpacked;
+    statistics_.totalCompressedSize += packed;
+    statistics_.lowestVersionNeeded = static_cast<std::int32_t>(header.UnpVer);
+    if (Report(OperationCode::FoundItem, FoundItemText(header.FileName), Percent(n)) != 0) break;
+    items.push_back(std::move(record));
+    if (library_.processFile(handle, RAR_SKIP, nullptr, nullptr) != 0) break;
+  }
+  library_.closeArchive(handle);
+  return items.size() == before ? 1 : 0;
+}
+
+std::int32_t CRarAdapter::TestArchive(const std::string& path) {
+  PasswordScope scope(password_);
+  if (path.empty()) return -1;
+  RarHandle handle = Open(path, RAR_OM_EXTRACT, nullptr);
+  if (!handle) return 1;
+  std::int32_t result = -1;
+  RARHeaderDataEx header;
+  for (std::uint32_t n = 1; library_.readHeaderEx(handle, &header) == 0; ++n) {
+    const int tested = library_.processFile(handle, RAR_TEST, nullptr, nullptr);
+    if (tested != 0) {
+      result = tested;
+      break;
+    }
+    if (Report(OperationCode::ItemProgress, Printf("Testing '%s'...", header.FileName), Percent(n)) != 0) {
+      result = 1;
+      break;
+    }
+  }
+  library_.closeArchive(handle);
+  return result;
+}
+
+std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::string& destination,
+                                       const ItemSelectionVector* selection, bool recurse, bool recreateFolders,
+                                       std::int32_t overwriteMode) {
+  PasswordScope scope(password_);
+  if (path.empty()) return -1;
+  RarHandle handle = Open(path, RAR_OM_EXTRACT, nullptr);
+  if (!handle) return 1;
+  COverwriteDecision overwrite(overwriteMode, callback_, nullptr);
+  std::int32_t result = -1;
+  bool refusedAny = false;
+  RARHeaderDataEx header;
+  for (std::uint32_t n = 1; library_.readHeaderEx(handle, &header) == 0; ++n) {
+    const bool folder = (header.FileAttr & 0x10) != 0 || (header.Flags & 0x20) != 0;
+    if (!SelectionTakesItem(selection, header.FileName, recreateFolders, recurse)) {
+      if (library_.processFile(handle, RAR_SKIP, nullptr, nullptr) != 0) break;
+      continue;
+    }
+    std::string target;
+    if (BuildSafeTarget(destination, header.FileName, false, recreateFolders, folder, target) != SafeTarget::kOk) {
+      // A name that would leave the destination is not extracted; the rest go on.
+      refusedAny = true;
+      if (library_.processFile(handle, RAR_SKIP, nullptr, nullptr) != 0) break;
+      continue;
+    }
+    if (folder && !recreateFolders) {
+      if (library_.processFile(handle, RAR_SKIP, nullptr, nullptr) != 0) break;
+      continue;
+    }
+    switch (folder ? COverwriteDecision::Verdict::Write : overwrite.Decide(target)) {
+      case COverwriteDecision::Verdict::Write:
+        result = library_.processFile(handle, RAR_EXTRACT, nullptr, target.c_str());
+        break;
+      case COverwriteDecision::Verdict::Skip:
+        result = library_.processFile(handle, RAR_SKIP, nullptr, nullptr);
+        break;
+      case COverwriteDecision::Verdict::Fail:
+        result = -1;
+        break;
+    }
+    if (result != 0) break;
+    if (Report(OperationCode::ItemAndTotal, Printf("Extracting '%s'...", header.FileName), 0, 100, Percent(n)) != 0) {
+      result = 1;
+      break;
+    }
+  }
+  library_.closeArchive(handle);
+  return result == 0 && refusedAny ? kRarCreateError : result;
+}
+
+std::int32_t CRarAdapter::GetArchiveInfo(const std::string& /*path*/, ArchiveInfoRecord& statistics, std::string& comment) {
+  statistics.lowestVersionMadeBy = statistics_.lowestVersionMadeBy;
+  statistics.lowestVersionNeeded = statistics_.lowestVersionNeeded;
+  statistics.fileCount = statistics_.fileCount;
+  statistics.folderCount = statistics_.folderCount;
+  statistics.totalUncompressedSize = statistics_.totalUncompressedSize;
+  statistics.totalCompressedSize = statistics_.totalCompressedSize;
+  statistics.encryptedCount = statistics_.encryptedCount;
+  comment = comment_;
+  return 0;
+}

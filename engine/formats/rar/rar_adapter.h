@@ -1,0 +1,56 @@
+// RAR archives for the engine: opened, listed, tested and extracted through the RAR library's
+// functions. Nothing is ever written into a RAR archive.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/archive_records.h"
+#include "common/operation_callback.h"
+#include "platform/unrar/unrar.h"
+
+// The library's functions the adapter calls; tests put a scripted library here.
+struct RarLibraryExports {
+  RarHandle (*openArchiveEx)(RAROpenArchiveDataEx*) = RAROpenArchiveEx;
+  int (*closeArchive)(RarHandle) = RARCloseArchive;
+  int (*readHeaderEx)(RarHandle, RARHeaderDataEx*) = RARReadHeaderEx;
+  int (*processFile)(RarHandle, int, const char*, const char*) = RARProcessFile;
+  void (*setCallback)(RarHandle, UNRARCALLBACK, std::intptr_t) = RARSetCallback;
+};
+
+class CRarAdapter {
+ public:
+  explicit CRarAdapter(RarLibraryExports library = RarLibraryExports{});
+  CRarAdapter(const CRarAdapter&) = delete;
+  CRarAdapter& operator=(const CRarAdapter&) = delete;
+
+  void SetCallback(OperationCallback callback) { callback_ = callback; }
+
+  // 0 when the archive opens and holds items (count: how many), 1 otherwise.
+  std::int32_t OpenArchive(const std::string& path, std::uint32_t& count);
+  // 1 when nothing was listed, else 0.
+  std::int32_t ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& count);
+  // -1 when every item passed; the library's code for the first that failed; 1 when stopped.
+  std::int32_t TestArchive(const std::string& path);
+  // 0 after a last taken item that succeeded, -1 when none was taken, otherwise the failing item's
+  // code or 1 when stopped.
+  std::int32_t ExtractItems(const std::string& path, const std::string& destination,
+                            const ItemSelectionVector* selection, bool recurse, bool recreateFolders,
+                            std::int32_t overwriteMode);
+  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment);
+
+ private:
+  RarHandle Open(const std::string& path, std::uint32_t mode, std::string* comment);
+  std::int32_t Report(std::uint32_t code, const std::string& text, std::int32_t value, std::int32_t first = 0,
+                      std::int32_t second = 0) const;
+  std::int32_t Percent(std::uint32_t n) const;
+  static int OnLibraryMessage(std::uint32_t message, std::intptr_t userData, std::intptr_t p1, std::intptr_t p2);
+
+  RarLibraryExports library_;
+  bool loaded_ = false;
+  OperationCallback callback_ = nullptr;
+  ArchiveInfoRecord statistics_;
+  std::string comment_;
+  std::uint32_t itemCount_ = 0;
+  std::string password_;  // of the running operation only
+};

@@ -1,0 +1,244 @@
+// The RAR adapter over stored archives built in the test, and over a scripted library for what no
+// archive made here can reach (compressed methods, the password request).
+#include "engine/formats/rar/rar_adapter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/formats/rar/rar_test_archives.h"
+#include "testing/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using parvel_test::ReadFile;
+using parvel_test::WriteFile;
+
+struct Reported {
+  std::uint32_t code;
+  std::string text;
+  std::int32_t value, first, second;
+};
+std::vector<Reported> reports;
+std::string passwordAnswer;
+std::int32_t stopAtCode = 0;
+
+std::int32_t Record(std::uint32_t code, const char* text, std::int32_t value, void*, void*, std::int32_t first,
+                    std::int32_t second, std::string* firstOut, std::string*, std::int32_t*) {
+  reports.push_back({code, text ? text : "", value, first, second});
+  if (code == 290 && firstOut) *firstOut = passwordAnswer;
+  return static_cast<std::int32_t>(code) == stopAtCode ? 1 : 0;
+}
+
+int Count(std::uint32_t code) {
+  return static_cast<int>(std::count_if(reports.begin(), reports.end(), [&](const Reported& r) { return r.code == code; }));
+}
+
+class RarAdapterTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    reports.clear();
+    passwordAnswer.clear();
+    stopAtCode = 0;
+    adapter.SetCallback(Record);
+    out = parvel_test::MakeDir("rar-out");
+  }
+  std::string Build(const std::string& name, std::vector<rar_test::Item> items) {
+    if (GetParam() == 4) {
+      for (auto& item : items) std::replace(item.name.begin(), item.name.end(), '/', '\\');
+    }
+    const std::string path = parvel_test::ScratchDir() + "/" + name;
+    WriteFile(path, GetParam() == 4 ? rar_test::StoredRar4(items) : rar_test::StoredRar5(items));
+    return path;
+  }
+  std::vector<rar_test::Item> Sample() {
+    std::string binary;
+    for (int i = 0; i < 90000; ++i) binary += static_cast<char>(i * 13);
+    return {{"docs/a.txt", "alpha\n"}, {"b.bin", binary}, {"docs", "", true}};
+  }
+  CRarAdapter adapter;
+  std::string out;
+};
+
+TEST_P(RarAdapterTest, ListsTestsAndExtracts) {
+  const std::string rar = Build("sample.rar", Sample());
+  if (parvel_test::HaveTool("bsdtar")) {
+    std::string listing;
+    ASSERT_EQ(parvel_test::RunTool({"bsdtar", "-tf", rar}, &listing), 0) << listing;  // the fixture is sound
+  }
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
+  EXPECT_EQ(count, 3u);
+  ArchiveItemVector items;
+  ASSERT_EQ(adapter.ListItems(rar, items, count), 0);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].name.ToUtf8(), "docs/a.txt");
+  EXPECT_EQ(items[0].methodText.ToUtf8(), "Stored(m0)");
+  EXPECT_EQ(items[0].ratioText.ToUtf8(), "100.0%");
+  EXPECT_EQ(items[2].name.ToUtf8(), "docs/");
+  EXPECT_EQ(items[2].folderFlag, 1);
+  EXPECT_EQ(items[2].attributesText.ToUtf8().substr(0, 2), "-d");
+  std::vector<std::int32_t> values;
+  for (const auto& r : reports) values.push_back(r.value);
+  EXPECT_EQ(values, (std::vector<std::int32_t>{33, 66, 100}));
+  EXPECT_EQ(reports[1].text, "Found Item 'b.bin'...");
+  ArchiveInfoRecord info;
+  std::string comment;
+  ASSERT_EQ(adapter.GetArchiveInfo(rar, info, comment), 0);
+  EXPECT_EQ(info.fileCount, 2u);
+  EXPECT_EQ(info.folderCount, 1u);
+  EXPECT_EQ(info.lowestVersionMadeBy, 30);
+
+  EXPECT_EQ(adapter.TestArchive(rar), -1);  // every item passed
+  ASSERT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, 0), 0);
+  EXPECT_EQ(ReadFile(out + "/docs/a.txt"), "alpha\n");
+  EXPECT_EQ(ReadFile(out + "/b.bin"), Sample()[1].data);
+}
+
+TEST_P(RarAdapterTest, SelectionAndSkippingExistingFiles) {
+  const std::string rar = Build("sample.rar", Sample());
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
+  ItemSelectionVector selection = {{BStr::FromUtf8("*.txt"), 0, 0}};
+  ASSERT_EQ(adapter.ExtractItems(rar, out, &selection, true, true, 0), 0);
+  EXPECT_TRUE(fs::exists(out + "/docs/a.txt"));
+  EXPECT_FALSE(fs::exists(out + "/b.bin"));
+
+  WriteFile(out + "/docs/a.txt", "mine");
+  reports.clear();
+  ASSERT_EQ(adapter.ExtractItems(rar, out, &selection, true, true, 2), 0);
+  EXPECT_EQ(ReadFile(out + "/docs/a.txt"), "mine");
+  EXPECT_EQ(reports.front().text, "Skipping '" + out + "/docs/a.txt'...");
+}
+
+TEST_P(RarAdapterTest, DamagedDataFailsWithTheLibrarysCode) {
+  std::vector<rar_test::Item> items = Sample();
+  const std::string rar = Build("damaged.rar", items);
+  std::string bytes = ReadFile(rar);
+  bytes[bytes.find("alpha")] = 'A';
+  WriteFile(rar, bytes);
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
+  EXPECT_EQ(adapter.TestArchive(rar), kRarBadData);
+  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, 0), kRarBadData);
+  EXPECT_FALSE(fs::exists(out + "/docs/a.txt"));
+  for (const auto& entry : fs::recursive_directory_iterator(out))
+    EXPECT_EQ(entry.path().filename().string().find(".parvel-rar-"), std::string::npos);
+}
+
+TEST_P(RarAdapterTest, HostileNamesStayInside) {
+  const std::string rar = Build("hostile.rar", {{"../evil.txt", "evil"}, {"/rooted.txt", "rooted"}, {"ok.txt", "ok"}});
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
+  EXPECT_NE(adapter.ExtractItems(rar, out, nullptr, true, true, 0), 0);
+  EXPECT_FALSE(fs::exists(parvel_test::ScratchDir() + "/evil.txt"));
+  EXPECT_EQ(ReadFile(out + "/rooted.txt"), "rooted");
+  EXPECT_EQ(ReadFile(out + "/ok.txt"), "ok");
+}
+
+TEST_P(RarAdapterTest, EncryptedItemsAskOnceAndAreNeverExtracted) {
+  const std::string rar = Build("secret.rar", {{"one.txt", "xxxxxxxxxxxxxxxx", false, true},
+                                               {"two.txt", "yyyyyyyyyyyyyyyy", false, true}});
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
+  ArchiveItemVector items;
+  ASSERT_EQ(adapter.ListItems(rar, items, count), 0);
+  EXPECT_EQ(items[0].attributesText.ToUtf8()[6], 'E');
+  passwordAnswer = "guess";
+  reports.clear();
+  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, 0), kRarCannotDecrypt);
+  EXPECT_EQ(Count(290), 1);
+  EXPECT_FALSE(fs::exists(out + "/one.txt"));
+  EXPECT_STREQ(RarResultText(kRarCannotDecrypt), "the item is encrypted, and RAR decryption is not available");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, RarAdapterTest, ::testing::Values(4, 5),
+                         [](const auto& info) { return "Rar" + std::to_string(info.param); });
+
+// A library that serves headers from a table and records what it was asked to do.
+struct ScriptedLibrary {
+  static std::vector<RARHeaderDataEx> headers;
+  static std::size_t next;
+  static std::vector<int> operations;
+  static UNRARCALLBACK callback;
+  static std::intptr_t user;
+  static std::vector<std::string> passwords;
+
+  static RarHandle Open(RAROpenArchiveDataEx* data) {
+    next = 0;
+    data->OpenResult = 0;
+    return &next;
+  }
+  static int Close(RarHandle) { return 0; }
+  static int Read(RarHandle, RARHeaderDataEx* header) {
+    if (next >= headers.size()) return kRarEndArchive;
+    *header = headers[next++];
+    return 0;
+  }
+  static int Process(RarHandle, int operation, const char*, const char*) {
+    operations.push_back(operation);
+    if (operation != RAR_SKIP && (headers[next - 1].Flags & 0x04)) {
+      char buffer[64] = {};
+      if (callback(UCM_NEEDPASSWORD, user, reinterpret_cast<std::intptr_t>(buffer), sizeof buffer) < 0)
+        return kRarMissingPassword;
+      passwords.emplace_back(buffer);
+    }
+    return 0;
+  }
+  static void SetCallback(RarHandle, UNRARCALLBACK cb, std::intptr_t userData) {
+    callback = cb;
+    user = userData;
+  }
+};
+std::vector<RARHeaderDataEx> ScriptedLibrary::headers;
+std::size_t ScriptedLibrary::next = 0;
+std::vector<int> ScriptedLibrary::operations;
+UNRARCALLBACK ScriptedLibrary::callback = nullptr;
+std::intptr_t ScriptedLibrary::user = 0;
+std::vector<std::string> ScriptedLibrary::passwords;
+
+RARHeaderDataEx Header(const char* name, std::uint32_t method, std::uint32_t flags = 0) {
+  RARHeaderDataEx header;
+  std::strcpy(header.FileName, name);
+  header.Method = method;
+  header.Flags = flags;
+  header.FileAttr = 0x20;
+  header.PackSize = 40;
+  header.UnpSize = 100;
+  return header;
+}
+
+TEST(RarAdapterLogic, MethodTextsAndOnePasswordPerOperation) {
+  ScriptedLibrary::headers = {Header("a", '5'), Header("b", '3', 0x04), Header("c", '9', 0x04)};
+  ScriptedLibrary::operations.clear();
+  ScriptedLibrary::passwords.clear();
+  CRarAdapter adapter(RarLibraryExports{&ScriptedLibrary::Open, &ScriptedLibrary::Close, &ScriptedLibrary::Read,
+                                        &ScriptedLibrary::Process, &ScriptedLibrary::SetCallback});
+  adapter.SetCallback(Record);
+  reports.clear();
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.OpenArchive("x.rar", count), 0);
+  ArchiveItemVector items;
+  ASSERT_EQ(adapter.ListItems("x.rar", items, count), 0);
+  EXPECT_EQ(items[0].methodText.ToUtf8(), "Best(m5)");
+  EXPECT_EQ(items[1].methodText.ToUtf8(), "Normal(m3)");
+  EXPECT_EQ(items[2].methodText.ToUtf8(), "");
+  EXPECT_EQ(items[0].ratioText.ToUtf8(), "40.0%");
+
+  passwordAnswer = "s3cret";
+  reports.clear();
+  EXPECT_EQ(adapter.TestArchive("x.rar"), -1);
+  EXPECT_EQ(Count(290), 1);
+  EXPECT_EQ(ScriptedLibrary::passwords, (std::vector<std::string>{"s3cret", "s3cret"}));
+
+  // A cancelled request fails the item with the library's code.
+  stopAtCode = 290;
+  ScriptedLibrary::passwords.clear();
+  EXPECT_EQ(adapter.TestArchive("x.rar"), kRarMissingPassword);
+  stopAtCode = 0;
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// A RAR archive built in the test, through the archive dispatcher and libParvelEngine.so.
+#include <gtest/gtest.h>
+
+#include "common/archive_dispatcher.h"
+#include "common/engine_loader.h"
+#include "engine/formats/rar/rar_test_archives.h"
+#include "testing/test_env.h"
+
+namespace {
+
+TEST(RarThroughTheDispatcher, OpensListsTestsAndExtracts) {
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  const std::string rar = parvel_test::ScratchDir() + "/Sample.RAR";
+  parvel_test::WriteFile(rar, rar_test::StoredRar5({{"a.txt", "alpha\n"}, {"docs/b.txt", std::string(70000, 'b')}}));
+
+  CArchiveDispatcher dispatcher(nullptr, nullptr, nullptr, binding.engine);
+  std::int32_t count = 0, type = 0;
+  ASSERT_EQ(dispatcher.OpenArchive(rar.c_str(), &count, &type, nullptr), 0);
+  EXPECT_EQ(type, ArchiveType::RAR);
+  EXPECT_EQ(count, 2);
+  ArchiveItemVector items;
+  ASSERT_EQ(dispatcher.ListItems(rar.c_str(), &items, &count, &type, nullptr), 0);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_LT(dispatcher.TestArchive(type, rar.c_str(), ""), 1);
+  const std::string out = parvel_test::MakeDir("out");
+  ASSERT_EQ(dispatcher.ExtractItems(type, rar.c_str(), "", out.c_str(), "", "", 1, 1, 2), 0);
+  EXPECT_EQ(parvel_test::ReadFile(out + "/docs/b.txt"), std::string(70000, 'b'));
+  EXPECT_EQ(dispatcher.DeleteItems(type, rar.c_str(), "a.txt", 0), -1);
+}
+
+}  // namespace

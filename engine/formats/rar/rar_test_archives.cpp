@@ -1,0 +1,137 @@
+#include "engine/formats/rar/rar_test_archives.h"
+
+#include <zlib.h>
+
+#include <ctime>
+
+namespace rar_test {
+
+namespace {
+
+void Put16(std::string& out, std::uint32_t v) {
+  out += static_cast<char>(v & 0xFF);
+  out += static_cast<char>((v >> 8) & 0xFF);
+}
+void Put32(std::string& out, std::uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+void PutVint(std::string& out, std::uint64_t v) {
+  do {
+    std::uint8_t byte = v & 0x7F;
+    v >>= 7;
+    if (v) byte |= 0x80;
+    out += static_cast<char>(byte);
+  } while (v);
+}
+std::uint32_t Crc(const std::string& bytes) {
+  return static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+std::uint32_t Dos(std::uint32_t unixTime) {
+  const std::time_t t = unixTime;
+  std::tm local{};
+  localtime_r(&t, &local);
+  return (((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday) << 16) |
+         (local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+}
+
+// A RAR 4 block: the CRC of everything after it, then type, flags, size and the rest.
+std::string Block4(std::uint8_t type, std::uint16_t flags, const std::string& rest) {
+  std::string body;
+  body += static_cast<char>(type);
+  Put16(body, flags);
+  Put16(body, static_cast<std::uint32_t>(7 + rest.size()));
+  body += rest;
+  std::string block;
+  Put16(block, Crc(body) & 0xFFFF);
+  return block + body;
+}
+
+// A RAR 5 header: CRC32 of the size and the fields, the size, the fields.
+std::string Header5(const std::string& fields) {
+  std::string sized;
+  PutVint(sized, fields.size());
+  sized += fields;
+  std::string header;
+  Put32(header, Crc(sized));
+  return header + sized;
+}
+
+}  // namespace
+
+std::string StoredRar4(const std::vector<Item>& items, int hostOs) {
+  std::string out = std::string("Rar!\x1A\x07\x00", 7);
+  out += Block4(0x73, 0, std::string(6, '\0'));
+  for (const Item& item : items) {
+    std::string name = item.name;
+    std::uint16_t flags = 0x8000;
+    if (item.folder) flags |= 0x00E0;
+    if (item.encrypted) flags |= 0x0004;
+    if (!item.unicodeName.empty()) {
+      flags |= 0x0200;
+      name += '\0';
+      name += item.unicodeName;
+    }
+    std::string rest;
+    Put32(rest, static_cast<std::uint32_t>(item.data.size()));
+    Put32(rest, static_cast<std::uint32_t>(item.data.size()));
+    rest += static_cast<char>(hostOs);
+    Put32(rest, Crc(item.data));
+    Put32(rest, Dos(item.mtime));
+    rest += static_cast<char>(29);
+    rest += '0';
+    Put16(rest, static_cast<std::uint32_t>(name.size()));
+    Put32(rest, item.folder ? (hostOs == 3 ? 040755u : 0x10u) : (hostOs == 3 ? 0100644u : 0x20u));
+    rest += name;
+    out += Block4(0x74, flags, rest) + item.data;
+  }
+  out += Block4(0x7B, 0x4000, "");
+  return out;
+}
+
+std::string StoredRar5(const std::vector<Item>& items) {
+  std::string out = std::string("Rar!\x1A\x07\x01\x00", 8);
+  std::string main;
+  PutVint(main, 1);  // main header
+  PutVint(main, 0);
+  PutVint(main, 0);  // archive flags
+  out += Header5(main);
+  for (const Item& item : items) {
+    std::string extra;
+    if (item.encrypted) {
+      // An encryption record: version, flags, KDF count, salt, IV (never decrypted here).
+      std::string record;
+      PutVint(record, 1);
+      PutVint(record, 0);
+      PutVint(record, 0);
+      record += '\x0F';
+      record += std::string(32, '\x11');
+      PutVint(extra, record.size());
+      extra += record;
+    }
+    std::string fields;
+    PutVint(fields, 2);  // file header
+    PutVint(fields, 0x0002 | (extra.empty() ? 0 : 0x0001));
+    if (!extra.empty()) PutVint(fields, extra.size());
+    PutVint(fields, item.data.size());
+    PutVint(fields, (item.folder ? 0x0001 : 0) | 0x0002 | 0x0004);
+    PutVint(fields, item.data.size());
+    PutVint(fields, item.folder ? 040755 : 0100644);
+    Put32(fields, item.mtime);
+    Put32(fields, Crc(item.data));
+    PutVint(fields, 0);  // compression: version 0, stored
+    PutVint(fields, 1);  // Unix host
+    PutVint(fields, item.name.size());
+    fields += item.name;
+    fields += extra;
+    out += Header5(fields) + item.data;
+  }
+  std::string end;
+  PutVint(end, 5);
+  PutVint(end, 0);
+  PutVint(end, 0);
+  out += Header5(end);
+  return out;
+}
+
+}  // namespace rar_test

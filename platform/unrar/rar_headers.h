@@ -1,0 +1,50 @@
+// Our own walker over the headers of RAR 4 and RAR 5 archives: the sizes, CRC, method, host and
+// version of every item, which the decompression library does not expose. It reads headers only and
+// bounds every field by the file before trusting it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace unrar {
+
+struct RarEntry {
+  std::string name;  // UTF-8, "/" between folders
+  std::uint64_t packedSize = 0;    // over all volumes the item spans
+  std::uint64_t unpackedSize = 0;
+  std::uint32_t crc = 0;
+  bool hasCrc = false;
+  std::uint32_t dosDateTime = 0;   // DOS date << 16 | DOS time, local time
+  std::int64_t unixTime = 0;
+  std::uint32_t versionNeeded = 0; // 20, 29, ... ; 50 for RAR 5 items
+  std::uint32_t method = '0';      // '0' stored to '5' best
+  std::uint32_t attributes = 0;    // DOS attributes, or the Unix mode for Unix hosts
+  std::uint32_t hostOs = 0;        // RAR 4: 0 MS-DOS, 2 Windows, 3 Unix; RAR 5: 0 Windows, 1 Unix
+  bool unixHost = false;
+  bool directory = false;
+  bool encrypted = false;
+  bool solid = false;
+};
+
+struct RarArchive {
+  int format = 0;            // 4 or 5
+  bool multiVolume = false;
+  bool solid = false;
+  std::string comment;       // only a stored comment is read
+  std::vector<std::string> volumes;  // every volume file, the given one first
+  std::vector<RarEntry> entries;
+};
+
+enum class WalkResult { Ok, NotRar, Damaged, EncryptedHeaders, CannotOpen, MissingVolume };
+
+// Walks the archive and every following volume. error names what went wrong.
+WalkResult WalkRarArchive(const std::string& path, RarArchive& archive, std::string& error);
+
+// The names RAR gives the volume after this one ("a.part1.rar" -> "a.part2.rar"; "a.rar" -> "a.r00").
+std::string NextVolumeName(const std::string& path, bool newNaming);
+
+// RAR 4 stores a Unicode name after the legacy one in a compact encoding of its own.
+std::u16string DecodeRar4UnicodeName(const std::string& legacy, const std::uint8_t* encoded, std::size_t size);
+
+}  // namespace unrar

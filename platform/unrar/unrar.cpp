@@ -1,0 +1,254 @@
+#include "platform/unrar/unrar.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/unrar/rar_headers.h"
+
+namespace {
+
+struct ArchiveReaderFree {
+  void operator()(::archive* reader) const { archive_read_free(reader); }
+};
+
+struct RarSession {
+  unrar::RarArchive walk;
+  std::uint32_t openMode = RAR_OM_LIST;
+  std::size_t next = 0;          // the item RARReadHeaderEx gives next
+  std::size_t current = 0;       // the item whose header was read last
+  bool headerPending = false;    // read and not yet processed
+  UNRARCALLBACK callback = nullptr;
+  std::intptr_t userData = 0;
+  // Extract mode: libarchive walks the same items in the same order, one step behind on demand.
+  std::unique_ptr<::archive, ArchiveReaderFree> reader;
+  std::vector<const char*> volumeNames;
+  std::size_t readerAt = 0;  // items libarchive has passed
+  bool readerBroken = false;
+};
+
+int ResultOfWalk(unrar::WalkResult result) {
+  switch (result) {
+    case unrar::WalkResult::Ok: return kRarSuccess;
+    case unrar::WalkResult::NotRar: return kRarUnknownFormat;
+    case unrar::WalkResult::CannotOpen: return kRarOpenError;
+    case unrar::WalkResult::EncryptedHeaders: return kRarEncryptedHeaders;
+    case unrar::WalkResult::Damaged:
+    case unrar::WalkResult::MissingVolume: return kRarBadArchive;
+  }
+  return kRarBadArchive;
+}
+
+std::uint32_t DosAttributes(const unrar::RarEntry& entry) {
+  if (!entry.unixHost) return entry.attributes;
+  std::uint32_t dos = entry.directory ? 0x10 : 0x20;
+  if (!(entry.attributes & 0200)) dos |= 0x01;
+  return dos;
+}
+
+mode_t TargetMode(const unrar::RarEntry& entry) {
+  if (entry.unixHost) return static_cast<mode_t>(entry.attributes & 0777);
+  return (entry.attributes & 0x01) ? 0444 : 0644;
+}
+
+// Brings libarchive to the item of the header read last; false when its walk does not match ours.
+bool AdvanceReader(RarSession& session) {
+  if (session.readerBroken || !session.reader) return false;
+  while (session.readerAt <= session.current) {
+    archive_entry* entry = nullptr;
+    if (archive_read_next_header(session.reader.get(), &entry) != ARCHIVE_OK) {
+      session.readerBroken = true;
+      return false;
+    }
+    const bool target = session.readerAt == session.current;
+    ++session.readerAt;
+    if (!target) {
+      archive_read_data_skip(session.reader.get());
+      continue;
+    }
+    const char* name = archive_entry_pathname_utf8(entry);
+    if (!name) name = archive_entry_pathname(entry);
+    std::string theirs = name ? name : "";
+    std::string ours = session.walk.entries[session.current].name;
+    while (!theirs.empty() && theirs.back() == '/') theirs.pop_back();
+    while (!ours.empty() && ours.back() == '/') ours.pop_back();
+    if (theirs != ours) {
+      session.readerBroken = true;
+      return false;
+    }
+  }
+  return true;
+}
+
+// The item's data through libarchive, checked against its CRC and size, into fd (or nowhere).
+int CopyData(RarSession& session, const unrar::RarEntry& entry, int fd) {
+  std::vector<char> buffer(1 << 16);
+  std::uint32_t crc = 0;
+  std::uint64_t total = 0;
+  for (;;) {
+    const la_ssize_t got = archive_read_data(session.reader.get(), buffer.data(), buffer.size());
+    if (got < 0) {
+      session.readerBroken = true;
+      return kRarBadData;
+    }
+    if (got == 0) break;
+    crc = static_cast<std::uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(got)));
+    total += static_cast<std::uint64_t>(got);
+    for (la_ssize_t done = 0; fd >= 0 && done < got;) {
+      const ssize_t written = ::write(fd, buffer.data() + done, static_cast<std::size_t>(got - done));
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return kRarWriteError;
+      done += written;
+    }
+  }
+  if ((entry.hasCrc && crc != entry.crc) || total != entry.unpackedSize) return kRarBadData;
+  return kRarSuccess;
+}
+
+int ExtractTo(RarSession& session, const unrar::RarEntry& entry, const std::string& target) {
+  if (entry.directory) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? kRarSuccess : kRarCreateError;
+    return ::mkdir(target.c_str(), 0755) == 0 ? kRarSuccess : kRarCreateError;
+  }
+  const std::size_t slash = target.rfind('/');
+  std::string temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".parvel-rar-XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return kRarCreateError;
+  int result = CopyData(session, entry, fd);
+  if (result == kRarSuccess) {
+    const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(entry.unixTime), 0}};
+    ::futimens(fd, times);
+    if (::fchmod(fd, TargetMode(entry)) != 0) result = kRarWriteError;
+  }
+  if (::close(fd) != 0 && result == kRarSuccess) result = kRarWriteError;
+  if (result == kRarSuccess && ::rename(temporary.c_str(), target.c_str()) != 0) result = kRarCreateError;
+  if (result != kRarSuccess) ::unlink(temporary.c_str());
+  return result;
+}
+
+// The password request of an encrypted item. The password cannot be used: there is no RAR
+// decryption here, so the item fails either way, with a text that says why.
+int RefuseEncrypted(RarSession& session) {
+  if (!session.callback) return kRarMissingPassword;
+  char password[128] = {};
+  const int answer = session.callback(UCM_NEEDPASSWORD, session.userData, reinterpret_cast<std::intptr_t>(password),
+                                      sizeof password);
+  std::fill(std::begin(password), std::end(password), '\0');
+  return answer < 0 ? kRarMissingPassword : kRarCannotDecrypt;
+}
+
+}  // namespace
+
+const char* RarResultText(int result) {
+  switch (result) {
+    case kRarSuccess: return "success";
+    case kRarEndArchive: return "end of the archive";
+    case kRarNoMemory: return "out of memory";
+    case kRarBadData: return "the data is damaged (CRC error)";
+    case kRarBadArchive: return "the archive is damaged or a volume is missing";
+    case kRarUnknownFormat: return "not a RAR archive";
+    case kRarOpenError: return "the archive cannot be opened";
+    case kRarCreateError: return "the file cannot be created";
+    case kRarCloseError: return "the file cannot be closed";
+    case kRarReadError: return "the archive cannot be read";
+    case kRarWriteError: return "the file cannot be written";
+    case kRarMissingPassword: return "no password was given";
+    case kRarCannotDecrypt: return "the item is encrypted, and RAR decryption is not available";
+    case kRarEncryptedHeaders: return "the archive is encrypted, and RAR decryption is not available";
+    default: return "unknown error";
+  }
+}
+
+RarHandle RAROpenArchiveEx(RAROpenArchiveDataEx* data) {
+  if (!data || !data->ArcName) return nullptr;
+  auto session = std::make_unique<RarSession>();
+  std::string error;
+  data->OpenResult = static_cast<std::uint32_t>(ResultOfWalk(unrar::WalkRarArchive(data->ArcName, session->walk, error)));
+  if (data->OpenResult != kRarSuccess) return nullptr;
+  session->openMode = data->OpenMode;
+  data->CmtSize = data->CmtState = 0;
+  if (data->CmtBuf && data->CmtBufSize > 0) {
+    data->CmtBuf[0] = '\0';
+    const std::string& comment = session->walk.comment;
+    if (!comment.empty()) {
+      const std::size_t fits = std::min<std::size_t>(comment.size(), data->CmtBufSize - 1);
+      std::memcpy(data->CmtBuf, comment.data(), fits);
+      data->CmtBuf[fits] = '\0';
+      data->CmtSize = static_cast<std::uint32_t>(fits + 1);
+      data->CmtState = fits == comment.size() ? 1 : 20;
+    }
+  }
+  if (session->openMode == RAR_OM_EXTRACT) {
+    session->reader.reset(archive_read_new());
+    archive_read_support_format_rar(session->reader.get());
+    archive_read_support_format_rar5(session->reader.get());
+    for (const std::string& volume : session->walk.volumes) session->volumeNames.push_back(volume.c_str());
+    session->volumeNames.push_back(nullptr);
+    if (archive_read_open_filenames(session->reader.get(), session->volumeNames.data(), 1 << 16) != ARCHIVE_OK) {
+      data->OpenResult = kRarOpenError;
+      return nullptr;
+    }
+  }
+  return session.release();
+}
+
+int RARCloseArchive(RarHandle handle) {
+  delete static_cast<RarSession*>(handle);
+  return kRarSuccess;
+}
+
+int RARReadHeaderEx(RarHandle handle, RARHeaderDataEx* header) {
+  auto* session = static_cast<RarSession*>(handle);
+  if (!session || !header) return kRarBadArchive;
+  if (session->next >= session->walk.entries.size()) return kRarEndArchive;
+  session->current = session->next++;
+  session->headerPending = true;
+  const unrar::RarEntry& entry = session->walk.entries[session->current];
+  *header = RARHeaderDataEx{};
+  const std::size_t length = std::min(entry.name.size(), sizeof header->FileName - 1);
+  std::memcpy(header->FileName, entry.name.data(), length);
+  header->PackSize = static_cast<std::uint32_t>(entry.packedSize);
+  header->PackSizeHigh = static_cast<std::uint32_t>(entry.packedSize >> 32);
+  header->UnpSize = static_cast<std::uint32_t>(entry.unpackedSize);
+  header->UnpSizeHigh = static_cast<std::uint32_t>(entry.unpackedSize >> 32);
+  header->HostOS = entry.hostOs;
+  header->FileCRC = entry.crc;
+  header->FileTime = entry.dosDateTime;
+  header->UnpVer = entry.versionNeeded;
+  header->Method = entry.method;
+  header->FileAttr = DosAttributes(entry);
+  header->Flags = (entry.encrypted ? 0x04 : 0) | (entry.solid ? 0x10 : 0) | (entry.directory ? 0x20 : 0);
+  return kRarSuccess;
+}
+
+int RARProcessFile(RarHandle handle, int operation, const char* /*destPath*/, const char* destName) {
+  auto* session = static_cast<RarSession*>(handle);
+  if (!session || !session->headerPending) return kRarBadArchive;
+  session->headerPending = false;
+  if (operation == RAR_SKIP) return kRarSuccess;  // libarchive passes it when the next item is wanted
+  if (session->openMode != RAR_OM_EXTRACT) return kRarBadArchive;
+  const unrar::RarEntry& entry = session->walk.entries[session->current];
+  if (entry.encrypted) return RefuseEncrypted(*session);
+  if (!AdvanceReader(*session)) return kRarBadArchive;
+  if (operation == RAR_TEST) return entry.directory ? kRarSuccess : CopyData(*session, entry, -1);
+  if (operation != RAR_EXTRACT || !destName || !*destName) return kRarCreateError;
+  return ExtractTo(*session, entry, destName);
+}
+
+void RARSetCallback(RarHandle handle, UNRARCALLBACK callback, std::intptr_t userData) {
+  auto* session = static_cast<RarSession*>(handle);
+  if (!session) return;
+  session->callback = callback;
+  session->userData = userData;
+}
