@@ -204,7 +204,7 @@ TEST(ZipCommandRunner, ExtractAndTestFillTheUnzipBlock) {
   };
   const Case cases[] = {
       {"spec with blanks around it", " *.txt ", nullptr, "*.txt"},
-      {"name list replaces the spec", "*.*", "a.txt, b.txt  ", "a.txt b.txt"},
+      {"name list replaces the file specification", "*.*", "a.txt, b.txt  ", "a.txt b.txt"},
       {"quoted names keep their own commas", nullptr, "\"x, y.txt\", \"z.txt\"", "\"x, y.txt\" \"z.txt\""},
       {"a single blank stays", nullptr, " ", " "},
   };
