@@ -476,6 +476,22 @@ TEST(UnzipOverwrite, RenameHookDecidesForExistingFiles) {
   EXPECT_FALSE(fs::exists("/tmp/outside.txt"));
 }
 
+TEST(UnzipOverwrite, ARepeatedNameMeetsTheFirstCopy) {
+  std::vector<RawMember> members;
+  for (int i = 0; i < 40; ++i) members.push_back(Stored("f" + std::to_string(i), std::string(20000, 'a')));
+  members.push_back(Stored("f3", "second copy"));
+  std::string archive = Write("dup.zip", unzip_test::BuildArchive(members));
+  std::string out = MakeDir("dest");
+  HookLog log;
+  log.answer = 6;
+  unzip_test::Extract b(archive, nullptr, out);
+  b.b.lpRenameProcEX = RecordingRename;
+  b.b.lpRenameUserData = &log;
+  EXPECT_EQ(b.Run(), 0);
+  ASSERT_EQ(log.asked.size(), 1u);
+  EXPECT_EQ(ReadFile(out + "/f3"), "second copy");
+}
+
 TEST(UnzipOverwrite, SkipIsNotReportedWhenSomethingFailed) {
   RawMember bad = Stored("bad.txt", "plain");
   bad.data[0] ^= 1;

@@ -16,6 +16,7 @@
 #include <random>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/zipkit/unzip_filespec.h"
 #include "platform/zipkit/unzip_member.h"
@@ -379,6 +380,12 @@ class ExtractRun {
       int rc = folders->Open(parts, parts.size(), &dir);
       return rc ? rc : kFolderDone;
     }
+    // A second member with the same name waits until the first is written, so that it meets the
+    // existing file (and the rename hook) instead of racing it.
+    std::string key;
+    for (const std::string& p : parts) (key += p) += '/';
+    if (!written_.insert(key).second)
+      while (pool_->inFlight() > 0) Collect(true);
     return Target(e, *folders, parts, job, true);
   }
 
@@ -475,6 +482,7 @@ class ExtractRun {
   const std::vector<CentralEntry>& entries_;
   WorkerPool* pool_ = nullptr;
   std::string destination_;
+  std::unordered_set<std::string> written_;
   std::vector<int> results_;
   std::uint64_t totalBytes_ = 0, doneBytes_ = 0;
   int lastPercent_ = -1;
