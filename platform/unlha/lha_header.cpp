@@ -1,0 +1,188 @@
+#include "platform/unlha/lha_header.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/unlha/lha_crc16.h"
+#include "platform/unlha/lha_names.h"
+
+namespace {
+
+constexpr std::size_t kMaxLevel3Header = 1u << 20;
+
+std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t U32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// One extension: its type byte and data (without the trailing size of the next one).
+void ApplyExtension(std::uint8_t type, const std::uint8_t* data, std::size_t size, LhaMemberHeader& header) {
+  switch (type) {
+    case 0x01:
+      header.nameBytes.assign(reinterpret_cast<const char*>(data), size);
+      break;
+    case 0x02:
+      header.folderBytes.assign(reinterpret_cast<const char*>(data), size);
+      break;
+    case 0x40:
+      if (size >= 2) header.attributes = data[0];
+      break;
+    case 0x50:
+      if (size >= 2) {
+        header.unixMode = U16(data);
+        header.hasUnixMode = true;
+      }
+      break;
+    case 0x54:
+      if (size >= 4) {
+        header.unixTime = U32(data);
+        header.hasDosTime = false;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// Extensions in memory (levels 2 and 3): each is type, data and the size of the next, whose first
+// size comes from the base header. False when one does not fit inside the header.
+bool WalkExtensions(const std::vector<std::uint8_t>& bytes, std::size_t at, std::uint64_t nextSize,
+                    std::size_t sizeWidth, LhaMemberHeader& header, std::size_t* crcAt) {
+  while (nextSize != 0) {
+    if (nextSize < 1 + sizeWidth || nextSize > bytes.size() - at) return false;
+    const std::uint8_t* ext = bytes.data() + at;
+    const std::size_t dataSize = static_cast<std::size_t>(nextSize) - 1 - sizeWidth;
+    if (ext[0] == 0x00 && dataSize >= 2 && crcAt != nullptr) *crcAt = at + 1;
+    ApplyExtension(ext[0], ext + 1, dataSize, header);
+    const std::uint8_t* next = ext + 1 + dataSize;
+    at += static_cast<std::size_t>(nextSize);
+    nextSize = sizeWidth == 2 ? U16(next) : U32(next);
+  }
+  return true;
+}
+
+LhaHeaderResult ReadOldLevels(const CLhaSource& source, std::uint64_t offset, const std::uint8_t* head,
+                              LhaMemberHeader& header) {
+  const std::size_t baseSize = static_cast<std::size_t>(head[0]) + 2;
+  std::vector<std::uint8_t> base(baseSize);
+  if (baseSize < 24 || !source.ReadAt(offset, base.data(), baseSize)) return LhaHeaderResult::Damaged;
+  std::uint8_t sum = 0;
+  for (std::size_t i = 2; i < baseSize; ++i) sum = static_cast<std::uint8_t>(sum + base[i]);
+  if (sum != base[1]) return LhaHeaderResult::Damaged;
+  const std::size_t nameLength = base[21];
+  const std::size_t afterName = 22 + nameLength;
+  const bool level1 = header.level == 1;
+  if (afterName + 2 + (level1 ? 3 : 0) > baseSize) return LhaHeaderResult::Damaged;
+  header.nameBytes.assign(reinterpret_cast<const char*>(base.data() + 22), nameLength);
+  header.crc = U16(base.data() + afterName);
+  header.attributes = base[19];
+  header.dosDateTime = U32(base.data() + 15);
+  header.hasDosTime = true;
+  header.osType = afterName + 2 < baseSize ? base[afterName + 2] : 0;
+  std::uint64_t packed = U32(base.data() + 7);
+  std::uint64_t at = offset + baseSize;
+  if (level1) {
+    // The extensions follow the base header and are counted in the packed size.
+    std::uint64_t nextSize = U16(base.data() + baseSize - 2);
+    std::vector<std::uint8_t> ext;
+    while (nextSize != 0) {
+      if (nextSize < 3 || nextSize > packed) return LhaHeaderResult::Damaged;
+      ext.resize(static_cast<std::size_t>(nextSize));
+      if (!source.ReadAt(at, ext.data(), ext.size())) return LhaHeaderResult::Damaged;
+      ApplyExtension(ext[0], ext.data() + 1, ext.size() - 3, header);
+      packed -= nextSize;
+      at += nextSize;
+      nextSize = U16(ext.data() + ext.size() - 2);
+    }
+  }
+  header.dataOffset = at;
+  header.compressedSize = packed;
+  return LhaHeaderResult::Member;
+}
+
+LhaHeaderResult ReadNewLevels(const CLhaSource& source, std::uint64_t offset, const std::uint8_t* head,
+                              LhaMemberHeader& header) {
+  const bool level3 = header.level == 3;
+  const std::size_t sizeWidth = level3 ? 4 : 2;
+  std::uint64_t total = level3 ? U32(head + 24) : U16(head);
+  const std::size_t fixed = level3 ? 32 : 26;
+  if (level3 && (U16(head) != 4 || total > kMaxLevel3Header)) return LhaHeaderResult::Damaged;
+  if (total < fixed) return LhaHeaderResult::Damaged;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(total));
+  if (!source.ReadAt(offset, bytes.data(), bytes.size())) return LhaHeaderResult::Damaged;
+  header.crc = U16(bytes.data() + 21);
+  header.osType = bytes[23];
+  header.unixTime = U32(bytes.data() + 15);
+  header.hasDosTime = false;
+  const std::uint64_t firstExt = level3 ? U32(bytes.data() + 28) : U16(bytes.data() + 24);
+  std::size_t crcAt = 0;
+  if (!WalkExtensions(bytes, fixed, firstExt, sizeWidth, header, &crcAt)) return LhaHeaderResult::Damaged;
+  if (crcAt != 0) {
+    const std::uint16_t stored = U16(bytes.data() + crcAt);
+    bytes[crcAt] = bytes[crcAt + 1] = 0;
+    if (LhaCrc16(0, bytes.data(), bytes.size()) != stored) return LhaHeaderResult::Damaged;
+  }
+  header.dataOffset = offset + total;
+  header.compressedSize = U32(bytes.data() + 7);
+  return LhaHeaderResult::Member;
+}
+
+}  // namespace
+
+CLhaFileSource::CLhaFileSource(std::FILE* file) : file_(file) {
+  struct stat info {};
+  if (file_ != nullptr && ::fstat(fileno(file_), &info) == 0) size_ = static_cast<std::uint64_t>(info.st_size);
+}
+
+bool CLhaFileSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const {
+  if (offset > size_ || size > size_ - offset) return false;
+  if (::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+  return std::fread(buffer, 1, size, file_) == size;
+}
+
+bool CLhaMemorySource::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const {
+  if (offset > size_ || size > size_ - offset) return false;
+  std::memcpy(buffer, data_ + offset, size);
+  return true;
+}
+
+bool LhaMemberHeader::IsFolder() const { return std::memcmp(method, "-lhd-", 5) == 0; }
+
+LhaHeaderResult ReadLhaHeader(const CLhaSource& source, std::uint64_t offset, LhaMemberHeader& header) {
+  header = LhaMemberHeader{};
+  header.offset = offset;
+  std::uint8_t first = 0;
+  if (offset >= source.Size() || !source.ReadAt(offset, &first, 1) || first == 0) return LhaHeaderResult::End;
+  std::uint8_t head[32] = {};
+  if (!source.ReadAt(offset, head, 24)) return LhaHeaderResult::Damaged;
+  if (head[2] != '-' || head[6] != '-') return LhaHeaderResult::Damaged;
+  std::memcpy(header.method, head + 2, 5);
+  header.originalSize = U32(head + 11);
+  header.level = head[20];
+  LhaHeaderResult result = LhaHeaderResult::Damaged;
+  if (header.level <= 1) {
+    result = ReadOldLevels(source, offset, head, header);
+  } else if (header.level <= 3) {
+    if (source.ReadAt(offset, head, header.level == 3 ? 32 : 26)) result = ReadNewLevels(source, offset, head, header);
+  }
+  if (result != LhaHeaderResult::Member) return result;
+  if (header.dataOffset > source.Size() || header.compressedSize > source.Size() - header.dataOffset)
+    return LhaHeaderResult::Damaged;
+  return result;
+}
+
+std::string LhaMemberName(const LhaMemberHeader& header) {
+  // The folder components and the name are decoded together, so one encoding holds for the path.
+  std::string joined;
+  for (char c : header.folderBytes) joined += static_cast<unsigned char>(c) == 0xFF ? '/' : c;
+  if (!joined.empty() && joined.back() != '/' && !header.nameBytes.empty()) joined += '/';
+  joined += header.nameBytes;
+  std::string name = DecodeLhaText(joined, header.osType);
+  if (header.osType != 'U')
+    for (char& c : name)
+      if (c == '\\') c = '/';
+  return name;
+}

@@ -1,0 +1,336 @@
+#include "platform/unlha/unlha.h"
+
+#include <lha_decoder.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <set>
+
+#include "common/utility_kit_files.h"
+#include "platform/unlha/lha_header.h"
+#include "platform/unlha/lha_writer.h"
+
+namespace fs = std::filesystem;
+
+class CUnlhaArchive {
+ public:
+  explicit CUnlhaArchive(std::FILE* file) : file_(file), source_(file) {}
+  ~CUnlhaArchive() { std::fclose(file_); }
+
+  std::FILE* file_;
+  CLhaFileSource source_;
+  LhaMemberHeader current_;
+  bool haveCurrent_ = false;
+  std::uint64_t next_ = 0;
+};
+
+void UnlhaArchiveCloser::operator()(CUnlhaArchive* archive) const { delete archive; }
+
+namespace {
+
+struct Switches {
+  bool recurse = false;
+  bool folderEntries = false;
+  bool store = false;
+  int level = 2;
+};
+
+int ParseSwitches(const std::vector<std::string>& list, Switches& switches) {
+  for (const auto& s : list) {
+    if (s == "-r") {
+      switches.recurse = true;
+    } else if (s == "-d1") {
+      switches.folderEntries = true;
+    } else if (s == "-z") {
+      switches.store = true;
+    } else if (s == "-h0" || s == "-h1" || s == "-h2") {
+      switches.level = s[2] - '0';
+    } else if (s != "-n1" && s != "-n2" && s != "-+") {
+      return UnlhaResult::kBadCommand;
+    }
+  }
+  return UnlhaResult::kOk;
+}
+
+// DOS date and time text fields from a header, whatever form its time has.
+void ItemTime(const LhaMemberHeader& header, UnlhaItemInfo& item) {
+  std::uint32_t dos = header.dosDateTime;
+  if (!header.hasDosTime) {
+    const std::time_t t = static_cast<std::time_t>(header.unixTime);
+    std::tm local{};
+    dos = 0;
+    if (::localtime_r(&t, &local) != nullptr && local.tm_year >= 80 && local.tm_year < 208)
+      dos = (static_cast<std::uint32_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday) << 16) |
+            static_cast<std::uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+  }
+  item.dosDate = static_cast<std::uint16_t>(dos >> 16);
+  item.dosTime = static_cast<std::uint16_t>(dos & 0xFFFF);
+}
+
+// "rwxr-xr-x" style for members from Unix, "ashr" letters (or "-") for MS-DOS attributes otherwise.
+std::string AttributeText(const LhaMemberHeader& header) {
+  std::string text;
+  if (header.hasUnixMode) {
+    text += header.IsFolder() ? 'd' : '-';
+    static const char kLetters[] = "rwx";
+    for (int bit = 8; bit >= 0; --bit) text += (header.unixMode >> bit) & 1 ? kLetters[(8 - bit) % 3] : '-';
+    return text;
+  }
+  static const struct {
+    std::uint8_t bit;
+    char letter;
+  } kFlags[] = {{0x20, 'a'}, {0x04, 's'}, {0x02, 'h'}, {0x01, 'r'}};
+  for (const auto& flag : kFlags) text += (header.attributes & flag.bit) ? flag.letter : '-';
+  return text;
+}
+
+int ItemFrom(CUnlhaArchive& archive, UnlhaItemInfo& item) {
+  archive.haveCurrent_ = false;
+  const LhaHeaderResult read = ReadLhaHeader(archive.source_, archive.next_, archive.current_);
+  if (read == LhaHeaderResult::End) return -1;
+  if (read == LhaHeaderResult::Damaged) return UnlhaResult::kBadArchive;
+  const LhaMemberHeader& header = archive.current_;
+  archive.haveCurrent_ = true;
+  archive.next_ = header.End();
+  item = UnlhaItemInfo{};
+  item.originalSize = header.originalSize;
+  item.compressedSize = header.compressedSize;
+  item.crc = header.crc;
+  item.ratio = header.originalSize == 0
+                   ? 1000
+                   : static_cast<std::uint16_t>(std::min<std::uint64_t>(65535, header.compressedSize * 1000 / header.originalSize));
+  ItemTime(header, item);
+  item.name = LhaMemberName(header);
+  item.methodText.assign(header.method, 5);
+  item.attributes = header.IsFolder() ? static_cast<std::uint8_t>(header.attributes | 0x10) : header.attributes;
+  item.attributeText = AttributeText(header);
+  item.folder = header.IsFolder();
+  return 0;
+}
+
+struct DecodeInput {
+  const CLhaSource* source;
+  std::uint64_t at, end;
+};
+
+std::size_t ReadCompressed(void* buffer, std::size_t size, void* user) {
+  auto& input = *static_cast<DecodeInput*>(user);
+  const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, input.end - input.at));
+  if (n == 0 || !input.source->ReadAt(input.at, buffer, n)) return 0;
+  input.at += n;
+  return n;
+}
+
+bool SameName(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+struct Source {
+  std::string disk;
+  LhaNewMember member;
+};
+
+class CSourceCollector {
+ public:
+  CSourceCollector(const Switches& switches) : switches_(switches) {}
+
+  void Named(const std::string& argument) {
+    std::string path = argument;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const fs::path p(path);
+    const std::string name = p.filename().string();
+    std::error_code error;
+    if (HasWildcard(name)) {
+      const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
+      bool any = false;
+      std::vector<fs::path> found;
+      for (const auto& entry : fs::directory_iterator(folder, error))
+        if (CUtilityKit::MatchWildcardName(entry.path().filename().string(), name)) found.push_back(entry.path());
+      std::sort(found.begin(), found.end());
+      for (const auto& match : found) any |= Entry(match, match.filename().string(), false);
+      if (!any) ++missing_;
+      return;
+    }
+    if (!Entry(p, name, true)) ++missing_;
+  }
+
+  std::vector<Source>& sources() { return sources_; }
+  int missing() const { return missing_; }
+
+ private:
+  // A file or folder at disk under the stored name; false when nothing is there. A link is followed
+  // only when the caller named it itself.
+  bool Entry(const fs::path& disk, const std::string& stored, bool named) {
+    std::error_code error;
+    const fs::file_status status = named ? fs::status(disk, error) : fs::symlink_status(disk, error);
+    if (error) return false;
+    if (fs::is_regular_file(status)) {
+      Add(disk.string(), stored, false);
+      return true;
+    }
+    if (!fs::is_directory(status)) return false;
+    if (!switches_.recurse) return true;
+    if (switches_.folderEntries) Add(disk.string(), stored, true);
+    std::vector<fs::directory_entry> children;
+    for (const auto& entry : fs::directory_iterator(disk, error)) children.push_back(entry);
+    std::sort(children.begin(), children.end());
+    for (const auto& child : children) Entry(child.path(), stored + "/" + child.path().filename().string(), false);
+    return true;
+  }
+
+  void Add(const std::string& disk, const std::string& stored, bool folder) {
+    if (!stored_.insert(stored).second) return;
+    Source source;
+    source.disk = disk;
+    source.member.storedName = stored;
+    source.member.folder = folder;
+    source.member.level = switches_.level;
+    source.member.compress = !switches_.store;
+    struct stat info {};
+    if (::stat(disk.c_str(), &info) == 0) {
+      source.member.modified = info.st_mtime;
+      source.member.mode = static_cast<std::uint16_t>(info.st_mode & 07777);
+    }
+    sources_.push_back(std::move(source));
+  }
+
+  const Switches& switches_;
+  std::vector<Source> sources_;
+  std::set<std::string> stored_;
+  int missing_ = 0;
+};
+
+// Walks the existing archive (none counts as empty) and copies every member keep() accepts.
+template <typename Keep>
+int CopyMembers(const std::string& path, CLhaArchiveWriter& writer, Keep keep) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return errno == ENOENT ? UnlhaResult::kOk : UnlhaResult::kBadArchive;
+  const CLhaFileSource source(file);
+  int result = UnlhaResult::kOk;
+  LhaMemberHeader header;
+  for (std::uint64_t at = 0;;) {
+    const LhaHeaderResult read = ReadLhaHeader(source, at, header);
+    if (read == LhaHeaderResult::End) break;
+    if (read == LhaHeaderResult::Damaged) {
+      result = UnlhaResult::kBadArchive;
+      break;
+    }
+    if (keep(header) && !writer.CopyMember(source, header)) {
+      result = UnlhaResult::kCannotWrite;
+      break;
+    }
+    at = header.End();
+  }
+  std::fclose(file);
+  return result;
+}
+
+int AddFiles(const UnlhaCommand& command, const Switches& switches, std::string& output) {
+  CSourceCollector collector(switches);
+  for (const auto& file : command.files) collector.Named(file);
+  auto& sources = collector.sources();
+  if (sources.empty()) return UnlhaResult::kNotFound;
+  std::set<std::string> replaced;
+  for (const auto& source : sources) replaced.insert(source.member.storedName);
+  CLhaArchiveWriter writer(command.archive);
+  if (!writer.Begin()) return UnlhaResult::kCannotWrite;
+  // Members the add replaces are left out of the copy, so each name stays once in the archive.
+  const int copied = CopyMembers(command.archive, writer, [&](const LhaMemberHeader& header) {
+    std::string name = LhaMemberName(header);
+    while (!name.empty() && name.back() == '/') name.pop_back();
+    return replaced.count(name) == 0;
+  });
+  if (copied != UnlhaResult::kOk) return copied;
+  for (const auto& source : sources) {
+    const int added = writer.AddMember(source.member, source.disk);
+    if (added != UnlhaResult::kOk) return added;
+    output += "added " + source.member.storedName + "\n";
+  }
+  if (!writer.Commit()) return UnlhaResult::kCannotWrite;
+  return collector.missing() > 0 ? UnlhaResult::kNotFound : UnlhaResult::kOk;
+}
+
+int DeleteMembers(const UnlhaCommand& command, const Switches& switches, std::string& output) {
+  const auto taken = [&](std::string name) {
+    while (!name.empty() && name.back() == '/') name.pop_back();
+    for (std::string pattern : command.files) {
+      std::replace(pattern.begin(), pattern.end(), '\\', '/');
+      while (!pattern.empty() && pattern.back() == '/') pattern.pop_back();
+      if (pattern.empty()) continue;
+      if (SameName(name, pattern)) return true;
+      if (HasWildcard(pattern) && name.find('/') == std::string::npos && CUtilityKit::MatchWildcardName(name, pattern))
+        return true;
+      if (switches.recurse && name.size() > pattern.size() && name[pattern.size()] == '/' &&
+          SameName(name.substr(0, pattern.size()), pattern))
+        return true;
+    }
+    return false;
+  };
+  CLhaArchiveWriter writer(command.archive);
+  if (!writer.Begin()) return UnlhaResult::kCannotWrite;
+  int deleted = 0;
+  const int copied = CopyMembers(command.archive, writer, [&](const LhaMemberHeader& header) {
+    const std::string name = LhaMemberName(header);
+    if (!taken(name)) return true;
+    ++deleted;
+    output += "deleted " + name + "\n";
+    return false;
+  });
+  if (copied != UnlhaResult::kOk) return copied;
+  if (deleted == 0) return UnlhaResult::kNotFound;
+  return writer.Commit() ? UnlhaResult::kOk : UnlhaResult::kCannotWrite;
+}
+
+}  // namespace
+
+UnlhaArchiveHandle UnlhaOpenArchive(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return nullptr;
+  UnlhaArchiveHandle archive(new CUnlhaArchive(file));
+  LhaMemberHeader first;
+  if (ReadLhaHeader(archive->source_, 0, first) != LhaHeaderResult::Member) return nullptr;
+  return archive;
+}
+
+int UnlhaFindFirst(CUnlhaArchive& archive, UnlhaItemInfo& item) {
+  archive.next_ = 0;
+  return ItemFrom(archive, item);
+}
+
+int UnlhaFindNext(CUnlhaArchive& archive, UnlhaItemInfo& item) { return ItemFrom(archive, item); }
+
+int UnlhaExtractMem(CUnlhaArchive& archive, const UnlhaSink& sink) {
+  if (!archive.haveCurrent_) return UnlhaResult::kBadCommand;
+  const LhaMemberHeader& header = archive.current_;
+  if (header.IsFolder()) return UnlhaResult::kOk;
+  char method[6];
+  std::copy(header.method, header.method + 6, method);
+  LHADecoderType* type = lha_decoder_for_name(method);
+  if (type == nullptr) return UnlhaResult::kUnsupported;
+  DecodeInput input{&archive.source_, header.dataOffset, header.End()};
+  std::unique_ptr<LHADecoder, void (*)(LHADecoder*)> decoder(
+      lha_decoder_new(type, ReadCompressed, &input, static_cast<std::size_t>(header.originalSize)), lha_decoder_free);
+  if (!decoder) return UnlhaResult::kUnsupported;
+  std::vector<std::uint8_t> buffer(1 << 16);
+  for (;;) {
+    const std::size_t n = lha_decoder_read(decoder.get(), buffer.data(), buffer.size());
+    if (n == 0) break;
+    if (!sink(buffer.data(), n)) return UnlhaResult::kStopped;
+  }
+  if (lha_decoder_get_length(decoder.get()) != header.originalSize || lha_decoder_get_crc(decoder.get()) != header.crc)
+    return UnlhaResult::kDataError;
+  return UnlhaResult::kOk;
+}
+
+int Unlha(const UnlhaCommand& command, std::string& output) {
+  Switches switches;
+  if (ParseSwitches(command.switches, switches) != UnlhaResult::kOk || command.archive.empty())
+    return UnlhaResult::kBadCommand;
+  if (command.command == "a") return AddFiles(command, switches, output);
+  if (command.command == "d") return DeleteMembers(command, switches, output);
+  return UnlhaResult::kBadCommand;
+}

@@ -1,0 +1,55 @@
+// The LHA library the engine's LHA adapter drives: an item walk over an archive (open, first and
+// next item), extraction of the item last found as a stream of bytes, and the command entry that adds
+// files to and deletes members from an archive. Reading decodes through liblhasa; writing is our own.
+// Commands arrive as a structured record, so no name is ever parsed as a switch.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/unlha/unlha_result.h"
+
+struct UnlhaItemInfo {
+  std::uint64_t originalSize = 0;
+  std::uint64_t compressedSize = 0;
+  std::uint16_t crc = 0;
+  std::uint16_t ratio = 0;  // compressed per mille of the original
+  std::uint16_t dosDate = 0;
+  std::uint16_t dosTime = 0;
+  std::string name;         // UTF-8, "/" between folders, a leading "/" kept as stored
+  std::string attributeText;
+  std::string methodText;   // "-lh5-"
+  std::uint8_t attributes = 0;
+  bool folder = false;
+};
+
+class CUnlhaArchive;
+struct UnlhaArchiveCloser {
+  void operator()(CUnlhaArchive* archive) const;
+};
+using UnlhaArchiveHandle = std::unique_ptr<CUnlhaArchive, UnlhaArchiveCloser>;
+
+// An open archive, or none when the file cannot be read or does not start with an LHA header.
+UnlhaArchiveHandle UnlhaOpenArchive(const std::string& path);
+// 0 with the first (next) item; -1 at the end of the archive; kBadArchive at a damaged header.
+int UnlhaFindFirst(CUnlhaArchive& archive, UnlhaItemInfo& item);
+int UnlhaFindNext(CUnlhaArchive& archive, UnlhaItemInfo& item);
+
+// Decodes the item last found and hands its bytes to the sink in pieces; the sink answers false to
+// stop (kStopped). kDataError when the bytes do not come to the stored size and CRC.
+using UnlhaSink = std::function<bool(const std::uint8_t* data, std::size_t size)>;
+int UnlhaExtractMem(CUnlhaArchive& archive, const UnlhaSink& sink);
+
+struct UnlhaCommand {
+  std::string command;                // "a" add, "d" delete
+  std::vector<std::string> switches;  // see README.md
+  std::string archive;
+  std::vector<std::string> files;     // files or folders to add; member names or patterns to delete
+};
+
+// Runs a command; output receives a line for each member added or deleted.
+int Unlha(const UnlhaCommand& command, std::string& output);

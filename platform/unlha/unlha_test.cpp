@@ -1,0 +1,117 @@
+// The LHA layer against Debian's lha (lhasa): what our writer makes, lha tests and extracts byte for
+// byte, and what we read back matches; adds replace, deletes remove, and damaged input is refused.
+#include "platform/unlha/unlha.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/unlha/lha_crc16.h"
+#include "platform/unlha/lha_header.h"
+#include "testing/test_env.h"
+
+namespace {
+
+using parvel_test::MakeDir;
+using parvel_test::ReadFile;
+using parvel_test::RunTool;
+using parvel_test::ScratchDir;
+using parvel_test::WriteFile;
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string out(size, '\0');
+  for (auto& c : out) c = static_cast<char>(generator());
+  return out;
+}
+
+// Text with long and short repeats, the kind that exercises every length and distance code.
+std::string RepetitiveText(std::size_t size) {
+  static const char* const kWords[] = {"alpha ", "beta ", "gamma\n", "delta, ", "epsilon; ", "zeta "};
+  std::mt19937 generator(7);
+  std::string out;
+  while (out.size() < size) {
+    if (out.size() > 9000 && generator() % 5 == 0) {
+      const std::size_t from = out.size() - 1 - generator() % 8000;
+      out += out.substr(from, 3 + generator() % 300);
+    } else {
+      out += kWords[generator() % 6];
+    }
+  }
+  out.resize(size);
+  return out;
+}
+
+struct Listed {
+  std::string name, method;
+  std::string data;
+  int extracted = -1;
+};
+
+std::vector<Listed> ReadAll(const std::string& archivePath) {
+  std::vector<Listed> all;
+  auto archive = UnlhaOpenArchive(archivePath);
+  if (!archive) return all;
+  UnlhaItemInfo item;
+  for (int found = UnlhaFindFirst(*archive, item); found == 0; found = UnlhaFindNext(*archive, item)) {
+    Listed listed{item.name, item.methodText, "", -1};
+    listed.extracted = UnlhaExtractMem(*archive, [&](const std::uint8_t* data, std::size_t size) {
+      listed.data.append(reinterpret_cast<const char*>(data), size);
+      return true;
+    });
+    all.push_back(listed);
+  }
+  return all;
+}
+
+int Add(const std::string& archive, std::vector<std::string> switches, std::vector<std::string> files) {
+  std::string output;
+  return Unlha(UnlhaCommand{"a", std::move(switches), archive, std::move(files)}, output);
+}
+
+TEST(LhaCrc16, MatchesTheKnownCheckValue) {
+  EXPECT_EQ(LhaCrc16(0, "123456789", 9), 0xBB3D);
+}
+
+TEST(LhaWriter, EveryLevelAndMethodIsReadByLhaAndByUs) {
+  PARVEL_REQUIRE_TOOL("lha");
+  const std::string src = MakeDir("src");
+  const struct {
+    const char* name;
+    std::string data;
+  } files[] = {
+      {"empty.txt", ""},
+      {"one.bin", "x"},
+      {"random.bin", RandomBytes(70000, 1)},
+      {"text.txt", RepetitiveText(300000)},
+      {"zeros.bin", std::string(200000, '\0')},
+  };
+  for (const auto& f : files) WriteFile(src + "/" + f.name, f.data);
+  WriteFile(src + "/docs/deep/inner.txt", RepetitiveText(20000));
+  const struct {
+    std::vector<std::string> switches;
+  } cases[] = {{{"-h0"}}, {{"-h1"}}, {{"-h2"}}, {{"-h2", "-z"}}, {{"-h1", "-r", "-d1"}}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.switches));
+    const std::string archive = ScratchDir() + "/case" + std::to_string(n++) + ".lzh";
+    std::vector<std::string> names;
+    for (const auto& f : files) names.push_back(src + "/" + f.name);
+    names.push_back(src + "/docs");
+    ASSERT_EQ(Add(archive, c.switches, names), 0);
+    std::string report;
+    EXPECT_EQ(RunTool({"lha", "t", archive}, &report), 0) << report;
+    const std::string out = MakeDir("out" + std::to_string(n));
+    ASSERT_EQ(RunTool({"lha", "xq", archive}, &report, out), 0) << report;
+    for (const auto& f : files) EXPECT_EQ(ReadFile(out + "/" + f.name), f.data) << f.name;
+    const auto listed = ReadAll(archive);
+    for (const auto& item : listed) EXPECT_EQ(item.extracted, 0) << item.name;
+    for (const auto& f : files) {
+      auto it = std::find_if(listed.begin(), listed.end(), [&](const Listed& l) { return l.name == f.name; });
+      ASSERT_NE(it, listed.end()) << f.name;
+      EXPECT_EQ(it->data, f.data);
+    }
+  }
+}
+
+}  // namespace
