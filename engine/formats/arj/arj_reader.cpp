@@ -7,6 +7,7 @@
 
 #include "engine/formats/arj/arj_decoder.h"
 #include "engine/formats/arj/arj_listing.h"
+#include "engine/formats/dos_time.h"
 
 namespace {
 
@@ -89,6 +90,17 @@ std::int32_t RelayOverwriteReport(std::uint32_t code, const char* text, std::int
   }
   return relay->callback(code, text, value, nullptr, record, firstNumber, secondNumber, firstOutput,
                          secondOutput, answer);
+}
+
+// Extracted files keep the entry's time: seconds since 1970 from UNIX hosts, MS-DOS local time otherwise.
+void RestoreModificationTime(int descriptor, const CArjHeader& header) {
+  if (header.hostSystem == arj::kHostUnix) {
+    const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(header.modified), 0}};
+    futimens(descriptor, times);
+  } else {
+    SetFileTimeFromDos(descriptor, static_cast<std::uint16_t>(header.modified >> 16),
+                       static_cast<std::uint16_t>(header.modified));
+  }
 }
 
 }  // namespace
@@ -262,9 +274,10 @@ std::int32_t CArjReader::ExtractEntry(std::FILE* file, const CArjHeader& header,
       break;
   }
   CSafeTargetFile output;
-  if (!output.Open(target)) return 1;
-  if (!DecodeChecked(file, header, &output) || !output.Commit()) return 1;
-  return 0;
+  if (!output.Open(target, (header.fileAttributes & 0x01) ? 0444 : 0644)) return 1;
+  if (!DecodeChecked(file, header, &output)) return 1;
+  RestoreModificationTime(output.Descriptor(), header);
+  return output.Commit() ? 0 : 1;
 }
 
 std::int32_t CArjReader::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
