@@ -88,8 +88,8 @@ class VolumeReader {
     std::vector<char> head(window);
     if (!Read(0, head.data(), window)) return 0;
     for (std::size_t at = 0; at + sizeof kRar4Signature <= window; ++at) {
-      if (std::memcmp(head.data() + at, kRar5Signature, sizeof kRar5Signature) == 0 &&
-          at + sizeof kRar5Signature <= window) {
+      if (at + sizeof kRar5Signature <= window &&
+          std::memcmp(head.data() + at, kRar5Signature, sizeof kRar5Signature) == 0) {
         format = 5;
         return at + sizeof kRar5Signature;
       }
