@@ -39,17 +39,22 @@ def make_inputs(work):
 
 
 def run_once(argv):
-    """Wall time and peak resident memory (KiB) of one run of argv. posix_spawn (vfork) keeps this
-    script's own memory out of the child's peak."""
+    """Wall time and peak resident memory (KiB) of one run of argv. The peak comes from GNU time
+    (package `time`) when it is there: a child's own rusage also counts the memory of the process
+    that started it, which for this script is far more than `unzip -l` needs."""
+    peak_file = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"unzip-bench-peak-{os.getpid()}")
+    timed = ["/usr/bin/time", "-f", "%M", "-o", peak_file] + argv if os.path.exists("/usr/bin/time") else argv
     start = time.perf_counter()
-    actions = [(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
-               (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
-    pid = os.posix_spawnp(argv[0], argv, os.environ, file_actions=actions)
-    _, status, usage = os.wait4(pid, 0)
+    done = subprocess.run(timed, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wall = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
+    if done.returncode != 0:
         sys.exit(f"{' '.join(argv[:3])} failed")
-    return wall, usage.ru_maxrss
+    if timed is argv:
+        return wall, float("nan")
+    with open(peak_file) as f:
+        peak = int(f.read().split()[-1])
+    os.remove(peak_file)
+    return wall, peak
 
 
 def measure(argv, out=None):

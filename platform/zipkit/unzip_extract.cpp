@@ -27,7 +27,8 @@ using zipfmt::CentralEntry;
 
 struct FileHandle {
   int fd = -1;
-  explicit FileHandle(int f) : fd(f) {}
+  bool created = false;  // a folder this request made: nothing in it predates the request
+  explicit FileHandle(int f, bool made = false) : fd(f), created(made) {}
   ~FileHandle() {
     if (fd >= 0) ::close(fd);
   }
@@ -67,8 +68,10 @@ class FolderCache {
     if (int rc = Open(parts, n - 1, &parent)) return rc;
     const char* name = parts[n - 1].c_str();
     int fd = ::openat(parent->fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    bool made = false;
     if (fd < 0 && errno == ENOENT) {
-      if (::mkdirat(parent->fd, name, 0777) != 0 && errno != EEXIST) return WriteError(errno);
+      made = ::mkdirat(parent->fd, name, 0777) == 0;
+      if (!made && errno != EEXIST) return WriteError(errno);
       fd = ::openat(parent->fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
     if (fd < 0) {
@@ -77,7 +80,7 @@ class FolderCache {
       return link ? 25 : 28;
     }
     if (cache_.size() > 512) cache_.clear();  // the jobs in flight keep their own handles
-    *out = cache_[key] = std::make_shared<FileHandle>(fd);
+    *out = cache_[key] = std::make_shared<FileHandle>(fd, made);
     return 0;
   }
 
@@ -384,17 +387,19 @@ class ExtractRun {
     // existing file (and the rename hook) instead of racing it.
     std::string key;
     for (const std::string& p : parts) (key += p) += '/';
-    if (!written_.insert(key).second)
+    bool repeated = !written_.insert(key).second;
+    if (repeated)
       while (pool_->inFlight() > 0) Collect(true);
-    return Target(e, *folders, parts, job, true);
+    return Target(e, *folders, parts, job, true, repeated);
   }
 
   int Target(const CentralEntry& e, FolderCache& folders, const std::vector<std::string>& parts, Job* job,
-             bool mayAsk) {
+             bool mayAsk, bool repeated) {
     if (int rc = folders.Open(parts, parts.size() - 1, &job->dir)) return rc;
     job->leaf = parts.back();
     struct stat st {};
-    if (::fstatat(job->dir->fd, job->leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    bool fresh = job->dir->created && !repeated;
+    if (fresh || ::fstatat(job->dir->fd, job->leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       return b_.freshenFlag ? kSkip : 0;
     }
     if (S_ISDIR(st.st_mode)) return 28;
@@ -433,7 +438,7 @@ class ExtractRun {
     std::vector<std::string> renamed;
     if (!SafeMemberPath(std::string_view(request.targetPath).substr(prefix.size()), false, &renamed)) return 25;
     job->replace = false;
-    return Target(e, folders, renamed, job, false);
+    return Target(e, folders, renamed, job, false, true);
   }
 
   void SetFolderTimes(FolderCache& folders, const std::vector<std::size_t>& members) {
