@@ -393,6 +393,35 @@ TEST(UnzipSafety, EveryTruncationFailsCleanly) {
   EXPECT_NE(unzip_test::Count(Write("lie.zip", lying), &ignored), 0);
 }
 
+std::string CommentOf(const std::string& archive) {
+  UnzipCommandBlock length{};
+  length.size = sizeof length;
+  length.Function = UnzipFunction::CommentLength;
+  length.lpszZIPFile = archive.c_str();
+  if (RunUnzipCommand(&length) != 0) return "(failed)";
+  std::string text(static_cast<std::size_t>(length.returnCount) + 1, '\0');
+  UnzipCommandBlock read{};
+  read.size = sizeof read;
+  read.Function = UnzipFunction::CommentText;
+  read.lpszZIPFile = archive.c_str();
+  read.returnCount = length.returnCount;
+  read.lpszReturnString = text.data();
+  if (RunUnzipCommand(&read) != 0) return "(failed)";
+  return text.substr(0, static_cast<std::size_t>(read.returnCount));
+}
+
+TEST(UnzipNames, CommentsAreUtf8WhenValidElseCp437) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain", "plain"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"\x81" "ber \xc3", "\xc3\xbc" "ber \xe2\x94\x9c"},
+  };
+  for (const auto& [stored, shown] : cases) {
+    std::string archive = Write("comment.zip", unzip_test::BuildArchive({Stored("a", "a")}, stored));
+    EXPECT_EQ(CommentOf(archive), shown);
+  }
+}
+
 TEST(UnzipNames, Cp437AndUtf8NamesAndFolderMarks) {
   RawMember cp = Stored("\x81" "ber.txt", "u");
   RawMember utf = Stored("\xc3\xa9t\xc3\xa9.txt", "e");

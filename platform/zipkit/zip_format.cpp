@@ -292,7 +292,7 @@ int CentralDirectoryReader::Open(const ZipSource& source) {
   return 0;
 }
 
-std::string CentralDirectoryReader::comment() const { return DecodeName(end_.comment, false); }
+std::string CentralDirectoryReader::comment() const { return DecodeName(end_.comment, true); }
 
 void CentralDirectoryReader::Rewind() {
   offset_ = 0;
