@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "platform/zipkit/unzip_test_support.h"
@@ -259,6 +260,32 @@ TEST(UnzipPeers, Zip64CountsAndStreamedMembers) {
   }
 }
 
+TEST(UnzipZip64, OffsetsPastFourGigabytes) {
+  // The archive starts 4 GiB into a sparse file: every offset needs its Zip64 form.
+  const std::uint64_t base = (1ull << 32) + 4096;
+  RawMember far;
+  far.name = "far.txt";
+  far.plain = far.data = "beyond the 32-bit offsets";
+  std::string bytes = unzip_test::BuildArchive({far}, "", base);
+  std::string path = MakeDir("sparse") + "/far.zip";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.seekp(static_cast<std::streamoff>(base));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good());
+  }
+  auto members = unzip_test::List(path);
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(members[0].name, "far.txt");
+  std::string dest = MakeDir("out");
+  unzip_test::Extract b(path, nullptr, dest);
+  ASSERT_EQ(b.Run(), 0);
+  EXPECT_EQ(ReadFile(dest + "/far.txt"), "beyond the 32-bit offsets");
+  if (parvel_test::HaveTool("unzip")) {
+    EXPECT_EQ(RunTool({"unzip", "-tq", path}), 0);  // the fixture itself is sound
+  }
+}
+
 TEST(UnzipPeers, LongCommentThroughLengthAndText) {
   PARVEL_REQUIRE_TOOL("python3");
   std::string dir = MakeDir("comment");
@@ -431,9 +458,15 @@ TEST(UnzipNames, Cp437AndUtf8NamesAndFolderMarks) {
   RawMember folderBySlash = Stored("unixdir/", "");
   folderBySlash.madeBy = (3 << 8) | 30;
   folderBySlash.external = 040755u << 16;
-  std::string archive = Write("n.zip", unzip_test::BuildArchive({cp, utf, folderByAttribute, folderBySlash}));
+  RawMember tool = Stored("tool.sh", "#!/bin/sh\n");
+  tool.madeBy = (3 << 8) | 30;
+  tool.external = 0100755u << 16;
+  RawMember readOnly = Stored("ro.txt", "r");
+  readOnly.external = 0x01;
+  std::string archive =
+      Write("n.zip", unzip_test::BuildArchive({cp, utf, folderByAttribute, folderBySlash, tool, readOnly}));
   auto members = unzip_test::List(archive);
-  ASSERT_EQ(members.size(), 4u);
+  ASSERT_EQ(members.size(), 6u);
   EXPECT_EQ(members[0].name, "\xc3\xbc" "ber.txt");
   EXPECT_EQ(members[1].name, "\xc3\xa9t\xc3\xa9.txt");
   EXPECT_EQ(members[2].attributes & 0x10, 0x10u);
@@ -445,6 +478,20 @@ TEST(UnzipNames, Cp437AndUtf8NamesAndFolderMarks) {
   EXPECT_EQ(ReadFile(out + "/\xc3\xbc" "ber.txt"), "u");
   EXPECT_TRUE(fs::is_directory(out + "/folder"));
   EXPECT_TRUE(fs::is_directory(out + "/unixdir"));
+  // Unix modes and the DOS read-only bit become permissions; the DOS time (local) the file time.
+  struct stat st {};
+  ASSERT_EQ(::stat((out + "/tool.sh").c_str(), &st), 0);
+  EXPECT_TRUE(st.st_mode & S_IXUSR);
+  ASSERT_EQ(::stat((out + "/ro.txt").c_str(), &st), 0);
+  EXPECT_FALSE(st.st_mode & S_IWUSR);
+  std::tm when{};
+  when.tm_year = 124;
+  when.tm_mon = 5;
+  when.tm_mday = 15;
+  when.tm_hour = 12;
+  when.tm_min = 30;
+  when.tm_isdst = -1;
+  EXPECT_EQ(st.st_mtime, std::mktime(&when));
 }
 
 // --- the rename hook ---

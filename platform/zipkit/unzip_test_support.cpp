@@ -62,7 +62,7 @@ std::vector<std::pair<std::string, std::string>> TreeFiles(const std::string& fo
   return files;
 }
 
-std::string BuildArchive(const std::vector<RawMember>& members, const std::string& comment) {
+std::string BuildArchive(const std::vector<RawMember>& members, const std::string& comment, std::uint64_t base) {
   std::string out, central;
   for (const RawMember& m : members) {
     zipfmt::CentralEntry e;
@@ -78,7 +78,7 @@ std::string BuildArchive(const std::vector<RawMember>& members, const std::strin
     e.compressedSize = m.data.size();
     e.uncompressedSize = m.plain.size();
     e.externalAttributes = m.external;
-    e.localHeaderOffset = out.size();
+    e.localHeaderOffset = base + out.size();
     e.rawName = m.name;
     out += zipfmt::EncodeLocalHeader(e, false);
     out += m.data;
@@ -87,9 +87,9 @@ std::string BuildArchive(const std::vector<RawMember>& members, const std::strin
   zipfmt::EndOfCentral end;
   end.entriesOnDisk = end.totalEntries = members.size();
   end.centralSize = central.size();
-  end.centralOffset = out.size();
+  end.centralOffset = base + out.size();
   end.comment = comment;
-  std::uint64_t centralEnd = out.size() + central.size();
+  std::uint64_t centralEnd = base + out.size() + central.size();
   return out + central + zipfmt::EncodeEndRecords(end, centralEnd);
 }
 

@@ -43,7 +43,9 @@ struct RawMember {
   std::uint16_t madeBy = 20;  // host in the high byte
   std::uint32_t external = 0;
 };
-// A one-volume archive of those members with an optional archive comment.
-std::string BuildArchive(const std::vector<RawMember>& members, const std::string& comment = "");
+// A one-volume archive of those members with an optional archive comment. With a base, the bytes
+// are meant to be written at that offset of the file (offsets past 32 bits get Zip64 records).
+std::string BuildArchive(const std::vector<RawMember>& members, const std::string& comment = "",
+                         std::uint64_t base = 0);
 
 }  // namespace unzip_test
