@@ -449,6 +449,35 @@ TEST(UnzipNames, CommentsAreUtf8WhenValidElseCp437) {
   }
 }
 
+TEST(UnzipSafety, DirectoryFieldsThatLieAboutTheData) {
+  // One stored member: local header at 0, data at 37, central entry at 49.
+  const std::string whole = unzip_test::BuildArchive({Stored("one.txt", "first member")});
+  auto patch32 = [](std::string bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+    return bytes;
+  };
+  struct Case {
+    const char* label;
+    std::string bytes;
+    int expected;
+  };
+  const Case cases[] = {
+      {"compressed size past the end", patch32(whole, 49 + 20, 100000), 2},
+      {"local header past the end", patch32(whole, 49 + 42, 100000), 2},
+      {"local header not a header", patch32(whole, 0, 0x12345678), 3},
+      {"sizes disagree for a stored member", patch32(whole, 49 + 24, 5), 3},
+      {"CRC wrong", patch32(whole, 49 + 16, 0), 39},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string archive = Write("lie.zip", c.bytes);
+    std::string out = MakeDir("dest");
+    unzip_test::Extract b(archive, nullptr, out);
+    EXPECT_EQ(b.Run(), c.expected);
+    EXPECT_TRUE(unzip_test::TreeFiles(out).empty());
+  }
+}
+
 TEST(UnzipNames, Cp437AndUtf8NamesAndFolderMarks) {
   RawMember cp = Stored("\x81" "ber.txt", "u");
   RawMember utf = Stored("\xc3\xa9t\xc3\xa9.txt", "e");
