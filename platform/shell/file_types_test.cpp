@@ -1,0 +1,99 @@
+#include "platform/shell/file_types.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/shell/desktop_entry.h"
+#include "testing/test_env.h"
+
+namespace {
+
+using namespace shell;
+
+void ExpectValid(const std::string& path) {
+  if (!parvel_test::HaveTool("desktop-file-validate")) return;
+  std::string output;
+  EXPECT_EQ(parvel_test::RunTool({"desktop-file-validate", path}, &output), 0) << path << ": " << output;
+}
+
+TEST(FileTypes, AFileTypeIsADesktopEntryInTheUsersFolder) {
+  const std::string program = "/opt/Parvel Quendar/ParvelDesk";
+  ASSERT_TRUE(RegisterFileType("ParvelDeskFileType", "Open with Parvel Quendar v10", program, "\"%1\"", "", 3));
+  const std::string path = DesktopEntryPathOf("ParvelDeskFileType");
+  EXPECT_EQ(path, DataHome() + "/applications/ParvelDeskFileType.desktop");
+  EXPECT_EQ(path.rfind(parvel_test::ScratchDir(), 0), 0u);
+  const DesktopKeys keys = ReadDesktopEntry(path);
+  EXPECT_EQ(FindKey(keys, "Name"), "Open with Parvel Quendar v10");
+  EXPECT_EQ(ParseExec(FindKey(keys, "Exec"), "/a.zip"), (std::vector<std::string>{program, "/a.zip"}));
+  EXPECT_EQ(FindKey(keys, "X-Parvel-DefaultIcon"), program + ",3");
+  ExpectValid(path);
+}
+
+TEST(FileTypes, ExtensionsAreTiedThroughTheirMimeTypes) {
+  ASSERT_TRUE(RegisterFileType("ParvelDeskFileType", "Open", "/opt/p/ParvelDesk", "%1", "", 0));
+  ASSERT_TRUE(AssociateExtension(".zip", "ParvelDeskFileType", "application/x-zip"));
+  const std::string zipType = MimeTypeOf("a.ZIP");
+  ASSERT_FALSE(zipType.empty()) << "the system MIME database knows .zip";
+  // An extension the database does not know gets the caller's content type in a package of ours.
+  ASSERT_TRUE(AssociateExtension(".pqz", "ParvelDeskFileType", "application/x-pqz"));
+  EXPECT_EQ(MimeTypeOf("/x/b.pqz"), "application/x-pqz");
+  EXPECT_EQ(AssociatedFileType(".zip"), "ParvelDeskFileType");
+  EXPECT_EQ(AssociatedFileType(".pqz"), "ParvelDeskFileType");
+  EXPECT_EQ(AssociatedFileType(".qqqnothing"), "");
+
+  const std::string list = parvel_test::ReadFile(ConfigHome() + "/mimeapps.list");
+  EXPECT_NE(list.find("[Default Applications]\n"), std::string::npos) << list;
+  EXPECT_NE(list.find(zipType + "=ParvelDeskFileType.desktop;"), std::string::npos) << list;
+  const std::string types = FindKey(ReadDesktopEntry(DesktopEntryPathOf("ParvelDeskFileType")), "MimeType");
+  EXPECT_NE(types.find(zipType + ";"), std::string::npos) << types;
+  EXPECT_NE(types.find("application/x-pqz;"), std::string::npos) << types;
+  ExpectValid(DesktopEntryPathOf("ParvelDeskFileType"));
+  if (parvel_test::HaveTool("update-mime-database")) {
+    const std::string globs = parvel_test::ReadFile(DataHome() + "/mime/globs2");
+    EXPECT_NE(globs.find("application/x-pqz:*.pqz"), std::string::npos) << globs;
+  }
+  // Registering again keeps the tied types; a second tie replaces the default, keeps the rest.
+  ASSERT_TRUE(RegisterFileType("ParvelDeskFileType", "Open", "/opt/p/ParvelDesk", "%1", "", 2));
+  EXPECT_EQ(FindKey(ReadDesktopEntry(DesktopEntryPathOf("ParvelDeskFileType")), "MimeType"), types);
+  ASSERT_TRUE(RegisterFileType("Other", "Other", "/bin/other", "%1", "", 0));
+  ASSERT_TRUE(AssociateExtension(".pqz", "Other", ""));
+  EXPECT_EQ(AssociatedFileType(".pqz"), "Other");
+  EXPECT_EQ(AssociatedFileType(".zip"), "ParvelDeskFileType");
+  EXPECT_EQ(DefaultCommandFor("/d/x y.pqz"), (std::vector<std::string>{"/bin/other", "/d/x y.pqz"}));
+}
+
+TEST(FileTypes, BadExtensionsAndTypesAreRefused) {
+  for (const char* extension : {"", ".", "zip", ".a/b", ".a\"b", ".a b"}) {
+    EXPECT_FALSE(AssociateExtension(extension, "T", "application/x-t")) << extension;
+  }
+  // A content type that could break the package is replaced by a plain one.
+  ASSERT_TRUE(AssociateExtension(".pqy", "T", "text/\"><evil"));
+  EXPECT_EQ(MimeTypeOf("a.pqy"), "application/x-extension-pqy");
+}
+
+TEST(FileTypes, ShortcutsAreLaunchersOrLinks) {
+  const std::string dir = parvel_test::MakeDir("links");
+  const std::string program = dir + "/run me";
+  parvel_test::WriteFile(program, "#!/bin/sh\n");
+  chmod(program.c_str(), 0755);
+  const std::string doc = dir + "/read me.txt";
+  parvel_test::WriteFile(doc, "x");
+
+  ASSERT_TRUE(WriteShortcut(program, dir + "/program.desktop", "Starts it"));
+  DesktopKeys keys = ReadDesktopEntry(dir + "/program.desktop");
+  EXPECT_EQ(FindKey(keys, "Type"), "Application");
+  EXPECT_EQ(ParseExec(FindKey(keys, "Exec")), (std::vector<std::string>{program}));
+  EXPECT_EQ(FindKey(keys, "Comment"), "Starts it");
+  ExpectValid(dir + "/program.desktop");
+
+  ASSERT_TRUE(WriteShortcut(doc, dir + "/doc.desktop", ""));
+  keys = ReadDesktopEntry(dir + "/doc.desktop");
+  EXPECT_EQ(FindKey(keys, "Type"), "Link");
+  EXPECT_EQ(FindKey(keys, "URL"), "file://" + dir + "/read%20me.txt");
+  ExpectValid(dir + "/doc.desktop");
+  struct stat info {};
+  ASSERT_EQ(stat((dir + "/doc.desktop").c_str(), &info), 0);
+  EXPECT_TRUE(info.st_mode & S_IXUSR);
+}
+
+}  // namespace
