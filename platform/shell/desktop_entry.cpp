@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -161,6 +162,20 @@ std::string FindKey(const DesktopKeys& keys, std::string_view key) {
     if (name == key) return value;
   }
   return std::string();
+}
+
+std::string FileUrl(std::string_view path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (const char c : path) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      url.push_back(c);
+    } else {
+      url += {'%', kHex[byte >> 4], kHex[byte & 15]};
+    }
+  }
+  return url;
 }
 
 bool ReplaceFile(const std::string& path, const std::string& text, unsigned mode) {

@@ -32,6 +32,9 @@ std::string FindKey(const DesktopKeys& keys, std::string_view key);
 // Writes "[Desktop Entry]" with the keys (values already escaped) into path, creating its folders;
 // mode is the file's permission bits. False when it cannot be written.
 bool WriteDesktopEntry(const std::string& path, const DesktopKeys& keys, unsigned mode = 0644);
+// The file:// address of an absolute path, with every byte outside [A-Za-z0-9/._~-] percent-encoded.
+std::string FileUrl(std::string_view path);
+
 // Writes the text to path through a temporary file beside it; false on failure.
 bool ReplaceFile(const std::string& path, const std::string& text, unsigned mode = 0644);
 

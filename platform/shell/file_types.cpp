@@ -339,16 +339,7 @@ bool WriteShortcut(const std::string& target, const std::string& shortcutPath, c
   if (program) {
     keys.emplace_back("Exec", BuildExec({absolute.string()}));
   } else {
-    std::string url = "file://";
-    for (const unsigned char c : absolute.string()) {
-      if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-        url.push_back(static_cast<char>(c));
-      } else {
-        static const char kHex[] = "0123456789ABCDEF";
-        url += {'%', kHex[c >> 4], kHex[c & 15]};
-      }
-    }
-    keys.emplace_back("URL", url);
+    keys.emplace_back("URL", FileUrl(absolute.string()));
   }
   if (!description.empty()) keys.emplace_back("Comment", EscapeValue(description));
   // Desktops start only launchers that are executable.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/formats/chm/chm_container.h"
+#include "platform/shell/desktop_entry.h"
 #include "platform/shell/launcher.h"
 
 namespace shell {
@@ -97,19 +98,6 @@ const Unpacked* Unpack(const std::string& helpFile) {
   return &Folders().Map().emplace(helpFile, std::move(unpacked)).first->second;
 }
 
-std::string FileUrl(const std::string& path, const std::string& fragment) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (const unsigned char c : path) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-      url.push_back(static_cast<char>(c));
-    } else {
-      url += {'%', kHex[c >> 4], kHex[c & 15]};
-    }
-  }
-  return fragment.empty() ? url : url + "#" + fragment;
-}
-
 }  // namespace
 
 std::string HelpTopicUrl(const std::string& helpFile, const std::string& topic) {
@@ -128,7 +116,8 @@ std::string HelpTopicUrl(const std::string& helpFile, const std::string& topic) 
     page = unpacked->defaultTopic;
     fragment.clear();
   }
-  return FileUrl(unpacked->folder + page, fragment);
+  const std::string url = FileUrl(unpacked->folder + page);
+  return fragment.empty() ? url : url + "#" + fragment;
 }
 
 int ShowHelpTopic(const std::string& helpFile, const std::string& topic) {

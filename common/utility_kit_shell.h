@@ -1,0 +1,58 @@
+// Shell, mail and help operations of the utility kit, over the desktop layer of platform/shell:
+// programs start from argument vectors (never through a shell), documents, folders and pages open in
+// the desktop's applications, file types live in the user's freedesktop files.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "common/registry_access.h"
+#include "platform/winbase/results.h"
+
+namespace CUtilityKit {
+
+// The online help pages, opened when a help file is missing.
+constexpr const char* kOnlineHelpBase = "https://www.example.org/parvel/help/";
+
+// How failure messages reach the user (text, caption); GUI programs install message boxes. Without
+// one they go to standard error.
+using ShellMessageHandler = std::function<void(const std::string& text, const std::string& caption)>;
+void SetShellMessageHandler(ShellMessageHandler handler);
+
+// The message of a start's result code (32 and below).
+std::string ShellErrorText(int code);
+
+// verb "open" starts the file (a program with the parameters, anything else in its application),
+// "explore" opens it as a folder. Above 32 is success; otherwise the code's message is shown first.
+int ShellExecuteWithMessages(const char* verb, const char* file, const char* parameters, int showCommand = 1);
+bool OpenInShell(const char* path, bool explore);
+// The program with the parameters (split as a command line) and, when given, the extra argument as one
+// whole argument, whatever characters it holds.
+bool LaunchProgram(const char* program, const char* parameters, const char* extraArgument);
+
+// A shortcut file (.desktop) to the target: S_OK, or E_FAIL when it cannot be written.
+HRESULT CreateShortcut(const char* target, const char* shortcutPath, const char* description);
+
+// A text value below HKEY_CURRENT_USER; the other roots have no store here (see RegisterFileType).
+bool WriteRegistryString(HKEY root, const char* subKey, const char* valueName, const char* text);
+// The file type's desktop entry (icon "file,index", the program's path when no icon file is given).
+void RegisterFileType(const char* fileType, const char* openText, const char* program, const char* arguments,
+                      const char* iconFile, int iconIndex);
+// The program that opens files of the path's whole extension: 1 with *program set, else 0 (unchanged).
+int GetAssociatedProgram(const char* path, std::string* program);
+
+// A new message with the file attached in the user's mail program: 0 done, 1 without a path, 11 when
+// the file is missing, 2 when it failed or no mail program is set up (then the error text, when
+// given, is shown with the caption).
+int SendFileByMail(const char* path, const char* subject, const char* errorText, const char* errorCaption);
+
+// The topic of a compiled-help file; when the file is missing and the fallback is set, the topic on
+// the online pages. Always 1.
+int ShowHtmlHelp(const char* helpFile, const char* topic, const char* onlinePage, bool onlineFallback);
+// A local file beside the program, started with the parameters and extra argument when it exists;
+// else the online page (a full address as it is, any other below kOnlineHelpBase, the local name
+// appended). Nothing opens when the target is empty.
+void OpenHelpResource(const char* localFile, const char* parameters, const char* extraArgument,
+                      const char* onlinePage);
+
+}  // namespace CUtilityKit
