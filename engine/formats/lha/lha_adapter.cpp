@@ -1,0 +1,215 @@
+#include "engine/formats/lha/lha_adapter.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "engine/formats/dos_time.h"
+#include "engine/formats/gztar/gztar_command.h"
+#include "engine/formats/reader_support.h"
+#include "platform/unlha/unlha.h"
+
+namespace {
+
+// The record of one item: the name without one leading "/" (then flagged as absolute) and without a
+// folder's closing "/", and the texts the host shows.
+ArchiveItemRecord RecordOf(const UnlhaItemInfo& item) {
+  ArchiveItemRecord record;
+  std::string name = item.name;
+  if (name.size() > 1 && name.front() == '/') {
+    name.erase(0, 1);
+    record.reservedFlag = 1;
+  }
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
+  record.name = BStr::FromUtf8(name);
+  record.crcText = BStr::FromUtf8(CrcText(item.crc));
+  record.methodText = BStr::FromUtf8(item.methodText);
+  // The ratio shows the space saved.
+  record.ratioText = BStr::FromUtf8(RatioText(item.ratio < 1000 ? 1000 - item.ratio : 1000));
+  record.attributesText = BStr::FromUtf8(item.attributeText);
+  record.dateTimeText = BStr::FromUtf8(CUtilityKit::FormatEntryDateTime(
+      (static_cast<std::uint32_t>(item.dosDate) << 16) | item.dosTime, true));
+  record.encryptionText = BStr::FromUtf8("");
+  record.folderFlag = item.folder ? 0x10 : 0;
+  record.uncompressedSize = item.originalSize;
+  record.compressedSize = item.compressedSize;
+  return record;
+}
+
+bool FileStamp(const std::string& path, std::time_t& time, off_t& size) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  time = info.st_mtime;
+  size = info.st_size;
+  return true;
+}
+
+}  // namespace
+
+// The state of one test or extraction walk.
+struct CLhaAdapter::Member {
+  CUnlhaArchive* archive = nullptr;
+  bool test = false;
+  std::string destination;
+  bool recreateFolders = true;
+  std::unique_ptr<COverwriteDecision> overwrite;
+  bool stop = false;
+};
+
+std::int32_t CLhaAdapter::Report(std::uint32_t code, const std::string& text, std::int32_t value) const {
+  if (!callback_) return 0;
+  std::int32_t answer = 0;
+  std::string first = text, second = text;
+  return callback_(code, text.c_str(), value, nullptr, nullptr, 0, 0, &first, &second, &answer);
+}
+
+std::int32_t CLhaAdapter::Percent(std::uint64_t n) const {
+  return static_cast<std::int32_t>(100 * n / (itemCount_ == 0 ? 1 : itemCount_));
+}
+
+std::int32_t CLhaAdapter::OpenArchive(const std::string& path, std::uint32_t& count) {
+  count = itemCount_ = 0;
+  if (path.empty()) return 1;
+  auto archive = UnlhaOpenArchive(path);
+  if (!archive) return 1;
+  UnlhaItemInfo item;
+  std::uint32_t found = 0;
+  for (int next = UnlhaFindFirst(*archive, item); next == 0; next = UnlhaFindNext(*archive, item)) ++found;
+  count = itemCount_ = found;
+  return found == 0 ? 1 : 0;
+}
+
+std::int32_t CLhaAdapter::Read(const std::string& path, ArchiveItemVector* hostItems, bool reports) {
+  listing_.clear();
+  statistics_ = ArchiveInfoRecord{};
+  listingPath_ = path;
+  if (!FileStamp(path, listingTime_, listingSize_)) listingSize_ = -1;
+  auto archive = path.empty() ? nullptr : UnlhaOpenArchive(path);
+  if (!archive) return 1;
+  UnlhaItemInfo item;
+  std::uint64_t n = 0;
+  for (int next = UnlhaFindFirst(*archive, item); next == 0; next = UnlhaFindNext(*archive, item)) {
+    ArchiveItemRecord record = RecordOf(item);
+    if (item.folder)
+      statistics_.folderCount += 1;
+    else
+      statistics_.fileCount += 1;
+    statistics_.totalUncompressedSize += item.originalSize;
+    statistics_.totalCompressedSize += item.compressedSize;
+    if (reports && Report(OperationCode::FoundItem, FoundItemText(item.name), Percent(++n)) != 0) break;
+    if (hostItems != nullptr) hostItems->push_back(record);
+    listing_.push_back(std::move(record));
+  }
+  return listing_.empty() ? 1 : 0;
+}
+
+void CLhaAdapter::Refresh(const std::string& path) {
+  std::time_t time = 0;
+  off_t size = -1;
+  if (path == listingPath_ && FileStamp(path, time, size) && time == listingTime_ && size == listingSize_) return;
+  Read(path, nullptr, false);
+  itemCount_ = static_cast<std::uint32_t>(listing_.size());
+}
+
+std::int32_t CLhaAdapter::ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& /*count*/) {
+  Read(path, &items, true);
+  return items.empty() ? 1 : 0;
+}
+
+std::int32_t CLhaAdapter::TestArchive(const std::string& path) {
+  return ExtractItems(path, "", nullptr, true, true, true, 0);
+}
+
+std::int32_t CLhaAdapter::ExtractOne(Member& member, const UnlhaItemInfo& item, const ArchiveItemRecord& record) {
+  if (member.test)
+    return UnlhaExtractMem(*member.archive, [](const std::uint8_t*, std::size_t) { return true; });
+  std::string target;
+  if (BuildSafeTarget(member.destination, record.name.ToUtf8(), false, member.recreateFolders, item.folder,
+                      target) != SafeTarget::kOk)
+    return UnlhaResult::kBadName;
+  if (item.folder) return UnlhaResult::kOk;
+  switch (member.overwrite->Decide(target)) {
+    case COverwriteDecision::Verdict::Skip:
+      return UnlhaResult::kOk;
+    case COverwriteDecision::Verdict::Fail:
+      member.stop = true;
+      return UnlhaResult::kStopped;
+    case COverwriteDecision::Verdict::Write:
+      break;
+  }
+  CSafeTargetFile output;
+  if (!output.Open(target, (item.attributes & 0x01) ? 0444 : 0644)) return UnlhaResult::kCannotWrite;
+  bool writeFailed = false;
+  const int result = UnlhaExtractMem(*member.archive, [&](const std::uint8_t* data, std::size_t size) {
+    writeFailed = !output.Write(data, size);
+    return !writeFailed;
+  });
+  if (result != UnlhaResult::kOk) {
+    output.Discard();
+    return writeFailed ? UnlhaResult::kCannotWrite : result;
+  }
+  SetFileTimeFromDos(output.Descriptor(), item.dosDate, item.dosTime);
+  if (!output.Commit()) return UnlhaResult::kCannotWrite;
+  return UnlhaResult::kOk;
+}
+
+std::int32_t CLhaAdapter::ExtractItems(const std::string& path, const std::string& destination,
+                                       const ItemSelectionVector* selection, bool recurse,
+                                       bool recreateFolders, bool testFlag, std::int32_t overwriteMode) {
+  if (path.empty()) return -1;
+  Refresh(path);
+  auto archive = UnlhaOpenArchive(path);
+  if (!archive) return UnlhaResult::kBadArchive;
+  Member member;
+  member.archive = archive.get();
+  member.test = testFlag;
+  member.destination = destination;
+  member.recreateFolders = recreateFolders;
+  member.overwrite = std::make_unique<COverwriteDecision>(overwriteMode, callback_, nullptr);
+  // The worst outcome wins: -1 until an item is taken, 0 while all go well, else the first failure.
+  std::int32_t result = testFlag ? 0 : -1;
+  UnlhaItemInfo item;
+  std::uint64_t n = 0;
+  int next = UnlhaFindFirst(*archive, item);
+  for (; next == 0 && !member.stop; next = UnlhaFindNext(*archive, item)) {
+    const ArchiveItemRecord record = RecordOf(item);
+    const std::string name = record.name.ToUtf8();
+    if (name.empty()) continue;
+    if (Report(OperationCode::ItemProgress, name, Percent(++n)) != 0) return UnlhaResult::kStopped;
+    if (!testFlag && !SelectionTakesItem(selection, name, recreateFolders, recurse)) continue;
+    const std::int32_t one = ExtractOne(member, item, record);
+    if (one != UnlhaResult::kOk && result <= 0) result = one;
+    if (one == UnlhaResult::kOk && result < 0) result = 0;
+  }
+  if (next > 0 && result <= 0) result = next;  // a damaged header ended the walk
+  return result;
+}
+
+std::int32_t CLhaAdapter::AddItems(const std::string& path, const std::string& fileSpec) {
+  if (path.empty()) return UnlhaResult::kBadCommand;
+  const auto files = ParseFileSpec(fileSpec);
+  if (files.empty()) return UnlhaResult::kNotFound;
+  std::string output;
+  return Unlha(UnlhaCommand{"a", {"-r", "-n1", "-n2", "-d1"}, path, files}, output);
+}
+
+std::int32_t CLhaAdapter::DeleteItems(const std::string& path, const std::string& nameList) {
+  if (path.empty()) return UnlhaResult::kBadCommand;
+  const auto names = ParseFileSpec(nameList);
+  if (names.empty()) return UnlhaResult::kNotFound;
+  std::string output;
+  return Unlha(UnlhaCommand{"d", {"-+", "-r", "-n1", "-n2"}, path, names}, output);
+}
+
+std::int32_t CLhaAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
+                                         std::string& comment) {
+  Refresh(path);
+  statistics.lowestVersionMadeBy = statistics.lowestVersionNeeded = 255;
+  statistics.fileCount = statistics_.fileCount;
+  statistics.folderCount = statistics_.folderCount;
+  statistics.totalUncompressedSize = statistics_.totalUncompressedSize;
+  statistics.totalCompressedSize = statistics_.totalCompressedSize;
+  statistics.encryptedCount = 0;
+  comment.clear();
+  return 0;
+}

@@ -1,0 +1,234 @@
+// The LHA adapter: archives made by another writer (committed fixtures and hand-built headers) list,
+// test and extract byte for byte; names from Shift_JIS and code page 437 become UTF-8; hostile names
+// stay inside the destination; adds, updates and deletes are read back by Debian's lha.
+#include "engine/formats/lha/lha_adapter.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "engine/formats/lha/lha_test_fixtures.h"
+#include "platform/unlha/unlha_result.h"
+#include "testing/test_env.h"
+
+namespace {
+
+using parvel_test::MakeDir;
+using parvel_test::ReadFile;
+using parvel_test::RunTool;
+using parvel_test::ScratchDir;
+using parvel_test::WriteFile;
+
+// The contents of the files the committed fixtures were made from.
+std::string FixtureText() {
+  std::string out;
+  for (int i = 0; i < 400; ++i) out += "line " + std::to_string(i % 40) + " of the sample text, said again and again\n";
+  return out;
+}
+std::string FixtureData() {
+  std::string out;
+  for (int i = 0; i < 3000; ++i) out += static_cast<char>((i * 7) % 251);
+  return out;
+}
+std::string FixtureReadme() {
+  std::string out;
+  for (int i = 0; i < 50; ++i) out += "readme\n";
+  return out;
+}
+
+std::vector<std::string> Names(const ArchiveItemVector& items) {
+  std::vector<std::string> names;
+  for (const auto& item : items) names.push_back(item.name.ToUtf8());
+  return names;
+}
+
+std::string Write(const std::string& name, const std::string& bytes) {
+  const std::string path = ScratchDir() + "/" + name;
+  WriteFile(path, bytes);
+  return path;
+}
+
+TEST(LhaAdapter, ArchivesOfAnotherWriterListTestAndExtract) {
+  for (const char* fixture : {"l0_lh5.lzh", "l1_lh6.lzh", "l2_lh5.lzh", "l2_lh7.lzh"}) {
+    SCOPED_TRACE(fixture);
+    const std::string path = std::string(LHA_TESTDATA_DIR) + "/" + fixture;
+    CLhaAdapter adapter;
+    std::uint32_t count = 0;
+    ASSERT_EQ(adapter.OpenArchive(path, count), 0) << path;
+    EXPECT_EQ(count, 3u);
+    ArchiveItemVector items;
+    ASSERT_EQ(adapter.ListItems(path, items, count), 0);
+    EXPECT_EQ(Names(items), (std::vector<std::string>{"text.txt", "data.bin", "docs/readme.txt"}));
+    EXPECT_EQ(items[0].uncompressedSize, 19500u);
+    EXPECT_EQ(items[0].crcText.ToUtf8(), "0x0000F633");
+    EXPECT_EQ(items[0].methodText.ToUtf8().substr(0, 3), "-lh");
+    EXPECT_EQ(items[0].ratioText.ToUtf8(), "98.7%");  // 269 of 19500 bytes: 13 per mille kept
+    EXPECT_EQ(adapter.TestArchive(path), 0);
+    const std::string out = MakeDir(std::string("out-") + fixture);
+    EXPECT_EQ(adapter.ExtractItems(path, out, nullptr, true, true, false, 3), 0);
+    EXPECT_EQ(ReadFile(out + "/text.txt"), FixtureText());
+    EXPECT_EQ(ReadFile(out + "/data.bin"), FixtureData());
+    EXPECT_EQ(ReadFile(out + "/docs/readme.txt"), FixtureReadme());
+  }
+}
+
+TEST(LhaAdapter, NamesDecodeAsTheHeaderSays) {
+  const struct {
+    int level;
+    std::string stored;
+    std::string listed;
+    std::uint8_t absolute;
+  } cases[] = {
+      {0, "\\abs.txt", "abs.txt", 1},
+      {0, "x", "x", 0},
+      {1, "with blanks .txt", "with blanks .txt", 0},
+      {0, "dir\\sub\\f.txt", "dir/sub/f.txt", 0},
+      // Shift_JIS whose second byte is 0x5C stays one character, not a separator.
+      {0, "\x95\x5C.txt", "\xE8\xA1\xA8.txt", 0},
+      {1, "\x93\xFA\x96\x7B\\a.txt", "\xE6\x97\xA5\xE6\x9C\xAC/a.txt", 0},
+      // Not Shift_JIS (0x80 never begins a character there): code page 437.
+      {0, "caf\x82\x80.txt", "caf\xC3\xA9\xC3\x87.txt", 0},
+  };
+  std::vector<std::string> members;
+  for (const auto& c : cases) members.push_back(StoredMember(c.level, c.stored, "data of " + c.listed));
+  const std::string path = Write("names.lzh", LhaArchive(members));
+  CLhaAdapter adapter;
+  ArchiveItemVector items;
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.ListItems(path, items, count), 0);
+  ASSERT_EQ(items.size(), std::size(cases));
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].name.ToUtf8(), cases[i].listed);
+    EXPECT_EQ(items[i].reservedFlag, cases[i].absolute) << cases[i].listed;
+  }
+  const std::string out = MakeDir("out");
+  ASSERT_EQ(adapter.ExtractItems(path, out, nullptr, true, true, false, 3), 0);
+  for (const auto& c : cases) EXPECT_EQ(ReadFile(out + "/" + c.listed), "data of " + c.listed);
+}
+
+TEST(LhaAdapter, HostileNamesStayInsideTheDestination) {
+  const std::string path = Write("hostile.lzh", LhaArchive({
+                                                    StoredMember(0, "..\\..\\escape.txt", "bad"),
+                                                    StoredMember(1, "a/../../up.txt", "bad"),
+                                                    StoredMember(0, "ok.txt", "good"),
+                                                }));
+  const std::string out = MakeDir("dest/inner");
+  CLhaAdapter adapter;
+  EXPECT_EQ(adapter.ExtractItems(path, out, nullptr, true, true, false, 3), UnlhaResult::kBadName);
+  EXPECT_EQ(ReadFile(out + "/ok.txt"), "good");
+  EXPECT_FALSE(std::filesystem::exists(ScratchDir() + "/escape.txt"));
+  EXPECT_FALSE(std::filesystem::exists(ScratchDir() + "/dest/escape.txt"));
+  EXPECT_FALSE(std::filesystem::exists(ScratchDir() + "/dest/up.txt"));
+}
+
+TEST(LhaAdapter, DamageIsReportedAndNothingHalfWritten) {
+  const std::string good = LhaArchive({StoredMember(0, "one.txt", std::string(500, '1')),
+                                       StoredMember(0, "two.txt", std::string(500, '2'))});
+  CLhaAdapter adapter;
+  std::uint32_t count = 0;
+  // Cut inside the second member's data: the first lists, the walk reports the damage.
+  const std::string cut = Write("cut.lzh", good.substr(0, good.size() - 100));
+  EXPECT_EQ(adapter.OpenArchive(cut, count), 0);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(adapter.TestArchive(cut), UnlhaResult::kBadArchive);
+  // A flipped data byte fails the CRC; the target is not left behind.
+  std::string flipped = good;
+  flipped[flipped.size() - 10] ^= 0x55;
+  const std::string bad = Write("bad.lzh", flipped);
+  EXPECT_EQ(adapter.TestArchive(bad), UnlhaResult::kDataError);
+  const std::string out = MakeDir("out");
+  EXPECT_EQ(adapter.ExtractItems(bad, out, nullptr, true, true, false, 3), UnlhaResult::kDataError);
+  EXPECT_EQ(ReadFile(out + "/one.txt"), std::string(500, '1'));
+  EXPECT_FALSE(std::filesystem::exists(out + "/two.txt"));
+  // Not an archive at all.
+  EXPECT_EQ(adapter.OpenArchive(Write("plain.lzh", "just some text, no header"), count), 1);
+}
+
+TEST(LhaAdapter, AWalkReadsTheArchiveItIsGiven) {
+  const std::string first = Write("first.lzh", LhaArchive({StoredMember(0, "first.txt", "1")}));
+  const std::string second = Write("second.lzh", LhaArchive({StoredMember(0, "second.txt", "2")}));
+  CLhaAdapter adapter;
+  ArchiveItemVector items;
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.ListItems(first, items, count), 0);
+  const std::string out = MakeDir("out");
+  EXPECT_EQ(adapter.ExtractItems(second, out, nullptr, true, true, false, 3), 0);
+  EXPECT_EQ(ReadFile(out + "/second.txt"), "2");
+  EXPECT_FALSE(std::filesystem::exists(out + "/first.txt"));
+  ArchiveInfoRecord info;
+  std::string comment;
+  ASSERT_EQ(adapter.GetArchiveInfo(second, info, comment), 0);
+  EXPECT_EQ(info.fileCount, 1u);
+  EXPECT_EQ(info.totalUncompressedSize, 1u);
+  EXPECT_EQ(info.lowestVersionNeeded, 255);
+}
+
+TEST(LhaAdapter, SelectionAndOverwriteModes) {
+  const std::string path = Write("sel.lzh", LhaArchive({StoredMember(0, "Docs\\A.txt", "new a"),
+                                                        StoredMember(0, "Docs\\b.txt", "new b"),
+                                                        StoredMember(0, "c.txt", "new c")}));
+  const std::string out = MakeDir("out");
+  WriteFile(out + "/Docs/A.txt", "old a");
+  CLhaAdapter adapter;
+  ItemSelectionVector selection{{BStr::FromUtf8("docs/a.txt"), 0, 0}, {BStr::FromUtf8("*.txt"), 0, 0}};
+  // Mode 2 keeps the existing file; the others are taken by the pattern, under their listed case.
+  EXPECT_EQ(adapter.ExtractItems(path, out, &selection, false, true, false, 2), 0);
+  EXPECT_EQ(ReadFile(out + "/Docs/A.txt"), "old a");
+  EXPECT_EQ(ReadFile(out + "/c.txt"), "new c");
+  EXPECT_EQ(adapter.ExtractItems(path, out, &selection, false, true, false, 3), 0);
+  EXPECT_EQ(ReadFile(out + "/Docs/A.txt"), "new a");
+  ItemSelectionVector none{{BStr::FromUtf8("missing.txt"), 0, 0}};
+  EXPECT_EQ(adapter.ExtractItems(path, out, &none, false, true, false, 3), -1);
+}
+
+TEST(LhaAdapter, AddUpdateAndDeleteAreReadByLha) {
+  PARVEL_REQUIRE_TOOL("lha");
+  const std::string src = MakeDir("src");
+  WriteFile(src + "/one.txt", FixtureText());
+  WriteFile(src + "/with blank.bin", FixtureData());
+  WriteFile(src + "/tree/deep/x.txt", FixtureReadme());
+  const std::string path = ScratchDir() + "/made.lzh";
+  CLhaAdapter adapter;
+  ASSERT_EQ(adapter.AddItems(path, "\"" + src + "/one.txt\" \"" + src + "/with blank.bin\" " + src + "/tree"), 0);
+  std::string report;
+  EXPECT_EQ(RunTool({"lha", "t", path}, &report), 0) << report;
+  ArchiveItemVector items;
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.ListItems(path, items, count), 0);
+  EXPECT_EQ(Names(items), (std::vector<std::string>{"one.txt", "with blank.bin", "tree", "tree/deep", "tree/deep/x.txt"}));
+  EXPECT_EQ(items[0].methodText.ToUtf8(), "-lh5-");
+  EXPECT_EQ(items[2].folderFlag, 0x10);
+
+  // An update replaces the member in place of keeping two of one name.
+  WriteFile(src + "/one.txt", "changed");
+  ASSERT_EQ(adapter.AddItems(path, src + "/one.txt"), 0);
+  items.clear();
+  adapter.ListItems(path, items, count);
+  const auto updated = Names(items);
+  EXPECT_EQ(std::count(updated.begin(), updated.end(), "one.txt"), 1);
+
+  ASSERT_EQ(adapter.DeleteItems(path, "\"with blank.bin\" tree"), 0);
+  const std::string out = MakeDir("out");
+  ASSERT_EQ(RunTool({"lha", "xq", path}, &report, out), 0) << report;
+  EXPECT_EQ(ReadFile(out + "/one.txt"), "changed");
+  EXPECT_FALSE(std::filesystem::exists(out + "/with blank.bin"));
+  EXPECT_FALSE(std::filesystem::exists(out + "/tree"));
+
+  // Nothing to delete, or nothing to add: the archive stays byte for byte.
+  const std::string before = ReadFile(path);
+  EXPECT_EQ(adapter.DeleteItems(path, "absent.txt"), UnlhaResult::kNotFound);
+  EXPECT_EQ(adapter.AddItems(path, src + "/absent.txt"), UnlhaResult::kNotFound);
+  EXPECT_EQ(adapter.AddItems(path, ""), UnlhaResult::kNotFound);
+  EXPECT_EQ(ReadFile(path), before);
+  // A damaged archive is not rewritten, and no temporary file is left beside it.
+  const std::string broken = Write("broken.lzh", before.substr(0, before.size() - 5));
+  EXPECT_EQ(adapter.AddItems(broken, src + "/one.txt"), UnlhaResult::kBadArchive);
+  EXPECT_EQ(ReadFile(broken), before.substr(0, before.size() - 5));
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(ScratchDir()))
+    entries += e.path().filename().string().rfind("broken.lzh", 0) == 0;
+  EXPECT_EQ(entries, 1);
+}
+
+}  // namespace
