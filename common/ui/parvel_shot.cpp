@@ -19,6 +19,8 @@
 #include <string>
 
 #include "common/options_store.h"
+#include "common/ui/ask_user_dlg.h"
+#include "common/ui/operation_progress_dlg.h"
 #include "common/ui/encryption_dlg.h"
 #include "common/ui/gradient_dialog.h"
 #include "common/ui/hover_button.h"
@@ -218,6 +220,18 @@ std::unique_ptr<QWidget> Encryption(bool locked) {
   return dialog;
 }
 
+std::unique_ptr<QWidget> Progress() {
+  auto dialog = std::make_unique<COperationProgressDlg>();
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  dialog->OnOperationCallback(256, "/home/user/Documents/archives/2026/a rather long folder name/report.txt", 45,
+                              nullptr, nullptr, &first, &second, nullptr, nullptr, nullptr);
+  dialog->OnOperationCallback(257, "Processing ZIP File [2/3]", 62, nullptr, nullptr, &first, &second, nullptr,
+                              nullptr, nullptr);
+  dialog->setWindowModality(Qt::NonModal);
+  return dialog;
+}
+
 const std::map<std::string, std::function<std::unique_ptr<QWidget>()>>& Dialogs() {
   static const std::map<std::string, std::function<std::unique_ptr<QWidget>()>> dialogs = {
       {"gradient", GradientDialog},
@@ -229,6 +243,12 @@ const std::map<std::string, std::function<std::unique_ptr<QWidget>()>>& Dialogs(
       {"warn-ok", [] { return WarnBox(1, 2, true); }},
       {"encryption", [] { return Encryption(false); }},
       {"encryption-locked", [] { return Encryption(true); }},
+      {"progress", Progress},
+      {"ask-overwrite",
+       [] {
+         return std::make_unique<CParvelAskUsrCallback>(0, 0, "/home/user/Documents/Reports 2026/summary.txt",
+                                                        "Reports 2026/summary.txt", nullptr);
+       }},
   };
   return dialogs;
 }
