@@ -1,0 +1,42 @@
+#include "common/utility_kit_shell_ui.h"
+
+#include <gtest/gtest.h>
+
+#include "common/ui/help_topics.h"
+#include "common/utility_kit_shell.h"
+#include "platform/shell/testing/recording_launcher.h"
+#include "platform/ui/testing/qt_test_app.h"
+#include "testing/test_env.h"
+
+namespace {
+
+using UtilityKitShellUi = parvel_ui_test::QtTest;
+
+TEST_F(UtilityKitShellUi, GreyPixelsByTheWeightedFormula) {
+  const struct {
+    QRgb in;
+    QRgb out;
+  } cases[] = {{qRgba(0, 0, 0, 255), qRgba(0, 0, 0, 255)},
+               {qRgba(255, 255, 255, 255), qRgba(255, 255, 255, 255)},
+               {qRgba(255, 0, 0, 255), qRgba(76, 76, 76, 255)},
+               {qRgba(0, 255, 0, 128), qRgba(149, 149, 149, 128)},
+               {qRgba(0, 0, 255, 255), qRgba(29, 29, 29, 255)},
+               {qRgba(10, 20, 30, 255), qRgba(18, 18, 18, 255)}};
+  for (const auto& c : cases) {
+    QImage image(1, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, c.in);
+    EXPECT_EQ(CUtilityKit::GrayImage(image).pixel(0, 0), c.out) << std::hex << c.in;
+  }
+  EXPECT_TRUE(CUtilityKit::CreateGrayIcon(QIcon()).isNull());
+}
+
+TEST_F(UtilityKitShellUi, HelpButtonsOpenTheOnlinePagesWithoutAHelpFile) {
+  shell::RecordingLauncher recorder;
+  CUtilityKit::InstallHelpLauncher(parvel_test::ScratchDir() + "/missing.chm");
+  EXPECT_TRUE(HasHelpTopicHandler());
+  EXPECT_TRUE(ShowHelpTopic("add_files.html"));
+  EXPECT_EQ(recorder.started,
+            (std::vector<std::vector<std::string>>{{"xdg-open", CUtilityKit::kOnlineHelpBase}}));
+}
+
+}  // namespace
