@@ -182,6 +182,46 @@ TEST(LhaAdapter, SelectionAndOverwriteModes) {
   EXPECT_EQ(adapter.ExtractItems(path, out, &none, false, true, false, 3), -1);
 }
 
+struct Reported {
+  std::uint32_t code;
+  std::string text;
+  std::int32_t value;
+};
+std::vector<Reported> g_reports;
+std::uint32_t g_stopAt = 0;
+
+std::int32_t Recording(std::uint32_t code, const char* text, std::int32_t value, void*, void*, std::int32_t,
+                       std::int32_t, std::string*, std::string*, std::int32_t*) {
+  g_reports.push_back({code, text, value});
+  return g_reports.size() == g_stopAt ? 1 : 0;
+}
+
+TEST(LhaAdapter, ReportsFoundItemsAndStopsWhenAsked) {
+  const std::string path = Write("four.lzh", LhaArchive({StoredMember(0, "a", "1"), StoredMember(0, "b", "2"),
+                                                         StoredMember(0, "c", "3"), StoredMember(0, "d", "4")}));
+  CLhaAdapter adapter;
+  adapter.SetCallback(&Recording);
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.OpenArchive(path, count), 0);
+  ArchiveItemVector items;
+  g_stopAt = 3;
+  // The third report stops the listing without keeping its item.
+  EXPECT_EQ(adapter.ListItems(path, items, count), 0);
+  EXPECT_EQ(Names(items), (std::vector<std::string>{"a", "b"}));
+  ASSERT_EQ(g_reports.size(), 3u);
+  EXPECT_EQ(g_reports[0].code, OperationCode::FoundItem);
+  EXPECT_EQ(g_reports[0].text, "Found Item 'a'...");
+  EXPECT_EQ(g_reports[1].value, 50);
+  // A stop during extraction ends the walk and is not reported as success.
+  g_reports.clear();
+  g_stopAt = 2;
+  const std::string out = MakeDir("out");
+  EXPECT_GT(adapter.ExtractItems(path, out, nullptr, true, true, false, 3), 0);
+  EXPECT_EQ(g_reports[0].code, OperationCode::ItemProgress);
+  EXPECT_EQ(ReadFile(out + "/a"), "1");
+  EXPECT_FALSE(std::filesystem::exists(out + "/b"));
+}
+
 TEST(LhaAdapter, AddUpdateAndDeleteAreReadByLha) {
   PARVEL_REQUIRE_TOOL("lha");
   const std::string src = MakeDir("src");
