@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "common/ui/ask_user_dlg.h"
+#include "common/ui/encryption_dlg.h"
 #include "common/ui/image_button.h"
 #include "common/ui/maker_links.h"
 #include "common/ui/string_table.h"
@@ -94,6 +95,16 @@ void COperationProgressDlg::ResetProgress() {
   m_cancel = 0;
   m_model.ResetBars();
   Show();
+}
+
+void COperationProgressDlg::UseEncryptionDialog(const COptionsStore* options) {
+  SetPasswordPrompt([this, options](std::string* password) {
+    CZIPandAESForAddEncryptionDlg dialog(options, this);
+    dialog.SetLocked(true);
+    if (dialog.DoModal() != IDOK) return false;
+    *password = dialog.Password().toStdString();
+    return true;
+  });
 }
 
 void COperationProgressDlg::reject() { m_cancel = 1; }

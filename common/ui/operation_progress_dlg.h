@@ -15,6 +15,7 @@
 #include "common/ui/operation_progress_model.h"
 
 class CImageButton;
+class COptionsStore;
 class CTransparentStatic;
 class QProgressBar;
 
@@ -32,6 +33,9 @@ class COperationProgressDlg : public CParvelOstrelGradientDlg {
 
   // Asks for a password (true with *password on OK). Without one, password requests go unanswered.
   void SetPasswordPrompt(std::function<bool(std::string* password)> prompt) { m_passwordPrompt = std::move(prompt); }
+  // Password requests go to the encryption dialog, opened on the options (its session password) with
+  // only the password to type. The password goes nowhere but the report's text output.
+  void UseEncryptionDialog(const COptionsStore* options);
   // Receives the whole item text of each item report (the main window's status bar).
   void SetStatusSink(std::function<void(const std::string&)> sink) { m_statusSink = std::move(sink); }
 

@@ -10,6 +10,7 @@
 
 #include "common/operation_callback.h"
 #include "common/ui/ask_user_dlg.h"
+#include "common/ui/encryption_dlg.h"
 #include "common/ui/image_button.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"
@@ -133,6 +134,18 @@ TEST_F(ProgressDialog, PasswordsComeFromThePrompt) {
   d.dialog.SetPasswordPrompt([](std::string*) { return false; });
   d.Report(OperationCode::PasswordRequest, nullptr, 0, nullptr, &password, &answer);
   EXPECT_EQ(answer, 2);
+
+  d.dialog.UseEncryptionDialog(nullptr);
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<CZIPandAESForAddEncryptionDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>("password")->setText("typed");
+    QTest::mouseClick(dialog->findChild<CImageButton*>("ok"), Qt::LeftButton);
+  });
+  answer = 0;
+  d.Report(OperationCode::PasswordRequest, nullptr, 0, nullptr, &password, &answer);
+  EXPECT_EQ(password, "typed");
+  EXPECT_EQ(answer, 0);
 }
 
 }  // namespace
