@@ -22,6 +22,33 @@ void InstallHelpLauncher(const std::string& helpFile) {
   });
 }
 
+int MessageBoxFromStrings(QWidget* owner, int captionId, int textId, int type) {
+  QMessageBox box(owner);
+  box.setWindowTitle(CStringTable::Load(captionId).left(260));
+  box.setText(CStringTable::Load(textId).left(260));
+  switch (type & 0xF0) {
+    case MessageBoxKind::IconError: box.setIcon(QMessageBox::Critical); break;
+    case MessageBoxKind::IconQuestion: box.setIcon(QMessageBox::Question); break;
+    case MessageBoxKind::IconWarning: box.setIcon(QMessageBox::Warning); break;
+    case MessageBoxKind::IconInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  const int buttons = type & 0x0F;
+  if (buttons == MessageBoxKind::YesNo) {
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+  } else if (buttons == MessageBoxKind::OkCancel) {
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+  } else {
+    box.setStandardButtons(QMessageBox::Ok);
+  }
+  switch (box.exec()) {
+    case QMessageBox::Ok: return MessageBoxResult::Ok;
+    case QMessageBox::Yes: return MessageBoxResult::Yes;
+    case QMessageBox::No: return MessageBoxResult::No;
+    default: return buttons == MessageBoxKind::YesNo ? MessageBoxResult::No : MessageBoxResult::Cancel;
+  }
+}
+
 std::string BrowseForFolder(QWidget* owner, int titleId, const char* initialFolder) {
   QString initial = initialFolder ? QString::fromUtf8(initialFolder) : QString();
   if (initial.size() > 1 && initial.endsWith('/')) initial.chop(1);

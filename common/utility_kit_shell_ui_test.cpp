@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
 #include "common/ui/help_topics.h"
+#include "common/ui/string_table.h"
 #include "common/utility_kit_shell.h"
 #include "platform/shell/testing/recording_launcher.h"
 #include "platform/ui/testing/qt_test_app.h"
@@ -37,6 +43,31 @@ TEST_F(UtilityKitShellUi, HelpButtonsOpenTheOnlinePagesWithoutAHelpFile) {
   EXPECT_TRUE(ShowHelpTopic("add_files.html"));
   EXPECT_EQ(recorder.started,
             (std::vector<std::vector<std::string>>{{"xdg-open", CUtilityKit::kOnlineHelpBase}}));
+}
+
+TEST_F(UtilityKitShellUi, MessageBoxFromStringsShowsTheTableTextsAndAnswersTheButton) {
+  CStringTable::Add({{60120, "Parvel Ostrel v10 Warning!"}, {60121, "Close ZIP Panel?"}});
+  const struct {
+    int type;
+    QMessageBox::StandardButton press;
+    int result;
+  } cases[] = {{CUtilityKit::MessageBoxKind::YesNo | CUtilityKit::MessageBoxKind::IconQuestion, QMessageBox::Yes, CUtilityKit::MessageBoxResult::Yes},
+               {CUtilityKit::MessageBoxKind::YesNo, QMessageBox::No, CUtilityKit::MessageBoxResult::No},
+               {CUtilityKit::MessageBoxKind::Ok | CUtilityKit::MessageBoxKind::IconError, QMessageBox::Ok, CUtilityKit::MessageBoxResult::Ok},
+               {CUtilityKit::MessageBoxKind::OkCancel, QMessageBox::Cancel, CUtilityKit::MessageBoxResult::Cancel}};
+  for (const auto& c : cases) {
+    QString caption, text;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      caption = box->windowTitle();
+      text = box->text();
+      box->button(c.press)->click();
+    });
+    EXPECT_EQ(CUtilityKit::MessageBoxFromStrings(nullptr, 60120, 60121, c.type), c.result) << c.type;
+    EXPECT_EQ(caption, "Parvel Ostrel v10 Warning!");
+    EXPECT_EQ(text, "Close ZIP Panel?");
+  }
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ static std::string EnvOr(const char* name, const std::string& fallback) {
   return value && *value ? value : fallback;
 }
 
-std::string SuiteDir() { return EnvOr("PARVEL_SUITE_DIR", ""); }
-std::string SourceDir() { return EnvOr("PARVEL_SOURCE_DIR", ""); }
+std::string SuiteDir() { return EnvOr("PARVEL_SUITE_DIR", PARVEL_SUITE_DIR_BUILT); }
+std::string SourceDir() { return EnvOr("PARVEL_SOURCE_DIR", PARVEL_SOURCE_DIR_BUILT); }
 
 }  // namespace parvel_test

@@ -24,7 +24,7 @@ bool HaveTool(const std::string& name);
 int RunTool(const std::vector<std::string>& argv, std::string* output = nullptr,
             const std::string& cwd = "");
 
-// Folder of the laid-out suite (build/suite) and of the source tree, from the test environment.
+// Folder of the laid-out suite (build/suite) and of the source tree; the environment may point elsewhere.
 std::string SuiteDir();
 std::string SourceDir();
 
