@@ -283,13 +283,7 @@ std::int32_t CArjReader::ExtractEntry(std::FILE* file, const CArjHeader& header,
 std::int32_t CArjReader::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
                                         std::string& comment) {
   WalkUnlessCurrent(path);
-  statistics.lowestVersionMadeBy = statistics_.lowestVersionMadeBy;
-  statistics.lowestVersionNeeded = statistics_.lowestVersionNeeded;
-  statistics.fileCount = statistics_.fileCount;
-  statistics.folderCount = statistics_.folderCount;
-  statistics.totalUncompressedSize = statistics_.totalUncompressedSize;
-  statistics.totalCompressedSize = statistics_.totalCompressedSize;
-  statistics.encryptedCount = statistics_.encryptedCount;
+  CopyReaderStatistics(statistics_, statistics);
   comment = comment_;
   return 0;
 }

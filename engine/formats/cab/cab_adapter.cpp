@@ -190,13 +190,7 @@ std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::strin
 std::int32_t CCabAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
                                          std::string& comment) {
   statistics_.totalCompressedSize = CUtilityKit::GetFileSizeByName(path) * 97 / 100;
-  statistics.lowestVersionMadeBy = statistics_.lowestVersionMadeBy;
-  statistics.lowestVersionNeeded = statistics_.lowestVersionNeeded;
-  statistics.fileCount = statistics_.fileCount;
-  statistics.folderCount = statistics_.folderCount;
-  statistics.totalUncompressedSize = statistics_.totalUncompressedSize;
-  statistics.totalCompressedSize = statistics_.totalCompressedSize;
-  statistics.encryptedCount = 0;
+  CopyReaderStatistics(statistics_, statistics);
   comment.clear();
   return 0;
 }

@@ -30,7 +30,7 @@ class CLhaAdapter {
   std::int32_t ExtractItems(const std::string& path, const std::string& destination,
                             const ItemSelectionVector* selection, bool recurse, bool recreateFolders,
                             bool testFlag, std::int32_t overwriteMode);
-  // The layer's result of adding the files of the spec (quoted names or blank-separated words).
+  // The layer's result of adding the files of the file specification (quoted names or blank-separated words).
   std::int32_t AddItems(const std::string& path, const std::string& fileSpec);
   // The layer's result of deleting the members of the name list (as the file spec).
   std::int32_t DeleteItems(const std::string& path, const std::string& nameList);

@@ -234,13 +234,7 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
 }
 
 std::int32_t CRarAdapter::GetArchiveInfo(const std::string& /*path*/, ArchiveInfoRecord& statistics, std::string& comment) {
-  statistics.lowestVersionMadeBy = statistics_.lowestVersionMadeBy;
-  statistics.lowestVersionNeeded = statistics_.lowestVersionNeeded;
-  statistics.fileCount = statistics_.fileCount;
-  statistics.folderCount = statistics_.folderCount;
-  statistics.totalUncompressedSize = statistics_.totalUncompressedSize;
-  statistics.totalCompressedSize = statistics_.totalCompressedSize;
-  statistics.encryptedCount = statistics_.encryptedCount;
+  CopyReaderStatistics(statistics_, statistics);
   comment = comment_;
   return 0;
 }
