@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/winbase/dos_time.h"
 #include "sfxstub/sfx_zip_archive.h"
 
 namespace {
@@ -57,18 +58,6 @@ mode_t CurrentUmask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;
-}
-
-time_t DosTimeToLocal(std::uint16_t date, std::uint16_t time) {
-  struct tm parts {};
-  parts.tm_year = 80 + (date >> 9);
-  parts.tm_mon = ((date >> 5) & 15) - 1;
-  parts.tm_mday = date & 31;
-  parts.tm_hour = time >> 11;
-  parts.tm_min = (time >> 5) & 63;
-  parts.tm_sec = 2 * (time & 31);
-  parts.tm_isdst = -1;
-  return ::mktime(&parts);
 }
 
 // Creates the folders below base one component at a time, refusing a symbolic link or a file in the
@@ -264,7 +253,7 @@ int CSfxZipArchive::CloseEntry(const char* targetPath) {
                                                : "CRC error: the data is damaged";
   }
   if (targetPath && result == 1) {
-    const struct timespec times[2] = {{0, UTIME_NOW}, {DosTimeToLocal(entry.modDate, entry.modTime), 0}};
+    const struct timespec times[2] = {{0, UTIME_NOW}, {DosDateTimeToUnix(entry.modDate, entry.modTime), 0}};
     ::utimensat(AT_FDCWD, targetPath, times, AT_SYMLINK_NOFOLLOW);
     SfxApplyAttributes(targetPath, entry, false);
   }
@@ -352,7 +341,7 @@ void CSfxZipArchive::ApplyFolderAttributes() {
             [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
   for (const auto& [path, index] : pendingFolders_) {
     const CSfxFileHeader& entry = dir_.entries[index];
-    const struct timespec times[2] = {{0, UTIME_NOW}, {DosTimeToLocal(entry.modDate, entry.modTime), 0}};
+    const struct timespec times[2] = {{0, UTIME_NOW}, {DosDateTimeToUnix(entry.modDate, entry.modTime), 0}};
     ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
     SfxApplyAttributes(path, entry, true);
   }

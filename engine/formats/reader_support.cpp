@@ -30,13 +30,6 @@ std::pair<std::string_view, std::string_view> SplitRecordName(std::string_view p
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-std::string Printf(const char* format, std::string_view text) {
-  const std::string value(text);
-  const int length = std::snprintf(nullptr, 0, format, value.c_str());
-  std::string out(static_cast<std::size_t>(std::max(length, 0)), '\0');
-  std::snprintf(out.data(), out.size() + 1, format, value.c_str());
-  return out;
-}
 
 bool IsDriveLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
@@ -141,6 +134,14 @@ std::string FormatUnixDateTime(std::int64_t seconds) {
   return NumericDateText(when);
 }
 
+std::string ItemText(const char* format, std::string_view text) {
+  const std::string value(text);
+  const int length = std::snprintf(nullptr, 0, format, value.c_str());
+  std::string out(static_cast<std::size_t>(std::max(length, 0)), '\0');
+  std::snprintf(out.data(), out.size() + 1, format, value.c_str());
+  return out;
+}
+
 bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view itemPath,
                         bool recreateFolders, bool recurse) {
   if (selection == nullptr || selection->empty()) return true;
@@ -190,7 +191,7 @@ bool RenameTargetInFolder(std::string& target, std::string_view newName) {
   return true;
 }
 
-std::string FoundItemText(std::string_view name) { return Printf("Found Item '%s'...", name); }
+std::string FoundItemText(std::string_view name) { return ItemText("Found Item '%s'...", name); }
 
 std::int32_t COverwriteDecision::Report(const std::string& text) {
   if (callback_ == nullptr) return 0;
@@ -219,11 +220,11 @@ COverwriteDecision::Verdict COverwriteDecision::Decide(std::string& target) {
       break;
     case 2:
       answer = OperationAnswer::No;
-      Report(Printf("Skipping '%s'...", target));
+      Report(ItemText("Skipping '%s'...", target));
       break;
     case 3:
       answer = OperationAnswer::YesToAll;
-      Report(Printf("Overwritting '%s'...", target));
+      Report(ItemText("Overwritting '%s'...", target));
       break;
     default:
       answer = OperationAnswer::YesToAll;

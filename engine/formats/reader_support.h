@@ -48,6 +48,8 @@ void CopyReaderStatistics(const ArchiveInfoRecord& from, ArchiveInfoRecord& to);
 std::string RatioText(std::uint32_t perMille);
 // "0x%08lX" of a CRC-32.
 std::string CrcText(std::uint32_t crc);
+// A report text: the format's one "%s" filled with the item's name or path.
+std::string ItemText(const char* format, std::string_view name);
 // "Found Item '%s'..." (code 288).
 std::string FoundItemText(std::string_view name);
 

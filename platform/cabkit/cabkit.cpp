@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/winbase/bstr.h"
+#include "platform/winbase/latin1.h"
 
 namespace cabkit {
 
@@ -44,9 +44,7 @@ CabMember Describe(const mscabd_file& file) {
   if (file.attribs & MSCAB_ATTRIB_UTF_NAME) {
     member.name = raw;
   } else {
-    std::u16string wide;
-    for (unsigned char c : raw) wide += static_cast<char16_t>(c);
-    member.name = Utf16ToUtf8(wide);
+    member.name = Latin1ToUtf8(raw);
   }
   for (char& c : member.name)
     if (c == '\\') c = '/';

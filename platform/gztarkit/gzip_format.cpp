@@ -1,6 +1,6 @@
 #include "platform/gztarkit/gzip_format.h"
 
-#include "platform/gztarkit/latin1_text.h"
+#include "platform/winbase/latin1.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

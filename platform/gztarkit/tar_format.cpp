@@ -1,6 +1,6 @@
 #include "platform/gztarkit/tar_format.h"
 
-#include "platform/gztarkit/latin1_text.h"
+#include "platform/winbase/latin1.h"
 
 #include <archive.h>
 #include <archive_entry.h>

@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "platform/winbase/bstr.h"
+#include "platform/winbase/dos_time.h"
+#include "platform/winbase/latin1.h"
 
 namespace unrar {
 
@@ -38,26 +40,6 @@ std::uint32_t UnixToDos(std::int64_t seconds) {
   const std::uint32_t time = (local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2);
   return date << 16 | time;
 }
-
-std::int64_t DosToUnix(std::uint32_t dos) {
-  std::tm when{};
-  when.tm_year = 80 + (dos >> 25);
-  when.tm_mon = ((dos >> 21) & 15) - 1;
-  when.tm_mday = (dos >> 16) & 31;
-  when.tm_hour = (dos >> 11) & 31;
-  when.tm_min = (dos >> 5) & 63;
-  when.tm_sec = 2 * (dos & 31);
-  when.tm_isdst = -1;
-  return std::mktime(&when);
-}
-
-std::string Latin1ToUtf8(const std::string& bytes) {
-  std::u16string wide;
-  for (unsigned char c : bytes) wide += static_cast<char16_t>(c);
-  return Utf16ToUtf8(wide);
-}
-
-bool ValidUtf8(const std::string& text) { return Utf16ToUtf8(Utf8ToUtf16(text)) == text; }
 
 std::string SlashSeparated(std::string name) {
   for (char& c : name)
@@ -190,7 +172,8 @@ WalkResult WalkRar4Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
         entry.crc = U32(head.data() + 16);
         entry.hasCrc = true;
         entry.dosDateTime = U32(head.data() + 20);
-        entry.unixTime = DosToUnix(entry.dosDateTime);
+        entry.unixTime = DosDateTimeToUnix(static_cast<std::uint16_t>(entry.dosDateTime >> 16),
+                                           static_cast<std::uint16_t>(entry.dosDateTime));
         entry.versionNeeded = head[24];
         entry.method = head[25];
         const std::uint16_t nameSize = U16(head.data() + 26);
@@ -217,7 +200,7 @@ WalkResult WalkRar4Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
           entry.name = Utf16ToUtf8(DecodeRar4UnicodeName(
               legacy, head.data() + nameAt + zero + 1, raw.size() - zero - 1));
         } else {
-          entry.name = ValidUtf8(legacy) ? legacy : Latin1ToUtf8(legacy);
+          entry.name = Utf8OrLatin1(legacy);
         }
         if (entry.hostOs != 3) entry.name = SlashSeparated(entry.name);
         entry.unixHost = entry.hostOs == 3;
@@ -349,7 +332,7 @@ WalkResult WalkRar5Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
           if (reader.Read(headerStart + total, comment.data(), comment.size())) archive.comment = comment;
         }
       } else {
-        entry.name = ValidUtf8(name) ? name : Latin1ToUtf8(name);
+        entry.name = Utf8OrLatin1(name);
         entry.unpackedSize = unpacked;
         entry.packedSize = dataSize;
         entry.attributes = static_cast<std::uint32_t>(attributes);

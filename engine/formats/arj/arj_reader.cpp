@@ -7,19 +7,13 @@
 
 #include "engine/formats/arj/arj_decoder.h"
 #include "engine/formats/arj/arj_listing.h"
-#include "engine/formats/dos_time.h"
+#include "platform/winbase/dos_time.h"
 
 namespace {
 
 using arj::CArjHeader;
 using arj::HeaderRead;
 
-std::string Quoted(const char* format, const std::string& name) {
-  const int length = std::snprintf(nullptr, 0, format, name.c_str());
-  std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-  std::snprintf(text.data(), text.size() + 1, format, name.c_str());
-  return text;
-}
 
 // Why an entry the host may have asked for produced no file; the operation then ends with 1.
 const char* SkipReasonFormat(const CArjHeader& header) {
@@ -84,7 +78,7 @@ std::int32_t RelayOverwriteReport(std::uint32_t code, const char* text, std::int
   if (code == OperationCode::ItemAndTotal) {
     const bool skipping = std::string_view(text).starts_with("Skipping");
     const std::string own =
-        Quoted(skipping ? "Skipping '%s'..." : "Overwritting '%s'...", relay->entryName);
+        ItemText(skipping ? "Skipping '%s'..." : "Overwritting '%s'...", relay->entryName);
     return relay->callback(code, own.c_str(), value, nullptr, record, 100, 0, firstOutput,
                            secondOutput, answer);
   }
@@ -198,13 +192,13 @@ std::int32_t CArjReader::TestArchive(const std::string& path) {
   HeaderRead read;
   while ((read = arj::ReadHeader(file.get(), header)) == HeaderRead::kHeader) {
     ++number;
-    std::string text = Quoted("Testing '%s'...", header.name);
+    std::string text = ItemText("Testing '%s'...", header.name);
     if (arj::IsExtractable(header)) {
       if (!DecodeChecked(file.get(), header, nullptr)) return 1;
     } else {
       if (!HoldsNoFile(header) || (header.flags & arj::Flag::kGarbled)) {
         failed = true;
-        text = Quoted(SkipReasonFormat(header), header.name);
+        text = ItemText(SkipReasonFormat(header), header.name);
       }
       if (!arj::SkipEntryData(file.get(), header)) return 1;
     }
@@ -239,7 +233,7 @@ std::int32_t CArjReader::ExtractItems(const std::string& path, const std::string
       if (result != 0) return result;
     }
     if (!arj::SkipEntryData(file.get(), header)) return 1;
-    if (Report(OperationCode::ItemAndTotal, Quoted("Extracting '%s'...", header.name), 0, 0,
+    if (Report(OperationCode::ItemAndTotal, ItemText("Extracting '%s'...", header.name), 0, 0,
                Percent(number)) != 0) {
       return 1;
     }
@@ -253,14 +247,14 @@ std::int32_t CArjReader::ExtractEntry(std::FILE* file, const CArjHeader& header,
   if (!arj::IsExtractable(header)) {
     if (HoldsNoFile(header) && !(header.flags & arj::Flag::kGarbled)) return 0;
     skipped = true;
-    Report(OperationCode::ItemAndTotal, Quoted(SkipReasonFormat(header), header.name), 0, 100, 0);
+    Report(OperationCode::ItemAndTotal, ItemText(SkipReasonFormat(header), header.name), 0, 100, 0);
     return 0;
   }
   std::string target;
   const int built = BuildSafeTarget(destination, header.name, false, recreateFolders, false, target);
   if (built == SafeTarget::kRefused) {
     skipped = true;
-    Report(OperationCode::ItemAndTotal, Quoted("Skipping unsafe item '%s'...", header.name), 0, 100, 0);
+    Report(OperationCode::ItemAndTotal, ItemText("Skipping unsafe item '%s'...", header.name), 0, 100, 0);
     return 0;
   }
   if (built != SafeTarget::kOk) return 1;

@@ -8,18 +8,12 @@
 #include <memory>
 
 #include "common/utility_kit_text.h"
-#include "engine/formats/dos_time.h"
+#include "platform/winbase/dos_time.h"
 #include "engine/formats/reader_support.h"
 #include "platform/cabkit/cabkit.h"
 
 namespace {
 
-std::string Printf(const char* format, const std::string& text) {
-  std::string out(text.size() + 64, '\0');
-  const int n = std::snprintf(out.data(), out.size(), format, text.c_str());
-  out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  return out;
-}
 
 std::string AttributesText(std::uint16_t attributes) {
   std::string text;
@@ -159,7 +153,7 @@ std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::strin
     const bool taken = SelectionTakesItem(walk.selection, member.name, walk.recreateFolders, walk.recurse);
     if (walk.selection && !walk.selection->empty()) walk.done += 1;
     // Every member is reported, so the host can stop a long walk between two members.
-    if (adapter.Report(OperationCode::ItemProgress, Printf("Extracting '%s'...", member.name), percent) != 0)
+    if (adapter.Report(OperationCode::ItemProgress, ItemText("Extracting '%s'...", member.name), percent) != 0)
       return {cabkit::CopyAnswer::Abort};
     if (!taken) return {};
     if (walk.test) return {cabkit::CopyAnswer::WriteTo, walk.nullSink};

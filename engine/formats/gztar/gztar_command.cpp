@@ -93,9 +93,7 @@ bool CKitCommand::Status(std::string_view item, std::int32_t percent) {
                        : kind_ == Kind::Extract ? "Extracting '%s'..."
                        : kind_ == Kind::Add     ? "Adding '%s'..."
                                                 : "%s";
-  const std::string name(item);
-  std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, format, name.c_str())), '\0');
-  std::snprintf(text.data(), text.size() + 1, format, name.c_str());
+  const std::string text = ItemText(format, item);
   std::int32_t answer = 0;
   return callback_(OperationCode::ItemStatus, text.c_str(), percent, sender_, nullptr, 0, 0, nullptr,
                    nullptr, &answer) == 0;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/formats/dos_time.h"
+#include "platform/winbase/dos_time.h"
 #include "engine/formats/gztar/gztar_command.h"
 #include "engine/formats/reader_support.h"
 #include "platform/unlha/unlha.h"

@@ -11,12 +11,6 @@ namespace {
 
 constexpr std::size_t kCommentBufferSize = 16384;
 
-std::string Printf(const char* format, const std::string& text) {
-  std::string out(text.size() + 64, '\0');
-  const int n = std::snprintf(out.data(), out.size(), format, text.c_str());
-  out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  return out;
-}
 
 std::string MethodText(std::uint32_t method) {
   static const char* const kNames[] = {"Stored(m0)", "Fastest(m1)", "Fast(m2)", "Normal(m3)", "Good(m4)", "Best(m5)"};
@@ -175,7 +169,7 @@ std::int32_t CRarAdapter::TestArchive(const std::string& path) {
       result = tested;
       break;
     }
-    if (Report(OperationCode::ItemProgress, Printf("Testing '%s'...", header.FileName), Percent(n)) != 0) {
+    if (Report(OperationCode::ItemProgress, ItemText("Testing '%s'...", header.FileName), Percent(n)) != 0) {
       result = 1;
       break;
     }
@@ -224,7 +218,7 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
         break;
     }
     if (result != 0) break;
-    if (Report(OperationCode::ItemAndTotal, Printf("Extracting '%s'...", header.FileName), 0, 100, Percent(n)) != 0) {
+    if (Report(OperationCode::ItemAndTotal, ItemText("Extracting '%s'...", header.FileName), 0, 100, Percent(n)) != 0) {
       result = 1;
       break;
     }

@@ -1,4 +1,4 @@
-#include "engine/formats/dos_time.h"
+#include "platform/winbase/dos_time.h"
 
 #include <sys/stat.h>
 

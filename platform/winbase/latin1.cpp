@@ -1,6 +1,5 @@
-#include "platform/gztarkit/latin1_text.h"
+#include "platform/winbase/latin1.h"
 
-namespace gtkit {
 namespace {
 
 bool ValidUtf8(std::string_view text) {
@@ -54,5 +53,3 @@ std::string Utf8ToLatin1OrAsIs(const std::string& text) {
 std::string Utf8OrLatin1(std::string_view bytes) {
   return ValidUtf8(bytes) ? std::string(bytes) : Latin1ToUtf8(bytes);
 }
-
-}  // namespace gtkit
