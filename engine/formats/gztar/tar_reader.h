@@ -1,6 +1,6 @@
 // TAR archives (".TAR", read as ustar, GNU or pax): listing entry by entry, information, test and
-// extract under the safe-target rules, and add and delete, which write a new archive beside the old
-// one and put it in place only when it is complete.
+// extract under the safe-target rules, and add and delete (tar_writer.cpp), which write a new archive
+// beside the old one and put it in place only when it is complete.
 #pragma once
 
 #include "engine/formats/format_reader.h"

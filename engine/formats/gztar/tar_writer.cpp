@@ -1,0 +1,224 @@
+// The writing side of the TAR format: add and delete write a new archive beside the old one, copy the
+// entries they keep, and put it in place only when it is complete.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "common/utility_kit_files.h"
+#include "common/utility_kit_paths.h"
+#include "engine/formats/gztar/gztar_command.h"
+#include "engine/formats/gztar/tar_reader.h"
+#include "platform/gztarkit/tar_format.h"
+
+namespace {
+
+using gtkit::TarEntry;
+
+// Writes a new archive beside the old one through fill, then puts it in place.
+int RewriteArchive(const std::string& path, const std::function<int(gtkit::TarWriter&)>& fill) {
+  const std::string folder = CUtilityKit::ExtractFolder(path, true);
+  std::string temporary = CUtilityKit::JoinPath(folder.empty() ? "." : folder,
+                                                "." + CUtilityKit::ExtractFileName(path, true) + ".XXXXXX");
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return gtkit::kCannotCreate;
+  struct stat old {};
+  const mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  int result;
+  {
+    gtkit::TarWriter writer;
+    result = writer.Open(fd);
+    if (result == gtkit::kOk) result = fill(writer);
+    const int closed = writer.Close();
+    if (result == gtkit::kOk) result = closed;
+  }
+  if (result == gtkit::kOk && (fchmod(fd, mode) != 0 || fsync(fd) != 0)) result = gtkit::kCannotCreate;
+  if (close(fd) != 0 && result == gtkit::kOk) result = gtkit::kCannotCreate;
+  if (result == gtkit::kOk && rename(temporary.c_str(), path.c_str()) != 0) result = gtkit::kCannotCreate;
+  if (result != gtkit::kOk) unlink(temporary.c_str());
+  return result;
+}
+
+// Copies every entry of an existing archive that keep() lets through; a missing archive copies nothing.
+int CopyEntries(const std::string& path, gtkit::TarWriter& writer,
+                const std::function<bool(const TarEntry&)>& keep) {
+  if (access(path.c_str(), F_OK) != 0) return gtkit::kOk;
+  gtkit::TarReader reader;
+  int result = reader.Open(path);
+  if (result != gtkit::kOk) return result;
+  TarEntry entry;
+  while ((result = reader.Next(entry)) == gtkit::kOk) {
+    if (!keep(entry)) continue;
+    result = writer.CopyCurrent(reader);
+    if (result != gtkit::kOk) return result;
+  }
+  return result == 1 ? gtkit::kOk : result;
+}
+
+struct AddSource {
+  std::string diskPath;
+  std::string storedName;
+};
+
+// A stored name without leading "/" or "." components; empty when it would climb with "..".
+std::string CleanStoredName(const std::string& name) {
+  std::string clean;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const auto slash = std::min(name.find('/', start), name.size());
+    const std::string part = name.substr(start, slash - start);
+    start = slash + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") return {};
+    clean += clean.empty() ? part : "/" + part;
+  }
+  return clean;
+}
+
+class SourceCollector {
+ public:
+  SourceCollector(const std::string& archivePath, bool recurse) : recurse_(recurse) {
+    struct stat info {};
+    if (stat(archivePath.c_str(), &info) == 0) archive_ = {info.st_dev, info.st_ino};
+  }
+
+  void Tree(const std::string& diskPath, const std::string& storedName) {
+    const std::string stored = CleanStoredName(storedName);
+    struct stat info {};
+    if (stored.empty() || lstat(diskPath.c_str(), &info) != 0) {
+      ++missing_;
+      return;
+    }
+    // The archive is never added into itself.
+    if (std::make_pair(info.st_dev, info.st_ino) == archive_) return;
+    if (!seen_.insert(stored).second) return;
+    sources_.push_back({diskPath, stored});
+    if (!S_ISDIR(info.st_mode) || !recurse_) return;
+    std::vector<std::string> children;
+    std::error_code error;
+    for (const auto& child : std::filesystem::directory_iterator(diskPath, error)) {
+      children.push_back(child.path().filename().string());
+    }
+    std::sort(children.begin(), children.end());
+    for (const auto& child : children) Tree(CUtilityKit::JoinPath(diskPath, child), stored + "/" + child);
+  }
+
+  void Matching(const std::string& folder, const std::string& pattern, bool relative) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& child : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
+      const std::string name = child.path().filename().string();
+      if (CUtilityKit::MatchWildcardName(name, pattern) == 1) names.push_back(name);
+    }
+    if (error) ++missing_;
+    std::sort(names.begin(), names.end());
+    for (const auto& name : names) {
+      const std::string disk = CUtilityKit::JoinPath(folder, name);
+      Tree(disk, relative ? name : disk);
+    }
+  }
+
+  const std::vector<AddSource>& sources() const { return sources_; }
+  const std::set<std::string>& names() const { return seen_; }
+  int missing() const { return missing_; }
+
+ private:
+  bool recurse_;
+  std::pair<dev_t, ino_t> archive_{0, 0};
+  std::vector<AddSource> sources_;
+  std::set<std::string> seen_;
+  int missing_ = 0;
+};
+
+bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+std::string WithoutTrailingSlash(std::string name) {
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
+  return name;
+}
+
+}  // namespace
+
+std::int32_t CTarReader::Add(const FormatAddRequest& request) {
+  std::lock_guard<std::mutex> lock(KitLock());
+  const bool relative = request.pathMode == 0;
+  const auto items = ParseFileSpec(request.fileSpec);
+  const auto includes = relative ? ParseFileSpec(request.includeList) : std::vector<std::string>{};
+  SourceCollector collector(request.path, request.recurse);
+  for (const auto& item : items) {
+    const auto parts = CUtilityKit::SplitPath(item);
+    const std::string name = parts.name + parts.extension;
+    if (!HasWildcard(name)) {
+      const std::string disk = WithoutTrailingSlash(item);
+      collector.Tree(disk, relative ? CUtilityKit::ExtractFileName(disk, true) : disk);
+    } else if (!includes.empty()) {
+      for (const auto& include : includes) {
+        const std::string disk = WithoutTrailingSlash(CUtilityKit::JoinPath(parts.folder, include));
+        collector.Tree(disk, include);
+      }
+    } else {
+      collector.Matching(parts.folder, name, relative);
+    }
+  }
+  if (collector.sources().empty()) return gtkit::kNotFound;
+  CKitCommand command(CKitCommand::Kind::Add, callback_, this, 0);
+  const auto& names = collector.names();
+  const int result = RewriteArchive(request.path, [&](gtkit::TarWriter& writer) {
+    // Members the add replaces are left out of the copy, so each name stays once in the archive.
+    int copied = CopyEntries(request.path, writer, [&](const TarEntry& entry) {
+      return names.count(WithoutTrailingSlash(entry.name)) == 0;
+    });
+    if (copied != gtkit::kOk) return copied;
+    for (const auto& source : collector.sources()) {
+      if (!command.Status(source.storedName, 0)) return gtkit::kCancelled;
+      const int added = writer.AddFromDisk(source.diskPath, source.storedName, [&](int percent) {
+        return command.Status(source.storedName, percent);
+      });
+      if (added != gtkit::kOk) return added;
+    }
+    return gtkit::kOk;
+  });
+  if (result != gtkit::kOk) return result;
+  return collector.missing() > 0 ? gtkit::kNotFound : gtkit::kOk;
+}
+
+std::int32_t CTarReader::Delete(const std::string& path, const std::string& nameList,
+                                std::int32_t extra) {
+  std::lock_guard<std::mutex> lock(KitLock());
+  const auto patterns = ParseFileSpec(nameList);
+  if (patterns.empty()) return gtkit::kNotFound;
+  CKitCommand command(CKitCommand::Kind::Delete, callback_, this, 0);
+  const auto doomed = [&](const TarEntry& entry) {
+    for (const auto& raw : patterns) {
+      std::string pattern = raw;
+      std::replace(pattern.begin(), pattern.end(), '\\', '/');
+      // "folder/*.*" stands for the folder with everything in it.
+      if (pattern.size() > 4 && pattern.compare(pattern.size() - 4, 4, "/*.*") == 0) {
+        const std::string folder = pattern.substr(0, pattern.size() - 3);
+        if (entry.name.compare(0, folder.size(), folder) == 0 || entry.name + "/" == folder) return true;
+      }
+    }
+    return PatternsTake(patterns, entry.name, extra != 0);
+  };
+  bool any = false;
+  {
+    gtkit::TarReader reader;
+    const int result = reader.Open(path);
+    if (result != gtkit::kOk) return result;
+    TarEntry entry;
+    while (!any && reader.Next(entry) == gtkit::kOk) any = doomed(entry);
+  }
+  if (!any) return gtkit::kOk;
+  return RewriteArchive(path, [&](gtkit::TarWriter& writer) {
+    bool stopped = false;
+    const int copied = CopyEntries(path, writer, [&](const TarEntry& entry) {
+      if (!doomed(entry)) return true;
+      if (!stopped && !command.Status(entry.name, 100)) stopped = true;
+      return false;
+    });
+    return stopped ? gtkit::kCancelled : copied;
+  });
+}
