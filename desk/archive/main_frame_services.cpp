@@ -1,0 +1,9 @@
+#include "desk/archive/main_frame_services.h"
+
+namespace {
+IMainFrameServices* g_mainFrame = nullptr;
+}
+
+IMainFrameServices* MainFrameServices() { return g_mainFrame; }
+
+void SetMainFrameServices(IMainFrameServices* services) { g_mainFrame = services; }

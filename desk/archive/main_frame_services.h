@@ -1,0 +1,48 @@
+// What an archive window asks of the main frame. The main frame implements it and installs itself
+// once it is created; until then (and in tests that install nothing) MainFrameServices() is null and
+// every caller goes on without the frame: no status text, no busy flag, no stop question.
+#pragma once
+
+#include <QString>
+
+class COptionsStore;
+class CParvelOstrelTreeView;
+class CTabManagerListView;
+class QWidget;
+
+class IMainFrameServices {
+ public:
+  virtual ~IMainFrameServices() = default;
+
+  // The open-archive road: 0 when the archive is shown, -1 when an open window of it could not be
+  // reloaded, 1 when the file was not recognised or could not be listed. A null sub-folder opens the
+  // top level.
+  virtual int OpenArchive(const QString& path, const QString* subFolder, bool addToHistory) = 0;
+  // File Open with the file dialog; true when an archive was opened.
+  virtual bool OpenArchiveWithDialog() = 0;
+
+  // The list view and folder tree of the active archive window, or null.
+  virtual CTabManagerListView* GetActiveArchiveView() = 0;
+  virtual CParvelOstrelTreeView* GetActiveArchiveTree() = 0;
+
+  // The text of the status bar's first pane.
+  virtual void ShowStatusText(const QString& text) = 0;
+  // The context menu of a menu resource at the cursor, its commands routed through the main frame;
+  // defaultCommand 0 for none. source is the list or tree that asked.
+  virtual void ShowContextMenu(QWidget* source, int menuId, int defaultCommand) = 0;
+
+  // Set while an archive window runs an operation or fills a long list; input then asks the stop
+  // question instead of acting.
+  virtual bool IsOperationRunning() const = 0;
+  virtual void SetOperationRunning(bool running) = 0;
+  // The active archive window's stop prompt: 6 when the user asked to stop, 7 otherwise (also when no
+  // archive window is active).
+  virtual int AskStopCurrentOperation() = 0;
+
+  // The program's one options store, and the main window as parent of dialogs.
+  virtual COptionsStore* Options() = 0;
+  virtual QWidget* Window() = 0;
+};
+
+IMainFrameServices* MainFrameServices();
+void SetMainFrameServices(IMainFrameServices* services);

@@ -1,0 +1,70 @@
+// A main frame for tests: installs itself as the process's main frame while it lives, records what
+// the archive window tells it and answers the stop question as the test says.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "desk/archive/main_frame_services.h"
+
+class FakeMainFrame : public IMainFrameServices {
+ public:
+  FakeMainFrame() : previous_(MainFrameServices()) { SetMainFrameServices(this); }
+  ~FakeMainFrame() override { SetMainFrameServices(previous_); }
+  FakeMainFrame(const FakeMainFrame&) = delete;
+  FakeMainFrame& operator=(const FakeMainFrame&) = delete;
+
+  int OpenArchive(const QString& path, const QString* subFolder, bool addToHistory) override {
+    openedPaths.append(path);
+    openedFolders.append(subFolder ? *subFolder : QString());
+    lastAddToHistory = addToHistory;
+    return openResult;
+  }
+  bool OpenArchiveWithDialog() override {
+    ++openDialogCount;
+    return false;
+  }
+  CTabManagerListView* GetActiveArchiveView() override { return activeView; }
+  CParvelOstrelTreeView* GetActiveArchiveTree() override { return activeTree; }
+  void ShowStatusText(const QString& text) override { statusTexts.append(text); }
+  void ShowContextMenu(QWidget* source, int menuId, int defaultCommand) override {
+    menus.push_back({source, menuId, defaultCommand});
+  }
+  bool IsOperationRunning() const override { return running; }
+  void SetOperationRunning(bool value) override {
+    running = value;
+    runningHistory.push_back(value);
+  }
+  int AskStopCurrentOperation() override {
+    ++stopQuestions;
+    return stopAnswer;
+  }
+  COptionsStore* Options() override { return options; }
+  QWidget* Window() override { return window; }
+
+  struct MenuRequest {
+    QWidget* source;
+    int menuId;
+    int defaultCommand;
+  };
+
+  QStringList openedPaths;
+  QStringList openedFolders;
+  bool lastAddToHistory = false;
+  int openResult = 0;
+  int openDialogCount = 0;
+  CTabManagerListView* activeView = nullptr;
+  CParvelOstrelTreeView* activeTree = nullptr;
+  QStringList statusTexts;
+  std::vector<MenuRequest> menus;
+  bool running = false;
+  std::vector<bool> runningHistory;
+  int stopQuestions = 0;
+  int stopAnswer = 7;
+  COptionsStore* options = nullptr;
+  QWidget* window = nullptr;
+
+ private:
+  IMainFrameServices* previous_;
+};
