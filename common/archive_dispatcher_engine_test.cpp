@@ -27,7 +27,7 @@ class DispatcherOnTheEngine : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string library = parvel_test::SuiteDir() + "/" + kEngineLibraryFile;
-    if (!fs::exists(library)) GTEST_SKIP() << library << " is not built";
+    ASSERT_TRUE(fs::exists(library)) << library << " is not built";
     binding_ = LoadArchiveEngine(library, nullptr);
     ASSERT_EQ(binding_.status, EngineLoadStatus::Loaded) << binding_.detail;
     tree_ = parvel_test::MakeDir("tree");

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "platform/shell/desktop_entry.h"
@@ -162,22 +161,43 @@ bool ValidExtension(std::string_view extension) {
   return true;
 }
 
+// One part of a MIME type: a letter or digit, then letters, digits and ".+_-".
+bool ValidMimePart(std::string_view part) {
+  if (part.empty() || !std::isalnum(static_cast<unsigned char>(part[0]))) return false;
+  for (const char c : part) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '+' && c != '_' && c != '-') return false;
+  }
+  return true;
+}
+
 bool ValidMimeType(const std::string& type) {
-  static const std::regex kType("[a-z0-9][a-z0-9.+_-]*/[a-z0-9][a-z0-9.+_-]*", std::regex::icase);
-  return std::regex_match(type, kType);
+  const std::size_t slash = type.find('/');
+  if (slash == std::string::npos) return false;
+  return ValidMimePart(std::string_view(type).substr(0, slash)) && ValidMimePart(std::string_view(type).substr(slash + 1));
 }
 
 std::string PackagePathOf(std::string_view fileType) {
   return DataHome() + "/mime/packages/" + DesktopIdOf(fileType).substr(0, DesktopIdOf(fileType).size() - 8) + ".xml";
 }
 
+// The quoted value that follows prefix in line at from; npos when the line does not go on that way.
+std::size_t QuotedAfter(const std::string& line, std::size_t from, std::string_view prefix, std::string& value) {
+  if (from == std::string::npos || line.compare(from, prefix.size(), prefix) != 0) return std::string::npos;
+  const std::size_t start = from + prefix.size();
+  const std::size_t end = line.find('"', start);
+  if (end == std::string::npos || end == start) return std::string::npos;
+  value = line.substr(start, end - start);
+  return end + 1;
+}
+
 // The (type, glob) pairs of one of our packages: one mime-type element a line, as we write them.
 std::vector<std::pair<std::string, std::string>> PackageEntries(const std::string& path) {
-  static const std::regex kLine("<mime-type type=\"([^\"]+)\"><glob pattern=\"([^\"]+)\"/></mime-type>");
   std::vector<std::pair<std::string, std::string>> entries;
   for (const std::string& line : Lines(ReadText(path))) {
-    std::smatch match;
-    if (std::regex_search(line, match, kLine)) entries.emplace_back(match[1], match[2]);
+    std::string type, glob;
+    std::size_t at = QuotedAfter(line, line.find("<mime-type type=\""), "<mime-type type=\"", type);
+    at = QuotedAfter(line, at, "><glob pattern=\"", glob);
+    if (at != std::string::npos && line.compare(at, 14, "/></mime-type>") == 0) entries.emplace_back(type, glob);
   }
   return entries;
 }

@@ -69,6 +69,23 @@ TEST(FileTypes, BadExtensionsAndTypesAreRefused) {
   // A content type that could break the package is replaced by a plain one.
   ASSERT_TRUE(AssociateExtension(".pqy", "T", "text/\"><evil"));
   EXPECT_EQ(MimeTypeOf("a.pqy"), "application/x-extension-pqy");
+  const struct {
+    const char* extension;
+    const char* contentType;
+    const char* expected;
+  } cases[] = {
+      {".pq1", "Application/VND.Parvel+zip", "Application/VND.Parvel+zip"},
+      {".pq2", "a/b/c", "application/x-extension-pq2"},
+      {".pq3", "/zip", "application/x-extension-pq3"},
+      {".pq4", "text/", "application/x-extension-pq4"},
+      {".pq5", "-text/zip", "application/x-extension-pq5"},
+      {".pq6", "text/a b", "application/x-extension-pq6"},
+      {".pq7", "plain", "application/x-extension-pq7"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(AssociateExtension(c.extension, "T", c.contentType)) << c.contentType;
+    EXPECT_EQ(MimeTypeOf(std::string("a") + c.extension), c.expected) << c.contentType;
+  }
 }
 
 TEST(FileTypes, ShortcutsAreLaunchersOrLinks) {

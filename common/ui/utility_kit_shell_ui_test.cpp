@@ -1,4 +1,4 @@
-#include "common/utility_kit_shell_ui.h"
+#include "common/ui/utility_kit_shell_ui.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/history_combo_box.h"
+#include "common/ui/history_combo_box.h"
 
 #include <QLineEdit>
 
