@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/formats/chm/chm_container.h"
+#include "platform/chmkit/chm_container.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const int fd = memfd_create("chm-fuzz", 0);

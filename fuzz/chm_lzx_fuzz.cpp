@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/formats/chm/lzx_decoder.h"
+#include "platform/chmkit/lzx_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/formats/chm/chm_container.h"
+#include "platform/chmkit/chm_container.h"
 #include "platform/shell/desktop_entry.h"
 #include "platform/shell/launcher.h"
 

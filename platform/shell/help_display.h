@@ -1,6 +1,6 @@
-// The help display: a topic of a compiled-help file (.chm), read with the engine's CHM reader into a
-// private temporary folder (mkdtemp, mode 0700) and opened in the desktop's browser. Each help file is
-// unpacked once per process; the folders go away when the process ends.
+// The help display: a topic of a compiled-help file (.chm), read with the CHM codec (platform/chmkit)
+// into a private temporary folder (mkdtemp, mode 0700) and opened in the desktop's browser. Each help
+// file is unpacked once per process; the folders go away when the process ends.
 #pragma once
 
 #include <string>

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "common/archive_engine.h"
-#include "engine/formats/chm/chm_test_fixture.h"
+#include "platform/chmkit/chm_test_fixture.h"
 #include "testing/test_env.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/utility_kit_text.h"
-#include "engine/formats/chm/chm_container.h"
+#include "platform/chmkit/chm_container.h"
 #include "engine/formats/reader_support.h"
 
 namespace {

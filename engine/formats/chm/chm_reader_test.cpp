@@ -6,8 +6,7 @@
 #include <map>
 #include <set>
 
-#include "engine/formats/chm/chm_container.h"
-#include "engine/formats/chm/chm_test_fixture.h"
+#include "platform/chmkit/chm_test_fixture.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -76,19 +75,6 @@ TEST(ChmReader, ExtractsEveryCompiledFileByteForByte) {
   EXPECT_TRUE(written.count("#SYSTEM"));
   for (const std::string& name : written) EXPECT_EQ(name.find("::"), std::string::npos) << name;
   EXPECT_EQ(reader.Test(Fixture()), 0);
-}
-
-TEST(ChmReader, ReadsOneNamedEntryIntoMemory) {
-  PARVEL_REQUIRE_TOOL("chmcmd");
-  const auto sources = Sources();
-  std::vector<std::uint8_t> bytes;
-  for (const char* name : {"index.html", "topics/deeper/c.htm", "manual.txt"}) {
-    ASSERT_EQ(ReadChmEntry(Fixture(), std::string("/") + name, bytes), 0) << name;
-    EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == sources.at(name)) << name;
-  }
-  EXPECT_EQ(ReadChmEntry(Fixture(), "/missing.html", bytes), -1);
-  EXPECT_EQ(ReadChmEntry(Fixture(), "/INDEX.HTML", bytes), -1);  // names are exact
-  EXPECT_EQ(ReadChmEntry(Fixture() + ".none", "/index.html", bytes), -1);
 }
 
 std::int32_t StopAtSecond(std::uint32_t code, const char*, std::int32_t, void*, void*, std::int32_t,

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/formats/chm/lzx_bit_reader.h"
+#include "platform/chmkit/lzx_bit_reader.h"
 
 class CLzxHuffman {
  public:

@@ -1,4 +1,4 @@
-#include "engine/formats/chm/lzx_decoder.h"
+#include "platform/chmkit/lzx_decoder.h"
 
 #include <algorithm>
 #include <new>

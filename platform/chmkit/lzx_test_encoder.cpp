@@ -1,4 +1,4 @@
-#include "engine/formats/chm/lzx_test_encoder.h"
+#include "platform/chmkit/lzx_test_encoder.h"
 
 #include <algorithm>
 #include <array>

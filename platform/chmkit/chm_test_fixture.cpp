@@ -1,4 +1,4 @@
-#include "engine/formats/chm/chm_test_fixture.h"
+#include "platform/chmkit/chm_test_fixture.h"
 
 #include <gtest/gtest.h>
 

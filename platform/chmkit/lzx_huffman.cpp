@@ -1,4 +1,4 @@
-#include "engine/formats/chm/lzx_huffman.h"
+#include "platform/chmkit/lzx_huffman.h"
 
 bool CLzxHuffman::Build(const std::uint8_t* lengths, int symbolCount, int tableBits) {
   tableBits_ = tableBits;

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/formats/chm/lzx_bit_reader.h"
-#include "engine/formats/chm/lzx_huffman.h"
+#include "platform/chmkit/lzx_bit_reader.h"
+#include "platform/chmkit/lzx_huffman.h"
 
 namespace LzxResult {
 inline constexpr int Ok = 0;

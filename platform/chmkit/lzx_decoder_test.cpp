@@ -1,11 +1,11 @@
-#include "engine/formats/chm/lzx_decoder.h"
+#include "platform/chmkit/lzx_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "engine/formats/chm/lzx_test_encoder.h"
+#include "platform/chmkit/lzx_test_encoder.h"
 
 namespace {
 

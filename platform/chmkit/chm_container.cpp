@@ -1,4 +1,4 @@
-#include "engine/formats/chm/chm_container.h"
+#include "platform/chmkit/chm_container.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

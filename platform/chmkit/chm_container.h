@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/formats/chm/lzx_decoder.h"
+#include "platform/chmkit/lzx_decoder.h"
 
 struct ChmDirectoryEntry {
   std::string name;  // UTF-8, as stored ("/index.html", "::DataSpace/NameList")
