@@ -1,0 +1,85 @@
+// Writing a file so that readers see either the old one or the complete new one, never a part.
+//
+// The bytes go to a temporary file beside the target, named ".<target name>.parvel-XXXXXXXX.tmp",
+// which Commit flushes to disk (unless told not to), renames over the target and closes. A file
+// that is discarded, fails, or whose writer dies leaves the old target as it was. A symbolic link
+// standing at the target is replaced by the new file, never followed.
+//
+// Modes: a new file gets 0666 less the umask; a file that replaces another keeps the old one's
+// permission bits (0777; set-id bits are not carried over to new contents); an explicit mode, when
+// given, is set exactly.
+//
+// While it is open the temporary file is locked (flock), and RemoveStaleTemporaries removes only
+// files of the pattern above that no writer holds and that have not changed for a while: what a
+// killed writer left, never a file of another program nor one still being written.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/safefs/unique_fd.h"
+
+namespace safefs {
+
+struct AtomicFileOptions {
+  std::optional<mode_t> mode;  // exact permission bits; unset: the rule above
+  // Flush the file and its folder to disk before Commit returns. Extraction of many members leaves
+  // this off (as other extractors do); files that replace a user's only copy keep it on.
+  bool durable = true;
+};
+
+class AtomicFile {
+ public:
+  AtomicFile() = default;
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+  ~AtomicFile() { Discard(); }
+
+  // Starts the temporary file for target (whose folder must exist). False with Error() set.
+  bool Open(const std::string& target, const AtomicFileOptions& options = {});
+  // The same for the file leaf in an open folder; the folder descriptor is duplicated.
+  bool OpenAt(int folderFd, const std::string& leaf, const AtomicFileOptions& options = {});
+
+  bool IsOpen() const { return file_.Valid(); }
+  int Descriptor() const { return file_.Get(); }
+  bool Write(const void* data, std::size_t size);
+  // Puts the new file in place; false (and nothing changed) when it cannot.
+  bool Commit();
+  // Removes the temporary file; the target stays as it was.
+  void Discard();
+
+  // The errno of the last failure.
+  int Error() const { return error_; }
+  // The temporary file's name in the target's folder.
+  const std::string& TemporaryName() const { return temporary_; }
+
+ private:
+  bool Fail();
+
+  UniqueFd folder_;
+  UniqueFd file_;
+  std::string leaf_;
+  std::string temporary_;
+  std::optional<mode_t> finalMode_;
+  bool durable_ = true;
+  int error_ = 0;
+};
+
+// Writes the whole text to path as an AtomicFile; false with errno set when that fails.
+bool ReplaceFileContents(const std::string& path, std::string_view text, const AtomicFileOptions& options = {});
+
+// True when name is the pattern of a temporary file of ours for targetLeaf.
+bool IsTemporaryOf(std::string_view name, std::string_view targetLeaf);
+
+inline constexpr std::chrono::seconds kStaleTemporaryAge{10 * 60};
+
+// Removes the temporary files of ours for target that no writer holds and that have not changed for
+// minimumAge. Returns how many went.
+int RemoveStaleTemporaries(const std::string& target, std::chrono::seconds minimumAge = kStaleTemporaryAge);
+
+}  // namespace safefs
