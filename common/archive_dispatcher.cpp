@@ -19,7 +19,7 @@ std::int32_t CArchiveDispatcher::OpenArchive(const char* path, std::int32_t* cou
                                              OperationCallback callback) {
   *count = 0;
   *type = 0;
-  if (!path) return 1;
+  if (!path) return kResultNullPath;
   std::string extension = CUtilityKit::ExtractFileExt(path);
   for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (extension == ".ZIP" || extension == ".JAR") {
@@ -30,7 +30,7 @@ std::int32_t CArchiveDispatcher::OpenArchive(const char* path, std::int32_t* cou
     *count = 0;
   }
   IArchiveEngine* engine = Engine(callback);
-  if (!engine) return -1;
+  if (!engine) return kResultNotHandled;
   std::uint32_t engineCount = 0;
   const std::int32_t result = engine->OpenArchive(path, &engineCount, type);
   *count = static_cast<std::int32_t>(engineCount);
@@ -47,7 +47,7 @@ std::int32_t CArchiveDispatcher::ListItems(const char* path, ArchiveItemVector* 
   IArchiveEngine* engine = Engine(callback);
   if (!engine) {
     items->clear();
-    return -1;
+    return kResultNotHandled;
   }
   std::uint32_t engineCount = 0;
   const std::int32_t result = engine->ListItems(path, items, &engineCount, archiveType);
@@ -66,7 +66,7 @@ std::int32_t CArchiveDispatcher::AddItems(std::int32_t type, const char* path, c
                                             recurse, enhancedDeflate, callback_);
   }
   IArchiveEngine* engine = Engine(callback_);
-  if (!engine) return -1;
+  if (!engine) return kResultNotHandled;
   return engine->AddItems(type, path, baseFolder, fileSpec, includeList, comment, password, baseFolder,
                           spanSizeText, action, pathMode, level, recurse);
 }
@@ -74,7 +74,7 @@ std::int32_t CArchiveDispatcher::AddItems(std::int32_t type, const char* path, c
 std::int32_t CArchiveDispatcher::TestArchive(std::int32_t type, const char* path, const char* password) {
   if (IsZipSide(type)) return CZipCommandRunner::TestZip(instance_, owner_, path, password, callback_);
   IArchiveEngine* engine = Engine(callback_);
-  return engine ? engine->TestArchive(type, path) : -1;
+  return engine ? engine->TestArchive(type, path) : kResultNotHandled;
 }
 
 std::int32_t CArchiveDispatcher::ExtractItems(std::int32_t type, const char* path, const char* fileSpec,
@@ -86,7 +86,7 @@ std::int32_t CArchiveDispatcher::ExtractItems(std::int32_t type, const char* pat
                                              recurse, 1, recreateFolders, overwriteMode, callback_);
   }
   IArchiveEngine* engine = Engine(callback_);
-  if (!engine) return -1;
+  if (!engine) return kResultNotHandled;
   engine->SetSelection(&selection_);
   return engine->ExtractItems(type, path, fileSpec, destination, nameList, password, recurse, recreateFolders,
                               overwriteMode);
@@ -96,11 +96,11 @@ std::int32_t CArchiveDispatcher::DeleteItems(std::int32_t type, const char* path
                                              std::int32_t extra) {
   if (IsZipSide(type)) return CZipCommandRunner::DeleteFromZip(instance_, owner_, path, nameList, extra, callback_);
   IArchiveEngine* engine = Engine(callback_);
-  return engine ? engine->DeleteItems(type, path, nameList, extra) : -1;
+  return engine ? engine->DeleteItems(type, path, nameList, extra) : kResultNotHandled;
 }
 
 std::int32_t CArchiveDispatcher::GetArchiveInfo(std::int32_t type, const char* path, ArchiveInfoRecord* info) {
   if (IsZipSide(type)) return CZipCommandRunner::GetZipInfo(instance_, owner_, path, info);
   IArchiveEngine* engine = Engine(callback_);
-  return engine ? engine->GetArchiveInfo(type, path, info) : -1;
+  return engine ? engine->GetArchiveInfo(type, path, info) : kResultNotHandled;
 }

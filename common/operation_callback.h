@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/winbase/callback_codes.h"
+
 // Question record of code 272: the member name and the proposed target path, then five numbers copied
 // from the kit's rename request that no receiver reads.
 struct RenameQuestionRecord {
@@ -30,10 +32,3 @@ inline constexpr std::uint32_t PasswordRequest = 290; // password returned in th
 inline constexpr std::uint32_t ItemProgress = 291;    // item progress while listing, testing or extracting
 inline constexpr std::uint32_t ItemAndTotal = 292;    // first number item percent, second total percent
 }  // namespace OperationCode
-
-namespace OperationAnswer {
-inline constexpr std::int32_t Cancel = 2;
-inline constexpr std::int32_t YesToAll = 5;
-inline constexpr std::int32_t Yes = 6;
-inline constexpr std::int32_t No = 7;
-}  // namespace OperationAnswer

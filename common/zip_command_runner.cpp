@@ -183,11 +183,11 @@ UnzipCommandBlock CZipCommandRunner::NewUnzipBlock(std::int32_t function, const 
 }
 
 std::int32_t CZipCommandRunner::RunUnzip(UnzipCommandBlock& block, std::int64_t* countCell) {
-  if (!block.lpszZIPFile) return -1;
+  if (!block.lpszZIPFile) return kResultNotHandled;
   if (block.Function == UnzipFunction::NextMember || block.Function == UnzipFunction::Extract) memberInfo_ = {};
   std::int32_t result = State().kit.runUnzip(&block);
   if (countCell) *countCell = block.returnCount;
-  if (result == kUnzipSkippedResult) result = 0;
+  if (result == zipkit::kSkipped) result = zipkit::kOk;
   if (result == 0 && block.Function != UnzipFunction::NextMember && State().callback) {
     std::string scratch = State().majorText;
     result = State().callback(OperationCode::OverallStatus, State().majorText.c_str(), State().majorPercent,
@@ -215,7 +215,7 @@ ZipCommandBlock CZipCommandRunner::NewZipBlock(std::int32_t function, const char
 std::int32_t CZipCommandRunner::RunZip(ZipCommandBlock& block) {
   State().majorText.clear();
   State().majorPercent = 0;
-  if (!block.lpszZIPFile) return -1;
+  if (!block.lpszZIPFile) return kResultNotHandled;
   return State().kit.runZip(&block);
 }
 
@@ -301,7 +301,7 @@ std::int32_t CZipCommandRunner::CountZipMembers(void*, void*, const char* path, 
 
 std::int32_t CZipCommandRunner::ListZipMembers(void*, void*, const char* path, ArchiveItemVector* items,
                                                std::int32_t* count, OperationCallback callback) {
-  if (!items) return -1;
+  if (!items) return kResultNotHandled;
   CZipCommandRunner runner;
   State().callback = callback;
   return runner.List(path, items, count);
@@ -314,7 +314,7 @@ std::int32_t CZipCommandRunner::AddFilesToZip(void*, void*, const char* path, co
                                               std::int32_t action, std::int32_t pathMode, std::int32_t level,
                                               std::int32_t recurse, std::int32_t enhancedDeflate,
                                               OperationCallback callback) {
-  if (!path) return 1;
+  if (!path) return kResultNullPath;
   CZipCommandRunner runner;
   State().callback = callback;
 
@@ -414,7 +414,7 @@ std::int32_t CZipCommandRunner::SetZipComment(void*, void*, const char* path, co
 }
 
 std::int32_t CZipCommandRunner::GetZipInfo(void*, void*, const char* path, ArchiveInfoRecord* info) {
-  if (!info) return -1;
+  if (!info) return kResultNotHandled;
   CZipCommandRunner runner;
 
   std::string comment;
@@ -447,11 +447,11 @@ std::int32_t CZipCommandRunner::GetZipTotals(void*, void*, const char* path, std
   for (std::uint64_t* cell : {encrypted, aes, deflate64OrUnknown}) {
     if (cell) *cell = 0;
   }
-  if (!path) return -1;
+  if (!path) return kResultNotHandled;
   CZipCommandRunner runner;
   ArchiveItemVector items;
   std::int32_t count = 0;
-  if (runner.List(path, &items, &count) != 0) return -1;
+  if (runner.List(path, &items, &count) != 0) return kResultNotHandled;
   const ZipListingStatistics& statistics = State().statistics;
   if (encrypted) *encrypted = statistics.encryptedCount;
   if (aes) *aes = statistics.aesCount;
@@ -485,7 +485,7 @@ std::int32_t CZipCommandRunner::OnRename(ZipRenameRequest* request, void* userDa
   if (!userData || !request) return 0;
   auto* runner = static_cast<CZipCommandRunner*>(userData);
   switch (runner->overwriteMode_) {
-    case ZipOverwriteMode::Ask: {
+    case OverwriteMode::Ask: {
       if (!state.callback) return 0;
       RenameQuestionRecord question;
       question.memberName = request->memberName;
@@ -504,12 +504,12 @@ std::int32_t CZipCommandRunner::OnRename(ZipRenameRequest* request, void* userDa
           state.answer = OperationAnswer::No;
         }
       }
-      if (state.answer == OperationAnswer::YesToAll) runner->overwriteMode_ = ZipOverwriteMode::Overwrite;
+      if (state.answer == OperationAnswer::YesToAll) runner->overwriteMode_ = OverwriteMode::Overwrite;
       break;
     }
-    case ZipOverwriteMode::Skip:
-    case ZipOverwriteMode::Overwrite: {
-      const bool skip = runner->overwriteMode_ == ZipOverwriteMode::Skip;
+    case OverwriteMode::Skip:
+    case OverwriteMode::Overwrite: {
+      const bool skip = runner->overwriteMode_ == OverwriteMode::Skip;
       const std::string text = (skip ? "Skipping '" : "Overwritting '") + request->memberName + "'...";
       // The decision needs nobody to ask, so it holds without a callback too. The receiver clears the
       // cell it is given, so it gets one of its own.
@@ -530,14 +530,14 @@ std::int32_t CZipCommandRunner::OnRename(ZipRenameRequest* request, void* userDa
 std::int32_t CZipCommandRunner::OnMessageDisplay(std::int32_t kind, std::int32_t boxType, std::int32_t,
                                                  std::int32_t, const char* text, std::string* caption, void*) {
   // The programs define no caption texts for the kit's messages, so every caption is empty.
-  if (caption && kind != 8 && kind != 13) caption->clear();
+  if (caption && kind != MessageKind::AnswerYesToAll && kind != MessageKind::Silent) caption->clear();
   switch (kind) {
-    case 8:
-      return 5;
-    case 9:
-    case 12:
-      return State().messageBox ? State().messageBox(text ? text : "", std::string(), boxType) : -1;
+    case MessageKind::AnswerYesToAll:
+      return OperationAnswer::YesToAll;
+    case MessageKind::Question:
+    case MessageKind::Alert:
+      return State().messageBox ? State().messageBox(text ? text : "", std::string(), boxType) : kMessageNotShown;
     default:
-      return -1;
+      return kMessageNotShown;
   }
 }

@@ -15,6 +15,7 @@
 #include "common/sfx_writer.h"
 #include "platform/zipkit/unzip_command.h"
 #include "platform/zipkit/zip_command.h"
+#include "platform/zipkit/zip_result.h"
 
 // The two kit entries the runner calls; tests put recorders here to see the blocks the runner built.
 struct ZipKitEntries {
@@ -28,15 +29,7 @@ using ZipMessageBoxHandler = std::int32_t (*)(const char* text, const std::strin
                                               std::int32_t boxType);
 
 // Result of a span size text that is not a positive number that fits a volume size.
-inline constexpr std::int32_t kZipBadSpanSize = 47;
-// The kit result code that the UNZIP side counts as success.
-inline constexpr std::int32_t kUnzipSkippedResult = 49;
-// Overwrite modes of an extract.
-namespace ZipOverwriteMode {
-inline constexpr std::int32_t Ask = 0;
-inline constexpr std::int32_t Skip = 2;
-inline constexpr std::int32_t Overwrite = 3;
-}  // namespace ZipOverwriteMode
+inline constexpr std::int32_t kZipBadSpanSize = zipkit::kSyntaxError;
 
 class CZipCommandRunner {
  public:
@@ -124,7 +117,7 @@ class CZipCommandRunner {
                                        std::int32_t secondNumber, const char* text, std::string* caption,
                                        void* userData);
 
-  std::int32_t overwriteMode_ = ZipOverwriteMode::Ask;
+  std::int32_t overwriteMode_ = OverwriteMode::Ask;
   UnzipMemberInfo memberInfo_;
   // The texts the blocks point at live here while a request runs.
   std::string fileSpec_;

@@ -106,11 +106,11 @@ TEST(ZipCommandRunnerOnRealArchives, ExtractTakesANameListAndHonoursTheOverwrite
 
   WriteFile(dest + "/a.txt", "mine\n");
   EXPECT_EQ(CZipCommandRunner::ExtractFromZip(nullptr, nullptr, archive.c_str(), "a.txt", dest.c_str(), nullptr,
-                                              nullptr, 1, 0, 1, ZipOverwriteMode::Skip, nullptr),
+                                              nullptr, 1, 0, 1, OverwriteMode::Skip, nullptr),
             0);
   EXPECT_EQ(ReadFile(dest + "/a.txt"), "mine\n");
   EXPECT_EQ(CZipCommandRunner::ExtractFromZip(nullptr, nullptr, archive.c_str(), "a.txt", dest.c_str(), nullptr,
-                                              nullptr, 1, 0, 1, ZipOverwriteMode::Overwrite, nullptr),
+                                              nullptr, 1, 0, 1, OverwriteMode::Overwrite, nullptr),
             0);
   EXPECT_EQ(ReadFile(dest + "/a.txt"), ReadFile(tree + "/a.txt"));
 }
@@ -137,7 +137,7 @@ TEST(ZipCommandRunnerOnRealArchives, RenameAnswerWritesBesideTheExistingFile) {
 
   g_typedName = "copy.txt";
   EXPECT_EQ(CZipCommandRunner::ExtractFromZip(nullptr, nullptr, archive.c_str(), "*.*", dest.c_str(), nullptr,
-                                              nullptr, 1, 0, 1, ZipOverwriteMode::Ask, RenameTo),
+                                              nullptr, 1, 0, 1, OverwriteMode::Ask, RenameTo),
             0);
   EXPECT_EQ(ReadFile(dest + "/a.txt"), "mine\n");
   EXPECT_EQ(ReadFile(dest + "/copy.txt"), ReadFile(tree + "/a.txt"));
@@ -145,7 +145,7 @@ TEST(ZipCommandRunnerOnRealArchives, RenameAnswerWritesBesideTheExistingFile) {
   // A typed name with a folder part is not followed out of the destination.
   g_typedName = "../escaped.txt";
   CZipCommandRunner::ExtractFromZip(nullptr, nullptr, archive.c_str(), "*.*", dest.c_str(), nullptr, nullptr, 1, 0,
-                                    1, ZipOverwriteMode::Ask, RenameTo);
+                                    1, OverwriteMode::Ask, RenameTo);
   EXPECT_FALSE(fs::exists(dest + "/../escaped.txt"));
   EXPECT_EQ(ReadFile(dest + "/a.txt"), "mine\n");
 }

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/zipkit/zip_result.h"
+
 namespace {
 
-int OpenError(int err) { return err == ENOENT || err == ENOTDIR ? 9 : 29; }
+int OpenError(int err) { return err == ENOENT || err == ENOTDIR ? zipkit::kNotFound : zipkit::kCannotOpen; }
 
 class FileVolumesSource : public zipfmt::ZipSource {
  public:
@@ -31,7 +33,7 @@ class FileVolumesSource : public zipfmt::ZipSource {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(fd);
-      return 29;
+      return zipkit::kCannotOpen;
     }
     starts_.push_back(size_);
     fds_.push_back(fd);

@@ -8,6 +8,7 @@
 #include "platform/zipkit/unzip_archive.h"
 #include "platform/zipkit/unzip_extract.h"
 #include "platform/zipkit/zip_format.h"
+#include "platform/zipkit/zip_result.h"
 
 namespace {
 
@@ -58,12 +59,12 @@ int UseArchive(const std::string& path, bool continuing, Session** out) {
 }
 
 int NextMember(UnzipCommandBlock& b, Session& s) {
-  if (!b.pZipInfoEx) return 47;
+  if (!b.pZipInfoEx) return zipkit::kSyntaxError;
   if (b.index >= 0 && static_cast<std::uint64_t>(b.index) < s.reader.position()) s.reader.Rewind();
   zipfmt::CentralEntry e;
   for (;;) {
     int rc = s.reader.Next(&e);
-    if (rc == -1) return 47;  // asked past the last member
+    if (rc == kEndOfList) return zipkit::kSyntaxError;  // asked past the last member
     if (rc) return rc;
     if (b.index < 0 || s.reader.position() == static_cast<std::uint64_t>(b.index) + 1) break;
   }
@@ -77,7 +78,7 @@ int Comment(UnzipCommandBlock& b, Session& s) {
     b.returnCount = static_cast<std::int64_t>(comment.size());
     return 0;
   }
-  if (!b.lpszReturnString || b.returnCount < 0) return 47;
+  if (!b.lpszReturnString || b.returnCount < 0) return zipkit::kSyntaxError;
   std::size_t n = std::min<std::size_t>(comment.size(), static_cast<std::size_t>(b.returnCount));
   std::memcpy(b.lpszReturnString, comment.data(), n);
   b.lpszReturnString[n] = '\0';
@@ -93,11 +94,11 @@ int Extract(UnzipCommandBlock& b, Session& s) {
 }
 
 int Run(UnzipCommandBlock& b) {
-  if (b.size != sizeof(UnzipCommandBlock) || !b.lpszZIPFile || b.lpMemBlock) return 47;
+  if (b.size != sizeof(UnzipCommandBlock) || !b.lpszZIPFile || b.lpMemBlock) return zipkit::kSyntaxError;
   int f = b.Function;
   if (f != UnzipFunction::CountMembers && f != UnzipFunction::NextMember && f != UnzipFunction::CommentLength &&
       f != UnzipFunction::CommentText && f != UnzipFunction::Extract)
-    return 47;
+    return zipkit::kSyntaxError;
   Session* s = nullptr;
   if (int rc = UseArchive(b.lpszZIPFile, f == UnzipFunction::NextMember, &s)) return rc;
   switch (f) {
@@ -134,16 +135,16 @@ void FillMemberInfo(const zipfmt::CentralEntry& e, UnzipMemberInfo* info) {
 }
 
 int RunUnzipCommand(UnzipCommandBlock* block) {
-  if (!block) return 47;
+  if (!block) return zipkit::kSyntaxError;
   bool expected = false;
-  if (!busy.compare_exchange_strong(expected, true)) return 45;
+  if (!busy.compare_exchange_strong(expected, true)) return zipkit::kBusy;
   int rc;
   try {
     rc = Run(*block);
   } catch (const std::bad_alloc&) {
-    rc = 4;
+    rc = zipkit::kOutOfMemory;
   } catch (...) {
-    rc = 1;
+    rc = zipkit::kUnexpected;
   }
   busy.store(false);
   return rc;

@@ -18,8 +18,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/winbase/callback_codes.h"
 #include "platform/zipkit/unzip_filespec.h"
 #include "platform/zipkit/unzip_member.h"
+#include "platform/zipkit/zip_result.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ mode_t ProcessUmask() {
   return 022;
 }
 
-int WriteError(int err) { return err == ENOSPC || err == EDQUOT ? 50 : 28; }
+int WriteError(int err) { return err == ENOSPC || err == EDQUOT ? zipkit::kDiskFull : zipkit::kCannotCreate; }
 
 // Opens folders below the destination one element at a time, never through a symbolic link.
 class FolderCache {
@@ -77,7 +79,7 @@ class FolderCache {
     if (fd < 0) {
       struct stat st {};
       bool link = ::fstatat(parent->fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
-      return link ? 25 : 28;
+      return link ? zipkit::kLeavesDestination : zipkit::kCannotCreate;
     }
     if (cache_.size() > 512) cache_.clear();  // the jobs in flight keep their own handles
     *out = cache_[key] = std::make_shared<FileHandle>(fd, made);
@@ -190,7 +192,7 @@ class WorkerPool {
         job = std::move(jobs_.front());
         jobs_.pop_front();
       }
-      Outcome outcome{job.order, cancel_.load() ? 40 : Run(job)};
+      Outcome outcome{job.order, cancel_.load() ? zipkit::kStopped : Run(job)};
       bool wake;
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -233,16 +235,16 @@ class WorkerPool {
     FileHandle file(fd);
     FileOutput out(fd);
     int rc = Decode(e, out);
-    if (rc == kMemberOutputFailed) rc = out.error() ? out.error() : 28;
+    if (rc == kMemberOutputFailed) rc = out.error() ? out.error() : zipkit::kCannotCreate;
     if (rc == 0) {
-      if (job.replace && ::fchmod(fd, job.mode & ~umask_) != 0) rc = 28;
+      if (job.replace && ::fchmod(fd, job.mode & ~umask_) != 0) rc = zipkit::kCannotCreate;
       struct timespec times[2] = {{e.modified, 0}, {e.modified, 0}};
       ::futimens(fd, times);
       if (::close(file.fd) != 0) rc = WriteError(errno);
       file.fd = -1;
     }
     if (rc == 0 && job.replace && ::renameat(job.dir->fd, name.c_str(), job.dir->fd, job.leaf.c_str()) != 0)
-      rc = 28;
+      rc = zipkit::kCannotCreate;
     if (rc != 0) ::unlinkat(job.dir->fd, name.c_str(), 0);
     return rc;
   }
@@ -265,7 +267,7 @@ class WorkerPool {
 
 mode_t FileMode(const CentralEntry& e) {
   std::uint32_t unixMode = (e.externalAttributes >> 16) & 0xffff;
-  if ((e.Host() == zipfmt::kHostUnix || e.Host() == 19) && S_ISREG(unixMode)) return unixMode & 0777;
+  if (e.HasUnixMode() && S_ISREG(unixMode)) return unixMode & 0777;
   return (e.externalAttributes & 0x01) ? 0444 : 0666;
 }
 
@@ -278,11 +280,11 @@ class ExtractRun {
 
   int Run() {
     UnzipFileSpec spec;
-    if (!spec.Parse(b_.lpszFilespec, b_.recurseFlag != 0)) return 47;
+    if (!spec.Parse(b_.lpszFilespec, b_.recurseFlag != 0)) return zipkit::kSyntaxError;
     std::vector<std::size_t> selected;
     for (std::size_t i = 0; i < entries_.size(); ++i)
       if (spec.Matches(entries_[i].name)) selected.push_back(i);
-    if (selected.empty()) return 11;
+    if (selected.empty()) return zipkit::kNothingSelected;
     test_ = b_.testFlag != 0;
     unsigned threads = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), 32));
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, selected.size()));
@@ -328,10 +330,10 @@ class ExtractRun {
       pool_ = nullptr;
     }
     if (folders) SetFolderTimes(*folders, folderMembers);
-    if (cancelled_) return 40;
+    if (cancelled_) return zipkit::kStopped;
     for (std::size_t i = 0; i < results_.size(); ++i)
       if (results_[i]) return results_[i];
-    return userSkipped_ ? 49 : 0;
+    return userSkipped_ ? zipkit::kSkipped : zipkit::kOk;
   }
 
  private:
@@ -362,22 +364,22 @@ class ExtractRun {
       if (slash == std::string::npos) break;
     }
     int fd = ::open(destination_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return 28;
+    if (fd < 0) return zipkit::kCannotCreate;
     *folders = std::make_unique<FolderCache>(std::make_shared<FileHandle>(fd));
     return 0;
   }
 
   // Checks a member and finds its target: 0 with the job ready, kSkip, kFolderDone, or a result.
   int Prepare(const CentralEntry& e, FolderCache* folders, Job* job) {
-    if (e.externalAttributes & 0x08) return 46;
-    if (e.IsEncrypted() && (e.flags & zipfmt::kFlagStrongEncryption)) return 41;
+    if (e.externalAttributes & 0x08) return zipkit::kVolumeLabel;
+    if (e.IsEncrypted() && (e.flags & zipfmt::kFlagStrongEncryption)) return zipkit::kUnsupportedEncryption;
     bool folder = e.IsDirectory();
-    if (!folder && !IsSupportedMethod(e.RealMethod())) return 42;
+    if (!folder && !IsSupportedMethod(e.RealMethod())) return zipkit::kUnknownMethod;
     if (test_) return folder ? kFolderDone : 0;
-    if (e.IsSymlink()) return 25;
+    if (e.IsSymlink()) return zipkit::kLeavesDestination;
     if (folder && (b_.noDirectoryItemsFlag || b_.noDirectoryNamesFlag)) return kSkip;
     std::vector<std::string> parts;
-    if (!SafeMemberPath(e.name, b_.noDirectoryNamesFlag != 0, &parts)) return 25;
+    if (!SafeMemberPath(e.name, b_.noDirectoryNamesFlag != 0, &parts)) return zipkit::kLeavesDestination;
     if (folder) {
       DirHandle dir;
       int rc = folders->Open(parts, parts.size(), &dir);
@@ -402,7 +404,7 @@ class ExtractRun {
     if (fresh || ::fstatat(job->dir->fd, job->leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       return b_.freshenFlag ? kSkip : 0;
     }
-    if (S_ISDIR(st.st_mode)) return 28;
+    if (S_ISDIR(st.st_mode)) return zipkit::kCannotCreate;
     job->replace = true;
     if ((b_.freshenFlag || b_.updateFlag) && st.st_mtime >= e.modified) return kSkip;
     if (b_.overWriteFlag || !mayAsk) return 0;
@@ -423,20 +425,21 @@ class ExtractRun {
     request.numbers[4] = static_cast<std::int32_t>(job->order & 0x7fffffff);
     std::string proposed = request.targetPath;
     std::int32_t answer = hook(&request, b_.lpRenameUserData);
-    if (answer == 2) {
+    if (answer == OperationAnswer::Cancel) {
       cancelled_ = true;
       return kSkip;
     }
-    if (answer != 5 && answer != 6) {
+    if (answer != OperationAnswer::YesToAll && answer != OperationAnswer::Yes) {
       userSkipped_ = true;
       return kSkip;
     }
     if (request.targetPath == proposed) return 0;
     // A new name must still lead below the destination.
     std::string prefix = destination_ + "/";
-    if (request.targetPath.compare(0, prefix.size(), prefix) != 0) return 25;
+    if (request.targetPath.compare(0, prefix.size(), prefix) != 0) return zipkit::kLeavesDestination;
     std::vector<std::string> renamed;
-    if (!SafeMemberPath(std::string_view(request.targetPath).substr(prefix.size()), false, &renamed)) return 25;
+    if (!SafeMemberPath(std::string_view(request.targetPath).substr(prefix.size()), false, &renamed))
+      return zipkit::kLeavesDestination;
     job->replace = false;
     return Target(e, folders, renamed, job, false, true);
   }
@@ -461,13 +464,13 @@ class ExtractRun {
   }
 
   void Finished(std::size_t order, int result) {
-    if (result && result != 40) results_[order] = result;
+    if (result && result != zipkit::kStopped) results_[order] = result;
     const CentralEntry& e = entries_[order];
     doneBytes_ += e.uncompressedSize;
-    if (result && result != 40 && b_.lpMessageDisplay && !b_.quietFlag) {
+    if (result && result != zipkit::kStopped && b_.lpMessageDisplay && !b_.quietFlag) {
       std::string caption;
       std::string text = e.name + ": " + std::to_string(result);
-      b_.lpMessageDisplay(ZipMessageKind::Warning, 0, result, 0, text.c_str(), &caption, b_.lpMessageDisplayData);
+      b_.lpMessageDisplay(MessageKind::Warning, 0, result, 0, text.c_str(), &caption, b_.lpMessageDisplayData);
     }
     if (cancelled_) return;
     if (b_.lpMinorStatus && b_.lpMinorStatus(e.name.c_str(), 100, b_.lpMinorUserData) != 0) cancelled_ = true;

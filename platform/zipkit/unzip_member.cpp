@@ -9,6 +9,7 @@
 #include "platform/zipkit/inflate64.h"
 #include "platform/zipkit/old_methods.h"
 #include "platform/zipkit/zip_crypto.h"
+#include "platform/zipkit/zip_result.h"
 
 namespace {
 
@@ -181,67 +182,67 @@ bool IsSupportedMethod(std::uint16_t method) {
 
 int DecodeMember(const MemberDecodeRequest& r) {
   const CentralEntry& e = *r.entry;
-  if (e.IsEncrypted() && (e.flags & zipfmt::kFlagStrongEncryption)) return 41;
-  if (e.method == zipfmt::kMethodAes && !e.hasAes) return 41;
-  if (!IsSupportedMethod(e.RealMethod())) return 42;
+  if (e.IsEncrypted() && (e.flags & zipfmt::kFlagStrongEncryption)) return zipkit::kUnsupportedEncryption;
+  if (e.method == zipfmt::kMethodAes && !e.hasAes) return zipkit::kUnsupportedEncryption;
+  if (!IsSupportedMethod(e.RealMethod())) return zipkit::kUnknownMethod;
   std::uint64_t volume = 0;
-  if (!r.source->VolumeStart(e.diskStart, &volume)) return 9;
+  if (!r.source->VolumeStart(e.diskStart, &volume)) return zipkit::kNotFound;
   std::uint64_t headerPos = volume + e.localHeaderOffset;
   unsigned char fixed[zipfmt::kLocalHeaderSize];
-  if (headerPos > r.source->Size() || !r.source->ReadAt(headerPos, fixed, sizeof fixed)) return 2;
+  if (headerPos > r.source->Size() || !r.source->ReadAt(headerPos, fixed, sizeof fixed)) return zipkit::kTruncated;
   zipfmt::LocalHeader local;
-  if (!zipfmt::ParseLocalHeader(fixed, &local)) return 3;
+  if (!zipfmt::ParseLocalHeader(fixed, &local)) return zipkit::kInvalid;
   std::uint64_t dataPos = headerPos + sizeof fixed + local.nameLength + local.extraLength;
   std::uint64_t stored = e.compressedSize;
-  if (dataPos > r.source->Size() || stored > r.source->Size() - dataPos) return 2;
+  if (dataPos > r.source->Size() || stored > r.source->Size() - dataPos) return zipkit::kTruncated;
 
   std::optional<zipcrypto::ZipCryptoKeys> zipCrypto;
   std::unique_ptr<zipcrypto::WinZipAes> aes;
   bool classic = e.IsEncrypted() && !e.hasAes;
   if (e.IsEncrypted()) {
-    if (!r.havePassword) return 44;
+    if (!r.havePassword) return zipkit::kBadPassword;
     if (e.hasAes) {
       std::size_t saltLen = zipcrypto::AesSaltLength(e.aes.strength);
-      if (!saltLen) return 41;
+      if (!saltLen) return zipkit::kUnsupportedEncryption;
       std::size_t overhead = saltLen + zipcrypto::kAesVerifierSize + zipcrypto::kAesMacSize;
-      if (stored < overhead) return 3;
+      if (stored < overhead) return zipkit::kInvalid;
       unsigned char head[16 + zipcrypto::kAesVerifierSize];
-      if (!r.source->ReadAt(dataPos, head, saltLen + zipcrypto::kAesVerifierSize)) return 2;
+      if (!r.source->ReadAt(dataPos, head, saltLen + zipcrypto::kAesVerifierSize)) return zipkit::kTruncated;
       aes = std::make_unique<zipcrypto::WinZipAes>();
-      if (!aes->InitDecrypt(r.password, e.aes.strength, head, head + saltLen)) return 44;
+      if (!aes->InitDecrypt(r.password, e.aes.strength, head, head + saltLen)) return zipkit::kBadPassword;
       dataPos += saltLen + zipcrypto::kAesVerifierSize;
       stored -= overhead;
     } else {
-      if (stored < zipcrypto::kZipCryptoHeaderSize) return 3;
+      if (stored < zipcrypto::kZipCryptoHeaderSize) return zipkit::kInvalid;
       unsigned char head[zipcrypto::kZipCryptoHeaderSize];
-      if (!r.source->ReadAt(dataPos, head, sizeof head)) return 2;
+      if (!r.source->ReadAt(dataPos, head, sizeof head)) return zipkit::kTruncated;
       zipCrypto.emplace(r.password);
       // Writers with a data descriptor check against the time, the others against the CRC.
       if (!zipCrypto->CheckHeader(head, static_cast<std::uint8_t>(e.crc32 >> 24)) &&
           head[zipcrypto::kZipCryptoHeaderSize - 1] != static_cast<std::uint8_t>(local.dosTime >> 8))
-        return 44;
+        return zipkit::kBadPassword;
       dataPos += sizeof head;
       stored -= sizeof head;
     }
   }
-  if (e.RealMethod() == zipfmt::kMethodStore && stored != e.uncompressedSize) return 3;
+  if (e.RealMethod() == zipfmt::kMethodStore && stored != e.uncompressedSize) return zipkit::kInvalid;
 
   MemberInput in(*r.source, dataPos, stored, r.cancel);
   if (zipCrypto) in.UseZipCrypto(&*zipCrypto);
   if (aes) in.UseAes(aes.get());
   CheckedOutput out(*r.out, e.uncompressedSize);
   DecodeStatus status = RunMethod(e, in, out);
-  if (in.cancelled()) return 40;
+  if (in.cancelled()) return zipkit::kStopped;
   if (out.sinkFailed()) return kMemberOutputFailed;
-  if (in.failed()) return 2;
+  if (in.failed()) return zipkit::kTruncated;
   if (aes) {
     in.Drain();
-    if (in.failed()) return 2;
+    if (in.failed()) return zipkit::kTruncated;
     unsigned char mac[zipcrypto::kAesMacSize];
-    if (!r.source->ReadAt(dataPos + stored, mac, sizeof mac)) return 2;
-    if (!aes->CheckMac(mac)) return 44;
+    if (!r.source->ReadAt(dataPos + stored, mac, sizeof mac)) return zipkit::kTruncated;
+    if (!aes->CheckMac(mac)) return zipkit::kBadPassword;
   }
   bool crcOk = (e.hasAes && e.aes.vendorVersion == 2) || out.crc() == e.crc32;
-  if (status != DecodeStatus::Ok || out.total() != e.uncompressedSize || !crcOk) return classic ? 44 : 39;
+  if (status != DecodeStatus::Ok || out.total() != e.uncompressedSize || !crcOk) return classic ? zipkit::kBadPassword : zipkit::kBadCrc;
   return 0;
 }

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <new>
 
+#include "platform/zipkit/zip_result.h"
 #include "platform/zipkit/zip_update.h"
 
 namespace {
 
-constexpr int kSyntaxError = 47;
 constexpr std::uint32_t kMinimumVolume = 65536;
 
 // Options this kit does not offer: a request that sets one is refused rather than half done.
@@ -20,7 +20,7 @@ bool AsksForUnsupported(const ZipCommandBlock& b) {
 }
 
 int BuildAddRequest(const ZipCommandBlock& b, zipkit::AddRequest* r) {
-  if (b.compFactor < 0 || b.compFactor > 19) return kSyntaxError;
+  if (b.compFactor < 0 || b.compFactor > 19) return zipkit::kSyntaxError;
   r->function = b.Function;
   r->items = zipkit::SplitItemList(b.lpszItemList);
   r->itemOptions.recurse = b.recurseFlag != 0;
@@ -29,15 +29,15 @@ int BuildAddRequest(const ZipCommandBlock& b, zipkit::AddRequest* r) {
   r->itemOptions.directoryEntries = b.noDirectoryEntriesFlag == 0;
   if (b.includeOnlyFollowingFlag) {
     r->itemOptions.includeOnly = zipkit::SplitItemList(b.lpszIncludeFollowing);
-    if (r->itemOptions.includeOnly.empty()) return kSyntaxError;
+    if (r->itemOptions.includeOnly.empty()) return zipkit::kSyntaxError;
   }
   r->memberOptions.codec = b.compFactor >= 10 ? zipkit::Codec::Deflate64 : zipkit::Codec::Deflate;
   r->memberOptions.level = b.compFactor % 10;
   if (b.encryptFlag) {
-    if (b.lpszEncryptCode == nullptr || *b.lpszEncryptCode == '\0') return kSyntaxError;
+    if (b.lpszEncryptCode == nullptr || *b.lpszEncryptCode == '\0') return zipkit::kSyntaxError;
     r->memberOptions.password = b.lpszEncryptCode;
     if (b.lZipSubOptions2 & kZipSub2Aes) {
-      if (b.lSEInfo < 1 || b.lSEInfo > 3) return kSyntaxError;
+      if (b.lSEInfo < 1 || b.lSEInfo > 3) return zipkit::kSyntaxError;
       r->memberOptions.cipher = zipkit::MemberOptions::Cipher::Aes;
       r->memberOptions.aesStrength = b.lSEInfo;
     } else {
@@ -47,12 +47,12 @@ int BuildAddRequest(const ZipCommandBlock& b, zipkit::AddRequest* r) {
   r->setComment = b.addCommentFlag != 0;
   if (r->setComment) {
     r->comment = b.lpszComment != nullptr ? b.lpszComment : "";
-    if (r->comment.size() > 0xffff) return kSyntaxError;
+    if (r->comment.size() > 0xffff) return zipkit::kSyntaxError;
   }
   if (b.wMultiVolControl != 0) {
     if (b.wMultiVolControl != kZipMultiVolumeSplit || b.Function != ZipFunction::Add ||
         b.pulFileSizeArray == nullptr || b.pulFileSizeArray[0] < kMinimumVolume)
-      return kSyntaxError;
+      return zipkit::kSyntaxError;
     r->volumeSize = b.pulFileSizeArray[0];
   }
   return 0;
@@ -63,7 +63,7 @@ int BuildAddRequest(const ZipCommandBlock& b, zipkit::AddRequest* r) {
 int RunZipCommand(ZipCommandBlock* block) {
   if (block == nullptr || block->size != sizeof(ZipCommandBlock) || block->lpszZIPFile == nullptr ||
       *block->lpszZIPFile == '\0' || AsksForUnsupported(*block))
-    return kSyntaxError;
+    return zipkit::kSyntaxError;
   try {
     switch (block->Function) {
       case ZipFunction::Add:
@@ -76,11 +76,11 @@ int RunZipCommand(ZipCommandBlock* block) {
       case ZipFunction::Delete:
         return zipkit::RunDelete(*block);
       default:
-        return kSyntaxError;
+        return zipkit::kSyntaxError;
     }
   } catch (const std::bad_alloc&) {
-    return 4;
+    return zipkit::kOutOfMemory;
   } catch (...) {
-    return 1;
+    return zipkit::kUnexpected;
   }
 }

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/winbase/callback_codes.h"
 #include "platform/winbase/cp437.h"
+#include "platform/zipkit/zip_result.h"
 
 namespace zipfmt {
 
@@ -144,13 +146,11 @@ std::unique_ptr<ZipSource> MemorySource(std::string bytes) {
 bool CentralEntry::IsDirectory() const {
   if (!rawName.empty() && (rawName.back() == '/' || rawName.back() == '\\')) return true;
   if (externalAttributes & 0x10) return true;
-  std::uint8_t host = Host();
-  return (host == kHostUnix || host == 19) && S_ISDIR((externalAttributes >> 16) & 0xffff);
+  return HasUnixMode() && S_ISDIR((externalAttributes >> 16) & 0xffff);
 }
 
 bool CentralEntry::IsSymlink() const {
-  std::uint8_t host = Host();
-  return (host == kHostUnix || host == 19) && ((externalAttributes >> 16) & 0170000) == 0120000;
+  return HasUnixMode() && ((externalAttributes >> 16) & 0170000) == 0120000;
 }
 
 std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralEntry* e) {
@@ -178,8 +178,7 @@ std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralE
   e->extra.assign(text + kCentralHeaderSize + nameLen, extraLen);
   // Unix hosts store names as the bytes of the file system, which today means UTF-8; DOS and
   // Windows hosts without the flag mean CP437. Invalid UTF-8 falls back to CP437 either way.
-  std::uint8_t host = e->Host();
-  bool utf8 = (e->flags & kFlagUtf8) != 0 || host == kHostUnix || host == 19;
+  bool utf8 = (e->flags & kFlagUtf8) != 0 || e->HasUnixMode();
   e->name = DecodeName(e->rawName, utf8);
   e->comment = DecodeName(std::string_view(text + kCentralHeaderSize + nameLen + extraLen, commentLen), utf8);
   e->hasAes = false;
@@ -206,11 +205,11 @@ bool ParseLocalHeader(const unsigned char* p, LocalHeader* h) {
 
 int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out) {
   std::uint64_t size = source.Size();
-  if (size < kEndOfCentralSize) return size == 0 ? 3 : 2;
+  if (size < kEndOfCentralSize) return size == 0 ? zipkit::kInvalid : zipkit::kTruncated;
   std::size_t tailLen = static_cast<std::size_t>(std::min<std::uint64_t>(size, 0xffff + kEndOfCentralSize + 64));
   std::string tail(tailLen, '\0');
   std::uint64_t tailStart = size - tailLen;
-  if (!source.ReadAt(tailStart, tail.data(), tailLen)) return 2;
+  if (!source.ReadAt(tailStart, tail.data(), tailLen)) return zipkit::kTruncated;
   const unsigned char* t = Bytes(tail);
   // The last record whose comment ends exactly at the end of the file; failing that, the last one
   // whose comment fits (trailing bytes after the archive).
@@ -225,7 +224,7 @@ int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out) {
     if (loose == std::string::npos && i + kEndOfCentralSize + commentLen <= tailLen) loose = i;
   }
   if (found == std::string::npos) found = loose;
-  if (found == std::string::npos) return 3;
+  if (found == std::string::npos) return zipkit::kInvalid;
   const unsigned char* r = t + found;
   EndOfCentral end;
   end.diskNumber = Get16(r + 4);
@@ -250,7 +249,7 @@ int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out) {
         // end record then still sits right before the locator.
         ok = source.ReadAt(eocdPos - kZip64LocatorSize - kZip64EndSize, z, sizeof z) && Get32(z) == kZip64EndSig;
       }
-      if (!ok) return 3;
+      if (!ok) return zipkit::kInvalid;
       end.diskNumber = Get32(z + 16);
       end.centralDisk = Get32(z + 20);
       end.entriesOnDisk = Get64(z + 24);
@@ -269,22 +268,22 @@ int CentralDirectoryReader::Open(const ZipSource& source) {
   int rc = ReadEndOfCentral(source, &end_);
   if (rc) return rc;
   std::uint64_t size = source.Size(), volume = 0;
-  if (!source.VolumeStart(end_.centralDisk, &volume)) return 9;
+  if (!source.VolumeStart(end_.centralDisk, &volume)) return zipkit::kNotFound;
   if (end_.centralSize > size || end_.centralOffset > size - volume ||
       end_.centralSize > size - volume - end_.centralOffset)
-    return 2;
+    return zipkit::kTruncated;
   start_ = volume + end_.centralOffset;
   shift_ = 0;
   // Each entry needs 46 bytes at least: a count the directory cannot hold is a lie.
-  if (end_.totalEntries > end_.centralSize / kCentralHeaderSize + 1) return 3;
+  if (end_.totalEntries > end_.centralSize / kCentralHeaderSize + 1) return zipkit::kInvalid;
   unsigned char sig[4];
   if (end_.totalEntries > 0 && (!source.ReadAt(start_, sig, 4) || Get32(sig) != kCentralHeaderSig)) {
     // Bytes prepended to a one-volume archive: the directory ends where the end records start.
-    if (source.VolumeCount() != 1) return 3;
+    if (source.VolumeCount() != 1) return zipkit::kInvalid;
     std::uint64_t tail = kEndOfCentralSize + end_.comment.size() + (end_.zip64 ? kZip64EndSize + kZip64LocatorSize : 0);
-    if (size < tail + end_.centralSize) return 3;
+    if (size < tail + end_.centralSize) return zipkit::kInvalid;
     std::uint64_t actual = size - tail - end_.centralSize;
-    if (actual < start_ || !source.ReadAt(actual, sig, 4) || Get32(sig) != kCentralHeaderSig) return 3;
+    if (actual < start_ || !source.ReadAt(actual, sig, 4) || Get32(sig) != kCentralHeaderSig) return zipkit::kInvalid;
     shift_ = static_cast<std::int64_t>(actual - start_);
     start_ = actual;
   }
@@ -320,16 +319,16 @@ int CentralDirectoryReader::Next(CentralEntry* e) {
   bool atEnd = offset_ == end_.centralSize && bufferPos_ == buffer_.size();
   if (atEnd) {
     std::uint64_t n = index_;
-    if (n != end_.totalEntries && (end_.zip64 || (n & 0xffff) != end_.totalEntries)) return 3;
-    return -1;
+    if (n != end_.totalEntries && (end_.zip64 || (n & 0xffff) != end_.totalEntries)) return zipkit::kInvalid;
+    return kEndOfList;
   }
-  if (!Fill(kCentralHeaderSize)) return 2;
+  if (!Fill(kCentralHeaderSize)) return zipkit::kTruncated;
   const unsigned char* p = Bytes(buffer_) + bufferPos_;
-  if (Get32(p) != kCentralHeaderSig) return 3;
+  if (Get32(p) != kCentralHeaderSig) return zipkit::kInvalid;
   std::size_t total = kCentralHeaderSize + Get16(p + 28) + Get16(p + 30) + Get16(p + 32);
-  if (!Fill(total)) return 2;
+  if (!Fill(total)) return zipkit::kTruncated;
   p = Bytes(buffer_) + bufferPos_;
-  if (!ParseCentralEntry(p, total, e)) return 3;
+  if (!ParseCentralEntry(p, total, e)) return zipkit::kInvalid;
   e->localHeaderOffset += static_cast<std::uint64_t>(shift_);
   bufferPos_ += total;
   ++index_;
@@ -348,12 +347,12 @@ int ReadCentralDirectory(const ZipSource& source, CentralDirectory* out) {
     for (;;) {
       CentralEntry e;
       rc = reader.Next(&e);
-      if (rc == -1) break;
+      if (rc == kEndOfList) break;
       if (rc) return rc;
       dir.entries.push_back(std::move(e));
     }
   } catch (const std::bad_alloc&) {
-    return 4;
+    return zipkit::kOutOfMemory;
   }
   *out = std::move(dir);
   return 0;

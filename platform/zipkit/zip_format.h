@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/winbase/callback_codes.h"
+
 namespace zipfmt {
 
 inline constexpr std::uint32_t kLocalHeaderSig = 0x04034b50;
@@ -45,9 +47,6 @@ inline constexpr std::uint16_t kMethodImplode = 6;
 inline constexpr std::uint16_t kMethodDeflate = 8;
 inline constexpr std::uint16_t kMethodDeflate64 = 9;
 inline constexpr std::uint16_t kMethodAes = 99;
-
-inline constexpr std::uint8_t kHostDos = 0;
-inline constexpr std::uint8_t kHostUnix = 3;
 
 // Little-endian field access. Readers bound-check before calling Get*.
 std::uint16_t Get16(const unsigned char* p);
@@ -92,6 +91,8 @@ struct CentralEntry {
   bool IsSymlink() const;    // a Unix symbolic link mode from a Unix host
   std::uint16_t RealMethod() const { return hasAes ? aes.method : method; }
   std::uint8_t Host() const { return static_cast<std::uint8_t>(versionMadeBy >> 8); }
+  // The high 16 bits of the external attributes hold a Unix mode (Unix and OS X hosts).
+  bool HasUnixMode() const { return Host() == ZipHost::Unix || Host() == ZipHost::OsX; }
 };
 
 // The end of central directory, merged with the Zip64 records when they are present.
@@ -137,7 +138,7 @@ class CentralDirectoryReader {
   int Open(const ZipSource& source);
   const EndOfCentral& end() const { return end_; }
   std::string comment() const;  // UTF-8
-  // The next entry (0), -1 after the last one, 2 or 3 for a broken entry.
+  // The next entry (0), kEndOfList after the last one, 2 or 3 for a broken entry.
   int Next(CentralEntry* entry);
   void Rewind();
   std::uint64_t position() const { return index_; }  // entries read since Open or Rewind

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/winbase/callback_codes.h"
+
 // Item status: the member being worked on and its percent (0-100). Non-zero stops the request
 // (result 40).
 using ZipMinorStatusHook = std::int32_t (*)(const char* text, std::int32_t percent, void* userData);
@@ -23,20 +25,15 @@ struct ZipRenameRequest {
   std::int32_t numbers[5] = {};
 };
 
-// Answer of the rename hook: 5 (yes to all) or 6 overwrite, 7 skip this member (the request then
-// ends with 49 unless something failed), 2 cancel the request (40); 0 keeps the existing file
-// (skipped like 7).
+// Answer of the rename hook (OperationAnswer): YesToAll or Yes overwrite, No skips this member (the
+// request then ends with kSkipped unless something failed), Cancel stops the request (kStopped);
+// Keep keeps the existing file (skipped like No).
 using ZipRenameHook = std::int32_t (*)(ZipRenameRequest* request, void* userData);
 
-// A message for the user: its kind (ZipMessageKind), a message-box type (MB_* style bits), two
+// A message for the user: its kind (MessageKind), a message-box type (MB_* style bits), two
 // numbers no receiver needs, the text and a caption the hook may fill. Returns -1 when nothing was
 // shown, or the answer given.
 using ZipMessageDisplayHook = std::int32_t (*)(std::int32_t kind, std::int32_t boxType,
                                                std::int32_t firstNumber, std::int32_t secondNumber,
                                                const char* text, std::string* caption,
                                                void* userData);
-
-namespace ZipMessageKind {
-inline constexpr std::int32_t Information = 0;  // a note about one member (skipped, refused, ...)
-inline constexpr std::int32_t Warning = 2;      // a member failed; the request goes on
-}  // namespace ZipMessageKind

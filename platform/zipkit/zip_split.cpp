@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/zipkit/zip_result.h"
 #include "platform/zipkit/zip_writer_sink.h"
 
 namespace zipkit {
@@ -169,7 +170,7 @@ class VolumeSink : public ArchiveSink {
     }
     std::string templ = FolderOf(path_) + "/." + FileOf(path_) + ".XXXXXX";
     fd_ = mkstemp(templ.data());
-    if (fd_ < 0) return 28;
+    if (fd_ < 0) return kCannotCreate;
     fcntl(fd_, F_SETFD, FD_CLOEXEC);
     volumes_.push_back({templ, 0});
     return 0;
@@ -203,7 +204,7 @@ int OpenSink(const std::string& path, std::uint64_t volumeSize, std::unique_ptr<
 }  // namespace
 
 int WriteErrorCode(int error) {
-  return error == ENOSPC || error == EFBIG || error == EDQUOT ? 50 : 28;
+  return error == ENOSPC || error == EFBIG || error == EDQUOT ? kDiskFull : kCannotCreate;
 }
 
 std::string VolumeName(const std::string& path, std::uint32_t disk, std::uint32_t count) {

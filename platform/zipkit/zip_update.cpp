@@ -13,6 +13,7 @@
 
 #include "platform/zipkit/unzip_archive.h"
 #include "platform/zipkit/unzip_filespec.h"
+#include "platform/zipkit/zip_result.h"
 
 namespace zipkit {
 namespace {
@@ -52,9 +53,9 @@ bool IsPartOf(const Existing& old, const struct stat& file) {
 int LoadExisting(const std::string& path, Existing* out) {
   if (stat(path.c_str(), &out->info) != 0) {
     if (errno == ENOENT) return 0;
-    return 29;
+    return kCannotOpen;
   }
-  if (!S_ISREG(out->info.st_mode)) return 29;
+  if (!S_ISREG(out->info.st_mode)) return kCannotOpen;
   out->present = true;
   std::string missing;
   if (int r = OpenArchiveSource(path, &out->source, &missing, &out->volumes)) return r;
@@ -87,7 +88,7 @@ int WritePlan(const ZipCommandBlock& block, const std::string& path, const Exist
   for (const auto* e : plan.keep) total += StoredBytes(*e);
   for (const auto& f : plan.add) total += f.directory ? 0 : static_cast<std::uint64_t>(f.info.st_size);
   WriteProgress progress(block, total);
-  if (progress.Overall(text)) return 40;
+  if (progress.Overall(text)) return kStopped;
 
   std::unique_ptr<ArchiveSink> sink;
   if (int r = volumeSize > 0 ? OpenSplitSink(path, volumeSize, &sink) : OpenFileSink(path, &sink)) return r;
@@ -125,13 +126,13 @@ int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
   Plan plan;
   plan.comment = request.setComment ? request.comment : RawComment(old);
   if (request.items.empty()) {
-    if (!request.setComment) return 11;
-    if (!old.present) return 9;
+    if (!request.setComment) return kNothingSelected;
+    if (!old.present) return kNotFound;
     for (const auto& e : old.directory.entries) plan.keep.push_back(&e);
     int skipCode = 0;
     return WritePlan(block, path, old, plan, request.memberOptions, request.volumeSize, kCommentText, &skipCode);
   }
-  if (!old.present && request.function != ZipFunction::Add) return 9;
+  if (!old.present && request.function != ZipFunction::Add) return kNotFound;
 
   // Walking a large tree takes a while: the hooks keep running meanwhile.
   ItemOptions itemOptions = request.itemOptions;
@@ -144,8 +145,8 @@ int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
            (block.lpMinorStatus && block.lpMinorStatus(folder.c_str(), 0, block.lpMinorUserData) != 0);
   };
   ItemScan scan = ScanItems(request.items, itemOptions);
-  if (scan.stopped) return 40;
-  int skipCode = scan.missing.empty() && scan.unreadable.empty() ? 0 : scan.missing.empty() ? 29 : 9;
+  if (scan.stopped) return kStopped;
+  int skipCode = scan.missing.empty() && scan.unreadable.empty() ? 0 : scan.missing.empty() ? kCannotOpen : kNotFound;
   std::map<std::string, const zipfmt::CentralEntry*> byName;
   for (const auto& e : old.directory.entries) byName.emplace(e.name, &e);
   std::map<std::string, bool> replaced;
@@ -162,7 +163,7 @@ int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
     plan.add.push_back(std::move(f));
   }
   if (plan.add.empty()) {
-    if (scan.files.empty() && request.function == ZipFunction::Add) return skipCode != 0 ? skipCode : 11;
+    if (scan.files.empty() && request.function == ZipFunction::Add) return skipCode != 0 ? skipCode : kNothingSelected;
     // Nothing newer to take: the archive stays as it is (only the comment may change).
     if (!request.setComment || !old.present) return skipCode;
   }
@@ -178,12 +179,12 @@ int RunDelete(const ZipCommandBlock& block) {
   const std::string path = ArchivePath(block);
   const char* list = block.lpszItemList;
   while (list != nullptr && *list == ' ') ++list;
-  if (list == nullptr || *list == '\0') return 11;  // a blank list would select every member
+  if (list == nullptr || *list == '\0') return kNothingSelected;  // a blank list would select every member
   UnzipFileSpec spec;
-  if (!spec.Parse(list, block.recurseFlag != 0)) return 47;
+  if (!spec.Parse(list, block.recurseFlag != 0)) return kSyntaxError;
   Existing old;
   if (int r = LoadExisting(path, &old)) return r;
-  if (!old.present) return 9;
+  if (!old.present) return kNotFound;
   // A folder that goes takes what is in it along.
   std::vector<std::string> folders;
   for (const auto& e : old.directory.entries)
@@ -196,7 +197,7 @@ int RunDelete(const ZipCommandBlock& block) {
     for (const auto& f : folders) hit |= e.name.compare(0, f.size(), f) == 0;
     if (!hit) plan.keep.push_back(&e);
   }
-  if (plan.keep.size() == old.directory.entries.size()) return 11;
+  if (plan.keep.size() == old.directory.entries.size()) return kNothingSelected;
   int skipCode = 0;
   return WritePlan(block, path, old, plan, MemberOptions{}, 0, kDeletingText, &skipCode);
 }

@@ -8,11 +8,12 @@
 #include <optional>
 
 #include "platform/zipkit/zip_crypto.h"
+#include "platform/zipkit/zip_result.h"
 
 namespace zipkit {
 namespace {
 
-constexpr std::uint16_t kMadeByUnix = (zipfmt::kHostUnix << 8) | 63;
+constexpr std::uint16_t kMadeByUnix = (ZipHost::Unix << 8) | 63;
 constexpr int kHookIntervalMs = 50;  // hooks run at least this often while workers are busy
 
 std::uint16_t MethodOf(Codec codec) {
@@ -68,7 +69,7 @@ bool WriteProgress::Advance(std::uint64_t bytes) {
 void WriteProgress::Warn(const std::string& text) {
   if (block_.quietFlag || block_.lpMessageDisplay == nullptr) return;
   std::string caption;
-  block_.lpMessageDisplay(ZipMessageKind::Warning, 0, 0, 0, text.c_str(), &caption, block_.lpMessageDisplayData);
+  block_.lpMessageDisplay(MessageKind::Warning, 0, 0, 0, text.c_str(), &caption, block_.lpMessageDisplayData);
 }
 
 // One new member while its chunks arrive: header first, then the data (encrypted on the way), then
@@ -125,13 +126,13 @@ class ArchiveWriter::MemberStream {
     if (cipher_ == MemberOptions::Cipher::ZipCrypto) {
       zipCrypto_.emplace(options_.password);
       unsigned char h[zipcrypto::kZipCryptoHeaderSize];
-      if (!zipCrypto_->MakeHeader(static_cast<std::uint8_t>(e.dosTime >> 8), h)) return 1;
+      if (!zipCrypto_->MakeHeader(static_cast<std::uint8_t>(e.dosTime >> 8), h)) return kUnexpected;
       compressed_ += sizeof h;
       return sink_->Write(h, sizeof h);
     }
     if (cipher_ == MemberOptions::Cipher::Aes) {
       aes_ = std::make_unique<zipcrypto::WinZipAes>();
-      if (!aes_->InitEncrypt(options_.password, options_.aesStrength)) return 1;
+      if (!aes_->InitEncrypt(options_.password, options_.aesStrength)) return kUnexpected;
       compressed_ += aes_->saltLength() + zipcrypto::kAesVerifierSize;
       if (int r = sink_->Write(aes_->salt(), aes_->saltLength())) return r;
       return sink_->Write(aes_->verifier(), zipcrypto::kAesVerifierSize);
@@ -165,9 +166,9 @@ class ArchiveWriter::MemberStream {
       if (int r = sink_->ReserveRecord(dd.size())) return r;
       if (int r = sink_->Write(dd.data(), dd.size())) return r;
     } else {
-      if (!zip64Local_ && (compressed_ >= 0xffffffffu || uncompressed_ >= 0xffffffffu)) return 1;
+      if (!zip64Local_ && (compressed_ >= 0xffffffffu || uncompressed_ >= 0xffffffffu)) return kUnexpected;
       const std::string header = zipfmt::EncodeLocalHeader(e, zip64Local_);
-      if (header.size() != headerSize_) return 1;
+      if (header.size() != headerSize_) return kUnexpected;
       if (int r = sink_->Patch(e.diskStart, e.localHeaderOffset, header)) return r;
     }
     *entry = e;
@@ -230,7 +231,7 @@ int ArchiveWriter::AddFiles(const std::vector<SourceFile>& files, const MemberOp
   bool currentFailed = false;
   auto skip = [&](int error) {
     skipped->push_back(files[current].path);
-    if (*skipCode == 0) *skipCode = error == ENOENT ? 9 : 29;
+    if (*skipCode == 0) *skipCode = error == ENOENT ? kNotFound : kCannotOpen;
     progress_->Warn("Skipping '" + files[current].path + "': " + std::strerror(error));
   };
 
@@ -243,7 +244,7 @@ int ArchiveWriter::AddFiles(const std::vector<SourceFile>& files, const MemberOp
     if (!compressor.TakeFor(kHookIntervalMs, &chunk)) {
       if (progress_->Member(f.name, percent)) {
         compressor.Discard();
-        return 40;
+        return kStopped;
       }
       continue;
     }
@@ -261,7 +262,7 @@ int ArchiveWriter::AddFiles(const std::vector<SourceFile>& files, const MemberOp
         if (first) {
           if (progress_->Member(f.name, 0)) {
             compressor.Discard();
-            return 40;
+            return kStopped;
           }
           stream = std::make_unique<MemberStream>(sink_, f, options);
           if (int r = stream->Begin(chunk.stored)) return r;
@@ -273,7 +274,7 @@ int ArchiveWriter::AddFiles(const std::vector<SourceFile>& files, const MemberOp
     if (progress_->Advance(chunk.error != 0 ? 0 : chunk.inputLength) ||
         progress_->Member(f.name, size == 0 ? 100 : static_cast<int>(std::min<std::uint64_t>(currentDone, size) * 100 / size))) {
       compressor.Discard();
-      return 40;
+      return kStopped;
     }
     if (lastChunk) {
       if (stream) {
@@ -292,14 +293,14 @@ int ArchiveWriter::AddFiles(const std::vector<SourceFile>& files, const MemberOp
 
 int ArchiveWriter::CopyMember(const zipfmt::ZipSource& source, const zipfmt::CentralEntry& entry) {
   std::uint64_t start = 0;
-  if (!source.VolumeStart(entry.diskStart, &start)) return 2;
-  if (entry.localHeaderOffset > source.Size() || entry.compressedSize > source.Size()) return 3;
+  if (!source.VolumeStart(entry.diskStart, &start)) return kTruncated;
+  if (entry.localHeaderOffset > source.Size() || entry.compressedSize > source.Size()) return kInvalid;
   start += entry.localHeaderOffset;
   unsigned char fixed[zipfmt::kLocalHeaderSize];
   zipfmt::LocalHeader local;
-  if (!source.ReadAt(start, fixed, sizeof fixed) || !zipfmt::ParseLocalHeader(fixed, &local)) return 3;
+  if (!source.ReadAt(start, fixed, sizeof fixed) || !zipfmt::ParseLocalHeader(fixed, &local)) return kInvalid;
   std::string nameAndExtra(local.nameLength + local.extraLength, '\0');
-  if (!source.ReadAt(start + sizeof fixed, nameAndExtra.data(), nameAndExtra.size())) return 2;
+  if (!source.ReadAt(start + sizeof fixed, nameAndExtra.data(), nameAndExtra.size())) return kTruncated;
   std::uint64_t length = sizeof fixed + nameAndExtra.size() + entry.compressedSize;
   if (entry.flags & zipfmt::kFlagDataDescriptor) {
     bool zip64 = false;
@@ -309,7 +310,7 @@ int ArchiveWriter::CopyMember(const zipfmt::ZipSource& source, const zipfmt::Cen
     const bool hasSig = source.ReadAt(start + length, sig, 4) && zipfmt::Get32(sig) == zipfmt::kDataDescriptorSig;
     length += (hasSig ? 4 : 0) + (zip64 ? 20 : 12);
   }
-  if (start + length > source.Size()) return 2;
+  if (start + length > source.Size()) return kTruncated;
 
   zipfmt::CentralEntry copy = entry;
   if (int r = sink_->ReserveRecord(sizeof fixed + nameAndExtra.size())) return r;
@@ -317,13 +318,13 @@ int ArchiveWriter::CopyMember(const zipfmt::ZipSource& source, const zipfmt::Cen
   copy.localHeaderOffset = sink_->DiskOffset();
   std::vector<unsigned char> buffer(std::min<std::uint64_t>(length, kChunkSize));
   const std::string& name = entry.name;
-  if (progress_->Member(name, 0)) return 40;
+  if (progress_->Member(name, 0)) return kStopped;
   for (std::uint64_t done = 0; done < length;) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - done));
-    if (!source.ReadAt(start + done, buffer.data(), n)) return 2;
+    if (!source.ReadAt(start + done, buffer.data(), n)) return kTruncated;
     if (int r = sink_->Write(buffer.data(), n)) return r;
     done += n;
-    if (progress_->Advance(n) || progress_->Member(name, static_cast<int>(done * 100 / length))) return 40;
+    if (progress_->Advance(n) || progress_->Member(name, static_cast<int>(done * 100 / length))) return kStopped;
   }
   central_.push_back(std::move(copy));
   return 0;

@@ -1,0 +1,28 @@
+// Result codes of the ZIP kit. They are the codes of the suite's result text table (0-50), so a
+// caller can show the text that belongs to a failure; the quoted text is the table's.
+#pragma once
+
+namespace zipkit {
+
+inline constexpr int kOk = 0;
+inline constexpr int kUnexpected = 1;       // "Undefined/Unexpected error [code 121]"
+inline constexpr int kTruncated = 2;           // "Unexpected end of zip file"
+inline constexpr int kInvalid = 3;             // "Zip file structure invalid"
+inline constexpr int kOutOfMemory = 4;
+inline constexpr int kNotFound = 9;            // "File not found"
+inline constexpr int kNothingSelected = 11;    // "Undefined number of files to process"
+inline constexpr int kLeavesDestination = 25;  // "Buffer overrun potential error situation..."
+inline constexpr int kCannotCreate = 28;       // "Output file cannot be created..."
+inline constexpr int kCannotOpen = 29;         // "Archive/File could not be open..."
+inline constexpr int kBadCrc = 39;             // "Bad CRC"
+inline constexpr int kStopped = 40;            // "Application cancelled operation": a hook said stop
+inline constexpr int kUnsupportedEncryption = 41;  // "File skipped, encrypted"
+inline constexpr int kUnknownMethod = 42;      // "File skipped, unknown compression method"
+inline constexpr int kBadPassword = 44;        // "Bad or missing decryption code"
+inline constexpr int kBusy = 45;               // "Shared resources locked, cannot allocate"
+inline constexpr int kVolumeLabel = 46;        // "Can't extract a Volume ID item"
+inline constexpr int kSyntaxError = 47;        // "Command syntax error"
+inline constexpr int kSkipped = 49;            // "Operation has been skipped...": counts as success
+inline constexpr int kDiskFull = 50;           // "Disk is full!?"
+
+}  // namespace zipkit
