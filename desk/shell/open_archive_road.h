@@ -1,0 +1,64 @@
+// The one road every request to show an archive takes (the Open dialog, the recent list, a forwarded
+// start, the command line, the sample archive, ...): an archive that already has a window is reloaded
+// and brought forward; otherwise the file is recognised, a new window made and listed, and the history
+// updated. The path is unquoted and resolved once on entry, so a quoted path, a relative one or one
+// through a link meets the window of the same file. An open never runs inside a running archive
+// operation or inside another open: the stop question comes first, and the request waits until the
+// program is idle.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// An archive window as the road uses it.
+class OpenRoadWindow {
+ public:
+  virtual ~OpenRoadWindow() = default;
+  // Lists the archive (again); 0 on success.
+  virtual int LoadArchive(const std::string& path, const std::string& subFolder) = 0;
+  // Makes it the active window and gives its list the focus.
+  virtual void Activate() = 0;
+  // Archive information into the properties pane, the path as the title, the window marked ready.
+  virtual void ShowArchiveReady(const std::string& path) = 0;
+  virtual void SelectFolder(const std::string& subFolder) = 0;
+};
+
+class OpenRoadServices {
+ public:
+  virtual ~OpenRoadServices() = default;
+  virtual bool OperationRunning() = 0;
+  // 7 (No) abandons the request.
+  virtual int AskStopCurrentOperation() = 0;
+  // Runs the request again once no operation and no open is under way.
+  virtual void RetryWhenIdle(std::function<void()> request) = 0;
+  virtual void BringMainWindowForward() = 0;
+  virtual OpenRoadWindow* FindWindow(const std::string& path) = 0;
+  // The dispatcher's recognition; 0 when a reader takes the file.
+  virtual int Recognise(const std::string& path) = 0;
+  virtual OpenRoadWindow* CreateWindow(const std::string& path) = 0;
+  // The "ZIPFileCouldNotLoad" warning, naming the file.
+  virtual void ShowCouldNotLoad(const std::string& fileName) = 0;
+  virtual void AddToHistory(const std::string& path) = 0;
+};
+
+// The path as the road compares it: without surrounding quotes, absolute, links and ".." resolved when
+// the file exists.
+std::string ResolveArchivePath(const std::string& path);
+
+class COpenArchiveRoad {
+ public:
+  explicit COpenArchiveRoad(OpenRoadServices& services) : services_(services) {}
+
+  // 0 when the archive is shown, -1 when its open window could not be reloaded, 1 when the file was not
+  // recognised, could not be listed, or the request was put off (abandoned at the stop question, or
+  // waiting for the running operation or open to end).
+  int OpenArchive(const std::string& path, const std::string& subFolder, bool addToHistory);
+
+  bool Busy() const { return busy_; }
+
+ private:
+  int Run(const std::string& path, const std::string& subFolder, bool addToHistory);
+
+  OpenRoadServices& services_;
+  bool busy_ = false;
+};

@@ -1,0 +1,39 @@
+// The start of ParvelDesk once this process is the program (the single-instance check came first), in
+// its fixed order: main frame, placement, install record, engine and install check, tip, association
+// check, start-up dialog or the named file, and on the first run the sample archive half a second
+// later. The windows and boxes are services, so the order and its decisions are tested without them.
+#pragma once
+
+#include <string>
+
+#include "desk/shell/command_line.h"
+
+class CEngineInstall;
+
+class StartServices {
+ public:
+  virtual ~StartServices() = default;
+  // Constructs the main frame (which loads the options and so decides the first run) and creates it.
+  virtual bool CreateMainFrame() = 0;
+  virtual bool IsFirstRun() = 0;
+  virtual void CentreMainWindow() = 0;
+  virtual void RestorePlacementAndShow() = 0;
+  virtual void SetHelpFilePath(const std::string& path) = 0;
+  virtual void ShowEngineFatalError() = 0;
+  // The "InstallFilesMissing" warning; IDOK (1) lets the start go on.
+  virtual int ShowInstallFilesMissing(const std::string& programFolder) = 0;
+  virtual void ShowTipOfTheDay() = 0;
+  virtual void CheckFirstRun() = 0;
+  virtual void RunStartUpDialog(int mode) = 0;
+  virtual void StartSampleArchiveTimer(int milliseconds) = 0;
+  virtual void SetLastOpenedArchive(const std::string& path) = 0;
+  virtual int OpenArchive(const std::string& path) = 0;
+};
+
+constexpr const char* kHelpFileName = "ParvelOstrelQenHlp.CHM";
+constexpr const char* kSampleArchiveName = "Pictures Preview.zip";
+constexpr int kSampleArchiveDelayMs = 500;
+
+// 1 when the program runs on, 0 when the start ends. The named file is opened only at the very end,
+// so it makes no window of its own before that.
+int RunStartSequence(const StartRequest& request, CEngineInstall& install, StartServices& services);
