@@ -14,6 +14,23 @@ std::time_t DosDateTimeToUnix(std::uint16_t dosDate, std::uint16_t dosTime) {
   return std::mktime(&when);
 }
 
+std::uint32_t UnixToDosDateTime(std::int64_t seconds) {
+  constexpr std::uint32_t kEarliest = (((0u << 9) | (1u << 5) | 1u) << 16);
+  constexpr std::uint32_t kLatest = (((127u << 9) | (12u << 5) | 31u) << 16) | (23u << 11) | (59u << 5) | 29u;
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  if (static_cast<std::int64_t>(t) != seconds || localtime_r(&t, &local) == nullptr) {
+    return seconds < 0 ? kEarliest : kLatest;
+  }
+  if (local.tm_year < 80) return kEarliest;
+  if (local.tm_year > 207) return kLatest;
+  const std::uint32_t date = (static_cast<std::uint32_t>(local.tm_year - 80) << 9) |
+                             (static_cast<std::uint32_t>(local.tm_mon + 1) << 5) | static_cast<std::uint32_t>(local.tm_mday);
+  const std::uint32_t time = (static_cast<std::uint32_t>(local.tm_hour) << 11) |
+                             (static_cast<std::uint32_t>(local.tm_min) << 5) | static_cast<std::uint32_t>(local.tm_sec / 2);
+  return date << 16 | time;
+}
+
 bool SetFileTimeFromDos(int descriptor, std::uint16_t dosDate, std::uint16_t dosTime) {
   const struct timespec times[2] = {{0, UTIME_NOW}, {DosDateTimeToUnix(dosDate, dosTime), 0}};
   return futimens(descriptor, times) == 0;

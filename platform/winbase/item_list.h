@@ -1,0 +1,36 @@
+// The lists of names that commands take (file specifications, item lists, name lists), read by one
+// grammar:
+//   - items are separated by blanks (space, tab, line breaks), or, in a name list, by ", ";
+//   - an item that starts with a double quote runs to the next double quote: blanks, commas, "*"
+//     and "?" inside are part of it, the quotes are not, and the item is marked quoted (what quoting
+//     means beyond grouping is the command's business);
+//   - a double quote inside an unquoted item is an ordinary character;
+//   - blanks around items and empty items ("", "  ") are dropped.
+// An unterminated quote takes the rest of the text as the item and is reported, so a command that
+// refuses it can.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ListItem {
+  std::string text;
+  bool quoted = false;
+};
+
+enum class ItemSeparator { Blanks, CommaBlank };
+
+struct ItemList {
+  std::vector<ListItem> items;
+  bool unterminatedQuote = false;
+};
+
+ItemList ParseItemList(std::string_view text, ItemSeparator separator = ItemSeparator::Blanks);
+
+// The texts of the items alone.
+std::vector<std::string> ItemNames(std::string_view text, ItemSeparator separator = ItemSeparator::Blanks);
+
+// The blank-separated form of items, read back the same by ParseItemList: an item is quoted when it
+// was, or when it holds a blank.
+std::string FormatItemList(const std::vector<ListItem>& items);

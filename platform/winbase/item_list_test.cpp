@@ -1,0 +1,46 @@
+#include "platform/winbase/item_list.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::string Shown(const ItemList& list) {
+  std::string shown;
+  for (const ListItem& item : list.items) shown += (item.quoted ? "<" + item.text + ">" : "[" + item.text + "]");
+  return shown + (list.unterminatedQuote ? " unterminated" : "");
+}
+
+TEST(ParseItemList, OneGrammarForBlankAndCommaLists) {
+  const struct {
+    const char* text;
+    ItemSeparator separator;
+    const char* shown;
+  } cases[] = {
+      {"", ItemSeparator::Blanks, ""},
+      {"  a \t b\r\nc ", ItemSeparator::Blanks, "[a][b][c]"},
+      {"\"/x/with blank.txt\" /y/z", ItemSeparator::Blanks, "</x/with blank.txt>[/y/z]"},
+      {"\"/d/*.*\" ", ItemSeparator::Blanks, "</d/*.*>"},
+      {"\"\" \"  \"", ItemSeparator::Blanks, "<  >"},
+      {"\"a b\"c", ItemSeparator::Blanks, "<a b>[c]"},
+      {"say\"hi\".txt", ItemSeparator::Blanks, "[say\"hi\".txt]"},  // a quote inside a name is a character
+      {"a \"b c", ItemSeparator::Blanks, "[a]<b c> unterminated"},
+      {"a b.txt, c,d.txt,  e ", ItemSeparator::CommaBlank, "[a b.txt][c,d.txt][e]"},
+      {"\"x, y\", z", ItemSeparator::CommaBlank, "<x, y>[z]"},
+      {", , a, ", ItemSeparator::CommaBlank, "[a]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Shown(ParseItemList(c.text, c.separator)), c.shown) << c.text;
+  EXPECT_EQ(ItemNames("\"a b\" c"), (Names{"a b", "c"}));
+}
+
+TEST(FormatItemList, ReadsBackAsTheSameItems) {
+  const std::vector<ListItem> items{{"plain", false}, {"with blank", false}, {"*.txt", true}, {"a\tb", false}};
+  const std::string text = FormatItemList(items);
+  EXPECT_EQ(text, "plain \"with blank\" \"*.txt\" \"a\tb\"");
+  const ItemList back = ParseItemList(text);
+  ASSERT_EQ(back.items.size(), items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(back.items[i].text, items[i].text);
+}
+
+}  // namespace
