@@ -80,6 +80,32 @@ int RunTool(const std::vector<std::string>& argv, std::string* output, const std
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::vector<int> RunInChildrenAtOnce(int count, const std::function<int(int)>& work) {
+  int gate[2];
+  if (::pipe(gate) != 0) throw std::runtime_error("no pipe");
+  std::vector<pid_t> children;
+  for (int i = 0; i < count; ++i) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(gate[1]);
+      char byte;
+      while (::read(gate[0], &byte, 1) < 0) {
+      }  // the parent closing its end opens the gate for all at once
+      ::_exit(work(i));
+    }
+    children.push_back(child);
+  }
+  ::close(gate[0]);
+  ::close(gate[1]);
+  std::vector<int> statuses;
+  for (const pid_t child : children) {
+    int status = 0;
+    const bool exited = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status);
+    statuses.push_back(exited ? WEXITSTATUS(status) : -1);
+  }
+  return statuses;
+}
+
 static std::string EnvOr(const char* name, const std::string& fallback) {
   const char* value = std::getenv(name);
   return value && *value ? value : fallback;

@@ -1,6 +1,7 @@
 // Helpers for the suite's tests: the private scratch folder, files, and the peer tools from Debian.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ bool HaveTool(const std::string& name);
 // status, or -1 when the program could not be started or was killed.
 int RunTool(const std::vector<std::string>& argv, std::string* output = nullptr,
             const std::string& cwd = "");
+
+// Runs work(0) ... work(count - 1) in as many child processes, released at the same moment, and
+// returns their exit statuses in that order (-1 for a child that did not exit normally).
+std::vector<int> RunInChildrenAtOnce(int count, const std::function<int(int)>& work);
 
 // Folder of the laid-out suite (build/suite) and of the source tree; the environment may point elsewhere.
 std::string SuiteDir();

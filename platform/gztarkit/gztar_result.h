@@ -16,6 +16,7 @@ inline constexpr int kCannotCreate = 28;  // "Output file cannot be created..."
 inline constexpr int kCannotOpen = 29;    // "Archive/File could not be open..."
 inline constexpr int kBadCrc = 39;        // "Bad CRC"
 inline constexpr int kUnknownMethod = 42; // "File skipped, unknown compression method"
+inline constexpr int kBusy = 45;          // another writer kept the archive (archive_lock.h)
 inline constexpr int kCancelled = 48;     // "Operation cancelled"
 inline constexpr int kDiskFull = 50;      // "Disk is full!?"
 

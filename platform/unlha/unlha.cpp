@@ -13,6 +13,7 @@
 #include "common/utility_kit_files.h"
 #include "platform/unlha/lha_header.h"
 #include "platform/unlha/lha_writer.h"
+#include "platform/winbase/archive_lock.h"
 
 namespace fs = std::filesystem;
 
@@ -236,6 +237,8 @@ int AddFiles(const UnlhaCommand& command, const Switches& switches, std::string&
   if (sources.empty()) return UnlhaResult::kNotFound;
   std::set<std::string> replaced;
   for (const auto& source : sources) replaced.insert(source.member.storedName);
+  ArchiveLock lock;  // held from reading the old archive until the new one replaces it
+  if (lock.Acquire(command.archive) != ArchiveLockResult::Held) return UnlhaResult::kBusy;
   CLhaArchiveWriter writer(command.archive);
   if (!writer.Begin()) return UnlhaResult::kCannotWrite;
   // Members the add replaces are left out of the copy, so each name stays once in the archive.
@@ -270,6 +273,8 @@ int DeleteMembers(const UnlhaCommand& command, const Switches& switches, std::st
     }
     return false;
   };
+  ArchiveLock lock;  // held from reading the old archive until the new one replaces it
+  if (lock.Acquire(command.archive) != ArchiveLockResult::Held) return UnlhaResult::kBusy;
   CLhaArchiveWriter writer(command.archive);
   if (!writer.Begin()) return UnlhaResult::kCannotWrite;
   int deleted = 0;

@@ -12,4 +12,5 @@ inline constexpr int kDataError = 6;      // the data did not decode to its size
 inline constexpr int kUnsupported = 7;    // a method no decoder knows, or a file over 4 GiB
 inline constexpr int kCannotRead = 8;     // a file to add could not be read
 inline constexpr int kStopped = 9;        // the receiver of extracted bytes asked to stop
+inline constexpr int kBusy = 10;          // another writer kept the archive (archive_lock.h)
 }  // namespace UnlhaResult

@@ -11,7 +11,9 @@
 #include <csignal>
 #include <filesystem>
 #include <random>
+#include <sstream>
 
+#include "platform/winbase/archive_lock.h"
 #include "platform/zipkit/unzip_command.h"
 #include "testing/test_env.h"
 
@@ -576,6 +578,65 @@ TEST_F(ZipCommand, FilesThatCannotBeAddedAreReportedAndTheRestAdded) {
     EXPECT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + c.item + " " + src_ + "/tiny")), c.result) << c.item;
     EXPECT_EQ(PythonNames(archive_), "tiny\n") << c.item;
   }
+}
+
+TEST_F(ZipCommand, WritersAtOnceEachKeepWhatTheyAdd) {
+  PARVEL_REQUIRE_TOOL("python3");
+  ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/tiny")), 0);
+  const std::string many = MakeDir("many");
+  constexpr int kWriters = 8;
+  std::vector<std::string> expected;
+  for (int i = 0; i < kWriters; ++i) {
+    expected.push_back("file" + std::to_string(i));
+    WriteFile(many + "/" + expected.back(), TextBytes(20000 + i));
+  }
+  // Adds, updates and a delete meet on one archive; each works on what the one before it left.
+  const auto results = parvel_test::RunInChildrenAtOnce(kWriters + 1, [&](int i) {
+    if (i == kWriters) return Zip(Block(ZipFunction::Delete, archive_, "tiny"));
+    return Zip(Block(i % 2 ? ZipFunction::Update : ZipFunction::Add, archive_, many + "/" + expected[i]));
+  });
+  EXPECT_EQ(results, std::vector<int>(kWriters + 1, 0));
+  std::vector<std::string> names;
+  std::istringstream listing(PythonNames(archive_));
+  for (std::string name; std::getline(listing, name);) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(FolderListing(out_), std::vector<std::string>{"a.zip"}) << "neither a temporary nor a lock file stays";
+}
+
+TEST_F(ZipCommand, AnArchiveAnotherWriterKeepsIsReportedBusyAndLeftAsItIs) {
+  ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/tiny")), 0);
+  const std::string before = ReadFile(archive_);
+  SetArchiveLockWait(std::chrono::milliseconds(300));
+  ArchiveLock other;
+  ASSERT_EQ(other.Acquire(archive_), ArchiveLockResult::Held);
+  struct Case {
+    const char* what;
+    std::int32_t function;
+    std::string items;
+    bool stopFromHook;
+    int result;
+  } cases[] = {
+      {"add", ZipFunction::Add, src_ + "/text.txt", false, 45},
+      {"delete", ZipFunction::Delete, "tiny", false, 45},
+      {"comment", ZipFunction::Add, "", false, 45},
+      {"add, stopped from the hook while waiting", ZipFunction::Add, src_ + "/text.txt", true, 40},
+  };
+  for (const auto& c : cases) {
+    auto b = Block(c.function, archive_, c.items);
+    b.addCommentFlag = c.items.empty();
+    b.lpszComment = "new comment";
+    HookLog hooks;
+    hooks.stopWhen = [](const std::string&, int) { return true; };
+    if (c.stopFromHook) {
+      b.lpMinorStatus = Minor;
+      b.lpMinorUserData = &hooks;
+    }
+    EXPECT_EQ(Zip(b), c.result) << c.what;
+    EXPECT_EQ(ReadFile(archive_), before) << c.what;
+  }
+  other.Release();
+  EXPECT_EQ(Zip(Block(ZipFunction::Delete, archive_, "tiny")), 0);
 }
 
 // Peers' archives that our writer rewrites (here: a delete), copying the members it keeps as they are.

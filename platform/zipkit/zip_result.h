@@ -19,7 +19,8 @@ inline constexpr int kStopped = 40;            // "Application cancelled operati
 inline constexpr int kUnsupportedEncryption = 41;  // "File skipped, encrypted"
 inline constexpr int kUnknownMethod = 42;      // "File skipped, unknown compression method"
 inline constexpr int kBadPassword = 44;        // "Bad or missing decryption code"
-inline constexpr int kBusy = 45;               // "Shared resources locked, cannot allocate"
+inline constexpr int kBusy = 45;               // "Shared resources locked, cannot allocate": another
+                                               // request of this process, or another writer of the archive
 inline constexpr int kVolumeLabel = 46;        // "Can't extract a Volume ID item"
 inline constexpr int kSyntaxError = 47;        // "Command syntax error"
 inline constexpr int kSkipped = 49;            // "Operation has been skipped...": counts as success

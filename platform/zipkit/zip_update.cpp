@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/winbase/archive_lock.h"
 #include "platform/zipkit/unzip_archive.h"
 #include "platform/zipkit/unzip_filespec.h"
 #include "platform/zipkit/zip_result.h"
@@ -41,6 +42,15 @@ std::string ArchivePath(const ZipCommandBlock& block) {
   if (lstat(given.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return given;
   std::unique_ptr<char, decltype(&free)> real(realpath(given.c_str(), nullptr), &free);
   return real ? std::string(real.get()) : given;
+}
+
+// The archive's lock, held from reading the old archive until the new one is in place. While
+// another writer has it, the minor hook keeps running with the archive's name.
+int LockArchive(const ZipCommandBlock& block, const std::string& path, ArchiveLock* lock) {
+  const ArchiveLockResult locked = lock->Acquire(path, [&] {
+    return block.lpMinorStatus == nullptr || block.lpMinorStatus(path.c_str(), 0, block.lpMinorUserData) == 0;
+  });
+  return locked == ArchiveLockResult::Held ? kOk : locked == ArchiveLockResult::Busy ? kBusy : kStopped;
 }
 
 // True for the archive and each of its volumes: never added to themselves.
@@ -120,6 +130,8 @@ std::string RawComment(const Existing& old) { return old.present ? old.directory
 
 int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
   const std::string path = ArchivePath(block);
+  ArchiveLock lock;
+  if (int r = LockArchive(block, path, &lock)) return r;
   Existing old;
   if (int r = LoadExisting(path, &old)) return r;
 
@@ -151,8 +163,8 @@ int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
   for (const auto& e : old.directory.entries) byName.emplace(e.name, &e);
   std::map<std::string, bool> replaced;
   for (auto& f : scan.files) {
-    // Never the archive into itself.
-    if (old.present && IsPartOf(old, f.info)) continue;
+    // Never the archive into itself, nor its lock.
+    if ((old.present && IsPartOf(old, f.info)) || lock.IsLockFile(f.info.st_dev, f.info.st_ino)) continue;
     const auto it = byName.find(f.name);
     const bool exists = it != byName.end();
     bool take = true;
@@ -182,6 +194,8 @@ int RunDelete(const ZipCommandBlock& block) {
   if (list == nullptr || *list == '\0') return kNothingSelected;  // a blank list would select every member
   UnzipFileSpec spec;
   if (!spec.Parse(list, block.recurseFlag != 0)) return kSyntaxError;
+  ArchiveLock lock;
+  if (int r = LockArchive(block, path, &lock)) return r;
   Existing old;
   if (int r = LoadExisting(path, &old)) return r;
   if (!old.present) return kNotFound;

@@ -14,6 +14,7 @@
 #include "engine/formats/gztar/gztar_command.h"
 #include "engine/formats/reader_support.h"
 #include "platform/gztarkit/gzip_format.h"
+#include "platform/winbase/archive_lock.h"
 
 namespace {
 
@@ -205,6 +206,11 @@ std::int32_t CGzipReader::Add(const FormatAddRequest& request) {
       case CKitCommand::Answer::Write: break;
     }
     if (!command.Status(name, 0)) return gtkit::kCancelled;
+    ArchiveLock lock;
+    if (lock.Acquire(target) != ArchiveLockResult::Held) {
+      result = gtkit::kBusy;
+      continue;
+    }
     const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
       result = gtkit::kCannotOpen;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -495,6 +496,27 @@ TEST_F(TarEngine, DeleteRemovesNamedMembersAndFolders) {
   const std::string before = ReadFile(archive);
   EXPECT_EQ(engine->DeleteItems(ArchiveType::TAR, archive.c_str(), "\"nothing.txt\"", 0), 0);
   EXPECT_EQ(ReadFile(archive), before);
+}
+
+TEST_F(TarEngine, WritersAtOnceEachKeepWhatTheyAdd) {
+  constexpr int kWriters = 6;
+  const std::string more = MakeDir("more");
+  std::vector<std::string> expected = {"b c.txt", "sub/", "sub/deep.txt", longName};
+  for (int i = 0; i < kWriters; ++i) {
+    expected.push_back("new" + std::to_string(i) + ".txt");
+    WriteFile(more + "/" + expected.back(), std::string(5000 + i, 'n'));
+  }
+  // Separate processes, released together: every add and the delete find what the others left.
+  const auto results = parvel_test::RunInChildrenAtOnce(kWriters + 1, [&](int i) {
+    if (i == kWriters) return static_cast<int>(engine->DeleteItems(ArchiveType::TAR, archive.c_str(), "\"a.txt\"", 0));
+    return static_cast<int>(Add(ArchiveType::TAR, archive, "\"" + more + "/" + expected[4 + i] + "\"", "", 0));
+  });
+  EXPECT_EQ(results, std::vector<int>(kWriters + 1, 0));
+  auto names = TarNames(archive);
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(std::distance(fs::directory_iterator(work), fs::directory_iterator()), 1) << "only the archive stays";
 }
 
 TEST_F(TarEngine, SlotsRefuseTypesTheyDoNotOffer) {

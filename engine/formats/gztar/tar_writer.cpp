@@ -13,6 +13,7 @@
 #include "engine/formats/gztar/gztar_command.h"
 #include "engine/formats/gztar/tar_reader.h"
 #include "platform/gztarkit/tar_format.h"
+#include "platform/winbase/archive_lock.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ using gtkit::TarEntry;
 
 // Writes a new archive beside the old one through fill, then puts it in place.
 int RewriteArchive(const std::string& path, const std::function<int(gtkit::TarWriter&)>& fill) {
+  ArchiveLock lock;  // fill reads the old archive: held until the new one is in its place
+  if (lock.Acquire(path) != ArchiveLockResult::Held) return gtkit::kBusy;
   const std::string folder = CUtilityKit::ExtractFolder(path, true);
   std::string temporary = CUtilityKit::JoinPath(folder.empty() ? "." : folder,
                                                 "." + CUtilityKit::ExtractFileName(path, true) + ".XXXXXX");
