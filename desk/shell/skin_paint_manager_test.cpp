@@ -1,0 +1,91 @@
+#include "desk/shell/skin_paint_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPainter>
+
+#include "platform/ui/system_colours.h"
+#include "platform/ui/testing/qt_test_app.h"
+
+namespace {
+
+using parvel_ui::ControlState;
+using H = CSkinPaintManager::Highlight;
+
+TEST(SkinPaintManager, ControlStateChoosesTheHighlight) {
+  const struct {
+    const char* label;
+    ControlState state;
+    bool fallback;
+    H expected;
+  } cases[] = {
+      {"checked and hot", {.selected = true, .checked = true}, false, H::First},
+      {"checked only", {.checked = true}, false, H::Checked},
+      {"idle", {}, false, H::None},
+      {"hot", {.selected = true}, false, H::Second},
+      {"pressed only", {.pressed = true}, false, H::Second},
+      {"hot and pressed", {.selected = true, .pressed = true}, false, H::First},
+      {"by keyboard", {.selected = true, .keyboard = true}, false, H::First},
+      {"pop-up open", {.selected = true, .popupOpen = true}, false, H::Base},
+      {"disabled", {.selected = true, .enabled = false}, false, H::Base},
+      {"fallback colours", {.selected = true}, true, H::Base},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CSkinPaintManager::HighlightOf(c.state, c.fallback), c.expected) << c.label;
+}
+
+TEST(SkinDockingTheme, SplitterDotsAndTheQuestionMark) {
+  const std::vector<QPoint> dots = CSkinDockingTheme::SplitterDots(12);
+  EXPECT_EQ(dots, (std::vector<QPoint>{{2, 3}, {6, 3}, {10, 3}}));
+  EXPECT_TRUE(CSkinDockingTheme::SplitterDots(2).empty());
+  const std::vector<QPoint> mark = CSkinDockingTheme::QuestionMarkPoints(10, 10);
+  EXPECT_EQ(mark.front(), QPoint(9, 8));
+  EXPECT_EQ(mark.back(), QPoint(11, 13));
+}
+
+class SkinLooks : public parvel_ui_test::QtTest {};
+
+TEST_F(SkinLooks, SplitterAndInfoButtonAreDrawnInEveryState) {
+  CSkinPaintManager colours;
+  CSkinDockingTheme theme(colours);
+  QImage image(16, 12, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  theme.DrawSplitter(painter, QRect(0, 0, 16, 6), true);
+  painter.end();
+  EXPECT_EQ(parvel_ui::ToColorRef(image.pixelColor(0, 0)), colours.Entry(51));
+  EXPECT_EQ(parvel_ui::ToColorRef(image.pixelColor(3, 4)), colours.Entry(parvel_ui::kEntryHighlightWhite));
+  EXPECT_EQ(parvel_ui::ToColorRef(image.pixelColor(1, 2)), colours.Entry(38));
+
+  for (const auto& [pressed, hot] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+    QImage button(16, 16, QImage::Format_RGB32);
+    button.fill(Qt::white);
+    QPainter p(&button);
+    QColor glyph;
+    theme.DrawCaptionButton(p, button.rect(), CSkinDockingTheme::kInfoButtonId, pressed, hot, &glyph);
+    p.end();
+    // The dot under the question mark: centre (7, 7), x = centre - 1, dot at (x + 1, centre + 3).
+    EXPECT_EQ(button.pixelColor(7, 10), QColor(Qt::black)) << pressed << hot;
+  }
+}
+
+TEST_F(SkinLooks, WindowsXP2005TakesTheDesktopSchemesColours) {
+  const struct {
+    QColor highlight;
+    COLORREF c3;
+  } cases[] = {
+      {QColor(0x31, 0x6A, 0xC5), 0xB0C6C7},  // blue
+      {QColor(0xB2, 0xB4, 0xBF), 0xC4ACAD},  // silver
+  };
+  for (const auto& c : cases) {
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Highlight, c.highlight);
+    QApplication::setPalette(palette);
+    CWindowsXP2005CommandBarsTheme theme;
+    CWindowsXP2005CommandBarsTheme plain(false);
+    EXPECT_EQ(theme.SchemeColour(3), c.c3);
+    EXPECT_NE(plain.SchemeColour(3), c.c3);
+  }
+}
+
+}  // namespace
