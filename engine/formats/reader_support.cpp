@@ -1,18 +1,15 @@
 #include "engine/formats/reader_support.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <vector>
 
 #include "common/utility_kit_files.h"
+#include "platform/safefs/safe_destination.h"
 
 namespace {
 
@@ -30,44 +27,6 @@ std::pair<std::string_view, std::string_view> SplitRecordName(std::string_view p
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-
-bool IsDriveLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-
-std::vector<std::string_view> SafeComponents(std::string_view name, bool backslashSeparates,
-                                             bool& refused) {
-  refused = false;
-  if (name.size() >= 2 && name[1] == ':' && IsDriveLetter(name[0])) name.remove_prefix(2);
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= name.size(); ++i) {
-    const bool end = i == name.size();
-    if (!end && name[i] != '/' && !(backslashSeparates && name[i] == '\\')) continue;
-    const auto part = name.substr(start, i - start);
-    start = i + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      refused = true;
-      return {};
-    }
-    parts.push_back(part);
-  }
-  return parts;
-}
-
-// Makes one folder level, or accepts an existing real folder; a symbolic link is never entered.
-bool EnsureFolderLevel(const std::string& folder) {
-  struct stat info {};
-  if (lstat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-  if (errno != ENOENT) return false;
-  return mkdir(folder.c_str(), 0755) == 0 || (errno == EEXIST && lstat(folder.c_str(), &info) == 0 &&
-                                              S_ISDIR(info.st_mode));
-}
-
-bool EnsureDestination(const std::string& destination) {
-  std::error_code error;
-  std::filesystem::create_directories(destination, error);
-  return std::filesystem::is_directory(destination, error);
-}
 
 std::string NumericDateText(const std::tm& when) {
   char text[64];
@@ -238,71 +197,25 @@ COverwriteDecision::Verdict COverwriteDecision::Decide(std::string& target) {
 int BuildSafeTarget(const std::string& destination, std::string_view storedName,
                     bool backslashSeparates, bool recreateFolders, bool isFolder,
                     std::string& target) {
-  bool refused = false;
-  auto parts = SafeComponents(storedName, backslashSeparates, refused);
-  if (refused || parts.empty()) return SafeTarget::kRefused;
+  std::vector<std::string> parts;
+  const auto backslash = backslashSeparates ? safefs::Backslash::Separator : safefs::Backslash::NameCharacter;
+  switch (safefs::SplitStoredName(storedName, backslash, parts)) {
+    case safefs::StoredName::Leaves:
+      return SafeTarget::kRefused;
+    case safefs::StoredName::NothingLeft:
+      return SafeTarget::kNothingLeft;
+    case safefs::StoredName::Placed:
+      break;
+  }
   if (!recreateFolders) {
     if (isFolder) parts.clear();
     else parts.erase(parts.begin(), parts.end() - 1);
   }
-  if (destination.empty() || !EnsureDestination(destination)) return SafeTarget::kFolderFailed;
-
-  std::string path = destination;
+  const safefs::UniqueFd root = safefs::OpenDestination(destination);
+  if (!root.Valid()) return SafeTarget::kFolderFailed;
   const std::size_t folderLevels = isFolder ? parts.size() : parts.size() - 1;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    path = CUtilityKit::JoinPath(path, parts[i]);
-    if (i < folderLevels && !EnsureFolderLevel(path)) return SafeTarget::kFolderFailed;
-  }
-  target = path;
+  if (!safefs::OpenFolders(root.Get(), parts, folderLevels).Valid()) return SafeTarget::kFolderFailed;
+  target = destination;
+  for (const std::string& part : parts) target = CUtilityKit::JoinPath(target, part);
   return SafeTarget::kOk;
-}
-
-CSafeTargetFile::~CSafeTargetFile() { Discard(); }
-
-bool CSafeTargetFile::Open(const std::string& target, mode_t mode) {
-  Discard();
-  const auto slash = target.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-  std::string pattern = CUtilityKit::JoinPath(folder, ".parvel-part-XXXXXX");
-  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  fd_ = fd;
-  mode_ = mode & 0777;
-  target_ = target;
-  temporary_ = pattern;
-  return true;
-}
-
-bool CSafeTargetFile::Write(const void* data, std::size_t size) {
-  if (fd_ < 0) return false;
-  const char* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t written = ::write(fd_, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-bool CSafeTargetFile::Commit() {
-  if (fd_ < 0) return false;
-  const bool moded = fchmod(fd_, mode_) == 0;
-  const bool closed = ::close(fd_) == 0;
-  fd_ = -1;
-  if (!moded || !closed || rename(temporary_.c_str(), target_.c_str()) != 0) {
-    unlink(temporary_.c_str());
-    temporary_.clear();
-    return false;
-  }
-  temporary_.clear();
-  return true;
-}
-
-void CSafeTargetFile::Discard() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  if (!temporary_.empty()) unlink(temporary_.c_str());
-  temporary_.clear();
 }

@@ -14,6 +14,7 @@
 
 #include "common/archive_records.h"
 #include "common/operation_callback.h"
+#include "platform/safefs/atomic_file.h"
 
 namespace CUtilityKit {
 
@@ -84,43 +85,26 @@ class COverwriteDecision {
 
 namespace SafeTarget {
 inline constexpr int kOk = 0;
-inline constexpr int kRefused = 1;       // absolute beyond repair, "..", or nothing left to name
-inline constexpr int kFolderFailed = 2;  // a folder could not be made, or a symlink stands in the way
+inline constexpr int kRefused = 1;       // a ".." component: the member would leave the destination
+inline constexpr int kFolderFailed = 2;  // a folder could not be made, or a symbolic link stands in the way
+inline constexpr int kNothingLeft = 3;   // the name names the destination itself: skip it silently
 }  // namespace SafeTarget
 
-// Joins the destination and a stored member name so that the result stays inside the destination:
-// the name is split on "/" (and on "\" when backslashSeparates, for formats whose names use it), a
-// drive prefix ("C:") and leading separators are dropped, "." and empty components are dropped, and
-// any ".." refuses the name. Without recreateFolders only the last component is kept. The
-// destination and every folder between it and the target are created; a folder level that is a
-// symbolic link refuses the target rather than follow it. With isFolder the whole name is a folder and
-// is created too; target then names that folder.
+// Joins the destination and a stored member name by the one rule of platform/safefs/safe_destination.h
+// (split on "/", and on "\" too when backslashSeparates; drive prefix and leading separators dropped;
+// "." and empty components dropped; ".." refuses the name). Without recreateFolders only the last
+// component is kept. The destination and every folder between it and the target are made, one level
+// at a time without following a link; a level that is a symbolic link refuses the target. With
+// isFolder the whole name is a folder and is made too; target then names that folder.
 int BuildSafeTarget(const std::string& destination, std::string_view storedName,
                     bool backslashSeparates, bool recreateFolders, bool isFolder,
                     std::string& target);
 
-// A file being written at a safe target. The bytes go to a private temporary file beside the target,
-// which Commit renames over it: a symbolic link standing at the target is replaced, never followed,
-// and a failed or cancelled member (never committed) leaves the old file as it was and nothing
-// half-written behind.
-class CSafeTargetFile {
+// A member's file being written at a safe target (see safefs::AtomicFile): a symbolic link at the
+// target is replaced, never followed, and a member that fails or is never committed leaves the old
+// file as it was and nothing half-written behind. The mode is set exactly; members are not flushed to
+// disk one by one.
+class CSafeTargetFile : public safefs::AtomicFile {
  public:
-  CSafeTargetFile() = default;
-  CSafeTargetFile(const CSafeTargetFile&) = delete;
-  CSafeTargetFile& operator=(const CSafeTargetFile&) = delete;
-  ~CSafeTargetFile();
-
-  bool Open(const std::string& target, mode_t mode = 0644);
-  bool Write(const void* data, std::size_t size);
-  // Closes the file, gives it the mode and puts it in place; false when that fails.
-  bool Commit();
-  // Closes and removes the temporary file.
-  void Discard();
-  int Descriptor() const { return fd_; }
-
- private:
-  int fd_ = -1;
-  mode_t mode_ = 0644;
-  std::string target_;
-  std::string temporary_;
+  bool Open(const std::string& target, mode_t mode = 0644) { return AtomicFile::Open(target, {mode, false}); }
 };

@@ -231,8 +231,9 @@ TEST(BuildSafeTarget, KeepsEveryNameInsideTheDestination) {
       {"a/../../x", false, true, SafeTarget::kRefused, nullptr},
       {"a\\..\\..\\x", true, true, SafeTarget::kRefused, nullptr},
       {"a/../x", false, false, SafeTarget::kRefused, nullptr},
-      {"", false, true, SafeTarget::kRefused, nullptr},
-      {"/", false, true, SafeTarget::kRefused, nullptr},
+      {"", false, true, SafeTarget::kNothingLeft, nullptr},
+      {"/", false, true, SafeTarget::kNothingLeft, nullptr},
+      {"./", false, true, SafeTarget::kNothingLeft, nullptr},
   };
   for (const auto& c : cases) {
     std::string target = "unchanged";

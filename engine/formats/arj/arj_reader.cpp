@@ -257,6 +257,7 @@ std::int32_t CArjReader::ExtractEntry(std::FILE* file, const CArjHeader& header,
     Report(OperationCode::ItemAndTotal, ItemText("Skipping unsafe item '%s'...", header.name), 0, 100, 0);
     return 0;
   }
+  if (built == SafeTarget::kNothingLeft) return 0;
   if (built != SafeTarget::kOk) return 1;
 
   switch (overwrite.Decide(target)) {

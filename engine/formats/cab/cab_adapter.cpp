@@ -159,8 +159,9 @@ std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::strin
     if (walk.test) return {cabkit::CopyAnswer::WriteTo, walk.nullSink};
 
     std::string target;
-    if (BuildSafeTarget(walk.destination, member.name, false, walk.recreateFolders, false, target) != SafeTarget::kOk) {
-      walk.failed = true;
+    const int built = BuildSafeTarget(walk.destination, member.name, false, walk.recreateFolders, false, target);
+    if (built != SafeTarget::kOk) {
+      walk.failed = walk.failed || built != SafeTarget::kNothingLeft;
       return {};
     }
     switch (walk.overwrite->Decide(target)) {

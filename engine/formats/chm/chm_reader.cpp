@@ -125,7 +125,7 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool 
                                      false, target);
     if (made != SafeTarget::kOk) {
       // A name that would leave the destination is not written; the others still are.
-      refused = true;
+      refused = refused || made != SafeTarget::kNothingLeft;
       continue;
     }
     const auto verdict = overwrite.Decide(target);

@@ -103,16 +103,16 @@ class ExtractRun {
     if (!request_.recreateFolders) return gtkit::kOk;
     std::string target;
     const int built = BuildSafeTarget(request_.destination, entry.name, false, true, true, target);
-    if (built == SafeTarget::kRefused && PlacedComponents(entry.name, true).empty()) return gtkit::kOk;
-    return built == SafeTarget::kOk ? gtkit::kOk : Refuse(entry);
+    return built == SafeTarget::kOk || built == SafeTarget::kNothingLeft ? gtkit::kOk : Refuse(entry);
   }
 
   // The target for a non-folder entry, after the overwrite question; empty when it is not written.
   int Place(const TarEntry& entry, std::string& target) {
-    if (BuildSafeTarget(request_.destination, entry.name, false, request_.recreateFolders, false,
-                        target) != SafeTarget::kOk) {
+    const int built = BuildSafeTarget(request_.destination, entry.name, false, request_.recreateFolders, false,
+                                      target);
+    if (built != SafeTarget::kOk) {
       target.clear();
-      return Refuse(entry);
+      return built == SafeTarget::kNothingLeft ? gtkit::kOk : Refuse(entry);
     }
     switch (command_.ExistingTarget(entry.name, target)) {
       case CKitCommand::Answer::Keep: target.clear(); return gtkit::kOk;

@@ -124,9 +124,10 @@ std::int32_t CLhaAdapter::ExtractOne(Member& member, const UnlhaItemInfo& item, 
   if (member.test)
     return UnlhaExtractMem(*member.archive, [](const std::uint8_t*, std::size_t) { return true; });
   std::string target;
-  if (BuildSafeTarget(member.destination, record.name.ToUtf8(), false, member.recreateFolders, item.folder,
-                      target) != SafeTarget::kOk)
-    return UnlhaResult::kBadName;
+  const int built = BuildSafeTarget(member.destination, record.name.ToUtf8(), false, member.recreateFolders,
+                                    item.folder, target);
+  if (built == SafeTarget::kNothingLeft) return UnlhaResult::kOk;
+  if (built != SafeTarget::kOk) return UnlhaResult::kBadName;
   if (item.folder) return UnlhaResult::kOk;
   switch (member.overwrite->Decide(target)) {
     case COverwriteDecision::Verdict::Skip:

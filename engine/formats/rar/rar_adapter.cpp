@@ -196,9 +196,11 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
       continue;
     }
     std::string target;
-    if (BuildSafeTarget(destination, header.FileName, false, recreateFolders, folder, target) != SafeTarget::kOk) {
-      // A name that would leave the destination is not extracted; the rest go on.
-      refusedAny = true;
+    const int built = BuildSafeTarget(destination, header.FileName, false, recreateFolders, folder, target);
+    if (built != SafeTarget::kOk) {
+      // A name that would leave the destination is not extracted; the rest go on. A name with
+      // nothing left (the destination itself) is passed over silently.
+      refusedAny = refusedAny || built != SafeTarget::kNothingLeft;
       if (library_.processFile(handle, RAR_SKIP, nullptr, nullptr) != 0) break;
       continue;
     }
