@@ -1,6 +1,8 @@
 // RunZipCommand: checks a ZIP command block and turns it into one request of the writing side.
 #include "platform/zipkit/zip_command.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstring>
 #include <new>
 
@@ -10,6 +12,25 @@
 namespace {
 
 constexpr std::uint32_t kMinimumVolume = 65536;
+
+// A write past the file size limit (ulimit -f) would kill the process with SIGXFSZ and leave the
+// temporary files behind. Ignored while a request runs, such a write fails with EFBIG instead, and
+// the request ends with kDiskFull having removed them; the caller's own disposition comes back after.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &previous_);
+  }
+  ~FileSizeSignalIgnored() { sigaction(SIGXFSZ, &previous_, nullptr); }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
 
 // Options this kit does not offer: a request that sets one is refused rather than half done.
 bool AsksForUnsupported(const ZipCommandBlock& b) {
@@ -64,6 +85,14 @@ int RunZipCommand(ZipCommandBlock* block) {
   if (block == nullptr || block->size != sizeof(ZipCommandBlock) || block->lpszZIPFile == nullptr ||
       *block->lpszZIPFile == '\0' || AsksForUnsupported(*block))
     return zipkit::kSyntaxError;
+  // One request at a time: the signal disposition above is the process's, not the request's.
+  static std::atomic<bool> busy{false};
+  bool expected = false;
+  if (!busy.compare_exchange_strong(expected, true)) return zipkit::kBusy;
+  struct Done {
+    ~Done() { busy.store(false); }
+  } done;
+  const FileSizeSignalIgnored noSignal;
   try {
     switch (block->Function) {
       case ZipFunction::Add:

@@ -518,21 +518,26 @@ TEST_F(ZipCommand, HooksReportEveryMemberAndACancelLeavesTheArchiveAsItWas) {
 }
 
 // Adds the whole source tree, stored (about 3 MB), to an archive that holds one small member, in a
-// child process that may first limit the size of its files. Returns the child's result.
+// child process that may first limit the size of its files (leaving SIGXFSZ as it comes, deadly).
+// Returns the child's result, or -1 when it was killed or did not find SIGXFSZ restored afterwards.
 int AddInChild(const std::string& archive, const std::string& src, bool limitFileSize) {
   const pid_t child = fork();
   if (child == 0) {
+    signal(SIGXFSZ, SIG_DFL);
     if (limitFileSize) {
-      signal(SIGXFSZ, SIG_IGN);  // writes past the limit then fail with EFBIG, as on a full disk
       const rlimit limit{1 << 20, 1 << 20};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     auto b = Block(ZipFunction::Add, archive, src + "/*.*");
     b.compFactor = 0;
-    _exit(Zip(b));
+    const int result = Zip(b);
+    struct sigaction after {};
+    sigaction(SIGXFSZ, nullptr, &after);
+    _exit(after.sa_handler == SIG_DFL ? result : 255);
   }
   int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
+    return -1;
   return WEXITSTATUS(status);
 }
 
