@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include "platform/zipkit/deflate64_encoder.h"
 
@@ -53,6 +54,41 @@ void DeflateChunk(int level, const std::uint8_t* history, std::size_t historyLen
   out->resize(out->size() - zs->avail_out);
 }
 
+unsigned ThreadsFor(unsigned threads) {
+  return threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+}
+
+void Compress(const ChunkTask& task, ChunkResult* result) {
+  const std::size_t window = task.codec == Codec::Deflate64 ? kDeflate64Window
+                             : task.codec == Codec::Deflate ? kDeflateWindow
+                                                            : 0;
+  const std::size_t history = static_cast<std::size_t>(std::min<std::uint64_t>(window, task.offset));
+  std::vector<std::uint8_t> input(history + task.length);
+  result->error = task.length + history == 0
+                      ? 0
+                      : task.file->ReadAt(task.offset - history, input.data(), input.size());
+  if (result->error != 0) return;
+  const std::uint8_t* data = input.data() + history;
+  result->inputLength = task.length;
+  result->crc32 = static_cast<std::uint32_t>(crc32_z(0, data, task.length));
+  switch (task.codec) {
+    case Codec::Store:
+      input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(history));
+      result->data = std::move(input);
+      break;
+    case Codec::Deflate:
+      DeflateChunk(task.level, input.data(), history, data, task.length, task.last, &result->data);
+      break;
+    case Codec::Deflate64:
+      Deflate64EncodeChunk(task.level, {input.data(), history}, {data, task.length}, task.last, &result->data);
+      break;
+  }
+  if (task.codec != Codec::Store && task.offset == 0 && task.last && result->data.size() >= task.length) {
+    result->data = std::move(input);
+    result->stored = true;
+  }
+}
+
 }  // namespace
 
 MemberFile::~MemberFile() {
@@ -82,109 +118,18 @@ int MemberFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t n
   return 0;
 }
 
-ChunkCompressor::ChunkCompressor(unsigned threads) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  capacity_ = 3 * threads + 2;
-  for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
-}
+ChunkCompressor::ChunkCompressor(unsigned threads)
+    : capacity_(3 * ThreadsFor(threads) + 2), pool_(ThreadsFor(threads), ResultOrder::Submission, Run) {}
 
-ChunkCompressor::~ChunkCompressor() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-    queue_.clear();
+ChunkResult ChunkCompressor::Run(ChunkTask& task) {
+  ChunkResult result;
+  try {
+    Compress(task, &result);
+  } catch (...) {  // nothing may leave a worker thread; the member is skipped like an unreadable one
+    result = ChunkResult{};
+    result.error = ENOMEM;
   }
-  workAvailable_.notify_all();
-  for (auto& t : workers_) t.join();
-}
-
-void ChunkCompressor::Submit(ChunkTask task) {
-  auto slot = std::make_shared<Slot>();
-  slot->task = std::move(task);
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    slots_.push_back(slot);
-    queue_.push_back(slot);
-  }
-  workAvailable_.notify_one();
-}
-
-bool ChunkCompressor::TakeFor(int timeoutMs, ChunkResult* result) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (slots_.empty()) return false;
-  auto front = slots_.front();
-  if (!slotDone_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return front->done; }))
-    return false;
-  *result = std::move(front->result);
-  slots_.pop_front();
-  return true;
-}
-
-void ChunkCompressor::Discard() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  queue_.clear();
-  slotDone_.wait(lock, [&] {
-    return std::all_of(slots_.begin(), slots_.end(), [](const auto& s) { return s->done || !s->started; });
-  });
-  slots_.clear();
-}
-
-void ChunkCompressor::Work() {
-  for (;;) {
-    std::shared_ptr<Slot> slot;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      workAvailable_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-      if (stopping_) return;
-      slot = queue_.front();
-      queue_.pop_front();
-      slot->started = true;
-    }
-    ChunkResult result;
-    try {
-      Run(slot->task, &result);
-    } catch (...) {  // nothing may leave a worker thread; the member is skipped like an unreadable one
-      result = ChunkResult{};
-      result.error = ENOMEM;
-    }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      slot->result = std::move(result);
-      slot->done = true;
-    }
-    slotDone_.notify_all();
-  }
-}
-
-void ChunkCompressor::Run(const ChunkTask& task, ChunkResult* result) {
-  const std::size_t window = task.codec == Codec::Deflate64 ? kDeflate64Window
-                             : task.codec == Codec::Deflate ? kDeflateWindow
-                                                            : 0;
-  const std::size_t history = static_cast<std::size_t>(std::min<std::uint64_t>(window, task.offset));
-  std::vector<std::uint8_t> input(history + task.length);
-  result->error = task.length + history == 0
-                      ? 0
-                      : task.file->ReadAt(task.offset - history, input.data(), input.size());
-  if (result->error != 0) return;
-  const std::uint8_t* data = input.data() + history;
-  result->inputLength = task.length;
-  result->crc32 = static_cast<std::uint32_t>(crc32_z(0, data, task.length));
-  switch (task.codec) {
-    case Codec::Store:
-      input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(history));
-      result->data = std::move(input);
-      break;
-    case Codec::Deflate:
-      DeflateChunk(task.level, input.data(), history, data, task.length, task.last, &result->data);
-      break;
-    case Codec::Deflate64:
-      Deflate64EncodeChunk(task.level, {input.data(), history}, {data, task.length}, task.last, &result->data);
-      break;
-  }
-  if (task.codec != Codec::Store && task.offset == 0 && task.last && result->data.size() >= task.length) {
-    result->data = std::move(input);
-    result->stored = true;
-  }
+  return result;
 }
 
 }  // namespace zipkit

@@ -5,14 +5,13 @@
 // on the number of threads or on timing.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "platform/zipkit/worker_pool.h"
 
 namespace zipkit {
 
@@ -60,38 +59,22 @@ class ChunkCompressor {
  public:
   // threads 0: one per core.
   explicit ChunkCompressor(unsigned threads = 0);
-  ~ChunkCompressor();
-  ChunkCompressor(const ChunkCompressor&) = delete;
-  ChunkCompressor& operator=(const ChunkCompressor&) = delete;
 
   // How many submitted tasks may wait for Take at once before Submit should pause.
   std::size_t Capacity() const { return capacity_; }
-  std::size_t Pending() const { return slots_.size(); }
+  std::size_t Pending() const { return pool_.InFlight(); }
 
-  void Submit(ChunkTask task);
+  void Submit(ChunkTask task) { pool_.Submit(std::move(task)); }
   // Waits at most timeoutMs for the oldest submitted task; true and *result when it is done.
-  bool TakeFor(int timeoutMs, ChunkResult* result);
+  bool TakeFor(int timeoutMs, ChunkResult* result) { return pool_.Take(result, timeoutMs); }
   // Drops every task not yet taken (waits for those being worked on).
-  void Discard();
+  void Discard() { pool_.Discard(); }
 
  private:
-  struct Slot {
-    ChunkTask task;
-    bool started = false;
-    bool done = false;
-    ChunkResult result;
-  };
-  void Work();
-  static void Run(const ChunkTask& task, ChunkResult* result);
+  static ChunkResult Run(ChunkTask& task);
 
-  std::mutex mutex_;
-  std::condition_variable workAvailable_;
-  std::condition_variable slotDone_;
-  std::deque<std::shared_ptr<Slot>> slots_;  // in submission order, for Take
-  std::deque<std::shared_ptr<Slot>> queue_;  // not yet started, for the workers
-  std::size_t capacity_ = 0;
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;
+  std::size_t capacity_;
+  WorkerPool<ChunkTask, ChunkResult> pool_;
 };
 
 }  // namespace zipkit

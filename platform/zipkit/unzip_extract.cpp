@@ -7,12 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <thread>
 #include <unordered_map>
@@ -21,6 +18,7 @@
 #include "platform/winbase/callback_codes.h"
 #include "platform/zipkit/unzip_filespec.h"
 #include "platform/zipkit/unzip_member.h"
+#include "platform/zipkit/worker_pool.h"
 #include "platform/zipkit/zip_result.h"
 
 namespace {
@@ -133,88 +131,34 @@ struct Outcome {
   int result = 0;
 };
 
-// The decoding threads. Jobs go in on the calling thread, outcomes come back to it.
-class WorkerPool {
+// What a worker does with one job: decode the member into its target (or nowhere, for a test).
+class JobRunner {
  public:
-  WorkerPool(unsigned threads, const zipfmt::ZipSource& source, std::string_view password, bool havePassword,
-             mode_t umask)
-      : source_(source), password_(password), havePassword_(havePassword), umask_(umask) {
-    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
-  }
-  ~WorkerPool() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      closing_ = true;
-    }
-    jobReady_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
+  JobRunner(const zipfmt::ZipSource& source, std::string password, mode_t umask, const std::atomic<bool>& cancel)
+      : source_(source), password_(std::move(password)), umask_(umask), cancel_(cancel) {}
 
-  // Wake-ups are what small members cost: a worker is woken only when one is idle, the caller only
-  // when it waits.
-  void Submit(Job job) {
-    bool wake;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      jobs_.push_back(std::move(job));
-      ++inFlight_;
-      wake = idle_ > 0;
+  Outcome operator()(Job& job) const {
+    if (cancel_.load()) return {job.order, zipkit::kStopped};
+    try {
+      return {job.order, Run(job)};
+    } catch (const std::bad_alloc&) {
+      return {job.order, zipkit::kOutOfMemory};
     }
-    if (wake) jobReady_.notify_one();
   }
-  std::size_t inFlight() const { return inFlight_; }
-  // Waits for the next outcome (block) or takes one if ready; false when none.
-  bool Take(Outcome* out, bool block) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (block) {
-      callerWaiting_ = true;
-      outcomeReady_.wait(lock, [this] { return !outcomes_.empty() || inFlight_ == 0; });
-      callerWaiting_ = false;
-    }
-    if (outcomes_.empty()) return false;
-    *out = outcomes_.front();
-    outcomes_.pop_front();
-    --inFlight_;
-    return true;
-  }
-  void Cancel() { cancel_.store(true); }
 
  private:
-  void Work() {
-    for (;;) {
-      Job job;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        ++idle_;
-        jobReady_.wait(lock, [this] { return closing_ || !jobs_.empty(); });
-        --idle_;
-        if (jobs_.empty()) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      Outcome outcome{job.order, cancel_.load() ? zipkit::kStopped : Run(job)};
-      bool wake;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        outcomes_.push_back(outcome);
-        wake = callerWaiting_;
-      }
-      if (wake) outcomeReady_.notify_one();
-    }
-  }
-
-  int Decode(const CentralEntry& e, UnzipOutput& out) {
+  int Decode(const CentralEntry& e, UnzipOutput& out) const {
     MemberDecodeRequest r;
     r.source = &source_;
     r.entry = &e;
     r.password = password_;
-    r.havePassword = havePassword_;
+    r.havePassword = !password_.empty();
     r.out = &out;
     r.cancel = &cancel_;
     return DecodeMember(r);
   }
 
-  int Run(const Job& job) {
+  int Run(const Job& job) const {
     const CentralEntry& e = *job.entry;
     if (!job.dir) {
       NullOutput out;
@@ -250,20 +194,12 @@ class WorkerPool {
   }
 
   const zipfmt::ZipSource& source_;
-  std::string password_;
-  bool havePassword_;
-  mode_t umask_;
-  std::vector<std::thread> threads_;
-  std::mutex mutex_;
-  std::condition_variable jobReady_, outcomeReady_;
-  std::deque<Job> jobs_;
-  std::deque<Outcome> outcomes_;
-  std::size_t inFlight_ = 0;
-  unsigned idle_ = 0;
-  bool callerWaiting_ = false;
-  bool closing_ = false;
-  std::atomic<bool> cancel_{false};
+  const std::string password_;
+  const mode_t umask_;
+  const std::atomic<bool>& cancel_;
 };
+
+using DecodePool = zipkit::WorkerPool<Job, Outcome>;
 
 mode_t FileMode(const CentralEntry& e) {
   std::uint32_t unixMode = (e.externalAttributes >> 16) & 0xffff;
@@ -299,7 +235,8 @@ class ExtractRun {
     results_.assign(entries_.size(), 0);
     std::vector<std::size_t> folderMembers;
     {
-      WorkerPool pool(threads, source_, password, !password.empty(), mask);
+      std::atomic<bool> cancel{false};
+      DecodePool pool(threads, zipkit::ResultOrder::Completion, JobRunner(source_, password, mask, cancel));
       pool_ = &pool;
       Major(0);
       for (std::size_t i : selected) {
@@ -323,10 +260,10 @@ class ExtractRun {
         }
         job.mode = FileMode(e);
         pool.Submit(std::move(job));
-        while (pool.inFlight() >= 16 * threads && !cancelled_) Collect(true);
+        while (pool.InFlight() >= 16 * threads && !cancelled_) Collect(true);
       }
-      if (cancelled_) pool.Cancel();
-      while (pool.inFlight() > 0) Collect(true);
+      if (cancelled_) cancel.store(true);
+      while (pool.InFlight() > 0) Collect(true);
       pool_ = nullptr;
     }
     if (folders) SetFolderTimes(*folders, folderMembers);
@@ -391,7 +328,7 @@ class ExtractRun {
     for (const std::string& p : parts) (key += p) += '/';
     bool repeated = !written_.insert(key).second;
     if (repeated)
-      while (pool_->inFlight() > 0) Collect(true);
+      while (pool_->InFlight() > 0) Collect(true);
     return Target(e, *folders, parts, job, true, repeated);
   }
 
@@ -457,7 +394,7 @@ class ExtractRun {
 
   void Collect(bool block) {
     Outcome o;
-    while (pool_->Take(&o, block)) {
+    while (pool_->Take(&o, block ? DecodePool::kWaitForever : 0)) {
       Finished(o.order, o.result);
       block = false;
     }
@@ -488,7 +425,7 @@ class ExtractRun {
   const UnzipCommandBlock& b_;
   const zipfmt::ZipSource& source_;
   const std::vector<CentralEntry>& entries_;
-  WorkerPool* pool_ = nullptr;
+  DecodePool* pool_ = nullptr;
   std::string destination_;
   std::unordered_set<std::string> written_;
   std::vector<int> results_;

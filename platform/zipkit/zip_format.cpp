@@ -6,10 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/winbase/callback_codes.h"
-#include "platform/winbase/cp437.h"
-#include "platform/zipkit/zip_result.h"
-
 namespace zipfmt {
 
 std::uint16_t Get16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
@@ -49,25 +45,6 @@ void ForEachExtra(std::string_view extra, Fn fn) {
     pos += 4 + len;
   }
 }
-
-class MemoryZipSource : public ZipSource {
- public:
-  explicit MemoryZipSource(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::uint64_t Size() const override { return bytes_.size(); }
-  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const override {
-    if (offset > bytes_.size() || n > bytes_.size() - offset) return false;
-    if (n) std::memcpy(buffer, bytes_.data() + offset, n);
-    return true;
-  }
-  bool VolumeStart(std::uint32_t disk, std::uint64_t* start) const override {
-    *start = 0;
-    return disk == 0;
-  }
-  std::uint32_t VolumeCount() const override { return 1; }
-
- private:
-  std::string bytes_;
-};
 
 // 100 ns steps from 1601-01-01 to 1970-01-01.
 constexpr std::uint64_t kNtfsEpochOffset = 116444736000000000ull;
@@ -139,10 +116,6 @@ bool ApplyZip64(CentralEntry* e, std::uint32_t usize32, std::uint32_t csize32, s
 
 }  // namespace
 
-std::unique_ptr<ZipSource> MemorySource(std::string bytes) {
-  return std::make_unique<MemoryZipSource>(std::move(bytes));
-}
-
 bool CentralEntry::IsDirectory() const {
   if (!rawName.empty() && (rawName.back() == '/' || rawName.back() == '\\')) return true;
   if (externalAttributes & 0x10) return true;
@@ -201,161 +174,6 @@ bool ParseLocalHeader(const unsigned char* p, LocalHeader* h) {
   h->nameLength = Get16(p + 26);
   h->extraLength = Get16(p + 28);
   return true;
-}
-
-int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out) {
-  std::uint64_t size = source.Size();
-  if (size < kEndOfCentralSize) return size == 0 ? zipkit::kInvalid : zipkit::kTruncated;
-  std::size_t tailLen = static_cast<std::size_t>(std::min<std::uint64_t>(size, 0xffff + kEndOfCentralSize + 64));
-  std::string tail(tailLen, '\0');
-  std::uint64_t tailStart = size - tailLen;
-  if (!source.ReadAt(tailStart, tail.data(), tailLen)) return zipkit::kTruncated;
-  const unsigned char* t = Bytes(tail);
-  // The last record whose comment ends exactly at the end of the file; failing that, the last one
-  // whose comment fits (trailing bytes after the archive).
-  std::size_t found = std::string::npos, loose = std::string::npos;
-  for (std::size_t i = tailLen - kEndOfCentralSize + 1; i-- > 0;) {
-    if (Get32(t + i) != kEndOfCentralSig) continue;
-    std::size_t commentLen = Get16(t + i + 20);
-    if (i + kEndOfCentralSize + commentLen == tailLen) {
-      found = i;
-      break;
-    }
-    if (loose == std::string::npos && i + kEndOfCentralSize + commentLen <= tailLen) loose = i;
-  }
-  if (found == std::string::npos) found = loose;
-  if (found == std::string::npos) return zipkit::kInvalid;
-  const unsigned char* r = t + found;
-  EndOfCentral end;
-  end.diskNumber = Get16(r + 4);
-  end.centralDisk = Get16(r + 6);
-  end.entriesOnDisk = Get16(r + 8);
-  end.totalEntries = Get16(r + 10);
-  end.centralSize = Get32(r + 12);
-  end.centralOffset = Get32(r + 16);
-  end.comment.assign(tail, found + kEndOfCentralSize, Get16(r + 20));
-  std::uint64_t eocdPos = tailStart + found;
-  // A Zip64 locator sits right before the end record when the archive has Zip64 end records.
-  if (eocdPos >= kZip64LocatorSize) {
-    unsigned char loc[kZip64LocatorSize];
-    if (source.ReadAt(eocdPos - kZip64LocatorSize, loc, sizeof loc) && Get32(loc) == kZip64LocatorSig) {
-      std::uint32_t zdisk = Get32(loc + 4);
-      std::uint64_t zoff = Get64(loc + 8), zstart = 0;
-      unsigned char z[kZip64EndSize];
-      bool ok = source.VolumeStart(zdisk, &zstart) && zoff <= size - zstart &&
-                source.ReadAt(zstart + zoff, z, sizeof z) && Get32(z) == kZip64EndSig;
-      if (!ok && source.VolumeCount() == 1 && eocdPos >= kZip64LocatorSize + kZip64EndSize) {
-        // Bytes prepended to the archive (a self-extractor stub) shift every offset: the Zip64
-        // end record then still sits right before the locator.
-        ok = source.ReadAt(eocdPos - kZip64LocatorSize - kZip64EndSize, z, sizeof z) && Get32(z) == kZip64EndSig;
-      }
-      if (!ok) return zipkit::kInvalid;
-      end.diskNumber = Get32(z + 16);
-      end.centralDisk = Get32(z + 20);
-      end.entriesOnDisk = Get64(z + 24);
-      end.totalEntries = Get64(z + 32);
-      end.centralSize = Get64(z + 40);
-      end.centralOffset = Get64(z + 48);
-      end.zip64 = true;
-    }
-  }
-  *out = std::move(end);
-  return 0;
-}
-
-int CentralDirectoryReader::Open(const ZipSource& source) {
-  source_ = &source;
-  int rc = ReadEndOfCentral(source, &end_);
-  if (rc) return rc;
-  std::uint64_t size = source.Size(), volume = 0;
-  if (!source.VolumeStart(end_.centralDisk, &volume)) return zipkit::kNotFound;
-  if (end_.centralSize > size || end_.centralOffset > size - volume ||
-      end_.centralSize > size - volume - end_.centralOffset)
-    return zipkit::kTruncated;
-  start_ = volume + end_.centralOffset;
-  shift_ = 0;
-  // Each entry needs 46 bytes at least: a count the directory cannot hold is a lie.
-  if (end_.totalEntries > end_.centralSize / kCentralHeaderSize + 1) return zipkit::kInvalid;
-  unsigned char sig[4];
-  if (end_.totalEntries > 0 && (!source.ReadAt(start_, sig, 4) || Get32(sig) != kCentralHeaderSig)) {
-    // Bytes prepended to a one-volume archive: the directory ends where the end records start.
-    if (source.VolumeCount() != 1) return zipkit::kInvalid;
-    std::uint64_t tail = kEndOfCentralSize + end_.comment.size() + (end_.zip64 ? kZip64EndSize + kZip64LocatorSize : 0);
-    if (size < tail + end_.centralSize) return zipkit::kInvalid;
-    std::uint64_t actual = size - tail - end_.centralSize;
-    if (actual < start_ || !source.ReadAt(actual, sig, 4) || Get32(sig) != kCentralHeaderSig) return zipkit::kInvalid;
-    shift_ = static_cast<std::int64_t>(actual - start_);
-    start_ = actual;
-  }
-  Rewind();
-  return 0;
-}
-
-std::string CentralDirectoryReader::comment() const { return DecodeName(end_.comment, true); }
-
-void CentralDirectoryReader::Rewind() {
-  offset_ = 0;
-  index_ = 0;
-  buffer_.clear();
-  bufferPos_ = 0;
-}
-
-bool CentralDirectoryReader::Fill(std::size_t need) {
-  std::size_t have = buffer_.size() - bufferPos_;
-  if (have >= need) return true;
-  std::uint64_t left = end_.centralSize - offset_;
-  if (need - have > left) return false;
-  std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left, std::max<std::size_t>(need - have, 256 * 1024)));
-  std::string next(have + take, '\0');
-  std::memcpy(next.data(), buffer_.data() + bufferPos_, have);
-  if (!source_->ReadAt(start_ + offset_, next.data() + have, take)) return false;
-  offset_ += take;
-  buffer_ = std::move(next);
-  bufferPos_ = 0;
-  return true;
-}
-
-int CentralDirectoryReader::Next(CentralEntry* e) {
-  bool atEnd = offset_ == end_.centralSize && bufferPos_ == buffer_.size();
-  if (atEnd) {
-    std::uint64_t n = index_;
-    if (n != end_.totalEntries && (end_.zip64 || (n & 0xffff) != end_.totalEntries)) return zipkit::kInvalid;
-    return kEndOfList;
-  }
-  if (!Fill(kCentralHeaderSize)) return zipkit::kTruncated;
-  const unsigned char* p = Bytes(buffer_) + bufferPos_;
-  if (Get32(p) != kCentralHeaderSig) return zipkit::kInvalid;
-  std::size_t total = kCentralHeaderSize + Get16(p + 28) + Get16(p + 30) + Get16(p + 32);
-  if (!Fill(total)) return zipkit::kTruncated;
-  p = Bytes(buffer_) + bufferPos_;
-  if (!ParseCentralEntry(p, total, e)) return zipkit::kInvalid;
-  e->localHeaderOffset += static_cast<std::uint64_t>(shift_);
-  bufferPos_ += total;
-  ++index_;
-  return 0;
-}
-
-int ReadCentralDirectory(const ZipSource& source, CentralDirectory* out) {
-  CentralDirectoryReader reader;
-  int rc = reader.Open(source);
-  if (rc) return rc;
-  CentralDirectory dir;
-  dir.end = reader.end();
-  dir.comment = reader.comment();
-  try {
-    dir.entries.reserve(static_cast<std::size_t>(dir.end.totalEntries));
-    for (;;) {
-      CentralEntry e;
-      rc = reader.Next(&e);
-      if (rc == kEndOfList) break;
-      if (rc) return rc;
-      dir.entries.push_back(std::move(e));
-    }
-  } catch (const std::bad_alloc&) {
-    return zipkit::kOutOfMemory;
-  }
-  *out = std::move(dir);
-  return 0;
 }
 
 std::vector<ExtraField> ParseExtraFields(std::string_view extra) {
@@ -518,100 +336,6 @@ std::string EncodeEndRecords(const EndOfCentral& end, std::uint64_t centralEnd) 
   Put16(out, static_cast<std::uint16_t>(commentLen));
   out.append(end.comment, 0, commentLen);
   return out;
-}
-
-bool IsValidUtf8(std::string_view s) {
-  const unsigned char* p = Bytes(s);
-  std::size_t i = 0, n = s.size();
-  while (i < n) {
-    unsigned char c = p[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len;
-    std::uint32_t cp;
-    if ((c & 0xe0) == 0xc0) len = 2, cp = c & 0x1f;
-    else if ((c & 0xf0) == 0xe0) len = 3, cp = c & 0x0f;
-    else if ((c & 0xf8) == 0xf0) len = 4, cp = c & 0x07;
-    else return false;
-    if (n - i < len) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      if ((p[i + k] & 0xc0) != 0x80) return false;
-      cp = (cp << 6) | (p[i + k] & 0x3f);
-    }
-    static constexpr std::uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
-    i += len;
-  }
-  return true;
-}
-
-std::string DecodeName(std::string_view raw, bool utf8Flag) {
-  if (utf8Flag && IsValidUtf8(raw)) return std::string(raw);
-  return Cp437ToUtf8(raw);
-}
-
-std::string EncodeName(std::string_view utf8, bool* utf8Flag) {
-  *utf8Flag = std::any_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  return std::string(utf8);
-}
-
-DosDateTime DosFromUnix(std::time_t t) {
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  if (tm.tm_year < 80) return {static_cast<std::uint16_t>((1 << 5) | 1), 0};
-  if (tm.tm_year > 207) tm.tm_year = 207;
-  DosDateTime d;
-  d.date = static_cast<std::uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
-  d.time = static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
-  return d;
-}
-
-std::time_t UnixFromDos(std::uint16_t date, std::uint16_t time) {
-  // mktime is slow and every member needs it: the local time of the whole hour is cached (time
-  // zone changes fall on whole hours), the minutes and seconds are added to it.
-  thread_local std::uint32_t cachedKey = 0xffffffffu;
-  thread_local std::time_t cachedHour = 0;
-  std::uint32_t key = (static_cast<std::uint32_t>(date) << 5) | ((time >> 11) & 0x1f);
-  if (key != cachedKey) {
-    std::tm tm{};
-    tm.tm_year = ((date >> 9) & 0x7f) + 80;
-    tm.tm_mon = std::max(((date >> 5) & 0x0f) - 1, 0);
-    tm.tm_mday = std::max(date & 0x1f, 1);
-    tm.tm_hour = (time >> 11) & 0x1f;
-    tm.tm_isdst = -1;
-    cachedHour = std::mktime(&tm);
-    cachedKey = key;
-  }
-  return cachedHour + ((time >> 5) & 0x3f) * 60 + (time & 0x1f) * 2;
-}
-
-std::string DosDateTimeText(std::uint16_t date, std::uint16_t time) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%02u/%02u/%04u  %02u:%02u:%02u", (date >> 5) & 0x0fu, date & 0x1fu,
-                ((date >> 9) & 0x7fu) + 1980u, (time >> 11) & 0x1fu, (time >> 5) & 0x3fu, (time & 0x1fu) * 2u);
-  return text;
-}
-
-bool IsDos83Name(std::string_view name) {
-  while (!name.empty() && name.back() == '/') name.remove_suffix(1);
-  std::size_t slash = name.find_last_of('/');
-  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
-  if (name.empty()) return true;
-  std::size_t dot = name.find('.');
-  std::string_view base = name.substr(0, dot);
-  std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
-  if (dot != std::string_view::npos && ext.empty()) return false;
-  auto allowed = [](std::string_view part) {
-    for (unsigned char c : part) {
-      if (c < 0x21 || c >= 0x80) return false;
-      if (std::strchr("\"*+,./:;<=>?[\\]|", c)) return false;
-    }
-    return true;
-  };
-  return allowed(base) && allowed(ext);
 }
 
 }  // namespace zipfmt

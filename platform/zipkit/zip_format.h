@@ -1,5 +1,6 @@
-// The ZIP file format as both sides of the kit read and write it: records, Zip64, extra fields,
-// names and DOS times. Nothing here touches the disk except through a ZipSource.
+// The ZIP file format as both sides of the kit read and write it: records, Zip64 and extra fields
+// (names and DOS times have their own headers, included here). Nothing here touches the disk except
+// through a ZipSource.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "platform/winbase/callback_codes.h"
+#include "platform/zipkit/zip_dos_time.h"
+#include "platform/zipkit/zip_names.h"
 
 namespace zipfmt {
 
@@ -205,27 +208,5 @@ std::string EncodeDataDescriptor(std::uint32_t crc32, std::uint64_t compressedSi
 // Zip64 end record and locator (when needed) and the end record. centralEnd is the offset, within
 // its volume, where the central directory ends, that is where these records start.
 std::string EncodeEndRecords(const EndOfCentral& end, std::uint64_t centralEnd);
-
-// Text.
-bool IsValidUtf8(std::string_view text);
-// Decodes a member name or comment as stored: UTF-8 when the flag says so and it is valid UTF-8,
-// else CP437 (plain ASCII is the same in both).
-std::string DecodeName(std::string_view raw, bool utf8Flag);
-// The bytes to store for a name and whether bit 11 must be set: plain ASCII as it is, anything
-// else as UTF-8 with the flag.
-std::string EncodeName(std::string_view utf8, bool* utf8Flag);
-
-// DOS date and time (local time, two-second steps; years 1980-2107).
-struct DosDateTime {
-  std::uint16_t date = 0;
-  std::uint16_t time = 0;
-};
-DosDateTime DosFromUnix(std::time_t t);
-std::time_t UnixFromDos(std::uint16_t date, std::uint16_t time);
-std::string DosDateTimeText(std::uint16_t date, std::uint16_t time);
-
-// True when the last path element is a DOS 8.3 name: 1-8 characters, optionally a dot and 1-3
-// more, of characters a DOS name allows (letter case is not looked at).
-bool IsDos83Name(std::string_view name);
 
 }  // namespace zipfmt

@@ -1,0 +1,195 @@
+// Finding and walking the central directory, also behind prepended bytes and across volumes.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/winbase/callback_codes.h"
+#include "platform/zipkit/zip_format.h"
+#include "platform/zipkit/zip_result.h"
+
+namespace zipfmt {
+namespace {
+
+const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
+class MemoryZipSource : public ZipSource {
+ public:
+  explicit MemoryZipSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::uint64_t Size() const override { return bytes_.size(); }
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const override {
+    if (offset > bytes_.size() || n > bytes_.size() - offset) return false;
+    if (n) std::memcpy(buffer, bytes_.data() + offset, n);
+    return true;
+  }
+  bool VolumeStart(std::uint32_t disk, std::uint64_t* start) const override {
+    *start = 0;
+    return disk == 0;
+  }
+  std::uint32_t VolumeCount() const override { return 1; }
+
+ private:
+  std::string bytes_;
+};
+
+}  // namespace
+
+std::unique_ptr<ZipSource> MemorySource(std::string bytes) {
+  return std::make_unique<MemoryZipSource>(std::move(bytes));
+}
+
+int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out) {
+  std::uint64_t size = source.Size();
+  if (size < kEndOfCentralSize) return size == 0 ? zipkit::kInvalid : zipkit::kTruncated;
+  std::size_t tailLen = static_cast<std::size_t>(std::min<std::uint64_t>(size, 0xffff + kEndOfCentralSize + 64));
+  std::string tail(tailLen, '\0');
+  std::uint64_t tailStart = size - tailLen;
+  if (!source.ReadAt(tailStart, tail.data(), tailLen)) return zipkit::kTruncated;
+  const unsigned char* t = Bytes(tail);
+  // The last record whose comment ends exactly at the end of the file; failing that, the last one
+  // whose comment fits (trailing bytes after the archive).
+  std::size_t found = std::string::npos, loose = std::string::npos;
+  for (std::size_t i = tailLen - kEndOfCentralSize + 1; i-- > 0;) {
+    if (Get32(t + i) != kEndOfCentralSig) continue;
+    std::size_t commentLen = Get16(t + i + 20);
+    if (i + kEndOfCentralSize + commentLen == tailLen) {
+      found = i;
+      break;
+    }
+    if (loose == std::string::npos && i + kEndOfCentralSize + commentLen <= tailLen) loose = i;
+  }
+  if (found == std::string::npos) found = loose;
+  if (found == std::string::npos) return zipkit::kInvalid;
+  const unsigned char* r = t + found;
+  EndOfCentral end;
+  end.diskNumber = Get16(r + 4);
+  end.centralDisk = Get16(r + 6);
+  end.entriesOnDisk = Get16(r + 8);
+  end.totalEntries = Get16(r + 10);
+  end.centralSize = Get32(r + 12);
+  end.centralOffset = Get32(r + 16);
+  end.comment.assign(tail, found + kEndOfCentralSize, Get16(r + 20));
+  std::uint64_t eocdPos = tailStart + found;
+  // A Zip64 locator sits right before the end record when the archive has Zip64 end records.
+  if (eocdPos >= kZip64LocatorSize) {
+    unsigned char loc[kZip64LocatorSize];
+    if (source.ReadAt(eocdPos - kZip64LocatorSize, loc, sizeof loc) && Get32(loc) == kZip64LocatorSig) {
+      std::uint32_t zdisk = Get32(loc + 4);
+      std::uint64_t zoff = Get64(loc + 8), zstart = 0;
+      unsigned char z[kZip64EndSize];
+      bool ok = source.VolumeStart(zdisk, &zstart) && zoff <= size - zstart &&
+                source.ReadAt(zstart + zoff, z, sizeof z) && Get32(z) == kZip64EndSig;
+      if (!ok && source.VolumeCount() == 1 && eocdPos >= kZip64LocatorSize + kZip64EndSize) {
+        // Bytes prepended to the archive (a self-extractor stub) shift every offset: the Zip64
+        // end record then still sits right before the locator.
+        ok = source.ReadAt(eocdPos - kZip64LocatorSize - kZip64EndSize, z, sizeof z) && Get32(z) == kZip64EndSig;
+      }
+      if (!ok) return zipkit::kInvalid;
+      end.diskNumber = Get32(z + 16);
+      end.centralDisk = Get32(z + 20);
+      end.entriesOnDisk = Get64(z + 24);
+      end.totalEntries = Get64(z + 32);
+      end.centralSize = Get64(z + 40);
+      end.centralOffset = Get64(z + 48);
+      end.zip64 = true;
+    }
+  }
+  *out = std::move(end);
+  return 0;
+}
+
+int CentralDirectoryReader::Open(const ZipSource& source) {
+  source_ = &source;
+  int rc = ReadEndOfCentral(source, &end_);
+  if (rc) return rc;
+  std::uint64_t size = source.Size(), volume = 0;
+  if (!source.VolumeStart(end_.centralDisk, &volume)) return zipkit::kNotFound;
+  if (end_.centralSize > size || end_.centralOffset > size - volume ||
+      end_.centralSize > size - volume - end_.centralOffset)
+    return zipkit::kTruncated;
+  start_ = volume + end_.centralOffset;
+  shift_ = 0;
+  // Each entry needs 46 bytes at least: a count the directory cannot hold is a lie.
+  if (end_.totalEntries > end_.centralSize / kCentralHeaderSize + 1) return zipkit::kInvalid;
+  unsigned char sig[4];
+  if (end_.totalEntries > 0 && (!source.ReadAt(start_, sig, 4) || Get32(sig) != kCentralHeaderSig)) {
+    // Bytes prepended to a one-volume archive: the directory ends where the end records start.
+    if (source.VolumeCount() != 1) return zipkit::kInvalid;
+    std::uint64_t tail = kEndOfCentralSize + end_.comment.size() + (end_.zip64 ? kZip64EndSize + kZip64LocatorSize : 0);
+    if (size < tail + end_.centralSize) return zipkit::kInvalid;
+    std::uint64_t actual = size - tail - end_.centralSize;
+    if (actual < start_ || !source.ReadAt(actual, sig, 4) || Get32(sig) != kCentralHeaderSig) return zipkit::kInvalid;
+    shift_ = static_cast<std::int64_t>(actual - start_);
+    start_ = actual;
+  }
+  Rewind();
+  return 0;
+}
+
+std::string CentralDirectoryReader::comment() const { return DecodeName(end_.comment, true); }
+
+void CentralDirectoryReader::Rewind() {
+  offset_ = 0;
+  index_ = 0;
+  buffer_.clear();
+  bufferPos_ = 0;
+}
+
+bool CentralDirectoryReader::Fill(std::size_t need) {
+  std::size_t have = buffer_.size() - bufferPos_;
+  if (have >= need) return true;
+  std::uint64_t left = end_.centralSize - offset_;
+  if (need - have > left) return false;
+  std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left, std::max<std::size_t>(need - have, 256 * 1024)));
+  std::string next(have + take, '\0');
+  std::memcpy(next.data(), buffer_.data() + bufferPos_, have);
+  if (!source_->ReadAt(start_ + offset_, next.data() + have, take)) return false;
+  offset_ += take;
+  buffer_ = std::move(next);
+  bufferPos_ = 0;
+  return true;
+}
+
+int CentralDirectoryReader::Next(CentralEntry* e) {
+  bool atEnd = offset_ == end_.centralSize && bufferPos_ == buffer_.size();
+  if (atEnd) {
+    std::uint64_t n = index_;
+    if (n != end_.totalEntries && (end_.zip64 || (n & 0xffff) != end_.totalEntries)) return zipkit::kInvalid;
+    return kEndOfList;
+  }
+  if (!Fill(kCentralHeaderSize)) return zipkit::kTruncated;
+  const unsigned char* p = Bytes(buffer_) + bufferPos_;
+  if (Get32(p) != kCentralHeaderSig) return zipkit::kInvalid;
+  std::size_t total = kCentralHeaderSize + Get16(p + 28) + Get16(p + 30) + Get16(p + 32);
+  if (!Fill(total)) return zipkit::kTruncated;
+  p = Bytes(buffer_) + bufferPos_;
+  if (!ParseCentralEntry(p, total, e)) return zipkit::kInvalid;
+  e->localHeaderOffset += static_cast<std::uint64_t>(shift_);
+  bufferPos_ += total;
+  ++index_;
+  return 0;
+}
+
+int ReadCentralDirectory(const ZipSource& source, CentralDirectory* out) {
+  CentralDirectoryReader reader;
+  int rc = reader.Open(source);
+  if (rc) return rc;
+  CentralDirectory dir;
+  dir.end = reader.end();
+  dir.comment = reader.comment();
+  try {
+    dir.entries.reserve(static_cast<std::size_t>(dir.end.totalEntries));
+    for (;;) {
+      CentralEntry e;
+      rc = reader.Next(&e);
+      if (rc == kEndOfList) break;
+      if (rc) return rc;
+      dir.entries.push_back(std::move(e));
+    }
+  } catch (const std::bad_alloc&) {
+    return zipkit::kOutOfMemory;
+  }
+  *out = std::move(dir);
+  return 0;
+}
+
+}  // namespace zipfmt

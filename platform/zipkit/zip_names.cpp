@@ -1,0 +1,67 @@
+#include "platform/zipkit/zip_names.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/winbase/cp437.h"
+
+namespace zipfmt {
+
+bool IsValidUtf8(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  std::size_t i = 0, n = s.size();
+  while (i < n) {
+    unsigned char c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len;
+    std::uint32_t cp;
+    if ((c & 0xe0) == 0xc0) len = 2, cp = c & 0x1f;
+    else if ((c & 0xf0) == 0xe0) len = 3, cp = c & 0x0f;
+    else if ((c & 0xf8) == 0xf0) len = 4, cp = c & 0x07;
+    else return false;
+    if (n - i < len) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((p[i + k] & 0xc0) != 0x80) return false;
+      cp = (cp << 6) | (p[i + k] & 0x3f);
+    }
+    static constexpr std::uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string DecodeName(std::string_view raw, bool utf8Flag) {
+  if (utf8Flag && IsValidUtf8(raw)) return std::string(raw);
+  return Cp437ToUtf8(raw);
+}
+
+std::string EncodeName(std::string_view utf8, bool* utf8Flag) {
+  *utf8Flag = std::any_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return std::string(utf8);
+}
+
+bool IsDos83Name(std::string_view name) {
+  while (!name.empty() && name.back() == '/') name.remove_suffix(1);
+  std::size_t slash = name.find_last_of('/');
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  if (name.empty()) return true;
+  std::size_t dot = name.find('.');
+  std::string_view base = name.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (dot != std::string_view::npos && ext.empty()) return false;
+  auto allowed = [](std::string_view part) {
+    for (unsigned char c : part) {
+      if (c < 0x21 || c >= 0x80) return false;
+      if (std::strchr("\"*+,./:;<=>?[\\]|", c)) return false;
+    }
+    return true;
+  };
+  return allowed(base) && allowed(ext);
+}
+
+}  // namespace zipfmt
