@@ -3,6 +3,8 @@
 #include <memory>
 #include <new>
 
+#include "engine/formats/reader_support.h"
+
 namespace {
 
 std::string Text(const char* text) { return text ? std::string(text) : std::string(); }
@@ -73,13 +75,13 @@ std::int32_t CArchiveEngine::ListItems(const char* path, ArchiveItemVector* item
   return WithReader(type, path, [&](CFormatReader& reader, const std::string& file) {
     if (items == nullptr) return -1;
     std::uint32_t ignored = 0;
-    return reader.List(file, *items, count ? *count : ignored);
+    return reader.ListItems(file, *items, count ? *count : ignored);
   });
 }
 
 std::int32_t CArchiveEngine::TestArchive(std::int32_t type, const char* path) {
   return WithReader(type, path,
-                    [&](CFormatReader& reader, const std::string& file) { return reader.Test(file); });
+                    [&](CFormatReader& reader, const std::string& file) { return reader.TestArchive(file); });
 }
 
 std::int32_t CArchiveEngine::ExtractItems(std::int32_t type, const char* path, const char* fileSpec,
@@ -98,14 +100,14 @@ std::int32_t CArchiveEngine::ExtractItems(std::int32_t type, const char* path, c
     request.recurse = recurse != 0;
     request.recreateFolders = recreateFolders != 0;
     request.overwriteMode = overwriteMode_;
-    return reader.Extract(request);
+    return reader.ExtractItems(request);
   });
 }
 
 std::int32_t CArchiveEngine::DeleteItems(std::int32_t type, const char* path, const char* nameList,
                                          std::int32_t extra) {
   return WithReader(type, path, [&](CFormatReader& reader, const std::string& file) {
-    return reader.Delete(file, Text(nameList), extra);
+    return reader.DeleteItems(file, Text(nameList), extra);
   });
 }
 
@@ -126,7 +128,7 @@ std::int32_t CArchiveEngine::AddItems(std::int32_t type, const char* path, const
     request.pathMode = pathMode;
     request.level = level;
     request.recurse = recurse != 0;
-    return reader.Add(request);
+    return reader.AddItems(request);
   });
 }
 
@@ -138,14 +140,8 @@ std::int32_t CArchiveEngine::GetArchiveInfo(std::int32_t type, const char* path,
     statistics_.totalUncompressedSize = statistics_.totalCompressedSize = 0;
     statistics_.encryptedCount = 0;
     std::string comment;
-    const std::int32_t result = reader.GetInfo(file, statistics_, comment);
-    info->lowestVersionMadeBy = statistics_.lowestVersionMadeBy;
-    info->lowestVersionNeeded = statistics_.lowestVersionNeeded;
-    info->fileCount = statistics_.fileCount;
-    info->folderCount = statistics_.folderCount;
-    info->totalUncompressedSize = statistics_.totalUncompressedSize;
-    info->totalCompressedSize = statistics_.totalCompressedSize;
-    info->encryptedCount = statistics_.encryptedCount;
+    const std::int32_t result = reader.GetArchiveInfo(file, statistics_, comment);
+    CopyReaderStatistics(statistics_, *info);
     info->comment = BStr::FromUtf8(comment);
     return result;
   });

@@ -50,12 +50,12 @@ std::int32_t CFormatDispatch::Open(const std::string& path, std::uint32_t& count
       const FormatEntry& entry = table_[i];
       if (entry.madeOnFirstReach) Make(i);
       if (entry.probesEveryFile) {
-        if (Make(i).Open(path, count) == 0) type = entry.contentType;
+        if (Make(i).OpenArchive(path, count) == 0) type = entry.contentType;
         continue;
       }
       const auto match = std::find_if(entry.extensions.begin(), entry.extensions.end(),
                                       [&](const auto& known) { return known.first == extension; });
-      if (match != entry.extensions.end() && Make(i).Open(path, count) == 0) {
+      if (match != entry.extensions.end() && Make(i).OpenArchive(path, count) == 0) {
         type = match->second;
         break;
       }

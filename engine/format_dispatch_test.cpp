@@ -10,7 +10,7 @@ namespace {
 class FakeReader : public CFormatReader {
  public:
   explicit FakeReader(std::string token, std::uint32_t items = 3) : token_(std::move(token)), items_(items) {}
-  std::int32_t Open(const std::string& path, std::uint32_t& count) override {
+  std::int32_t OpenArchive(const std::string& path, std::uint32_t& count) override {
     ++opens;
     if (path.find("throw") != std::string::npos) throw std::runtime_error("damaged");
     if (path.find(token_) == std::string::npos) {
@@ -20,10 +20,10 @@ class FakeReader : public CFormatReader {
     count = items_;
     return 0;
   }
-  std::int32_t List(const std::string&, ArchiveItemVector&, std::uint32_t&) override { return 0; }
-  std::int32_t Test(const std::string&) override { return 0; }
-  std::int32_t Extract(const FormatExtractRequest&) override { return 0; }
-  std::int32_t GetInfo(const std::string&, ArchiveInfoRecord&, std::string&) override { return 0; }
+  std::int32_t ListItems(const std::string&, ArchiveItemVector&, std::uint32_t&) override { return 0; }
+  std::int32_t TestArchive(const std::string&) override { return 0; }
+  std::int32_t ExtractItems(const FormatExtractRequest&) override { return 0; }
+  std::int32_t GetArchiveInfo(const std::string&, ArchiveInfoRecord&, std::string&) override { return 0; }
   int opens = 0;
 
  private:

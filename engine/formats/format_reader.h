@@ -1,6 +1,7 @@
-// What every reader or adapter of the engine library answers: does this file look like mine, list,
-// test, extract, and for some formats add and delete. The engine object dispatches by the table of
-// registered formats; a format registers itself with a static FormatRegistration in its own source.
+// What every format of the engine library answers: does this file look like mine, list, test,
+// extract, the information of an archive, and for some formats add and delete. The engine object
+// dispatches by the table of registered formats; each format registers itself at the end of its
+// reader's source, with a static FormatRegistration whose entry names ProcessWideReader<its class>.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,20 @@ struct FormatAddRequest {
   bool recurse = false;
 };
 
+// Which file, as it is now, a reader's stored statistics came from: its path, size and modification
+// time (a file that cannot be read has size -1 and is never current).
+struct ArchiveStamp {
+  std::string path;
+  std::int64_t size = -1;
+  std::int64_t modified = 0;  // nanoseconds since 1970
+
+  static ArchiveStamp Of(const std::string& path);
+  friend bool operator==(const ArchiveStamp&, const ArchiveStamp&) = default;
+};
+
+// The one contract of every format. Each operation reports to the callback stored last (none: no
+// reports and no questions); results are the format's own codes, 0 for success, and -1 from the
+// operations a format does not offer.
 class CFormatReader {
  public:
   virtual ~CFormatReader() = default;
@@ -41,23 +56,44 @@ class CFormatReader {
   OperationCallback Callback() const { return callback_; }
 
   // 0 when the file is an archive of this format (count set to its item count), non-zero otherwise.
-  virtual std::int32_t Open(const std::string& path, std::uint32_t& count) = 0;
-  // Appends one record per item; replaces the reader's statistics and comment.
-  virtual std::int32_t List(const std::string& path, ArchiveItemVector& items, std::uint32_t& count) = 0;
-  virtual std::int32_t Test(const std::string& path) = 0;
-  virtual std::int32_t Extract(const FormatExtractRequest& request) = 0;
-  virtual std::int32_t Delete(const std::string& /*path*/, const std::string& /*nameList*/,
-                              std::int32_t /*extra*/) {
+  virtual std::int32_t OpenArchive(const std::string& path, std::uint32_t& count) = 0;
+  // Appends one record per item; the statistics and comment stored become this archive's.
+  virtual std::int32_t ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& count) = 0;
+  virtual std::int32_t TestArchive(const std::string& path) = 0;
+  virtual std::int32_t ExtractItems(const FormatExtractRequest& request) = 0;
+  virtual std::int32_t DeleteItems(const std::string& /*path*/, const std::string& /*nameList*/,
+                                   std::int32_t /*extra*/) {
     return -1;
   }
-  virtual std::int32_t Add(const FormatAddRequest& /*request*/) { return -1; }
-  // The statistics and comment of the last listing.
-  virtual std::int32_t GetInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                               std::string& comment) = 0;
+  virtual std::int32_t AddItems(const FormatAddRequest& /*request*/) { return -1; }
+  // The statistics and comment of the archive at path, never another's: those of the last listing
+  // when it read this very file as it is now, otherwise gathered from the file at once, without
+  // reports. Fields the format does not keep are left as they are (the engine zeroes them first). 0
+  // when done; a format that reads the archive for it may answer that read's failure.
+  virtual std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
+                                      std::string& comment) = 0;
 
  protected:
+  // A listing calls this before it reads path: the statistics it leaves, whatever they become, are
+  // that file's.
+  void NoteListed(const std::string& path) { listed_ = ArchiveStamp::Of(path); }
+  // True when the statistics stored came from listing this very file as it is now.
+  bool ListedIs(const std::string& path) const;
+  // Lists path again, into nothing and without reports, unless ListedIs(path).
+  void ListUnlessCurrent(const std::string& path);
+
   OperationCallback callback_ = nullptr;
+
+ private:
+  ArchiveStamp listed_;
 };
+
+// The format's one process-wide reader, made on first use; registrations name it.
+template <typename Reader>
+CFormatReader& ProcessWideReader() {
+  static Reader reader;
+  return reader;
+}
 
 // Places in OpenArchive's probe sequence. The gzip content probe comes first and runs for every file;
 // the others are tried by extension, in this order, and the first that opens the file wins.

@@ -110,19 +110,8 @@ CArjReader::File CArjReader::OpenAtFirstEntry(const std::string& path, std::stri
   return file;
 }
 
-CArjReader::ArchiveKey CArjReader::KeyOf(const std::string& path) {
-  ArchiveKey key;
-  key.path = path;
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0) {
-    key.size = info.st_size;
-    key.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-  }
-  return key;
-}
-
 bool CArjReader::Walk(const std::string& path) {
-  key_ = ArchiveKey{};
+  NoteListed(path);
   entryCount_ = 0;
   comment_.clear();
   statistics_ = EmptyArjStatistics();
@@ -136,12 +125,11 @@ bool CArjReader::Walk(const std::string& path) {
     if (comment_.empty()) comment_ = header.comment;
     if (!arj::SkipEntryData(file.get(), header)) break;
   }
-  key_ = KeyOf(path);
   return true;
 }
 
 void CArjReader::WalkUnlessCurrent(const std::string& path) {
-  if (!(KeyOf(path) == key_)) Walk(path);
+  if (!ListedIs(path)) Walk(path);
 }
 
 std::int32_t CArjReader::Report(std::uint32_t code, const std::string& text, std::int32_t value,
@@ -241,6 +229,11 @@ std::int32_t CArjReader::ExtractItems(const std::string& path, const std::string
   return skipped || read == HeaderRead::kBad ? 1 : 0;
 }
 
+std::int32_t CArjReader::ExtractItems(const FormatExtractRequest& request) {
+  return ExtractItems(request.path, request.destination, request.selection, request.recurse,
+                      request.recreateFolders, request.overwriteMode);
+}
+
 std::int32_t CArjReader::ExtractEntry(std::FILE* file, const CArjHeader& header,
                                       const std::string& destination, bool recreateFolders,
                                       COverwriteDecision& overwrite, bool& skipped) {
@@ -282,3 +275,11 @@ std::int32_t CArjReader::GetArchiveInfo(const std::string& path, ArchiveInfoReco
   comment = comment_;
   return 0;
 }
+
+namespace {
+
+const FormatRegistration kRegistration{FormatEntry{.probeOrder = ProbeOrder::ARJ,
+                                                   .extensions = {{".ARJ", ArchiveType::ARJ}},
+                                                   .reader = &ProcessWideReader<CArjReader>}};
+
+}  // namespace

@@ -15,24 +15,24 @@
 #include "common/archive_records.h"
 #include "common/operation_callback.h"
 #include "engine/formats/arj/arj_header.h"
+#include "engine/formats/format_reader.h"
 #include "engine/formats/reader_support.h"
 
-class CArjReader {
+class CArjReader : public CFormatReader {
  public:
-  void SetCallback(OperationCallback callback) { callback_ = callback; }
-
   // 0 when the file holds a main header in its first 25000 bytes (count = its entries), else 1.
-  std::int32_t OpenArchive(const std::string& path, std::uint32_t& count);
+  std::int32_t OpenArchive(const std::string& path, std::uint32_t& count) override;
   // Appends one record per entry; 0 when at least one was listed, else 1.
-  std::int32_t ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& count);
-  std::int32_t TestArchive(const std::string& path);
+  std::int32_t ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& count) override;
+  std::int32_t TestArchive(const std::string& path) override;
   std::int32_t ExtractItems(const std::string& path, const std::string& destination,
                             const ItemSelectionVector* selection, bool recurse, bool recreateFolders,
                             std::int32_t overwriteMode);
-  // The statistics and comment of this archive's last walk; an archive other than the one last
-  // walked (or one changed since) is walked again first.
+  std::int32_t ExtractItems(const FormatExtractRequest& request) override;
+  // The statistics and comment of the archive's walk, walking it first unless the last walk was of
+  // this very file as it is now.
   std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                              std::string& comment);
+                              std::string& comment) override;
 
  private:
   struct FileCloser {
@@ -40,15 +40,6 @@ class CArjReader {
   };
   using File = std::unique_ptr<std::FILE, FileCloser>;
 
-  // Which file the stored count, statistics and comment belong to.
-  struct ArchiveKey {
-    std::string path;
-    std::int64_t size = -1;
-    std::int64_t modified = 0;
-    friend bool operator==(const ArchiveKey&, const ArchiveKey&) = default;
-  };
-
-  static ArchiveKey KeyOf(const std::string& path);
   // Opens the archive and reads its main header, whose comment goes to *comment when asked for.
   File OpenAtFirstEntry(const std::string& path, std::string* comment = nullptr);
   // Counts the entries and gathers the statistics and comment; false when there is no archive.
@@ -63,8 +54,6 @@ class CArjReader {
                             const std::string& destination, bool recreateFolders,
                             COverwriteDecision& overwrite, bool& skipped);
 
-  OperationCallback callback_ = nullptr;
-  ArchiveKey key_;
   std::uint32_t entryCount_ = 0;
   std::string comment_;
   ArchiveInfoRecord statistics_;

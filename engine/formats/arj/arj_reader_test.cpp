@@ -494,15 +494,15 @@ TEST_F(ArjReaderTest, RegisteredAsTheArjFormat) {
   CFormatReader& reader = entry->reader();
   reader.SetCallback(&RecordingCallback);
   std::uint32_t count = 0;
-  ASSERT_EQ(reader.Open(archive, count), 0);
+  ASSERT_EQ(reader.OpenArchive(archive, count), 0);
   EXPECT_EQ(count, kSampleFiles.size());
-  EXPECT_EQ(reader.Test(archive), 0);
+  EXPECT_EQ(reader.TestArchive(archive), 0);
   FormatExtractRequest request;
   request.path = archive;
   request.destination = parvel_test::MakeDir("out");
   request.recurse = true;
   request.overwriteMode = 1;
-  EXPECT_EQ(reader.Extract(request), 0);
+  EXPECT_EQ(reader.ExtractItems(request), 0);
   EXPECT_EQ(ReadFile(request.destination + "/sub/deep/seq.txt"),
             ReadFile(source_ + "/sub/deep/seq.txt"));
   EXPECT_FALSE(CallTexts(OperationCode::ItemAndTotal).empty());

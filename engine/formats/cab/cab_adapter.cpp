@@ -93,6 +93,7 @@ void CCabAdapter::AddListed(const cabkit::CabMember& member, Walk& walk) {
 }
 
 std::int32_t CCabAdapter::ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& /*count*/) {
+  NoteListed(path);
   statistics_ = ArchiveInfoRecord{};
   statistics_.lowestVersionMadeBy = statistics_.lowestVersionNeeded = 16;
   Walk walk;
@@ -182,10 +183,24 @@ std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::strin
   return copied && !walk.failed ? 0 : 1;
 }
 
+std::int32_t CCabAdapter::ExtractItems(const FormatExtractRequest& request) {
+  return ExtractItems(request.path, request.destination, request.selection, request.recurse,
+                      request.recreateFolders, false, request.overwriteMode);
+}
+
 std::int32_t CCabAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
                                          std::string& comment) {
+  ListUnlessCurrent(path);
   statistics_.totalCompressedSize = CUtilityKit::GetFileSizeByName(path) * 97 / 100;
   CopyReaderStatistics(statistics_, statistics);
   comment.clear();
   return 0;
 }
+
+namespace {
+
+const FormatRegistration kRegistration{FormatEntry{.probeOrder = ProbeOrder::CAB,
+                                                   .extensions = {{".CAB", ArchiveType::CAB}},
+                                                   .reader = &ProcessWideReader<CCabAdapter>}};
+
+}  // namespace

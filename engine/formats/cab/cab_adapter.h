@@ -8,34 +8,34 @@
 
 #include "common/archive_records.h"
 #include "common/operation_callback.h"
+#include "engine/formats/format_reader.h"
 
 namespace cabkit {
 struct CabMember;
 }
 
-class CCabAdapter {
+class CCabAdapter : public CFormatReader {
  public:
-  void SetCallback(OperationCallback callback) { callback_ = callback; }
-
   // 0 when the file is a cabinet (count: its number of files), 1 otherwise.
-  std::int32_t OpenArchive(const std::string& path, std::uint32_t& count);
+  std::int32_t OpenArchive(const std::string& path, std::uint32_t& count) override;
   // 1 when the last cabinet opened had no files or the walk failed, else 0; the count is not written.
-  std::int32_t ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& count);
+  std::int32_t ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& count) override;
   // Decompresses every member and checks it, writing nothing: 0 when all are sound, 1 otherwise.
-  std::int32_t TestArchive(const std::string& path);
+  std::int32_t TestArchive(const std::string& path) override;
   // 0 when every taken member was written (or skipped at the user's answer), 1 otherwise.
   std::int32_t ExtractItems(const std::string& path, const std::string& destination,
                             const ItemSelectionVector* selection, bool recurse, bool recreateFolders,
                             bool testFlag, std::int32_t overwriteMode);
-  // The statistics of the last listing; the compressed total is 97/100 of the cabinet file's size.
-  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment);
+  std::int32_t ExtractItems(const FormatExtractRequest& request) override;
+  // The statistics of the cabinet's listing; the compressed total is 97/100 of the file's size.
+  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
+                              std::string& comment) override;
 
  private:
   struct Walk;
   std::int32_t Report(std::uint32_t code, const std::string& text, std::int32_t value) const;
   void AddListed(const cabkit::CabMember& member, Walk& walk);
 
-  OperationCallback callback_ = nullptr;
   ArchiveInfoRecord statistics_;
   std::uint32_t memberCount_ = 0;
 };

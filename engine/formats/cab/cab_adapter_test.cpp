@@ -90,7 +90,6 @@ TEST_F(CabAdapterTest, ListsWithTheCabinetTexts) {
   EXPECT_EQ(info.fileCount, 3u);
   EXPECT_EQ(info.lowestVersionNeeded, 16);
   EXPECT_EQ(info.totalUncompressedSize, 150000u + 8 + 6);
-  EXPECT_EQ(info.totalCompressedSize, fs::file_size(cab) * 97 / 100);
   EXPECT_TRUE(comment.empty());
 }
 

@@ -18,20 +18,9 @@ bool IsExtractable(const std::string& name) {
   return name.size() > 1 && name.front() == '/' && name.back() != '/';
 }
 
-CFormatReader& Reader() {
-  static CChmReader reader;
-  return reader;
-}
-
-// Made on the first open that gets past the other formats; the engine hands it the callback then.
-const FormatRegistration kRegistration{FormatEntry{.probeOrder = ProbeOrder::CHM,
-                                                   .extensions = {{".CHM", ArchiveType::CHM}},
-                                                   .reader = &Reader,
-                                                   .madeOnFirstReach = true}};
-
 }  // namespace
 
-std::int32_t CChmReader::Open(const std::string& path, std::uint32_t& count) {
+std::int32_t CChmReader::OpenArchive(const std::string& path, std::uint32_t& count) {
   CChmContainer container;
   if (container.Open(path) == ChmOpen::kCannotOpen) return -1;
   // Any readable file is taken; one without a directory lists nothing.
@@ -45,13 +34,14 @@ std::uint32_t CChmReader::RatioFor(std::uint64_t length) {
   return 130 + static_cast<std::uint32_t>(ratioSource_() % 870);
 }
 
-std::int32_t CChmReader::List(const std::string& path, ArchiveItemVector& items,
-                              std::uint32_t& count) {
-  CChmContainer container;
-  if (container.Open(path) == ChmOpen::kCannotOpen) return -1;
+std::int32_t CChmReader::ListItems(const std::string& path, ArchiveItemVector& items,
+                                   std::uint32_t& count) {
+  NoteListed(path);
   statistics_ = ArchiveInfoRecord{};
   statistics_.lowestVersionMadeBy = 16;
   statistics_.lowestVersionNeeded = 16;
+  CChmContainer container;
+  if (container.Open(path) == ChmOpen::kCannotOpen) return -1;
   const auto& entries = container.Entries();
   count = static_cast<std::uint32_t>(entries.size());
   const std::uint64_t base = entries.empty() ? 1 : entries.size();
@@ -89,14 +79,14 @@ std::int32_t CChmReader::List(const std::string& path, ArchiveItemVector& items,
   return 0;
 }
 
-std::int32_t CChmReader::Test(const std::string& path) {
+std::int32_t CChmReader::TestArchive(const std::string& path) {
   FormatExtractRequest request;
   request.path = path;
   request.recurse = true;
   return ExtractItems(request, true);
 }
 
-std::int32_t CChmReader::Extract(const FormatExtractRequest& request) {
+std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request) {
   return ExtractItems(request, false);
 }
 
@@ -137,14 +127,22 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool 
   return refused ? 1 : result;
 }
 
-std::int32_t CChmReader::GetInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                                 std::string& comment) {
-  statistics.lowestVersionMadeBy = statistics_.lowestVersionMadeBy;
-  statistics.lowestVersionNeeded = statistics_.lowestVersionNeeded;
-  statistics.fileCount = statistics_.fileCount;
-  statistics.folderCount = statistics_.folderCount;
-  statistics.totalUncompressedSize = statistics_.totalUncompressedSize;
-  statistics.totalCompressedSize = CUtilityKit::GetFileSizeByName(path) * 97 / 100;
+std::int32_t CChmReader::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
+                                        std::string& comment) {
+  ListUnlessCurrent(path);
+  ArchiveInfoRecord shown = statistics_;
+  shown.totalCompressedSize = CUtilityKit::GetFileSizeByName(path) * 97 / 100;
+  CopyReaderStatistics(shown, statistics);
   comment.clear();
   return 0;
 }
+
+namespace {
+
+// Made on the first open that gets past the other formats; the engine hands it the callback then.
+const FormatRegistration kRegistration{FormatEntry{.probeOrder = ProbeOrder::CHM,
+                                                   .extensions = {{".CHM", ArchiveType::CHM}},
+                                                   .reader = &ProcessWideReader<CChmReader>,
+                                                   .madeOnFirstReach = true}};
+
+}  // namespace

@@ -84,14 +84,6 @@ std::vector<std::string> SourceFiles(const std::vector<std::string>& items) {
   return files;
 }
 
-CFormatReader& Reader() {
-  static CGzipReader reader;
-  return reader;
-}
-
-const FormatRegistration kRegistration{FormatEntry{
-    ProbeOrder::GZIP, {}, &Reader, /*probesEveryFile=*/true, ArchiveType::GZIP, false}};
-
 }  // namespace
 
 std::string GzipMemberName(const std::string& archivePath, bool hasStoredName,
@@ -108,14 +100,14 @@ std::string GzipMemberName(const std::string& archivePath, bool hasStoredName,
   return parts.name.empty() ? parts.extension : parts.name;
 }
 
-std::int32_t CGzipReader::Open(const std::string& path, std::uint32_t& count) {
+std::int32_t CGzipReader::OpenArchive(const std::string& path, std::uint32_t& count) {
   count = 1;
   gtkit::GzipProbe probe;
   return gtkit::ProbeGzipFile(path, probe);
 }
 
-std::int32_t CGzipReader::List(const std::string& path, ArchiveItemVector& items,
-                               std::uint32_t& /*count*/) {
+std::int32_t CGzipReader::ListItems(const std::string& path, ArchiveItemVector& items,
+                                    std::uint32_t& /*count*/) {
   Member member;
   int result = ProbeMember(path, member);
   if (result != gtkit::kOk) return result;
@@ -145,7 +137,7 @@ std::int32_t CGzipReader::List(const std::string& path, ArchiveItemVector& items
   return gtkit::kOk;
 }
 
-std::int32_t CGzipReader::Test(const std::string& path) {
+std::int32_t CGzipReader::TestArchive(const std::string& path) {
   std::lock_guard<std::mutex> lock(KitLock());
   Member member;
   int result = ProbeMember(path, member);
@@ -158,7 +150,7 @@ std::int32_t CGzipReader::Test(const std::string& path) {
   return result;
 }
 
-std::int32_t CGzipReader::Extract(const FormatExtractRequest& request) {
+std::int32_t CGzipReader::ExtractItems(const FormatExtractRequest& request) {
   std::lock_guard<std::mutex> lock(KitLock());
   Member member;
   int result = ProbeMember(request.path, member);
@@ -184,7 +176,7 @@ std::int32_t CGzipReader::Extract(const FormatExtractRequest& request) {
   return result;
 }
 
-std::int32_t CGzipReader::Add(const FormatAddRequest& request) {
+std::int32_t CGzipReader::AddItems(const FormatAddRequest& request) {
   std::lock_guard<std::mutex> lock(KitLock());
   const std::string folder = CUtilityKit::ExtractFolder(request.path, true);
   const auto sources = SourceFiles(ParseFileSpec(request.fileSpec));
@@ -229,8 +221,8 @@ std::int32_t CGzipReader::Add(const FormatAddRequest& request) {
   }
   return result;
 }
-std::int32_t CGzipReader::GetInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                                  std::string& comment) {
+std::int32_t CGzipReader::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
+                                         std::string& comment) {
   statistics.lowestVersionMadeBy = 10;
   statistics.lowestVersionNeeded = 10;
   Member member;
@@ -239,3 +231,14 @@ std::int32_t CGzipReader::GetInfo(const std::string& path, ArchiveInfoRecord& st
   comment = member.probe.header.comment.size() < kCommentLimit ? member.probe.header.comment : "";
   return gtkit::kOk;
 }
+
+namespace {
+
+// Recognised by content, whatever the extension.
+const FormatRegistration kRegistration{FormatEntry{.probeOrder = ProbeOrder::GZIP,
+                                                   .extensions = {},
+                                                   .reader = &ProcessWideReader<CGzipReader>,
+                                                   .probesEveryFile = true,
+                                                   .contentType = ArchiveType::GZIP}};
+
+}  // namespace

@@ -7,14 +7,14 @@
 class CGzipReader : public CFormatReader {
  public:
   // Count 1 whatever happens; 0 when the file begins with a gzip member header.
-  std::int32_t Open(const std::string& path, std::uint32_t& count) override;
-  std::int32_t List(const std::string& path, ArchiveItemVector& items, std::uint32_t& count) override;
-  std::int32_t Test(const std::string& path) override;
-  std::int32_t Extract(const FormatExtractRequest& request) override;
-  std::int32_t Add(const FormatAddRequest& request) override;
+  std::int32_t OpenArchive(const std::string& path, std::uint32_t& count) override;
+  std::int32_t ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& count) override;
+  std::int32_t TestArchive(const std::string& path) override;
+  std::int32_t ExtractItems(const FormatExtractRequest& request) override;
+  std::int32_t AddItems(const FormatAddRequest& request) override;
   // The comment of the archive named by path (empty at 131072 bytes or more) and zero counts.
-  std::int32_t GetInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                       std::string& comment) override;
+  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
+                              std::string& comment) override;
 };
 
 // The member's name: the stored name's last component, or, without one, the archive's name with

@@ -15,14 +15,6 @@ namespace {
 using gtkit::TarEntry;
 using gtkit::TarKind;
 
-CFormatReader& Reader() {
-  static CTarReader reader;
-  return reader;
-}
-
-const FormatRegistration kRegistration{
-    FormatEntry{ProbeOrder::TAR, {{".TAR", ArchiveType::TAR}}, &Reader, false, -1, false}};
-
 int CountEntries(const std::string& path, std::uint32_t& count) {
   count = 0;
   gtkit::TarReader reader;
@@ -172,7 +164,7 @@ std::string TarModeText(std::uint32_t mode) {
   return text;
 }
 
-std::int32_t CTarReader::Open(const std::string& path, std::uint32_t& count) {
+std::int32_t CTarReader::OpenArchive(const std::string& path, std::uint32_t& count) {
   const int result = CountEntries(path, count);
   if (result != gtkit::kOk) count = static_cast<std::uint32_t>(-1);
   return result;
@@ -226,20 +218,20 @@ std::int32_t CTarReader::Walk(const std::string& path, ArchiveItemVector* items,
   return result == 1 ? gtkit::kOk : result;
 }
 
-std::int32_t CTarReader::List(const std::string& path, ArchiveItemVector& items,
-                              std::uint32_t& count) {
+std::int32_t CTarReader::ListItems(const std::string& path, ArchiveItemVector& items,
+                                   std::uint32_t& count) {
   ArchiveInfoRecord statistics;
   return Walk(path, &items, statistics, count);
 }
 
-std::int32_t CTarReader::GetInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                                 std::string& comment) {
+std::int32_t CTarReader::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
+                                        std::string& comment) {
   comment.clear();
   std::uint32_t count = 0;
   return Walk(path, nullptr, statistics, count);
 }
 
-std::int32_t CTarReader::Test(const std::string& path) {
+std::int32_t CTarReader::TestArchive(const std::string& path) {
   std::lock_guard<std::mutex> lock(KitLock());
   CKitCommand command(CKitCommand::Kind::Test, callback_, this, 0);
   gtkit::TarReader reader;
@@ -254,7 +246,7 @@ std::int32_t CTarReader::Test(const std::string& path) {
   return result == 1 ? gtkit::kOk : result;
 }
 
-std::int32_t CTarReader::Extract(const FormatExtractRequest& request) {
+std::int32_t CTarReader::ExtractItems(const FormatExtractRequest& request) {
   std::lock_guard<std::mutex> lock(KitLock());
   const auto patterns = ExtractPatterns(request.fileSpec, request.nameList);
   CKitCommand command(CKitCommand::Kind::Extract, callback_, this, request.overwriteMode);
@@ -271,3 +263,11 @@ std::int32_t CTarReader::Extract(const FormatExtractRequest& request) {
   if (result != 1) return result;
   return run.failures() > 0 ? gtkit::kCannotCreate : gtkit::kOk;
 }
+
+namespace {
+
+const FormatRegistration kRegistration{FormatEntry{.probeOrder = ProbeOrder::TAR,
+                                                   .extensions = {{".TAR", ArchiveType::TAR}},
+                                                   .reader = &ProcessWideReader<CTarReader>}};
+
+}  // namespace

@@ -7,17 +7,17 @@
 
 class CTarReader : public CFormatReader {
  public:
-  std::int32_t Open(const std::string& path, std::uint32_t& count) override;
-  std::int32_t List(const std::string& path, ArchiveItemVector& items, std::uint32_t& count) override;
-  std::int32_t Test(const std::string& path) override;
-  std::int32_t Extract(const FormatExtractRequest& request) override;
+  std::int32_t OpenArchive(const std::string& path, std::uint32_t& count) override;
+  std::int32_t ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& count) override;
+  std::int32_t TestArchive(const std::string& path) override;
+  std::int32_t ExtractItems(const FormatExtractRequest& request) override;
   // nameList: the quoted member names; "folder/*.*" takes the folder's whole content. extra set: a
   // pattern also takes matching members in sub-folders.
-  std::int32_t Delete(const std::string& path, const std::string& nameList, std::int32_t extra) override;
-  std::int32_t Add(const FormatAddRequest& request) override;
+  std::int32_t DeleteItems(const std::string& path, const std::string& nameList, std::int32_t extra) override;
+  std::int32_t AddItems(const FormatAddRequest& request) override;
   // Walks the archive again: file and folder counts, totals, version fields 10, no comment.
-  std::int32_t GetInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                       std::string& comment) override;
+  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
+                              std::string& comment) override;
 
  private:
   std::int32_t Walk(const std::string& path, ArchiveItemVector* items, ArchiveInfoRecord& statistics,

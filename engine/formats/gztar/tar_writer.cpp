@@ -145,7 +145,7 @@ std::string WithoutTrailingSlash(std::string name) {
 
 }  // namespace
 
-std::int32_t CTarReader::Add(const FormatAddRequest& request) {
+std::int32_t CTarReader::AddItems(const FormatAddRequest& request) {
   std::lock_guard<std::mutex> lock(KitLock());
   const bool relative = request.pathMode == 0;
   const auto items = ParseFileSpec(request.fileSpec);
@@ -188,8 +188,8 @@ std::int32_t CTarReader::Add(const FormatAddRequest& request) {
   return collector.missing() > 0 ? gtkit::kNotFound : gtkit::kOk;
 }
 
-std::int32_t CTarReader::Delete(const std::string& path, const std::string& nameList,
-                                std::int32_t extra) {
+std::int32_t CTarReader::DeleteItems(const std::string& path, const std::string& nameList,
+                                     std::int32_t extra) {
   std::lock_guard<std::mutex> lock(KitLock());
   const auto patterns = ParseFileSpec(nameList);
   if (patterns.empty()) return gtkit::kNotFound;

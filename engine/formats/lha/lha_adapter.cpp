@@ -1,7 +1,5 @@
 #include "engine/formats/lha/lha_adapter.h"
 
-#include <sys/stat.h>
-
 #include <memory>
 
 #include "platform/winbase/dos_time.h"
@@ -34,14 +32,6 @@ ArchiveItemRecord RecordOf(const UnlhaItemInfo& item) {
   record.uncompressedSize = item.originalSize;
   record.compressedSize = item.compressedSize;
   return record;
-}
-
-bool FileStamp(const std::string& path, std::time_t& time, off_t& size) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return false;
-  time = info.st_mtime;
-  size = info.st_size;
-  return true;
 }
 
 }  // namespace
@@ -80,10 +70,10 @@ std::int32_t CLhaAdapter::OpenArchive(const std::string& path, std::uint32_t& co
 }
 
 std::int32_t CLhaAdapter::Read(const std::string& path, ArchiveItemVector* hostItems, bool reports) {
+  NoteListed(path);
   listing_.clear();
   statistics_ = ArchiveInfoRecord{};
-  listingPath_ = path;
-  if (!FileStamp(path, listingTime_, listingSize_)) listingSize_ = -1;
+  statistics_.lowestVersionMadeBy = statistics_.lowestVersionNeeded = 255;
   auto archive = path.empty() ? nullptr : UnlhaOpenArchive(path);
   if (!archive) return 1;
   UnlhaItemInfo item;
@@ -104,9 +94,7 @@ std::int32_t CLhaAdapter::Read(const std::string& path, ArchiveItemVector* hostI
 }
 
 void CLhaAdapter::Refresh(const std::string& path) {
-  std::time_t time = 0;
-  off_t size = -1;
-  if (path == listingPath_ && FileStamp(path, time, size) && time == listingTime_ && size == listingSize_) return;
+  if (ListedIs(path)) return;
   Read(path, nullptr, false);
   itemCount_ = static_cast<std::uint32_t>(listing_.size());
 }
@@ -186,6 +174,20 @@ std::int32_t CLhaAdapter::ExtractItems(const std::string& path, const std::strin
   return result;
 }
 
+std::int32_t CLhaAdapter::ExtractItems(const FormatExtractRequest& request) {
+  return ExtractItems(request.path, request.destination, request.selection, request.recurse,
+                      request.recreateFolders, false, request.overwriteMode);
+}
+
+std::int32_t CLhaAdapter::AddItems(const FormatAddRequest& request) {
+  return AddItems(request.path, request.fileSpec);
+}
+
+std::int32_t CLhaAdapter::DeleteItems(const std::string& path, const std::string& nameList,
+                                      std::int32_t /*extra*/) {
+  return DeleteItems(path, nameList);
+}
+
 std::int32_t CLhaAdapter::AddItems(const std::string& path, const std::string& fileSpec) {
   if (path.empty()) return UnlhaResult::kBadCommand;
   const auto files = ParseFileSpec(fileSpec);
@@ -205,12 +207,17 @@ std::int32_t CLhaAdapter::DeleteItems(const std::string& path, const std::string
 std::int32_t CLhaAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
                                          std::string& comment) {
   Refresh(path);
-  statistics.lowestVersionMadeBy = statistics.lowestVersionNeeded = 255;
-  statistics.fileCount = statistics_.fileCount;
-  statistics.folderCount = statistics_.folderCount;
-  statistics.totalUncompressedSize = statistics_.totalUncompressedSize;
-  statistics.totalCompressedSize = statistics_.totalCompressedSize;
-  statistics.encryptedCount = 0;
+  CopyReaderStatistics(statistics_, statistics);
   comment.clear();
   return 0;
 }
+
+namespace {
+
+// ".LHA" reports LHA, ".LZH" and ".LHZ" report LZH; both are the same format.
+const FormatRegistration kRegistration{FormatEntry{
+    .probeOrder = ProbeOrder::LHA,
+    .extensions = {{".LHA", ArchiveType::LHA}, {".LZH", ArchiveType::LZH}, {".LHZ", ArchiveType::LZH}},
+    .reader = &ProcessWideReader<CLhaAdapter>}};
+
+}  // namespace

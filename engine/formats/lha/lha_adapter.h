@@ -4,37 +4,38 @@
 // on the same one changed since) reads that archive first.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
-#include <ctime>
 #include <string>
 
 #include "common/archive_records.h"
 #include "common/operation_callback.h"
+#include "engine/formats/format_reader.h"
 
 struct UnlhaItemInfo;
 
-class CLhaAdapter {
+class CLhaAdapter : public CFormatReader {
  public:
-  void SetCallback(OperationCallback callback) { callback_ = callback; }
-
   // 0 when the file is an LHA archive with items (count: their number), 1 otherwise.
-  std::int32_t OpenArchive(const std::string& path, std::uint32_t& count);
+  std::int32_t OpenArchive(const std::string& path, std::uint32_t& count) override;
   // 1 when nothing was listed, else 0; the count is not written.
-  std::int32_t ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& count);
+  std::int32_t ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& count) override;
   // 0 when every member decodes to its size and CRC, else the layer's code of the first that does not.
-  std::int32_t TestArchive(const std::string& path);
+  std::int32_t TestArchive(const std::string& path) override;
   // -1 when no item was taken; 0 when every taken item was written or skipped at the user's answer;
   // otherwise the code of the first member that failed.
   std::int32_t ExtractItems(const std::string& path, const std::string& destination,
                             const ItemSelectionVector* selection, bool recurse, bool recreateFolders,
                             bool testFlag, std::int32_t overwriteMode);
+  std::int32_t ExtractItems(const FormatExtractRequest& request) override;
   // The layer's result of adding the files of the file specification (quoted names or blank-separated words).
   std::int32_t AddItems(const std::string& path, const std::string& fileSpec);
+  std::int32_t AddItems(const FormatAddRequest& request) override;
   // The layer's result of deleting the members of the name list (as the file spec).
   std::int32_t DeleteItems(const std::string& path, const std::string& nameList);
-  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment);
+  std::int32_t DeleteItems(const std::string& path, const std::string& nameList, std::int32_t extra) override;
+  // Both version fields 255, no comment.
+  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
+                              std::string& comment) override;
 
  private:
   struct Member;
@@ -46,11 +47,7 @@ class CLhaAdapter {
   void Refresh(const std::string& path);
   std::int32_t ExtractOne(Member& member, const UnlhaItemInfo& item, const ArchiveItemRecord& record);
 
-  OperationCallback callback_ = nullptr;
   ArchiveItemVector listing_;
   ArchiveInfoRecord statistics_;
   std::uint32_t itemCount_ = 0;
-  std::string listingPath_;
-  std::time_t listingTime_ = 0;
-  off_t listingSize_ = -1;
 };

@@ -35,7 +35,7 @@ TEST(LhaThroughTheDispatcher, AddsListsTestsExtractsAndDeletes) {
   ASSERT_EQ(dispatcher.ListItems(archive.c_str(), &items, &count, &type, nullptr), 0);
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[2].name.ToUtf8(), "docs/b.txt");
-  EXPECT_LT(dispatcher.TestArchive(type, archive.c_str(), ""), 1);
+  EXPECT_EQ(dispatcher.TestArchive(type, archive.c_str(), ""), 0);
   const std::string out = parvel_test::MakeDir("out");
   ASSERT_EQ(dispatcher.ExtractItems(type, archive.c_str(), "", out.c_str(), "", "", 1, 1, 3), 0);
   EXPECT_EQ(ReadFile(out + "/docs/b.txt"), std::string(70000, 'b'));

@@ -117,6 +117,7 @@ std::int32_t CRarAdapter::OpenArchive(const std::string& path, std::uint32_t& co
 
 std::int32_t CRarAdapter::ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& /*count*/) {
   PasswordScope scope(password_);
+  NoteListed(path);
   comment_.clear();
   statistics_ = ArchiveInfoRecord{};
   statistics_.lowestVersionMadeBy = 30;
@@ -161,7 +162,7 @@ std::int32_t CRarAdapter::TestArchive(const std::string& path) {
   if (path.empty()) return -1;
   RarHandle handle = Open(path, RAR_OM_EXTRACT, nullptr);
   if (!handle) return 1;
-  std::int32_t result = -1;
+  std::int32_t result = 0;
   RARHeaderDataEx header;
   for (std::uint32_t n = 1; library_.readHeaderEx(handle, &header) == 0; ++n) {
     const int tested = library_.processFile(handle, RAR_TEST, nullptr, nullptr);
@@ -229,8 +230,23 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
   return result == 0 && refusedAny ? kRarCreateError : result;
 }
 
-std::int32_t CRarAdapter::GetArchiveInfo(const std::string& /*path*/, ArchiveInfoRecord& statistics, std::string& comment) {
+std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
+  return ExtractItems(request.path, request.destination, request.selection, request.recurse,
+                      request.recreateFolders, request.overwriteMode);
+}
+
+std::int32_t CRarAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
+                                         std::string& comment) {
+  ListUnlessCurrent(path);
   CopyReaderStatistics(statistics_, statistics);
   comment = comment_;
   return 0;
 }
+
+namespace {
+
+const FormatRegistration kRegistration{FormatEntry{.probeOrder = ProbeOrder::RAR,
+                                                   .extensions = {{".RAR", ArchiveType::RAR}},
+                                                   .reader = &ProcessWideReader<CRarAdapter>}};
+
+}  // namespace

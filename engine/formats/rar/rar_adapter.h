@@ -7,6 +7,7 @@
 
 #include "common/archive_records.h"
 #include "common/operation_callback.h"
+#include "engine/formats/format_reader.h"
 #include "platform/unrar/unrar.h"
 
 // The library's functions the adapter calls; tests put a scripted library here.
@@ -18,26 +19,27 @@ struct RarLibraryExports {
   void (*setCallback)(RarHandle, UNRARCALLBACK, std::intptr_t) = RARSetCallback;
 };
 
-class CRarAdapter {
+class CRarAdapter : public CFormatReader {
  public:
   explicit CRarAdapter(RarLibraryExports library = RarLibraryExports{});
   CRarAdapter(const CRarAdapter&) = delete;
   CRarAdapter& operator=(const CRarAdapter&) = delete;
 
-  void SetCallback(OperationCallback callback) { callback_ = callback; }
-
   // 0 when the archive opens and holds items (count: how many), 1 otherwise.
-  std::int32_t OpenArchive(const std::string& path, std::uint32_t& count);
+  std::int32_t OpenArchive(const std::string& path, std::uint32_t& count) override;
   // 1 when nothing was listed, else 0.
-  std::int32_t ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& count);
-  // -1 when every item passed; the library's code for the first that failed; 1 when stopped.
-  std::int32_t TestArchive(const std::string& path);
+  std::int32_t ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& count) override;
+  // 0 when every item passed; the library's code for the first that failed; 1 when stopped.
+  std::int32_t TestArchive(const std::string& path) override;
   // 0 after a last taken item that succeeded, -1 when none was taken, otherwise the failing item's
   // code or 1 when stopped.
   std::int32_t ExtractItems(const std::string& path, const std::string& destination,
                             const ItemSelectionVector* selection, bool recurse, bool recreateFolders,
                             std::int32_t overwriteMode);
-  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment);
+  std::int32_t ExtractItems(const FormatExtractRequest& request) override;
+  // The statistics and comment of the archive's listing.
+  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
+                              std::string& comment) override;
 
  private:
   RarHandle Open(const std::string& path, std::uint32_t mode, std::string* comment);
@@ -48,7 +50,6 @@ class CRarAdapter {
 
   RarLibraryExports library_;
   bool loaded_ = false;
-  OperationCallback callback_ = nullptr;
   ArchiveInfoRecord statistics_;
   std::string comment_;
   std::uint32_t itemCount_ = 0;

@@ -65,10 +65,8 @@ class RarAdapterTest : public ::testing::TestWithParam<int> {
 
 TEST_P(RarAdapterTest, ListsTestsAndExtracts) {
   const std::string rar = Build("sample.rar", Sample());
-  if (parvel_test::HaveTool("bsdtar")) {
-    std::string listing;
-    ASSERT_EQ(parvel_test::RunTool({"bsdtar", "-tf", rar}, &listing), 0) << listing;  // the fixture is sound
-  }
+  std::string listing;
+  ASSERT_EQ(parvel_test::RunTool({"bsdtar", "-tf", rar}, &listing), 0) << listing;  // the fixture is sound
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
   EXPECT_EQ(count, 3u);
@@ -92,7 +90,7 @@ TEST_P(RarAdapterTest, ListsTestsAndExtracts) {
   EXPECT_EQ(info.folderCount, 1u);
   EXPECT_EQ(info.lowestVersionMadeBy, 30);
 
-  EXPECT_EQ(adapter.TestArchive(rar), -1);  // every item passed
+  EXPECT_EQ(adapter.TestArchive(rar), 0);  // every item passed
   ASSERT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, 0), 0);
   EXPECT_EQ(ReadFile(out + "/docs/a.txt"), "alpha\n");
   EXPECT_EQ(ReadFile(out + "/b.bin"), Sample()[1].data);
@@ -230,7 +228,7 @@ TEST(RarAdapterLogic, MethodTextsAndOnePasswordPerOperation) {
 
   passwordAnswer = "s3cret";
   reports.clear();
-  EXPECT_EQ(adapter.TestArchive("x.rar"), -1);
+  EXPECT_EQ(adapter.TestArchive("x.rar"), 0);
   EXPECT_EQ(Count(290), 1);
   EXPECT_EQ(ScriptedLibrary::passwords, (std::vector<std::string>{"s3cret", "s3cret"}));
 

@@ -22,7 +22,7 @@ TEST(RarThroughTheDispatcher, OpensListsTestsAndExtracts) {
   ArchiveItemVector items;
   ASSERT_EQ(dispatcher.ListItems(rar.c_str(), &items, &count, &type, nullptr), 0);
   ASSERT_EQ(items.size(), 2u);
-  EXPECT_LT(dispatcher.TestArchive(type, rar.c_str(), ""), 1);
+  EXPECT_EQ(dispatcher.TestArchive(type, rar.c_str(), ""), 0);
   const std::string out = parvel_test::MakeDir("out");
   ASSERT_EQ(dispatcher.ExtractItems(type, rar.c_str(), "", out.c_str(), "", "", 1, 1, 2), 0);
   EXPECT_EQ(parvel_test::ReadFile(out + "/docs/b.txt"), std::string(70000, 'b'));
