@@ -205,7 +205,7 @@ TEST_F(SfxExtractTest, ADamagedMemberFailsAndLeavesNothingBehind) {
   EXPECT_NE(ui.failures[0].find("top.txt: CRC error"), std::string::npos) << ui.failures[0];
   EXPECT_TRUE(fs::exists(out + "/empty.txt"));
   for (const auto& entry : fs::directory_iterator(out))
-    EXPECT_EQ(entry.path().filename().string().rfind(".parvel-sfx-", 0), std::string::npos);
+    EXPECT_EQ(entry.path().filename().string().find(".parvel-"), std::string::npos) << entry.path();
 }
 
 TEST_F(SfxExtractTest, NothingIsWrittenOutsideTheDestination) {
@@ -216,7 +216,9 @@ TEST_F(SfxExtractTest, NothingIsWrittenOutsideTheDestination) {
       "    z.writestr('a/../../escaped2.txt', 'x')\n"
       "    z.writestr('/abs/rooted.txt', 'rooted')\n"
       "    z.writestr('C:/drive.txt', 'drive')\n"
-      "    z.writestr('link/through.txt', 'through')\n",
+      "    z.writestr('link/through.txt', 'through')\n"
+      "    z.writestr('./', '')\n"
+      "    z.writestr('win\\\\dos.txt', 'dos')\n",
       src);
   sfx_test::WriteSelfExtractor("stub", dir + "/hostile.zip", dir + "/hostile");
   const std::string elsewhere = parvel_test::MakeDir("elsewhere");
@@ -227,8 +229,9 @@ TEST_F(SfxExtractTest, NothingIsWrittenOutsideTheDestination) {
   EXPECT_FALSE(fs::exists(parvel_test::ScratchDir() + "/escaped2.txt"));
   EXPECT_EQ(ReadFile(out + "/abs/rooted.txt"), "rooted");
   EXPECT_EQ(ReadFile(out + "/drive.txt"), "drive");
+  EXPECT_EQ(ReadFile(out + "/win/dos.txt"), "dos");  // a backslash separates, as in every ZIP reader here
   EXPECT_TRUE(fs::is_empty(elsewhere));
-  EXPECT_EQ(ui.failures.size(), 3u);
+  EXPECT_EQ(ui.failures.size(), 3u);  // "./" names the destination itself and passes silently
 }
 
 TEST_F(SfxExtractTest, MembersItCannotReadAreReportedOnceWithoutPrompts) {

@@ -1,16 +1,16 @@
 // Extracting one member: target path, folders, the overwrite question, decryption, inflate, CRC,
-// and the file's time and mode. Every file is written under a temporary name beside its target and
-// renamed only when complete and its CRC-32 is right.
+// and the file's time and mode.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
+#include "platform/safefs/atomic_file.h"
+#include "platform/safefs/safe_destination.h"
 #include "platform/winbase/dos_time.h"
 #include "sfxstub/sfx_zip_archive.h"
 
@@ -30,87 +30,55 @@ std::string MethodRefusal(std::uint16_t method) {
          ", which this self-extractor cannot read";
 }
 
-// The stored name's components, drive prefix and empty or "." parts dropped; false for a ".." part.
-bool SplitEntryName(const std::string& name, std::vector<std::string>& parts) {
-  parts.clear();
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = name.find('/', start);
-    if (end == std::string::npos) end = name.size();
-    std::string part = name.substr(start, end - start);
-    start = end + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") return false;
-    if (parts.empty() && part.size() == 2 && part[1] == ':' && std::isalpha(static_cast<unsigned char>(part[0])))
-      continue;
-    parts.push_back(std::move(part));
-  }
-  return true;
-}
-
-std::string JoinUnder(const std::string& base, const std::vector<std::string>& parts) {
-  std::string path = base;
-  for (const auto& part : parts) path += "/" + part;
-  return path;
-}
-
 mode_t CurrentUmask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;
 }
 
-// Creates the folders below base one component at a time, refusing a symbolic link or a file in the
-// way, so nothing is written through a link planted inside the destination.
-bool MakeFolders(const std::string& base, const std::vector<std::string>& parts, std::size_t count,
-                 std::string& reason) {
+std::string JoinUnder(const std::string& base, const std::vector<std::string>& parts, std::size_t count) {
   std::string path = base;
-  for (std::size_t i = 0; i < count; ++i) {
-    path += "/" + parts[i];
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
-      if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
-        reason = "the folder " + path + " cannot be created: " + std::strerror(errno);
-        return false;
-      }
-      continue;
-    }
-    if (S_ISLNK(info.st_mode)) {
-      reason = "a symbolic link stands in the way at " + path;
-      return false;
-    }
-    if (!S_ISDIR(info.st_mode)) {
-      reason = "a file stands in the way at " + path;
-      return false;
-    }
-  }
-  return true;
+  for (std::size_t i = 0; i < count; ++i) path += "/" + parts[i];
+  return path;
 }
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t length) {
-  while (length > 0) {
-    const ssize_t written = ::write(fd, data, length);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    length -= static_cast<std::size_t>(written);
+// Opens the folders below the destination one level at a time, made where missing; a symbolic link
+// or a file in the way refuses the member, so nothing is written through a link planted inside.
+safefs::UniqueFd OpenFolders(const std::string& base, const std::vector<std::string>& parts, std::size_t count,
+                             std::string& reason) {
+  safefs::UniqueFd folder = safefs::OpenDestination(base);
+  if (!folder.Valid()) {
+    reason = "the folder " + base + " cannot be created: " + std::strerror(errno);
+    return folder;
   }
-  return true;
+  for (std::size_t i = 0; i < count; ++i) {
+    folder = safefs::UniqueFd(safefs::OpenFolderLevel(folder.Get(), parts[i]));
+    if (folder.Valid()) continue;
+    const std::string path = JoinUnder(base, parts, i + 1);
+    reason = errno == ELOOP     ? "a symbolic link stands in the way at " + path
+             : errno == ENOTDIR ? "a file stands in the way at " + path
+                                : "the folder " + path + " cannot be created: " + std::strerror(errno);
+    break;
+  }
+  return folder;
+}
+
+mode_t EntryMode(const CSfxFileHeader& entry, bool isFolder) {
+  const bool madeOnUnix = (entry.versionMadeBy >> 8) == 3 && (entry.externalAttributes >> 16) != 0;
+  if (madeOnUnix) {
+    mode_t mode = (entry.externalAttributes >> 16) & 0777;
+    if (isFolder) mode |= 0700;  // the owner keeps the folder usable
+    return mode;
+  }
+  mode_t mode = (isFolder ? 0777 : 0666) & ~CurrentUmask();
+  if (!isFolder && (entry.externalAttributes & 0x01)) mode &= ~static_cast<mode_t>(0222);
+  return mode;
 }
 
 }  // namespace
 
 void SfxApplyAttributes(const std::string& path, const CSfxFileHeader& entry, bool isFolder) {
-  const bool madeOnUnix = (entry.versionMadeBy >> 8) == 3 && (entry.externalAttributes >> 16) != 0;
-  mode_t mode;
-  if (madeOnUnix) {
-    mode = (entry.externalAttributes >> 16) & 0777;
-    if (isFolder) mode |= 0700;  // the owner keeps the folder usable
-  } else {
-    mode = (isFolder ? 0777 : 0666) & ~CurrentUmask();
-    if (!isFolder && (entry.externalAttributes & 0x01)) mode &= ~static_cast<mode_t>(0222);
-  }
-  ::chmod(path.c_str(), mode);
+  ::chmod(path.c_str(), EntryMode(entry, isFolder));
 }
 
 int CSfxZipArchive::Fail(const std::string& reason) {
@@ -268,7 +236,14 @@ int CSfxZipArchive::ExtractFile(std::size_t index, const std::string& destinatio
   if (index >= dir_.entries.size()) return Fail("no such member");
   const CSfxFileHeader& entry = dir_.entries[index];
   std::vector<std::string> parts;
-  if (!SplitEntryName(entry.name, parts)) return Fail("the name leads outside the destination folder");
+  switch (safefs::SplitStoredName(entry.name, safefs::Backslash::Separator, parts)) {
+    case safefs::StoredName::Leaves:
+      return Fail("the name leads outside the destination folder");
+    case safefs::StoredName::NothingLeft:
+      return SfxEntryResult::Done;  // names the destination itself
+    case safefs::StoredName::Placed:
+      break;
+  }
 
   std::string base = destination;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
@@ -276,15 +251,14 @@ int CSfxZipArchive::ExtractFile(std::size_t index, const std::string& destinatio
   if (entry.IsDirectory()) {
     // Without recreate folders a folder entry has nowhere of its own to go; the destination itself
     // is never changed.
-    if (!recreateFolders || parts.empty()) return SfxEntryResult::Done;
-    if (!MakeFolders(base, parts, parts.size(), reason)) return Fail(reason);
-    pendingFolders_.emplace_back(JoinUnder(base, parts), static_cast<std::uint32_t>(index));
+    if (!recreateFolders) return SfxEntryResult::Done;
+    if (!OpenFolders(base, parts, parts.size(), reason).Valid()) return Fail(reason);
+    pendingFolders_.emplace_back(JoinUnder(base, parts, parts.size()), static_cast<std::uint32_t>(index));
     return SfxEntryResult::Done;
   }
-  if (parts.empty()) return Fail("the member has no file name");
   if (!recreateFolders) parts.erase(parts.begin(), parts.end() - 1);
 
-  const std::string target = JoinUnder(base, parts);
+  const std::string target = JoinUnder(base, parts, parts.size());
   struct stat info {};
   if (::lstat(target.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return Fail("a folder of that name exists");
@@ -297,41 +271,31 @@ int CSfxZipArchive::ExtractFile(std::size_t index, const std::string& destinatio
 
   const int opened = OpenEntry(index);
   if (opened != 0) return opened;
-  if (!MakeFolders(base, parts, parts.size() - 1, reason)) {
+  const safefs::UniqueFd folder = OpenFolders(base, parts, parts.size() - 1, reason);
+  if (!folder.Valid()) {
     EndEntry();
     return Fail(reason);
   }
-  std::string temporary = target.substr(0, target.rfind('/') + 1) + ".parvel-sfx-XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
+  // Written beside the target and renamed over it only when complete and its CRC-32 is right; the
+  // rename replaces a file or a symbolic link at the target itself, never what a link points to.
+  safefs::AtomicFile file;
+  if (!file.OpenAt(folder.Get(), parts.back(), {EntryMode(entry, false), false})) {
     EndEntry();
-    return Fail("the file cannot be created: " + std::string(std::strerror(errno)));
+    return Fail("the file cannot be created: " + std::string(std::strerror(file.Error())));
   }
   std::vector<std::uint8_t> chunk(kWriteChunk);
-  bool written = true;
   for (;;) {
     const std::size_t got = ReadEntry(chunk.data(), chunk.size());
-    if (got > 0 && !WriteAll(fd, chunk.data(), got)) {
-      written = false;
-      break;
+    if (got > 0 && !file.Write(chunk.data(), got)) {
+      EndEntry();
+      return Fail("the file cannot be written: " + std::string(std::strerror(file.Error())));
     }
     if (got < chunk.size()) break;
   }
-  written = ::close(fd) == 0 && written;
-  if (!written) {
-    EndEntry();
-    ::unlink(temporary.c_str());
-    return Fail("the file cannot be written: " + std::string(std::strerror(errno)));
-  }
-  if (CloseEntry(temporary.c_str()) != 1) {
-    ::unlink(temporary.c_str());
-    return SfxEntryResult::Failed;
-  }
-  // rename replaces a file or a symbolic link at the target itself, never what a link points to.
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return Fail("the file cannot be replaced: " + std::string(std::strerror(errno)));
-  }
+  if (CloseEntry(nullptr) != 1) return SfxEntryResult::Failed;
+  const struct timespec times[2] = {{0, UTIME_NOW}, {DosDateTimeToUnix(entry.modDate, entry.modTime), 0}};
+  ::futimens(file.Descriptor(), times);
+  if (!file.Commit()) return Fail("the file cannot be replaced: " + std::string(std::strerror(file.Error())));
   return SfxEntryResult::Done;
 }
 

@@ -1,17 +1,20 @@
 #include "platform/shell/help_display.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <vector>
 
 #include "platform/chmkit/chm_container.h"
+#include "platform/safefs/atomic_file.h"
+#include "platform/safefs/safe_destination.h"
 #include "platform/shell/desktop_entry.h"
 #include "platform/shell/launcher.h"
+#include "platform/winbase/byte_cursor.h"
 
 namespace shell {
 namespace {
@@ -41,39 +44,40 @@ HelpFolders& Folders() {
   return folders;
 }
 
-// A stored name that stays inside the folder: relative parts only, no "..", no empty parts.
-bool SafeName(const std::string& name) {
+// The components a stored name is unpacked under. The file's own tables ("#...", "$...", "::...")
+// and folders are not unpacked; a name that would leave the folder is refused.
+bool TopicParts(const std::string& name, std::vector<std::string>& parts) {
   if (name.size() < 2 || name[0] != '/' || name.back() == '/') return false;
-  if (name[1] == '#' || name[1] == '$' || name.compare(0, 2, "::") == 0) return false;  // the file's own tables
-  std::size_t start = 1;
-  while (start <= name.size()) {
-    std::size_t end = name.find('/', start);
-    if (end == std::string::npos) end = name.size();
-    const std::string part = name.substr(start, end - start);
-    if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string::npos) return false;
-    start = end + 1;
-  }
-  return true;
+  if (name[1] == '#' || name[1] == '$' || name.compare(0, 2, "::") == 0) return false;
+  return safefs::SplitStoredName(name, safefs::Backslash::NameCharacter, parts) == safefs::StoredName::Placed;
 }
 
 // The default topic from the #SYSTEM table: a version, then records of (code, length, data); code 2.
 std::string DefaultTopic(CChmContainer& container) {
   std::vector<std::uint8_t> system;
   if (container.ReadEntry("/#SYSTEM", system) != 0) return std::string();
-  std::size_t at = 4;
-  while (at + 4 <= system.size()) {
-    const unsigned code = system[at] | (system[at + 1] << 8);
-    const std::size_t length = system[at + 2] | (system[at + 3] << 8);
-    at += 4;
-    if (at + length > system.size()) break;
+  ByteCursor records(system.data(), system.size());
+  records.Skip(4);
+  while (records.Has(4)) {
+    const unsigned code = records.U16();
+    const std::string_view data = records.Text(records.U16());
+    if (!records.Ok()) break;
     if (code == 2) {
-      std::string topic(reinterpret_cast<const char*>(system.data() + at), length);
-      topic.resize(topic.find('\0') == std::string::npos ? topic.size() : topic.find('\0'));
-      return topic[0] == '/' ? topic.substr(1) : topic;
+      std::string topic(data.substr(0, data.find('\0')));
+      return !topic.empty() && topic[0] == '/' ? topic.substr(1) : topic;
     }
-    at += length;
   }
   return std::string();
+}
+
+// Writes one entry below the unpacked folder, never through a link.
+void UnpackEntry(int root, const std::vector<std::string>& parts, const std::vector<std::uint8_t>& bytes) {
+  const safefs::UniqueFd folder = safefs::OpenFolders(root, parts, parts.size() - 1);
+  safefs::AtomicFile file;
+  if (folder.Valid() && file.OpenAt(folder.Get(), parts.back(), {std::nullopt, false}) &&
+      file.Write(bytes.data(), bytes.size())) {
+    file.Commit();
+  }
 }
 
 const Unpacked* Unpack(const std::string& helpFile) {
@@ -85,15 +89,12 @@ const Unpacked* Unpack(const std::string& helpFile) {
   std::string pattern = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/parvel-help-XXXXXX";
   if (!mkdtemp(pattern.data())) return nullptr;
   Unpacked unpacked{pattern + "/", DefaultTopic(container)};
+  const safefs::UniqueFd root(::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  std::vector<std::string> parts;
   for (const ChmDirectoryEntry& entry : container.Entries()) {
-    if (!SafeName(entry.name)) continue;
+    if (!root.Valid() || !TopicParts(entry.name, parts)) continue;
     std::vector<std::uint8_t> bytes;
-    if (container.ReadEntry(entry, bytes) != 0) continue;
-    const std::filesystem::path path = unpacked.folder + entry.name.substr(1);
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (container.ReadEntry(entry, bytes) == 0) UnpackEntry(root.Get(), parts, bytes);
   }
   return &Folders().Map().emplace(helpFile, std::move(unpacked)).first->second;
 }
@@ -111,7 +112,8 @@ std::string HelpTopicUrl(const std::string& helpFile, const std::string& topic) 
   }
   while (!page.empty() && page[0] == '/') page.erase(0, 1);
   struct stat info {};
-  if (page.empty() || !SafeName("/" + page) || stat((unpacked->folder + page).c_str(), &info) != 0 ||
+  std::vector<std::string> parts;
+  if (page.empty() || !TopicParts("/" + page, parts) || stat((unpacked->folder + page).c_str(), &info) != 0 ||
       !S_ISREG(info.st_mode)) {
     page = unpacked->defaultTopic;
     fragment.clear();
