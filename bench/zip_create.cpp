@@ -1,4 +1,4 @@
-// Creates an archive of a folder with the ZIP kit: zip_create ARCHIVE FOLDER [COMPFACTOR].
+// Creates an archive of a folder with the ZIP kit: zip_create ARCHIVE FOLDER [COMPFACTOR [AES256-PASSWORD]].
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s ARCHIVE FOLDER [COMPFACTOR]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s ARCHIVE FOLDER [COMPFACTOR [AES256-PASSWORD]]\n", argv[0]);
     return 2;
   }
   const std::string items = "\"" + std::string(argv[2]) + "/*.*\"";
@@ -21,6 +21,12 @@ int main(int argc, char** argv) {
   b.noDirectoryEntriesFlag = 1;
   b.wZipSubOptions = kZipSubRelativePaths;
   b.quietFlag = 1;
+  if (argc > 4) {
+    b.encryptFlag = 1;
+    b.lpszEncryptCode = argv[4];
+    b.lZipSubOptions2 = kZipSub2Aes;
+    b.lSEInfo = 3;
+  }
   const int r = RunZipCommand(&b);
   if (r != 0) std::fprintf(stderr, "RunZipCommand: %d\n", r);
   return r;

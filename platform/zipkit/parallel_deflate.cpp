@@ -87,6 +87,12 @@ void Compress(const ChunkTask& task, ChunkResult* result) {
     result->data = std::move(input);
     result->stored = true;
   }
+  if (task.aesPassword != nullptr) {
+    auto aes = std::make_unique<zipcrypto::WinZipAes>();
+    if (!aes->InitEncrypt(*task.aesPassword, task.aesStrength)) return;
+    aes->Encrypt(result->data.data(), result->data.size());
+    result->aes = std::move(aes);
+  }
 }
 
 }  // namespace

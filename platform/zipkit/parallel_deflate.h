@@ -2,7 +2,8 @@
 // each chunk is read and compressed on its own, primed with the bytes before it (32 KiB for
 // deflate, 64 KiB for Deflate64), and every chunk but the last ends byte-aligned, so the chunks laid
 // end to end form one stream. Results come back in submission order, so the output never depends
-// on the number of threads or on timing.
+// on the number of threads or on timing. A WinZip AES member's first chunk is also encrypted in its
+// worker, after the keys are derived there: the derivation is most of the cost of a small member.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/zipkit/worker_pool.h"
+#include "platform/zipkit/zip_crypto.h"
 
 namespace zipkit {
 
@@ -44,6 +46,9 @@ struct ChunkTask {
   Codec codec = Codec::Store;
   int level = 6;
   bool last = true;  // the member's last chunk
+  // Set on the first chunk of a WinZip AES member: its password (owned by the request) and strength.
+  const std::string* aesPassword = nullptr;
+  int aesStrength = 0;
 };
 
 struct ChunkResult {
@@ -53,6 +58,9 @@ struct ChunkResult {
   std::vector<std::uint8_t> data;  // the compressed bytes (the input itself for Store)
   // A member of one chunk that did not get smaller: data holds its input, to be stored.
   bool stored = false;
+  // For a task with aesPassword: the member's cipher, keys derived and data already encrypted with
+  // it; null when the keys could not be made. Later chunks are encrypted with it in order.
+  std::unique_ptr<zipcrypto::WinZipAes> aes;
 };
 
 class ChunkCompressor {

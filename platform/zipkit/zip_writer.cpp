@@ -72,16 +72,19 @@ void WriteProgress::Warn(const std::string& text) {
   block_.lpMessageDisplay(MessageKind::Warning, 0, 0, 0, text.c_str(), &caption, block_.lpMessageDisplayData);
 }
 
-// One new member while its chunks arrive: header first, then the data (encrypted on the way), then
-// the sizes and CRC, written back into the header or into a data descriptor.
+// One new member while its chunks arrive: header first, then the data (encrypted on the way; an AES
+// member's first chunk comes encrypted from its worker, with the cipher), then the sizes and CRC,
+// written back into the header or into a data descriptor.
 class ArchiveWriter::MemberStream {
  public:
   MemberStream(ArchiveSink* sink, const SourceFile& file, const MemberOptions& options)
       : sink_(sink), file_(file), options_(options) {}
 
-  int Begin(bool stored) {
+  // The member's first chunk, which decides the method (stored when it did not get smaller) and
+  // brings an AES member's cipher.
+  int Begin(ChunkResult& first) {
     const bool directory = file_.directory;
-    method_ = directory || stored || options_.level == 0 ? zipfmt::kMethodStore : MethodOf(options_.codec);
+    method_ = directory || first.stored || options_.level == 0 ? zipfmt::kMethodStore : MethodOf(options_.codec);
     const std::uint64_t size = directory ? 0 : static_cast<std::uint64_t>(file_.info.st_size);
     zipfmt::CentralEntry& e = entry_;
     bool utf8 = false;
@@ -131,8 +134,9 @@ class ArchiveWriter::MemberStream {
       return sink_->Write(h, sizeof h);
     }
     if (cipher_ == MemberOptions::Cipher::Aes) {
-      aes_ = std::make_unique<zipcrypto::WinZipAes>();
-      if (!aes_->InitEncrypt(options_.password, options_.aesStrength)) return kUnexpected;
+      aes_ = std::move(first.aes);
+      if (!aes_) return kUnexpected;
+      firstEncrypted_ = true;
       compressed_ += aes_->saltLength() + zipcrypto::kAesVerifierSize;
       if (int r = sink_->Write(aes_->salt(), aes_->saltLength())) return r;
       return sink_->Write(aes_->verifier(), zipcrypto::kAesVerifierSize);
@@ -145,7 +149,8 @@ class ArchiveWriter::MemberStream {
     uncompressed_ += chunk.inputLength;
     compressed_ += chunk.data.size();
     if (zipCrypto_) zipCrypto_->Encrypt(chunk.data.data(), chunk.data.size());
-    if (aes_) aes_->Encrypt(chunk.data.data(), chunk.data.size());
+    if (aes_ && !firstEncrypted_) aes_->Encrypt(chunk.data.data(), chunk.data.size());
+    firstEncrypted_ = false;
     return sink_->Write(chunk.data.data(), chunk.data.size());
   }
 
@@ -192,6 +197,7 @@ class ArchiveWriter::MemberStream {
   std::uint64_t uncompressed_ = 0;
   std::optional<zipcrypto::ZipCryptoKeys> zipCrypto_;
   std::unique_ptr<zipcrypto::WinZipAes> aes_;
+  bool firstEncrypted_ = false;  // the next chunk's data is the worker-encrypted first one
 };
 
 int ArchiveWriter::AddFiles(const std::vector<SourceFile>& files, const MemberOptions& options,
@@ -215,6 +221,10 @@ int ArchiveWriter::AddFiles(const std::vector<SourceFile>& files, const MemberOp
       task.codec = f.directory ? Codec::Store : codec;
       task.level = options.level;
       task.last = nextOffset + task.length >= size;
+      if (nextOffset == 0 && !f.directory && options.cipher == MemberOptions::Cipher::Aes) {
+        task.aesPassword = &options.password;
+        task.aesStrength = options.aesStrength;
+      }
       compressor.Submit(std::move(task));
       nextOffset += kChunkSize;
       if (nextOffset >= size) {
@@ -265,7 +275,7 @@ int ArchiveWriter::AddFiles(const std::vector<SourceFile>& files, const MemberOp
             return kStopped;
           }
           stream = std::make_unique<MemberStream>(sink_, f, options);
-          if (int r = stream->Begin(chunk.stored)) return r;
+          if (int r = stream->Begin(chunk)) return r;
         }
         if (int r = stream->Data(chunk)) return r;
       }
