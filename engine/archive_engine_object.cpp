@@ -28,7 +28,7 @@ std::int32_t CArchiveEngine::Release() {
   return 0;
 }
 
-std::int32_t CArchiveEngine::Unsupported() { return -1; }
+std::int32_t CArchiveEngine::Unsupported() { return kResultNotHandled; }
 
 void CArchiveEngine::SetCallback(OperationCallback callback) { dispatch_.SetCallback(callback); }
 
@@ -48,8 +48,8 @@ const ItemSelectionVector& CArchiveEngine::GetSelection() { return selection_; }
 
 std::int32_t CArchiveEngine::OpenArchive(const char* path, std::uint32_t* count, std::int32_t* type) {
   if (type != nullptr) *type = -1;
-  if (path == nullptr) return 1;
-  if (count == nullptr || type == nullptr) return -1;
+  if (path == nullptr) return kResultNullPath;
+  if (count == nullptr || type == nullptr) return kResultNotHandled;
   try {
     return dispatch_.Open(path, *count, *type);
   } catch (...) {
@@ -63,7 +63,7 @@ std::int32_t CArchiveEngine::WithReader(std::int32_t type, const char* path, Wor
     CFormatDispatch::Lookup lookup;
     CFormatReader* reader = dispatch_.ReaderFor(type, lookup);
     if (lookup == CFormatDispatch::Lookup::NotMadeYet) return 1;
-    if (reader == nullptr || path == nullptr) return -1;
+    if (reader == nullptr || path == nullptr) return kResultNotHandled;
     return work(*reader, std::string(path));
   } catch (...) {
     return -1;
@@ -73,7 +73,7 @@ std::int32_t CArchiveEngine::WithReader(std::int32_t type, const char* path, Wor
 std::int32_t CArchiveEngine::ListItems(const char* path, ArchiveItemVector* items,
                                        std::uint32_t* count, std::int32_t type) {
   return WithReader(type, path, [&](CFormatReader& reader, const std::string& file) {
-    if (items == nullptr) return -1;
+    if (items == nullptr) return kResultNotHandled;
     std::uint32_t ignored = 0;
     return reader.ListItems(file, *items, count ? *count : ignored);
   });
@@ -135,7 +135,7 @@ std::int32_t CArchiveEngine::AddItems(std::int32_t type, const char* path, const
 std::int32_t CArchiveEngine::GetArchiveInfo(std::int32_t type, const char* path,
                                             ArchiveInfoRecord* info) {
   return WithReader(type, path, [&](CFormatReader& reader, const std::string& file) {
-    if (info == nullptr) return -1;
+    if (info == nullptr) return kResultNotHandled;
     statistics_.fileCount = statistics_.folderCount = 0;
     statistics_.totalUncompressedSize = statistics_.totalCompressedSize = 0;
     statistics_.encryptedCount = 0;

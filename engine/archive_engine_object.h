@@ -47,6 +47,6 @@ class CArchiveEngine final : public IArchiveEngine {
   std::int32_t refCount_ = 0;
   CFormatDispatch dispatch_;
   ItemSelectionVector selection_;
-  std::int32_t overwriteMode_ = 0;
+  std::int32_t overwriteMode_ = OverwriteMode::Ask;
   ArchiveInfoRecord statistics_;
 };

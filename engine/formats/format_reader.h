@@ -20,7 +20,7 @@ struct FormatExtractRequest {
   const ItemSelectionVector* selection = nullptr;  // the engine's private copy; empty takes every item
   bool recurse = false;
   bool recreateFolders = true;
-  std::int32_t overwriteMode = 0;  // 0 ask (289), 2 skip, 3 overwrite, other: overwrite silently
+  std::int32_t overwriteMode = OverwriteMode::Ask;  // Ask (289), Skip, Overwrite; other: overwrite silently
 };
 
 struct FormatAddRequest {
@@ -46,8 +46,8 @@ struct ArchiveStamp {
 };
 
 // The one contract of every format. Each operation reports to the callback stored last (none: no
-// reports and no questions); results are the format's own codes, 0 for success, and -1 from the
-// operations a format does not offer.
+// reports and no questions); results are the format's own codes, 0 for success, and
+// kResultNotHandled from the operations a format does not offer.
 class CFormatReader {
  public:
   virtual ~CFormatReader() = default;
@@ -63,9 +63,9 @@ class CFormatReader {
   virtual std::int32_t ExtractItems(const FormatExtractRequest& request) = 0;
   virtual std::int32_t DeleteItems(const std::string& /*path*/, const std::string& /*nameList*/,
                                    std::int32_t /*extra*/) {
-    return -1;
+    return kResultNotHandled;
   }
-  virtual std::int32_t AddItems(const FormatAddRequest& /*request*/) { return -1; }
+  virtual std::int32_t AddItems(const FormatAddRequest& /*request*/) { return kResultNotHandled; }
   // The statistics and comment of the archive at path, never another's: those of the last listing
   // when it read this very file as it is now, otherwise gathered from the file at once, without
   // reports. Fields the format does not keep are left as they are (the engine zeroes them first). 0

@@ -92,7 +92,7 @@ std::string AttributeText(const LhaMemberHeader& header) {
 int ItemFrom(CUnlhaArchive& archive, UnlhaItemInfo& item) {
   archive.haveCurrent_ = false;
   const LhaHeaderResult read = ReadLhaHeader(archive.source_, archive.next_, archive.current_);
-  if (read == LhaHeaderResult::End) return -1;
+  if (read == LhaHeaderResult::End) return kEndOfList;
   if (read == LhaHeaderResult::Damaged) return UnlhaResult::kBadArchive;
   const LhaMemberHeader& header = archive.current_;
   archive.haveCurrent_ = true;

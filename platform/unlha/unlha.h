@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/unlha/unlha_result.h"
+#include "platform/winbase/callback_codes.h"
 
 struct UnlhaItemInfo {
   std::uint64_t originalSize = 0;
@@ -35,7 +36,7 @@ using UnlhaArchiveHandle = std::unique_ptr<CUnlhaArchive, UnlhaArchiveCloser>;
 
 // An open archive, or none when the file cannot be read or does not start with an LHA header.
 UnlhaArchiveHandle UnlhaOpenArchive(const std::string& path);
-// 0 with the first (next) item; -1 at the end of the archive; kBadArchive at a damaged header.
+// 0 with the first (next) item; kEndOfList after the last; kBadArchive at a damaged header.
 int UnlhaFindFirst(CUnlhaArchive& archive, UnlhaItemInfo& item);
 int UnlhaFindNext(CUnlhaArchive& archive, UnlhaItemInfo& item);
 

@@ -113,7 +113,7 @@ std::int32_t CCabAdapter::ListItems(const std::string& path, ArchiveItemVector& 
 }
 
 std::int32_t CCabAdapter::TestArchive(const std::string& path) {
-  return ExtractItems(path, "", nullptr, true, true, true, 0);
+  return ExtractItems(path, "", nullptr, true, true, true, OverwriteMode::Ask);
 }
 
 std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::string& destination,

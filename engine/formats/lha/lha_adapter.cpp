@@ -105,7 +105,7 @@ std::int32_t CLhaAdapter::ListItems(const std::string& path, ArchiveItemVector& 
 }
 
 std::int32_t CLhaAdapter::TestArchive(const std::string& path) {
-  return ExtractItems(path, "", nullptr, true, true, true, 0);
+  return ExtractItems(path, "", nullptr, true, true, true, OverwriteMode::Ask);
 }
 
 std::int32_t CLhaAdapter::ExtractOne(Member& member, const UnlhaItemInfo& item, const ArchiveItemRecord& record) {
@@ -170,7 +170,7 @@ std::int32_t CLhaAdapter::ExtractItems(const std::string& path, const std::strin
     if (one != UnlhaResult::kOk && result <= 0) result = one;
     if (one == UnlhaResult::kOk && result < 0) result = 0;
   }
-  if (next > 0 && result <= 0) result = next;  // a damaged header ended the walk
+  if (next != kEndOfList && result <= 0) result = next;  // a damaged header ended the walk
   return result;
 }
 
