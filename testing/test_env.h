@@ -35,8 +35,9 @@ std::string SourceDir();
 
 }  // namespace parvel_test
 
-// Skips the current test when a peer tool is missing (the CI installs every one; a developer may not).
-#define PARVEL_REQUIRE_TOOL(name)                                   \
-  do {                                                              \
-    if (!::parvel_test::HaveTool(name)) GTEST_SKIP() << name << " is not installed"; \
+// Fails the current test when a peer tool is missing: every peer is in .ci/packages (./dev setup
+// installs them), so a missing one means the checks did not run, never that they passed.
+#define PARVEL_REQUIRE_TOOL(name)                                                                  \
+  do {                                                                                             \
+    if (!::parvel_test::HaveTool(name)) GTEST_FAIL() << name << " is not installed (.ci/packages)"; \
   } while (0)

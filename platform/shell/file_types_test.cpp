@@ -11,7 +11,7 @@ namespace {
 using namespace shell;
 
 void ExpectValid(const std::string& path) {
-  if (!parvel_test::HaveTool("desktop-file-validate")) return;
+  PARVEL_REQUIRE_TOOL("desktop-file-validate");
   std::string output;
   EXPECT_EQ(parvel_test::RunTool({"desktop-file-validate", path}, &output), 0) << path << ": " << output;
 }
@@ -48,10 +48,9 @@ TEST(FileTypes, ExtensionsAreTiedThroughTheirMimeTypes) {
   EXPECT_NE(types.find(zipType + ";"), std::string::npos) << types;
   EXPECT_NE(types.find("application/x-pqz;"), std::string::npos) << types;
   ExpectValid(DesktopEntryPathOf("ParvelDeskFileType"));
-  if (parvel_test::HaveTool("update-mime-database")) {
-    const std::string globs = parvel_test::ReadFile(DataHome() + "/mime/globs2");
-    EXPECT_NE(globs.find("application/x-pqz:*.pqz"), std::string::npos) << globs;
-  }
+  PARVEL_REQUIRE_TOOL("update-mime-database");
+  const std::string globs = parvel_test::ReadFile(DataHome() + "/mime/globs2");
+  EXPECT_NE(globs.find("application/x-pqz:*.pqz"), std::string::npos) << globs;
   // Registering again keeps the tied types; a second tie replaces the default, keeps the rest.
   ASSERT_TRUE(RegisterFileType("ParvelDeskFileType", "Open", "/opt/p/ParvelDesk", "%1", "", 2));
   EXPECT_EQ(FindKey(ReadDesktopEntry(DesktopEntryPathOf("ParvelDeskFileType")), "MimeType"), types);

@@ -87,7 +87,7 @@ TEST(UnzipPeers, ListsExtractsAndTestsWhatEachPeerWrites) {
   auto expected = unzip_test::TreeFiles(src + "/tree");
   for (const PeerCase& c : cases) {
     SCOPED_TRACE(c.label);
-    if (!parvel_test::HaveTool(c.tool)) continue;
+    PARVEL_REQUIRE_TOOL(c.tool);
     std::string archive = MakeDir("archives") + "/peer.zip";
     ASSERT_EQ(RunTool(WithArchive(c.args, archive), nullptr, src), 0);
 
@@ -134,7 +134,7 @@ TEST(UnzipPeers, WrongOrMissingPasswordGives44AndLeavesNoFile) {
   };
   std::string src = MakeTree();
   for (const Case& c : cases) {
-    if (!parvel_test::HaveTool(c.tool)) continue;
+    PARVEL_REQUIRE_TOOL(c.tool);
     std::string archive = MakeDir("archives") + "/locked.zip";
     ASSERT_EQ(RunTool(WithArchive(c.args, archive), nullptr, src), 0);
     for (const char* password : {"wrong", ""}) {
@@ -251,13 +251,12 @@ TEST(UnzipPeers, Zip64CountsAndStreamedMembers) {
   EXPECT_EQ(ReadFile(out + "/m/65999"), "65999");
   EXPECT_EQ(ReadFile(out + "/forced"), std::string(1000, 'x'));
 
-  if (parvel_test::HaveTool("zip")) {
-    // Info-ZIP streaming from standard input writes a Zip64 data descriptor.
-    ASSERT_EQ(RunTool({"zip", "-q", dir + "/stream.zip", "-"}), 0);
-    unzip_test::Extract t(dir + "/stream.zip", nullptr, "");
-    t.b.testFlag = 1;
-    EXPECT_EQ(t.Run(), 0);
-  }
+  // Info-ZIP streaming from standard input writes a Zip64 data descriptor.
+  PARVEL_REQUIRE_TOOL("zip");
+  ASSERT_EQ(RunTool({"zip", "-q", dir + "/stream.zip", "-"}), 0);
+  unzip_test::Extract t(dir + "/stream.zip", nullptr, "");
+  t.b.testFlag = 1;
+  EXPECT_EQ(t.Run(), 0);
 }
 
 TEST(UnzipZip64, OffsetsPastFourGigabytes) {
@@ -281,9 +280,8 @@ TEST(UnzipZip64, OffsetsPastFourGigabytes) {
   unzip_test::Extract b(path, nullptr, dest);
   ASSERT_EQ(b.Run(), 0);
   EXPECT_EQ(ReadFile(dest + "/far.txt"), "beyond the 32-bit offsets");
-  if (parvel_test::HaveTool("unzip")) {
-    EXPECT_EQ(RunTool({"unzip", "-tq", path}), 0);  // the fixture itself is sound
-  }
+  PARVEL_REQUIRE_TOOL("unzip");
+  EXPECT_EQ(RunTool({"unzip", "-tq", path}), 0);  // the fixture itself is sound
 }
 
 TEST(UnzipPeers, LongCommentThroughLengthAndText) {

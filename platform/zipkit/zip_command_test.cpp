@@ -20,7 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using parvel_test::HaveTool;
 using parvel_test::MakeDir;
 using parvel_test::ReadFile;
 using parvel_test::RunTool;
@@ -194,10 +193,12 @@ TEST_F(ZipCommand, EveryMethodAndCipherIsReadByThePeers) {
       EXPECT_EQ(words.at("tiny"), 0x200u + c.cipher - 1);
       EXPECT_EQ(words.at("text.txt"), 0x100u + c.cipher - 1);
     }
-    if (c.cipher < 2 && HaveTool("unzip")) {  // Info-ZIP unzip has no AES
+    if (c.cipher < 2) {  // Info-ZIP unzip has no AES
+      PARVEL_REQUIRE_TOOL("unzip");
       EXPECT_EQ(RunTool({"unzip", "-tq", "-P", password, archive_}, &log), 0) << log;
     }
-    if (c.cipher < 2 && c.compFactor < 10 && HaveTool("python3")) {
+    if (c.cipher < 2 && c.compFactor < 10) {
+      PARVEL_REQUIRE_TOOL("python3");
       EXPECT_EQ(RunPython({
                          "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\nz.setpassword(sys.argv[2].encode())\n"
                          "assert z.testzip() is None",
@@ -206,7 +207,8 @@ TEST_F(ZipCommand, EveryMethodAndCipherIsReadByThePeers) {
                 0)
           << log;
     }
-    if (c.compFactor < 10 && HaveTool("bsdtar")) {  // libarchive has no Deflate64
+    if (c.compFactor < 10) {  // libarchive has no Deflate64
+      PARVEL_REQUIRE_TOOL("bsdtar");
       EXPECT_EQ(RunTool({"bsdtar", "--passphrase", password, "-xOf", archive_}, &log), 0) << log;
     }
   }
@@ -270,9 +272,8 @@ TEST_F(ZipCommand, PathModes) {
       EXPECT_EQ(names, c.expected);
     }
     std::string log;
-    if (HaveTool("unzip")) {
-      EXPECT_EQ(RunTool({"unzip", "-tq", archive_}, &log), 0) << log;
-    }
+    PARVEL_REQUIRE_TOOL("unzip");
+    EXPECT_EQ(RunTool({"unzip", "-tq", archive_}, &log), 0) << log;
   }
 }
 
@@ -448,15 +449,14 @@ TEST_F(ZipCommand, Zip64ForAMemberOver4GiB) {
   ASSERT_EQ(Zip(b), 0);
   std::string log;
   EXPECT_EQ(RunTool({"unzip", "-tq", archive_}, &log), 0) << log;
-  if (HaveTool("python3")) {
-    EXPECT_EQ(RunPython({
-                       "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\n"
-                       "print(z.getinfo('sparse.bin').file_size, z.read('after.txt').decode())",
-                       archive_},
-                      &log),
-              0);
-    EXPECT_EQ(log, std::to_string((4ll << 30) + 12345) + " after the big one\n");
-  }
+  PARVEL_REQUIRE_TOOL("python3");
+  EXPECT_EQ(RunPython({
+                     "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\n"
+                     "print(z.getinfo('sparse.bin').file_size, z.read('after.txt').decode())",
+                     archive_},
+                    &log),
+            0);
+  EXPECT_EQ(log, std::to_string((4ll << 30) + 12345) + " after the big one\n");
 }
 
 // Hooks that log what they see and stop the request at a chosen point.
