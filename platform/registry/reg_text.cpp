@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kOldHeader = "REGEDIT4";
+constexpr std::string_view kClosingLine = "; end of the Parvel settings";
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -69,7 +70,7 @@ bool ParseByteList(std::string_view list, std::vector<std::uint8_t>& bytes) {
   }
 }
 
-bool NeedsHexForm(std::string_view text) {
+bool HasControlCharacters(std::string_view text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
   return false;
@@ -169,7 +170,7 @@ void AppendValue(std::string& out, const NamedValue& named) {
   std::string line = named.name.empty() ? std::string("@") : Quoted(named.name);
   line += '=';
   const Value& value = named.value;
-  if (value.type == kTypeString && !NeedsHexForm(value.text)) {
+  if (value.type == kTypeString && !HasControlCharacters(value.text)) {
     out += line + Quoted(value.text) + "\n";
   } else if (value.type == kTypeString) {
     AppendByteList(out, line + "hex(1):", Utf16LeBytes(value.text));
@@ -204,6 +205,7 @@ bool ParseRegText(std::string_view text, Key& root, std::string* error) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
 
   bool have_header = false;
+  bool closed = false;  // the last line that is not empty is the closing line
   Key* current = nullptr;
   int number = 0;
   std::size_t pos = 0;
@@ -213,7 +215,9 @@ bool ParseRegText(std::string_view text, Key& root, std::string* error) {
     std::string line(Trimmed(text.substr(pos, end - pos)));
     pos = end + 1;
     const int line_number = ++number;
-    if (line.empty() || line.front() == ';') continue;
+    if (line.empty()) continue;
+    closed = line == kClosingLine;
+    if (line.front() == ';') continue;
 
     if (!have_header) {
       if (line != kHeader && line != kOldHeader) return fail(line_number, "not a registry store file (no header)");
@@ -245,6 +249,8 @@ bool ParseRegText(std::string_view text, Key& root, std::string* error) {
       rest.remove_prefix(1);
     } else if (!ParseQuoted(rest, name)) {
       return fail(line_number, "a value line must start with @ or a quoted name");
+    } else if (HasControlCharacters(name)) {
+      return fail(line_number, "a value name with control characters");
     }
     rest = Trimmed(rest);
     if (!rest.starts_with("=")) return fail(line_number, "missing \"=\" after the value name");
@@ -252,6 +258,8 @@ bool ParseRegText(std::string_view text, Key& root, std::string* error) {
     if (const char* why = ParseData(rest.substr(1), value)) return fail(line_number, why);
     current->SetValue(name, std::move(value));
   }
+  if (!have_header) return fail(number + 1, "not a registry store file (empty, no header)");
+  if (!closed) return fail(number, "the file ends before its closing line (it was cut short)");
   return true;
 }
 
@@ -259,6 +267,9 @@ std::string WriteRegText(const Key& root) {
   std::string out(kHeader);
   out += '\n';
   for (const auto& hive : root.sub_keys()) AppendKey(out, *hive, hive->name());
+  out += '\n';
+  out += kClosingLine;
+  out += '\n';
   return out;
 }
 

@@ -8,7 +8,10 @@
 //   "Last_OpenZip_Folder"="/home/ann/\"quoted\" \\ name"
 //   "State"=hex:01,02,ff
 //
-// Every key has a section of its own, parents before children, so empty keys survive. In quoted names and
+//   ; end of the Parvel settings
+//
+// The last line closes the file: a file without it (empty, only the header, or cut at a line end) is
+// damaged. Every key has a section of its own, parents before children, so empty keys survive. In quoted names and
 // texts a backslash escapes the next character. A text holding control characters (a line break, say) is
 // written as hex(1): its UTF-16LE code units with the terminating zero, as the syntax writes such texts.
 // Types other than string, DWORD and binary are kept as hex(N) with their raw bytes. Lines starting
@@ -22,8 +25,9 @@
 
 namespace registry {
 
-// Fills root (which must be empty) from the text. False for a text that is not in this syntax; *error
-// then says which line is wrong and why.
+// Fills root (which must be empty) from the text. False for a text that is not in this syntax, does not
+// end in the closing line, or names a key or value with control characters; *error then says which
+// line is wrong and why.
 bool ParseRegText(std::string_view text, Key& root, std::string* error);
 
 // The whole tree as text; ParseRegText reads it back to the same tree.

@@ -34,7 +34,8 @@ TEST(RegText, SmallTreeHasTheEditorsLayout) {
             "\"Runtimes\"=dword:0000001a\n"
             "\"Folder\"=\"/home/ann/\\\"q\\\" \\\\ x\"\n"
             "\"State\"=hex:01,ab,ff\n"
-            "\n[HKEY_CURRENT_USER\\Software\\Parvel\\Empty]\n");
+            "\n[HKEY_CURRENT_USER\\Software\\Parvel\\Empty]\n"
+            "\n; end of the Parvel settings\n");
 }
 
 TEST(RegText, EveryKindOfValueRoundTrips) {
@@ -93,7 +94,9 @@ TEST(RegText, ReadsWhatTheEditorWrites) {
       "\"Number\"=dword:0000002A\r\n"
       "\r\n"
       "[hkey_current_user\\software\\PARVEL]\r\n"
-      "\"number\"=dword:00000001\r\n";
+      "\"number\"=dword:00000001\r\n"
+      "\r\n"
+      "; end of the Parvel settings\r\n";
   Key root;
   std::string error;
   ASSERT_TRUE(ParseRegText(text, root, &error)) << error;
@@ -106,7 +109,7 @@ TEST(RegText, ReadsWhatTheEditorWrites) {
   EXPECT_EQ(*key->FindValue("Number"), Value::Dword(1));  // the later line wins
   EXPECT_EQ(key->values()[2].name, "Number");             // and the first spelling stays
   Key empty;
-  EXPECT_TRUE(ParseRegText("", empty, &error));
+  EXPECT_TRUE(ParseRegText(WriteRegText(Key()), empty, &error)) << error;
   EXPECT_TRUE(empty.sub_keys().empty());
 }
 
@@ -131,6 +134,17 @@ TEST(RegText, DamagedTextIsRefusedWithItsLine) {
       {"REGEDIT4\n[HKEY_CURRENT_USER\\X]\nname=\"x\"\n", "line 3:"},
       {"REGEDIT4\n[HKEY_CURRENT_USER\\X]\n\"a\" \"x\"\n", "line 3:"},
       {"REGEDIT4\n[]\n", "line 2:"},
+      // Cut short: nothing at all, the header alone, or a whole line missing at the end.
+      {"", "line 1:"},
+      {"\n\n", "line 3:"},
+      {"Windows Registry Editor Version 5.00\n", "line 1:"},
+      {"REGEDIT4\n\n[HKEY_CURRENT_USER\\X]\n\"a\"=dword:1\n", "line 4:"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\X]\n\"a\"=hex:01,\\\n", "line 3:"},
+      {"REGEDIT4\n; end of the Parvel settings\n[HKEY_CURRENT_USER\\X]\n", "line 3:"},
+      // Names the store itself would refuse.
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\X]\n\"a\tb\"=dword:1\n; end of the Parvel settings\n", "line 3:"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\X]\n\"a\\\x01\"=dword:1\n; end of the Parvel settings\n", "line 3:"},
+      {"REGEDIT4\n[HKEY_CURRENT_USER\\X\x7f]\n; end of the Parvel settings\n", "line 2:"},
   };
   for (const auto& c : cases) {
     Key root;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry/reg_text.h"
 #include "testing/test_env.h"
 
 using namespace registry;
@@ -122,6 +123,18 @@ TEST(RegistryStore, DamagedFileIsReportedAndNeverReplaced) {
   EXPECT_EQ(store.SubKeyNames(kKey, nullptr), kDamaged);
   EXPECT_FALSE(store.KeyExists(kKey));
   EXPECT_EQ(parvel_test::ReadFile(store.file()), damaged);
+
+  // A file cut short is damaged as well, never taken for an empty store and written over.
+  Key root;
+  MakeKey(root, {"HKEY_CURRENT_USER", "Software", "Parvel"}).SetValue("Runtimes", Value::Dword(5));
+  const std::string whole = WriteRegText(root);
+  for (const std::string& cut : {std::string(), whole.substr(0, whole.find('\n') + 1),
+                                 whole.substr(0, whole.rfind(';'))}) {
+    parvel_test::WriteFile(store.file(), cut);
+    EXPECT_EQ(store.SetDword(kKey, "Runtimes", 6), kDamaged) << cut;
+    EXPECT_NE(store.ErrorText().find(store.file() + " is damaged (line "), std::string::npos) << store.ErrorText();
+    EXPECT_EQ(parvel_test::ReadFile(store.file()), cut);
+  }
 }
 
 TEST(RegistryStore, UnwritableFolderIsAnError) {
