@@ -37,14 +37,14 @@ std::string NumericDateText(const std::tm& when) {
 
 }  // namespace
 
-namespace CUtilityKit {
+namespace ReaderSupport {
 
 bool MatchPathWithWildcards(std::string_view path, std::string_view pattern, bool /*recreateFolders*/,
                             bool subFolders) {
   if (path.empty() || pattern.empty()) return false;
   const auto [pathFolderView, pathName] = SplitRecordName(path);
   const auto [patternFolderView, patternName] = SplitRecordName(pattern);
-  const bool namesMatch = MatchWildcardName(pathName, patternName) == 1 ||
+  const bool namesMatch = CUtilityKit::MatchWildcardName(pathName, patternName) == 1 ||
                           (pathName.empty() && patternName.empty());
   const std::string pathFolder = Lower(pathFolderView);
   const std::string patternFolder = Lower(patternFolderView);
@@ -84,7 +84,7 @@ std::string FormatEntryDateTime(std::uint32_t dosDateTime, bool numeric) {
   return text;
 }
 
-}  // namespace CUtilityKit
+}  // namespace ReaderSupport
 
 std::string FormatUnixDateTime(std::int64_t seconds) {
   const std::time_t time = static_cast<std::time_t>(seconds);
@@ -108,7 +108,7 @@ bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view i
   for (const auto& entry : *selection) {
     const std::string name = entry.name.ToUtf8();
     if (Lower(name) == item ||
-        CUtilityKit::MatchPathWithWildcards(itemPath, name, recreateFolders, recurse)) {
+        ReaderSupport::MatchPathWithWildcards(itemPath, name, recreateFolders, recurse)) {
       return true;
     }
   }

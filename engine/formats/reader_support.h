@@ -16,7 +16,9 @@
 #include "common/operation_callback.h"
 #include "platform/safefs/atomic_file.h"
 
-namespace CUtilityKit {
+// Record names matched against selection patterns, and the date texts of the records: the engine's
+// own, kept apart from common's utility kit.
+namespace ReaderSupport {
 
 // Folder parts compared case-insensitively; names with MatchWildcardName. With subFolders set a
 // pattern folder also takes items below it, compared on whole components ("a/" takes "a/b/x" but not
@@ -31,7 +33,7 @@ bool MatchPathWithWildcards(std::string_view path, std::string_view pattern, boo
 // and four-digit year.
 std::string FormatEntryDateTime(std::uint32_t dosDateTime, bool numeric);
 
-}  // namespace CUtilityKit
+}  // namespace ReaderSupport
 
 // The numeric date text of FormatEntryDateTime for a time in seconds since 1970, in local time.
 std::string FormatUnixDateTime(std::int64_t seconds);

@@ -39,7 +39,7 @@ TEST(MatchPathWithWildcards, FoldersAndSubFolders) {
       {"a", "", true, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CUtilityKit::MatchPathWithWildcards(c.path, c.pattern, true, c.subFolders), c.expected)
+    EXPECT_EQ(ReaderSupport::MatchPathWithWildcards(c.path, c.pattern, true, c.subFolders), c.expected)
         << c.path << " against " << c.pattern << (c.subFolders ? " with" : " without")
         << " sub-folders";
   }
@@ -72,15 +72,15 @@ class FixedZone : public ::testing::Test {
 };
 
 TEST_F(FixedZone, FormatEntryDateTime) {
-  EXPECT_EQ(CUtilityKit::FormatEntryDateTime(0x3221u << 16 | 0x6C65u, true), "01/01/05 13:35:10");
+  EXPECT_EQ(ReaderSupport::FormatEntryDateTime(0x3221u << 16 | 0x6C65u, true), "01/01/05 13:35:10");
   // Day 0 of March 2004 is the last day of February (a leap year).
   const std::uint32_t day0 = ((2004 - 1980) << 9) | (3 << 5) | 0;
-  EXPECT_EQ(CUtilityKit::FormatEntryDateTime(day0 << 16, true), "02/29/04 00:00:00");
+  EXPECT_EQ(ReaderSupport::FormatEntryDateTime(day0 << 16, true), "02/29/04 00:00:00");
   const std::uint32_t y2099 = ((2099 - 1980) << 9) | (12 << 5) | 31;
-  EXPECT_EQ(CUtilityKit::FormatEntryDateTime(y2099 << 16 | (23 << 11) | (59 << 5) | 29, true),
+  EXPECT_EQ(ReaderSupport::FormatEntryDateTime(y2099 << 16 | (23 << 11) | (59 << 5) | 29, true),
             "12/31/99 23:59:58");
   // 2005-01-01 was a Saturday.
-  EXPECT_EQ(CUtilityKit::FormatEntryDateTime(0x3221u << 16 | 0x6C65u, false),
+  EXPECT_EQ(ReaderSupport::FormatEntryDateTime(0x3221u << 16 | 0x6C65u, false),
             "Sat Jan  1 13:35:10 2005");
   EXPECT_EQ(FormatUnixDateTime(1600000000), "09/13/20 12:26:40");
 }

@@ -48,7 +48,7 @@ std::string ArjRatioText(std::uint32_t compressedSize, std::uint32_t originalSiz
 
 std::string ArjDateTimeText(const arj::CArjHeader& header) {
   if (header.hostSystem == arj::kHostUnix) return FormatUnixDateTime(header.modified);
-  return CUtilityKit::FormatEntryDateTime(header.modified, true);
+  return ReaderSupport::FormatEntryDateTime(header.modified, true);
 }
 
 bool IsArjFolderEntry(const arj::CArjHeader& header) {

@@ -79,7 +79,7 @@ void CCabAdapter::AddListed(const cabkit::CabMember& member, Walk& walk) {
   record.ratioText = BStr::FromUtf8(RatioText(0));
   record.attributesText = BStr::FromUtf8(AttributesText(member.attributes));
   record.dateTimeText = BStr::FromUtf8(
-      CUtilityKit::FormatEntryDateTime((static_cast<std::uint32_t>(member.dosDate) << 16) | member.dosTime, true));
+      ReaderSupport::FormatEntryDateTime((static_cast<std::uint32_t>(member.dosDate) << 16) | member.dosTime, true));
   record.encryptionText = BStr::FromUtf8("");
   record.uncompressedSize = member.size;
   statistics_.fileCount += 1;

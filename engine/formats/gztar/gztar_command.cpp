@@ -75,7 +75,7 @@ bool PatternsTake(const std::vector<std::string>& patterns, std::string_view mem
     if (SelectionTakesItem(&one, member, true, recurse)) return true;
     // A folder entry ("docs/") is taken by the patterns that take what lies in it.
     if (!member.empty() && member.back() == '/' &&
-        CUtilityKit::MatchPathWithWildcards(member + "x", pattern, true, recurse)) {
+        ReaderSupport::MatchPathWithWildcards(member + "x", pattern, true, recurse)) {
       return true;
     }
   }

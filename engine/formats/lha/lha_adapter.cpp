@@ -25,7 +25,7 @@ ArchiveItemRecord RecordOf(const UnlhaItemInfo& item) {
   // The ratio shows the space saved.
   record.ratioText = BStr::FromUtf8(RatioText(item.ratio < 1000 ? 1000 - item.ratio : 1000));
   record.attributesText = BStr::FromUtf8(item.attributeText);
-  record.dateTimeText = BStr::FromUtf8(CUtilityKit::FormatEntryDateTime(
+  record.dateTimeText = BStr::FromUtf8(ReaderSupport::FormatEntryDateTime(
       (static_cast<std::uint32_t>(item.dosDate) << 16) | item.dosTime, true));
   record.encryptionText = BStr::FromUtf8("");
   record.folderFlag = item.folder ? 0x10 : 0;

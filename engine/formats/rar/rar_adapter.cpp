@@ -139,7 +139,7 @@ std::int32_t CRarAdapter::ListItems(const std::string& path, ArchiveItemVector& 
     record.methodText = BStr::FromUtf8(MethodText(header.Method));
     record.ratioText = BStr::FromUtf8(RatioText(std::min<std::uint32_t>(CUtilityKit::RatioPerMille(packed, unpacked), 1000)));
     record.attributesText = BStr::FromUtf8(AttributesText(attributes));
-    record.dateTimeText = BStr::FromUtf8(CUtilityKit::FormatEntryDateTime(header.FileTime, true));
+    record.dateTimeText = BStr::FromUtf8(ReaderSupport::FormatEntryDateTime(header.FileTime, true));
     record.encryptionText = BStr::FromUtf8("");
     record.folderFlag = folder ? 1 : 0;
     record.uncompressedSize = unpacked;
