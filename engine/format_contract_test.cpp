@@ -9,9 +9,9 @@
 
 #include "common/engine_loader.h"
 #include "engine/formats/arj/arj_test_fixtures.h"
-#include "engine/formats/cab/cab_test_fixtures.h"
+#include "platform/cabkit/cab_test_fixtures.h"
 #include "engine/formats/lha/lha_test_fixtures.h"
-#include "engine/formats/rar/rar_test_archives.h"
+#include "platform/unrar/rar_test_archives.h"
 #include "testing/test_env.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/formats/cab/cab_test_fixtures.h"
+#include "platform/cabkit/cab_test_fixtures.h"
 #include "testing/test_env.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/formats/rar/rar_test_archives.h"
+#include "platform/unrar/rar_test_archives.h"
 #include "testing/test_env.h"
 
 namespace {

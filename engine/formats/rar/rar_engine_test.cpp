@@ -3,7 +3,7 @@
 
 #include "common/archive_dispatcher.h"
 #include "common/engine_loader.h"
-#include "engine/formats/rar/rar_test_archives.h"
+#include "platform/unrar/rar_test_archives.h"
 #include "testing/test_env.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/formats/cab/cab_test_fixtures.h"
+#include "platform/cabkit/cab_test_fixtures.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "engine/formats/rar/rar_test_archives.h"
+#include "platform/unrar/rar_test_archives.h"
 
 #include <zlib.h>
 

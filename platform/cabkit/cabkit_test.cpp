@@ -1,0 +1,108 @@
+// The cabinet kit over cabinets put together here and made by gcab: what the notifications say of
+// each member, the bytes written to the descriptor the caller hands over, and damage.
+#include "platform/cabkit/cabkit.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "platform/cabkit/cab_test_fixtures.h"
+#include "testing/test_env.h"
+
+namespace {
+
+using parvel_test::WriteFile;
+
+struct Seen {
+  std::vector<cabkit::CabMember> members;
+  std::map<std::string, bool> closed;  // member name -> its data passed the checks
+  std::map<std::string, int> descriptors;
+  std::string skip;                    // a member answered with Skip
+  std::string abortAt;                 // a member answered with Abort
+};
+
+cabkit::CopyAnswer Notify(cabkit::Notification what, const cabkit::CabMember& member, int, bool ok, void* user) {
+  auto& seen = *static_cast<Seen*>(user);
+  if (what == cabkit::Notification::CloseFile) {
+    seen.closed[member.name] = ok;
+    return {};
+  }
+  seen.members.push_back(member);
+  if (member.name == seen.abortAt) return {cabkit::CopyAnswer::Abort};
+  if (member.name == seen.skip) return {};
+  const int fd = memfd_create(member.name.c_str(), 0);
+  seen.descriptors[member.name] = fd;
+  return {cabkit::CopyAnswer::WriteTo, fd};
+}
+
+std::string Written(int fd) {
+  std::string bytes(static_cast<std::size_t>(lseek(fd, 0, SEEK_END)), '\0');
+  EXPECT_EQ(pread(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  close(fd);
+  return bytes;
+}
+
+TEST(CabKit, MembersAreDescribedAndWrittenToTheGivenDescriptor) {
+  const std::string cab = parvel_test::ScratchDir() + "/stored.cab";
+  WriteFile(cab, cab_test::StoredCabinet({{"docs\\a.txt", "alpha\n"}, {"caf\xe9.txt", "latin-1"}, {"skip.me", "x"}}));
+  auto context = cabkit::Create();
+  ASSERT_TRUE(context);
+  cabkit::CabInfo info;
+  ASSERT_TRUE(cabkit::IsCabinet(*context, cab, &info));
+  EXPECT_EQ(info.fileCount, 3u);
+
+  Seen seen;
+  seen.skip = "skip.me";
+  ASSERT_TRUE(cabkit::Copy(*context, cab, Notify, &seen)) << cabkit::LastError(*context);
+  ASSERT_EQ(seen.members.size(), 3u);
+  const cabkit::CabMember& first = seen.members[0];
+  EXPECT_EQ(first.name, "docs/a.txt");  // "\" separates folders
+  EXPECT_EQ(first.size, 6u);
+  EXPECT_EQ(first.dosDate, 0x5A21);
+  EXPECT_EQ(first.dosTime, 0x6C65);
+  EXPECT_EQ(first.attributes, 0x20);
+  EXPECT_EQ(seen.members[1].name, "caf\xC3\xA9.txt");  // ISO-8859-1 without the UTF-8 attribute
+  EXPECT_EQ(Written(seen.descriptors.at("docs/a.txt")), "alpha\n");
+  EXPECT_EQ(Written(seen.descriptors.at("caf\xC3\xA9.txt")), "latin-1");
+  EXPECT_EQ(seen.closed, (std::map<std::string, bool>{{"docs/a.txt", true}, {"caf\xC3\xA9.txt", true}}));
+}
+
+TEST(CabKit, DamageAndStopsFailTheCopy) {
+  const std::string dir = parvel_test::MakeDir("cab");
+  WriteFile(dir + "/src/a.txt", "alpha\n");
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += static_cast<char>('a' + (i * 7 + i / 13) % 26);
+  WriteFile(dir + "/src/b.txt", text);
+  ASSERT_EQ(parvel_test::RunTool({"gcab", "-cz", dir + "/made.cab", "a.txt", "b.txt"}, nullptr, dir + "/src"), 0);
+  auto context = cabkit::Create();
+  ASSERT_TRUE(context);
+
+  Seen sound;
+  ASSERT_TRUE(cabkit::Copy(*context, dir + "/made.cab", Notify, &sound)) << cabkit::LastError(*context);
+  EXPECT_EQ(Written(sound.descriptors.at("b.txt")), text);
+
+  std::string bytes = parvel_test::ReadFile(dir + "/made.cab");
+  bytes[bytes.size() - 100] ^= 0x55;
+  WriteFile(dir + "/damaged.cab", bytes);
+  Seen damaged;
+  EXPECT_FALSE(cabkit::Copy(*context, dir + "/damaged.cab", Notify, &damaged));
+  EXPECT_FALSE(damaged.closed.at("b.txt"));
+  EXPECT_EQ(cabkit::LastError(*context).rfind("b.txt: ", 0), 0u) << cabkit::LastError(*context);
+  for (const auto& [name, fd] : damaged.descriptors) close(fd);
+
+  Seen stopped;
+  stopped.abortAt = "a.txt";
+  EXPECT_FALSE(cabkit::Copy(*context, dir + "/made.cab", Notify, &stopped));
+  EXPECT_EQ(stopped.members.size(), 1u);
+  EXPECT_TRUE(stopped.closed.empty());
+
+  EXPECT_FALSE(cabkit::IsCabinet(*context, dir + "/src/b.txt", nullptr));
+  EXPECT_EQ(cabkit::LastError(*context), "not a cabinet");
+}
+
+}  // namespace
