@@ -19,6 +19,7 @@
 #include <string>
 
 #include "common/options_store.h"
+#include "common/ui/about_box.h"
 #include "common/ui/ask_user_dlg.h"
 #include "common/ui/operation_progress_dlg.h"
 #include "common/ui/encryption_dlg.h"
@@ -30,6 +31,7 @@
 #include "common/ui/resize_gradient_dialog.h"
 #include "common/ui/static_styles.h"
 #include "common/ui/string_table.h"
+#include "common/ui/tip_of_the_day_dlg.h"
 #include "common/ui/transparent_static.h"
 #include "common/ui/warn_message_box.h"
 #include "platform/ui/settings_store.h"
@@ -232,6 +234,18 @@ std::unique_ptr<QWidget> Progress() {
   return dialog;
 }
 
+std::unique_ptr<QWidget> TipOfTheDay() {
+  const std::string tips = std::string(getenv("PARVEL_CONFIG_DIR")) + "/tips.txt";
+  if (std::FILE* file = std::fopen(tips.c_str(), "w")) {
+    std::fputs("; shown one a line\n"
+               "Double-click an archive in the list to open it in a window of its own; a second start of the "
+               "program with another archive opens it in the same program.\n",
+               file);
+    std::fclose(file);
+  }
+  return std::make_unique<CParvelOstrelSpecialTipOfTheDay>(QString::fromStdString(tips), nullptr);
+}
+
 const std::map<std::string, std::function<std::unique_ptr<QWidget>()>>& Dialogs() {
   static const std::map<std::string, std::function<std::unique_ptr<QWidget>()>> dialogs = {
       {"gradient", GradientDialog},
@@ -244,6 +258,8 @@ const std::map<std::string, std::function<std::unique_ptr<QWidget>()>>& Dialogs(
       {"encryption", [] { return Encryption(false); }},
       {"encryption-locked", [] { return Encryption(true); }},
       {"progress", Progress},
+      {"about", [] { return std::make_unique<CAboutBoxGenericModule>("Parvel Quendar v10", "", nullptr, true); }},
+      {"tip-of-the-day", TipOfTheDay},
       {"ask-overwrite",
        [] {
          return std::make_unique<CParvelAskUsrCallback>(0, 0, "/home/user/Documents/Reports 2026/summary.txt",

@@ -1,0 +1,55 @@
+#include "common/ui/tips_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+CTipsReader::~CTipsReader() {
+  if (file_) std::fclose(file_);
+}
+
+bool CTipsReader::Open(const std::string& path) {
+  if (file_) std::fclose(file_);
+  file_ = std::fopen(path.c_str(), "r");
+  return file_ != nullptr;
+}
+
+std::string CTipsReader::Stamp() const {
+  if (!file_) return {};
+  const int fd = ::fileno(file_);
+  struct statx info {};
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME | STATX_INO, &info) == 0 && (info.stx_mask & STATX_BTIME))
+    return "born " + std::to_string(info.stx_btime.tv_sec) + "." + std::to_string(info.stx_btime.tv_nsec);
+  struct stat plain {};
+  if (::fstat(fd, &plain) != 0) return {};
+  return "inode " + std::to_string(plain.st_dev) + ":" + std::to_string(plain.st_ino);
+}
+
+bool CTipsReader::Seek(long offset) { return file_ && std::fseek(file_, offset, SEEK_SET) == 0; }
+
+long CTipsReader::Offset() const { return file_ ? std::ftell(file_) : 0; }
+
+std::string CTipsReader::ReadNextTip(bool* seekFailed) {
+  if (seekFailed) *seekFailed = false;
+  if (!file_) return {};
+  char piece[kPieceLength + 1];
+  bool wrapped = false;
+  for (;;) {
+    if (std::fgets(piece, sizeof piece, file_)) {
+      const char first = piece[0];
+      if (first == ' ' || first == '\t' || first == '\n' || first == '\r' || first == ';') continue;
+      std::string tip(piece);
+      while (!tip.empty() && (tip.back() == '\n' || tip.back() == '\r')) tip.pop_back();
+      return tip;
+    }
+    // The second end of file without a tip in between: there is none to show.
+    if (wrapped) return {};
+    wrapped = true;
+    std::clearerr(file_);
+    if (std::fseek(file_, 0, SEEK_SET) != 0) {
+      if (seekFailed) *seekFailed = true;
+      return {};
+    }
+  }
+}

@@ -1,0 +1,84 @@
+#include "desk/shell/main_frame_rules.h"
+
+const ToolbarSkinRow ToolbarSkinTable[] = {
+    {"Default", 698, 699, 700},
+    {"Cube", 692, 693, 694},
+    {"Smooth", 695, 696, 697},
+    {"Cube, Gold", 701, 702, 703},
+    {"Cube, Blue", 704, 705, 706},
+    {"HighTech", 707, 708, 709},
+    {"Dice, Yellow", 713, 714, 715},
+    {"Flower Power, Yellow", 710, 711, 712},
+    {nullptr, 0, 0, 0},
+};
+
+const ToolbarSkinRow* ToolbarSkinRowAt(int index) {
+  if (index < 0) return nullptr;
+  for (int row = 0; ToolbarSkinTable[row].name; ++row)
+    if (row == index) return &ToolbarSkinTable[row];
+  return nullptr;
+}
+
+int OptionsPageForCommand(int commandId) {
+  switch (commandId) {
+    case 1762: return 0;
+    case 1763: return 1;
+    case 1764: return 2;
+    case 1765: return 3;
+    case 1761: case 1769: return 5;
+    case 1770: return 6;
+    case 1768: return 8;
+    default: return commandId;
+  }
+}
+
+bool IsThemeCommand(int commandId) {
+  return commandId >= kThemeDefault && commandId <= kThemeFancy && commandId != 4132;
+}
+
+int ThemeToApplyAtStart(int storedTheme) {
+  return storedTheme >= kThemeWindowsXP2005 && storedTheme <= kThemeCustomOffice2000 ? storedTheme : kThemeDefault;
+}
+
+int EncryptionUsedForCommand(int commandId) {
+  switch (commandId) {
+    case 812: return 0;
+    case 814: return 1;
+    case 816: return 2;
+    case 817: return 3;
+    case 818: return 4;
+    default: return -1;
+  }
+}
+
+bool EncryptionCommandChecked(int commandId, int encryptionUsed) {
+  if (commandId == 815) return encryptionUsed >= 2 && encryptionUsed <= 4;
+  const int used = EncryptionUsedForCommand(commandId);
+  return used >= 0 && used == encryptionUsed;
+}
+
+namespace {
+int ReadDword(const registry::Store& store, const char* name, int fallback) {
+  registry::Value value;
+  if (store.GetValue(kFrameSettingsKey, name, &value) != registry::kOk || value.type != registry::kTypeDword)
+    return fallback;
+  return static_cast<int>(value.number);
+}
+}  // namespace
+
+void MainFrameValues::Load(const registry::Store& store) {
+  alwaysOnTop = ReadDword(store, "bWindowAlwaysOnTop", 0);
+  visioStyle = ReadDword(store, "VisioStyleBars", 0);
+  theme = ReadDword(store, "OstrelSkins", kThemeOffice2003);
+}
+
+void MainFrameValues::Save(registry::Store& store) const {
+  store.SetDword(kFrameSettingsKey, "bWindowAlwaysOnTop", static_cast<std::uint32_t>(alwaysOnTop));
+  store.SetDword(kFrameSettingsKey, "OstrelSkins", static_cast<std::uint32_t>(theme));
+  store.SetDword(kFrameSettingsKey, "VisioStyleBars", static_cast<std::uint32_t>(visioStyle));
+}
+
+FirstRunLayout LayoutForRun(bool firstRun) {
+  if (firstRun) return {true, false, false, false, true};
+  return {false, true, true, true, true};
+}
