@@ -14,6 +14,7 @@
 #include "common/ui/string_table.h"
 #include "common/ui/transparent_static.h"
 #include "platform/ui/settings_store.h"
+#include "platform/ui/paint_manager.h"
 #include "platform/ui/shared_font.h"
 #include "platform/ui/system_colours.h"
 #include "platform/ui/theme_icons.h"
@@ -62,13 +63,7 @@ class CParvelOstrelSpecialTipOfTheDay::TipPanel : public QWidget {
     const QRect area(kBarWidth, frame.top() + 1, frame.right() - kBarWidth, frame.height() - 1);
     painter.fillRect(bar, shadow);
     painter.fillRect(area, window);
-    // The 3-D frame: shadow at the top and left, window colour at the bottom and right.
-    painter.setPen(shadow);
-    painter.drawLine(frame.topLeft(), frame.topRight());
-    painter.drawLine(frame.topLeft(), frame.bottomLeft());
-    painter.setPen(window);
-    painter.drawLine(frame.bottomLeft(), frame.bottomRight());
-    painter.drawLine(frame.topRight(), frame.bottomRight());
+    parvel_ui::DrawEdge(painter, frame, shadow, window);
     const QIcon bulb = ThemeIcon("dialog-information", QStyle::SP_MessageBoxInformation);
     if (!bulb.isNull()) painter.drawPixmap(frame.left() + 6, frame.top() + 20, bulb.pixmap(32, 32));
 
