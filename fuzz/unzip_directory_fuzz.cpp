@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     UnzipMemberInfo info;
     FillMemberInfo(e, &info);
     std::vector<std::string> parts;
-    SafeMemberPath(e.name, false, &parts);
+    MemberPath(e.name, false, &parts);
     if (e.uncompressedSize > (8u << 20)) continue;
     FuzzOutput out;
     MemberDecodeRequest r;

@@ -86,11 +86,14 @@ int Comment(UnzipCommandBlock& b, Session& s) {
   return 0;
 }
 
+// The session's reader has found the directory already: the entries are read once, from there.
 int Extract(UnzipCommandBlock& b, Session& s) {
-  zipfmt::CentralDirectory dir;
-  if (int rc = zipfmt::ReadCentralDirectory(*s.source, &dir)) return rc;
+  std::vector<zipfmt::CentralEntry> entries;
+  const int rc = s.reader.ReadAll(&entries);
   s.reader.Rewind();
-  return RunExtract(b, *s.source, dir.entries);
+  if (rc) return rc;
+  const ExtractArchive archive{*s.source, entries, s.reader.start(), s.reader.end().centralSize};
+  return RunExtract(b, archive);
 }
 
 int Run(UnzipCommandBlock& b) {

@@ -336,10 +336,13 @@ TEST(UnzipSafety, HostileNamesStayInsideTheDestination) {
   struct Case {
     const char* name;
     int expected;
+    const char* landsAt;  // below the destination, null when refused
   };
   const std::vector<Case> cases = {
-      {"../evil.txt", 25},      {"/tmp/abs.txt", 25},     {"C:\\win.txt", 25},    {"c:evil.txt", 25},
-      {"a\\..\\..\\bs.txt", 25}, {"ok/../../up.txt", 25}, {"./plain.txt", 0},     {"deep//x.txt", 0},
+      {"../evil.txt", 25, nullptr},         {"a\\..\\..\\bs.txt", 25, nullptr},
+      {"ok/../../up.txt", 25, nullptr},     {"/tmp/abs.txt", 0, "tmp/abs.txt"},
+      {"C:\\win.txt", 0, "win.txt"},        {"c:evil.txt", 0, "evil.txt"},
+      {"./plain.txt", 0, "plain.txt"},      {"deep//x.txt", 0, "deep/x.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -349,12 +352,70 @@ TEST(UnzipSafety, HostileNamesStayInsideTheDestination) {
     unzip_test::Extract b(archive, nullptr, out);
     EXPECT_EQ(b.Run(), c.expected);
     EXPECT_EQ(ReadFile(out + "/good.txt"), "good");
+    if (c.landsAt) {
+      EXPECT_EQ(ReadFile(out + "/" + c.landsAt), "data");
+    }
     // Nothing lands beside the destination.
     std::size_t outside = 0;
     for (const auto& item : fs::directory_iterator(base)) outside += item.path() != fs::path(out);
     EXPECT_EQ(outside, 0u);
   }
   EXPECT_FALSE(fs::exists("/tmp/abs.txt"));
+}
+
+// Messages the kit hands to the message display hook during one request.
+std::vector<std::pair<std::int32_t, std::string>> g_messages;
+std::int32_t RecordMessage(std::int32_t kind, std::int32_t, std::int32_t, std::int32_t, const char* text, std::string*,
+                           void*) {
+  g_messages.emplace_back(kind, text);
+  return -1;
+}
+
+TEST(UnzipSafety, MembersSharingOneMembersDataAreRefusedBeforeAnythingIsWritten) {
+  // One real member and five directory entries that point at its data: a small archive that would
+  // extract six times its size.
+  RawMember data = Stored("data.bin", std::string(4096, 'z'));
+  std::vector<RawMember> members = {data};
+  for (int i = 1; i <= 5; ++i) {
+    RawMember copy;
+    copy.name = "copy" + std::to_string(i) + ".bin";
+    copy.dataOf = 0;
+    members.push_back(copy);
+  }
+  members.push_back(Stored("fine.txt", "fine"));
+  std::string archive = Write("bomb.zip", unzip_test::BuildArchive(members));
+  ASSERT_EQ(unzip_test::List(archive).size(), 7u);
+
+  std::string out = MakeDir("dest");
+  unzip_test::Extract b(archive, nullptr, out);
+  b.b.lpMessageDisplay = RecordMessage;
+  g_messages.clear();
+  EXPECT_EQ(b.Run(), 3);
+  EXPECT_EQ(unzip_test::TreeFiles(out), (std::vector<std::pair<std::string, std::string>>{{"fine.txt", "fine"}}));
+  ASSERT_EQ(g_messages.size(), 6u);
+  EXPECT_EQ(g_messages[0].first, MessageKind::Warning);
+  EXPECT_EQ(g_messages[0].second,
+            "Skipping 'data.bin': its data overlaps another member's or the central directory");
+
+  unzip_test::Extract t(archive, nullptr, "");
+  t.b.testFlag = 1;
+  EXPECT_EQ(t.Run(), 3);
+}
+
+TEST(UnzipSafety, ARootEntryIsSkippedSilently) {
+  // bsdtar archiving "." stores "./" before the members.
+  std::string src = MakeTree();
+  std::string archive = MakeDir("archives") + "/dot.zip";
+  PARVEL_REQUIRE_TOOL("bsdtar");
+  ASSERT_EQ(RunTool({"bsdtar", "--format", "zip", "-cf", archive, "-C", src + "/tree", "."}), 0);
+  ASSERT_EQ(unzip_test::List(archive).at(0).name, "./");
+  std::string out = MakeDir("dest");
+  unzip_test::Extract b(archive, nullptr, out);
+  b.b.lpMessageDisplay = RecordMessage;
+  g_messages.clear();
+  EXPECT_EQ(b.Run(), 0);
+  EXPECT_TRUE(g_messages.empty());
+  EXPECT_EQ(unzip_test::TreeFiles(out), unzip_test::TreeFiles(src + "/tree"));
 }
 
 TEST(UnzipSafety, SymbolicLinksAreNeitherCreatedNorFollowed) {

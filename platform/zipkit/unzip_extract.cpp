@@ -15,10 +15,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/safefs/safe_destination.h"
 #include "platform/winbase/callback_codes.h"
 #include "platform/zipkit/unzip_filespec.h"
 #include "platform/zipkit/unzip_member.h"
 #include "platform/zipkit/worker_pool.h"
+#include "platform/zipkit/zip_overlap.h"
 #include "platform/zipkit/zip_result.h"
 
 namespace {
@@ -45,6 +47,12 @@ mode_t ProcessUmask() {
   return 022;
 }
 
+// A name that starts at the root or on a drive: written below the destination all the same.
+bool HasAbsolutePrefix(std::string_view name) {
+  if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return true;
+  return name.size() >= 2 && name[1] == ':' && (name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z';
+}
+
 int WriteError(int err) { return err == ENOSPC || err == EDQUOT ? zipkit::kDiskFull : zipkit::kCannotCreate; }
 
 // Opens folders below the destination one element at a time, never through a symbolic link.
@@ -52,7 +60,8 @@ class FolderCache {
  public:
   explicit FolderCache(DirHandle root) : root_(std::move(root)) {}
 
-  // 0, 25 when an element is a symbolic link, 28 when it cannot be created or is not a folder.
+  // 0, kLeavesDestination when an element is a symbolic link, else the write error of the folder
+  // that cannot be made or opened.
   int Open(const std::vector<std::string>& parts, std::size_t n, DirHandle* out) {
     if (n == 0) {
       *out = root_;
@@ -66,19 +75,9 @@ class FolderCache {
     }
     DirHandle parent;
     if (int rc = Open(parts, n - 1, &parent)) return rc;
-    const char* name = parts[n - 1].c_str();
-    int fd = ::openat(parent->fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     bool made = false;
-    if (fd < 0 && errno == ENOENT) {
-      made = ::mkdirat(parent->fd, name, 0777) == 0;
-      if (!made && errno != EEXIST) return WriteError(errno);
-      fd = ::openat(parent->fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    }
-    if (fd < 0) {
-      struct stat st {};
-      bool link = ::fstatat(parent->fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
-      return link ? zipkit::kLeavesDestination : zipkit::kCannotCreate;
-    }
+    int fd = safefs::OpenFolderLevel(parent->fd, parts[n - 1], &made);
+    if (fd < 0) return safefs::FolderWalkResult(errno, WriteError(errno));
     if (cache_.size() > 512) cache_.clear();  // the jobs in flight keep their own handles
     *out = cache_[key] = std::make_shared<FileHandle>(fd, made);
     return 0;
@@ -210,9 +209,8 @@ mode_t FileMode(const CentralEntry& e) {
 // The state of one extract or test request on the calling thread.
 class ExtractRun {
  public:
-  ExtractRun(const UnzipCommandBlock& b, const zipfmt::ZipSource& source,
-             const std::vector<CentralEntry>& entries)
-      : b_(b), source_(source), entries_(entries) {}
+  ExtractRun(const UnzipCommandBlock& b, const ExtractArchive& archive)
+      : b_(b), archive_(archive), source_(archive.source), entries_(archive.entries) {}
 
   int Run() {
     UnzipFileSpec spec;
@@ -233,6 +231,7 @@ class ExtractRun {
     }
     mode_t mask = ProcessUmask();
     results_.assign(entries_.size(), 0);
+    overlapping_ = OverlappingMembers();
     std::vector<std::size_t> folderMembers;
     {
       std::atomic<bool> cancel{false};
@@ -288,21 +287,32 @@ class ExtractRun {
     std::stable_partition(selected->begin(), selected->end(), [&](std::size_t i) { return first[i] != 0; });
   }
 
+  // Every member, selected or not, counts: one that overlaps any other is refused.
+  std::vector<bool> OverlappingMembers() const {
+    std::vector<zipfmt::MemberSpan> spans;
+    spans.reserve(entries_.size());
+    for (const CentralEntry& e : entries_) {
+      std::uint64_t volume = 0;
+      zipfmt::MemberSpan span{UINT64_MAX, UINT64_MAX};
+      if (source_.VolumeStart(e.diskStart, &volume))
+        span = zipfmt::LocalSpan(volume + e.localHeaderOffset, e.compressedSize);
+      // A member on a missing volume or running past the end fails on its own; it overlaps nothing.
+      if (span.end > source_.Size()) span = {UINT64_MAX, UINT64_MAX};
+      spans.push_back(span);
+    }
+    return zipfmt::OverlappingSpans(spans, archive_.directoryStart, archive_.directoryStart + archive_.directorySize);
+  }
+
   static constexpr int kSkip = -2;
   static constexpr int kFolderDone = -3;
 
   int OpenDestination(std::unique_ptr<FolderCache>* folders) {
     destination_ = b_.lpszDestination && *b_.lpszDestination ? b_.lpszDestination : ".";
     while (destination_.size() > 1 && destination_.back() == '/') destination_.pop_back();
-    // The destination itself is the caller's: create it with its parents when missing.
-    for (std::size_t slash = destination_.find('/', 1);; slash = destination_.find('/', slash + 1)) {
-      std::string part = destination_.substr(0, slash);
-      if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return WriteError(errno);
-      if (slash == std::string::npos) break;
-    }
-    int fd = ::open(destination_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return zipkit::kCannotCreate;
-    *folders = std::make_unique<FolderCache>(std::make_shared<FileHandle>(fd));
+    // The destination itself is the caller's: created with its parents when missing.
+    safefs::UniqueFd fd = safefs::OpenDestination(destination_);
+    if (!fd.Valid()) return WriteError(errno);
+    *folders = std::make_unique<FolderCache>(std::make_shared<FileHandle>(fd.Release()));
     return 0;
   }
 
@@ -312,11 +322,24 @@ class ExtractRun {
     if (e.IsEncrypted() && (e.flags & zipfmt::kFlagStrongEncryption)) return zipkit::kUnsupportedEncryption;
     bool folder = e.IsDirectory();
     if (!folder && !IsSupportedMethod(e.RealMethod())) return zipkit::kUnknownMethod;
+    if (overlapping_[job->order]) return zipkit::kInvalid;
     if (test_) return folder ? kFolderDone : 0;
     if (e.IsSymlink()) return zipkit::kLeavesDestination;
     if (folder && (b_.noDirectoryItemsFlag || b_.noDirectoryNamesFlag)) return kSkip;
     std::vector<std::string> parts;
-    if (!SafeMemberPath(e.name, b_.noDirectoryNamesFlag != 0, &parts)) return zipkit::kLeavesDestination;
+    switch (MemberPath(e.name, b_.noDirectoryNamesFlag != 0, &parts)) {
+      case safefs::StoredName::Leaves:
+        return zipkit::kLeavesDestination;
+      case safefs::StoredName::NothingLeft:
+        return kSkip;  // the destination itself, as "./" names it
+      case safefs::StoredName::Placed:
+        break;
+    }
+    if (HasAbsolutePrefix(e.name)) {
+      Message(MessageKind::Information, 0,
+              "Writing '" + e.name + "' as '" + safefs::JoinComponents(parts, parts.size()) +
+                  "': the stored path is absolute");
+    }
     if (folder) {
       DirHandle dir;
       int rc = folders->Open(parts, parts.size(), &dir);
@@ -375,8 +398,14 @@ class ExtractRun {
     std::string prefix = destination_ + "/";
     if (request.targetPath.compare(0, prefix.size(), prefix) != 0) return zipkit::kLeavesDestination;
     std::vector<std::string> renamed;
-    if (!SafeMemberPath(std::string_view(request.targetPath).substr(prefix.size()), false, &renamed))
-      return zipkit::kLeavesDestination;
+    switch (MemberPath(std::string_view(request.targetPath).substr(prefix.size()), false, &renamed)) {
+      case safefs::StoredName::Leaves:
+        return zipkit::kLeavesDestination;
+      case safefs::StoredName::NothingLeft:
+        return zipkit::kCannotCreate;  // the destination folder itself stands there
+      case safefs::StoredName::Placed:
+        break;
+    }
     job->replace = false;
     return Target(e, folders, renamed, job, false, true);
   }
@@ -384,7 +413,7 @@ class ExtractRun {
   void SetFolderTimes(FolderCache& folders, const std::vector<std::size_t>& members) {
     for (std::size_t i : members) {
       std::vector<std::string> parts;
-      if (!SafeMemberPath(entries_[i].name, false, &parts)) continue;
+      if (MemberPath(entries_[i].name, false, &parts) != safefs::StoredName::Placed) continue;
       DirHandle dir;
       if (folders.Open(parts, parts.size(), &dir) != 0) continue;
       struct timespec times[2] = {{entries_[i].modified, 0}, {entries_[i].modified, 0}};
@@ -404,15 +433,21 @@ class ExtractRun {
     if (result && result != zipkit::kStopped) results_[order] = result;
     const CentralEntry& e = entries_[order];
     doneBytes_ += e.uncompressedSize;
-    if (result && result != zipkit::kStopped && b_.lpMessageDisplay && !b_.quietFlag) {
-      std::string caption;
-      std::string text = e.name + ": " + std::to_string(result);
-      b_.lpMessageDisplay(MessageKind::Warning, 0, result, 0, text.c_str(), &caption, b_.lpMessageDisplayData);
+    if (result && result != zipkit::kStopped) {
+      const char* reason = overlapping_[order] ? "its data overlaps another member's or the central directory"
+                                               : zipkit::ResultReason(result);
+      Message(MessageKind::Warning, result, "Skipping '" + e.name + "': " + reason);
     }
     if (cancelled_) return;
     if (b_.lpMinorStatus && b_.lpMinorStatus(e.name.c_str(), 100, b_.lpMinorUserData) != 0) cancelled_ = true;
     int percent = totalBytes_ ? static_cast<int>(doneBytes_ * 100 / totalBytes_) : 100;
     if (percent != lastPercent_) Major(percent);
+  }
+
+  void Message(std::int32_t kind, int result, const std::string& text) {
+    if (!b_.lpMessageDisplay || b_.quietFlag) return;
+    std::string caption;
+    b_.lpMessageDisplay(kind, 0, result, 0, text.c_str(), &caption, b_.lpMessageDisplayData);
   }
 
   void Major(int percent) {
@@ -423,12 +458,14 @@ class ExtractRun {
   }
 
   const UnzipCommandBlock& b_;
+  const ExtractArchive& archive_;
   const zipfmt::ZipSource& source_;
   const std::vector<CentralEntry>& entries_;
   DecodePool* pool_ = nullptr;
   std::string destination_;
   std::unordered_set<std::string> written_;
   std::vector<int> results_;
+  std::vector<bool> overlapping_;
   std::uint64_t totalBytes_ = 0, doneBytes_ = 0;
   int lastPercent_ = -1;
   bool test_ = false;
@@ -438,29 +475,13 @@ class ExtractRun {
 
 }  // namespace
 
-bool SafeMemberPath(std::string_view name, bool flatten, std::vector<std::string>* parts) {
-  parts->clear();
-  if (name.find('\0') != std::string_view::npos) return false;
-  std::string n(name);
-  for (char& c : n)
-    if (c == '\\') c = '/';
-  if (!n.empty() && n[0] == '/') return false;
-  if (n.size() >= 2 && n[1] == ':' && ((n[0] | 0x20) >= 'a' && (n[0] | 0x20) <= 'z')) return false;
-  std::size_t pos = 0;
-  while (pos <= n.size()) {
-    std::size_t slash = n.find('/', pos);
-    if (slash == std::string::npos) slash = n.size();
-    std::string part = n.substr(pos, slash - pos);
-    if (part == "..") return false;
-    if (!part.empty() && part != ".") parts->push_back(std::move(part));
-    pos = slash + 1;
-  }
-  if (flatten && !parts->empty()) parts->erase(parts->begin(), parts->end() - 1);
-  return !parts->empty();
+safefs::StoredName MemberPath(std::string_view name, bool flatten, std::vector<std::string>* parts) {
+  const safefs::StoredName placed = safefs::SplitStoredName(name, safefs::Backslash::Separator, *parts);
+  if (placed == safefs::StoredName::Placed && flatten) parts->erase(parts->begin(), parts->end() - 1);
+  return placed;
 }
 
-int RunExtract(const UnzipCommandBlock& block, const zipfmt::ZipSource& source,
-               const std::vector<CentralEntry>& entries) {
-  ExtractRun run(block, source, entries);
+int RunExtract(const UnzipCommandBlock& block, const ExtractArchive& archive) {
+  ExtractRun run(block, archive);
   return run.Run();
 }

@@ -4,17 +4,26 @@
 
 #include <vector>
 
+#include "platform/safefs/safe_destination.h"
 #include "platform/zipkit/unzip_command.h"
 #include "platform/zipkit/zip_format.h"
 
 // What a next-member request reports of one member.
 void FillMemberInfo(const zipfmt::CentralEntry& entry, UnzipMemberInfo* info);
 
-// Runs function 8 over the archive's entries; the result code of the request.
-int RunExtract(const UnzipCommandBlock& block, const zipfmt::ZipSource& source,
-               const std::vector<zipfmt::CentralEntry>& entries);
+// What an extract works on: the archive, its entries and where its central directory lies.
+struct ExtractArchive {
+  const zipfmt::ZipSource& source;
+  const std::vector<zipfmt::CentralEntry>& entries;
+  std::uint64_t directoryStart = 0;  // logical offset
+  std::uint64_t directorySize = 0;
+};
 
-// The member name as a path below the destination: its folder elements and file name, or false
-// when it would leave the destination (absolute, a drive prefix, a ".." element, a NUL byte).
-// Backslashes count as separators. With flatten only the file name is kept.
-bool SafeMemberPath(std::string_view name, bool flatten, std::vector<std::string>* parts);
+// Runs function 8 over the archive's entries; the result code of the request.
+int RunExtract(const UnzipCommandBlock& block, const ExtractArchive& archive);
+
+// The member name as a path below the destination, by the suite's one rule (safe_destination.h):
+// leading separators and a drive prefix dropped, "." and empty elements dropped, a ".." element or
+// a NUL byte refusing the member. Backslashes count as separators. With flatten only the file name
+// is kept.
+safefs::StoredName MemberPath(std::string_view name, bool flatten, std::vector<std::string>* parts);

@@ -51,30 +51,40 @@ TEST(UnzipFileSpec, WildcardsStayLinearOnHostilePatterns) {
   EXPECT_TRUE(UnzipWildcardMatch("*a*a*a*a*a*a*a*a*a*a*", name, true));
 }
 
-TEST(UnzipSafePath, RefusesEveryWayOut) {
+TEST(UnzipMemberPath, AbsoluteNamesComeInsideAndDotDotIsRefused) {
+  using safefs::StoredName;
   struct Case {
-    const char* name;
+    std::string name;
     bool flatten;
-    const char* path;  // joined with '|', null when refused
+    StoredName expected;
+    const char* path;  // joined with '|' when placed
   };
   const Case cases[] = {
-      {"a/b/c.txt", false, "a|b|c.txt"}, {"a/b/c.txt", true, "c.txt"},  {"./a//b", false, "a|b"},
-      {"a\\b.txt", false, "a|b.txt"},    {"../x", false, nullptr},     {"a/../../x", false, nullptr},
-      {"/etc/passwd", false, nullptr},   {"\\\\server\\share", false, nullptr}, {"C:x", false, nullptr},
-      {"..\\x", false, nullptr},         {"", false, nullptr},         {"./", false, nullptr},
+      {"a/b/c.txt", false, StoredName::Placed, "a|b|c.txt"},
+      {"a/b/c.txt", true, StoredName::Placed, "c.txt"},
+      {"./a//b", false, StoredName::Placed, "a|b"},
+      {"a\\b.txt", false, StoredName::Placed, "a|b.txt"},
+      {"/etc/passwd", false, StoredName::Placed, "etc|passwd"},
+      {"\\\\server\\share", false, StoredName::Placed, "server|share"},
+      {"C:x", false, StoredName::Placed, "x"},
+      {"c:\\win\\x.txt", true, StoredName::Placed, "x.txt"},
+      {"../x", false, StoredName::Leaves, nullptr},
+      {"a/../../x", false, StoredName::Leaves, nullptr},
+      {"..\\x", false, StoredName::Leaves, nullptr},
+      {std::string("a\0b", 3), false, StoredName::Leaves, nullptr},
+      {"", false, StoredName::NothingLeft, nullptr},
+      {"./", false, StoredName::NothingLeft, nullptr},
+      {"/", true, StoredName::NothingLeft, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> parts;
-    bool ok = SafeMemberPath(c.name, c.flatten, &parts);
-    ASSERT_EQ(ok, c.path != nullptr);
-    if (!ok) continue;
+    ASSERT_EQ(MemberPath(c.name, c.flatten, &parts), c.expected);
+    if (!c.path) continue;
     std::string joined;
     for (const std::string& p : parts) joined += (joined.empty() ? "" : "|") + p;
     EXPECT_EQ(joined, c.path);
   }
-  std::vector<std::string> parts;
-  EXPECT_FALSE(SafeMemberPath(std::string("a\0b", 3), false, &parts));
 }
 
 }  // namespace

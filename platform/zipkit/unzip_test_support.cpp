@@ -64,7 +64,15 @@ std::vector<std::pair<std::string, std::string>> TreeFiles(const std::string& fo
 
 std::string BuildArchive(const std::vector<RawMember>& members, const std::string& comment, std::uint64_t base) {
   std::string out, central;
+  std::vector<zipfmt::CentralEntry> written;
   for (const RawMember& m : members) {
+    if (m.dataOf >= 0) {
+      zipfmt::CentralEntry e = written.at(static_cast<std::size_t>(m.dataOf));
+      e.rawName = m.name;
+      central += zipfmt::EncodeCentralHeader(e);
+      written.push_back(e);
+      continue;
+    }
     zipfmt::CentralEntry e;
     e.versionMadeBy = m.madeBy;
     e.versionNeeded = 20;
@@ -83,6 +91,7 @@ std::string BuildArchive(const std::vector<RawMember>& members, const std::strin
     out += zipfmt::EncodeLocalHeader(e, false);
     out += m.data;
     central += zipfmt::EncodeCentralHeader(e);
+    written.push_back(e);
   }
   zipfmt::EndOfCentral end;
   end.entriesOnDisk = end.totalEntries = members.size();

@@ -42,6 +42,9 @@ struct RawMember {
   std::uint16_t flags = 0;
   std::uint16_t madeBy = 20;  // host in the high byte
   std::uint32_t external = 0;
+  // When set, the central entry points at that earlier member's local header and data (sizes and
+  // CRC copied) and no local record of its own is written: entries that overlap.
+  int dataOf = -1;
 };
 // A one-volume archive of those members with an optional archive comment. With a base, the bytes
 // are meant to be written at that offset of the file (offsets past 32 bits get Zip64 records).

@@ -176,20 +176,27 @@ int ReadCentralDirectory(const ZipSource& source, CentralDirectory* out) {
   CentralDirectory dir;
   dir.end = reader.end();
   dir.comment = reader.comment();
+  if ((rc = reader.ReadAll(&dir.entries))) return rc;
+  *out = std::move(dir);
+  return 0;
+}
+
+int CentralDirectoryReader::ReadAll(std::vector<CentralEntry>* entries) {
+  Rewind();
+  entries->clear();
   try {
-    dir.entries.reserve(static_cast<std::size_t>(dir.end.totalEntries));
+    // Open bounded the count by the directory's size, so the reservation cannot be a lie's.
+    entries->reserve(static_cast<std::size_t>(end_.totalEntries));
     for (;;) {
       CentralEntry e;
-      rc = reader.Next(&e);
-      if (rc == kEndOfList) break;
+      const int rc = Next(&e);
+      if (rc == kEndOfList) return zipkit::kOk;
       if (rc) return rc;
-      dir.entries.push_back(std::move(e));
+      entries->push_back(std::move(e));
     }
   } catch (const std::bad_alloc&) {
     return zipkit::kOutOfMemory;
   }
-  *out = std::move(dir);
-  return 0;
 }
 
 }  // namespace zipfmt

@@ -144,7 +144,10 @@ class CentralDirectoryReader {
   // The next entry (0), kEndOfList after the last one, 2 or 3 for a broken entry.
   int Next(CentralEntry* entry);
   void Rewind();
+  // Every entry from the start, in order: 0, or 2, 3, 4 (too many to hold in memory).
+  int ReadAll(std::vector<CentralEntry>* entries);
   std::uint64_t position() const { return index_; }  // entries read since Open or Rewind
+  std::uint64_t start() const { return start_; }     // logical offset of the directory
 
  private:
   bool Fill(std::size_t need);

@@ -26,4 +26,23 @@ inline constexpr int kSyntaxError = 47;        // "Command syntax error"
 inline constexpr int kSkipped = 49;            // "Operation has been skipped...": counts as success
 inline constexpr int kDiskFull = 50;           // "Disk is full!?"
 
+// Why a member failed, in a few words, for the message the kit shows about it.
+inline const char* ResultReason(int code) {
+  switch (code) {
+    case kTruncated: return "the archive ends inside it";
+    case kInvalid: return "its headers are damaged";
+    case kOutOfMemory: return "out of memory";
+    case kNotFound: return "a volume of the archive is missing";
+    case kLeavesDestination: return "it would be written outside the destination";
+    case kCannotCreate: return "the file cannot be created";
+    case kBadCrc: return "bad CRC";
+    case kUnsupportedEncryption: return "its encryption is not supported";
+    case kUnknownMethod: return "unknown compression method";
+    case kBadPassword: return "bad or missing password";
+    case kVolumeLabel: return "it is a volume label";
+    case kDiskFull: return "the disk is full";
+    default: return "unexpected error";
+  }
+}
+
 }  // namespace zipkit
