@@ -1,0 +1,184 @@
+#include "desk/archive/archive_browser.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+bool IsSeparator(QChar c) { return c == u'\\' || c == u'/'; }
+
+QStringView MemberName(const ArchiveItemRecord& member) {
+  const std::u16string& name = member.name.Text();
+  return QStringView(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// The name begins with the prefix (which uses "\" only), ignoring case and the kind of separator.
+bool BeginsWithFolder(QStringView name, QStringView prefix) {
+  if (name.size() < prefix.size()) return false;
+  for (qsizetype i = 0; i < prefix.size(); ++i) {
+    const QChar c = name[i] == u'/' ? QChar(u'\\') : name[i];
+    if (c != prefix[i] && c.toUpper() != prefix[i].toUpper()) return false;
+  }
+  return true;
+}
+
+// Rank of the groups in the fixed order: the up entry, folders, files.
+int GroupOf(const FolderEntry& entry) { return entry.up ? 0 : entry.folder ? 1 : 2; }
+
+}  // namespace
+
+std::size_t MemberReservation(std::int32_t announced, std::uint64_t fileSize) {
+  // No archive format keeps a member in fewer bytes than this.
+  constexpr std::uint64_t kMinimumMemberBytes = 16;
+  const std::uint64_t bound = fileSize / kMinimumMemberBytes + 16;
+  const std::uint64_t wanted = announced > 0 ? static_cast<std::uint64_t>(announced) + 16 : 3000;
+  return static_cast<std::size_t>(std::min(wanted, bound));
+}
+
+void CArchiveBrowser::SetMembers(ArchiveItemVector members) {
+  members_ = std::move(members);
+  entries_.clear();
+}
+
+void CArchiveBrowser::Clear() {
+  members_.clear();
+  members_.shrink_to_fit();
+  entries_.clear();
+  entries_.shrink_to_fit();
+  prefix_.clear();
+}
+
+QString CArchiveBrowser::WithTrailingSeparator(const QString& folder) {
+  if (folder.isEmpty() || IsSeparator(folder.back())) return folder;
+  return folder + u'\\';
+}
+
+const QString& CArchiveBrowser::GetCurrentFolder() {
+  currentFolder_ = WithTrailingSeparator(currentFolder_);
+  return currentFolder_;
+}
+
+QString CArchiveBrowser::ParentFolder(const QString& folder) {
+  QString trimmed = folder;
+  if (!trimmed.isEmpty() && IsSeparator(trimmed.back())) trimmed.chop(1);
+  qsizetype cut = trimmed.size();
+  while (cut > 0 && !IsSeparator(trimmed[cut - 1])) --cut;
+  return trimmed.left(cut);
+}
+
+QStringView CArchiveBrowser::NextPathComponent(QStringView name, qsizetype start, bool* deeper) {
+  *deeper = false;
+  if (start >= name.size()) return {};
+  qsizetype end = start;
+  while (end < name.size() && !IsSeparator(name[end])) ++end;
+  *deeper = end < name.size();
+  return name.mid(start, end - start);
+}
+
+bool CArchiveBrowser::CompareArchiveEntries(const FolderEntry& a, const FolderEntry& b) {
+  const int groupA = GroupOf(a);
+  const int groupB = GroupOf(b);
+  if (groupA != groupB) return groupA < groupB;
+  return a.name.toLower().compare(b.name.toLower()) > 0;
+}
+
+bool CArchiveBrowser::BuildFolderEntries(const QString& folder) {
+  entries_.clear();
+  prefix_ = WithTrailingSeparator(folder);
+  prefix_.replace(u'/', u'\\');
+  if (members_.empty()) return false;
+  if (!prefix_.isEmpty()) {
+    FolderEntry up;
+    up.folder = true;
+    up.up = true;
+    entries_.push_back(std::move(up));
+  }
+  // Case-folded component -> its entry, so that every member is looked at once.
+  QHash<QString, std::size_t> listed;
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    const ArchiveItemRecord& member = members_[i];
+    const QStringView name = MemberName(member);
+    if (!prefix_.isEmpty() && !BeginsWithFolder(name, prefix_)) continue;
+    bool deeper = false;
+    const QStringView component = NextPathComponent(name, prefix_.size(), &deeper);
+    if (component.isEmpty()) continue;
+    const QString key = component.toString().toCaseFolded();
+    const auto found = listed.constFind(key);
+    if (found != listed.cend()) {
+      FolderEntry& entry = entries_[*found];
+      if (entry.folder && deeper) {
+        entry.uncompressedTotal += member.uncompressedSize;
+        entry.compressedTotal += member.compressedSize;
+      }
+      continue;
+    }
+    FolderEntry entry;
+    entry.name = component.toString();
+    entry.index = static_cast<std::int32_t>(i);
+    entry.folder = deeper;
+    entry.checkOutMark = member.checkOutMark;
+    entry.encryptionClass = member.encryptionClass;
+    entry.uncompressedTotal = member.uncompressedSize;
+    entry.compressedTotal = member.compressedSize;
+    listed.insert(key, entries_.size());
+    entries_.push_back(std::move(entry));
+  }
+  // The fixed order, with each lower-cased key made once.
+  std::vector<QString> keys(entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) keys[i] = entries_[i].name.toLower();
+  std::vector<std::size_t> order(entries_.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const int groupA = GroupOf(entries_[a]);
+    const int groupB = GroupOf(entries_[b]);
+    if (groupA != groupB) return groupA < groupB;
+    return keys[a].compare(keys[b]) > 0;
+  });
+  std::vector<FolderEntry> sorted;
+  sorted.reserve(entries_.size());
+  for (std::size_t i : order) sorted.push_back(std::move(entries_[i]));
+  entries_ = std::move(sorted);
+  return true;
+}
+
+QString CArchiveBrowser::PathText(const FolderEntry& entry) const {
+  if (entry.up || entry.index < 0 || static_cast<std::size_t>(entry.index) >= members_.size()) return {};
+  QString path = MemberName(members_[entry.index]).left(prefix_.size()).toString();
+  path.replace(u'/', u'\\');
+  return path;
+}
+
+SelectionTotals CArchiveBrowser::TotalsOf(const std::vector<int>& positions) const {
+  SelectionTotals totals;
+  for (int position : positions) {
+    if (position < 0 || static_cast<std::size_t>(position) >= entries_.size()) continue;
+    const FolderEntry& entry = entries_[position];
+    if (entry.up) continue;
+    ++(entry.folder ? totals.folders : totals.files);
+    totals.uncompressed += entry.uncompressedTotal;
+    totals.compressed += entry.compressedTotal;
+  }
+  return totals;
+}
+
+Activation CArchiveBrowser::Activate(int position) {
+  Activation result;
+  if (position < 0 || static_cast<std::size_t>(position) >= entries_.size()) return result;
+  const FolderEntry& entry = entries_[position];
+  const QString current = GetCurrentFolder();
+  if (entry.up) {
+    SetCurrentFolder(ParentFolder(current));
+    result.kind = Activation::ShowFolder;
+    result.folder = GetCurrentFolder();
+  } else if (entry.folder) {
+    SetCurrentFolder(WithTrailingSeparator(current) + entry.name);
+    result.kind = Activation::ShowFolder;
+    result.folder = GetCurrentFolder();
+  } else {
+    result.kind = Activation::ViewFile;
+    result.member = entry.index;
+  }
+  return result;
+}

@@ -1,0 +1,98 @@
+// What one archive window shows of its archive, without widgets: every member of the last listing,
+// the current folder, and the entries of that folder (sub-folders derived from the member names, the
+// up entry, the files), in the order the list inserts them.
+//
+// Folder texts use "\" between components, whatever separator the members store; the prefix test and
+// the duplicate test ignore case, so A/x and a/y make one folder named after the first member listed.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <vector>
+
+#include "common/archive_records.h"
+
+struct FolderEntry {
+  QString name;              // one path component as the member stores it; empty for the up entry
+  std::int32_t index = -1;   // the member that produced the entry; -1 for the up entry
+  bool folder = false;
+  bool up = false;           // the "<..UP>" row: a flag, so a member of that name is an ordinary entry
+  std::int32_t checkOutMark = 0;
+  std::int32_t encryptionClass = 0;
+  // A file: its own sizes. A folder: the sums over every member under it.
+  std::uint64_t uncompressedTotal = 0;
+  std::uint64_t compressedTotal = 0;
+};
+
+struct SelectionTotals {
+  std::uint64_t files = 0;
+  std::uint64_t folders = 0;
+  std::uint64_t uncompressed = 0;
+  std::uint64_t compressed = 0;
+  friend bool operator==(const SelectionTotals&, const SelectionTotals&) = default;
+};
+
+// What activating a row asks the window to do.
+struct Activation {
+  enum Kind { Nothing, ShowFolder, ViewFile } kind = Nothing;
+  QString folder;            // ShowFolder: the folder to show, with its trailing "\" (empty: top level)
+  std::int32_t member = -1;  // ViewFile: the member's position
+};
+
+class CArchiveBrowser {
+ public:
+  // Replaces the members; the entries are emptied until the next BuildFolderEntries.
+  void SetMembers(ArchiveItemVector members);
+  void Clear();
+  const ArchiveItemVector& Members() const { return members_; }
+  ArchiveItemVector& MutableMembers() { return members_; }
+
+  // The folder with a trailing "\" when it is not empty and ends in neither separator; the stored
+  // folder takes that form.
+  const QString& GetCurrentFolder();
+  void SetCurrentFolder(const QString& folder) { currentFolder_ = folder; }
+
+  // Rebuilds the entries of the folder and sorts them; false (and no entries) without members.
+  bool BuildFolderEntries(const QString& folder);
+  const std::vector<FolderEntry>& Entries() const { return entries_; }
+  const QString& EntriesPrefix() const { return prefix_; }
+
+  // The folder shown in an entry's Path column: the leading part of its member's own name that the
+  // current folder covers, with "\" separators; empty at the top level and for the up entry.
+  QString PathText(const FolderEntry& entry) const;
+
+  // The sums of the entries at these positions; the up entry counts nothing.
+  SelectionTotals TotalsOf(const std::vector<int>& positions) const;
+
+  // Activation of the entry at a position: a folder is entered, the up entry goes one level up, a
+  // file is viewed. The current folder is updated; positions outside the entries do nothing.
+  Activation Activate(int position);
+
+  // The folder above a folder ("a\b\" gives "a\", "a\" gives "").
+  static QString ParentFolder(const QString& folder);
+  static QString WithTrailingSeparator(const QString& folder);
+  // The component of the name after the first `start` characters, and whether a separator ends it.
+  static QStringView NextPathComponent(QStringView name, qsizetype start, bool* deeper);
+  // The fixed order in which rows are inserted: the up entry, then folders, then files, each group by
+  // lower-cased name, descending.
+  static bool CompareArchiveEntries(const FolderEntry& a, const FolderEntry& b);
+
+ private:
+  ArchiveItemVector members_;
+  QString currentFolder_;
+  QString prefix_;
+  std::vector<FolderEntry> entries_;
+};
+
+// How many records to reserve before a listing: the announced count + 16 (3000 when none is
+// announced), but never more than a file of that size could describe, so a crafted count cannot
+// make the window allocate gigabytes.
+std::size_t MemberReservation(std::int32_t announced, std::uint64_t fileSize);
+
+// The record text as a QString (records carry UTF-16).
+inline QString RecordText(const BStr& text) {
+  const std::u16string& value = text.Text();
+  return QString::fromUtf16(value.data(), static_cast<qsizetype>(value.size()));
+}

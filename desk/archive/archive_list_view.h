@@ -1,0 +1,109 @@
+// The list view of one archive window: loads the archive through its dispatcher, shows one folder of
+// it through CArchiveListModel, moves between folders, reports the selection's totals to its frame,
+// and brackets every archive operation with the process's one progress window.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+#include "common/archive_dispatcher.h"
+#include "desk/archive/archive_browser.h"
+#include "desk/archive/archive_list_model.h"
+#include "platform/ui/report_view.h"
+
+class CChildFrame;
+class CParvelOstrelTreeView;
+class IArchiveEngine;
+class QMenu;
+
+// The engine every list view's dispatcher gets; the program sets it once the engine is loaded.
+void SetArchiveWindowEngine(IArchiveEngine* engine);
+
+// More entries than this raise the main frame's busy flag while the list is filled.
+inline constexpr int kBusyFillThreshold = 300;
+
+class CParvelOstrelQenListView : public ReportView {
+  Q_OBJECT
+ public:
+  explicit CParvelOstrelQenListView(QWidget* parent = nullptr);
+  ~CParvelOstrelQenListView() override;
+
+  // 0 when the archive was opened, listed and shown; 1 without a path; -1 while another operation of
+  // the process runs; otherwise the dispatcher's failing result, with no rows left on screen. A null
+  // path means the current archive, a null folder the current folder.
+  int LoadArchive(const QString* path, const QString* folder);
+  int OpenAndListArchive(const QString& path, const QString& folder);
+  // Shows the entries of a folder (null: the current one).
+  void ShowFolder(const QString* folder);
+  // 0 when rows were made, 1 when the folder has no entries.
+  int FillListFromArchive();
+  // ShowFolder, then the tree selects the folder without navigating again.
+  void ShowFolderAndSelect(const QString& folder, bool selectInTree);
+  bool ActivateSelectedRow();
+  void ActivateEntry(int position, bool selectInTree);
+
+  const QString& GetCurrentFolder() { return m_browser.GetCurrentFolder(); }
+  void SetCurrentFolder(const QString& folder) { m_browser.SetCurrentFolder(folder); }
+  const QString& ArchivePath() const { return m_archivePath; }
+  std::int32_t ArchiveType() const { return m_archiveType; }
+  const CArchiveBrowser& Browser() const { return m_browser; }
+  CArchiveListModel& Model() { return m_model; }
+  CArchiveDispatcher& Dispatcher() { return *m_dispatcher; }
+
+  // The bracket of every archive operation: false (and nothing begun) while another operation of the
+  // process runs.
+  bool BeginOperation();
+  void EndOperation();
+  bool IsOperationRunning() const { return m_operationRunning; }
+
+  void UpdateSelectionTotals();
+  SelectionTotals SelectedTotals() const;
+  void ResetTreeForArchive();
+  void SetLinks(CParvelOstrelTreeView* tree, CChildFrame* frame) {
+    m_tree = tree;
+    m_frame = frame;
+  }
+
+  // The header's menu for a column, and what its commands do (separate so that both can be driven).
+  std::unique_ptr<QMenu> BuildHeaderMenu(int column);
+  void RunHeaderCommand(int command, int column);
+
+ signals:
+  // A file entry was activated; the view command shows the member.
+  void viewFileRequested(int member);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  // True when input must not act because the main frame marks an operation as running; the stop
+  // question has then been asked.
+  bool InputBlockedByOperation();
+  void ApplyHeaderSort();
+
+  CArchiveBrowser m_browser;
+  CArchiveListModel m_model;
+  std::unique_ptr<CArchiveDispatcher> m_dispatcher;
+  CParvelOstrelTreeView* m_tree = nullptr;
+  CChildFrame* m_frame = nullptr;
+  QString m_archivePath;
+  std::int32_t m_archiveType = 0;
+  int m_memberCount = 0;
+  bool m_listFilled = false;
+  bool m_operationRunning = false;
+  bool m_waitCursor = false;
+  bool m_userSorted = false;
+};
+
+// The view class of the archive window.
+class CTabManagerListView : public CParvelOstrelQenListView {
+  Q_OBJECT
+ public:
+  using CParvelOstrelQenListView::CParvelOstrelQenListView;
+};

@@ -1,0 +1,149 @@
+#include "desk/archive/child_frame.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QToolBar>
+
+#include "common/ui/gradient_dialog.h"
+#include "common/ui/operation_progress_dlg.h"
+#include "common/ui/string_table.h"
+#include "common/ui/warn_message_box.h"
+#include "desk/archive/archive_folder_tree.h"
+#include "desk/archive/archive_list_view.h"
+#include "desk/archive/archive_texts.h"
+#include "desk/archive/main_frame_services.h"
+#include "desk/archive/operation_progress_adapter.h"
+#include "desk/archive/properties_pane.h"
+#include "platform/ui/docking_pane.h"
+#include "platform/ui/tab_colours.h"
+#include "platform/ui/theme_icons.h"
+
+namespace {
+
+QList<QPointer<CChildFrame>>& WindowList() {
+  static QList<QPointer<CChildFrame>> windows;
+  return windows;
+}
+
+struct ToolbarButton {
+  int command;
+  const char* text;
+  const char* icon;
+  QStyle::StandardPixmap fallback;
+};
+
+constexpr ToolbarButton kButtons[] = {
+    {1697, "Add", "list-add", QStyle::SP_FileDialogNewFolder},
+    {1698, "UnZIP", "document-save", QStyle::SP_DialogSaveButton},
+    {1700, "Test", "dialog-ok", QStyle::SP_DialogApplyButton},
+    {1699, "View", "document-open", QStyle::SP_FileDialogContentsView},
+    {1701, "Delete", "edit-delete", QStyle::SP_TrashIcon},
+    {1702, "Info", "dialog-information", QStyle::SP_MessageBoxInformation},
+};
+
+}  // namespace
+
+CChildFrame::CChildFrame(QWidget* parent)
+    : QMdiSubWindow(parent),
+      m_inner(new QMainWindow(nullptr, Qt::Widget)),
+      m_treePane(new CParvelOstrelTreeView),
+      m_properties(new CPropertiesPane) {
+  AddArchiveWindowTexts();
+  // An archive window takes a tab colour like the other children, so theirs stay in step; it shows none.
+  tab_colours::TakeNext();
+  setAttribute(Qt::WA_DeleteOnClose);
+  m_inner->setDockOptions(QMainWindow::AnimatedDocks);
+
+  m_toolBar = new QToolBar(QStringLiteral("ZIP File Operations"), m_inner);
+  m_toolBar->setObjectName(QStringLiteral("ZIP File Operations"));
+  m_toolBar->setIconSize(QSize(17, 17));
+  m_toolBar->setMovable(false);
+  for (const ToolbarButton& button : kButtons) {
+    QAction* action = m_toolBar->addAction(ThemeIcon(button.icon, button.fallback), QString::fromLatin1(button.text));
+    action->setData(button.command);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(action, &QAction::triggered, this, [this, command = button.command] { emit archiveCommand(command); });
+  }
+  m_inner->addToolBar(Qt::TopToolBarArea, m_toolBar);
+
+  auto* view = new CTabManagerListView(m_inner);
+  m_inner->setCentralWidget(view);
+  m_treePane->CreateOnce(m_inner);
+  m_treePane->show();
+  m_treeDock = AddDockingPane(m_inner, Qt::LeftDockWidgetArea, QStringLiteral("ZIP Folders"),
+                              QStringLiteral("ZipFoldersPane"), m_treePane, 160);
+  m_propertiesDock = AddDockingPane(m_inner, Qt::RightDockWidgetArea, QStringLiteral("ZIP Properties"),
+                                    QStringLiteral("ZipPropertiesPane"), m_properties, 300);
+  // The frame adopts the inner window only when it has no parent yet.
+  setWidget(m_inner);
+  SetListView(view);
+  WindowList().append(this);
+}
+
+CChildFrame::~CChildFrame() { WindowList().removeAll(this); }
+
+QList<CChildFrame*> CChildFrame::ArchiveWindows() {
+  QList<CChildFrame*> windows;
+  for (const QPointer<CChildFrame>& window : WindowList())
+    if (window) windows.append(window.data());
+  return windows;
+}
+
+void CChildFrame::SetListView(CTabManagerListView* view) {
+  m_listView = view;
+  if (!view) return;
+  view->SetLinks(m_treePane, this);
+  m_treePane->SetListView(view);
+}
+
+bool CChildFrame::AskStopQuestionBox() {
+  CWarnMessageBoxOnOff box(archive_text::WarningCaption, archive_text::StopQuestion,
+                           QStringLiteral("WarnOfCancellingCurrentOper"), this, QString(), -1, true, 0);
+  box.SetDetailText(archive_text::StopDetail);
+  box.SetIconKind(2);
+  return box.DoModal() == IDOK;
+}
+
+int CChildFrame::AskStopCurrentOperation() {
+  const bool stop = m_stopQuestion ? m_stopQuestion() : AskStopQuestionBox();
+  if (!stop || !m_listView) return 7;
+  // Closing the window or ending the bracket here would pull the progress window away under the
+  // operation's own callback; the cancel flag stops the operation at its next report instead.
+  if (COperationProgressDlg* progress = RunningProgressDialog()) progress->reject();
+  return 6;
+}
+
+int CChildFrame::FillArchiveProperties(const ArchiveInfoRecord* info) {
+  const QString archivePath = m_listView ? m_listView->ArchivePath() : QString();
+  const auto size = static_cast<std::uint64_t>(std::max<qint64>(QFileInfo(archivePath).size(), 0));
+  m_properties->SetCategories(archive_properties::Categories(info, archivePath, size, QString()));
+  return 0;
+}
+
+int CChildFrame::UpdateArchiveProperties(const ArchiveInfoRecord* info) {
+  if (!info || m_properties->IsEmpty()) return 0;
+  for (const PropertyRow& row : archive_properties::RefreshedRows(*info)) m_properties->SetRowValue(row.caption, row.value);
+  return 0;
+}
+
+void CChildFrame::UpdateSelectionProperties(const SelectionTotals& totals) {
+  const bool loaded = m_listView && !m_listView->ArchivePath().isEmpty();
+  const SelectionSummary summary = archive_properties::Selection(totals, loaded);
+  if (!m_properties->IsEmpty()) {
+    using namespace archive_text;
+    m_properties->SetRowValue(CStringTable::Load(PropFilesSelected), summary.files);
+    m_properties->SetRowValue(CStringTable::Load(PropFoldersSelected), summary.folders);
+    m_properties->SetRowValue(CStringTable::Load(PropSelectionOriginal), summary.original);
+    m_properties->SetRowValue(CStringTable::Load(PropSelectionCompressed), summary.compressed);
+    m_properties->SetRowValue(CStringTable::Load(PropSelectionRatio), summary.ratio);
+  }
+  if (IMainFrameServices* main = MainFrameServices()) main->ShowStatusText(summary.status);
+}
+
+void CChildFrame::SetArchiveReady(bool ready) {
+  if (m_archiveReady == ready) return;
+  m_archiveReady = ready;
+  emit archiveReadyChanged(ready);
+}

@@ -1,0 +1,74 @@
+// The window of one open archive: an MDI child holding the list view, the "ZIP File Operations"
+// toolbar, the "ZIP Folders" pane on the left and the "ZIP Properties" pane on the right. It answers
+// whether a running operation may be stopped and tells the main frame when the archive is ready.
+#pragma once
+
+#include <QList>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <functional>
+
+#include "common/archive_records.h"
+#include "desk/archive/archive_browser.h"
+
+class CParvelOstrelTreeView;
+class CPropertiesPane;
+class CTabManagerListView;
+class QDockWidget;
+class QMainWindow;
+class QToolBar;
+
+class CChildFrame : public QMdiSubWindow {
+  Q_OBJECT
+ public:
+  // Commands of the toolbar, in its order.
+  static constexpr int kToolbarCommands[6] = {1697, 1698, 1700, 1699, 1701, 1702};
+
+  explicit CChildFrame(QWidget* parent = nullptr);
+  ~CChildFrame() override;
+
+  // Every archive window made in this run that still exists.
+  static QList<CChildFrame*> ArchiveWindows();
+
+  // Links the window's parts; null only clears the frame's own link.
+  void SetListView(CTabManagerListView* view);
+  CTabManagerListView* ListView() const { return m_listView; }
+  CParvelOstrelTreeView* TreePane() const { return m_treePane; }
+  CPropertiesPane* PropertiesPane() const { return m_properties; }
+  QToolBar* ToolBar() const { return m_toolBar; }
+  QMainWindow* Inner() const { return m_inner; }
+
+  // 6 when the user asked to stop the running operation, 7 otherwise. Stopping raises the running
+  // operation's cancel flag; the operation ends at its next report and its bracket closes then.
+  int AskStopCurrentOperation();
+  // Asks the stop question; true for Yes. Tests answer it themselves.
+  void SetStopQuestion(std::function<bool()> question) { m_stopQuestion = std::move(question); }
+
+  int FillArchiveProperties(const ArchiveInfoRecord* info);
+  int UpdateArchiveProperties(const ArchiveInfoRecord* info);
+  void UpdateSelectionProperties(const SelectionTotals& totals);
+
+  // Set by the open-archive road once the properties are shown; the main frame enables its archive
+  // file commands (copy, move, rename, e-mail, delete) exactly while it is set.
+  bool IsArchiveReady() const { return m_archiveReady; }
+  void SetArchiveReady(bool ready);
+
+ signals:
+  void archiveReadyChanged(bool ready);
+  // A toolbar button; the list view's commands act on it.
+  void archiveCommand(int command);
+
+ private:
+  bool AskStopQuestionBox();
+
+  QMainWindow* m_inner;
+  CTabManagerListView* m_listView = nullptr;
+  CParvelOstrelTreeView* m_treePane;
+  CPropertiesPane* m_properties;
+  QToolBar* m_toolBar;
+  QDockWidget* m_treeDock;
+  QDockWidget* m_propertiesDock;
+  std::function<bool()> m_stopQuestion;
+  bool m_archiveReady = false;
+};

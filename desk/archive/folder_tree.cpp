@@ -1,0 +1,88 @@
+#include "desk/archive/folder_tree.h"
+
+#include <QStringView>
+
+namespace {
+
+bool IsSeparator(QChar c) { return c == u'\\' || c == u'/'; }
+
+// Calls visit(component) for each component that a separator ends; stops when visit returns false.
+template <typename Visit>
+void ForEachFolderComponent(QStringView path, Visit visit) {
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < path.size(); ++i) {
+    if (!IsSeparator(path[i])) continue;
+    if (i > start && !visit(path.mid(start, i - start))) return;
+    start = i + 1;
+  }
+}
+
+}  // namespace
+
+void CFolderTree::Clear() {
+  nodes_.clear();
+  nodes_.emplace_back();
+}
+
+int CFolderTree::AddFolderPath(int start, const QString& folderPath) {
+  if (start < 0 || start >= Size()) return kNone;
+  int current = start;
+  bool any = false;
+  ForEachFolderComponent(folderPath, [&](QStringView component) {
+    const QString key = component.toString().toCaseFolded();
+    const auto found = nodes_[current].childByKey.constFind(key);
+    if (found != nodes_[current].childByKey.cend()) {
+      current = *found;
+    } else {
+      const int added = Size();
+      Node node;
+      node.text = component.toString();
+      node.parent = current;
+      nodes_.push_back(std::move(node));
+      nodes_[current].children.push_back(added);
+      nodes_[current].childByKey.insert(key, added);
+      current = added;
+    }
+    any = true;
+    return true;
+  });
+  return any ? current : kNone;
+}
+
+int CFolderTree::FindFolderPath(int start, const QString& folderPath) const {
+  if (start < 0 || start >= Size()) return kNone;
+  int current = start;
+  bool any = false;
+  ForEachFolderComponent(folderPath, [&](QStringView component) {
+    const auto found = nodes_[current].childByKey.constFind(component.toString().toCaseFolded());
+    if (found == nodes_[current].childByKey.cend()) {
+      current = kNone;
+      return false;
+    }
+    current = *found;
+    any = true;
+    return true;
+  });
+  return any ? current : kNone;
+}
+
+QString CFolderTree::ItemPath(int node) const {
+  QString path;
+  for (int at = node; at > kRoot && at < Size(); at = nodes_[at].parent) path.prepend(nodes_[at].text + u'\\');
+  return path;
+}
+
+void CFolderTree::Build(const ArchiveItemVector& members) {
+  QString lastFolder;
+  for (const ArchiveItemRecord& member : members) {
+    const std::u16string& name = member.name.Text();
+    const QStringView view(name.data(), static_cast<qsizetype>(name.size()));
+    qsizetype end = view.size();
+    while (end > 0 && !IsSeparator(view[end - 1])) --end;
+    if (end == 0) continue;
+    const QStringView folder = view.left(end);
+    if (folder == lastFolder) continue;
+    AddFolderPath(kRoot, folder.toString());
+    lastFolder = folder.toString();
+  }
+}

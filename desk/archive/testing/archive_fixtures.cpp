@@ -1,0 +1,44 @@
+#include "desk/archive/testing/archive_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include "common/engine_loader.h"
+#include "desk/archive/archive_list_view.h"
+#include "testing/test_env.h"
+
+namespace archive_fixtures {
+
+std::string SampleFiles() {
+  static const std::string folder = [] {
+    const std::string root = parvel_test::MakeDir("sample-files");
+    for (const char* sub : {"/docs", "/docs/guide", "/docs/Guide2", "/b", "/b/b"}) parvel_test::MakeDir("sample-files" + std::string(sub));
+    std::string numbers;
+    for (int i = 1; i <= 3000; ++i) numbers += std::to_string(i) + "\n";
+    parvel_test::WriteFile(root + "/readme.txt", std::string(2400, 'r'));
+    parvel_test::WriteFile(root + "/c.txt", "c\n");
+    parvel_test::WriteFile(root + "/B.txt", "top\n");
+    parvel_test::WriteFile(root + "/docs/guide/numbers.txt", numbers);
+    parvel_test::WriteFile(root + "/docs/Guide2/x.md", "x\n");
+    parvel_test::WriteFile(root + "/b/b/x.txt", "deep\n");
+    return root;
+  }();
+  return folder;
+}
+
+std::string SampleZip() {
+  static const std::string zip = [] {
+    const std::string path = parvel_test::ScratchDir() + "/sample.zip";
+    std::string report;
+    EXPECT_EQ(parvel_test::RunTool({"zip", "-qr", path, "."}, &report, SampleFiles()), 0) << report;
+    return path;
+  }();
+  return zip;
+}
+
+void UseSuiteEngine() {
+  static const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/libParvelEngine.so", nullptr);
+  EXPECT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  SetArchiveWindowEngine(binding.engine);
+}
+
+}  // namespace archive_fixtures
