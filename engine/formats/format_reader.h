@@ -11,6 +11,7 @@
 
 #include "common/archive_records.h"
 #include "common/operation_callback.h"
+#include "platform/winbase/callback_codes.h"
 
 struct FormatExtractRequest {
   std::string path;
@@ -20,7 +21,9 @@ struct FormatExtractRequest {
   const ItemSelectionVector* selection = nullptr;  // the engine's private copy; empty takes every item
   bool recurse = false;
   bool recreateFolders = true;
-  std::int32_t overwriteMode = OverwriteMode::Ask;  // Ask (289), Skip, Overwrite; other: overwrite silently
+  // Ask (289, or 272 for GZIP and TAR), Skip, Overwrite; other values overwrite silently
+  // (COverwriteDecision).
+  std::int32_t overwriteMode = OverwriteMode::Ask;
 };
 
 struct FormatAddRequest {

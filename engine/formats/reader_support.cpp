@@ -152,45 +152,53 @@ bool RenameTargetInFolder(std::string& target, std::string_view newName) {
 
 std::string FoundItemText(std::string_view name) { return ItemText("Found Item '%s'...", name); }
 
-std::int32_t COverwriteDecision::Report(const std::string& text) {
-  if (callback_ == nullptr) return 0;
+void COverwriteDecision::Notify(const char* format, const std::string& target,
+                                std::string_view memberName) {
+  if (callback_ == nullptr || notice_ == OverwriteNotice::None) return;
+  const bool byName = notice_ == OverwriteNotice::MemberNameAtItem;
+  const std::string text = ItemText(format, byName ? memberName : std::string_view(target));
   std::int32_t answer = 0;
-  return callback_(OperationCode::ItemAndTotal, text.c_str(), 0, context_, nullptr, 0, 100, nullptr,
-                   nullptr, &answer);
+  callback_(OperationCode::ItemAndTotal, text.c_str(), 0, context_, nullptr, byName ? 100 : 0,
+            byName ? 0 : 100, nullptr, nullptr, &answer);
 }
 
-COverwriteDecision::Verdict COverwriteDecision::Decide(std::string& target) {
+std::int32_t COverwriteDecision::Ask(std::string& target, std::string_view memberName) {
+  std::string newName;
+  const bool withRecord = questionCode_ == OperationCode::RenameQuestion;
+  RenameQuestionRecord question{std::string(memberName), target, {}};
+  std::int32_t answer = withRecord ? OperationAnswer::Keep : OperationAnswer::Yes;
+  if (callback_(questionCode_, withRecord ? nullptr : target.c_str(), 0, context_,
+                withRecord ? &question : nullptr, 0, 0, &newName, nullptr, &answer) != 0) {
+    return OperationAnswer::Cancel;
+  }
+  const bool writes = answer == OperationAnswer::Yes || answer == OperationAnswer::YesToAll;
+  if (writes && !newName.empty() && !RenameTargetInFolder(target, newName)) return OperationAnswer::Cancel;
+  return answer;
+}
+
+COverwriteDecision::Verdict COverwriteDecision::Decide(std::string& target, std::string_view memberName) {
   struct stat info {};
   // Anything but a folder standing at the target counts, a symbolic link included: writing replaces it.
   if (lstat(target.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return Verdict::Write;
 
-  std::int32_t answer = OperationAnswer::Yes;
+  std::int32_t answer = OperationAnswer::YesToAll;
   switch (mode_) {
-    case 0:
-      if (callback_ != nullptr) {
-        std::string newName;
-        if (callback_(OperationCode::EngineOverwrite, target.c_str(), 0, context_, nullptr, 0, 0,
-                      &newName, nullptr, &answer) != 0) {
-          return Verdict::Fail;
-        }
-        if (answer == OperationAnswer::YesToAll) mode_ = 3;
-        if (!newName.empty() && !RenameTargetInFolder(target, newName)) return Verdict::Fail;
-      }
+    case OverwriteMode::Ask:
+      answer = callback_ == nullptr ? OperationAnswer::Keep : Ask(target, memberName);
+      if (answer == OperationAnswer::YesToAll) mode_ = OverwriteMode::Overwrite;
       break;
-    case 2:
+    case OverwriteMode::Skip:
       answer = OperationAnswer::No;
-      Report(ItemText("Skipping '%s'...", target));
+      Notify("Skipping '%s'...", target, memberName);
       break;
-    case 3:
-      answer = OperationAnswer::YesToAll;
-      Report(ItemText("Overwritting '%s'...", target));
+    case OverwriteMode::Overwrite:
+      Notify("Overwritting '%s'...", target, memberName);
       break;
     default:
-      answer = OperationAnswer::YesToAll;
       break;
   }
   if (answer == OperationAnswer::Yes || answer == OperationAnswer::YesToAll) return Verdict::Write;
-  if (answer == OperationAnswer::No) return Verdict::Skip;
+  if (answer == OperationAnswer::No || answer == OperationAnswer::Keep) return Verdict::Skip;
   return Verdict::Fail;
 }
 
@@ -214,7 +222,9 @@ int BuildSafeTarget(const std::string& destination, std::string_view storedName,
   const safefs::UniqueFd root = safefs::OpenDestination(destination);
   if (!root.Valid()) return SafeTarget::kFolderFailed;
   const std::size_t folderLevels = isFolder ? parts.size() : parts.size() - 1;
-  if (!safefs::OpenFolders(root.Get(), parts, folderLevels).Valid()) return SafeTarget::kFolderFailed;
+  if (!safefs::OpenFolders(root.Get(), parts, folderLevels).Valid()) {
+    return errno == ELOOP ? SafeTarget::kRefused : SafeTarget::kFolderFailed;
+  }
   target = destination;
   for (const std::string& part : parts) target = CUtilityKit::JoinPath(target, part);
   return SafeTarget::kOk;

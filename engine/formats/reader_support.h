@@ -15,6 +15,7 @@
 #include "common/archive_records.h"
 #include "common/operation_callback.h"
 #include "platform/safefs/atomic_file.h"
+#include "platform/winbase/callback_codes.h"
 
 // Record names matched against selection patterns, and the date texts of the records: the engine's
 // own, kept apart from common's utility kit.
@@ -60,35 +61,55 @@ std::string FoundItemText(std::string_view name);
 // (target unchanged) for a name that is empty, "." or "..".
 bool RenameTargetInFolder(std::string& target, std::string_view newName);
 
-// The engine's question for an existing target. The mode is the host's overwrite mode of the running
-// extraction: 0 asks (code 289), 2 skips, 3 overwrites, with a "Skipping"/"Overwritting" report
-// (292); any other value overwrites without a report. "Yes to all" turns the mode into 3 for the rest
-// of the operation, so keep one decision object per operation.
+// What the notices of the skip and overwrite modes say: "Skipping '%s'..." / "Overwritting '%s'..."
+// as code 292 with the target path and the total at 100, the same with the member's name and the
+// item at 100, or nothing at all.
+enum class OverwriteNotice { TargetPathAtTotal, MemberNameAtItem, None };
+
+// The one decision about a target file that already exists, for every reader of the engine. The mode
+// is the host's overwrite mode of the running extraction: OverwriteMode::Ask asks with the question
+// code, Skip keeps the file, Overwrite replaces it (both with the notice), any other value replaces it
+// without a notice. The question is 289 (EngineOverwrite: the target path as text, no record, the
+// answer preset to Yes) or 272 (RenameQuestion: a RenameQuestionRecord with the member name and the
+// target, the answer preset to Keep). Yes and YesToAll write (YesToAll turns the mode into Overwrite
+// for the rest of the operation, so keep one decision object per operation; a new name moves the
+// target within its folder), No and Keep keep the file, anything else fails. Without a callback
+// nobody can be asked, and the existing file is kept; the other modes need no callback.
 class COverwriteDecision {
  public:
   enum class Verdict { Write, Skip, Fail };
 
-  COverwriteDecision(std::int32_t overwriteMode, OperationCallback callback, void* context)
-      : mode_(overwriteMode), callback_(callback), context_(context) {}
+  COverwriteDecision(std::int32_t overwriteMode, std::uint32_t questionCode, OverwriteNotice notice,
+                     OperationCallback callback, void* context)
+      : mode_(overwriteMode),
+        questionCode_(questionCode),
+        notice_(notice),
+        callback_(callback),
+        context_(context) {}
 
-  // Write for a target that does not exist yet. For one that does: Write (target may now name the
-  // file the user renamed it to, in the same folder), Skip, or Fail (cancelled, or the callback asked
-  // to stop).
-  Verdict Decide(std::string& target);
+  // Write for a target that does not exist yet (or is a folder). For one that does: Write (target
+  // may now name the file the user renamed it to, in the same folder), Skip, or Fail (cancelled, or
+  // the callback asked to stop). memberName names the member in a 272 question and in notices that
+  // name the member.
+  Verdict Decide(std::string& target, std::string_view memberName = {});
   std::int32_t Mode() const { return mode_; }
 
  private:
-  std::int32_t Report(const std::string& text);
+  std::int32_t Ask(std::string& target, std::string_view memberName);
+  void Notify(const char* format, const std::string& target, std::string_view memberName);
 
   std::int32_t mode_;
+  std::uint32_t questionCode_;
+  OverwriteNotice notice_;
   OperationCallback callback_;
   void* context_;
 };
 
 namespace SafeTarget {
 inline constexpr int kOk = 0;
-inline constexpr int kRefused = 1;       // a ".." component: the member would leave the destination
-inline constexpr int kFolderFailed = 2;  // a folder could not be made, or a symbolic link stands in the way
+inline constexpr int kRefused = 1;       // a ".." component or a symbolic link in the way: the member
+                                         // would leave the destination
+inline constexpr int kFolderFailed = 2;  // a folder could not be made
 inline constexpr int kNothingLeft = 3;   // the name names the destination itself: skip it silently
 }  // namespace SafeTarget
 

@@ -96,21 +96,24 @@ TEST(RecordTexts, RatioCrcAndFoundItem) {
 
 // What the fake host saw and how it answers.
 struct HostScript {
+  bool answers = true;  // false: the answer cell is left as the decider preset it
   std::int32_t answer = OperationAnswer::Yes;
   std::string newName;
   std::int32_t result = 0;
   std::vector<std::pair<std::uint32_t, std::string>> seen;
   std::vector<std::pair<std::int32_t, std::int32_t>> numbers;
+  std::vector<RenameQuestionRecord> records;
 };
 HostScript* g_host = nullptr;
 
-std::int32_t FakeHost(std::uint32_t code, const char* text, std::int32_t, void*, void*,
+std::int32_t FakeHost(std::uint32_t code, const char* text, std::int32_t, void*, void* record,
                       std::int32_t first, std::int32_t second, std::string* firstOutput,
                       std::string*, std::int32_t* answer) {
   g_host->seen.emplace_back(code, text ? text : "");
   g_host->numbers.emplace_back(first, second);
-  if (code == OperationCode::EngineOverwrite) {
-    *answer = g_host->answer;
+  if (code == OperationCode::EngineOverwrite || code == OperationCode::RenameQuestion) {
+    if (record != nullptr) g_host->records.push_back(*static_cast<RenameQuestionRecord*>(record));
+    if (g_host->answers) *answer = g_host->answer;
     if (firstOutput) *firstOutput = g_host->newName;
   }
   return g_host->result;
@@ -124,6 +127,11 @@ class OverwriteDecisionTest : public ::testing::Test {
     existing = folder + "/a.txt";
     WriteFile(existing, "old");
   }
+  COverwriteDecision Decision(std::int32_t mode, std::uint32_t question = OperationCode::EngineOverwrite,
+                              OverwriteNotice notice = OverwriteNotice::TargetPathAtTotal,
+                              OperationCallback callback = FakeHost) {
+    return COverwriteDecision(mode, question, notice, callback, nullptr);
+  }
   HostScript host;
   std::string folder;
   std::string existing;
@@ -132,81 +140,128 @@ class OverwriteDecisionTest : public ::testing::Test {
 TEST_F(OverwriteDecisionTest, ModesWithoutQuestion) {
   const struct {
     std::int32_t mode;
+    OverwriteNotice notice;
     COverwriteDecision::Verdict verdict;
-    const char* report;
+    const char* report;  // filled with the target path, or the member name for MemberNameAtItem
   } cases[] = {
-      {2, COverwriteDecision::Verdict::Skip, "Skipping '%s'..."},
-      {3, COverwriteDecision::Verdict::Write, "Overwritting '%s'..."},
-      {1, COverwriteDecision::Verdict::Write, nullptr},
-      {7, COverwriteDecision::Verdict::Write, nullptr},
+      {OverwriteMode::Skip, OverwriteNotice::TargetPathAtTotal, COverwriteDecision::Verdict::Skip, "Skipping '%s'..."},
+      {OverwriteMode::Overwrite, OverwriteNotice::TargetPathAtTotal, COverwriteDecision::Verdict::Write,
+       "Overwritting '%s'..."},
+      {OverwriteMode::Skip, OverwriteNotice::MemberNameAtItem, COverwriteDecision::Verdict::Skip, "Skipping '%s'..."},
+      {OverwriteMode::Overwrite, OverwriteNotice::MemberNameAtItem, COverwriteDecision::Verdict::Write,
+       "Overwritting '%s'..."},
+      {OverwriteMode::Skip, OverwriteNotice::None, COverwriteDecision::Verdict::Skip, nullptr},
+      {OverwriteMode::Overwrite, OverwriteNotice::None, COverwriteDecision::Verdict::Write, nullptr},
+      {1, OverwriteNotice::TargetPathAtTotal, COverwriteDecision::Verdict::Write, nullptr},
+      {7, OverwriteNotice::TargetPathAtTotal, COverwriteDecision::Verdict::Write, nullptr},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + " notice " + std::to_string(static_cast<int>(c.notice)));
     host.seen.clear();
     host.numbers.clear();
-    COverwriteDecision decision(c.mode, FakeHost, nullptr);
+    COverwriteDecision decision = Decision(c.mode, OperationCode::EngineOverwrite, c.notice);
     std::string target = existing;
-    EXPECT_EQ(decision.Decide(target), c.verdict) << "mode " << c.mode;
+    EXPECT_EQ(decision.Decide(target, "dir/a.txt"), c.verdict);
     EXPECT_EQ(target, existing);
     if (c.report) {
+      const bool byName = c.notice == OverwriteNotice::MemberNameAtItem;
       ASSERT_EQ(host.seen.size(), 1u);
       EXPECT_EQ(host.seen[0].first, OperationCode::ItemAndTotal);
       char expected[512];
-      std::snprintf(expected, sizeof expected, c.report, existing.c_str());
+      std::snprintf(expected, sizeof expected, c.report, byName ? "dir/a.txt" : existing.c_str());
       EXPECT_EQ(host.seen[0].second, expected);
-      EXPECT_EQ(host.numbers[0], std::make_pair(0, 100));
+      EXPECT_EQ(host.numbers[0], byName ? std::make_pair(100, 0) : std::make_pair(0, 100));
     } else {
       EXPECT_TRUE(host.seen.empty());
     }
+    // The modes are the user's answer given in advance: they hold without anyone to report to.
+    COverwriteDecision silent = Decision(c.mode, OperationCode::EngineOverwrite, c.notice, nullptr);
+    EXPECT_EQ(silent.Decide(target, "dir/a.txt"), c.verdict);
   }
 }
 
 TEST_F(OverwriteDecisionTest, AskingFollowsTheAnswer) {
   const struct {
+    std::uint32_t question;
+    bool answers;
     std::int32_t answer;
     std::int32_t result;
     COverwriteDecision::Verdict verdict;
     std::int32_t modeAfter;
   } cases[] = {
-      {OperationAnswer::Yes, 0, COverwriteDecision::Verdict::Write, 0},
-      {OperationAnswer::YesToAll, 0, COverwriteDecision::Verdict::Write, 3},
-      {OperationAnswer::No, 0, COverwriteDecision::Verdict::Skip, 0},
-      {OperationAnswer::Cancel, 0, COverwriteDecision::Verdict::Fail, 0},
-      {OperationAnswer::Yes, 1, COverwriteDecision::Verdict::Fail, 0},
+      {OperationCode::EngineOverwrite, true, OperationAnswer::Yes, 0, COverwriteDecision::Verdict::Write, 0},
+      {OperationCode::EngineOverwrite, true, OperationAnswer::YesToAll, 0, COverwriteDecision::Verdict::Write,
+       OverwriteMode::Overwrite},
+      {OperationCode::EngineOverwrite, true, OperationAnswer::No, 0, COverwriteDecision::Verdict::Skip, 0},
+      {OperationCode::EngineOverwrite, true, OperationAnswer::Keep, 0, COverwriteDecision::Verdict::Skip, 0},
+      {OperationCode::EngineOverwrite, true, OperationAnswer::Cancel, 0, COverwriteDecision::Verdict::Fail, 0},
+      {OperationCode::EngineOverwrite, true, 99, 0, COverwriteDecision::Verdict::Fail, 0},
+      {OperationCode::EngineOverwrite, true, OperationAnswer::Yes, 1, COverwriteDecision::Verdict::Fail, 0},
+      // 289's answer starts as yes; 272's as keep, so a host that does not answer replaces nothing.
+      {OperationCode::EngineOverwrite, false, 0, 0, COverwriteDecision::Verdict::Write, 0},
+      {OperationCode::RenameQuestion, false, 0, 0, COverwriteDecision::Verdict::Skip, 0},
+      {OperationCode::RenameQuestion, true, OperationAnswer::Yes, 0, COverwriteDecision::Verdict::Write, 0},
+      {OperationCode::RenameQuestion, true, OperationAnswer::YesToAll, 0, COverwriteDecision::Verdict::Write,
+       OverwriteMode::Overwrite},
+      {OperationCode::RenameQuestion, true, OperationAnswer::No, 0, COverwriteDecision::Verdict::Skip, 0},
+      {OperationCode::RenameQuestion, true, OperationAnswer::Cancel, 0, COverwriteDecision::Verdict::Fail, 0},
+      {OperationCode::RenameQuestion, true, OperationAnswer::Yes, 1, COverwriteDecision::Verdict::Fail, 0},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE("question " + std::to_string(c.question) + " answer " + std::to_string(c.answer));
+    host.answers = c.answers;
     host.answer = c.answer;
     host.result = c.result;
     host.seen.clear();
-    COverwriteDecision decision(0, FakeHost, nullptr);
+    host.records.clear();
+    COverwriteDecision decision = Decision(OverwriteMode::Ask, c.question);
     std::string target = existing;
-    EXPECT_EQ(decision.Decide(target), c.verdict) << "answer " << c.answer;
+    EXPECT_EQ(decision.Decide(target, "dir/a.txt"), c.verdict);
     EXPECT_EQ(decision.Mode(), c.modeAfter);
     ASSERT_EQ(host.seen.size(), 1u);
-    EXPECT_EQ(host.seen[0].first, OperationCode::EngineOverwrite);
-    EXPECT_EQ(host.seen[0].second, existing);
+    EXPECT_EQ(host.seen[0].first, c.question);
+    if (c.question == OperationCode::EngineOverwrite) {
+      EXPECT_EQ(host.seen[0].second, existing);
+      EXPECT_TRUE(host.records.empty());
+    } else {
+      ASSERT_EQ(host.records.size(), 1u);
+      EXPECT_EQ(host.records[0].memberName, "dir/a.txt");
+      EXPECT_EQ(host.records[0].targetPath, existing);
+    }
   }
 }
 
 TEST_F(OverwriteDecisionTest, RenameStaysInTheTargetFolder) {
-  host.newName = "../../elsewhere/b.txt";
-  COverwriteDecision decision(0, FakeHost, nullptr);
-  std::string target = existing;
-  EXPECT_EQ(decision.Decide(target), COverwriteDecision::Verdict::Write);
-  EXPECT_EQ(target, folder + "/b.txt");
+  for (const std::uint32_t question : {OperationCode::EngineOverwrite, OperationCode::RenameQuestion}) {
+    SCOPED_TRACE(question);
+    host.newName = "../../elsewhere/b.txt";
+    COverwriteDecision decision = Decision(OverwriteMode::Ask, question);
+    std::string target = existing;
+    EXPECT_EQ(decision.Decide(target), COverwriteDecision::Verdict::Write);
+    EXPECT_EQ(target, folder + "/b.txt");
 
-  host.newName = "..";
-  target = existing;
-  EXPECT_EQ(decision.Decide(target), COverwriteDecision::Verdict::Fail);
+    host.newName = "..";
+    target = existing;
+    EXPECT_EQ(decision.Decide(target), COverwriteDecision::Verdict::Fail);
+    // A new name only matters for a file that is written.
+    host.answer = OperationAnswer::No;
+    target = existing;
+    EXPECT_EQ(decision.Decide(target), COverwriteDecision::Verdict::Skip);
+    host.answer = OperationAnswer::Yes;
+  }
 }
 
-TEST_F(OverwriteDecisionTest, MissingTargetOrNoCallbackWrites) {
-  COverwriteDecision asking(0, FakeHost, nullptr);
+TEST_F(OverwriteDecisionTest, MissingTargetWritesAndNoCallbackKeeps) {
+  COverwriteDecision asking = Decision(OverwriteMode::Ask);
   std::string missing = folder + "/missing";
   EXPECT_EQ(asking.Decide(missing), COverwriteDecision::Verdict::Write);
   EXPECT_TRUE(host.seen.empty());
-  COverwriteDecision silent(0, nullptr, nullptr);
-  std::string target = existing;
-  EXPECT_EQ(silent.Decide(target), COverwriteDecision::Verdict::Write);
+  for (const std::uint32_t question : {OperationCode::EngineOverwrite, OperationCode::RenameQuestion}) {
+    COverwriteDecision silent = Decision(OverwriteMode::Ask, question, OverwriteNotice::TargetPathAtTotal, nullptr);
+    std::string target = existing;
+    EXPECT_EQ(silent.Decide(target), COverwriteDecision::Verdict::Skip) << question;
+  }
+  EXPECT_EQ(ReadFile(existing), "old");
 }
 
 TEST(BuildSafeTarget, KeepsEveryNameInsideTheDestination) {
@@ -256,10 +311,9 @@ TEST(BuildSafeTarget, FoldersAndSymlinkedLevels) {
   EXPECT_TRUE(fs::is_directory(dest + "/new/deeper/x/y"));
 
   ASSERT_EQ(symlink(outside.c_str(), (dest + "/link").c_str()), 0);
-  EXPECT_EQ(BuildSafeTarget(dest, "link/payload", false, true, false, target),
-            SafeTarget::kFolderFailed);
-  EXPECT_EQ(BuildSafeTarget(dest, "link/sub/payload", false, true, false, target),
-            SafeTarget::kFolderFailed);
+  // A link in the way would lead out: refused as a ".." is.
+  EXPECT_EQ(BuildSafeTarget(dest, "link/payload", false, true, false, target), SafeTarget::kRefused);
+  EXPECT_EQ(BuildSafeTarget(dest, "link/sub/payload", false, true, false, target), SafeTarget::kRefused);
   EXPECT_FALSE(fs::exists(outside + "/sub"));
   WriteFile(dest + "/file", "x");
   EXPECT_EQ(BuildSafeTarget(dest, "file/inner", false, true, false, target),

@@ -8,13 +8,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace gtkit {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 16;
+// The archive is read in large blocks: one read call for many small entries.
+constexpr std::size_t kReadBlock = 1 << 20;
 
 int ParseOctal(const unsigned char* field, std::size_t size, std::uint32_t& value) {
   value = 0;
@@ -37,6 +41,34 @@ std::string Utf8OrRaw(const char* utf8, const char* raw) {
 
 }  // namespace
 
+struct TarReader::Callbacks {
+  static la_ssize_t Read(archive*, void* self, const void** block) {
+    auto& reader = *static_cast<TarReader*>(self);
+    reader.bufferOffset_ += reader.bufferLength_;
+    reader.bufferLength_ = 0;
+    for (;;) {
+      const ssize_t got = ::read(reader.fd_, reader.buffer_.data(), reader.buffer_.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return ARCHIVE_FATAL;
+      reader.bufferLength_ = static_cast<std::size_t>(got);
+      *block = reader.buffer_.data();
+      return got;
+    }
+  }
+
+  static la_int64_t Skip(archive*, void* self, la_int64_t request) {
+    auto& reader = *static_cast<TarReader*>(self);
+    // Never past the end of the file: the library then reads on and finds the archive cut short.
+    const std::uint64_t from = reader.bufferOffset_ + reader.bufferLength_;
+    if (request <= 0 || from >= reader.fileSize_) return 0;
+    const std::uint64_t to = std::min<std::uint64_t>(from + static_cast<std::uint64_t>(request), reader.fileSize_);
+    if (lseek(reader.fd_, static_cast<off_t>(to), SEEK_SET) < 0) return 0;
+    reader.bufferOffset_ = to;
+    reader.bufferLength_ = 0;
+    return static_cast<la_int64_t>(to - from);
+  }
+};
+
 TarReader::TarReader() = default;
 
 TarReader::~TarReader() {
@@ -49,12 +81,25 @@ int TarReader::Open(const std::string& path) {
   if (fd_ < 0) return errno == ENOENT ? kNotFound : kCannotOpen;
   struct stat info {};
   if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return kCannotOpen;
+  fileSize_ = static_cast<std::uint64_t>(info.st_size);
+  buffer_.resize(kReadBlock);
   reader_ = archive_read_new();
   if (!reader_) return kOutOfMemory;
   archive_read_support_format_tar(reader_);
   archive_read_support_format_gnutar(reader_);
-  if (archive_read_open_filename(reader_, path.c_str(), kChunk) != ARCHIVE_OK) return kInvalid;
+  archive_read_set_callback_data(reader_, this);
+  archive_read_set_read_callback(reader_, &Callbacks::Read);
+  archive_read_set_skip_callback(reader_, &Callbacks::Skip);
+  if (archive_read_open1(reader_) != ARCHIVE_OK) return kInvalid;
   return kOk;
+}
+
+bool TarReader::HeaderBytes(std::uint64_t at, unsigned char* out, std::size_t size) const {
+  if (at >= bufferOffset_ && at + size <= bufferOffset_ + bufferLength_) {
+    std::memcpy(out, buffer_.data() + (at - bufferOffset_), size);
+    return true;
+  }
+  return pread(fd_, out, size, static_cast<off_t>(at)) == static_cast<ssize_t>(size);
 }
 
 int TarReader::Next(TarEntry& entry) {
@@ -88,9 +133,10 @@ int TarReader::Next(TarEntry& entry) {
                    ? static_cast<std::uint64_t>(archive_entry_size(current_))
                    : 0;
   entry.mtime = archive_entry_mtime(current_);
-  unsigned char checksum[8];
   const la_int64_t at = archive_read_header_position(reader_);
-  if (at >= 0 && pread(fd_, checksum, sizeof checksum, at + 148) == sizeof checksum) {
+  headerPosition_ = at >= 0 ? static_cast<std::uint64_t>(at) : 0;
+  unsigned char checksum[8];
+  if (at >= 0 && HeaderBytes(headerPosition_ + 148, checksum, sizeof checksum)) {
     ParseOctal(checksum, sizeof checksum, entry.headerChecksum);
   }
   return kOk;
@@ -98,13 +144,29 @@ int TarReader::Next(TarEntry& entry) {
 
 int TarReader::ReadData(const ByteSink& sink) {
   if (!reader_ || !current_) return kInvalid;
-  std::vector<unsigned char> buffer(kChunk);
+  static const std::vector<unsigned char> kZeros(kChunk, 0);
+  // Sparse entries come as blocks at offsets; what lies between them is zeros.
+  const auto fillTo = [&](std::int64_t from, std::int64_t to) {
+    for (; from < to; from += static_cast<std::int64_t>(kChunk)) {
+      const auto size = static_cast<std::size_t>(std::min<std::int64_t>(to - from, kChunk));
+      if (sink && !sink(kZeros.data(), size)) return false;
+    }
+    return true;
+  };
+  std::int64_t position = 0;
   for (;;) {
-    const la_ssize_t got = archive_read_data(reader_, buffer.data(), buffer.size());
-    if (got == 0) return kOk;
-    if (got < 0) return kTruncated;
-    if (sink && !sink(buffer.data(), static_cast<std::size_t>(got))) return kCannotCreate;
+    const void* block = nullptr;
+    std::size_t size = 0;
+    la_int64_t offset = 0;
+    const int status = archive_read_data_block(reader_, &block, &size, &offset);
+    if (status == ARCHIVE_EOF) break;
+    if (status < ARCHIVE_WARN) return kTruncated;
+    if (!fillTo(position, offset)) return kCannotCreate;
+    if (sink && size > 0 && !sink(static_cast<const unsigned char*>(block), size)) return kCannotCreate;
+    position = offset + static_cast<std::int64_t>(size);
   }
+  const std::int64_t total = archive_entry_size_is_set(current_) ? archive_entry_size(current_) : position;
+  return fillTo(position, total) ? kOk : kCannotCreate;
 }
 
 TarWriter::TarWriter() = default;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gztarkit/gztar_result.h"
 
@@ -32,18 +33,31 @@ class TarReader {
   TarReader(const TarReader&) = delete;
   TarReader& operator=(const TarReader&) = delete;
 
-  // Opens a plain (uncompressed) tar file.
+  // Opens a plain (uncompressed) tar file. The file is opened once and read front to back; the data
+  // of entries that are not read is skipped over, not read.
   int Open(const std::string& path);
   // kOk with the next entry, 1 after the last one, an error code for a damaged archive.
   int Next(TarEntry& entry);
-  // The current entry's data; kTruncated when the archive ends inside it.
+  // The current entry's data, holes of sparse entries as zeros; kTruncated when the archive ends
+  // inside it. A null sink only checks that the data is there.
   int ReadData(const ByteSink& sink);
+  // The size of the file and where the current entry's header starts in it.
+  std::uint64_t FileSize() const { return fileSize_; }
+  std::uint64_t HeaderPosition() const { return headerPosition_; }
 
  private:
   friend class TarWriter;
+  struct Callbacks;  // the library's read and skip callbacks
+  bool HeaderBytes(std::uint64_t at, unsigned char* out, std::size_t size) const;
+
   archive* reader_ = nullptr;
   archive_entry* current_ = nullptr;
-  int fd_ = -1;  // a second descriptor for reading header checksums
+  int fd_ = -1;
+  std::uint64_t fileSize_ = 0;
+  std::uint64_t headerPosition_ = 0;
+  std::vector<unsigned char> buffer_;  // the block the library reads from
+  std::uint64_t bufferOffset_ = 0;     // where in the file it starts
+  std::size_t bufferLength_ = 0;
 };
 
 class TarWriter {

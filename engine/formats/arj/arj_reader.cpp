@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
-#include <string_view>
-
 #include "engine/formats/arj/arj_decoder.h"
 #include "engine/formats/arj/arj_listing.h"
 #include "platform/winbase/dos_time.h"
@@ -61,29 +59,6 @@ bool DecodeChecked(std::FILE* file, const CArjHeader& header, CSafeTargetFile* o
                                                         header.originalSize, source, sink);
   const bool positioned = arj::SkipEntryData(file, header);
   return result == arj::DecodeResult::kOk && sink.crc() == header.crc && positioned;
-}
-
-// The shared overwrite decision reports "Skipping"/"Overwritting" with the target path and the total
-// as complete; the ARJ reader names the entry and shows the item as complete instead.
-struct OverwriteRelay {
-  OperationCallback callback = nullptr;
-  std::string entryName;
-};
-
-std::int32_t RelayOverwriteReport(std::uint32_t code, const char* text, std::int32_t value,
-                                  void* context, void* record, std::int32_t firstNumber,
-                                  std::int32_t secondNumber, std::string* firstOutput,
-                                  std::string* secondOutput, std::int32_t* answer) {
-  const auto* relay = static_cast<const OverwriteRelay*>(context);
-  if (code == OperationCode::ItemAndTotal) {
-    const bool skipping = std::string_view(text).starts_with("Skipping");
-    const std::string own =
-        ItemText(skipping ? "Skipping '%s'..." : "Overwritting '%s'...", relay->entryName);
-    return relay->callback(code, own.c_str(), value, nullptr, record, 100, 0, firstOutput,
-                           secondOutput, answer);
-  }
-  return relay->callback(code, text, value, nullptr, record, firstNumber, secondNumber, firstOutput,
-                         secondOutput, answer);
 }
 
 // Extracted files keep the entry's time: seconds since 1970 from UNIX hosts, MS-DOS local time otherwise.
@@ -205,9 +180,8 @@ std::int32_t CArjReader::ExtractItems(const std::string& path, const std::string
   if (!file) return 1;
   if (entryCount_ == 0) return -1;
 
-  OverwriteRelay relay;
-  relay.callback = callback_;
-  COverwriteDecision overwrite(overwriteMode, callback_ ? &RelayOverwriteReport : nullptr, &relay);
+  COverwriteDecision overwrite(overwriteMode, OperationCode::EngineOverwrite,
+                               OverwriteNotice::MemberNameAtItem, callback_, nullptr);
   bool skipped = false;
   CArjHeader header;
   std::uint32_t number = 0;
@@ -215,7 +189,6 @@ std::int32_t CArjReader::ExtractItems(const std::string& path, const std::string
   while ((read = arj::ReadHeader(file.get(), header)) == HeaderRead::kHeader) {
     ++number;
     if (SelectionTakesItem(selection, header.name, recreateFolders, recurse)) {
-      relay.entryName = header.name;
       const std::int32_t result =
           ExtractEntry(file.get(), header, destination, recreateFolders, overwrite, skipped);
       if (result != 0) return result;
@@ -253,7 +226,7 @@ std::int32_t CArjReader::ExtractEntry(std::FILE* file, const CArjHeader& header,
   if (built == SafeTarget::kNothingLeft) return 0;
   if (built != SafeTarget::kOk) return 1;
 
-  switch (overwrite.Decide(target)) {
+  switch (overwrite.Decide(target, header.name)) {
     case COverwriteDecision::Verdict::Fail:
       return -1;
     case COverwriteDecision::Verdict::Skip:

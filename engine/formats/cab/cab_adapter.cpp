@@ -126,7 +126,8 @@ std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::strin
   walk.selection = selection;
   walk.recurse = recurse;
   walk.recreateFolders = recreateFolders;
-  walk.overwrite = std::make_unique<COverwriteDecision>(overwriteMode, callback_, nullptr);
+  walk.overwrite = std::make_unique<COverwriteDecision>(
+      overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
   auto context = cabkit::Create();
   if (!context || !cabkit::IsCabinet(*context, path, nullptr)) return 1;
   if (testFlag) {

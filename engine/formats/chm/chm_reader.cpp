@@ -93,7 +93,8 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request) {
 std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool test) {
   CChmContainer container;
   if (container.Open(request.path) != ChmOpen::kOk) return 1;
-  COverwriteDecision overwrite(request.overwriteMode, callback_, nullptr);
+  COverwriteDecision overwrite(request.overwriteMode, OperationCode::EngineOverwrite,
+                               OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
   std::int32_t result = -1;
   bool refused = false;
   std::vector<std::uint8_t> bytes;

@@ -142,7 +142,7 @@ std::int32_t CGzipReader::TestArchive(const std::string& path) {
   Member member;
   int result = ProbeMember(path, member);
   if (result != gtkit::kOk) return result;
-  CKitCommand command(CKitCommand::Kind::Test, callback_, this, 0);
+  CKitCommand command(CKitCommand::Kind::Test, callback_, this, OverwriteMode::Ask);
   if (!command.Status(member.name, 0)) return gtkit::kCancelled;
   result = gtkit::InflateGzipFile(path, nullptr,
                                   [&](int percent) { return command.Status(member.name, percent); },
@@ -162,9 +162,9 @@ std::int32_t CGzipReader::ExtractItems(const FormatExtractRequest& request) {
   }
   CKitCommand command(CKitCommand::Kind::Extract, callback_, this, request.overwriteMode);
   switch (command.ExistingTarget(member.name, target)) {
-    case CKitCommand::Answer::Keep: return gtkit::kOk;
-    case CKitCommand::Answer::Stop: return gtkit::kCancelled;
-    case CKitCommand::Answer::Write: break;
+    case COverwriteDecision::Verdict::Skip: return gtkit::kOk;
+    case COverwriteDecision::Verdict::Fail: return gtkit::kCancelled;
+    case COverwriteDecision::Verdict::Write: break;
   }
   if (!command.Status(member.name, 0)) return gtkit::kCancelled;
   result = WriteTargetFile(target, 0644, member.mtime, [&](const gtkit::ByteSink& sink) {
@@ -181,7 +181,7 @@ std::int32_t CGzipReader::AddItems(const FormatAddRequest& request) {
   const std::string folder = CUtilityKit::ExtractFolder(request.path, true);
   const auto sources = SourceFiles(ParseFileSpec(request.fileSpec));
   if (sources.empty()) return gtkit::kNotFound;
-  CKitCommand command(CKitCommand::Kind::Add, callback_, this, 0);
+  CKitCommand command(CKitCommand::Kind::Add, callback_, this, OverwriteMode::Ask);
   const int level = std::clamp(request.level, 0, 9);
   int result = gtkit::kOk;
   for (const auto& source : sources) {
@@ -193,9 +193,9 @@ std::int32_t CGzipReader::AddItems(const FormatAddRequest& request) {
     const std::string name = CUtilityKit::ExtractFileName(source, true);
     std::string target = CUtilityKit::JoinPath(folder.empty() ? "." : folder, name + ".gz");
     switch (command.ExistingTarget(name, target)) {
-      case CKitCommand::Answer::Keep: continue;
-      case CKitCommand::Answer::Stop: return gtkit::kCancelled;
-      case CKitCommand::Answer::Write: break;
+      case COverwriteDecision::Verdict::Skip: continue;
+      case COverwriteDecision::Verdict::Fail: return gtkit::kCancelled;
+      case COverwriteDecision::Verdict::Write: break;
     }
     if (!command.Status(name, 0)) return gtkit::kCancelled;
     ArchiveLock lock;

@@ -107,27 +107,6 @@ bool CKitCommand::Message(std::string_view text, std::int32_t value) {
                    nullptr, nullptr, &answer) == 0;
 }
 
-CKitCommand::Answer CKitCommand::ExistingTarget(std::string_view memberName, std::string& target) {
-  struct stat info {};
-  if (lstat(target.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return Answer::Write;
-  if (callback_ == nullptr) return Answer::Keep;
-  if (mode_ == 2) return Answer::Keep;
-  if (mode_ != 0) return Answer::Write;
-  RenameQuestionRecord question{std::string(memberName), target, {}};
-  std::string newName;
-  std::int32_t answer = 0;
-  if (callback_(OperationCode::RenameQuestion, nullptr, 0, sender_, &question, 0, 0, &newName,
-                nullptr, &answer) != 0) {
-    return Answer::Stop;
-  }
-  if (answer == OperationAnswer::YesToAll) mode_ = 3;
-  if (answer == OperationAnswer::Cancel) return Answer::Stop;
-  // A host that does not answer keeps the file: nothing is replaced without a yes.
-  if (answer != OperationAnswer::Yes && answer != OperationAnswer::YesToAll) return Answer::Keep;
-  if (!newName.empty() && !RenameTargetInFolder(target, newName)) return Answer::Stop;
-  return Answer::Write;
-}
-
 void SetModificationTime(const std::string& path, std::int64_t mtime) {
   struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(mtime), 0}};
   utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/operation_callback.h"
+#include "engine/formats/reader_support.h"
 #include "platform/gztarkit/gztar_result.h"
 
 // The file spec: one leading blank skipped, then double-quoted names or blank-separated words.
@@ -32,26 +33,28 @@ std::mutex& KitLock();
 class CKitCommand {
  public:
   enum class Kind { Test, Extract, Add, Delete };
-  // overwriteMode seeds the answers: 0 asks (272), 2 keeps every existing file, 3 replaces every one,
-  // any other value replaces without asking. Without a callback, or without an answer, existing files are
-  // kept.
+  // overwriteMode seeds the overwrite decision, which asks with the kit's question (272).
   CKitCommand(Kind kind, OperationCallback callback, void* sender, std::int32_t overwriteMode)
-      : kind_(kind), callback_(callback), sender_(sender), mode_(overwriteMode) {}
+      : kind_(kind),
+        callback_(callback),
+        sender_(sender),
+        overwrite_(overwriteMode, OperationCode::RenameQuestion, OverwriteNotice::None, callback, sender) {}
 
   // Item status (256) with the command's text for the item; false when the host asked to stop.
   bool Status(std::string_view item, std::int32_t percent);
   // Overall message (257); false when the host asked to stop.
   bool Message(std::string_view text, std::int32_t value);
 
-  enum class Answer { Write, Keep, Stop };
-  // For a target that exists: replace it (target may be renamed), keep it, or stop the command.
-  Answer ExistingTarget(std::string_view memberName, std::string& target);
+  // For a target that exists: replace it (target may be renamed), keep it, or stop the command (Fail).
+  COverwriteDecision::Verdict ExistingTarget(std::string_view memberName, std::string& target) {
+    return overwrite_.Decide(target, memberName);
+  }
 
  private:
   Kind kind_;
   OperationCallback callback_;
   void* sender_;
-  std::int32_t mode_;
+  COverwriteDecision overwrite_;
 };
 
 // Writes one member at a safe target: produce fills the sink; the file takes the mode (permission bits

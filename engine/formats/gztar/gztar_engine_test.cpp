@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <memory>
 
 #include "common/archive_engine.h"
@@ -421,7 +422,7 @@ TEST_F(TarEngine, HostileEntriesStayInsideTheDestination) {
   WriteFile(path, hostile);
   const std::string dest = MakeDir("dest");
   ASSERT_EQ(Open(path), ArchiveType::TAR);
-  EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest, "", 3), 28);
+  EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest, "", 3), 25);
   EXPECT_EQ(ReadFile(outside + "/victim"), "untouched");
   EXPECT_FALSE(fs::exists(work + "/escape.txt"));
   EXPECT_FALSE(fs::exists(fs::path(work).parent_path() / "escape2.txt"));
@@ -452,6 +453,138 @@ TEST_F(TarEngine, TruncatedArchivesFailTheirTest) {
     const std::string path = work + "/cut.tar";
     WriteFile(path, bytes.substr(0, cut));
     EXPECT_GT(engine->TestArchive(ArchiveType::TAR, path.c_str()), 0) << "cut at " << cut;
+  }
+}
+
+// A tar made by Python's tarfile, one member per word: "name/" a folder, "name=text" a file,
+// "name->target" a symbolic link, "name=>target" a hard link; in the order given.
+void PythonTar(const std::string& path, const std::vector<std::string>& members) {
+  static const char* const kScript = R"(
+import io, sys, tarfile
+with tarfile.open(sys.argv[1], "w", format=tarfile.GNU_FORMAT) as tar:
+    for word in sys.argv[2:]:
+        data = b""
+        if "=>" in word:
+            name, target = word.split("=>", 1)
+            info = tarfile.TarInfo(name); info.type = tarfile.LNKTYPE; info.linkname = target
+        elif "->" in word:
+            name, target = word.split("->", 1)
+            info = tarfile.TarInfo(name); info.type = tarfile.SYMTYPE; info.linkname = target
+        elif "=" in word:
+            name, text = word.split("=", 1)
+            data = text.encode(); info = tarfile.TarInfo(name); info.size = len(data)
+        else:
+            info = tarfile.TarInfo(word.rstrip("/")); info.type = tarfile.DIRTYPE; info.mode = 0o755
+        tar.addfile(info, io.BytesIO(data))
+)";
+  std::vector<std::string> argv{"python3", "-c", kScript, path};
+  argv.insert(argv.end(), members.begin(), members.end());
+  ASSERT_EQ(RunTool(argv), 0);
+}
+
+// Every symbolic link below root, with where it leads (resolved on disk).
+std::map<std::string, fs::path> LinksBelow(const std::string& root) {
+  std::map<std::string, fs::path> links;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_symlink()) continue;
+    std::error_code error;
+    links[entry.path().lexically_relative(root).string()] = fs::weakly_canonical(entry.path(), error);
+  }
+  return links;
+}
+
+TEST_F(TarEngine, LinksNeverLeadOutOfTheDestination) {
+  const struct {
+    const char* what;
+    std::vector<std::string> members;
+    std::vector<std::string> made;     // the links that are there afterwards
+    std::int32_t result;
+  } cases[] = {
+      {"a link through a link made before", {"sub/", "sub/up->..", "up2->sub/up/.."}, {"sub/up"}, 25},
+      {"a climb after a name, bent by a later link", {"a->b/..", "b->."}, {"b"}, 25},
+      {"a climb through a link after the climb", {"sub/", "sub/top->..", "sub/deep/", "sub/deep/esc->../top/.."},
+       {"sub/top"}, 25},
+      {"chains that stay inside",
+       {"lib/", "lib/libz.so.1.2=zlib", "lib/libz.so.1->libz.so.1.2", "lib/libz.so->libz.so.1", "lib64->lib", "bin/",
+        "bin/tool->../lib64/libz.so", "bin/self->.", "bin/again->self/tool"},
+       {"lib/libz.so.1", "lib/libz.so", "lib64", "bin/tool", "bin/self", "bin/again"}, 0},
+  };
+  std::string dest;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = work + "/links.tar";
+    PythonTar(path, c.members);
+    dest = MakeDir("box/dest");
+    ASSERT_EQ(Open(path), ArchiveType::TAR);
+    EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest, "", 3), c.result);
+    const auto links = LinksBelow(dest);
+    std::vector<std::string> made;
+    for (const auto& [name, leadsTo] : links) {
+      made.push_back(name);
+      const auto inside = fs::relative(leadsTo, fs::canonical(dest));
+      EXPECT_FALSE(inside.empty() || *inside.begin() == "..") << name << " leads to " << leadsTo;
+    }
+    EXPECT_EQ(std::set<std::string>(made.begin(), made.end()), std::set<std::string>(c.made.begin(), c.made.end()));
+  }
+  EXPECT_EQ(ReadFile(dest + "/bin/again"), "zlib");
+}
+
+TEST_F(TarEngine, LinksFoundInTheDestinationAreFollowedWhenJudged) {
+  const std::string outside = MakeDir("outside");
+  const std::string dest = MakeDir("dest");
+  ASSERT_EQ(symlink(outside.c_str(), (dest + "/away").c_str()), 0);
+  ASSERT_EQ(symlink("../outside", (dest + "/near").c_str()), 0);
+  const std::string path = work + "/found.tar";
+  PythonTar(path, {"via->away/victim", "close->near/victim", "fine->away"});
+  // Each would lead through a link that stands there and points outside.
+  EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest, "", 3), 25);
+  for (const char* name : {"via", "close", "fine"}) {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dest + "/" + name))) << name;
+  }
+}
+
+TEST_F(TarEngine, RefusedHardLinksLeaveNothingBehind) {
+  const std::string path = work + "/hard.tar";
+  PythonTar(path, {"ok=fine", "first=>missing/deeper/file", "lnk->.", "second=>lnk/ok", "third=>ok"});
+  const std::string dest = MakeDir("dest");
+  EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest, "", 3), 28);
+  EXPECT_FALSE(fs::exists(dest + "/missing"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dest + "/first")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dest + "/second")));  // its way passes through a link
+  EXPECT_TRUE(fs::equivalent(dest + "/third", dest + "/ok"));
+}
+
+TEST_F(TarEngine, ACutArchiveGivesItsWholeMembersAndReportsTheDamage) {
+  const std::string path = work + "/whole.tar";
+  PythonTar(path, {"first=" + std::string(1000, '1'), "second=" + std::string(5000, '2'), "third=3"});
+  // first: header at 0, data to 1512; second: header at 1536, data 2048-7048; third: header at 7168.
+  const std::string whole = ReadFile(path);
+  const struct {
+    std::size_t cut;
+    std::vector<const char*> whole;
+    std::uint32_t listed;
+    std::int32_t result;
+  } cases[] = {
+      {4000, {"first"}, 2, 2},            // inside the second member's data
+      {7168 + 100, {"first", "second"}, 2, 2},  // inside the third member's header
+      {1024 * 7 + 512 + 512, {"first", "second", "third"}, 3, 0},  // only the closing blocks missing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("cut at " + std::to_string(c.cut));
+    const std::string cut = work + "/cut.tar";
+    WriteFile(cut, whole.substr(0, c.cut));
+    std::uint32_t count = 0;
+    ASSERT_EQ(Open(cut, &count), ArchiveType::TAR);
+    EXPECT_EQ(count, c.listed);
+    std::int32_t listed = -1;
+    EXPECT_EQ(List(cut, ArchiveType::TAR, &listed).size(), c.listed);
+    EXPECT_EQ(listed, c.result);
+    const std::string dest = MakeDir("dest");
+    EXPECT_EQ(Extract(ArchiveType::TAR, cut, "*", dest), c.result);
+    std::set<std::string> written;
+    for (const auto& entry : fs::directory_iterator(dest)) written.insert(entry.path().filename().string());
+    EXPECT_EQ(written, std::set<std::string>(c.whole.begin(), c.whole.end()));
+    EXPECT_EQ(ReadFile(dest + "/first"), std::string(1000, '1'));
   }
 }
 

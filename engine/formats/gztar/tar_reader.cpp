@@ -7,8 +7,10 @@
 #include <algorithm>
 
 #include "engine/formats/gztar/gztar_command.h"
+#include "engine/formats/gztar/tar_links.h"
 #include "engine/formats/reader_support.h"
 #include "platform/gztarkit/tar_format.h"
+#include "platform/safefs/safe_destination.h"
 
 namespace {
 
@@ -25,40 +27,6 @@ int CountEntries(const std::string& path, std::uint32_t& count) {
   return result == 1 ? gtkit::kOk : result;
 }
 
-// The components a stored name keeps at the destination, as the safe-target rules take them.
-std::vector<std::string> PlacedComponents(const std::string& name, bool recreateFolders) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    const auto slash = std::min(name.find('/', start), name.size());
-    const std::string part = name.substr(start, slash - start);
-    if (!part.empty() && part != ".") parts.push_back(part);
-    start = slash + 1;
-  }
-  if (!recreateFolders && parts.size() > 1) parts.erase(parts.begin(), parts.end() - 1);
-  return parts;
-}
-
-// A link may only point at something inside the destination: relative, and never climbing above it
-// from the place the link itself takes.
-bool LinkStaysInside(const std::string& entryName, const std::string& linkTarget,
-                     bool recreateFolders) {
-  if (linkTarget.empty() || linkTarget.front() == '/') return false;
-  long depth = static_cast<long>(PlacedComponents(entryName, recreateFolders).size()) - 1;
-  std::size_t start = 0;
-  while (start <= linkTarget.size()) {
-    const auto slash = std::min(linkTarget.find('/', start), linkTarget.size());
-    const std::string part = linkTarget.substr(start, slash - start);
-    if (part == "..") {
-      if (--depth < 0) return false;
-    } else if (!part.empty() && part != ".") {
-      ++depth;
-    }
-    start = slash + 1;
-  }
-  return true;
-}
-
 // Clears the place for a link: only a non-folder may stand there, and it is removed, not followed.
 bool ClearForLink(const std::string& target) {
   struct stat info {};
@@ -71,45 +39,52 @@ class ExtractRun {
   ExtractRun(const FormatExtractRequest& request, CKitCommand& command)
       : request_(request), command_(command) {}
 
-  // kOk, or kCancelled to end the run; failures of single entries are counted.
+  // kOk, or kCancelled to end the run; refused and failed entries are counted.
   int Entry(gtkit::TarReader& reader, const TarEntry& entry) {
     switch (entry.kind) {
       case TarKind::Folder: return Folder(entry);
       case TarKind::File: return File(reader, entry);
-      case TarKind::SymbolicLink: return Link(entry, false);
-      case TarKind::HardLink: return Link(entry, true);
-      case TarKind::Other: return Refuse(entry);
+      case TarKind::SymbolicLink: return SymbolicLink(entry);
+      case TarKind::HardLink: return HardLink(entry);
+      case TarKind::Other: return Refuse(entry, failures_);
     }
     return gtkit::kOk;
   }
-  int failures() const { return failures_; }
+  // What the run comes to when every entry was read: a member that would have left the destination
+  // outweighs one that could not be written.
+  int Result() const {
+    if (leaving_ > 0) return safefs::kResultLeavesDestination;
+    return failures_ > 0 ? gtkit::kCannotCreate : gtkit::kOk;
+  }
 
  private:
-  int Refuse(const TarEntry& entry) {
-    ++failures_;
+  int Refuse(const TarEntry& entry, int& counter) {
+    ++counter;
     const std::string message = std::string("Skipping '") + entry.name + "'...";
     return command_.Message(message, 0) ? gtkit::kOk : gtkit::kCancelled;
   }
+  int& CounterFor(int built) { return built == SafeTarget::kRefused ? leaving_ : failures_; }
 
   int Folder(const TarEntry& entry) {
     if (!request_.recreateFolders) return gtkit::kOk;
     std::string target;
     const int built = BuildSafeTarget(request_.destination, entry.name, false, true, true, target);
-    return built == SafeTarget::kOk || built == SafeTarget::kNothingLeft ? gtkit::kOk : Refuse(entry);
+    return built == SafeTarget::kOk || built == SafeTarget::kNothingLeft ? gtkit::kOk
+                                                                         : Refuse(entry, CounterFor(built));
   }
 
   // The target for a non-folder entry, after the overwrite question; empty when it is not written.
   int Place(const TarEntry& entry, std::string& target) {
-    const int built = BuildSafeTarget(request_.destination, entry.name, false, request_.recreateFolders, false,
-                                      target);
+    const int built =
+        BuildSafeTarget(request_.destination, entry.name, false, request_.recreateFolders, false, target);
     if (built != SafeTarget::kOk) {
       target.clear();
-      return built == SafeTarget::kNothingLeft ? gtkit::kOk : Refuse(entry);
+      return built == SafeTarget::kNothingLeft ? gtkit::kOk : Refuse(entry, CounterFor(built));
     }
     switch (command_.ExistingTarget(entry.name, target)) {
-      case CKitCommand::Answer::Keep: target.clear(); return gtkit::kOk;
-      case CKitCommand::Answer::Stop: return gtkit::kCancelled;
-      case CKitCommand::Answer::Write: return gtkit::kOk;
+      case COverwriteDecision::Verdict::Skip: target.clear(); return gtkit::kOk;
+      case COverwriteDecision::Verdict::Fail: return gtkit::kCancelled;
+      case COverwriteDecision::Verdict::Write: return gtkit::kOk;
     }
     return gtkit::kOk;
   }
@@ -126,32 +101,42 @@ class ExtractRun {
     return command_.Status(entry.name, 100) ? gtkit::kOk : gtkit::kCancelled;
   }
 
-  int Link(const TarEntry& entry, bool hard) {
-    std::string source;
-    if (hard) {
-      struct stat info {};
-      if (BuildSafeTarget(request_.destination, entry.linkTarget, false, request_.recreateFolders,
-                          false, source) != SafeTarget::kOk ||
-          lstat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return Refuse(entry);
-      }
-    } else if (!LinkStaysInside(entry.name, entry.linkTarget, request_.recreateFolders)) {
-      return Refuse(entry);
+  int SymbolicLink(const TarEntry& entry) {
+    if (!SymbolicLinkStaysInside(request_.destination, PlacedFolder(entry.name, request_.recreateFolders),
+                                 entry.linkTarget)) {
+      return Refuse(entry, leaving_);
     }
     std::string target;
     const int placed = Place(entry, target);
     if (placed != gtkit::kOk || target.empty()) return placed;
     if (!command_.Status(entry.name, 0)) return gtkit::kCancelled;
-    if (hard && source == target) return gtkit::kOk;
-    const bool made = ClearForLink(target) && (hard ? link(source.c_str(), target.c_str())
-                                                    : symlink(entry.linkTarget.c_str(), target.c_str())) == 0;
-    if (!made) ++failures_;
-    else if (!hard) SetModificationTime(target, entry.mtime);
+    if (ClearForLink(target) && symlink(entry.linkTarget.c_str(), target.c_str()) == 0) {
+      SetModificationTime(target, entry.mtime);
+    } else {
+      ++failures_;
+    }
+    return gtkit::kOk;
+  }
+
+  // The file the link shares is looked up before anything is made, so a refused link leaves no
+  // folders behind.
+  int HardLink(const TarEntry& entry) {
+    bool leaves = false;
+    const std::string source =
+        HardLinkSource(request_.destination, entry.linkTarget, request_.recreateFolders, leaves);
+    if (source.empty()) return Refuse(entry, leaves ? leaving_ : failures_);
+    std::string target;
+    const int placed = Place(entry, target);
+    if (placed != gtkit::kOk || target.empty()) return placed;
+    if (!command_.Status(entry.name, 0)) return gtkit::kCancelled;
+    if (source == target) return gtkit::kOk;
+    if (!ClearForLink(target) || link(source.c_str(), target.c_str()) != 0) ++failures_;
     return gtkit::kOk;
   }
 
   const FormatExtractRequest& request_;
   CKitCommand& command_;
+  int leaving_ = 0;
   int failures_ = 0;
 };
 
@@ -165,34 +150,36 @@ std::string TarModeText(std::uint32_t mode) {
 }
 
 std::int32_t CTarReader::OpenArchive(const std::string& path, std::uint32_t& count) {
-  const int result = CountEntries(path, count);
+  int result = CountEntries(path, count);
+  // An archive cut short or damaged after its first entries is still a TAR: what is whole of it can
+  // be listed and extracted, and the damage is reported then.
+  if (result != gtkit::kOk && result != gtkit::kInvalid && count > 0) result = gtkit::kOk;
   if (result != gtkit::kOk) count = static_cast<std::uint32_t>(-1);
   return result;
 }
 
+// One pass over the headers; the data is skipped, and progress goes by the place in the file.
 std::int32_t CTarReader::Walk(const std::string& path, ArchiveItemVector* items,
                               ArchiveInfoRecord& statistics, std::uint32_t& count) {
   statistics.fileCount = statistics.folderCount = 0;
   statistics.totalUncompressedSize = statistics.totalCompressedSize = 0;
   statistics.lowestVersionMadeBy = statistics.lowestVersionNeeded = 10;
-  std::uint32_t total = 0;
-  int result = CountEntries(path, total);
-  if (result != gtkit::kOk) return result;
-  count = total;
-  if (total == 0) return gtkit::kOk;
+  count = 0;
   gtkit::TarReader reader;
-  result = reader.Open(path);
+  int result = reader.Open(path);
   if (result != gtkit::kOk) return result;
+  const std::uint64_t size = std::max<std::uint64_t>(reader.FileSize(), 1);
   TarEntry entry;
   int lastPercent = -1;
   for (std::uint32_t i = 0; (result = reader.Next(entry)) == gtkit::kOk; ++i) {
+    count = i + 1;
     const bool folder = entry.kind == TarKind::Folder;
     if (folder) ++statistics.folderCount;
     else ++statistics.fileCount;
     statistics.totalUncompressedSize += entry.size;
     statistics.totalCompressedSize += entry.size;
     if (items == nullptr) continue;
-    const int percent = static_cast<int>(100ull * i / total);
+    const int percent = static_cast<int>(std::min<std::uint64_t>(100, 100 * reader.HeaderPosition() / size));
     if (callback_ != nullptr && percent != lastPercent) {
       lastPercent = percent;
       std::int32_t answer = 0;
@@ -215,6 +202,7 @@ std::int32_t CTarReader::Walk(const std::string& path, ArchiveItemVector* items,
     record.index = static_cast<std::int32_t>(i);
     items->push_back(std::move(record));
   }
+  // A damaged archive keeps the records read before the damage, and says so in its result.
   return result == 1 ? gtkit::kOk : result;
 }
 
@@ -233,7 +221,7 @@ std::int32_t CTarReader::GetArchiveInfo(const std::string& path, ArchiveInfoReco
 
 std::int32_t CTarReader::TestArchive(const std::string& path) {
   std::lock_guard<std::mutex> lock(KitLock());
-  CKitCommand command(CKitCommand::Kind::Test, callback_, this, 0);
+  CKitCommand command(CKitCommand::Kind::Test, callback_, this, OverwriteMode::Ask);
   gtkit::TarReader reader;
   int result = reader.Open(path);
   if (result != gtkit::kOk) return result;
@@ -261,7 +249,7 @@ std::int32_t CTarReader::ExtractItems(const FormatExtractRequest& request) {
     if (result != gtkit::kOk) return result;
   }
   if (result != 1) return result;
-  return run.failures() > 0 ? gtkit::kCannotCreate : gtkit::kOk;
+  return run.Result();
 }
 
 namespace {

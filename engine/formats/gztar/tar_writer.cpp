@@ -167,7 +167,7 @@ std::int32_t CTarReader::AddItems(const FormatAddRequest& request) {
     }
   }
   if (collector.sources().empty()) return gtkit::kNotFound;
-  CKitCommand command(CKitCommand::Kind::Add, callback_, this, 0);
+  CKitCommand command(CKitCommand::Kind::Add, callback_, this, OverwriteMode::Ask);
   const auto& names = collector.names();
   const int result = RewriteArchive(request.path, [&](gtkit::TarWriter& writer) {
     // Members the add replaces are left out of the copy, so each name stays once in the archive.
@@ -193,7 +193,7 @@ std::int32_t CTarReader::DeleteItems(const std::string& path, const std::string&
   std::lock_guard<std::mutex> lock(KitLock());
   const auto patterns = ParseFileSpec(nameList);
   if (patterns.empty()) return gtkit::kNotFound;
-  CKitCommand command(CKitCommand::Kind::Delete, callback_, this, 0);
+  CKitCommand command(CKitCommand::Kind::Delete, callback_, this, OverwriteMode::Ask);
   const auto doomed = [&](const TarEntry& entry) {
     for (const auto& raw : patterns) {
       std::string pattern = raw;

@@ -154,7 +154,8 @@ std::int32_t CLhaAdapter::ExtractItems(const std::string& path, const std::strin
   member.test = testFlag;
   member.destination = destination;
   member.recreateFolders = recreateFolders;
-  member.overwrite = std::make_unique<COverwriteDecision>(overwriteMode, callback_, nullptr);
+  member.overwrite = std::make_unique<COverwriteDecision>(
+      overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
   // The worst outcome wins: -1 until an item is taken, 0 while all go well, else the first failure.
   std::int32_t result = testFlag ? 0 : -1;
   UnlhaItemInfo item;

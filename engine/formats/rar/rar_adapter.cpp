@@ -186,7 +186,8 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
   if (path.empty()) return -1;
   RarHandle handle = Open(path, RAR_OM_EXTRACT, nullptr);
   if (!handle) return 1;
-  COverwriteDecision overwrite(overwriteMode, callback_, nullptr);
+  COverwriteDecision overwrite(overwriteMode, OperationCode::EngineOverwrite,
+                               OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
   std::int32_t result = -1;
   bool refusedAny = false;
   RARHeaderDataEx header;
