@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/winbase/cp437.h"
+#include "platform/zipkit/zip_overlap.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ bool CSfxZipStorage::ChangeDisk(int disk) {
 
 void CSfxCentralDir::Clear() {
   entries.clear();
+  overlapping.clear();
   archiveComment.clear();
   endRecordPosition = bytesBeforeArchive = 0;
   thisDisk = centralDirDisk = totalEntries = 0;
@@ -228,7 +230,22 @@ int CSfxCentralDir::Read(CSfxZipStorage& storage, std::string& reason) {
       if (c == '\\') c = '/';
     entries.push_back(std::move(entry));
   }
+  MarkOverlaps();
   return 0;
+}
+
+void CSfxCentralDir::MarkOverlaps() {
+  // Each volume gets a range of its own, wide enough that no member's end reaches the next one; a
+  // member running on into the next volume is judged by the part in its first.
+  auto at = [this](std::uint16_t disk, std::uint32_t offset) {
+    return (static_cast<std::uint64_t>(disk) << 34) + offset + bytesBeforeArchive;
+  };
+  std::vector<zipfmt::MemberSpan> spans;
+  spans.reserve(entries.size());
+  for (const CSfxFileHeader& entry : entries)
+    spans.push_back(zipfmt::LocalSpan(at(entry.diskNumberStart, entry.localHeaderOffset), entry.compressedSize));
+  const std::uint64_t directory = at(centralDirDisk, centralDirOffset);
+  overlapping = zipfmt::OverlappingSpans(spans, directory, directory + centralDirSize);
 }
 
 bool CSfxCentralDir::LocateEntryData(CSfxZipStorage& storage, std::size_t index) {
