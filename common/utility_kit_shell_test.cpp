@@ -29,7 +29,7 @@ TEST(UtilityKitShell, ErrorTextsByCode) {
     const char* text;
   } cases[] = {{0, "The operating system is out of memory or resources."},
                {2, "The specified file was not found."},
-               {11, "The .exe file is invalid (non-Win32\xC2\xAE .exe or error in .exe image)."},
+               {11, "The .exe file is invalid (non-Win32\xC2\xAB .exe or error in .exe image)."},
                {31, "There is no application associated with the given file name extension."},
                {4, "An unknown error number 4 occured."},
                {-7, "An unknown error number -7 occured."}};

@@ -338,7 +338,8 @@ std::int32_t CZipCommandRunner::AddFilesToZip(void*, void*, const char* path, co
   }
   const std::string& effectiveList = includeOnly ? runner.includeList_ : runner.fileSpec_;
   block.recurseFlag = recurse;
-  if (!effectiveList.empty() && effectiveList.find("*.*") == std::string::npos) block.recurseFlag = 0;
+  // Recursion stays only for a list that takes every name of a folder ("/*.*", the separator included).
+  if (!effectiveList.empty() && effectiveList.find("/*.*") == std::string::npos) block.recurseFlag = 0;
   block.compFactor = level + (enhancedDeflate ? 10 : 0);
   block.noDirectoryNamesFlag = pathMode == 2 ? 1 : 0;
   block.addCommentFlag = comment && *comment ? 1 : 0;

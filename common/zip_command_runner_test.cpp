@@ -120,6 +120,10 @@ TEST(ZipCommandRunner, AddFillsTheZipBlockFromItsArguments) {
        [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.recurseFlag, 0); }},
       {"a wildcard spec keeps recursion", missing, {.fileSpec = "/src/*.*", .recurse = 1},
        [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.recurseFlag, 1); }},
+      {"a bare wildcard without its folder separator does not recurse", missing, {.fileSpec = "*.*", .recurse = 1},
+       [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.recurseFlag, 0); }},
+      {"a name that merely holds *.* does not recurse", missing, {.fileSpec = "/src/a*.*", .recurse = 1},
+       [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.recurseFlag, 0); }},
       {"include-only from a base folder", missing,
        {.fileSpec = "/src/*.*", .includeList = "\"a.txt\" \"sub/b.txt\" ", .baseFolder = "/src", .pathMode = 0},
        [](const RecordedZipBlock& r) {
