@@ -190,6 +190,7 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
                                OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
   std::int32_t result = -1;
   bool refusedAny = false;
+  bool leaving = false;
   RARHeaderDataEx header;
   for (std::uint32_t n = 1; library_.readHeaderEx(handle, &header) == 0; ++n) {
     const bool folder = (header.FileAttr & 0x10) != 0 || (header.Flags & 0x20) != 0;
@@ -202,7 +203,8 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
     if (built != SafeTarget::kOk) {
       // A name that would leave the destination is not extracted; the rest go on. A name with
       // nothing left (the destination itself) is passed over silently.
-      refusedAny = refusedAny || built != SafeTarget::kNothingLeft;
+      leaving = leaving || built == SafeTarget::kRefused;
+      refusedAny = refusedAny || built == SafeTarget::kFolderFailed;
       if (library_.processFile(handle, RAR_SKIP, nullptr, nullptr) != 0) break;
       continue;
     }
@@ -228,6 +230,7 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
     }
   }
   library_.closeArchive(handle);
+  if (result == 0 && leaving) return safefs::kResultLeavesDestination;
   return result == 0 && refusedAny ? kRarCreateError : result;
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/unrar/rar_test_archives.h"
+#include "platform/safefs/safe_destination.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -131,7 +132,7 @@ TEST_P(RarAdapterTest, HostileNamesStayInside) {
   const std::string rar = Build("hostile.rar", {{"../evil.txt", "evil"}, {"/rooted.txt", "rooted"}, {"ok.txt", "ok"}});
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
-  EXPECT_NE(adapter.ExtractItems(rar, out, nullptr, true, true, 0), 0);
+  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, 0), safefs::kResultLeavesDestination);
   EXPECT_FALSE(fs::exists(parvel_test::ScratchDir() + "/evil.txt"));
   EXPECT_EQ(ReadFile(out + "/rooted.txt"), "rooted");
   EXPECT_EQ(ReadFile(out + "/ok.txt"), "ok");
