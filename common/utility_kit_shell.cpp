@@ -135,7 +135,7 @@ void OpenHelpResource(const char* localFile, const char* parameters, const char*
   std::string target;
   if (onlinePage) {
     const std::string page = onlinePage;
-    target = StartsWith(page, "http://") || StartsWith(page, "https://") ? page : kOnlineHelpBase + page;
+    target = StartsWith(page, "http://") || StartsWith(page, "https://") ? page : kMakerOnlineHelpBase + page;
     if (localFile) target += localFile;
   }
   if (target.empty()) return;

@@ -79,7 +79,7 @@ TEST(UtilityKitShell, MailWithAndWithoutAMailSystem) {
 
 TEST(UtilityKitShell, HelpFallsBackToTheOnlinePages) {
   shell::RecordingLauncher recorder;
-  const std::string base = CUtilityKit::kOnlineHelpBase;
+  const std::string base = kMakerOnlineHelpBase;
   const std::string missing = parvel_test::ScratchDir() + "/missing.chm";
   EXPECT_EQ(CUtilityKit::ShowHtmlHelp(missing.c_str(), "add.html", base.c_str(), false), 1);
   EXPECT_EQ(CUtilityKit::ShowHtmlHelp(nullptr, "add.html", base.c_str(), true), 1);
