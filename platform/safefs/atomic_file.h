@@ -46,6 +46,7 @@ class AtomicFile {
   bool OpenAt(int folderFd, const std::string& leaf, const AtomicFileOptions& options = {});
 
   bool IsOpen() const { return file_.Valid(); }
+  // Open for reading and writing, so a writer may read back and patch what it wrote.
   int Descriptor() const { return file_.Get(); }
   bool Write(const void* data, std::size_t size);
   // Puts the new file in place; false (and nothing changed) when it cannot.

@@ -151,17 +151,18 @@ std::string BuildLhaHeader(const LhaNewMember& member, const char* method, std::
 
 CLhaArchiveWriter::~CLhaArchiveWriter() {
   if (file_ != nullptr) std::fclose(file_);
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
 bool CLhaArchiveWriter::Begin() {
-  std::string pattern = archive_ + ".XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return false;
-  temporary_ = pattern;
-  file_ = ::fdopen(fd, "w+b");
+  safefs::RemoveStaleTemporaries(archive_);
+  if (!output_.Open(archive_)) return false;
+  // The stream writes through its own descriptor of the same open file; the atomic file keeps its
+  // lock and puts the file in place.
+  const int fd = ::fcntl(output_.Descriptor(), F_DUPFD_CLOEXEC, 0);
+  file_ = fd < 0 ? nullptr : ::fdopen(fd, "w+b");
   if (file_ == nullptr) {
-    ::close(fd);
+    if (fd >= 0) ::close(fd);
+    output_.Discard();
     return false;
   }
   return true;
@@ -259,10 +260,12 @@ int CLhaArchiveWriter::AddMember(const LhaNewMember& member, const std::string& 
 
 bool CLhaArchiveWriter::Commit() {
   if (file_ == nullptr || !WriteAt(end_, std::string(1, '\0'))) return false;
-  const bool flushed = std::fflush(file_) == 0 && ::fsync(fileno(file_)) == 0;
+  const bool flushed = std::fflush(file_) == 0;
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (!flushed || !closed || ::rename(temporary_.c_str(), archive_.c_str()) != 0) return false;
-  temporary_.clear();
-  return true;
+  if (!flushed || !closed) {
+    output_.Discard();
+    return false;
+  }
+  return output_.Commit();
 }

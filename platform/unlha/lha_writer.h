@@ -1,12 +1,14 @@
 // Writing LHA archives: members copied unchanged from an existing archive, new members from files
-// (stored, or compressed with -lh5-) under header level 0, 1 or 2, written to a temporary file beside
-// the archive that replaces it only once it is complete.
+// (stored, or compressed with -lh5-) under header level 0, 1 or 2, written as an atomic file (see
+// platform/safefs/atomic_file.h) that replaces the archive only once it is complete: a new archive
+// gets the mode of a new file, an updated one keeps its own.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "platform/safefs/atomic_file.h"
 #include "platform/unlha/lha_header.h"
 
 struct LhaNewMember {
@@ -37,7 +39,7 @@ class CLhaArchiveWriter {
   bool WriteAt(std::uint64_t offset, const std::string& bytes);
 
   std::string archive_;
-  std::string temporary_;
+  safefs::AtomicFile output_;
   std::FILE* file_ = nullptr;
   std::uint64_t end_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "platform/unlha/unlha.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <random>
 
@@ -71,6 +72,24 @@ int Add(const std::string& archive, std::vector<std::string> switches, std::vect
 
 TEST(LhaCrc16, MatchesTheKnownCheckValue) {
   EXPECT_EQ(LhaCrc16(0, "123456789", 9), 0xBB3D);
+}
+
+TEST(LhaWriter, ANewArchiveGetsTheModeOfANewFileAndAnUpdatedOneKeepsItsOwn) {
+  umask(027);
+  const std::string src = MakeDir("src");
+  WriteFile(src + "/a.txt", "a");
+  const std::string archive = ScratchDir() + "/modes.lzh";
+  const auto mode = [&] {
+    struct stat info {};
+    return stat(archive.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+  };
+  ASSERT_EQ(Add(archive, {}, {src + "/a.txt"}), 0);
+  EXPECT_EQ(mode(), 0640u);
+  ASSERT_EQ(chmod(archive.c_str(), 0604), 0);
+  WriteFile(src + "/b.txt", "b");
+  ASSERT_EQ(Add(archive, {}, {src + "/b.txt"}), 0);
+  EXPECT_EQ(mode(), 0604u);
+  EXPECT_EQ(ReadAll(archive).size(), 2u);
 }
 
 TEST(LhaWriter, EveryLevelAndMethodIsReadByLhaAndByUs) {

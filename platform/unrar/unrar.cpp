@@ -223,20 +223,13 @@ int ExtractTo(RarSession& session, const unrar::RarEntry& entry, const std::stri
     if (::lstat(target.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? kRarSuccess : kRarCreateError;
     return ::mkdir(target.c_str(), 0755) == 0 ? kRarSuccess : kRarCreateError;
   }
-  const std::size_t slash = target.rfind('/');
-  std::string temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".parvel-rar-XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return kRarCreateError;
-  int result = CopyData(session, entry, fd);
-  if (result == kRarSuccess) {
-    const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(entry.unixTime), 0}};
-    ::futimens(fd, times);
-    if (::fchmod(fd, TargetMode(entry)) != 0) result = kRarWriteError;
-  }
-  if (::close(fd) != 0 && result == kRarSuccess) result = kRarWriteError;
-  if (result == kRarSuccess && ::rename(temporary.c_str(), target.c_str()) != 0) result = kRarCreateError;
-  if (result != kRarSuccess) ::unlink(temporary.c_str());
-  return result;
+  safefs::AtomicFile file;
+  if (!file.Open(target, {TargetMode(entry), false})) return kRarCreateError;
+  const int result = CopyData(session, entry, file.Descriptor());
+  if (result != kRarSuccess) return result;
+  const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(entry.unixTime), 0}};
+  ::futimens(file.Descriptor(), times);
+  return file.Commit() ? kRarSuccess : kRarWriteError;
 }
 
 // The password request of an encrypted item. The password cannot be used: there is no RAR

@@ -167,7 +167,7 @@ std::int32_t CGzipReader::ExtractItems(const FormatExtractRequest& request) {
     case COverwriteDecision::Verdict::Write: break;
   }
   if (!command.Status(member.name, 0)) return gtkit::kCancelled;
-  result = WriteTargetFile(target, 0644, member.mtime, [&](const gtkit::ByteSink& sink) {
+  result = WriteTargetFile(target, {0644, false}, member.mtime, [&](const gtkit::ByteSink& sink) {
     return gtkit::InflateGzipFile(request.path, sink,
                                   [&](int percent) { return command.Status(member.name, percent); },
                                   nullptr);
@@ -210,7 +210,8 @@ std::int32_t CGzipReader::AddItems(const FormatAddRequest& request) {
     }
     const gtkit::GzipWriteOptions options{name, request.comment,
                                           static_cast<std::uint32_t>(info.st_mtime), level};
-    const int written = WriteTargetFile(target, 0644, info.st_mtime, [&](const gtkit::ByteSink& sink) {
+    // A new archive gets the mode of a new file; one that replaces an old archive keeps its mode.
+    const int written = WriteTargetFile(target, {}, info.st_mtime, [&](const gtkit::ByteSink& sink) {
       return gtkit::WriteGzipMember(in, sink, options,
                                     [&](int percent) { return command.Status(name, percent); });
     });

@@ -112,16 +112,16 @@ void SetModificationTime(const std::string& path, std::int64_t mtime) {
   utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
-int WriteTargetFile(const std::string& target, std::uint32_t mode, std::int64_t mtime,
+int WriteTargetFile(const std::string& target, const safefs::AtomicFileOptions& options, std::int64_t mtime,
                     const std::function<int(const gtkit::ByteSink&)>& produce) {
-  CSafeTargetFile file;
-  if (!file.Open(target, static_cast<mode_t>(mode & 0777))) return gtkit::kCannotCreate;
+  safefs::AtomicFile file;
+  if (!file.Open(target, options)) return gtkit::kCannotCreate;
   bool written = true;
   const int result = produce([&](const unsigned char* data, std::size_t size) {
     written = file.Write(data, size);
     return written;
   });
-  if (!written) return errno == ENOSPC ? gtkit::kDiskFull : gtkit::kCannotCreate;
+  if (!written) return file.Error() == ENOSPC ? gtkit::kDiskFull : gtkit::kCannotCreate;
   if (result != gtkit::kOk) return result;
   if (!file.Commit()) return gtkit::kCannotCreate;
   SetModificationTime(target, mtime);

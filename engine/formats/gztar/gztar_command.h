@@ -12,6 +12,7 @@
 
 #include "common/operation_callback.h"
 #include "engine/formats/reader_support.h"
+#include "platform/safefs/atomic_file.h"
 #include "platform/gztarkit/gztar_result.h"
 
 // The file spec: one leading blank skipped, then double-quoted names or blank-separated words.
@@ -57,9 +58,10 @@ class CKitCommand {
   COverwriteDecision overwrite_;
 };
 
-// Writes one member at a safe target: produce fills the sink; the file takes the mode (permission bits
-// only) and the modification time, and replaces what stood there only when complete.
-int WriteTargetFile(const std::string& target, std::uint32_t mode, std::int64_t mtime,
+// Writes one file at a safe target as an atomic file with the options (a member's own mode, or the
+// mode rule of a new archive): produce fills the sink; the file takes the modification time and
+// replaces what stood there only when complete.
+int WriteTargetFile(const std::string& target, const safefs::AtomicFileOptions& options, std::int64_t mtime,
                     const std::function<int(const gtkit::ByteSink&)>& produce);
 // Sets the modification time without following a symbolic link.
 void SetModificationTime(const std::string& path, std::int64_t mtime);

@@ -616,6 +616,29 @@ TEST_F(TarEngine, AddKeepsOldEntriesAndWritesGnuTar) {
   EXPECT_GT(Add(ArchiveType::TAR, fresh, "\"" + base + "/missing.txt\"", "", 1), 0);
 }
 
+TEST_F(TarEngine, ANewArchiveGetsTheModeOfANewFileAndAnUpdatedOneKeepsItsOwn) {
+  umask(027);
+  const std::string base = MakeDir("base");
+  WriteFile(base + "/one.txt", "one");
+  WriteFile(base + "/two.txt", "two");
+  const auto mode = [](const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+  };
+  const std::string tar = MakeDir("modes") + "/new.tar";
+  const std::string gz = base + "/one.txt.gz";
+  host.answers[OperationCode::RenameQuestion] = OperationAnswer::Yes;
+  for (const auto& [type, path] : {std::pair{ArchiveType::TAR, tar}, std::pair{ArchiveType::GZIP, gz}}) {
+    SCOPED_TRACE(path);
+    ASSERT_EQ(Add(type, path, "\"" + base + "/one.txt\"", "", 1), 0);
+    EXPECT_EQ(mode(path), 0640u);
+    ASSERT_EQ(chmod(path.c_str(), 0604), 0);
+    WriteFile(base + "/one.txt", "changed");  // the update or the replacing .gz
+    ASSERT_EQ(Add(type, path, "\"" + base + "/one.txt\"", "", 1), 0);
+    EXPECT_EQ(mode(path), 0604u);
+  }
+}
+
 TEST_F(TarEngine, DeleteRemovesNamedMembersAndFolders) {
   EXPECT_EQ(engine->DeleteItems(ArchiveType::TAR, archive.c_str(), "\"a.txt\" \"sub\\*.*\"", 0), 0);
   const auto names = TarNames(archive);

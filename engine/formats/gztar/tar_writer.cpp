@@ -13,6 +13,8 @@
 #include "engine/formats/gztar/gztar_command.h"
 #include "engine/formats/gztar/tar_reader.h"
 #include "platform/gztarkit/tar_format.h"
+#include "platform/safefs/atomic_file.h"
+#include "platform/safefs/safe_destination.h"
 #include "platform/winbase/archive_lock.h"
 
 namespace {
@@ -23,26 +25,19 @@ using gtkit::TarEntry;
 int RewriteArchive(const std::string& path, const std::function<int(gtkit::TarWriter&)>& fill) {
   ArchiveLock lock;  // fill reads the old archive: held until the new one is in its place
   if (lock.Acquire(path) != ArchiveLockResult::Held) return gtkit::kBusy;
-  const std::string folder = CUtilityKit::ExtractFolder(path, true);
-  std::string temporary = CUtilityKit::JoinPath(folder.empty() ? "." : folder,
-                                                "." + CUtilityKit::ExtractFileName(path, true) + ".XXXXXX");
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return gtkit::kCannotCreate;
-  struct stat old {};
-  const mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  safefs::RemoveStaleTemporaries(path);
+  safefs::AtomicFile file;
+  if (!file.Open(path)) return gtkit::kCannotCreate;
   int result;
   {
     gtkit::TarWriter writer;
-    result = writer.Open(fd);
+    result = writer.Open(file.Descriptor());
     if (result == gtkit::kOk) result = fill(writer);
     const int closed = writer.Close();
     if (result == gtkit::kOk) result = closed;
   }
-  if (result == gtkit::kOk && (fchmod(fd, mode) != 0 || fsync(fd) != 0)) result = gtkit::kCannotCreate;
-  if (close(fd) != 0 && result == gtkit::kOk) result = gtkit::kCannotCreate;
-  if (result == gtkit::kOk && rename(temporary.c_str(), path.c_str()) != 0) result = gtkit::kCannotCreate;
-  if (result != gtkit::kOk) unlink(temporary.c_str());
-  return result;
+  if (result != gtkit::kOk) return result;
+  return file.Commit() ? gtkit::kOk : gtkit::kCannotCreate;
 }
 
 // Copies every entry of an existing archive that keep() lets through; a missing archive copies nothing.
@@ -66,19 +61,12 @@ struct AddSource {
   std::string storedName;
 };
 
-// A stored name without leading "/" or "." components; empty when it would climb with "..".
+// A stored name by the one rule of safe destinations (leading "/" and "." components dropped); empty
+// when it would climb with "..".
 std::string CleanStoredName(const std::string& name) {
-  std::string clean;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    const auto slash = std::min(name.find('/', start), name.size());
-    const std::string part = name.substr(start, slash - start);
-    start = slash + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") return {};
-    clean += clean.empty() ? part : "/" + part;
-  }
-  return clean;
+  std::vector<std::string> parts;
+  if (safefs::SplitStoredName(name, safefs::Backslash::NameCharacter, parts) != safefs::StoredName::Placed) return {};
+  return safefs::JoinComponents(parts, parts.size());
 }
 
 class SourceCollector {
