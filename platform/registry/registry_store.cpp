@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "platform/registry/reg_text.h"
+#include "platform/safefs/atomic_file.h"
+#include "platform/safefs/xdg_dirs.h"
 
 namespace registry {
 
@@ -32,16 +34,6 @@ bool MakeFolders(const std::string& folder) {
   return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
-}
 
 // The exclusive lock of the writers, on a file of its own: the store file itself is replaced on every
 // write, so a lock on it would not be seen by the next writer.
@@ -80,10 +72,7 @@ bool ValidValueName(std::string_view name) {
 std::string Store::DefaultFile() {
   const char* own = getenv("PARVEL_CONFIG_DIR");
   if (own && *own) return std::string(own) + "/registry.reg";
-  const char* config = getenv("XDG_CONFIG_HOME");
-  if (config && *config == '/') return std::string(config) + "/parvel/registry.reg";
-  const char* home = getenv("HOME");
-  return std::string(home ? home : "") + "/.config/parvel/registry.reg";
+  return safefs::ConfigHome() + "/parvel/registry.reg";
 }
 
 bool ParseUserKeyPath(std::string_view key, std::vector<std::string>& components) {
@@ -147,18 +136,10 @@ int Store::Update(const std::function<int(Key& root)>& change) {
   const std::string after = WriteRegText(root);
   if (after == before && access(file_.c_str(), F_OK) == 0) return kOk;
 
-  std::string temporary = file_ + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) {
-    error_ = folder + ": cannot write (" + std::strerror(errno) + ")";
-    return kIoError;
-  }
-  const bool written = WriteAll(fd, after) && fsync(fd) == 0;
-  const int saved_errno = errno;
-  close(fd);
-  if (!written || rename(temporary.c_str(), file_.c_str()) != 0) {
-    error_ = file_ + ": cannot write (" + std::strerror(written ? errno : saved_errno) + ")";
-    unlink(temporary.c_str());
+  // Settings stay the user's own, whatever the umask says.
+  safefs::RemoveStaleTemporaries(file_);
+  if (!safefs::ReplaceFileContents(file_, after, {0600, true})) {
+    error_ = file_ + ": cannot write (" + std::strerror(errno) + ")";
     return kIoError;
   }
   return kOk;
