@@ -13,6 +13,7 @@ int RunStartSequence(const StartRequest& request, CEngineInstall& install, Start
   bool fatalBox = false;
   int ok = install.LoadEngine(&fatalBox);
   if (fatalBox) services.ShowEngineFatalError();
+  services.UseEngine(install.Engine());
   if (ok) ok = install.CheckHelperLibraries();
   if (!ok && services.ShowInstallFilesMissing(install.ProgramFolder()) != 1) return 0;
 

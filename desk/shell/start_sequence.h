@@ -9,6 +9,7 @@
 #include "desk/shell/command_line.h"
 
 class CEngineInstall;
+class IArchiveEngine;
 
 class StartServices {
  public:
@@ -22,6 +23,8 @@ class StartServices {
   virtual void ShowEngineFatalError() = 0;
   // The "InstallFilesMissing" warning; IDOK (1) lets the start go on.
   virtual int ShowInstallFilesMissing(const std::string& programFolder) = 0;
+  // The engine every archive window's dispatcher gets; null when it could not be bound.
+  virtual void UseEngine(IArchiveEngine* engine) = 0;
   virtual void ShowTipOfTheDay() = 0;
   virtual void CheckFirstRun() = 0;
   virtual void RunStartUpDialog(int mode) = 0;

@@ -17,6 +17,7 @@ class RecordedStart : public StartServices {
   bool frameMade = true;
   int installAnswer = 1;
   std::vector<std::string> steps;
+  IArchiveEngine* boundEngine = nullptr;
 
   bool CreateMainFrame() override { return Step("frame"), frameMade; }
   bool IsFirstRun() override { return firstRun; }
@@ -28,6 +29,7 @@ class RecordedStart : public StartServices {
     Step("missing " + folder);
     return installAnswer;
   }
+  void UseEngine(IArchiveEngine* engine) override { boundEngine = engine; }
   void ShowTipOfTheDay() override { Step("tip"); }
   void CheckFirstRun() override { Step("associations"); }
   void RunStartUpDialog(int mode) override { Step("startup dialog " + std::to_string(mode)); }
@@ -111,6 +113,7 @@ TEST(StartSequence, EngineOutcomesAndTheInstallWarning) {
       }
       EXPECT_EQ(at("tip") >= 0, answer == 1) << label;
       EXPECT_EQ(install.Engine() != nullptr, std::string(engine.variant) == "working") << label;
+      EXPECT_EQ(services.boundEngine, install.Engine()) << label;
     }
   }
 }

@@ -1,0 +1,47 @@
+#include "desk/shell/desk_texts.h"
+
+#include "common/ui/string_table.h"
+
+namespace desk_text {
+
+void AddDeskShellTexts() {
+  CStringTable::Add({
+      {InstallFilesMissingHeadline, "Parvel Quendar Warning :: Some Required Files Are Missing!"},
+      {InstallFilesMissingMessage,
+       "Some required installation files are missing from its current location [%s] or you may have wrong "
+       "files version(s)!"},
+      {FatalErrorCaption, "Fatal Error."},
+      {EngineExportsMissing, "Parvel Engine Exported Functions are missing. Wrong version or bad DLL!"},
+      {ResetHeadline, "Please confirm the options reset!"},
+      {ResetQuestion, "Are you sure you would like to reset the options to the initial values?"},
+      {ResetDone,
+       "User settings successfully reset! Some settings will only be available after restarting Parvel Quendar..."},
+      {CouldNotLoadHeadline, "ZIP File Could not be recognized as a valid ZIP File"},
+      {CouldNotLoadMessage,
+       "ZIP File '%s' could not be opened! If you have downloaded this ZIP file, please re-download to fix this "
+       "problem!"},
+      {OpenDialogTitle, "Open New ZIP"},
+      {RetrievingOpenSettings, "Retrieving User-Settings for OpenZIP Dialog..."},
+      {OpeningLastUsed, "Retrieving User-Settings for OpenZip Folder dialog. Opening last used '%s'."},
+      {OpeningFolder, "Retrieving User-Settings for OpenZip Folder dialog. Opening '%s'."},
+      {SessionPasswordTitle, "Session Password Set!"},
+      {SessionPasswordText, "The new session password has been set and it is ready to use!"},
+      {HelpPaneTitle, "Parvel Quendar Help v10"},
+      {TipsPaneTitle, "Parvel Quendar Hints and Tips"},
+      {TaskPaneTitle, "Parvel Tasks Pane"},
+      {4131, "Switch to Windows XP Theme\nWindows XP"},
+      {4133, "Switch to WindowsXP 2005 Theme\nWindowsXP 2005"},
+      {4134, "Switch to WindowsXP Theme\nWindowsXP"},
+      {4135, "Switch to Office XP Theme\nOffice XP"},
+      {4136, "Switch to Office 2003 Theme\nOffice 2003"},
+      {4137, "Switch to Custom Office 2000 Theme\nCustom Office 2000"},
+      {4138, "Switch to Icy Theme\nIcy"},
+      {4139, "Switch to Mac Theme\nMac"},
+      {4140, "Switch to Gray Theme\nGray"},
+      {4141, "Switch to Gradient Theme\nGradient"},
+      {4142, "Switch to Bevel Theme\nBevel"},
+      {4143, "Switch to Fancy Theme\nFancy"},
+  });
+}
+
+}  // namespace desk_text

@@ -1,0 +1,30 @@
+// The texts of ParvelDesk's program shell, by their ids in the program's text table.
+#pragma once
+
+namespace desk_text {
+
+enum : int {
+  InstallFilesMissingHeadline = 203,
+  InstallFilesMissingMessage = 228,
+  FatalErrorCaption = 428,
+  EngineExportsMissing = 4218,
+  ResetHeadline = 528,
+  ResetQuestion = 391,
+  ResetDone = 611,
+  CouldNotLoadHeadline = 593,
+  CouldNotLoadMessage = 594,
+  OpenDialogTitle = 617,
+  RetrievingOpenSettings = 4243,
+  OpeningLastUsed = 464,
+  OpeningFolder = 465,
+  SessionPasswordTitle = 848,
+  SessionPasswordText = 849,
+  HelpPaneTitle = 2911,
+  TipsPaneTitle = 2912,
+  TaskPaneTitle = 2913,
+};
+
+// Adds the shell's texts (and the theme prompts, under their command ids) to the program's table.
+void AddDeskShellTexts();
+
+}  // namespace desk_text

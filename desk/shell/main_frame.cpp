@@ -1,0 +1,959 @@
+#include "desk/shell/main_frame.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "common/ui/about_box.h"
+#include "common/ui/balloon_help.h"
+#include "common/ui/command_bar_themes.h"
+#include "common/ui/encryption_dlg.h"
+#include "common/ui/string_table.h"
+#include "common/ui/tip_of_the_day_dlg.h"
+#include "common/ui/warn_message_box.h"
+#include "common/ui/warn_message_box_rules.h"
+#include "common/utility_kit_paths.h"
+#include "desk/archive/archive_folder_tree.h"
+#include "desk/archive/archive_list_view.h"
+#include "desk/archive/child_frame.h"
+#include "desk/shell/desk_texts.h"
+#include "desk/shell/pane_view.h"
+#include "desk/shell/skin_paint_manager.h"
+#include "desk/shell/start_sequence.h"
+#include "platform/ui/theme_icons.h"
+#include "platform/ui/window_state.h"
+
+namespace {
+
+CMainFrame* g_mainFrame = nullptr;
+
+constexpr int kMinimumWidth = 500;
+constexpr int kMinimumHeight = 400;
+
+const std::string kProgramKeyPath = std::string("HKEY_CURRENT_USER\\") + COptionsStore::kProgramKey;
+
+// The commands that stay off until the commands of their own come: the archive file commands and
+// launchers, the help pages, the associations, the Options dialog and its pages.
+bool CommandWaitsForItsHandler(int id) {
+  switch (id) {
+    case 57600: case 1691:             // new archive: the new-archive dialog
+    case 601: case 602: case 603: case 604: case 605:
+    case 718: case 719: case 778:      // transfers
+    case 1693: case 1694: case 1703:   // favourites and the launchers
+    case 1695: case 482: case 1761: case 1762: case 1763: case 1764: case 1765: case 1768:
+    case 1696: case 1714: case 1752: case 661: case 660: case 672: case 59:
+    case 2914:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsArchiveCommand(int id) {
+  return (id >= 1697 && id <= 1702) || id == 1709 || (id >= 1715 && id <= 1718) || (id >= 722 && id <= 725) ||
+         id == 1890 || id == 1891 || id == 1892 || id == 1416;
+}
+
+std::unique_ptr<parvel_ui::PaintManager> MakeLook(int id) {
+  switch (id) {
+    case kThemeWindowsXP2005: return std::make_unique<CWindowsXP2005CommandBarsTheme>();
+    case kThemeWindowsXP: return std::make_unique<parvel_ui::PaintManager>(parvel_ui::kLookRaised);
+    case kThemeOfficeXP: return std::make_unique<parvel_ui::PaintManager>(parvel_ui::kLookFlat);
+    case kThemeOffice2003:
+    case kThemeCustomOffice2000: return std::make_unique<CSkinPaintManager>();
+    case kThemeIcy: return std::make_unique<CIcyCommandBarsTheme>();
+    case kThemeMacintosh: return std::make_unique<CMacCommandBarsTheme>();
+    case kThemeGray: return std::make_unique<CGrayCommandBarsTheme>();
+    case kThemeGradient: return std::make_unique<CGradientCommandBarsTheme>();
+    case kThemeBevel: return std::make_unique<CBevelCommandBarsTheme>();
+    case kThemeFancy: return std::make_unique<CFancyCommandBarsTheme>();
+    default: return std::make_unique<parvel_ui::PaintManager>(parvel_ui::kLookNative);
+  }
+}
+
+bool TakesSkinDocking(int id) {
+  return id == kThemeWindowsXP2005 || id == kThemeOffice2003 || (id >= kThemeIcy && id <= kThemeFancy);
+}
+
+// An archive window as the open road sees it.
+class ArchiveWindowLink : public OpenRoadWindow {
+ public:
+  ArchiveWindowLink(CChildFrame* frame, QMdiArea* area) : frame_(frame), area_(area) {}
+
+  int LoadArchive(const std::string& path, const std::string& subFolder) override {
+    if (!frame_ || !frame_->ListView()) return 1;
+    const QString archive = QString::fromStdString(path);
+    const QString folder = QString::fromStdString(subFolder);
+    return frame_->ListView()->LoadArchive(&archive, subFolder.empty() ? nullptr : &folder);
+  }
+  void Activate() override {
+    if (!frame_) return;
+    area_->setActiveSubWindow(frame_);
+    if (frame_->ListView()) frame_->ListView()->setFocus();
+  }
+  void ShowArchiveReady(const std::string& path) override {
+    if (!frame_ || !frame_->ListView()) return;
+    CTabManagerListView* view = frame_->ListView();
+    ArchiveInfoRecord info;
+    info.type = view->ArchiveType();
+    info.path = BStr::FromUtf8(path);
+    const bool known = view->Dispatcher().GetArchiveInfo(view->ArchiveType(), path.c_str(), &info) == 0;
+    frame_->FillArchiveProperties(known ? &info : nullptr);
+    frame_->setWindowTitle(QString::fromStdString(path));
+    frame_->SetArchiveReady(true);
+  }
+  void SelectFolder(const std::string& subFolder) override {
+    if (frame_ && frame_->TreePane() && frame_->TreePane()->TreeCtrl())
+      frame_->TreePane()->TreeCtrl()->SelectFolderPath(QString::fromStdString(subFolder));
+  }
+
+ private:
+  QPointer<CChildFrame> frame_;
+  QMdiArea* area_;
+};
+
+}  // namespace
+
+CMainFrame* CMainFrame::Instance() { return g_mainFrame; }
+
+CMainFrame::CMainFrame(IArchiveEngine* engine, registry::Store store)
+    : m_store(std::move(store)),
+      m_options(COptionsStore::kProgramKey, m_store),
+      m_history("Recently Opened ZIP", "File_", COptionsStore::kProgramKey, m_store),
+      m_engine(engine),
+      m_road(*this) {
+  desk_text::AddDeskShellTexts();
+  m_values.Load(m_store);
+  m_options.SetStatusSink([this](const std::string& text) { ShowStatusText(QString::fromStdString(text)); });
+  m_options.Load();
+  m_firstRun = COptionsStore::Runtimes() == 0;
+  setWindowTitle(QStringLiteral("Parvel Quendar v10"));
+}
+
+CMainFrame::~CMainFrame() {
+  // The bars and windows going away below must not call back into a frame that is half gone.
+  for (QDockWidget* pane : m_panes) pane->disconnect(this);
+  for (CChildFrame* frame : CChildFrame::ArchiveWindows()) frame->disconnect(this);
+  m_links.clear();
+  if (m_area) {
+    m_area->disconnect(this);
+    qDeleteAll(m_area->subWindowList());
+  }
+  m_commands.clear();
+  if (g_mainFrame == this) {
+    g_mainFrame = nullptr;
+    if (MainFrameServices() == this) SetMainFrameServices(nullptr);
+  }
+  m_dispatcher.reset();
+  if (!m_settingsReset) {
+    m_values.Save(m_store);
+    m_options.Save();
+  }
+}
+
+void CMainFrame::SetEngine(IArchiveEngine* engine) {
+  m_engine = engine;
+  m_dispatcher.reset();
+  SetArchiveWindowEngine(engine);
+}
+
+bool CMainFrame::Create() {
+  statusBar()->showMessage(QString());
+  m_area = new QMdiArea;
+  m_area->setViewMode(QMdiArea::TabbedView);
+  m_area->setTabsClosable(true);
+  m_area->setDocumentMode(true);
+  setCentralWidget(m_area);
+  if (QTabBar* tabs = m_area->findChild<QTabBar*>()) {
+    tabs->setExpanding(false);
+    tabs->installEventFilter(this);
+  }
+  connect(m_area, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+  BuildMenus();
+  BuildToolbars();
+  g_mainFrame = this;
+  SetMainFrameServices(this);
+  SetArchiveWindowEngine(m_engine);
+  BuildPanes();
+
+  const FirstRunLayout layout = LayoutForRun(m_firstRun);
+  if (m_firstRun && m_toolbars[1]) m_toolbars[1]->hide();
+  if (!parvel_ui::RestoreWindowLayout(*this, m_store, kFrameSettingsKey, kBarsLayoutName)) {
+    resize(750, 600);
+    if (m_firstRun) {
+      m_panes[2911]->setVisible(layout.helpPaneShown);
+      m_panes[2912]->setVisible(layout.tipsPaneShown);
+    }
+  }
+  setMinimumSize(kMinimumWidth, kMinimumHeight);
+  ApplySavedTheme();
+  m_history.Compact(nullptr, nullptr);
+  UpdateCommands();
+  return true;
+}
+
+QAction* CMainFrame::AddCommand(QMenu* menu, int id, const QString& text) {
+  QAction* action = m_commands.value(id);
+  if (!action) {
+    action = new QAction(text, this);
+    m_commands.insert(id, action);
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+  }
+  if (menu) menu->addAction(action);
+  return action;
+}
+
+void CMainFrame::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName("Parvel Ostrel Main Menu");
+
+  QMenu* file = bar->addMenu("&File");
+  AddCommand(file, 57600, "&New ZIP...\tCtrl+N")->setShortcut(QKeySequence("Ctrl+N"));
+  AddCommand(file, 57601, "&Open ZIP...\tCtrl+O")->setShortcut(QKeySequence("Ctrl+O"));
+  AddCommand(file, 43, "&Close ZIP...\tCtrl+Z");
+  file->addSeparator();
+  AddCommand(file, 601, "&Copy ZIP\tCtrl+C");
+  AddCommand(file, 602, "&Move ZIP\tCtrl+M");
+  AddCommand(file, 603, "&Rename ZIP\tCtrl+R");
+  AddCommand(file, 605, "Delete &ZIP\tCtrl+Alt+Z");
+  file->addSeparator();
+  AddCommand(file, 604, "&Email ZIP...\tShift+E");
+  file->addSeparator();
+  QMenu* ftp = file->addMenu("ZIP &Ftp");
+  AddCommand(ftp, 718, "&Upload ZIP File");
+  AddCommand(ftp, 719, "&Download ZIP File");
+  QMenu* http = file->addMenu("ZIP &Http");
+  AddCommand(http, 778, "&Download ZIP File");
+  file->addSeparator();
+  m_historyMenu = file->addMenu("ZIP History");
+  connect(m_historyMenu, &QMenu::aboutToShow, this, [this] { FillRecentMenu(m_historyMenu); });
+  file->addSeparator();
+  AddCommand(file, 57665, "&Quit\tCtrl+Q");
+
+  m_zipMenu = bar->addMenu("ZIP");
+  AddCommand(m_zipMenu, 1697, "&Add File(s)\tCtrl+Shift+A");
+  AddCommand(m_zipMenu, 1698, "&Extract File(s)\tCtrl+E");
+  AddCommand(m_zipMenu, 1700, "&Test ZIP\tCtrl+T");
+  AddCommand(m_zipMenu, 1699, "&View File\tCtrl+Shift+V");
+  AddCommand(m_zipMenu, 1701, "&Delete File(s)\tCtrl+L");
+  m_zipMenu->addSeparator();
+  AddCommand(m_zipMenu, 1702, "Information\tCtrl+I");
+  m_zipMenu->addSeparator();
+  QMenu* security = m_zipMenu->addMenu("Parvel Security and Encryption");
+  for (const auto& [id, text] : std::initializer_list<std::pair<int, const char*>>{
+           {812, "Do Not Use Encryption"}, {814, "&Use ZIP Standard Encryption"},
+           {816, "Use &AES 128bit Encryption"}, {817, "Use A&ES 192bit Encryption"},
+           {818, "Use AE&S 256bit Encryption"}}) {
+    AddCommand(security, id, text)->setCheckable(true);
+  }
+  security->addSeparator();
+  AddCommand(security, 820, "All Encryption Settings");
+  QMenu* zipFtp = m_zipMenu->addMenu("ZIP Ftp");
+  zipFtp->addAction(m_commands[718]);
+  zipFtp->addAction(m_commands[719]);
+  QMenu* zipHttp = m_zipMenu->addMenu("ZIP &Http");
+  zipHttp->addAction(m_commands[778]);
+  QMenu* zipHistory = m_zipMenu->addMenu("ZIP History");
+  connect(zipHistory, &QMenu::aboutToShow, this, [this, zipHistory] { FillRecentMenu(zipHistory); });
+
+  QMenu* view = bar->addMenu("&View");
+  AddCommand(view, 631, "&Always On Top")->setCheckable(true);
+  view->addSeparator();
+  AddCommand(view, 59548, "&ZIP Main Toolbar\tCtrl+3")->setCheckable(true);
+  AddCommand(view, 59549, "ZI&P Operations Toolbar\tCtrl+4")->setCheckable(true);
+  AddCommand(view, 59550, "ZIP &Encryption And Security Toolbar\tCtrl+5")->setCheckable(true);
+  view->addSeparator();
+  AddCommand(view, 2914, "Toggle &Tree View Window\tCtrl+6");
+  AddCommand(view, 2911, "Help Window\tCtrl+7")->setCheckable(true);
+  AddCommand(view, 2912, "Hints and Tips Window\tCtrl+8")->setCheckable(true);
+  QAction* viewSeparator = view->addSeparator();
+  viewSeparator->setObjectName("archiveOnly");
+  QAction* viewFile = new QAction("View File", this);
+  viewFile->setObjectName("archiveOnly");
+  connect(viewFile, &QAction::triggered, this, [this] { OnCommand(1699); });
+  view->addAction(viewFile);
+  view->addSeparator();
+  AddCommand(view, 59393, "Status &Bar")->setCheckable(true);
+
+  QMenu* themes = bar->addMenu("&Themes");
+  AddCommand(themes, 1761, "&Themes Settings");
+  QMenu* kitThemes = themes->addMenu("&Themes");
+  auto* group = new QActionGroup(this);
+  const auto theme = [&](QMenu* menu, int id, const char* text) {
+    QAction* action = AddCommand(menu, id, text);
+    action->setCheckable(true);
+    const QString prompt = CStringTable::Load(id);
+    action->setStatusTip(prompt.section('\n', 0, 0));
+    action->setToolTip(prompt.section('\n', 1, 1));
+    group->addAction(action);
+  };
+  theme(kitThemes, kThemeDefault, "&Default");
+  theme(kitThemes, kThemeOfficeXP, "Office XP");
+  theme(kitThemes, kThemeOffice2003, "Office 2003");
+  theme(kitThemes, kThemeWindowsXP, "WindowsXP");
+  theme(kitThemes, kThemeWindowsXP2005, "WindowsXP 2005");
+  themes->addSeparator();
+  QMenu* more = themes->addMenu("&More Themes");
+  theme(more, kThemeIcy, "&Icy Skin");
+  theme(more, kThemeMacintosh, "&Macintosh Skin");
+  theme(more, kThemeGray, "Gray &Skin");
+  theme(more, kThemeGradient, "&Gradient Skin");
+  theme(more, kThemeBevel, "&Bevel Skin");
+  theme(more, kThemeFancy, "&Fancy Skin");
+
+  QMenu* options = bar->addMenu("&Options");
+  AddCommand(options, 1695, "All &Settings\tCtrl+S");
+  options->addSeparator();
+  AddCommand(options, 1762, "General");
+  AddCommand(options, 1763, "Directories");
+  AddCommand(options, 1764, "Compression");
+  AddCommand(options, 1765, "Startup Settings");
+  AddCommand(options, 1768, "ListView Settings");
+  options->addSeparator();
+  AddCommand(options, 622, "Set &Default Settings\tCtrl+Shift+D");
+  AddCommand(options, 482, "Save Settings on &Exit\tCtrl+Shift+E")->setCheckable(true);
+
+  m_toolsMenu = bar->addMenu("&Tools");
+  AddCommand(m_toolsMenu, 1694, "&Parvel Wizard");
+  AddCommand(m_toolsMenu, 1703, "&Parvel Orlisk Files");
+  m_toolsMenu->addSeparator();
+  m_toolsMenu->addAction(m_commands[718]);
+  m_toolsMenu->addAction(m_commands[719]);
+  m_toolsMenu->addSeparator();
+  m_toolsMenu->addAction(m_commands[778]);
+  m_toolsMenu->addSeparator();
+  QMenu* checkOut = m_toolsMenu->addMenu("&CheckOut");
+  AddCommand(checkOut, 1716, "&Mark File(s) for CheckOut\tCtrl+Shift+M");
+  checkOut->addSeparator();
+  AddCommand(checkOut, 1718, "Remove All files from Checkout queue\tCtrl+Shift+R");
+  AddCommand(checkOut, 1717, "Remove All Selected files from Checkout Queue\tCtrl+Shift+R");
+  checkOut->addSeparator();
+  AddCommand(checkOut, 1715, "&CheckOut File(s)\tCtrl+Shift+C");
+  AddCommand(m_toolsMenu, 1709, "Insta&ll Files\tCtrl+L");
+
+  m_windowsMenu = bar->addMenu("&Windows");
+  connect(m_windowsMenu, &QMenu::aboutToShow, this, &CMainFrame::FillWindowsMenu);
+
+  QMenu* help = bar->addMenu("&Help");
+  AddCommand(help, 1714, "&Help Topics");
+  AddCommand(help, 1752, "&Quick Start");
+  help->addSeparator();
+  AddCommand(help, 661, "&Support Page");
+  AddCommand(help, 660, "Show &More Downloads");
+  help->addSeparator();
+  AddCommand(help, 672, "Fi&x ZIP Associations\tCtrl+X");
+  help->addSeparator();
+  AddCommand(help, 645, "Tip of the day");
+  AddCommand(help, 59, "&Parvel Quendar HomePage");
+  help->addSeparator();
+  AddCommand(help, 57664, "&About Parvel Quendar...");
+
+  AddCommand(nullptr, 1006, "&Close All ZIP Windows");
+  AddCommand(nullptr, 1007, "&Reposition ZIP Windows Tabs");
+  AddCommand(nullptr, 1008, "&Show Full ZIP File Name")->setCheckable(true);
+}
+
+void CMainFrame::FillWindowsMenu() {
+  m_windowsMenu->clear();
+  m_windowsMenu->addAction(m_commands[1006]);
+  m_windowsMenu->addAction(m_commands[1007]);
+  m_windowsMenu->addAction(m_commands[1008]);
+  m_windowsMenu->addSeparator();
+  // The list of the open windows.
+  for (QMdiSubWindow* window : m_area->subWindowList()) {
+    QAction* entry = m_windowsMenu->addAction(window->windowTitle());
+    entry->setCheckable(true);
+    entry->setChecked(window == m_area->activeSubWindow());
+    connect(entry, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(window)] {
+      if (target) m_area->setActiveSubWindow(target);
+    });
+  }
+}
+
+void CMainFrame::FillRecentMenu(QMenu* menu) {
+  menu->clear();
+  const std::vector<std::string> entries = m_history.MenuEntries();
+  for (const std::string& path : entries) {
+    QAction* entry = menu->addAction(QString::fromStdString(path));
+    // The entry opens the path it shows, whatever the stored numbering has become meanwhile.
+    connect(entry, &QAction::triggered, this, [this, path] {
+      const std::string chosen = m_history.UseEntry(path);
+      if (chosen.empty()) return;
+      m_options.SetLastOpenedArchive(chosen.c_str());
+      OpenArchive(QString::fromStdString(chosen), nullptr, false);
+    });
+  }
+  if (entries.empty()) menu->addAction("Last Opened ZIP Files")->setEnabled(false);
+}
+
+void CMainFrame::BuildToolbars() {
+  const ToolbarSkinRow* row = ToolbarSkinRowAt(m_options.CurrentToolbarId);
+  if (!row) return;
+  const Qt::ToolButtonStyle style =
+      m_options.ShowTextUnderCurrentToolbar ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly;
+  const bool movable = m_options.EnableToolbarsCustomization != 0;
+  const auto make = [&](int which, const char* name, int resourceId) {
+    QToolBar* bar = new QToolBar(QString::fromLatin1(name), this);
+    bar->setObjectName(QStringLiteral("toolbar%1").arg(which));
+    bar->setProperty("resourceId", resourceId);
+    bar->setIconSize(QSize(32, 32));
+    bar->setToolButtonStyle(style);
+    bar->setMovable(movable);
+    addToolBar(Qt::TopToolBarArea, bar);
+    m_toolbars[which] = bar;
+    return bar;
+  };
+  const auto button = [&](QToolBar* bar, int id, const char* caption, const char* icon, QStyle::StandardPixmap fallback) {
+    QAction* action = AddCommand(nullptr, id, QString::fromLatin1(caption));
+    if (action->text() != QString::fromLatin1(caption)) {
+      // A menu command: the button shows its short caption, the command stays one.
+      auto* twin = new QAction(ThemeIcon(icon, fallback), QString::fromLatin1(caption), this);
+      twin->setCheckable(action->isCheckable());
+      connect(twin, &QAction::triggered, action, &QAction::trigger);
+      connect(action, &QAction::changed, twin, [twin, action] {
+        twin->setEnabled(action->isEnabled());
+        twin->setChecked(action->isChecked());
+      });
+      twin->setEnabled(action->isEnabled());
+      bar->addAction(twin);
+      return twin;
+    }
+    action->setIcon(ThemeIcon(icon, fallback));
+    bar->addAction(action);
+    return action;
+  };
+  QToolBar* main = make(0, "Parvel Quendar Main Toolbar", row->mainToolbarId);
+  button(main, 1691, "New", "document-new", QStyle::SP_FileIcon);
+  button(main, 1692, "Open", "document-open", QStyle::SP_DialogOpenButton);
+  button(main, 1693, "Favorites", "bookmark-new", QStyle::SP_DirHomeIcon);
+  button(main, 1694, "Wizard", "applications-utilities", QStyle::SP_ComputerIcon);
+  button(main, 1703, "Orlisk", "system-search", QStyle::SP_FileDialogContentsView);
+  button(main, 1695, "Settings", "document-properties", QStyle::SP_FileDialogDetailedView);
+  button(main, 1696, "Help", "help-contents", QStyle::SP_DialogHelpButton);
+
+  QToolBar* zip = make(1, "Parvel Quendar ZIP Toolbar", row->zipToolbarId);
+  button(zip, 1697, "Add", "list-add", QStyle::SP_FileDialogNewFolder);
+  button(zip, 1698, "Extract", "document-save-as", QStyle::SP_DialogSaveButton);
+  button(zip, 1700, "Test", "tools-check-spelling", QStyle::SP_DialogApplyButton);
+  button(zip, 1699, "View", "document-print-preview", QStyle::SP_FileDialogInfoView);
+  button(zip, 1701, "Delete", "edit-delete", QStyle::SP_TrashIcon);
+  button(zip, 1702, "Info", "dialog-information", QStyle::SP_MessageBoxInformation);
+  auto* historyButton = new QToolButton;
+  historyButton->setIcon(ThemeIcon("document-open-recent", QStyle::SP_BrowserReload));
+  historyButton->setText("History");
+  historyButton->setToolButtonStyle(style);
+  historyButton->setIconSize(QSize(32, 32));
+  historyButton->setPopupMode(QToolButton::MenuButtonPopup);
+  auto* historyPopup = new QMenu(historyButton);
+  connect(historyPopup, &QMenu::aboutToShow, this, [this, historyPopup] { FillRecentMenu(historyPopup); });
+  historyButton->setMenu(historyPopup);
+  zip->addWidget(historyButton);
+
+  QToolBar* secure = make(2, "Parvel Security and Encryption", row->securityToolbarId);
+  button(secure, 812, "No Encryption", "changes-allow", QStyle::SP_DialogNoButton);
+  button(secure, 814, "ZIP 2.0", "dialog-password", QStyle::SP_DialogYesButton);
+  auto* aesButton = new QToolButton;
+  aesButton->setIcon(ThemeIcon("changes-prevent", QStyle::SP_DialogYesButton));
+  aesButton->setText("AES");
+  aesButton->setToolButtonStyle(style);
+  aesButton->setIconSize(QSize(32, 32));
+  aesButton->setCheckable(true);
+  aesButton->setPopupMode(QToolButton::MenuButtonPopup);
+  auto* aesPopup = new QMenu(aesButton);
+  for (int id : {816, 817, 818}) aesPopup->addAction(m_commands[id]);
+  aesPopup->addSeparator();
+  aesPopup->addAction("All Encryption &Settings", this, [this] { OnCommand(820); });
+  aesButton->setMenu(aesPopup);
+  connect(aesButton, &QToolButton::clicked, this, [aesButton] { aesButton->showMenu(); });
+  aesButton->setObjectName("aesButton");
+  secure->addWidget(aesButton);
+  m_passwordBox = new QLineEdit;
+  m_passwordBox->setObjectName("sessionPassword");
+  // Never shown in the clear; a saved bar state holds the bar's place, never this text.
+  m_passwordBox->setEchoMode(QLineEdit::Password);
+  m_passwordBox->setPlaceholderText("Session password");
+  m_passwordBox->setMaximumWidth(160);
+  m_passwordBox->installEventFilter(this);
+  connect(m_passwordBox, &QLineEdit::returnPressed, this, &CMainFrame::OnSessionPassword);
+  secure->addWidget(m_passwordBox);
+  // The first run puts the security toolbar beside the main toolbar; later runs take the saved state.
+  if (!m_firstRun) insertToolBarBreak(secure);
+}
+
+void CMainFrame::BuildPanes() {
+  const struct {
+    int id;
+    Qt::DockWidgetArea area;
+    int width;
+  } panes[] = {{2911, Qt::RightDockWidgetArea, 410}, {2912, Qt::BottomDockWidgetArea, 250},
+               {2913, Qt::LeftDockWidgetArea, 160}};
+  for (const auto& pane : panes) {
+    auto* dock = new QDockWidget(CStringTable::Load(pane.id), this);
+    dock->setObjectName(QStringLiteral("pane%1").arg(pane.id));
+    auto* host = new CPaneView;
+    host->CreateOnce(dock);
+    host->show();
+    dock->setWidget(host);
+    addDockWidget(pane.area, dock);
+    if (pane.area == Qt::BottomDockWidgetArea)
+      resizeDocks({dock}, {120}, Qt::Vertical);
+    else
+      resizeDocks({dock}, {pane.width}, Qt::Horizontal);
+    m_panes.insert(pane.id, dock);
+    connect(dock, &QDockWidget::visibilityChanged, this, &CMainFrame::UpdateCommands);
+  }
+}
+
+QToolBar* CMainFrame::Toolbar(int which) const { return which >= 0 && which < 3 ? m_toolbars[which] : nullptr; }
+
+bool CMainFrame::ShowsArchiveMenu() const { return m_zipMenu && m_zipMenu->menuAction()->isVisible(); }
+
+CChildFrame* CMainFrame::ActiveArchiveWindow() const {
+  return m_area ? qobject_cast<CChildFrame*>(m_area->activeSubWindow()) : nullptr;
+}
+
+void CMainFrame::UpdateCommands() {
+  if (m_commands.isEmpty()) return;
+  const bool archive = ActiveArchiveWindow() != nullptr;
+  m_zipMenu->menuAction()->setVisible(archive);
+  m_toolsMenu->menuAction()->setVisible(archive);
+  m_historyMenu->setTitle(archive ? "Parvel Files History" : "ZIP History");
+  for (QAction* action : menuBar()->findChildren<QAction*>("archiveOnly")) action->setVisible(archive);
+  m_commands[2914]->setVisible(archive);
+  for (auto it = m_commands.begin(); it != m_commands.end(); ++it) {
+    const int id = it.key();
+    QAction* action = it.value();
+    if (CommandWaitsForItsHandler(id))
+      action->setEnabled(false);
+    else if (IsArchiveCommand(id))
+      action->setEnabled(archive);
+  }
+  m_commands[43]->setEnabled(archive);
+  m_commands[1006]->setEnabled(!m_area->subWindowList().isEmpty());
+  m_commands[1008]->setChecked(m_area->findChild<QTabBar*>() && m_area->findChild<QTabBar*>()->expanding());
+  for (int i = 0; i < 3; ++i) {
+    QAction* action = m_commands[59548 + i];
+    action->setEnabled(m_toolbars[i] != nullptr);
+    action->setChecked(m_toolbars[i] && m_toolbars[i]->isVisible());
+  }
+  for (int id : {2911, 2912}) m_commands[id]->setChecked(m_panes.contains(id) && !m_panes[id]->isHidden());
+  m_commands[59393]->setChecked(statusBar()->isVisible());
+  m_commands[631]->setChecked(m_values.alwaysOnTop != 0);
+  m_commands[482]->setChecked(m_options.SaveSettingsOnExit != 0);
+  for (int id : {812, 814, 816, 817, 818}) m_commands[id]->setChecked(EncryptionCommandChecked(id, m_options.EncryptionUsed));
+  if (auto* aes = findChild<QToolButton*>("aesButton")) aes->setChecked(EncryptionCommandChecked(815, m_options.EncryptionUsed));
+  for (int id = kThemeDefault; id <= kThemeFancy; ++id)
+    if (QAction* action = m_commands.value(id)) action->setChecked(id == m_values.theme);
+}
+
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
+  if (auto* frame = qobject_cast<CChildFrame*>(window)) {
+    setWindowTitle(QStringLiteral("Parvel Quendar v10 - [%1]").arg(frame->windowTitle()));
+  } else {
+    setWindowTitle(QStringLiteral("Parvel Quendar v10"));
+  }
+  UpdateCommands();
+}
+
+void CMainFrame::OnCommand(int id) {
+  if (IsThemeCommand(id)) {
+    ApplyTheme(id);
+    return;
+  }
+  if (IsArchiveCommand(id)) {
+    if (CChildFrame* frame = ActiveArchiveWindow()) emit frame->archiveCommand(id);
+    return;
+  }
+  const int encryption = EncryptionUsedForCommand(id);
+  if (encryption >= 0) {
+    m_options.EncryptionUsed = encryption;
+    UpdateCommands();
+    return;
+  }
+  switch (id) {
+    case 57601:
+    case 1692:
+      OpenArchiveWithDialog();
+      break;
+    case 43:
+      if (m_operationRunning && AskStopCurrentOperation() == 7) break;
+      CloseActiveArchive();
+      break;
+    case 57665:
+      close();
+      break;
+    case 631:
+      // The setting is shown and kept; the window follows it.
+      m_values.alwaysOnTop = m_values.alwaysOnTop ? 0 : 1;
+      setWindowFlag(Qt::WindowStaysOnTopHint, m_values.alwaysOnTop != 0);
+      show();
+      break;
+    case 59548: case 59549: case 59550:
+      if (QToolBar* bar = m_toolbars[id - 59548]) bar->setVisible(!bar->isVisible());
+      break;
+    case 2911: case 2912:
+      m_panes[id]->setVisible(m_panes[id]->isHidden());
+      break;
+    case 59393:
+      statusBar()->setVisible(!statusBar()->isVisible());
+      break;
+    case 1006:
+      m_area->closeAllSubWindows();
+      break;
+    case 1007:
+      m_area->setTabPosition(m_area->tabPosition() == QTabWidget::North ? QTabWidget::South : QTabWidget::North);
+      break;
+    case 1008:
+      if (QTabBar* tabs = m_area->findChild<QTabBar*>()) {
+        tabs->setExpanding(!tabs->expanding());
+        tabs->setElideMode(tabs->expanding() ? Qt::ElideNone : Qt::ElideMiddle);
+      }
+      break;
+    case 820: {
+      CZIPandAESForAddEncryptionDlg dialog(&m_options, this);
+      if (dialog.DoModal() != IDOK) break;
+      if (dialog.Password().isEmpty()) {
+        m_options.EncryptionUsed = 0;
+        m_options.SetSessionPassword("");
+      } else {
+        m_options.EncryptionUsed = dialog.EncryptionKind();
+        m_options.SetSessionPassword(dialog.Password().toStdString());
+      }
+      break;
+    }
+    case 622:
+      ResetSettings();
+      break;
+    case 645:
+      ShowTipOfTheDay(false);
+      break;
+    case 57664: {
+      CAboutBoxGenericModule about("Parvel Quendar v10", QString::fromLatin1(kHelpFileName), this, true);
+      about.DoModal();
+      break;
+    }
+    default:
+      break;
+  }
+  UpdateCommands();
+}
+
+void CMainFrame::OnSessionPassword() {
+  const QString text = m_passwordBox->text();
+  m_options.SetSessionPassword(text.toStdString());
+  // Only a password that was set is announced; clearing the box clears it without a word.
+  if (text.isEmpty()) return;
+  const QPoint centre = m_passwordBox->rect().center();
+  CBalloonHelp::ShowBalloon(CStringTable::Load(desk_text::SessionPasswordTitle),
+                            CStringTable::Load(desk_text::SessionPasswordText), centre,
+                            style()->standardIcon(QStyle::SP_MessageBoxInformation), kBalloonCloseOnMouseMove,
+                            m_passwordBox, QString(), 10000);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_passwordBox && event->type() == QEvent::ShortcutOverride) {
+    // No command key acts while the password is typed; Tab, Enter and Escape keep their meaning.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Return && key != Qt::Key_Enter &&
+        key != Qt::Key_Escape) {
+      event->accept();
+      return true;
+    }
+  }
+  if (m_area && watched == m_area->findChild<QTabBar*>() && event->type() == QEvent::MouseButtonRelease) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::RightButton) {
+      auto* tabs = static_cast<QTabBar*>(watched);
+      const int index = tabs->tabAt(mouse->position().toPoint());
+      QMenu menu(this);
+      if (index >= 0 && index < m_area->subWindowList().size()) {
+        m_area->setActiveSubWindow(m_area->subWindowList().at(index));
+        menu.addAction("Close ZIP Tab", this, [this] { CloseActiveArchive(); });
+        menu.addAction("&Close All ZIP Windows", this, [this] { OnCommand(1006); });
+        menu.addAction("&Reposition ZIP Windows Tabs", this, [this] { OnCommand(1007); });
+        menu.addAction("&Show Full ZIP File Name", this, [this] { OnCommand(1008); });
+      } else {
+        menu.addAction("&Close All", this, [this] { OnCommand(1006); });
+        menu.addAction("&Toggle Docking", this, [this] { OnCommand(1007); });
+        menu.addAction("&Show Full ZIP Name", this, [this] { OnCommand(1008); });
+      }
+      menu.exec(mouse->globalPosition().toPoint());
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::ApplySavedTheme() { ApplyTheme(ThemeToApplyAtStart(m_values.theme)); }
+
+void CMainFrame::ApplyTheme(int id) {
+  std::unique_ptr<parvel_ui::PaintManager> look = MakeLook(id);
+  if (TakesSkinDocking(id)) look->SetDockingTheme(std::make_unique<CSkinDockingTheme>(*look));
+  // The application owns its style and lets the previous one go.
+  QApplication::setStyle(look.release());
+  m_values.theme = id;
+  UpdateCommands();
+  update();
+}
+
+void CMainFrame::paintEvent(QPaintEvent* event) {
+  // The rows the toolbars dock in, beside and behind the bars.
+  if (const auto* look = qobject_cast<const parvel_ui::PaintManager*>(QApplication::style())) {
+    QPainter painter(this);
+    const int top = menuBar() ? menuBar()->geometry().bottom() + 1 : 0;
+    const int bottom = centralWidget() ? centralWidget()->geometry().top() : top;
+    const QRect rows(0, top, width(), std::max(0, bottom - top));
+    if (!rows.isEmpty() && !look->DrawDockBackground(painter, rows, this)) painter.fillRect(rows, look->EntryColour(15));
+  }
+  QMainWindow::paintEvent(event);
+}
+
+void CMainFrame::CentreOnScreen() {
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QRect frame = geometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  move(frame.topLeft());
+}
+
+void CMainFrame::RestorePlacementAndShow() {
+  parvel_ui::RestoreWindowPlacement(*this, m_store, kFrameSettingsKey, kWindowPositionName);
+  if (m_values.alwaysOnTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  show();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  // After a reset nothing may be written: the next start runs on the defaults, as a first run.
+  if (!m_settingsReset) {
+    parvel_ui::SaveWindowLayout(*this, m_store, kFrameSettingsKey, kBarsLayoutName);
+    parvel_ui::SaveWindowPlacement(*this, m_store, kFrameSettingsKey, kWindowPositionName);
+  }
+  m_area->closeAllSubWindows();
+  QMainWindow::closeEvent(event);
+}
+
+int CMainFrame::Ask(int headlineId, const std::function<int()>& show) { return m_answer ? m_answer(headlineId) : show(); }
+
+void CMainFrame::ResetSettings(bool asked) {
+  if (asked && Ask(desk_text::ResetHeadline, [this] {
+        CWarnMessageBoxOnOff box(desk_text::ResetHeadline, desk_text::ResetQuestion, "ReSetOptions", this, QString(),
+                                 -1, true, 0);
+        return box.DoModal();
+      }) != IDOK)
+    return;
+  if (!m_store.KeyExists(kProgramKeyPath)) return;
+  if (m_store.DeleteKey(kProgramKeyPath + "\\Settings", true) != registry::kOk &&
+      m_store.KeyExists(kProgramKeyPath + "\\Settings"))
+    return;
+  m_settingsReset = true;
+  ShowStatusString(desk_text::ResetDone);
+}
+
+void CMainFrame::ShowTipOfTheDay(bool atStartUp) {
+  if (atStartUp && !CParvelOstrelSpecialTipOfTheDay::ShowsAtStartUp()) return;
+  CParvelOstrelSpecialTipOfTheDay tip(QString::fromStdString(CUtilityKit::GetModulePath(nullptr, kTipsFileName)),
+                                      atStartUp ? nullptr : this);
+  tip.DoModal();
+}
+
+void CMainFrame::StartSampleArchiveTimer(int milliseconds) {
+  QTimer::singleShot(milliseconds, this, [this] {
+    const std::string sample = CUtilityKit::GetModulePath(nullptr, kSampleArchiveName);
+    m_options.SetLastOpenedArchive(sample.c_str());
+    OpenArchive(QString::fromStdString(sample), nullptr, true);
+  });
+}
+
+// Services of the archive windows.
+
+int CMainFrame::OpenArchive(const QString& path, const QString* subFolder, bool addToHistory) {
+  const int result = m_road.OpenArchive(path.toStdString(), subFolder ? subFolder->toStdString() : std::string(),
+                                        addToHistory);
+  if (!m_road.Busy() && !m_operationRunning && !m_waiting.empty())
+    QTimer::singleShot(0, this, [this] { SetOperationRunning(false); });
+  UpdateCommands();
+  return result;
+}
+
+bool CMainFrame::OpenArchiveWithDialog() {
+  if (m_operationRunning && AskStopCurrentOperation() == 7) return false;
+  ShowStatusString(desk_text::RetrievingOpenSettings);
+  const COptionsValues::FolderSlot& slot = m_options.folder_slots[0];
+  const std::string reported = slot.use_last ? slot.last_used : slot.always_use;
+  const QString reportedPath = QString::fromStdString(reported);
+  ShowStatusMessage(slot.use_last ? desk_text::OpeningLastUsed : desk_text::OpeningFolder, &reportedPath, -1);
+  const QString folder = QString::fromStdString(slot.use_last ? slot.last_used : m_options.Last_OpenZip_Folder);
+  QString chosen;
+  if (m_chooseFile) {
+    chosen = m_chooseFile(folder);
+  } else {
+    chosen = QFileDialog::getOpenFileName(this, CStringTable::Load(desk_text::OpenDialogTitle), folder,
+                                          "ZIP Files (*.zip);;JAR Files (*.jar);;GZ Files (*.gz);;LZH Files (*.lzh);;"
+                                          "LHA Files (*.lha);;TAR Files (*.tar);;TGZ Files (*.tgz);;All Files (*)");
+  }
+  if (chosen.isEmpty()) return false;
+  m_options.Last_OpenZip_Folder = CUtilityKit::ExtractFolder(chosen.toStdString());
+  m_options.SetLastOpenedArchive(chosen.toStdString().c_str());
+  return OpenArchive(chosen, nullptr, true) == 0;
+}
+
+CTabManagerListView* CMainFrame::GetActiveArchiveView() {
+  CChildFrame* frame = ActiveArchiveWindow();
+  return frame ? frame->ListView() : nullptr;
+}
+
+CParvelOstrelTreeView* CMainFrame::GetActiveArchiveTree() {
+  CChildFrame* frame = ActiveArchiveWindow();
+  return frame ? frame->TreePane() : nullptr;
+}
+
+void CMainFrame::ShowStatusText(const QString& text) {
+  statusBar()->showMessage(text);
+  statusBar()->repaint();
+}
+
+void CMainFrame::ShowStatusString(int textId) { ShowStatusText(CStringTable::Load(textId)); }
+
+void CMainFrame::ShowStatusMessage(int textId, const QString* text, int number) {
+  const QString format = CStringTable::Load(textId);
+  if (text)
+    ShowStatusText(FormatWarnMessage(format, *text, -1));
+  else if (number != -1)
+    ShowStatusText(FormatWarnMessage(format, QString(), number));
+  else
+    ShowStatusText(format);
+}
+
+void CMainFrame::ShowContextMenu(QWidget*, int menuId, int defaultCommand) {
+  if (menuId != 1713) return;
+  QMenu menu(this);
+  const auto add = [&](QMenu* into, int id, const char* text) {
+    QAction* action = into->addAction(QString::fromLatin1(text), this, [this, id] { OnCommand(id); });
+    action->setEnabled(ActiveArchiveWindow() != nullptr);
+    if (id == defaultCommand) menu.setDefaultAction(action);
+  };
+  add(&menu, 1698, "&UnZIP Files to...\tCtrl+E");
+  menu.addSeparator();
+  QMenu* all = menu.addMenu("&Fast Extract All Items to...");
+  add(all, 722, "&CurrentFolder\tCtrl+F4");
+  add(all, 724, "&Desktop\tCtrl+F6");
+  QMenu* selected = menu.addMenu("&Fast Extract Selected Items to...");
+  add(selected, 723, "&CurrentFolder\tCtrl+F5");
+  add(selected, 725, "&Desktop\tCtrl+F7");
+  menu.addSeparator();
+  add(&menu, 1697, "&Add Files\tCtrl+F");
+  add(&menu, 1700, "&Test Files\tCtrl+T");
+  add(&menu, 1699, "&View File\tCtrl+V");
+  add(&menu, 1701, "&Delete Files\tCtrl+D");
+  menu.addSeparator();
+  add(&menu, 1709, "Insta&ll Files\tCtrl+L");
+  QMenu* checkOut = menu.addMenu("Check Out...");
+  add(checkOut, 1716, "&Mark File(s) for CheckOut\tCtrl+Shift+M");
+  add(checkOut, 1718, "Remove All files from Checkout queue\tCtrl+Shift+R");
+  add(checkOut, 1717, "Remove All Selected files from Checkout Queue\tCtrl+Shift+R");
+  checkOut->addSeparator();
+  checkOut->addSeparator();
+  add(checkOut, 1715, "&Check Out File(s)\tCtrl+Shift+C");
+  menu.addSeparator();
+  add(&menu, 1702, "ZIP File &Info\tCtrl+I");
+  menu.addSeparator();
+  add(&menu, 1890, "Se&lect &All");
+  add(&menu, 1891, "De&select All Files");
+  add(&menu, 1892, "Invert Selection");
+  menu.addSeparator();
+  menu.addAction(m_commands[1695]);
+  menu.addSeparator();
+  add(&menu, 1416, "&Make OstrelSFX");
+  menu.exec(QCursor::pos());
+}
+
+void CMainFrame::SetOperationRunning(bool running) {
+  m_operationRunning = running;
+  UpdateCommands();
+  if (running || m_road.Busy() || m_waiting.empty()) return;
+  // The opens that waited for the operation, in the order they came.
+  std::vector<std::function<void()>> waiting;
+  waiting.swap(m_waiting);
+  for (auto& request : waiting) request();
+}
+
+int CMainFrame::AskStopCurrentOperation() {
+  CChildFrame* frame = ActiveArchiveWindow();
+  return frame ? frame->AskStopCurrentOperation() : 7;
+}
+
+void CMainFrame::CloseActiveArchive() {
+  if (QMdiSubWindow* window = m_area->activeSubWindow()) window->close();
+}
+
+// The open road's services.
+
+void CMainFrame::RetryWhenIdle(std::function<void()> request) { m_waiting.push_back(std::move(request)); }
+
+void CMainFrame::BringMainWindowForward() {
+  if (isMinimized() || isHidden()) showNormal();
+  raise();
+  activateWindow();
+}
+
+OpenRoadWindow* CMainFrame::FindWindow(const std::string& path) {
+  for (CChildFrame* frame : CChildFrame::ArchiveWindows()) {
+    if (frame->mdiArea() != m_area || !frame->ListView()) continue;
+    if (ResolveArchivePath(frame->ListView()->ArchivePath().toStdString()) != path) continue;
+    auto& link = m_links[frame];
+    if (!link) link = std::make_unique<ArchiveWindowLink>(frame, m_area);
+    return link.get();
+  }
+  return nullptr;
+}
+
+int CMainFrame::Recognise(const std::string& path) {
+  if (!m_dispatcher) m_dispatcher = std::make_unique<CArchiveDispatcher>(nullptr, this, nullptr, m_engine);
+  std::int32_t count = 0;
+  std::int32_t type = 0;
+  return m_dispatcher->OpenArchive(path.c_str(), &count, &type, nullptr);
+}
+
+OpenRoadWindow* CMainFrame::CreateWindow(const std::string& path) {
+  auto* frame = new CChildFrame;
+  frame->setAttribute(Qt::WA_DeleteOnClose);
+  frame->setWindowTitle(QString::fromStdString(path));
+  m_area->addSubWindow(frame);
+  connect(frame, &QObject::destroyed, this, [this, frame] {
+    m_links.erase(frame);
+    QTimer::singleShot(0, this, &CMainFrame::UpdateCommands);
+  });
+  connect(frame, &CChildFrame::archiveReadyChanged, this, &CMainFrame::UpdateCommands);
+  frame->showMaximized();
+  m_area->setActiveSubWindow(frame);
+  auto& link = m_links[frame];
+  link = std::make_unique<ArchiveWindowLink>(frame, m_area);
+  return link.get();
+}
+
+void CMainFrame::ShowCouldNotLoad(const std::string& fileName) {
+  Ask(desk_text::CouldNotLoadHeadline, [&] {
+    CWarnMessageBoxOnOff box(desk_text::CouldNotLoadHeadline, desk_text::CouldNotLoadMessage, "ZIPFileCouldNotLoad",
+                             this, QString::fromStdString(fileName), 0, true, 1);
+    return box.DoModal();
+  });
+}
+
+void CMainFrame::AddToHistory(const std::string& path) { m_history.AddEntry(path.c_str()); }

@@ -1,0 +1,142 @@
+// ParvelDesk's main window: the archive windows as tabs, the menu bar (the archive menu while an
+// archive window is active), three toolbars, the status bar, three docking panes with their saved
+// layout, the themes, and the services the archive windows call. It owns the program's options store
+// (loaded when the frame is made, saved when it goes unless the settings were reset) and the open road.
+#pragma once
+
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "common/archive_dispatcher.h"
+#include "common/history_list.h"
+#include "common/options_store.h"
+#include "desk/archive/main_frame_services.h"
+#include "desk/shell/main_frame_rules.h"
+#include "desk/shell/open_archive_road.h"
+#include "platform/registry/registry_store.h"
+
+class CChildFrame;
+class CPaneView;
+class QAction;
+class QDockWidget;
+class QLineEdit;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRoadServices {
+  Q_OBJECT
+ public:
+  // Construction: the frame's values and the options are loaded (the run counter decides the first run).
+  explicit CMainFrame(IArchiveEngine* engine = nullptr, registry::Store store = {});
+  ~CMainFrame() override;
+
+  // Creation: bars, panes, layout and look; the frame becomes the process's main frame.
+  bool Create();
+  static CMainFrame* Instance();
+
+  bool IsFirstRun() const { return m_firstRun; }
+  void CentreOnScreen();
+  void RestorePlacementAndShow();
+  void ApplySavedTheme();
+  void ApplyTheme(int themeCommand);
+  int CurrentTheme() const { return m_values.theme; }
+  void ShowTipOfTheDay(bool atStartUp);
+  void StartSampleArchiveTimer(int milliseconds);
+  // The reset of the settings, after its question (tests answer it themselves).
+  void ResetSettings(bool asked = true);
+  bool SettingsReset() const { return m_settingsReset; }
+  void SetEngine(IArchiveEngine* engine);
+
+  // The command of an id, as the menus and toolbars hold it; null for an id the frame does not have.
+  QAction* Command(int id) const { return m_commands.value(id); }
+  void UpdateCommands();
+  QToolBar* Toolbar(int which) const;  // 0 main, 1 ZIP, 2 security
+  QDockWidget* Pane(int id) const { return m_panes.value(id); }
+  QMdiArea* Area() const { return m_area; }
+  QLineEdit* SessionPasswordBox() const { return m_passwordBox; }
+  // Whether the menu bar shows the archive window's menu.
+  bool ShowsArchiveMenu() const;
+
+  // IMainFrameServices
+  int OpenArchive(const QString& path, const QString* subFolder, bool addToHistory) override;
+  bool OpenArchiveWithDialog() override;
+  CTabManagerListView* GetActiveArchiveView() override;
+  CParvelOstrelTreeView* GetActiveArchiveTree() override;
+  void ShowStatusText(const QString& text) override;
+  void ShowContextMenu(QWidget* source, int menuId, int defaultCommand) override;
+  bool IsOperationRunning() const override { return m_operationRunning; }
+  void SetOperationRunning(bool running) override;
+  int AskStopCurrentOperation() override;
+  COptionsStore* Options() override { return &m_options; }
+  QWidget* Window() override { return this; }
+
+  void ShowStatusString(int textId);
+  void ShowStatusMessage(int textId, const QString* text, int number);
+  void CloseActiveArchive();
+  CChildFrame* ActiveArchiveWindow() const;
+
+  // The file chooser of the Open command; tests put their own in (a modal dialog would wait for them).
+  using FileChooser = std::function<QString(const QString& folder)>;
+  void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+  // Answers the reset question and the warnings without showing them (tests).
+  void SetQuestionAnswer(std::function<int(int headlineId)> answer) { m_answer = std::move(answer); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // OpenRoadServices
+  bool OperationRunning() override { return m_operationRunning; }
+  void RetryWhenIdle(std::function<void()> request) override;
+  void BringMainWindowForward() override;
+  OpenRoadWindow* FindWindow(const std::string& path) override;
+  int Recognise(const std::string& path) override;
+  OpenRoadWindow* CreateWindow(const std::string& path) override;
+  void ShowCouldNotLoad(const std::string& fileName) override;
+  void AddToHistory(const std::string& path) override;
+
+  QAction* AddCommand(QMenu* menu, int id, const QString& text);
+  void BuildMenus();
+  void BuildToolbars();
+  void BuildPanes();
+  void FillRecentMenu(QMenu* menu);
+  void FillWindowsMenu();
+  void OnCommand(int id);
+  void OnSessionPassword();
+  void OnSubWindowActivated(QMdiSubWindow* window);
+  int Ask(int headlineId, const std::function<int()>& show);
+
+  registry::Store m_store;
+  MainFrameValues m_values;
+  COptionsStore m_options;
+  CHistoryList m_history;
+  IArchiveEngine* m_engine;
+  std::unique_ptr<CArchiveDispatcher> m_dispatcher;
+  COpenArchiveRoad m_road;
+  bool m_firstRun = false;
+  bool m_settingsReset = false;
+  bool m_operationRunning = false;
+  std::vector<std::function<void()>> m_waiting;
+  std::map<CChildFrame*, std::unique_ptr<OpenRoadWindow>> m_links;
+
+  QMdiArea* m_area = nullptr;
+  QMap<int, QAction*> m_commands;
+  QMap<int, QDockWidget*> m_panes;
+  QToolBar* m_toolbars[3] = {nullptr, nullptr, nullptr};
+  QLineEdit* m_passwordBox = nullptr;
+  QMenu* m_zipMenu = nullptr;
+  QMenu* m_toolsMenu = nullptr;
+  QMenu* m_historyMenu = nullptr;
+  QMenu* m_windowsMenu = nullptr;
+  FileChooser m_chooseFile;
+  std::function<int(int)> m_answer;
+};

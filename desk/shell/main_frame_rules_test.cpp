@@ -1,0 +1,59 @@
+#include "desk/shell/main_frame_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MainFrameRules, ToolbarRowsAndOptionsPages) {
+  ASSERT_NE(ToolbarSkinRowAt(0), nullptr);
+  EXPECT_STREQ(ToolbarSkinRowAt(0)->name, "Default");
+  EXPECT_EQ(ToolbarSkinRowAt(0)->mainToolbarId, 698);
+  EXPECT_STREQ(ToolbarSkinRowAt(7)->name, "Flower Power, Yellow");
+  EXPECT_EQ(ToolbarSkinRowAt(7)->securityToolbarId, 712);
+  EXPECT_EQ(ToolbarSkinRowAt(8), nullptr);
+  EXPECT_EQ(ToolbarSkinRowAt(-1), nullptr);
+
+  const std::pair<int, int> pages[] = {{1762, 0}, {1763, 1}, {1764, 2}, {1765, 3}, {1761, 5},
+                                       {1769, 5}, {1770, 6}, {1768, 8}, {-1, -1}, {4, 4}};
+  for (const auto& [command, page] : pages) EXPECT_EQ(OptionsPageForCommand(command), page) << command;
+}
+
+TEST(MainFrameRules, ThemesThatComeBackAtStart) {
+  const std::pair<int, int> cases[] = {{4131, 4131}, {4133, 4133}, {4134, 4134}, {4135, 4135}, {4136, 4136},
+                                       {4137, 4137}, {4138, 4131}, {4143, 4131}, {0, 4131},    {99999, 4131}};
+  for (const auto& [stored, applied] : cases) EXPECT_EQ(ThemeToApplyAtStart(stored), applied) << stored;
+  EXPECT_TRUE(IsThemeCommand(4131));
+  EXPECT_FALSE(IsThemeCommand(4132));
+  EXPECT_FALSE(IsThemeCommand(4144));
+}
+
+TEST(MainFrameRules, EncryptionCommandsAndTheirChecks) {
+  const std::pair<int, int> values[] = {{812, 0}, {814, 1}, {816, 2}, {817, 3}, {818, 4}, {815, -1}, {820, -1}};
+  for (const auto& [command, used] : values) EXPECT_EQ(EncryptionUsedForCommand(command), used) << command;
+  for (int used = 0; used <= 4; ++used) {
+    EXPECT_EQ(EncryptionCommandChecked(815, used), used >= 2) << used;
+    EXPECT_EQ(EncryptionCommandChecked(812, used), used == 0) << used;
+    EXPECT_EQ(EncryptionCommandChecked(817, used), used == 3) << used;
+  }
+}
+
+TEST(MainFrameRules, FrameValuesRoundTripWithDefaults) {
+  registry::Store store;
+  MainFrameValues values;
+  values.Load(store);
+  EXPECT_EQ(values.theme, 4136);
+  EXPECT_EQ(values.alwaysOnTop, 0);
+  values.theme = 4140;
+  values.alwaysOnTop = 1;
+  values.Save(store);
+  MainFrameValues again;
+  again.Load(store);
+  EXPECT_EQ(again.theme, 4140);
+  EXPECT_EQ(again.alwaysOnTop, 1);
+  // A value of another type is no value.
+  store.SetString(kFrameSettingsKey, "OstrelSkins", "4138");
+  again.Load(store);
+  EXPECT_EQ(again.theme, 4136);
+}
+
+}  // namespace

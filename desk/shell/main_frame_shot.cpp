@@ -1,0 +1,51 @@
+// parvel_main_frame_shot ARCHIVE PNG [--theme ID]: the main frame with one archive open, under the
+// offscreen platform, written to a PNG so that it can be looked at. Settings go to a scratch folder.
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "common/engine_loader.h"
+#include "common/options_store.h"
+#include "desk/shell/main_frame.h"
+#include "platform/ui/settings_store.h"
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "parvel-frame-shot-XXXXXX";
+  std::string config = scratch.string();
+  if (!mkdtemp(config.data())) return 1;
+  setenv("PARVEL_CONFIG_DIR", config.c_str(), 1);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Parvel Quendar v10");
+  parvel_ui::SetProgramKey(COptionsStore::kProgramKey);
+  const QStringList args = QApplication::arguments().mid(1);
+  if (args.size() != 2 && !(args.size() == 4 && args[2] == "--theme")) {
+    std::fprintf(stderr, "usage: parvel_main_frame_shot ARCHIVE PNG [--theme ID]\n");
+    return 2;
+  }
+  const EngineBinding engine = LoadArchiveEngine(PARVEL_SUITE_DIR "/libParvelEngine.so", nullptr);
+  int result = 0;
+  {
+    CMainFrame frame(engine.engine);
+    frame.Create();
+    if (args.size() == 4) frame.ApplyTheme(args[3].toInt());
+    frame.resize(1100, 680);
+    frame.show();
+    if (frame.OpenArchive(QFileInfo(args[0]).absoluteFilePath(), nullptr, false) != 0)
+      std::fprintf(stderr, "parvel_main_frame_shot: the archive was not opened\n");
+    QEventLoop settle;
+    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    settle.exec();
+    if (!frame.grab().save(args[1], "PNG")) result = 1;
+    frame.ResetSettings(false);
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(config, ignored);
+  return result;
+}

@@ -1,0 +1,199 @@
+#include "desk/shell/main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <filesystem>
+#include <memory>
+
+#include "common/ui/balloon_help.h"
+#include "desk/archive/archive_list_view.h"
+#include "desk/archive/child_frame.h"
+#include "desk/archive/testing/archive_fixtures.h"
+#include "platform/ui/paint_manager.h"
+#include "platform/ui/system_colours.h"
+#include "platform/ui/testing/qt_test_app.h"
+#include "testing/test_env.h"
+
+namespace {
+
+class MainFrameTest : public parvel_ui_test::QtTest {
+ protected:
+  std::unique_ptr<CMainFrame> MakeFrame() {
+    auto frame = std::make_unique<CMainFrame>();
+    EXPECT_TRUE(frame->Create());
+    frame->resize(900, 600);
+    frame->show();
+    return frame;
+  }
+  std::string CopyOfSample(const std::string& name) {
+    const std::string path = parvel_test::ScratchDir() + "/" + name;
+    std::filesystem::copy_file(archive_fixtures::SampleZip(), path, std::filesystem::copy_options::overwrite_existing);
+    return path;
+  }
+  static bool Enabled(CMainFrame& frame, int id) { return frame.Command(id) && frame.Command(id)->isEnabled(); }
+};
+
+TEST_F(MainFrameTest, CommandsFollowTheActiveArchiveWindow) {
+  auto frame = MakeFrame();
+  EXPECT_FALSE(frame->ShowsArchiveMenu());
+  EXPECT_FALSE(Enabled(*frame, 43));
+  EXPECT_FALSE(Enabled(*frame, 1006));
+  EXPECT_FALSE(Enabled(*frame, 1698));
+  EXPECT_TRUE(Enabled(*frame, 57601));
+  EXPECT_TRUE(Enabled(*frame, 57664));
+
+  ASSERT_EQ(frame->OpenArchive(QString::fromStdString(CopyOfSample("one.zip")), nullptr, true), 0);
+  EXPECT_TRUE(frame->ShowsArchiveMenu());
+  for (int id : {43, 1006, 1697, 1698, 1702}) EXPECT_TRUE(Enabled(*frame, id)) << id;
+  // Commands whose handlers are not there stay off rather than do nothing.
+  for (int id : {601, 605, 718, 1695, 1714}) EXPECT_FALSE(Enabled(*frame, id)) << id;
+  EXPECT_TRUE(frame->windowTitle().contains("one.zip"));
+
+  frame->Command(43)->trigger();
+  QTRY_VERIFY(frame->Area()->subWindowList().isEmpty());
+  EXPECT_FALSE(frame->ShowsArchiveMenu());
+  EXPECT_FALSE(Enabled(*frame, 43));
+}
+
+TEST_F(MainFrameTest, OpenRoadReusesTheWindowOfAPathAndKeepsTheHistory) {
+  archive_fixtures::UseSuiteEngine();
+  auto frame = MakeFrame();
+  const std::string first = CopyOfSample("first.zip");
+  const std::string second = CopyOfSample("second.zip");
+  ASSERT_EQ(frame->OpenArchive(QString::fromStdString(first), nullptr, true), 0);
+  ASSERT_EQ(frame->OpenArchive(QString::fromStdString(second), nullptr, true), 0);
+  EXPECT_EQ(frame->Area()->subWindowList().size(), 2);
+  // The first again, quoted and through "..": its window comes forward, no new one is made.
+  const QString indirect = QString::fromStdString("\"" + parvel_test::ScratchDir() + "/x/../first.zip\"");
+  std::filesystem::create_directories(parvel_test::ScratchDir() + "/x");
+  EXPECT_EQ(frame->OpenArchive(indirect, nullptr, true), 0);
+  EXPECT_EQ(frame->Area()->subWindowList().size(), 2);
+  auto* active = qobject_cast<CChildFrame*>(frame->Area()->activeSubWindow());
+  ASSERT_NE(active, nullptr);
+  EXPECT_TRUE(active->windowTitle().endsWith("first.zip"));
+  EXPECT_TRUE(active->IsArchiveReady());
+
+  // Not an archive, or gone: no window, no message.
+  const std::string text = parvel_test::ScratchDir() + "/notes.txt";
+  parvel_test::WriteFile(text, "plain words\n");
+  EXPECT_EQ(frame->OpenArchive(QString::fromStdString(text), nullptr, true), 1);
+  EXPECT_EQ(frame->OpenArchive(QString::fromStdString(parvel_test::ScratchDir() + "/gone.zip"), nullptr, true), 1);
+  EXPECT_EQ(frame->Area()->subWindowList().size(), 2);
+
+  CHistoryList history("Recently Opened ZIP", "File_");
+  const std::vector<std::string> recent = history.MenuEntries();
+  ASSERT_EQ(recent.size(), 2u);
+  EXPECT_TRUE(recent[0].ends_with("second.zip"));
+  EXPECT_TRUE(recent[1].ends_with("first.zip"));
+}
+
+TEST_F(MainFrameTest, NoOpenWhileAnOperationRunsUnlessItIsStopped) {
+  auto frame = MakeFrame();
+  const QString path = QString::fromStdString(CopyOfSample("busy.zip"));
+  frame->SetOperationRunning(true);
+  // No archive window is active, so the stop question answers No: the open is abandoned.
+  EXPECT_EQ(frame->OpenArchive(path, nullptr, true), 1);
+  frame->SetOperationRunning(false);
+  EXPECT_TRUE(frame->Area()->subWindowList().isEmpty());
+}
+
+TEST_F(MainFrameTest, LayoutComesBackAndAResetWritesNothing) {
+  {
+    auto frame = MakeFrame();
+    EXPECT_TRUE(frame->IsFirstRun());
+    // First run: the ZIP toolbar hidden, only the task pane open.
+    EXPECT_FALSE(frame->Toolbar(1)->isVisible());
+    EXPECT_TRUE(frame->Toolbar(2)->isVisible());
+    EXPECT_TRUE(frame->Pane(2911)->isHidden());
+    EXPECT_TRUE(frame->Pane(2912)->isHidden());
+    EXPECT_FALSE(frame->Pane(2913)->isHidden());
+    EXPECT_EQ(frame->CurrentTheme(), 4136);
+    EXPECT_TRUE(frame->Command(4136)->isChecked());
+    frame->Command(2911)->trigger();
+    frame->Command(59549)->trigger();
+    frame->ApplyTheme(4138);
+    frame->close();
+  }
+  {
+    auto frame = MakeFrame();
+    EXPECT_FALSE(frame->IsFirstRun());
+    EXPECT_FALSE(frame->Pane(2911)->isHidden());
+    EXPECT_TRUE(frame->Pane(2912)->isHidden());
+    EXPECT_TRUE(frame->Toolbar(1)->isVisible());
+    // The skins are stored but come back as "&Default".
+    EXPECT_EQ(frame->CurrentTheme(), 4131);
+    EXPECT_EQ(frame->minimumSize(), QSize(500, 400));
+    frame->ResetSettings(false);
+    EXPECT_TRUE(frame->SettingsReset());
+    EXPECT_EQ(frame->statusBar()->currentMessage(),
+              "User settings successfully reset! Some settings will only be available after restarting Parvel "
+              "Quendar...");
+    frame->Command(2912)->trigger();
+    frame->close();
+  }
+  registry::Store store;
+  EXPECT_FALSE(store.KeyExists("HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Settings"));
+  auto frame = MakeFrame();
+  EXPECT_TRUE(frame->IsFirstRun());
+  EXPECT_TRUE(frame->Pane(2912)->isHidden());
+}
+
+TEST_F(MainFrameTest, ThemesChangeTheToolbarsColours) {
+  auto frame = MakeFrame();
+  QToolBar* bar = frame->Toolbar(0);
+  const auto sample = [&] {
+    QApplication::processEvents();
+    const QImage shot = bar->grab().toImage();
+    return parvel_ui::ToColorRef(shot.pixelColor(shot.width() - 3, shot.height() / 2));
+  };
+  frame->ApplyTheme(4140);
+  EXPECT_EQ(sample(), 0xDDDDDDu);
+  EXPECT_TRUE(frame->Command(4140)->isChecked());
+  frame->ApplyTheme(4139);
+  EXPECT_NE(sample(), 0xDDDDDDu);
+  EXPECT_FALSE(frame->Command(4140)->isChecked());
+  EXPECT_NE(qobject_cast<parvel_ui::PaintManager*>(QApplication::style()), nullptr);
+}
+
+TEST_F(MainFrameTest, SessionPasswordBoxKeepsKeysAndAnnouncesOnlyASetPassword) {
+  auto frame = MakeFrame();
+  QLineEdit* box = frame->SessionPasswordBox();
+  EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+  for (const auto& [key, modifiers, swallowed] :
+       {std::tuple{Qt::Key_O, Qt::ControlModifier, true}, {Qt::Key_C, Qt::ControlModifier, true},
+        {Qt::Key_Tab, Qt::NoModifier, false}, {Qt::Key_Escape, Qt::NoModifier, false}}) {
+    QKeyEvent probe(QEvent::ShortcutOverride, key, modifiers);
+    QApplication::sendEvent(box, &probe);
+    EXPECT_EQ(probe.isAccepted(), swallowed) << key;
+  }
+  box->setFocus();
+  QTest::keyClicks(box, "s3cret");
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(frame->Options()->SessionPassword(), "s3cret");
+  EXPECT_NE(QApplication::topLevelWidgets().size(), 0);
+  bool balloon = false;
+  for (QWidget* widget : QApplication::topLevelWidgets()) balloon |= qobject_cast<CBalloonHelp*>(widget) != nullptr;
+  EXPECT_TRUE(balloon);
+
+  box->clear();
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(frame->Options()->SessionPassword(), "");
+
+  frame->Command(817)->trigger();
+  EXPECT_EQ(frame->Options()->EncryptionUsed, 3);
+  EXPECT_TRUE(frame->Command(817)->isChecked());
+  EXPECT_FALSE(frame->Command(812)->isChecked());
+}
+
+}  // namespace
