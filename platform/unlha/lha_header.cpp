@@ -1,7 +1,10 @@
 #include "platform/unlha/lha_header.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -132,15 +135,41 @@ LhaHeaderResult ReadNewLevels(const CLhaSource& source, std::uint64_t offset, co
 
 }  // namespace
 
-CLhaFileSource::CLhaFileSource(std::FILE* file) : file_(file) {
+CLhaFileSource::CLhaFileSource(std::FILE* file) : fd_(file != nullptr ? fileno(file) : -1) {
   struct stat info {};
-  if (file_ != nullptr && ::fstat(fileno(file_), &info) == 0) size_ = static_cast<std::uint64_t>(info.st_size);
+  if (fd_ >= 0 && ::fstat(fd_, &info) == 0) size_ = static_cast<std::uint64_t>(info.st_size);
 }
+
+namespace {
+
+bool ReadFully(int fd, std::uint8_t* buffer, std::size_t size, std::uint64_t offset) {
+  while (size > 0) {
+    const ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    buffer += got;
+    size -= static_cast<std::size_t>(got);
+    offset += static_cast<std::uint64_t>(got);
+  }
+  return true;
+}
+
+}  // namespace
 
 bool CLhaFileSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const {
   if (offset > size_ || size > size_ - offset) return false;
-  if (::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
-  return std::fread(buffer, 1, size, file_) == size;
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  if (size >= kWindow) return ReadFully(fd_, out, size, offset);
+  if (offset < windowOffset_ || offset + size > windowOffset_ + windowLength_) {
+    window_.resize(kWindow);
+    const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - offset));
+    windowLength_ = 0;
+    if (!ReadFully(fd_, window_.data(), length, offset)) return false;
+    windowOffset_ = offset;
+    windowLength_ = length;
+  }
+  std::memcpy(out, window_.data() + (offset - windowOffset_), size);
+  return true;
 }
 
 bool CLhaMemorySource::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Random access to an archive's bytes: a file or, for tests and fuzzing, memory.
 class CLhaSource {
@@ -16,6 +17,8 @@ class CLhaSource {
   virtual bool ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const = 0;
 };
 
+// A file read through one window of its bytes: the decoder asks for a few bytes at a time, front to
+// back, so nearly every read is a copy from the window, which moves on with one positioned read.
 class CLhaFileSource : public CLhaSource {
  public:
   explicit CLhaFileSource(std::FILE* file);
@@ -23,8 +26,13 @@ class CLhaFileSource : public CLhaSource {
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const override;
 
  private:
-  std::FILE* file_;
+  static constexpr std::size_t kWindow = 256 * 1024;
+
+  int fd_ = -1;
   std::uint64_t size_ = 0;
+  mutable std::vector<std::uint8_t> window_;
+  mutable std::uint64_t windowOffset_ = 0;
+  mutable std::size_t windowLength_ = 0;
 };
 
 class CLhaMemorySource : public CLhaSource {
