@@ -41,7 +41,7 @@ std::string ShellErrorText(int code) {
     case 3: return "The specified path was not found.";
     case 5: return "The operating system denied access to the specified file.";
     case 8: return "There was not enough memory to complete the operation.";
-    case 11: return "The .exe file is invalid (non-Win32\xC2\xAE .exe or error in .exe image).";
+    case 11: return "The .exe file is invalid (non-Win32\xC2\xAB .exe or error in .exe image).";
     case 26: return "A sharing violation occurred.";
     case 27: return "The file name association is incomplete or invalid.";
     case 28: return "The DDE transaction could not be completed because the request timed out.";
@@ -135,7 +135,7 @@ void OpenHelpResource(const char* localFile, const char* parameters, const char*
   std::string target;
   if (onlinePage) {
     const std::string page = onlinePage;
-    target = StartsWith(page, "http://") || StartsWith(page, "https://") ? page : kOnlineHelpBase + page;
+    target = StartsWith(page, "http://") || StartsWith(page, "https://") ? page : kMakerOnlineHelpBase + page;
     if (localFile) target += localFile;
   }
   if (target.empty()) return;

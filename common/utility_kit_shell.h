@@ -6,13 +6,11 @@
 #include <functional>
 #include <string>
 
+#include "common/maker_links.h"
 #include "common/registry_access.h"
 #include "platform/winbase/results.h"
 
 namespace CUtilityKit {
-
-// The online help pages, opened when a help file is missing.
-constexpr const char* kOnlineHelpBase = "https://www.example.org/parvel/help/";
 
 // How failure messages reach the user (text, caption); GUI programs install message boxes. Without
 // one they go to standard error.
@@ -50,7 +48,7 @@ int SendFileByMail(const char* path, const char* subject, const char* errorText,
 // the online pages. Always 1.
 int ShowHtmlHelp(const char* helpFile, const char* topic, const char* onlinePage, bool onlineFallback);
 // A local file beside the program, started with the parameters and extra argument when it exists;
-// else the online page (a full address as it is, any other below kOnlineHelpBase, the local name
+// else the online page (a full address as it is, any other below kMakerOnlineHelpBase, the local name
 // appended). Nothing opens when the target is empty.
 void OpenHelpResource(const char* localFile, const char* parameters, const char* extraArgument,
                       const char* onlinePage);

@@ -29,7 +29,7 @@ TEST(UtilityKitShell, ErrorTextsByCode) {
     const char* text;
   } cases[] = {{0, "The operating system is out of memory or resources."},
                {2, "The specified file was not found."},
-               {11, "The .exe file is invalid (non-Win32\xC2\xAE .exe or error in .exe image)."},
+               {11, "The .exe file is invalid (non-Win32\xC2\xAB .exe or error in .exe image)."},
                {31, "There is no application associated with the given file name extension."},
                {4, "An unknown error number 4 occured."},
                {-7, "An unknown error number -7 occured."}};
@@ -79,7 +79,7 @@ TEST(UtilityKitShell, MailWithAndWithoutAMailSystem) {
 
 TEST(UtilityKitShell, HelpFallsBackToTheOnlinePages) {
   shell::RecordingLauncher recorder;
-  const std::string base = CUtilityKit::kOnlineHelpBase;
+  const std::string base = kMakerOnlineHelpBase;
   const std::string missing = parvel_test::ScratchDir() + "/missing.chm";
   EXPECT_EQ(CUtilityKit::ShowHtmlHelp(missing.c_str(), "add.html", base.c_str(), false), 1);
   EXPECT_EQ(CUtilityKit::ShowHtmlHelp(nullptr, "add.html", base.c_str(), true), 1);

@@ -79,10 +79,15 @@ bool EndsWithChar(std::string_view text, char character) {
 }
 
 std::string ShortenPathLeft(std::string_view text, int n, bool with_separator) {
-  if (n < 0) n = 0;
-  const std::size_t keep = static_cast<std::size_t>(n);
-  if (text.size() <= keep) return std::string(text);
-  return std::string(with_separator ? ".../" : "...") + std::string(text.substr(text.size() - keep));
+  // Counts UTF-8 characters, so the cut never falls inside one: continuation bytes are 10xxxxxx.
+  std::size_t start = text.size();
+  for (int kept = 0; start > 0 && kept < n; ++kept) {
+    do {
+      --start;
+    } while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80);
+  }
+  if (start == 0) return std::string(text);
+  return std::string(with_separator ? ".../" : "...") + std::string(text.substr(start));
 }
 
 std::string Unquote(std::string_view text) {

@@ -26,7 +26,7 @@ std::string FormatFileTime(const std::string& path);
 bool EndsWithChar(std::string_view text, char character);
 
 // The whole text when it has at most n characters, else "..." (with_separator: ".../") followed by its
-// last n characters.
+// last n characters; characters are those of UTF-8, never a part of one.
 std::string ShortenPathLeft(std::string_view text, int n, bool with_separator);
 
 // Removes one leading double quote and the closing one when there is one; other texts come back unchanged.

@@ -111,6 +111,12 @@ TEST(UtilityKitText, ShortenPathLeft) {
   EXPECT_EQ(ShortenPathLeft(path, 21, true), path);
   EXPECT_EQ(ShortenPathLeft(path, 100, false), path);
   EXPECT_EQ(ShortenPathLeft("", 3, true), "");
+  // Characters, not bytes: "é" and "📦" are two and four bytes of UTF-8.
+  const std::string utf8 = "/h/\xC3\xA9t\xC3\xA9/\xF0\x9F\x93\xA6.txt";  // 12 characters
+  EXPECT_EQ(ShortenPathLeft(utf8, 5, true), ".../\xF0\x9F\x93\xA6.txt");
+  EXPECT_EQ(ShortenPathLeft(utf8, 8, false), "...t\xC3\xA9/\xF0\x9F\x93\xA6.txt");
+  EXPECT_EQ(ShortenPathLeft(utf8, 12, true), utf8);
+  EXPECT_EQ(ShortenPathLeft(utf8, 0, true), ".../");
 }
 
 TEST(UtilityKitText, UnquoteAndQuotePath) {

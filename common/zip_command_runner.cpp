@@ -54,7 +54,6 @@ struct RunnerProcessState {
   ZipListingStatistics statistics;
   ListedArchive listed;
   ZipKitEntries kit;
-  ZipMessageBoxHandler messageBox = nullptr;
 };
 
 RunnerProcessState& State() {
@@ -158,15 +157,14 @@ ZipKitEntries CZipCommandRunner::SetKitEntries(ZipKitEntries entries) {
   return previous;
 }
 
-void CZipCommandRunner::SetMessageBoxHandler(ZipMessageBoxHandler handler) { State().messageBox = handler; }
-
 UnzipCommandBlock CZipCommandRunner::NewUnzipBlock(std::int32_t function, const char* path) {
   UnzipCommandBlock block{};
   block.size = sizeof block;
   block.Function = function;
   block.lpszZIPFile = path;
   block.index = -1;
-  block.quietFlag = 1;
+  // The kit's messages ("Skipping '<member>': <reason>") go to the message hook and on to the user.
+  block.quietFlag = 0;
   block.recurseFlag = 1;
   block.lpMinorStatus = OnMinorStatus;
   block.lpMinorUserData = this;
@@ -205,7 +203,9 @@ ZipCommandBlock CZipCommandRunner::NewZipBlock(std::int32_t function, const char
   block.lpMajorUserData = this;
   block.lpMinorStatus = OnMinorStatus;
   block.lpMinorUserData = this;
-  block.quietFlag = 1;
+  block.quietFlag = 0;
+  block.lpMessageDisplay = OnMessageDisplay;
+  block.lpMessageDisplayData = this;
   block.noDirectoryEntriesFlag = 1;
   block.wZipSubOptions = kZipSubOptions;
   block.lZipSubOptions2 = kZipSubOptions2;
@@ -338,7 +338,8 @@ std::int32_t CZipCommandRunner::AddFilesToZip(void*, void*, const char* path, co
   }
   const std::string& effectiveList = includeOnly ? runner.includeList_ : runner.fileSpec_;
   block.recurseFlag = recurse;
-  if (!effectiveList.empty() && effectiveList.find("*.*") == std::string::npos) block.recurseFlag = 0;
+  // Recursion stays only for a list that takes every name of a folder ("/*.*", the separator included).
+  if (!effectiveList.empty() && effectiveList.find("/*.*") == std::string::npos) block.recurseFlag = 0;
   block.compFactor = level + (enhancedDeflate ? 10 : 0);
   block.noDirectoryNamesFlag = pathMode == 2 ? 1 : 0;
   block.addCommentFlag = comment && *comment ? 1 : 0;
@@ -527,8 +528,8 @@ std::int32_t CZipCommandRunner::OnRename(ZipRenameRequest* request, void* userDa
   return state.answer;
 }
 
-std::int32_t CZipCommandRunner::OnMessageDisplay(std::int32_t kind, std::int32_t boxType, std::int32_t,
-                                                 std::int32_t, const char* text, std::string* caption, void*) {
+std::int32_t CZipCommandRunner::OnMessageDisplay(std::int32_t kind, std::int32_t, std::int32_t, std::int32_t,
+                                                 const char* text, std::string* caption, void* userData) {
   // The programs define no caption texts for the kit's messages, so every caption is empty.
   if (caption && kind != MessageKind::AnswerYesToAll && kind != MessageKind::Silent) caption->clear();
   switch (kind) {
@@ -536,8 +537,18 @@ std::int32_t CZipCommandRunner::OnMessageDisplay(std::int32_t kind, std::int32_t
       return OperationAnswer::YesToAll;
     case MessageKind::Question:
     case MessageKind::Alert:
-      return State().messageBox ? State().messageBox(text ? text : "", std::string(), boxType) : kMessageNotShown;
-    default:
+    case MessageKind::Silent:
+      // The kit asks nothing of the user: it sends only notes and warnings.
       return kMessageNotShown;
+    default: {
+      // A note or warning about one member reaches the user as an item status line, the way the
+      // runner's own "Skipping '%s'..." does. The receiver clears the cell it is given, so it gets
+      // one of its own.
+      if (!State().callback || !text) return kMessageNotShown;
+      std::string scratch;
+      std::int32_t receiverAnswer = 0;
+      Report(OperationCode::ItemStatus, text, 100, userData, &scratch, &receiverAnswer);
+      return kMessageNotShown;
+    }
   }
 }

@@ -23,11 +23,6 @@ struct ZipKitEntries {
   int (*runZip)(ZipCommandBlock* block) = RunZipCommand;
 };
 
-// Shows a kit message in a modal box (kinds 9 and 12) and returns the box's answer. The GUI installs
-// one; without it nothing is shown and the kit gets -1.
-using ZipMessageBoxHandler = std::int32_t (*)(const char* text, const std::string& caption,
-                                              std::int32_t boxType);
-
 // Result of a span size text that is not a positive number that fits a volume size.
 inline constexpr std::int32_t kZipBadSpanSize = zipkit::kSyntaxError;
 
@@ -94,7 +89,6 @@ class CZipCommandRunner {
 
   // The kit entries every later request uses; returns the previous ones.
   static ZipKitEntries SetKitEntries(ZipKitEntries entries);
-  static void SetMessageBoxHandler(ZipMessageBoxHandler handler);
 
   CZipCommandRunner(const CZipCommandRunner&) = delete;
   CZipCommandRunner& operator=(const CZipCommandRunner&) = delete;
@@ -113,6 +107,7 @@ class CZipCommandRunner {
   static std::int32_t OnMinorStatus(const char* text, std::int32_t percent, void* userData);
   static std::int32_t OnMajorStatus(const char* text, std::int32_t percent, void* userData);
   static std::int32_t OnRename(ZipRenameRequest* request, void* userData);
+  // The kinds the kit shows without a box reach the callback as report 256 with percent 100.
   static std::int32_t OnMessageDisplay(std::int32_t kind, std::int32_t boxType, std::int32_t firstNumber,
                                        std::int32_t secondNumber, const char* text, std::string* caption,
                                        void* userData);

@@ -228,6 +228,41 @@ std::int32_t CollectTexts(std::uint32_t, const char* text, std::int32_t, void*, 
   return 0;
 }
 
+std::vector<std::pair<std::uint32_t, std::string>> g_reports;
+std::int32_t CollectReports(std::uint32_t code, const char* text, std::int32_t, void*, void*, std::int32_t,
+                            std::int32_t, std::string*, std::string*, std::int32_t* answer) {
+  *answer = 0;
+  g_reports.emplace_back(code, text ? text : "");
+  return 0;
+}
+
+TEST(ZipCommandRunnerOnRealArchives, TheKitsMessageAboutAFailedMemberReachesTheCallback) {
+  PARVEL_REQUIRE_TOOL("zip");
+  const std::string tree = MakeTree();
+  const std::string archive = parvel_test::ScratchDir() + "/damaged.zip";
+  ASSERT_EQ(RunTool({"zip", "-0", "-q", archive, "a.txt", "sub/b.bin"}, nullptr, tree), 0);
+  // a.txt is stored: one changed byte of its data fails its CRC.
+  std::string bytes = ReadFile(archive);
+  const std::size_t data = bytes.find(std::string(100, 'a'));
+  ASSERT_NE(data, std::string::npos);
+  bytes[data + 50] = 'b';
+  WriteFile(archive, bytes);
+
+  const std::pair<std::uint32_t, std::string> message{OperationCode::ItemStatus, "Skipping 'a.txt': bad CRC"};
+  const std::string dest = parvel_test::MakeDir("damaged");
+  g_reports.clear();
+  EXPECT_EQ(CZipCommandRunner::ExtractFromZip(nullptr, nullptr, archive.c_str(), "*.*", dest.c_str(), nullptr,
+                                              nullptr, 1, 0, 1, 0, CollectReports),
+            39);
+  EXPECT_EQ(std::count(g_reports.begin(), g_reports.end(), message), 1);
+  EXPECT_FALSE(fs::exists(dest + "/a.txt"));
+  EXPECT_EQ(ReadFile(dest + "/sub/b.bin"), ReadFile(tree + "/sub/b.bin"));
+
+  g_reports.clear();
+  EXPECT_EQ(CZipCommandRunner::TestZip(nullptr, nullptr, archive.c_str(), nullptr, CollectReports), 39);
+  EXPECT_EQ(std::count(g_reports.begin(), g_reports.end(), message), 1);
+}
+
 TEST(ZipCommandRunnerOnRealArchives, NoReportCarriesThePassword) {
   const std::string tree = MakeTree();
   const std::string archive = parvel_test::ScratchDir() + "/quiet.zip";

@@ -120,6 +120,10 @@ TEST(ZipCommandRunner, AddFillsTheZipBlockFromItsArguments) {
        [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.recurseFlag, 0); }},
       {"a wildcard spec keeps recursion", missing, {.fileSpec = "/src/*.*", .recurse = 1},
        [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.recurseFlag, 1); }},
+      {"a bare wildcard without its folder separator does not recurse", missing, {.fileSpec = "*.*", .recurse = 1},
+       [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.recurseFlag, 0); }},
+      {"a name that merely holds *.* does not recurse", missing, {.fileSpec = "/src/a*.*", .recurse = 1},
+       [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.recurseFlag, 0); }},
       {"include-only from a base folder", missing,
        {.fileSpec = "/src/*.*", .includeList = "\"a.txt\" \"sub/b.txt\" ", .baseFolder = "/src", .pathMode = 0},
        [](const RecordedZipBlock& r) {
@@ -143,7 +147,8 @@ TEST(ZipCommandRunner, AddFillsTheZipBlockFromItsArguments) {
       {"fixed fields", missing, {},
        [](const RecordedZipBlock& r) {
          EXPECT_EQ(r.block.size, sizeof(ZipCommandBlock));
-         EXPECT_EQ(r.block.quietFlag, 1);
+         EXPECT_EQ(r.block.quietFlag, 0);
+         EXPECT_NE(r.block.lpMessageDisplay, nullptr);
          EXPECT_EQ(r.block.noDirectoryEntriesFlag, 1);
          EXPECT_EQ(r.block.addCommentFlag, 0);
          EXPECT_EQ(r.block.encryptFlag, 0);
@@ -360,42 +365,37 @@ TEST(ZipCommandRunner, RenameAnswerReplacesOnlyTheFileNameOfTheTarget) {
   }
 }
 
-std::string g_boxText;
-std::int32_t g_boxType = 0;
-std::int32_t AnswerBox(const char* text, const std::string&, std::int32_t boxType) {
-  g_boxText = text;
-  g_boxType = boxType;
-  return 6;
-}
-
-TEST(ZipCommandRunner, MessageDisplayHookShowsOnlyTheKindsThatAsk) {
+TEST(ZipCommandRunner, MessageDisplayHookReportsTheKitsNotesAndWarnings) {
   RecordingZipKit kit;
-  std::int32_t count = 0;
-  CZipCommandRunner::CountZipMembers(nullptr, nullptr, "/a.zip", &count);
+  CZipCommandRunner::TestZip(nullptr, nullptr, "/a.zip", nullptr, RecordingZipKit::Callback);
   const UnzipCommandBlock& block = kit.unzipBlocks.at(0).block;
   ASSERT_NE(block.lpMessageDisplay, nullptr);
+  EXPECT_EQ(block.quietFlag, 0);
   struct Case {
     std::int32_t kind;
-    std::int32_t result;  // with a box handler installed
+    std::int32_t result;
     bool captionCleared;
+    bool reported;  // as item status 256 with the kit's text
   };
-  const Case cases[] = {{0, -1, true},  {1, -1, true}, {2, -1, true},   {7, -1, true},  {8, 5, false},
-                        {9, 6, true},   {10, -1, true}, {11, -1, true}, {12, 6, true},  {13, -1, false},
-                        {14, -1, true}, {40, -1, true}};
-  CZipCommandRunner::SetMessageBoxHandler(AnswerBox);
+  const Case cases[] = {{0, -1, true, true},    {1, -1, true, true},    {2, -1, true, true},
+                        {7, -1, true, true},    {8, 5, false, false},   {9, -1, true, false},
+                        {10, -1, true, true},   {11, -1, true, true},   {12, -1, true, false},
+                        {13, -1, false, false}, {14, -1, true, true},   {40, -1, true, true}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    kit.reports.clear();
     std::string caption = "kit caption";
-    g_boxText.clear();
-    EXPECT_EQ(block.lpMessageDisplay(c.kind, 0x24, 0, 0, "Replace it?", &caption, block.lpMessageDisplayData),
-              c.result)
-        << c.kind;
-    EXPECT_EQ(caption.empty(), c.captionCleared) << c.kind;
-    EXPECT_EQ(g_boxText, c.result == 6 ? "Replace it?" : "") << c.kind;
+    EXPECT_EQ(block.lpMessageDisplay(c.kind, 0x24, 0, 0, "Skipping 'x': bad CRC", &caption,
+                                     block.lpMessageDisplayData),
+              c.result);
+    EXPECT_EQ(caption.empty(), c.captionCleared);
+    ASSERT_EQ(kit.reports.size(), c.reported ? 1u : 0u);
+    if (c.reported) {
+      EXPECT_EQ(kit.reports[0].code, OperationCode::ItemStatus);
+      EXPECT_EQ(kit.reports[0].text, "Skipping 'x': bad CRC");
+      EXPECT_EQ(kit.reports[0].value, 100);
+    }
   }
-  EXPECT_EQ(g_boxType, 0x24);
-  CZipCommandRunner::SetMessageBoxHandler(nullptr);
-  std::string caption;
-  EXPECT_EQ(block.lpMessageDisplay(9, 0, 0, 0, "x", &caption, block.lpMessageDisplayData), -1);
 }
 
 TEST(ZipCommandRunner, ListingBuildsRecordsAndReportsEachWholePercentOnce) {

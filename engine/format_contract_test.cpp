@@ -1,13 +1,16 @@
 // What every format promises through libParvelEngine.so, format by format: the information call
-// reports the archive it is asked about, never the one listed last, and lists nothing to the host.
+// reports the archive it is asked about, never the one listed last, and lists nothing to the host; a
+// member that would leave the destination is refused with the one result for it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <utility>
 #include <vector>
 
 #include "common/engine_loader.h"
+#include "platform/safefs/safe_destination.h"
 #include "engine/formats/arj/arj_test_fixtures.h"
 #include "platform/cabkit/cab_test_fixtures.h"
 #include "engine/formats/lha/lha_test_fixtures.h"
@@ -131,6 +134,78 @@ TEST(FormatContract, InformationIsOfTheArchiveAskedAbout) {
     // The listed file replaced since its listing is read again.
     WriteFile(listed, ReadFile(other));
     EXPECT_EQ(info(listed), ofOther);
+  }
+}
+
+// The archive with its one name replaced by another of the same length, header checks mended.
+void PatchArjName(const std::string& archive, const std::string& name, const std::string& replacement) {
+  std::string bytes = ReadFile(archive);
+  const std::size_t header = arj_test::EntryHeaderOffset(bytes, name);
+  bytes.replace(header + 4 + static_cast<std::uint8_t>(bytes[header + 4]), name.size(), replacement);
+  arj_test::FixHeaderCrc(bytes, header);
+  WriteFile(archive, bytes);
+}
+
+void MakeTarWithPython(const std::string& archive, const Files& files) {
+  std::vector<std::string> argv = {"python3", "-c",
+                                   "import io, sys, tarfile\n"
+                                   "with tarfile.open(sys.argv[1], 'w') as tar:\n"
+                                   "    for name, text in zip(sys.argv[2::2], sys.argv[3::2]):\n"
+                                   "        info = tarfile.TarInfo(name); info.size = len(text.encode())\n"
+                                   "        tar.addfile(info, io.BytesIO(text.encode()))\n",
+                                   archive};
+  for (const auto& [name, bytes] : files) {
+    argv.push_back(name);
+    argv.push_back(bytes);
+  }
+  ASSERT_EQ(parvel_test::RunTool(argv), 0);
+}
+
+// GZIP is not in the table: its one member takes the name part of its stored name only.
+TEST(FormatContract, AMemberThatWouldLeaveTheDestinationGivesTheOneResult) {
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  IArchiveEngine& engine = *binding.engine;
+  engine.SetCallback(&CountReports);
+  // The writers that cannot store "../up.txt" store "aa_up.txt", which is then renamed in place.
+  const Files stored = {{"ok.txt", "fine\n"}, {"../up.txt", "climbed\n"}};
+  const Files named = {{"ok.txt", "fine\n"}, {"aa_up.txt", "climbed\n"}};
+  const InfoCase cases[] = {
+      {".rar", ArchiveType::RAR, [&](const std::string& path, const Files&) { MakeRar(path, stored); }},
+      {".cab", ArchiveType::CAB, [&](const std::string& path, const Files&) { MakeCab(path, stored); }},
+      {".lzh", ArchiveType::LZH, [&](const std::string& path, const Files&) { MakeLha(path, stored); }},
+      {".tar", ArchiveType::TAR, [&](const std::string& path, const Files&) { MakeTarWithPython(path, stored); }},
+      {".arj", ArchiveType::ARJ,
+       [&](const std::string& path, const Files&) {
+         MakeArj(path, named);
+         PatchArjName(path, "aa_up.txt", "../up.txt");
+       }},
+      {".chm", ArchiveType::CHM,
+       [&](const std::string& path, const Files&) {
+         MakeChm(path, named);
+         std::string bytes = ReadFile(path);
+         const auto at = bytes.find("\x0a/aa_up.txt");
+         ASSERT_NE(at, std::string::npos);
+         bytes.replace(at, 11, "\x0a/../up.txt");
+         WriteFile(path, bytes);
+       }},
+  };
+  for (const InfoCase& c : cases) {
+    SCOPED_TRACE(c.extension);
+    const std::string path = parvel_test::ScratchDir() + "/climb" + c.extension;
+    c.make(path, {});
+    const std::string box = parvel_test::MakeDir("box");
+    const std::string out = box + "/out";
+    std::uint32_t count = 0;
+    std::int32_t type = -1;
+    ASSERT_EQ(engine.OpenArchive(path.c_str(), &count, &type), 0);
+    ASSERT_EQ(type, c.type);
+    ItemSelectionVector all;
+    engine.SetSelection(&all);
+    EXPECT_EQ(engine.ExtractItems(type, path.c_str(), "*", out.c_str(), "", "", 1, 1, OverwriteMode::Overwrite),
+              safefs::kResultLeavesDestination);
+    EXPECT_EQ(ReadFile(out + "/ok.txt"), "fine\n");
+    EXPECT_FALSE(std::filesystem::exists(box + "/up.txt"));
   }
 }
 

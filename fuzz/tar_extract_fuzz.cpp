@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.destination = dest / "inner";
   request.recurse = true;
   request.overwriteMode = 3;
-  reader.Extract(request);
+  reader.ExtractItems(request);
 
   for (const auto& entry : fs::directory_iterator(base)) {
     const auto name = entry.path().filename();

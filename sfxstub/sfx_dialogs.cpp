@@ -17,6 +17,7 @@
 #include <chrono>
 #include <deque>
 
+#include "common/maker_links.h"
 #include "sfxstub/sfx_callback.h"
 #include "sfxstub/sfx_engine_event.h"
 #include "sfxstub/sfx_extract.h"
@@ -163,7 +164,7 @@ void ShowSfxAboutBox() {
   Label(40, 22, 210, 10, "A self-extracting archive of the Parvel archive suite.");
   GroupBox(40, 36, 216, 34, nullptr);
   Label(46, 40, 200, 10, "More Information Online:");
-  Make<Fl_Button>(46, 52, 200, 12, "parvel.example.org");
+  Make<Fl_Button>(46, 52, 200, 12, kMakerWebPageLabel);
   choice.AddButton(Make<Fl_Return_Button>(206, 80, 50, 14, "OK"), 1);
   choice.Run();
 }

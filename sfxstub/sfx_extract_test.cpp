@@ -234,6 +234,33 @@ TEST_F(SfxExtractTest, NothingIsWrittenOutsideTheDestination) {
   EXPECT_EQ(ui.failures.size(), 3u);  // "./" names the destination itself and passes silently
 }
 
+TEST_F(SfxExtractTest, MembersSharingOneMembersDataAreRefused) {
+  // Five more directory entries point at data.bin's local header: each would extract its data again.
+  sfx_test::RunPython(
+      "import struct, zipfile\n"
+      "with zipfile.ZipFile('../bomb.zip', 'w') as z:\n"
+      "    z.writestr('data.bin', b'z' * 4096)\n"
+      "    z.writestr('fine.txt', b'fine')\n"
+      "b = open('../bomb.zip', 'rb').read()\n"
+      "end = b.rfind(b'PK\\x05\\x06')\n"
+      "n, size, offset = struct.unpack('<HII', b[end + 10:end + 20])\n"
+      "first = b[offset:offset + 46]\n"
+      "copies = b''.join(first[:28] + struct.pack('<HHH', 8, 0, 0) + first[34:46] + b'dup%d.bin' % i\n"
+      "                  for i in range(1, 6))\n"
+      "record = b[end:end + 8] + struct.pack('<HHII', n + 5, n + 5, size + len(copies), offset) + b[end + 20:]\n"
+      "open('../bomb.zip', 'wb').write(b[:offset + size] + copies + record)\n",
+      src);
+  sfx_test::WriteSelfExtractor("stub", dir + "/bomb.zip", dir + "/bomb");
+  ScriptedUi ui;
+  EXPECT_EQ(Run(dir + "/bomb", ui), SfxRunResult::Incomplete);
+  ASSERT_EQ(ui.failures.size(), 6u);
+  for (const std::string& failure : ui.failures)
+    EXPECT_NE(failure.find("overlaps another member's or the central directory"), std::string::npos) << failure;
+  std::vector<std::string> written;
+  for (const auto& entry : fs::directory_iterator(out)) written.push_back(entry.path().filename().string());
+  EXPECT_EQ(written, std::vector<std::string>{"fine.txt"});
+}
+
 TEST_F(SfxExtractTest, MembersItCannotReadAreReportedOnceWithoutPrompts) {
   PARVEL_REQUIRE_TOOL("7zz");
   ASSERT_EQ(RunTool({"7zz", "a", "-tzip", "-mem=AES256", "-psecret", dir + "/aes.zip", "top.txt"}, nullptr, src), 0);

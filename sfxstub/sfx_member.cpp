@@ -126,6 +126,7 @@ int CSfxZipArchive::OpenEntry(std::size_t index) {
   if (reading_ || index >= dir_.entries.size()) return Fail("the member cannot be opened");
   const CSfxFileHeader& entry = dir_.entries[index];
   current_ = index;
+  if (dir_.overlapping[index]) return Fail("the member's data overlaps another member's or the central directory");
   // Refused before any password is asked for: a member no password can open must not prompt.
   if (!IsStored(entry.method) && !IsInflated(entry.method)) return Fail(MethodRefusal(entry.method));
   const int cipher = SfxCipherIdFromFlags(entry.flags);

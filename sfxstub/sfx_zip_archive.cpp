@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/winbase/byte_cursor.h"
 #include "platform/winbase/cp437.h"
+#include "platform/zipkit/zip_overlap.h"
 
 namespace {
 
@@ -21,12 +23,6 @@ constexpr std::uint32_t kDescriptorSignature = 0x08074B50;
 constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kSearchWindow = kEndRecordSize + 65535;
 constexpr std::size_t kSearchBlock = 32768;
-
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 bool IsMethodReadable(std::uint16_t method) {
   return method == 0 || method == 8 || method == 1000 || method == 1008;
@@ -114,6 +110,7 @@ bool CSfxZipStorage::ChangeDisk(int disk) {
 
 void CSfxCentralDir::Clear() {
   entries.clear();
+  overlapping.clear();
   archiveComment.clear();
   endRecordPosition = bytesBeforeArchive = 0;
   thisDisk = centralDirDisk = totalEntries = 0;
@@ -139,17 +136,17 @@ int CSfxCentralDir::Read(CSfxZipStorage& storage, std::string& reason) {
   bool found = false;
   for (std::size_t at = window - kEndRecordSize + 1; at-- > 0;) {
     const std::uint8_t* record = tail.data() + at;
-    if (U32(record) != kEndSignature) continue;
+    if (LoadLe32(record) != kEndSignature) continue;
     const std::uint64_t position = length - window + at;
-    const std::uint16_t commentLength = U16(record + 20);
-    const std::uint32_t cdSize = U32(record + 12);
-    const std::uint32_t cdOffset = U32(record + 16);
+    const std::uint16_t commentLength = LoadLe16(record + 20);
+    const std::uint32_t cdSize = LoadLe32(record + 12);
+    const std::uint32_t cdOffset = LoadLe32(record + 16);
     if (position + kEndRecordSize + commentLength > length) continue;
-    if (U16(record + 4) == 0 && static_cast<std::uint64_t>(cdOffset) + cdSize > position) continue;
+    if (LoadLe16(record + 4) == 0 && static_cast<std::uint64_t>(cdOffset) + cdSize > position) continue;
     endRecordPosition = position;
-    thisDisk = U16(record + 4);
-    centralDirDisk = U16(record + 6);
-    totalEntries = U16(record + 10);
+    thisDisk = LoadLe16(record + 4);
+    centralDirDisk = LoadLe16(record + 6);
+    totalEntries = LoadLe16(record + 10);
     centralDirSize = cdSize;
     centralDirOffset = cdOffset;
     archiveComment.assign(record + kEndRecordSize, record + kEndRecordSize + commentLength);
@@ -188,28 +185,28 @@ int CSfxCentralDir::Read(CSfxZipStorage& storage, std::string& reason) {
   entries.reserve(totalEntries);
   for (std::uint32_t i = 0; i < totalEntries; ++i) {
     std::uint8_t fixed[46];
-    if (!storage.Read(fixed, sizeof fixed, true) || U32(fixed) != kCentralSignature) {
+    if (!storage.Read(fixed, sizeof fixed, true) || LoadLe32(fixed) != kCentralSignature) {
       reason = "the archive's directory is damaged";
       return kSfxErrorRead;
     }
     CSfxFileHeader entry;
-    entry.signature = U32(fixed);
-    entry.versionMadeBy = U16(fixed + 4);
-    entry.versionNeeded = U16(fixed + 6);
-    entry.flags = U16(fixed + 8);
-    entry.method = U16(fixed + 10);
-    entry.modTime = U16(fixed + 12);
-    entry.modDate = U16(fixed + 14);
-    entry.crc32 = U32(fixed + 16);
-    entry.compressedSize = U32(fixed + 20);
-    entry.uncompressedSize = U32(fixed + 24);
-    entry.diskNumberStart = U16(fixed + 34);
-    entry.internalAttributes = U16(fixed + 36);
-    entry.externalAttributes = U32(fixed + 38);
-    entry.localHeaderOffset = U32(fixed + 42);
-    entry.fileName.resize(U16(fixed + 28));
-    entry.extraField.resize(U16(fixed + 30));
-    entry.comment.resize(U16(fixed + 32));
+    entry.signature = LoadLe32(fixed);
+    entry.versionMadeBy = LoadLe16(fixed + 4);
+    entry.versionNeeded = LoadLe16(fixed + 6);
+    entry.flags = LoadLe16(fixed + 8);
+    entry.method = LoadLe16(fixed + 10);
+    entry.modTime = LoadLe16(fixed + 12);
+    entry.modDate = LoadLe16(fixed + 14);
+    entry.crc32 = LoadLe32(fixed + 16);
+    entry.compressedSize = LoadLe32(fixed + 20);
+    entry.uncompressedSize = LoadLe32(fixed + 24);
+    entry.diskNumberStart = LoadLe16(fixed + 34);
+    entry.internalAttributes = LoadLe16(fixed + 36);
+    entry.externalAttributes = LoadLe32(fixed + 38);
+    entry.localHeaderOffset = LoadLe32(fixed + 42);
+    entry.fileName.resize(LoadLe16(fixed + 28));
+    entry.extraField.resize(LoadLe16(fixed + 30));
+    entry.comment.resize(LoadLe16(fixed + 32));
     if (!storage.Read(entry.fileName.data(), entry.fileName.size(), true) ||
         !storage.Read(entry.extraField.data(), entry.extraField.size(), true) ||
         !storage.Read(entry.comment.data(), entry.comment.size(), true)) {
@@ -228,7 +225,22 @@ int CSfxCentralDir::Read(CSfxZipStorage& storage, std::string& reason) {
       if (c == '\\') c = '/';
     entries.push_back(std::move(entry));
   }
+  MarkOverlaps();
   return 0;
+}
+
+void CSfxCentralDir::MarkOverlaps() {
+  // Each volume gets a range of its own, wide enough that no member's end reaches the next one; a
+  // member running on into the next volume is judged by the part in its first.
+  auto at = [this](std::uint16_t disk, std::uint32_t offset) {
+    return (static_cast<std::uint64_t>(disk) << 34) + offset + bytesBeforeArchive;
+  };
+  std::vector<zipfmt::MemberSpan> spans;
+  spans.reserve(entries.size());
+  for (const CSfxFileHeader& entry : entries)
+    spans.push_back(zipfmt::LocalSpan(at(entry.diskNumberStart, entry.localHeaderOffset), entry.compressedSize));
+  const std::uint64_t directory = at(centralDirDisk, centralDirOffset);
+  overlapping = zipfmt::OverlappingSpans(spans, directory, directory + centralDirSize);
 }
 
 bool CSfxCentralDir::LocateEntryData(CSfxZipStorage& storage, std::size_t index) {
@@ -239,19 +251,19 @@ bool CSfxCentralDir::LocateEntryData(CSfxZipStorage& storage, std::size_t index)
     return false;
   std::uint8_t local[30];
   if (!storage.Read(local, sizeof local, true)) return false;
-  if (U32(local) != kLocalSignature || U16(local + 6) != entry.flags || U16(local + 8) != entry.method ||
-      !IsMethodReadable(U16(local + 8)) || U16(local + 26) != entry.fileName.size())
+  if (LoadLe32(local) != kLocalSignature || LoadLe16(local + 6) != entry.flags || LoadLe16(local + 8) != entry.method ||
+      !IsMethodReadable(LoadLe16(local + 8)) || LoadLe16(local + 26) != entry.fileName.size())
     return false;
-  if (!(entry.flags & 8) && (U32(local + 14) != entry.crc32 || U32(local + 18) != entry.compressedSize ||
-                             U32(local + 22) != entry.uncompressedSize))
+  if (!(entry.flags & 8) && (LoadLe32(local + 14) != entry.crc32 || LoadLe32(local + 18) != entry.compressedSize ||
+                             LoadLe32(local + 22) != entry.uncompressedSize))
     return false;
-  return storage.Skip(U16(local + 26) + U16(local + 28));
+  return storage.Skip(LoadLe16(local + 26) + LoadLe16(local + 28));
 }
 
 void CSfxCentralDir::SkipDataDescriptor(CSfxZipStorage& storage) {
   std::uint8_t word[4];
   if (!storage.Read(word, 4, true)) return;
-  if (U32(word) != kDescriptorSignature) storage.Skip(-4);
+  if (LoadLe32(word) != kDescriptorSignature) storage.Skip(-4);
   std::uint8_t rest[12];
   storage.Read(rest, sizeof rest, true);
 }

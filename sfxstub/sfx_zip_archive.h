@@ -84,8 +84,12 @@ class CSfxCentralDir {
   // taken from it; the central directory governs.
   static void SkipDataDescriptor(CSfxZipStorage& storage);
   void Clear();
+  // Fills overlapping from the entries.
+  void MarkOverlaps();
 
   std::vector<CSfxFileHeader> entries;
+  // Per entry: its bytes overlap another member's or the directory, so it is never extracted.
+  std::vector<bool> overlapping;
   std::vector<std::uint8_t> archiveComment;
   std::uint64_t endRecordPosition = 0;
   std::uint64_t bytesBeforeArchive = 0;

@@ -9,7 +9,7 @@
 
 #include "common/ui/bitmap_helpers.h"
 #include "common/ui/image_button.h"
-#include "common/ui/maker_links.h"
+#include "common/maker_links.h"
 #include "common/ui/static_styles.h"
 #include "common/ui/string_table.h"
 #include "common/ui/transparent_static.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ui/image_button.h"
-#include "common/ui/maker_links.h"
+#include "common/maker_links.h"
 #include "common/ui/transparent_static.h"
 #include "platform/ui/testing/qt_test_app.h"
 

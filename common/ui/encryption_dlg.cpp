@@ -14,7 +14,7 @@
 #include "common/ui/encryption_kinds.h"
 #include "common/ui/help_topics.h"
 #include "common/ui/image_button.h"
-#include "common/ui/maker_links.h"
+#include "common/maker_links.h"
 #include "common/ui/transparent_static.h"
 #include "platform/ui/shared_font.h"
 

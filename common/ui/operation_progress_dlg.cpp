@@ -5,13 +5,15 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
 #include "common/ui/ask_user_dlg.h"
+#include "common/ui/bitmap_helpers.h"
 #include "common/ui/encryption_dlg.h"
 #include "common/ui/image_button.h"
-#include "common/ui/maker_links.h"
+#include "common/maker_links.h"
 #include "common/ui/string_table.h"
 #include "common/ui/transparent_static.h"
 #include "common/ui/warn_message_box.h"
@@ -20,6 +22,43 @@
 namespace {
 
 constexpr int kProgressTemplate = 4413;
+constexpr COLORREF kPictureTransparent = RGB(255, 255, 255);
+
+// Bitmap 3460, the dialog's picture: an archive box with its strap on white, the colour left out when
+// it is drawn.
+QPixmap ProgressBitmap() {
+  QPixmap bitmap(32, 32);
+  bitmap.fill(Qt::white);
+  QPainter painter(&bitmap);
+  painter.setPen(QColor(96, 64, 24));
+  painter.setBrush(QColor(214, 168, 92));
+  painter.drawRect(3, 9, 25, 19);                  // the box
+  painter.setBrush(QColor(236, 200, 132));
+  painter.drawPolygon(QPolygon({QPoint(3, 9), QPoint(8, 3), QPoint(23, 3), QPoint(28, 9)}));  // its lid
+  painter.setBrush(QColor(60, 90, 160));
+  painter.drawRect(14, 3, 3, 25);                  // the strap
+  painter.setBrush(QColor(230, 230, 236));
+  painter.drawRect(12, 14, 7, 5);                  // the buckle
+  return bitmap;
+}
+
+// Picture 4442: hidden as a control, it only gives the place where the bitmap is drawn.
+class CProgressPicture : public QWidget {
+ public:
+  CProgressPicture() : m_bitmap(ProgressBitmap()) {
+    setObjectName("picture");
+    setFixedSize(GetBitmapSize(m_bitmap));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    DrawTransparentBitmap(painter, m_bitmap, 0, 0, kPictureTransparent);
+  }
+
+ private:
+  QPixmap m_bitmap;
+};
 
 CTransparentStatic* Bold(const QString& text) {
   auto* label = new CTransparentStatic(text);
@@ -71,6 +110,7 @@ COperationProgressDlg::COperationProgressDlg(QWidget* parent) : CParvelOstrelGra
   auto* group = new QGroupBox;
   auto* grid = new QGridLayout(group);
   grid->addWidget(Bold(QStringLiteral("Processing:")), 0, 0, 1, 2);
+  grid->addWidget(new CProgressPicture, 0, 1, 2, 1, Qt::AlignRight | Qt::AlignTop);
   grid->addWidget(m_itemStatus, 1, 0, 1, 2);
   grid->addWidget(m_itemBar, 2, 0);
   grid->addWidget(m_itemPercent, 2, 1);

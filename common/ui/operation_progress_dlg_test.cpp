@@ -149,3 +149,15 @@ TEST_F(ProgressDialog, PasswordsComeFromThePrompt) {
 }
 
 }  // namespace
+
+TEST_F(ProgressDialog, ThePictureLetsTheBackgroundThroughItsWhite) {
+  Dialog d;
+  auto* picture = d.dialog.findChild<QWidget*>("picture");
+  ASSERT_NE(picture, nullptr);
+  const QImage shot = d.dialog.grab().toImage();
+  const QPoint origin = picture->mapTo(&d.dialog, QPoint(0, 0));
+  // The corner is white in the bitmap: the dialog's own background shows there; the box is drawn.
+  EXPECT_NE(shot.pixelColor(origin + QPoint(1, 1)), QColor(Qt::white));
+  EXPECT_EQ(shot.pixelColor(origin + QPoint(1, 1)), shot.pixelColor(origin + QPoint(-2, 1)));
+  EXPECT_EQ(shot.pixelColor(origin + QPoint(8, 20)), QColor(214, 168, 92));
+}

@@ -48,6 +48,9 @@ TEST(OperationProgressModel, ItemReports) {
   EXPECT_EQ(item.itemBar, 37);
   EXPECT_EQ(item.itemPercent, " 37%");
   EXPECT_EQ(item.itemStatus, ".../" + longPath.substr(longPath.size() - 60));
+  std::string wide;  // 70 two-byte characters: the last 60 are kept whole
+  for (int i = 0; i < 70; ++i) wide += "\xC3\xA9";
+  EXPECT_EQ(RunReports({{256, wide.c_str(), 1}}).itemStatus, ".../" + wide.substr(20));
   EXPECT_EQ(RunReports({{256, "", 10}}).itemStatus, "Please wait...");
   const ProgressDisplay found = RunReports({{288, "Found Item 'a'...", 45}});
   EXPECT_EQ(found.itemBar, 100);

@@ -10,7 +10,7 @@
 
 #include "common/ui/image_button.h"
 #include "common/ui/label_ctrl.h"
-#include "common/ui/maker_links.h"
+#include "common/maker_links.h"
 #include "common/ui/string_table.h"
 #include "common/ui/transparent_static.h"
 #include "platform/ui/settings_store.h"

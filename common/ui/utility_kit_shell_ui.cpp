@@ -18,7 +18,7 @@ void InstallShellMessageBoxes() {
 void InstallHelpLauncher(const std::string& helpFile) {
   SetHelpTopicHandler([helpFile](const QString& topic) {
     const std::string page = topic.toStdString();
-    ShowHtmlHelp(helpFile.c_str(), page.c_str(), kOnlineHelpBase, true);
+    ShowHtmlHelp(helpFile.c_str(), page.c_str(), kMakerOnlineHelpBase, true);
   });
 }
 

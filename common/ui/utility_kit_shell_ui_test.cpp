@@ -42,7 +42,7 @@ TEST_F(UtilityKitShellUi, HelpButtonsOpenTheOnlinePagesWithoutAHelpFile) {
   EXPECT_TRUE(HasHelpTopicHandler());
   EXPECT_TRUE(ShowHelpTopic("add_files.html"));
   EXPECT_EQ(recorder.started,
-            (std::vector<std::vector<std::string>>{{"xdg-open", CUtilityKit::kOnlineHelpBase}}));
+            (std::vector<std::vector<std::string>>{{"xdg-open", kMakerOnlineHelpBase}}));
 }
 
 TEST_F(UtilityKitShellUi, MessageBoxFromStringsShowsTheTableTextsAndAnswersTheButton) {

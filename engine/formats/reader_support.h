@@ -15,6 +15,7 @@
 #include "common/archive_records.h"
 #include "common/operation_callback.h"
 #include "platform/safefs/atomic_file.h"
+#include "platform/safefs/safe_destination.h"
 #include "platform/winbase/callback_codes.h"
 
 // Record names matched against selection patterns, and the date texts of the records: the engine's
@@ -108,7 +109,7 @@ class COverwriteDecision {
 namespace SafeTarget {
 inline constexpr int kOk = 0;
 inline constexpr int kRefused = 1;       // a ".." component or a symbolic link in the way: the member
-                                         // would leave the destination
+                                         // would leave the destination (safefs::kResultLeavesDestination)
 inline constexpr int kFolderFailed = 2;  // a folder could not be made
 inline constexpr int kNothingLeft = 3;   // the name names the destination itself: skip it silently
 }  // namespace SafeTarget

@@ -106,23 +106,12 @@ bool AtomicFile::OpenAt(int folderFd, const std::string& leaf, const AtomicFileO
   // A file that ends with a mode of its own is private while it is written; a new one is made with
   // the mode it keeps, which the umask decides.
   const mode_t createMode = finalMode_ ? 0600 : 0666;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    temporary_ = TemporaryNameFor(leaf);
-    const int fd = ::openat(folder_.Get(), temporary_.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
-    if (fd >= 0) {
-      file_.Reset(fd);
-      break;
-    }
-    if (errno != EEXIST) {
-      temporary_.clear();
-      return Fail();
-    }
-  }
-  if (!file_.Valid()) {
+  const int fd = CreateTemporaryFile(folder_.Get(), leaf, createMode, &temporary_);
+  if (fd < 0) {
     temporary_.clear();
     return Fail();
   }
+  file_.Reset(fd);
   // Held until the file is renamed and closed, so a cleaner never takes a file still being written.
   ::flock(file_.Get(), LOCK_EX | LOCK_NB);
   return true;
@@ -182,6 +171,15 @@ bool ReplaceFileContents(const std::string& path, std::string_view text, const A
     return false;
   }
   return true;
+}
+
+int CreateTemporaryFile(int folderFd, std::string_view targetLeaf, mode_t createMode, std::string* name) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    *name = TemporaryNameFor(targetLeaf);
+    const int fd = ::openat(folderFd, name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 bool IsTemporaryOf(std::string_view name, std::string_view targetLeaf) {

@@ -74,6 +74,12 @@ class AtomicFile {
 // Writes the whole text to path as an AtomicFile; false with errno set when that fails.
 bool ReplaceFileContents(const std::string& path, std::string_view text, const AtomicFileOptions& options = {});
 
+// Creates a new temporary file of ours for targetLeaf in the open folder (the name pattern above,
+// O_EXCL, createMode less the umask, not locked) and returns its descriptor, or -1 with errno set;
+// *name receives its name. For a writer that makes several files and renames them itself (the
+// volumes of a split archive); AtomicFile makes its own file this way.
+int CreateTemporaryFile(int folderFd, std::string_view targetLeaf, mode_t createMode, std::string* name);
+
 // True when name is the pattern of a temporary file of ours for targetLeaf.
 bool IsTemporaryOf(std::string_view name, std::string_view targetLeaf);
 

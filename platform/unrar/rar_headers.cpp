@@ -100,6 +100,21 @@ bool ReadVint(const std::vector<std::uint8_t>& data, std::size_t& at, std::uint6
   return false;
 }
 
+// A redirection record after its type: the kind of link, flags, and the target's name.
+void ReadRedirection(const std::vector<std::uint8_t>& head, std::size_t at, std::size_t end, RarEntry& entry) {
+  std::uint64_t kind = 0, flags = 0, length = 0;
+  const std::vector<std::uint8_t> record(head.begin() + static_cast<std::ptrdiff_t>(at),
+                                         head.begin() + static_cast<std::ptrdiff_t>(end));
+  std::size_t p = 0;
+  if (!ReadVint(record, p, kind) || !ReadVint(record, p, flags) || !ReadVint(record, p, length) ||
+      length > record.size() - p || kind < 1 || kind > 5) {
+    return;
+  }
+  entry.link = static_cast<RarLink>(kind);
+  entry.linkTarget = Utf8OrLatin1(std::string(reinterpret_cast<const char*>(record.data() + p),
+                                              static_cast<std::size_t>(length)));
+}
+
 struct VolumeState {
   bool volume = false;
   bool newNaming = false;
@@ -204,6 +219,7 @@ WalkResult WalkRar4Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
         }
         if (entry.hostOs != 3) entry.name = SlashSeparated(entry.name);
         entry.unixHost = entry.hostOs == 3;
+        if (entry.unixHost && (entry.attributes & 0170000) == 0120000) entry.link = RarLink::UnixSymlink;
         entry.encrypted = (flags & 0x0004) != 0;
         entry.solid = (flags & 0x0010) != 0;
         entry.directory = (flags & 0x00E0) == 0x00E0 ||
@@ -315,7 +331,7 @@ WalkResult WalkRar5Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
         return WalkResult::Damaged;
       }
       const std::string name(reinterpret_cast<const char*>(head.data() + p), static_cast<std::size_t>(nameLength));
-      // Extra records: type 1 marks file encryption.
+      // Extra records: type 1 marks file encryption, type 5 a link or a copy of another item.
       std::size_t e = extraAt;
       while (e < head.size()) {
         std::uint64_t recordSize = 0, recordType = 0;
@@ -323,6 +339,7 @@ WalkResult WalkRar5Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
         if (!ReadVint(head, e, recordSize) || recordSize > head.size() - e) break;
         const std::size_t recordEnd = e + static_cast<std::size_t>(recordSize);
         if (ReadVint(head, e, recordType) && recordType == 1) entry.encrypted = true;
+        if (recordType == 5) ReadRedirection(head, e, recordEnd, entry);
         e = recordEnd > recordStart ? recordEnd : head.size();
       }
       if (type == 3) {

@@ -9,6 +9,17 @@
 
 namespace unrar {
 
+// What an item that is not a plain file or folder stands for (the redirection types of RAR 5; a RAR 4
+// item of a Unix host whose mode is a link's is a UnixSymlink).
+enum class RarLink : std::uint32_t {
+  None = 0,
+  UnixSymlink = 1,
+  WindowsSymlink = 2,
+  Junction = 3,
+  HardLink = 4,
+  FileCopy = 5,
+};
+
 struct RarEntry {
   std::string name;  // UTF-8, "/" between folders
   std::uint64_t packedSize = 0;    // over all volumes the item spans
@@ -25,6 +36,8 @@ struct RarEntry {
   bool directory = false;
   bool encrypted = false;
   bool solid = false;
+  RarLink link = RarLink::None;
+  std::string linkTarget;  // RAR 5: the redirection record's target; RAR 4 keeps it as the item's data
 };
 
 struct RarArchive {

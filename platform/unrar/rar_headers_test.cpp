@@ -8,6 +8,16 @@
 
 namespace {
 
+// The walk of bytes written as name.rar; a walk that fails fails the test.
+unrar::RarArchive Walked(const std::string& name, const std::string& bytes) {
+  const std::string path = parvel_test::ScratchDir() + "/" + name + ".rar";
+  parvel_test::WriteFile(path, bytes);
+  unrar::RarArchive archive;
+  std::string error;
+  EXPECT_EQ(unrar::WalkRarArchive(path, archive, error), unrar::WalkResult::Ok) << name << ": " << error;
+  return archive;
+}
+
 TEST(RarHeaders, WalksStoredArchivesOfBothFormats) {
   const std::vector<rar_test::Item> items = {{"docs", "", true}, {"docs\\a.txt", "alpha"}, {"b.bin", std::string(3000, 'b')}};
   const struct {
@@ -18,11 +28,7 @@ TEST(RarHeaders, WalksStoredArchivesOfBothFormats) {
                                                                                        {"docs/a.txt", "alpha"},
                                                                                        {"b.bin", std::string(3000, 'b')}}), 5}};
   for (const auto& c : cases) {
-    const std::string path = parvel_test::ScratchDir() + "/" + c.name + ".rar";
-    parvel_test::WriteFile(path, c.bytes);
-    unrar::RarArchive archive;
-    std::string error;
-    ASSERT_EQ(unrar::WalkRarArchive(path, archive, error), unrar::WalkResult::Ok) << c.name << ": " << error;
+    const unrar::RarArchive archive = Walked(c.name, c.bytes);
     EXPECT_EQ(archive.format, c.format);
     ASSERT_EQ(archive.entries.size(), 3u) << c.name;
     EXPECT_TRUE(archive.entries[0].directory) << c.name;
@@ -31,6 +37,32 @@ TEST(RarHeaders, WalksStoredArchivesOfBothFormats) {
     EXPECT_EQ(archive.entries[2].packedSize, 3000u);
     EXPECT_EQ(archive.entries[2].method, static_cast<std::uint32_t>('0'));
     EXPECT_TRUE(archive.entries[2].hasCrc);
+  }
+}
+
+TEST(RarHeaders, LinksAndTheBackslashOfUnixNames) {
+  const std::vector<rar_test::Item> items = {{"fine.txt", "fine"}, rar_test::Link("alias", "sub/fine.txt"),
+                                             {"back\\slash.txt", "bs"}};
+  std::vector<rar_test::Item> rar5 = items;
+  rar5.push_back(rar_test::Link("hard", "fine.txt", 4));
+  rar5.push_back(rar_test::Link("win", "..\\fine.txt", 2));
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::size_t entries;
+    const char* aliasTarget;  // RAR 4 keeps it as the item's data
+  } cases[] = {{"rar4", rar_test::StoredRar4(items, 3), 3, ""}, {"rar5", rar_test::StoredRar5(rar5), 5, "sub/fine.txt"}};
+  for (const auto& c : cases) {
+    const unrar::RarArchive archive = Walked(c.name, c.bytes);
+    ASSERT_EQ(archive.entries.size(), c.entries) << c.name;
+    EXPECT_EQ(archive.entries[0].link, unrar::RarLink::None) << c.name;
+    EXPECT_EQ(archive.entries[1].link, unrar::RarLink::UnixSymlink) << c.name;
+    EXPECT_EQ(archive.entries[1].linkTarget, c.aliasTarget) << c.name;
+    EXPECT_EQ(archive.entries[2].name, "back\\slash.txt") << c.name;  // a name character on Unix hosts
+    if (archive.entries.size() < 5) continue;
+    EXPECT_EQ(archive.entries[3].link, unrar::RarLink::HardLink);
+    EXPECT_EQ(archive.entries[3].linkTarget, "fine.txt");
+    EXPECT_EQ(archive.entries[4].link, unrar::RarLink::WindowsSymlink);
   }
 }
 

@@ -59,10 +59,19 @@ std::string Header5(const std::string& fields) {
 
 }  // namespace
 
+Item Link(std::string name, std::string target, int linkType) {
+  Item item(std::move(name), "");
+  item.linkTarget = std::move(target);
+  item.linkType = linkType;
+  return item;
+}
+
 std::string StoredRar4(const std::vector<Item>& items, int hostOs) {
   std::string out = std::string("Rar!\x1A\x07\x00", 7);
   out += Block4(0x73, 0, std::string(6, '\0'));
   for (const Item& item : items) {
+    const bool link = !item.linkTarget.empty();
+    const std::string& data = link ? item.linkTarget : item.data;
     std::string name = item.name;
     std::uint16_t flags = 0x8000;
     if (item.folder) flags |= 0x00E0;
@@ -73,17 +82,20 @@ std::string StoredRar4(const std::vector<Item>& items, int hostOs) {
       name += item.unicodeName;
     }
     std::string rest;
-    Put32(rest, static_cast<std::uint32_t>(item.data.size()));
-    Put32(rest, static_cast<std::uint32_t>(item.data.size()));
-    rest += static_cast<char>(hostOs);
-    Put32(rest, Crc(item.data));
+    Put32(rest, static_cast<std::uint32_t>(data.size()));
+    Put32(rest, static_cast<std::uint32_t>(data.size()));
+    rest += static_cast<char>(link ? 3 : hostOs);
+    Put32(rest, Crc(data));
     Put32(rest, Dos(item.mtime));
     rest += static_cast<char>(29);
     rest += '0';
     Put16(rest, static_cast<std::uint32_t>(name.size()));
-    Put32(rest, item.folder ? (hostOs == 3 ? 040755u : 0x10u) : (hostOs == 3 ? 0100644u : 0x20u));
+    if (link)
+      Put32(rest, 0120777u);
+    else
+      Put32(rest, item.folder ? (hostOs == 3 ? 040755u : 0x10u) : (hostOs == 3 ? 0100644u : 0x20u));
     rest += name;
-    out += Block4(0x74, flags, rest) + item.data;
+    out += Block4(0x74, flags, rest) + data;
   }
   out += Block4(0x7B, 0x4000, "");
   return out;
@@ -109,6 +121,17 @@ std::string StoredRar5(const std::vector<Item>& items) {
       PutVint(extra, record.size());
       extra += record;
     }
+    if (!item.linkTarget.empty()) {
+      // A redirection record: type, flags, target name.
+      std::string record;
+      PutVint(record, 5);
+      PutVint(record, static_cast<std::uint64_t>(item.linkType));
+      PutVint(record, 0);
+      PutVint(record, item.linkTarget.size());
+      record += item.linkTarget;
+      PutVint(extra, record.size());
+      extra += record;
+    }
     std::string fields;
     PutVint(fields, 2);  // file header
     PutVint(fields, 0x0002 | (extra.empty() ? 0 : 0x0001));
@@ -116,7 +139,7 @@ std::string StoredRar5(const std::vector<Item>& items) {
     PutVint(fields, item.data.size());
     PutVint(fields, (item.folder ? 0x0001 : 0) | 0x0002 | 0x0004);
     PutVint(fields, item.data.size());
-    PutVint(fields, item.folder ? 040755 : 0100644);
+    PutVint(fields, !item.linkTarget.empty() ? 0120777 : item.folder ? 040755 : 0100644);
     Put32(fields, item.mtime);
     Put32(fields, Crc(item.data));
     PutVint(fields, 0);  // compression: version 0, stored

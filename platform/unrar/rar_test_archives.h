@@ -18,7 +18,15 @@ struct Item {
   bool encrypted = false;
   std::uint32_t mtime = 1300000000;
   std::string unicodeName;  // RAR 4 only: an encoded Unicode name after the legacy one
+  // A symbolic link to this target when not empty (data unused): RAR 4 stores the target as the
+  // data of a Unix-host item with a link's mode, RAR 5 in a redirection record of type
+  // linkType (1 Unix link, 2 Windows link, 3 junction, 4 hard link).
+  std::string linkTarget;
+  int linkType = 1;
 };
+
+// A symbolic link item.
+Item Link(std::string name, std::string target, int linkType = 1);
 
 // hostOs 2 (Windows) or 3 (Unix).
 std::string StoredRar4(const std::vector<Item>& items, int hostOs = 2);

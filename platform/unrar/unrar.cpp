@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/safefs/atomic_file.h"
 #include "platform/unrar/rar_headers.h"
 
 namespace {
@@ -35,6 +37,8 @@ struct RarSession {
   std::vector<const char*> volumeNames;
   std::size_t readerAt = 0;  // items libarchive has passed
   bool readerBroken = false;
+  archive_entry* readerEntry = nullptr;  // libarchive's header of the current item, once reached
+  std::string linkTarget;                // the current item's RedirName
 };
 
 int ResultOfWalk(unrar::WalkResult result) {
@@ -61,6 +65,14 @@ mode_t TargetMode(const unrar::RarEntry& entry) {
   return (entry.attributes & 0x01) ? 0444 : 0644;
 }
 
+// A name as both walks compare it: RAR 4 names of Unix hosts may hold "\" as a name character, which
+// libarchive turns into "/".
+std::string Compared(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  while (!name.empty() && name.back() == '/') name.pop_back();
+  return name;
+}
+
 // Brings libarchive to the item of the header read last; false when its walk does not match ours.
 bool AdvanceReader(RarSession& session) {
   if (session.readerBroken || !session.reader) return false;
@@ -78,16 +90,106 @@ bool AdvanceReader(RarSession& session) {
     }
     const char* name = archive_entry_pathname_utf8(entry);
     if (!name) name = archive_entry_pathname(entry);
-    std::string theirs = name ? name : "";
-    std::string ours = session.walk.entries[session.current].name;
-    while (!theirs.empty() && theirs.back() == '/') theirs.pop_back();
-    while (!ours.empty() && ours.back() == '/') ours.pop_back();
-    if (theirs != ours) {
+    if (Compared(name ? name : "") != Compared(session.walk.entries[session.current].name)) {
       session.readerBroken = true;
       return false;
     }
+    session.readerEntry = entry;
   }
   return true;
+}
+
+// The target a link item holds: RAR 5 names it in the header; a RAR 4 link keeps it as its data,
+// which libarchive decodes (extract mode only). Windows links get "/" for their separators.
+std::string LinkTargetOf(RarSession& session, const unrar::RarEntry& entry) {
+  std::string target = entry.linkTarget;
+  if (target.empty() && entry.link == unrar::RarLink::UnixSymlink && session.openMode == RAR_OM_EXTRACT &&
+      AdvanceReader(session)) {
+    const char* text = archive_entry_symlink_utf8(session.readerEntry);
+    if (!text) text = archive_entry_symlink(session.readerEntry);
+    target = text ? text : "";
+  }
+  if (entry.link == unrar::RarLink::WindowsSymlink || entry.link == unrar::RarLink::Junction)
+    std::replace(target.begin(), target.end(), '\\', '/');
+  return target;
+}
+
+// A RAR 4 link's data is its target: the same length and CRC, or the item is damaged.
+int CheckLink(const RarSession& session, const unrar::RarEntry& entry) {
+  if (session.linkTarget.empty()) return kRarBadData;
+  if (!entry.linkTarget.empty() || entry.link != unrar::RarLink::UnixSymlink) return kRarSuccess;
+  const auto crc = static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(session.linkTarget.data()), static_cast<uInt>(session.linkTarget.size())));
+  if (session.linkTarget.size() != entry.unpackedSize || (entry.hasCrc && crc != entry.crc)) return kRarBadData;
+  return kRarSuccess;
+}
+
+// Makes a link under a free temporary name beside target with make(temporary), then renames it over
+// target: what stood there (not a folder) is replaced, never followed.
+template <typename Make>
+int PlaceByRename(const std::string& target, Make make) {
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temporary = folder + ".parvel-rar-" + std::to_string(random()) + ".link";
+    if (make(temporary.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      return kRarCreateError;
+    }
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      ::unlink(temporary.c_str());
+      return kRarCreateError;
+    }
+    const bool placed = ::rename(temporary.c_str(), target.c_str()) == 0;
+    ::unlink(temporary.c_str());  // left only when target already was this very file
+    return placed ? kRarSuccess : kRarCreateError;
+  }
+  return kRarCreateError;
+}
+
+// A copy of the existing file source, in place at target with the item's mode and time.
+int CopyFile(const std::string& source, const unrar::RarEntry& entry, const std::string& target, mode_t mode) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (in < 0) return kRarCreateError;
+  safefs::AtomicFile out;
+  int result = out.Open(target, {mode, false}) ? kRarSuccess : kRarCreateError;
+  std::vector<char> buffer(1 << 16);
+  while (result == kRarSuccess) {
+    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) result = kRarReadError;
+    if (got <= 0) break;
+    if (!out.Write(buffer.data(), static_cast<std::size_t>(got))) result = kRarWriteError;
+  }
+  ::close(in);
+  if (result != kRarSuccess) return result;
+  const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(entry.unixTime), 0}};
+  ::futimens(out.Descriptor(), times);
+  return out.Commit() ? kRarSuccess : kRarCreateError;
+}
+
+int MakeLink(const RarSession& session, const unrar::RarEntry& entry, const char* source, const std::string& target,
+             mode_t mode) {
+  switch (entry.link) {
+    case unrar::RarLink::HardLink:
+      if (!source || !*source) return kRarCreateError;
+      return PlaceByRename(target, [&](const char* temporary) { return ::link(source, temporary); });
+    case unrar::RarLink::FileCopy:
+      if (!source || !*source) return kRarCreateError;
+      return CopyFile(source, entry, target, mode);
+    default:
+      if (session.linkTarget.empty()) return kRarBadData;
+      return PlaceByRename(target, [&](const char* temporary) {
+        const int made = ::symlink(session.linkTarget.c_str(), temporary);
+        if (made == 0) {
+          const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(entry.unixTime), 0}};
+          ::utimensat(AT_FDCWD, temporary, times, AT_SYMLINK_NOFOLLOW);
+        }
+        return made;
+      });
+  }
 }
 
 // The item's data through libarchive, checked against its CRC and size, into fd (or nowhere).
@@ -222,10 +324,15 @@ int RARReadHeaderEx(RarHandle handle, RARHeaderDataEx* header) {
   header->Method = entry.method;
   header->FileAttr = DosAttributes(entry);
   header->Flags = (entry.encrypted ? 0x04 : 0) | (entry.solid ? 0x10 : 0) | (entry.directory ? 0x20 : 0);
+  header->RedirType = static_cast<std::uint32_t>(entry.link);
+  session->readerEntry = nullptr;
+  session->linkTarget = entry.link == unrar::RarLink::None ? std::string() : LinkTargetOf(*session, entry);
+  const std::size_t targetLength = std::min(session->linkTarget.size(), sizeof header->RedirName - 1);
+  std::memcpy(header->RedirName, session->linkTarget.data(), targetLength);
   return kRarSuccess;
 }
 
-int RARProcessFile(RarHandle handle, int operation, const char* /*destPath*/, const char* destName) {
+int RARProcessFile(RarHandle handle, int operation, const char* destPath, const char* destName) {
   auto* session = static_cast<RarSession*>(handle);
   if (!session || !session->headerPending) return kRarBadArchive;
   session->headerPending = false;
@@ -234,8 +341,13 @@ int RARProcessFile(RarHandle handle, int operation, const char* /*destPath*/, co
   const unrar::RarEntry& entry = session->walk.entries[session->current];
   if (entry.encrypted) return RefuseEncrypted(*session);
   if (!AdvanceReader(*session)) return kRarBadArchive;
+  if (entry.link != unrar::RarLink::None) {
+    const int checked = CheckLink(*session, entry);
+    if (operation == RAR_TEST || checked != kRarSuccess) return checked;
+  }
   if (operation == RAR_TEST) return entry.directory ? kRarSuccess : CopyData(*session, entry, -1);
   if (operation != RAR_EXTRACT || !destName || !*destName) return kRarCreateError;
+  if (entry.link != unrar::RarLink::None) return MakeLink(*session, entry, destPath, destName, TargetMode(entry));
   return ExtractTo(*session, entry, destName);
 }
 

@@ -18,6 +18,13 @@ inline constexpr std::uint32_t UCM_CHANGEVOLUME = 0;
 inline constexpr std::uint32_t UCM_PROCESSDATA = 1;
 inline constexpr std::uint32_t UCM_NEEDPASSWORD = 2;
 
+// Kinds of link and copy items (RARHeaderDataEx::RedirType).
+inline constexpr std::uint32_t RAR_REDIR_UNIXSYMLINK = 1;
+inline constexpr std::uint32_t RAR_REDIR_WINSYMLINK = 2;
+inline constexpr std::uint32_t RAR_REDIR_JUNCTION = 3;
+inline constexpr std::uint32_t RAR_REDIR_HARDLINK = 4;
+inline constexpr std::uint32_t RAR_REDIR_FILECOPY = 5;
+
 // Results.
 inline constexpr int kRarSuccess = 0;
 inline constexpr int kRarEndArchive = 10;
@@ -60,6 +67,11 @@ struct RARHeaderDataEx {
   std::uint32_t Method = 0;    // '0' to '5'
   std::uint32_t FileAttr = 0;  // DOS attributes (0x10 folder); a Unix host's mode is turned into them
   std::uint32_t Flags = 0;     // 0x04 encrypted, 0x10 solid, 0x20 folder
+  // What a link or copy item stands for: 0 a plain item, else the RAR_REDIR_* kind; RedirName its
+  // target as stored (UTF-8): the link's text, or the archived name a hard link or copy repeats.
+  // In list mode RAR 4 link targets are not known (they are the item's data) and stay empty.
+  std::uint32_t RedirType = 0;
+  char RedirName[1024] = {};
 };
 
 // message, user data, first and second parameter; for UCM_NEEDPASSWORD: the password buffer and its
@@ -73,9 +85,12 @@ RarHandle RAROpenArchiveEx(RAROpenArchiveDataEx* data);
 int RARCloseArchive(RarHandle handle);
 // 0 with the next item's header, kRarEndArchive after the last.
 int RARReadHeaderEx(RarHandle handle, RARHeaderDataEx* header);
-// Skips, tests or extracts the item whose header was read last. destPath is not used; destName is the
-// full target path (UTF-8). The target is written under a temporary name beside it and renamed over
-// it only when complete and its CRC is right, so a symbolic link at the target is replaced, never
-// followed; its folder must exist.
+// Skips, tests or extracts the item whose header was read last. destName is the full target path
+// (UTF-8). The target is made under a temporary name beside it and renamed over it only when complete
+// and its CRC is right, so a file or symbolic link at the target is replaced, never followed (a folder
+// there fails the item); its folder must exist. A symbolic link or junction becomes a symbolic link
+// holding RedirName as it stands (the caller decides whether it may be made); a hard link or copy
+// becomes a hard link to, or a copy of, the existing file destPath, which the caller names. destPath is
+// not used otherwise.
 int RARProcessFile(RarHandle handle, int operation, const char* destPath, const char* destName);
 void RARSetCallback(RarHandle handle, UNRARCALLBACK callback, std::intptr_t userData);

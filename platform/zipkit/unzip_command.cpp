@@ -9,6 +9,7 @@
 #include "platform/zipkit/unzip_extract.h"
 #include "platform/zipkit/zip_format.h"
 #include "platform/zipkit/zip_result.h"
+#include "platform/zipkit/zip_volume_commit.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ int UseArchive(const std::string& path, bool continuing, Session** out) {
   s.path.clear();
   std::string missing;
   std::unique_ptr<zipfmt::ZipSource> source;
+  zipkit::RecoverVolumeSetBeforeReading(path);
   int rc = OpenArchiveSource(path, &source, &missing, &s.volumes);
   if (rc) return rc;
   if ((rc = s.reader.Open(*source))) return rc;

@@ -15,6 +15,7 @@
 
 #include "platform/winbase/archive_lock.h"
 #include "platform/zipkit/unzip_command.h"
+#include "platform/zipkit/zip_volume_commit.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -642,6 +643,150 @@ TEST_F(ZipCommand, AnArchiveAnotherWriterKeepsIsReportedBusyAndLeftAsItIs) {
   }
   other.Release();
   EXPECT_EQ(Zip(Block(ZipFunction::Delete, archive_, "tiny")), 0);
+}
+
+// Every file of a folder, hidden ones too, with its bytes.
+std::map<std::string, std::string> FolderState(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = ReadFile(e.path().string());
+  return files;
+}
+
+int g_killAtStep = -1;
+
+TEST_F(ZipCommand, ASplitRewriteKilledAtAnyStepLeavesTheOldSetOrTheNewOne) {
+  PARVEL_REQUIRE_TOOL("7zz");
+  const std::string in = MakeDir("in");
+  for (const char* name : {"a", "b", "c", "d"}) WriteFile(in + "/" + name, RandomBytes(90000, name[0]));
+  static const std::uint32_t small[2] = {65536, 0}, large[2] = {200000, 0};
+  struct Case {
+    const char* what;
+    std::string oldItems;
+    const std::uint32_t* oldVolumes;  // null: one file
+    std::int32_t function;
+    std::string items;
+    const std::uint32_t* volumes;
+  } cases[] = {
+      {"the set grows", in + "/a " + in + "/b", small, ZipFunction::Add, in + "/c " + in + "/d", small},
+      {"the set shrinks", in + "/*.*", small, ZipFunction::Add, in + "/a", large},
+      {"a set becomes one file", in + "/*.*", small, ZipFunction::Delete, "a", nullptr},
+      {"one file becomes a set", in + "/*.*", nullptr, ZipFunction::Add, in + "/a", small},
+  };
+  auto block = [](std::int32_t function, const std::string& archive, const std::string& items,
+                  const std::uint32_t* volumes) {
+    auto b = Block(function, archive, items);
+    b.compFactor = 0;
+    if (volumes) {
+      b.wMultiVolControl = kZipMultiVolumeSplit;
+      b.pulFileSizeArray = volumes;
+    }
+    return b;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string ref = MakeDir("ref");
+    ASSERT_EQ(Zip(block(ZipFunction::Add, ref + "/a.zip", c.oldItems, c.oldVolumes)), 0);
+    const auto oldState = FolderState(ref);
+    ASSERT_EQ(Zip(block(c.function, ref + "/a.zip", c.items, c.volumes)), 0);
+    const auto newState = FolderState(ref);
+    ASSERT_NE(oldState, newState);
+    bool sawOld = false, sawNew = false, finished = false;
+    for (g_killAtStep = 0; !finished && g_killAtStep < 100; ++g_killAtStep) {
+      const std::string dir = MakeDir("step");
+      const std::string archive = dir + "/a.zip";
+      ASSERT_EQ(Zip(block(ZipFunction::Add, archive, c.oldItems, c.oldVolumes)), 0);
+      ASSERT_EQ(FolderState(dir), oldState);
+      const pid_t child = fork();
+      if (child == 0) {
+        zipkit::SetVolumeCommitProbe([](int step) {
+          if (step == g_killAtStep) raise(SIGKILL);
+        });
+        _exit(Zip(block(c.function, archive, c.items, c.volumes)));
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      finished = WIFEXITED(status);
+      if (finished) {
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+      }
+      // The next open sets right what the killed writer left.
+      UnzipCommandBlock count{};
+      count.size = sizeof count;
+      count.Function = UnzipFunction::CountMembers;
+      count.lpszZIPFile = archive.c_str();
+      EXPECT_EQ(RunUnzipCommand(&count), 0) << "killed at step " << g_killAtStep;
+      const auto state = FolderState(dir);
+      EXPECT_TRUE(state == oldState || state == newState) << "killed at step " << g_killAtStep;
+      sawOld |= state == oldState;
+      sawNew |= state == newState;
+      std::string log;
+      EXPECT_EQ(RunTool({"7zz", "t", archive}, &log), 0) << log;
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(sawOld && sawNew) << "kills before and after the switch";
+  }
+}
+
+TEST_F(ZipCommand, AKilledUpdatesTemporaryFileGoesWithTheNextUpdate) {
+  ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/tiny")), 0);
+  WriteFile(out_ + "/.a.zip.Xy12Ab", "another program's file");
+  const pid_t child = fork();
+  if (child == 0) {
+    auto b = Block(ZipFunction::Add, archive_, src_ + "/*.*");
+    b.lpMinorStatus = [](const char* name, std::int32_t percent, void*) -> std::int32_t {
+      if (std::string(name) == "big.log" && percent > 0) raise(SIGKILL);
+      return 0;
+    };
+    _exit(Zip(b));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const auto left = FolderListing(out_);
+  ASSERT_EQ(left.size(), 4u) << "the archive, the other program's file, our lock and our temporary file";
+  EXPECT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/text.txt")), 0);
+  EXPECT_EQ(FolderListing(out_), (std::vector<std::string>{".a.zip.Xy12Ab", "a.zip"}));
+}
+
+TEST_F(ZipCommand, ANewArchiveTakesTheUmaskAndAnUpdatedOneKeepsItsMode) {
+  static const std::uint32_t volumes[2] = {65536, 0};
+  struct Case {
+    const char* what;
+    mode_t umask;
+    int existingMode;  // -1: no archive before
+    bool split;
+    mode_t expected;
+  } cases[] = {
+      {"new", 022, -1, false, 0644},
+      {"new under a strict umask", 077, -1, false, 0600},
+      {"new split set", 027, -1, true, 0640},
+      {"updated", 022, 0640, false, 0640},
+      {"updated, read-only for its owner", 077, 0444, false, 0444},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = MakeDir("modes");
+    const std::string archive = dir + "/a.zip";
+    if (c.existingMode >= 0) {
+      ASSERT_EQ(Zip(Block(ZipFunction::Add, archive, src_ + "/tiny")), 0);
+      ASSERT_EQ(chmod(archive.c_str(), static_cast<mode_t>(c.existingMode)), 0);
+    }
+    const mode_t before = umask(c.umask);
+    auto b = Block(ZipFunction::Add, archive, src_ + "/*.*");
+    b.compFactor = 0;
+    if (c.split) {
+      b.wMultiVolControl = kZipMultiVolumeSplit;
+      b.pulFileSizeArray = volumes;
+    }
+    const int result = Zip(b);
+    umask(before);
+    ASSERT_EQ(result, 0);
+    for (const auto& e : fs::directory_iterator(dir)) {
+      struct stat st {};
+      ASSERT_EQ(stat(e.path().c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.expected) << e.path();
+    }
+  }
 }
 
 // Peers' archives that our writer rewrites (here: a delete), copying the members it keeps as they are.

@@ -41,7 +41,8 @@ void ZipCryptoKeys::Update(std::uint8_t plain) {
 }
 
 std::uint8_t ZipCryptoKeys::StreamByte() const {
-  std::uint16_t t = static_cast<std::uint16_t>((key2_ & 0xffff) | 2);
+  // Unsigned: promoted to int, the product of two 16-bit values overflows.
+  const std::uint32_t t = (key2_ & 0xffff) | 2;
   return static_cast<std::uint8_t>((t * (t ^ 1)) >> 8);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/winbase/byte_cursor.h"
 #include "platform/winbase/callback_codes.h"
 #include "platform/zipkit/zip_format.h"
 #include "platform/zipkit/zip_result.h"
@@ -49,8 +50,8 @@ int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out) {
   // whose comment fits (trailing bytes after the archive).
   std::size_t found = std::string::npos, loose = std::string::npos;
   for (std::size_t i = tailLen - kEndOfCentralSize + 1; i-- > 0;) {
-    if (Get32(t + i) != kEndOfCentralSig) continue;
-    std::size_t commentLen = Get16(t + i + 20);
+    if (LoadLe32(t + i) != kEndOfCentralSig) continue;
+    std::size_t commentLen = LoadLe16(t + i + 20);
     if (i + kEndOfCentralSize + commentLen == tailLen) {
       found = i;
       break;
@@ -61,35 +62,35 @@ int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out) {
   if (found == std::string::npos) return zipkit::kInvalid;
   const unsigned char* r = t + found;
   EndOfCentral end;
-  end.diskNumber = Get16(r + 4);
-  end.centralDisk = Get16(r + 6);
-  end.entriesOnDisk = Get16(r + 8);
-  end.totalEntries = Get16(r + 10);
-  end.centralSize = Get32(r + 12);
-  end.centralOffset = Get32(r + 16);
-  end.comment.assign(tail, found + kEndOfCentralSize, Get16(r + 20));
+  end.diskNumber = LoadLe16(r + 4);
+  end.centralDisk = LoadLe16(r + 6);
+  end.entriesOnDisk = LoadLe16(r + 8);
+  end.totalEntries = LoadLe16(r + 10);
+  end.centralSize = LoadLe32(r + 12);
+  end.centralOffset = LoadLe32(r + 16);
+  end.comment.assign(tail, found + kEndOfCentralSize, LoadLe16(r + 20));
   std::uint64_t eocdPos = tailStart + found;
   // A Zip64 locator sits right before the end record when the archive has Zip64 end records.
   if (eocdPos >= kZip64LocatorSize) {
     unsigned char loc[kZip64LocatorSize];
-    if (source.ReadAt(eocdPos - kZip64LocatorSize, loc, sizeof loc) && Get32(loc) == kZip64LocatorSig) {
-      std::uint32_t zdisk = Get32(loc + 4);
-      std::uint64_t zoff = Get64(loc + 8), zstart = 0;
+    if (source.ReadAt(eocdPos - kZip64LocatorSize, loc, sizeof loc) && LoadLe32(loc) == kZip64LocatorSig) {
+      std::uint32_t zdisk = LoadLe32(loc + 4);
+      std::uint64_t zoff = LoadLe64(loc + 8), zstart = 0;
       unsigned char z[kZip64EndSize];
       bool ok = source.VolumeStart(zdisk, &zstart) && zoff <= size - zstart &&
-                source.ReadAt(zstart + zoff, z, sizeof z) && Get32(z) == kZip64EndSig;
+                source.ReadAt(zstart + zoff, z, sizeof z) && LoadLe32(z) == kZip64EndSig;
       if (!ok && source.VolumeCount() == 1 && eocdPos >= kZip64LocatorSize + kZip64EndSize) {
         // Bytes prepended to the archive (a self-extractor stub) shift every offset: the Zip64
         // end record then still sits right before the locator.
-        ok = source.ReadAt(eocdPos - kZip64LocatorSize - kZip64EndSize, z, sizeof z) && Get32(z) == kZip64EndSig;
+        ok = source.ReadAt(eocdPos - kZip64LocatorSize - kZip64EndSize, z, sizeof z) && LoadLe32(z) == kZip64EndSig;
       }
       if (!ok) return zipkit::kInvalid;
-      end.diskNumber = Get32(z + 16);
-      end.centralDisk = Get32(z + 20);
-      end.entriesOnDisk = Get64(z + 24);
-      end.totalEntries = Get64(z + 32);
-      end.centralSize = Get64(z + 40);
-      end.centralOffset = Get64(z + 48);
+      end.diskNumber = LoadLe32(z + 16);
+      end.centralDisk = LoadLe32(z + 20);
+      end.entriesOnDisk = LoadLe64(z + 24);
+      end.totalEntries = LoadLe64(z + 32);
+      end.centralSize = LoadLe64(z + 40);
+      end.centralOffset = LoadLe64(z + 48);
       end.zip64 = true;
     }
   }
@@ -111,13 +112,13 @@ int CentralDirectoryReader::Open(const ZipSource& source) {
   // Each entry needs 46 bytes at least: a count the directory cannot hold is a lie.
   if (end_.totalEntries > end_.centralSize / kCentralHeaderSize + 1) return zipkit::kInvalid;
   unsigned char sig[4];
-  if (end_.totalEntries > 0 && (!source.ReadAt(start_, sig, 4) || Get32(sig) != kCentralHeaderSig)) {
+  if (end_.totalEntries > 0 && (!source.ReadAt(start_, sig, 4) || LoadLe32(sig) != kCentralHeaderSig)) {
     // Bytes prepended to a one-volume archive: the directory ends where the end records start.
     if (source.VolumeCount() != 1) return zipkit::kInvalid;
     std::uint64_t tail = kEndOfCentralSize + end_.comment.size() + (end_.zip64 ? kZip64EndSize + kZip64LocatorSize : 0);
     if (size < tail + end_.centralSize) return zipkit::kInvalid;
     std::uint64_t actual = size - tail - end_.centralSize;
-    if (actual < start_ || !source.ReadAt(actual, sig, 4) || Get32(sig) != kCentralHeaderSig) return zipkit::kInvalid;
+    if (actual < start_ || !source.ReadAt(actual, sig, 4) || LoadLe32(sig) != kCentralHeaderSig) return zipkit::kInvalid;
     shift_ = static_cast<std::int64_t>(actual - start_);
     start_ = actual;
   }
@@ -158,8 +159,8 @@ int CentralDirectoryReader::Next(CentralEntry* e) {
   }
   if (!Fill(kCentralHeaderSize)) return zipkit::kTruncated;
   const unsigned char* p = Bytes(buffer_) + bufferPos_;
-  if (Get32(p) != kCentralHeaderSig) return zipkit::kInvalid;
-  std::size_t total = kCentralHeaderSize + Get16(p + 28) + Get16(p + 30) + Get16(p + 32);
+  if (LoadLe32(p) != kCentralHeaderSig) return zipkit::kInvalid;
+  std::size_t total = kCentralHeaderSize + LoadLe16(p + 28) + LoadLe16(p + 30) + LoadLe16(p + 32);
   if (!Fill(total)) return zipkit::kTruncated;
   p = Bytes(buffer_) + bufferPos_;
   if (!ParseCentralEntry(p, total, e)) return zipkit::kInvalid;

@@ -1,35 +1,26 @@
 #include "platform/zipkit/zip_dos_time.h"
 
-#include <algorithm>
 #include <cstdio>
+
+#include "platform/winbase/dos_time.h"
 
 namespace zipfmt {
 
 DosDateTime DosFromUnix(std::time_t t) {
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  if (tm.tm_year < 80) return {static_cast<std::uint16_t>((1 << 5) | 1), 0};
-  if (tm.tm_year > 207) tm.tm_year = 207;
-  DosDateTime d;
-  d.date = static_cast<std::uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
-  d.time = static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
-  return d;
+  const std::uint32_t both = UnixToDosDateTime(static_cast<std::int64_t>(t));
+  return {static_cast<std::uint16_t>(both >> 16), static_cast<std::uint16_t>(both & 0xffff)};
 }
 
 std::time_t UnixFromDos(std::uint16_t date, std::uint16_t time) {
-  // mktime is slow and every member needs it: the local time of the whole hour is cached (time
-  // zone changes fall on whole hours), the minutes and seconds are added to it.
+  // The conversion goes through mktime, which is slow, and a listing needs it for every member:
+  // the local time of the whole hour is cached (time zone changes fall on whole hours) and the
+  // minutes and seconds are added to it.
   thread_local std::uint32_t cachedKey = 0xffffffffu;
   thread_local std::time_t cachedHour = 0;
-  std::uint32_t key = (static_cast<std::uint32_t>(date) << 5) | ((time >> 11) & 0x1f);
+  const std::uint16_t hour = static_cast<std::uint16_t>(time & 0xf800);
+  const std::uint32_t key = (static_cast<std::uint32_t>(date) << 16) | hour;
   if (key != cachedKey) {
-    std::tm tm{};
-    tm.tm_year = ((date >> 9) & 0x7f) + 80;
-    tm.tm_mon = std::max(((date >> 5) & 0x0f) - 1, 0);
-    tm.tm_mday = std::max(date & 0x1f, 1);
-    tm.tm_hour = (time >> 11) & 0x1f;
-    tm.tm_isdst = -1;
-    cachedHour = std::mktime(&tm);
+    cachedHour = DosDateTimeToUnix(date, hour);
     cachedKey = key;
   }
   return cachedHour + ((time >> 5) & 0x3f) * 60 + (time & 0x1f) * 2;

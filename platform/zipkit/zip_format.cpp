@@ -6,16 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/winbase/byte_cursor.h"
+
 namespace zipfmt {
 
-std::uint16_t Get16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t Get32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint64_t Get64(const unsigned char* p) {
-  return static_cast<std::uint64_t>(Get32(p)) | (static_cast<std::uint64_t>(Get32(p + 4)) << 32);
-}
 void Put16(std::string& out, std::uint16_t v) {
   out.push_back(static_cast<char>(v & 0xff));
   out.push_back(static_cast<char>(v >> 8));
@@ -33,16 +27,15 @@ namespace {
 
 const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
-// Calls fn(id, data) for each well-formed field, in order, without allocating.
+// Calls fn(id, data) for each well-formed field, in order, without allocating; fn returns false to
+// stop.
 template <typename Fn>
 void ForEachExtra(std::string_view extra, Fn fn) {
-  std::size_t pos = 0;
-  const unsigned char* p = Bytes(extra);
-  while (pos + 4 <= extra.size()) {
-    std::uint16_t id = Get16(p + pos), len = Get16(p + pos + 2);
-    if (len > extra.size() - pos - 4) break;
-    if (!fn(id, extra.substr(pos + 4, len))) return;
-    pos += 4 + len;
+  ByteCursor fields(extra.data(), extra.size());
+  while (fields.Has(4)) {
+    const std::uint16_t id = fields.U16();
+    const std::string_view data = fields.Text(fields.U16());
+    if (!fields.Ok() || !fn(id, data)) return;
   }
 }
 
@@ -59,20 +52,18 @@ void ApplyExtras(CentralEntry* e) {
       std::uint32_t crc = static_cast<std::uint32_t>(
           ::crc32(0, Bytes(e->rawName), static_cast<uInt>(e->rawName.size())));
       std::string_view utf8 = data.substr(5);
-      if (Get32(d + 1) == crc && IsValidUtf8(utf8) && !utf8.empty()) e->name = std::string(utf8);
+      if (LoadLe32(d + 1) == crc && IsValidUtf8(utf8) && !utf8.empty()) e->name = std::string(utf8);
     } else if (id == kExtraTimestamp && n >= 5 && (d[0] & 1)) {
-      e->modified = static_cast<std::time_t>(static_cast<std::int32_t>(Get32(d + 1)));
+      e->modified = static_cast<std::time_t>(static_cast<std::int32_t>(LoadLe32(d + 1)));
     } else if (id == kExtraNtfs && n >= 4) {
-      std::size_t pos = 4;
-      while (pos + 4 <= n) {
-        std::uint16_t tag = Get16(d + pos), size = Get16(d + pos + 2);
-        pos += 4;
-        if (size > n - pos) break;
-        if (tag == 1 && size >= 24) {
-          std::uint64_t t = Get64(d + pos);
-          if (t >= kNtfsEpochOffset) e->modified = static_cast<std::time_t>((t - kNtfsEpochOffset) / 10000000ull);
-        }
-        pos += size;
+      ByteCursor attributes(d + 4, n - 4);
+      while (attributes.Has(4)) {
+        const std::uint16_t tag = attributes.U16();
+        ByteCursor value(attributes.Bytes(attributes.U16()));
+        if (!attributes.Ok()) break;
+        const std::uint64_t t = value.U64();  // modification time first
+        if (tag == 1 && value.Ok() && t >= kNtfsEpochOffset)
+          e->modified = static_cast<std::time_t>((t - kNtfsEpochOffset) / 10000000ull);
       }
     }
     return true;
@@ -83,22 +74,12 @@ void ApplyExtras(CentralEntry* e) {
 // this order.
 bool ApplyZip64Field(CentralEntry* e, std::string_view data, std::uint32_t usize32, std::uint32_t csize32,
                      std::uint32_t offset32, std::uint16_t disk16) {
-  const unsigned char* d = Bytes(data);
-  std::size_t n = data.size(), pos = 0;
-  auto take64 = [&](std::uint64_t* v) {
-    if (pos + 8 > n) return false;
-    *v = Get64(d + pos);
-    pos += 8;
-    return true;
-  };
-  if (usize32 == 0xffffffffu && !take64(&e->uncompressedSize)) return false;
-  if (csize32 == 0xffffffffu && !take64(&e->compressedSize)) return false;
-  if (offset32 == 0xffffffffu && !take64(&e->localHeaderOffset)) return false;
-  if (disk16 == 0xffff) {
-    if (pos + 4 > n) return false;
-    e->diskStart = Get32(d + pos);
-  }
-  return true;
+  ByteCursor field(data.data(), data.size());
+  if (usize32 == 0xffffffffu) e->uncompressedSize = field.U64();
+  if (csize32 == 0xffffffffu) e->compressedSize = field.U64();
+  if (offset32 == 0xffffffffu) e->localHeaderOffset = field.U64();
+  if (disk16 == 0xffff) e->diskStart = field.U32();
+  return field.Ok();
 }
 
 // Some writers put 0xFFFFFFFF in a field without any Zip64 data: the value then stands as it is.
@@ -127,65 +108,63 @@ bool CentralEntry::IsSymlink() const {
 }
 
 std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralEntry* e) {
-  if (size < kCentralHeaderSize || Get32(p) != kCentralHeaderSig) return 0;
-  std::size_t nameLen = Get16(p + 28), extraLen = Get16(p + 30), commentLen = Get16(p + 32);
-  std::size_t total = kCentralHeaderSize + nameLen + extraLen + commentLen;
-  if (total > size) return 0;
-  e->versionMadeBy = Get16(p + 4);
-  e->versionNeeded = Get16(p + 6);
-  e->flags = Get16(p + 8);
-  e->method = Get16(p + 10);
-  e->dosTime = Get16(p + 12);
-  e->dosDate = Get16(p + 14);
-  e->crc32 = Get32(p + 16);
-  std::uint32_t csize = Get32(p + 20), usize = Get32(p + 24), offset = Get32(p + 42);
-  std::uint16_t disk = Get16(p + 34);
+  ByteCursor record(p, size);
+  if (record.U32() != kCentralHeaderSig) return 0;
+  e->versionMadeBy = record.U16();
+  e->versionNeeded = record.U16();
+  e->flags = record.U16();
+  e->method = record.U16();
+  e->dosTime = record.U16();
+  e->dosDate = record.U16();
+  e->crc32 = record.U32();
+  const std::uint32_t csize = record.U32(), usize = record.U32();
+  const std::size_t nameLen = record.U16(), extraLen = record.U16(), commentLen = record.U16();
+  const std::uint16_t disk = record.U16();
+  e->internalAttributes = record.U16();
+  e->externalAttributes = record.U32();
+  const std::uint32_t offset = record.U32();
   e->compressedSize = csize;
   e->uncompressedSize = usize;
   e->diskStart = disk;
-  e->internalAttributes = Get16(p + 36);
-  e->externalAttributes = Get32(p + 38);
   e->localHeaderOffset = offset;
-  const char* text = reinterpret_cast<const char*>(p);
-  e->rawName.assign(text + kCentralHeaderSize, nameLen);
-  e->extra.assign(text + kCentralHeaderSize + nameLen, extraLen);
+  e->rawName = record.Text(nameLen);
+  e->extra = record.Text(extraLen);
+  const std::string_view comment = record.Text(commentLen);
+  if (!record.Ok()) return 0;
   // Unix hosts store names as the bytes of the file system, which today means UTF-8; DOS and
   // Windows hosts without the flag mean CP437. Invalid UTF-8 falls back to CP437 either way.
   bool utf8 = (e->flags & kFlagUtf8) != 0 || e->HasUnixMode();
   e->name = DecodeName(e->rawName, utf8);
-  e->comment = DecodeName(std::string_view(text + kCentralHeaderSize + nameLen + extraLen, commentLen), utf8);
+  e->comment = DecodeName(comment, utf8);
   e->hasAes = false;
   e->modified = UnixFromDos(e->dosDate, e->dosTime);
   if (!ApplyZip64(e, usize, csize, offset, disk)) return 0;
   ApplyExtras(e);
-  return total;
+  return record.Position();
 }
 
 bool ParseLocalHeader(const unsigned char* p, LocalHeader* h) {
-  if (Get32(p) != kLocalHeaderSig) return false;
-  h->versionNeeded = Get16(p + 4);
-  h->flags = Get16(p + 6);
-  h->method = Get16(p + 8);
-  h->dosTime = Get16(p + 10);
-  h->dosDate = Get16(p + 12);
-  h->crc32 = Get32(p + 14);
-  h->compressedSize = Get32(p + 18);
-  h->uncompressedSize = Get32(p + 22);
-  h->nameLength = Get16(p + 26);
-  h->extraLength = Get16(p + 28);
+  ByteCursor record(p, kLocalHeaderSize);
+  if (record.U32() != kLocalHeaderSig) return false;
+  h->versionNeeded = record.U16();
+  h->flags = record.U16();
+  h->method = record.U16();
+  h->dosTime = record.U16();
+  h->dosDate = record.U16();
+  h->crc32 = record.U32();
+  h->compressedSize = record.U32();
+  h->uncompressedSize = record.U32();
+  h->nameLength = record.U16();
+  h->extraLength = record.U16();
   return true;
 }
 
 std::vector<ExtraField> ParseExtraFields(std::string_view extra) {
   std::vector<ExtraField> fields;
-  std::size_t pos = 0;
-  const unsigned char* p = Bytes(extra);
-  while (pos + 4 <= extra.size()) {
-    std::uint16_t id = Get16(p + pos), len = Get16(p + pos + 2);
-    if (len > extra.size() - pos - 4) break;
-    fields.push_back({id, extra.substr(pos + 4, len)});
-    pos += 4 + len;
-  }
+  ForEachExtra(extra, [&fields](std::uint16_t id, std::string_view data) {
+    fields.push_back({id, data});
+    return true;
+  });
   return fields;
 }
 
@@ -208,9 +187,9 @@ bool ParseAesExtra(std::string_view data, AesInfo* info) {
   if (data.size() < 7) return false;
   const unsigned char* d = Bytes(data);
   if (d[2] != 'A' || d[3] != 'E') return false;
-  info->vendorVersion = Get16(d);
+  info->vendorVersion = LoadLe16(d);
   info->strength = d[4];
-  info->method = Get16(d + 5);
+  info->method = LoadLe16(d + 5);
   return true;
 }
 

@@ -51,10 +51,7 @@ inline constexpr std::uint16_t kMethodDeflate = 8;
 inline constexpr std::uint16_t kMethodDeflate64 = 9;
 inline constexpr std::uint16_t kMethodAes = 99;
 
-// Little-endian field access. Readers bound-check before calling Get*.
-std::uint16_t Get16(const unsigned char* p);
-std::uint32_t Get32(const unsigned char* p);
-std::uint64_t Get64(const unsigned char* p);
+// Little-endian fields written. (Reading goes through platform/winbase/byte_cursor.h.)
 void Put16(std::string& out, std::uint16_t v);
 void Put32(std::string& out, std::uint32_t v);
 void Put64(std::string& out, std::uint64_t v);

@@ -1,5 +1,6 @@
-// The archive sinks: one temporary file, or a set of temporary volumes, renamed into place at the end.
+// The archive sinks: one temporary file, or a set of temporary volumes, put in place at the end.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/safefs/atomic_file.h"
+#include "platform/safefs/unique_fd.h"
 #include "platform/zipkit/zip_result.h"
+#include "platform/zipkit/zip_volume_commit.h"
 #include "platform/zipkit/zip_writer_sink.h"
 
 namespace zipkit {
@@ -16,13 +20,6 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
 constexpr unsigned char kSplitMarker[4] = {0x50, 0x4b, 0x07, 0x08};
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string FileOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 int WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
   while (n > 0) {
@@ -37,19 +34,24 @@ int WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
   return 0;
 }
 
+// Volumes are temporary files of the one pattern safefs gives ours (so a killed writer's are found
+// and removed by the next update), all named after the archive, in its folder.
 class VolumeSink : public ArchiveSink {
  public:
-  VolumeSink(std::string path, std::uint64_t volumeSize) : path_(std::move(path)), volumeSize_(volumeSize) {
+  VolumeSink(std::string path, std::uint64_t volumeSize)
+      : path_(std::move(path)), leaf_(LeafOf(path_)), volumeSize_(volumeSize) {
     buffer_.reserve(kBufferSize);
   }
 
   ~VolumeSink() override {
-    if (fd_ >= 0) close(fd_);
-    if (!committed_)
-      for (const auto& v : volumes_) unlink(v.tempPath.c_str());
+    fd_.Reset();
+    if (!committed_ && folder_.Valid())
+      for (const auto& v : volumes_) unlinkat(folder_.Get(), v.name.c_str(), 0);
   }
 
   int Open() {
+    folder_ = safefs::UniqueFd(open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder_.Valid()) return kCannotCreate;
     int r = NewVolume();
     if (r == 0 && volumeSize_ > 0) r = Write(kSplitMarker, sizeof kSplitMarker);
     return r;
@@ -57,8 +59,7 @@ class VolumeSink : public ArchiveSink {
 
   int Write(const void* data, std::size_t n) override {
     const auto* p = static_cast<const std::uint8_t*>(data);
-    while (n > 0) {
-      std::size_t room = n;
+    while (n > 0) {      std::size_t room = n;
       if (volumeSize_ > 0) {
         if (volumes_.back().size + buffer_.size() >= volumeSize_) {
           if (int r = NewVolume()) return r;
@@ -89,8 +90,8 @@ class VolumeSink : public ArchiveSink {
 
   int Patch(std::uint32_t disk, std::uint64_t offset, const std::string& bytes) override {
     if (int r = Flush()) return r;
-    if (disk == Disk()) return PwriteAll(fd_, bytes, offset);
-    const int fd = open(volumes_[disk].tempPath.c_str(), O_WRONLY | O_CLOEXEC);
+    if (disk == Disk()) return PwriteAll(fd_.Get(), bytes, offset);
+    const int fd = openat(folder_.Get(), volumes_[disk].name.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return WriteErrorCode(errno);
     int r = PwriteAll(fd, bytes, offset);
     if (r == 0 && fsync(fd) != 0) r = WriteErrorCode(errno);
@@ -101,33 +102,40 @@ class VolumeSink : public ArchiveSink {
   int Rewind(std::uint32_t disk, std::uint64_t offset) override {
     if (int r = Flush()) return r;
     while (Disk() > disk) {
-      close(fd_);
-      fd_ = -1;
+      fd_.Reset();
       written_ -= volumes_.back().size;
-      unlink(volumes_.back().tempPath.c_str());
+      unlinkat(folder_.Get(), volumes_.back().name.c_str(), 0);
       volumes_.pop_back();
-      fd_ = open(volumes_.back().tempPath.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd_ < 0) return WriteErrorCode(errno);
+      fd_.Reset(openat(folder_.Get(), volumes_.back().name.c_str(), O_WRONLY | O_CLOEXEC));
+      if (!fd_.Valid()) return WriteErrorCode(errno);
+      flock(fd_.Get(), LOCK_EX | LOCK_NB);
     }
     written_ -= volumes_.back().size - offset;
     volumes_.back().size = offset;
-    if (ftruncate(fd_, static_cast<off_t>(offset)) != 0 || lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
+    if (ftruncate(fd_.Get(), static_cast<off_t>(offset)) != 0 || lseek(fd_.Get(), static_cast<off_t>(offset), SEEK_SET) < 0)
       return WriteErrorCode(errno);
     return 0;
   }
 
-  int Commit() override {
+  int Commit(const std::vector<std::string>& oldFiles) override {
     if (int r = Flush()) return r;
-    if (fsync(fd_) != 0) return WriteErrorCode(errno);
-    close(fd_);
-    fd_ = -1;
+    if (fsync(fd_.Get()) != 0) return WriteErrorCode(errno);
+    fd_.Reset();
     const mode_t mode = FinalMode();
     const auto count = static_cast<std::uint32_t>(volumes_.size());
+    std::vector<std::string> temporaries, finals;
     for (std::uint32_t i = 0; i < count; ++i) {
-      chmod(volumes_[i].tempPath.c_str(), mode);
-      const std::string target = volumeSize_ > 0 ? VolumeName(path_, i, count) : path_;
-      if (rename(volumes_[i].tempPath.c_str(), target.c_str()) != 0) return WriteErrorCode(errno);
-      volumes_[i].tempPath = target;  // no longer ours to remove
+      if (fchmodat(folder_.Get(), volumes_[i].name.c_str(), mode, 0) != 0) return WriteErrorCode(errno);
+      temporaries.push_back(volumes_[i].name);
+      finals.push_back(LeafOf(volumeSize_ > 0 ? VolumeName(path_, i, count) : path_));
+    }
+    if (count == 1 && oldFiles.size() <= 1) {
+      // One file for one file: its rename is the whole switch.
+      if (renameat(folder_.Get(), temporaries[0].c_str(), folder_.Get(), leaf_.c_str()) != 0)
+        return WriteErrorCode(errno);
+      fsync(folder_.Get());
+    } else if (int error = CommitVolumeSet(path_, temporaries, finals, oldFiles)) {
+      return WriteErrorCode(error);
     }
     committed_ = true;
     return 0;
@@ -135,7 +143,7 @@ class VolumeSink : public ArchiveSink {
 
  private:
   struct Volume {
-    std::string tempPath;
+    std::string name;  // in the archive's folder
     std::uint64_t size = 0;
   };
 
@@ -154,7 +162,7 @@ class VolumeSink : public ArchiveSink {
 
   int Flush() {
     if (buffer_.empty()) return 0;
-    const int r = WriteAll(fd_, buffer_.data(), buffer_.size());
+    const int r = WriteAll(fd_.Get(), buffer_.data(), buffer_.size());
     if (r != 0) return r;
     volumes_.back().size += buffer_.size();
     buffer_.clear();
@@ -162,35 +170,38 @@ class VolumeSink : public ArchiveSink {
   }
 
   int NewVolume() {
-    if (fd_ >= 0) {
+    if (fd_.Valid()) {
       if (int r = Flush()) return r;
-      if (fsync(fd_) != 0) return WriteErrorCode(errno);
-      close(fd_);
-      fd_ = -1;
+      if (fsync(fd_.Get()) != 0) return WriteErrorCode(errno);
+      fd_.Reset();
     }
-    std::string templ = FolderOf(path_) + "/." + FileOf(path_) + ".XXXXXX";
-    fd_ = mkstemp(templ.data());
-    if (fd_ < 0) return kCannotCreate;
-    fcntl(fd_, F_SETFD, FD_CLOEXEC);
-    volumes_.push_back({templ, 0});
+    std::string name;
+    fd_.Reset(safefs::CreateTemporaryFile(folder_.Get(), leaf_, 0600, &name));
+    if (!fd_.Valid()) return WriteErrorCode(errno);
+    // Locked while it is written, as safefs' own temporaries are, so no cleaner takes it.
+    flock(fd_.Get(), LOCK_EX | LOCK_NB);
+    volumes_.push_back({name, 0});
     return 0;
   }
 
-  // The replaced archive's permission bits, or what a new file gets under the umask.
+  // The replaced archive's permission bits (not its set-id bits), or what a new file gets under the
+  // umask.
   mode_t FinalMode() const {
     struct stat st {};
-    if (stat(path_.c_str(), &st) == 0) return st.st_mode & 07777;
+    if (stat(path_.c_str(), &st) == 0) return st.st_mode & 0777;
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
   }
 
   std::string path_;
+  std::string leaf_;
   std::uint64_t volumeSize_;
+  safefs::UniqueFd folder_;
   std::vector<Volume> volumes_;
   std::vector<std::uint8_t> buffer_;
   std::uint64_t written_ = 0;
-  int fd_ = -1;
+  safefs::UniqueFd fd_;
   bool committed_ = false;
 };
 

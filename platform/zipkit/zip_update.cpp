@@ -11,10 +11,12 @@
 #include <map>
 #include <memory>
 
+#include "platform/safefs/atomic_file.h"
 #include "platform/winbase/archive_lock.h"
 #include "platform/zipkit/unzip_archive.h"
 #include "platform/zipkit/unzip_filespec.h"
 #include "platform/zipkit/zip_result.h"
+#include "platform/zipkit/zip_volume_commit.h"
 
 namespace zipkit {
 namespace {
@@ -45,12 +47,18 @@ std::string ArchivePath(const ZipCommandBlock& block) {
 }
 
 // The archive's lock, held from reading the old archive until the new one is in place. While
-// another writer has it, the minor hook keeps running with the archive's name.
+// another writer has it, the minor hook keeps running with the archive's name. Once it is ours, what
+// a writer killed before us left is dealt with: a split-set switch cut short is finished or undone,
+// and its temporary files go. They need no age to be known stale: with the archive's lock ours, no
+// other writer of this archive is at work, and a temporary still being written is locked.
 int LockArchive(const ZipCommandBlock& block, const std::string& path, ArchiveLock* lock) {
   const ArchiveLockResult locked = lock->Acquire(path, [&] {
     return block.lpMinorStatus == nullptr || block.lpMinorStatus(path.c_str(), 0, block.lpMinorUserData) == 0;
   });
-  return locked == ArchiveLockResult::Held ? kOk : locked == ArchiveLockResult::Busy ? kBusy : kStopped;
+  if (locked != ArchiveLockResult::Held) return locked == ArchiveLockResult::Busy ? kBusy : kStopped;
+  RecoverVolumeSet(path);
+  safefs::RemoveStaleTemporaries(path, std::chrono::seconds(0));
+  return kOk;
 }
 
 // True for the archive and each of its volumes: never added to themselves.
@@ -114,12 +122,7 @@ int WritePlan(const ZipCommandBlock& block, const std::string& path, const Exist
     zipfmt::Put32(marker, zipfmt::kSingleSegmentMarker);
     if (int r = sink->Patch(0, 0, marker)) return r;
   }
-  std::vector<std::string> kept;
-  for (std::uint32_t i = 0, n = sink->Disk() + 1; i < n; ++i) kept.push_back(VolumeName(path, i, n));
-  if (int r = sink->Commit()) return r;
-  // Volumes of the old set that the new archive no longer has would only mislead readers.
-  for (const auto& v : old.volumes)
-    if (std::find(kept.begin(), kept.end(), v) == kept.end()) unlink(v.c_str());
+  if (int r = sink->Commit(old.volumes)) return r;
   progress.Advance(0);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/winbase/byte_cursor.h"
 #include "platform/zipkit/zip_crypto.h"
 #include "platform/zipkit/zip_result.h"
 
@@ -317,7 +318,7 @@ int ArchiveWriter::CopyMember(const zipfmt::ZipSource& source, const zipfmt::Cen
     for (const auto& f : zipfmt::ParseExtraFields(std::string_view(nameAndExtra).substr(local.nameLength)))
       zip64 |= f.id == zipfmt::kExtraZip64;
     unsigned char sig[4];
-    const bool hasSig = source.ReadAt(start + length, sig, 4) && zipfmt::Get32(sig) == zipfmt::kDataDescriptorSig;
+    const bool hasSig = source.ReadAt(start + length, sig, 4) && LoadLe32(sig) == zipfmt::kDataDescriptorSig;
     length += (hasSig ? 4 : 0) + (zip64 ? 20 : 12);
   }
   if (start + length > source.Size()) return kTruncated;

@@ -30,8 +30,10 @@ class ArchiveSink {
   // Drops everything written after that point (a member that failed half-way).
   virtual int Rewind(std::uint32_t disk, std::uint64_t offset) = 0;
 
-  // Flushes, syncs and gives the files their final names.
-  virtual int Commit() = 0;
+  // Flushes, syncs and gives the files their final names, in place of the old archive's files
+  // (full paths: the archive and its other volumes, which go when the new archive has no file of
+  // that name). A split set on either side is switched as zip_volume_commit.h says.
+  virtual int Commit(const std::vector<std::string>& oldFiles) = 0;
 };
 
 // One file that replaces `path` on Commit (keeping the permission bits of the file it replaces).

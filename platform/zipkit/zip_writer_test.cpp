@@ -102,7 +102,7 @@ TEST(ArchiveWriter, FilesThatVanishOrShrinkAreSkippedAndTheRestWritten) {
   EXPECT_EQ(skipped, (std::vector<std::string>{dir + "/gone", dir + "/shrinks"}));
   EXPECT_EQ(skipCode, 9);
   ASSERT_EQ(writer.Finish(""), 0);
-  ASSERT_EQ(sink->Commit(), 0);
+  ASSERT_EQ(sink->Commit({}), 0);
 
   std::string out;
   ASSERT_EQ(RunTool({"python3", "-c",

@@ -182,7 +182,7 @@ std::int32_t CArjReader::ExtractItems(const std::string& path, const std::string
 
   COverwriteDecision overwrite(overwriteMode, OperationCode::EngineOverwrite,
                                OverwriteNotice::MemberNameAtItem, callback_, nullptr);
-  bool skipped = false;
+  std::int32_t endResult = 0;
   CArjHeader header;
   std::uint32_t number = 0;
   HeaderRead read;
@@ -190,7 +190,7 @@ std::int32_t CArjReader::ExtractItems(const std::string& path, const std::string
     ++number;
     if (SelectionTakesItem(selection, header.name, recreateFolders, recurse)) {
       const std::int32_t result =
-          ExtractEntry(file.get(), header, destination, recreateFolders, overwrite, skipped);
+          ExtractEntry(file.get(), header, destination, recreateFolders, overwrite, endResult);
       if (result != 0) return result;
     }
     if (!arj::SkipEntryData(file.get(), header)) return 1;
@@ -199,7 +199,7 @@ std::int32_t CArjReader::ExtractItems(const std::string& path, const std::string
       return 1;
     }
   }
-  return skipped || read == HeaderRead::kBad ? 1 : 0;
+  return read == HeaderRead::kBad ? 1 : endResult;
 }
 
 std::int32_t CArjReader::ExtractItems(const FormatExtractRequest& request) {
@@ -209,17 +209,17 @@ std::int32_t CArjReader::ExtractItems(const FormatExtractRequest& request) {
 
 std::int32_t CArjReader::ExtractEntry(std::FILE* file, const CArjHeader& header,
                                       const std::string& destination, bool recreateFolders,
-                                      COverwriteDecision& overwrite, bool& skipped) {
+                                      COverwriteDecision& overwrite, std::int32_t& endResult) {
   if (!arj::IsExtractable(header)) {
     if (HoldsNoFile(header) && !(header.flags & arj::Flag::kGarbled)) return 0;
-    skipped = true;
+    if (endResult == 0) endResult = 1;
     Report(OperationCode::ItemAndTotal, ItemText(SkipReasonFormat(header), header.name), 0, 100, 0);
     return 0;
   }
   std::string target;
   const int built = BuildSafeTarget(destination, header.name, false, recreateFolders, false, target);
   if (built == SafeTarget::kRefused) {
-    skipped = true;
+    endResult = safefs::kResultLeavesDestination;
     Report(OperationCode::ItemAndTotal, ItemText("Skipping unsafe item '%s'...", header.name), 0, 100, 0);
     return 0;
   }

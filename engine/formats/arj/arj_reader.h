@@ -48,11 +48,12 @@ class CArjReader : public CFormatReader {
   std::int32_t Report(std::uint32_t code, const std::string& text, std::int32_t value,
                       std::int32_t firstNumber = 0, std::int32_t secondNumber = 0);
   std::int32_t Percent(std::uint32_t entryNumber) const;
-  // 0 extracted or passed over, 1 failed, -1 cancelled; skipped (encrypted, unsupported or refused
-  // name) marks an error that does not stop the extraction.
+  // 0 extracted or passed over, 1 failed, -1 cancelled. An entry skipped without stopping the
+  // extraction sets endResult, what the extraction ends with when nothing worse happens: 1 for an
+  // encrypted or unsupported entry, kResultLeavesDestination (which outweighs it) for a refused name.
   std::int32_t ExtractEntry(std::FILE* file, const arj::CArjHeader& header,
                             const std::string& destination, bool recreateFolders,
-                            COverwriteDecision& overwrite, bool& skipped);
+                            COverwriteDecision& overwrite, std::int32_t& endResult);
 
   std::uint32_t entryCount_ = 0;
   std::string comment_;

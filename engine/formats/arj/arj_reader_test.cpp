@@ -13,6 +13,7 @@
 
 #include "engine/formats/arj/arj_test_fixtures.h"
 #include "engine/formats/format_reader.h"
+#include "platform/safefs/safe_destination.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -378,7 +379,7 @@ TEST_F(ArjReaderTest, StoredNamesStayInsideTheDestination) {
   }
   const std::string path = Patched(archive, bytes);
   const std::string out = parvel_test::MakeDir("box/out");
-  EXPECT_EQ(ExtractAll(path, out), 1);
+  EXPECT_EQ(ExtractAll(path, out), safefs::kResultLeavesDestination);
   EXPECT_FALSE(fs::exists(parvel_test::ScratchDir() + "/box/bb.txt"));
   EXPECT_EQ(ReadFile(out + "/z.txt"), "absolute name");
   const auto reports = CallTexts(OperationCode::ItemAndTotal);

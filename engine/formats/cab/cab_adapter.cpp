@@ -51,6 +51,7 @@ struct CCabAdapter::Walk {
   int nullSink = -1;
   CSafeTargetFile output;
   bool failed = false;
+  bool leaving = false;  // a member refused because it would leave the destination
 };
 
 std::int32_t CCabAdapter::Report(std::uint32_t code, const std::string& text, std::int32_t value) const {
@@ -163,7 +164,8 @@ std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::strin
     std::string target;
     const int built = BuildSafeTarget(walk.destination, member.name, false, walk.recreateFolders, false, target);
     if (built != SafeTarget::kOk) {
-      walk.failed = walk.failed || built != SafeTarget::kNothingLeft;
+      walk.leaving = walk.leaving || built == SafeTarget::kRefused;
+      walk.failed = walk.failed || built == SafeTarget::kFolderFailed;
       return {};
     }
     switch (walk.overwrite->Decide(target)) {
@@ -181,6 +183,7 @@ std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::strin
   };
   const bool copied = cabkit::Copy(*context, path, notify, &walk);
   if (walk.nullSink >= 0) ::close(walk.nullSink);
+  if (copied && walk.leaving) return safefs::kResultLeavesDestination;
   return copied && !walk.failed ? 0 : 1;
 }
 

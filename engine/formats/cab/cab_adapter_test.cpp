@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/cabkit/cab_test_fixtures.h"
+#include "platform/safefs/safe_destination.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -153,7 +154,8 @@ TEST_F(CabAdapterTest, HostileNamesStayInsideTheDestination) {
                                                            {"caf\xe9.txt", "latin-1 name"}}));
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(dir + "/hostile.cab", count), 0);
-  EXPECT_EQ(adapter.ExtractItems(dir + "/hostile.cab", out, nullptr, true, true, false, 0), 1);
+  EXPECT_EQ(adapter.ExtractItems(dir + "/hostile.cab", out, nullptr, true, true, false, 0),
+            safefs::kResultLeavesDestination);
   EXPECT_FALSE(fs::exists(parvel_test::ScratchDir() + "/evil.txt"));
   EXPECT_FALSE(fs::exists(parvel_test::ScratchDir() + "/evil2.txt"));
   EXPECT_EQ(ReadFile(out + "/rooted.txt"), "rooted");

@@ -97,6 +97,7 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool 
                                OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
   std::int32_t result = -1;
   bool refused = false;
+  bool leaving = false;
   std::vector<std::uint8_t> bytes;
   for (const ChmDirectoryEntry& entry : container.Entries()) {
     if (!IsExtractable(entry.name)) continue;
@@ -116,7 +117,8 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool 
                                      false, target);
     if (made != SafeTarget::kOk) {
       // A name that would leave the destination is not written; the others still are.
-      refused = refused || made != SafeTarget::kNothingLeft;
+      leaving = leaving || made == SafeTarget::kRefused;
+      refused = refused || made == SafeTarget::kFolderFailed;
       continue;
     }
     const auto verdict = overwrite.Decide(target);
@@ -125,6 +127,7 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool 
     CSafeTargetFile file;
     if (!file.Open(target) || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) return 1;
   }
+  if (leaving) return safefs::kResultLeavesDestination;
   return refused ? 1 : result;
 }
 

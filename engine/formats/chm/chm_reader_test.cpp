@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/chmkit/chm_test_fixture.h"
+#include "platform/safefs/safe_destination.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -278,7 +279,7 @@ TEST(ChmReader, NamesThatWouldLeaveTheDestinationAreRefused) {
   const std::string root = MakeDir("climb-root");
   const std::string out = root + "/dest";
   fs::create_directories(out);
-  EXPECT_EQ(Extract(path, out, nullptr, true, true, 0), 1);
+  EXPECT_EQ(Extract(path, out, nullptr, true, true, 0), safefs::kResultLeavesDestination);
   EXPECT_FALSE(fs::exists(root + "/xy.html"));
   EXPECT_TRUE(ReadFile(out + "/topics/b.html") ==
               Sources().at("topics/b.html"));  // the rest is written

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "engine/formats/gztar/gztar_command.h"
-#include "engine/formats/gztar/tar_links.h"
+#include "engine/formats/link_rules.h"
 #include "engine/formats/reader_support.h"
 #include "platform/gztarkit/tar_format.h"
 #include "platform/safefs/safe_destination.h"

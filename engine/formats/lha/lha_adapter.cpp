@@ -115,7 +115,8 @@ std::int32_t CLhaAdapter::ExtractOne(Member& member, const UnlhaItemInfo& item, 
   const int built = BuildSafeTarget(member.destination, record.name.ToUtf8(), false, member.recreateFolders,
                                     item.folder, target);
   if (built == SafeTarget::kNothingLeft) return UnlhaResult::kOk;
-  if (built != SafeTarget::kOk) return UnlhaResult::kBadName;
+  if (built == SafeTarget::kRefused) return safefs::kResultLeavesDestination;
+  if (built != SafeTarget::kOk) return UnlhaResult::kCannotWrite;
   if (item.folder) return UnlhaResult::kOk;
   switch (member.overwrite->Decide(target)) {
     case COverwriteDecision::Verdict::Skip:

@@ -10,6 +10,7 @@
 
 #include "engine/formats/lha/lha_test_fixtures.h"
 #include "platform/unlha/unlha_result.h"
+#include "platform/safefs/safe_destination.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -115,7 +116,7 @@ TEST(LhaAdapter, HostileNamesStayInsideTheDestination) {
                                                 }));
   const std::string out = MakeDir("dest/inner");
   CLhaAdapter adapter;
-  EXPECT_EQ(adapter.ExtractItems(path, out, nullptr, true, true, false, 3), UnlhaResult::kBadName);
+  EXPECT_EQ(adapter.ExtractItems(path, out, nullptr, true, true, false, 3), safefs::kResultLeavesDestination);
   EXPECT_EQ(ReadFile(out + "/ok.txt"), "good");
   EXPECT_FALSE(std::filesystem::exists(ScratchDir() + "/escape.txt"));
   EXPECT_FALSE(std::filesystem::exists(ScratchDir() + "/dest/escape.txt"));

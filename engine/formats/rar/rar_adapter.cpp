@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "common/utility_kit_text.h"
+#include "engine/formats/link_rules.h"
 #include "engine/formats/reader_support.h"
+#include "platform/safefs/safe_destination.h"
 
 namespace {
 
@@ -31,6 +33,25 @@ std::string AttributesText(std::uint32_t attributes) {
 }
 
 std::uint64_t Join(std::uint32_t low, std::uint32_t high) { return static_cast<std::uint64_t>(high) << 32 | low; }
+
+enum class LinkVerdict { Make, Leaves, CannotMake };
+
+// Whether a link item may be made at its place: a symbolic link when its target stays inside the
+// destination; a hard link or copy when the file it repeats was extracted inside it (source names it).
+LinkVerdict JudgeLink(const std::string& destination, const RARHeaderDataEx& header, bool recreateFolders,
+                      std::string& source) {
+  const std::string_view target = header.RedirName;
+  if (header.RedirType == RAR_REDIR_HARDLINK || header.RedirType == RAR_REDIR_FILECOPY) {
+    bool leaves = false;
+    source = HardLinkSource(destination, target, recreateFolders, leaves);
+    if (!source.empty()) return LinkVerdict::Make;
+    return leaves ? LinkVerdict::Leaves : LinkVerdict::CannotMake;
+  }
+  if (target.empty()) return LinkVerdict::CannotMake;
+  return SymbolicLinkStaysInside(destination, PlacedFolder(header.FileName, recreateFolders), target)
+             ? LinkVerdict::Make
+             : LinkVerdict::Leaves;
+}
 
 // Wipes the password when an operation ends, however it ends.
 struct PasswordScope {
@@ -189,7 +210,10 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
   COverwriteDecision overwrite(overwriteMode, OperationCode::EngineOverwrite,
                                OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
   std::int32_t result = -1;
-  bool refusedAny = false;
+  // Items passed over while the rest goes on: names or links that would leave the destination, and
+  // items that could not be made.
+  bool leaving = false;
+  bool failed = false;
   RARHeaderDataEx header;
   for (std::uint32_t n = 1; library_.readHeaderEx(handle, &header) == 0; ++n) {
     const bool folder = (header.FileAttr & 0x10) != 0 || (header.Flags & 0x20) != 0;
@@ -200,9 +224,9 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
     std::string target;
     const int built = BuildSafeTarget(destination, header.FileName, false, recreateFolders, folder, target);
     if (built != SafeTarget::kOk) {
-      // A name that would leave the destination is not extracted; the rest go on. A name with
-      // nothing left (the destination itself) is passed over silently.
-      refusedAny = refusedAny || built != SafeTarget::kNothingLeft;
+      // A name with nothing left (the destination itself) is passed over silently.
+      if (built == SafeTarget::kRefused) leaving = true;
+      if (built == SafeTarget::kFolderFailed) failed = true;
       if (library_.processFile(handle, RAR_SKIP, nullptr, nullptr) != 0) break;
       continue;
     }
@@ -210,9 +234,23 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
       if (library_.processFile(handle, RAR_SKIP, nullptr, nullptr) != 0) break;
       continue;
     }
+    std::string linkSource;
+    const LinkVerdict verdict = header.RedirType == 0 ? LinkVerdict::Make
+                                                      : JudgeLink(destination, header, recreateFolders, linkSource);
+    if (verdict != LinkVerdict::Make) {
+      (verdict == LinkVerdict::Leaves ? leaving : failed) = true;
+      const char* format = verdict == LinkVerdict::Leaves ? "Skipping unsafe item '%s'..." : "Skipping '%s'...";
+      if (Report(OperationCode::ItemAndTotal, ItemText(format, header.FileName), 0, 100, Percent(n)) != 0 ||
+          library_.processFile(handle, RAR_SKIP, nullptr, nullptr) != 0) {
+        result = 1;
+        break;
+      }
+      continue;
+    }
     switch (folder ? COverwriteDecision::Verdict::Write : overwrite.Decide(target)) {
       case COverwriteDecision::Verdict::Write:
-        result = library_.processFile(handle, RAR_EXTRACT, nullptr, target.c_str());
+        result = library_.processFile(handle, RAR_EXTRACT, linkSource.empty() ? nullptr : linkSource.c_str(),
+                                      target.c_str());
         break;
       case COverwriteDecision::Verdict::Skip:
         result = library_.processFile(handle, RAR_SKIP, nullptr, nullptr);
@@ -221,6 +259,13 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
         result = -1;
         break;
     }
+    if (result != 0 && header.RedirType != 0 && result != -1) {
+      // A link that cannot be made is passed over like one that may not be: the rest goes on.
+      failed = true;
+      result = 0;
+      if (Report(OperationCode::ItemAndTotal, ItemText("Skipping '%s'...", header.FileName), 0, 100, Percent(n)) != 0)
+        result = 1;
+    }
     if (result != 0) break;
     if (Report(OperationCode::ItemAndTotal, ItemText("Extracting '%s'...", header.FileName), 0, 100, Percent(n)) != 0) {
       result = 1;
@@ -228,7 +273,11 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
     }
   }
   library_.closeArchive(handle);
-  return result == 0 && refusedAny ? kRarCreateError : result;
+  if (result == 0 || result == -1) {
+    if (leaving) return safefs::kResultLeavesDestination;
+    if (failed) return kRarCreateError;
+  }
+  return result;
 }
 
 std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {

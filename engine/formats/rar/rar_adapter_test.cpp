@@ -8,7 +8,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/safefs/safe_destination.h"
 #include "platform/unrar/rar_test_archives.h"
+#include "platform/safefs/safe_destination.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -52,6 +54,12 @@ class RarAdapterTest : public ::testing::TestWithParam<int> {
     }
     const std::string path = parvel_test::ScratchDir() + "/" + name;
     WriteFile(path, GetParam() == 4 ? rar_test::StoredRar4(items) : rar_test::StoredRar5(items));
+    return path;
+  }
+  // An archive of a Unix host: names as given, "\\" a name character.
+  std::string BuildUnix(const std::string& name, const std::vector<rar_test::Item>& items) {
+    const std::string path = parvel_test::ScratchDir() + "/" + name;
+    WriteFile(path, GetParam() == 4 ? rar_test::StoredRar4(items, 3) : rar_test::StoredRar5(items));
     return path;
   }
   std::vector<rar_test::Item> Sample() {
@@ -131,10 +139,56 @@ TEST_P(RarAdapterTest, HostileNamesStayInside) {
   const std::string rar = Build("hostile.rar", {{"../evil.txt", "evil"}, {"/rooted.txt", "rooted"}, {"ok.txt", "ok"}});
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
-  EXPECT_NE(adapter.ExtractItems(rar, out, nullptr, true, true, 0), 0);
+  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, 0), safefs::kResultLeavesDestination);
   EXPECT_FALSE(fs::exists(parvel_test::ScratchDir() + "/evil.txt"));
   EXPECT_EQ(ReadFile(out + "/rooted.txt"), "rooted");
   EXPECT_EQ(ReadFile(out + "/ok.txt"), "ok");
+}
+
+bool Reported292(const std::string& text) {
+  return std::any_of(reports.begin(), reports.end(), [&](const Reported& r) { return r.code == 292 && r.text == text; });
+}
+
+TEST_P(RarAdapterTest, LinksStayInsideAndTheRestGoesOn) {
+  using rar_test::Link;
+  const std::string rar = BuildUnix("links.rar", {{"fine.txt", "fine\n"},
+                                                  Link("alias", "fine.txt"),
+                                                  Link("sub/up", "../fine.txt"),
+                                                  Link("escape", "../../etc/passwd"),
+                                                  Link("abs", "/etc/passwd"),
+                                                  Link("sub/deep", "../../x"),
+                                                  Link("tosub", "sub"),
+                                                  {"tosub/planted.txt", "through a link"},
+                                                  {"after.txt", "after\n"}});
+  std::string listing;
+  ASSERT_EQ(parvel_test::RunTool({"bsdtar", "-tf", rar}, &listing), 0) << listing;
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
+  EXPECT_EQ(count, 9u);
+  EXPECT_EQ(adapter.TestArchive(rar), 0);
+
+  reports.clear();
+  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, 0), safefs::kResultLeavesDestination);
+  EXPECT_EQ(fs::read_symlink(out + "/alias"), "fine.txt");
+  EXPECT_EQ(ReadFile(out + "/sub/up"), "fine\n");
+  EXPECT_EQ(fs::read_symlink(out + "/tosub"), "sub");
+  for (const char* name : {"escape", "abs", "sub/deep"}) {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(out + "/" + name))) << name;
+    EXPECT_TRUE(Reported292(std::string("Skipping unsafe item '") + name + "'...")) << name;
+  }
+  EXPECT_FALSE(fs::exists(out + "/sub/planted.txt"));  // never written through a link
+  EXPECT_EQ(ReadFile(out + "/after.txt"), "after\n");
+}
+
+TEST_P(RarAdapterTest, ABackslashInAUnixNameIsANameCharacter) {
+  const std::string rar = BuildUnix("backslash.rar", {{"back\\slash.txt", "bs\n"}, {"after.txt", "after\n"}});
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
+  EXPECT_EQ(adapter.TestArchive(rar), 0);
+  ASSERT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, 0), 0);
+  EXPECT_EQ(ReadFile(out + "/back\\slash.txt"), "bs\n");
+  EXPECT_FALSE(fs::exists(out + "/back"));
+  EXPECT_EQ(ReadFile(out + "/after.txt"), "after\n");
 }
 
 TEST_P(RarAdapterTest, EncryptedItemsAskOnceAndAreNeverExtracted) {
@@ -155,6 +209,40 @@ TEST_P(RarAdapterTest, EncryptedItemsAskOnceAndAreNeverExtracted) {
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, RarAdapterTest, ::testing::Values(4, 5),
                          [](const auto& info) { return "Rar" + std::to_string(info.param); });
+
+// RAR 5's other kinds of link: hard links and copies of an item extracted before, Windows links whose
+// separators are "\", junctions (always absolute).
+TEST(RarAdapterLinks, EveryKindOfRar5Link) {
+  using rar_test::Link;
+  const std::string rar = parvel_test::ScratchDir() + "/repeat.rar";
+  WriteFile(rar, rar_test::StoredRar5({{"docs/fine.txt", "fine\n"},
+                                       Link("hard", "docs/fine.txt", 4),
+                                       Link("copy", "docs/fine.txt", 5),
+                                       Link("stray", "../outside.txt", 4),
+                                       Link("missing", "nothere.txt", 4),
+                                       Link("win", "docs\\fine.txt", 2),
+                                       Link("junction", "\\??\\C:\\Windows", 3),
+                                       {"after.txt", "after\n"}}));
+  WriteFile(parvel_test::ScratchDir() + "/outside.txt", "not ours");
+  const std::string out = parvel_test::MakeDir("repeat-out");
+  CRarAdapter adapter;
+  adapter.SetCallback(Record);
+  reports.clear();
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
+  EXPECT_EQ(adapter.TestArchive(rar), 0);
+  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, 0), safefs::kResultLeavesDestination);
+  EXPECT_TRUE(fs::equivalent(out + "/hard", out + "/docs/fine.txt"));
+  EXPECT_EQ(ReadFile(out + "/copy"), "fine\n");
+  EXPECT_FALSE(fs::equivalent(out + "/copy", out + "/docs/fine.txt"));
+  EXPECT_FALSE(fs::exists(out + "/stray"));
+  EXPECT_FALSE(fs::exists(out + "/missing"));
+  EXPECT_TRUE(Reported292("Skipping unsafe item 'stray'..."));
+  EXPECT_TRUE(Reported292("Skipping 'missing'..."));
+  EXPECT_EQ(fs::read_symlink(out + "/win"), "docs/fine.txt");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(out + "/junction")));
+  EXPECT_EQ(ReadFile(out + "/after.txt"), "after\n");
+}
 
 // A library that serves headers from a table and records what it was asked to do.
 struct ScriptedLibrary {

@@ -1,6 +1,6 @@
-// Where the links a TAR extraction makes may lead. Links are decided against what stands on disk, so
-// that no link the extraction makes resolves outside the destination, whatever order the archive
-// puts its members in.
+// Where the links an extraction makes may lead, for every format that stores links (TAR, RAR). Links
+// are decided against what stands on disk, so that no link the extraction makes resolves outside the
+// destination, whatever order the archive puts its members in.
 #pragma once
 
 #include <string>

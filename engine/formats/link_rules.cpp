@@ -1,4 +1,4 @@
-#include "engine/formats/gztar/tar_links.h"
+#include "engine/formats/link_rules.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
