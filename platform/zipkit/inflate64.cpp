@@ -71,11 +71,46 @@ constexpr std::uint32_t kDistBase[32] = {1,    2,    3,    4,    5,    7,     9,
 constexpr std::uint8_t kDistExtra[32] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,  6,
                                          7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
 
+struct Tables {
+  HuffmanTable lit, dist;
+};
+
+// The tables of fixed-code blocks.
+struct FixedCodeTables : Tables {
+  FixedCodeTables() {
+    std::uint8_t lengths[288];
+    unsigned i = 0;
+    for (; i < 144; ++i) lengths[i] = 8;
+    for (; i < 256; ++i) lengths[i] = 9;
+    for (; i < 280; ++i) lengths[i] = 7;
+    for (; i < 288; ++i) lengths[i] = 8;
+    lit.Build(lengths, 288);
+    for (i = 0; i < 32; ++i) lengths[i] = 5;
+    dist.Build(lengths, 32);
+  }
+};
+
+// Built once for the process, on first use.
+const Tables& FixedTables() {
+  static const FixedCodeTables fixed;
+  return fixed;
+}
+
+// The tables of dynamic blocks: about 200 KB, so each thread keeps its own for every member it
+// decodes instead of allocating them per member.
+Tables& ThreadDynamicTables() {
+  thread_local std::unique_ptr<Tables> tables;
+  if (!tables) tables = std::make_unique<Tables>();
+  return *tables;
+}
+
 struct Inflater {
   UnzipBitReader br;
   UnzipHistory history;
   bool deflate64;
-  HuffmanTable lit, dist;
+  Tables& dynamic = ThreadDynamicTables();
+  const HuffmanTable* lit = nullptr;
+  const HuffmanTable* dist = nullptr;
 
   Inflater(UnzipInput& in, UnzipOutput& out, bool d64)
       : br(in), history(out, d64 ? 65536 : 32768), deflate64(d64) {}
@@ -94,25 +129,13 @@ struct Inflater {
     return br.overrun() ? DecodeStatus::Truncated : DecodeStatus::Ok;
   }
 
-  void FixedTables() {
-    std::uint8_t lengths[288 + 32];
-    unsigned i = 0;
-    for (; i < 144; ++i) lengths[i] = 8;
-    for (; i < 256; ++i) lengths[i] = 9;
-    for (; i < 280; ++i) lengths[i] = 7;
-    for (; i < 288; ++i) lengths[i] = 8;
-    lit.Build(lengths, 288);
-    for (i = 0; i < 32; ++i) lengths[i] = 5;
-    dist.Build(lengths, 32);
-  }
-
   DecodeStatus DynamicTables() {
     unsigned hlit = br.Bits(5) + 257, hdist = br.Bits(5) + 1, hclen = br.Bits(4) + 4;
     if (hlit > 286 || hdist > (deflate64 ? 32u : 30u)) return DecodeStatus::DataError;
     static constexpr std::uint8_t kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
     std::uint8_t codeLengths[19] = {};
     for (unsigned i = 0; i < hclen; ++i) codeLengths[kOrder[i]] = static_cast<std::uint8_t>(br.Bits(3));
-    HuffmanTable& codes = dist;  // reused: the distance table is built after the lengths are read
+    HuffmanTable& codes = dynamic.dist;  // reused: the distance table is built after the lengths are read
     if (!codes.Build(codeLengths, 19)) return DecodeStatus::DataError;
     std::uint8_t lengths[286 + 32] = {};
     unsigned n = 0;
@@ -138,13 +161,16 @@ struct Inflater {
       while (repeat--) lengths[n++] = value;
     }
     if (lengths[256] == 0) return DecodeStatus::DataError;
-    if (!lit.Build(lengths, hlit) || !dist.Build(lengths + hlit, hdist)) return DecodeStatus::DataError;
+    if (!dynamic.lit.Build(lengths, hlit) || !dynamic.dist.Build(lengths + hlit, hdist))
+      return DecodeStatus::DataError;
+    lit = &dynamic.lit;
+    dist = &dynamic.dist;
     return DecodeStatus::Ok;
   }
 
   DecodeStatus Codes() {
     for (;;) {
-      int sym = lit.Decode(br);
+      int sym = lit->Decode(br);
       if (sym < 0) return Fail();
       if (sym < 256 && !br.overrun()) {
         if (!history.Put(static_cast<unsigned char>(sym))) return DecodeStatus::OutputFailed;
@@ -160,7 +186,7 @@ struct Inflater {
       } else {
         length = kLengthBase[sym] + br.Bits(kLengthExtra[sym]);
       }
-      int dsym = dist.Decode(br);
+      int dsym = dist->Decode(br);
       if (dsym < 0 || dsym >= (deflate64 ? 32 : 30)) return Fail();
       std::size_t distance = kDistBase[dsym] + br.Bits(kDistExtra[dsym]);
       if (br.overrun()) return DecodeStatus::Truncated;
@@ -178,7 +204,8 @@ struct Inflater {
       if (type == 0) {
         st = Stored();
       } else if (type == 1) {
-        FixedTables();
+        lit = &FixedTables().lit;
+        dist = &FixedTables().dist;
         st = Codes();
       } else if (type == 2) {
         st = DynamicTables();
@@ -196,6 +223,6 @@ struct Inflater {
 }  // namespace
 
 DecodeStatus Inflate64(UnzipInput& in, UnzipOutput& out, bool deflate64) {
-  auto inflater = std::make_unique<Inflater>(in, out, deflate64);
-  return inflater->Run();
+  Inflater inflater(in, out, deflate64);
+  return inflater.Run();
 }

@@ -4,14 +4,37 @@
 #include <cstring>
 
 namespace {
+
 constexpr std::size_t kFlushBlock = 256 * 1024;
-}
+
+// A thread decodes one member at a time: its window and flush block are kept for the next member
+// instead of being allocated and cleared for every one.
+struct ThreadHistoryBuffer {
+  std::vector<unsigned char> bytes;
+  bool taken = false;
+};
+thread_local ThreadHistoryBuffer threadBuffer;
+
+}  // namespace
 
 // The window starts as zeros, so references before the first byte read zero where the method
-// allows them.
+// allows them; the flush block behind it is always written before it is read.
 UnzipHistory::UnzipHistory(UnzipOutput& out, std::size_t window)
-    : out_(out), window_(window), capacity_(window + kFlushBlock), storage_(capacity_, 0), buf_(storage_.data()),
-      pos_(window), flushed_(window) {}
+    : out_(out), window_(window), capacity_(window + kFlushBlock), pos_(window), flushed_(window) {
+  if (!threadBuffer.taken) {
+    threadBuffer.taken = borrowed_ = true;
+    if (threadBuffer.bytes.size() < capacity_) threadBuffer.bytes.resize(capacity_);
+    buf_ = threadBuffer.bytes.data();
+  } else {
+    storage_.resize(capacity_);
+    buf_ = storage_.data();
+  }
+  std::memset(buf_, 0, window_);
+}
+
+UnzipHistory::~UnzipHistory() {
+  if (borrowed_) threadBuffer.taken = false;
+}
 
 bool UnzipHistory::Flush(bool final) {
   if (pos_ > flushed_ && !out_.Write(buf_ + flushed_, pos_ - flushed_)) return false;

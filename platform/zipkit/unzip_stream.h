@@ -82,6 +82,7 @@ class UnzipBitReader {
 class UnzipHistory {
  public:
   UnzipHistory(UnzipOutput& out, std::size_t window);
+  ~UnzipHistory();
   UnzipHistory(const UnzipHistory&) = delete;
   UnzipHistory& operator=(const UnzipHistory&) = delete;
 
@@ -102,7 +103,8 @@ class UnzipHistory {
   UnzipOutput& out_;
   std::size_t window_;
   std::size_t capacity_;
-  std::vector<unsigned char> storage_;
+  std::vector<unsigned char> storage_;  // only when the thread's buffer is taken already
+  bool borrowed_ = false;               // buf_ is the thread's buffer
   unsigned char* buf_;
   std::size_t pos_ = 0;      // bytes in buf_
   std::size_t flushed_ = 0;  // bytes of buf_ already written out
