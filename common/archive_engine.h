@@ -33,6 +33,7 @@ class IArchiveEngine : public IUnknownLike {
   virtual std::int32_t OpenArchive(const char* path, std::uint32_t* count, std::int32_t* type) = 0;
   virtual std::int32_t ListItems(const char* path, ArchiveItemVector* items, std::uint32_t* count,
                                  std::int32_t type) = 0;
+  // 0 when every member is sound.
   virtual std::int32_t TestArchive(std::int32_t type, const char* path) = 0;
   // The password is accepted and not used.
   virtual std::int32_t ExtractItems(std::int32_t type, const char* path, const char* fileSpec,
@@ -48,7 +49,8 @@ class IArchiveEngine : public IUnknownLike {
                                 const char* spanSizeText, std::int32_t action, std::int32_t pathMode,
                                 std::int32_t level, std::int32_t recurse) = 0;
   // Fills the comment, the two version fields, the file and folder counts, both totals and the
-  // encrypted count; leaves type, path, reserved, aesCount and deflate64OrUnknownCount alone.
+  // encrypted count of the archive at path (never of another one listed before); leaves type, path,
+  // reserved, aesCount and deflate64OrUnknownCount alone.
   virtual std::int32_t GetArchiveInfo(std::int32_t type, const char* path, ArchiveInfoRecord* info) = 0;
 
  protected:

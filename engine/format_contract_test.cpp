@@ -84,6 +84,14 @@ struct InfoCase {
   std::function<void(const std::string&, const Files&)> make;
 };
 
+// Each format that lists members, with a maker of its archives.
+std::vector<InfoCase> EveryListingFormat() {
+  return {{".rar", ArchiveType::RAR, MakeRar}, {".cab", ArchiveType::CAB, MakeCab}, {".lzh", ArchiveType::LZH, MakeLha},
+          {".arj", ArchiveType::ARJ, MakeArj}, {".tar", ArchiveType::TAR, MakeTar}, {".chm", ArchiveType::CHM, MakeChm}};
+}
+
+const Files kMany = {{"a.txt", "alpha\n"}, {"b.txt", std::string(3000, 'b')}, {"c.html", "<html></html>\n"}};
+
 struct Seen {
   std::uint64_t files, folders, uncompressed;
   friend bool operator==(const Seen&, const Seen&) = default;
@@ -98,17 +106,12 @@ TEST(FormatContract, InformationIsOfTheArchiveAskedAbout) {
   IArchiveEngine& engine = *binding.engine;
   engine.SetCallback(&CountReports);
 
-  const Files many = {{"a.txt", "alpha\n"}, {"b.txt", std::string(3000, 'b')}, {"c.html", "<html></html>\n"}};
   const Files one = {{"only.html", "<p>12345</p>\n"}};
-  const InfoCase cases[] = {
-      {".rar", ArchiveType::RAR, MakeRar}, {".cab", ArchiveType::CAB, MakeCab}, {".lzh", ArchiveType::LZH, MakeLha},
-      {".arj", ArchiveType::ARJ, MakeArj}, {".tar", ArchiveType::TAR, MakeTar}, {".chm", ArchiveType::CHM, MakeChm},
-  };
-  for (const InfoCase& c : cases) {
+  for (const InfoCase& c : EveryListingFormat()) {
     SCOPED_TRACE(c.extension);
     const std::string listed = parvel_test::ScratchDir() + "/listed" + c.extension;
     const std::string other = parvel_test::ScratchDir() + "/other" + c.extension;
-    c.make(listed, many);
+    c.make(listed, kMany);
     c.make(other, one);
     const auto info = [&](const std::string& path) {
       ArchiveInfoRecord record;
@@ -134,6 +137,23 @@ TEST(FormatContract, InformationIsOfTheArchiveAskedAbout) {
     // The listed file replaced since its listing is read again.
     WriteFile(listed, ReadFile(other));
     EXPECT_EQ(info(listed), ofOther);
+  }
+}
+
+// 0, never the -1 of a request not handled, and the same for every format.
+TEST(FormatContract, ASoundArchiveTestsAsZero) {
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  IArchiveEngine& engine = *binding.engine;
+  engine.SetCallback(nullptr);
+  for (const InfoCase& c : EveryListingFormat()) {
+    SCOPED_TRACE(c.extension);
+    const std::string path = parvel_test::ScratchDir() + "/sound" + c.extension;
+    c.make(path, kMany);
+    std::uint32_t count = 0;
+    std::int32_t type = -1;
+    ASSERT_EQ(engine.OpenArchive(path.c_str(), &count, &type), 0);
+    EXPECT_EQ(engine.TestArchive(type, path.c_str()), 0);
   }
 }
 
