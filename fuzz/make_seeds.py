@@ -102,12 +102,23 @@ def rar5_header(fields):
     return struct.pack("<I", zlib.crc32(sized)) + sized
 
 
-def stored_rar5(name, content):
+def rar5_file(name, content, mode=0o100644, extra=b""):
+    flags = 0x0002 | (0x0001 if extra else 0)
+    return (vint(2) + vint(flags) + (vint(len(extra)) if extra else b"") + vint(len(content)) + vint(0x0006) +
+            vint(len(content)) + vint(mode) + struct.pack("<II", 1700000000, zlib.crc32(content)) + vint(0) +
+            vint(1) + vint(len(name)) + name + extra)
+
+
+def stored_rar5(*files):
     main = vint(1) + vint(0) + vint(0)
-    file = (vint(2) + vint(0x0002) + vint(len(content)) + vint(0x0006) + vint(len(content)) + vint(0o100644) +
-            struct.pack("<II", 1700000000, zlib.crc32(content)) + vint(0) + vint(1) + vint(len(name)) + name)
     end = vint(5) + vint(0) + vint(0)
-    return b"Rar!\x1a\x07\x01\x00" + rar5_header(main) + rar5_header(file) + content + rar5_header(end)
+    body = b"".join(rar5_header(rar5_file(*file)) + file[1] for file in files)
+    return b"Rar!\x1a\x07\x01\x00" + rar5_header(main) + body + rar5_header(end)
+
+
+def rar5_link(kind, target):
+    record = vint(5) + vint(kind) + vint(0) + vint(len(target)) + target
+    return vint(len(record)) + record
 
 
 def main():
@@ -199,10 +210,13 @@ def main():
         seeds["lha_header_fuzz"] = lha
         seeds["lha_decoder_fuzz"] = lha
 
-        # RAR: no peer writes one; stored archives of both versions.
+        # RAR: no peer writes one; stored archives of both versions, and RAR 5 links.
         seeds["rar_headers_fuzz"] = {
             "stored4.rar": stored_rar4(b"a.txt", b"first file\n"),
-            "stored5.rar": stored_rar5(b"a.txt", b"first file\n"),
+            "stored5.rar": stored_rar5((b"a.txt", b"first file\n")),
+            "links5.rar": stored_rar5((b"a.txt", b"first file\n"),
+                                      (b"alias", b"", 0o120777, rar5_link(1, b"a.txt")),
+                                      (b"hard", b"", 0o100644, rar5_link(4, b"a.txt"))),
         }
 
         # The settings store's file with every kind of value.

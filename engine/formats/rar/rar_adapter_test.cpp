@@ -99,7 +99,7 @@ TEST_P(RarAdapterTest, ListsTestsAndExtracts) {
   EXPECT_EQ(info.lowestVersionMadeBy, 30);
 
   EXPECT_EQ(adapter.TestArchive(rar), 0);  // every item passed
-  ASSERT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, 0), 0);
+  ASSERT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), 0);
   EXPECT_EQ(ReadFile(out + "/docs/a.txt"), "alpha\n");
   EXPECT_EQ(ReadFile(out + "/b.bin"), Sample()[1].data);
 }
@@ -109,13 +109,13 @@ TEST_P(RarAdapterTest, SelectionAndSkippingExistingFiles) {
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
   ItemSelectionVector selection = {{BStr::FromUtf8("*.txt"), 0, 0}};
-  ASSERT_EQ(adapter.ExtractItems(rar, out, &selection, true, true, 0), 0);
+  ASSERT_EQ(adapter.ExtractItems(rar, out, &selection, true, true, OverwriteMode::Ask), 0);
   EXPECT_TRUE(fs::exists(out + "/docs/a.txt"));
   EXPECT_FALSE(fs::exists(out + "/b.bin"));
 
   WriteFile(out + "/docs/a.txt", "mine");
   reports.clear();
-  ASSERT_EQ(adapter.ExtractItems(rar, out, &selection, true, true, 2), 0);
+  ASSERT_EQ(adapter.ExtractItems(rar, out, &selection, true, true, OverwriteMode::Skip), 0);
   EXPECT_EQ(ReadFile(out + "/docs/a.txt"), "mine");
   EXPECT_EQ(reports.front().text, "Skipping '" + out + "/docs/a.txt'...");
 }
@@ -129,7 +129,7 @@ TEST_P(RarAdapterTest, DamagedDataFailsWithTheLibrarysCode) {
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
   EXPECT_EQ(adapter.TestArchive(rar), kRarBadData);
-  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, 0), kRarBadData);
+  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), kRarBadData);
   EXPECT_FALSE(fs::exists(out + "/docs/a.txt"));
   for (const auto& entry : fs::recursive_directory_iterator(out))
     EXPECT_EQ(entry.path().filename().string().find(".parvel-rar-"), std::string::npos);
@@ -139,14 +139,15 @@ TEST_P(RarAdapterTest, HostileNamesStayInside) {
   const std::string rar = Build("hostile.rar", {{"../evil.txt", "evil"}, {"/rooted.txt", "rooted"}, {"ok.txt", "ok"}});
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
-  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, 0), safefs::kResultLeavesDestination);
+  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), safefs::kResultLeavesDestination);
   EXPECT_FALSE(fs::exists(parvel_test::ScratchDir() + "/evil.txt"));
   EXPECT_EQ(ReadFile(out + "/rooted.txt"), "rooted");
   EXPECT_EQ(ReadFile(out + "/ok.txt"), "ok");
 }
 
 bool Reported292(const std::string& text) {
-  return std::any_of(reports.begin(), reports.end(), [&](const Reported& r) { return r.code == 292 && r.text == text; });
+  return std::any_of(reports.begin(), reports.end(),
+                     [&](const Reported& r) { return r.code == OperationCode::ItemAndTotal && r.text == text; });
 }
 
 TEST_P(RarAdapterTest, LinksStayInsideAndTheRestGoesOn) {
@@ -168,7 +169,7 @@ TEST_P(RarAdapterTest, LinksStayInsideAndTheRestGoesOn) {
   EXPECT_EQ(adapter.TestArchive(rar), 0);
 
   reports.clear();
-  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, 0), safefs::kResultLeavesDestination);
+  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), safefs::kResultLeavesDestination);
   EXPECT_EQ(fs::read_symlink(out + "/alias"), "fine.txt");
   EXPECT_EQ(ReadFile(out + "/sub/up"), "fine\n");
   EXPECT_EQ(fs::read_symlink(out + "/tosub"), "sub");
@@ -185,7 +186,7 @@ TEST_P(RarAdapterTest, ABackslashInAUnixNameIsANameCharacter) {
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
   EXPECT_EQ(adapter.TestArchive(rar), 0);
-  ASSERT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, 0), 0);
+  ASSERT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), 0);
   EXPECT_EQ(ReadFile(out + "/back\\slash.txt"), "bs\n");
   EXPECT_FALSE(fs::exists(out + "/back"));
   EXPECT_EQ(ReadFile(out + "/after.txt"), "after\n");
@@ -201,7 +202,7 @@ TEST_P(RarAdapterTest, EncryptedItemsAskOnceAndAreNeverExtracted) {
   EXPECT_EQ(items[0].attributesText.ToUtf8()[6], 'E');
   passwordAnswer = "guess";
   reports.clear();
-  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, 0), kRarCannotDecrypt);
+  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), kRarCannotDecrypt);
   EXPECT_EQ(Count(290), 1);
   EXPECT_FALSE(fs::exists(out + "/one.txt"));
   EXPECT_STREQ(RarResultText(kRarCannotDecrypt), "the item is encrypted, and RAR decryption is not available");
@@ -231,7 +232,7 @@ TEST(RarAdapterLinks, EveryKindOfRar5Link) {
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
   EXPECT_EQ(adapter.TestArchive(rar), 0);
-  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, 0), safefs::kResultLeavesDestination);
+  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), safefs::kResultLeavesDestination);
   EXPECT_TRUE(fs::equivalent(out + "/hard", out + "/docs/fine.txt"));
   EXPECT_EQ(ReadFile(out + "/copy"), "fine\n");
   EXPECT_FALSE(fs::equivalent(out + "/copy", out + "/docs/fine.txt"));

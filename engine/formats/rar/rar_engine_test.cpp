@@ -24,7 +24,7 @@ TEST(RarThroughTheDispatcher, OpensListsTestsAndExtracts) {
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(dispatcher.TestArchive(type, rar.c_str(), ""), 0);
   const std::string out = parvel_test::MakeDir("out");
-  ASSERT_EQ(dispatcher.ExtractItems(type, rar.c_str(), "", out.c_str(), "", "", 1, 1, 2), 0);
+  ASSERT_EQ(dispatcher.ExtractItems(type, rar.c_str(), "", out.c_str(), "", "", 1, 1, OverwriteMode::Skip), 0);
   EXPECT_EQ(parvel_test::ReadFile(out + "/docs/b.txt"), std::string(70000, 'b'));
   EXPECT_EQ(dispatcher.DeleteItems(type, rar.c_str(), "a.txt", 0), -1);
 }
