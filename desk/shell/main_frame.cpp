@@ -914,8 +914,10 @@ void CMainFrame::BringMainWindowForward() {
 }
 
 OpenRoadWindow* CMainFrame::FindWindow(const std::string& path) {
+  // Only a window the tabs still show: a closed one may linger until its deletion comes round.
+  const QList<QMdiSubWindow*> shown = m_area->subWindowList();
   for (CChildFrame* frame : CChildFrame::ArchiveWindows()) {
-    if (frame->mdiArea() != m_area || !frame->ListView()) continue;
+    if (!shown.contains(frame) || !frame->ListView()) continue;
     if (ResolveArchivePath(frame->ListView()->ArchivePath().toStdString()) != path) continue;
     auto& link = m_links[frame];
     if (!link) link = std::make_unique<ArchiveWindowLink>(frame, m_area);

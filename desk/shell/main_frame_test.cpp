@@ -197,3 +197,30 @@ TEST_F(MainFrameTest, SessionPasswordBoxKeepsKeysAndAnnouncesOnlyASetPassword) {
 }
 
 }  // namespace
+
+#include "desk/shell/tab_manager_app.h"
+
+namespace {
+
+TEST_F(MainFrameTest, ForwardedPathAlwaysTakesTheOpenRoad) {
+  CTabManagerApp app(parvel_test::SuiteDir() + "/ParvelDesk");
+  ASSERT_TRUE(app.CreateMainFrame());
+  app.RestorePlacementAndShow();
+  CMainFrame& frame = *app.MainFrame();
+  const QString path = QString::fromStdString(CopyOfSample("forwarded.zip"));
+  const parvel_instance::Request open{parvel_instance::Request::kOpenPath, path};
+  app.OnAnotherInstance(open);
+  app.OnAnotherInstance(open);
+  EXPECT_EQ(frame.Area()->subWindowList().size(), 1);
+  EXPECT_EQ(frame.Options()->LastOpenedArchive(), path.toStdString());
+  // The same path after its window was closed opens it again.
+  frame.CloseActiveArchive();
+  QTRY_VERIFY(frame.Area()->subWindowList().isEmpty());
+  app.OnAnotherInstance(open);
+  EXPECT_EQ(frame.Area()->subWindowList().size(), 1);
+  // A plain second start opens nothing.
+  app.OnAnotherInstance({parvel_instance::Request::kBringToFront, {}});
+  EXPECT_EQ(frame.Area()->subWindowList().size(), 1);
+}
+
+}  // namespace
