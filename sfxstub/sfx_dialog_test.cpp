@@ -1,11 +1,18 @@
 // The stub's dialogs driven as a person would, under the X server of xvfb-run: the test types into
 // the real widgets and presses the buttons of the modal prompts from a timer.
+// GoogleTest first: the X11 headers behind fl_draw.H define names it uses.
+#include <gtest/gtest.h>
+
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Browser_.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Secret_Input.H>
-#include <gtest/gtest.h>
+#include <FL/fl_draw.H>
 
 #include <cstring>
 #include <filesystem>
@@ -65,6 +72,23 @@ void Press(Fl_Window* window, const char* label) {
   Fl_Widget* button = ByLabel(window, label);
   ASSERT_NE(button, nullptr) << label;
   button->do_callback();
+}
+
+// Every text drawn inside its box fits there: labels of boxes and check boxes (after the check).
+void ExpectLabelsFit(Fl_Widget* root) {
+  FindWidget(root, [](Fl_Widget* w) {
+    const bool checkBox = dynamic_cast<Fl_Check_Button*>(w) != nullptr;
+    if (!w->label() || !*w->label() || !w->visible() || (!checkBox && !dynamic_cast<Fl_Box*>(w)) ||
+        !(w->align() & FL_ALIGN_INSIDE) || w->label()[0] == '@') {
+      return false;
+    }
+    fl_font(w->labelfont(), w->labelsize());
+    int width = 0, height = 0;
+    fl_measure(w->label(), width, height, 0);
+    if (checkBox) width += w->labelsize() + 7;
+    EXPECT_LE(width, w->w()) << '"' << w->label() << "\" in " << (w->window() ? w->window()->label() : "");
+    return false;
+  });
 }
 
 class SfxDialogTest : public ::testing::Test {
@@ -150,6 +174,61 @@ TEST_F(SfxDialogTest, AnEmptyFolderOpensTheBrowserAndCancellingItKeepsTheDialog)
   EXPECT_EQ(dialog.LastResult(), -1);
   EXPECT_TRUE(fs::is_empty(out));
   EXPECT_FALSE(ByLabel(&dialog.Window(), "&Launch file after extraction")->visible());
+}
+
+TEST_F(SfxDialogTest, EveryTextFitsItsBoxAndLongNamesKeepTheirEnd) {
+  CSfxStubDlg dialog(Make());
+  dialog.Window().show();
+  ExpectLabelsFit(&dialog.Window());
+  dialog.ShowProgress("Decompression OK!", 2, 2);
+  ExpectLabelsFit(&dialog.Window());
+  const std::string name = "/tmp/" + std::string(120, 'd') + "/a \xC3\xA9t\xC3\xA9 member.txt";
+  dialog.ShowProgress(name, 1, 2);
+  const Fl_Widget* status = ByLabel(&dialog.Window(), "Processing:");
+  ASSERT_NE(status, nullptr);
+  const Fl_Widget* shortened = FindWidget(&dialog.Window(), [](Fl_Widget* w) {
+    return w->label() && std::strlen(w->label()) > 3 && std::strncmp(w->label(), "...", 3) == 0;
+  });
+  ASSERT_NE(shortened, nullptr);
+  const std::string shown = shortened->label();
+  const std::string end = "/a \xC3\xA9t\xC3\xA9 member.txt";
+  ASSERT_GT(shown.size(), end.size());
+  EXPECT_EQ(shown.substr(shown.size() - end.size()), end);
+  ExpectLabelsFit(&dialog.Window());
+  for (const std::function<void()>& ask :
+       {std::function<void()>([] { AskUserOverwrite("/home/someone/" + std::string(200, 'x') + "/report.txt"); }),
+        std::function<void()>([] {
+          std::string password;
+          AskUserPassword(password);
+        })}) {
+    WhenModal([](Fl_Window* prompt) {
+      ExpectLabelsFit(prompt);
+      Press(prompt, "Cancel");
+    });
+    ask();
+  }
+}
+
+TEST_F(SfxDialogTest, TheFolderChooserListsFoldersAndGivesThePickedOne) {
+  const std::string root = parvel_test::MakeDir("choose");
+  WriteFile(root + "/file.txt", "not a folder");
+  fs::create_directories(root + "/two/inner");
+  fs::create_directories(root + "/one");
+  fs::create_directories(root + "/.hidden");
+  WhenModal([](Fl_Window* chooser) {
+    auto* list = static_cast<Fl_Hold_Browser*>(
+        FindWidget(chooser, [](Fl_Widget* w) { return dynamic_cast<Fl_Hold_Browser*>(w) != nullptr; }));
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> lines;
+    for (int i = 1; i <= list->size(); ++i) lines.push_back(list->text(i));
+    EXPECT_EQ(lines, (std::vector<std::string>{"../", "one/", "two/"}));
+    list->value(3);
+    list->do_callback();
+    Press(chooser, "OK");
+  });
+  EXPECT_EQ(ChooseSfxFolder(root + "/missing/below"), root + "/two");
+  WhenModal([](Fl_Window* chooser) { Press(chooser, "Cancel"); });
+  EXPECT_EQ(ChooseSfxFolder(root), "");
 }
 
 }  // namespace

@@ -5,17 +5,19 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Double_Window.H>
-#include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Group.H>
+#include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Secret_Input.H>
 #include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
 
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 
 #include "common/maker_links.h"
 #include "sfxstub/sfx_callback.h"
@@ -25,7 +27,8 @@
 
 namespace {
 
-constexpr int kLabelSize = 12;
+// The size at which FLTK's sans font fits the boxes laid out for the 8-point dialog font.
+constexpr int kLabelSize = 10;
 
 // Dialog units of the 8-point dialog font to pixels.
 int X(int units) { return units * 3 / 2; }
@@ -42,6 +45,52 @@ Fl_Box* Label(int x, int y, int w, int h, const char* text, Fl_Align align = FL_
   Fl_Box* box = Make<Fl_Box>(x, y, w, h, text);
   box->align(align | FL_ALIGN_INSIDE);
   return box;
+}
+
+// A check box drawn as a square whatever the skin's scheme (some draw unticked ones round).
+class SfxCheckBox : public Fl_Check_Button {
+ public:
+  // Nothing stands to the right of a check box: it grows to its label's width where the font needs it.
+  SfxCheckBox(int x, int y, int w, int h, const char* label) : Fl_Check_Button(x, y, w, h, label) {
+    labelsize(kLabelSize);
+    fl_font(labelfont(), labelsize());
+    int width = 0, height = 0;
+    fl_measure(label, width, height, 0);
+    size(std::max(w, width + labelsize() + 7), h);
+  }
+
+ protected:
+  void draw() override {
+    draw_box(box(), color());
+    const int side = std::min(h(), labelsize() + 2);
+    const int left = x() + 2;
+    const int top = y() + (h() - side) / 2;
+    fl_draw_box(FL_BORDER_BOX, left, top, side, side, active_r() ? FL_BACKGROUND2_COLOR : FL_BACKGROUND_COLOR);
+    if (value()) {
+      fl_color(active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
+      fl_line_style(FL_SOLID, 2);
+      fl_line(left + 3, top + side / 2, left + side / 2 - 1, top + side - 4, left + side - 3, top + 3);
+      fl_line_style(0);
+    }
+    draw_label(left + side + 3, y(), w() - side - 5, h());
+    if (Fl::focus() == this) draw_focus();
+  }
+};
+
+// The label of a box shortened from the left with "..." until it fits inside the box; a path keeps
+// its end, the file name. Counts whole UTF-8 characters.
+void FitLabel(Fl_Widget* box, const std::string& text) {
+  fl_font(box->labelfont(), box->labelsize());
+  const double room = box->w() - 4;
+  std::size_t start = 0;
+  std::string shown = text;
+  while (start < text.size() && fl_width(shown.c_str()) > room) {
+    do {
+      ++start;
+    } while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80);
+    shown = "..." + text.substr(start);
+  }
+  box->copy_label(shown.c_str());
 }
 
 Fl_Group* GroupBox(int x, int y, int w, int h, const char* text) {
@@ -119,8 +168,7 @@ int AskUserOverwrite(const std::string& path) {
   ChoiceWindow choice(253, 93, kSfxTextOverwriteCaption, SfxOverwrite::Cancel);
   Make<Fl_Box>(7, 7, 21, 20, "@-2filenew")->labelsize(20);
   GroupBox(35, 4, 211, 38, "File:");
-  Fl_Box* file = Label(40, 14, 201, 12, nullptr);
-  file->copy_label(path.c_str());
+  FitLabel(Label(40, 14, 201, 12, nullptr), path);
   Label(40, 28, 201, 10, kSfxTextOverwriteQuestion);
   choice.AddButton(Make<Fl_Button>(35, 50, 50, 14, "&Yes"), SfxOverwrite::Yes);
   Fl_Button* no = choice.AddButton(Make<Fl_Return_Button>(88, 50, 50, 14, "&No"), SfxOverwrite::No);
@@ -157,6 +205,86 @@ bool ConfirmSfxCancel() {
   return fl_choice("%s", "No", "Yes", nullptr, kSfxTextCancelQuestion) == 1;
 }
 
+namespace {
+
+// The folder chooser: the folder's path, its sub folders (hidden ones left out) and "../" to go up;
+// a double click opens a folder, a single one picks it.
+class FolderChooser {
+ public:
+  explicit FolderChooser(const std::string& start) : window_(X(220), Y(170), kSfxTextBrowseTitle) {
+    Label(7, 5, 206, 9, "Folder:");
+    path_ = Make<Fl_Input>(7, 15, 206, 12);
+    path_->textsize(kLabelSize);
+    list_ = Make<Fl_Hold_Browser>(7, 31, 206, 112);
+    list_->textsize(kLabelSize);
+    list_->callback(&FolderChooser::OnList, this);
+    auto* ok = Make<Fl_Return_Button>(110, 150, 50, 14, "OK");
+    ok->callback([](Fl_Widget* w, void* self) {
+      static_cast<FolderChooser*>(self)->chosen_ = static_cast<FolderChooser*>(self)->path_->value();
+      w->window()->hide();
+    }, this);
+    auto* cancel = Make<Fl_Button>(163, 150, 50, 14, "Cancel");
+    cancel->shortcut(FL_Escape);
+    cancel->callback([](Fl_Widget* w, void*) { w->window()->hide(); });
+    window_.end();
+    window_.resizable(list_);
+    std::error_code error;
+    std::filesystem::path folder = start.empty() ? std::filesystem::current_path(error) : std::filesystem::path(start);
+    while (!folder.empty() && !std::filesystem::is_directory(folder, error) && folder != folder.parent_path())
+      folder = folder.parent_path();
+    Open(folder.empty() ? std::filesystem::path("/") : folder);
+  }
+
+  std::string Run() {
+    RunModal(window_);
+    return chosen_;
+  }
+
+ private:
+  void Open(const std::filesystem::path& folder) {
+    folder_ = folder.lexically_normal();
+    path_->value(folder_.c_str());
+    list_->clear();
+    if (folder_ != folder_.root_path()) list_->add("../");
+    std::vector<std::string> names;
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator(
+             folder_, std::filesystem::directory_options::skip_permission_denied, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+      const std::string name = it->path().filename().string();
+      std::error_code kind;
+      if (name[0] != '.' && it->is_directory(kind)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) list_->add((name + "/").c_str());
+  }
+
+  static void OnList(Fl_Widget*, void* data) {
+    auto* self = static_cast<FolderChooser*>(data);
+    const int line = self->list_->value();
+    if (line <= 0) return;
+    std::string name = self->list_->text(line);
+    name.pop_back();  // the "/" of the listing
+    const std::filesystem::path picked = name == ".." ? self->folder_.parent_path() : self->folder_ / name;
+    if (Fl::event_clicks()) {
+      Fl::event_clicks(0);
+      self->Open(picked);
+    } else {
+      self->path_->value(picked.c_str());
+    }
+  }
+
+  Fl_Double_Window window_;
+  Fl_Input* path_;
+  Fl_Hold_Browser* list_;
+  std::filesystem::path folder_;
+  std::string chosen_;
+};
+
+}  // namespace
+
+std::string ChooseSfxFolder(const std::string& start) { return FolderChooser(start).Run(); }
+
 void ShowSfxAboutBox() {
   ChoiceWindow choice(266, 102, kSfxCaption, 0);
   Make<Fl_Box>(10, 10, 21, 20, "@-2fileopen")->labelsize(20);
@@ -190,8 +318,8 @@ CSfxStubDlg::CSfxStubDlg(std::string archivePath) : archivePath_(std::move(archi
   cancel->callback([](Fl_Widget*, void* self) { static_cast<CSfxStubDlg*>(self)->OnCancel(); }, this);
 
   GroupBox(7, 60, 305, 44, "SFX Options");
-  recreateFolders_ = Make<Fl_Check_Button>(20, 74, 65, 9, "&Recreate folders");
-  overwriteFiles_ = Make<Fl_Check_Button>(20, 87, 82, 9, "&Overwrite existing files");
+  recreateFolders_ = Make<SfxCheckBox>(20, 74, 65, 9, "&Recreate folders");
+  overwriteFiles_ = Make<SfxCheckBox>(20, 87, 82, 9, "&Overwrite existing files");
   // Present in the dialog but never shown: nothing is launched after the extraction.
   Make<Fl_Check_Button>(189, 70, 118, 8, "&Launch file after extraction")->hide();
   aboutButton_ = Make<Fl_Button>(255, 83, 50, 14, "&About");
@@ -204,6 +332,8 @@ CSfxStubDlg::CSfxStubDlg(std::string archivePath) : archivePath_(std::move(archi
   progress_->minimum(0);
   progress_->maximum(1);
   progress_->value(0);
+  progress_->color(FL_BACKGROUND2_COLOR);       // the skin's field colour
+  progress_->selection_color(FL_SELECTION_COLOR);  // and its selection colour for the done part
   Fl_Box* footer = Label(66, 168, 188, 8, kSfxCaption, FL_ALIGN_CENTER);
   footer->deactivate();
   window_->end();
@@ -219,9 +349,9 @@ void CSfxStubDlg::Run() {
 }
 
 void CSfxStubDlg::OnBrowse() {
-  const char* chosen = fl_dir_chooser(kSfxTextBrowseTitle, destination_.empty() ? nullptr : destination_.c_str(), 0);
-  if (!chosen || !*chosen) return;
-  destinationEdit_->value(chosen);
+  const std::string chosen = ChooseSfxFolder(destination_);
+  if (chosen.empty()) return;
+  destinationEdit_->value(chosen.c_str());
   destinationEdit_->do_callback();
   destinationEdit_->take_focus();
 }
@@ -271,7 +401,7 @@ void CSfxStubDlg::OnUnzip() {
     ShowProgress(text, 0, SfxEventGlobals().entryCount);
     SfxWait(0.4);
   } else {
-    status_->copy_label(text);
+    FitLabel(status_, text);
   }
   SfxWait(0.5);
   window_->hide();
@@ -281,13 +411,13 @@ void CSfxStubDlg::ShowProgress(const std::string& text, int position, int range)
   if (!window_->shown()) return;
   progress_->maximum(range > 0 ? static_cast<float>(range) : 1.0f);
   progress_->value(static_cast<float>(position));
-  status_->copy_label(text.c_str());
+  FitLabel(status_, text);
   window_->redraw();
   Fl::check();
 }
 
 void CSfxStubDlg::ShowOpenFailure(const std::string& reason) {
-  status_->copy_label(reason.c_str());
+  FitLabel(status_, reason);
   fl_message_title(kSfxTextOpenFailureCaption);
   fl_message_icon()->label("i");
   fl_message("%s", kSfxTextOpenFailure);

@@ -25,6 +25,8 @@ bool AskUserPassword(std::string& password);
 // "Are you sure ...?" with Yes and No; true for Yes.
 bool ConfirmSfxCancel();
 void ShowSfxAboutBox();
+// The folder chooser, opened on start (or the nearest folder above it that exists); empty for Cancel.
+std::string ChooseSfxFolder(const std::string& start);
 
 class CSfxStubDlg : public SfxStubUi {
  public:
