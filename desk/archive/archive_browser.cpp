@@ -14,12 +14,12 @@ QStringView MemberName(const ArchiveItemRecord& member) {
   return QStringView(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-// The name begins with the prefix (which uses "\" only), ignoring case and the kind of separator.
-bool BeginsWithFolder(QStringView name, QStringView prefix) {
-  if (name.size() < prefix.size()) return false;
-  for (qsizetype i = 0; i < prefix.size(); ++i) {
+// The name begins with the prefix (upper-cased, "\" only), ignoring case and the kind of separator.
+bool BeginsWithFolder(QStringView name, QStringView upperPrefix) {
+  if (name.size() < upperPrefix.size()) return false;
+  for (qsizetype i = 0; i < upperPrefix.size(); ++i) {
     const QChar c = name[i] == u'/' ? QChar(u'\\') : name[i];
-    if (c != prefix[i] && c.toUpper() != prefix[i].toUpper()) return false;
+    if (c != upperPrefix[i] && c.toUpper() != upperPrefix[i]) return false;
   }
   return true;
 }
@@ -95,27 +95,43 @@ bool CArchiveBrowser::BuildFolderEntries(const QString& folder) {
     up.up = true;
     entries_.push_back(std::move(up));
   }
-  // Case-folded component -> its entry, so that every member is looked at once.
+  const QString upperPrefix = prefix_.toUpper();
+  // Lower-cased component -> its entry, so that every member is looked at once. Members of one
+  // folder usually follow each other, so the last component is tried first. The lower-cased texts
+  // are the sort keys too.
   QHash<QString, std::size_t> listed;
+  std::vector<QString> keys;
+  if (!prefix_.isEmpty()) keys.emplace_back();
+  QStringView lastComponent;
+  std::size_t lastEntry = 0;
   for (std::size_t i = 0; i < members_.size(); ++i) {
     const ArchiveItemRecord& member = members_[i];
     const QStringView name = MemberName(member);
-    if (!prefix_.isEmpty() && !BeginsWithFolder(name, prefix_)) continue;
+    if (!upperPrefix.isEmpty() && !BeginsWithFolder(name, upperPrefix)) continue;
     bool deeper = false;
     const QStringView component = NextPathComponent(name, prefix_.size(), &deeper);
     if (component.isEmpty()) continue;
-    const QString key = component.toString().toCaseFolded();
-    const auto found = listed.constFind(key);
-    if (found != listed.cend()) {
-      FolderEntry& entry = entries_[*found];
+    std::size_t existing = entries_.size();
+    QString key;
+    if (!lastComponent.isEmpty() && component == lastComponent) {
+      existing = lastEntry;
+    } else {
+      key = component.toString().toLower();
+      const auto found = listed.constFind(key);
+      if (found != listed.cend()) existing = *found;
+    }
+    if (existing < entries_.size()) {
+      FolderEntry& entry = entries_[existing];
       if (entry.folder && deeper) {
         entry.uncompressedTotal += member.uncompressedSize;
         entry.compressedTotal += member.compressedSize;
       }
+      lastComponent = component;
+      lastEntry = existing;
       continue;
     }
     FolderEntry entry;
-    entry.name = component.toString();
+    entry.name = key == component ? key : component.toString();  // shares the text when already lower case
     entry.index = static_cast<std::int32_t>(i);
     entry.folder = deeper;
     entry.checkOutMark = member.checkOutMark;
@@ -123,11 +139,11 @@ bool CArchiveBrowser::BuildFolderEntries(const QString& folder) {
     entry.uncompressedTotal = member.uncompressedSize;
     entry.compressedTotal = member.compressedSize;
     listed.insert(key, entries_.size());
+    keys.push_back(std::move(key));
+    lastComponent = component;
+    lastEntry = entries_.size();
     entries_.push_back(std::move(entry));
   }
-  // The fixed order, with each lower-cased key made once.
-  std::vector<QString> keys(entries_.size());
-  for (std::size_t i = 0; i < entries_.size(); ++i) keys[i] = entries_[i].name.toLower();
   std::vector<std::size_t> order(entries_.size());
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {

@@ -50,11 +50,15 @@ int GroupOf(const FolderEntry& entry) { return entry.up ? 0 : entry.folder ? 1 :
 }  // namespace
 
 qint64 DateSortKey(const QString& text) {
-  static const QRegularExpression form(QStringLiteral(R"(^(\d{2})/(\d{2})/(\d{4})\s+(\d{2}):(\d{2}):(\d{2})$)"));
+  static const QRegularExpression form(
+      QStringLiteral(R"(^(\d{2})/(\d{2})/(\d{4}|\d{2})\s+(\d{2}):(\d{2}):(\d{2})$)"));
   const QRegularExpressionMatch match = form.match(text);
   if (!match.hasMatch()) return -1;
   const auto part = [&](int i) { return match.capturedView(i).toLongLong(); };
-  return ((((part(3) * 100 + part(1)) * 100 + part(2)) * 100 + part(4)) * 100 + part(5)) * 100 + part(6);
+  // Two-digit years (the engine's texts) count from 1980, the first year a DOS time can hold.
+  qint64 year = part(3);
+  if (match.capturedView(3).size() == 2) year += year >= 80 ? 1900 : 2000;
+  return ((((year * 100 + part(1)) * 100 + part(2)) * 100 + part(4)) * 100 + part(5)) * 100 + part(6);
 }
 
 int RatioSortKey(const QString& text) {

@@ -82,7 +82,7 @@ class CArchiveListModel : public QAbstractItemModel {
 };
 
 // The sort keys of the two columns that the records keep only as text: the date as
-// YYYYMMDDhhmmss from "MM/DD/YYYY  hh:mm:ss" (-1 for another form), the ratio in thousandths from
+// YYYYMMDDhhmmss from "MM/DD/YYYY  hh:mm:ss" or "MM/DD/YY hh:mm:ss" (-1 for another form), the ratio in thousandths from
 // "%d.%d%%" (-1 for another form).
 qint64 DateSortKey(const QString& dateTimeText);
 int RatioSortKey(const QString& ratioText);

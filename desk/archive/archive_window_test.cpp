@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QMenu>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -394,6 +395,28 @@ TEST_F(ArchiveWindow, TheHeaderMenuSortsHidesAndAligns) {
   view->ActivateEntry(view->Model().EntryPosition(RowNamed(*view->model(), "docs")), false);
   view->RunHeaderCommand(100 + list_column::Name, -1);
   EXPECT_EQ(Names(*view->model()), "<..UP>,guide,Guide2");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ArchiveWindow, TheShotProgramPaintsAnArchiveWindow) {
+  const std::string png = parvel_test::ScratchDir() + "/window.png";
+  std::string report;
+  ASSERT_EQ(parvel_test::RunTool({PARVEL_DESK_SHOT, archive_fixtures::SampleZip(), png, "--folder", "docs\\",
+                                  "--select", "2", "--size", "900x400"},
+                                 &report),
+            0)
+      << report;
+  const QImage picture(QString::fromStdString(png));
+  ASSERT_EQ(picture.size(), QSize(900, 400));
+  // The list's selection colour stands somewhere in the picture: rows were painted and selected.
+  const QRgb highlight = QApplication::palette().color(QPalette::Highlight).rgb();
+  bool selectedRow = false;
+  for (int y = 0; y < picture.height() && !selectedRow; ++y)
+    for (int x = 0; x < picture.width() && !selectedRow; ++x) selectedRow = picture.pixel(x, y) == highlight;
+  EXPECT_TRUE(selectedRow);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+// Opens an archive in a real archive window under the offscreen platform and prints, in seconds, the
+// time from the call to the first painted rows (sorted), to a re-sort by another column, and to enter
+// and leave the named folder; and the bytes the loaded records take per member.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QStyleFactory>
+
+#include <malloc.h>
+
+#include <cstdio>
+
+#include "common/engine_loader.h"
+#include "desk/archive/archive_list_view.h"
+#include "desk/archive/child_frame.h"
+
+namespace {
+
+// Paints the list now, as the screen would show it.
+void Paint(CTabManagerListView* view) { view->viewport()->repaint(); }
+
+int RowNamed(const QAbstractItemModel& model, const QString& name) {
+  for (int row = 0; row < model.rowCount(); ++row)
+    if (model.index(row, list_column::Name).data().toString() == name) return row;
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s ARCHIVE FOLDER\n", argv[0]);
+    return 2;
+  }
+  const EngineBinding engine = LoadArchiveEngine(PARVEL_SUITE_DIR "/libParvelEngine.so", nullptr);
+  SetArchiveWindowEngine(engine.engine);
+  CChildFrame frame;
+  frame.resize(1280, 800);
+  frame.show();
+  QApplication::processEvents();
+  CTabManagerListView* view = frame.ListView();
+  const QString path = QString::fromLocal8Bit(argv[1]);
+  const QString folder = QString::fromLocal8Bit(argv[2]);
+
+  const std::size_t heapBefore = mallinfo2().uordblks;
+  QElapsedTimer timer;
+  timer.start();
+  if (view->LoadArchive(&path, nullptr) != 0) {
+    std::fprintf(stderr, "the archive could not be listed\n");
+    return 1;
+  }
+  Paint(view);
+  const double open = timer.nsecsElapsed() / 1e9;
+  const std::size_t members = view->Browser().Members().size();
+  const double perMember = members ? double(mallinfo2().uordblks - heapBefore) / double(members) : 0;
+
+  const int row = RowNamed(*view->model(), folder);
+  if (row < 0) {
+    std::fprintf(stderr, "no folder %s at the top level\n", argv[2]);
+    return 1;
+  }
+  timer.restart();
+  view->ActivateEntry(view->Model().EntryPosition(row), true);
+  Paint(view);
+  const double enter = timer.nsecsElapsed() / 1e9;
+  const int shown = view->model()->rowCount();
+  // Re-sorting the largest list: the folder just entered.
+  timer.restart();
+  view->RunHeaderCommand(3, list_column::Original);
+  Paint(view);
+  const double resort = timer.nsecsElapsed() / 1e9;
+  timer.restart();
+  view->ActivateEntry(view->Model().EntryPosition(0), true);
+  Paint(view);
+  const double leave = timer.nsecsElapsed() / 1e9;
+
+  std::printf("members %zu open %.3f resort %.3f enter %.3f (%d rows) leave %.3f window-bytes/member %.0f\n", members,
+              open, resort, enter, shown, leave, perMember);
+  return 0;
+}
