@@ -156,6 +156,7 @@ struct MethodCase {
   const char* what;
   int compFactor;
   int cipher;  // 0 none, 1 ZipCrypto, else the AES strength + 1
+  std::string password = "pass word";
 };
 
 TEST_F(ZipCommand, EveryMethodAndCipherIsReadByThePeers) {
@@ -165,10 +166,12 @@ TEST_F(ZipCommand, EveryMethodAndCipherIsReadByThePeers) {
       {"deflate 9", 9, 0},       {"deflate64 3", 13, 0},    {"deflate64 9", 19, 0},
       {"zipcrypto", 6, 1},       {"aes-128", 6, 2},         {"aes-192 deflate64", 15, 3},
       {"aes-256 store", 0, 4},
+      // Longer than a SHA-1 block: the key derivation hashes it first.
+      {"aes-256, a long password", 6, 4, std::string(70, 'p') + " and more"},
   };
-  const std::string password = "pass word";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    const std::string& password = c.password;
     fs::remove(archive_);
     auto b = Block(ZipFunction::Add, archive_, "\"" + src_ + "/*.*\"");
     b.compFactor = c.compFactor;

@@ -1,11 +1,15 @@
 #include "platform/zipkit/zip_crypto.h"
 
-#include <openssl/core_names.h>
+// The plain SHA-1 functions carry the library's deprecation mark; they are the ones that copy a
+// keyed state without a fetch, an allocation and shared counters (see HmacSha1).
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace zipcrypto {
@@ -77,15 +81,91 @@ bool ZipCryptoKeys::MakeHeader(std::uint8_t checkByte, unsigned char header[kZip
 std::size_t AesKeyLength(int strength) { return strength >= 1 && strength <= 3 ? 8 + 8 * strength : 0; }
 std::size_t AesSaltLength(int strength) { return strength >= 1 && strength <= 3 ? 4 + 4 * strength : 0; }
 
+namespace {
+
+// HMAC-SHA1 over plain SHA-1 states: the two keyed states are made once and copied for every
+// message. That is what keeps the 1000 rounds of the key derivation cheap and lets the workers
+// derive keys side by side: the library's own MAC and KDF objects fetch, allocate and share
+// counters on every call, and much of a small member's time went there.
+class HmacSha1 {
+ public:
+  ~HmacSha1() {
+    OPENSSL_cleanse(&inner_, sizeof inner_);
+    OPENSSL_cleanse(&outer_, sizeof outer_);
+    OPENSSL_cleanse(&message_, sizeof message_);
+  }
+
+  void SetKey(const unsigned char* key, std::size_t length) {
+    unsigned char block[SHA_CBLOCK] = {};
+    if (length > sizeof block) SHA1(key, length, block);
+    else std::memcpy(block, key, length);
+    unsigned char pad[SHA_CBLOCK];
+    for (std::size_t i = 0; i < sizeof pad; ++i) pad[i] = block[i] ^ 0x36;
+    SHA1_Init(&inner_);
+    SHA1_Update(&inner_, pad, sizeof pad);
+    for (std::size_t i = 0; i < sizeof pad; ++i) pad[i] = block[i] ^ 0x5c;
+    SHA1_Init(&outer_);
+    SHA1_Update(&outer_, pad, sizeof pad);
+    OPENSSL_cleanse(block, sizeof block);
+    OPENSSL_cleanse(pad, sizeof pad);
+    Start();
+  }
+  void Start() { message_ = inner_; }
+  void Update(const void* data, std::size_t n) { SHA1_Update(&message_, data, n); }
+  void Finish(unsigned char out[SHA_DIGEST_LENGTH]) {
+    SHA1_Final(out, &message_);
+    message_ = outer_;
+    SHA1_Update(&message_, out, SHA_DIGEST_LENGTH);
+    SHA1_Final(out, &message_);
+  }
+
+ private:
+  SHA_CTX inner_{}, outer_{}, message_{};
+};
+
+// PBKDF2 with HMAC-SHA1 (RFC 8018), as WinZip AES uses it.
+void DeriveKeys(std::string_view password, const unsigned char* salt, std::size_t saltLength, int rounds,
+                unsigned char* out, std::size_t length) {
+  HmacSha1 hmac;
+  hmac.SetKey(reinterpret_cast<const unsigned char*>(password.data()), password.size());
+  for (std::uint32_t block = 1; length > 0; ++block) {
+    const unsigned char index[4] = {static_cast<unsigned char>(block >> 24), static_cast<unsigned char>(block >> 16),
+                                    static_cast<unsigned char>(block >> 8), static_cast<unsigned char>(block)};
+    unsigned char u[SHA_DIGEST_LENGTH], t[SHA_DIGEST_LENGTH];
+    hmac.Start();
+    hmac.Update(salt, saltLength);
+    hmac.Update(index, sizeof index);
+    hmac.Finish(u);
+    std::memcpy(t, u, sizeof t);
+    for (int round = 1; round < rounds; ++round) {
+      hmac.Start();
+      hmac.Update(u, sizeof u);
+      hmac.Finish(u);
+      for (std::size_t i = 0; i < sizeof t; ++i) t[i] ^= u[i];
+    }
+    const std::size_t n = std::min(length, sizeof t);
+    std::memcpy(out, t, n);
+    out += n;
+    length -= n;
+    OPENSSL_cleanse(u, sizeof u);
+    OPENSSL_cleanse(t, sizeof t);
+  }
+}
+
+// Fetched once for the process: an implicit fetch on every member costs as much as the member.
+const EVP_CIPHER* AesEcb(std::size_t keyLength) {
+  static EVP_CIPHER* const ciphers[3] = {EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr),
+                                         EVP_CIPHER_fetch(nullptr, "AES-192-ECB", nullptr),
+                                         EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr)};
+  return ciphers[keyLength / 8 - 2];
+}
+
+}  // namespace
+
 struct WinZipAes::Impl {
   EVP_CIPHER_CTX* cipher = nullptr;
-  EVP_MAC* mac = nullptr;
-  EVP_MAC_CTX* macCtx = nullptr;
-  ~Impl() {
-    EVP_CIPHER_CTX_free(cipher);
-    EVP_MAC_CTX_free(macCtx);
-    EVP_MAC_free(mac);
-  }
+  HmacSha1 mac;
+  ~Impl() { EVP_CIPHER_CTX_free(cipher); }
 };
 
 WinZipAes::WinZipAes() : impl_(std::make_unique<Impl>()) {}
@@ -99,24 +179,12 @@ bool WinZipAes::Derive(std::string_view password, int strength) {
   std::size_t keyLen = AesKeyLength(strength);
   if (!keyLen) return false;
   unsigned char derived[2 * 32 + kAesVerifierSize];
-  std::size_t derivedLen = 2 * keyLen + kAesVerifierSize;
-  bool ok = PKCS5_PBKDF2_HMAC_SHA1(password.data(), static_cast<int>(password.size()), salt_,
-                                   static_cast<int>(saltLength_), 1000, static_cast<int>(derivedLen),
-                                   derived) == 1;
-  const EVP_CIPHER* ecb = keyLen == 16 ? EVP_aes_128_ecb() : keyLen == 24 ? EVP_aes_192_ecb() : EVP_aes_256_ecb();
-  if (ok) {
-    impl_->cipher = EVP_CIPHER_CTX_new();
-    ok = impl_->cipher && EVP_EncryptInit_ex(impl_->cipher, ecb, nullptr, derived, nullptr) == 1 &&
-         EVP_CIPHER_CTX_set_padding(impl_->cipher, 0) == 1;
-  }
-  if (ok) {
-    impl_->mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-    impl_->macCtx = impl_->mac ? EVP_MAC_CTX_new(impl_->mac) : nullptr;
-    char digest[] = "SHA1";
-    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-                           OSSL_PARAM_construct_end()};
-    ok = impl_->macCtx && EVP_MAC_init(impl_->macCtx, derived + keyLen, keyLen, params) == 1;
-  }
+  DeriveKeys(password, salt_, saltLength_, 1000, derived, 2 * keyLen + kAesVerifierSize);
+  const EVP_CIPHER* ecb = AesEcb(keyLen);
+  impl_->cipher = EVP_CIPHER_CTX_new();
+  const bool ok = ecb && impl_->cipher && EVP_EncryptInit_ex2(impl_->cipher, ecb, derived, nullptr, nullptr) == 1 &&
+                  EVP_CIPHER_CTX_set_padding(impl_->cipher, 0) == 1;
+  impl_->mac.SetKey(derived + keyLen, keyLen);
   std::memcpy(verifier_, derived + 2 * keyLen, kAesVerifierSize);
   OPENSSL_cleanse(derived, sizeof derived);
   std::memset(counter_, 0, sizeof counter_);
@@ -162,19 +230,18 @@ void WinZipAes::Crypt(unsigned char* data, std::size_t n) {
 }
 
 void WinZipAes::Decrypt(unsigned char* data, std::size_t n) {
-  EVP_MAC_update(impl_->macCtx, data, n);
+  impl_->mac.Update(data, n);
   Crypt(data, n);
 }
 
 void WinZipAes::Encrypt(unsigned char* data, std::size_t n) {
   Crypt(data, n);
-  EVP_MAC_update(impl_->macCtx, data, n);
+  impl_->mac.Update(data, n);
 }
 
 void WinZipAes::FinishMac(unsigned char mac[kAesMacSize]) {
-  unsigned char full[EVP_MAX_MD_SIZE];
-  std::size_t len = 0;
-  EVP_MAC_final(impl_->macCtx, full, &len, sizeof full);
+  unsigned char full[SHA_DIGEST_LENGTH];
+  impl_->mac.Finish(full);
   std::memcpy(mac, full, kAesMacSize);
 }
 
