@@ -423,6 +423,15 @@ void CSfxStubDlg::ShowOpenFailure(const std::string& reason) {
   fl_message("%s", kSfxTextOpenFailure);
 }
 
+void CSfxStubDlg::ShowZipError(int code, const std::string& path) {
+  fl_message_title(kSfxTextZipErrorCaption);
+  fl_message_icon()->label("!");
+  const char* close = fl_close;
+  fl_close = "OK";
+  fl_message("%s", SfxZipErrorText(code, path).c_str());
+  fl_close = close;
+}
+
 void CSfxStubDlg::ShowFailures(const std::vector<std::string>& failures) {
   std::string text = "These files could not be extracted:\n";
   const std::size_t shown = std::min<std::size_t>(failures.size(), 20);

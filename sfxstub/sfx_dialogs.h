@@ -55,6 +55,7 @@ class CSfxStubDlg : public SfxStubUi {
   bool ConfirmCancel() override { return ConfirmSfxCancel(); }
   void ShowOpenFailure(const std::string& reason) override;
   void ShowFailures(const std::vector<std::string>& failures) override;
+  void ShowZipError(int code, const std::string& path) override;
 
  private:
   void SetRunning(bool running);

@@ -1,5 +1,6 @@
 #include "sfxstub/sfx_extract.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "sfxstub/sfx_texts.h"
@@ -11,6 +12,9 @@ int ExtractSfxArchive(const std::string& archivePath, SfxStubUi* ui, const std::
   count = 0;
   if (archivePath.empty()) return SfxRunResult::CannotStart;
   CSfxZipArchive archive(ui);
+  archive.SetReadErrorHandler([ui](int code, const std::string& path) {
+    if (ui) ui->ShowZipError(code, path);
+  });
   if (archive.Open(archivePath) != 0) {
     if (ui) ui->ShowOpenFailure(archive.OpenError());
     return SfxRunResult::CannotStart;
@@ -48,6 +52,12 @@ int ExtractSfxArchive(const std::string& archivePath, SfxStubUi* ui, const std::
     if (ui) ui->ShowFailures(failures);
   }
   return result;
+}
+
+std::string SfxZipErrorText(int code, const std::string& path) {
+  char text[260];
+  std::snprintf(text, sizeof text, kSfxTextZipError, code, path.c_str());
+  return text;
 }
 
 const char* SfxResultText(int result) {

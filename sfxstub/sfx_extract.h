@@ -19,5 +19,8 @@ inline constexpr int Incomplete = 1027;  // the run ended, but some members coul
 int ExtractSfxArchive(const std::string& archivePath, SfxStubUi* ui, const std::string& destination,
                       int& count, bool recreateFolders, bool overwrite, SfxEngineCallback callback);
 
+// The text of the box of a failed read: the code and the archive's path, at most 259 bytes.
+std::string SfxZipErrorText(int code, const std::string& path);
+
 // The status text of a run's result.
 const char* SfxResultText(int result);

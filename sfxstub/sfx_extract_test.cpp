@@ -288,4 +288,42 @@ TEST_F(SfxExtractTest, AnUnreadableFileCannotStart) {
   EXPECT_STREQ(SfxResultText(SfxRunResult::Cancelled), "Decompression Canceled!");
 }
 
+// A dialog that cuts the archive short after the first member, as a file shrinking under the run.
+class CuttingUi : public ScriptedUi {
+ public:
+  std::string file;
+  off_t cutAt = 0;
+  void ShowProgress(const std::string& text, int position, int range) override {
+    if (cutAt > 0) {
+      EXPECT_EQ(truncate(file.c_str(), cutAt), 0);
+      cutAt = 0;
+    }
+    ScriptedUi::ShowProgress(text, position, range);
+  }
+};
+
+TEST_F(SfxExtractTest, AFailedReadOfMemberDataIsShownOnceAndTheRunGoesOn) {
+  const std::string sfx = Build({"-0", "top.txt", "docs/deep/notes.txt", "docs/data.bin"});
+  ScriptedUi sound;
+  EXPECT_EQ(Run(sfx, sound), SfxRunResult::Done);
+  EXPECT_TRUE(sound.zipErrors.empty());
+
+  // Cut inside the second member's data: its read fails (the box, once); the third member's header is
+  // gone (no second box); both are reported as failures at the end.
+  sfx_test::RunPython("import zipfile\nprint(zipfile.ZipFile('setup.zip').getinfo('docs/deep/notes.txt').header_offset, "
+                      "file=open('offset', 'w'))", dir);
+  const std::string offset = ReadFile(dir + "/offset");
+  CuttingUi cutting;
+  cutting.file = sfx;
+  cutting.cutAt = 4096 + std::stol(offset) + 1000;
+  fs::remove_all(out);
+  EXPECT_EQ(Run(sfx, cutting, true, true), SfxRunResult::Incomplete);
+  EXPECT_EQ(cutting.zipErrors, (std::vector<std::string>{"-101 " + sfx}));
+  EXPECT_EQ(cutting.failures.size(), 2u);
+  EXPECT_EQ(ReadFile(out + "/top.txt"), "top level\n");
+
+  EXPECT_EQ(SfxZipErrorText(-101, "/home/ann/setup"), "Error -101 occured processing ZIP archive\n/home/ann/setup");
+  EXPECT_EQ(SfxZipErrorText(-101, std::string(400, 'p')).size(), 259u);
+}
+
 }  // namespace

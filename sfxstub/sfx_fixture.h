@@ -39,6 +39,10 @@ class ScriptedUi : public SfxStubUi {
   }
   void ShowOpenFailure(const std::string& reason) override { openFailure = reason; }
   void ShowFailures(const std::vector<std::string>& list) override { failures = list; }
+  std::vector<std::string> zipErrors;  // "code path"
+  void ShowZipError(int code, const std::string& path) override {
+    zipErrors.push_back(std::to_string(code) + " " + path);
+  }
 };
 
 }  // namespace sfx_test

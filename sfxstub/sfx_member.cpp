@@ -138,8 +138,11 @@ int CSfxZipArchive::OpenEntry(std::size_t index) {
 
   if (cipher == kSfxTraditional) {
     cipherId_ = kSfxTraditional;
-    if (headerSize != 12 || !storage_.Read(encryptionHeader_, 12, true))
+    if (headerSize != 12) return Fail("the member's data is damaged");
+    if (!storage_.Read(encryptionHeader_, 12, true)) {
+      ReportReadError();
       return Fail("the member's data is damaged");
+    }
     if (password_.empty() && !AskPassword()) return SfxEntryResult::NotOpened;
     while (!CheckEncryptionHeader(entry)) {
       if (!AskPassword()) return SfxEntryResult::NotOpened;
@@ -163,6 +166,12 @@ int CSfxZipArchive::OpenEntry(std::size_t index) {
   return 0;
 }
 
+void CSfxZipArchive::ReportReadError() {
+  if (readErrorReported_ || storage_.segmentMode != 0 || !readErrorHandler_) return;
+  readErrorReported_ = true;
+  readErrorHandler_(kSfxErrorRead, storage_.Path());
+}
+
 std::size_t CSfxZipArchive::ReadEntry(std::uint8_t* buffer, std::size_t size) {
   if (!reading_ || !buffer || size == 0) return 0;
   const bool stored = !inflating_;
@@ -173,7 +182,12 @@ std::size_t CSfxZipArchive::ReadEntry(std::uint8_t* buffer, std::size_t size) {
     if (pending == 0) {
       if (compressedLeft_ == 0) break;  // the data ends early; CloseEntry reports it
       const std::size_t chunk = std::min<std::size_t>(compressedLeft_, kReadChunk);
-      if (!storage_.Read(readBuffer_.data(), chunk, false) || !DecryptBuffer(readBuffer_.data(), chunk)) {
+      if (!storage_.Read(readBuffer_.data(), chunk, false)) {
+        ReportReadError();
+        dataFailed_ = true;
+        break;
+      }
+      if (!DecryptBuffer(readBuffer_.data(), chunk)) {
         dataFailed_ = true;
         break;
       }

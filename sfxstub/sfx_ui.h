@@ -19,6 +19,9 @@ class SfxStubUi {
   virtual bool ConfirmCancel() = 0;
   // The archive cannot be opened; reason says why.
   virtual void ShowOpenFailure(const std::string& reason) = 0;
+  // A read of the archive's data failed (code as the storage layer gives it, the archive's path); shown
+  // once per run, the run goes on.
+  virtual void ShowZipError(int code, const std::string& path) = 0;
   // Members that could not be extracted, each as "name: reason", shown once after the run.
   virtual void ShowFailures(const std::vector<std::string>& failures) = 0;
 };

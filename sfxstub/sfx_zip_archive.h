@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,11 @@ class CSfxZipArchive {
   const CSfxCentralDir& Directory() const { return dir_; }
 
   void SetCallback(SfxEngineCallback callback) { callback_ = callback; }
+  // Called once, with kSfxErrorRead and the archive's path, when a read of member data cannot be
+  // completed in a single-file archive (failures inside Open are its result alone).
+  void SetReadErrorHandler(std::function<void(int code, const std::string& path)> handler) {
+    readErrorHandler_ = std::move(handler);
+  }
   void SetPassword(const char* password, int cipherId);
 
   int ExtractFile(std::size_t index, const std::string& destination, bool recreateFolders,
@@ -146,6 +152,7 @@ class CSfxZipArchive {
   bool DecryptBuffer(std::uint8_t* bytes, std::size_t length);
   void EndEntry();
   int Fail(const std::string& reason);
+  void ReportReadError();
 
   void* owner_;
   CSfxZipStorage storage_;
@@ -153,6 +160,8 @@ class CSfxZipArchive {
   SfxEngineCallback callback_ = nullptr;
   std::string openError_;
   std::string entryError_;
+  std::function<void(int, const std::string&)> readErrorHandler_;
+  bool readErrorReported_ = false;
 
   // Password and key state.
   std::string password_;
