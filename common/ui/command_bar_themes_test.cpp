@@ -130,3 +130,25 @@ TEST_F(CommandBarThemes, ControlFramesByState) {
 }
 
 }  // namespace
+
+#include <QMenuBar>
+
+namespace {
+
+TEST_F(CommandBarThemes, MenuBarItemsShareTheBarsBackground) {
+  const auto look = std::make_unique<CGrayCommandBarsTheme>();
+  QMainWindow window;
+  window.setStyle(look.get());
+  window.menuBar()->setStyle(look.get());
+  window.menuBar()->addMenu("&File");
+  window.menuBar()->addMenu("&View");
+  window.resize(300, 150);
+  window.show();
+  const QImage bar = window.menuBar()->grab().toImage();
+  const QRect second = window.menuBar()->actionGeometry(window.menuBar()->actions().at(1));
+  // Where one item ends and the next begins there is bar, not a frame of each item's own.
+  for (const int x : {second.left(), second.left() + 1})
+    EXPECT_EQ(ToColorRef(bar.pixelColor(x, bar.height() / 2)), 0xDDDDDDu) << x;
+}
+
+}  // namespace

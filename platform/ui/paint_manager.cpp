@@ -302,13 +302,22 @@ void PaintManager::drawControl(ControlElement element, const QStyleOption* optio
     case CE_ToolBar:
       drawPrimitive(PE_PanelToolBar, option, painter, widget);
       return;
-    case CE_MenuBarEmptyArea:
-      drawPrimitive(PE_PanelMenuBar, option, painter, widget);
+    case CE_MenuBarEmptyArea: {
+      QStyleOption bar(*option);
+      if (widget) bar.rect = widget->rect();
+      drawPrimitive(PE_PanelMenuBar, &bar, painter, widget);
       return;
+    }
     case CE_MenuBarItem: {
       const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
       if (!item) break;
-      drawPrimitive(PE_PanelMenuBar, option, painter, widget);
+      // The bar's own background under the item, as one piece with the rest of the bar.
+      painter->save();
+      painter->setClipRect(option->rect);
+      QStyleOption bar(*option);
+      if (widget) bar.rect = widget->rect();
+      drawPrimitive(PE_PanelMenuBar, &bar, painter, widget);
+      painter->restore();
       ControlState state = StateOf(option);
       state.popupOpen = option->state & State_Sunken;
       state.pressed = false;
