@@ -123,7 +123,7 @@ TEST_F(SfxWriterTest, FailuresAreReportedAndLeaveNoOutput) {
 
 TEST_F(SfxWriterTest, TheStubExtractsWhatTheWriterWrote) {
   const std::string realStub = parvel_test::SuiteDir() + "/Skins/ParvelOstrelSFXStub[].bin";
-  if (!fs::exists(realStub)) GTEST_SKIP() << "the stub is not built";
+  ASSERT_TRUE(fs::exists(realStub)) << realStub << " is not built";
   // One archive from Info-ZIP, one from our own kit.
   ASSERT_EQ(CZipCommandRunner::AddFilesToZip(nullptr, nullptr, (dir + "/Kit.zip").c_str(),
                                              ("\"" + dir + "/src/a.txt\" \"" + dir + "/src/sub/b.bin\"").c_str(),
