@@ -42,7 +42,8 @@ CPropertiesPane::CPropertiesPane(QWidget* parent)
   // Captions and values share the width; long values show in full in the description area.
   m_tree->header()->setSectionResizeMode(0, QHeaderView::Interactive);
   m_tree->header()->setStretchLastSection(true);
-  m_tree->header()->resizeSection(0, m_tree->fontMetrics().horizontalAdvance(QStringLiteral("Selection Compressed Size")) + 24);
+  m_tree->header()->resizeSection(0, m_tree->fontMetrics().horizontalAdvance(QStringLiteral("Selection Compressed Size")) +
+                                     2 * m_tree->indentation() + 16);
   m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   layout->addWidget(m_tree, 1);
   m_description->setWordWrap(true);
