@@ -12,6 +12,7 @@
 #include "common/utility_kit_paths.h"
 #include "common/utility_kit_text.h"
 #include "common/zip_command_runner.h"
+#include "platform/safefs/atomic_file.h"
 
 namespace {
 
@@ -85,19 +86,18 @@ int CSfxWriter::WriteSfxFile(const std::string& archivePath, const std::string& 
   Report(SfxBuildCode::Accepted, 0, 32);
   if (SameFile(outputPath_, archivePath) || (!stubPath.empty() && SameFile(outputPath_, stubPath)))
     return Fail(SfxWriteResult::OutputFailed);
-  std::string temporary = CUtilityKit::ExtractFolder(outputPath_) + ".parvel-sfx-XXXXXX";
-  if (temporary.front() != '/') temporary = "./" + temporary;
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return Fail(SfxWriteResult::OutputFailed);
-  File output(::fdopen(fd, "w+b"));
+  // A program: executable, whatever stood at the output before.
+  safefs::AtomicFile file;
+  if (!file.Open(outputPath_, {0755, true})) return Fail(SfxWriteResult::OutputFailed);
+  const int fd = ::fcntl(file.Descriptor(), F_DUPFD_CLOEXEC, 0);
+  File output(fd < 0 ? nullptr : ::fdopen(fd, "w+b"));
   if (!output) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
+    if (fd >= 0) ::close(fd);
     return Fail(SfxWriteResult::OutputFailed);
   }
   const auto abandon = [&](int result) {
     output.reset();
-    ::unlink(temporary.c_str());
+    file.Discard();
     return Fail(result);
   };
   Report(SfxBuildCode::OutputCreated, 0, 40);
@@ -116,13 +116,9 @@ int CSfxWriter::WriteSfxFile(const std::string& archivePath, const std::string& 
   const auto n = static_cast<std::uint32_t>(stubLength);
   const unsigned char length[4] = {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
                                    static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)};
-  if (std::fwrite(length, 1, 4, output.get()) != 4 || std::fflush(output.get()) != 0 ||
-      ::fsync(::fileno(output.get())) != 0 || ::fchmod(::fileno(output.get()), 0755) != 0)
+  if (std::fwrite(length, 1, 4, output.get()) != 4 || std::fflush(output.get()) != 0)
     return abandon(SfxWriteResult::AppendFailed);
-  if (std::fclose(output.release()) != 0 || ::rename(temporary.c_str(), outputPath_.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return Fail(SfxWriteResult::OutputFailed);
-  }
+  if (std::fclose(output.release()) != 0 || !file.Commit()) return Fail(SfxWriteResult::OutputFailed);
   Report(SfxBuildCode::Appended, 0, 90);
   Report(SfxBuildCode::Finished, 0, 100);
   return SfxWriteResult::Done;

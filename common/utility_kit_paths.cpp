@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/utility_kit_text.h"
+#include "platform/safefs/xdg_dirs.h"
 
 namespace CUtilityKit {
 
@@ -318,31 +319,6 @@ int AppendFile(std::FILE* destination, std::FILE* source, bool close_both) {
 
 namespace {
 
-std::string HomeFolder() {
-  const char* home = getenv("HOME");
-  return home ? home : "";
-}
-
-std::string XdgFolder(const char* variable, const char* fallback_below_home) {
-  const char* value = getenv(variable);
-  if (value && *value == '/') return value;
-  return HomeFolder() + "/" + fallback_below_home;
-}
-
-// XDG_DESKTOP_DIR from user-dirs.dirs ("$HOME/Desktop" style lines); $HOME/Desktop when it is not set.
-std::string DesktopFolder() {
-  std::ifstream dirs(XdgFolder("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
-  std::string line;
-  while (std::getline(dirs, line)) {
-    const std::string key = "XDG_DESKTOP_DIR=\"";
-    if (!line.starts_with(key) || line.size() <= key.size() || line.back() != '"') continue;
-    std::string value = line.substr(key.size(), line.size() - key.size() - 1);
-    if (value.starts_with("$HOME")) value = HomeFolder() + value.substr(5);
-    if (value.starts_with("/")) return value;
-  }
-  return HomeFolder() + "/Desktop";
-}
-
 bool PlacePath(const std::string& folder, std::string_view name, std::string* path) {
   const std::string joined = MakePath(folder, name, "");
   if (path) *path = joined;
@@ -358,9 +334,9 @@ bool NoSuchPlace(std::string* path) {
 
 bool BuildWindowsFolderPath(std::string_view, std::string* path) { return NoSuchPlace(path); }
 bool BuildQuickLaunchPath(std::string_view, std::string* path) { return NoSuchPlace(path); }
-bool BuildDesktopPath(std::string_view name, std::string* path) { return PlacePath(DesktopFolder(), name, path); }
+bool BuildDesktopPath(std::string_view name, std::string* path) { return PlacePath(safefs::UserDir("DESKTOP", "Desktop"), name, path); }
 bool BuildStartMenuPath(std::string_view name, std::string* path) {
-  return PlacePath(XdgFolder("XDG_DATA_HOME", ".local/share") + "/applications", name, path);
+  return PlacePath(safefs::DataHome() + "/applications", name, path);
 }
 
 }  // namespace CUtilityKit

@@ -1,15 +1,15 @@
 #include "platform/shell/desktop_entry.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/safefs/atomic_file.h"
 
 namespace shell {
 namespace {
@@ -182,21 +182,7 @@ bool ReplaceFile(const std::string& path, const std::string& text, unsigned mode
   std::error_code error;
   const std::filesystem::path target(path);
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool ok = fchmod(fd, mode) == 0;
-  std::size_t written = 0;
-  while (ok && written < text.size()) {
-    const ssize_t n = write(fd, text.data() + written, text.size() - written);
-    if (n <= 0) ok = false;
-    else written += static_cast<std::size_t>(n);
-  }
-  ok = fsync(fd) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  if (ok && rename(temporary.c_str(), path.c_str()) == 0) return true;
-  unlink(temporary.c_str());
-  return false;
+  return safefs::ReplaceFileContents(path, text, {static_cast<mode_t>(mode), true});
 }
 
 bool WriteDesktopEntry(const std::string& path, const DesktopKeys& keys, unsigned mode) {

@@ -10,41 +10,22 @@
 #include <sstream>
 
 #include "platform/shell/desktop_entry.h"
+#include "platform/safefs/xdg_dirs.h"
 #include "platform/shell/launcher.h"
 
 namespace shell {
 namespace {
 
-std::string EnvOr(const char* name, const std::string& fallback) {
-  const char* value = std::getenv(name);
-  return value && *value == '/' ? std::string(value) : fallback;
-}
-
-std::string Home() {
-  const char* home = std::getenv("HOME");
-  return home ? home : "";
-}
-
-std::vector<std::string> SplitDirs(const std::string& list) {
-  std::vector<std::string> dirs;
-  std::stringstream in(list);
-  std::string dir;
-  while (std::getline(in, dir, ':')) {
-    if (!dir.empty() && dir[0] == '/') dirs.push_back(dir);
-  }
-  return dirs;
-}
-
 std::vector<std::string> DataDirs() {
-  std::vector<std::string> dirs{DataHome()};
-  for (const std::string& dir : SplitDirs(EnvOr("XDG_DATA_DIRS", "/usr/local/share:/usr/share"))) dirs.push_back(dir);
+  std::vector<std::string> dirs{safefs::DataHome()};
+  for (const std::string& dir : safefs::DataDirs()) dirs.push_back(dir);
   return dirs;
 }
 
 // The mimeapps.list files in the order the desktop reads them.
 std::vector<std::string> MimeAppsLists() {
-  std::vector<std::string> lists{ConfigHome() + "/mimeapps.list"};
-  for (const std::string& dir : SplitDirs(EnvOr("XDG_CONFIG_DIRS", "/etc/xdg"))) lists.push_back(dir + "/mimeapps.list");
+  std::vector<std::string> lists{safefs::ConfigHome() + "/mimeapps.list"};
+  for (const std::string& dir : safefs::ConfigDirs()) lists.push_back(dir + "/mimeapps.list");
   for (const std::string& dir : DataDirs()) lists.push_back(dir + "/applications/mimeapps.list");
   return lists;
 }
@@ -177,7 +158,7 @@ bool ValidMimeType(const std::string& type) {
 }
 
 std::string PackagePathOf(std::string_view fileType) {
-  return DataHome() + "/mime/packages/" + DesktopIdOf(fileType).substr(0, DesktopIdOf(fileType).size() - 8) + ".xml";
+  return safefs::DataHome() + "/mime/packages/" + DesktopIdOf(fileType).substr(0, DesktopIdOf(fileType).size() - 8) + ".xml";
 }
 
 // The quoted value that follows prefix in line at from; npos when the line does not go on that way.
@@ -212,7 +193,7 @@ bool WritePackage(const std::string& path, const std::vector<std::pair<std::stri
   text += "</mime-info>\n";
   if (!ReplaceFile(path, text)) return false;
   // Without the tool the package still declares the type; the database catches up at its next update.
-  CurrentLauncher().Start({"update-mime-database", DataHome() + "/mime"}, true);
+  CurrentLauncher().Start({"update-mime-database", safefs::DataHome() + "/mime"}, true);
   return true;
 }
 
@@ -220,7 +201,7 @@ bool WritePackage(const std::string& path, const std::vector<std::pair<std::stri
 std::string TypesTiedTo(const std::string& id) {
   std::string types;
   bool inGroup = false;
-  for (const std::string& line : Lines(ReadText(ConfigHome() + "/mimeapps.list"))) {
+  for (const std::string& line : Lines(ReadText(safefs::ConfigHome() + "/mimeapps.list"))) {
     if (!line.empty() && line[0] == '[') {
       inGroup = line == "[Default Applications]";
     } else if (const std::size_t equals = line.find('='); inGroup && equals != std::string::npos) {
@@ -242,8 +223,6 @@ void SetKey(DesktopKeys& keys, const std::string& key, const std::string& value)
 
 }  // namespace
 
-std::string DataHome() { return EnvOr("XDG_DATA_HOME", Home() + "/.local/share"); }
-std::string ConfigHome() { return EnvOr("XDG_CONFIG_HOME", Home() + "/.config"); }
 
 std::string DesktopIdOf(std::string_view fileType) {
   std::string id;
@@ -255,7 +234,7 @@ std::string DesktopIdOf(std::string_view fileType) {
 }
 
 std::string DesktopEntryPathOf(std::string_view fileType) {
-  return DataHome() + "/applications/" + DesktopIdOf(fileType);
+  return safefs::DataHome() + "/applications/" + DesktopIdOf(fileType);
 }
 
 bool RegisterFileType(const std::string& fileType, const std::string& openText, const std::string& program,
@@ -307,7 +286,7 @@ std::string MimeTypeOf(std::string_view fileName) {
   if (!best.empty()) return best;
   // Our own packages count even before the database was rebuilt from them.
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(DataHome() + "/mime/packages", error)) {
+  for (const auto& entry : std::filesystem::directory_iterator(safefs::DataHome() + "/mime/packages", error)) {
     for (const auto& [type, glob] : PackageEntries(entry.path().string())) consider(50, type, glob, false);
   }
   return best;
@@ -324,7 +303,7 @@ bool AssociateExtension(std::string_view extension, const std::string& fileType,
     if (!WritePackage(package, entries)) return false;
   }
   const std::string id = DesktopIdOf(fileType);
-  const std::string list = ConfigHome() + "/mimeapps.list";
+  const std::string list = safefs::ConfigHome() + "/mimeapps.list";
   std::string text = ReadText(list);
   text = SetGroupValue(text, "Default Applications", type, id + ";");
   text = SetGroupValue(text, "Added Associations", type, id + ";");

@@ -14,9 +14,6 @@
 
 namespace shell {
 
-std::string DataHome();    // $XDG_DATA_HOME, else ~/.local/share
-std::string ConfigHome();  // $XDG_CONFIG_HOME, else ~/.config
-
 // The desktop-file id of a file type: its name with every character that an id may not hold as "-".
 std::string DesktopIdOf(std::string_view fileType);
 std::string DesktopEntryPathOf(std::string_view fileType);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/safefs/xdg_dirs.h"
 #include "platform/shell/desktop_entry.h"
 #include "testing/test_env.h"
 
@@ -20,7 +21,7 @@ TEST(FileTypes, AFileTypeIsADesktopEntryInTheUsersFolder) {
   const std::string program = "/opt/Parvel Quendar/ParvelDesk";
   ASSERT_TRUE(RegisterFileType("ParvelDeskFileType", "Open with Parvel Quendar v10", program, "\"%1\"", "", 3));
   const std::string path = DesktopEntryPathOf("ParvelDeskFileType");
-  EXPECT_EQ(path, DataHome() + "/applications/ParvelDeskFileType.desktop");
+  EXPECT_EQ(path, safefs::DataHome() + "/applications/ParvelDeskFileType.desktop");
   EXPECT_EQ(path.rfind(parvel_test::ScratchDir(), 0), 0u);
   const DesktopKeys keys = ReadDesktopEntry(path);
   EXPECT_EQ(FindKey(keys, "Name"), "Open with Parvel Quendar v10");
@@ -41,7 +42,7 @@ TEST(FileTypes, ExtensionsAreTiedThroughTheirMimeTypes) {
   EXPECT_EQ(AssociatedFileType(".pqz"), "ParvelDeskFileType");
   EXPECT_EQ(AssociatedFileType(".qqqnothing"), "");
 
-  const std::string list = parvel_test::ReadFile(ConfigHome() + "/mimeapps.list");
+  const std::string list = parvel_test::ReadFile(safefs::ConfigHome() + "/mimeapps.list");
   EXPECT_NE(list.find("[Default Applications]\n"), std::string::npos) << list;
   EXPECT_NE(list.find(zipType + "=ParvelDeskFileType.desktop;"), std::string::npos) << list;
   const std::string types = FindKey(ReadDesktopEntry(DesktopEntryPathOf("ParvelDeskFileType")), "MimeType");
@@ -49,7 +50,7 @@ TEST(FileTypes, ExtensionsAreTiedThroughTheirMimeTypes) {
   EXPECT_NE(types.find("application/x-pqz;"), std::string::npos) << types;
   ExpectValid(DesktopEntryPathOf("ParvelDeskFileType"));
   PARVEL_REQUIRE_TOOL("update-mime-database");
-  const std::string globs = parvel_test::ReadFile(DataHome() + "/mime/globs2");
+  const std::string globs = parvel_test::ReadFile(safefs::DataHome() + "/mime/globs2");
   EXPECT_NE(globs.find("application/x-pqz:*.pqz"), std::string::npos) << globs;
   // Registering again keeps the tied types; a second tie replaces the default, keeps the rest.
   ASSERT_TRUE(RegisterFileType("ParvelDeskFileType", "Open", "/opt/p/ParvelDesk", "%1", "", 2));

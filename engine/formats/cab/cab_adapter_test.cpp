@@ -143,7 +143,7 @@ TEST_F(CabAdapterTest, DamageFailsTheTestAndLeavesNoPartialFile) {
   EXPECT_EQ(adapter.TestArchive(dir + "/damaged.cab"), 1);
   EXPECT_EQ(adapter.ExtractItems(dir + "/damaged.cab", out, nullptr, true, true, false, 0), 1);
   for (const auto& entry : fs::recursive_directory_iterator(out))
-    EXPECT_EQ(entry.path().filename().string().find(".parvel-part-"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".parvel-"), std::string::npos) << entry.path();
   EXPECT_EQ(adapter.OpenArchive(dir + "/src/readme.txt", count), 1);
 }
 

@@ -132,7 +132,7 @@ TEST_P(RarAdapterTest, DamagedDataFailsWithTheLibrarysCode) {
   EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), kRarBadData);
   EXPECT_FALSE(fs::exists(out + "/docs/a.txt"));
   for (const auto& entry : fs::recursive_directory_iterator(out))
-    EXPECT_EQ(entry.path().filename().string().find(".parvel-rar-"), std::string::npos);
+    EXPECT_EQ(entry.path().filename().string().find(".parvel-"), std::string::npos);
 }
 
 TEST_P(RarAdapterTest, HostileNamesStayInside) {
