@@ -1,41 +1,13 @@
 #include "common/utility_kit_files.h"
 
 #include "common/utility_kit_paths.h"
+#include "platform/winbase/wildcard.h"
 
 #include <algorithm>
 #include <cctype>
 #include <utility>
 
 namespace {
-
-bool SameLetter(char a, char b) {
-  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-}
-
-bool AnyOne(char c) { return c == '?' || c == '!'; }
-
-// Iterative glob with one backtracking point: the last "*" seen absorbs one more character each time
-// the rest fails, which is enough because "*" matches any run.
-bool Glob(std::string_view name, std::string_view pattern) {
-  std::size_t n = 0, p = 0;
-  std::size_t starPattern = std::string_view::npos, starName = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      starPattern = p++;
-      starName = n;
-    } else if (p < pattern.size() && (AnyOne(pattern[p]) || SameLetter(pattern[p], name[n]))) {
-      ++p;
-      ++n;
-    } else if (starPattern != std::string_view::npos) {
-      p = starPattern + 1;
-      n = ++starName;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
 
 std::string_view LastComponent(std::string_view path) {
   const auto slash = path.find_last_of('/');
@@ -50,13 +22,7 @@ int MatchWildcardPart(std::string_view name, std::string_view pattern, std::size
                       std::size_t patternLength) {
   name = name.substr(0, std::min(nameLength, name.size()));
   pattern = pattern.substr(0, std::min(patternLength, pattern.size()));
-  if (Glob(name, pattern)) return 1;
-  // DOS habit: "name.*" also takes "name" itself.
-  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
-      name.find('.') == std::string_view::npos) {
-    return Glob(name, pattern.substr(0, pattern.size() - 2)) ? 1 : 0;
-  }
-  return 0;
+  return MatchWildcard(name, pattern, kDosNameRules) ? 1 : 0;
 }
 
 int MatchWildcardName(std::string_view filePath, std::string_view pattern) {

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <set>
 
-#include "common/utility_kit_files.h"
 #include "platform/unlha/lha_header.h"
 #include "platform/unlha/lha_writer.h"
 #include "platform/winbase/archive_lock.h"
+#include "platform/winbase/wildcard.h"
 
 namespace fs = std::filesystem;
 
@@ -128,7 +128,6 @@ std::size_t ReadCompressed(void* buffer, std::size_t size, void* user) {
 
 bool SameName(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()) == 0; }
 
-bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
 struct Source {
   std::string disk;
@@ -150,7 +149,7 @@ class CSourceCollector {
       bool any = false;
       std::vector<fs::path> found;
       for (const auto& entry : fs::directory_iterator(folder, error))
-        if (CUtilityKit::MatchWildcardName(entry.path().filename().string(), name)) found.push_back(entry.path());
+        if (MatchWildcard(entry.path().filename().string(), name, kDosNameRules)) found.push_back(entry.path());
       std::sort(found.begin(), found.end());
       for (const auto& match : found) any |= Entry(match, match.filename().string(), false);
       if (!any) ++missing_;
@@ -265,7 +264,7 @@ int DeleteMembers(const UnlhaCommand& command, const Switches& switches, std::st
       while (!pattern.empty() && pattern.back() == '/') pattern.pop_back();
       if (pattern.empty()) continue;
       if (SameName(name, pattern)) return true;
-      if (HasWildcard(pattern) && name.find('/') == std::string::npos && CUtilityKit::MatchWildcardName(name, pattern))
+      if (HasWildcard(pattern) && name.find('/') == std::string::npos && MatchWildcard(name, pattern, kDosNameRules))
         return true;
       if (switches.recurse && name.size() > pattern.size() && name[pattern.size()] == '/' &&
           SameName(name.substr(0, pattern.size()), pattern))

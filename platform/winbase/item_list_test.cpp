@@ -19,9 +19,11 @@ TEST(ParseItemList, OneGrammarForBlankAndCommaLists) {
     const char* shown;
   } cases[] = {
       {"", ItemSeparator::Blanks, ""},
+      {"  a  b ", ItemSeparator::Blanks, "[a][b]"},
       {"  a \t b\r\nc ", ItemSeparator::Blanks, "[a][b][c]"},
       {"\"/x/with blank.txt\" /y/z", ItemSeparator::Blanks, "</x/with blank.txt>[/y/z]"},
       {"\"/d/*.*\" ", ItemSeparator::Blanks, "</d/*.*>"},
+      {"\"\"", ItemSeparator::Blanks, ""},
       {"\"\" \"  \"", ItemSeparator::Blanks, "<  >"},
       {"\"a b\"c", ItemSeparator::Blanks, "<a b>[c]"},
       {"say\"hi\".txt", ItemSeparator::Blanks, "[say\"hi\".txt]"},  // a quote inside a name is a character

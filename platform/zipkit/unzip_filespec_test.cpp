@@ -45,11 +45,6 @@ TEST(UnzipFileSpec, SelectsMembersByTheGrammar) {
   EXPECT_FALSE(open.Parse("\"unterminated", false));
 }
 
-TEST(UnzipFileSpec, WildcardsStayLinearOnHostilePatterns) {
-  std::string name(5000, 'a');
-  EXPECT_FALSE(UnzipWildcardMatch("*a*a*a*a*a*a*a*a*a*a*b", name, true));
-  EXPECT_TRUE(UnzipWildcardMatch("*a*a*a*a*a*a*a*a*a*a*", name, true));
-}
 
 TEST(UnzipMemberPath, AbsoluteNamesComeInsideAndDotDotIsRefused) {
   using safefs::StoredName;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/winbase/item_list.h"
 #include "platform/zipkit/zip_result.h"
 #include "platform/zipkit/zip_update.h"
 
@@ -43,13 +44,13 @@ bool AsksForUnsupported(const ZipCommandBlock& b) {
 int BuildAddRequest(const ZipCommandBlock& b, zipkit::AddRequest* r) {
   if (b.compFactor < 0 || b.compFactor > 19) return zipkit::kSyntaxError;
   r->function = b.Function;
-  r->items = zipkit::SplitItemList(b.lpszItemList);
+  r->items = ItemNames(b.lpszItemList ? b.lpszItemList : "");
   r->itemOptions.recurse = b.recurseFlag != 0;
   r->itemOptions.namesOnly = b.noDirectoryNamesFlag != 0;
   r->itemOptions.relative = (b.wZipSubOptions & kZipSubRelativePaths) != 0 || b.includeOnlyFollowingFlag != 0;
   r->itemOptions.directoryEntries = b.noDirectoryEntriesFlag == 0;
   if (b.includeOnlyFollowingFlag) {
-    r->itemOptions.includeOnly = zipkit::SplitItemList(b.lpszIncludeFollowing);
+    r->itemOptions.includeOnly = ItemNames(b.lpszIncludeFollowing ? b.lpszIncludeFollowing : "");
     if (r->itemOptions.includeOnly.empty()) return zipkit::kSyntaxError;
   }
   r->memberOptions.codec = b.compFactor >= 10 ? zipkit::Codec::Deflate64 : zipkit::Codec::Deflate;

@@ -7,12 +7,11 @@
 #include <memory>
 #include <set>
 
-#include "platform/zipkit/unzip_filespec.h"
+#include "platform/winbase/wildcard.h"
 
 namespace zipkit {
 namespace {
 
-bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
 std::string CurrentDir() {
   std::unique_ptr<char, decltype(&free)> cwd(getcwd(nullptr, 0), &free);
@@ -158,31 +157,8 @@ class Scanner {
 
 }  // namespace
 
-std::vector<std::string> SplitItemList(const char* list) {
-  std::vector<std::string> items;
-  if (list == nullptr) return items;
-  std::string current;
-  bool quoted = false, any = false;
-  for (const char* p = list;; ++p) {
-    const char c = *p;
-    if (c == '"') {
-      quoted = !quoted;
-      any = true;
-    } else if (c == '\0' || (!quoted && (c == ' ' || c == '\t' || c == '\n' || c == '\r'))) {
-      if (any && !current.empty()) items.push_back(current);
-      current.clear();
-      any = false;
-      if (c == '\0') break;
-    } else {
-      current += c;
-      any = true;
-    }
-  }
-  return items;
-}
-
 bool MatchesWildcard(const std::string& pattern, const std::string& name) {
-  return pattern == "*.*" || UnzipWildcardMatch(pattern, name, true);
+  return pattern == "*.*" || MatchWildcard(name, pattern);
 }
 
 ItemScan ScanItems(const std::vector<std::string>& items, const ItemOptions& options) {

@@ -10,9 +10,6 @@
 
 namespace zipkit {
 
-// Splits a list on blanks; double quotes group a name that holds blanks (the quotes are dropped).
-std::vector<std::string> SplitItemList(const char* list);
-
 // True when `name` matches `pattern` (* any run, ? one character; "*.*" matches every name).
 bool MatchesWildcard(const std::string& pattern, const std::string& name);
 

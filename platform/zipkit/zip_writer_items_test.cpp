@@ -9,20 +9,6 @@ namespace {
 using parvel_test::MakeDir;
 using parvel_test::WriteFile;
 
-TEST(ZipItems, SplitsOnBlanksAndKeepsQuotedNamesWhole) {
-  struct Case {
-    const char* list;
-    std::vector<std::string> items;
-  } cases[] = {
-      {"", {}},
-      {"  a  b ", {"a", "b"}},
-      {"\"/x/with blank.txt\" /y/z", {"/x/with blank.txt", "/y/z"}},
-      {"\"/d/*.*\" ", {"/d/*.*"}},
-      {"\"\"", {}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(zipkit::SplitItemList(c.list), c.items) << c.list;
-}
-
 TEST(ZipItems, WildcardsMatchDosStyle) {
   struct Case {
     const char* pattern;

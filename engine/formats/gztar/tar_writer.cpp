@@ -16,6 +16,7 @@
 #include "platform/safefs/atomic_file.h"
 #include "platform/safefs/safe_destination.h"
 #include "platform/winbase/archive_lock.h"
+#include "platform/winbase/wildcard.h"
 
 namespace {
 
@@ -124,7 +125,6 @@ class SourceCollector {
   int missing_ = 0;
 };
 
-bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
 std::string WithoutTrailingSlash(std::string name) {
   while (name.size() > 1 && name.back() == '/') name.pop_back();
