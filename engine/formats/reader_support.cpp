@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -205,8 +206,13 @@ COverwriteDecision::Verdict COverwriteDecision::Decide(std::string& target, std:
 int BuildSafeTarget(const std::string& destination, std::string_view storedName,
                     bool backslashSeparates, bool recreateFolders, bool isFolder,
                     std::string& target) {
+  CMemberPlacer placer(destination, backslashSeparates, recreateFolders);
+  return placer.Place(storedName, isFolder, target);
+}
+
+int CMemberPlacer::Place(std::string_view storedName, bool isFolder, std::string& target) {
   std::vector<std::string> parts;
-  const auto backslash = backslashSeparates ? safefs::Backslash::Separator : safefs::Backslash::NameCharacter;
+  const auto backslash = backslash_ ? safefs::Backslash::Separator : safefs::Backslash::NameCharacter;
   switch (safefs::SplitStoredName(storedName, backslash, parts)) {
     case safefs::StoredName::Leaves:
       return SafeTarget::kRefused;
@@ -215,17 +221,34 @@ int BuildSafeTarget(const std::string& destination, std::string_view storedName,
     case safefs::StoredName::Placed:
       break;
   }
-  if (!recreateFolders) {
+  if (!recreateFolders_) {
     if (isFolder) parts.clear();
     else parts.erase(parts.begin(), parts.end() - 1);
   }
-  const safefs::UniqueFd root = safefs::OpenDestination(destination);
-  if (!root.Valid()) return SafeTarget::kFolderFailed;
-  const std::size_t folderLevels = isFolder ? parts.size() : parts.size() - 1;
-  if (!safefs::OpenFolders(root.Get(), parts, folderLevels).Valid()) {
-    return errno == ELOOP ? SafeTarget::kRefused : SafeTarget::kFolderFailed;
+  if (!root_.Valid()) {
+    root_ = safefs::OpenDestination(destination_);
+    if (!root_.Valid()) return SafeTarget::kFolderFailed;
   }
-  target = destination;
+  const std::size_t folderLevels = isFolder ? parts.size() : parts.size() - 1;
+  std::size_t kept = 0;
+  while (kept < openParts_.size() && kept < folderLevels && openParts_[kept] == parts[kept]) ++kept;
+  openParts_.resize(kept);
+  openLevels_.resize(kept);
+  for (std::size_t i = kept; i < folderLevels; ++i) {
+    const int parent = i == 0 ? root_.Get() : openLevels_[i - 1].Get();
+    const int fd = safefs::OpenFolderLevel(parent, parts[i]);
+    if (fd < 0) return errno == ELOOP ? SafeTarget::kRefused : SafeTarget::kFolderFailed;
+    openParts_.push_back(parts[i]);
+    openLevels_.emplace_back(fd);
+  }
+  target = destination_;
   for (const std::string& part : parts) target = CUtilityKit::JoinPath(target, part);
   return SafeTarget::kOk;
+}
+
+bool CMemberPlacer::OpenFile(safefs::AtomicFile& file, const std::string& target,
+                             const safefs::AtomicFileOptions& options) {
+  const int folder = openLevels_.empty() ? root_.Get() : openLevels_.back().Get();
+  const auto slash = target.find_last_of('/');
+  return folder >= 0 && file.OpenAt(folder, slash == std::string::npos ? target : target.substr(slash + 1), options);
 }

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/archive_records.h"
 #include "common/operation_callback.h"
@@ -131,4 +133,29 @@ int BuildSafeTarget(const std::string& destination, std::string_view storedName,
 class CSafeTargetFile : public safefs::AtomicFile {
  public:
   bool Open(const std::string& target, mode_t mode = 0644) { return AtomicFile::Open(target, {mode, false}); }
+};
+
+// Places the members of one extraction below its destination by the rule of BuildSafeTarget, and
+// keeps the destination and the folders of the last member open, so that the members of one folder
+// cost no walk through the folders each: an extraction of many small files spends most of its time
+// on the way to them. A folder the extraction has opened stays the one written into (no member
+// replaces a folder).
+class CMemberPlacer {
+ public:
+  CMemberPlacer(std::string destination, bool backslashSeparates, bool recreateFolders)
+      : destination_(std::move(destination)), backslash_(backslashSeparates), recreateFolders_(recreateFolders) {}
+
+  // As BuildSafeTarget.
+  int Place(std::string_view storedName, bool isFolder, std::string& target);
+  // Opens the file for target, the last target placed or a name the overwrite decision gave it in
+  // the same folder, in the folder opened for it.
+  bool OpenFile(safefs::AtomicFile& file, const std::string& target, const safefs::AtomicFileOptions& options);
+
+ private:
+  std::string destination_;
+  bool backslash_;
+  bool recreateFolders_;
+  safefs::UniqueFd root_;
+  std::vector<std::string> openParts_;
+  std::vector<safefs::UniqueFd> openLevels_;  // openLevels_[i] holds openParts_[0] / ... / openParts_[i]
 };

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -318,6 +319,45 @@ TEST(BuildSafeTarget, FoldersAndSymlinkedLevels) {
   WriteFile(dest + "/file", "x");
   EXPECT_EQ(BuildSafeTarget(dest, "file/inner", false, true, false, target),
             SafeTarget::kFolderFailed);
+}
+
+// One placer for a whole extraction: members of several folders in any order land where their names
+// say, in the folders it keeps open, and a link met on the way to a folder not yet open refuses.
+TEST(CMemberPlacer, MembersOfManyFoldersLandInTheirOwn) {
+  const std::string dest = MakeDir("dest");
+  const std::string outside = MakeDir("outside");
+  ASSERT_EQ(symlink(outside.c_str(), (dest + "/link").c_str()), 0);
+  CMemberPlacer placer(dest, false, true);
+  const struct {
+    const char* name;
+    int built;
+  } members[] = {
+      {"a/b/one.txt", SafeTarget::kOk}, {"a/c/two.txt", SafeTarget::kOk}, {"a/b/three.txt", SafeTarget::kOk},
+      {"top.txt", SafeTarget::kOk},     {"link/four.txt", SafeTarget::kRefused}, {"a/b/d/five.txt", SafeTarget::kOk},
+      {"a/b/../six.txt", SafeTarget::kRefused},
+  };
+  for (const auto& m : members) {
+    SCOPED_TRACE(m.name);
+    std::string target;
+    ASSERT_EQ(placer.Place(m.name, false, target), m.built);
+    if (m.built != SafeTarget::kOk) continue;
+    EXPECT_EQ(target, dest + "/" + m.name);
+    safefs::AtomicFile file;
+    ASSERT_TRUE(placer.OpenFile(file, target, {}));
+    ASSERT_TRUE(file.Write(m.name, std::strlen(m.name)));
+    ASSERT_TRUE(file.Commit());
+  }
+  for (const auto& m : members) {
+    if (m.built == SafeTarget::kOk) {
+      EXPECT_EQ(ReadFile(dest + "/" + m.name), m.name);
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(outside));
+  // Without recreated folders every member lands in the destination itself.
+  CMemberPlacer flat(dest, true, false);
+  std::string target;
+  ASSERT_EQ(flat.Place("p\\q\\flat.txt", false, target), SafeTarget::kOk);
+  EXPECT_EQ(target, dest + "/flat.txt");
 }
 
 TEST(CSafeTargetFile, ReplacesASymlinkInsteadOfFollowingIt) {

@@ -144,6 +144,7 @@ int TarReader::Next(TarEntry& entry) {
 
 int TarReader::ReadData(const ByteSink& sink) {
   if (!reader_ || !current_) return kInvalid;
+  if (!sink) return archive_read_data_skip(reader_) == ARCHIVE_OK ? kOk : kTruncated;
   static const std::vector<unsigned char> kZeros(kChunk, 0);
   // Sparse entries come as blocks at offsets; what lies between them is zeros.
   const auto fillTo = [&](std::int64_t from, std::int64_t to) {

@@ -39,7 +39,8 @@ class TarReader {
   // kOk with the next entry, 1 after the last one, an error code for a damaged archive.
   int Next(TarEntry& entry);
   // The current entry's data, holes of sparse entries as zeros; kTruncated when the archive ends
-  // inside it. A null sink only checks that the data is there.
+  // inside it. A null sink skips the data (tar keeps no checksum of it): only its place in the file
+  // is checked, and the next header read finds an archive cut short inside it.
   int ReadData(const ByteSink& sink);
   // The size of the file and where the current entry's header starts in it.
   std::uint64_t FileSize() const { return fileSize_; }

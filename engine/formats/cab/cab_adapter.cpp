@@ -42,7 +42,7 @@ struct CCabAdapter::Walk {
 
   // Extraction and test.
   bool test = false;
-  std::string destination;
+  std::unique_ptr<CMemberPlacer> placer;
   const ItemSelectionVector* selection = nullptr;
   bool recurse = false;
   bool recreateFolders = true;
@@ -123,7 +123,7 @@ std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::strin
   Walk walk;
   walk.adapter = this;
   walk.test = testFlag;
-  walk.destination = destination;
+  walk.placer = std::make_unique<CMemberPlacer>(destination, false, recreateFolders);
   walk.selection = selection;
   walk.recurse = recurse;
   walk.recreateFolders = recreateFolders;
@@ -162,7 +162,7 @@ std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::strin
     if (walk.test) return {cabkit::CopyAnswer::WriteTo, walk.nullSink};
 
     std::string target;
-    const int built = BuildSafeTarget(walk.destination, member.name, false, walk.recreateFolders, false, target);
+    const int built = walk.placer->Place(member.name, false, target);
     if (built != SafeTarget::kOk) {
       walk.leaving = walk.leaving || built == SafeTarget::kRefused;
       walk.failed = walk.failed || built == SafeTarget::kFolderFailed;
@@ -178,7 +178,7 @@ std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::strin
         break;
     }
     const mode_t mode = (member.attributes & 0x01) ? 0444 : 0644;
-    if (!walk.output.Open(target, mode)) return {cabkit::CopyAnswer::Abort};
+    if (!walk.placer->OpenFile(walk.output, target, {mode, false})) return {cabkit::CopyAnswer::Abort};
     return {cabkit::CopyAnswer::WriteTo, walk.output.Descriptor()};
   };
   const bool copied = cabkit::Copy(*context, path, notify, &walk);

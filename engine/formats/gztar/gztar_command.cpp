@@ -113,9 +113,9 @@ void SetModificationTime(const std::string& path, std::int64_t mtime) {
 }
 
 int WriteTargetFile(const std::string& target, const safefs::AtomicFileOptions& options, std::int64_t mtime,
-                    const std::function<int(const gtkit::ByteSink&)>& produce) {
+                    const std::function<int(const gtkit::ByteSink&)>& produce, CMemberPlacer* placer) {
   safefs::AtomicFile file;
-  if (!file.Open(target, options)) return gtkit::kCannotCreate;
+  if (!(placer ? placer->OpenFile(file, target, options) : file.Open(target, options))) return gtkit::kCannotCreate;
   bool written = true;
   const int result = produce([&](const unsigned char* data, std::size_t size) {
     written = file.Write(data, size);
@@ -123,7 +123,8 @@ int WriteTargetFile(const std::string& target, const safefs::AtomicFileOptions& 
   });
   if (!written) return file.Error() == ENOSPC ? gtkit::kDiskFull : gtkit::kCannotCreate;
   if (result != gtkit::kOk) return result;
-  if (!file.Commit()) return gtkit::kCannotCreate;
-  SetModificationTime(target, mtime);
-  return gtkit::kOk;
+  // The time is set on the new file before it takes its name; renaming keeps it.
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(mtime), 0}};
+  futimens(file.Descriptor(), times);
+  return file.Commit() ? gtkit::kOk : gtkit::kCannotCreate;
 }

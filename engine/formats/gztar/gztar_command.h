@@ -60,8 +60,9 @@ class CKitCommand {
 
 // Writes one file at a safe target as an atomic file with the options (a member's own mode, or the
 // mode rule of a new archive): produce fills the sink; the file takes the modification time and
-// replaces what stood there only when complete.
+// replaces what stood there only when complete. With a placer the target is the last one it placed
+// (or renamed in the same folder), and the file is made in the folder it holds open.
 int WriteTargetFile(const std::string& target, const safefs::AtomicFileOptions& options, std::int64_t mtime,
-                    const std::function<int(const gtkit::ByteSink&)>& produce);
+                    const std::function<int(const gtkit::ByteSink&)>& produce, CMemberPlacer* placer = nullptr);
 // Sets the modification time without following a symbolic link.
 void SetModificationTime(const std::string& path, std::int64_t mtime);

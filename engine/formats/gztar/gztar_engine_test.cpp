@@ -567,6 +567,7 @@ TEST_F(TarEngine, ACutArchiveGivesItsWholeMembersAndReportsTheDamage) {
   } cases[] = {
       {4000, {"first"}, 2, 2},            // inside the second member's data
       {7168 + 100, {"first", "second"}, 2, 2},  // inside the third member's header
+      {7168 + 512, {"first", "second"}, 3, 2},  // the last member's data missing
       {1024 * 7 + 512 + 512, {"first", "second", "third"}, 3, 0},  // only the closing blocks missing
   };
   for (const auto& c : cases) {
@@ -579,6 +580,7 @@ TEST_F(TarEngine, ACutArchiveGivesItsWholeMembersAndReportsTheDamage) {
     std::int32_t listed = -1;
     EXPECT_EQ(List(cut, ArchiveType::TAR, &listed).size(), c.listed);
     EXPECT_EQ(listed, c.result);
+    EXPECT_EQ(engine->TestArchive(ArchiveType::TAR, cut.c_str()), c.result);
     const std::string dest = MakeDir("dest");
     EXPECT_EQ(Extract(ArchiveType::TAR, cut, "*", dest), c.result);
     std::set<std::string> written;

@@ -37,7 +37,7 @@ bool ClearForLink(const std::string& target) {
 class ExtractRun {
  public:
   ExtractRun(const FormatExtractRequest& request, CKitCommand& command)
-      : request_(request), command_(command) {}
+      : request_(request), command_(command), placer_(request.destination, false, request.recreateFolders) {}
 
   // kOk, or kCancelled to end the run; refused and failed entries are counted.
   int Entry(gtkit::TarReader& reader, const TarEntry& entry) {
@@ -68,15 +68,14 @@ class ExtractRun {
   int Folder(const TarEntry& entry) {
     if (!request_.recreateFolders) return gtkit::kOk;
     std::string target;
-    const int built = BuildSafeTarget(request_.destination, entry.name, false, true, true, target);
+    const int built = placer_.Place(entry.name, true, target);
     return built == SafeTarget::kOk || built == SafeTarget::kNothingLeft ? gtkit::kOk
                                                                          : Refuse(entry, CounterFor(built));
   }
 
   // The target for a non-folder entry, after the overwrite question; empty when it is not written.
   int Place(const TarEntry& entry, std::string& target) {
-    const int built =
-        BuildSafeTarget(request_.destination, entry.name, false, request_.recreateFolders, false, target);
+    const int built = placer_.Place(entry.name, false, target);
     if (built != SafeTarget::kOk) {
       target.clear();
       return built == SafeTarget::kNothingLeft ? gtkit::kOk : Refuse(entry, CounterFor(built));
@@ -95,7 +94,7 @@ class ExtractRun {
     if (placed != gtkit::kOk || target.empty()) return placed;
     if (!command_.Status(entry.name, 0)) return gtkit::kCancelled;
     const int result = WriteTargetFile(target, {static_cast<mode_t>(entry.mode & 0777), false}, entry.mtime,
-                                       [&](const gtkit::ByteSink& sink) { return reader.ReadData(sink); });
+                                       [&](const gtkit::ByteSink& sink) { return reader.ReadData(sink); }, &placer_);
     if (result == gtkit::kTruncated || result == gtkit::kDiskFull) return result;
     if (result != gtkit::kOk) ++failures_;
     return command_.Status(entry.name, 100) ? gtkit::kOk : gtkit::kCancelled;
@@ -136,6 +135,7 @@ class ExtractRun {
 
   const FormatExtractRequest& request_;
   CKitCommand& command_;
+  CMemberPlacer placer_;
   int leaving_ = 0;
   int failures_ = 0;
 };

@@ -40,8 +40,7 @@ ArchiveItemRecord RecordOf(const UnlhaItemInfo& item) {
 struct CLhaAdapter::Member {
   CUnlhaArchive* archive = nullptr;
   bool test = false;
-  std::string destination;
-  bool recreateFolders = true;
+  std::unique_ptr<CMemberPlacer> placer;
   std::unique_ptr<COverwriteDecision> overwrite;
   bool stop = false;
 };
@@ -112,8 +111,7 @@ std::int32_t CLhaAdapter::ExtractOne(Member& member, const UnlhaItemInfo& item, 
   if (member.test)
     return UnlhaExtractMem(*member.archive, [](const std::uint8_t*, std::size_t) { return true; });
   std::string target;
-  const int built = BuildSafeTarget(member.destination, record.name.ToUtf8(), false, member.recreateFolders,
-                                    item.folder, target);
+  const int built = member.placer->Place(record.name.ToUtf8(), item.folder, target);
   if (built == SafeTarget::kNothingLeft) return UnlhaResult::kOk;
   if (built == SafeTarget::kRefused) return safefs::kResultLeavesDestination;
   if (built != SafeTarget::kOk) return UnlhaResult::kCannotWrite;
@@ -128,7 +126,9 @@ std::int32_t CLhaAdapter::ExtractOne(Member& member, const UnlhaItemInfo& item, 
       break;
   }
   CSafeTargetFile output;
-  if (!output.Open(target, (item.attributes & 0x01) ? 0444 : 0644)) return UnlhaResult::kCannotWrite;
+  if (!member.placer->OpenFile(output, target, {(item.attributes & 0x01) ? 0444 : 0644, false})) {
+    return UnlhaResult::kCannotWrite;
+  }
   bool writeFailed = false;
   const int result = UnlhaExtractMem(*member.archive, [&](const std::uint8_t* data, std::size_t size) {
     writeFailed = !output.Write(data, size);
@@ -153,8 +153,7 @@ std::int32_t CLhaAdapter::ExtractItems(const std::string& path, const std::strin
   Member member;
   member.archive = archive.get();
   member.test = testFlag;
-  member.destination = destination;
-  member.recreateFolders = recreateFolders;
+  member.placer = std::make_unique<CMemberPlacer>(destination, false, recreateFolders);
   member.overwrite = std::make_unique<COverwriteDecision>(
       overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
   // The worst outcome wins: -1 until an item is taken, 0 while all go well, else the first failure.
