@@ -89,11 +89,6 @@ void CArchiveListModel::ClearRows() {
   endResetModel();
 }
 
-int CArchiveListModel::RowOfEntry(int position) const {
-  const auto found = std::find(order_.begin(), order_.end(), position);
-  return found == order_.end() ? -1 : static_cast<int>(found - order_.begin());
-}
-
 QString CArchiveListModel::Caption(int column) {
   static const int ids[Count] = {0,
                                  0,

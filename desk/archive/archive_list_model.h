@@ -47,8 +47,6 @@ class CArchiveListModel : public QAbstractItemModel {
   void ClearRows();
 
   int EntryPosition(int row) const { return row >= 0 && row < static_cast<int>(order_.size()) ? order_[row] : -1; }
-  // The row showing an entry position, -1 when none.
-  int RowOfEntry(int position) const;
 
   // The shell's type name of an entry, cached per extension.
   QString TypeText(const FolderEntry& entry) const;

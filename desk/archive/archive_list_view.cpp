@@ -173,13 +173,11 @@ int CParvelOstrelQenListView::FillListFromArchive() {
     return 1;
   }
   BusyScope busy(count > kBusyFillThreshold);
-  m_listFilled = false;
   m_memberCount = count;
   ShowStatus(StatusText(archive_text::InsertingItems, count));
   m_model.ResetRows();
   ApplyHeaderSort();
   ShowStatus(StatusText(archive_text::ItemsInList, m_memberCount));
-  m_listFilled = true;
   return 0;
 }
 

@@ -95,7 +95,6 @@ class CParvelOstrelQenListView : public ReportView {
   QString m_archivePath;
   std::int32_t m_archiveType = 0;
   int m_memberCount = 0;
-  bool m_listFilled = false;
   bool m_operationRunning = false;
   bool m_waitCursor = false;
   bool m_userSorted = false;

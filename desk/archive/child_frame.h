@@ -22,9 +22,6 @@ class QToolBar;
 class CChildFrame : public QMdiSubWindow {
   Q_OBJECT
  public:
-  // Commands of the toolbar, in its order.
-  static constexpr int kToolbarCommands[6] = {1697, 1698, 1700, 1699, 1701, 1702};
-
   explicit CChildFrame(QWidget* parent = nullptr);
   ~CChildFrame() override;
 
@@ -37,7 +34,6 @@ class CChildFrame : public QMdiSubWindow {
   CParvelOstrelTreeView* TreePane() const { return m_treePane; }
   CPropertiesPane* PropertiesPane() const { return m_properties; }
   QToolBar* ToolBar() const { return m_toolBar; }
-  QMainWindow* Inner() const { return m_inner; }
 
   // 6 when the user asked to stop the running operation, 7 otherwise. Stopping raises the running
   // operation's cancel flag; the operation ends at its next report and its bracket closes then.

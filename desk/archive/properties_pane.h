@@ -27,7 +27,6 @@ class CPropertiesPane : public QWidget {
   void SetAlphabetic(bool alphabetic);
 
   QTreeWidget* Tree() const { return m_tree; }
-  QLabel* Description() const { return m_description; }
 
  private:
   void Rebuild();
