@@ -4,10 +4,13 @@
 usage: bench/runner_bench.py BUILD_DIR [WORK_DIR]
 Builds nothing: run `cmake --build BUILD_DIR --target parvel_bench_runner_list` first. The archive is
 made once in WORK_DIR (default /tmp/parvel-bench-runner) with Python's zipfile and kept for later runs.
-Prints each side's best wall time of five runs and peak memory, then the two ratios and whether they
-meet the targets (wall <= 0.5 x, memory <= 2 x).
+The two sides take turns for five runs each, every run after a sync. Peak memory is the child's own,
+from GNU time (`/usr/bin/time -f %M`): the resource usage Python reports for a child also counts the
+memory of the Python process that started it. Prints each side's median wall time and peak memory,
+then the two ratios and whether they meet the targets (wall <= 0.5 x, memory <= 2 x).
 """
 import os
+import statistics
 import subprocess
 import sys
 import time
@@ -32,26 +35,40 @@ def make_archive(path):
     os.replace(tmp, path)
 
 
-def measure(argv):
-    """Best wall time over RUNS and the peak resident set (KiB) of the child."""
-    best, peak = None, 0
+GNU_TIME = "/usr/bin/time"
+
+
+def run_once(argv):
+    """Wall time and the child's peak resident set (KiB) of one run, after a sync."""
+    os.sync()
+    peak_file = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"runner-bench-peak-{os.getpid()}")
+    start = time.perf_counter()
+    done = subprocess.run([GNU_TIME, "-f", "%M", "-o", peak_file] + argv, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE)
+    wall = time.perf_counter() - start
+    if done.returncode != 0:
+        sys.exit(f"{argv[0]} failed: {done.stderr.decode(errors='replace')}")
+    with open(peak_file) as f:
+        peak = int(f.read().split()[-1])
+    os.remove(peak_file)
+    return wall, peak
+
+
+def measure(sides):
+    """Median wall time and peak (KiB) per side; the sides take turns run by run."""
+    runs = {name: [] for name, _ in sides}
     for _ in range(RUNS):
-        start = time.perf_counter()
-        child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        _, status, usage = os.wait4(child.pid, 0)
-        wall = time.perf_counter() - start
-        if os.waitstatus_to_exitcode(status) != 0:
-            sys.exit(f"{argv[0]} failed: {child.stderr.read().decode(errors='replace')}")
-        best = wall if best is None else min(best, wall)
-        peak = max(peak, usage.ru_maxrss)
-    return best, peak
+        for name, argv in sides:
+            runs[name].append(run_once(argv))
+    return {name: (statistics.median(w for w, _ in got), statistics.median(p for _, p in got))
+            for name, got in runs.items()}
 
 
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    build = sys.argv[1]
-    work = sys.argv[2] if len(sys.argv) > 2 else "/tmp/parvel-bench-runner"
+    build = os.path.abspath(sys.argv[1])
+    work = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else "/tmp/parvel-bench-runner"
     os.makedirs(work, exist_ok=True)
     archive = os.path.join(work, "members200k.zip")
     make_archive(archive)
@@ -61,8 +78,10 @@ def main():
     if check.returncode != 0:
         sys.exit("the runner could not list the archive")
 
-    ours_wall, ours_peak = measure([driver, archive])
-    peer_wall, peer_peak = measure(["unzip", "-l", archive])
+    if not os.path.exists(GNU_TIME):
+        sys.exit(f"{GNU_TIME} (package time) is needed for the children's peak memory")
+    results = measure([("ours", [driver, archive]), ("peer", ["unzip", "-l", archive])])
+    (ours_wall, ours_peak), (peer_wall, peer_peak) = results["ours"], results["peer"]
     wall_ratio, peak_ratio = ours_wall / peer_wall, ours_peak / peer_peak
     print(f"ListZipMembers: {ours_wall:.3f} s, {ours_peak / 1024:.1f} MiB peak")
     print(f"unzip -l:       {peer_wall:.3f} s, {peer_peak / 1024:.1f} MiB peak")
