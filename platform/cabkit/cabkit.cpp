@@ -1,8 +1,17 @@
 #include "platform/cabkit/cabkit.h"
 
+#include <fcntl.h>
 #include <mspack.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/winbase/latin1.h"
 
@@ -15,6 +24,126 @@ class Context {
 };
 
 namespace {
+
+// The library's file layer over descriptors. The cabinet is read through a window of its bytes with
+// positioned reads, so the library's many small reads and its seeks within the window cost no call;
+// a member is written straight into the descriptor the caller hands over, which the library is given
+// as "fd:<number>" (members are the only files it opens for writing).
+struct DescriptorFile {
+  int fd = -1;
+  bool input = false;
+  off_t at = 0;     // the library's place in an input file
+  off_t size = 0;
+  std::vector<char> window;
+  off_t windowStart = 0;
+  std::size_t windowLength = 0;
+};
+
+constexpr std::size_t kWindow = 64 * 1024;
+
+DescriptorFile* FileOf(mspack_file* file) { return reinterpret_cast<DescriptorFile*>(file); }
+
+mspack_file* OpenFile(mspack_system*, const char* name, int mode) {
+  auto open = std::make_unique<DescriptorFile>();
+  if (mode == MSPACK_SYS_OPEN_READ) {
+    open->fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    open->input = true;
+    struct stat info {};
+    if (open->fd < 0 || ::fstat(open->fd, &info) != 0) {
+      if (open->fd >= 0) ::close(open->fd);
+      return nullptr;
+    }
+    open->size = info.st_size;
+    open->window.resize(kWindow);
+  } else if (mode == MSPACK_SYS_OPEN_WRITE && std::strncmp(name, "fd:", 3) == 0) {
+    open->fd = std::atoi(name + 3);
+  }
+  if (open->fd < 0) return nullptr;
+  return reinterpret_cast<mspack_file*>(open.release());
+}
+
+void CloseFile(mspack_file* file) {
+  DescriptorFile* open = FileOf(file);
+  if (open->input) ::close(open->fd);
+  delete open;
+}
+
+ssize_t ReadAt(int fd, void* buffer, std::size_t size, off_t at) {
+  for (;;) {
+    const ssize_t got = ::pread(fd, buffer, size, at);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+int ReadBytes(mspack_file* file, void* buffer, int bytes) {
+  DescriptorFile& open = *FileOf(file);
+  if (!open.input || bytes < 0) return -1;
+  char* out = static_cast<char*>(buffer);
+  int done = 0;
+  while (done < bytes) {
+    const std::size_t wanted = static_cast<std::size_t>(bytes - done);
+    if (open.at >= open.windowStart && open.at < open.windowStart + static_cast<off_t>(open.windowLength)) {
+      const std::size_t offset = static_cast<std::size_t>(open.at - open.windowStart);
+      const std::size_t n = std::min(wanted, open.windowLength - offset);
+      std::memcpy(out + done, open.window.data() + offset, n);
+      open.at += static_cast<off_t>(n);
+      done += static_cast<int>(n);
+      continue;
+    }
+    const bool direct = wanted >= kWindow;
+    const ssize_t got = direct ? ReadAt(open.fd, out + done, wanted, open.at)
+                               : ReadAt(open.fd, open.window.data(), kWindow, open.at);
+    if (got < 0) return done > 0 ? done : -1;
+    if (got == 0) break;
+    if (direct) {
+      open.at += got;
+      done += static_cast<int>(got);
+    } else {
+      open.windowStart = open.at;
+      open.windowLength = static_cast<std::size_t>(got);
+    }
+  }
+  return done;
+}
+
+int WriteBytes(mspack_file* file, void* buffer, int bytes) {
+  DescriptorFile& open = *FileOf(file);
+  const char* data = static_cast<const char*>(buffer);
+  for (int left = bytes; left > 0;) {
+    const ssize_t put = ::write(open.fd, data, static_cast<std::size_t>(left));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return -1;
+    data += put;
+    left -= static_cast<int>(put);
+  }
+  return bytes;
+}
+
+int SeekFile(mspack_file* file, off_t offset, int mode) {
+  DescriptorFile& open = *FileOf(file);
+  const int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR : SEEK_END;
+  if (!open.input) return ::lseek(open.fd, offset, whence) < 0 ? -1 : 0;
+  const off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? open.at : open.size;
+  if (base + offset < 0) return -1;
+  open.at = base + offset;
+  return 0;
+}
+
+off_t TellFile(mspack_file* file) {
+  const DescriptorFile& open = *FileOf(file);
+  return open.input ? open.at : ::lseek(open.fd, 0, SEEK_CUR);
+}
+
+void IgnoreMessage(mspack_file*, const char*, ...) {}
+void* Allocate(mspack_system*, std::size_t bytes) { return std::malloc(bytes); }
+void Release(void* memory) { std::free(memory); }
+void CopyBytes(void* from, void* to, std::size_t bytes) { std::memmove(to, from, bytes); }
+
+mspack_system kDescriptorSystem = {&OpenFile,      &CloseFile, &ReadBytes, &WriteBytes, &SeekFile, &TellFile,
+                                   &IgnoreMessage, &Allocate,  &Release,   &CopyBytes,  nullptr};
+
+// The library decodes from input blocks of this size (its own default is 4 KiB).
+constexpr int kInputBlock = 64 * 1024;
 
 void DestroyContext(Context* context) {
   if (context && context->decompressor) mspack_destroy_cab_decompressor(context->decompressor);
@@ -67,8 +196,12 @@ struct Cabinet {
 
 ContextPtr Create() {
   ContextPtr context(new Context, DestroyContext);
-  context->decompressor = mspack_create_cab_decompressor(nullptr);
+  int selfTest = MSPACK_ERR_OK;
+  MSPACK_SYS_SELFTEST(selfTest);
+  if (selfTest != MSPACK_ERR_OK) return ContextPtr(nullptr, DestroyContext);
+  context->decompressor = mspack_create_cab_decompressor(&kDescriptorSystem);
   if (!context->decompressor) return ContextPtr(nullptr, DestroyContext);
+  context->decompressor->set_param(context->decompressor, MSCABD_PARAM_DECOMPBUF, kInputBlock);
   return context;
 }
 
@@ -103,8 +236,7 @@ bool Copy(Context& context, const std::string& path, NotifyFn notify, void* user
       return false;
     }
     if (answer.kind == CopyAnswer::Skip) continue;
-    // The library writes through its own file layer; the descriptor is reached by its /proc name.
-    const std::string target = "/proc/self/fd/" + std::to_string(answer.descriptor);
+    const std::string target = "fd:" + std::to_string(answer.descriptor);
     const int status = cabd->extract(cabd, file, const_cast<char*>(target.c_str()));
     if (status != MSPACK_ERR_OK) {
       context.error = member.name + ": " + ErrorText(status);
