@@ -19,18 +19,17 @@ constexpr std::chrono::milliseconds kHookInterval{50};
 
 std::atomic<long long> waitMs{kDefaultWait.count()};
 
-// A link to an archive names the archive it points at: both paths must meet at one lock.
-std::string ResolvedArchive(const std::string& path) {
+}  // namespace
+
+std::string ResolvedArchivePath(const std::string& path) {
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
   std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
   return real ? std::string(real.get()) : path;
 }
 
-}  // namespace
-
 std::string ArchiveLockPath(const std::string& archivePath) {
-  const std::string archive = ResolvedArchive(archivePath);
+  const std::string archive = ResolvedArchivePath(archivePath);
   const std::size_t slash = archive.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : archive.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? archive : archive.substr(slash + 1);

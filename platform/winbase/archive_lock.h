@@ -48,6 +48,10 @@ class ArchiveLock {
   std::string lockPath_;
 };
 
+// The archive a path names: the file a link points at (both paths must meet at one lock and one
+// archive), else the path itself.
+std::string ResolvedArchivePath(const std::string& path);
+
 // The lock file of the archive at archivePath.
 std::string ArchiveLockPath(const std::string& archivePath);
 

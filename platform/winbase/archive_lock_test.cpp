@@ -46,12 +46,12 @@ TEST(ArchiveLock, AWaitingWriterGetsTheLockOnceTheHolderLetsGo) {
   SetArchiveLockWait(std::chrono::seconds(20));
   const std::string archive = parvel_test::MakeDir("wait") + "/a.tar";
   // Several waiters at once: each must hold the lock alone, on the file that is there when it gets it.
-  std::atomic<int> inside{0}, most{0}, done{0};
+  std::atomic<int> inside{0}, done{0};
+  std::atomic<bool> together{false};
   auto writer = [&] {
     ArchiveLock lock;
     if (lock.Acquire(archive) != ArchiveLockResult::Held) return;
-    const int now = ++inside;
-    most = std::max(most.load(), now);
+    if (++inside > 1) together = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     --inside;
     ++done;
@@ -60,7 +60,7 @@ TEST(ArchiveLock, AWaitingWriterGetsTheLockOnceTheHolderLetsGo) {
   for (int i = 0; i < 6; ++i) threads.emplace_back(writer);
   for (auto& t : threads) t.join();
   EXPECT_EQ(done, 6);
-  EXPECT_EQ(most, 1);
+  EXPECT_FALSE(together) << "two writers held the lock at once";
   EXPECT_FALSE(fs::exists(fs::path(archive).parent_path() / ".a.tar.lock"));
 }
 

@@ -38,13 +38,7 @@ struct Existing {
 
 // The file the request works on: a link to an archive is followed, so the archive it points at is
 // the one rewritten (the link stays).
-std::string ArchivePath(const ZipCommandBlock& block) {
-  const std::string given = block.lpszZIPFile;
-  struct stat st {};
-  if (lstat(given.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return given;
-  std::unique_ptr<char, decltype(&free)> real(realpath(given.c_str(), nullptr), &free);
-  return real ? std::string(real.get()) : given;
-}
+std::string ArchivePath(const ZipCommandBlock& block) { return ResolvedArchivePath(block.lpszZIPFile); }
 
 // The archive's lock, held from reading the old archive until the new one is in place. While
 // another writer has it, the minor hook keeps running with the archive's name. Once it is ours, what

@@ -112,7 +112,8 @@ std::string FolderOf(const std::string& path) {
 std::string LeafOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 std::string VolumeJournalPath(const std::string& archivePath) {
-  return FolderOf(archivePath) + "/." + LeafOf(archivePath) + ".set-journal";
+  const std::string archive = ResolvedArchivePath(archivePath);
+  return FolderOf(archive) + "/." + LeafOf(archive) + ".set-journal";
 }
 
 void SetVolumeCommitProbe(void (*probe)(int step)) { commitProbe = probe; }
@@ -171,7 +172,8 @@ int CommitVolumeSet(const std::string& archivePath, const std::vector<std::strin
 }
 
 void RecoverVolumeSet(const std::string& archivePath) {
-  const std::string journalPath = VolumeJournalPath(archivePath);
+  const std::string archive = ResolvedArchivePath(archivePath);
+  const std::string journalPath = VolumeJournalPath(archive);
   std::ifstream in(journalPath, std::ios::binary);
   if (!in) return;
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -183,7 +185,7 @@ void RecoverVolumeSet(const std::string& archivePath) {
     unlink(journalPath.c_str());
     return;
   }
-  const safefs::UniqueFd folder(open(FolderOf(archivePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const safefs::UniqueFd folder(open(FolderOf(archive).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder.Valid()) return;
   if (Exists(folder.Get(), journal.places.back().from)) {
     Undo(folder.Get(), journal, journalPath);
