@@ -17,8 +17,10 @@ namespace gtkit {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 16;
-// The archive is read in large blocks: one read call for many small entries.
-constexpr std::size_t kReadBlock = 1 << 20;
+// Reading the data: large blocks, one read call for many small entries. Walking the headers: a
+// block of a few pages holds a header and the start of its data, the rest is skipped.
+constexpr std::size_t kDataBlock = 1 << 20;
+constexpr std::size_t kHeaderBlock = 8 * 1024;
 
 int ParseOctal(const unsigned char* field, std::size_t size, std::uint32_t& value) {
   value = 0;
@@ -76,13 +78,13 @@ TarReader::~TarReader() {
   if (fd_ >= 0) close(fd_);
 }
 
-int TarReader::Open(const std::string& path) {
+int TarReader::Open(const std::string& path, Use use) {
   fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return errno == ENOENT ? kNotFound : kCannotOpen;
   struct stat info {};
   if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return kCannotOpen;
   fileSize_ = static_cast<std::uint64_t>(info.st_size);
-  buffer_.resize(kReadBlock);
+  buffer_.resize(use == Use::Data ? kDataBlock : kHeaderBlock);
   reader_ = archive_read_new();
   if (!reader_) return kOutOfMemory;
   archive_read_support_format_tar(reader_);

@@ -33,9 +33,12 @@ class TarReader {
   TarReader(const TarReader&) = delete;
   TarReader& operator=(const TarReader&) = delete;
 
+  // How a walk uses the archive: Data reads entries' data (large reads), Headers mostly skips it
+  // (small reads, so the data of all but the smallest entries is passed over, not read).
+  enum class Use { Data, Headers };
   // Opens a plain (uncompressed) tar file. The file is opened once and read front to back; the data
-  // of entries that are not read is skipped over, not read.
-  int Open(const std::string& path);
+  // of entries that are not read is skipped over.
+  int Open(const std::string& path, Use use = Use::Data);
   // kOk with the next entry, 1 after the last one, an error code for a damaged archive.
   int Next(TarEntry& entry);
   // The current entry's data, holes of sparse entries as zeros; kTruncated when the archive ends

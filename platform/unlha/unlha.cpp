@@ -27,6 +27,7 @@ class CUnlhaArchive {
   LhaMemberHeader current_;
   bool haveCurrent_ = false;
   std::uint64_t next_ = 0;
+  std::vector<std::uint8_t> decoded_;  // one buffer for the decoded bytes of every member
 };
 
 void UnlhaArchiveCloser::operator()(CUnlhaArchive* archive) const { delete archive; }
@@ -319,7 +320,8 @@ int UnlhaExtractMem(CUnlhaArchive& archive, const UnlhaSink& sink) {
   std::unique_ptr<LHADecoder, void (*)(LHADecoder*)> decoder(
       lha_decoder_new(type, ReadCompressed, &input, static_cast<std::size_t>(header.originalSize)), lha_decoder_free);
   if (!decoder) return UnlhaResult::kUnsupported;
-  std::vector<std::uint8_t> buffer(1 << 16);
+  std::vector<std::uint8_t>& buffer = archive.decoded_;
+  buffer.resize(1 << 16);
   for (;;) {
     const std::size_t n = lha_decoder_read(decoder.get(), buffer.data(), buffer.size());
     if (n == 0) break;

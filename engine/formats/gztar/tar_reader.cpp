@@ -20,7 +20,7 @@ using gtkit::TarKind;
 int CountEntries(const std::string& path, std::uint32_t& count) {
   count = 0;
   gtkit::TarReader reader;
-  int result = reader.Open(path);
+  int result = reader.Open(path, gtkit::TarReader::Use::Headers);
   if (result != gtkit::kOk) return result;
   TarEntry entry;
   while ((result = reader.Next(entry)) == gtkit::kOk) ++count;
@@ -166,7 +166,7 @@ std::int32_t CTarReader::Walk(const std::string& path, ArchiveItemVector* items,
   statistics.lowestVersionMadeBy = statistics.lowestVersionNeeded = 10;
   count = 0;
   gtkit::TarReader reader;
-  int result = reader.Open(path);
+  int result = reader.Open(path, gtkit::TarReader::Use::Headers);
   if (result != gtkit::kOk) return result;
   const std::uint64_t size = std::max<std::uint64_t>(reader.FileSize(), 1);
   TarEntry entry;
@@ -223,7 +223,7 @@ std::int32_t CTarReader::TestArchive(const std::string& path) {
   std::lock_guard<std::mutex> lock(KitLock());
   CKitCommand command(CKitCommand::Kind::Test, callback_, this, OverwriteMode::Ask);
   gtkit::TarReader reader;
-  int result = reader.Open(path);
+  int result = reader.Open(path, gtkit::TarReader::Use::Headers);
   if (result != gtkit::kOk) return result;
   TarEntry entry;
   while ((result = reader.Next(entry)) == gtkit::kOk) {

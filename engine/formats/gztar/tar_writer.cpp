@@ -197,7 +197,7 @@ std::int32_t CTarReader::DeleteItems(const std::string& path, const std::string&
   bool any = false;
   {
     gtkit::TarReader reader;
-    const int result = reader.Open(path);
+    const int result = reader.Open(path, gtkit::TarReader::Use::Headers);
     if (result != gtkit::kOk) return result;
     TarEntry entry;
     while (!any && reader.Next(entry) == gtkit::kOk) any = doomed(entry);
