@@ -31,7 +31,7 @@ REG
 # means another look.
 wait_window() {
   local found
-  for _ in $(seq 60); do
+  for _ in $(seq 120); do
     found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
     if [ -n "$found" ]; then
       echo "$found"
@@ -66,10 +66,10 @@ fi
 echo "ok: the second start's archive opened in the first program"
 
 # File, Quit by keyboard; without a window manager a key can land before the focus, so try again.
-for _ in 1 2 3 4 5; do
+for _ in $(seq 10); do
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
   xdotool key alt+f
-  sleep 0.5
+  sleep 1
   xdotool key q
   timeout 5 tail --pid="$desk_pid" -f /dev/null && break
   xdotool key Escape Escape
