@@ -1,0 +1,45 @@
+// What the add-files dialog decides without widgets: its option tables (the values are the ZIP
+// command runner's action codes, compression levels and path modes) and the lists it returns for a
+// selection of files and folders.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <span>
+
+struct AddFilesOptionRow {
+  const char* text;
+  int value;
+};
+
+inline constexpr AddFilesOptionRow kAddFilesActions[] = {{"Add", 4}, {"Update", 3}, {"Freshen", 1}};
+inline constexpr AddFilesOptionRow kAddFilesLevels[] = {{"Store - No compression", 0},
+                                                        {"Fastest", 1},
+                                                        {"Normal", 5},
+                                                        {"Better", 7},
+                                                        {"Maximum - Best Compression", 9}};
+inline constexpr AddFilesOptionRow kAddFilesPathModes[] = {
+    {"Use Relative Paths", 0}, {"Add Files w/Full Path", 1}, {"Add Only File Names", 2}};
+
+// The value of a table row; an index outside the table gives the first row's value.
+int AddFilesOptionValue(std::span<const AddFilesOptionRow> table, int index);
+// The row of a stored index, kept inside the table.
+int AddFilesOptionIndex(std::span<const AddFilesOptionRow> table, int index);
+
+// One item of a name list: in double quotes, unless the name itself holds a double quote (the list
+// grammar then takes it unquoted, as one exact name). False for a name with both a double quote and a
+// blank, which no list can carry.
+bool AppendListItem(QString& list, const QString& item);
+
+struct AddFilesSelection {
+  QString folder;        // the chosen folder, ending with "/"
+  QString namesList;     // full paths, each quoted and followed by a blank; folders end in "/*.*"
+  QString relativeList;  // the same relative to the folder
+  bool folderChosen = false;
+  QStringList unlisted;  // names that no list can carry (left out, the dialog says so)
+};
+
+// The lists for the selected names of one folder (names of entries of that folder, or paths below it).
+// Existing folders among them are taken with everything below them.
+AddFilesSelection CollectAddFilesSelection(const QString& folder, const QStringList& selected);
