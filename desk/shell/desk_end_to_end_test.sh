@@ -65,10 +65,10 @@ if ! kill -0 "$desk_pid"; then
 fi
 echo "ok: the second start's archive opened in the first program"
 
-# File, Quit by keyboard; without a window manager a key can land before the focus, so try again.
+# File, Quit: a click on the menu bar's File entry opens the menu whatever holds the keyboard focus (the
+# toolbar's password box keeps the keys it is given); its popup then takes the Quit mnemonic.
 for _ in $(seq 10); do
-  xdotool windowfocus --sync "$wid" 2>/dev/null || true
-  xdotool key alt+f
+  xdotool mousemove --window "$wid" 18 10 click 1
   sleep 1
   xdotool key q
   timeout 5 tail --pid="$desk_pid" -f /dev/null && break
