@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/winbase/byte_cursor.h"
+
 namespace {
 
 constexpr std::size_t kFileHeaderLength = 0x58;
@@ -22,13 +24,6 @@ constexpr std::uint64_t kLzxExpansionSlack = 65536;
 constexpr std::uint64_t kMaxSectionImage = std::uint64_t{1} << 30;
 
 const char kTransformId[] = "{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}";
-
-std::uint32_t U32(const std::uint8_t* p) {
-  return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-         (std::uint32_t{p[3]} << 24);
-}
-std::uint64_t U64(const std::uint8_t* p) { return U32(p) | (std::uint64_t{U32(p + 4)} << 32); }
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 // Big-endian base-128 number; false when it runs past the end or beyond 63 bits.
 bool ReadEncInt(const std::uint8_t*& p, const std::uint8_t* end, std::uint64_t& value) {
@@ -82,11 +77,11 @@ int CChmContainer::Open(const std::string& path) {
   if (!ReadAt(0, header, kFileHeaderLength) || std::memcmp(header, "ITSF", 4) != 0) {
     return ChmOpen::kNoDirectory;
   }
-  const std::uint64_t directoryOffset = U64(header + 72);
-  const std::uint64_t directoryLength = U64(header + 80);
+  const std::uint64_t directoryOffset = LoadLe64(header + 72);
+  const std::uint64_t directoryLength = LoadLe64(header + 80);
   // Version 2 headers end before the content offset; their content follows the directory.
-  if (U32(header + 8) >= sizeof header && ReadAt(0, header, sizeof header)) {
-    contentOffset_ = U64(header + 88);
+  if (LoadLe32(header + 8) >= sizeof header && ReadAt(0, header, sizeof header)) {
+    contentOffset_ = LoadLe64(header + 88);
   } else {
     contentOffset_ = directoryOffset + directoryLength;
   }
@@ -103,9 +98,9 @@ bool CChmContainer::ParseDirectory(std::uint64_t directoryOffset) {
   if (!ReadAt(directoryOffset, header, sizeof header) || std::memcmp(header, "ITSP", 4) != 0) {
     return false;
   }
-  const std::uint32_t chunkSize = U32(header + 16);
-  const std::uint32_t firstListing = U32(header + 32);
-  const std::uint32_t chunkCount = U32(header + 44);
+  const std::uint32_t chunkSize = LoadLe32(header + 16);
+  const std::uint32_t firstListing = LoadLe32(header + 32);
+  const std::uint32_t chunkCount = LoadLe32(header + 44);
   const std::uint64_t chunksStart = directoryOffset + kDirectoryHeaderLength;
   if (chunkSize < kChunkHeaderLength || chunkCount == 0 ||
       std::uint64_t{chunkSize} * chunkCount > fileSize_ - chunksStart) {
@@ -124,7 +119,7 @@ bool CChmContainer::ParseDirectory(std::uint64_t directoryOffset) {
         !ParseChunk(chunk)) {
       return false;
     }
-    const auto next = static_cast<std::int32_t>(U32(chunk.data() + 16));
+    const auto next = static_cast<std::int32_t>(LoadLe32(chunk.data() + 16));
     if (next == -1) return true;
     if (next < 0 || static_cast<std::uint32_t>(next) >= chunkCount) return false;
     index = static_cast<std::uint32_t>(next);
@@ -134,7 +129,7 @@ bool CChmContainer::ParseDirectory(std::uint64_t directoryOffset) {
 
 bool CChmContainer::ParseChunk(const std::vector<std::uint8_t>& chunk) {
   if (std::memcmp(chunk.data(), "PMGL", 4) != 0) return false;
-  const std::uint32_t freeSpace = U32(chunk.data() + 4);
+  const std::uint32_t freeSpace = LoadLe32(chunk.data() + 4);
   if (freeSpace > chunk.size() - kChunkHeaderLength) return false;
   const std::uint8_t* p = chunk.data() + kChunkHeaderLength;
   const std::uint8_t* const end = chunk.data() + chunk.size() - freeSpace;
@@ -170,12 +165,12 @@ void CChmContainer::ReadSections() {
   if (list == nullptr || list->section != 0 || ReadStored(*list, bytes) != 0 || bytes.size() < 4) {
     return;
   }
-  const std::size_t count = U16(bytes.data() + 2);
+  const std::size_t count = LoadLe16(bytes.data() + 2);
   std::size_t pos = 4;
   std::vector<Section> sections;
   for (std::size_t i = 0; i < count; ++i) {
     if (bytes.size() - pos < 2) return;
-    const std::size_t units = U16(bytes.data() + pos) + std::size_t{1};
+    const std::size_t units = LoadLe16(bytes.data() + pos) + std::size_t{1};
     pos += 2;
     if ((bytes.size() - pos) / 2 < units) return;
     Section section;
@@ -227,15 +222,15 @@ bool CChmContainer::DecodeSection(Section& section, std::uint64_t neededLength) 
       resetTable.size() < 32 || ReadStored(*contentEntry, content) != 0) {
     return false;
   }
-  const std::uint32_t version = U32(control.data() + 8);
-  const std::uint64_t resetInterval = ControlBytes(version, U32(control.data() + 12));
-  const std::uint64_t window = ControlBytes(version, U32(control.data() + 16));
+  const std::uint32_t version = LoadLe32(control.data() + 8);
+  const std::uint64_t resetInterval = ControlBytes(version, LoadLe32(control.data() + 12));
+  const std::uint64_t window = ControlBytes(version, LoadLe32(control.data() + 16));
   int windowBits = 15;
   while (windowBits <= 21 && (std::uint64_t{1} << windowBits) != window) ++windowBits;
   if (windowBits > 21 || resetInterval % CLzxDecoder::kFrameSize != 0) return false;
 
-  const std::uint64_t uncompressedLength = U64(resetTable.data() + 16);
-  const std::uint64_t compressedLength = U64(resetTable.data() + 24);
+  const std::uint64_t uncompressedLength = LoadLe64(resetTable.data() + 16);
+  const std::uint64_t compressedLength = LoadLe64(resetTable.data() + 24);
   const std::uint64_t decodeLength = std::min(neededLength, uncompressedLength);
   if (compressedLength > content.size() || decodeLength > kMaxSectionImage ||
       decodeLength > compressedLength * kMaxLzxExpansion + kLzxExpansionSlack) {

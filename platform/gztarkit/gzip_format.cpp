@@ -1,5 +1,6 @@
 #include "platform/gztarkit/gzip_format.h"
 
+#include "platform/winbase/byte_cursor.h"
 #include "platform/winbase/latin1.h"
 
 #include <fcntl.h>
@@ -97,7 +98,7 @@ int ParseGzipHeader(const unsigned char* data, std::size_t size, GzipHeader& hea
   if (header.flags & kFlagHcrc) {
     if (size < pos + 2) return kTruncated;
     const std::uint32_t crc = crc32(0L, data, static_cast<uInt>(pos)) & 0xFFFF;
-    if (crc != (data[pos] | static_cast<std::uint32_t>(data[pos + 1]) << 8)) return kInvalid;
+    if (crc != LoadLe16(data + pos)) return kInvalid;
     pos += 2;
   }
   header.size = pos;

@@ -10,16 +10,11 @@
 
 #include "platform/unlha/lha_crc16.h"
 #include "platform/unlha/lha_names.h"
+#include "platform/winbase/byte_cursor.h"
 
 namespace {
 
 constexpr std::size_t kMaxLevel3Header = 1u << 20;
-
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 // One extension: its type byte and data (without the trailing size of the next one).
 void ApplyExtension(std::uint8_t type, const std::uint8_t* data, std::size_t size, LhaMemberHeader& header) {
@@ -35,13 +30,13 @@ void ApplyExtension(std::uint8_t type, const std::uint8_t* data, std::size_t siz
       break;
     case 0x50:
       if (size >= 2) {
-        header.unixMode = U16(data);
+        header.unixMode = LoadLe16(data);
         header.hasUnixMode = true;
       }
       break;
     case 0x54:
       if (size >= 4) {
-        header.unixTime = U32(data);
+        header.unixTime = LoadLe32(data);
         header.hasDosTime = false;
       }
       break;
@@ -62,7 +57,7 @@ bool WalkExtensions(const std::vector<std::uint8_t>& bytes, std::size_t at, std:
     ApplyExtension(ext[0], ext + 1, dataSize, header);
     const std::uint8_t* next = ext + 1 + dataSize;
     at += static_cast<std::size_t>(nextSize);
-    nextSize = sizeWidth == 2 ? U16(next) : U32(next);
+    nextSize = sizeWidth == 2 ? LoadLe16(next) : LoadLe32(next);
   }
   return true;
 }
@@ -80,16 +75,16 @@ LhaHeaderResult ReadOldLevels(const CLhaSource& source, std::uint64_t offset, co
   const bool level1 = header.level == 1;
   if (afterName + 2 + (level1 ? 3 : 0) > baseSize) return LhaHeaderResult::Damaged;
   header.nameBytes.assign(reinterpret_cast<const char*>(base.data() + 22), nameLength);
-  header.crc = U16(base.data() + afterName);
+  header.crc = LoadLe16(base.data() + afterName);
   header.attributes = base[19];
-  header.dosDateTime = U32(base.data() + 15);
+  header.dosDateTime = LoadLe32(base.data() + 15);
   header.hasDosTime = true;
   header.osType = afterName + 2 < baseSize ? base[afterName + 2] : 0;
-  std::uint64_t packed = U32(base.data() + 7);
+  std::uint64_t packed = LoadLe32(base.data() + 7);
   std::uint64_t at = offset + baseSize;
   if (level1) {
     // The extensions follow the base header and are counted in the packed size.
-    std::uint64_t nextSize = U16(base.data() + baseSize - 2);
+    std::uint64_t nextSize = LoadLe16(base.data() + baseSize - 2);
     std::vector<std::uint8_t> ext;
     while (nextSize != 0) {
       if (nextSize < 3 || nextSize > packed) return LhaHeaderResult::Damaged;
@@ -98,7 +93,7 @@ LhaHeaderResult ReadOldLevels(const CLhaSource& source, std::uint64_t offset, co
       ApplyExtension(ext[0], ext.data() + 1, ext.size() - 3, header);
       packed -= nextSize;
       at += nextSize;
-      nextSize = U16(ext.data() + ext.size() - 2);
+      nextSize = LoadLe16(ext.data() + ext.size() - 2);
     }
   }
   header.dataOffset = at;
@@ -110,26 +105,26 @@ LhaHeaderResult ReadNewLevels(const CLhaSource& source, std::uint64_t offset, co
                               LhaMemberHeader& header) {
   const bool level3 = header.level == 3;
   const std::size_t sizeWidth = level3 ? 4 : 2;
-  std::uint64_t total = level3 ? U32(head + 24) : U16(head);
+  std::uint64_t total = level3 ? LoadLe32(head + 24) : LoadLe16(head);
   const std::size_t fixed = level3 ? 32 : 26;
-  if (level3 && (U16(head) != 4 || total > kMaxLevel3Header)) return LhaHeaderResult::Damaged;
+  if (level3 && (LoadLe16(head) != 4 || total > kMaxLevel3Header)) return LhaHeaderResult::Damaged;
   if (total < fixed) return LhaHeaderResult::Damaged;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(total));
   if (!source.ReadAt(offset, bytes.data(), bytes.size())) return LhaHeaderResult::Damaged;
-  header.crc = U16(bytes.data() + 21);
+  header.crc = LoadLe16(bytes.data() + 21);
   header.osType = bytes[23];
-  header.unixTime = U32(bytes.data() + 15);
+  header.unixTime = LoadLe32(bytes.data() + 15);
   header.hasDosTime = false;
-  const std::uint64_t firstExt = level3 ? U32(bytes.data() + 28) : U16(bytes.data() + 24);
+  const std::uint64_t firstExt = level3 ? LoadLe32(bytes.data() + 28) : LoadLe16(bytes.data() + 24);
   std::size_t crcAt = 0;
   if (!WalkExtensions(bytes, fixed, firstExt, sizeWidth, header, &crcAt)) return LhaHeaderResult::Damaged;
   if (crcAt != 0) {
-    const std::uint16_t stored = U16(bytes.data() + crcAt);
+    const std::uint16_t stored = LoadLe16(bytes.data() + crcAt);
     bytes[crcAt] = bytes[crcAt + 1] = 0;
     if (LhaCrc16(0, bytes.data(), bytes.size()) != stored) return LhaHeaderResult::Damaged;
   }
   header.dataOffset = offset + total;
-  header.compressedSize = U32(bytes.data() + 7);
+  header.compressedSize = LoadLe32(bytes.data() + 7);
   return LhaHeaderResult::Member;
 }
 
@@ -189,7 +184,7 @@ LhaHeaderResult ReadLhaHeader(const CLhaSource& source, std::uint64_t offset, Lh
   if (!source.ReadAt(offset, head, 24)) return LhaHeaderResult::Damaged;
   if (head[2] != '-' || head[6] != '-') return LhaHeaderResult::Damaged;
   std::memcpy(header.method, head + 2, 5);
-  header.originalSize = U32(head + 11);
+  header.originalSize = LoadLe32(head + 11);
   header.level = head[20];
   LhaHeaderResult result = LhaHeaderResult::Damaged;
   if (header.level <= 1) {

@@ -11,6 +11,7 @@
 #include "platform/unlha/lha_crc16.h"
 #include "platform/unlha/lha_names.h"
 #include "platform/unlha/unlha_result.h"
+#include "platform/winbase/dos_time.h"
 
 namespace {
 
@@ -22,15 +23,6 @@ void Put16(std::string& out, unsigned value) {
 }
 void Put32(std::string& out, std::uint64_t value) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-std::uint32_t DosDateTime(std::int64_t seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  if (::localtime_r(&t, &local) == nullptr || local.tm_year < 80) return (1u << 21) | (1u << 16);
-  const std::uint32_t date = ((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday;
-  const std::uint32_t time = (local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2);
-  return (date << 16) | time;
 }
 
 // The fields every level starts with: method, sizes and the time.
@@ -83,7 +75,7 @@ std::string OldLevelHeader(const LhaNewMember& member, const char* method, std::
   std::string extensions;
   if (!folderBytes.empty()) PutExtension(extensions, 0x02, folderBytes);
   std::string base(2, '\0');
-  PutCommon(base, method, packed + (level1 ? extensions.size() : 0), original, DosDateTime(member.modified));
+  PutCommon(base, method, packed + (level1 ? extensions.size() : 0), original, UnixToDosDateTime(member.modified));
   base += static_cast<char>(level1 ? 0x20 : ((member.mode & 0200) ? 0x20 : 0x21));
   base += static_cast<char>(member.level);
   base += static_cast<char>(nameBytes.size());

@@ -13,6 +13,7 @@
 #include "platform/unlha/lha_header.h"
 #include "platform/unlha/lha_writer.h"
 #include "platform/winbase/archive_lock.h"
+#include "platform/winbase/dos_time.h"
 #include "platform/winbase/wildcard.h"
 
 namespace fs = std::filesystem;
@@ -60,15 +61,7 @@ int ParseSwitches(const std::vector<std::string>& list, Switches& switches) {
 
 // DOS date and time text fields from a header, whatever form its time has.
 void ItemTime(const LhaMemberHeader& header, UnlhaItemInfo& item) {
-  std::uint32_t dos = header.dosDateTime;
-  if (!header.hasDosTime) {
-    const std::time_t t = static_cast<std::time_t>(header.unixTime);
-    std::tm local{};
-    dos = 0;
-    if (::localtime_r(&t, &local) != nullptr && local.tm_year >= 80 && local.tm_year < 208)
-      dos = (static_cast<std::uint32_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday) << 16) |
-            static_cast<std::uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
-  }
+  const std::uint32_t dos = header.hasDosTime ? header.dosDateTime : UnixToDosDateTime(header.unixTime);
   item.dosDate = static_cast<std::uint16_t>(dos >> 16);
   item.dosTime = static_cast<std::uint16_t>(dos & 0xFFFF);
 }

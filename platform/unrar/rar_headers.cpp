@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/winbase/bstr.h"
+#include "platform/winbase/byte_cursor.h"
 #include "platform/winbase/dos_time.h"
 #include "platform/winbase/latin1.h"
 
@@ -25,21 +26,6 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
-
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-std::uint32_t UnixToDos(std::int64_t seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  if (!localtime_r(&t, &local) || local.tm_year < 80) return (1 << 5 | 1) << 16;  // 1980-01-01
-  const std::uint32_t date = ((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday;
-  const std::uint32_t time = (local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2);
-  return date << 16 | time;
-}
 
 std::string SlashSeparated(std::string name) {
   for (char& c : name)
@@ -139,10 +125,10 @@ WalkResult WalkRar4Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
   while (at + 7 <= reader.Size()) {
     std::uint8_t base[7];
     if (!reader.Read(at, base, 7)) break;
-    const std::uint16_t headCrc = U16(base);
+    const std::uint16_t headCrc = LoadLe16(base);
     const std::uint8_t type = base[2];
-    const std::uint16_t flags = U16(base + 3);
-    const std::uint16_t headSize = U16(base + 5);
+    const std::uint16_t flags = LoadLe16(base + 3);
+    const std::uint16_t headSize = LoadLe16(base + 5);
     if (headSize < 7) {
       error = "a header is too short";
       return WalkResult::Damaged;
@@ -162,7 +148,7 @@ WalkResult WalkRar4Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
         error = "a header is too short";
         return WalkResult::Damaged;
       }
-      addSize = U32(head.data() + 7);
+      addSize = LoadLe32(head.data() + 7);
     }
     switch (type) {
       case 0x73:  // main header
@@ -181,26 +167,26 @@ WalkResult WalkRar4Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
           return WalkResult::Damaged;
         }
         RarEntry entry;
-        entry.packedSize = U32(head.data() + 7);
-        entry.unpackedSize = U32(head.data() + 11);
+        entry.packedSize = LoadLe32(head.data() + 7);
+        entry.unpackedSize = LoadLe32(head.data() + 11);
         entry.hostOs = head[15];
-        entry.crc = U32(head.data() + 16);
+        entry.crc = LoadLe32(head.data() + 16);
         entry.hasCrc = true;
-        entry.dosDateTime = U32(head.data() + 20);
+        entry.dosDateTime = LoadLe32(head.data() + 20);
         entry.unixTime = DosDateTimeToUnix(static_cast<std::uint16_t>(entry.dosDateTime >> 16),
                                            static_cast<std::uint16_t>(entry.dosDateTime));
         entry.versionNeeded = head[24];
         entry.method = head[25];
-        const std::uint16_t nameSize = U16(head.data() + 26);
-        entry.attributes = U32(head.data() + 28);
+        const std::uint16_t nameSize = LoadLe16(head.data() + 26);
+        entry.attributes = LoadLe32(head.data() + 28);
         std::size_t nameAt = 32;
         if (flags & 0x0100) {
           if (headSize < 40) {
             error = "a file header is too short";
             return WalkResult::Damaged;
           }
-          entry.packedSize |= static_cast<std::uint64_t>(U32(head.data() + 32)) << 32;
-          entry.unpackedSize |= static_cast<std::uint64_t>(U32(head.data() + 36)) << 32;
+          entry.packedSize |= static_cast<std::uint64_t>(LoadLe32(head.data() + 32)) << 32;
+          entry.unpackedSize |= static_cast<std::uint64_t>(LoadLe32(head.data() + 36)) << 32;
           nameAt = 40;
           addSize = entry.packedSize;
         }
@@ -230,7 +216,7 @@ WalkResult WalkRar4Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
       }
       case 0x7A: {  // service header: a stored archive comment is kept
         if (headSize >= 32 && !(flags & 0x0004) && head[25] == '0') {
-          const std::uint16_t nameSize = U16(head.data() + 26);
+          const std::uint16_t nameSize = LoadLe16(head.data() + 26);
           if (32 + nameSize <= headSize &&
               std::string(reinterpret_cast<const char*>(head.data() + 32), nameSize) == "CMT" && addSize < 65536) {
             std::string comment(static_cast<std::size_t>(addSize), '\0');
@@ -261,7 +247,7 @@ WalkResult WalkRar5Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
     std::uint8_t prefix[14];
     const std::size_t prefixSize = static_cast<std::size_t>(std::min<std::uint64_t>(14, reader.Size() - at));
     if (!reader.Read(at, prefix, prefixSize)) break;
-    const std::uint32_t crc = U32(prefix);
+    const std::uint32_t crc = LoadLe32(prefix);
     std::vector<std::uint8_t> sizeBytes(prefix + 4, prefix + prefixSize);
     std::size_t sizeAt = 0;
     std::uint64_t headerSize = 0;
@@ -313,7 +299,7 @@ WalkResult WalkRar5Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
           error = "a file header is damaged";
           return WalkResult::Damaged;
         }
-        entry.unixTime = U32(head.data() + p);
+        entry.unixTime = LoadLe32(head.data() + p);
         p += 4;
       }
       if (fileFlags & 0x0004) {
@@ -321,7 +307,7 @@ WalkResult WalkRar5Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
           error = "a file header is damaged";
           return WalkResult::Damaged;
         }
-        entry.crc = U32(head.data() + p);
+        entry.crc = LoadLe32(head.data() + p);
         entry.hasCrc = true;
         p += 4;
       }
@@ -360,7 +346,7 @@ WalkResult WalkRar5Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
         entry.method = '0' + static_cast<std::uint32_t>((compression >> 7) & 7);
         entry.solid = (compression & 0x40) != 0;
         entry.versionNeeded = 50;
-        entry.dosDateTime = UnixToDos(entry.unixTime);
+        entry.dosDateTime = UnixToDosDateTime(entry.unixTime);
         state.lastEntrySplitAfter = (flags & 0x0010) != 0;
         AddEntry(archive, std::move(entry), (flags & 0x0008) != 0);
       }

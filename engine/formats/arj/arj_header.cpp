@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/winbase/bstr.h"
+#include "platform/winbase/byte_cursor.h"
 #include "platform/winbase/cp437.h"
 
 namespace arj {
@@ -18,13 +19,6 @@ constexpr std::size_t kFixedFieldsSize = 30;  // the fields every entry header h
 // ARJ hosts whose paths are written with "\" (MS-DOS, OS/2, Atari ST, the Windows ports, ...): every
 // host but UNIX and NeXT.
 bool BackslashSeparates(std::uint8_t host) { return host != kHostUnix && host != 8; }
-
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
   return static_cast<std::uint32_t>(crc32(0L, data, static_cast<uInt>(size)));
@@ -79,9 +73,9 @@ bool FindMainHeader(std::FILE* file) {
   for (std::size_t at = 0; at + start < static_cast<std::size_t>(end); ++at) {
     if (head[at] != 0x60 || at + 1 >= head.size() || head[at + 1] != 0xEA) continue;
     if (at + 4 > head.size()) break;
-    const std::size_t size = U16(&head[at + 2]);
+    const std::size_t size = LoadLe16(&head[at + 2]);
     if (size == 0 || size > kMaxBasicHeaderSize || at + 4 + size + 4 > head.size()) continue;
-    if (Crc32(&head[at + 4], size) == U32(&head[at + 4 + size])) {
+    if (Crc32(&head[at + 4], size) == LoadLe32(&head[at + 4 + size])) {
       return std::fseek(file, start + static_cast<long>(at), SEEK_SET) == 0;
     }
   }
@@ -90,15 +84,15 @@ bool FindMainHeader(std::FILE* file) {
 
 HeaderRead ReadHeader(std::FILE* file, CArjHeader& header) {
   std::array<std::uint8_t, 4> prefix;
-  if (!ReadBytes(file, prefix.data(), prefix.size()) || U16(&prefix[0]) != kHeaderId) {
+  if (!ReadBytes(file, prefix.data(), prefix.size()) || LoadLe16(&prefix[0]) != kHeaderId) {
     return HeaderRead::kBad;
   }
-  const std::size_t size = U16(&prefix[2]);
+  const std::size_t size = LoadLe16(&prefix[2]);
   if (size == 0) return HeaderRead::kEnd;
   if (size > kMaxBasicHeaderSize) return HeaderRead::kBad;
   std::array<std::uint8_t, kMaxBasicHeaderSize + 4> basic;
   if (!ReadBytes(file, basic.data(), size + 4)) return HeaderRead::kBad;
-  if (Crc32(basic.data(), size) != U32(&basic[size])) return HeaderRead::kBad;
+  if (Crc32(basic.data(), size) != LoadLe32(&basic[size])) return HeaderRead::kBad;
 
   const std::uint8_t* b = basic.data();
   header = CArjHeader{};
@@ -113,12 +107,12 @@ HeaderRead ReadHeader(std::FILE* file, CArjHeader& header) {
   header.flags = b[4];
   header.method = b[5];
   header.fileType = b[6];
-  header.modified = U32(b + 8);
-  header.compressedSize = U32(b + 12);
-  header.originalSize = U32(b + 16);
-  header.crc = U32(b + 20);
-  header.entryNamePosition = U16(b + 24);
-  header.fileAttributes = U16(b + 26);
+  header.modified = LoadLe32(b + 8);
+  header.compressedSize = LoadLe32(b + 12);
+  header.originalSize = LoadLe32(b + 16);
+  header.crc = LoadLe32(b + 20);
+  header.entryNamePosition = LoadLe16(b + 24);
+  header.fileAttributes = LoadLe16(b + 26);
   if (header.compressedSize > 0x7FFFFFFFu || header.originalSize > 0x7FFFFFFFu) return HeaderRead::kBad;
 
   std::size_t offset = header.firstHeaderSize;
@@ -131,7 +125,7 @@ HeaderRead ReadHeader(std::FILE* file, CArjHeader& header) {
   for (;;) {
     std::array<std::uint8_t, 2> extended;
     if (!ReadBytes(file, extended.data(), extended.size())) return HeaderRead::kBad;
-    const long extendedSize = U16(extended.data());
+    const long extendedSize = LoadLe16(extended.data());
     if (extendedSize == 0) break;
     const long here = std::ftell(file);
     if (here < 0 || extendedSize + 4 > length - here) return HeaderRead::kBad;
