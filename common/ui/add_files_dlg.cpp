@@ -16,6 +16,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "common/ui/dialog_buttons.h"
 #include "common/history_values.h"
 #include "common/options_store.h"
 #include "common/ui/history_combo_box.h"
@@ -123,14 +124,8 @@ CXTAddFilesDialog::CXTAddFilesDialog(const QString& caption, QWidget* parent)
 
   m_toggle = new QPushButton(this);
   m_toggle->setObjectName("toggle");
-  m_ok = new QPushButton(CStringTable::Load(191).isEmpty() ? tr("Add to ZIP") : CStringTable::Load(191), this);
-  m_ok->setObjectName("ok");
-  QFont bold = m_ok->font();
-  bold.setBold(true);
-  m_ok->setFont(bold);
-  m_ok->setDefault(true);
-  auto* cancel = new QPushButton(tr("Cancel"), this);
-  cancel->setObjectName("cancel");
+  m_ok = MakeDefaultOkButton(CStringTable::Load(191).isEmpty() ? tr("Add to ZIP") : CStringTable::Load(191), this);
+  auto* cancel = MakeCancelButton(this);
 
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(tr("Look in:"), this));

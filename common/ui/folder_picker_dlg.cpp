@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/extract_to_rules.h"
 #include "common/ui/profile_history.h"
 #include "common/ui/profile_history_combo_box.h"
@@ -36,14 +37,8 @@ CFolderPickerDlg::CFolderPickerDlg(int templateId, const QString& initialFolder,
   m_folderBox->SetExistingOnly(true);
   auto* label = new QLabel(tr("Folder &name:"), this);
   label->setBuddy(m_folderBox);
-  m_ok = new QPushButton(okText, this);
-  m_ok->setObjectName("ok");
-  QFont bold = m_ok->font();
-  bold.setBold(true);
-  m_ok->setFont(bold);
-  m_ok->setDefault(true);
-  auto* cancel = new QPushButton(tr("Cancel"), this);
-  cancel->setObjectName("cancel");
+  m_ok = MakeDefaultOkButton(okText, this);
+  auto* cancel = MakeCancelButton(this);
 
   auto* folderRow = new QHBoxLayout;
   folderRow->addWidget(label);
