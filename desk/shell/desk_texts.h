@@ -22,6 +22,10 @@ enum : int {
   HelpPaneTitle = 2911,
   TipsPaneTitle = 2912,
   TaskPaneTitle = 2913,
+  AssociationsChangedHeadline = 530,
+  AssociationsChangedMessage = 531,
+  AssociationsChangedDetail = 894,
+  ToolWarningHeadline = 21461,
 };
 
 // Adds the shell's texts (and the theme prompts, under their command ids) to the program's table.

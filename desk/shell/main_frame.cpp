@@ -56,9 +56,9 @@ bool CommandWaitsForItsHandler(int id) {
     case 57600: case 1691:             // new archive: the new-archive dialog
     case 601: case 602: case 603: case 604: case 605:
     case 718: case 719: case 778:      // transfers
-    case 1693: case 1694: case 1703:   // favourites and the launchers
+    case 1693:                         // favourites
     case 1695: case 482: case 1761: case 1762: case 1763: case 1764: case 1765: case 1768:
-    case 1696: case 1714: case 1752: case 661: case 660: case 672: case 59:
+    case 1696: case 1714: case 1752: case 661: case 660: case 59:
     case 2914:
       return true;
     default:
@@ -135,6 +135,7 @@ CMainFrame* CMainFrame::Instance() { return g_mainFrame; }
 
 CMainFrame::CMainFrame(IArchiveEngine* engine, registry::Store store)
     : m_store(std::move(store)),
+      m_associations(m_associationBackend, CUtilityKit::GetModulePath(nullptr)),
       m_options(COptionsStore::kProgramKey, m_store),
       m_history("Recently Opened ZIP", "File_", COptionsStore::kProgramKey, m_store),
       m_engine(engine),
@@ -584,6 +585,10 @@ void CMainFrame::OnCommand(int id) {
   const int encryption = EncryptionUsedForCommand(id);
   if (encryption >= 0) {
     m_options.EncryptionUsed = encryption;
+    UpdateCommands();
+    return;
+  }
+  if (OnFileCommand(id)) {
     UpdateCommands();
     return;
   }

@@ -16,6 +16,7 @@
 #include "common/history_list.h"
 #include "common/options_store.h"
 #include "desk/archive/main_frame_services.h"
+#include "desk/shell/file_associations.h"
 #include "desk/shell/main_frame_rules.h"
 #include "desk/shell/open_archive_road.h"
 #include "platform/registry/registry_store.h"
@@ -82,6 +83,16 @@ class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRo
   void CloseActiveArchive();
   CChildFrame* ActiveArchiveWindow() const;
 
+  // The association check of the start and the re-registration (main_frame_files.cpp).
+  int CheckFirstRun();
+  int RegisterAssociations(int iconIndex);
+  CFileAssociations& Associations() { return m_associations; }
+  // A sibling program from the program's folder; 1 when it started.
+  int LaunchTool(const char* programFile, const char* parameters, const std::string* extra, int startedId,
+                 int missingId);
+  // The active archive's path; empty without an archive window.
+  std::string ActiveArchivePath() const;
+
   // The file chooser of the Open command; tests put their own in (a modal dialog would wait for them).
   using FileChooser = std::function<QString(const QString& folder)>;
   void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
@@ -115,8 +126,12 @@ class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRo
   void OnSubWindowActivated(QMdiSubWindow* window);
   int Ask(int headlineId, const std::function<int()>& show);
 
+  bool OnFileCommand(int id);
+
   registry::Store m_store;
   MainFrameValues m_values;
+  DesktopAssociationBackend m_associationBackend;
+  CFileAssociations m_associations;
   COptionsStore m_options;
   CHistoryList m_history;
   IArchiveEngine* m_engine;
