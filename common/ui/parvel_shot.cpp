@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <stdlib.h>
@@ -33,6 +34,7 @@
 #include "common/ui/string_table.h"
 #include "common/ui/tip_of_the_day_dlg.h"
 #include "common/ui/transparent_static.h"
+#include "common/ui/tree_prop_sheet.h"
 #include "common/ui/warn_message_box.h"
 #include "platform/ui/settings_store.h"
 
@@ -204,6 +206,28 @@ std::unique_ptr<QWidget> Buttons() {
   return dialog;
 }
 
+std::unique_ptr<QWidget> TreeSheet(bool group) {
+  auto sheet = std::make_unique<CTreePropSheet>("Tree property sheet");
+  sheet->SetPageTreeMode(true, true, true);
+  sheet->SetGroupMessageFormat("Choose one of the pages of \"%s\" in the tree.");
+  QPixmap folder = SampleBitmap();
+  folder.setMask(folder.createMaskFromColor(QColor(255, 0, 255)));
+  sheet->SetDefaultImages(QIcon(folder), QIcon(folder));
+  for (const char* title : {"Appearance::Colours", "Appearance::Fonts", "Network::Proxy", "Network::Time\\::Out",
+                            "About"}) {
+    auto* page = new CTreePropPage(QString::fromUtf8(title));
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(new CImageButton("An option of this page", nullptr, kImageButtonCheckBox));
+    layout->addWidget(new CImageButton("Another option", nullptr, kImageButtonCheckBox));
+    layout->addStretch(1);
+    sheet->AddPage(page);
+  }
+  sheet->Create();
+  if (group) sheet->PageTree()->setCurrentItem(sheet->PageTree()->topLevelItem(1));
+  sheet->resize(520, 320);
+  return sheet;
+}
+
 std::unique_ptr<QWidget> WarnBox(int buttonsKind, int iconKind, bool detail) {
   AddDemoTexts();
   auto box = std::make_unique<CWarnMessageBoxOnOff>(buttonsKind == 1 ? 0 : 9001, buttonsKind == 1 ? 9003 : 9002,
@@ -260,6 +284,8 @@ const std::map<std::string, std::function<std::unique_ptr<QWidget>()>>& Dialogs(
       {"progress", Progress},
       {"about", [] { return std::make_unique<CAboutBoxGenericModule>("Parvel Quendar v10", "", nullptr, true); }},
       {"tip-of-the-day", TipOfTheDay},
+      {"tree-sheet", [] { return TreeSheet(false); }},
+      {"tree-sheet-group", [] { return TreeSheet(true); }},
       {"ask-overwrite",
        [] {
          return std::make_unique<CParvelAskUsrCallback>(0, 0, "/home/user/Documents/Reports 2026/summary.txt",
