@@ -11,6 +11,7 @@
 #include "common/utility_kit_paths.h"
 #include "common/utility_kit_text.h"
 #include "common/zip_listing_text.h"
+#include "platform/winbase/item_list.h"
 
 namespace {
 
@@ -69,22 +70,10 @@ std::string TrimOneBlank(const char* text) {
   return std::string(view);
 }
 
-// The kit takes blank-separated names; callers separate them with ", ". Inside double quotes a ", "
-// belongs to a member name and stays.
+// The kit takes blank-separated names; callers separate them with ", ". A name holding a blank is
+// quoted so that it stays whole.
 std::string RewriteNameList(const char* list) {
-  std::string out;
-  bool quoted = false;
-  for (const char* p = list; *p; ++p) {
-    if (*p == '"') quoted = !quoted;
-    if (!quoted && p[0] == ',' && p[1] == ' ') {
-      out += ' ';
-      ++p;
-      continue;
-    }
-    out += *p;
-  }
-  while (out.size() > 1 && out.back() == ' ') out.pop_back();
-  return out;
+  return FormatItemList(ParseItemList(list, ItemSeparator::CommaBlank).items);
 }
 
 // The decimal number at the start of the text, raised to the smallest volume; false for text that is

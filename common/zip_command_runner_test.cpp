@@ -211,7 +211,8 @@ TEST(ZipCommandRunner, ExtractAndTestFillTheUnzipBlock) {
       {"spec with blanks around it", " *.txt ", nullptr, "*.txt"},
       {"name list replaces the file specification", "*.*", "a.txt, b.txt  ", "a.txt b.txt"},
       {"quoted names keep their own commas", nullptr, "\"x, y.txt\", \"z.txt\"", "\"x, y.txt\" \"z.txt\""},
-      {"a single blank stays", nullptr, " ", " "},
+      {"a blank name list names nothing, as no list does", nullptr, " ", ""},
+      {"a name holding a blank stays whole", nullptr, "my file.txt, b.txt\n", "\"my file.txt\" b.txt"},
   };
   for (const Case& c : cases) {
     RecordingZipKit kit;

@@ -179,7 +179,7 @@ std::int32_t CGzipReader::ExtractItems(const FormatExtractRequest& request) {
 std::int32_t CGzipReader::AddItems(const FormatAddRequest& request) {
   std::lock_guard<std::mutex> lock(KitLock());
   const std::string folder = CUtilityKit::ExtractFolder(request.path, true);
-  const auto sources = SourceFiles(ParseFileSpec(request.fileSpec));
+  const auto sources = SourceFiles(ItemNames(request.fileSpec));
   if (sources.empty()) return gtkit::kNotFound;
   CKitCommand command(CKitCommand::Kind::Add, callback_, this, OverwriteMode::Ask);
   const int level = std::clamp(request.level, 0, 9);

@@ -10,13 +10,6 @@
 
 namespace {
 
-std::string Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
-  return std::string(text);
-}
-
 std::string Slashed(std::string_view text) {
   std::string out(text);
   std::replace(out.begin(), out.end(), '\\', '/');
@@ -25,44 +18,9 @@ std::string Slashed(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> ParseFileSpec(std::string_view spec) {
-  if (!spec.empty() && spec.front() == ' ') spec.remove_prefix(1);
-  std::vector<std::string> names;
-  std::size_t i = 0;
-  while (i < spec.size()) {
-    if (spec[i] == ' ') {
-      ++i;
-    } else if (spec[i] == '"') {
-      const auto close = spec.find('"', i + 1);
-      const auto end = close == std::string_view::npos ? spec.size() : close;
-      if (end > i + 1) names.emplace_back(spec.substr(i + 1, end - i - 1));
-      i = end + 1;
-    } else {
-      const auto end = std::min(spec.find(' ', i), spec.size());
-      names.emplace_back(spec.substr(i, end - i));
-      i = end;
-    }
-  }
-  return names;
-}
-
-std::vector<std::string> ParseNameList(std::string_view nameList) {
-  std::vector<std::string> names;
-  std::size_t start = 0;
-  while (start <= nameList.size()) {
-    const auto comma = nameList.find(", ", start);
-    const auto end = comma == std::string_view::npos ? nameList.size() : comma;
-    std::string name = Trimmed(nameList.substr(start, end - start));
-    if (!name.empty()) names.push_back(std::move(name));
-    if (comma == std::string_view::npos) break;
-    start = comma + 2;
-  }
-  return names;
-}
-
 std::vector<std::string> ExtractPatterns(std::string_view fileSpec, std::string_view nameList) {
-  auto names = ParseNameList(nameList);
-  return names.empty() ? ParseFileSpec(fileSpec) : names;
+  auto names = ItemNames(nameList, ItemSeparator::CommaBlank);
+  return names.empty() ? ItemNames(fileSpec) : names;
 }
 
 bool PatternsTake(const std::vector<std::string>& patterns, std::string_view memberName, bool recurse) {

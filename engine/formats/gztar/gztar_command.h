@@ -14,13 +14,10 @@
 #include "engine/formats/reader_support.h"
 #include "platform/safefs/atomic_file.h"
 #include "platform/gztarkit/gztar_result.h"
+#include "platform/winbase/item_list.h"
 
-// The file spec: one leading blank skipped, then double-quoted names or blank-separated words.
-std::vector<std::string> ParseFileSpec(std::string_view spec);
-// The name list: names separated by ", " (so a name holding a blank or a comma stays whole), each
-// without surrounding blanks and quotes.
-std::vector<std::string> ParseNameList(std::string_view nameList);
-// The names an extract or test takes: the name list when it is not empty, otherwise the file spec.
+// The names an extract or test takes: the name list (names separated by ", ") when it is not empty,
+// otherwise the file spec (blank-separated); both in the grammar of platform/winbase/item_list.h.
 std::vector<std::string> ExtractPatterns(std::string_view fileSpec, std::string_view nameList);
 
 // True when a member name is taken by one of the patterns: "*" and "*.*" take everything, otherwise the

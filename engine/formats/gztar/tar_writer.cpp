@@ -136,8 +136,8 @@ std::string WithoutTrailingSlash(std::string name) {
 std::int32_t CTarReader::AddItems(const FormatAddRequest& request) {
   std::lock_guard<std::mutex> lock(KitLock());
   const bool relative = request.pathMode == 0;
-  const auto items = ParseFileSpec(request.fileSpec);
-  const auto includes = relative ? ParseFileSpec(request.includeList) : std::vector<std::string>{};
+  const auto items = ItemNames(request.fileSpec);
+  const auto includes = relative ? ItemNames(request.includeList) : std::vector<std::string>{};
   SourceCollector collector(request.path, request.recurse);
   for (const auto& item : items) {
     const auto parts = CUtilityKit::SplitPath(item);
@@ -179,7 +179,7 @@ std::int32_t CTarReader::AddItems(const FormatAddRequest& request) {
 std::int32_t CTarReader::DeleteItems(const std::string& path, const std::string& nameList,
                                      std::int32_t extra) {
   std::lock_guard<std::mutex> lock(KitLock());
-  const auto patterns = ParseFileSpec(nameList);
+  const auto patterns = ItemNames(nameList);
   if (patterns.empty()) return gtkit::kNotFound;
   CKitCommand command(CKitCommand::Kind::Delete, callback_, this, OverwriteMode::Ask);
   const auto doomed = [&](const TarEntry& entry) {

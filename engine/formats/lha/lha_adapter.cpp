@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/winbase/dos_time.h"
-#include "engine/formats/gztar/gztar_command.h"
+#include "platform/winbase/item_list.h"
 #include "engine/formats/reader_support.h"
 #include "platform/unlha/unlha.h"
 
@@ -191,7 +191,7 @@ std::int32_t CLhaAdapter::DeleteItems(const std::string& path, const std::string
 
 std::int32_t CLhaAdapter::AddItems(const std::string& path, const std::string& fileSpec) {
   if (path.empty()) return UnlhaResult::kBadCommand;
-  const auto files = ParseFileSpec(fileSpec);
+  const auto files = ItemNames(fileSpec);
   if (files.empty()) return UnlhaResult::kNotFound;
   std::string output;
   return Unlha(UnlhaCommand{"a", {"-r", "-n1", "-n2", "-d1"}, path, files}, output);
@@ -199,7 +199,7 @@ std::int32_t CLhaAdapter::AddItems(const std::string& path, const std::string& f
 
 std::int32_t CLhaAdapter::DeleteItems(const std::string& path, const std::string& nameList) {
   if (path.empty()) return UnlhaResult::kBadCommand;
-  const auto names = ParseFileSpec(nameList);
+  const auto names = ItemNames(nameList);
   if (names.empty()) return UnlhaResult::kNotFound;
   std::string output;
   return Unlha(UnlhaCommand{"d", {"-+", "-r", "-n1", "-n2"}, path, names}, output);
