@@ -1,0 +1,76 @@
+// parvel_desk_dialog_shot DIALOG PNG: renders one of ParvelDesk's own dialogs under the offscreen platform,
+// so that what a person would see can be looked at. "--list" names the dialogs. Settings and sample files
+// go to a scratch folder.
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "common/options_store.h"
+#include "common/ui/string_table.h"
+#include "desk/archive/rename_zip_dlg.h"
+#include "desk/shell/desk_texts.h"
+#include "desk/shell/tool_warning_dialog.h"
+#include "platform/ui/settings_store.h"
+
+namespace {
+
+std::string g_scratch;
+
+std::string SampleFile(const std::string& name) {
+  const std::string path = g_scratch + "/" + name;
+  std::ofstream(path) << "sample";
+  return path;
+}
+
+using Maker = std::function<std::unique_ptr<QWidget>()>;
+
+const std::map<std::string, Maker>& Dialogs() {
+  static const std::map<std::string, Maker> dialogs = {
+      {"rename-zip",
+       [] { return std::make_unique<CRenameZipDlg>(QString::fromStdString(SampleFile("Backup of the week.zip")), true); }},
+      {"tool-warning", [] { return std::make_unique<CParvelToolWarningDialog>("ParvelWizard"); }},
+  };
+  return dialogs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "parvel-desk-shot-XXXXXX";
+  g_scratch = scratch.string();
+  if (!mkdtemp(g_scratch.data())) return 1;
+  setenv("PARVEL_CONFIG_DIR", g_scratch.c_str(), 1);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Parvel Quendar v10");
+  parvel_ui::SetProgramKey(COptionsStore::kProgramKey);
+  desk_text::AddDeskShellTexts();
+  const QStringList args = QApplication::arguments().mid(1);
+  int result = 0;
+  if (args.size() == 1 && args[0] == "--list") {
+    for (const auto& [name, maker] : Dialogs()) std::printf("%s\n", name.c_str());
+  } else if (args.size() != 2 || !Dialogs().count(args[0].toStdString())) {
+    std::fprintf(stderr, "usage: parvel_desk_dialog_shot DIALOG PNG | --list\n");
+    result = 2;
+  } else {
+    std::unique_ptr<QWidget> dialog = Dialogs().at(args[0].toStdString())();
+    dialog->show();
+    QEventLoop settle;
+    QTimer::singleShot(200, &settle, &QEventLoop::quit);
+    settle.exec();
+    if (!dialog->grab().save(args[1], "PNG")) result = 1;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(g_scratch, ignored);
+  return result;
+}
