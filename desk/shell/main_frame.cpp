@@ -25,6 +25,7 @@
 #include "common/ui/balloon_help.h"
 #include "common/ui/command_bar_themes.h"
 #include "common/ui/encryption_dlg.h"
+#include "common/ui/skin_docking_theme.h"
 #include "common/ui/string_table.h"
 #include "common/ui/tip_of_the_day_dlg.h"
 #include "common/ui/warn_message_box.h"

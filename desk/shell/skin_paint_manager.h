@@ -1,10 +1,7 @@
 // The main frame's own looks: rounded control highlights over the gradient look (the "Office 2003",
-// "WindowsXP 2005" and "Custom Office 2000" themes), the colours "WindowsXP 2005" takes from the
-// desktop's colour scheme, and the docking theme with dotted splitters and rounded caption buttons.
+// "WindowsXP 2005" and "Custom Office 2000" themes) and the colours "WindowsXP 2005" takes from the
+// desktop's colour scheme.
 #pragma once
-
-#include <QPoint>
-#include <vector>
 
 #include "platform/ui/paint_manager.h"
 
@@ -42,25 +39,4 @@ class CWindowsXP2005CommandBarsTheme : public CSkinPaintManager {
  private:
   bool scheme_colours_;
   COLORREF scheme_[7] = {};
-};
-
-class CSkinDockingTheme : public parvel_ui::DockingTheme {
- public:
-  // The pressed and hot colours of the caption buttons, and the colour entries it draws with.
-  explicit CSkinDockingTheme(const parvel_ui::PaintManager& colours);
-
-  bool DrawSplitter(QPainter& painter, const QRect& rect, bool horizontalBar) const override;
-  void DrawCaptionButton(QPainter& painter, const QRect& rect, int buttonId, bool pressed, bool hot,
-                         QColor* glyph) const override;
-
-  // The dots along a splitter of that length: light square top-left corners (the dark ones sit one up
-  // and to the left), for a horizontal bar; a vertical bar exchanges x and y.
-  static std::vector<QPoint> SplitterDots(int length);
-  // The question mark of the pane's "Info on this pane..." button (4217), drawn at (x, y).
-  static std::vector<QPoint> QuestionMarkPoints(int x, int y);
-
-  static constexpr int kInfoButtonId = 4217;
-
- private:
-  COLORREF splitter_, light_, dark_, outline_, pressed_, hot_;
 };

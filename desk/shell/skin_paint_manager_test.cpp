@@ -34,40 +34,7 @@ TEST(SkinPaintManager, ControlStateChoosesTheHighlight) {
   for (const auto& c : cases) EXPECT_EQ(CSkinPaintManager::HighlightOf(c.state, c.fallback), c.expected) << c.label;
 }
 
-TEST(SkinDockingTheme, SplitterDotsAndTheQuestionMark) {
-  const std::vector<QPoint> dots = CSkinDockingTheme::SplitterDots(12);
-  EXPECT_EQ(dots, (std::vector<QPoint>{{2, 3}, {6, 3}, {10, 3}}));
-  EXPECT_TRUE(CSkinDockingTheme::SplitterDots(2).empty());
-  const std::vector<QPoint> mark = CSkinDockingTheme::QuestionMarkPoints(10, 10);
-  EXPECT_EQ(mark.front(), QPoint(9, 8));
-  EXPECT_EQ(mark.back(), QPoint(11, 13));
-}
-
 class SkinLooks : public parvel_ui_test::QtTest {};
-
-TEST_F(SkinLooks, SplitterAndInfoButtonAreDrawnInEveryState) {
-  CSkinPaintManager colours;
-  CSkinDockingTheme theme(colours);
-  QImage image(16, 12, QImage::Format_RGB32);
-  image.fill(Qt::black);
-  QPainter painter(&image);
-  theme.DrawSplitter(painter, QRect(0, 0, 16, 6), true);
-  painter.end();
-  EXPECT_EQ(parvel_ui::ToColorRef(image.pixelColor(0, 0)), colours.Entry(51));
-  EXPECT_EQ(parvel_ui::ToColorRef(image.pixelColor(3, 4)), colours.Entry(parvel_ui::kEntryHighlightWhite));
-  EXPECT_EQ(parvel_ui::ToColorRef(image.pixelColor(1, 2)), colours.Entry(38));
-
-  for (const auto& [pressed, hot] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
-    QImage button(16, 16, QImage::Format_RGB32);
-    button.fill(Qt::white);
-    QPainter p(&button);
-    QColor glyph;
-    theme.DrawCaptionButton(p, button.rect(), CSkinDockingTheme::kInfoButtonId, pressed, hot, &glyph);
-    p.end();
-    // The dot under the question mark: centre (7, 7), x = centre - 1, dot at (x + 1, centre + 3).
-    EXPECT_EQ(button.pixelColor(7, 10), QColor(Qt::black)) << pressed << hot;
-  }
-}
 
 TEST_F(SkinLooks, WindowsXP2005TakesTheDesktopSchemesColours) {
   const struct {
