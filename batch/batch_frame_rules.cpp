@@ -1,0 +1,56 @@
+#include "batch/batch_frame_rules.h"
+
+#include <cstdint>
+
+namespace {
+
+int ReadDword(const registry::Store& store, const char* name, int fallback) {
+  registry::Value value;
+  if (store.GetValue(kBatchSettingsKey, name, &value) != registry::kOk || value.type != registry::kTypeDword)
+    return fallback;
+  return static_cast<int>(value.number);
+}
+
+}  // namespace
+
+bool IsSkinCommand(int id) { return id == kSkinDefault || (id >= kSkinWindowsXP && id <= kSkinFancy); }
+
+int SkinToApply(int stored) { return IsSkinCommand(stored) ? stored : kSkinOffice2003; }
+
+void BatchFrameSettings::Load(const registry::Store& store) {
+  runtimes = ReadDword(store, "RuntimesSearchVenmoor", 0);
+  visioStyleBars = ReadDword(store, "VisioStyleBars", 0);
+  xpMode = ReadDword(store, "bXPMode", 1);
+  searchNoticeFlag = ReadDword(store, "bHiDeSeaRchPane", 1) ? 0 : 1;
+  columnXY = ReadDword(store, "ColumnXY_Y", 100);
+  guiLooks = ReadDword(store, "GUILooks", kSkinOffice2003);
+}
+
+bool BatchFrameSettings::Save(registry::Store& store) const {
+  const std::pair<const char*, int> values[] = {
+      {"RuntimesSearchVenmoor", 1},        {"VisioStyleBars", visioStyleBars},
+      {"bXPMode", xpMode},                 {"bHiDeSeaRchPane", searchNoticeFlag ? 0 : 1},
+      {"ColumnXY_Y", columnXY},            {"GUILooks", SkinToApply(guiLooks)},
+  };
+  bool ok = true;
+  for (const auto& [name, value] : values)
+    ok = store.SetDword(kBatchSettingsKey, name, static_cast<std::uint32_t>(value)) == registry::kOk && ok;
+  return ok;
+}
+
+std::string ComposeStatusMessage(const std::string& lastOverall, const std::string& text) {
+  return " " + lastOverall + " - " + text;
+}
+
+int EnsureSessionPasswordLoop(bool hasEncryptedMembers, std::string& sessionPassword,
+                              const std::function<PasswordAnswer()>& ask) {
+  if (!hasEncryptedMembers || !sessionPassword.empty()) return 0;
+  for (;;) {
+    PasswordAnswer answer = ask();
+    if (!answer.answered) return 1;
+    if (!answer.text.empty()) {
+      sessionPassword = answer.text;
+      return 0;
+    }
+  }
+}

@@ -1,0 +1,59 @@
+// The decisions of the batch tool's main frame without widgets: its stored settings with their
+// defaults, which skin a stored value stands for, the status line of a running operation and the
+// session-password question.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/registry/registry_store.h"
+
+inline constexpr const char* kBatchProgramKey = "Software\\Parvel\\Parvel Orlisks Ostrel";
+inline constexpr const char* kBatchSettingsKey = "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Orlisks Ostrel\\Settings";
+
+// The Skins commands; 4132 and 4133 are none.
+enum SkinCommand {
+  kSkinDefault = 4131,
+  kSkinWindowsXP = 4134,
+  kSkinOfficeXP = 4135,
+  kSkinOffice2003 = 4136,
+  kSkinCustomOffice = 4137,
+  kSkinIcy = 4138,
+  kSkinMacintosh = 4139,
+  kSkinGray = 4140,
+  kSkinGradient = 4141,
+  kSkinBevel = 4142,
+  kSkinFancy = 4143,
+  kSkinVisioBars = 4144,
+};
+bool IsSkinCommand(int id);
+// The skin a stored value applies: itself when it is a skin command, else Office 2003.
+int SkinToApply(int stored);
+
+struct BatchFrameSettings {
+  int runtimes = 0;
+  int visioStyleBars = 0;
+  int xpMode = 1;
+  // The frame holds the search-notice option inverted: the flag is 0 while the stored value is 1.
+  int searchNoticeFlag = 0;
+  int columnXY = 100;
+  int guiLooks = kSkinOffice2003;
+
+  void Load(const registry::Store& store);
+  // Written at exit: the run counter as 1, the notice option inverted back, the skin as applied.
+  bool Save(registry::Store& store) const;
+};
+
+// " %s - %s": the last overall status text and the text of the report.
+std::string ComposeStatusMessage(const std::string& lastOverall, const std::string& text);
+
+// One question for the password: true with the text when answered, false when cancelled.
+struct PasswordAnswer {
+  bool answered = false;
+  std::string text;
+};
+// Asks until a password is typed or the question is cancelled, unless the archive holds no encrypted
+// members or a session password is set. 1 when cancelled, else 0; a typed password becomes the
+// session password.
+int EnsureSessionPasswordLoop(bool hasEncryptedMembers, std::string& sessionPassword,
+                              const std::function<PasswordAnswer()>& ask);
