@@ -2,15 +2,15 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QThread>
 
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include "platform/safefs/xdg_dirs.h"
 
 namespace parvel_instance {
 namespace {
@@ -75,21 +75,7 @@ std::optional<Request> DecodeRequest(const QByteArray& bytes, bool* bad) {
   return request;
 }
 
-QString RuntimeFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime == '/') return QString::fromLocal8Bit(runtime);
-  const char* temp = std::getenv("TMPDIR");
-  const QString folder = QString::fromLocal8Bit(temp && *temp == '/' ? temp : "/tmp") +
-                         QStringLiteral("/parvel-runtime-%1").arg(::getuid());
-  const QByteArray native = QFile::encodeName(folder);
-  ::mkdir(native.constData(), 0700);
-  struct stat info {};
-  // Someone else's folder, or one others may write into, would let them plant the socket.
-  if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
-      (info.st_mode & 0077) != 0)
-    return QString();
-  return folder;
-}
+QString RuntimeFolder() { return QFile::decodeName(QByteArray::fromStdString(safefs::RuntimeFolder())); }
 
 SingleInstance::SingleInstance(const QString& uniqueName, QObject* parent) : QObject(parent) {
   const QString folder = RuntimeFolder();

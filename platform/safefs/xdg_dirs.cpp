@@ -1,5 +1,8 @@
 #include "platform/safefs/xdg_dirs.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -32,6 +35,21 @@ std::vector<std::string> FolderList(const char* variable, std::vector<std::strin
 std::string HomeFolder() {
   const char* home = std::getenv("HOME");
   return home ? home : "";
+}
+
+std::string RuntimeFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && *runtime == '/') return runtime;
+  const std::string folder = AbsoluteOr("TMPDIR", "/tmp") + "/parvel-runtime-" + std::to_string(::getuid());
+  return MakePrivateFolder(folder) ? folder : std::string();
+}
+
+bool MakePrivateFolder(const std::string& folder) {
+  ::mkdir(folder.c_str(), 0700);
+  struct stat info {};
+  // Someone else's folder, or one others may write into, would let them plant what we look for there.
+  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+         (info.st_mode & 0077) == 0;
 }
 
 std::string ConfigHome() { return AbsoluteOr("XDG_CONFIG_HOME", HomeFolder() + "/.config"); }

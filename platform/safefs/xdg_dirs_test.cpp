@@ -1,6 +1,8 @@
 #include "platform/safefs/xdg_dirs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include "testing/test_env.h"
@@ -48,6 +50,22 @@ TEST(XdgDirs, UserDirFromUserDirsFile) {
   EXPECT_EQ(safefs::UserDir("DESKTOP", "Desktop"), "/home/u/Schreibtisch");
   EXPECT_EQ(safefs::UserDir("MUSIC", "Music"), "/srv/music");
   EXPECT_EQ(safefs::UserDir("VIDEOS", "Videos"), "/home/u/Videos");
+}
+
+TEST(XdgDirs, RuntimeFolderFallsBackToAPrivateFolderOfOurs) {
+  setenv("XDG_RUNTIME_DIR", "/run/user/1234", 1);
+  EXPECT_EQ(safefs::RuntimeFolder(), "/run/user/1234");
+  unsetenv("XDG_RUNTIME_DIR");
+  const std::string temp = parvel_test::MakeDir("temp");
+  setenv("TMPDIR", temp.c_str(), 1);
+  const std::string folder = safefs::RuntimeFolder();
+  EXPECT_EQ(folder, temp + "/parvel-runtime-" + std::to_string(::getuid()));
+  struct stat info {};
+  ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  // One that others may write into could hold what they planted.
+  ::chmod(folder.c_str(), 0777);
+  EXPECT_EQ(safefs::RuntimeFolder(), "");
 }
 
 }  // namespace
