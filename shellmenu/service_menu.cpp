@@ -1,0 +1,106 @@
+#include "shellmenu/service_menu.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/safefs/xdg_dirs.h"
+#include "platform/shell/desktop_entry.h"
+
+namespace shellmenu {
+namespace {
+
+struct CommandName {
+  MenuCommand command;
+  const char* word;
+  // A static file cannot name the selection, so the texts that would carry its name say what they do.
+  const char* staticText;
+};
+
+constexpr CommandName kNames[] = {
+    {MenuCommand::kUnzipDialog, "unzip-dialog", nullptr},
+    {MenuCommand::kUnzipHere, "unzip-here", nullptr},
+    {MenuCommand::kUnzipToFolder, "unzip-to-folder", "Parvel Quendar Un&ZIP to folder"},
+    {MenuCommand::kZipDialog, "zip-dialog", nullptr},
+    {MenuCommand::kZipWithDesk, "zip-with-desk", nullptr},
+    {MenuCommand::kZipToName, "zip-to-name", "Parvel Quendar Tavrin files &to ZIP"},
+};
+
+bool IsAccessError(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+std::string FileText(const std::vector<MenuItem>& items, const ShellMenuOptions& options, const char* mimeTypes,
+                     const std::string& runner) {
+  std::string actions;
+  for (const MenuItem& item : items) actions += CommandWord(item.command) + ";";
+  std::string text =
+      "[Desktop Entry]\nType=Service\nName=Parvel Quendar Tavrin v10\nX-KDE-ServiceTypes=KonqPopupMenu/Plugin\n";
+  text += std::string("MimeType=") + mimeTypes + "\nActions=" + actions + "\n";
+  if (options.cascade) text += "X-KDE-Submenu=Parvel Quendar Tavrin v10\n";
+  for (const MenuItem& item : items) {
+    text += "\n[Desktop Action " + CommandWord(item.command) + "]\n";
+    text += "Name=" + shell::EscapeValue(item.text) + "\n";
+    if (options.icons) text += std::string("Icon=") + kItemIcon + "\n";
+    text += "Exec=" + shell::BuildExec({runner, "--run", CommandWord(item.command), "%F"}, {"%F"}) + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string CommandWord(MenuCommand command) { return kNames[static_cast<int>(command)].word; }
+
+bool CommandFromWord(const std::string& word, MenuCommand* command) {
+  for (const CommandName& name : kNames)
+    if (word == name.word) {
+      *command = name.command;
+      return true;
+    }
+  return false;
+}
+
+std::vector<ServiceMenuFile> BuildServiceMenus(const ShellMenuOptions& options, const std::string& runner) {
+  std::vector<ServiceMenuFile> files;
+  if (!options.used) return files;
+  // A stand-in selection of each kind gives the items the options choose.
+  const ShellMenu add = BuildShellMenu({{"/selected", false}}, options);
+  const ShellMenu unzip = BuildShellMenu({{"/selected.zip", false}}, options);
+  const auto withStaticTexts = [](std::vector<MenuItem> items) {
+    for (MenuItem& item : items)
+      if (const char* text = kNames[static_cast<int>(item.command)].staticText) item.text = text;
+    return items;
+  };
+  if (!add.items.empty())
+    files.push_back({kServiceMenuFile, FileText(withStaticTexts(add.items), options, "application/octet-stream;inode/directory;", runner)});
+  if (!unzip.items.empty())
+    files.push_back(
+        {kUnzipServiceMenuFile, FileText(withStaticTexts(unzip.items), options, "application/zip;", runner)});
+  return files;
+}
+
+std::string ServiceMenuFolder() { return safefs::DataHome() + "/kio/servicemenus"; }
+
+HRESULT RegisterShellMenu(const ShellMenuOptions& options, const std::string& runner, const std::string& folder) {
+  const HRESULT removed = UnregisterShellMenu(folder);
+  if (Failed(removed)) return removed;
+  const std::vector<ServiceMenuFile> files = BuildServiceMenus(options, runner);
+  if (files.empty()) return S_OK;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return IsAccessError(error.value()) ? E_ACCESSDENIED : E_FAIL;
+  if (::access(folder.c_str(), W_OK) != 0) return IsAccessError(errno) ? E_ACCESSDENIED : E_FAIL;
+  // The file manager runs the commands of a user's service menu only when its file is executable.
+  for (const ServiceMenuFile& file : files)
+    if (!shell::ReplaceFile(folder + "/" + file.name, file.text, 0755)) return E_FAIL;
+  return S_OK;
+}
+
+HRESULT UnregisterShellMenu(const std::string& folder) {
+  for (const char* name : {kServiceMenuFile, kUnzipServiceMenuFile}) {
+    const std::string path = folder + "/" + name;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return IsAccessError(errno) ? E_ACCESSDENIED : E_FAIL;
+  }
+  return S_OK;
+}
+
+}  // namespace shellmenu

@@ -1,0 +1,65 @@
+// ParvelShellMenu: registers the service menus (--register, --unregister) and carries out their
+// commands (--run COMMAND FILE...), with the same logic the GNOME Files module applies.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/registry/registry_store.h"
+#include "platform/shell/launcher.h"
+#include "shellmenu/selection_list.h"
+#include "shellmenu/service_menu.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: ParvelShellMenu --register | --unregister | --run COMMAND FILE...\n");
+  return 2;
+}
+
+int Report(HRESULT result, const std::string& folder) {
+  if (result == S_OK) return 0;
+  std::fprintf(stderr, result == E_ACCESSDENIED ? "ParvelShellMenu: access denied to %s\n"
+                                                : "ParvelShellMenu: cannot write the service menus in %s\n",
+               folder.c_str());
+  return 1;
+}
+
+int Run(const std::string& word, const std::vector<std::string>& files) {
+  shellmenu::MenuCommand command;
+  if (!shellmenu::CommandFromWord(word, &command) || files.empty()) return Usage();
+  std::vector<shellmenu::SelectedItem> selection;
+  for (const std::string& file : files) {
+    std::error_code error;
+    const std::string path = std::filesystem::absolute(file, error).string();
+    struct stat info {};
+    selection.push_back({path, ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)});
+  }
+  if (command == shellmenu::MenuCommand::kZipWithDesk && selection.size() != 1) {
+    std::fprintf(stderr, "ParvelShellMenu: Parvel Quendar opens one item at a time\n");
+    return 1;
+  }
+  const registry::Store store;
+  const shellmenu::InvokeResult outcome = shellmenu::InvokeShellMenuCommand(
+      command, selection, store, shell::CurrentLauncher(), shellmenu::SelectionListFolder());
+  if (!outcome.text.empty()) std::fprintf(stderr, "%s\n%s\n", outcome.caption.c_str(), outcome.text.c_str());
+  return outcome.result == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage();
+  const std::string folder = shellmenu::ServiceMenuFolder();
+  if (args[0] == "--register" && args.size() == 1) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    return Report(shellmenu::RegisterShellMenu(shellmenu::ReadShellMenuOptions(registry::Store()), self), folder);
+  }
+  if (args[0] == "--unregister" && args.size() == 1) return Report(shellmenu::UnregisterShellMenu(), folder);
+  if (args[0] == "--run" && args.size() >= 2) return Run(args[1], {args.begin() + 2, args.end()});
+  return Usage();
+}

@@ -1,0 +1,183 @@
+#include "shellmenu/shell_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/shell/testing/recording_launcher.h"
+#include "shellmenu/selection_list.h"
+#include "testing/test_env.h"
+
+namespace shellmenu {
+namespace {
+
+ShellMenuOptions AllOn() {
+  ShellMenuOptions options;
+  options.used = true;
+  for (int i = 0; i < 3; ++i) options.addItems[i] = options.extractionItems[i] = true;
+  return options;
+}
+
+std::vector<std::string> Texts(const ShellMenu& menu) {
+  std::vector<std::string> texts;
+  for (const MenuItem& item : menu.items) texts.push_back(item.text);
+  return texts;
+}
+
+TEST(ShellMenuTest, ZipModeFollowsTheFinalExtensionOfOneFile) {
+  const struct {
+    std::vector<SelectedItem> selection;
+    bool zip;
+  } cases[] = {
+      {{{"/data/a.zip", false}}, true},
+      {{{"/data/Backup.ZIP", false}}, true},
+      {{{"/data/report.zip.txt", false}}, false},
+      {{{"/data/a.zipx", false}}, false},
+      {{{"/data/backup.zip.d", true}}, false},
+      {{{"/data/folder.zip", true}}, false},
+      {{{"/data/.zip", false}}, false},
+      {{{"/data/a.zip", false}, {"/data/b.zip", false}}, false},
+      {{{"/home/u/Start Menu/a.zip", false}}, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsZipSelection(c.selection), c.zip) << c.selection.front().path;
+}
+
+TEST(ShellMenuTest, ProposedNames) {
+  const struct {
+    std::vector<SelectedItem> selection;
+    const char* name;
+  } cases[] = {
+      {{{"/D/notes.txt", false}}, "notes.zip"},
+      {{{"/D/sub/", true}}, "sub.zip"},
+      {{{"/D/.profile", false}}, ".profile.zip"},
+      {{{"/D/S/a.txt", false}, {"/D/S/b", true}}, "S.zip"},
+      {{{"/D/photos.2026/a.jpg", false}, {"/D/photos.2026/b.jpg", false}}, "photos.zip"},
+      {{{"/a", false}, {"/b", false}}, "NewZIP.zip"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProposedZipName(c.selection), c.name) << c.selection.front().path;
+}
+
+TEST(ShellMenuTest, ItemsForEachKindOfSelection) {
+  EXPECT_EQ(Texts(BuildShellMenu({{"/data/Archive.zip", false}}, AllOn())),
+            (std::vector<std::string>{"Parvel Quendar &InPlaceUnZIP to...", "Parvel Quendar InPlaceUnZIP &here",
+                                      "Parvel Quendar Un&ZIP to Archive/"}));
+  EXPECT_EQ(Texts(BuildShellMenu({{"/data/notes.txt", false}}, AllOn())),
+            (std::vector<std::string>{"&Parvel Quendar Tavrin files to...",
+                                      "Parvel Quendar Zip &files using Parvel Quendar...",
+                                      "Parvel Quendar Tavrin to 'notes.zip'"}));
+  // ParvelDesk opens one path, so several items do not get its command.
+  const ShellMenu several = BuildShellMenu({{"/data/S/a", false}, {"/data/S/b", true}}, AllOn());
+  EXPECT_EQ(Texts(several),
+            (std::vector<std::string>{"&Parvel Quendar Tavrin files to...", "Add files to ZIP file 'S.zip'"}));
+  EXPECT_EQ(several.items[1].help,
+            "Add files to the specified ZIP file using Parvel Quendar Tavrin v10 Destination file will be updated if "
+            "exists.");
+  EXPECT_EQ(several.submenuText, "Parvel Quendar Tavrin v10");
+}
+
+TEST(ShellMenuTest, OptionsChooseTheItemsAndTheirLayout) {
+  ShellMenuOptions options;
+  EXPECT_TRUE(BuildShellMenu({{"/a.txt", false}}, options).items.empty());
+  options.addItems[0] = options.addItems[1] = options.addItems[2] = true;
+  EXPECT_TRUE(BuildShellMenu({{"/a.txt", false}}, options).items.empty()) << "the menu is off";
+  options = AllOn();
+  options.addItems[0] = false;
+  options.cascade = options.icons = true;
+  const ShellMenu menu = BuildShellMenu({{"/d/a.txt", false}}, options);
+  ASSERT_EQ(menu.items.size(), 2u);
+  EXPECT_TRUE(menu.cascade);
+  EXPECT_TRUE(menu.icons);
+  EXPECT_EQ(menu.items[0].command, MenuCommand::kZipWithDesk);
+  EXPECT_EQ(menu.items[0].program, kDeskProgram);
+  EXPECT_EQ(menu.items[0].action, 1);
+  EXPECT_EQ(menu.items[1].command, MenuCommand::kZipToName);
+  options.extractionItems[1] = false;
+  const ShellMenu zip = BuildShellMenu({{"/d/a.zip", false}}, options);
+  ASSERT_EQ(zip.items.size(), 2u);
+  EXPECT_EQ(zip.items[1].command, MenuCommand::kUnzipToFolder);
+  EXPECT_EQ(zip.items[1].action, 2);
+  EXPECT_EQ(zip.items[1].direct, 1);
+}
+
+TEST(ShellMenuTest, MnemonicMarksGoForMenusWithoutThem) {
+  EXPECT_EQ(WithoutMnemonic("Parvel Quendar Un&ZIP to a/"), "Parvel Quendar UnZIP to a/");
+  EXPECT_EQ(WithoutMnemonic("Tom && Jerry&"), "Tom & Jerry&");
+}
+
+class ShellMenuInvokeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    listFolder = parvel_test::MakeDir("lists");
+    ASSERT_EQ(store.SetString(kProgramKey, "InstallationFolder", "/opt/parvel"), registry::kOk);
+  }
+  registry::Store store;
+  shell::RecordingLauncher launcher;
+  std::string listFolder;
+};
+
+TEST_F(ShellMenuInvokeTest, OneItemIsPassedAsItsPathWithTheActionDigit) {
+  const struct {
+    MenuCommand command;
+    const char* path;
+    std::vector<std::string> argv;
+  } cases[] = {
+      {MenuCommand::kUnzipHere, "/d/My \"best\" $files.zip",
+       {"/opt/parvel/ParvelInPlace", "/d/My \"best\" $files.zip", "1"}},
+      {MenuCommand::kUnzipDialog, "/d/a.zip", {"/opt/parvel/ParvelInPlace", "/d/a.zip", "0"}},
+      {MenuCommand::kZipToName, "/d/sub", {"/opt/parvel/ParvelInPlace", "/d/sub", "2"}},
+      {MenuCommand::kZipWithDesk, "/d/sub", {"/opt/parvel/ParvelDesk", "/d/sub", "1"}},
+  };
+  for (const auto& c : cases) {
+    launcher.started.clear();
+    const InvokeResult outcome = InvokeShellMenuCommand(c.command, {{c.path, false}}, store, launcher, listFolder);
+    EXPECT_EQ(outcome.result, 0) << c.path;
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0], c.argv);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(listFolder));
+}
+
+TEST_F(ShellMenuInvokeTest, SeveralItemsGoThroughAListWithTheCommandsDirectFlag) {
+  const std::vector<SelectedItem> selection = {{"/d/s/a.txt", false}, {"/d/s/b", true}};
+  for (const auto& [command, direct] : {std::pair{MenuCommand::kZipDialog, 0u}, {MenuCommand::kZipToName, 1u}}) {
+    launcher.started.clear();
+    ASSERT_EQ(InvokeShellMenuCommand(command, selection, store, launcher, listFolder).result, 0);
+    ASSERT_EQ(launcher.started.size(), 1u);
+    const std::vector<std::string>& argv = launcher.started[0];
+    ASSERT_EQ(argv.size(), 3u);
+    EXPECT_TRUE(IsSelectionListPath(argv[1]));
+    EXPECT_EQ(std::filesystem::path(argv[1]).parent_path(), listFolder);
+    SelectionList list;
+    ASSERT_EQ(ReadSelectionListFile(argv[1], &list), ListReadResult::kOk);
+    EXPECT_EQ(list.directFlag, direct);
+    EXPECT_EQ(list.paths, (std::vector<std::string>{"/d/s/a.txt", "/d/s/b"}));
+  }
+  launcher.started.clear();
+  EXPECT_EQ(InvokeShellMenuCommand(MenuCommand::kZipWithDesk, selection, store, launcher, listFolder).result, -1);
+  EXPECT_TRUE(launcher.started.empty());
+}
+
+TEST_F(ShellMenuInvokeTest, ACommandThatCannotStartSaysWhyAndLeavesNoList) {
+  const std::vector<SelectedItem> selection = {{"/d/a", false}, {"/d/b", false}};
+  launcher.answer.error = ENOENT;
+  InvokeResult outcome = InvokeShellMenuCommand(MenuCommand::kZipDialog, selection, store, launcher, listFolder);
+  EXPECT_EQ(outcome.result, -1);
+  EXPECT_EQ(outcome.caption, "Parvel Quendar Error :: Execution returned error ");
+  EXPECT_EQ(outcome.text, "/opt/parvel/ParvelInPlace");
+  EXPECT_TRUE(std::filesystem::is_empty(listFolder));
+
+  launcher.answer.error = 0;
+  launcher.started.clear();
+  ASSERT_EQ(store.DeleteValue(kProgramKey, "InstallationFolder"), registry::kOk);
+  outcome = InvokeShellMenuCommand(MenuCommand::kZipDialog, selection, store, launcher, listFolder);
+  EXPECT_EQ(outcome.result, -1);
+  EXPECT_EQ(outcome.caption, "Parvel Quendar Tavrin Error");
+  EXPECT_EQ(outcome.text,
+            "Could Not Find Registry Information Data associated with Parvel Quendar InPlace Tool.\n"
+            "Please Reinstall Parvel Quendar or consult your manual for further information");
+  EXPECT_TRUE(launcher.started.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(listFolder));
+}
+
+}  // namespace
+}  // namespace shellmenu
