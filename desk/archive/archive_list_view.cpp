@@ -146,6 +146,8 @@ int CParvelOstrelQenListView::OpenAndListArchive(const QString& path, const QStr
     members.reserve(MemberReservation(count, static_cast<std::uint64_t>(std::max<qint64>(QFileInfo(path).size(), 0))));
     result = m_dispatcher->ListItems(nativePath.constData(), &members, &count, &type, &OperationProgressAdapter);
   }
+  // A listing stopped from the progress window ends without an error, with the members listed so far.
+  m_partialListing = result == 0 && RunningProgressDialog() && RunningProgressDialog()->CancelFlag() != 0;
   if (result != 0) {
     m_browser.Clear();
     ResetTreeForArchive();

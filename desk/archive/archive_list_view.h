@@ -9,6 +9,7 @@
 
 #include "common/archive_dispatcher.h"
 #include "desk/archive/archive_browser.h"
+#include "desk/archive/archive_command_rules.h"
 #include "desk/archive/archive_list_model.h"
 #include "platform/ui/report_view.h"
 
@@ -65,6 +66,47 @@ class CParvelOstrelQenListView : public ReportView {
     m_frame = frame;
   }
 
+  // The archive commands of the toolbar, the menus and the context menu, by command id.
+  void RunArchiveCommand(int command);
+
+  // Adding: the add-files dialog (and the encryption dialog when asked for), then one add through
+  // the dispatcher and a reload of the window. A null path adds to this window's archive.
+  void OnAddFiles() { AddFiles(nullptr, 0); }
+  void AddFiles(const QString* path, std::int32_t type);
+  // 1 after OK, 2 after a cancel; while an operation runs 0 when the stop question was answered No.
+  int RunAddFilesDialog();
+  void AddChosenFiles(const QString& baseFolder, const QString* path, std::int32_t type);
+  // 1 when the add ran, 0 when nothing was added.
+  int AddToArchive(const QString& path, std::int32_t type, const QString& baseFolder);
+
+  // Extracting: the selected rows (mode 0) or the members marked for check-out (mode 1).
+  void OnExtractFiles();
+  void OnFastExtract();
+  void OnFastExtractToDesktop();
+  void ExtractSelection(int mode);
+  struct ExtractionChoice {
+    QString destination;
+    bool recurse = true;
+    bool recreateFolders = true;
+    bool openFolder = true;
+    int overwriteMode = 0;
+    QString pattern;
+  };
+  // 1 to go on with the choice made, 0 when cancelled. A temporary extraction goes to a new private
+  // folder that is removed at exit.
+  int PrepareExtraction(bool temporary, ExtractionChoice* choice);
+  // The members the next operation takes; false when nothing was chosen. A single name is a member of
+  // the current folder.
+  bool BuildSelectionList(int mode, const QString* singleName = nullptr);
+  const archive_commands::OperationSelection& OperationList() const { return m_operation; }
+  // 1 when the archive has encrypted members and no password was given.
+  int AskPasswordIfEncrypted();
+  // From this window's own listing, never from another archive's statistics.
+  bool HasEncryptedMembers() const;
+  int GetArchiveInfo(ArchiveInfoRecord* info);
+  // Set when the last listing was stopped by the user: the window shows part of the archive.
+  bool IsPartialListing() const { return m_partialListing; }
+
   // The header's menu for a column, and what its commands do (separate so that both can be driven).
   std::unique_ptr<QMenu> BuildHeaderMenu(int column);
   void RunHeaderCommand(int command, int column);
@@ -86,6 +128,14 @@ class CParvelOstrelQenListView : public ReportView {
   // question has then been asked.
   bool InputBlockedByOperation();
   void ApplyHeaderSort();
+  int RunAddOperation(std::int32_t type, const QString& path, const archive_commands::AddSpecification& add,
+                      const QString& password, int encryptionKind, const QString& spanSizeText, int action, int level,
+                      int recurse, int pathMode, int enhancedDeflate);
+  // Copies the operation's selection names into the dispatcher.
+  void HandSelectionToDispatcher();
+  // A listing that was stopped shows part of the archive: rewriting it asks first. True to go on.
+  bool ConfirmRewriteOfPartialListing();
+  std::vector<int> SelectedPositions() const;
 
   CArchiveBrowser m_browser;
   CArchiveListModel m_model;
@@ -98,6 +148,16 @@ class CParvelOstrelQenListView : public ReportView {
   bool m_operationRunning = false;
   bool m_waitCursor = false;
   bool m_userSorted = false;
+  bool m_partialListing = false;
+  // Kept from one command to the next: the chosen members, the add dialog's lists, the fast flag and
+  // its destination, and whether this add encrypts.
+  archive_commands::OperationSelection m_operation;
+  QString m_addBaseFolder;
+  QString m_addFileSpec;
+  QString m_addIncludeList;
+  bool m_addEncrypts = false;
+  bool m_fast = false;
+  QString m_fastDestination;
 };
 
 // The view class of the archive window.

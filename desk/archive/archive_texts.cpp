@@ -72,6 +72,34 @@ void AddArchiveWindowTexts() {
         {SelFiles, "%s files selected."},
         {NoItemsSelected, "No Items Selected"},
         {NoZipLoaded, "Ready. No ZIP File Loaded..."},
+        {OpenZipFirst, "You Need to Open a ZIP File First... Press New or Open ZIP!"},
+        {AddToZipTitle, "Add to ZIP"},
+        {AddFilesToTitle, "Add Files to %s"},
+        {AddSettingsStatus, "Retrieving User-Settings for AddFiles Dialog..."},
+        {AddSettingsLastUsed, "Retrieving User-Settings for AddFiles dialog. Opening last used '%s'."},
+        {AddSettingsFolder, "Retrieving User-Settings for AddFiles dialog. Opening '%s'."},
+        {MultiVolumeHeadline, "Session Multi-Volume ZIP Files Present!"},
+        {MultiVolumeQuestion, "Would you like to create Multi-Volumed ZIP Files in this Session? Click on the "
+                              "checkbox if you would not like this message to repeat!"},
+        {DosNamesHeadline, "File names will be truncated to MsDos 8.3! Press Yes to continue, No to stop the "
+                           "operation and change current attributes"},
+        {DosNamesMessage, "MsDos 8.3 File Name Truncation Warning!"},
+        {AddedNoErrors, "No errors reported! All Selected Files Successfully Added to ZIP '%s'!"},
+        {AddFailed, "Error encountered while adding files to current archive"},
+        {FollowingError, "The Following Error has been reported: %s"},
+        {SkipPasswordQuestion, "Are you sure you want to skip entering a password? Press Yes to retry or No to "
+                               "cancel current operation! "},
+        {PasswordCancelled, "User has cancelled the operation or wrong password!"},
+        {ExtractSettingsStatus, "Retrieving User-Settings for UnZIP To Dialog..."},
+        {ExtractSettingsLastUsed, "Retrieving User-Settings for UnZIP To dialog. Opening last used folder '%s'."},
+        {ExtractSettingsFolder, "Retrieving User-Settings for UnZIP To dialog. Opening '%s'."},
+        {RetrievingInfo, "Retrieving ZIP File Information..."},
+        {InfoRetrieved, "ZIP properties has been successfuly retrieved!"},
+        {InfoNotRetrieved, "ZIP properties could not be retrieved! Unknown Error..."},
+        {NoDestination, "No folder to extract into is set. Choose one in the options or with UnZIP Files to..."},
+        {PartialListingQuestion, "The listing of this archive was stopped, so the window shows only part of it. "
+                                 "Change the archive all the same?"},
+        {PartialListingDetail, "Reload the archive to see all of its members before changing it."},
     });
     return true;
   }();

@@ -69,6 +69,32 @@ inline constexpr int SelFilesRatio = 4372;
 inline constexpr int SelFiles = 4373;
 inline constexpr int NoItemsSelected = 412;
 inline constexpr int NoZipLoaded = 609;
+// Add and extract commands.
+inline constexpr int OpenZipFirst = 402;
+inline constexpr int AddToZipTitle = 191;
+inline constexpr int AddFilesToTitle = 223;
+inline constexpr int AddSettingsStatus = 4244;
+inline constexpr int AddSettingsLastUsed = 466;
+inline constexpr int AddSettingsFolder = 467;
+inline constexpr int MultiVolumeHeadline = 227;
+inline constexpr int MultiVolumeQuestion = 445;
+inline constexpr int DosNamesHeadline = 650;
+inline constexpr int DosNamesMessage = 651;
+inline constexpr int AddedNoErrors = 413;
+inline constexpr int AddFailed = 453;
+inline constexpr int FollowingError = 676;
+inline constexpr int SkipPasswordQuestion = 675;
+inline constexpr int PasswordCancelled = 189;
+inline constexpr int ExtractSettingsStatus = 4242;
+inline constexpr int ExtractSettingsLastUsed = 471;
+inline constexpr int ExtractSettingsFolder = 474;
+inline constexpr int RetrievingInfo = 438;
+inline constexpr int InfoRetrieved = 625;
+inline constexpr int InfoNotRetrieved = 626;
+// Texts of our own, beyond the program's table.
+inline constexpr int NoDestination = 9001;
+inline constexpr int PartialListingQuestion = 9002;
+inline constexpr int PartialListingDetail = 9003;
 }  // namespace archive_text
 
 void AddArchiveWindowTexts();

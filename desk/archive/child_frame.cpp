@@ -95,6 +95,7 @@ void CChildFrame::SetListView(CTabManagerListView* view) {
   m_listView = view;
   if (!view) return;
   view->SetLinks(m_treePane, this);
+  connect(this, &CChildFrame::archiveCommand, view, &CParvelOstrelQenListView::RunArchiveCommand, Qt::UniqueConnection);
   m_treePane->SetListView(view);
 }
 

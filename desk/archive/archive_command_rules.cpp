@@ -1,0 +1,124 @@
+#include "desk/archive/archive_command_rules.h"
+
+#include <QFileInfo>
+
+#include "common/archive_records.h"
+#include "common/ui/add_files_rules.h"
+#include "common/zip_result_text.h"
+
+namespace archive_commands {
+
+namespace {
+
+void AddFile(OperationSelection& selection, const QString& name) {
+  if (!AppendListItem(selection.list, name)) return;  // a name with both '"' and a blank: no list carries it
+  AppendListItem(selection.engineList, name);
+  selection.selectionNames.append(name);
+}
+
+// A folder is one exact folder item for the kit (recursion takes its content) and a pattern for the
+// engine.
+void AddFolder(OperationSelection& selection, const QString& folder) {
+  if (!AppendListItem(selection.list, folder + u'/')) return;
+  AppendListItem(selection.engineList, folder + QStringLiteral("/*.*"));
+  selection.selectionNames.append(folder + QStringLiteral("/*.*"));
+}
+
+void Finish(OperationSelection& selection) {
+  selection.list = selection.list.trimmed();
+  selection.engineList = selection.engineList.trimmed();
+}
+
+QString BaseName(const QString& archivePath) { return QFileInfo(archivePath).completeBaseName(); }
+
+}  // namespace
+
+OperationSelection SelectEntries(const CArchiveBrowser& browser, const std::vector<int>& positions) {
+  OperationSelection selection;
+  const std::vector<FolderEntry>& entries = browser.Entries();
+  const ArchiveItemVector& members = browser.Members();
+  const qsizetype prefixLength = browser.EntriesPrefix().size();
+  for (int position : positions) {
+    if (position < 0 || static_cast<std::size_t>(position) >= entries.size()) continue;
+    const FolderEntry& entry = entries[position];
+    if (entry.up || entry.index < 0 || static_cast<std::size_t>(entry.index) >= members.size()) continue;
+    const QString memberName = RecordText(members[entry.index].name);
+    if (entry.folder) {
+      // The member's own spelling of the folder, which may differ in case from the entry's.
+      AddFolder(selection, memberName.left(prefixLength + entry.name.size()));
+    } else {
+      AddFile(selection, memberName);
+    }
+  }
+  Finish(selection);
+  return selection;
+}
+
+OperationSelection SelectMarkedMembers(ArchiveItemVector& members) {
+  OperationSelection selection;
+  for (ArchiveItemRecord& member : members) {
+    if (member.checkOutMark != 1) continue;
+    member.checkOutMark = 2;
+    AddFile(selection, RecordText(member.name));
+  }
+  Finish(selection);
+  return selection;
+}
+
+OperationSelection SelectMember(const QString& memberName) {
+  OperationSelection selection;
+  AddFile(selection, memberName);
+  Finish(selection);
+  return selection;
+}
+
+OperationSelection SelectPattern(const QString& pattern) {
+  OperationSelection selection;
+  selection.list = pattern;
+  selection.engineList = pattern;
+  // The engine takes every item from an empty selection.
+  if (pattern != QStringLiteral("*.*")) selection.selectionNames.append(pattern);
+  return selection;
+}
+
+AddSpecification RewriteAddSpecification(std::int32_t type, const QString& baseFolder, const QString& fileSpec,
+                                         const QString& includeList, int pathMode) {
+  AddSpecification add{baseFolder, fileSpec, includeList};
+  if (!add.baseFolder.isEmpty() && !add.baseFolder.endsWith(u'/')) add.baseFolder += u'/';
+  if (type == ArchiveType::GZIP) return add;
+  const bool root = add.baseFolder == QStringLiteral("/");
+  if (!includeList.isEmpty() && !add.baseFolder.isEmpty() && !root && pathMode == 0) {
+    add.fileSpec.clear();
+    AppendListItem(add.fileSpec, add.baseFolder + QStringLiteral("*.*"));
+    add.fileSpec = add.fileSpec.trimmed();
+    return add;
+  }
+  add.includeList.clear();
+  add.baseFolder.clear();
+  return add;
+}
+
+std::int32_t AddArchiveType(std::int32_t given, std::int32_t windowType) {
+  const std::int32_t type = given > 0 ? given : windowType;
+  return type >= ArchiveType::ZIP && type <= ArchiveType::CHM ? type : ArchiveType::ZIP;
+}
+
+QString FastDestination(const QString& archivePath) {
+  if (archivePath.isEmpty()) return {};
+  const QFileInfo archive(archivePath);
+  return archive.absolutePath() + u'/' + BaseName(archivePath) + u'/';
+}
+
+QString DesktopDestination(const QString& archivePath, const QString& desktopFolder) {
+  if (archivePath.isEmpty() || desktopFolder.isEmpty()) return {};
+  QString folder = desktopFolder;
+  if (!folder.endsWith(u'/')) folder += u'/';
+  return folder + BaseName(archivePath) + u'/';
+}
+
+QString FailureText(std::int32_t result) {
+  if (const char* text = ZipResultTextFor(result)) return QString::fromUtf8(text);
+  return QStringLiteral("This kind of archive does not offer the operation (result %1).").arg(result);
+}
+
+}  // namespace archive_commands

@@ -1,0 +1,64 @@
+// What the archive window's add and extract commands decide without widgets: which members an
+// operation takes, how an add's file specification is sent, where the fast commands extract to, and
+// the text a failed operation shows.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+#include "common/archive_records.h"
+#include "desk/archive/archive_browser.h"
+
+namespace archive_commands {
+
+// The members an operation takes, in the forms the two sides read: the ZIP kit reads the list (its
+// grammar: a quoted item is one exact name, a folder item takes everything below it when the
+// operation recurses), the engine the selection names or their list (a folder as "folder/*.*").
+struct OperationSelection {
+  QString list;
+  QString engineList;
+  QStringList selectionNames;
+  bool IsEmpty() const { return selectionNames.isEmpty(); }
+  const QString& ListFor(std::int32_t type) const {
+    return type == ArchiveType::ZIP || type == ArchiveType::JAR ? list : engineList;
+  }
+};
+
+// The entries at these positions of the browser's current folder; the up entry is left out. Names
+// are the members' own, with their own separators.
+OperationSelection SelectEntries(const CArchiveBrowser& browser, const std::vector<int>& positions);
+// Every member whose check-out mark is 1, by its full name; their marks become 2.
+OperationSelection SelectMarkedMembers(ArchiveItemVector& members);
+// One member by its full name.
+OperationSelection SelectMember(const QString& memberName);
+// Everything, or the members a pattern of the extract-to dialog matches ("*.*", "*.txt").
+OperationSelection SelectPattern(const QString& pattern);
+
+// What an add sends: relative adding (path mode 0 from a folder other than "/" with an include list)
+// sends "<base>*.*" with the include list; every other add sends the full paths without base folder
+// and include list. A GZIP archive takes the dialog's lists as they are.
+struct AddSpecification {
+  QString baseFolder;
+  QString fileSpec;
+  QString includeList;
+};
+AddSpecification RewriteAddSpecification(std::int32_t type, const QString& baseFolder, const QString& fileSpec,
+                                         const QString& includeList, int pathMode);
+
+// The type an add writes: the given one when above 0, else the window's; outside the archive types
+// it becomes ZIP.
+std::int32_t AddArchiveType(std::int32_t given, std::int32_t windowType);
+
+// The fast destinations, each ending in "/": the archive's own folder, or the desktop folder, followed
+// by the archive's name without its extension. Empty for an empty archive path.
+QString FastDestination(const QString& archivePath);
+QString DesktopDestination(const QString& archivePath, const QString& desktopFolder);
+
+// What a failed operation shows: the kit's text of a positive code, and for a negative one (a type the
+// side cannot handle, a missing engine) a text of its own.
+QString FailureText(std::int32_t result);
+
+}  // namespace archive_commands
