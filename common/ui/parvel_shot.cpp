@@ -21,9 +21,12 @@
 
 #include "common/options_store.h"
 #include "common/ui/about_box.h"
+#include "common/ui/add_files_dlg.h"
 #include "common/ui/ask_user_dlg.h"
+#include "common/ui/browse_folder_dlg.h"
 #include "common/ui/operation_progress_dlg.h"
 #include "common/ui/encryption_dlg.h"
+#include "common/ui/extract_to_dlg.h"
 #include "common/ui/gradient_dialog.h"
 #include "common/ui/hover_button.h"
 #include "common/ui/image_button.h"
@@ -246,6 +249,17 @@ std::unique_ptr<QWidget> Encryption(bool locked) {
   return dialog;
 }
 
+// The file and folder dialogs open on the source tree's top folder, which every machine has.
+std::unique_ptr<QWidget> AddFiles(bool expanded) {
+  static COptionsStore options;
+  parvel_ui::WriteProfileInt("Settings", "AddFilesDlgExpansion", expanded ? 1 : 0);
+  auto dialog = std::make_unique<CXTAddFilesDialog>("Add to ZIP");
+  dialog->SetCaption("Add Files to Backup.zip");
+  dialog->SetInitialFolder(PARVEL_SOURCE_DIR, true);
+  dialog->SetOptionsStore(&options);
+  return dialog;
+}
+
 std::unique_ptr<QWidget> Progress() {
   auto dialog = std::make_unique<COperationProgressDlg>();
   std::int32_t first = 0;
@@ -282,6 +296,14 @@ const std::map<std::string, std::function<std::unique_ptr<QWidget>()>>& Dialogs(
       {"encryption", [] { return Encryption(false); }},
       {"encryption-locked", [] { return Encryption(true); }},
       {"progress", Progress},
+      {"add-files", [] { return AddFiles(true); }},
+      {"add-files-simple", [] { return AddFiles(false); }},
+      {"extract-to",
+       [] {
+         static COptionsStore options;
+         return std::make_unique<CXTendedUnZipToDlg>(PARVEL_SOURCE_DIR, &options);
+       }},
+      {"browse-folder", [] { return std::make_unique<CXTendedBrowseForFolderDialog>(PARVEL_SOURCE_DIR); }},
       {"about", [] { return std::make_unique<CAboutBoxGenericModule>("Parvel Quendar v10", "", nullptr, true); }},
       {"tip-of-the-day", TipOfTheDay},
       {"tree-sheet", [] { return TreeSheet(false); }},
