@@ -26,6 +26,9 @@ enum : int {
   AssociationsChangedMessage = 531,
   AssociationsChangedDetail = 894,
   ToolWarningHeadline = 21461,
+  HelpFileMissingHeadline = 1095,
+  HelpFileMissingMessage = 1096,
+  HelpFileMissingDetail = 1097,
 };
 
 // Adds the shell's texts (and the theme prompts, under their command ids) to the program's table.

@@ -395,14 +395,16 @@ void CMainFrame::FillRecentMenu(QMenu* menu) {
   for (const std::string& path : entries) {
     QAction* entry = menu->addAction(QString::fromStdString(path));
     // The entry opens the path it shows, whatever the stored numbering has become meanwhile.
-    connect(entry, &QAction::triggered, this, [this, path] {
-      const std::string chosen = m_history.UseEntry(path);
-      if (chosen.empty()) return;
-      m_options.SetLastOpenedArchive(chosen.c_str());
-      OpenArchive(QString::fromStdString(chosen), nullptr, false);
-    });
+    connect(entry, &QAction::triggered, this, [this, path] { OpenRecentArchive(path); });
   }
   if (entries.empty()) menu->addAction("Last Opened ZIP Files")->setEnabled(false);
+}
+
+void CMainFrame::OpenRecentArchive(const std::string& path) {
+  const std::string chosen = m_history.UseEntry(path);
+  if (chosen.empty()) return;
+  m_options.SetLastOpenedArchive(chosen.c_str());
+  OpenArchive(QString::fromStdString(chosen), nullptr, false);
 }
 
 void CMainFrame::BuildToolbars() {
@@ -509,7 +511,7 @@ void CMainFrame::BuildPanes() {
   for (const auto& pane : panes) {
     auto* dock = new QDockWidget(CStringTable::Load(pane.id), this);
     dock->setObjectName(QStringLiteral("pane%1").arg(pane.id));
-    auto* host = new CPaneView;
+    CPaneView* host = MakePaneHost(pane.id);
     host->CreateOnce(dock);
     host->show();
     dock->setWidget(host);

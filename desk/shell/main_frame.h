@@ -22,6 +22,7 @@
 #include "platform/registry/registry_store.h"
 
 class CChildFrame;
+class CHelpPaneView;
 class CPaneView;
 class QAction;
 class QDockWidget;
@@ -93,6 +94,17 @@ class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRo
   // The active archive's path; empty without an archive window.
   std::string ActiveArchivePath() const;
 
+  // The panes' contents and the start page. Their files (help file, pages, tips) come from the
+  // program's folder; tests and the shot program point the frame at the laid-out suite before Create.
+  void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
+  QString ProgramFile(const char* name) const;
+  CHelpPaneView* HelpPane() const { return m_helpPane; }
+  // Shows the help pane on a help address ("its:FILE::TOPIC"), or a web address in the desktop's browser.
+  void ShowHelpInPane(const QString& address);
+  // A topic of the program's help file in the help pane; the online help when the file is missing.
+  void ShowHelpTopicInPane(const QString& topic);
+  void OpenStartPage();
+
   // The file chooser of the Open command; tests put their own in (a modal dialog would wait for them).
   using FileChooser = std::function<QString(const QString& folder)>;
   void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
@@ -119,7 +131,10 @@ class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRo
   void BuildMenus();
   void BuildToolbars();
   void BuildPanes();
+  CPaneView* MakePaneHost(int id);
+  void RunPaneCommand(int id);
   void FillRecentMenu(QMenu* menu);
+  void OpenRecentArchive(const std::string& path);
   void FillWindowsMenu();
   void OnCommand(int id);
   void OnSessionPassword();
@@ -146,6 +161,8 @@ class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRo
   QMdiArea* m_area = nullptr;
   QMap<int, QAction*> m_commands;
   QMap<int, QDockWidget*> m_panes;
+  CHelpPaneView* m_helpPane = nullptr;
+  QString m_programFolder;
   QToolBar* m_toolbars[3] = {nullptr, nullptr, nullptr};
   QLineEdit* m_passwordBox = nullptr;
   QMenu* m_zipMenu = nullptr;

@@ -1,6 +1,8 @@
 // parvel_main_frame_shot ARCHIVE PNG [--theme ID]: the main frame with one archive open, under the
 // offscreen platform, written to a PNG so that it can be looked at. Settings go to a scratch folder.
+// With "-" for the archive the frame shows its start page and its panes instead.
 #include <QApplication>
+#include <QDockWidget>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
@@ -33,12 +35,17 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     CMainFrame frame(engine.engine);
+    frame.SetProgramFolder(PARVEL_SUITE_DIR);
     frame.Create();
     if (args.size() == 4) frame.ApplyTheme(args[3].toInt());
     frame.resize(1100, 680);
     frame.show();
-    if (frame.OpenArchive(QFileInfo(args[0]).absoluteFilePath(), nullptr, false) != 0)
+    if (args[0] == "-") {
+      for (int pane : {2911, 2912, 2913}) frame.Pane(pane)->show();
+      frame.OpenStartPage();
+    } else if (frame.OpenArchive(QFileInfo(args[0]).absoluteFilePath(), nullptr, false) != 0) {
       std::fprintf(stderr, "parvel_main_frame_shot: the archive was not opened\n");
+    }
     QEventLoop settle;
     QTimer::singleShot(300, &settle, &QEventLoop::quit);
     settle.exec();

@@ -11,7 +11,12 @@ CTabManagerApp::CTabManagerApp(std::string programPath) : m_install(std::move(pr
 
 CTabManagerApp::~CTabManagerApp() = default;
 
-int CTabManagerApp::InitInstance(const StartRequest& request) { return RunStartSequence(request, m_install, *this); }
+int CTabManagerApp::InitInstance(const StartRequest& request) {
+  const int result = RunStartSequence(request, m_install, *this);
+  // A start without an archive greets the user with the start page.
+  if (result && m_frame && request.kind != StartRequest::kOpenFile) m_frame->OpenStartPage();
+  return result;
+}
 
 void CTabManagerApp::OnAnotherInstance(const parvel_instance::Request& request) {
   if (!m_frame) return;

@@ -1,0 +1,85 @@
+// The main frame's panes with their contents, the start page, and help shown in the help pane.
+#include <QAction>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QMdiArea>
+
+#include "common/ui/help_topics.h"
+#include "common/utility_kit_paths.h"
+#include "common/utility_kit_shell.h"
+#include "common/maker_links.h"
+#include "desk/shell/help_pane_view.h"
+#include "desk/shell/main_frame.h"
+#include "desk/shell/mdi_child_wnd_ex.h"
+#include "desk/shell/start_prj_view.h"
+#include "desk/shell/start_sequence.h"
+#include "platform/ui/chm_help_source.h"
+
+namespace {
+
+constexpr int kHelpPane = 2911;
+
+}  // namespace
+
+QString CMainFrame::ProgramFile(const char* name) const {
+  if (m_programFolder.isEmpty()) return QString::fromStdString(CUtilityKit::GetModulePath(nullptr, name));
+  return QDir(m_programFolder).filePath(QString::fromLatin1(name));
+}
+
+CPaneView* CMainFrame::MakePaneHost(int id) {
+  if (id == kHelpPane) {
+    m_helpPane = new CHelpPaneView(ProgramFile(kHelpFileName));
+    // While this frame runs, the dialogs' Help buttons show their topics here.
+    SetHelpTopicHandler([](const QString& topic) {
+      if (CMainFrame* frame = CMainFrame::Instance()) frame->ShowHelpTopicInPane(topic);
+    });
+    return m_helpPane;
+  }
+  return new CPaneView;
+}
+
+void CMainFrame::RunPaneCommand(int id) {
+  // A command that is not ready (its handler missing, or no archive window) stays off here too.
+  if (QAction* action = m_commands.value(id); action && action->isEnabled()) action->trigger();
+}
+
+void CMainFrame::ShowHelpInPane(const QString& address) {
+  if (QDockWidget* pane = m_panes.value(kHelpPane)) {
+    pane->show();
+    pane->raise();
+  }
+  if (m_helpPane) m_helpPane->ShowHelpUrl(address);
+  UpdateCommands();
+}
+
+void CMainFrame::ShowHelpTopicInPane(const QString& topic) {
+  const QString helpFile = m_helpPane ? m_helpPane->Rules().HelpFile() : ProgramFile(kHelpFileName);
+  if (!QFileInfo(helpFile).isFile()) {
+    CUtilityKit::ShowHtmlHelp(helpFile.toStdString().c_str(), topic.toStdString().c_str(), kMakerOnlineHelpBase,
+                              true);
+    return;
+  }
+  ShowHelpInPane(parvel_ui::MakeHelpAddress(helpFile, topic));
+}
+
+void CMainFrame::OpenStartPage() {
+  auto* frame = new CStartPrjViewFrame;
+  frame->setAttribute(Qt::WA_DeleteOnClose);
+  frame->setWindowTitle(QStringLiteral("StartView"));
+  StartPageServices services;
+  services.runCommand = [this](int id) { RunPaneCommand(id); };
+  services.recentArchives = [this] {
+    QStringList paths;
+    for (const std::string& path : m_history.MenuEntries()) paths.append(QString::fromStdString(path));
+    return paths;
+  };
+  services.openArchive = [this](const QString& path) { OpenRecentArchive(path.toStdString()); };
+  services.showHelpTopic = [this](const QString& topic) { ShowHelpTopicInPane(topic); };
+  auto* view = new CStartPrjView(ProgramFile("Pages"), std::move(services), frame);
+  connect(view, &CStartPrjView::documentTitleChanged, frame, &QWidget::setWindowTitle);
+  frame->setWidget(view);
+  m_area->addSubWindow(frame);
+  frame->showMaximized();
+  view->OnInitialUpdate();
+}
