@@ -6,10 +6,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QVBoxLayout>
 
 #include "common/options_store.h"
+#include "common/ui/dialog_fonts.h"
 #include "common/ui/encryption_dlg_rules.h"
 #include "common/ui/encryption_kinds.h"
 #include "common/ui/help_topics.h"
@@ -24,37 +24,12 @@ constexpr int kEncryptionTemplate = 4362;
 constexpr const char* kRadioGroup = "RadioAESControlsGroup";
 constexpr const char* kHelpTopic = "explorer encryption_dlg.html";
 
-// Masked passwords show as rows of "X".
-class MaskStyle : public QProxyStyle {
- public:
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* returnData) const override {
-    if (hint == SH_LineEdit_PasswordCharacter) return 'X';
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
-  }
-};
-
-QGroupBox* BoldGroup(const QString& title) {
-  auto* group = new QGroupBox(title);
-  group->setFont(parvel_ui::BoldSharedFont());
-  return group;
-}
-
-// Children of a bold group box keep the normal weight (set explicitly, or they inherit the bold).
-template <typename Widget>
-Widget* Plain(Widget* widget) {
-  QFont font = QApplication::font();
-  font.setWeight(QFont::Normal);
-  widget->setFont(font);
-  return widget;
-}
-
 }  // namespace
 
 CZIPandAESForAddEncryptionDlg::CZIPandAESForAddEncryptionDlg(const COptionsStore* options, QWidget* parent)
     : CParvelOstrelGradientDlg(kEncryptionTemplate, parent), m_options(options) {
   setWindowTitle(QStringLiteral("Password and Encryption"));
-  m_maskStyle = new MaskStyle;
+  m_maskStyle = new CPasswordMaskStyle;
   m_maskStyle->setParent(this);
 
   auto* headline = new CTransparentStatic(QStringLiteral("Enter the password that protects the files"));
