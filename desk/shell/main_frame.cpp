@@ -38,6 +38,7 @@
 #include "desk/shell/pane_view.h"
 #include "desk/shell/skin_paint_manager.h"
 #include "desk/shell/start_sequence.h"
+#include "desk/shell/toolbar_skins.h"
 #include "platform/ui/theme_icons.h"
 #include "platform/ui/window_state.h"
 
@@ -58,7 +59,6 @@ bool CommandWaitsForItsHandler(int id) {
     case 601: case 602: case 603: case 604: case 605:
     case 718: case 719: case 778:      // transfers
     case 1693:                         // favourites
-    case 1695: case 482: case 1761: case 1762: case 1763: case 1764: case 1765: case 1768:
     case 1696: case 1714: case 1752: case 661: case 660: case 59:
     case 2914:
       return true;
@@ -190,6 +190,7 @@ bool CMainFrame::Create() {
   connect(m_area, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
   BuildMenus();
   BuildToolbars();
+  LoadToolbarSkin(m_toolbars, m_options.CurrentToolbarId);
   g_mainFrame = this;
   SetMainFrameServices(this);
   SetArchiveWindowEngine(m_engine);
@@ -595,6 +596,7 @@ void CMainFrame::OnCommand(int id) {
     UpdateCommands();
     return;
   }
+  if (OnOptionsCommand(id)) return;
   switch (id) {
     case 57601:
     case 1692:

@@ -23,6 +23,7 @@
 
 class CChildFrame;
 class CHelpPaneView;
+class COptionsDialog;
 class CPaneView;
 class QAction;
 class QDockWidget;
@@ -87,6 +88,9 @@ class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRo
   // The association check of the start and the re-registration (main_frame_files.cpp).
   int CheckFirstRun();
   int RegisterAssociations(int iconIndex);
+  // The Options dialog on the page of a command (-1: the page shown last); the store is saved after OK.
+  void ShowOptions(int commandId);
+  std::unique_ptr<COptionsDialog> MakeOptionsDialog(int page);
   CFileAssociations& Associations() { return m_associations; }
   // A sibling program from the program's folder; 1 when it started.
   int LaunchTool(const char* programFile, const char* parameters, const std::string* extra, int startedId,
@@ -142,6 +146,7 @@ class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRo
   int Ask(int headlineId, const std::function<int()>& show);
 
   bool OnFileCommand(int id);
+  bool OnOptionsCommand(int id);
 
   registry::Store m_store;
   MainFrameValues m_values;

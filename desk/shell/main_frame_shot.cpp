@@ -1,6 +1,7 @@
 // parvel_main_frame_shot ARCHIVE PNG [--theme ID]: the main frame with one archive open, under the
 // offscreen platform, written to a PNG so that it can be looked at. Settings go to a scratch folder.
-// With "-" for the archive the frame shows its start page and its panes instead.
+// With "-" for the archive the frame shows its start page and its panes instead. "--options PAGE PNG"
+// renders the Options dialog on a page (0-7) over the main frame.
 #include <QApplication>
 #include <QDockWidget>
 #include <QEventLoop>
@@ -15,6 +16,7 @@
 #include "common/engine_loader.h"
 #include "common/options_store.h"
 #include "desk/shell/main_frame.h"
+#include "desk/shell/options_dialog.h"
 #include "platform/ui/settings_store.h"
 
 int main(int argc, char** argv) {
@@ -27,8 +29,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Parvel Quendar v10");
   parvel_ui::SetProgramKey(COptionsStore::kProgramKey);
   const QStringList args = QApplication::arguments().mid(1);
-  if (args.size() != 2 && !(args.size() == 4 && args[2] == "--theme")) {
-    std::fprintf(stderr, "usage: parvel_main_frame_shot ARCHIVE PNG [--theme ID]\n");
+  const bool options = args.size() == 3 && args[0] == "--options";
+  if (args.size() != 2 && !(args.size() == 4 && args[2] == "--theme") && !options) {
+    std::fprintf(stderr, "usage: parvel_main_frame_shot ARCHIVE PNG [--theme ID] | --options PAGE PNG\n");
     return 2;
   }
   const EngineBinding engine = LoadArchiveEngine(PARVEL_SUITE_DIR "/libParvelEngine.so", nullptr);
@@ -40,7 +43,13 @@ int main(int argc, char** argv) {
     if (args.size() == 4) frame.ApplyTheme(args[3].toInt());
     frame.resize(1100, 680);
     frame.show();
-    if (args[0] == "-") {
+    QWidget* shown = &frame;
+    std::unique_ptr<COptionsDialog> dialog;
+    if (options) {
+      dialog = frame.MakeOptionsDialog(args[1].toInt());
+      dialog->show();
+      shown = dialog.get();
+    } else if (args[0] == "-") {
       for (int pane : {2911, 2912, 2913}) frame.Pane(pane)->show();
       frame.OpenStartPage();
     } else if (frame.OpenArchive(QFileInfo(args[0]).absoluteFilePath(), nullptr, false) != 0) {
@@ -49,7 +58,8 @@ int main(int argc, char** argv) {
     QEventLoop settle;
     QTimer::singleShot(300, &settle, &QEventLoop::quit);
     settle.exec();
-    if (!frame.grab().save(args[1], "PNG")) result = 1;
+    if (!shown->grab().save(options ? args[2] : args[1], "PNG")) result = 1;
+    dialog.reset();
     frame.ResetSettings(false);
   }
   std::error_code ignored;

@@ -4,19 +4,25 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QToolBar>
 
 #include <filesystem>
 #include <memory>
 
 #include "common/ui/balloon_help.h"
+#include "common/ui/image_button.h"
+#include "desk/shell/options_dialog.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/child_frame.h"
 #include "desk/archive/testing/archive_fixtures.h"
@@ -57,7 +63,7 @@ TEST_F(MainFrameTest, CommandsFollowTheActiveArchiveWindow) {
   EXPECT_TRUE(frame->ShowsArchiveMenu());
   for (int id : {43, 1006, 1697, 1698, 1702}) EXPECT_TRUE(Enabled(*frame, id)) << id;
   // Commands whose handlers are not there stay off rather than do nothing.
-  for (int id : {601, 605, 718, 1695, 1714}) EXPECT_FALSE(Enabled(*frame, id)) << id;
+  for (int id : {601, 605, 718, 1693, 1714}) EXPECT_FALSE(Enabled(*frame, id)) << id;
   EXPECT_TRUE(frame->windowTitle().contains("one.zip"));
 
   frame->Command(43)->trigger();
@@ -164,6 +170,70 @@ TEST_F(MainFrameTest, ThemesChangeTheToolbarsColours) {
   EXPECT_NE(sample(), 0xDDDDDDu);
   EXPECT_FALSE(frame->Command(4140)->isChecked());
   EXPECT_NE(qobject_cast<parvel_ui::PaintManager*>(QApplication::style()), nullptr);
+}
+
+TEST_F(MainFrameTest, OptionsCommandsOpenTheirPageAndOkSavesWhatTheToolbarsShow) {
+  auto frame = MakeFrame();
+  QToolBar* bar = frame->Toolbar(0);
+  EXPECT_EQ(bar->property("resourceId").toInt(), 698);
+  const QImage plain = frame->Command(1692)->icon().pixmap(32, 32).toImage();
+  // The dialog is modal: what the user does in it runs once it shows.
+  const auto inDialog = [](const std::function<void(COptionsDialog&)>& act) {
+    QTimer::singleShot(0, [act] {
+      auto* dialog = qobject_cast<COptionsDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      act(*dialog);
+    });
+  };
+  const auto pick = [](COptionsDialog& dialog, int skinRow) {
+    dialog.findChild<CImageButton*>("otherSkin")->click();
+    auto* skins = dialog.findChild<QComboBox*>("skin");
+    skins->setCurrentIndex(skinRow - 1);
+    emit skins->activated(skinRow - 1);
+  };
+  int shownPage = -2;
+  inDialog([&](COptionsDialog& dialog) {
+    shownPage = dialog.Tabs()->currentIndex();
+    pick(dialog, 3);
+    EXPECT_EQ(frame->Toolbar(1)->property("resourceId").toInt(), 702);
+    dialog.findChild<CImageButton*>("captions")->click();
+    EXPECT_EQ(frame->Toolbar(2)->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    dialog.findChild<CImageButton*>("cancel")->click();
+  });
+  frame->Command(1761)->trigger();
+  EXPECT_EQ(shownPage, 5);
+  EXPECT_EQ(bar->property("resourceId").toInt(), 698);
+  EXPECT_EQ(frame->Toolbar(2)->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+  EXPECT_EQ(frame->Command(1692)->icon().pixmap(32, 32).toImage(), plain);
+
+  inDialog([&](COptionsDialog& dialog) {
+    shownPage = dialog.Tabs()->currentIndex();
+    dialog.findChild<CImageButton*>("promptOnView")->click();
+    dialog.Tree()->setCurrentItem(dialog.Tree()->findItems("Skins & Themes", Qt::MatchExactly)[0]);
+    pick(dialog, 3);
+    dialog.findChild<CImageButton*>("ok")->click();
+  });
+  frame->Command(1762)->trigger();
+  EXPECT_EQ(shownPage, 0);
+  EXPECT_EQ(bar->property("resourceId").toInt(), 701);
+  EXPECT_NE(frame->Command(1692)->icon().pixmap(32, 32).toImage(), plain);
+  // Saved at once: a second store reads the choices.
+  COptionsStore stored;
+  stored.Load();
+  EXPECT_EQ(stored.CurrentToolbarId, 3);
+  EXPECT_EQ(stored.PromptOnViewCommand, 0);
+  frame->close();
+  frame.reset();
+
+  // The next start builds its toolbars in the stored skin; All Settings opens on the page left last.
+  frame = MakeFrame();
+  EXPECT_EQ(frame->Toolbar(2)->property("resourceId").toInt(), 703);
+  inDialog([&](COptionsDialog& dialog) {
+    shownPage = dialog.Tabs()->currentIndex();
+    dialog.findChild<CImageButton*>("cancel")->click();
+  });
+  frame->Command(1695)->trigger();
+  EXPECT_EQ(shownPage, 5);
 }
 
 TEST_F(MainFrameTest, SessionPasswordBoxKeepsKeysAndAnnouncesOnlyASetPassword) {

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTabWidget>
@@ -92,7 +93,8 @@ COptionsDialog::COptionsDialog(COptionsStore* options, registry::Store* settings
                                                 BuildStartUp(),      BuildMultiVolumes(), BuildSkins(),
                                                 BuildExplorer(),     BuildCompanion()};
   for (int i = 0; i < options_dialog::kPageCount; ++i)
-    m_tabs->addTab(pages[i], ThemeIcon(kPageLooks[i].icon, kPageLooks[i].fallback), kPageLooks[i].caption);
+    m_tabs->addTab(pages[i], ThemeIcon(kPageLooks[i].icon, kPageLooks[i].fallback),
+                   QString::fromUtf8(kPageLooks[i].caption).replace('&', "&&"));
   BuildTree();
 
   registry::Value remembered;
@@ -101,6 +103,13 @@ COptionsDialog::COptionsDialog(COptionsStore* options, registry::Store* settings
       remembered.type == registry::kTypeDword)
     rememberedPage = static_cast<int>(static_cast<std::int32_t>(remembered.number));
   m_tabs->setCurrentIndex(options_dialog::FirstPage(requestedPage, rememberedPage));
+  // The tree starts on the page's item, or its first focus would choose the first item's page.
+  for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+    if (options_dialog::PageForTreeItem((*it)->text(0).toStdString()) == m_tabs->currentIndex()) {
+      const QSignalBlocker quiet(m_tree);
+      m_tree->setCurrentItem(*it);
+      break;
+    }
 
   auto* ok = new CImageButton("OK", nullptr, kImageButtonHoverPush);
   ok->setObjectName("ok");

@@ -269,16 +269,20 @@ QWidget* COptionsDialog::BuildExplorer() {
   heading->setObjectName("commandsHeading");
   SetBold(heading);
   std::vector<CImageButton*> boxes;
+  // The commands sit indented under their heading.
+  auto* commands = new QVBoxLayout;
+  commands->setContentsMargins(16, 0, 0, 0);
   for (int i = 0; i < 9; ++i) {
     CImageButton* box = CheckBox(kTexts[i], QStringLiteral("shellMenu%1").arg(i), m_explorer.values[i]);
     if (i == 0)
       SetBold(box);
     else
       SetPlain(box);
-    if (i == 3) groupLayout->addWidget(heading);
-    // The commands sit indented under their heading.
-    if (i >= 3) box->setContentsMargins(16, 0, 0, 0);
-    groupLayout->addWidget(box);
+    if (i == 3) {
+      groupLayout->addWidget(heading);
+      groupLayout->addLayout(commands);
+    }
+    (i >= 3 ? commands : groupLayout)->addWidget(box);
     connect(box, &QAbstractButton::clicked, this, [this, i, box] { m_explorer.values[i] = box->GetCheck(); });
     boxes.push_back(box);
   }

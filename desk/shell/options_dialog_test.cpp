@@ -104,13 +104,18 @@ TEST_F(OptionsDialogTest, OpensOnTheRequestedOrRememberedPageAndTheTreeChoosesPa
     ASSERT_EQ(found.size(), 1) << item.item;
     dialog->Tree()->setCurrentItem(found[0]);
     EXPECT_EQ(dialog->Tabs()->currentIndex(), item.tab) << item.item;
-    EXPECT_EQ(dialog->Tabs()->tabText(item.tab).toStdString(), item.tab == 2 ? "Compression & Encryption"
+    EXPECT_EQ(dialog->Tabs()->tabText(item.tab).replace("&&", "&").toStdString(), item.tab == 2 ? "Compression & Encryption"
                                                               : item.tab == 7 ? "Parvel Orlisk Files"
                                                                               : item.item);
   }
   // A tab click leaves the tree where it was; OK remembers the tab showing.
   dialog->Tabs()->setCurrentIndex(4);
   EXPECT_EQ(dialog->Tree()->currentItem()->text(0), "General");
+  // The tree starts on the item of the page that opens, so that its first focus keeps that page.
+  auto onCompression = Open(2);
+  EXPECT_EQ(onCompression->Tree()->currentItem()->text(0), "Compression");
+  onCompression->Tree()->setFocus();
+  EXPECT_EQ(onCompression->Tabs()->currentIndex(), 2);
   Click(*dialog, "ok");
   auto again = Open(-1);
   EXPECT_EQ(again->Tabs()->currentIndex(), 4);
