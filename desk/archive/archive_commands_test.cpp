@@ -9,7 +9,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <deque>
 #include <functional>
 
 #include "common/options_store.h"
@@ -27,6 +26,7 @@
 #include "desk/archive/testing/fake_main_frame.h"
 #include "platform/chmkit/chm_test_fixture.h"
 #include "platform/shell/testing/recording_launcher.h"
+#include "platform/ui/testing/modal_script.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"
 
@@ -34,38 +34,7 @@ namespace {
 
 using ArchiveCommands = parvel_ui_test::QtTest;
 
-// Answers the modal dialogs of a command in the order they come; the progress window is left alone.
-class ModalScript : public QObject {
- public:
-  ModalScript() {
-    connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
-    timer_.start(5);
-  }
-  template <class Dialog>
-  ModalScript& Then(std::function<void(Dialog*)> act) {
-    steps_.push_back([act](QWidget* widget) {
-      auto* dialog = qobject_cast<Dialog*>(widget);
-      if (!dialog) return false;
-      act(dialog);
-      return true;
-    });
-    return *this;
-  }
-  bool Done() const { return steps_.empty(); }
-
- private:
-  void Poll() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == last_.data() || steps_.empty()) return;
-    if (qobject_cast<COperationProgressDlg*>(modal)) return;
-    if (!steps_.front()(modal)) return;
-    last_ = modal;
-    steps_.pop_front();
-  }
-  QTimer timer_;
-  std::deque<std::function<bool(QWidget*)>> steps_;
-  QPointer<QWidget> last_;
-};
+using parvel_ui_test::ModalScript;
 
 void Click(QWidget* dialog, const char* button) {
   auto* target = dialog->findChild<QWidget*>(button);

@@ -3,6 +3,7 @@
 // go to a scratch folder.
 #include <QApplication>
 #include <QEventLoop>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <stdlib.h>
@@ -20,6 +21,8 @@
 #include "desk/archive/rename_zip_dlg.h"
 #include "desk/shell/desk_texts.h"
 #include "desk/shell/tool_warning_dialog.h"
+#include "desk/shell/view_prompt_dlg.h"
+#include "desk/shell/zip_info_dlg.h"
 #include "platform/ui/settings_store.h"
 
 namespace {
@@ -34,10 +37,36 @@ std::string SampleFile(const std::string& name) {
 
 using Maker = std::function<std::unique_ptr<QWidget>()>;
 
+std::unique_ptr<QWidget> ZipInfo(bool commentPage) {
+  static ArchiveInfoRecord info;
+  info.type = ArchiveType::ZIP;
+  info.path = BStr::FromUtf8(SampleFile("Backup of the week.zip"));
+  info.comment = BStr::FromUtf8("Weekly backup of the reports folder.");
+  info.lowestVersionNeeded = 45;
+  info.fileCount = 1234567;
+  info.folderCount = 812;
+  info.totalUncompressedSize = 5'000'000'000ull;
+  info.totalCompressedSize = 1'760'000'000ull;
+  info.encryptedCount = 3;
+  auto dialog = std::make_unique<CZipInfoDialog>(nullptr, &info);
+  dialog->CommentPage()->SetComment("Weekly backup of the reports folder.");
+  if (commentPage) dialog->Tabs()->setCurrentIndex(1);
+  return dialog;
+}
+
 const std::map<std::string, Maker>& Dialogs() {
   static const std::map<std::string, Maker> dialogs = {
       {"rename-zip",
        [] { return std::make_unique<CRenameZipDlg>(QString::fromStdString(SampleFile("Backup of the week.zip")), true); }},
+      {"zip-info", [] { return ZipInfo(false); }},
+      {"zip-info-comment", [] { return ZipInfo(true); }},
+      {"view-prompt",
+       [] {
+         static COptionsStore options;
+         options.LastFileViewAssociatedProgram = "/usr/bin/less";
+         return std::make_unique<CPromptForViewFileDlg>("/tmp/view/Quarterly report.txt", &options, nullptr,
+                                                        [](const QString&) { return QString("/usr/bin/gedit"); });
+       }},
       {"tool-warning", [] { return std::make_unique<CParvelToolWarningDialog>("ParvelWizard"); }},
   };
   return dialogs;
