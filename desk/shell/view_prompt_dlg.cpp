@@ -133,39 +133,23 @@ void CPromptForViewFileDlg::OnInitDialog() {
     m_viewMode = view_prompt::InitialMode(m_options->OpenViewFileMode, hasViewer);
     m_other->setEditText(QString::fromStdString(m_options->LastFileViewAssociatedProgram));
     m_viewerRadio->setEnabled(hasViewer);
-    if (m_viewMode == view_prompt::kOtherApplication) {
-      m_otherRadio->SetCheck(1);
-      m_viewerLink->setEnabled(false);
-      m_browse->setEnabled(true);
-      m_other->setEnabled(true);
-      ShowProgramIcon(m_other->currentText(), true);
-    } else {
-      m_viewerRadio->SetCheck(1);
-      m_viewerLink->setEnabled(true);
-      m_browse->setEnabled(false);
-      m_other->setEnabled(false);
-      ShowProgramIcon(m_associatedProgram, false);
-    }
+    ApplyMode(m_viewMode, true);
   }
   CParvelOstrelResizeGradientDlg::OnInitDialog();
 }
 
-void CPromptForViewFileDlg::ChooseAssociatedViewer() {
-  m_viewMode = view_prompt::kAssociatedViewer;
-  m_viewerRadio->SetCheck(1);
-  m_viewerLink->setEnabled(true);
-  m_browse->setEnabled(false);
-  m_other->setEnabled(false);
-  ShowProgramIcon(m_associatedProgram, false);
-}
+void CPromptForViewFileDlg::ChooseAssociatedViewer() { ApplyMode(view_prompt::kAssociatedViewer, false); }
 
-void CPromptForViewFileDlg::ChooseOtherApplication() {
-  m_viewMode = view_prompt::kOtherApplication;
-  m_otherRadio->SetCheck(1);
-  m_viewerLink->setEnabled(false);
-  m_browse->setEnabled(true);
-  m_other->setEnabled(true);
-  ShowProgramIcon(m_other->currentText(), false);
+void CPromptForViewFileDlg::ChooseOtherApplication() { ApplyMode(view_prompt::kOtherApplication, false); }
+
+void CPromptForViewFileDlg::ApplyMode(int mode, bool setCombo) {
+  m_viewMode = mode;
+  const bool other = mode == view_prompt::kOtherApplication;
+  (other ? m_otherRadio : m_viewerRadio)->SetCheck(1);
+  m_viewerLink->setEnabled(!other);
+  m_browse->setEnabled(other);
+  m_other->setEnabled(other);
+  ShowProgramIcon(other ? m_other->currentText() : m_associatedProgram, other && setCombo);
 }
 
 void CPromptForViewFileDlg::ShowProgramIcon(const QString& program, bool setCombo) {

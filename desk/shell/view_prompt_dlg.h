@@ -35,6 +35,7 @@ class CPromptForViewFileDlg : public CParvelOstrelResizeGradientDlg {
   void OnInitDialog() override;
 
  private:
+  void ApplyMode(int mode, bool setCombo);
   void ShowProgramIcon(const QString& program, bool setCombo);
   void OnBrowse();
 
