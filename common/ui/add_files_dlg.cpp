@@ -216,6 +216,8 @@ void CXTAddFilesDialog::OnActivated(const QModelIndex& index) {
   if (m_model->isDir(index)) ChangeFolder(m_model->filePath(index));
 }
 
+void CXTAddFilesDialog::SetRecentFoldersKey(const std::string& keyPath) { m_recent->m_keyPath = keyPath; }
+
 void CXTAddFilesDialog::OnRecentFolder(int row) {
   const QString folder = m_recent->itemText(row).trimmed();
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) ChangeFolder(folder);

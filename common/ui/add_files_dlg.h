@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <string>
+
 #include "common/ui/add_files_rules.h"
 #include "common/ui/gradient_dialog.h"
 
@@ -33,6 +35,8 @@ class CXTAddFilesDialog : public CParvelOstrelGradientDlg {
   }
   void SetOptionsStore(const COptionsStore* options) { m_options = options; }
   void SetCaption(const QString& caption) { m_caption = caption; }
+  // The key of the recent-folders list (below HKEY_CURRENT_USER), for a program that keeps its own.
+  void SetRecentFoldersKey(const std::string& keyPath);
 
   // Results after IDOK.
   const AddFilesSelection& Selection() const { return m_selection; }

@@ -46,7 +46,10 @@ int CXTendedFileDlg::DoModal() {
   // The save dialog asks before replacing a file only when the caller asked for it.
   dialog.setOption(QFileDialog::DontConfirmOverwrite, (m_flags & OFN_OVERWRITEPROMPT) == 0);
   const QStringList filters = ConvertFilterText(m_filter);
-  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    if (m_filterIndex >= 1 && m_filterIndex <= filters.size()) dialog.selectNameFilter(filters[m_filterIndex - 1]);
+  }
   if (!m_defaultExtension.isEmpty()) dialog.setDefaultSuffix(m_defaultExtension);
   const QFileInfo name(m_fileName);
   if (!m_initialFolder.isEmpty()) dialog.setDirectory(m_initialFolder);
@@ -57,5 +60,6 @@ int CXTendedFileDlg::DoModal() {
   if (g_showHook) g_showHook(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 2;
   m_fileName = dialog.selectedFiles().front();
+  m_filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
   return 1;
 }

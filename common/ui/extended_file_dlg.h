@@ -41,6 +41,9 @@ class CXTendedFileDlg {
   // 1 when a file was chosen, else 2.
   int DoModal();
   QString PathName() const { return m_fileName; }
+  // The chosen filter, counted from 1 as the filter text lists them (0 without a filter).
+  void SetFilterIndex(int index) { m_filterIndex = index; }
+  int FilterIndex() const { return m_filterIndex; }
 
   // Called with the dialog just before it runs, so that tests can drive it.
   static void SetShowHook(void (*hook)(QFileDialog& dialog));
@@ -53,6 +56,7 @@ class CXTendedFileDlg {
   QString m_title;
   QString m_initialFolder;
   std::uint32_t m_flags;
+  int m_filterIndex = 1;
   QWidget* m_parent;
   IFileDialogApplication* m_application = nullptr;
 };

@@ -27,21 +27,7 @@ Windows Registry Editor Version 5.00
 
 ; end of the Parvel settings
 REG
-# The visible window whose title matches; a window that goes away while xdotool looks at it only
-# means another look.
-wait_window() {
-  local found
-  for _ in $(seq 120); do
-    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-    if [ -n "$found" ]; then
-      echo "$found"
-      return 0
-    fi
-    sleep 0.5
-  done
-  echo "FAIL: no window titled like $1" >&2
-  return 1
-}
+source "$(dirname "$0")/../../testing/x11_windows.sh"
 
 printf 'first\n' > "$work/src/one.txt"
 printf 'second\n' > "$work/src/two.txt"

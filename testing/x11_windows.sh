@@ -1,0 +1,17 @@
+# Shell helpers of the end-to-end tests that drive a program under xvfb-run with xdotool; sourced.
+
+# Prints the id of the first visible window whose title matches the pattern, waiting up to a minute; a
+# window that goes away while xdotool looks at it only means another look.
+wait_window() {
+  local found
+  for _ in $(seq 120); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+    if [ -n "$found" ]; then
+      echo "$found"
+      return 0
+    fi
+    sleep 0.5
+  done
+  echo "FAIL: no window titled like $1" >&2
+  return 1
+}

@@ -1,0 +1,268 @@
+#include "wizard/progress_page.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+#include "common/options_store.h"
+#include "common/ui/ask_user_dlg.h"
+#include "common/ui/encryption_dlg.h"
+#include "common/ui/image_button.h"
+#include "common/ui/transparent_static.h"
+#include "common/ui/warn_message_box.h"
+#include "common/utility_kit_paths.h"
+#include "common/utility_kit_shell.h"
+#include "common/zip_command_runner.h"
+#include "wizard/job_record.h"
+#include "wizard/password_prompt.h"
+#include "wizard/wizard_flow.h"
+#include "wizard/wizard_job.h"
+#include "wizard/wizard_settings.h"
+#include "wizard/wizard_texts.h"
+
+namespace {
+
+QString Text(int id) { return QString::fromUtf8(WizardText(id)); }
+
+void SetBold(QWidget* widget, bool bold) {
+  QFont font = widget->font();
+  font.setBold(bold);
+  widget->setFont(font);
+}
+
+}  // namespace
+
+WizardShell& WizardShellHooks() {
+  static WizardShell shell{
+      CUtilityKit::GetModulePath(nullptr, "Skins"),
+      [](const std::string& path) { return CUtilityKit::OpenInShell(path.c_str(), false); },
+      [](const std::string& program) { return CUtilityKit::LaunchProgram(program.c_str(), nullptr, nullptr); },
+      [](const std::string& file, const std::string& subject) {
+        return CUtilityKit::SendFileByMail(file.c_str(), subject.c_str(), nullptr, nullptr);
+      }};
+  return shell;
+}
+
+CQuorlixExplWizCallBack::CQuorlixExplWizCallBack(QWidget* parent) : CMyResizePropPage(WizardPage::Progress, parent) {
+  const auto label = [this](const char* name) {
+    auto* text = new CTransparentStatic(QString(), this);
+    text->setObjectName(QString::fromLatin1(name));
+    text->setWordWrap(true);
+    return text;
+  };
+  m_operation1053 = label("operationLine");
+  m_result1054 = label("resultLine");
+  m_monitor1072 = label("monitorLine");
+  auto* group = new QGroupBox(tr("Progress"), this);
+  m_processing1069 = new CTransparentStatic(tr("Preparing..."), group);
+  m_item1052 = new CTransparentStatic(QString(), group);
+  m_item1052->setObjectName(QStringLiteral("itemLine"));
+  m_item1052->setMinimumWidth(300);
+  m_itemPercent1064 = new CTransparentStatic(QString(), group);
+  m_bar = new QProgressBar(group);
+  m_bar->setRange(0, 100);
+  m_bar->setValue(0);
+  m_bar->setTextVisible(false);
+  m_overallPercent1050 = new CTransparentStatic(QString(), group);
+  m_count1056 = new CTransparentStatic(QString(), group);
+  m_count1056->setObjectName(QStringLiteral("countLine"));
+  m_count1056->setWordWrap(true);
+  auto* grid = new QGridLayout(group);
+  grid->addWidget(m_processing1069, 0, 0);
+  grid->addWidget(m_item1052, 0, 1);
+  grid->addWidget(m_itemPercent1064, 0, 2);
+  grid->addWidget(m_bar, 1, 0, 1, 2);
+  grid->addWidget(m_overallPercent1050, 1, 2);
+  grid->addWidget(m_count1056, 2, 0, 1, 3);
+  grid->setColumnStretch(1, 1);
+  for (CTransparentStatic* percent : {m_itemPercent1064, m_overallPercent1050}) percent->setMinimumWidth(40);
+  m_email = new CImageButton(tr("&Email ZIP"), this);
+  m_email->setObjectName(QStringLiteral("email"));
+  m_email->setToolTip(Text(367));
+  m_open = new CImageButton(tr("&Open ZIP"), this);
+  m_open->setObjectName(QStringLiteral("open"));
+  m_open->setToolTip(Text(368));
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(m_email);
+  buttons->addWidget(m_open);
+  buttons->addStretch(1);
+
+  auto* layout = TitledLayout(tr("Performing Operation"));
+  layout->addWidget(m_operation1053);
+  layout->addWidget(group);
+  layout->addLayout(buttons);
+  layout->addWidget(m_result1054);
+  layout->addStretch(1);
+  layout->addWidget(m_monitor1072);
+
+  connect(m_email, &QAbstractButton::clicked, this, &CQuorlixExplWizCallBack::OnEmailZip);
+  connect(m_open, &QAbstractButton::clicked, this, &CQuorlixExplWizCallBack::OnOpenZip);
+}
+
+CQuorlixExplWizCallBack::~CQuorlixExplWizCallBack() = default;
+
+void CQuorlixExplWizCallBack::OnInitDialog() {
+  m_email->setEnabled(false);
+  m_open->setEnabled(false);
+  const KelvaskJobRecord& job = WizardJob();
+  if (job.m_bCreateNew && !job.m_strZipFileName.empty() && CUtilityKit::GetPathKind(job.m_strZipFileName) ==
+                                                                CUtilityKit::kPathKindFile)
+    ::unlink(job.m_strZipFileName.c_str());
+  connect(Sheet(), &CMyResizePropSheet::quitRequested, this, [this] {
+    if (m_job) m_job->RequestStop();
+  });
+}
+
+bool CQuorlixExplWizCallBack::AskForPassword() {
+  KelvaskJobRecord& job = WizardJob();
+  if (!CZipCommandRunner::HasEncryptedMembers(nullptr, nullptr, job.m_strZipFileName.c_str())) return true;
+  while (job.m_strPassword.empty()) {
+    CZIPandAESForAddEncryptionDlg dialog(&WizardAddOptions(), this);
+    dialog.SetLocked(true);
+    if (dialog.DoModal() != IDOK) break;
+    job.m_strPassword = dialog.Password().toStdString();
+  }
+  if (!job.m_strPassword.empty()) return true;
+  CWarnMessageBoxOnOff question(149, 195, QStringLiteral("EmptytZipStillNoPassword"), this);
+  return question.DoModal() == IDOK;
+}
+
+void CQuorlixExplWizCallBack::OnSetActive() {
+  if (m_activated) return;
+  m_activated = true;
+  KelvaskJobRecord& job = WizardJob();
+  m_email->setEnabled(false);
+  m_open->setEnabled(false);
+  Sheet()->SetSheetButtons(SheetButtons::Finish);
+  Sheet()->SetFinishButtonText(tr("Stop"));
+  if (IsScheduledRun()) {
+    job.m_nOperation = job.m_nTaskOperation;
+    m_autoClose = true;
+    m_monitor1072->setText(Text(180));
+  } else {
+    m_monitor1072->setText(Text(job.m_bMonitoring ? 190 : 183));
+    SetBold(m_monitor1072, job.m_bMonitoring != 0);
+    if (!AskForPassword()) {
+      m_autoClose = true;
+      m_ended = true;
+      CloseLater(75);
+      return;
+    }
+  }
+  const int line = job.m_nOperation == WizardOperation::NewZip      ? 110
+                   : job.m_nOperation == WizardOperation::UpdateZip ? 111
+                   : job.m_nOperation == WizardOperation::Extract   ? 112
+                                                                    : 0;
+  m_operation1053->setText(line ? QString::fromStdString(FormatWizardText(line, job.m_strZipFileName)) : QString());
+  m_result1054->setText(Text(114));
+  QTimer::singleShot(30, this, &CQuorlixExplWizCallBack::RunJob);
+}
+
+void CQuorlixExplWizCallBack::ShowProgress() {
+  const JobDisplay& shown = m_job->Display();
+  m_item1052->setText(QString::fromStdString(shown.itemText));
+  m_itemPercent1064->setText(QString::fromStdString(shown.itemPercent));
+  m_overallPercent1050->setText(QString::fromStdString(shown.overallPercent));
+  m_bar->setValue(shown.progress);
+  if (shown.processing) m_processing1069->setText(Text(576));
+  if (!m_job->StopRequested()) m_count1056->setText(QString::fromStdString(shown.countLine));
+}
+
+void CQuorlixExplWizCallBack::RunJob() {
+  if (m_job) return;
+  const COptionsStore& options = WizardAddOptions();
+  m_job = std::make_unique<CWizardJob>(WizardJob(), WizardAddEncryption{options.SessionPassword(), options.EncryptionUsed},
+                                       WizardShellHooks().skinsFolder);
+  JobQuestions questions;
+  questions.overwrite = [this](int first, int second, const std::string& target, const std::string& source,
+                               std::int32_t* answer, std::string* newName) {
+    CParvelAskUsrCallback ask(first, second, QString::fromStdString(target), QString::fromStdString(source), this);
+    if (ask.DoModal() != IDOK) return false;
+    *answer = ask.Answer();
+    *newName = ask.GetNewName().toStdString();
+    return true;
+  };
+  questions.password = [this](std::string* password) {
+    CParvelPasswordCallback prompt(this);
+    if (prompt.DoModal() != IDOK) return false;
+    *password = prompt.Password().toStdString();
+    return true;
+  };
+  questions.changed = [this] {
+    ShowProgress();
+    QCoreApplication::processEvents();
+  };
+  m_job->SetQuestions(std::move(questions));
+  Sheet()->SetBusy(true);
+  const int result = m_job->Run();
+  OnWizardJobDone(result);
+  Sheet()->SetBusy(false);
+}
+
+void CQuorlixExplWizCallBack::OnWizardJobDone(int result) {
+  KelvaskJobRecord& job = WizardJob();
+  m_ended = true;
+  m_result = result;
+  if (m_job) m_job->RequestStop();
+  Sheet()->SetSheetButtons(SheetButtons::Finish);
+  Sheet()->SetFinishButtonText(tr("Done"));
+  m_result1054->setText(Text(JobResultTextId(result)));
+  SetBold(m_result1054, true);
+  m_email->setEnabled(result == 0);
+  m_open->setEnabled(result == 0);
+  if (job.m_nOperation == WizardOperation::Extract) {
+    if (result == 0) WizardShellHooks().open(job.m_strUnZipFolder);
+    emit jobDone(result);
+    return;
+  }
+  if (job.m_nOperation == WizardOperation::MakeSfx && m_job && !m_job->WrittenSfx().empty())
+    WizardShellHooks().start(m_job->WrittenSfx());
+  QString closing = Text(121);
+  if (result == 0 && job.m_bDeleteAfterZip && m_job) {
+    const std::vector<std::string> failed = m_job->DeleteProcessedFiles();
+    if (!failed.empty()) {
+      closing = tr("%n file(s) could not be deleted, the first: %1", nullptr, static_cast<int>(failed.size()))
+                    .arg(QString::fromStdString(failed.front()));
+      std::fprintf(stderr, "ParvelWizard: %zu zipped file(s) could not be deleted\n", failed.size());
+    }
+  }
+  m_count1056->setText(closing);
+  if (m_autoClose) {
+    CloseLater(2000);
+  } else if (job.m_bMonitoring) {
+    m_monitor1072->setText(Text(182));
+  }
+  emit jobDone(result);
+}
+
+void CQuorlixExplWizCallBack::CloseLater(int milliseconds) {
+  QTimer::singleShot(milliseconds, this, [this] {
+    if (m_autoClose) Sheet()->CloseSheet();
+  });
+}
+
+bool CQuorlixExplWizCallBack::OnWizardFinish() {
+  if (m_ended) return true;
+  if (!m_job || m_job->StopRequested()) return false;
+  CWarnMessageBoxOnOff question(149, 109, QStringLiteral("stopWizoper"), this);
+  if (question.DoModal() != IDOK || m_ended) return false;
+  m_job->RequestStop();
+  // Done only once the runner has returned: the job is still on the stack below this press.
+  Sheet()->EnableFinish(false);
+  m_count1056->setText(QString::fromStdString(FormatWizardText(128, m_job->ProcessedCount())) + Text(163));
+  return false;
+}
+
+void CQuorlixExplWizCallBack::OnEmailZip() {
+  const std::string& zip = WizardJob().m_strZipFileName;
+  WizardShellHooks().mail(zip, zip);
+}
+
+void CQuorlixExplWizCallBack::OnOpenZip() { WizardShellHooks().open(WizardJob().m_strZipFileName); }

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Starts the real ParvelWizard under the X server of xvfb-run and makes a new ZIP through its pages as a
+# person would, with the keyboard: the file is typed into the add-files dialog, the archive name into
+# the pick page, Finish starts the job and Done closes the wizard. unzip must then find the archive sound.
+set -euo pipefail
+suite=${1:?usage: wizard_end_to_end_test.sh SUITE_FOLDER}
+work=$(mktemp -d)
+wizard_pid=
+cleanup() {
+  [ -n "$wizard_pid" ] && kill "$wizard_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run PARVEL_CONFIG_DIR=$work/config XDG_CONFIG_HOME=$work/home/.config
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PARVEL_CONFIG_DIR" "$work/docs"
+chmod 700 "$XDG_RUNTIME_DIR"
+printf 'first file\n' > "$work/docs/one.txt"
+head -c 50000 /dev/urandom > "$work/docs/two.bin"
+
+source "$(dirname "$0")/../testing/x11_windows.sh"
+# Keys go to the window that has the focus; without a window manager the newest window is given it.
+keys() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  shift
+  xdotool "$@"
+  sleep 0.5
+}
+
+"$suite/ParvelWizard" -new &
+wizard_pid=$!
+sheet=$(wait_window '^Welcome to Parvel Quendar Wizard v10$')
+echo "ok: the wizard opened on its welcome page"
+keys "$sheet" key Return
+
+add=$(wait_window '^Add Files to New ZIP$')
+echo "ok: the add-files dialog came up"
+# The list has the focus; the name box follows it.
+keys "$add" key Tab
+keys "$add" type --delay 20 "$work/docs/two.bin"
+keys "$add" key Return
+
+wait_window 'Chose ZIP File' > /dev/null
+echo "ok: the pick-ZIP page follows"
+keys "$sheet" key ctrl+a
+keys "$sheet" type --delay 20 "$work/made.zip"
+# Enter presses Next, then Finish on the extra-parameters page.
+keys "$sheet" key Return
+keys "$sheet" key Return
+for _ in $(seq 60); do
+  [ -f "$work/made.zip" ] && break
+  sleep 0.5
+done
+sleep 1
+keys "$sheet" key Return
+timeout 20 tail --pid="$wizard_pid" -f /dev/null || {
+  echo "FAIL: the wizard did not close on Done" >&2
+  exit 1
+}
+wizard_pid=
+unzip -t "$work/made.zip"
+listing=$(unzip -Z1 "$work/made.zip")
+case "$listing" in
+  *docs/two.bin*) echo "ok: the archive holds the chosen file" ;;
+  *) echo "FAIL: the archive lists: $listing" >&2; exit 1 ;;
+esac
+if unzip -Z1 "$work/made.zip" | grep -q one.txt; then
+  echo "FAIL: a file that was not chosen was added" >&2
+  exit 1
+fi
+echo "ok: ParvelWizard made a sound ZIP"

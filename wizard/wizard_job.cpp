@@ -1,0 +1,215 @@
+#include "wizard/wizard_job.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "common/sfx_writer.h"
+#include "common/zip_command_runner.h"
+#include "platform/zipkit/zip_writer_items.h"
+#include "wizard/wizard_texts.h"
+#include "wizard/wizard_verdicts.h"
+
+namespace {
+
+CWizardJob* g_runningJob = nullptr;
+
+std::int32_t OnWizardJobEvent(std::uint32_t code, const char* text, std::int32_t value, void*, void* record,
+                              std::int32_t first, std::int32_t second, std::string* firstOutput,
+                              std::string* secondOutput, std::int32_t* answer) {
+  if (!g_runningJob) return 0;
+  return g_runningJob->OnEvent(code, text, value, record, first, second, firstOutput, secondOutput, answer);
+}
+
+void OnSfxBuildEvent(std::int32_t code, std::int32_t, std::int32_t value, const char* archivePath,
+                     const char* outputPath, void*) {
+  std::string output = outputPath ? outputPath : "";
+  std::string second;
+  std::int32_t answer = 0;
+  OnWizardJobEvent(static_cast<std::uint32_t>(code), archivePath, value, nullptr, nullptr, 0, 0, &output, &second,
+                   &answer);
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+std::string PercentText(long value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%3ld%%", value);
+  return text;
+}
+
+int JobResultTextId(std::int32_t result) { return result == 0 ? 117 : result == kJobCancelled ? 119 : 118; }
+
+CWizardJob::CWizardJob(KelvaskJobRecord& record, WizardAddEncryption encryption, std::string skinsFolder)
+    : m_record(record), m_encryption(std::move(encryption)), m_skinsFolder(std::move(skinsFolder)) {}
+
+CWizardJob::~CWizardJob() {
+  if (g_runningJob == this) g_runningJob = nullptr;
+}
+
+void CWizardJob::Changed() const {
+  if (m_questions.changed) m_questions.changed();
+}
+
+std::int32_t CWizardJob::Run() {
+  if (m_running || g_runningJob) return kJobNotRun;
+  m_running = true;
+  g_runningJob = this;
+  std::int32_t result = kJobNotRun;
+  switch (m_record.m_nOperation) {
+    case WizardOperation::NewZip:
+    case WizardOperation::UpdateZip:
+      result = RunAdd();
+      break;
+    case WizardOperation::Extract:
+      result = RunExtract();
+      break;
+    case WizardOperation::MakeSfx:
+      result = RunSfx();
+      break;
+    default:
+      break;
+  }
+  g_runningJob = nullptr;
+  m_running = false;
+  return result;
+}
+
+std::int32_t CWizardJob::RunAdd() {
+  const std::string files = m_record.FilesListText();
+  const std::int32_t level = m_record.m_bFasterCompression ? 3 : 7;
+  return CZipCommandRunner::AddFilesToZip(nullptr, nullptr, m_record.m_strZipFileName.c_str(), files.c_str(),
+                                          nullptr, nullptr, m_encryption.password.c_str(), m_encryption.kind,
+                                          nullptr, nullptr, 4, 0, level, 1, 0, OnWizardJobEvent);
+}
+
+std::int32_t CWizardJob::RunExtract() {
+  if (m_record.m_strZipFileName.empty() || m_record.m_strUnZipFolder.empty()) return kJobNotRun;
+  return CZipCommandRunner::ExtractFromZip(nullptr, nullptr, m_record.m_strZipFileName.c_str(), "*",
+                                           m_record.m_strUnZipFolder.c_str(), nullptr,
+                                           m_record.m_strPassword.c_str(), 1, 0, 1, 0, OnWizardJobEvent);
+}
+
+std::int32_t CWizardJob::RunSfx() {
+  const std::string stub = SfxStubPath(m_skinsFolder, m_record.m_strSfxSkinTag);
+  if (m_record.m_strSfxFileName.empty() || !Exists(stub)) return kJobNotRun;
+  const std::int32_t result =
+      CZipCommandRunner::BuildSfxFromZip(nullptr, nullptr, m_record.m_strZipFileName.c_str(),
+                                         m_record.m_strSfxFileName.c_str(), 0, 0, stub.c_str(), OnSfxBuildEvent,
+                                         this);
+  if (result == 0) m_writtenSfx = m_record.m_strSfxFileName;
+  return result;
+}
+
+void CWizardJob::StepText(const char* text, int value) {
+  m_display.itemText = text;
+  m_display.progress = value;
+  m_display.overallPercent = PercentText(value);
+}
+
+std::int32_t CWizardJob::OnEvent(std::uint32_t code, const char* text, std::int32_t value, void* record,
+                                 std::int32_t first, std::int32_t second, std::string* firstOutput,
+                                 std::string* secondOutput, std::int32_t* answer) {
+  const std::string shown = text ? text : "";
+  std::int32_t result = 0;
+  switch (code) {
+    case OperationCode::ItemStatus:
+      m_display.itemText = shown;
+      m_display.itemPercent = PercentText(value);
+      if (value == 100 && m_record.m_bDeleteAfterZip == 1) m_processedNames.push_back(shown);
+      break;
+    case OperationCode::OverallStatus:
+      if (m_stop) return 1;
+      ++m_processed;
+      m_display.countLine = FormatWizardText(128, m_processed);
+      m_display.overallPercent = PercentText(value);
+      m_display.progress = std::clamp(value, 0, 100);
+      m_display.processing = true;
+      break;
+    case OperationCode::RenameQuestion:
+    case OperationCode::EngineOverwrite: {
+      const auto* question = static_cast<const RenameQuestionRecord*>(record);
+      if (code == OperationCode::RenameQuestion) {
+        const bool freeName = firstOutput && !firstOutput->empty() && !Exists(*firstOutput);
+        const bool freeTarget = question && !question->targetPath.empty() && !Exists(question->targetPath);
+        if (freeName || freeTarget) break;
+      }
+      std::string target = firstOutput && !firstOutput->empty() ? *firstOutput
+                           : question && !question->targetPath.empty() ? question->targetPath
+                                                                       : shown;
+      std::string source = secondOutput && !secondOutput->empty() ? *secondOutput
+                           : question && !question->memberName.empty() ? question->memberName
+                                                                       : shown;
+      std::string newName;
+      std::int32_t given = 2;
+      const bool answered = m_questions.overwrite && m_questions.overwrite(first, second, target, source, &given, &newName);
+      if (!answered) m_stop = true;
+      if (answer) *answer = answered ? given : 2;
+      if (firstOutput) *firstOutput = newName;
+      break;
+    }
+    case OperationCode::PasswordRequest: {
+      std::string password;
+      if (m_questions.password && m_questions.password(&password)) {
+        if (firstOutput) *firstOutput = password;
+      } else if (answer) {
+        *answer = 2;
+      }
+      break;
+    }
+    case SfxBuildCode::Error:
+      StepText("Please Wait, Error generated on building the SFX File!", value);
+      break;
+    case SfxBuildCode::Started:
+      m_display.itemText = "Initializing...";
+      break;
+    case SfxBuildCode::Accepted:
+      StepText("ZIP File OK! Please wait...", value);
+      break;
+    case SfxBuildCode::Examined:
+      StepText("Checking ZIP File", value);
+      break;
+    case SfxBuildCode::Refused:
+      StepText("Please Wait, Warning... Skipping ZIP File!", value);
+      break;
+    case SfxBuildCode::NotZip:
+      StepText("Please Wait, Warning... Skipping Non-ZIP File!", value);
+      break;
+    case SfxBuildCode::OutputCreated:
+    case SfxBuildCode::StubWritten:
+    case SfxBuildCode::Appended:
+    case SfxBuildCode::Finished: {
+      const std::string step =
+          "Please Wait while building Ostrel SFX... Step " + std::to_string(code - SfxBuildCode::OutputCreated + 1);
+      StepText(step.c_str(), value);
+      break;
+    }
+    default:
+      break;
+  }
+  Changed();
+  return result;
+}
+
+std::vector<std::string> CWizardJob::DeleteProcessedFiles() const {
+  std::vector<std::string> failed;
+  if (!m_record.m_bDeleteAfterZip || m_processedNames.empty()) return failed;
+  // The same walk the add made, so each stored name leads back to the file it came from.
+  zipkit::ItemOptions options;
+  options.recurse = m_record.FilesListText().find("/*.*") != std::string::npos;
+  const zipkit::ItemScan scan = zipkit::ScanItems(m_record.m_strFilesList, options);
+  const std::set<std::string> stored(m_processedNames.begin(), m_processedNames.end());
+  for (const zipkit::SourceFile& file : scan.files) {
+    if (file.directory || !stored.count(file.name)) continue;
+    if (::unlink(file.path.c_str()) != 0 && errno != ENOENT) failed.push_back(file.path);
+  }
+  return failed;
+}

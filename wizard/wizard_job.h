@@ -1,0 +1,102 @@
+// The run of a wizard job, apart from the progress page: which runner call the job record asks for, how
+// the runner's reports change what the page shows, the result texts, and the deletion of the zipped
+// files afterwards. The runner calls back without a page, so the running job is process-wide.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/operation_callback.h"
+#include "wizard/job_record.h"
+
+// The add options of a new or update job: what the encryption dialog chose.
+struct WizardAddEncryption {
+  std::string password;  // empty: no encryption
+  int kind = 0;
+};
+
+// Result of a job whose runner call never ran (no archive, no destination, no stub file).
+inline constexpr std::int32_t kJobNotRun = 1;
+// The runner's result for a command the user cancelled.
+inline constexpr std::int32_t kJobCancelled = 1026;
+
+// What the page shows while the job runs.
+struct JobDisplay {
+  std::string itemText;        // current item, or a self-extractor step
+  std::string itemPercent;     // "%3ld%%"
+  std::string overallPercent;  // "%3ld%%"
+  int progress = 0;            // 0-100
+  bool processing = false;     // "Processing:" instead of "Preparing..."
+  std::string countLine;       // "Processed so far: %d files. "
+};
+
+// The questions the job asks the user, answered by the page.
+struct JobQuestions {
+  // The overwrite question: true when the user answered (the answer and a new name are set).
+  std::function<bool(int first, int second, const std::string& target, const std::string& source,
+                      std::int32_t* answer, std::string* newName)>
+      overwrite;
+  // The password prompt: true with the text on OK.
+  std::function<bool(std::string* password)> password;
+  // Called after every report, so that the window stays alive.
+  std::function<void()> changed;
+};
+
+class CWizardJob {
+ public:
+  CWizardJob(KelvaskJobRecord& record, WizardAddEncryption encryption, std::string skinsFolder);
+  ~CWizardJob();
+  CWizardJob(const CWizardJob&) = delete;
+  CWizardJob& operator=(const CWizardJob&) = delete;
+
+  void SetQuestions(JobQuestions questions) { m_questions = std::move(questions); }
+
+  // Runs the runner call of the job's operation; returns the job result (kJobNotRun when no call ran).
+  std::int32_t Run();
+  bool IsRunning() const { return m_running; }
+
+  // A confirmed Stop: the runner ends at its next overall report.
+  void RequestStop() { m_stop = true; }
+  bool StopRequested() const { return m_stop; }
+
+  const JobDisplay& Display() const { return m_display; }
+  int ProcessedCount() const { return m_processed; }
+  // Names of the members the runner reported complete while the delete option was on.
+  const std::vector<std::string>& ProcessedNames() const { return m_processedNames; }
+  // The self-extractor this run wrote (empty when none was written).
+  const std::string& WrittenSfx() const { return m_writtenSfx; }
+
+  // Deletes the chosen files the runner stored (found again from the paths handed to it, never from the
+  // stored names); returns the paths that could not be deleted.
+  std::vector<std::string> DeleteProcessedFiles() const;
+
+  std::int32_t OnEvent(std::uint32_t code, const char* text, std::int32_t value, void* record,
+                       std::int32_t first, std::int32_t second, std::string* firstOutput,
+                       std::string* secondOutput, std::int32_t* answer);
+
+ private:
+  std::int32_t RunAdd();
+  std::int32_t RunExtract();
+  std::int32_t RunSfx();
+  void StepText(const char* text, int value);
+  void Changed() const;
+
+  KelvaskJobRecord& m_record;
+  WizardAddEncryption m_encryption;
+  std::string m_skinsFolder;
+  JobQuestions m_questions;
+  JobDisplay m_display;
+  bool m_stop = false;
+  bool m_running = false;
+  int m_processed = 0;
+  std::vector<std::string> m_processedNames;
+  std::string m_writtenSfx;
+};
+
+// The result line: 117 success, 119 cancelled (1026), 118 anything else.
+int JobResultTextId(std::int32_t result);
+// A percent as the page shows it, "%3ld%%".
+std::string PercentText(long value);

@@ -1,0 +1,222 @@
+// Whole wizard jobs through the real ZIP command runner and self-extractor writer, checked with the
+// Debian peers.
+#include "wizard/wizard_job.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "testing/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using parvel_test::ReadFile;
+using parvel_test::RunTool;
+using parvel_test::WriteFile;
+namespace Op = WizardOperation;
+
+class WizardJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PARVEL_REQUIRE_TOOL("unzip");
+    PARVEL_REQUIRE_TOOL("zip");
+    dir = parvel_test::MakeDir("job");
+    WriteFile(dir + "/src/report.txt", "quarterly figures\n");
+    WriteFile(dir + "/src/notes/a.txt", std::string(40000, 'a'));
+    WriteFile(dir + "/src/notes/b.txt", "bee\n");
+    WriteFile(dir + "/src/keep.txt", "stays\n");
+    record.m_strZipFileName = dir + "/out.zip";
+    record.m_strFilesList = {dir + "/src/report.txt", dir + "/src/notes/*.*"};
+  }
+  std::int32_t Run(WizardAddEncryption encryption = {}) {
+    CWizardJob job(record, std::move(encryption), parvel_test::SuiteDir() + "/Skins");
+    job.SetQuestions(questions);
+    const std::int32_t result = job.Run();
+    processed = job.ProcessedNames();
+    failedDeletes = job.DeleteProcessedFiles();
+    writtenSfx = job.WrittenSfx();
+    return result;
+  }
+  static std::string Listing(const std::string& archive) {
+    std::string out;
+    RunTool({"unzip", "-Z1", archive}, &out);
+    return out;
+  }
+  std::string dir;
+  KelvaskJobRecord record;
+  JobQuestions questions;
+  std::vector<std::string> processed, failedDeletes;
+  std::string writtenSfx;
+};
+
+TEST_F(WizardJobTest, NewArchiveFromFilesIsReadByUnzip) {
+  record.m_nOperation = Op::NewZip;
+  ASSERT_EQ(Run(), 0);
+  std::string out;
+  EXPECT_EQ(RunTool({"unzip", "-t", record.m_strZipFileName}, &out), 0) << out;
+  const std::string names = Listing(record.m_strZipFileName);
+  const std::string stored = dir.substr(1) + "/src/";
+  EXPECT_NE(names.find(stored + "report.txt"), std::string::npos) << names;
+  EXPECT_NE(names.find(stored + "notes/a.txt"), std::string::npos) << names;
+  EXPECT_EQ(names.find("keep.txt"), std::string::npos) << names;
+  EXPECT_TRUE(fs::exists(dir + "/src/report.txt"));  // nothing deleted without the option
+}
+
+TEST_F(WizardJobTest, PasswordOfTheAddOptionsEncryptsTheArchive) {
+  record.m_nOperation = Op::NewZip;
+  ASSERT_EQ(Run({"secret", 1}), 0);
+  std::string out;
+  EXPECT_EQ(RunTool({"unzip", "-t", "-P", "secret", record.m_strZipFileName}, &out), 0) << out;
+  EXPECT_NE(RunTool({"unzip", "-t", "-P", "wrong", record.m_strZipFileName}, &out), 0);
+}
+
+TEST_F(WizardJobTest, UpdateKeepsTheMembersThatWereThere) {
+  WriteFile(dir + "/old/first.txt", "first\n");
+  ASSERT_EQ(RunTool({"zip", "-q", record.m_strZipFileName, "first.txt"}, nullptr, dir + "/old"), 0);
+  record.m_nOperation = Op::UpdateZip;
+  record.m_strFilesList = {dir + "/src/report.txt"};
+  ASSERT_EQ(Run(), 0);
+  const std::string names = Listing(record.m_strZipFileName);
+  EXPECT_NE(names.find("first.txt"), std::string::npos) << names;
+  EXPECT_NE(names.find("report.txt"), std::string::npos) << names;
+}
+
+TEST_F(WizardJobTest, ExtractRecreatesTheFiles) {
+  ASSERT_EQ(RunTool({"zip", "-qr", record.m_strZipFileName, "."}, nullptr, dir + "/src"), 0);
+  record.m_nOperation = Op::Extract;
+  record.m_strUnZipFolder = dir + "/dest/";
+  ASSERT_EQ(Run(), 0);
+  for (const char* name : {"report.txt", "notes/a.txt", "notes/b.txt", "keep.txt"})
+    EXPECT_EQ(ReadFile(dir + "/dest/" + name), ReadFile(dir + "/src/" + name)) << name;
+}
+
+TEST_F(WizardJobTest, ExtractWithoutDestinationRunsNothing) {
+  ASSERT_EQ(RunTool({"zip", "-qr", record.m_strZipFileName, "."}, nullptr, dir + "/src"), 0);
+  record.m_nOperation = Op::Extract;
+  EXPECT_EQ(Run(), kJobNotRun);
+}
+
+TEST_F(WizardJobTest, WrongPasswordEndsWithAnError) {
+  ASSERT_EQ(RunTool({"zip", "-q", "-P", "right", record.m_strZipFileName, "report.txt"}, nullptr, dir + "/src"), 0);
+  record.m_nOperation = Op::Extract;
+  record.m_strUnZipFolder = dir + "/dest/";
+  record.m_strPassword = "wrong";
+  const std::int32_t result = Run();
+  EXPECT_NE(result, 0);
+  EXPECT_EQ(JobResultTextId(result), 118);
+  EXPECT_FALSE(fs::exists(dir + "/dest/report.txt"));
+}
+
+TEST_F(WizardJobTest, DeleteAfterZipRemovesOnlyTheAddedFiles) {
+  record.m_nOperation = Op::NewZip;
+  record.m_bDeleteAfterZip = 1;
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(failedDeletes.empty());
+  EXPECT_FALSE(fs::exists(dir + "/src/report.txt"));
+  EXPECT_FALSE(fs::exists(dir + "/src/notes/a.txt"));
+  EXPECT_FALSE(fs::exists(dir + "/src/notes/b.txt"));
+  EXPECT_TRUE(fs::exists(dir + "/src/keep.txt"));
+  std::string out;
+  EXPECT_EQ(RunTool({"unzip", "-t", record.m_strZipFileName}, &out), 0) << out;
+}
+
+TEST_F(WizardJobTest, StopDuringTheAddEndsTheJobAndDeletesNothing) {
+  for (int i = 0; i < 30; ++i) WriteFile(dir + "/src/notes/n" + std::to_string(i) + ".txt", std::string(20000, 'n'));
+  record.m_nOperation = Op::NewZip;
+  record.m_bDeleteAfterZip = 1;
+  CWizardJob job(record, {}, "");
+  JobQuestions stopAtFirst;
+  stopAtFirst.changed = [&job] { job.RequestStop(); };
+  job.SetQuestions(stopAtFirst);
+  const std::int32_t result = job.Run();
+  EXPECT_NE(result, 0);
+  EXPECT_NE(JobResultTextId(result), 117);
+  EXPECT_FALSE(job.IsRunning());
+  EXPECT_TRUE(fs::exists(dir + "/src/notes/a.txt"));
+}
+
+TEST_F(WizardJobTest, SelfExtractorIsWrittenWithTheSkinStub) {
+  ASSERT_EQ(RunTool({"zip", "-qr", record.m_strZipFileName, "."}, nullptr, dir + "/src"), 0);
+  record.m_nOperation = Op::MakeSfx;
+  record.m_strSfxFileName = dir + "/out-program";
+  record.m_strSfxSkinTag = "Corvane";
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(writtenSfx, dir + "/out-program");
+  const std::string stub = ReadFile(parvel_test::SuiteDir() + "/Skins/ParvelOstrelSFXStub[Corvane].bin");
+  const std::string program = ReadFile(dir + "/out-program");
+  ASSERT_GT(program.size(), stub.size());
+  EXPECT_EQ(program.substr(0, stub.size()), stub);
+  EXPECT_TRUE((fs::status(dir + "/out-program").permissions() & fs::perms::owner_exec) != fs::perms::none);
+  // unzip warns about the program in front of the archive (status 1) and reads it all.
+  std::string out;
+  EXPECT_LE(RunTool({"unzip", "-t", dir + "/out-program"}, &out), 1) << out;
+  EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
+}
+
+TEST_F(WizardJobTest, SelfExtractorFailuresWriteAndStartNothing) {
+  ASSERT_EQ(RunTool({"zip", "-qr", record.m_strZipFileName, "."}, nullptr, dir + "/src"), 0);
+  record.m_nOperation = Op::MakeSfx;
+  record.m_strSfxFileName = dir + "/out-program";
+  record.m_strSfxSkinTag = "NoSuchSkin";
+  EXPECT_EQ(Run(), kJobNotRun);
+  EXPECT_TRUE(writtenSfx.empty());
+  EXPECT_FALSE(fs::exists(dir + "/out-program"));
+
+  // A file that is no archive: the writer's refusal is the job's result, not a success.
+  WriteFile(dir + "/plain.zip", "no archive here");
+  record.m_strZipFileName = dir + "/plain.zip";
+  record.m_strSfxSkinTag = "";
+  const std::int32_t refused = Run();
+  EXPECT_NE(refused, 0);
+  EXPECT_EQ(JobResultTextId(refused), 118);
+  EXPECT_TRUE(writtenSfx.empty());
+  EXPECT_FALSE(fs::exists(dir + "/out-program"));
+}
+
+TEST_F(WizardJobTest, ReportsBecomeWhatThePageShows) {
+  CWizardJob job(record, {}, "");
+  std::string first, second;
+  std::int32_t answer = 0;
+  record.m_bDeleteAfterZip = 1;
+  job.OnEvent(256, "docs/a.txt", 40, nullptr, 0, 0, &first, &second, &answer);
+  job.OnEvent(256, "docs/a.txt", 100, nullptr, 0, 0, &first, &second, &answer);
+  EXPECT_EQ(job.Display().itemText, "docs/a.txt");
+  EXPECT_EQ(job.Display().itemPercent, "100%");
+  EXPECT_EQ(job.ProcessedNames(), std::vector<std::string>{"docs/a.txt"});
+  EXPECT_EQ(job.OnEvent(257, "Adding", 7, nullptr, 0, 0, &first, &second, &answer), 0);
+  EXPECT_EQ(job.Display().overallPercent, "  7%");
+  EXPECT_EQ(job.Display().countLine, "Processed so far: 1 files. ");
+  EXPECT_TRUE(job.Display().processing);
+  job.RequestStop();
+  EXPECT_EQ(job.OnEvent(257, "Adding", 8, nullptr, 0, 0, &first, &second, &answer), 1);
+  EXPECT_EQ(job.ProcessedCount(), 1);
+  job.OnEvent(322, "a.zip", 90, nullptr, 0, 0, &first, &second, &answer);
+  EXPECT_EQ(job.Display().itemText, "Please Wait while building Ostrel SFX... Step 3");
+  EXPECT_EQ(job.Display().progress, 90);
+
+  // A password request that the user cancels answers 2.
+  JobQuestions cancel;
+  cancel.password = [](std::string*) { return false; };
+  job.SetQuestions(cancel);
+  answer = 0;
+  job.OnEvent(290, nullptr, 0, nullptr, 0, 0, &first, &second, &answer);
+  EXPECT_EQ(answer, 2);
+  // An overwrite question for a target that does not exist is not asked.
+  RenameQuestionRecord question;
+  question.targetPath = dir + "/nothing-here.txt";
+  bool asked = false;
+  JobQuestions ask;
+  ask.overwrite = [&](int, int, const std::string&, const std::string&, std::int32_t*, std::string*) {
+    return asked = true;
+  };
+  job.SetQuestions(ask);
+  first.clear();
+  job.OnEvent(272, nullptr, 0, &question, 0, 0, &first, &second, &answer);
+  EXPECT_FALSE(asked);
+  question.targetPath = dir + "/src/report.txt";
+  job.OnEvent(272, nullptr, 0, &question, 0, 0, &first, &second, &answer);
+  EXPECT_TRUE(asked);
+}
+
+}  // namespace

@@ -1,0 +1,484 @@
+// The wizard's sheet and pages driven as a user would, offscreen: buttons, verdicts, questions, and
+// whole runs through the real runner.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QTest>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+
+#include "common/ui/add_files_dlg.h"
+#include "common/ui/encryption_dlg.h"
+#include "common/ui/history_combo_box.h"
+#include "common/ui/image_button.h"
+#include "common/ui/transparent_static.h"
+#include "common/ui/warn_message_box.h"
+#include "platform/ui/settings_store.h"
+#include "platform/ui/testing/qt_test_app.h"
+#include "testing/test_env.h"
+#include "wizard/extra_parameters_page.h"
+#include "wizard/job_record.h"
+#include "wizard/password_prompt.h"
+#include "wizard/pick_zip_page.h"
+#include "wizard/progress_page.h"
+#include "wizard/sfx_params_page.h"
+#include "wizard/verdict_line.h"
+#include "wizard/welcome_page.h"
+#include "wizard/wizard_app.h"
+#include "wizard/wizard_flow.h"
+#include "wizard/wizard_settings.h"
+#include "wizard/wizard_sheet.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using parvel_test::RunTool;
+using parvel_test::WriteFile;
+namespace Op = WizardOperation;
+
+// Answers the modal windows that come up, one action each, in order.
+class ModalAnswers {
+ public:
+  ModalAnswers() {
+    m_timer.setInterval(5);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+    m_timer.start();
+  }
+  ~ModalAnswers() { EXPECT_TRUE(m_actions.empty()) << m_actions.size() << " window(s) never came up"; }
+  void Then(std::function<void(QWidget*)> action) { m_actions.push_back(std::move(action)); }
+  int Seen() const { return m_seen; }
+  std::vector<QString> Titles() const { return m_titles; }
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == m_last || !modal->isVisible()) return;
+    m_last = modal;
+    ++m_seen;
+    m_titles.push_back(modal->windowTitle());
+    if (m_actions.empty()) {
+      ADD_FAILURE() << "unexpected window " << modal->windowTitle().toStdString();
+      QMetaObject::invokeMethod(modal, "reject");
+      return;
+    }
+    auto action = std::move(m_actions.front());
+    m_actions.pop_front();
+    action(modal);
+  }
+  QTimer m_timer;
+  std::deque<std::function<void(QWidget*)>> m_actions;
+  QPointer<QWidget> m_last;
+  int m_seen = 0;
+  std::vector<QString> m_titles;
+};
+
+void Press(QWidget* window, const char* button) {
+  auto* found = window->findChild<QAbstractButton*>(button);
+  ASSERT_NE(found, nullptr) << button;
+  found->click();
+}
+void Yes(QWidget* box) { Press(box, "yes"); }
+void No(QWidget* box) { Press(box, "no"); }
+
+bool WaitFor(const std::function<bool()>& done, int milliseconds = 60000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < milliseconds) QTest::qWait(10);
+  return done();
+}
+
+class WizardPagesTest : public parvel_ui_test::QtTest {
+ protected:
+  void SetUp() override {
+    QtTest::SetUp();
+    InitialiseWizardProgram();
+    dir = parvel_test::MakeDir("wizard");
+    WizardShellHooks().skinsFolder = parvel_test::SuiteDir() + "/Skins";
+    WizardShellHooks().open = [this](const std::string& path) {
+      opened.push_back(path);
+      return true;
+    };
+    WizardShellHooks().start = [this](const std::string& path) {
+      started.push_back(path);
+      return true;
+    };
+    WizardShellHooks().mail = [this](const std::string& file, const std::string&) {
+      mailed.push_back(file);
+      return 0;
+    };
+  }
+  CWizardApp& Start(WizardCommandLine line = {}) {
+    app = std::make_unique<CWizardApp>();
+    EXPECT_TRUE(app->Build(line));
+    app->Sheet()->show();
+    QCoreApplication::processEvents();
+    return *app;
+  }
+  CMyResizePropSheet& Sheet() { return *app->Sheet(); }
+  int ActivePage() { return Sheet().ActivePage()->TemplateId(); }
+  void StartLockedExtract();
+  void StartSfxJob();
+  void WaitForJob() {
+    ASSERT_TRUE(WaitFor([this] { return app->Progress()->JobEnded() && !Sheet().IsBusy(); }));
+  }
+
+  std::string dir;
+  std::unique_ptr<CWizardApp> app;
+  std::vector<std::string> opened, started, mailed;
+};
+
+// A self-extractor job of a small archive, on the self-extractor page.
+void WizardPagesTest::StartSfxJob() {
+  PARVEL_REQUIRE_TOOL("zip");
+  WriteFile(dir + "/src/a.txt", "a");
+  ASSERT_EQ(RunTool({"zip", "-qr", dir + "/pack.zip", "."}, nullptr, dir + "/src"), 0);
+  WizardCommandLine line;
+  line.operation = Op::MakeSfx;
+  line.archive = dir + "/pack.zip";
+  Start(line);
+  Sheet().PressNext();
+  Sheet().PressNext();
+}
+
+// An extract of an archive with an encrypted member, on the pick-ZIP page with the default folder.
+void WizardPagesTest::StartLockedExtract() {
+  PARVEL_REQUIRE_TOOL("zip");
+  WriteFile(dir + "/src/secret.txt", "hidden");
+  ASSERT_EQ(RunTool({"zip", "-q", "-P", "pw", dir + "/locked.zip", "secret.txt"}, nullptr, dir + "/src"), 0);
+  WizardCommandLine line;
+  line.operation = Op::Extract;
+  line.archive = dir + "/locked.zip";
+  Start(line);
+  Sheet().PressNext();
+  app->PickZip()->PickFolderBox()->SetCheck(0);
+}
+
+TEST_F(WizardPagesTest, SheetButtonsFollowTheirFlags) {
+  CMyResizePropSheet::RememberSheetButtons(SheetButtons::Back | 8);
+  CMyResizePropSheet sheet(QStringLiteral("t"), QString(), 0);
+  auto* page = new CMyResizePropPage(WizardPage::ExtraParameters);
+  sheet.AddPage(page);
+  sheet.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(sheet.BackButton()->isEnabled());
+  EXPECT_FALSE(sheet.NextButton()->isEnabled());
+  EXPECT_EQ(sheet.NextButton()->text(), QStringLiteral("&Next >"));
+  sheet.SetSheetButtons(SheetButtons::Back | SheetButtons::Finish);
+  EXPECT_TRUE(sheet.NextButton()->isEnabled());
+  EXPECT_EQ(sheet.NextButton()->text(), QStringLiteral("&Finish"));
+  sheet.SetFinishButtonText(QStringLiteral("Stop"));
+  EXPECT_EQ(sheet.NextButton()->text(), QStringLiteral("Stop"));
+  EXPECT_TRUE(sheet.IsFinishMode());
+}
+
+TEST_F(WizardPagesTest, QuitQuestionEndsTheWizardOnlyOnYes) {
+  Start();
+  ModalAnswers answers;
+  QString message;
+  answers.Then([&](QWidget* box) {
+    message = box->findChild<CTransparentStatic*>("message")->text();
+    No(box);
+  });
+  answers.Then(Yes);
+  EXPECT_FALSE(Sheet().PressCancel());
+  EXPECT_TRUE(Sheet().isVisible());
+  EXPECT_EQ(message, QStringLiteral("Are you sure you want to quit your current Parvel Ostrel Wizard Operation!?"));
+  EXPECT_TRUE(Sheet().PressCancel());
+  EXPECT_FALSE(Sheet().isVisible());
+  EXPECT_FALSE(app->Progress()->JobEnded());
+}
+
+TEST_F(WizardPagesTest, WelcomePreselectsTheOperation) {
+  struct Case {
+    int saved;
+    int commandLine;
+    int expected;
+  };
+  const Case cases[] = {{-1, -1, Op::NewZip}, {4, -1, Op::MakeSfx}, {3, -1, Op::NewZip},
+                        {9, -1, Op::NewZip}, {4, Op::Extract, Op::Extract}};
+  for (const Case& c : cases) {
+    if (c.saved >= 0) parvel_ui::WriteProfileInt(kWizardSettings, "WizardOperationRdButon", c.saved);
+    WizardCommandLine line;
+    line.operation = c.commandLine;
+    Start(line);
+    EXPECT_EQ(WizardJob().m_nOperation, c.expected) << c.saved;
+    EXPECT_EQ(app->Welcome()->OperationButton(c.expected)->GetCheck(), 1) << c.saved;
+    EXPECT_EQ(ActivePage(), WizardPage::Welcome);
+    app.reset();
+    EXPECT_EQ(parvel_ui::GetProfileInt(kWizardSettings, "WizardOperationRdButon", -1), c.expected);
+  }
+}
+
+TEST_F(WizardPagesTest, AddFilesStepChoosesFilesOrStays) {
+  WriteFile(dir + "/docs/a.txt", "a");
+  WriteFile(dir + "/docs/b.txt", "b");
+  Start();
+  ModalAnswers answers;
+  answers.Then([](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
+  Sheet().PressNext();
+  EXPECT_EQ(ActivePage(), WizardPage::Welcome);
+
+  // Encryption asked for, then its dialog cancelled: still the welcome page.
+  answers.Then([this](QWidget* dialog) {
+    auto* add = qobject_cast<CXTAddFilesDialog*>(dialog);
+    ASSERT_NE(add, nullptr);
+    add->ChangeFolder(QString::fromStdString(dir + "/docs"));
+    add->SelectNames({"a.txt"});
+    add->findChild<QAbstractButton*>("encryption")->setChecked(true);
+    add->accept();
+  });
+  answers.Then([](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
+  Sheet().PressNext();
+  EXPECT_EQ(ActivePage(), WizardPage::Welcome);
+
+  answers.Then([this](QWidget* dialog) {
+    auto* add = qobject_cast<CXTAddFilesDialog*>(dialog);
+    add->ChangeFolder(QString::fromStdString(dir + "/docs"));
+    add->SelectNames({"a.txt", "b.txt"});
+    add->findChild<QAbstractButton*>("encryption")->setChecked(false);
+    add->accept();
+  });
+  Sheet().PressNext();
+  EXPECT_EQ(ActivePage(), WizardPage::PickZip);
+  EXPECT_EQ(WizardJob().m_strFilesList, (std::vector<std::string>{dir + "/docs/a.txt", dir + "/docs/b.txt"}));
+  // The proposal from the base folder counts as valid at once.
+  EXPECT_EQ(app->PickZip()->NameBox()->currentText().toStdString(), dir + "/docs.ZIP");
+  EXPECT_TRUE(Sheet().NextButton()->isEnabled());
+  EXPECT_EQ(WizardJob().m_bCreateNew, 1);
+}
+
+TEST_F(WizardPagesTest, PickZipVerdictsDriveNext) {
+  PARVEL_REQUIRE_TOOL("zip");
+  for (int i = 0; i < 12; ++i) WriteFile(dir + "/src/f" + std::to_string(i), "x");
+  ASSERT_EQ(RunTool({"zip", "-qr", dir + "/twelve.zip", "."}, nullptr, dir + "/src"), 0);
+  WriteFile(dir + "/plain.txt", "no archive");
+  WizardCommandLine line;
+  line.operation = Op::Extract;
+  Start(line);
+  Sheet().PressNext();
+  ASSERT_EQ(ActivePage(), WizardPage::PickZip);
+  CPickZipFileName& page = *app->PickZip();
+  EXPECT_FALSE(Sheet().NextButton()->isEnabled());
+  EXPECT_EQ(page.VerdictLine()->Text(), QStringLiteral("ZIP File Name Cannot be Empty!"));
+  page.NameBox()->setEditText(QString::fromStdString(dir + "/plain.txt"));
+  EXPECT_FALSE(Sheet().NextButton()->isEnabled());
+  page.NameBox()->setEditText(QString::fromStdString(dir + "/twelve.zip"));
+  EXPECT_EQ(page.VerdictLine()->Text(), QStringLiteral("ZIP File 'twelve.zip' contains 12 item(s)."));
+  EXPECT_TRUE(Sheet().NextButton()->isEnabled());
+  EXPECT_FALSE(page.NewZipButton()->isVisible());
+  // Without picking a folder the default folder is named, and Next goes to the progress page.
+  page.PickFolderBox()->click();
+  EXPECT_TRUE(page.DefaultFolderLine()->text().contains("twelve/")) << page.DefaultFolderLine()->text().toStdString();
+  Sheet().PressNext();
+  EXPECT_EQ(ActivePage(), WizardPage::Progress);
+  WaitForJob();
+  const std::string destination = WizardJob().m_strUnZipFolder;
+  EXPECT_EQ(destination.back(), '/');
+  EXPECT_TRUE(fs::exists(destination + "f11"));
+  EXPECT_EQ(opened, std::vector<std::string>{destination});
+  Sheet().PressBack();  // Back is off on the progress page
+  EXPECT_EQ(ActivePage(), WizardPage::Progress);
+}
+
+TEST_F(WizardPagesTest, ExtraParametersAskBeforeDeleting) {
+  WizardCommandLine line;
+  line.operation = Op::NewZip;
+  Start(line);
+  WizardJob().m_strFilesList = {dir + "/a", dir + "/b", dir + "/c"};
+  WizardJob().m_strZipFileName = dir + "/out.zip";
+  Sheet().SetActivePage(WizardPage::ExtraParameters);
+  CSetExtraParametersPg& page = *app->ExtraParameters();
+  EXPECT_EQ(Sheet().NextButton()->text(), QStringLiteral("&Finish"));
+  EXPECT_FALSE(page.TamperingBox()->isEnabled());
+  page.DeleteBox()->click();
+  EXPECT_EQ(WizardJob().m_bDeleteAfterZip, 1);
+  ModalAnswers answers;
+  QString question;
+  answers.Then([&](QWidget* box) {
+    question = qobject_cast<QMessageBox*>(box)->text();
+    qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+  });
+  Sheet().PressNext();
+  EXPECT_EQ(ActivePage(), WizardPage::ExtraParameters);
+  EXPECT_TRUE(question.startsWith("You have selected to delete 3 items.")) << question.toStdString();
+  Sheet().PressBack();
+  EXPECT_EQ(ActivePage(), WizardPage::PickZip);
+}
+
+TEST_F(WizardPagesTest, MonitoringTurnsFinishIntoNextWithTheSwitchableQuestion) {
+  parvel_ui::WriteProfileInt(kWizardSettings, "WizardTaskMonitoring", 1);
+  Start();
+  WizardJob().m_strFilesList = {dir + "/a", dir + "/b"};
+  WizardJob().m_bDeleteAfterZip = 1;
+  Sheet().SetActivePage(WizardPage::ExtraParameters);
+  CSetExtraParametersPg& page = *app->ExtraParameters();
+  EXPECT_EQ(Sheet().NextButton()->text(), QStringLiteral("&Next >"));
+  EXPECT_TRUE(page.TamperingBox()->isEnabled());
+  EXPECT_TRUE(page.LogNameBox()->isEnabled());
+  page.LogBox()->click();
+  page.LogBox()->click();
+  EXPECT_TRUE(page.LogNameBox()->isEnabled());  // clearing the log box leaves its name editable
+  ModalAnswers answers;
+  QString message;
+  answers.Then([&](QWidget* box) {
+    EXPECT_NE(qobject_cast<CWarnMessageBoxOnOff*>(box), nullptr);
+    message = box->findChild<CTransparentStatic*>("message")->text();
+    No(box);
+  });
+  Sheet().PressNext();
+  EXPECT_EQ(ActivePage(), WizardPage::ExtraParameters);
+  EXPECT_TRUE(message.startsWith("You have selected to delete 2 items.")) << message.toStdString();
+}
+
+TEST_F(WizardPagesTest, SfxPageProposesANameAndStoresTheSkin) {
+  WriteFile(dir + "/pack", "an older program");
+  parvel_ui::WriteProfileInt(kWizardSettings, "QuorlixOstrelSfxSkinID", 3);
+  StartSfxJob();
+  ASSERT_EQ(ActivePage(), WizardPage::SfxParameters);
+  CQuorlixOstrelSFXParamsPg& page = *app->SfxParameters();
+  EXPECT_EQ(page.OutputBox()->text().toStdString(), dir + "/pack(1)");
+  EXPECT_EQ(page.SkinnedRadio()->GetCheck(), 1);
+  EXPECT_EQ(page.SkinBox()->currentText(), QStringLiteral("Graphite Grey"));
+  page.PlainRadio()->click();
+  EXPECT_FALSE(page.SkinBox()->isEnabled());
+  Sheet().PressNext();  // Finish
+  EXPECT_EQ(WizardJob().m_strSfxSkinTag, "");
+  EXPECT_EQ(ActivePage(), WizardPage::Progress);
+  WaitForJob();
+  EXPECT_EQ(app->Progress()->JobResult(), 0);
+  EXPECT_EQ(started, std::vector<std::string>{dir + "/pack(1)"});
+  EXPECT_EQ(parvel_test::ReadFile(dir + "/pack"), "an older program");
+  EXPECT_EQ(app->Progress()->ResultLine()->text(), QStringLiteral("Operation Has Completed Successfully!"));
+  app.reset();
+  EXPECT_EQ(parvel_ui::GetProfileInt(kWizardSettings, "QuorlixOstrelSfxSkinID", -1), 0);
+}
+
+TEST_F(WizardPagesTest, MissingSkinStubFailsAndStartsNothing) {
+  WizardShellHooks().skinsFolder = dir + "/no-skins";
+  StartSfxJob();
+  Sheet().PressNext();
+  WaitForJob();
+  EXPECT_EQ(app->Progress()->ResultLine()->text(), QStringLiteral("Operation Has Completed, but with Errors!"));
+  EXPECT_TRUE(started.empty());
+  EXPECT_FALSE(app->Progress()->EmailButton()->isEnabled());
+}
+
+TEST_F(WizardPagesTest, NewArchiveThroughEveryPage) {
+  PARVEL_REQUIRE_TOOL("unzip");
+  WriteFile(dir + "/docs/a.txt", "alpha");
+  WriteFile(dir + "/docs/sub/b.txt", "beta");
+  Start();
+  ModalAnswers answers;
+  answers.Then([this](QWidget* dialog) {
+    auto* add = qobject_cast<CXTAddFilesDialog*>(dialog);
+    add->ChangeFolder(QString::fromStdString(dir + "/docs"));
+    add->SelectNames({"a.txt", "sub"});
+    add->accept();
+  });
+  Sheet().PressNext();
+  ASSERT_EQ(ActivePage(), WizardPage::PickZip);
+  app->PickZip()->NameBox()->setEditText(QString::fromStdString(dir + "/made.zip"));
+  Sheet().PressNext();
+  ASSERT_EQ(ActivePage(), WizardPage::ExtraParameters);
+  app->ExtraParameters()->FasterBox()->click();
+  Sheet().PressNext();  // Finish
+  ASSERT_EQ(ActivePage(), WizardPage::Progress);
+  EXPECT_EQ(Sheet().NextButton()->text(), QStringLiteral("Stop"));
+  WaitForJob();
+  EXPECT_EQ(app->Progress()->JobResult(), 0);
+  EXPECT_EQ(Sheet().NextButton()->text(), QStringLiteral("Done"));
+  EXPECT_TRUE(app->Progress()->EmailButton()->isEnabled());
+  std::string out;
+  EXPECT_EQ(RunTool({"unzip", "-t", dir + "/made.zip"}, &out), 0) << out;
+  EXPECT_NE(out.find("sub/b.txt"), std::string::npos) << out;
+  app->Progress()->EmailButton()->click();
+  EXPECT_EQ(mailed, std::vector<std::string>{dir + "/made.zip"});
+  Sheet().PressNext();  // Done
+  EXPECT_FALSE(Sheet().isVisible());
+  app.reset();
+  EXPECT_EQ(parvel_ui::GetProfileInt(kWizardSettings, "UseFasterCompression", -1), 1);
+}
+
+TEST_F(WizardPagesTest, EncryptedArchiveAsksForItsPasswordFirst) {
+  StartLockedExtract();
+  ModalAnswers answers;
+  // Cancelling the password, then No to going on without one, closes the wizard without a job.
+  answers.Then([](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
+  answers.Then(No);
+  Sheet().PressNext();
+  ASSERT_TRUE(WaitFor([this] { return !Sheet().isVisible(); }));
+  EXPECT_FALSE(fs::exists(WizardJob().m_strUnZipFolder + "secret.txt"));
+}
+
+TEST_F(WizardPagesTest, EncryptedArchiveExtractsWithTheGivenPassword) {
+  StartLockedExtract();
+  ModalAnswers answers;
+  answers.Then([](QWidget* dialog) {
+    auto* box = dialog->findChild<QLineEdit*>("password");
+    box->setText("pw");
+    if (auto* verify = dialog->findChild<QLineEdit*>("verify")) verify->setText("pw");
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  Sheet().PressNext();
+  WaitForJob();
+  EXPECT_EQ(app->Progress()->JobResult(), 0);
+  EXPECT_EQ(parvel_test::ReadFile(WizardJob().m_strUnZipFolder + "secret.txt"), "hidden");
+}
+
+TEST_F(WizardPagesTest, StopWaitsForTheRunnerBeforeDone) {
+  for (int i = 0; i < 120; ++i) WriteFile(dir + "/many/f" + std::to_string(i), std::string(30000, 'a' + i % 26));
+  WizardCommandLine line;
+  line.operation = Op::NewZip;
+  Start(line);
+  WizardJob().m_strFilesList = {dir + "/many/*.*"};
+  WizardJob().m_strZipFileName = dir + "/many.zip";
+  ModalAnswers answers;
+  answers.Then(Yes);  // "stop current operation?"
+  bool pressed = false, finishWhileBusy = true;
+  QTimer stopper;
+  stopper.setInterval(1);
+  QObject::connect(&stopper, &QTimer::timeout, [&] {
+    if (pressed || !Sheet().IsBusy()) return;
+    pressed = true;
+    Sheet().PressNext();
+    finishWhileBusy = Sheet().IsBusy() && Sheet().NextButton()->isEnabled();
+    Sheet().PressNext();  // a second press while the runner is still on the stack does nothing
+  });
+  stopper.start();
+  Sheet().SetActivePage(WizardPage::Progress);
+  WaitForJob();
+  EXPECT_TRUE(pressed);
+  EXPECT_FALSE(finishWhileBusy);
+  EXPECT_TRUE(Sheet().isVisible());
+  EXPECT_NE(app->Progress()->JobResult(), 0);
+  EXPECT_EQ(app->Progress()->ResultLine()->text(), QStringLiteral("Operation Has Completed, but with Errors!"));
+  EXPECT_FALSE(fs::exists(dir + "/many.zip"));  // a stopped add leaves no half archive
+  EXPECT_TRUE(Sheet().NextButton()->isEnabled());
+  EXPECT_EQ(Sheet().NextButton()->text(), QStringLiteral("Done"));
+}
+
+TEST_F(WizardPagesTest, PasswordPromptCollectsTheText) {
+  for (const bool ok : {true, false}) {
+    CParvelPasswordCallback prompt;
+    QTimer::singleShot(0, &prompt, [&] {
+      if (ok) {
+        prompt.findChild<QAbstractButton*>("ok")->click();
+      } else {
+        prompt.findChild<QLineEdit*>("password")->setText("typed");
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&prompt, &escape);
+      }
+    });
+    EXPECT_EQ(prompt.DoModal(), ok ? IDOK : IDCANCEL);
+    EXPECT_TRUE(prompt.Password().isEmpty());
+  }
+}
+
+}  // namespace
