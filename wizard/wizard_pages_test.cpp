@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QTest>
 
-#include <deque>
 #include <filesystem>
 #include <functional>
 
@@ -21,6 +20,7 @@
 #include "common/ui/transparent_static.h"
 #include "common/ui/warn_message_box.h"
 #include "platform/ui/settings_store.h"
+#include "platform/ui/testing/modal_script.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"
 #include "wizard/extra_parameters_page.h"
@@ -43,40 +43,10 @@ using parvel_test::RunTool;
 using parvel_test::WriteFile;
 namespace Op = WizardOperation;
 
-// Answers the modal windows that come up, one action each, in order.
-class ModalAnswers {
+// Every scripted window must have come up by the end of the test.
+class ModalAnswers : public parvel_ui_test::ModalScript {
  public:
-  ModalAnswers() {
-    m_timer.setInterval(5);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
-    m_timer.start();
-  }
-  ~ModalAnswers() { EXPECT_TRUE(m_actions.empty()) << m_actions.size() << " window(s) never came up"; }
-  void Then(std::function<void(QWidget*)> action) { m_actions.push_back(std::move(action)); }
-  int Seen() const { return m_seen; }
-  std::vector<QString> Titles() const { return m_titles; }
-
- private:
-  void Poll() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == m_last || !modal->isVisible()) return;
-    m_last = modal;
-    ++m_seen;
-    m_titles.push_back(modal->windowTitle());
-    if (m_actions.empty()) {
-      ADD_FAILURE() << "unexpected window " << modal->windowTitle().toStdString();
-      QMetaObject::invokeMethod(modal, "reject");
-      return;
-    }
-    auto action = std::move(m_actions.front());
-    m_actions.pop_front();
-    action(modal);
-  }
-  QTimer m_timer;
-  std::deque<std::function<void(QWidget*)>> m_actions;
-  QPointer<QWidget> m_last;
-  int m_seen = 0;
-  std::vector<QString> m_titles;
+  ~ModalAnswers() override { EXPECT_TRUE(Done()) << "a scripted window never came up"; }
 };
 
 void Press(QWidget* window, const char* button) {
@@ -84,8 +54,9 @@ void Press(QWidget* window, const char* button) {
   ASSERT_NE(found, nullptr) << button;
   found->click();
 }
-void Yes(QWidget* box) { Press(box, "yes"); }
-void No(QWidget* box) { Press(box, "no"); }
+void Yes(CWarnMessageBoxOnOff* box) { Press(box, "yes"); }
+void No(CWarnMessageBoxOnOff* box) { Press(box, "no"); }
+void Reject(QDialog* dialog) { dialog->reject(); }
 
 bool WaitFor(const std::function<bool()>& done, int milliseconds = 60000) {
   QElapsedTimer clock;
@@ -182,11 +153,11 @@ TEST_F(WizardPagesTest, QuitQuestionEndsTheWizardOnlyOnYes) {
   Start();
   ModalAnswers answers;
   QString message;
-  answers.Then([&](QWidget* box) {
+  answers.Then<CWarnMessageBoxOnOff>([&](CWarnMessageBoxOnOff* box) {
     message = box->findChild<CTransparentStatic*>("message")->text();
     No(box);
   });
-  answers.Then(Yes);
+  answers.Then<CWarnMessageBoxOnOff>(Yes);
   EXPECT_FALSE(Sheet().PressCancel());
   EXPECT_TRUE(Sheet().isVisible());
   EXPECT_EQ(message, QStringLiteral("Are you sure you want to quit your current Parvel Ostrel Wizard Operation!?"));
@@ -221,25 +192,22 @@ TEST_F(WizardPagesTest, AddFilesStepChoosesFilesOrStays) {
   WriteFile(dir + "/docs/b.txt", "b");
   Start();
   ModalAnswers answers;
-  answers.Then([](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
+  answers.Then<CXTAddFilesDialog>(Reject);
   Sheet().PressNext();
   EXPECT_EQ(ActivePage(), WizardPage::Welcome);
 
   // Encryption asked for, then its dialog cancelled: still the welcome page.
-  answers.Then([this](QWidget* dialog) {
-    auto* add = qobject_cast<CXTAddFilesDialog*>(dialog);
-    ASSERT_NE(add, nullptr);
+  answers.Then<CXTAddFilesDialog>([this](CXTAddFilesDialog* add) {
     add->ChangeFolder(QString::fromStdString(dir + "/docs"));
     add->SelectNames({"a.txt"});
     add->findChild<QAbstractButton*>("encryption")->setChecked(true);
     add->accept();
   });
-  answers.Then([](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
+  answers.Then<CZIPandAESForAddEncryptionDlg>(Reject);
   Sheet().PressNext();
   EXPECT_EQ(ActivePage(), WizardPage::Welcome);
 
-  answers.Then([this](QWidget* dialog) {
-    auto* add = qobject_cast<CXTAddFilesDialog*>(dialog);
+  answers.Then<CXTAddFilesDialog>([this](CXTAddFilesDialog* add) {
     add->ChangeFolder(QString::fromStdString(dir + "/docs"));
     add->SelectNames({"a.txt", "b.txt"});
     add->findChild<QAbstractButton*>("encryption")->setChecked(false);
@@ -301,9 +269,9 @@ TEST_F(WizardPagesTest, ExtraParametersAskBeforeDeleting) {
   EXPECT_EQ(WizardJob().m_bDeleteAfterZip, 1);
   ModalAnswers answers;
   QString question;
-  answers.Then([&](QWidget* box) {
-    question = qobject_cast<QMessageBox*>(box)->text();
-    qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+  answers.Then<QMessageBox>([&](QMessageBox* box) {
+    question = box->text();
+    box->button(QMessageBox::No)->click();
   });
   Sheet().PressNext();
   EXPECT_EQ(ActivePage(), WizardPage::ExtraParameters);
@@ -327,8 +295,7 @@ TEST_F(WizardPagesTest, MonitoringTurnsFinishIntoNextWithTheSwitchableQuestion) 
   EXPECT_TRUE(page.LogNameBox()->isEnabled());  // clearing the log box leaves its name editable
   ModalAnswers answers;
   QString message;
-  answers.Then([&](QWidget* box) {
-    EXPECT_NE(qobject_cast<CWarnMessageBoxOnOff*>(box), nullptr);
+  answers.Then<CWarnMessageBoxOnOff>([&](CWarnMessageBoxOnOff* box) {
     message = box->findChild<CTransparentStatic*>("message")->text();
     No(box);
   });
@@ -376,8 +343,7 @@ TEST_F(WizardPagesTest, NewArchiveThroughEveryPage) {
   WriteFile(dir + "/docs/sub/b.txt", "beta");
   Start();
   ModalAnswers answers;
-  answers.Then([this](QWidget* dialog) {
-    auto* add = qobject_cast<CXTAddFilesDialog*>(dialog);
+  answers.Then<CXTAddFilesDialog>([this](CXTAddFilesDialog* add) {
     add->ChangeFolder(QString::fromStdString(dir + "/docs"));
     add->SelectNames({"a.txt", "sub"});
     add->accept();
@@ -410,8 +376,8 @@ TEST_F(WizardPagesTest, EncryptedArchiveAsksForItsPasswordFirst) {
   StartLockedExtract();
   ModalAnswers answers;
   // Cancelling the password, then No to going on without one, closes the wizard without a job.
-  answers.Then([](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
-  answers.Then(No);
+  answers.Then<CZIPandAESForAddEncryptionDlg>(Reject);
+  answers.Then<CWarnMessageBoxOnOff>(No);
   Sheet().PressNext();
   ASSERT_TRUE(WaitFor([this] { return !Sheet().isVisible(); }));
   EXPECT_FALSE(fs::exists(WizardJob().m_strUnZipFolder + "secret.txt"));
@@ -420,11 +386,11 @@ TEST_F(WizardPagesTest, EncryptedArchiveAsksForItsPasswordFirst) {
 TEST_F(WizardPagesTest, EncryptedArchiveExtractsWithTheGivenPassword) {
   StartLockedExtract();
   ModalAnswers answers;
-  answers.Then([](QWidget* dialog) {
+  answers.Then<CZIPandAESForAddEncryptionDlg>([](CZIPandAESForAddEncryptionDlg* dialog) {
     auto* box = dialog->findChild<QLineEdit*>("password");
     box->setText("pw");
     if (auto* verify = dialog->findChild<QLineEdit*>("verify")) verify->setText("pw");
-    QMetaObject::invokeMethod(dialog, "accept");
+    dialog->accept();
   });
   Sheet().PressNext();
   WaitForJob();
@@ -440,7 +406,7 @@ TEST_F(WizardPagesTest, StopWaitsForTheRunnerBeforeDone) {
   WizardJob().m_strFilesList = {dir + "/many/*.*"};
   WizardJob().m_strZipFileName = dir + "/many.zip";
   ModalAnswers answers;
-  answers.Then(Yes);  // "stop current operation?"
+  answers.Then<CWarnMessageBoxOnOff>(Yes);  // "stop current operation?"
   bool pressed = false, finishWhileBusy = true;
   QTimer stopper;
   stopper.setInterval(1);
