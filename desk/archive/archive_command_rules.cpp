@@ -31,25 +31,49 @@ void Finish(OperationSelection& selection) {
 
 QString BaseName(const QString& archivePath) { return QFileInfo(archivePath).completeBaseName(); }
 
-}  // namespace
-
-OperationSelection SelectEntries(const CArchiveBrowser& browser, const std::vector<int>& positions) {
-  OperationSelection selection;
+// Calls take(entry, its member's name) for each chosen entry but the up entry.
+template <typename Take>
+void ForEachChosenEntry(const CArchiveBrowser& browser, const std::vector<int>& positions, Take take) {
   const std::vector<FolderEntry>& entries = browser.Entries();
   const ArchiveItemVector& members = browser.Members();
-  const qsizetype prefixLength = browser.EntriesPrefix().size();
   for (int position : positions) {
     if (position < 0 || static_cast<std::size_t>(position) >= entries.size()) continue;
     const FolderEntry& entry = entries[position];
     if (entry.up || entry.index < 0 || static_cast<std::size_t>(entry.index) >= members.size()) continue;
-    const QString memberName = RecordText(members[entry.index].name);
-    if (entry.folder) {
-      // The member's own spelling of the folder, which may differ in case from the entry's.
-      AddFolder(selection, memberName.left(prefixLength + entry.name.size()));
-    } else {
-      AddFile(selection, memberName);
-    }
+    take(entry, RecordText(members[entry.index].name));
   }
+}
+
+}  // namespace
+
+OperationSelection SelectEntries(const CArchiveBrowser& browser, const std::vector<int>& positions) {
+  OperationSelection selection;
+  const qsizetype prefixLength = browser.EntriesPrefix().size();
+  ForEachChosenEntry(browser, positions, [&](const FolderEntry& entry, const QString& memberName) {
+    // A folder in the member's own spelling, which may differ in case from the entry's.
+    if (entry.folder)
+      AddFolder(selection, memberName.left(prefixLength + entry.name.size()));
+    else
+      AddFile(selection, memberName);
+  });
+  Finish(selection);
+  return selection;
+}
+
+OperationSelection SelectEntryMembers(const CArchiveBrowser& browser, const std::vector<int>& positions) {
+  OperationSelection selection;
+  const qsizetype prefixLength = browser.EntriesPrefix().size();
+  ForEachChosenEntry(browser, positions, [&](const FolderEntry& entry, const QString& memberName) {
+    if (!entry.folder) {
+      AddFile(selection, memberName);
+      return;
+    }
+    const QString folder = memberName.left(prefixLength + entry.name.size() + 1);
+    for (const ArchiveItemRecord& member : browser.Members()) {
+      const QString name = RecordText(member.name);
+      if (name.startsWith(folder)) AddFile(selection, name);
+    }
+  });
   Finish(selection);
   return selection;
 }
@@ -114,6 +138,19 @@ QString DesktopDestination(const QString& archivePath, const QString& desktopFol
   QString folder = desktopFolder;
   if (!folder.endsWith(u'/')) folder += u'/';
   return folder + BaseName(archivePath) + u'/';
+}
+
+QString ViewedFileName(const QString& selectionName) {
+  if (selectionName.endsWith(QStringLiteral("/*.*"))) return {};
+  return selectionName.mid(selectionName.lastIndexOf(u'/') + 1);
+}
+
+bool RunsCodeWhenOpened(const QString& path) {
+  const QFileInfo file(path);
+  if (file.suffix().compare(QStringLiteral("desktop"), Qt::CaseInsensitive) == 0) return true;
+  if (file.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)) return true;
+  QFile content(path);
+  return content.open(QIODevice::ReadOnly) && content.read(2) == "#!";
 }
 
 QString FailureText(std::int32_t result) {

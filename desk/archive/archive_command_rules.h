@@ -30,6 +30,9 @@ struct OperationSelection {
 // The entries at these positions of the browser's current folder; the up entry is left out. Names
 // are the members' own, with their own separators.
 OperationSelection SelectEntries(const CArchiveBrowser& browser, const std::vector<int>& positions);
+// The same rows as every member they stand for, each by its exact name (a folder row: the members below
+// it), for the operations that match names exactly, such as a delete.
+OperationSelection SelectEntryMembers(const CArchiveBrowser& browser, const std::vector<int>& positions);
 // Every member whose check-out mark is 1, by its full name; their marks become 2.
 OperationSelection SelectMarkedMembers(ArchiveItemVector& members);
 // One member by its full name.
@@ -56,6 +59,12 @@ std::int32_t AddArchiveType(std::int32_t given, std::int32_t windowType);
 // by the archive's name without its extension. Empty for an empty archive path.
 QString FastDestination(const QString& archivePath);
 QString DesktopDestination(const QString& archivePath, const QString& desktopFolder);
+
+// The name part of a selection name ("a/b.txt" gives "b.txt"); empty for a folder pattern.
+QString ViewedFileName(const QString& selectionName);
+// Opening the file with the desktop's opener may run it: a desktop launcher, a file with an execute
+// bit, or a script that names its interpreter.
+bool RunsCodeWhenOpened(const QString& path);
 
 // What a failed operation shows: the kit's text of a positive code, and for a negative one (a type the
 // side cannot handle, a missing engine) a text of its own.

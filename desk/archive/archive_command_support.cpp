@@ -24,8 +24,10 @@ void ShowStatusNumber(int textId, long long number) {
 
 bool AskBox(QWidget* parent, const BoxRequest& request) {
   CWarnMessageBoxOnOff box(request.headline, request.message, QString::fromLatin1(request.valueName), parent,
-                           request.argument, -1, request.locked, request.okOnly ? 1 : 0);
+                           request.argument, request.number, request.locked, request.okOnly ? 1 : 0);
   box.SetIconKind(request.iconKind);
+  if (request.detail) box.SetDetailText(request.detail, request.detailArgument);
+  if (request.reason) box.SetReasonText(request.reason);
   return box.DoModal() == IDOK;
 }
 

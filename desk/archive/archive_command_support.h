@@ -22,6 +22,10 @@ struct BoxRequest {
   bool locked = true;
   bool okOnly = false;
   int iconKind = 0;
+  int detail = 0;
+  QString detailArgument = {};
+  int reason = 0;
+  int number = -1;
 };
 // True for Yes or OK (also when the user switched the box off).
 bool AskBox(QWidget* parent, const BoxRequest& request);

@@ -32,6 +32,11 @@
 
 namespace {
 
+using archive_fixtures::SelectRows;
+
+int Open(CChildFrame& frame, const std::string& path) { return archive_fixtures::OpenInWindow(frame, path); }
+std::string Copy(const std::string& file, const std::string& folder) { return archive_fixtures::CopyInto(file, folder); }
+
 using ArchiveCommands = parvel_ui_test::QtTest;
 
 using parvel_ui_test::ModalScript;
@@ -62,25 +67,6 @@ std::string Listing(const std::string& zip) {
   std::string names;
   EXPECT_EQ(parvel_test::RunTool({"unzip", "-Z1", zip}, &names), 0) << names;
   return names;
-}
-
-std::string Copy(const std::string& from, const std::string& name) {
-  const std::string to = parvel_test::MakeDir(name) + "/" + QFileInfo(QString::fromStdString(from)).fileName().toStdString();
-  parvel_test::WriteFile(to, parvel_test::ReadFile(from));
-  return to;
-}
-
-int Open(CChildFrame& frame, const std::string& path) {
-  const QString archive = QString::fromStdString(path);
-  return frame.ListView()->LoadArchive(&archive, nullptr);
-}
-
-void SelectRows(CTabManagerListView* view, const QStringList& names) {
-  view->selectionModel()->clearSelection();
-  const QAbstractItemModel& model = *view->model();
-  for (int row = 0; row < model.rowCount(); ++row)
-    if (names.contains(model.index(row, list_column::Name).data().toString()))
-      view->selectionModel()->select(model.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 struct Desk {

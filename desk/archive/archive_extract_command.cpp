@@ -38,6 +38,10 @@ void CParvelOstrelQenListView::RunArchiveCommand(int command) {
     case 1698: OnExtractFiles(); break;
     case 722: case 723: OnFastExtract(); break;
     case 724: case 725: OnFastExtractToDesktop(); break;
+    case 1699: OnViewFile(); break;
+    case 1700: OnTestArchive(); break;
+    case 1701: OnDeleteFiles(); break;
+    case 1702: OnInformation(); break;
     default: break;
   }
 }

@@ -112,11 +112,13 @@ CParvelOstrelQenListView::CParvelOstrelQenListView(QWidget* parent)
       RunHeaderCommand(chosen->data().toInt(), column);
   });
   connect(this, &QAbstractItemView::doubleClicked, this, [this] { ActivateSelectedRow(); });
+  connect(this, &CParvelOstrelQenListView::viewFileRequested, this, &CParvelOstrelQenListView::ViewFile);
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateSelectionTotals(); });
 }
 
 CParvelOstrelQenListView::~CParvelOstrelQenListView() {
   if (m_operationRunning) EndOperation();
+  RemoveViewFolders();
 }
 
 int CParvelOstrelQenListView::LoadArchive(const QString* path, const QString* folder) {

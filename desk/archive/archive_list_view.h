@@ -107,6 +107,17 @@ class CParvelOstrelQenListView : public ReportView {
   // Set when the last listing was stopped by the user: the window shows part of the archive.
   bool IsPartialListing() const { return m_partialListing; }
 
+  // Viewing: the member (a listing position; -1 for the selected rows) goes into a new private folder
+  // and the last one is opened as the view prompt says.
+  void OnViewFile();
+  void ViewFile(int member);
+  // 1 when the viewer started.
+  int OpenExtractedFile(const QString& folder, const QString& lastItem);
+  void OnTestArchive();
+  void OnDeleteFiles();
+  // The ZIP Information dialog; a changed comment of a ZIP or JAR is written back.
+  void OnInformation();
+
   // The header's menu for a column, and what its commands do (separate so that both can be driven).
   std::unique_ptr<QMenu> BuildHeaderMenu(int column);
   void RunHeaderCommand(int command, int column);
@@ -136,6 +147,7 @@ class CParvelOstrelQenListView : public ReportView {
   // A listing that was stopped shows part of the archive: rewriting it asks first. True to go on.
   bool ConfirmRewriteOfPartialListing();
   std::vector<int> SelectedPositions() const;
+  void RemoveViewFolders();
 
   CArchiveBrowser m_browser;
   CArchiveListModel m_model;
@@ -158,6 +170,7 @@ class CParvelOstrelQenListView : public ReportView {
   bool m_addEncrypts = false;
   bool m_fast = false;
   QString m_fastDestination;
+  QStringList m_viewFolders;
 };
 
 // The view class of the archive window.

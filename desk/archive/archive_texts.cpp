@@ -96,6 +96,36 @@ void AddArchiveWindowTexts() {
         {RetrievingInfo, "Retrieving ZIP File Information..."},
         {InfoRetrieved, "ZIP properties has been successfuly retrieved!"},
         {InfoNotRetrieved, "ZIP properties could not be retrieved! Unknown Error..."},
+        {ViewDone, "Operation has been successful!"},
+        {ViewFailed, "File View Operation has failed! Please select a different file viewer from the Prompt View "
+                     "Dialog and try again."},
+        {TestOkHeadline, "Parvel Quendar Operation OK!"},
+        {TestOkMessage, "Parvel Quendar Operation on ZIP has been successful!"},
+        {InfoReason, "Info:"},
+        {TestNoErrors, "No errors reported during testing '%s'! All files have reported CRC OK!"},
+        {TestFailedMessage, "Parvel Quendar Operation on ZIP file '%s' has failed! See Status Text for more "
+                            "information on this error!"},
+        {TestFailed, "Error encountered while testing current archive"},
+        {EncryptedDetail, "UnZipping, Testing or Viewing an Encrypted ZIP File will fail on the encrypted files if "
+                          "password is not entered!"},
+        {ReadyToDelete, "Ready to delete %d files from current ZIP!"},
+        {DeleteQuestion, "Are you sure you would like to delete %d item(s) in ZIP?"},
+        {DeleteDetail, "Please note that deleting files in ZIP cannot be reversed. It is highly recommended to safely "
+                       "backup a copy of this ZIP file before deleting files. Click on File Menu, then select Copy"},
+        {Deleting, "Please wait, deleting items in process..."},
+        {DeletedNoErrors, "No errors reported! All Selected Files Successfully Deleted from ZIP '%s'!"},
+        {DeleteFailed, "Error encountered while deleting selected files"},
+        {OperationCanceled, "Operation Canceled!"},
+        {UpdatingComment, "Please wait, updating ZIP commentary in process..."},
+        {PropertiesUpdated, "ZIP properties has been successfuly updated!"},
+        {PropertiesNotSaved, "ZIP properties could not be saved! Unknown Error..."},
+        {CommentUpdatedHeadline, "ZIP File Commentary has been successfuly Updated"},
+        {CommentFailedHeadline, "ZIP File Commentary has Failed!"},
+        {CommentUpdatedMessage, "ZIP File Commentary data has been sussessfully updated. Click on Info/Comment to "
+                                "review ZIP Comment data, modify or remove."},
+        {CommentFailedMessage, "ZIP File Commentary Text. failed ..."},
+        {RunsCodeQuestion, "'%s' is a program or a desktop launcher: opening it may run it. Open it all the same?"},
+        {RunsCodeDetail, "It comes from the archive; open only what you trust."},
         {NoDestination, "No folder to extract into is set. Choose one in the options or with UnZIP Files to..."},
         {PartialListingQuestion, "The listing of this archive was stopped, so the window shows only part of it. "
                                  "Change the archive all the same?"},

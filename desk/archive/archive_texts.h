@@ -91,10 +91,36 @@ inline constexpr int ExtractSettingsFolder = 474;
 inline constexpr int RetrievingInfo = 438;
 inline constexpr int InfoRetrieved = 625;
 inline constexpr int InfoNotRetrieved = 626;
+// View, test, delete and information commands.
+inline constexpr int ViewDone = 434;
+inline constexpr int ViewFailed = 437;
+inline constexpr int TestOkHeadline = 558;
+inline constexpr int TestOkMessage = 557;
+inline constexpr int InfoReason = 3488;
+inline constexpr int TestNoErrors = 408;
+inline constexpr int TestFailedMessage = 556;
+inline constexpr int TestFailed = 444;
+inline constexpr int EncryptedDetail = 810;
+inline constexpr int ReadyToDelete = 501;
+inline constexpr int DeleteQuestion = 511;
+inline constexpr int DeleteDetail = 664;
+inline constexpr int Deleting = 4253;
+inline constexpr int DeletedNoErrors = 411;
+inline constexpr int DeleteFailed = 443;
+inline constexpr int OperationCanceled = 429;
+inline constexpr int UpdatingComment = 4374;
+inline constexpr int PropertiesUpdated = 623;
+inline constexpr int PropertiesNotSaved = 624;
+inline constexpr int CommentUpdatedHeadline = 552;
+inline constexpr int CommentFailedHeadline = 553;
+inline constexpr int CommentUpdatedMessage = 554;
+inline constexpr int CommentFailedMessage = 555;
 // Texts of our own, beyond the program's table.
 inline constexpr int NoDestination = 9001;
 inline constexpr int PartialListingQuestion = 9002;
 inline constexpr int PartialListingDetail = 9003;
+inline constexpr int RunsCodeQuestion = 9004;
+inline constexpr int RunsCodeDetail = 9005;
 }  // namespace archive_text
 
 void AddArchiveWindowTexts();

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include "common/engine_loader.h"
 #include "desk/archive/archive_list_view.h"
+#include "desk/archive/child_frame.h"
 #include "testing/test_env.h"
 
 namespace archive_fixtures {
@@ -33,6 +36,26 @@ std::string SampleZip() {
     return path;
   }();
   return zip;
+}
+
+int OpenInWindow(CChildFrame& frame, const std::string& path) {
+  const QString archive = QString::fromStdString(path);
+  return frame.ListView()->LoadArchive(&archive, nullptr);
+}
+
+void SelectRows(CTabManagerListView* view, const QStringList& names) {
+  view->selectionModel()->clearSelection();
+  const QAbstractItemModel& model = *view->model();
+  for (int row = 0; row < model.rowCount(); ++row)
+    if (names.contains(model.index(row, list_column::Name).data().toString()))
+      view->selectionModel()->select(model.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+std::string CopyInto(const std::string& file, const std::string& folder) {
+  const std::string to =
+      parvel_test::MakeDir(folder) + "/" + QFileInfo(QString::fromStdString(file)).fileName().toStdString();
+  parvel_test::WriteFile(to, parvel_test::ReadFile(file));
+  return to;
 }
 
 void UseSuiteEngine() {

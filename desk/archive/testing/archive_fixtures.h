@@ -2,7 +2,12 @@
 // its documented headers), and the engine of the build's suite folder for the formats beside ZIP.
 #pragma once
 
+#include <QStringList>
+
 #include <string>
+
+class CChildFrame;
+class CTabManagerListView;
 
 namespace archive_fixtures {
 
@@ -11,6 +16,12 @@ namespace archive_fixtures {
 std::string SampleFiles();
 // A ZIP of the sample files made by zip.
 std::string SampleZip();
+// The archive listed and shown in the window; the list view's result.
+int OpenInWindow(CChildFrame& frame, const std::string& path);
+// Selects the rows of these names (and no other).
+void SelectRows(CTabManagerListView* view, const QStringList& names);
+// A copy of the file in a new folder of that name; its path.
+std::string CopyInto(const std::string& file, const std::string& folder);
 // Loads the engine once per process and hands it to every list view made afterwards.
 void UseSuiteEngine();
 
