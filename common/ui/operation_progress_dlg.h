@@ -40,6 +40,9 @@ class COperationProgressDlg : public CParvelOstrelGradientDlg {
   void SetStatusSink(std::function<void(const std::string&)> sink) { m_statusSink = std::move(sink); }
 
   std::int32_t CancelFlag() const { return m_cancel; }
+  // The file bar and the total bar, for callers that drive them between reports.
+  QProgressBar* ItemBar() const { return m_itemBar; }
+  QProgressBar* TotalBar() const { return m_totalBar; }
   const QString& NewName() const { return m_newName; }
   const ProgressDisplay& Display() const { return m_model.Display(); }
 

@@ -1,0 +1,78 @@
+// parvel_batch_shot WHAT PNG [--skin ID]: ParvelBatch's window ("main-frame", with a few ZIP files in
+// its list) or its new-folder dialog ("new-folder"), under the offscreen platform, as a PNG to look at.
+// Settings and the sample files go to a scratch folder.
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "batch/main_frame.h"
+#include "batch/new_folder_dlg.h"
+#include "batch/zip_list_view.h"
+#include "platform/ui/settings_store.h"
+
+namespace {
+
+void Settle(int milliseconds) {
+  QEventLoop settle;
+  QTimer::singleShot(milliseconds, &settle, &QEventLoop::quit);
+  settle.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  std::string scratch = (std::filesystem::temp_directory_path() / "parvel-batch-shot-XXXXXX").string();
+  if (!mkdtemp(scratch.data())) return 1;
+  setenv("PARVEL_CONFIG_DIR", scratch.c_str(), 1);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromLatin1(CMainFrame::kApplicationName));
+  parvel_ui::SetProgramKey(kBatchProgramKey);
+  const QStringList args = QApplication::arguments().mid(1);
+  if (args.size() != 2 && !(args.size() == 4 && args[2] == "--skin")) {
+    std::fprintf(stderr, "usage: parvel_batch_shot main-frame|new-folder PNG [--skin ID]\n");
+    return 2;
+  }
+  int result = 0;
+  {
+    CMainFrame frame;
+    frame.Create();
+    if (args.size() == 4) frame.ApplySkin(args[3].toInt());
+    frame.resize(1000, 640);
+    frame.show();
+    const struct {
+      const char* name;
+      std::size_t size;
+      int daysOld;
+    } files[] = {{"Backup 2026.zip", 1536000, 0}, {"photos.zip", 20480, 3}, {"old reports.zip", 4096000, 400}};
+    for (const auto& file : files) {
+      const std::string path = scratch + "/" + file.name;
+      std::ofstream(path) << std::string(file.size, 'z');
+      _ZIP_SEARCH_VECTOR_ITEM record = zip_rows::RecordOfFile(path);
+      record.m_ulZipItemModified -= static_cast<std::int64_t>(file.daysOld) * 86400;
+      frame.AddExplorerListRow(record);
+    }
+    frame.SetStatusText(QStringLiteral("Ready"));
+    Settle(300);
+    if (args[0] == "main-frame") {
+      if (!frame.grab().save(args[1], "PNG")) result = 1;
+    } else if (args[0] == "new-folder") {
+      CNewFolderDlg dialog(QString::fromStdString(scratch), false, &frame);
+      dialog.show();
+      Settle(200);
+      if (!dialog.grab().save(args[1], "PNG")) result = 1;
+    } else {
+      std::fprintf(stderr, "parvel_batch_shot: unknown picture %s\n", qPrintable(args[0]));
+      result = 2;
+    }
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch, ignored);
+  return result;
+}

@@ -1,0 +1,28 @@
+// The texts of ParvelBatch, by their ids in the program's text table.
+#pragma once
+
+namespace batch_text {
+
+enum : int {
+  StopAndExitHeadline = 151,
+  StopAndExitMessage = 155,
+  WarningHeadline = 171,
+  ExtractionErrorMessage = 182,
+  EmptyFileName = 183,
+  SkipPassword = 184,
+  TestedOk = 256,
+  RetrievingInfo = 295,
+  TestFailed = 309,
+  PasswordCancelled = 368,
+  InfoRetrieved = 594,
+  InfoNotRetrieved = 595,
+  SelectFolderFirst = 4239,
+  NewFolderTip = 4240,
+  NewFolderNoLocation = 4380,
+  NewFolderBadName = 4381,
+  NewFolderNotCreated = 4382,
+};
+
+void AddBatchTexts();
+
+}  // namespace batch_text

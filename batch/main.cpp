@@ -1,0 +1,22 @@
+// ParvelBatch: an ordinary program; a second start is a second window of its own.
+#include <QApplication>
+
+#include "batch/batch_frame_rules.h"
+#include "batch/main_frame.h"
+#include "common/ui/about_box.h"
+#include "platform/ui/settings_store.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QString::fromLatin1(CMainFrame::kApplicationName));
+  QApplication::setOrganizationName(QString::fromLatin1(parvel_ui::kProfileCompany));
+  QApplication::setWindowIcon(QIcon(ParvelLogo()));
+  parvel_ui::SetProgramKey(kBatchProgramKey);
+
+  CMainFrame frame;
+  if (!frame.Create()) return 0;
+  frame.RestorePlacementAndShow();
+  frame.setWindowTitle(QStringLiteral("Parvel Ostrel Orlisk"));
+  frame.ShowTipOfTheDay(true);
+  return QApplication::exec();
+}

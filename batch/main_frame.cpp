@@ -1,0 +1,339 @@
+#include "batch/main_frame.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include <fstream>
+
+#include "batch/batch_pane_manager.h"
+#include "batch/batch_texts.h"
+#include "batch/toolbar_pane_wnd.h"
+#include "batch/zip_list_view.h"
+#include "common/maker_links.h"
+#include "common/ui/about_box.h"
+#include "common/ui/string_table.h"
+#include "common/ui/tip_of_the_day_dlg.h"
+#include "common/ui/warn_message_box_rules.h"
+#include "common/utility_kit_paths.h"
+#include "common/utility_kit_text.h"
+#include "platform/safefs/xdg_dirs.h"
+#include "platform/shell/launcher.h"
+#include "platform/ui/theme_icons.h"
+#include "platform/ui/window_state.h"
+
+namespace {
+
+CMainFrame* g_mainFrame = nullptr;
+
+const std::string kProgramKeyPath = std::string("HKEY_CURRENT_USER\\") + kBatchProgramKey;
+constexpr const char* kLayoutName = "EditorLayout";
+constexpr const char* kPlacementName = "ParvelOstlOrlkCtrlBarSt";
+constexpr const char* kHelpFileName = "ParvelOstrelQenHlp.CHM";
+constexpr const char* kBatchTipsFileName = "ParvelOrlisks.txt";
+
+}  // namespace
+
+const char* const CMainFrame::kApplicationName = "Parvel Orlisks Ostrel";
+
+CMainFrame* CMainFrame::Instance() { return g_mainFrame; }
+
+CMainFrame::CMainFrame(registry::Store store)
+    : m_store(std::move(store)), m_options(kBatchProgramKey, m_store) {
+  batch_text::AddBatchTexts();
+  m_settings.Load(m_store);
+  setWindowTitle(QString::fromLatin1(kApplicationName));
+  setWindowIcon(QIcon(ParvelLogo()));
+  connect(this, &CMainFrame::statusPosted, this, &CMainFrame::SetStatusText, Qt::QueuedConnection);
+}
+
+CMainFrame::~CMainFrame() {
+  EndProgress();
+  if (m_panes) m_panes->disconnect(this);
+  m_commands.clear();
+  if (g_mainFrame == this) g_mainFrame = nullptr;
+  m_dispatcher.reset();
+  m_settings.Save(m_store);
+}
+
+bool CMainFrame::Create() {
+  g_mainFrame = this;
+  statusBar()->showMessage(QString());
+  m_tabView = new CTabbedViewView;
+  setCentralWidget(m_tabView);
+  BuildMenus();
+  BuildPanes();
+  if (!parvel_ui::RestoreWindowLayout(*this, m_store, kProgramKeyPath, kLayoutName)) resize(1000, 680);
+  // The search-notice option is held inverted (see BatchFrameSettings); the skin as stored.
+  ReapplySkin();
+  CreateDispatcher();
+  UpdateCommands();
+  return true;
+}
+
+void CMainFrame::RestorePlacementAndShow() {
+  parvel_ui::RestoreWindowPlacement(*this, m_store, kProgramKeyPath, kPlacementName);
+  show();
+}
+
+QAction* CMainFrame::AddCommand(QMenu* menu, int id, const QString& text, const char* shortcut) {
+  QAction* action = m_commands.value(id);
+  if (!action) {
+    action = new QAction(text, this);
+    m_commands.insert(id, action);
+    if (shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+  }
+  if (menu) menu->addAction(action);
+  return action;
+}
+
+void CMainFrame::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("Menu Bar"));
+
+  QMenu* file = bar->addMenu(QStringLiteral("&File"));
+  AddCommand(file, 185, QStringLiteral("&New ZIP Search\tCtrl+N"), "Ctrl+N");
+  AddCommand(file, 187, QStringLiteral("&Open ZIP Search..."), "Ctrl+O");
+  AddCommand(file, 186, QStringLiteral("&Save ZIP Search"), "Ctrl+S");
+  AddCommand(file, 188, QStringLiteral("Save ZIP Search &As..."));
+  file->addSeparator();
+  AddCommand(file, 57616, QStringLiteral("Recent File"))->setEnabled(false);
+  file->addSeparator();
+  AddCommand(file, 57665, QStringLiteral("E&xit"));
+
+  QMenu* view = bar->addMenu(QStringLiteral("&View"));
+  AddCommand(view, 59393, QStringLiteral("&Status Bar"))->setCheckable(true);
+  view->addSeparator();
+  AddCommand(view, kPaneFilesExplorer, QStringLiteral("ZIP Explorer Tab\tCtrl+1"), "Ctrl+1")->setCheckable(true);
+  AddCommand(view, kPaneSearch, QStringLiteral("ZIP Search Tab\tCtrl+2"), "Ctrl+2")->setCheckable(true);
+  AddCommand(view, kPaneZipOperation, QStringLiteral("ZIP Operation Tab\tCtrl+3"), "Ctrl+3")->setCheckable(true);
+  // F6 and Shift+F6 walk through the panes.
+  auto* next = new QAction(this);
+  next->setShortcut(QKeySequence(Qt::Key_F6));
+  connect(next, &QAction::triggered, this, [this] { m_panes->FocusNextPane(true); });
+  auto* previous = new QAction(this);
+  previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+  connect(previous, &QAction::triggered, this, [this] { m_panes->FocusNextPane(false); });
+  addActions({next, previous});
+
+  QMenu* operations = bar->addMenu(QStringLiteral("&Operations"));
+  AddCommand(operations, 1687, QStringLiteral("Select &All"));
+  AddCommand(operations, 1688, QStringLiteral("&Deselect All"));
+  AddCommand(operations, 1689, QStringLiteral("&Invert Selection"));
+  operations->addSeparator();
+  AddCommand(operations, 1697, QStringLiteral("&UnZIP Selected Files..."));
+  AddCommand(operations, 1698, QStringLiteral("&Test Selected Files"));
+  AddCommand(operations, 1699, QStringLiteral("De&lete Selected Files"));
+  operations->addSeparator();
+  AddCommand(operations, 1702, QStringLiteral("UUEncode Selected Files..."));
+  AddCommand(operations, 1703, QStringLiteral("XXEncode Selected Files..."));
+
+  QMenu* action = bar->addMenu(QStringLiteral("&Action"));
+  AddCommand(action, 177, QStringLiteral("&Start Search"));
+  AddCommand(action, 178, QStringLiteral("S&top Search"));
+
+  BuildSkinsMenu(bar->addMenu(QStringLiteral("&Skins")));
+
+  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+  AddCommand(help, 32880, QStringLiteral("&Help Topics"));
+  AddCommand(help, 434, QStringLiteral("Tip Of The Day"));
+  help->addSeparator();
+  AddCommand(help, 32825, QStringLiteral("Parvel Ostrel &Home Page"));
+  AddCommand(help, 196, QStringLiteral("&Show More Downloads"));
+  AddCommand(help, 198, QStringLiteral("Su&pport Page"));
+  help->addSeparator();
+  AddCommand(help, 57664, QStringLiteral("&About Parvel Orlisks Ostrel..."));
+}
+
+void CMainFrame::BuildSkinsMenu(QMenu* skins) {
+  m_skinGroup = new QActionGroup(this);
+  m_skinGroup->setExclusive(true);
+  const auto skin = [&](QMenu* menu, int id, const char* text) {
+    QAction* entry = AddCommand(menu, id, QString::fromLatin1(text));
+    entry->setCheckable(true);
+    m_skinGroup->addAction(entry);
+  };
+  skin(skins, kSkinDefault, "&Default Skin");
+  skin(skins, kSkinWindowsXP, "Windows XP Skin");
+  skin(skins, kSkinOfficeXP, "Office XP Skin");
+  skin(skins, kSkinOffice2003, "Office 2003 Skin");
+  skin(skins, kSkinCustomOffice, "Custom Office Style");
+  QMenu* more = skins->addMenu(QStringLiteral("More Skins"));
+  skin(more, kSkinIcy, "&Icy Skin");
+  skin(more, kSkinMacintosh, "&Macintosh Skin");
+  skin(more, kSkinGray, "Gray &Skin");
+  skin(more, kSkinGradient, "&Gradient Skin");
+  skin(more, kSkinBevel, "&Bevel Skin");
+  skin(more, kSkinFancy, "&Fancy Skin");
+  skins->addSeparator();
+  AddCommand(skins, kSkinVisioBars, QStringLiteral("Visio Style Bars"))->setCheckable(true);
+}
+
+void CMainFrame::BuildPanes() {
+  m_panes = new CBatchPaneManager(this);
+  m_operationPane = new CToolbarPaneWnd;
+  m_operationPane->setParent(this);
+  m_operationPane->hide();
+  m_panes->CreatePane(kPaneFilesExplorer, QStringLiteral("Files Explorer"), Qt::LeftDockWidgetArea, 250,
+                      [] { return nullptr; });
+  m_panes->CreatePane(kPaneSearch, QStringLiteral("Search Dialog"), Qt::RightDockWidgetArea, 250,
+                      [] { return nullptr; });
+  m_panes->CreatePane(kPaneZipOperation, QStringLiteral("ZIP Batch Operation"), Qt::BottomDockWidgetArea, 160,
+                      [this]() -> QWidget* { return m_operationPane ? m_operationPane->CreatePaneWindow(nullptr) : nullptr; });
+  connect(m_panes, &CBatchPaneManager::aboutRequested, this, &CMainFrame::OnAppAbout);
+  connect(m_panes, &CBatchPaneManager::panesChanged, this, &CMainFrame::UpdateCommands);
+}
+
+void CMainFrame::CreateDispatcher() {
+  if (!m_dispatcher) m_dispatcher = std::make_unique<CArchiveDispatcher>(nullptr, this, BatchOperationCallback, nullptr);
+}
+
+void CMainFrame::UpdateCommands() {
+  if (m_commands.isEmpty()) return;
+  for (int id : {int(kPaneFilesExplorer), int(kPaneSearch), int(kPaneZipOperation)})
+    m_commands[id]->setChecked(m_panes && m_panes->IsShown(id));
+  m_commands[59393]->setChecked(statusBar()->isVisible());
+  if (QAction* skin = m_commands.value(SkinToApply(m_settings.guiLooks))) skin->setChecked(true);
+  m_commands[kSkinVisioBars]->setChecked(m_settings.visioStyleBars != 0);
+  // Saving under another name has no way in; the search commands come with the search pane.
+  m_commands[188]->setEnabled(false);
+}
+
+void CMainFrame::OnCommand(int id) {
+  if (IsSkinCommand(id)) {
+    ApplySkin(id);
+    return;
+  }
+  switch (id) {
+    case 57665:
+      close();
+      break;
+    case 59393:
+      statusBar()->setVisible(!statusBar()->isVisible());
+      break;
+    case kPaneFilesExplorer:
+    case kPaneSearch:
+    case kPaneZipOperation:
+      m_panes->TogglePane(id);
+      break;
+    case 187:
+    case 177:
+    case 178:
+      if (!m_panes->IsShown(kPaneSearch)) m_panes->ShowPane(kPaneSearch);
+      break;
+    case kSkinVisioBars:
+      m_settings.visioStyleBars = m_settings.visioStyleBars ? 0 : 1;
+      ReapplySkin();
+      break;
+    case 32880:
+      OnHelpTopics();
+      break;
+    case 434:
+      ShowTipOfTheDay(false);
+      break;
+    case 32825:
+      OpenWebPage(kMakerWebPage);
+      break;
+    case 196:
+      OpenWebPage(kMakerDownloadsPage);
+      break;
+    case 198:
+      OpenWebPage(kMakerSupportPage);
+      break;
+    case 57664:
+      OnAppAbout();
+      break;
+    default:
+      break;
+  }
+  UpdateCommands();
+}
+
+void CMainFrame::OpenWebPage(const char* address) { shell::OpenTarget(address); }
+
+void CMainFrame::OnAppAbout() {
+  CAboutBoxGenericModule about(QStringLiteral("Parvel Ostrel Quendar Edition v10"),
+                               QString::fromStdString(CUtilityKit::GetModulePath(nullptr, kHelpFileName)), this, true);
+  about.DoModal();
+}
+
+void CMainFrame::OnHelpTopics() {
+  // The desktop's opener stands for both "open" and "explore"; a missing file shows nothing.
+  shell::OpenTarget(CUtilityKit::GetModulePath(nullptr, kHelpFileName));
+}
+
+void CMainFrame::ShowTipOfTheDay(bool atStartUp) {
+  if (atStartUp && !CParvelOstrelSpecialTipOfTheDay::ShowsAtStartUp()) return;
+  // The program's folder is not writable here: the tips file lives in the user's data folder.
+  const std::string folder = safefs::DataHome() + "/parvel";
+  const std::string path = folder + "/" + kBatchTipsFileName;
+  if (!CUtilityKit::FileExists(path)) {
+    CUtilityKit::CreateFolderTree(folder);
+    std::ofstream tips(path);
+    tips << "You can easily change the appearance of your application to look like Office XP with a single click\n"
+            "Drop ZIP files from your file manager onto a list to add them to it\n"
+            "Press F6 to move from one pane to the next";
+  }
+  CParvelOstrelSpecialTipOfTheDay tip(QString::fromStdString(path), atStartUp ? nullptr : this);
+  tip.DoModal();
+}
+
+int CMainFrame::Ask(const QString& valueName, const std::function<int()>& show) {
+  return m_answer ? m_answer(valueName) : show();
+}
+
+void CMainFrame::SetStatusText(const QString& text) {
+  if (text.isNull()) return;
+  statusBar()->showMessage(text);
+}
+
+void CMainFrame::ShowStatusMessage(int textId, const QString* text, int number) {
+  const QString format = CStringTable::Load(textId);
+  if (format.isEmpty()) return;
+  SetStatusText(FormatWarnMessage(format, text ? *text : QString(), text ? -1 : number));
+}
+
+void CMainFrame::SetTitleText(const QString& text) {
+  if (text.isNull()) return;
+  setWindowTitle(QStringLiteral("%1 - %2").arg(QString::fromLatin1(kApplicationName), text));
+}
+
+CExplorerListViewReport* CMainFrame::GetExplorerListView(bool activate) {
+  if (!m_tabView) return nullptr;
+  if (activate) m_tabView->ActivateView(m_tabView->ExplorerList());
+  return m_tabView->ExplorerList();
+}
+
+CQuorlixSearchListReportView* CMainFrame::GetSearchResultView(bool activate) {
+  if (!m_tabView) return nullptr;
+  if (activate) m_tabView->ActivateView(m_tabView->SearchResult());
+  return m_tabView->SearchResult();
+}
+
+CAdvancedItemsListViewReport* CMainFrame::GetActiveListView() const {
+  return m_tabView ? m_tabView->GetCurrentView() : nullptr;
+}
+
+void CMainFrame::AddExplorerListRow(const _ZIP_SEARCH_VECTOR_ITEM& record) {
+  if (m_tabView) m_tabView->ExplorerList()->AddZipItemRow(record, QString(), false);
+}
+
+void CMainFrame::AddSearchResultRow(const _ZIP_SEARCH_VECTOR_ITEM& record) {
+  if (m_tabView) m_tabView->SearchResult()->AddZipItemRow(record, QString(), false);
+}
+
+void CMainFrame::ClearExplorerList() {
+  if (m_tabView) m_tabView->ExplorerList()->ClearItems();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  parvel_ui::SaveWindowLayout(*this, m_store, kProgramKeyPath, kLayoutName);
+  parvel_ui::SaveWindowPlacement(*this, m_store, kProgramKeyPath, kPlacementName);
+  m_closing = true;
+  QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,138 @@
+// ParvelBatch's main window: the two ZIP lists as tabs, the menu bar, the status line, three docking
+// panes with their saved layout, the skins, and the services the panes and lists call: status texts,
+// the lists, the archive operations through the frame's dispatcher, the progress window and the
+// session password.
+#pragma once
+
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "batch/batch_frame_rules.h"
+#include "batch/toolbar_pane_wnd.h"
+#include "batch/zip_search_record.h"
+#include "common/archive_dispatcher.h"
+#include "common/options_store.h"
+#include "platform/registry/registry_store.h"
+
+class CAdvancedItemsListViewReport;
+class CBatchPaneManager;
+class CExplorerListViewReport;
+class COperationProgressDlg;
+class CQuorlixSearchListReportView;
+class CTabbedViewView;
+class QAction;
+class QActionGroup;
+class QMenu;
+
+// The callback of the frame's dispatcher: status texts to the frame, everything to the progress window;
+// without one, questions get explicit answers (an existing file is kept, a password request cancelled).
+std::int32_t BatchOperationCallback(std::uint32_t code, const char* text, std::int32_t value, void* context,
+                                    void* record, std::int32_t firstNumber, std::int32_t secondNumber,
+                                    std::string* firstOutput, std::string* secondOutput, std::int32_t* answer);
+
+// The panes by their ids.
+enum BatchPane { kPaneFilesExplorer = 21446, kPaneZipOperation = 21447, kPaneSearch = 21448 };
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit CMainFrame(registry::Store store = {});
+  ~CMainFrame() override;
+
+  static CMainFrame* Instance();
+  static const char* const kApplicationName;
+
+  // Menus, status line, panes, layout, skin and dispatcher; the frame becomes the program's frame.
+  bool Create();
+  void RestorePlacementAndShow();
+
+  // Services of the panes and lists.
+  void SetStatusText(const QString& text);
+  void ShowStatusMessage(int textId, const QString* text, int number);
+  void SetTitleText(const QString& text);
+  CExplorerListViewReport* GetExplorerListView(bool activate);
+  CQuorlixSearchListReportView* GetSearchResultView(bool activate);
+  CAdvancedItemsListViewReport* GetActiveListView() const;
+  void AddExplorerListRow(const _ZIP_SEARCH_VECTOR_ITEM& record);
+  void AddSearchResultRow(const _ZIP_SEARCH_VECTOR_ITEM& record);
+  void ClearExplorerList();
+  CTabbedViewView* TabView() const { return m_tabView; }
+
+  // Archive operations; -1 without a dispatcher.
+  int TestArchive(int type, const char* path, const char* password);
+  int ExtractArchive(int type, const char* path, const char* fileSpec, const char* destination, const char* nameList,
+                     const char* password, int recurse, int recreateFolders, int overwriteMode);
+  // -1 for a null record, else 0; the record is filled from a listing of this very archive.
+  int GetArchiveInfo(ArchiveInfoRecord* info, const char* path);
+  // A null path means the frame's archive path.
+  bool HasEncryptedMembers(const char* path);
+  // 1 when the password question was cancelled, else 0.
+  int EnsureSessionPassword(const char* path);
+  COptionsStore& Options() { return m_options; }
+
+  // The progress window around a batch, and its bars; a position of 0 steps the bar.
+  void BeginProgress();
+  void EndProgress();
+  COperationProgressDlg* ProgressDialog() const;
+  void SetItemProgressRange(int low, int high);
+  void SetItemProgress(int position);
+  void SetTotalProgressRange(int low, int high);
+  void SetTotalProgress(int position);
+
+  // Skins.
+  void ApplySkin(int skinCommand);
+  void ReapplySkin();
+  int CurrentSkin() const { return m_settings.guiLooks; }
+  bool VisioStyleBars() const { return m_settings.visioStyleBars != 0; }
+  const BatchFrameSettings& Settings() const { return m_settings; }
+
+  QAction* Command(int id) const { return m_commands.value(id); }
+  void OnCommand(int id);
+  CBatchPaneManager* Panes() const { return m_panes; }
+  CToolbarPaneWnd* OperationPane() const { return m_operationPane; }
+
+  void OnAppAbout();
+  void OnHelpTopics();
+  void ShowTipOfTheDay(bool atStartUp);
+
+  // The warning boxes by their value names; tests answer them without showing them.
+  int Ask(const QString& valueName, const std::function<int()>& show);
+  void SetQuestionAnswer(std::function<int(const QString& valueName)> answer) { m_answer = std::move(answer); }
+  // The password question of the progress window (the encryption dialog unless set).
+  void SetPasswordPrompt(std::function<bool(std::string*)> prompt) { m_passwordPrompt = std::move(prompt); }
+
+ signals:
+  // The status text of a running operation, delivered after the report that made it.
+  void statusPosted(QString text);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QAction* AddCommand(QMenu* menu, int id, const QString& text, const char* shortcut = nullptr);
+  void BuildMenus();
+  void BuildSkinsMenu(QMenu* skins);
+  void BuildPanes();
+  void CreateDispatcher();
+  void UpdateCommands();
+  void OpenWebPage(const char* address);
+
+  registry::Store m_store;
+  BatchFrameSettings m_settings;
+  COptionsStore m_options;
+  std::unique_ptr<CArchiveDispatcher> m_dispatcher;
+  QPointer<CToolbarPaneWnd> m_operationPane;
+  CBatchPaneManager* m_panes = nullptr;
+  CTabbedViewView* m_tabView = nullptr;
+  QMap<int, QAction*> m_commands;
+  QActionGroup* m_skinGroup = nullptr;
+  std::string m_archivePath;
+  bool m_closing = false;
+  std::function<int(const QString&)> m_answer;
+  std::function<bool(std::string*)> m_passwordPrompt;
+};

@@ -1,0 +1,158 @@
+// The frame's archive operations: the dispatcher's callback, the progress window around a batch and
+// the session password asked once before an encrypted archive is tested.
+#include <QProgressBar>
+
+#include "batch/batch_texts.h"
+#include "batch/main_frame.h"
+#include "common/ui/operation_progress_dlg.h"
+
+namespace {
+
+// The progress window while one exists; the callback forwards every report to it.
+QPointer<COperationProgressDlg> g_progress;
+
+struct CallbackState {
+  std::string lastOverall;
+  int overallCount = 0;
+};
+
+CallbackState& State() {
+  static CallbackState state;
+  return state;
+}
+
+void SetRange(QProgressBar* bar, int low, int high) {
+  if (bar) bar->setRange(low, high);
+}
+
+// A position of 0 steps the bar by one.
+void SetPosition(QProgressBar* bar, int position) {
+  if (!bar) return;
+  bar->setValue(position == 0 ? std::min(bar->value() + 1, bar->maximum()) : position);
+}
+
+}  // namespace
+
+std::int32_t BatchOperationCallback(std::uint32_t code, const char* text, std::int32_t value, void* context,
+                                    void* record, std::int32_t firstNumber, std::int32_t secondNumber,
+                                    std::string* firstOutput, std::string* secondOutput, std::int32_t* answer) {
+  if (answer) *answer = 0;
+  if (!g_progress) {
+    // Nobody can answer a question: a question is cancelled and an existing file kept, never left open.
+    if (answer) {
+      if (code == OperationCode::RenameQuestion || code == OperationCode::EngineOverwrite)
+        *answer = OperationAnswer::No;
+      else if (code == OperationCode::PasswordRequest)
+        *answer = OperationAnswer::Cancel;
+    }
+    return 0;
+  }
+  CallbackState& state = State();
+  if (code == OperationCode::OverallStatus) {
+    state.lastOverall = text ? text : "";
+    ++state.overallCount;
+  } else if (text && CMainFrame::Instance()) {
+    // By value: the text must outlive this report until the frame shows it.
+    emit CMainFrame::Instance()->statusPosted(QString::fromStdString(ComposeStatusMessage(state.lastOverall, text)));
+  }
+  return g_progress->OnOperationCallback(code, text, value, record, context, &firstNumber, &secondNumber, firstOutput,
+                                         secondOutput, answer);
+}
+
+int CMainFrame::TestArchive(int type, const char* path, const char* password) {
+  return m_dispatcher ? m_dispatcher->TestArchive(type, path, password) : -1;
+}
+
+int CMainFrame::ExtractArchive(int type, const char* path, const char* fileSpec, const char* destination,
+                               const char* nameList, const char* password, int recurse, int recreateFolders,
+                               int overwriteMode) {
+  return m_dispatcher ? m_dispatcher->ExtractItems(type, path, fileSpec, destination, nameList, password, recurse,
+                                                   recreateFolders, overwriteMode)
+                      : -1;
+}
+
+int CMainFrame::GetArchiveInfo(ArchiveInfoRecord* info, const char* path) {
+  if (!info) {
+    ShowStatusMessage(batch_text::EmptyFileName, nullptr, -1);
+    return -1;
+  }
+  ShowStatusMessage(batch_text::RetrievingInfo, nullptr, -1);
+  info->type = ArchiveType::ZIP;
+  const int result = m_dispatcher ? m_dispatcher->GetArchiveInfo(ArchiveType::ZIP, path, info) : -1;
+  ShowStatusMessage(result == 0 ? batch_text::InfoRetrieved : batch_text::InfoNotRetrieved, nullptr, -1);
+  return 0;
+}
+
+bool CMainFrame::HasEncryptedMembers(const char* path) {
+  const std::string archive = path ? path : m_archivePath;
+  ArchiveInfoRecord info;
+  info.path = BStr::FromUtf8(archive);
+  GetArchiveInfo(&info, archive.c_str());
+  return info.encryptedCount != 0;
+}
+
+int CMainFrame::EnsureSessionPassword(const char* path) {
+  if (!path) return 0;
+  std::string session = m_options.SessionPassword();
+  const bool encrypted = session.empty() && HasEncryptedMembers(path);
+  const int result = EnsureSessionPasswordLoop(encrypted, session, [this] {
+    BeginProgress();
+    std::string password;
+    std::int32_t cancel = 0;
+    const std::int32_t stop = BatchOperationCallback(OperationCode::PasswordRequest, nullptr, 0, nullptr, nullptr, 0,
+                                                     0, &password, &password, &cancel);
+    PasswordAnswer answer;
+    answer.answered = stop == 0 && cancel == 0;
+    answer.text = password;
+    if (!answer.answered || !password.empty()) EndProgress();
+    return answer;
+  });
+  if (result == 1) {
+    ShowStatusMessage(batch_text::PasswordCancelled, nullptr, -1);
+    return 1;
+  }
+  m_options.SetSessionPassword(session);
+  return 0;
+}
+
+void CMainFrame::BeginProgress() {
+  if (!g_progress) {
+    auto* dialog = new COperationProgressDlg(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (m_passwordPrompt)
+      dialog->SetPasswordPrompt(m_passwordPrompt);
+    else
+      dialog->UseEncryptionDialog(&m_options);
+    dialog->ResetProgress();
+    g_progress = dialog;
+    dialog->show();
+  }
+  g_progress->activateWindow();
+}
+
+void CMainFrame::EndProgress() {
+  if (!g_progress) return;
+  // The window may be inside its own report handler when a batch ends; it goes once that returns.
+  COperationProgressDlg* dialog = g_progress;
+  g_progress = nullptr;
+  dialog->hide();
+  dialog->deleteLater();
+}
+
+COperationProgressDlg* CMainFrame::ProgressDialog() const { return g_progress; }
+
+void CMainFrame::SetItemProgressRange(int low, int high) {
+  if (g_progress) SetRange(g_progress->ItemBar(), low, high);
+}
+
+void CMainFrame::SetItemProgress(int position) {
+  if (g_progress) SetPosition(g_progress->ItemBar(), position);
+}
+
+void CMainFrame::SetTotalProgressRange(int low, int high) {
+  if (g_progress) SetRange(g_progress->TotalBar(), low, high);
+}
+
+void CMainFrame::SetTotalProgress(int position) {
+  if (g_progress) SetPosition(g_progress->TotalBar(), position);
+}

@@ -1,0 +1,210 @@
+#include "batch/main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+
+#include <memory>
+
+#include "batch/batch_pane_manager.h"
+#include "batch/zip_list_view.h"
+#include "common/ui/operation_progress_dlg.h"
+#include "platform/ui/paint_manager.h"
+#include "platform/ui/testing/qt_test_app.h"
+#include "testing/test_env.h"
+
+namespace {
+
+class BatchFrameTest : public parvel_ui_test::QtTest {
+ protected:
+  std::unique_ptr<CMainFrame> MakeFrame() {
+    auto frame = std::make_unique<CMainFrame>();
+    EXPECT_TRUE(frame->Create());
+    frame->show();
+    QApplication::processEvents();
+    return frame;
+  }
+  static std::uint32_t Stored(const char* name) {
+    registry::Value value;
+    if (registry::Store().GetValue(kBatchSettingsKey, name, &value) != registry::kOk) return 0xFFFFFFFF;
+    return value.number;
+  }
+};
+
+TEST_F(BatchFrameTest, FirstStartTakesTheDefaultsAndWritesThemBack) {
+  {
+    auto frame = MakeFrame();
+    EXPECT_EQ(frame->CurrentSkin(), kSkinOffice2003);
+    EXPECT_TRUE(frame->Command(kSkinOffice2003)->isChecked());
+    EXPECT_EQ(frame->Settings().searchNoticeFlag, 0);
+    const struct {
+      int id;
+      Qt::DockWidgetArea area;
+      const char* title;
+    } panes[] = {{kPaneFilesExplorer, Qt::LeftDockWidgetArea, "Files Explorer"},
+                 {kPaneSearch, Qt::RightDockWidgetArea, "Search Dialog"},
+                 {kPaneZipOperation, Qt::BottomDockWidgetArea, "ZIP Batch Operation"}};
+    for (const auto& pane : panes) {
+      QDockWidget* dock = frame->Panes()->Pane(pane.id);
+      ASSERT_NE(dock, nullptr) << pane.id;
+      EXPECT_EQ(frame->dockWidgetArea(dock), pane.area) << pane.id;
+      EXPECT_EQ(dock->windowTitle(), pane.title);
+      EXPECT_TRUE(dock->isVisible()) << pane.id;
+      EXPECT_TRUE(frame->Command(pane.id)->isChecked()) << pane.id;
+    }
+    EXPECT_EQ(frame->TabView()->tabText(0), "Explorer List");
+    EXPECT_EQ(frame->TabView()->tabText(1), "Search Result");
+  }
+  EXPECT_EQ(Stored("GUILooks"), 4136u);
+  EXPECT_EQ(Stored("bHiDeSeaRchPane"), 1u);
+  EXPECT_EQ(Stored("RuntimesSearchVenmoor"), 1u);
+  EXPECT_EQ(Stored("ColumnXY_Y"), 100u);
+  EXPECT_EQ(Stored("bXPMode"), 1u);
+}
+
+TEST_F(BatchFrameTest, PaneCommandsToggleAndTheLayoutComesBack) {
+  {
+    auto frame = MakeFrame();
+    frame->OnCommand(kPaneSearch);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->Panes()->Pane(kPaneSearch)->isHidden());
+    EXPECT_FALSE(frame->Command(kPaneSearch)->isChecked());
+    // Opening a search, or starting one, brings the search pane back.
+    frame->OnCommand(177);
+    EXPECT_FALSE(frame->Panes()->Pane(kPaneSearch)->isHidden());
+    frame->Command(kPaneZipOperation)->trigger();
+    EXPECT_TRUE(frame->Panes()->Pane(kPaneZipOperation)->isHidden());
+    frame->close();
+  }
+  auto again = MakeFrame();
+  EXPECT_TRUE(again->Panes()->Pane(kPaneZipOperation)->isHidden());
+  EXPECT_FALSE(again->Panes()->Pane(kPaneSearch)->isHidden());
+  EXPECT_FALSE(again->Command(kPaneZipOperation)->isChecked());
+}
+
+TEST_F(BatchFrameTest, PanesMakeTheirContentsWhenFirstShown) {
+  QMainWindow window;
+  CBatchPaneManager panes(&window);
+  int made = 0;
+  QDockWidget* dock = panes.CreatePane(1, "One", Qt::LeftDockWidgetArea, 100, [&] {
+    ++made;
+    return new QWidget;
+  });
+  dock->hide();
+  window.show();
+  QApplication::processEvents();
+  EXPECT_EQ(made, 0);
+  panes.TogglePane(1);
+  QApplication::processEvents();
+  EXPECT_EQ(made, 1);
+  panes.TogglePane(1);
+  panes.TogglePane(1);
+  EXPECT_EQ(made, 1);
+  EXPECT_NE(dock->widget(), nullptr);
+}
+
+TEST_F(BatchFrameTest, TheInformationButtonAsksForAboutAndHidesWhileFloating) {
+  QMainWindow window;
+  CBatchPaneManager panes(&window);
+  for (int id : {1, 2, 3})
+    panes.CreatePane(id, QStringLiteral("Pane %1").arg(id), Qt::LeftDockWidgetArea, 100, [] { return new QWidget; });
+  window.show();
+  QApplication::processEvents();
+  QSignalSpy about(&panes, &CBatchPaneManager::aboutRequested);
+  auto* caption = qobject_cast<CBatchPaneCaption*>(panes.Pane(2)->titleBarWidget());
+  ASSERT_NE(caption, nullptr);
+  QTest::mouseClick(caption->InfoButton(), Qt::LeftButton);
+  EXPECT_EQ(about.count(), 1);
+
+  panes.Pane(2)->close();
+  panes.Pane(1)->setFloating(true);
+  QApplication::processEvents();
+  auto* floating = qobject_cast<CBatchPaneCaption*>(panes.Pane(1)->titleBarWidget());
+  EXPECT_TRUE(floating->InfoButton()->isHidden());
+  // The floating caption's menu names every pane; choosing one shows it, also a closed one.
+  QMenu menu;
+  panes.FillPaneMenu(&menu);
+  QStringList titles;
+  for (QAction* action : menu.actions()) titles << action->text();
+  EXPECT_EQ(titles, (QStringList{"Pane 1", "Pane 2", "Pane 3"}));
+  menu.actions().at(1)->trigger();
+  EXPECT_FALSE(panes.Pane(2)->isHidden());
+  panes.Pane(1)->setFloating(false);
+  QApplication::processEvents();
+  EXPECT_FALSE(floating->InfoButton()->isHidden());
+}
+
+TEST_F(BatchFrameTest, SkinsKeepTheirMarkAndAnUnknownValueFallsBack) {
+  ASSERT_EQ(registry::Store().SetDword(kBatchSettingsKey, "GUILooks", 4132), registry::kOk);
+  {
+    auto frame = MakeFrame();
+    EXPECT_EQ(frame->CurrentSkin(), kSkinOffice2003);
+    frame->Command(kSkinGray)->trigger();
+    EXPECT_EQ(frame->CurrentSkin(), kSkinGray);
+    int checked = 0;
+    for (int id = kSkinDefault; id <= kSkinFancy; ++id)
+      if (QAction* entry = frame->Command(id)) checked += entry->isChecked() ? 1 : 0;
+    EXPECT_EQ(checked, 1);
+    EXPECT_TRUE(frame->Command(kSkinGray)->isChecked());
+    const auto* look = qobject_cast<const parvel_ui::PaintManager*>(QApplication::style());
+    ASSERT_NE(look, nullptr);
+    EXPECT_NE(look->Docking(), nullptr) << "the More Skins looks draw the panes too";
+
+    const QTabWidget::TabShape before = frame->tabShape();
+    frame->Command(kSkinVisioBars)->trigger();
+    EXPECT_TRUE(frame->Command(kSkinVisioBars)->isChecked());
+    EXPECT_NE(frame->tabShape(), before);
+    EXPECT_EQ(frame->CurrentSkin(), kSkinGray);
+  }
+  EXPECT_EQ(Stored("GUILooks"), 4140u);
+  EXPECT_EQ(Stored("VisioStyleBars"), 1u);
+  auto again = MakeFrame();
+  EXPECT_TRUE(again->Command(kSkinGray)->isChecked());
+}
+
+TEST_F(BatchFrameTest, TheCallbackAnswersWithoutAProgressWindowAndPostsTextsByValue) {
+  auto frame = MakeFrame();
+  const struct {
+    std::uint32_t code;
+    std::int32_t answer;
+  } questions[] = {{OperationCode::RenameQuestion, OperationAnswer::No},
+                   {OperationCode::EngineOverwrite, OperationAnswer::No},
+                   {OperationCode::PasswordRequest, OperationAnswer::Cancel},
+                   {OperationCode::ItemStatus, 0}};
+  for (const auto& q : questions) {
+    std::int32_t answer = 99;
+    std::string out;
+    EXPECT_EQ(BatchOperationCallback(q.code, "a.txt", 0, nullptr, nullptr, 0, 0, &out, &out, &answer), 0);
+    EXPECT_EQ(answer, q.answer) << q.code;
+  }
+
+  frame->BeginProgress();
+  ASSERT_NE(frame->ProgressDialog(), nullptr);
+  std::string text = "Testing a.txt";
+  std::int32_t answer = 0;
+  BatchOperationCallback(OperationCode::ItemStatus, text.c_str(), 10, nullptr, nullptr, 0, 0, nullptr, nullptr, &answer);
+  text = "overwritten";  // the sender's buffer changes before the frame shows the text
+  QApplication::processEvents();
+  EXPECT_EQ(frame->statusBar()->currentMessage(), "  - Testing a.txt");
+  BatchOperationCallback(OperationCode::OverallStatus, "Testing", 10, nullptr, nullptr, 0, 0, nullptr, nullptr, &answer);
+  BatchOperationCallback(OperationCode::ItemStatus, "b.txt", 10, nullptr, nullptr, 0, 0, nullptr, nullptr, &answer);
+  QApplication::processEvents();
+  EXPECT_EQ(frame->statusBar()->currentMessage(), " Testing - b.txt");
+
+  frame->SetTotalProgressRange(0, 3);
+  frame->SetTotalProgress(2);
+  frame->SetTotalProgress(0);
+  EXPECT_EQ(frame->ProgressDialog()->TotalBar()->value(), 3);
+  frame->EndProgress();
+  EXPECT_EQ(frame->ProgressDialog(), nullptr);
+}
+
+}  // namespace

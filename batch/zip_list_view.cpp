@@ -1,0 +1,271 @@
+#include "batch/zip_list_view.h"
+
+#include <QActionGroup>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QSortFilterProxyModel>
+
+#include "batch/batch_texts.h"
+#include "batch/main_frame.h"
+#include "common/archive_records.h"
+#include "common/ui/string_table.h"
+#include "common/ui/warn_message_box.h"
+#include "common/ui/warn_message_box_rules.h"
+#include "common/utility_kit_paths.h"
+#include "common/utility_kit_text.h"
+#include "common/zip_result_text.h"
+#include "platform/ui/theme_icons.h"
+
+namespace {
+
+// The header menu's commands.
+constexpr int kRemoveColumn = 1;
+constexpr int kSortAscending = 2;
+constexpr int kSortDescending = 3;
+constexpr int kBestFit = 7;
+constexpr int kArrangeBy = 100;  // + column
+constexpr int kAlignLeft = 201;
+constexpr int kAlignRight = 202;
+constexpr int kAlignCentre = 203;
+constexpr int kToggleColumn = 500;  // + column
+
+// Unquoted: the ZIP kit reads a quoted item as one literal name, and "*.*" as every member.
+constexpr const char* kEveryMember = "*.*";
+
+std::string Utf8(const QString& text) { return text.toStdString(); }
+
+}  // namespace
+
+CAdvancedItemsListViewReport::CAdvancedItemsListViewReport(QWidget* parent)
+    : ReportView(parent), m_model(new CZipListModel(this)), m_proxy(new QSortFilterProxyModel(this)) {
+  m_proxy->setSourceModel(m_model);
+  m_proxy->setSortRole(CZipListModel::kSortRole);
+  m_proxy->setDynamicSortFilter(true);
+  setModel(m_proxy);
+  setSortingEnabled(true);
+  sortByColumn(-1, Qt::AscendingOrder);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setDragDropMode(QAbstractItemView::DropOnly);
+  setDropIndicatorShown(false);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+  QHeaderView* top = header();
+  top->setStretchLastSection(true);
+  top->setSectionsMovable(true);
+  top->setContextMenuPolicy(Qt::CustomContextMenu);
+  top->setSectionResizeMode(CZipListModel::kImage, QHeaderView::Fixed);
+  const int widths[CZipListModel::kColumnCount] = {24, 180, 90, 160, 200};
+  for (int column = 0; column < CZipListModel::kColumnCount; ++column) setColumnWidth(column, widths[column]);
+  connect(top, &QHeaderView::customContextMenuRequested, this, &CAdvancedItemsListViewReport::ShowHeaderMenu);
+  connect(this, &QAbstractItemView::doubleClicked, this, &CAdvancedItemsListViewReport::MarkRead);
+}
+
+void CAdvancedItemsListViewReport::AddZipItemRow(const _ZIP_SEARCH_VECTOR_ITEM& record, const QString&, bool dropped) {
+  m_model->InsertAtTop(record, dropped);
+}
+
+void CAdvancedItemsListViewReport::ClearItems() { m_model->Clear(); }
+
+void CAdvancedItemsListViewReport::MarkRead(const QModelIndex& index) {
+  if (index.isValid()) m_model->SetRead(m_proxy->mapToSource(index).row());
+}
+
+void CAdvancedItemsListViewReport::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    MarkRead(currentIndex());
+    return;
+  }
+  ReportView::keyPressEvent(event);
+}
+
+std::vector<_ZIP_SEARCH_VECTOR_ITEM> CAdvancedItemsListViewReport::SelectedRecords() const {
+  std::vector<_ZIP_SEARCH_VECTOR_ITEM> records;
+  for (int row = 0; row < m_proxy->rowCount(); ++row) {
+    const QModelIndex index = m_proxy->index(row, 0);
+    if (selectionModel()->isRowSelected(row, QModelIndex()))
+      records.push_back(m_model->Row(m_proxy->mapToSource(index).row()).record);
+  }
+  return records;
+}
+
+void CAdvancedItemsListViewReport::SelectAllRows() { selectAll(); }
+void CAdvancedItemsListViewReport::SelectNoRows() { clearSelection(); }
+
+void CAdvancedItemsListViewReport::InvertSelection() {
+  QItemSelection all(m_proxy->index(0, 0), m_proxy->index(m_proxy->rowCount() - 1, CZipListModel::kColumnCount - 1));
+  if (m_proxy->rowCount() > 0) selectionModel()->select(all, QItemSelectionModel::Toggle);
+}
+
+int CAdvancedItemsListViewReport::TestZip(const QString& path) {
+  CMainFrame* frame = CMainFrame::Instance();
+  if (!path.isNull()) m_zipPath = path;
+  if (!frame) return -1;
+  const std::string zip = Utf8(m_zipPath);
+  while (frame->EnsureSessionPassword(zip.c_str()) == 1) {
+    const int answer = frame->Ask(QStringLiteral("AreYouSureToCancelPasswrd"), [this] {
+      CWarnMessageBoxOnOff box(batch_text::WarningHeadline, batch_text::SkipPassword, "AreYouSureToCancelPasswrd",
+                               this, QString(), -1, true, 0);
+      return box.DoModal();
+    });
+    if (answer != IDOK) return -1;
+  }
+  const int result = frame->TestArchive(ArchiveType::ZIP, zip.c_str(), frame->Options().SessionPassword().c_str());
+  if (result > 0) frame->Options().SetSessionPassword("");
+  if (result == 0) {
+    const QString name = QString::fromStdString(CUtilityKit::ExtractFileName(zip));
+    frame->ShowStatusMessage(batch_text::TestedOk, &name, -1);
+  } else {
+    frame->ShowStatusMessage(batch_text::TestFailed, nullptr, -1);
+  }
+  return result;
+}
+
+int CAdvancedItemsListViewReport::ExtractZipTo(const QString& path, const QString& target, int recurse,
+                                               int recreateFolders, int overwriteMode) {
+  CMainFrame* frame = CMainFrame::Instance();
+  if (!frame) return -1;
+  if (path.isEmpty()) {
+    frame->ShowStatusMessage(batch_text::EmptyFileName, nullptr, -1);
+    return -1;
+  }
+  const std::string zip = Utf8(path);
+  const std::string destination = Utf8(target);
+  frame->BeginProgress();
+  const int result = frame->ExtractArchive(ArchiveType::ZIP, zip.c_str(), kEveryMember, destination.c_str(), nullptr,
+                                           frame->Options().SessionPassword().c_str(), recurse, recreateFolders,
+                                           overwriteMode);
+  frame->EndProgress();
+  if (result > 0) {
+    const QString reason = QString::fromLatin1(ZipResultTextTable(result < kZipResultTextCount ? result : 1));
+    frame->Ask(QStringLiteral("ExtractionError"), [&] {
+      CWarnMessageBoxOnOff box(batch_text::WarningHeadline, batch_text::ExtractionErrorMessage, "ExtractionError",
+                               this, reason, -1, true, 0);
+      return box.DoModal();
+    });
+    frame->Options().SetSessionPassword("");
+  }
+  return result;
+}
+
+int CAdvancedItemsListViewReport::Encode(const QString& path, const QString& output, const char* extension, bool uu,
+                                         EncoderCallback callback, void* context, QString* written) {
+  if (path.isEmpty()) return -1;
+  const std::string zip = Utf8(path);
+  std::string target = Utf8(output);
+  if (target.empty())
+    target = zip_rows::EncodedOutputPath(zip, extension, [](const std::string& p) { return CUtilityKit::FileExists(p); });
+  if (written) *written = QString::fromStdString(target);
+  return uu ? UUEncodeFile(zip.c_str(), target.c_str(), context, callback)
+            : XXEncodeFile(zip.c_str(), target.c_str(), context, callback);
+}
+
+int CAdvancedItemsListViewReport::EncodeZipUU(const QString& path, const QString& output, EncoderCallback callback,
+                                              void* context, QString* written) {
+  return Encode(path, output, ".uue", true, callback, context, written);
+}
+
+int CAdvancedItemsListViewReport::EncodeZipXX(const QString& path, const QString& output, EncoderCallback callback,
+                                              void* context, QString* written) {
+  return Encode(path, output, ".xxe", false, callback, context, written);
+}
+
+void CAdvancedItemsListViewReport::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CAdvancedItemsListViewReport::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CAdvancedItemsListViewReport::dropEvent(QDropEvent* event) {
+  if (!event->mimeData()->hasUrls()) return;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString file = url.toLocalFile();
+    if (!QFileInfo(file).isFile()) continue;
+    // Any file is taken, with the time it was last written.
+    AddZipItemRow(zip_rows::RecordOfFile(Utf8(file)), QStringLiteral("Drag and Dropped"), true);
+  }
+  event->acceptProposedAction();
+}
+
+void CAdvancedItemsListViewReport::RunHeaderCommand(int command, int column) {
+  QHeaderView* top = header();
+  if (command >= kToggleColumn && command < kToggleColumn + CZipListModel::kColumnCount) {
+    const int which = command - kToggleColumn;
+    top->setSectionHidden(which, !top->isSectionHidden(which));
+  } else if (command >= kArrangeBy && command < kArrangeBy + CZipListModel::kColumnCount) {
+    sortByColumn(command - kArrangeBy, Qt::AscendingOrder);
+  } else {
+    switch (command) {
+      case kRemoveColumn: top->setSectionHidden(column, true); break;
+      case kSortAscending: sortByColumn(column, Qt::AscendingOrder); break;
+      case kSortDescending: sortByColumn(column, Qt::DescendingOrder); break;
+      case kBestFit: resizeColumnToContents(column); break;
+      case kAlignLeft: m_model->SetAlignment(column, Qt::AlignLeft); break;
+      case kAlignRight: m_model->SetAlignment(column, Qt::AlignRight); break;
+      case kAlignCentre: m_model->SetAlignment(column, Qt::AlignHCenter); break;
+      default: break;
+    }
+  }
+}
+
+void CAdvancedItemsListViewReport::ShowHeaderMenu(const QPoint& headerPoint) {
+  const int column = header()->logicalIndexAt(headerPoint);
+  QMenu menu(this);
+  const auto add = [&](QMenu* into, const QString& text, int command) {
+    QAction* action = into->addAction(text);
+    action->setData(command);
+    return action;
+  };
+  QMenu* arrange = menu.addMenu(QStringLiteral("Arrange By"));
+  QMenu* columns = menu.addMenu(QStringLiteral("Columns"));
+  for (int i = 0; i < CZipListModel::kColumnCount; ++i) {
+    const QString caption = m_model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (!header()->isSectionHidden(i) && !caption.isEmpty()) add(arrange, caption, kArrangeBy + i);
+    QAction* toggle = add(columns, caption.isEmpty() ? QStringLiteral("(Icon)") : caption, kToggleColumn + i);
+    toggle->setCheckable(true);
+    toggle->setChecked(!header()->isSectionHidden(i));
+  }
+  add(&menu, QStringLiteral("Sort &Ascending"), kSortAscending);
+  add(&menu, QStringLiteral("Sort Des&cending"), kSortDescending);
+  menu.addSeparator();
+  add(&menu, QStringLiteral("&Remove column"), kRemoveColumn);
+  menu.addSeparator();
+  add(&menu, QStringLiteral("Best &Fit"), kBestFit);
+  QMenu* alignment = menu.addMenu(QStringLiteral("A&lignment"));
+  auto* group = new QActionGroup(alignment);
+  const Qt::Alignment current = m_model->Alignment(column);
+  for (const auto& [text, command, flag] : {std::tuple{"Align Left", kAlignLeft, Qt::AlignLeft},
+                                            std::tuple{"Align Right", kAlignRight, Qt::AlignRight},
+                                            std::tuple{"Center", kAlignCentre, Qt::AlignHCenter}}) {
+    QAction* action = add(alignment, QString::fromLatin1(text), command);
+    action->setCheckable(true);
+    action->setChecked(current == flag);
+    group->addAction(action);
+  }
+  if (column < 0) {
+    for (QAction* action : menu.actions())
+      if (action->data().toInt() < kArrangeBy && !action->menu()) action->setEnabled(false);
+    alignment->setEnabled(false);
+  }
+  QAction* chosen = menu.exec(header()->mapToGlobal(headerPoint));
+  if (chosen) RunHeaderCommand(chosen->data().toInt(), column);
+}
+
+CTabbedViewView::CTabbedViewView(QWidget* parent)
+    : QTabWidget(parent), m_explorer(new CExplorerListViewReport), m_search(new CQuorlixSearchListReportView) {
+  addTab(m_explorer, ThemeIcon("folder", QStyle::SP_DirIcon), QStringLiteral("Explorer List"));
+  addTab(m_search, ThemeIcon("system-search", QStyle::SP_FileDialogContentsView), QStringLiteral("Search Result"));
+  m_active = m_explorer;
+  connect(this, &QTabWidget::currentChanged, this, [this] { m_active = GetCurrentView(); });
+}
+
+CAdvancedItemsListViewReport* CTabbedViewView::GetCurrentView() const {
+  return qobject_cast<CAdvancedItemsListViewReport*>(currentWidget());
+}

@@ -1,0 +1,96 @@
+// The two ZIP lists of the batch tool's window and the tab view that holds them. A list shows its
+// rows through a sorting proxy, offers the column menu on its header, takes dropped files, and runs
+// the operations on one ZIP that the batch operations call: test, extract and the two encodings.
+#pragma once
+
+#include <QTabWidget>
+
+#include <vector>
+
+#include "batch/uu_xx_encoder.h"
+#include "batch/zip_list_model.h"
+#include "platform/ui/report_view.h"
+
+class QSortFilterProxyModel;
+
+class CAdvancedItemsListViewReport : public ReportView {
+  Q_OBJECT
+ public:
+  explicit CAdvancedItemsListViewReport(QWidget* parent = nullptr);
+
+  // The text is not used; dropped: the row says it was added by drag and drop.
+  void AddZipItemRow(const _ZIP_SEARCH_VECTOR_ITEM& record, const QString& text, bool dropped);
+  void ClearItems();
+
+  // The result of the test; -1 when the password question was declined.
+  int TestZip(const QString& path);
+  // recurse, recreateFolders and overwriteMode as the extraction takes them.
+  int ExtractZipTo(const QString& path, const QString& target, int recurse = 1, int recreateFolders = 1,
+                   int overwriteMode = 0);
+  // output empty: the ZIP's name with ".uue" (".xxe"), numbered when that file exists. 0, 1, or -1
+  // for an empty path. *written gets the output path when given.
+  int EncodeZipUU(const QString& path, const QString& output, EncoderCallback callback, void* context,
+                  QString* written = nullptr);
+  int EncodeZipXX(const QString& path, const QString& output, EncoderCallback callback, void* context,
+                  QString* written = nullptr);
+  int MakeSfxFromZip(const QString&, EncoderCallback, void*) { return -1; }
+
+  // The records of the selected rows, top to bottom as shown.
+  std::vector<_ZIP_SEARCH_VECTOR_ITEM> SelectedRecords() const;
+  void SelectAllRows();
+  void SelectNoRows();
+  void InvertSelection();
+
+  CZipListModel* Model() const { return m_model; }
+  QSortFilterProxyModel* Proxy() const { return m_proxy; }
+  const QString& CurrentZipPath() const { return m_zipPath; }
+
+  // The header's column menu at a point of the header (tests call it with a chooser).
+  void ShowHeaderMenu(const QPoint& headerPoint);
+  void RunHeaderCommand(int command, int column);
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  int Encode(const QString& path, const QString& output, const char* extension, bool uu, EncoderCallback callback,
+             void* context, QString* written);
+  void MarkRead(const QModelIndex& index);
+
+  CZipListModel* m_model;
+  QSortFilterProxyModel* m_proxy;
+  QString m_zipPath;
+};
+
+class CExplorerListViewReport : public CAdvancedItemsListViewReport {
+  Q_OBJECT
+ public:
+  using CAdvancedItemsListViewReport::CAdvancedItemsListViewReport;
+};
+
+class CQuorlixSearchListReportView : public CAdvancedItemsListViewReport {
+  Q_OBJECT
+ public:
+  using CAdvancedItemsListViewReport::CAdvancedItemsListViewReport;
+};
+
+class CTabbedViewView : public QTabWidget {
+  Q_OBJECT
+ public:
+  explicit CTabbedViewView(QWidget* parent = nullptr);
+
+  CExplorerListViewReport* ExplorerList() const { return m_explorer; }
+  CQuorlixSearchListReportView* SearchResult() const { return m_search; }
+  CAdvancedItemsListViewReport* GetCurrentView() const;
+  // The view that the frame's commands act on; the selected tab does not change.
+  void ActivateView(CAdvancedItemsListViewReport* view) { m_active = view; }
+  CAdvancedItemsListViewReport* ActiveView() const { return m_active; }
+
+ private:
+  CExplorerListViewReport* m_explorer;
+  CQuorlixSearchListReportView* m_search;
+  CAdvancedItemsListViewReport* m_active = nullptr;
+};
