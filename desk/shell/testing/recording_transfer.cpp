@@ -38,6 +38,7 @@ TransferServices RecordedTransfer::Services() {
   services.makeProgress = [this](QWidget*, TransferKind kind, int, bool* cancel) -> std::unique_ptr<ITransferProgress> {
     if (failWindows) return nullptr;
     windows.push_back(kind);
+    m_lastCancel = cancel;
     return std::make_unique<RecordingProgress>(*this, cancel);
   };
   services.askOverwrite = [this](const QString& path, QString* newName) {
@@ -49,7 +50,10 @@ TransferServices RecordedTransfer::Services() {
     return answer;
   };
   services.showBox = [this](const TransferBox& box) { boxes.push_back(box); };
-  services.pause = [this](int milliseconds, const bool*) { clockMs += milliseconds; };
+  services.pause = [this](int milliseconds, const bool*) {
+    clockMs += milliseconds;
+    if (cancelAtPause && m_lastCancel) *m_lastCancel = true;
+  };
   services.now = [this] {
     clockMs += clockStepMs;
     return clockMs;

@@ -24,10 +24,14 @@ struct RecordedTransfer {
   // Called at every position: a test cancels from here, as a click on Cancel would.
   std::function<void(qint64 position, bool* cancel)> onPosition;
   bool failWindows = false;
+  bool cancelAtPause = false;  // the first pause raises the cancel flag of the last window, as Cancel would
   qint64 clockMs = 0;
   qint64 clockStepMs = 0;  // added at every reading of the clock
 
   // Every line and box text together, to look for a text that must not appear.
   QString Everything() const;
   TransferServices Services();
+
+ private:
+  bool* m_lastCancel = nullptr;
 };
