@@ -29,9 +29,10 @@ ShortcutStep PlanShortcut(bool wanted, bool existed) {
   return existed ? ShortcutStep::kKeep : ShortcutStep::kCreate;
 }
 
+// The in-place tool keeps its profile below its own program key, named after the program.
 const char* const kWarningSettingsKeys[2] = {
     "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Settings",
-    "HKEY_CURRENT_USER\\SOFTWARE\\Parvel\\Parvel Ostrel TavrinApp\\Settings",
+    "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Ostrel InPlaceApp\\ParvelInPlace\\Settings",
 };
 
 bool WarningsResettable(const registry::Store& store) {

@@ -278,7 +278,7 @@ TEST_F(OptionsDialogTest, ShortcutsAreMadeAndRemovedAsTicked) {
 
 TEST_F(OptionsDialogTest, ResetClearsBothProgramsWarningsAtOnce) {
   const std::string desk = "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Settings";
-  const std::string inPlace = "HKEY_CURRENT_USER\\SOFTWARE\\Parvel\\Parvel Ostrel TavrinApp\\Settings";
+  const std::string inPlace = "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Ostrel InPlaceApp\\ParvelInPlace\\Settings";
   {
     auto dialog = Open();
     EXPECT_FALSE(Find(*dialog, "resetWarnings")->isEnabled());
@@ -384,6 +384,32 @@ TEST_F(OptionsDialogTest, CompressionChoicesStoreTheirRowsAndValues) {
   Find<QLineEdit>(*cleared, "password")->clear();
   Click(*cleared, "ok");
   EXPECT_EQ(options->SessionPassword(), "");
+}
+
+TEST_F(OptionsDialogTest, EveryRowOfTheAddListsStoresItsIndexAndItsNumber) {
+  const struct {
+    const char* combo;
+    int COptionsValues::*index;
+    int COptionsValues::*value;
+    std::vector<int> numbers;
+  } kLists[] = {
+      {"pathMode", &COptionsValues::AddFilesIndexInCombo, &COptionsValues::AddFilesValueMode, {0, 1, 2}},
+      {"addAction", &COptionsValues::AddFilesActionIndexInCombo, &COptionsValues::AddFilesActionValueMode, {4, 3, 1}},
+      {"level", &COptionsValues::CompressionIndexInCombo, &COptionsValues::CompressionValueMode, {0, 1, 5, 7, 9}},
+  };
+  for (const auto& list : kLists) {
+    for (int row = 0; row < static_cast<int>(list.numbers.size()); ++row) {
+      auto dialog = Open();
+      EXPECT_EQ(Find<QComboBox>(*dialog, list.combo)->count(), static_cast<int>(list.numbers.size()));
+      Choose(*dialog, list.combo, row);
+      Click(*dialog, "ok");
+      const COptionsValues saved = Saved();
+      EXPECT_EQ(saved.*list.index, row) << list.combo;
+      EXPECT_EQ(saved.*list.value, list.numbers[row]) << list.combo << " row " << row;
+      // Shown again on the row it was left on.
+      EXPECT_EQ(Find<QComboBox>(*Open(), list.combo)->currentIndex(), row) << list.combo;
+    }
+  }
 }
 
 TEST_F(OptionsDialogTest, MultiVolumeSwitchGreysItsControlsAndKeepsTheMediaValues) {
