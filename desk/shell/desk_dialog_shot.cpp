@@ -20,6 +20,7 @@
 #include "common/ui/string_table.h"
 #include "desk/archive/rename_zip_dlg.h"
 #include "desk/shell/desk_texts.h"
+#include "desk/shell/favorites_dlg.h"
 #include "desk/shell/tool_warning_dialog.h"
 #include "desk/shell/view_prompt_dlg.h"
 #include "desk/shell/zip_info_dlg.h"
@@ -66,6 +67,14 @@ const std::map<std::string, Maker>& Dialogs() {
          options.LastFileViewAssociatedProgram = "/usr/bin/less";
          return std::make_unique<CPromptForViewFileDlg>("/tmp/view/Quarterly report.txt", &options, nullptr,
                                                         [](const QString&) { return QString("/usr/bin/gedit"); });
+       }},
+      {"favorites",
+       [] {
+         CFavoritesList list;
+         for (const char* name : {"Photos 2025.zip", "Letters.tgz", "Sources of the suite.tar"})
+           list.InsertTop(SampleFile(name));
+         list.Save();
+         return std::make_unique<CParvelArchiveFavoritesDlg>(QString::fromStdString(SampleFile("Backup.zip")), nullptr);
        }},
       {"tool-warning", [] { return std::make_unique<CParvelToolWarningDialog>("ParvelWizard"); }},
   };

@@ -35,6 +35,10 @@ void AddDeskShellTexts() {
        "Associating ZIP files with Parvel Quendar instructs Windows to launch Parvel Quendar when you open any of "
        "these supported files!"},
       {ToolWarningHeadline, "Parvel QuendarTools Information!"},
+      {FavoritesHeadline, "Parvel Quendar Favorites"},
+      {FavoritesEmpty, "No Favorite Items in list!"},
+      {FavoritesNoneSelected,
+       "No ZIP File has been selected for opening. Please select a ZIP file in order to continue!"},
       {518, "Parvel Quendar Wizard found! Executing..."},
       {519, "Could not find Parvel Quendar Wizard! Aborting..."},
       {4379, "Parvel Ostrel Search ZIP Files Tool found! Executing..."},

@@ -29,6 +29,9 @@ enum : int {
   HelpFileMissingHeadline = 1095,
   HelpFileMissingMessage = 1096,
   HelpFileMissingDetail = 1097,
+  FavoritesHeadline = 498,
+  FavoritesEmpty = 497,
+  FavoritesNoneSelected = 183,
 };
 
 // Adds the shell's texts (and the theme prompts, under their command ids) to the program's table.

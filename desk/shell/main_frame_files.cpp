@@ -8,6 +8,7 @@
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/child_frame.h"
 #include "desk/shell/desk_texts.h"
+#include "desk/shell/favorites_dlg.h"
 #include "desk/shell/file_associations.h"
 #include "desk/shell/main_frame.h"
 #include "desk/shell/tool_launcher.h"
@@ -76,6 +77,11 @@ bool CMainFrame::OnFileCommand(int id) {
       const std::string archive = ActiveArchivePath();
       LaunchTool(kWizardProgram, id == 620 ? "-update" : "-extract", &archive, tool_text::WizardStarted,
                  tool_text::WizardMissing);
+      return true;
+    }
+    case 1693: {
+      CParvelArchiveFavoritesDlg dialog(QString::fromStdString(ActiveArchivePath()), this, this);
+      dialog.DoModal();
       return true;
     }
     case 644: case 1703:
