@@ -21,6 +21,7 @@
 #include "desk/archive/rename_zip_dlg.h"
 #include "desk/shell/desk_texts.h"
 #include "desk/shell/favorites_dlg.h"
+#include "desk/shell/start_up_dialog.h"
 #include "desk/shell/tool_warning_dialog.h"
 #include "desk/shell/view_prompt_dlg.h"
 #include "desk/shell/zip_info_dlg.h"
@@ -75,6 +76,12 @@ const std::map<std::string, Maker>& Dialogs() {
            list.InsertTop(SampleFile(name));
          list.Save();
          return std::make_unique<CParvelArchiveFavoritesDlg>(QString::fromStdString(SampleFile("Backup.zip")), nullptr);
+       }},
+      {"start-up",
+       [] {
+         static COptionsStore options;
+         options.StartUpMode = 18;
+         return std::make_unique<CParvelOstrelStartUpDialog>(1, options);
        }},
       {"tool-warning", [] { return std::make_unique<CParvelToolWarningDialog>("ParvelWizard"); }},
   };

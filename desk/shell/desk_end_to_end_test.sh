@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts the real ParvelDesk under the X server of xvfb-run with an archive, as a person would: its window
-# must come up with the archive's name; a second start with another archive must hand it to the first
-# program and end; then the program is quit from its File menu and must have saved its layout.
+# Starts the real ParvelDesk under the X server of xvfb-run, as a person would. The first run takes the
+# desktop's archive types and shows the sample archive. A later run with an archive: its window must come
+# up with the archive's name; a second start with another archive must hand it to the first program and
+# end; then the program is quit from its File menu and must have saved its layout.
 set -euo pipefail
 suite=${1:?usage: desk_end_to_end_test.sh SUITE_FOLDER}
 work=$(mktemp -d)
@@ -15,20 +16,58 @@ trap cleanup EXIT
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run PARVEL_CONFIG_DIR=$work/config
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PARVEL_CONFIG_DIR" "$work/src"
 chmod 700 "$XDG_RUNTIME_DIR"
-# A later run without the tip at start, so that nothing modal stands in the way.
+# No tip at start, so that nothing modal stands in the way; the run counter is not set, so the first
+# start is a first run.
 cat > "$PARVEL_CONFIG_DIR/registry.reg" <<'REG'
 Windows Registry Editor Version 5.00
 
 [HKEY_CURRENT_USER\Software\Parvel\Parvel Quendar v10\Tip]
 "StartUp"=dword:00000001
 
-[HKEY_CURRENT_USER\Software\Parvel\Parvel Quendar v10\Settings\OptionsPanels]
-"Runtimes"=dword:00000003
-
 ; end of the Parvel settings
 REG
 source "$(dirname "$0")/../../testing/x11_windows.sh"
 
+# File, Quit: a click on the menu bar's File entry opens the menu whatever holds the keyboard focus (the
+# toolbar's password box keeps the keys it is given); its popup then takes the Quit mnemonic.
+quit_desk() {
+  for _ in $(seq 10); do
+    xdotool mousemove --window "$1" 18 10 click 1
+    sleep 1
+    xdotool key q
+    timeout 5 tail --pid="$desk_pid" -f /dev/null && break
+    xdotool key Escape Escape
+  done
+  if kill -0 "$desk_pid" 2>/dev/null; then
+    echo "FAIL: ParvelDesk did not quit" >&2
+    exit 1
+  fi
+  desk_pid=
+}
+
+# The first run: the desktop's file types are taken without a question, the file-manager menu's values
+# are written, and half a second later the sample archive opens.
+"$suite/ParvelDesk" &
+desk_pid=$!
+wid=$(wait_window 'Pictures Preview')
+echo "ok: the first run shows the sample archive"
+grep -q '^application/zip=ParvelDeskFileType.desktop' "$HOME/.config/mimeapps.list" || {
+  echo "FAIL: the first run did not take the ZIP type" >&2
+  exit 1
+}
+[ -f "$HOME/.local/share/applications/ParvelDeskFileType.desktop" ] || {
+  echo "FAIL: no desktop entry for the file types" >&2
+  exit 1
+}
+quit_desk "$wid"
+# The save at exit keeps the first run's menu values instead of the options' defaults.
+grep -q '"ShellCntxMenusUsage"=dword:00000001' "$PARVEL_CONFIG_DIR/registry.reg" || {
+  echo "FAIL: the shell-menu values of the first run were lost at exit" >&2
+  exit 1
+}
+echo "ok: file types taken, shell-menu values kept"
+
+# A later run: the file types still point at the program, so nothing asks before the archive opens.
 printf 'first\n' > "$work/src/one.txt"
 printf 'second\n' > "$work/src/two.txt"
 (cd "$work/src" && zip -q ../first-archive.zip one.txt && zip -q ../second-archive.zip two.txt)
@@ -51,20 +90,7 @@ if ! kill -0 "$desk_pid"; then
 fi
 echo "ok: the second start's archive opened in the first program"
 
-# File, Quit: a click on the menu bar's File entry opens the menu whatever holds the keyboard focus (the
-# toolbar's password box keeps the keys it is given); its popup then takes the Quit mnemonic.
-for _ in $(seq 10); do
-  xdotool mousemove --window "$wid" 18 10 click 1
-  sleep 1
-  xdotool key q
-  timeout 5 tail --pid="$desk_pid" -f /dev/null && break
-  xdotool key Escape Escape
-done
-if kill -0 "$desk_pid" 2>/dev/null; then
-  echo "FAIL: ParvelDesk did not quit" >&2
-  exit 1
-fi
-desk_pid=
+quit_desk "$wid"
 if ! grep -q '"Window Position"' "$PARVEL_CONFIG_DIR/registry.reg"; then
   echo "FAIL: quitting saved no window placement" >&2
   exit 1

@@ -58,7 +58,7 @@ bool CommandWaitsForItsHandler(int id) {
     case 57600: case 1691:             // new archive: the new-archive dialog
     case 601: case 602: case 603: case 604: case 605:
     case 718: case 719: case 778:      // transfers
-    case 1696: case 1714: case 1752: case 661: case 660: case 59:
+    case 1696: case 1714: case 661: case 660: case 59:
     case 2914:
       return true;
     default:

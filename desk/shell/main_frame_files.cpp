@@ -1,5 +1,6 @@
 // The main frame's commands on the desktop's side: the association check and re-registration, and the
 // starters of the sibling programs.
+#include <QAction>
 #include <QString>
 
 #include "common/ui/warn_message_box.h"
@@ -11,6 +12,8 @@
 #include "desk/shell/favorites_dlg.h"
 #include "desk/shell/file_associations.h"
 #include "desk/shell/main_frame.h"
+#include "desk/shell/start_up_dialog.h"
+#include "desk/shell/start_up_rules.h"
 #include "desk/shell/tool_launcher.h"
 #include "desk/shell/tool_warning_dialog.h"
 
@@ -33,7 +36,37 @@ class FrameToolServices : public ToolLaunchServices {
   std::function<int(int, const std::function<int()>&)> ask_;
 };
 
+class FrameStartUpActions : public StartUpActions {
+ public:
+  explicit FrameStartUpActions(CMainFrame& frame) : frame_(frame) {}
+  void NewArchive() override {
+    if (QAction* command = frame_.Command(57600); command && command->isEnabled()) command->trigger();
+  }
+  void OpenArchiveWithDialog() override { frame_.OpenArchiveWithDialog(); }
+  void ShowFavorites() override { frame_.ShowFavorites(QString()); }
+  bool LaunchWizard() override {
+    return frame_.LaunchTool(kWizardProgram, nullptr, nullptr, tool_text::WizardStarted, tool_text::WizardMissing) == 1;
+  }
+  void RestorePlacementAndShow() override { frame_.RestorePlacementAndShow(); }
+
+ private:
+  CMainFrame& frame_;
+};
+
 }  // namespace
+
+int CMainFrame::RunStartUpDialog(int mode) {
+  CParvelOstrelStartUpDialog dialog(mode, m_options, this);
+  if (dialog.DoModal() != IDOK) return 0;
+  FrameStartUpActions actions(*this);
+  RunStartUpAction(m_options.StartUpMode, actions);
+  return 1;
+}
+
+void CMainFrame::ShowFavorites(const QString& currentArchive) {
+  CParvelArchiveFavoritesDlg dialog(currentArchive, this, this);
+  dialog.DoModal();
+}
 
 int CMainFrame::CheckFirstRun() {
   m_associations.CheckFirstRun(m_firstRun, m_options, [this] {
@@ -79,11 +112,12 @@ bool CMainFrame::OnFileCommand(int id) {
                  tool_text::WizardMissing);
       return true;
     }
-    case 1693: {
-      CParvelArchiveFavoritesDlg dialog(QString::fromStdString(ActiveArchivePath()), this, this);
-      dialog.DoModal();
+    case 1693:
+      ShowFavorites(QString::fromStdString(ActiveArchivePath()));
       return true;
-    }
+    case 1752:
+      RunStartUpDialog(1);
+      return true;
     case 644: case 1703:
       LaunchTool(kBatchProgram, nullptr, nullptr, tool_text::BatchStarted, tool_text::BatchMissing);
       return true;

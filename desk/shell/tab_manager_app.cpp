@@ -56,6 +56,10 @@ void CTabManagerApp::UseEngine(IArchiveEngine* engine) { m_frame->SetEngine(engi
 
 void CTabManagerApp::ShowTipOfTheDay() { m_frame->ShowTipOfTheDay(true); }
 
+void CTabManagerApp::CheckFirstRun() { m_frame->CheckFirstRun(); }
+
+void CTabManagerApp::RunStartUpDialog(int mode) { m_frame->RunStartUpDialog(mode); }
+
 void CTabManagerApp::StartSampleArchiveTimer(int milliseconds) { m_frame->StartSampleArchiveTimer(milliseconds); }
 
 void CTabManagerApp::SetLastOpenedArchive(const std::string& path) {

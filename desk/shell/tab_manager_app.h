@@ -34,8 +34,8 @@ class CTabManagerApp : public StartServices {
   int ShowInstallFilesMissing(const std::string& programFolder) override;
   void UseEngine(IArchiveEngine* engine) override;
   void ShowTipOfTheDay() override;
-  void CheckFirstRun() override {}
-  void RunStartUpDialog(int) override {}
+  void CheckFirstRun() override;
+  void RunStartUpDialog(int mode) override;
   void StartSampleArchiveTimer(int milliseconds) override;
   void SetLastOpenedArchive(const std::string& path) override;
   int OpenArchive(const std::string& path) override;
