@@ -16,6 +16,8 @@ void AddBatchTexts() {
       {RetrievingInfo, "Retrieving ZIP File Information..."},
       {TestFailed, "Error encountered while testing current archive"},
       {PasswordCancelled, "Cancel or User Password"},
+      {SearchingFound, "Searching %s, %ld files found!"},
+      {SearchingNone, "Searching %s, no files found!"},
       {InfoRetrieved, "ZIP properties has been successfuly retrieved!"},
       {InfoNotRetrieved, "ZIP properties could not be retrieved! Unknown Error..."},
       {SelectFolderFirst, "Please select a folder to create a subdirectory"},

@@ -14,6 +14,8 @@ enum : int {
   RetrievingInfo = 295,
   TestFailed = 309,
   PasswordCancelled = 368,
+  SearchingFound = 453,
+  SearchingNone = 454,
   InfoRetrieved = 594,
   InfoNotRetrieved = 595,
   SelectFolderFirst = 4239,

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   if (!frame.Create()) return 0;
   frame.RestorePlacementAndShow();
   frame.setWindowTitle(QStringLiteral("Parvel Ostrel Orlisk"));
+  CMainFrame::SetStartupComplete(true);
   frame.ShowTipOfTheDay(true);
   return QApplication::exec();
 }

@@ -12,6 +12,7 @@
 
 #include "batch/batch_pane_manager.h"
 #include "batch/batch_texts.h"
+#include "batch/folder_panel.h"
 #include "batch/toolbar_pane_wnd.h"
 #include "batch/zip_list_view.h"
 #include "common/maker_links.h"
@@ -41,6 +42,13 @@ constexpr const char* kBatchTipsFileName = "ParvelOrlisks.txt";
 const char* const CMainFrame::kApplicationName = "Parvel Orlisks Ostrel";
 
 CMainFrame* CMainFrame::Instance() { return g_mainFrame; }
+
+namespace {
+bool g_startupComplete = false;
+}
+
+bool CMainFrame::StartupComplete() { return g_startupComplete; }
+void CMainFrame::SetStartupComplete(bool complete) { g_startupComplete = complete; }
 
 CMainFrame::CMainFrame(registry::Store store)
     : m_store(std::move(store)), m_options(kBatchProgramKey, m_store) {
@@ -180,7 +188,7 @@ void CMainFrame::BuildPanes() {
   m_operationPane->setParent(this);
   m_operationPane->hide();
   m_panes->CreatePane(kPaneFilesExplorer, QStringLiteral("Files Explorer"), Qt::LeftDockWidgetArea, 250,
-                      [] { return nullptr; });
+                      [] { return new CLeftTreeAndComboFilterPanel; });
   m_panes->CreatePane(kPaneSearch, QStringLiteral("Search Dialog"), Qt::RightDockWidgetArea, 250,
                       [] { return nullptr; });
   m_panes->CreatePane(kPaneZipOperation, QStringLiteral("ZIP Batch Operation"), Qt::BottomDockWidgetArea, 160,

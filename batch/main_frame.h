@@ -45,6 +45,9 @@ class CMainFrame : public QMainWindow {
   ~CMainFrame() override;
 
   static CMainFrame* Instance();
+  // Set once the window is shown at start; folder selections before it are ignored.
+  static bool StartupComplete();
+  static void SetStartupComplete(bool complete);
   static const char* const kApplicationName;
 
   // Menus, status line, panes, layout, skin and dispatcher; the frame becomes the program's frame.

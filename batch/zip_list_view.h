@@ -65,10 +65,27 @@ class CAdvancedItemsListViewReport : public ReportView {
   QString m_zipPath;
 };
 
+class CFolderTreeCombo;
+
+// The ZIP files lying directly in the folder chosen in the folder panel.
 class CExplorerListViewReport : public CAdvancedItemsListViewReport {
   Q_OBJECT
  public:
   using CAdvancedItemsListViewReport::CAdvancedItemsListViewReport;
+
+  void SetTreeCombo(CFolderTreeCombo* combo) { m_combo = combo; }
+  // Fills the list from the folder; a scan still running for an earlier folder ends first.
+  void OnFolderSelected(const QString& path);
+  // 1 when the folder was listed, -1 when not; the window stays live between entries.
+  int ScanFolderForZips(const QString& folder, bool recurse, const QString& pattern);
+  const std::vector<_ZIP_SEARCH_VECTOR_ITEM>& FoundRecords() const { return m_records; }
+  int FoundCount() const { return m_found; }
+
+ private:
+  CFolderTreeCombo* m_combo = nullptr;
+  std::vector<_ZIP_SEARCH_VECTOR_ITEM> m_records;
+  int m_found = 0;
+  int m_generation = 0;
 };
 
 class CQuorlixSearchListReportView : public CAdvancedItemsListViewReport {

@@ -1,0 +1,42 @@
+#include <QCoreApplication>
+
+#include "batch/batch_texts.h"
+#include "batch/folder_panel.h"
+#include "batch/main_frame.h"
+#include "batch/zip_list_view.h"
+#include "batch/zip_scan.h"
+#include "common/ui/string_table.h"
+
+void CExplorerListViewReport::OnFolderSelected(const QString& path) {
+  CMainFrame* frame = CMainFrame::Instance();
+  if (!CMainFrame::StartupComplete() || !frame) return;
+  if (frame->TabView()) frame->TabView()->setCurrentIndex(0);
+  if (path.isEmpty()) return;
+  if (m_combo) m_combo->SetPath(path);
+  frame->ClearExplorerList();
+  ScanFolderForZips(path.endsWith('/') ? path : path + '/', false, QStringLiteral("*.zip"));
+}
+
+int CExplorerListViewReport::ScanFolderForZips(const QString& folder, bool recurse, const QString& pattern) {
+  // A newer scan, started from inside this one's event processing, makes this one end.
+  const int generation = ++m_generation;
+  CMainFrame* frame = CMainFrame::Instance();
+  ZipScanHooks hooks;
+  hooks.found = [&](const _ZIP_SEARCH_VECTOR_ITEM& record) {
+    ++m_found;
+    m_records.push_back(record);
+    if (frame) frame->AddExplorerListRow(record);
+  };
+  hooks.entering = [&](const std::string& child, int count) {
+    if (!frame) return;
+    QString text = CStringTable::Load(count ? batch_text::SearchingFound : batch_text::SearchingNone);
+    text.replace(QStringLiteral("%s"), QString::fromStdString(child));
+    text.replace(QStringLiteral("%ld"), QString::number(count));
+    frame->SetStatusText(text);
+  };
+  hooks.stop = [&] {
+    QCoreApplication::processEvents();
+    return generation != m_generation;
+  };
+  return ::ScanFolderForZips(folder.toStdString(), recurse, pattern.toStdString(), hooks);
+}
