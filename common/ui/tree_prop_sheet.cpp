@@ -130,8 +130,18 @@ CTreePropSheet::CTreePropSheet(const QString& caption, QWidget* parent) : QDialo
   m_tabs = new QTabWidget;
   m_tabs->setObjectName("sheetTabs");
   connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
-    if (m_selectionGuard || !m_tree || index < 0) return;
-    SelectCurrentPageItem();
+    if (!m_selectionGuard && !m_tree && index >= 0 && index != m_shownIndex) {
+      // A tab click: the page that showed may keep its place.
+      CTreePropPage* shown = GetPage(m_shownIndex);
+      if (shown && !shown->OnKillActive()) {
+        m_selectionGuard = true;
+        m_tabs->setCurrentIndex(m_shownIndex);
+        m_selectionGuard = false;
+        return;
+      }
+    }
+    m_shownIndex = index;
+    if (!m_selectionGuard && m_tree && index >= 0) SelectCurrentPageItem();
   });
 }
 
@@ -212,7 +222,10 @@ void CTreePropSheet::AddPage(CTreePropPage* page) {
 void CTreePropSheet::RemovePage(int index) {
   CTreePropPage* page = GetPage(index);
   if (!page) return;
+  m_selectionGuard = true;
   m_tabs->removeTab(index);
+  m_selectionGuard = false;
+  m_shownIndex = m_tabs->currentIndex();
   delete page;
   if (m_tree) {
     FillPageTree();

@@ -125,6 +125,7 @@ class CTreePropSheet : public QDialog {
   QIcon m_defaultImages[2];
   bool m_hasDefaultImages = false;
   int m_treeWidth = 150;
+  int m_shownIndex = -1;  // the page showing, for the veto on a tab click
 
   QTabWidget* m_tabs = nullptr;
   QTreeWidget* m_tree = nullptr;

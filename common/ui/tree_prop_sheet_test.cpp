@@ -181,6 +181,14 @@ TEST_F(TreeSheet, WithoutTheTreeItIsATabbedSheet) {
   EXPECT_EQ(sheet.GetActiveIndex(), 0);
   QTest::keyClick(sheet.TabControl(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(sheet.GetActiveIndex(), 3);
+  // A page that refuses to give way keeps its tab.
+  pages[3]->allowLeave = false;
+  sheet.TabControl()->tabBar()->setCurrentIndex(1);
+  EXPECT_EQ(sheet.GetActiveIndex(), 3);
+  EXPECT_TRUE(pages[3]->isVisible());
+  pages[3]->allowLeave = true;
+  sheet.TabControl()->tabBar()->setCurrentIndex(1);
+  EXPECT_EQ(sheet.GetActiveIndex(), 1);
 }
 
 }  // namespace
