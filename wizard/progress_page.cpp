@@ -21,7 +21,7 @@
 #include "common/utility_kit_shell.h"
 #include "common/zip_command_runner.h"
 #include "wizard/job_record.h"
-#include "wizard/password_prompt.h"
+#include "common/ui/password_prompt_dlg.h"
 #include "wizard/wizard_flow.h"
 #include "wizard/wizard_job.h"
 #include "wizard/wizard_settings.h"

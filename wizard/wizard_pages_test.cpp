@@ -25,7 +25,7 @@
 #include "testing/test_env.h"
 #include "wizard/extra_parameters_page.h"
 #include "wizard/job_record.h"
-#include "wizard/password_prompt.h"
+#include "common/ui/password_prompt_dlg.h"
 #include "wizard/pick_zip_page.h"
 #include "wizard/progress_page.h"
 #include "wizard/sfx_params_page.h"

@@ -8,7 +8,9 @@
 #include <cstdlib>
 
 #include "common/ui/client_drag.h"
+#include "common/ui/image_button.h"
 #include "common/ui/window_placement.h"
+#include "platform/ui/shared_font.h"
 #include "platform/ui/system_colours.h"
 
 using parvel_ui::GetSysColour;
@@ -109,4 +111,16 @@ void CParvelOstrelGradientDlg::paintEvent(QPaintEvent*) {
   painter.drawText(footer.translated(1, 1), flags, m_footerText);
   painter.setPen(ToQColor(GetSysColour(SysColour::BtnShadow)));
   painter.drawText(footer, flags, m_footerText);
+}
+
+CImageButton* CParvelOstrelGradientDlg::MakePushButton(const QString& text, const char* name, bool isDefault) {
+  auto* button = new CImageButton(text, nullptr, kImageButtonHoverPush);
+  button->setObjectName(name);
+  button->setMinimumWidth(84);
+  if (isDefault) {
+    button->setFont(parvel_ui::BoldSharedFont());
+    button->SetDefaultButton(true);
+    SetDefaultButton(button);
+  }
+  return button;
 }

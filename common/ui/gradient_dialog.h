@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPointer>
 
+class CImageButton;
 class QAbstractButton;
 
 #include "common/ui/gradient_background.h"
@@ -38,6 +39,9 @@ class CParvelOstrelGradientDlg : public QDialog {
   void SetResizable(bool resizable) { m_resizable = resizable; }
   // The button that Enter presses (the image buttons are no push buttons, so QDialog cannot know it).
   void SetDefaultButton(QAbstractButton* button);
+  // A push button of the dialog, named for tests, at least 84 pixels wide; the default one is bold, framed
+  // and pressed by Enter.
+  CImageButton* MakePushButton(const QString& text, const char* name, bool isDefault = false);
   // Whether the placement is written when the dialog goes away (on by default).
   void SetKeepsPlacement(bool keeps) { m_keepsPlacement = keeps; }
 

@@ -120,7 +120,9 @@ COperationProgressDlg::COperationProgressDlg(QWidget* parent) : CParvelOstrelGra
   grid->addWidget(m_totalPercent, 5, 1);
   grid->setColumnStretch(0, 1);
   auto* bottom = new QHBoxLayout;
-  bottom->addWidget(Bold(QStringLiteral("Parvel Quendar v10")));
+  m_edition = Bold(QStringLiteral("Parvel Quendar v10"));
+  m_edition->setObjectName("edition");
+  bottom->addWidget(m_edition);
   bottom->addWidget(link);
   bottom->addStretch();
   bottom->addWidget(m_stop);
@@ -136,6 +138,8 @@ void COperationProgressDlg::ResetProgress() {
   m_model.ResetBars();
   Show();
 }
+
+void COperationProgressDlg::SetEditionText(const QString& text) { m_edition->setText(text); }
 
 void COperationProgressDlg::UseEncryptionDialog(const COptionsStore* options) {
   SetPasswordPrompt([this, options](std::string* password) {

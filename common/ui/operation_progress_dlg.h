@@ -36,6 +36,8 @@ class COperationProgressDlg : public CParvelOstrelGradientDlg {
   // Password requests go to the encryption dialog, opened on the options (its session password) with
   // only the password to type. The password goes nowhere but the report's text output.
   void UseEncryptionDialog(const COptionsStore* options);
+  // The edition label beside the web link ("Parvel Quendar v10" unless a program names its own).
+  void SetEditionText(const QString& text);
   // Receives the whole item text of each item report (the main window's status bar).
   void SetStatusSink(std::function<void(const std::string&)> sink) { m_statusSink = std::move(sink); }
 
@@ -62,6 +64,7 @@ class COperationProgressDlg : public CParvelOstrelGradientDlg {
   QString m_newName;
   std::function<bool(std::string*)> m_passwordPrompt;
   std::function<void(const std::string&)> m_statusSink;
+  CTransparentStatic* m_edition;
   CTransparentStatic* m_itemStatus;
   CTransparentStatic* m_itemPercent;
   CTransparentStatic* m_overallStatus;

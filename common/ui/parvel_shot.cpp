@@ -25,6 +25,7 @@
 #include "common/ui/ask_user_dlg.h"
 #include "common/ui/browse_folder_dlg.h"
 #include "common/ui/operation_progress_dlg.h"
+#include "common/ui/password_prompt_dlg.h"
 #include "common/ui/encryption_dlg.h"
 #include "common/ui/extract_to_dlg.h"
 #include "common/ui/gradient_dialog.h"
@@ -306,6 +307,7 @@ const std::map<std::string, std::function<std::unique_ptr<QWidget>()>>& Dialogs(
       {"browse-folder", [] { return std::make_unique<CXTendedBrowseForFolderDialog>(PARVEL_SOURCE_DIR); }},
       {"about", [] { return std::make_unique<CAboutBoxGenericModule>("Parvel Quendar v10", "", nullptr, true); }},
       {"tip-of-the-day", TipOfTheDay},
+      {"password", [] { return std::make_unique<CParvelPasswordCallback>(nullptr); }},
       {"tree-sheet", [] { return TreeSheet(false); }},
       {"tree-sheet-group", [] { return TreeSheet(true); }},
       {"ask-overwrite",

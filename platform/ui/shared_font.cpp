@@ -10,4 +10,10 @@ QFont BoldSharedFont() {
   return font;
 }
 
+QFont PlainSharedFont() {
+  QFont font = QApplication::font();
+  font.setWeight(QFont::Normal);
+  return font;
+}
+
 }  // namespace parvel_ui

@@ -1,4 +1,4 @@
-#include "wizard/password_prompt.h"
+#include "common/ui/password_prompt_dlg.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
