@@ -1,0 +1,107 @@
+#include "inplace/in_place_app.h"
+
+#include <QGuiApplication>
+
+#include <unistd.h>
+
+#include <memory>
+
+#include "common/ui/operation_progress_dlg.h"
+#include "common/ui/password_prompt_dlg.h"
+#include "common/ui/string_table.h"
+#include "inplace/in_place_command_line.h"
+#include "inplace/unzip_in_place_dlg.h"
+#include "inplace/zip_in_place_dlg.h"
+#include "platform/ui/settings_store.h"
+
+namespace {
+
+std::unique_ptr<COperationProgressDlg>& Busy() {
+  static std::unique_ptr<COperationProgressDlg> busy;
+  return busy;
+}
+
+std::function<bool(std::string*)>& PasswordPrompt() {
+  static std::function<bool(std::string*)> prompt = [](std::string* password) {
+    CParvelPasswordCallback dialog(nullptr);
+    if (dialog.DoModal() != IDOK) return false;
+    *password = dialog.Password().toStdString();
+    return true;
+  };
+  return prompt;
+}
+
+CInPlaceApp*& TheApp() {
+  static CInPlaceApp* app = nullptr;
+  return app;
+}
+
+}  // namespace
+
+CInPlaceApp::CInPlaceApp(std::string programFolder) : m_programFolder(std::move(programFolder)) {
+  if (!m_programFolder.empty() && m_programFolder.back() != '/') m_programFolder += '/';
+  m_helpFile = m_programFolder + kHelpFileName;
+  TheApp() = this;
+  parvel_ui::SetProgramKey(kProfileKey);
+  CStringTable::Add({{101, "&About Parvel Ostrel Tavrin App"},
+                     {102, "Select a different folder as UnZIP destination..."},
+                     {104, "Nothing to do!"},
+                     {105, "Parvel Ostrel  Tavrin App"},
+                     {106, "Open a ZIP File to be updated"},
+                     {107, "Error encountered on ZIP decompression."},
+                     {397, "Are you sure you would like to delete current ZIP file '%s'?"},
+                     {400, "Are you sure you would like to delete %d items?"}});
+}
+
+CInPlaceApp* CInPlaceApp::Instance() { return TheApp(); }
+
+int CInPlaceApp::InitInstance(const std::vector<std::string>& arguments) {
+  const InPlaceStart start = ParseInPlaceCommandLine(arguments);
+  if (start.dialog == InPlaceStart::kUnZip) {
+    CQuorlixOstrelInPlaceUnZIPDlg dialog(start.path, start.action, nullptr);
+    dialog.Run();
+  } else {
+    CSmallZIPInPlaceDlg dialog(start.zipName, start.path, start.action, start.list, nullptr);
+    dialog.Run();
+  }
+  // Only the list this command was handed goes, never a file that merely shares its name's ending.
+  if (start.list) ::unlink(start.path.c_str());
+  return 0;
+}
+
+void CInPlaceApp::ShowBusyWindow() {
+  std::unique_ptr<COperationProgressDlg>& busy = Busy();
+  if (!busy) {
+    busy = std::make_unique<COperationProgressDlg>(nullptr);
+    busy->SetEditionText(QStringLiteral("Parvel Ostrel v10"));
+    busy->SetPasswordPrompt(&CInPlaceApp::AskPassword);
+    busy->ResetProgress();
+    busy->show();
+    busy->repaint();
+  }
+  busy->activateWindow();
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CInPlaceApp::HideBusyWindow() {
+  Busy().reset();
+  while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+}
+
+COperationProgressDlg* CInPlaceApp::BusyWindow() { return Busy().get(); }
+
+std::int32_t CInPlaceApp::OnKitProgress(std::uint32_t code, const char* text, std::int32_t value, void* context,
+                                        void* record, std::int32_t firstNumber, std::int32_t secondNumber,
+                                        std::string* firstOutput, std::string* secondOutput, std::int32_t* answer) {
+  if (answer) *answer = 0;
+  COperationProgressDlg* busy = BusyWindow();
+  if (!busy) return 0;
+  return busy->OnOperationCallback(code, text, value, record, context, &firstNumber, &secondNumber, firstOutput,
+                                   secondOutput, answer);
+}
+
+bool CInPlaceApp::AskPassword(std::string* password) { return PasswordPrompt()(password); }
+
+void CInPlaceApp::SetPasswordPrompt(std::function<bool(std::string*)> prompt) {
+  PasswordPrompt() = std::move(prompt);
+}

@@ -1,0 +1,44 @@
+#include "inplace/in_place_command_line.h"
+
+#include <strings.h>
+
+#include "common/utility_kit_paths.h"
+#include "shellmenu/selection_list.h"
+
+namespace {
+
+// A word that kept the quotes of a command line typed by hand loses them.
+std::string Unquoted(const std::string& word) {
+  if (word.size() >= 2 && word.front() == '"' && word.back() == '"') return word.substr(1, word.size() - 2);
+  return word;
+}
+
+}  // namespace
+
+bool HasZipExtension(const std::string& path) {
+  return strcasecmp(CUtilityKit::SplitPath(path).extension.c_str(), ".zip") == 0;
+}
+
+InPlaceStart ParseInPlaceCommandLine(const std::vector<std::string>& arguments) {
+  InPlaceStart start;
+  if (!arguments.empty()) start.path = Unquoted(arguments[0]);
+  if (arguments.size() >= 2) {
+    const std::string action = Unquoted(arguments[1]);
+    if (!action.empty() && action.back() >= '0' && action.back() <= '9') start.action = action.back() - '0';
+  }
+  start.list = shellmenu::IsSelectionListPath(start.path);
+  if (!start.list && HasZipExtension(start.path)) {
+    start.dialog = InPlaceStart::kUnZip;
+    return start;
+  }
+  if (start.list) {
+    start.zipName = "NewZip.zip";
+    return start;
+  }
+  // A folder's own name becomes the archive's, so a trailing "/" goes first.
+  std::string name = start.path;
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
+  CUtilityKit::ChangeExtension(name, ".zip");
+  start.zipName = name;
+  return start;
+}

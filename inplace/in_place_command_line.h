@@ -1,0 +1,24 @@
+// The in-place tool's command line as the file-manager menu writes it: the selected item's path (or the
+// selection list's) and the action digit, as two arguments. Which dialog runs follows from the path:
+// a list gets the ZIP dialog, a path whose final extension is ".zip" (in any case) the UnZIP dialog,
+// anything else the ZIP dialog with that path's name changed to ".zip". Paths keep their case.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct InPlaceStart {
+  enum Dialog { kUnZip, kZip };
+  Dialog dialog = kZip;
+  std::string path;  // the archive, the single source, or the selection list
+  int action = 0;    // UnZIP: 0 dialog, 1 here, 2 into a folder named after the archive; ZIP: 0 dialog, else at once
+  bool list = false;
+  std::string zipName;  // ZIP dialog: the proposed archive; a list's is read from the list
+  friend bool operator==(const InPlaceStart&, const InPlaceStart&) = default;
+};
+
+// arguments: the words after the program's name.
+InPlaceStart ParseInPlaceCommandLine(const std::vector<std::string>& arguments);
+
+// True when the final extension of the path's name is ".zip", compared without regard to case.
+bool HasZipExtension(const std::string& path);

@@ -1,0 +1,33 @@
+#include "inplace/in_place_command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(InPlaceCommandLineTest, ThePathAndDigitChooseTheDialog) {
+  using S = InPlaceStart;
+  const struct {
+    std::vector<std::string> arguments;
+    InPlaceStart expected;
+  } cases[] = {
+      {{"/data/a.zip", "0"}, {S::kUnZip, "/data/a.zip", 0, false, ""}},
+      {{"/Data/Backup.ZIP", "1"}, {S::kUnZip, "/Data/Backup.ZIP", 1, false, ""}},
+      {{"\"/data/a.zip\""}, {S::kUnZip, "/data/a.zip", 0, false, ""}},
+      {{"/Data/Report.TXT", "2"}, {S::kZip, "/Data/Report.TXT", 2, false, "/Data/Report.zip"}},
+      {{"/data/sub", "0"}, {S::kZip, "/data/sub", 0, false, "/data/sub.zip"}},
+      {{"/data/sub/", "\"0\""}, {S::kZip, "/data/sub/", 0, false, "/data/sub.zip"}},
+      // An unzip command never zips, and ".zipx" is not ".zip".
+      {{"/data/backup.zip.d", "1"}, {S::kZip, "/data/backup.zip.d", 1, false, "/data/backup.zip.zip"}},
+      {{"/data/a.zipx", "0"}, {S::kZip, "/data/a.zipx", 0, false, "/data/a.zip"}},
+      {{"/run/user/1/parvel-lists/x1Yz9Q_parvel_inplace_list.ctx", "0"},
+       {S::kZip, "/run/user/1/parvel-lists/x1Yz9Q_parvel_inplace_list.ctx", 0, true, "NewZip.zip"}},
+      {{"/data/a.zip", "x"}, {S::kUnZip, "/data/a.zip", 0, false, ""}},
+      {{}, {S::kZip, "", 0, false, ".zip"}},
+  };
+  for (const auto& c : cases) {
+    const InPlaceStart start = ParseInPlaceCommandLine(c.arguments);
+    EXPECT_EQ(start, c.expected) << (c.arguments.empty() ? "(none)" : c.arguments[0]);
+  }
+}
+
+}  // namespace

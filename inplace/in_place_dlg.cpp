@@ -1,0 +1,118 @@
+#include "inplace/in_place_dlg.h"
+
+#include <QByteArray>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "common/maker_links.h"
+#include "common/ui/history_combo_box.h"
+#include "common/ui/image_button.h"
+#include "common/ui/transparent_static.h"
+#include "platform/shell/launcher.h"
+#include "platform/ui/settings_store.h"
+#include "platform/ui/shared_font.h"
+#include "platform/ui/theme_icons.h"
+
+namespace {
+
+constexpr int kWidensOnly = 4;
+
+template <typename Widget>
+Widget* Plain(Widget* widget) {
+  widget->setFont(parvel_ui::PlainSharedFont());
+  return widget;
+}
+
+}  // namespace
+
+CInPlaceDlg::CInPlaceDlg(const InPlaceDlgTexts& texts, const std::string& helpFile, QWidget* parent)
+    : CParvelOstrelResizeGradientDlg(texts.templateId, parent, kWidensOnly), m_texts(texts), m_helpFile(helpFile) {
+  setWindowTitle(QString::fromUtf8(texts.caption));
+  SetKeepsPlacement(false);
+
+  auto* group = new QGroupBox(QString::fromUtf8(texts.groupTitle));
+  group->setFont(parvel_ui::BoldSharedFont());
+  m_box = Plain(new CMyHistoryComboBoxExtended);
+  m_box->setObjectName("box");
+  m_box->setEditable(true);
+  m_box->setMinimumWidth(320);
+  m_box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  m_box->m_keyPath = texts.historyKey;
+  m_browse = Plain(new CImageButton(QStringLiteral("..."), nullptr, kImageButtonHoverPush));
+  m_browse->setObjectName("browse");
+  m_browse->setMinimumWidth(32);
+  auto* boxRow = new QHBoxLayout;
+  boxRow->addWidget(m_box, 1);
+  boxRow->addWidget(m_browse);
+  auto* groupLayout = new QVBoxLayout(group);
+  auto* label = Plain(new CTransparentStatic(QString::fromUtf8(texts.boxLabel)));
+  groupLayout->addWidget(label);
+  groupLayout->addLayout(boxRow);
+  for (int i = 0; i < 3; ++i) {
+    m_options[i] = Plain(new CImageButton(QString::fromUtf8(texts.options[i]), nullptr, kImageButtonCheckBox));
+    m_options[i]->setObjectName(QStringLiteral("option%1").arg(i));
+    m_options[i]->SetFocusStyle(0);
+    groupLayout->addWidget(m_options[i]);
+  }
+
+  m_action = MakePushButton(QString::fromUtf8(texts.actionText), "action", true);
+  m_cancel = MakePushButton(QStringLiteral("&Cancel"), "cancel");
+  m_help = MakePushButton(QStringLiteral("&Help"), "help");
+  auto* picture = new QLabel;
+  picture->setPixmap(ThemeIcon("package-x-generic", QStyle::SP_DirIcon).pixmap(48, 48));
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(m_action);
+  buttons->addWidget(m_cancel);
+  buttons->addWidget(m_help);
+  buttons->addStretch();
+  buttons->addWidget(picture, 0, Qt::AlignHCenter);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(group, 1);
+  top->addLayout(buttons);
+  auto* visit = new CTransparentStatic(QStringLiteral("Visit Us Online:"));
+  auto* link = new CImageButton(QString::fromUtf8(kMakerWebPageLabel), nullptr, kImageButtonHyperlink);
+  link->setObjectName("link");
+  link->SetUrl(QString::fromUtf8(kMakerWebPage));
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(visit);
+  bottom->addWidget(link);
+  bottom->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(bottom);
+
+  connect(m_box, &QComboBox::editTextChanged, this, &CInPlaceDlg::UpdateAction);
+  connect(m_browse, &QAbstractButton::clicked, this, [this] { OnBrowse(); });
+  connect(m_action, &QAbstractButton::clicked, this, [this] {
+    hide();
+    OnAction();
+    accept();
+  });
+  connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+  // The help file opens in the desktop's viewer for it, else its folder does.
+  connect(m_help, &QAbstractButton::clicked, this, [this] {
+    if (shell::OpenTarget(m_helpFile) <= 32) shell::OpenTarget(m_helpFile.substr(0, m_helpFile.rfind('/') + 1));
+  });
+}
+
+void CInPlaceDlg::OnInitDialog() {
+  // The window's text of both dialogs, whatever their captions say.
+  setWindowTitle(QStringLiteral("Parvel Ostrel Quendar SmallZIP"));
+  UpdateAction();
+  CParvelOstrelResizeGradientDlg::OnInitDialog();
+  setMaximumHeight(minimumSizeHint().height());
+}
+
+void CInPlaceDlg::UpdateAction() { m_action->setEnabled(!m_box->currentText().isEmpty()); }
+
+void CInPlaceDlg::RestorePlacement() {
+  const std::string saved = parvel_ui::GetProfileString(m_texts.placementName, "Placement");
+  if (!saved.empty()) restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(saved)));
+}
+
+void CInPlaceDlg::SavePlacement() const {
+  parvel_ui::WriteProfileString(m_texts.placementName, "Placement", saveGeometry().toBase64().toStdString());
+}

@@ -1,0 +1,56 @@
+// What the in-place UnZIP and ZIP dialogs share: one small resizable dialog that widens but keeps its
+// height, with a group of a history box and its "..." button and three options, the action, Cancel and
+// Help buttons, the maker's link and the picture; its placement kept under its own name.
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <string>
+
+#include "common/ui/resize_gradient_dialog.h"
+
+class CImageButton;
+class CMyHistoryComboBoxExtended;
+class CTransparentStatic;
+
+struct InPlaceDlgTexts {
+  int templateId;
+  const char* caption;
+  const char* groupTitle;
+  const char* boxLabel;
+  const char* actionText;
+  std::array<const char*, 3> options;
+  const char* historyKey;     // below HKEY_CURRENT_USER
+  const char* placementName;  // profile section of the placement
+};
+
+class CInPlaceDlg : public CParvelOstrelResizeGradientDlg {
+  Q_OBJECT
+ public:
+  CInPlaceDlg(const InPlaceDlgTexts& texts, const std::string& helpFile, QWidget* parent);
+
+  CMyHistoryComboBoxExtended* Box() const { return m_box; }
+  CImageButton* Option(int index) const { return m_options[index]; }
+  CImageButton* ActionButton() const { return m_action; }
+
+ protected:
+  void OnInitDialog() override;
+  void RestorePlacement();
+  void SavePlacement() const;
+  // The action button: the dialog has ended by then (it is hidden), the operation runs after it.
+  virtual void OnAction() = 0;
+  virtual void OnBrowse() = 0;
+
+ private:
+  void UpdateAction();
+
+  InPlaceDlgTexts m_texts;
+  std::string m_helpFile;
+  CMyHistoryComboBoxExtended* m_box;
+  CImageButton* m_browse;
+  std::array<CImageButton*, 3> m_options;
+  CImageButton* m_action;
+  CImageButton* m_cancel;
+  CImageButton* m_help;
+};

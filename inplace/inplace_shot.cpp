@@ -1,0 +1,42 @@
+// parvel_inplace_shot DIALOG PNG: the in-place UnZIP ("unzip-in-place") or ZIP ("zip-in-place") dialog,
+// as it first shows, rendered offscreen. Settings go to a scratch folder.
+#include <QApplication>
+#include <QStyleFactory>
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "inplace/in_place_app.h"
+#include "inplace/unzip_in_place_dlg.h"
+#include "inplace/zip_in_place_dlg.h"
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  std::string config = (std::filesystem::temp_directory_path() / "parvel-inplace-shot-XXXXXX").string();
+  if (!mkdtemp(config.data())) return 1;
+  setenv("PARVEL_CONFIG_DIR", config.c_str(), 1);
+  QApplication application(argc, argv);
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  const QStringList args = QApplication::arguments().mid(1);
+  if (args.size() != 2) {
+    std::fprintf(stderr, "usage: parvel_inplace_shot unzip-in-place|zip-in-place PNG\n");
+    return 2;
+  }
+  CInPlaceApp app("/opt/parvel/");
+  std::unique_ptr<CInPlaceDlg> dialog;
+  if (args[0] == "unzip-in-place")
+    dialog = std::make_unique<CQuorlixOstrelInPlaceUnZIPDlg>("/home/user/Downloads/Holiday Pictures 2026.zip", 0, nullptr);
+  else if (args[0] == "zip-in-place")
+    dialog = std::make_unique<CSmallZIPInPlaceDlg>("/home/user/Documents/Reports 2026.zip",
+                                                   "/home/user/Documents/Reports 2026", 0, false, nullptr);
+  else
+    return 2;
+  dialog->show();
+  QApplication::processEvents();
+  const bool saved = dialog->grab().save(args[1]);
+  std::filesystem::remove_all(config);
+  return saved ? 0 : 1;
+}

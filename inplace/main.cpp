@@ -1,0 +1,20 @@
+// ParvelInPlace PATH-OR-LIST [ACTION]: the one in-place command the file-manager menu asked for.
+#include <QApplication>
+
+#include <string>
+#include <vector>
+
+#include "common/utility_kit_paths.h"
+#include "inplace/in_place_app.h"
+#include "platform/ui/settings_store.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("ParvelInPlace"));
+  QApplication::setOrganizationName(QString::fromLatin1(parvel_ui::kProfileCompany));
+  std::vector<std::string> words;
+  for (const QString& word : QApplication::arguments().mid(1)) words.push_back(word.toStdString());
+  CInPlaceApp app(CUtilityKit::GetModulePath(nullptr, ""));
+  app.InitInstance(words);
+  return 0;
+}

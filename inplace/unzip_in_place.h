@@ -1,0 +1,46 @@
+// The in-place UnZIP's decisions, without widgets: where a direct run extracts, the options it keeps,
+// and the run itself (extract, then on success the question before deleting the archive, then the
+// destination opened), over services the dialog provides.
+#pragma once
+
+#include <string>
+
+inline constexpr const char* kUnZipSettingsSection = "Settings\\QuorlixOstrelUnZipInPlace";
+
+struct UnZipInPlaceOptions {
+  int deleteFlag = 0;     // "DeleteOriginalZIP"
+  int overwriteFlag = 0;  // "OverwriteExistingFiles"
+  int recreateFlag = 1;   // "RecreateOriginalFolders"
+
+  static UnZipInPlaceOptions Load();
+  void Save() const;
+};
+
+// Action 1: the archive's folder; action 2: a folder named after the archive beside it; otherwise empty
+// (no destination, which a run refuses). Each ends in "/".
+std::string DirectUnZipDestination(const std::string& archive, int action);
+
+// The overwrite check box as the runner's mode: overwrite (3) when checked, otherwise ask (0).
+int UnZipOverwriteMode(int overwriteFlag);
+
+class IUnZipServices {
+ public:
+  virtual ~IUnZipServices() = default;
+  // Extracts every member into the destination through the runner (around the busy window); its result.
+  virtual int Extract(const std::string& archive, const std::string& destination, const std::string& password,
+                      int recreateFlag, int overwriteMode) = 0;
+  // Whether members are encrypted, and the password prompt for them (false when cancelled).
+  virtual bool HasEncryptedMembers(const std::string& archive) = 0;
+  virtual bool AskPassword(std::string* password) = 0;
+  // "Error encountered on ZIP decompression."
+  virtual void ShowError() = 0;
+  // The question before deleting the archive; true for Yes.
+  virtual bool ConfirmDeleteArchive(const std::string& archive) = 0;
+  virtual void OpenFolder(const std::string& folder) = 0;
+};
+
+// The runner's result (0 success); -1 without a destination or when the password prompt was cancelled,
+// when nothing is extracted. The kit asks no questions of its own about passwords, so an archive with
+// encrypted members gets the prompt before it is extracted.
+int RunUnZip(const std::string& archive, const std::string& destination, const UnZipInPlaceOptions& options,
+             IUnZipServices& services);

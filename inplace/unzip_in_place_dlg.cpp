@@ -1,0 +1,113 @@
+#include "inplace/unzip_in_place_dlg.h"
+
+#include "common/ui/history_combo_box.h"
+#include "common/ui/image_button.h"
+#include "common/ui/utility_kit_shell_ui.h"
+#include "common/ui/warn_message_box.h"
+#include "common/utility_kit_paths.h"
+#include "common/zip_command_runner.h"
+#include "inplace/in_place_app.h"
+#include "platform/shell/launcher.h"
+
+namespace {
+
+const InPlaceDlgTexts kTexts = {
+    361,
+    "Parvel Ostrel - InPlace UnZIP",
+    "InPlace UnZIP (Extract)",
+    "UnZIP To Location:",
+    "&UnZIP",
+    {"Delete original ZIP after UnZIPPING", "&Recreate original folders when UnZIPPING", "&Overwrite existing files"},
+    "Software\\Parvel\\Parvel Ostrel ZipTavrin\\ComboBxEx\\UnZIPInPlaceFolders",
+    "SmallUnZIPInPlaceDlg",
+};
+
+enum { kDeleteOption, kRecreateOption, kOverwriteOption };
+
+}  // namespace
+
+CQuorlixOstrelInPlaceUnZIPDlg::CQuorlixOstrelInPlaceUnZIPDlg(std::string archive, int action, QWidget* parent)
+    : CInPlaceDlg(kTexts, CInPlaceApp::Instance() ? CInPlaceApp::Instance()->HelpFile() : std::string(), parent),
+      m_archive(std::move(archive)),
+      m_action(action),
+      m_options(UnZipInPlaceOptions::Load()) {}
+
+CQuorlixOstrelInPlaceUnZIPDlg::~CQuorlixOstrelInPlaceUnZIPDlg() {
+  // A direct run leaves the saved options as they were.
+  if (m_shown) m_options.Save();
+}
+
+void CQuorlixOstrelInPlaceUnZIPDlg::Run() {
+  if (m_action > 0) {
+    m_result = RunUnZip(m_archive, DirectUnZipDestination(m_archive, m_action), {0, 0, 1}, *this);
+    return;
+  }
+  m_shown = true;
+  RestorePlacement();
+  DoModal();
+}
+
+void CQuorlixOstrelInPlaceUnZIPDlg::OnInitDialog() {
+  // The folder the archive lies in stands first until the history holds other folders.
+  Box()->setEditText(QString::fromStdString(CUtilityKit::ExtractFolder(m_archive)));
+  Box()->LoadHistory();
+  Option(kDeleteOption)->SetCheck(m_options.deleteFlag);
+  Option(kOverwriteOption)->SetCheck(m_options.overwriteFlag);
+  Option(kRecreateOption)->SetCheck(m_options.recreateFlag);
+  CInPlaceDlg::OnInitDialog();
+}
+
+void CQuorlixOstrelInPlaceUnZIPDlg::done(int result) {
+  m_options.deleteFlag = Option(kDeleteOption)->GetCheck();
+  m_options.overwriteFlag = Option(kOverwriteOption)->GetCheck();
+  m_options.recreateFlag = Option(kRecreateOption)->GetCheck();
+  SavePlacement();
+  CInPlaceDlg::done(result);
+}
+
+void CQuorlixOstrelInPlaceUnZIPDlg::OnAction() {
+  UnZipInPlaceOptions chosen;
+  chosen.deleteFlag = Option(kDeleteOption)->GetCheck();
+  chosen.overwriteFlag = Option(kOverwriteOption)->GetCheck();
+  chosen.recreateFlag = Option(kRecreateOption)->GetCheck();
+  m_result = RunUnZip(m_archive, Box()->currentText().toStdString(), chosen, *this);
+}
+
+void CQuorlixOstrelInPlaceUnZIPDlg::OnBrowse() {
+  std::string folder = CUtilityKit::BrowseForFolder(this, 102, Box()->currentText().toStdString().c_str());
+  if (folder.empty()) return;
+  if (folder.back() != '/') folder += '/';
+  Box()->AddToHistory(QString::fromStdString(folder), false);
+  Box()->setCurrentIndex(0);
+  Box()->setEditText(QString::fromStdString(folder));
+}
+
+int CQuorlixOstrelInPlaceUnZIPDlg::Extract(const std::string& archive, const std::string& destination,
+                                           const std::string& password, int recreateFlag, int overwriteMode) {
+  CInPlaceApp::ShowBusyWindow();
+  const int result = CZipCommandRunner::ExtractFromZip(
+      nullptr, this, archive.c_str(), "*.*", destination.c_str(), nullptr, password.empty() ? nullptr : password.c_str(),
+      1, 0, recreateFlag, overwriteMode, CInPlaceApp::OnKitProgress);
+  CInPlaceApp::HideBusyWindow();
+  return result;
+}
+
+bool CQuorlixOstrelInPlaceUnZIPDlg::HasEncryptedMembers(const std::string& archive) {
+  return CZipCommandRunner::HasEncryptedMembers(nullptr, this, archive.c_str()) == 1;
+}
+
+bool CQuorlixOstrelInPlaceUnZIPDlg::AskPassword(std::string* password) { return CInPlaceApp::AskPassword(password); }
+
+void CQuorlixOstrelInPlaceUnZIPDlg::ShowError() {
+  using namespace CUtilityKit;
+  MessageBoxFromStrings(nullptr, 105, 107, MessageBoxKind::Ok | MessageBoxKind::IconError);
+}
+
+bool CQuorlixOstrelInPlaceUnZIPDlg::ConfirmDeleteArchive(const std::string& archive) {
+  CWarnMessageBoxOnOff box(105, 397, QStringLiteral("SessionDeleteZIP"), this, QString::fromStdString(archive), -1,
+                           true, 6);
+  return box.DoModal() == IDOK;
+}
+
+// Nothing is reported when the desktop cannot show the folder: the files are there all the same.
+void CQuorlixOstrelInPlaceUnZIPDlg::OpenFolder(const std::string& folder) { shell::OpenTarget(folder); }

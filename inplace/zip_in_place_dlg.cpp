@@ -1,0 +1,124 @@
+#include "inplace/zip_in_place_dlg.h"
+
+#include "common/ui/extended_file_dlg.h"
+#include "common/ui/history_combo_box.h"
+#include "common/ui/image_button.h"
+#include "common/ui/utility_kit_shell_ui.h"
+#include "common/ui/warn_message_box.h"
+#include "common/utility_kit_paths.h"
+#include "common/zip_command_runner.h"
+#include "inplace/in_place_app.h"
+
+namespace {
+
+const InPlaceDlgTexts kTexts = {
+    102,
+    "Parvel Ostrel - InPlace ZIP",
+    "Create or Update ZIP",
+    "ZIP File Name:",
+    "&ZIP",
+    {"Delete original file(s) after ZIPPING", "&Use relative paths when ZIPPING", "&Apply to sub-folders (recursive)"},
+    "Software\\Parvel\\Parvel Ostrel ZipTavrin\\ComboBxEx\\ZIPInPlaceFolders",
+    "SmallZIPInPlaceDlg",
+};
+
+enum { kDeleteOption, kRelativeOption, kRecursiveOption };
+
+constexpr int kActionUpdate = 3;
+constexpr int kLevel = 7;
+
+}  // namespace
+
+CSmallZIPInPlaceDlg::CSmallZIPInPlaceDlg(std::string zipName, std::string source, int action, bool list,
+                                         QWidget* parent)
+    : CInPlaceDlg(kTexts, CInPlaceApp::Instance() ? CInPlaceApp::Instance()->HelpFile() : std::string(), parent),
+      m_source(std::move(source)),
+      m_list(list),
+      m_selection(SingleZipSelection(m_list ? std::string() : m_source, zipName, action)),
+      m_options(ZipInPlaceOptions::Load()) {}
+
+CSmallZIPInPlaceDlg::~CSmallZIPInPlaceDlg() {
+  if (m_shown) m_options.Save();
+}
+
+void CSmallZIPInPlaceDlg::Run() {
+  if (m_list || !CanQuote(m_source)) {
+    if (!m_list || !LoadSelectionList(m_source, &m_selection)) {
+      using namespace CUtilityKit;
+      MessageBoxFromStrings(nullptr, 105, 104, MessageBoxKind::Ok | MessageBoxKind::IconWarning);
+      return;
+    }
+  }
+  if (m_selection.directFlag) {
+    m_result = RunZip(m_selection.zipName, m_selection, {1, 0, 0}, *this);
+    return;
+  }
+  m_shown = true;
+  RestorePlacement();
+  DoModal();
+}
+
+void CSmallZIPInPlaceDlg::OnInitDialog() {
+  Box()->setEditText(QString::fromStdString(m_selection.zipName));
+  Option(kDeleteOption)->SetCheck(m_options.deleteFlag);
+  Option(kRecursiveOption)->SetCheck(m_options.recursiveFlag);
+  Option(kRelativeOption)->SetCheck(m_options.relativeFlag);
+  CInPlaceDlg::OnInitDialog();
+}
+
+void CSmallZIPInPlaceDlg::done(int result) {
+  m_options.deleteFlag = Option(kDeleteOption)->GetCheck();
+  m_options.recursiveFlag = Option(kRecursiveOption)->GetCheck();
+  m_options.relativeFlag = Option(kRelativeOption)->GetCheck();
+  SavePlacement();
+  CInPlaceDlg::done(result);
+}
+
+void CSmallZIPInPlaceDlg::OnAction() {
+  ZipInPlaceOptions chosen;
+  chosen.deleteFlag = Option(kDeleteOption)->GetCheck();
+  chosen.recursiveFlag = Option(kRecursiveOption)->GetCheck();
+  chosen.relativeFlag = Option(kRelativeOption)->GetCheck();
+  m_result = RunZip(Box()->currentText().toStdString(), m_selection, chosen, *this);
+}
+
+void CSmallZIPInPlaceDlg::OnBrowse() {
+  CXTendedFileDlg dialog(true, QStringLiteral("zip"), QString(), 0, QString(), this);
+  dialog.SetApplication(CInPlaceApp::Instance());
+  dialog.SetInitialFolder(QString::fromStdString(CUtilityKit::ExtractFolder(Box()->currentText().toStdString())));
+  QString fileName;
+  if (!dialog.PromptFileName(this, fileName, QStringLiteral("ZIP Files (*.zip)|*.zip|All Files (*.*)|*.*||"), 0,
+                             106, false) ||
+      fileName.isEmpty())
+    return;
+  Box()->AddToHistory(fileName, false);
+  Box()->setCurrentIndex(0);
+  Box()->setEditText(fileName);
+}
+
+int CSmallZIPInPlaceDlg::AddFiles(const std::string& zipName, const std::string& fileSpec,
+                                  const std::string& includeList, const std::string& baseFolder, int pathMode,
+                                  int recurse) {
+  CInPlaceApp::ShowBusyWindow();
+  const int result = CZipCommandRunner::AddFilesToZip(
+      nullptr, this, zipName.c_str(), fileSpec.c_str(), includeList.c_str(), nullptr, nullptr, 0,
+      baseFolder.empty() ? nullptr : baseFolder.c_str(), nullptr, kActionUpdate, pathMode, kLevel, recurse, 0,
+      CInPlaceApp::OnKitProgress);
+  CInPlaceApp::HideBusyWindow();
+  return result;
+}
+
+bool CSmallZIPInPlaceDlg::ConfirmDeleteOriginals(int count) {
+  CWarnMessageBoxOnOff box(105, 400, QStringLiteral("SessionDeleteZIP"), this, QString(), count, true, 6);
+  return box.DoModal() == IDOK;
+}
+
+std::vector<std::pair<std::string, std::uint64_t>> CSmallZIPInPlaceDlg::ArchiveMembers(const std::string& zipName) {
+  ArchiveItemVector items;
+  std::int32_t count = 0;
+  std::vector<std::pair<std::string, std::uint64_t>> members;
+  if (CZipCommandRunner::ListZipMembers(nullptr, this, zipName.c_str(), &items, &count, nullptr) != 0) return members;
+  for (const ArchiveItemRecord& item : items)
+    if (!item.folderFlag) members.emplace_back(item.name.ToUtf8(), item.uncompressedSize);
+  return members;
+}
