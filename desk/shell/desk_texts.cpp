@@ -50,6 +50,9 @@ void AddDeskShellTexts() {
       {HelpFileMissingDetail,
        "Parvel Quendar CHM Help file must be located in the installation folder. You have either launched Parvel "
        "Quendar from a different location or your installation did not successfuly ended!"},
+      {TipsWelcome,
+       "Welcome to %s! This pane gives you quick access to hints and tips, the online help and the "
+       "documentation."},
       {1730, "Navigate Back\nNavigate Back"},
       {1731, "Navigate Forward\nNavigate Forward"},
       {1732, "Stop Navigation\nStop Navigation"},

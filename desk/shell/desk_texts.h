@@ -32,6 +32,7 @@ enum : int {
   FavoritesHeadline = 498,
   FavoritesEmpty = 497,
   FavoritesNoneSelected = 183,
+  TipsWelcome = 440,
 };
 
 // Adds the shell's texts (and the theme prompts, under their command ids) to the program's table.

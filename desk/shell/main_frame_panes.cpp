@@ -11,14 +11,19 @@
 #include "common/maker_links.h"
 #include "desk/shell/help_pane_view.h"
 #include "desk/shell/main_frame.h"
+#include "common/ui/tip_of_the_day_dlg.h"
 #include "desk/shell/mdi_child_wnd_ex.h"
+#include "desk/shell/scrolling_tips_pane.h"
 #include "desk/shell/start_prj_view.h"
 #include "desk/shell/start_sequence.h"
+#include "desk/shell/task_pane.h"
 #include "platform/ui/chm_help_source.h"
 
 namespace {
 
 constexpr int kHelpPane = 2911;
+constexpr int kTipsPane = 2912;
+constexpr int kTaskPane = 2913;
 
 }  // namespace
 
@@ -35,6 +40,13 @@ CPaneView* CMainFrame::MakePaneHost(int id) {
       if (CMainFrame* frame = CMainFrame::Instance()) frame->ShowHelpTopicInPane(topic);
     });
     return m_helpPane;
+  }
+  if (id == kTipsPane) return new CTipsPaneHost(ProgramFile(kTipsFileName));
+  if (id == kTaskPane) {
+    TaskPaneServices services;
+    services.runFrameCommand = [this](int command) { RunPaneCommand(command); };
+    services.showHelpIndex = [this] { ShowHelpTopicInPane(QStringLiteral("index.html")); };
+    return new CTaskPaneHost(std::move(services));
   }
   return new CPaneView;
 }
