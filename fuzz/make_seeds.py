@@ -226,6 +226,14 @@ def main():
             "\"Lines\"=hex(1):41,00,0a,00,00,00\n\"Multi\"=hex(7):61,00,00,00\n\n"
             "[HKEY_CURRENT_USER\\Software\\Parvel\\Empty]\n\n; end of the Parvel settings\n").encode()}
 
+        # A plain task information file: each record's length, then its text.
+        def task_record(text):
+            return struct.pack("<I", len(text)) + text
+        seeds["task_file_fuzz"] = {"plain.task_info.txt": b"".join(task_record(r) for r in (
+            b"PRJ_TAG = _QUORLIX_SECURE_TASK_FILE_INFO_", b"ZIP_TASK_NAME = nightly", b"ZIP_OPERATION = 0",
+            b"ZIP_CREATE_NEW = 1", b"ZIP_DELETE_FILES_AFTER_ARCHIVING = 0", b"ZIP_WORKING_FILE_NAME = /tmp/a.zip",
+            b"ZIP_ORIGINAL_FILES_LIST = \"/tmp/a b.txt\" ", b"ZIP_LOG_FILE_NAME = KelvaskInfo.log"))}
+
         shutil.rmtree(SEEDS, ignore_errors=True)
         for target, files in sorted(seeds.items()):
             os.makedirs(os.path.join(SEEDS, target))

@@ -10,7 +10,8 @@
 #include "wizard/pick_unzip_folder_page.h"
 #include "wizard/pick_zip_page.h"
 #include "wizard/progress_page.h"
-#include "wizard/scheduled_task.h"
+#include "wizard/scheduler_page.h"
+#include "wizard/scheduled_run.h"
 #include "wizard/sfx_params_page.h"
 #include "wizard/welcome_page.h"
 #include "wizard/wizard_settings.h"
@@ -52,9 +53,10 @@ bool CWizardApp::Build(const WizardCommandLine& line) {
   m_extra = new CSetExtraParametersPg;
   m_welcome = new CWizardWelcomePg(m_sheet.get());
   m_progress = new CQuorlixExplWizCallBack;
+  m_scheduler = new CQuorlixExplorerKelvaskSchedulerPage;
   m_sfx = new CQuorlixOstrelSFXParamsPg;
   for (CMyResizePropPage* page : std::initializer_list<CMyResizePropPage*>{m_pickZip, m_pickFolder, m_extra,
-                                                                           m_welcome, m_progress, m_sfx}) {
+                                                                           m_welcome, m_progress, m_scheduler, m_sfx}) {
     page->SetHelpTopic(QString::fromLatin1(kHelpTopic));
     m_pages.emplace_back(page);
   }
@@ -68,7 +70,8 @@ bool CWizardApp::Build(const WizardCommandLine& line) {
     return true;
   }
   if (!LoadTask(job.m_strCmdLineTaskFile)) {
-    QMessageBox::information(nullptr, QString::fromLatin1(kWizardTitle), QString::fromUtf8(WizardText(m_startMessage)));
+    if (m_startMessage != kTaskExpired)
+      QMessageBox::information(nullptr, QString::fromLatin1(kWizardTitle), QString::fromUtf8(WizardText(m_startMessage)));
     return false;
   }
   m_sheet->AddPage(m_progress);
@@ -78,8 +81,6 @@ bool CWizardApp::Build(const WizardCommandLine& line) {
 bool CWizardApp::LoadTask(const std::string& taskFile) {
   if (taskFile.empty()) {
     m_startMessage = 103;
-  } else if (CUtilityKit::GetPathKind(taskFile) != CUtilityKit::kPathKindFile) {
-    m_startMessage = 630;
   } else {
     m_startMessage = ReadScheduledTask(taskFile, &WizardJob());
   }

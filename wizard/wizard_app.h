@@ -16,6 +16,7 @@ class CPickUnZipFolderName;
 class CSetExtraParametersPg;
 class CQuorlixOstrelSFXParamsPg;
 class CQuorlixExplWizCallBack;
+class CQuorlixExplorerKelvaskSchedulerPage;
 
 class CWizardApp {
  public:
@@ -35,8 +36,11 @@ class CWizardApp {
   CSetExtraParametersPg* ExtraParameters() const { return m_extra; }
   CQuorlixOstrelSFXParamsPg* SfxParameters() const { return m_sfx; }
   CQuorlixExplWizCallBack* Progress() const { return m_progress; }
+  // Made with the others but never added to the sheet: no page leads to it.
+  CQuorlixExplorerKelvaskSchedulerPage* Scheduler() const { return m_scheduler; }
 
-  // The scheduled run's message, when it could not start (0 when it could).
+  // The scheduled run's message when it could not start (0 when it could, kTaskExpired past its last
+  // day).
   int StartMessage() const { return m_startMessage; }
 
  private:
@@ -51,6 +55,7 @@ class CWizardApp {
   CSetExtraParametersPg* m_extra = nullptr;
   CQuorlixOstrelSFXParamsPg* m_sfx = nullptr;
   CQuorlixExplWizCallBack* m_progress = nullptr;
+  CQuorlixExplorerKelvaskSchedulerPage* m_scheduler = nullptr;
   int m_startMessage = 0;
 };
 

@@ -2,6 +2,7 @@
 # Starts the real ParvelWizard under the X server of xvfb-run and makes a new ZIP through its pages as a
 # person would, with the keyboard: the file is typed into the add-files dialog, the archive name into
 # the pick page, Finish starts the job and Done closes the wizard. unzip must then find the archive sound.
+# Then a saved task runs as a timer would start it: the wizard makes that archive and closes itself.
 set -euo pipefail
 suite=${1:?usage: wizard_end_to_end_test.sh SUITE_FOLDER}
 work=$(mktemp -d)
@@ -69,3 +70,31 @@ if unzip -Z1 "$work/made.zip" | grep -q one.txt; then
   exit 1
 fi
 echo "ok: ParvelWizard made a sound ZIP"
+
+# A task information file as the scheduler page writes it: a 4-byte length before each record.
+task_record() {
+  local n=${#1}
+  printf "\\x$(printf %02x $((n & 255)))\\x$(printf %02x $((n >> 8 & 255)))\\x00\\x00%s" "$1"
+}
+task=$work/nightly.task_info.txt
+(
+  umask 077
+  {
+    task_record "PRJ_TAG = _QUORLIX_SECURE_TASK_FILE_INFO_"
+    task_record "ZIP_TASK_NAME = nightly"
+    task_record "ZIP_OPERATION = 0"
+    task_record "ZIP_CREATE_NEW = 1"
+    task_record "ZIP_WORKING_FILE_NAME = $work/scheduled.zip"
+    task_record "ZIP_ORIGINAL_FILES_LIST = \"$work/docs/*.*\" "
+  } > "$task"
+)
+timeout 60 "$suite/ParvelWizard" /scheduled "$task" || {
+  echo "FAIL: the scheduled run did not end by itself" >&2
+  exit 1
+}
+unzip -t "$work/scheduled.zip"
+[ "$(unzip -Z1 "$work/scheduled.zip" | grep -c -e one.txt -e two.bin)" = 2 ] || {
+  echo "FAIL: the scheduled archive lacks the task's files" >&2
+  exit 1
+}
+echo "ok: the scheduled run made its archive and ended"

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QElapsedTimer>
@@ -28,7 +30,9 @@
 #include "common/ui/password_prompt_dlg.h"
 #include "wizard/pick_zip_page.h"
 #include "wizard/progress_page.h"
+#include "wizard/scheduler_page.h"
 #include "wizard/sfx_params_page.h"
+#include "wizard/task_info_file.h"
 #include "wizard/verdict_line.h"
 #include "wizard/welcome_page.h"
 #include "wizard/wizard_app.h"
@@ -444,6 +448,106 @@ TEST_F(WizardPagesTest, PasswordPromptCollectsTheText) {
     });
     EXPECT_EQ(prompt.DoModal(), ok ? IDOK : IDCANCEL);
     EXPECT_TRUE(prompt.Password().isEmpty());
+  }
+}
+
+TEST_F(WizardPagesTest, SchedulerPageRegistersOnlyAMonitoredJob) {
+  WizardCommandLine line;
+  line.operation = Op::NewZip;
+  Start(line);
+  WizardJob().m_strZipFileName = dir + "/backup.zip";
+  WizardJob().m_strBaseFolder = dir + "/";
+  WizardJob().m_strFilesList = {dir + "/a.txt"};
+  CQuorlixExplorerKelvaskSchedulerPage& page = *app->Scheduler();
+  std::vector<std::vector<std::string>> calls;
+  page.SetSystemctl([&](const std::vector<std::string>& arguments) {
+    calls.push_back(arguments);
+    return 0;
+  });
+  Sheet().AddPage(&page);
+  Sheet().SetActivePage(WizardPage::Scheduler);
+  EXPECT_EQ(page.NameBox()->text(), QStringLiteral("Scheduled NewZIP backup.zip"));
+  EXPECT_TRUE(page.CommentBox()->text().startsWith("Kelvask Scheduled by 'Parvel Quendar Wizard v10', "));
+  EXPECT_EQ(page.ReplaceBox()->GetCheck(), 1);
+  EXPECT_FALSE(page.EndDate()->isEnabled());
+  EXPECT_EQ(Sheet().NextButton()->text(), QStringLiteral("&Finish"));
+  page.NameBox()->clear();
+  EXPECT_FALSE(Sheet().NextButton()->isEnabled());
+  page.NameBox()->setText(QStringLiteral("nightly"));
+  EXPECT_TRUE(Sheet().NextButton()->isEnabled());
+
+  Sheet().PressNext();  // without monitoring nothing is registered
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(ActivePage(), WizardPage::Scheduler);
+
+  WizardJob().m_bMonitoring = 1;
+  page.EndDateBox()->setChecked(true);
+  ModalAnswers answers;
+  QString message;
+  answers.Then<CWarnMessageBoxOnOff>([&](CWarnMessageBoxOnOff* box) {
+    message = box->findChild<CTransparentStatic*>("message")->text();
+    Yes(box);
+  });
+  page.SetProgram(parvel_test::SuiteDir() + "/ParvelWizard");
+  Sheet().PressNext();
+  EXPECT_TRUE(page.LastOutcome().created) << page.LastOutcome().error;
+  EXPECT_TRUE(message.startsWith("Kelvask 'nightly' has been successfully Created(Updated)!")) << message.toStdString();
+  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_TRUE(scheduler::TaskExists("nightly"));
+  const std::string service = parvel_test::ReadFile(scheduler::UnitFolder() + "/parvel-nightly.service");
+  EXPECT_NE(service.find(scheduler::kEndDateVariable), std::string::npos) << service;
+  EXPECT_EQ(ActivePage(), WizardPage::Progress);
+}
+
+TEST_F(WizardPagesTest, ScheduledRunMakesTheArchiveAndClosesItself) {
+  PARVEL_REQUIRE_TOOL("unzip");
+  WriteFile(dir + "/docs/a.txt", "alpha");
+  WriteFile(dir + "/docs/b.txt", "beta");
+  KelvaskJobRecord saved;
+  saved.m_strTaskInfoFile = dir + "/job.task_info.txt";
+  saved.m_nTaskOperation = Op::NewZip;
+  saved.m_strZipFileName = dir + "/scheduled.zip";
+  saved.m_strFilesList = {dir + "/docs/*.*"};
+  saved.m_bDeleteAfterZip = 1;
+  ASSERT_EQ(WriteTaskInfoFile(saved), 1);
+  WizardCommandLine line;
+  line.operation = Op::Scheduled;
+  line.taskFile = saved.m_strTaskInfoFile;
+  Start(line);
+  ASSERT_EQ(Sheet().PageCount(), 1);
+  EXPECT_EQ(ActivePage(), WizardPage::Progress);
+  EXPECT_EQ(app->Progress()->MonitorLine()->text(), QStringLiteral("Monitoring Status: Automatic Kelvask Operation !"));
+  ASSERT_TRUE(WaitFor([this] { return !Sheet().isVisible(); }));
+  EXPECT_EQ(app->Progress()->JobResult(), 0);
+  std::string out;
+  EXPECT_EQ(RunTool({"unzip", "-t", dir + "/scheduled.zip"}, &out), 0) << out;
+  EXPECT_FALSE(fs::exists(dir + "/docs/a.txt"));  // the saved delete option ran
+  app.reset();
+  // A scheduled run leaves the interactive settings alone.
+  EXPECT_EQ(parvel_ui::GetProfileInt(kWizardSettings, "DeleteFilesAfterZIP", -1), -1);
+}
+
+TEST_F(WizardPagesTest, ScheduledRunWithoutAUsableFileShowsWhy) {
+  struct Case {
+    std::string taskFile;
+    int message;
+  };
+  WriteFile(dir + "/garbage.task_info.txt", "garbage");
+  const Case cases[] = {{"", 103}, {dir + "/missing.task_info.txt", 630}, {dir + "/garbage.task_info.txt", 102}};
+  for (const Case& c : cases) {
+    WizardCommandLine line;
+    line.operation = Op::Scheduled;
+    line.taskFile = c.taskFile;
+    ModalAnswers answers;
+    QString text;
+    answers.Then<QMessageBox>([&](QMessageBox* box) {
+      text = box->text();
+      box->accept();
+    });
+    CWizardApp wizard;
+    EXPECT_FALSE(wizard.Build(line));
+    EXPECT_EQ(wizard.StartMessage(), c.message);
+    EXPECT_FALSE(text.isEmpty());
   }
 }
 

@@ -1,5 +1,5 @@
 // parvel_wizard_shot PAGE PNG [ARCHIVE]: renders the wizard on one page offscreen (welcome, pick-zip,
-// pick-folder, extra, sfx, progress, password).
+// pick-folder, extra, sfx, progress, scheduler, password).
 #include <QApplication>
 #include <QImage>
 #include <QTimer>
@@ -10,6 +10,7 @@
 #include "wizard/job_record.h"
 #include "common/ui/password_prompt_dlg.h"
 #include "wizard/progress_page.h"
+#include "wizard/scheduler_page.h"
 #include "wizard/wizard_app.h"
 #include "wizard/wizard_flow.h"
 #include "wizard/wizard_sheet.h"
@@ -26,7 +27,8 @@ constexpr Shot kShots[] = {{"welcome", WizardOperation::NewZip, WizardPage::Welc
                            {"pick-folder", WizardOperation::Extract, WizardPage::PickUnZipFolder},
                            {"extra", WizardOperation::NewZip, WizardPage::ExtraParameters},
                            {"sfx", WizardOperation::MakeSfx, WizardPage::SfxParameters},
-                           {"progress", WizardOperation::Extract, WizardPage::Progress}};
+                           {"progress", WizardOperation::Extract, WizardPage::Progress},
+                           {"scheduler", WizardOperation::NewZip, WizardPage::Scheduler}};
 
 int Save(QWidget& widget, const char* png) {
   widget.show();
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
     sheet.show();
     QCoreApplication::processEvents();
     WizardJob().m_strFilesList = {"/home/user/report.txt", "/home/user/pictures/*.*"};
+    // No page leads to the scheduler page: it joins the sheet for its picture only.
+    if (shot.page == WizardPage::Scheduler) sheet.AddPage(wizard.Scheduler());
     sheet.SetActivePage(shot.page);
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     return Save(sheet, argv[2]);

@@ -2,8 +2,6 @@
 
 #include <QMessageBox>
 
-#include <zlib.h>
-
 #include "common/ui/utility_kit_shell_ui.h"
 #include "wizard/wizard_texts.h"
 
@@ -23,11 +21,6 @@ int MessageBoxFormatted(QWidget* owner, long number, int captionId, int textId, 
   if (pressed == QMessageBox::Yes) return MessageBoxResult::Yes;
   if (pressed == QMessageBox::No) return MessageBoxResult::No;
   return pressed == QMessageBox::Ok ? MessageBoxResult::Ok : MessageBoxResult::Cancel;
-}
-
-void ComputeCrc16(const void* data, std::size_t length, std::uint16_t* out) {
-  const uLong crc = crc32(crc32(0L, Z_NULL, 0), static_cast<const Bytef*>(data), static_cast<uInt>(length));
-  *out = static_cast<std::uint16_t>(crc & 0xFFFF);
 }
 
 }  // namespace CUtilityKit

@@ -1,0 +1,145 @@
+// The units a scheduled task becomes, checked by systemd's own tools, and registering them through a
+// recorder of the systemctl calls: no user manager runs where the tests do, and nothing may be enabled.
+#include "platform/scheduler/scheduled_task.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "testing/test_env.h"
+
+namespace {
+
+using namespace scheduler;
+using parvel_test::ReadFile;
+using parvel_test::RunTool;
+
+ScheduledTask Task(Trigger trigger, Date start = {2026, 12, 31}) {
+  ScheduledTask task;
+  task.program = "/bin/true";
+  task.arguments = {"/scheduled", "/home/u/My Tasks/100% \"done\" $HOME.task_info.txt"};
+  task.workingFolder = "/home/u/My Tasks";
+  task.comment = "Kelvask Scheduled by 'Parvel Quendar Wizard v10', Thursday at 10:05:07.";
+  task.startDate = start;
+  task.hour = 7;
+  task.minute = 5;
+  task.trigger = trigger;
+  return task;
+}
+
+class SchedulerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    config = parvel_test::MakeDir("config");
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    runtime = parvel_test::MakeDir("runtime");
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    record = [this](const std::vector<std::string>& arguments) {
+      calls.push_back(arguments);
+      return refuse ? 1 : 0;
+    };
+  }
+  std::string config, runtime;
+  std::vector<std::vector<std::string>> calls;
+  bool refuse = false;
+  SystemctlRunner record;
+};
+
+TEST(SchedulerCalendar, EachTriggerBecomesItsOnCalendarLine) {
+  PARVEL_REQUIRE_TOOL("systemd-analyze");
+  struct Case {
+    Trigger trigger;
+    Date start;
+    std::string spec;
+  };
+  const Case cases[] = {
+      {Trigger::Once, {2026, 12, 31}, "2026-12-31 07:05:00"},
+      {Trigger::Daily, {2026, 12, 31}, "*-*-* 07:05:00"},
+      {Trigger::Weekly, {2026, 12, 31}, "Thu *-*-* 07:05:00"},
+      {Trigger::Weekly, {2026, 12, 13}, "Sun *-*-* 07:05:00"},
+      {Trigger::Monthly, {2026, 1, 31}, "*-*-31 07:05:00"},
+  };
+  for (const Case& c : cases) {
+    const std::string spec = CalendarSpec(Task(c.trigger, c.start));
+    EXPECT_EQ(spec, c.spec);
+    std::string out;
+    EXPECT_EQ(RunTool({"systemd-analyze", "calendar", spec}, &out), 0) << out;
+  }
+  // A day the month lacks is never hit: February passes without a run.
+  std::string out;
+  RunTool({"systemd-analyze", "calendar", "--iterations=3", "*-*-31 07:05:00"}, &out);
+  EXPECT_EQ(out.find("-02-"), std::string::npos) << out;
+}
+
+TEST_F(SchedulerTest, UnitsAreValidAndCarryTheArgumentsLiterally) {
+  PARVEL_REQUIRE_TOOL("systemd-analyze");
+  ScheduledTask task = Task(Trigger::Weekly);
+  task.endDate = Date{2027, 3, 1};
+  ASSERT_EQ(SaveScheduledTask("Scheduled NewZIP backup.zip", task, true, record), kOk);
+  const std::string base = UnitFolder() + "/" + UnitBaseName("Scheduled NewZIP backup.zip");
+  EXPECT_EQ(UnitFolder(), config + "/systemd/user");
+  const std::string service = ReadFile(base + ".service");
+  EXPECT_NE(service.find("ExecStart=\"/bin/true\" \"/scheduled\" "
+                         "\"/home/u/My Tasks/100%% \\\"done\\\" $$HOME.task_info.txt\""),
+            std::string::npos)
+      << service;
+  EXPECT_NE(service.find("Environment=PARVEL_TASK_END_DATE=2027-03-01"), std::string::npos) << service;
+  EXPECT_NE(ReadFile(base + ".timer").find("OnCalendar=Thu *-*-* 07:05:00"), std::string::npos);
+
+  std::string out;
+  const int status = RunTool({"env", "XDG_RUNTIME_DIR=" + runtime, "systemd-analyze", "verify", "--user",
+                              base + ".service", base + ".timer"},
+                             &out);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "") << out;  // unknown keys and bad quoting are only warned about
+
+  const std::vector<std::vector<std::string>> expected{
+      {"daemon-reload"}, {"enable", "--now", UnitBaseName("Scheduled NewZIP backup.zip") + ".timer"}};
+  EXPECT_EQ(calls, expected);
+}
+
+TEST_F(SchedulerTest, ExistingTaskIsKeptOrReplaced) {
+  ASSERT_EQ(SaveScheduledTask("job", Task(Trigger::Daily), true, record), kOk);
+  EXPECT_EQ(SaveScheduledTask("job", Task(Trigger::Once), true, record), kExists);
+  EXPECT_NE(ReadFile(UnitFolder() + "/parvel-job.timer").find("*-*-* 07:05:00"), std::string::npos);
+  calls.clear();
+  ASSERT_EQ(SaveScheduledTask("job", Task(Trigger::Once), false, record), kOk);
+  EXPECT_EQ(calls.front(), (std::vector<std::string>{"disable", "--now", "parvel-job.timer"}));
+  EXPECT_NE(ReadFile(UnitFolder() + "/parvel-job.timer").find("2026-12-31 07:05:00"), std::string::npos);
+  ASSERT_EQ(DeleteScheduledTask("job", record), kOk);
+  EXPECT_FALSE(TaskExists("job"));
+}
+
+TEST_F(SchedulerTest, RefusalsLeaveNoUnitsBehind) {
+  refuse = true;
+  EXPECT_EQ(SaveScheduledTask("job", Task(Trigger::Daily), true, record), kFailed);
+  EXPECT_FALSE(TaskExists("job"));
+  refuse = false;
+  calls.clear();
+  ScheduledTask bad = Task(Trigger::Daily);
+  bad.arguments.push_back("two\nlines");
+  EXPECT_EQ(SaveScheduledTask("job", bad, true, record), kBadTask);
+  ScheduledTask noDate = Task(Trigger::Daily, Date{});
+  EXPECT_EQ(SaveScheduledTask("job", noDate, true, record), kBadTask);
+  EXPECT_EQ(SaveScheduledTask("", Task(Trigger::Daily), true, record), kBadTask);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST(SchedulerNames, UnitNamesAreEscapedAndDistinct) {
+  EXPECT_EQ(UnitBaseName("Backup_1.zip"), "parvel-Backup_1.zip");
+  EXPECT_EQ(UnitBaseName("a b"), "parvel-a\\x20b");
+  EXPECT_EQ(UnitBaseName("a/b"), "parvel-a\\x2fb");
+  EXPECT_EQ(UnitBaseName(".hidden"), "parvel-\\x2ehidden");
+  EXPECT_NE(UnitBaseName("a-b"), UnitBaseName("a\\x2db"));
+}
+
+TEST(SchedulerEndDate, OnlyADayPastTheEndCounts) {
+  EXPECT_FALSE(PastEndDate(nullptr));
+  EXPECT_FALSE(PastEndDate(""));
+  EXPECT_FALSE(PastEndDate("9999-12-31"));
+  EXPECT_TRUE(PastEndDate("2000-01-01"));
+  EXPECT_FALSE(PastEndDate("garbage"));
+}
+
+}  // namespace
