@@ -56,7 +56,6 @@ const std::string kProgramKeyPath = std::string("HKEY_CURRENT_USER\\") + COption
 bool CommandWaitsForItsHandler(int id) {
   switch (id) {
     case 57600: case 1691:             // new archive: the new-archive dialog
-    case 601: case 602: case 603: case 604: case 605:
     case 718: case 719: case 778:      // transfers
     case 1696: case 1714: case 661: case 660: case 59:
     case 2914:

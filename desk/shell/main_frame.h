@@ -95,6 +95,9 @@ class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRo
   // A sibling program from the program's folder; 1 when it started.
   int LaunchTool(const char* programFile, const char* parameters, const std::string* extra, int startedId,
                  int missingId);
+  // Copy, move, mail, delete or rename the active archive's file (the codes of archive_file_commands.h); 1
+  // without an archive window.
+  int ArchiveFileOperation(int operation);
   // The start-up dialog (mode 0 at start, 1 from Quick Start) and its action; 1 after its OK.
   int RunStartUpDialog(int mode);
   void ShowFavorites(const QString& currentArchive);

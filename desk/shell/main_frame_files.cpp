@@ -3,9 +3,14 @@
 #include <QAction>
 #include <QString>
 
+#include "common/ui/browse_folder_dlg.h"
+#include "common/ui/string_table.h"
 #include "common/ui/warn_message_box.h"
 #include "common/ui/warn_message_box_rules.h"
 #include "common/utility_kit_paths.h"
+#include "common/utility_kit_shell.h"
+#include "desk/archive/rename_zip_dlg.h"
+#include "desk/shell/archive_file_commands.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/child_frame.h"
 #include "desk/shell/desk_texts.h"
@@ -34,6 +39,69 @@ class FrameToolServices : public ToolLaunchServices {
  private:
   CMainFrame& frame_;
   std::function<int(int, const std::function<int()>&)> ask_;
+};
+
+// The file commands' questions and windows, each box through the frame's Ask so tests can answer it.
+class FrameFileServices : public ArchiveFileServices {
+ public:
+  using AskFunction = std::function<int(int, const std::function<int()>&)>;
+  FrameFileServices(CMainFrame& frame, AskFunction ask) : frame_(frame), ask_(std::move(ask)) {}
+
+  bool ChooseDestination(std::string* folder, bool* move) override {
+    const QString archiveFolder = QString::fromStdString(CUtilityKit::ExtractFolder(frame_.ActiveArchivePath()));
+    CXTendedBrowseForFolderDialog dialog(archiveFolder, &frame_);
+    dialog.SetTitle(CStringTable::Load(*move ? desk_text::MoveToTitle : desk_text::CopyToTitle));
+    dialog.SetMoveFlag(*move);
+    if (dialog.DoModal() != IDOK) return false;
+    *move = *move || dialog.MoveFlag();
+    *folder = dialog.ChosenFolder().toStdString();
+    return true;
+  }
+  bool AskOverwrite(const std::string& target) override {
+    return Box(desk_text::OverwriteHeadline, desk_text::OverwriteMessage, "WarnIfDuplicateFileWhenCopy",
+               CUtilityKit::ExtractFileName(target, true), 0, 0, desk_text::InfoReason, desk_text::OverwriteDetail,
+               "") == IDOK;
+  }
+  void ShowCopyMoveResult(bool done, const std::string& target, const std::string& systemText) override {
+    Box(done ? desk_text::CopyMoveDoneHeadline : desk_text::CopyMoveFailedHeadline,
+        done ? desk_text::CopyMoveDoneMessage : desk_text::CopyMoveFailedMessage, "FileCopyMoveReturnedResult", target,
+        1, done ? 0 : 2, 0, done ? desk_text::CopyMoveDoneDetail : desk_text::CopyMoveFailedDetail, systemText);
+  }
+  bool AskDelete(const std::string& path) override {
+    return Box(desk_text::DeleteHeadline, desk_text::DeleteMessage, "AreYouSureOnZipDelete", path, 0, 2,
+               desk_text::InfoReason, desk_text::DeleteDetail, "") == IDOK;
+  }
+  void ShowDeleteFailed(const std::string& path, const std::string& systemText) override {
+    Box(desk_text::DeleteHeadline, desk_text::DeleteFailedMessage, "ZIPFileDeleteFailed", path, 1, 2, 0,
+        desk_text::DeleteFailedDetail, systemText);
+  }
+  std::string RenameWithDialog(const std::string& path) override {
+    CRenameZipDlg dialog(QString::fromStdString(path), true, &frame_);
+    return dialog.DoModal() == IDOK ? dialog.NewPath().toStdString() : std::string();
+  }
+  void SendByMail(const std::string& path) override {
+    CUtilityKit::SendFileByMail(path.c_str(), CStringTable::Load(desk_text::MailSubject).toStdString().c_str(),
+                                CStringTable::Load(desk_text::MailErrorText).toStdString().c_str(),
+                                CStringTable::Load(desk_text::MailErrorCaption).toStdString().c_str());
+  }
+  void CloseActiveArchive() override { frame_.CloseActiveArchive(); }
+  void OpenArchive(const std::string& path) override { frame_.OpenArchive(QString::fromStdString(path), nullptr, true); }
+
+ private:
+  int Box(int headline, int message, const char* valueName, const std::string& argument, int buttonsKind, int icon,
+          int reason, int detail, const std::string& detailArgument) {
+    return ask_(headline, [&] {
+      CWarnMessageBoxOnOff box(headline, message, valueName, &frame_, QString::fromStdString(argument), 0, true,
+                               buttonsKind);
+      box.SetIconKind(icon);
+      if (reason) box.SetReasonText(reason);
+      box.SetDetailText(detail, QString::fromStdString(detailArgument));
+      return box.DoModal();
+    });
+  }
+
+  CMainFrame& frame_;
+  AskFunction ask_;
 };
 
 class FrameStartUpActions : public StartUpActions {
@@ -98,8 +166,20 @@ int CMainFrame::LaunchTool(const char* programFile, const char* parameters, cons
   return ::LaunchTool(folder, programFile, parameters, extra, startedId, missingId, services);
 }
 
+int CMainFrame::ArchiveFileOperation(int operation) {
+  if (!ActiveArchiveWindow()) return 1;
+  if (m_operationRunning && AskStopCurrentOperation() == 7) return 0;
+  FrameFileServices services(*this, [this](int id, const std::function<int()>& show) { return Ask(id, show); });
+  return ::ArchiveFileOperation(operation, ActiveArchivePath(), services);
+}
+
 bool CMainFrame::OnFileCommand(int id) {
   switch (id) {
+    case 601: ArchiveFileOperation(archive_file_operation::Copy); return true;
+    case 602: ArchiveFileOperation(archive_file_operation::Move); return true;
+    case 603: ArchiveFileOperation(archive_file_operation::Rename); return true;
+    case 604: ArchiveFileOperation(archive_file_operation::Mail); return true;
+    case 605: ArchiveFileOperation(archive_file_operation::Delete); return true;
     case 672:
       RegisterAssociations(0);
       return true;

@@ -1,0 +1,86 @@
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+
+#include "common/ui/image_button.h"
+#include "common/ui/warn_message_box.h"
+#include "desk/archive/rename_zip_dlg.h"
+#include "desk/archive/testing/archive_fixtures.h"
+#include "desk/shell/desk_texts.h"
+#include "desk/shell/main_frame.h"
+#include "platform/ui/testing/modal_script.h"
+#include "platform/ui/testing/qt_test_app.h"
+#include "testing/test_env.h"
+
+namespace {
+
+class MainFrameFiles : public parvel_ui_test::QtTest {
+ protected:
+  void SetUp() override {
+    QtTest::SetUp();
+    frame = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(frame->Create());
+    frame->show();
+    dir = parvel_test::MakeDir("frame-files");
+    archive = dir + "/one.zip";
+    std::filesystem::copy_file(archive_fixtures::SampleZip(), archive);
+    ASSERT_EQ(frame->OpenArchive(QString::fromStdString(archive), nullptr, true), 0);
+  }
+  void TearDown() override { frame->ResetSettings(false); }
+  int Windows() const { return static_cast<int>(frame->Area()->subWindowList().size()); }
+
+  std::unique_ptr<CMainFrame> frame;
+  std::string dir;
+  std::string archive;
+};
+
+TEST_F(MainFrameFiles, DeleteAsksRemovesTheFileAndClosesItsWindow) {
+  std::vector<int> asked;
+  frame->SetQuestionAnswer([&](int headline) {
+    asked.push_back(headline);
+    return headline == desk_text::DeleteHeadline && asked.size() == 1 ? IDCANCEL : IDOK;
+  });
+  frame->Command(605)->trigger();  // No
+  EXPECT_TRUE(std::filesystem::exists(archive));
+  EXPECT_EQ(Windows(), 1);
+
+  std::filesystem::remove(archive);  // gone behind the program's back: the failure is told
+  frame->Command(605)->trigger();
+  EXPECT_EQ(asked, (std::vector<int>{desk_text::DeleteHeadline, desk_text::DeleteHeadline, desk_text::DeleteHeadline}));
+  EXPECT_EQ(Windows(), 1);
+
+  std::filesystem::copy_file(archive_fixtures::SampleZip(), archive);
+  frame->Command(605)->trigger();
+  EXPECT_FALSE(std::filesystem::exists(archive));
+  QTRY_COMPARE(Windows(), 0);
+}
+
+TEST_F(MainFrameFiles, TheWindowFollowsARenamedArchive) {
+  parvel_ui_test::ModalScript script;
+  script.Then<CRenameZipDlg>([](CRenameZipDlg* dialog) {
+    dialog->findChild<QComboBox*>("name")->setEditText("renamed");
+    QTest::mouseClick(dialog->findChild<CImageButton*>("ok"), Qt::LeftButton);
+  });
+  frame->Command(603)->trigger();
+  EXPECT_TRUE(script.Done());
+  EXPECT_FALSE(std::filesystem::exists(archive));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/renamed.zip"));
+  QTRY_COMPARE(Windows(), 1);
+  EXPECT_TRUE(frame->Area()->subWindowList().first()->windowTitle().contains("renamed.zip"));
+}
+
+TEST_F(MainFrameFiles, AMissingWizardGetsOneWarning) {
+  std::vector<int> asked;
+  frame->SetQuestionAnswer([&](int headline) {
+    asked.push_back(headline);
+    return IDOK;
+  });
+  frame->Command(1694)->trigger();
+  EXPECT_EQ(asked, std::vector<int>{desk_text::ToolWarningHeadline});
+}
+
+}  // namespace
