@@ -1,6 +1,6 @@
 // parvel_batch_shot WHAT PNG [--skin ID]: ParvelBatch's window ("main-frame", with a few ZIP files in
-// its list) or its new-folder dialog ("new-folder"), under the offscreen platform, as a PNG to look at.
-// Settings and the sample files go to a scratch folder.
+// its list; "operations", after a batch test of them) or a dialog ("new-folder", "unzip-to"), under
+// the offscreen platform, as a PNG to look at. Settings and the sample files go to a scratch folder.
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -13,6 +13,7 @@
 
 #include "batch/main_frame.h"
 #include "batch/new_folder_dlg.h"
+#include "batch/unzip_to_dlg.h"
 #include "batch/zip_list_view.h"
 #include "platform/ui/settings_store.h"
 
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   parvel_ui::SetProgramKey(kBatchProgramKey);
   const QStringList args = QApplication::arguments().mid(1);
   if (args.size() != 2 && !(args.size() == 4 && args[2] == "--skin")) {
-    std::fprintf(stderr, "usage: parvel_batch_shot main-frame|new-folder PNG [--skin ID]\n");
+    std::fprintf(stderr, "usage: parvel_batch_shot main-frame|operations|new-folder|unzip-to PNG [--skin ID]\n");
     return 2;
   }
   int result = 0;
@@ -67,6 +68,18 @@ int main(int argc, char** argv) {
       dialog.show();
       Settle(200);
       if (!dialog.grab().save(args[1], "PNG")) result = 1;
+    } else if (args[0] == "unzip-to") {
+      CUnZipToPropertyPg dialog(QString::fromStdString(scratch), &frame);
+      dialog.show();
+      Settle(300);
+      if (!dialog.grab().save(args[1], "PNG")) result = 1;
+    } else if (args[0] == "operations") {
+      // A batch test of the listed files, its log in the bottom pane.
+      frame.GetExplorerListView(false)->SelectAllRows();
+      frame.SetQuestionAnswer([](const QString&) { return 1; });
+      frame.OperationPane()->OnOperationsCommand(1698);
+      Settle(300);
+      if (!frame.grab().save(args[1], "PNG")) result = 1;
     } else {
       std::fprintf(stderr, "parvel_batch_shot: unknown picture %s\n", qPrintable(args[0]));
       result = 2;

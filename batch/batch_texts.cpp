@@ -19,6 +19,14 @@ void AddBatchTexts() {
       {SearchingFound, "Searching %s, %ld files found!"},
       {SearchingNone, "Searching %s, no files found!"},
       {InfoRetrieved, "ZIP properties has been successfuly retrieved!"},
+      {NoFilesSelectedHeadline, "No files selected"},
+      {NoFilesSelectedMessage,
+       "Please select one or more files in order to process them.\nHold the CTRL Key and select multiple files and then "
+       "click the associated operation button!"},
+      {DeleteHeadline, "Are you sure you would like to delete the selected ZIP file"},
+      {DeleteMessage,
+       "Press Yes to delete the ZIP File, No to skip the delete\nPlease uncheck the box bellow if you would not like this "
+       "message to repeat!"},
       {InfoNotRetrieved, "ZIP properties could not be retrieved! Unknown Error..."},
       {SelectFolderFirst, "Please select a folder to create a subdirectory"},
       {NewFolderTip, "Create a new folder within the currently selected folder"},

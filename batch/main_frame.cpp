@@ -184,7 +184,7 @@ void CMainFrame::BuildSkinsMenu(QMenu* skins) {
 
 void CMainFrame::BuildPanes() {
   m_panes = new CBatchPaneManager(this);
-  m_operationPane = new CToolbarPaneWnd;
+  m_operationPane = new COperationPaneWnd;
   m_operationPane->setParent(this);
   m_operationPane->hide();
   m_panes->CreatePane(kPaneFilesExplorer, QStringLiteral("Files Explorer"), Qt::LeftDockWidgetArea, 250,
@@ -193,6 +193,10 @@ void CMainFrame::BuildPanes() {
                       [] { return nullptr; });
   m_panes->CreatePane(kPaneZipOperation, QStringLiteral("ZIP Batch Operation"), Qt::BottomDockWidgetArea, 160,
                       [this]() -> QWidget* { return m_operationPane ? m_operationPane->CreatePaneWindow(nullptr) : nullptr; });
+  connect(m_operationPane, &COperationPaneWnd::runningChanged, this, [this](bool running) {
+    for (int id = 1687; id <= 1703; ++id)
+      if (QAction* command = m_commands.value(id)) command->setEnabled(!running);
+  });
   connect(m_panes, &CBatchPaneManager::aboutRequested, this, &CMainFrame::OnAppAbout);
   connect(m_panes, &CBatchPaneManager::panesChanged, this, &CMainFrame::UpdateCommands);
 }
@@ -215,6 +219,10 @@ void CMainFrame::UpdateCommands() {
 void CMainFrame::OnCommand(int id) {
   if (IsSkinCommand(id)) {
     ApplySkin(id);
+    return;
+  }
+  if (id >= 1687 && id <= 1703) {
+    if (m_operationPane && m_operationPane->IsCreated()) m_operationPane->OnOperationsCommand(id);
     return;
   }
   switch (id) {
@@ -340,6 +348,7 @@ void CMainFrame::ClearExplorerList() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (m_operationPane) m_operationPane->StoreSplitterWidth();
   parvel_ui::SaveWindowLayout(*this, m_store, kProgramKeyPath, kLayoutName);
   parvel_ui::SaveWindowPlacement(*this, m_store, kProgramKeyPath, kPlacementName);
   m_closing = true;

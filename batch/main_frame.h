@@ -13,7 +13,7 @@
 #include <string>
 
 #include "batch/batch_frame_rules.h"
-#include "batch/toolbar_pane_wnd.h"
+#include "batch/operation_pane_wnd.h"
 #include "batch/zip_search_record.h"
 #include "common/archive_dispatcher.h"
 #include "common/options_store.h"
@@ -97,7 +97,7 @@ class CMainFrame : public QMainWindow {
   QAction* Command(int id) const { return m_commands.value(id); }
   void OnCommand(int id);
   CBatchPaneManager* Panes() const { return m_panes; }
-  CToolbarPaneWnd* OperationPane() const { return m_operationPane; }
+  COperationPaneWnd* OperationPane() const { return m_operationPane; }
 
   void OnAppAbout();
   void OnHelpTopics();
@@ -129,7 +129,7 @@ class CMainFrame : public QMainWindow {
   BatchFrameSettings m_settings;
   COptionsStore m_options;
   std::unique_ptr<CArchiveDispatcher> m_dispatcher;
-  QPointer<CToolbarPaneWnd> m_operationPane;
+  QPointer<COperationPaneWnd> m_operationPane;
   CBatchPaneManager* m_panes = nullptr;
   CTabbedViewView* m_tabView = nullptr;
   QMap<int, QAction*> m_commands;

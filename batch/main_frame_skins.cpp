@@ -46,6 +46,8 @@ void CMainFrame::ApplySkin(int id) {
     m_tabView->setDocumentMode(flat);
     m_tabView->setTabShape(id == kSkinCustomOffice ? QTabWidget::Triangular : QTabWidget::Rounded);
   }
+  // The grid's own colours go with the Office 2003 look and the More Skins looks.
+  if (m_operationPane) m_operationPane->SetGridColors((id == kSkinOffice2003 && !visio) || id >= kSkinIcy);
   m_settings.guiLooks = id;
   UpdateCommands();
   update();

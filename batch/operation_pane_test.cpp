@@ -1,0 +1,228 @@
+#include "batch/operation_pane_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QTreeView>
+
+#include <filesystem>
+#include <memory>
+
+#include "batch/batch_pane_manager.h"
+#include "batch/folder_panel.h"
+#include "batch/main_frame.h"
+#include "batch/unzip_to_dlg.h"
+#include "batch/zip_list_view.h"
+#include "common/ui/gradient_dialog.h"
+#include "common/ui/history_combo_box.h"
+#include "common/ui/operation_progress_dlg.h"
+#include "platform/ui/testing/qt_test_app.h"
+#include "testing/test_env.h"
+
+namespace {
+
+using parvel_test::MakeDir;
+using parvel_test::ReadFile;
+using parvel_test::RunTool;
+using parvel_test::WriteFile;
+
+class OperationPaneTest : public parvel_ui_test::QtTest {
+ protected:
+  void SetUp() override {
+    parvel_ui_test::QtTest::SetUp();
+    frame_ = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(frame_->Create());
+    frame_->show();
+    QApplication::processEvents();
+    pane_ = frame_->OperationPane();
+    ASSERT_TRUE(pane_ && pane_->IsCreated());
+    frame_->SetQuestionAnswer([this](const QString& name) {
+      asked_ << name;
+      return answer_;
+    });
+    folder_ = MakeDir("zips");
+    WriteFile(folder_ + "/a.txt", "alpha\n");
+    for (int i = 0; i < 30; ++i) WriteFile(folder_ + "/m" + std::to_string(i) + ".txt", std::string(2000, 'm'));
+  }
+  // Adds a ZIP made by zip to the explorer list; its rows are listed newest first.
+  std::string AddZip(const std::string& name, bool corrupt = false, bool many = false) {
+    EXPECT_TRUE(parvel_test::HaveTool("zip")) << "zip is not installed (.ci/packages)";
+    std::vector<std::string> argv = {"zip", "-q", name, "a.txt"};
+    if (many)
+      for (int i = 0; i < 30; ++i) argv.push_back("m" + std::to_string(i) + ".txt");
+    EXPECT_EQ(RunTool(argv, nullptr, folder_), 0);
+    const std::string path = folder_ + "/" + name;
+    if (corrupt) {
+      std::string bytes = ReadFile(path);
+      bytes[30 + static_cast<unsigned char>(bytes[26]) + static_cast<unsigned char>(bytes[28]) + 1] ^= 0x55;
+      WriteFile(path, bytes);
+    }
+    frame_->AddExplorerListRow(zip_rows::RecordOfFile(path));
+    return path;
+  }
+  CAdvancedItemsListViewReport* List() { return frame_->GetExplorerListView(false); }
+  QStringList TopColumn(int column) {
+    QStringList texts;
+    for (int row = 0; row < pane_->Log()->rowCount(); ++row) texts << pane_->Log()->item(row, column)->text();
+    return texts;
+  }
+  void ExtractTo(const std::string& destination, int overwrite) {
+    pane_->SetExtractChooser([=](COperationPaneWnd::ExtractChoice* choice) {
+      choice->destination = QString::fromStdString(destination);
+      choice->overwrite = overwrite;
+      return true;
+    });
+  }
+
+  std::unique_ptr<CMainFrame> frame_;
+  COperationPaneWnd* pane_ = nullptr;
+  std::string folder_;
+  QStringList asked_;
+  int answer_ = IDOK;
+};
+
+TEST_F(OperationPaneTest, ExtractGoesOnAfterAFailureAndHonoursTheOverwriteChoice) {
+  AddZip("one.zip");
+  AddZip("two.zip", true);
+  AddZip("three.zip");
+  List()->SelectAllRows();
+  const std::string out = MakeDir("out") + "/new";
+  ExtractTo(out, 3);
+  frame_->Command(1697)->trigger();
+  EXPECT_EQ(TopColumn(2), (QStringList{"three.zip", "two.zip", "one.zip"}));
+  EXPECT_EQ(TopColumn(3), (QStringList{"Return OK!", TopColumn(3)[1], "Return OK!"}));
+  EXPECT_TRUE(TopColumn(3)[1].startsWith("Return Error Code "));
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(pane_->Log()->item(row)->rowCount(), 1) << row;
+  EXPECT_EQ(ReadFile(out + "/one.zip/a.txt"), "alpha\n") << "the destination is made when the extraction runs";
+  EXPECT_EQ(asked_, QStringList{"ExtractionError"});
+
+  // Always skip keeps a file that is there; always overwrite replaces it.
+  WriteFile(out + "/one.zip/a.txt", "mine");
+  List()->SelectNoRows();
+  List()->selectionModel()->select(List()->Proxy()->index(2, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  ExtractTo(out, 2);
+  pane_->OnOperationsCommand(1697);
+  EXPECT_EQ(ReadFile(out + "/one.zip/a.txt"), "mine");
+  ExtractTo(out, 3);
+  pane_->OnOperationsCommand(1697);
+  EXPECT_EQ(ReadFile(out + "/one.zip/a.txt"), "alpha\n");
+}
+
+TEST_F(OperationPaneTest, StopEndsTheBatchAfterThatZip) {
+  AddZip("second.zip", false, true);
+  AddZip("first.zip", false, true);
+  List()->SelectAllRows();
+  ExtractTo(MakeDir("stopped"), 3);
+  QTimer::singleShot(0, frame_.get(), [this] {
+    if (COperationProgressDlg* progress = frame_->ProgressDialog()) progress->reject();
+  });
+  pane_->OnOperationsCommand(1697);
+  ASSERT_EQ(pane_->Log()->rowCount(), 1) << TopColumn(3).join("|").toStdString();
+  EXPECT_EQ(TopColumn(3), QStringList{"Return Error Code 40"});
+  EXPECT_EQ(TopColumn(4), QStringList{"Application cancelled operation"});
+}
+
+TEST_F(OperationPaneTest, DeleteAsksOnceAndNoDeletesNothing) {
+  const std::string a = AddZip("a.zip");
+  const std::string b = AddZip("b.zip");
+  List()->SelectAllRows();
+  answer_ = IDCANCEL;
+  pane_->OnOperationsCommand(1699);
+  EXPECT_EQ(asked_, QStringList{"DeleteAllZipFiles"});
+  EXPECT_TRUE(std::filesystem::exists(a) && std::filesystem::exists(b));
+  EXPECT_EQ(TopColumn(4), (QStringList{"Files Skipped", "Files Skipped"}));
+
+  answer_ = IDOK;
+  pane_->OnOperationsCommand(1699);
+  EXPECT_FALSE(std::filesystem::exists(a) || std::filesystem::exists(b));
+  EXPECT_EQ(TopColumn(3), (QStringList{"Return OK!", "Return OK!"}));
+  // A file that is gone by now cannot be deleted: the system's error is logged.
+  pane_->OnOperationsCommand(1699);
+  EXPECT_EQ(TopColumn(3), (QStringList{"Return Error Code 2", "Return Error Code 2"}));
+  EXPECT_EQ(TopColumn(4), (QStringList{"Error deleting the file!", "Error deleting the file!"}));
+}
+
+TEST_F(OperationPaneTest, SelectionCommandsNamelessRowsAndTheEmptySelection) {
+  AddZip("x.zip");
+  _ZIP_SEARCH_VECTOR_ITEM nameless;
+  nameless.m_szZipItemFolderName = folder_ + "/";
+  frame_->AddExplorerListRow(nameless);
+  pane_->OnOperationsCommand(1698);
+  EXPECT_EQ(asked_, QStringList{"SelectRows"});
+  frame_->Command(1687)->trigger();
+  EXPECT_EQ(List()->SelectedRecords().size(), 2u);
+  frame_->Command(1698)->trigger();
+  EXPECT_EQ(TopColumn(2), QStringList{"x.zip"}) << "a row without a name is passed over";
+  frame_->Command(1689)->trigger();
+  EXPECT_TRUE(List()->SelectedRecords().empty());
+  EXPECT_EQ(pane_->Log()->rowCount(), 0) << "every command empties the log";
+  frame_->Command(1689)->trigger();
+  frame_->Command(1688)->trigger();
+  EXPECT_TRUE(List()->SelectedRecords().empty());
+}
+
+TEST_F(OperationPaneTest, EncodingLogsItsStepsAndCommandsWaitWhileItRuns) {
+  const std::string zip = AddZip("e.zip");
+  WriteFile(zip + ".uue", "already here");
+  List()->SelectAllRows();
+  bool enabledDuringBatch = true;
+  QObject::connect(pane_, &COperationPaneWnd::runningChanged, frame_.get(), [&](bool running) {
+    if (running) enabledDuringBatch = frame_->Command(1698)->isEnabled();
+  });
+  frame_->Command(1702)->trigger();
+  EXPECT_FALSE(enabledDuringBatch);
+  EXPECT_TRUE(frame_->Command(1698)->isEnabled());
+  ASSERT_EQ(pane_->Log()->rowCount(), 1);
+  EXPECT_EQ(TopColumn(1), QStringList{"UU Encoding File"});
+  EXPECT_EQ(TopColumn(3), QStringList{"Return OK!"});
+  QStandardItem* start = pane_->Log()->item(0);
+  ASSERT_EQ(start->rowCount(), 3);
+  EXPECT_EQ(start->child(0, 1)->text(), "Initializing UU Encoding Engine");
+  EXPECT_EQ(start->child(0, 4)->text().toStdString(),
+            "File '" + zip + ".uue' already exists, renamed to '" + zip + "(1).uue'");
+  EXPECT_EQ(start->child(1, 1)->text(), "Creating UU Encoded File, part 1 of 1");
+  EXPECT_EQ(start->child(1, 4)->text(), "This is not a multi-volume UU Encoding file");
+  EXPECT_EQ(ReadFile(zip + ".uue"), "already here");
+  EXPECT_TRUE(std::filesystem::exists(zip + "(1).uue"));
+
+  frame_->Command(1703)->trigger();
+  EXPECT_EQ(pane_->Log()->item(0)->child(0, 1)->text(), "Initializing XX Encoding Engine");
+  EXPECT_TRUE(std::filesystem::exists(zip + ".xxe"));
+}
+
+TEST_F(OperationPaneTest, TheExtractDialogKeepsItsChoicesAndCreatesNothingWhileBrowsing) {
+  const std::string root = MakeDir("dest");
+  {
+    CUnZipToPropertyPg dialog(QString::fromStdString(root), nullptr);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog.ScopeButton(1)->isEnabled());
+    EXPECT_FALSE(dialog.ScopeButton(2)->isEnabled());
+    EXPECT_TRUE(dialog.ScopeButton(0)->isChecked());
+    dialog.OverwriteButtons()->button(2)->click();
+    dialog.RecreateBox()->setChecked(false);
+    dialog.DestinationBox()->setEditText(QString::fromStdString(root + "/new/out"));
+    dialog.OnSyncTree();
+    EXPECT_FALSE(std::filesystem::exists(root + "/new")) << "a typed path is made only when extracting";
+    EXPECT_EQ(dialog.Destination().toStdString(), root + "/new/out");
+
+    dialog.FolderTree()->SelectPath(QString::fromStdString(root));
+    dialog.SetNewFolderRunner([](const QString& location) { return location + "/made/"; });
+    dialog.OnNewFolder();
+    EXPECT_EQ(dialog.Destination().toStdString(), root + "/made/");
+    dialog.reject();
+  }
+  CUnZipToPropertyPg again(QString(), nullptr);
+  EXPECT_EQ(again.Options().overwrite, 2) << "Cancel keeps the choices too";
+  EXPECT_EQ(again.Options().recreateFolders, 0);
+  EXPECT_TRUE(again.OverwriteButtons()->button(2)->isChecked());
+}
+
+}  // namespace

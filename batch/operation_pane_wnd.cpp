@@ -1,0 +1,335 @@
+#include "batch/operation_pane_wnd.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QToolBar>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "batch/batch_frame_rules.h"
+#include "batch/batch_texts.h"
+#include "batch/main_frame.h"
+#include "batch/unzip_to_dlg.h"
+#include "batch/zip_list_view.h"
+#include "common/ui/string_table.h"
+#include "common/ui/warn_message_box.h"
+#include "common/utility_kit_files.h"
+#include "common/utility_kit_paths.h"
+#include "common/zip_result_text.h"
+#include "platform/registry/registry_store.h"
+#include "platform/zipkit/zip_result.h"
+#include "platform/ui/system_colours.h"
+#include "platform/ui/theme_icons.h"
+
+namespace {
+
+// Stop in the progress window reaches the kit as a hook that says stop (40); the kit's own cancel is 48.
+bool EndsBatch(int result) { return result == -1 || result == zipkit::kStopped || result == 48; }
+
+enum LogColumn { kLogImage, kLogOperation, kLogName, kLogResult, kLogComment, kLogColumns };
+
+struct EncodeContext {
+  COperationPaneWnd* pane;
+  int operation;
+};
+
+QString OperationText(int op) {
+  switch (op) {
+    case 1697: return QStringLiteral("Extracting ZIP");
+    case 1698: return QStringLiteral("Testing ZIP");
+    case 1699: return QStringLiteral("Deleting ZIP");
+    case 1701: return QStringLiteral("Creating SFX");
+    case 1702: return QStringLiteral("UU Encoding File");
+    case 1703: return QStringLiteral("XX Encoding File");
+    default: return QStringLiteral("Operation");
+  }
+}
+
+QString ZipResultText(qint64 code) {
+  return QString::fromLatin1(ZipResultTextTable(code >= 0 && code < kZipResultTextCount ? static_cast<int>(code) : 1));
+}
+
+QIcon LogImage(int image) {
+  switch (image) {
+    case 3: return ThemeIcon("dialog-error", QStyle::SP_MessageBoxCritical);
+    case 4: return ThemeIcon("emblem-ok", QStyle::SP_DialogApplyButton);
+    case 5: return ThemeIcon("media-playback-start", QStyle::SP_MediaPlay);
+    default: return ThemeIcon("dialog-information", QStyle::SP_MessageBoxInformation);
+  }
+}
+
+int ReadSplitterWidth() {
+  registry::Value value;
+  if (registry::Store().GetValue(kBatchSettingsKey, "explrspltcxid", &value) != registry::kOk ||
+      value.type != registry::kTypeDword)
+    return 400;
+  return static_cast<int>(value.number);
+}
+
+}  // namespace
+
+COperationPaneWnd::COperationPaneWnd() : CToolbarPaneWnd(638), m_splitterWidth(ReadSplitterWidth()) {
+  batch_text::AddBatchTexts();
+}
+
+COperationPaneWnd::~COperationPaneWnd() {
+  StoreSplitterWidth();
+  registry::Store().SetDword(kBatchSettingsKey, "explrspltcxid", static_cast<std::uint32_t>(m_splitterWidth));
+}
+
+void COperationPaneWnd::FillToolbar(QToolBar* toolbar) {
+  const struct {
+    int id;
+    const char* text;
+    const char* icon;
+    QStyle::StandardPixmap fallback;
+  } buttons[] = {{1687, "SelectAll", "edit-select-all", QStyle::SP_DialogYesButton},
+                 {1688, "Unselect", "edit-clear", QStyle::SP_DialogNoButton},
+                 {1689, "Invert", "view-refresh", QStyle::SP_BrowserReload},
+                 {1697, "UnZIP", "document-save-as", QStyle::SP_DialogSaveButton},
+                 {1698, "Test", "tools-check-spelling", QStyle::SP_DialogApplyButton},
+                 {1699, "Delete", "edit-delete", QStyle::SP_TrashIcon}};
+  for (const auto& button : buttons) {
+    QAction* action = toolbar->addAction(ThemeIcon(button.icon, button.fallback), QString::fromLatin1(button.text));
+    action->setObjectName(QStringLiteral("operation%1").arg(button.id));
+    connect(action, &QAction::triggered, this, [this, id = button.id] { OnOperationsCommand(id); });
+    connect(this, &COperationPaneWnd::runningChanged, action, [action](bool running) { action->setEnabled(!running); });
+  }
+}
+
+QWidget* COperationPaneWnd::CreateChildWindow() {
+  m_splitter = new QSplitter(Qt::Horizontal);
+  m_log = new QStandardItemModel(0, kLogColumns, this);
+  m_log->setHorizontalHeaderLabels({QString(), QStringLiteral("Operation"), QStringLiteral("ZIP Name"),
+                                    QStringLiteral("Result"), QStringLiteral("Comment")});
+  m_logView = new QTreeView(m_splitter);
+  m_logView->setModel(m_log);
+  m_logView->setObjectName(QStringLiteral("operationLog"));
+  const int widths[kLogColumns] = {40, 200, 200, 200, 300};
+  for (int column = 0; column < kLogColumns; ++column) m_logView->setColumnWidth(column, widths[column]);
+  m_logView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_grid = new QTreeWidget(m_splitter);
+  m_grid->setHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
+  m_grid->setRootIsDecorated(false);
+  m_splitter->addWidget(m_logView);
+  m_splitter->addWidget(m_grid);
+  m_splitter->setSizes({m_splitterWidth, 200});
+  m_splitter->setStretchFactor(0, 1);
+  m_startRow = nullptr;
+  return m_splitter;
+}
+
+void COperationPaneWnd::StoreSplitterWidth() {
+  if (m_splitter && !m_splitter->sizes().isEmpty() && m_splitter->sizes().front() > 0)
+    m_splitterWidth = m_splitter->sizes().front();
+}
+
+void COperationPaneWnd::SetGridColors(bool custom) {
+  if (!m_grid) return;
+  if (!custom) {
+    m_grid->setPalette(QPalette());
+    return;
+  }
+  QPalette palette = m_grid->palette();
+  palette.setColor(QPalette::Base, QColor(247, 243, 233));
+  palette.setColor(QPalette::Text, Qt::black);
+  palette.setColor(QPalette::AlternateBase, QColor(200, 200, 200));
+  palette.setColor(QPalette::Mid, QColor(182, 210, 189));
+  m_grid->setPalette(palette);
+}
+
+int COperationPaneWnd::Ask(const char* valueName, int headline, int message) {
+  CMainFrame* frame = CMainFrame::Instance();
+  const auto show = [&] {
+    CWarnMessageBoxOnOff box(headline, message, valueName, this, QString(), -1, true, 0);
+    return box.DoModal();
+  };
+  return frame ? frame->Ask(QString::fromLatin1(valueName), show) : show();
+}
+
+bool COperationPaneWnd::ChooseExtract(ExtractChoice* choice) {
+  if (m_chooseExtract) return m_chooseExtract(choice);
+  CUnZipToPropertyPg dialog(QDir::homePath(), window());
+  if (dialog.DoModal() != IDOK) return false;
+  choice->destination = dialog.Destination();
+  choice->overwrite = dialog.Options().overwrite;
+  choice->recurse = dialog.Options().recurse;
+  choice->recreateFolders = dialog.Options().recreateFolders;
+  return !choice->destination.isEmpty();
+}
+
+void COperationPaneWnd::OnOperationsCommand(int id) {
+  // A command from the menu while a batch runs would run inside it.
+  if (m_running) return;
+  if (m_log) m_log->removeRows(0, m_log->rowCount());
+  m_startRow = nullptr;
+  CMainFrame* frame = CMainFrame::Instance();
+  CAdvancedItemsListViewReport* list = frame ? frame->GetActiveListView() : nullptr;
+  if (!list) return;
+  ExtractChoice extract;
+  switch (id) {
+    case 1687: list->SelectAllRows(); return;
+    case 1688: list->SelectNoRows(); return;
+    case 1689: list->InvertSelection(); return;
+    case 1697:
+      if (!ChooseExtract(&extract)) return;
+      break;
+    default: break;
+  }
+  const std::vector<_ZIP_SEARCH_VECTOR_ITEM> selected = list->SelectedRecords();
+  if (selected.empty()) {
+    Ask("SelectRows", batch_text::NoFilesSelectedHeadline, batch_text::NoFilesSelectedMessage);
+    return;
+  }
+  bool deleteConfirmed = false;
+  if (id == 1699) deleteConfirmed = Ask("DeleteAllZipFiles", batch_text::DeleteHeadline, batch_text::DeleteMessage) == IDOK;
+
+  m_running = true;
+  emit runningChanged(true);
+  frame->BeginProgress();
+  int result = 0;
+  for (const _ZIP_SEARCH_VECTOR_ITEM& record : selected) {
+    if (EndsBatch(result)) break;
+    if (record.m_szZipItemFileName.empty()) continue;
+    const QString path = QString::fromStdString(record.Path());
+    switch (id) {
+      case 1697: {
+        const QString target = QString::fromStdString(
+            CUtilityKit::JoinPath(extract.destination.toStdString(), record.m_szZipItemFileName));
+        // The destination is made now that the extraction runs, never while it is chosen.
+        CUtilityKit::CreateFolderTree(target.toStdString());
+        AddOperationLogRow(id, path, 0, -1, 0, QString(), QString());
+        result = list->ExtractZipTo(path, target, extract.recurse, extract.recreateFolders, extract.overwrite);
+        AddOperationLogRow(id, path, 0, result, 0, QString(), QString());
+        break;
+      }
+      case 1698:
+        AddOperationLogRow(id, path, 0, -1, 0, QString(), QString());
+        result = list->TestZip(path);
+        AddOperationLogRow(id, path, 0, result, 0, QString(), QString());
+        break;
+      case 1699:
+        if (deleteConfirmed) {
+          AddOperationLogRow(id, path, 0, -1, 0, QString(), QString());
+          const int error = std::remove(record.Path().c_str()) == 0 ? 0 : errno;
+          AddOperationLogRow(id, path, 0, error, 0, QString(), QString());
+        } else {
+          AddOperationLogRow(id, path, 0, -1, 0, QString(), QString());
+          AddOperationLogRow(id, path, 0, 0, 0, path, QStringLiteral("Files Skipped"));
+        }
+        result = 0;
+        break;
+      case 1702:
+      case 1703: {
+        AddOperationLogRow(id, path, 0, -1, 0, QString(), QString());
+        EncodeContext context{this, id};
+        result = id == 1702 ? list->EncodeZipUU(path, QString(), OperationEncodeCallback, &context)
+                            : list->EncodeZipXX(path, QString(), OperationEncodeCallback, &context);
+        AddOperationLogRow(id, path, 0, result, 0, QString(), QString());
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  frame->EndProgress();
+  m_running = false;
+  emit runningChanged(false);
+}
+
+void COperationPaneWnd::AddOperationLogRow(int op, const QString& path, qint64 value, qint64 code, int step,
+                                           const QString& text, const QString& comment) {
+  if (!m_log) return;
+  const QString name = path.isEmpty() ? QString() : QString::fromStdString(CUtilityKit::ExtractFileName(path.toStdString()));
+  QString operation = OperationText(op);
+  const auto row = [](int image, const QString& op, const QString& zip, const QString& result, const QString& note) {
+    QList<QStandardItem*> items;
+    items << new QStandardItem(LogImage(image), QString()) << new QStandardItem(op) << new QStandardItem(zip)
+          << new QStandardItem(result) << new QStandardItem(note);
+    return items;
+  };
+  if (code == -1) {
+    QList<QStandardItem*> start = row(5, operation, name, text, QStringLiteral("...in progress"));
+    start[kLogComment]->setToolTip(QStringLiteral("Press Cancel to Stop or skip to advance to next selected file in list"));
+    m_log->appendRow(start);
+    m_startRow = start.front();
+    m_partCount = 0;
+    return;
+  }
+  const bool encoding = (op == 1702 || op == 1703) && step != 0;
+  QString resultText, detail, startComment;
+  QString rowName = name;
+  if (!encoding) {
+    if (code == 0) {
+      resultText = QStringLiteral("Return OK!");
+      startComment = comment.isEmpty() ? QStringLiteral("Comment:: No Errors Encountered") : comment;
+    } else {
+      resultText = QStringLiteral("Return Error Code %1").arg(code);
+      startComment = op == 1699 ? QStringLiteral("Error deleting the file!") : ZipResultText(code);
+    }
+    if (!comment.isEmpty()) detail = comment;
+  } else {
+    CMainFrame* frame = CMainFrame::Instance();
+    const QString word = op == 1702 ? QStringLiteral("UU") : QStringLiteral("XX");
+    const QString extension = op == 1702 ? QStringLiteral(".uue") : QStringLiteral(".xxe");
+    rowName = text;
+    switch (step) {
+      case 307: {
+        operation = QStringLiteral("Initializing %1 Encoding Engine").arg(word);
+        const QString plain = path + extension;
+        if (QFileInfo(text).fileName() != QFileInfo(plain).fileName())
+          detail = QStringLiteral("File '%1' already exists, renamed to '%2'").arg(plain, text);
+        if (frame) frame->SetItemProgressRange(static_cast<int>(value), static_cast<int>(code));
+        break;
+      }
+      case 308:
+        operation = QStringLiteral("Creating %1 Encoded File, part %2 of %3").arg(word).arg(value).arg(code);
+        m_partCount = static_cast<int>(code);
+        if (code == 1) detail = QStringLiteral("This is not a multi-volume %1 Encoding file").arg(word);
+        if (frame) frame->SetItemProgress(0);
+        break;
+      case 309:
+        if (frame) {
+          // Bytes in KiB so that files beyond 2 GiB fit the bars.
+          const int done = static_cast<int>(value / 1024), total = static_cast<int>(code / 1024);
+          if (value == 0) frame->SetTotalProgressRange(0, total);
+          frame->SetTotalProgress(done);
+        }
+        return;
+      default:
+        break;
+    }
+  }
+  if (!m_startRow) return;
+  QList<QStandardItem*> details = row(10, operation, rowName, resultText, detail);
+  details[kLogComment]->setToolTip(QStringLiteral("Click + for moreinformation on this operation"));
+  const int startIndex = m_startRow->row();
+  if (!encoding) {
+    m_log->item(startIndex, kLogResult)->setText(resultText);
+    m_log->item(startIndex, kLogComment)->setText(startComment);
+    m_startRow->setIcon(LogImage(code == 0 ? 4 : 3));
+    QFont font = m_startRow->font();
+    font.setBold(code != 0);
+    for (int column = 0; column < kLogColumns; ++column) m_log->item(startIndex, column)->setFont(font);
+  }
+  m_startRow->appendRow(details);
+  if (m_logView) m_logView->expand(m_startRow->index());
+}
+
+void OperationEncodeCallback(std::int32_t step, std::int64_t first, std::int64_t second, const char* sourcePath,
+                             const char* outputPath, void* context) {
+  auto* encode = static_cast<EncodeContext*>(context);
+  if (!encode || !encode->pane) return;
+  encode->pane->AddOperationLogRow(encode->operation, QString::fromUtf8(sourcePath), first, second, step,
+                                   QString::fromUtf8(outputPath), QString());
+  QCoreApplication::processEvents();
+}
