@@ -2,28 +2,24 @@
 
 #include <cstdint>
 
-namespace {
-
-int ReadDword(const registry::Store& store, const char* name, int fallback) {
+int ReadBatchSetting(const registry::Store& store, const char* name, int fallback) {
   registry::Value value;
   if (store.GetValue(kBatchSettingsKey, name, &value) != registry::kOk || value.type != registry::kTypeDword)
     return fallback;
   return static_cast<int>(value.number);
 }
 
-}  // namespace
-
 bool IsSkinCommand(int id) { return id == kSkinDefault || (id >= kSkinWindowsXP && id <= kSkinFancy); }
 
 int SkinToApply(int stored) { return IsSkinCommand(stored) ? stored : kSkinOffice2003; }
 
 void BatchFrameSettings::Load(const registry::Store& store) {
-  runtimes = ReadDword(store, "RuntimesSearchVenmoor", 0);
-  visioStyleBars = ReadDword(store, "VisioStyleBars", 0);
-  xpMode = ReadDword(store, "bXPMode", 1);
-  searchNoticeFlag = ReadDword(store, "bHiDeSeaRchPane", 1) ? 0 : 1;
-  columnXY = ReadDword(store, "ColumnXY_Y", 100);
-  guiLooks = ReadDword(store, "GUILooks", kSkinOffice2003);
+  runtimes = ReadBatchSetting(store, "RuntimesSearchVenmoor", 0);
+  visioStyleBars = ReadBatchSetting(store, "VisioStyleBars", 0);
+  xpMode = ReadBatchSetting(store, "bXPMode", 1);
+  searchNoticeFlag = ReadBatchSetting(store, "bHiDeSeaRchPane", 1) ? 0 : 1;
+  columnXY = ReadBatchSetting(store, "ColumnXY_Y", 100);
+  guiLooks = ReadBatchSetting(store, "GUILooks", kSkinOffice2003);
 }
 
 bool BatchFrameSettings::Save(registry::Store& store) const {

@@ -27,6 +27,9 @@ enum SkinCommand {
   kSkinVisioBars = 4144,
 };
 bool IsSkinCommand(int id);
+
+// A DWORD of the program's "Settings" key; the fallback when it is missing or of another type.
+int ReadBatchSetting(const registry::Store& store, const char* name, int fallback);
 // The skin a stored value applies: itself when it is a skin command, else Office 2003.
 int SkinToApply(int stored);
 

@@ -5,25 +5,14 @@
 
 #include "batch/batch_frame_rules.h"
 
-namespace {
-
-int Read(const registry::Store& store, const char* name, int fallback) {
-  registry::Value value;
-  if (store.GetValue(kBatchSettingsKey, name, &value) != registry::kOk || value.type != registry::kTypeDword)
-    return fallback;
-  return static_cast<int>(value.number);
-}
-
-}  // namespace
-
 void ExtractOptions::Load(const registry::Store& store) {
-  overwriteDetails = Read(store, "UnZIPOverWriteDetails", 0);
-  unzipDetails = Read(store, "UnZIPDetails", 0);
-  overwrite = Read(store, "Overwrite", 0);
+  overwriteDetails = ReadBatchSetting(store, "UnZIPOverWriteDetails", 0);
+  unzipDetails = ReadBatchSetting(store, "UnZIPDetails", 0);
+  overwrite = ReadBatchSetting(store, "Overwrite", 0);
   if (overwrite != 0 && overwrite != 2 && overwrite != 3) overwrite = 0;
-  recurse = Read(store, "ExtractRcrs", 1);
-  recreateFolders = Read(store, "RecreateFldrs", 1);
-  openFolder = Read(store, "OpenUnZipFldr", 1);
+  recurse = ReadBatchSetting(store, "ExtractRcrs", 1);
+  recreateFolders = ReadBatchSetting(store, "RecreateFldrs", 1);
+  openFolder = ReadBatchSetting(store, "OpenUnZipFldr", 1);
 }
 
 bool ExtractOptions::Save(registry::Store& store) const {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "batch/main_frame.h"
+#include "batch/testing/batch_frame_fixture.h"
 #include "batch/zip_list_view.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"
@@ -19,13 +20,10 @@ namespace {
 
 using parvel_test::WriteFile;
 
-class FolderPanelTest : public parvel_ui_test::QtTest {
+class FolderPanelTest : public BatchFrameFixture {
  protected:
   void SetUp() override {
-    parvel_ui_test::QtTest::SetUp();
-    frame_ = std::make_unique<CMainFrame>();
-    ASSERT_TRUE(frame_->Create());
-    frame_->show();
+    BatchFrameFixture::SetUp();
     CMainFrame::SetStartupComplete(true);
     root_ = parvel_test::MakeDir("tree");
     WriteFile(root_ + "/a.zip", std::string(100, 'a'));
@@ -44,7 +42,6 @@ class FolderPanelTest : public parvel_ui_test::QtTest {
     return names;
   }
 
-  std::unique_ptr<CMainFrame> frame_;
   std::string root_;
 };
 

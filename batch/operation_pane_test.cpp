@@ -18,6 +18,7 @@
 #include "batch/folder_panel.h"
 #include "batch/main_frame.h"
 #include "batch/unzip_to_dlg.h"
+#include "batch/testing/batch_frame_fixture.h"
 #include "batch/zip_list_view.h"
 #include "common/ui/gradient_dialog.h"
 #include "common/ui/history_combo_box.h"
@@ -32,20 +33,12 @@ using parvel_test::ReadFile;
 using parvel_test::RunTool;
 using parvel_test::WriteFile;
 
-class OperationPaneTest : public parvel_ui_test::QtTest {
+class OperationPaneTest : public BatchFrameFixture {
  protected:
   void SetUp() override {
-    parvel_ui_test::QtTest::SetUp();
-    frame_ = std::make_unique<CMainFrame>();
-    ASSERT_TRUE(frame_->Create());
-    frame_->show();
-    QApplication::processEvents();
+    BatchFrameFixture::SetUp();
     pane_ = frame_->OperationPane();
     ASSERT_TRUE(pane_ && pane_->IsCreated());
-    frame_->SetQuestionAnswer([this](const QString& name) {
-      asked_ << name;
-      return answer_;
-    });
     folder_ = MakeDir("zips");
     WriteFile(folder_ + "/a.txt", "alpha\n");
     for (int i = 0; i < 30; ++i) WriteFile(folder_ + "/m" + std::to_string(i) + ".txt", std::string(2000, 'm'));
@@ -80,11 +73,8 @@ class OperationPaneTest : public parvel_ui_test::QtTest {
     });
   }
 
-  std::unique_ptr<CMainFrame> frame_;
   COperationPaneWnd* pane_ = nullptr;
   std::string folder_;
-  QStringList asked_;
-  int answer_ = IDOK;
 };
 
 TEST_F(OperationPaneTest, ExtractGoesOnAfterAFailureAndHonoursTheOverwriteChoice) {

@@ -67,13 +67,7 @@ QIcon LogImage(int image) {
   }
 }
 
-int ReadSplitterWidth() {
-  registry::Value value;
-  if (registry::Store().GetValue(kBatchSettingsKey, "explrspltcxid", &value) != registry::kOk ||
-      value.type != registry::kTypeDword)
-    return 400;
-  return static_cast<int>(value.number);
-}
+int ReadSplitterWidth() { return ReadBatchSetting(registry::Store(), "explrspltcxid", 400); }
 
 }  // namespace
 

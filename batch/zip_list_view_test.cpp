@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "batch/main_frame.h"
+#include "batch/testing/batch_frame_fixture.h"
 #include "common/ui/gradient_dialog.h"
 #include "platform/ui/report_view.h"
 #include "platform/ui/testing/qt_test_app.h"
@@ -111,17 +112,10 @@ TEST_F(ZipListTest, HeaderCommandsHideSortAndAlign) {
               Qt::AlignRight);
 }
 
-class ZipOperationsTest : public parvel_ui_test::QtTest {
+class ZipOperationsTest : public BatchFrameFixture {
  protected:
   void SetUp() override {
-    parvel_ui_test::QtTest::SetUp();
-    frame_ = std::make_unique<CMainFrame>();
-    ASSERT_TRUE(frame_->Create());
-    frame_->show();
-    frame_->SetQuestionAnswer([this](const QString& name) {
-      asked_ << name;
-      return answer_;
-    });
+    BatchFrameFixture::SetUp();
     frame_->SetPasswordPrompt([this](std::string* password) {
       ++prompts_;
       if (passwords_.isEmpty()) return false;
@@ -142,11 +136,8 @@ class ZipOperationsTest : public parvel_ui_test::QtTest {
   }
   CAdvancedItemsListViewReport* List() { return frame_->GetExplorerListView(false); }
 
-  std::unique_ptr<CMainFrame> frame_;
   std::string folder_;
-  QStringList asked_;
   QStringList passwords_;
-  int answer_ = IDOK;
   int prompts_ = 0;
 };
 
