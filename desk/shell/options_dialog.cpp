@@ -176,8 +176,7 @@ void COptionsDialog::SetNoStartUpDialog(bool on) {
 }
 
 QWidget* COptionsDialog::BuildGeneral() {
-  auto* page = new QWidget;
-  page->setObjectName("generalPage");
+  auto* page = new COptionsPage("generalPage");
   auto* layout = new QVBoxLayout(page);
 
   QGroupBox* shortcuts = BoldGroup("Program Shortcuts");
@@ -235,11 +234,10 @@ QWidget* COptionsDialog::BuildGeneral() {
   reset->setMinimumSize(84, 26);
   const bool resettable = m_settings && options_dialog::WarningsResettable(*m_settings);
   reset->setEnabled(resettable);
-  resetText->setEnabled(resettable);
-  connect(reset, &QAbstractButton::clicked, this, [this, reset, resetText] {
+  // The text stays readable on every theme's gradient; the button alone shows whether Reset can act.
+  connect(reset, &QAbstractButton::clicked, this, [this, reset] {
     options_dialog::ResetWarnings(*m_settings);
     reset->setEnabled(false);
-    resetText->setEnabled(false);
   });
   resetRow->addWidget(resetText, 1);
   resetRow->addWidget(reset);
@@ -249,8 +247,7 @@ QWidget* COptionsDialog::BuildGeneral() {
 }
 
 QWidget* COptionsDialog::BuildStartUp() {
-  auto* page = new QWidget;
-  page->setObjectName("startUpPage");
+  auto* page = new COptionsPage("startUpPage");
   auto* layout = new QVBoxLayout(page);
   auto* headline = new CTransparentStatic("Choose what Parvel Quendar does each time it starts");
   SetBold(headline);
@@ -282,8 +279,7 @@ QWidget* COptionsDialog::BuildStartUp() {
 }
 
 QWidget* COptionsDialog::BuildCompanion() {
-  auto* page = new QWidget;
-  page->setObjectName("companionPage");
+  auto* page = new COptionsPage("companionPage");
   auto* layout = new QVBoxLayout(page);
   auto* headline = new CTransparentStatic(options_dialog::kCompanionName);
   SetBold(headline);

@@ -1,9 +1,30 @@
-// The check boxes and radio buttons the Options dialog's pages are made of.
+// The pages of the Options dialog and the check boxes and radio buttons they are made of.
 #pragma once
 
+#include <QPainter>
 #include <QString>
+#include <QWidget>
 
+#include "common/ui/gradient_background.h"
 #include "common/ui/image_button.h"
+
+// A page in the dialogs' colour theme, as the dialog around it.
+class COptionsPage : public QWidget {
+ public:
+  explicit COptionsPage(const char* name) {
+    setObjectName(QString::fromLatin1(name));
+    m_background.LoadThemeColours();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    m_background.Paint(painter, rect());
+  }
+
+ private:
+  CGradientBackground m_background;
+};
 
 inline CImageButton* CheckBox(const QString& text, const QString& name, int state) {
   auto* box = new CImageButton(text, nullptr, kImageButtonCheckBox);

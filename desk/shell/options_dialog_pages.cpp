@@ -36,8 +36,7 @@ QComboBox* ListCombo(const char* name) {
 }  // namespace
 
 QWidget* COptionsDialog::BuildDirectories() {
-  auto* page = new QWidget;
-  page->setObjectName("directoriesPage");
+  auto* page = new COptionsPage("directoriesPage");
   auto* layout = new QVBoxLayout(page);
   auto* headline = new CTransparentStatic("Where the folder prompts of these commands start");
   SetBold(headline);
@@ -102,8 +101,7 @@ QWidget* COptionsDialog::BuildDirectories() {
 }
 
 QWidget* COptionsDialog::BuildCompression() {
-  auto* page = new QWidget;
-  page->setObjectName("compressionPage");
+  auto* page = new COptionsPage("compressionPage");
   auto* layout = new QVBoxLayout(page);
   QGroupBox* zip = BoldGroup("Compression");
   auto* grid = new QGridLayout(zip);
@@ -179,8 +177,7 @@ QWidget* COptionsDialog::BuildCompression() {
 }
 
 QWidget* COptionsDialog::BuildMultiVolumes() {
-  auto* page = new QWidget;
-  page->setObjectName("multiVolumePage");
+  auto* page = new COptionsPage("multiVolumePage");
   auto* layout = new QVBoxLayout(page);
   QGroupBox* group = BoldGroup("Multi-Volume ZIP Settings");
   auto* groupLayout = new QVBoxLayout(group);
@@ -251,8 +248,7 @@ QWidget* COptionsDialog::BuildMultiVolumes() {
 }
 
 QWidget* COptionsDialog::BuildExplorer() {
-  auto* page = new QWidget;
-  page->setObjectName("explorerPage");
+  auto* page = new COptionsPage("explorerPage");
   auto* layout = new QVBoxLayout(page);
   QGroupBox* group = BoldGroup("File Manager Context Menu");
   auto* groupLayout = new QVBoxLayout(group);
@@ -304,8 +300,7 @@ void COptionsDialog::RefreshPreview() {
 }
 
 QWidget* COptionsDialog::BuildSkins() {
-  auto* page = new QWidget;
-  page->setObjectName("skinsPage");
+  auto* page = new COptionsPage("skinsPage");
   auto* layout = new QVBoxLayout(page);
 
   QGroupBox* toolbars = BoldGroup("Toolbar Skins");
