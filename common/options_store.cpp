@@ -64,6 +64,7 @@ const OptionEntry kOptions[] = {
     Text(kPanels, "Last_OpenZip_Folder", &V::Last_OpenZip_Folder, TextDefault::kHome),
     Text(kPanels, "Last_FavZip_Folder", &V::Last_FavZip_Folder, TextDefault::kHome),
     Int(kStartUp, "OstrelSFXSkinModeID", &V::OstrelSFXSkinModeID),
+    Int(kStartUp, "OstrelSFXSkinIndex", &V::OstrelSFXSkinIndex),
     Int(kStartUp, "OstrelSFXSkinOptRecreateFolders", &V::OstrelSFXSkinOptRecreateFolders),
     Int(kStartUp, "OstrelSFXSkinOptOverwriteFiles", &V::OstrelSFXSkinOptOverwriteFiles),
     Text(kStartUp, "OstrelSFXSkinFileToBeLaunched", &V::OstrelSFXSkinFileToBeLaunched),

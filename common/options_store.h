@@ -36,7 +36,8 @@ struct COptionsValues {
   std::string Last_OpenZip_Folder;  // default: the home folder
   std::string Last_FavZip_Folder;   // default: the home folder
   // StartUpOptions
-  int OstrelSFXSkinModeID = 1;
+  int OstrelSFXSkinModeID = 1;  // 0 no skin, else the skin table's row
+  int OstrelSFXSkinIndex = 0;   // the builder's list row, kept while no skin is used
   int OstrelSFXSkinOptRecreateFolders = 1;
   int OstrelSFXSkinOptOverwriteFiles = 0;
   std::string OstrelSFXSkinFileToBeLaunched;

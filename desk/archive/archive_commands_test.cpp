@@ -23,7 +23,7 @@
 #include "desk/archive/child_frame.h"
 #include "desk/archive/operation_progress_adapter.h"
 #include "desk/archive/testing/archive_fixtures.h"
-#include "desk/archive/testing/fake_main_frame.h"
+#include "desk/archive/testing/command_desk.h"
 #include "platform/chmkit/chm_test_fixture.h"
 #include "platform/shell/testing/recording_launcher.h"
 #include "platform/ui/testing/modal_script.h"
@@ -69,14 +69,8 @@ std::string Listing(const std::string& zip) {
   return names;
 }
 
-struct Desk {
-  Desk() {
-    main.options = &options;
-    options.PromptOnZipCommand = 1;
-  }
-  COptionsStore options;
-  FakeMainFrame main;
-  shell::RecordingLauncher launcher;
+struct Desk : CommandDesk {
+  Desk() { options.PromptOnZipCommand = 1; }
 };
 
 TEST_F(ArchiveCommands, EachAddActionAndPathModeWritesWhatUnzipLists) {

@@ -42,6 +42,15 @@ void CParvelOstrelQenListView::RunArchiveCommand(int command) {
     case 1700: OnTestArchive(); break;
     case 1701: OnDeleteFiles(); break;
     case 1702: OnInformation(); break;
+    case 1716: OnMarkForCheckOut(); break;
+    case 1715: OnCheckOut(); break;
+    case 1717: OnRemoveSelectedFromQueue(); break;
+    case 1718: OnClearCheckOutQueue(); break;
+    case 1709: OnInstallFiles(); break;
+    case 1416: OnMakeSfx(); break;
+    case 1890: ChangeSelection(1); break;
+    case 1891: ChangeSelection(0); break;
+    case 1892: ChangeSelection(2); break;
     default: break;
   }
 }
@@ -65,20 +74,20 @@ void CParvelOstrelQenListView::OnFastExtractToDesktop() {
   ExtractSelection(0);
 }
 
-void CParvelOstrelQenListView::ExtractSelection(int mode) {
+int CParvelOstrelQenListView::ExtractSelection(int mode) {
   if (IMainFrameServices* main = MainFrameServices(); main && main->IsOperationRunning()) {
     main->AskStopCurrentOperation();
-    return;
+    return -1;
   }
   if (m_archivePath.isEmpty()) {
     ShowStatus(archive_text::OpenZipFirst);
-    return;
+    return -1;
   }
   ExtractionChoice choice;
   if (mode == 1) choice.recurse = false;
   bool listed = false;
   if (!m_fast) {
-    if (PrepareExtraction(false, &choice) != 1) return;
+    if (PrepareExtraction(false, &choice) != 1) return -1;
     listed = BuildSelectionList(mode);
   } else {
     listed = BuildSelectionList(mode);
@@ -89,12 +98,12 @@ void CParvelOstrelQenListView::ExtractSelection(int mode) {
     choice.destination = m_fastDestination;
   }
   while (AskPasswordIfEncrypted() == 1)
-    if (!AskSkipPassword(this)) return;
-  if (!listed && choice.pattern.isEmpty()) return;
+    if (!AskSkipPassword(this)) return -1;
+  if (!listed && choice.pattern.isEmpty()) return -1;
   if (choice.destination.isEmpty()) {
     ShowStatus(archive_text::NoDestination);
     AskBox(this, {archive_text::WarningCaption, archive_text::NoDestination, "ExtractionError", {}, false, true, 2});
-    return;
+    return -1;
   }
   COptionsStore* options = Options();
   const QByteArray password = options ? QByteArray::fromStdString(options->SessionPassword()) : QByteArray();
@@ -107,7 +116,7 @@ void CParvelOstrelQenListView::ExtractSelection(int mode) {
   const QByteArray destination = choice.destination.toUtf8();
   const QByteArray pattern = choice.pattern.toUtf8();
   int result = -1;
-  if (!BeginOperation()) return;
+  if (!BeginOperation()) return -1;
   result = m_dispatcher->ExtractItems(m_archiveType, archive.constData(), list.constData(), destination.constData(),
                                       pattern.isEmpty() ? nullptr : pattern.constData(), password.constData(),
                                       choice.recurse ? 1 : 0, choice.recreateFolders ? 1 : 0, choice.overwriteMode);
@@ -115,9 +124,10 @@ void CParvelOstrelQenListView::ExtractSelection(int mode) {
   if (result != 0) {
     ShowFailure(this, "ExtractionError", result, false);
     if (options) options->SetSessionPassword({});
-    return;
+    return result;
   }
   if (choice.openFolder) shell::OpenTarget(choice.destination.toStdString());
+  return 0;
 }
 
 int CParvelOstrelQenListView::PrepareExtraction(bool temporary, ExtractionChoice* choice) {

@@ -11,15 +11,19 @@
 #include "desk/archive/archive_browser.h"
 #include "desk/archive/archive_command_rules.h"
 #include "desk/archive/archive_list_model.h"
+#include "desk/archive/check_out_queue.h"
 #include "platform/ui/report_view.h"
 
 class CChildFrame;
 class CParvelOstrelTreeView;
 class IArchiveEngine;
 class QMenu;
+class QTimer;
 
 // The engine every list view's dispatcher gets; the program sets it once the engine is loaded.
 void SetArchiveWindowEngine(IArchiveEngine* engine);
+// Where the self-extractor stubs are; empty: the program folder's "Skins" (tests point elsewhere).
+void SetSfxSkinsFolder(const QString& folder);
 
 // More entries than this raise the main frame's busy flag while the list is filled.
 inline constexpr int kBusyFillThreshold = 300;
@@ -83,7 +87,8 @@ class CParvelOstrelQenListView : public ReportView {
   void OnExtractFiles();
   void OnFastExtract();
   void OnFastExtractToDesktop();
-  void ExtractSelection(int mode);
+  // The extraction's result; -1 when none ran.
+  int ExtractSelection(int mode);
   struct ExtractionChoice {
     QString destination;
     bool recurse = true;
@@ -117,6 +122,31 @@ class CParvelOstrelQenListView : public ReportView {
   void OnDeleteFiles();
   // The ZIP Information dialog; a changed comment of a ZIP or JAR is written back.
   void OnInformation();
+
+  // The check-out queue: marked members go into the archive's working folder, a watch (first after
+  // 10 s, then every 5 s) offers to check changed copies back in.
+  void OnMarkForCheckOut();
+  void OnCheckOut();
+  void RunCheckOutWatch();
+  int CheckInModifiedFiles();
+  // The add result; 1 when the entry or its working copy is not there.
+  int CheckInFile(std::size_t entry);
+  void OnRemoveSelectedFromQueue();
+  void OnClearCheckOutQueue();
+  CCheckOutQueue& CheckOutQueue() { return m_checkOut; }
+  void SetWatchIntervals(int first, int then) {
+    m_watchFirstInterval = first;
+    m_watchInterval = then;
+  }
+  // Install: the archive's setup program extracted to the desktop and started.
+  bool FindInstaller();
+  const QString& InstallerName() const { return m_installerName; }
+  void OnInstallFiles();
+  // The self-extractor of the open ZIP through the builder dialog; started when it was written.
+  void OnMakeSfx();
+  int BuildSfxFile(const QString& archivePath, const QString& output, const QString& stub);
+  // 0 none, 1 all, 2 the inverse.
+  void ChangeSelection(int kind);
 
   // The header's menu for a column, and what its commands do (separate so that both can be driven).
   std::unique_ptr<QMenu> BuildHeaderMenu(int column);
@@ -171,6 +201,11 @@ class CParvelOstrelQenListView : public ReportView {
   bool m_fast = false;
   QString m_fastDestination;
   QStringList m_viewFolders;
+  CCheckOutQueue m_checkOut;
+  QTimer* m_watch = nullptr;
+  int m_watchFirstInterval = 10000;
+  int m_watchInterval = 5000;
+  QString m_installerName;
 };
 
 // The view class of the archive window.

@@ -126,6 +126,29 @@ void AddArchiveWindowTexts() {
         {CommentFailedMessage, "ZIP File Commentary Text. failed ..."},
         {RunsCodeQuestion, "'%s' is a program or a desktop launcher: opening it may run it. Open it all the same?"},
         {RunsCodeDetail, "It comes from the archive; open only what you trust."},
+        {ModifiedHeadline, "One or More Checked Out Files have been modified"},
+        {ModifiedQuestion, "If you are finished modifiying these files, press Yes to have them automatically checked in "
+                           "for you! This operation will only check in modified files, so you can work on the rest!"},
+        {ModifiedDetail, "You can always Select No and manually Check In files when finished. However, this window "
+                         "can automatically do this for you!"},
+        {CheckInFailedHeadline, "File Could not be Checked In!"},
+        {CheckInFailedQuestion, "File %s could not be Checked In! If you are done working on it, close the working "
+                                "application and release the file. Press Yes to Retry, No to cancel and CheckIn Later"},
+        {CheckInFailedDetail, "Some applications like MsWord will keep the file Locked, even if saved and "
+                              "modifications done. Closing the working application should remove the lock and allow "
+                              "for the file to be saved back to the ZIP file"},
+        {OpenZipFirstHeadline, "A ZIP File Must be opened first"},
+        {OpenZipFirstQuestion, "A ZIP File Must be opened in order to convert to Parvel Quendar SFX! Please press YES "
+                               "if you would like to open a ZIP File, or choose from History list to select any of the "
+                               "previously opened ZIP files..."},
+        {StubMissingHeadline, "SFX Stub Must Exist!"},
+        {StubMissingMessage, "In order to create a SelfExtracting ZIP File, the stub portion that will be attached to "
+                             "the ZIP file must exist!"},
+        {StubMissingDetail, "This stub installer file is usually located in the installation folder of Parvel Quendar, "
+                            "under subfolder Skins! If your folder is missing, you need to reinstall the application!"},
+        {InstallerNotExtracted, "The installer '%s' was not extracted, so it is not started."},
+        {InstallerNotStarted, "The installer '%s' could not be started."},
+        {SfxNotWritten, "The self-extractor '%s' could not be written, so it is not started."},
         {NoDestination, "No folder to extract into is set. Choose one in the options or with UnZIP Files to..."},
         {PartialListingQuestion, "The listing of this archive was stopped, so the window shows only part of it. "
                                  "Change the archive all the same?"},

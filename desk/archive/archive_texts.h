@@ -115,12 +115,27 @@ inline constexpr int CommentUpdatedHeadline = 552;
 inline constexpr int CommentFailedHeadline = 553;
 inline constexpr int CommentUpdatedMessage = 554;
 inline constexpr int CommentFailedMessage = 555;
+// Check-out, install and self-extractor commands.
+inline constexpr int ModifiedHeadline = 734;
+inline constexpr int ModifiedQuestion = 735;
+inline constexpr int ModifiedDetail = 736;
+inline constexpr int CheckInFailedHeadline = 737;
+inline constexpr int CheckInFailedQuestion = 738;
+inline constexpr int CheckInFailedDetail = 739;
+inline constexpr int OpenZipFirstHeadline = 240;
+inline constexpr int OpenZipFirstQuestion = 241;
+inline constexpr int StubMissingHeadline = 242;
+inline constexpr int StubMissingMessage = 243;
+inline constexpr int StubMissingDetail = 378;
 // Texts of our own, beyond the program's table.
 inline constexpr int NoDestination = 9001;
 inline constexpr int PartialListingQuestion = 9002;
 inline constexpr int PartialListingDetail = 9003;
 inline constexpr int RunsCodeQuestion = 9004;
 inline constexpr int RunsCodeDetail = 9005;
+inline constexpr int InstallerNotExtracted = 9006;
+inline constexpr int InstallerNotStarted = 9007;
+inline constexpr int SfxNotWritten = 9008;
 }  // namespace archive_text
 
 void AddArchiveWindowTexts();

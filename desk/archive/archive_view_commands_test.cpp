@@ -9,7 +9,7 @@
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/child_frame.h"
 #include "desk/archive/testing/archive_fixtures.h"
-#include "desk/archive/testing/fake_main_frame.h"
+#include "desk/archive/testing/command_desk.h"
 #include "desk/shell/view_prompt_dlg.h"
 #include "desk/shell/zip_info_dlg.h"
 #include "platform/shell/testing/recording_launcher.h"
@@ -27,14 +27,8 @@ std::string Copy(const std::string& file, const std::string& folder) { return ar
 using ArchiveViewCommands = parvel_ui_test::QtTest;
 using parvel_ui_test::ModalScript;
 
-struct Desk {
-  Desk() {
-    main.options = &options;
-    options.PromptOnViewCommand = 0;
-  }
-  COptionsStore options;
-  FakeMainFrame main;
-  shell::RecordingLauncher launcher;
+struct Desk : CommandDesk {
+  Desk() { options.PromptOnViewCommand = 0; }
 };
 
 int MemberIndex(CTabManagerListView* view, const char* name) {

@@ -1,0 +1,292 @@
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+
+#include "common/options_store.h"
+#include "common/ui/image_button.h"
+#include "common/ui/warn_message_box.h"
+#include "desk/archive/archive_list_view.h"
+#include "desk/archive/child_frame.h"
+#include "desk/archive/sfx_builder_dlg.h"
+#include "desk/archive/sfx_builder_rules.h"
+#include "desk/archive/testing/archive_fixtures.h"
+#include "desk/archive/testing/command_desk.h"
+#include "platform/shell/testing/recording_launcher.h"
+#include "platform/ui/testing/modal_script.h"
+#include "platform/ui/testing/qt_test_app.h"
+#include "testing/test_env.h"
+
+namespace {
+
+using CheckOutCommands = parvel_ui_test::QtTest;
+using archive_fixtures::SelectRows;
+using parvel_ui_test::ModalScript;
+
+struct Desk : CommandDesk {
+  Desk() { options.PromptOnZipCommand = 0; }
+};
+
+void Yes(CWarnMessageBoxOnOff* box) { QTest::mouseClick(box->findChild<CImageButton*>("yes"), Qt::LeftButton); }
+
+// The working copy rewritten with as many bytes and a later time: only the time tells the change.
+void EditKeepingTheSize(const QString& path, char fill) {
+  const qint64 size = QFileInfo(path).size();
+  parvel_test::WriteFile(path.toStdString(), std::string(static_cast<std::size_t>(size), fill));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  file.setFileTime(QDateTime::currentDateTime().addSecs(30), QFileDevice::FileModificationTime);
+}
+
+TEST(SfxBuilderRules, SkinsStubsAndOutputs) {
+  EXPECT_EQ(SfxSkinTag(0), "");
+  EXPECT_EQ(SfxSkinTag(1), "Corvane");
+  EXPECT_EQ(SfxSkinTag(4), "Corvane");
+  EXPECT_EQ(SfxSkinTag(5), "");
+  EXPECT_EQ(SfxStubPath("/suite/Skins", 0), "/suite/Skins/ParvelOstrelSFXStub[].bin");
+  EXPECT_EQ(SfxStubPath("/suite/Skins/", 2), "/suite/Skins/ParvelOstrelSFXStub[Corvane].bin");
+  const std::string dir = parvel_test::MakeDir("sfx-outputs");
+  parvel_test::WriteFile(dir + "/a.zip", "z");
+  parvel_test::WriteFile(dir + "/taken", "t");
+  const QString archive = QString::fromStdString(dir + "/a.zip");
+  EXPECT_EQ(CheckSfxOutput("", archive), SfxOutputCheck::Empty);
+  EXPECT_EQ(CheckSfxOutput(archive, archive), SfxOutputCheck::IsTheArchive);
+  EXPECT_EQ(CheckSfxOutput(QString::fromStdString(dir + "/./a.zip"), archive), SfxOutputCheck::IsTheArchive);
+  EXPECT_EQ(CheckSfxOutput(QString::fromStdString(dir + "/taken"), archive), SfxOutputCheck::Exists);
+  EXPECT_EQ(CheckSfxOutput(QString::fromStdString(dir + "/new"), archive), SfxOutputCheck::Usable);
+}
+
+TEST_F(CheckOutCommands, TheBuilderProposesAFreeNameAndKeepsTheSkinChoice) {
+  const std::string dir = parvel_test::MakeDir("sfx-builder");
+  parvel_test::WriteFile(dir + "/Backup.zip", "z");
+  parvel_test::WriteFile(dir + "/Backup", "taken");
+  parvel_test::WriteFile(dir + "/Backup(1)", "taken");
+  COptionsStore options;
+  options.OstrelSFXSkinModeID = 0;
+  {
+    CParvelOstrelSFXBuilder builder(QString::fromStdString(dir + "/Backup.zip"), &options);
+    ModalScript script;
+    script.Then<CParvelOstrelSFXBuilder>([](CParvelOstrelSFXBuilder* dialog) {
+      auto* output = dialog->findChild<QLineEdit*>("output");
+      EXPECT_TRUE(output->text().endsWith("/Backup(2)")) << output->text().toStdString();
+      output->clear();
+      EXPECT_FALSE(dialog->findChild<CImageButton*>("build")->isEnabled());
+      output->setText(output->text() + "Made");
+      QTest::mouseClick(dialog->findChild<CImageButton*>("skins"), Qt::LeftButton);
+      dialog->findChild<QComboBox*>("skinList")->setCurrentIndex(0);
+      QTest::mouseClick(dialog->findChild<CImageButton*>("build"), Qt::LeftButton);
+    });
+    ASSERT_EQ(builder.DoModal(), IDOK);
+    EXPECT_EQ(builder.SkinMode(), 1);
+    EXPECT_EQ(builder.GetStubSuffix(), "Corvane");
+  }
+  // The first skin reopens as the first skin, with skins on.
+  EXPECT_EQ(options.OstrelSFXSkinModeID, 1);
+  EXPECT_EQ(options.OstrelSFXSkinIndex, 0);
+  CParvelOstrelSFXBuilder again(QString::fromStdString(dir + "/Backup.zip"), &options);
+  ModalScript script;
+  script.Then<CParvelOstrelSFXBuilder>([](CParvelOstrelSFXBuilder* dialog) {
+    EXPECT_EQ(dialog->findChild<CImageButton*>("skins")->GetCheck(), 1);
+    EXPECT_TRUE(dialog->findChild<QComboBox*>("skinList")->isEnabled());
+    // The archive itself is refused.
+    dialog->findChild<QLineEdit*>("output")->setText(dialog->findChild<QLineEdit*>("archive")->text());
+    ModalScript refusal("");
+    bool warned = false;
+    refusal.Then<QMessageBox>([&](QMessageBox* box) {
+      warned = true;
+      box->accept();
+    });
+    dialog->accept();
+    EXPECT_TRUE(warned);
+    dialog->reject();
+  });
+  EXPECT_EQ(again.DoModal(), IDCANCEL);
+  EXPECT_EQ(parvel_test::ReadFile(dir + "/Backup.zip"), "z");
+}
+
+TEST_F(CheckOutCommands, MakeSfxWritesTheProgramAndStartsOnlyWhatWasWritten) {
+  Desk desk;
+  SetSfxSkinsFolder(QString::fromStdString(parvel_test::SuiteDir() + "/Skins"));
+  const std::string zip = archive_fixtures::CopyInto(archive_fixtures::SampleZip(), "make-sfx");
+  const std::string output = QFileInfo(QString::fromStdString(zip)).absolutePath().toStdString() + "/sample-sfx";
+  CChildFrame frame;
+  ASSERT_EQ(archive_fixtures::OpenInWindow(frame, zip), 0);
+  ModalScript script;
+  script.Then<CParvelOstrelSFXBuilder>([&](CParvelOstrelSFXBuilder* dialog) {
+    dialog->findChild<QLineEdit*>("output")->setText(QString::fromStdString(output));
+    QTest::mouseClick(dialog->findChild<CImageButton*>("noSkins"), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<CImageButton*>("build"), Qt::LeftButton);
+  });
+  frame.ListView()->OnMakeSfx();
+  EXPECT_TRUE(script.Done());
+  ASSERT_TRUE(QFileInfo(QString::fromStdString(output)).isExecutable());
+  const std::string stub = parvel_test::ReadFile(parvel_test::SuiteDir() + "/Skins/ParvelOstrelSFXStub[].bin");
+  EXPECT_EQ(parvel_test::ReadFile(output).substr(0, stub.size()), stub);
+  std::string listing;
+  // unzip warns (1) about the stub before the archive, and lists it.
+  EXPECT_EQ(parvel_test::RunTool({"unzip", "-l", output}, &listing), 1) << listing;
+  EXPECT_NE(listing.find("docs/guide/numbers.txt"), std::string::npos);
+  ASSERT_EQ(desk.launcher.started.size(), 1u);
+  EXPECT_EQ(desk.launcher.started[0], std::vector<std::string>{output});
+
+  // A missing stub: its box, nothing built or started.
+  SetSfxSkinsFolder(QString::fromStdString(parvel_test::MakeDir("no-skins")));
+  ModalScript missing;
+  missing.Then<CParvelOstrelSFXBuilder>([&](CParvelOstrelSFXBuilder* dialog) {
+    dialog->findChild<QLineEdit*>("output")->setText(QString::fromStdString(output + "2"));
+    QTest::mouseClick(dialog->findChild<CImageButton*>("build"), Qt::LeftButton);
+  });
+  QString message;
+  missing.Then<CWarnMessageBoxOnOff>([&](CWarnMessageBoxOnOff* box) {
+    message = box->findChild<QWidget*>("message")->property("text").toString();
+    Yes(box);
+  });
+  frame.ListView()->OnMakeSfx();
+  EXPECT_TRUE(missing.Done());
+  EXPECT_TRUE(message.startsWith("In order to create a SelfExtracting ZIP File")) << message.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output + "2")));
+  EXPECT_EQ(desk.launcher.started.size(), 1u);
+  SetSfxSkinsFolder({});
+}
+
+TEST_F(CheckOutCommands, ACheckedOutEditWithTheSameSizeIsCheckedBackIn) {
+  PARVEL_REQUIRE_TOOL("7zz");
+  const std::string files = archive_fixtures::SampleFiles();
+  const struct {
+    const char* name;
+    std::vector<std::string> zipArguments;
+    std::vector<std::string> reader;
+  } cases[] = {
+      {"plain", {"zip", "-q"}, {"unzip", "-p"}},
+      {"encrypted", {"zip", "-q", "-P", "pw"}, {"unzip", "-P", "pw", "-p"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    Desk desk;
+    desk.options.SetSessionPassword("pw");
+    const std::string zip = parvel_test::MakeDir(std::string("check-in-") + test.name) + "/work.zip";
+    std::vector<std::string> make = test.zipArguments;
+    make.insert(make.end(), {zip, "c.txt", "docs/guide/numbers.txt"});
+    ASSERT_EQ(parvel_test::RunTool(make, nullptr, files), 0);
+    CChildFrame frame;
+    ASSERT_EQ(archive_fixtures::OpenInWindow(frame, zip), 0);
+    CTabManagerListView* view = frame.ListView();
+    view->CheckOutQueue().SetWorkingFolder(QString::fromStdString(parvel_test::MakeDir(std::string("work-") + test.name)));
+    SelectRows(view, {"c.txt"});
+    view->OnMarkForCheckOut();
+    view->OnCheckOut();
+    const QString copy = CCheckOutQueue::WorkingCopy(view->CheckOutQueue().FolderOf(view->ArchivePath()), "c.txt");
+    ASSERT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
+    EXPECT_TRUE(copy.startsWith(view->CheckOutQueue().Folder())) << "below the working folder";
+
+    // Nothing changed: the watch asks nothing.
+    view->RunCheckOutWatch();
+    EditKeepingTheSize(copy, 'e');
+    // While an operation runs the watch waits.
+    ASSERT_TRUE(view->BeginOperation());
+    view->RunCheckOutWatch();
+    view->EndOperation();
+    EXPECT_EQ(view->CheckOutQueue().Entries()[0].modified, 0);
+
+    ModalScript script;
+    script.Then<CWarnMessageBoxOnOff>(Yes);
+    view->RunCheckOutWatch();
+    EXPECT_TRUE(script.Done());
+    std::vector<std::string> read = test.reader;
+    read.insert(read.end(), {zip, "c.txt"});
+    std::string content;
+    EXPECT_EQ(parvel_test::RunTool(read, &content), 0) << content;
+    EXPECT_EQ(content, "ee");
+    EXPECT_FALSE(QFileInfo::exists(copy)) << "the working copy goes after its check-in";
+    EXPECT_TRUE(view->CheckOutQueue().Entries()[0].IsBlank());
+    EXPECT_FALSE(view->CheckOutQueue().IsEmpty()) << "a blanked entry still counts";
+    std::string details;
+    EXPECT_EQ(parvel_test::RunTool({"7zz", "l", "-slt", zip}, &details), 0);
+    EXPECT_EQ(details.find("Encrypted = +") != std::string::npos, std::string(test.name) == "encrypted") << details;
+  }
+}
+
+TEST_F(CheckOutCommands, AHostileMemberNameNeverReachesAPathOutsideTheWorkingFolder) {
+  Desk desk;
+  CChildFrame frame;
+  ASSERT_EQ(archive_fixtures::OpenInWindow(frame, archive_fixtures::SampleZip()), 0);
+  CTabManagerListView* view = frame.ListView();
+  const std::string work = parvel_test::MakeDir("hostile-work");
+  view->CheckOutQueue().SetWorkingFolder(QString::fromStdString(work));
+  const std::string victim = parvel_test::ScratchDir() + "/victim.txt";
+  parvel_test::WriteFile(victim, "keep");
+  CheckOutEntry entry;
+  entry.memberName = "../../../victim.txt";
+  entry.archivePath = view->ArchivePath();
+  entry.modified = 1;
+  entry.copySize = 1;
+  ASSERT_TRUE(view->CheckOutQueue().Add(entry));
+  EXPECT_TRUE(CCheckOutQueue::WorkingCopy(view->CheckOutQueue().FolderOf(entry.archivePath), entry.memberName).isEmpty());
+  EXPECT_TRUE(view->CheckOutQueue().FindModified().empty());
+  EXPECT_EQ(view->CheckInFile(0), 1);
+  EXPECT_EQ(parvel_test::ReadFile(victim), "keep");
+  EXPECT_EQ(CCheckOutQueue::WorkingCopy("/w/a.zip-1/", "/etc/passwd"), "/w/a.zip-1/etc/passwd");
+}
+
+TEST_F(CheckOutCommands, InstallStartsOnlyAnInstallerItExtracted) {
+  Desk desk;
+  const std::string work = parvel_test::MakeDir("install-src");
+  parvel_test::MakeDir("install-src/sub");
+  parvel_test::WriteFile(work + "/setup.exe", "MZ first");
+  parvel_test::WriteFile(work + "/sub/install.exe", "MZ second");
+  const std::string zip = work + "/Tool.zip";
+  ASSERT_EQ(parvel_test::RunTool({"zip", "-q", "-r", zip, "setup.exe", "sub"}, nullptr, work), 0);
+  CChildFrame frame;
+  ASSERT_EQ(archive_fixtures::OpenInWindow(frame, zip), 0);
+  CTabManagerListView* view = frame.ListView();
+  ASSERT_TRUE(view->FindInstaller());
+  EXPECT_EQ(view->InstallerName(), "sub/install.exe") << "the last one listed wins";
+
+  // The extraction fails (a file stands where its folder would be): nothing is started.
+  const QString desktop = QDir::homePath() + "/Desktop";
+  QDir().mkpath(desktop);
+  parvel_test::WriteFile((desktop + "/Tool").toStdString(), "in the way");
+  ModalScript failure;
+  failure.Then<CWarnMessageBoxOnOff>(Yes);
+  view->OnInstallFiles();
+  EXPECT_TRUE(failure.Done());
+  for (const auto& argv : desk.launcher.started) EXPECT_EQ(argv[0].find("install.exe"), std::string::npos);
+
+  QFile::remove(desktop + "/Tool");
+  desk.launcher.started.clear();
+  view->OnInstallFiles();
+  const std::string installer = (desktop + "/Tool/sub/install.exe").toStdString();
+  ASSERT_FALSE(desk.launcher.started.empty());
+  bool started = false;
+  for (const auto& argv : desk.launcher.started)
+    for (const std::string& argument : argv) started = started || argument == installer;
+  EXPECT_TRUE(started);
+}
+
+TEST_F(CheckOutCommands, SelectAllNoneAndInverse) {
+  Desk desk;
+  CChildFrame frame;
+  ASSERT_EQ(archive_fixtures::OpenInWindow(frame, archive_fixtures::SampleZip()), 0);
+  CTabManagerListView* view = frame.ListView();
+  const int rows = view->model()->rowCount();
+  ASSERT_GE(rows, 4);
+  for (int row : {0, 2})
+    view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  emit frame.archiveCommand(1892);
+  QList<int> selected;
+  for (const QModelIndex& index : view->selectionModel()->selectedRows()) selected << index.row();
+  std::sort(selected.begin(), selected.end());
+  QList<int> expected;
+  for (int row = 0; row < rows; ++row)
+    if (row != 0 && row != 2) expected << row;
+  EXPECT_EQ(selected, expected);
+  emit frame.archiveCommand(1890);
+  EXPECT_EQ(view->selectionModel()->selectedRows().size(), rows);
+  emit frame.archiveCommand(1891);
+  EXPECT_TRUE(view->selectionModel()->selectedRows().isEmpty());
+}
+
+}  // namespace
