@@ -153,6 +153,16 @@ bool RunsCodeWhenOpened(const QString& path) {
   return content.open(QIODevice::ReadOnly) && content.read(2) == "#!";
 }
 
+bool ArchiveCommandEnabled(int command, const CommandState& state) {
+  switch (command) {
+    case 1699: case 1701: case 723: case 725: case 1716: return state.rowsSelected;
+    case 1715: case 1718: return state.queueNotEmpty;
+    case 1717: return state.queueNotEmpty && state.rowsSelected;
+    case 1709: return state.installerFound;
+    default: return true;
+  }
+}
+
 QString FailureText(std::int32_t result) {
   if (const char* text = ZipResultTextFor(result)) return QString::fromUtf8(text);
   return QStringLiteral("This kind of archive does not offer the operation (result %1).").arg(result);

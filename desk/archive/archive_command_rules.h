@@ -66,6 +66,15 @@ QString ViewedFileName(const QString& selectionName);
 // bit, or a script that names its interpreter.
 bool RunsCodeWhenOpened(const QString& path);
 
+// Whether a command of the window's menus can be chosen: some need selected rows, the queue commands
+// a queue (blanked entries count), install an installer among the members.
+struct CommandState {
+  bool rowsSelected = false;
+  bool queueNotEmpty = false;
+  bool installerFound = false;
+};
+bool ArchiveCommandEnabled(int command, const CommandState& state);
+
 // What a failed operation shows: the kit's text of a positive code, and for a negative one (a type the
 // side cannot handle, a missing engine) a text of its own.
 QString FailureText(std::int32_t result);

@@ -129,4 +129,32 @@ TEST(ArchiveCommandRules, TypesDestinationsAndFailureTexts) {
   EXPECT_TRUE(FailureText(-1).contains("-1"));
 }
 
+TEST(ArchiveCommandRules, CommandsNeedWhatTheyWorkOn) {
+  const CommandState none;
+  CommandState rows;
+  rows.rowsSelected = true;
+  CommandState queue;
+  queue.queueNotEmpty = true;
+  CommandState installer;
+  installer.installerFound = true;
+  const struct {
+    int command;
+    bool none, rows, queue, installer;
+  } cases[] = {
+      {1699, false, true, false, false}, {1701, false, true, false, false}, {723, false, true, false, false},
+      {722, true, true, true, true},     {1715, false, false, true, false}, {1717, false, false, false, false},
+      {1709, false, false, false, true}, {1700, true, true, true, true},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.command);
+    EXPECT_EQ(ArchiveCommandEnabled(test.command, none), test.none);
+    EXPECT_EQ(ArchiveCommandEnabled(test.command, rows), test.rows);
+    EXPECT_EQ(ArchiveCommandEnabled(test.command, queue), test.queue);
+    EXPECT_EQ(ArchiveCommandEnabled(test.command, installer), test.installer);
+  }
+  CommandState both = rows;
+  both.queueNotEmpty = true;
+  EXPECT_TRUE(ArchiveCommandEnabled(1717, both));
+}
+
 }  // namespace

@@ -55,6 +55,14 @@ void CParvelOstrelQenListView::RunArchiveCommand(int command) {
   }
 }
 
+bool CParvelOstrelQenListView::IsCommandEnabled(int command) {
+  CommandState state;
+  state.rowsSelected = selectionModel()->hasSelection();
+  state.queueNotEmpty = !m_checkOut.IsEmpty();
+  state.installerFound = command == 1709 && FindInstaller();
+  return ArchiveCommandEnabled(command, state);
+}
+
 void CParvelOstrelQenListView::OnExtractFiles() {
   m_fast = false;
   ExtractSelection(0);

@@ -72,6 +72,7 @@ class CParvelOstrelQenListView : public ReportView {
 
   // The archive commands of the toolbar, the menus and the context menu, by command id.
   void RunArchiveCommand(int command);
+  bool IsCommandEnabled(int command);
 
   // Adding: the add-files dialog (and the encryption dialog when asked for), then one add through
   // the dispatcher and a reload of the window. A null path adds to this window's archive.

@@ -19,6 +19,7 @@
 #include "common/options_store.h"
 #include "common/ui/string_table.h"
 #include "desk/archive/rename_zip_dlg.h"
+#include "desk/archive/sfx_builder_dlg.h"
 #include "desk/shell/desk_texts.h"
 #include "desk/shell/favorites_dlg.h"
 #include "desk/shell/start_up_dialog.h"
@@ -60,6 +61,13 @@ const std::map<std::string, Maker>& Dialogs() {
   static const std::map<std::string, Maker> dialogs = {
       {"rename-zip",
        [] { return std::make_unique<CRenameZipDlg>(QString::fromStdString(SampleFile("Backup of the week.zip")), true); }},
+      {"sfx-builder",
+       [] {
+         static COptionsStore options;
+         options.OstrelSFXSkinFileToBeLaunched = "readme.txt";
+         return std::make_unique<CParvelOstrelSFXBuilder>(QString::fromStdString(SampleFile("Backup of the week.zip")),
+                                                          &options);
+       }},
       {"zip-info", [] { return ZipInfo(false); }},
       {"zip-info-comment", [] { return ZipInfo(true); }},
       {"view-prompt",

@@ -854,7 +854,8 @@ void CMainFrame::ShowContextMenu(QWidget*, int menuId, int defaultCommand) {
   QMenu menu(this);
   const auto add = [&](QMenu* into, int id, const char* text) {
     QAction* action = into->addAction(QString::fromLatin1(text), this, [this, id] { OnCommand(id); });
-    action->setEnabled(ActiveArchiveWindow() != nullptr);
+    CChildFrame* frame = ActiveArchiveWindow();
+    action->setEnabled(frame && frame->ListView() && frame->ListView()->IsCommandEnabled(id));
     if (id == defaultCommand) menu.setDefaultAction(action);
   };
   add(&menu, 1698, "&UnZIP Files to...\tCtrl+E");
