@@ -5,9 +5,11 @@
 #include <QAbstractButton>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/ui/image_button.h"
+#include "common/ui/tips_reader.h"
 #include "platform/ui/settings_store.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"
@@ -18,6 +20,29 @@ std::string TipsFile(const std::string& text) {
   const std::string path = parvel_test::MakeDir("tips") + "/tips.txt";
   parvel_test::WriteFile(path, text);
   return path;
+}
+
+TEST(TipsReader, TheUsersFileComesFirstAndTheDefaultGoesWhereItCanBeWritten) {
+  const std::string data = parvel_test::MakeDir("tips-data");
+  setenv("XDG_DATA_HOME", (data + "/share").c_str(), 1);  // not there yet
+  const std::string program = parvel_test::MakeDir("tips-program") + "/" + kTipsFileName;
+  EXPECT_EQ(LocateTipsFile(program), program);
+
+  EXPECT_EQ(WriteDefaultTipsFile(program), program);
+  const std::string written = parvel_test::ReadFile(program);
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 2);
+  EXPECT_EQ(WriteDefaultTipsFile(program), program);  // an existing file stays as it is
+
+  // A program folder that cannot be written (its parent is a file): the user's folder takes the file,
+  // and from then on the readers find it there.
+  parvel_test::WriteFile(data + "/not-a-folder", "");
+  const std::string locked = data + "/not-a-folder/" + kTipsFileName;
+  const std::string user = data + "/share/parvel/" + kTipsFileName;
+  EXPECT_EQ(WriteDefaultTipsFile(locked), user);
+  EXPECT_EQ(parvel_test::ReadFile(user), written);
+  EXPECT_EQ(LocateTipsFile(locked), user);
+  EXPECT_EQ(LocateTipsFile(program), user);
+  unsetenv("XDG_DATA_HOME");
 }
 
 TEST(TipsReader, SkipsCommentsAndBlanksAndStartsOver) {

@@ -5,8 +5,48 @@
 
 #include <cstring>
 
+#include "common/utility_kit_paths.h"
+#include "platform/safefs/atomic_file.h"
+#include "platform/safefs/xdg_dirs.h"
+
 CTipsReader::~CTipsReader() {
   if (file_) std::fclose(file_);
+}
+
+namespace {
+
+constexpr const char* kDefaultTips =
+    "Need help? The Help menu opens the help topics, the questions and answers, and the support page.\n"
+    "Change the program's looks with the skins and themes of the View menu.\n";
+
+bool IsFile(const std::string& path) {
+  struct stat info;
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string UserTipsFile(const std::string& programFile) {
+  const std::size_t slash = programFile.rfind('/');
+  const std::string name = slash == std::string::npos ? programFile : programFile.substr(slash + 1);
+  const std::string data = safefs::DataHome();
+  return data.empty() ? std::string() : data + "/parvel/" + name;
+}
+
+}  // namespace
+
+std::string LocateTipsFile(const std::string& programFile) {
+  const std::string user = UserTipsFile(programFile);
+  return IsFile(user) ? user : programFile;
+}
+
+std::string WriteDefaultTipsFile(const std::string& programFile) {
+  const std::string found = LocateTipsFile(programFile);
+  if (IsFile(found)) return found;
+  if (safefs::ReplaceFileContents(programFile, kDefaultTips)) return programFile;
+  const std::string user = UserTipsFile(programFile);
+  if (user.empty()) return std::string();
+  const std::string folder = user.substr(0, user.rfind('/'));
+  if (!CUtilityKit::CreateFolderTree(folder)) return std::string();
+  return safefs::ReplaceFileContents(user, kDefaultTips) ? user : std::string();
 }
 
 bool CTipsReader::Open(const std::string& path) {

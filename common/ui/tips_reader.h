@@ -7,6 +7,14 @@
 #include <cstdio>
 #include <string>
 
+// The tips file the tip readers use: the user's own in $XDG_DATA_HOME/parvel/ when it is there, else the
+// one in the program's folder (programFile).
+std::string LocateTipsFile(const std::string& programFile);
+// Makes sure a tips file exists: when neither is there, two default tips (UTF-8) are written to
+// programFile, or, when the program's folder cannot be written, to the user's folder. Returns the file
+// the readers will now find; empty when none could be written.
+std::string WriteDefaultTipsFile(const std::string& programFile);
+
 class CTipsReader {
  public:
   static constexpr int kPieceLength = 999;

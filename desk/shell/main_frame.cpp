@@ -28,6 +28,7 @@
 #include "common/ui/skin_docking_theme.h"
 #include "common/ui/string_table.h"
 #include "common/ui/tip_of_the_day_dlg.h"
+#include "common/ui/tips_reader.h"
 #include "common/ui/warn_message_box.h"
 #include "common/ui/warn_message_box_rules.h"
 #include "common/utility_kit_paths.h"
@@ -57,7 +58,6 @@ bool CommandWaitsForItsHandler(int id) {
   switch (id) {
     case 57600: case 1691:             // new archive: the new-archive dialog
     case 718: case 719: case 778:      // transfers
-    case 1696: case 1714: case 661: case 660: case 59:
     case 2914:
       return true;
     default:
@@ -776,8 +776,10 @@ void CMainFrame::ResetSettings(bool asked) {
 
 void CMainFrame::ShowTipOfTheDay(bool atStartUp) {
   if (atStartUp && !CParvelOstrelSpecialTipOfTheDay::ShowsAtStartUp()) return;
-  CParvelOstrelSpecialTipOfTheDay tip(QString::fromStdString(CUtilityKit::GetModulePath(nullptr, kTipsFileName)),
-                                      atStartUp ? nullptr : this);
+  // The command makes the file when it is missing; the start only reads.
+  const std::string programFile = CUtilityKit::GetModulePath(nullptr, kTipsFileName);
+  const std::string tips = atStartUp ? LocateTipsFile(programFile) : WriteDefaultTipsFile(programFile);
+  CParvelOstrelSpecialTipOfTheDay tip(QString::fromStdString(tips), atStartUp ? nullptr : this);
   tip.DoModal();
 }
 

@@ -98,6 +98,9 @@ class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRo
   // Copy, move, mail, delete or rename the active archive's file (the codes of archive_file_commands.h); 1
   // without an archive window.
   int ArchiveFileOperation(int operation);
+  // The help file's topic (its index without one) in the help pane; when the file is missing, the online page
+  // after the user agrees. 0 when the user declined.
+  int ShowHelpTopic(const QString& helpFile, const QString& topic, const QString& onlinePage);
   // The start-up dialog (mode 0 at start, 1 from Quick Start) and its action; 1 after its OK.
   int RunStartUpDialog(int mode);
   void ShowFavorites(const QString& currentArchive);

@@ -1,6 +1,7 @@
 // The main frame's commands on the desktop's side: the association check and re-registration, and the
 // starters of the sibling programs.
 #include <QAction>
+#include <QFileInfo>
 #include <QString>
 
 #include "common/ui/browse_folder_dlg.h"
@@ -8,7 +9,10 @@
 #include "common/ui/warn_message_box.h"
 #include "common/ui/warn_message_box_rules.h"
 #include "common/utility_kit_paths.h"
+#include "common/maker_links.h"
 #include "common/utility_kit_shell.h"
+#include "desk/shell/start_sequence.h"
+#include "platform/ui/chm_help_source.h"
 #include "desk/archive/rename_zip_dlg.h"
 #include "desk/shell/archive_file_commands.h"
 #include "desk/archive/archive_list_view.h"
@@ -173,6 +177,26 @@ int CMainFrame::ArchiveFileOperation(int operation) {
   return ::ArchiveFileOperation(operation, ActiveArchivePath(), services);
 }
 
+int CMainFrame::ShowHelpTopic(const QString& helpFile, const QString& topic, const QString& onlinePage) {
+  if (helpFile.isEmpty()) return 1;
+  if (QFileInfo(helpFile).isFile()) {
+    ShowHelpInPane(parvel_ui::MakeHelpAddress(helpFile, topic));
+    return 1;
+  }
+  const int answer = Ask(desk_text::HelpFileMissingHeadline, [&] {
+    CWarnMessageBoxOnOff box(desk_text::HelpFileMissingHeadline, desk_text::HelpFileMissingMessage,
+                             "WarnOfChmFileNotThere", this,
+                             QString::fromStdString(CUtilityKit::ExtractFileName(helpFile.toStdString(), true)), -1,
+                             true, 0);
+    box.SetDetailText(desk_text::HelpFileMissingDetail);
+    box.SetIconKind(2);
+    return box.DoModal();
+  });
+  if (answer != IDOK) return 0;
+  if (!onlinePage.isEmpty()) ShowHelpInPane(onlinePage);
+  return 1;
+}
+
 bool CMainFrame::OnFileCommand(int id) {
   switch (id) {
     case 601: ArchiveFileOperation(archive_file_operation::Copy); return true;
@@ -197,6 +221,16 @@ bool CMainFrame::OnFileCommand(int id) {
       return true;
     case 1752:
       RunStartUpDialog(1);
+      return true;
+    case 1714: case 1696: case 57670:
+      ShowHelpTopic(ProgramFile(kHelpFileName), QString(), QString::fromLatin1(kMakerOnlineHelpBase));
+      return true;
+    case 1753: case 663:
+      ShowHelpTopic(ProgramFile(kHelpFileName), id == 1753 ? "ostrel howto.html" : "ostrel faq.html",
+                    QString::fromLatin1(kMakerOnlineHelpBase));
+      return true;
+    case 59: case 660: case 661:
+      ShowHelpInPane(QString::fromLatin1(id == 59 ? kMakerWebPage : id == 660 ? kMakerDownloadsPage : kMakerSupportPage));
       return true;
     case 644: case 1703:
       LaunchTool(kBatchProgram, nullptr, nullptr, tool_text::BatchStarted, tool_text::BatchMissing);

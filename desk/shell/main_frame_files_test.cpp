@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -8,10 +9,12 @@
 
 #include "common/ui/image_button.h"
 #include "common/ui/warn_message_box.h"
+#include "common/maker_links.h"
 #include "desk/archive/rename_zip_dlg.h"
 #include "desk/archive/testing/archive_fixtures.h"
 #include "desk/shell/desk_texts.h"
 #include "desk/shell/main_frame.h"
+#include "platform/ui/html_view.h"
 #include "platform/ui/testing/modal_script.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"
@@ -81,6 +84,32 @@ TEST_F(MainFrameFiles, AMissingWizardGetsOneWarning) {
   });
   frame->Command(1694)->trigger();
   EXPECT_EQ(asked, std::vector<int>{desk_text::ToolWarningHeadline});
+}
+
+TEST_F(MainFrameFiles, AMissingHelpFileAsksBeforeTheOnlinePages) {
+  std::vector<int> asked;
+  int answer = IDCANCEL;
+  frame->SetQuestionAnswer([&](int headline) {
+    asked.push_back(headline);
+    return answer;
+  });
+  const QString missing = QString::fromStdString(dir + "/none.chm");
+  EXPECT_EQ(frame->ShowHelpTopic(missing, "ostrel faq.html", "about:blank"), 0);
+  EXPECT_FALSE(frame->Pane(2911)->isVisible());
+  answer = IDOK;
+  EXPECT_EQ(frame->ShowHelpTopic(missing, "ostrel faq.html", "about:blank"), 1);
+  EXPECT_TRUE(frame->Pane(2911)->isVisible());
+  EXPECT_EQ(asked, (std::vector<int>{desk_text::HelpFileMissingHeadline, desk_text::HelpFileMissingHeadline}));
+  EXPECT_EQ(frame->ShowHelpTopic(QString(), "x", "about:blank"), 1);
+  EXPECT_EQ(asked.size(), 2u);
+}
+
+TEST_F(MainFrameFiles, TheMakersPagesOpenInTheBrowser) {
+  QStringList opened;
+  parvel_ui::SetDesktopOpener([&](const QUrl& url) { opened << url.toString(); });
+  for (int id : {59, 660, 661}) frame->Command(id)->trigger();
+  parvel_ui::SetDesktopOpener(nullptr);
+  EXPECT_EQ(opened, (QStringList{kMakerWebPage, kMakerDownloadsPage, kMakerSupportPage}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 
 #include "common/ui/help_topics.h"
+#include "common/ui/tips_reader.h"
 #include "common/utility_kit_paths.h"
 #include "common/utility_kit_shell.h"
 #include "common/maker_links.h"
@@ -41,7 +42,8 @@ CPaneView* CMainFrame::MakePaneHost(int id) {
     });
     return m_helpPane;
   }
-  if (id == kTipsPane) return new CTipsPaneHost(ProgramFile(kTipsFileName));
+  if (id == kTipsPane)
+    return new CTipsPaneHost(QString::fromStdString(LocateTipsFile(ProgramFile(kTipsFileName).toStdString())));
   if (id == kTaskPane) {
     TaskPaneServices services;
     services.runFrameCommand = [this](int command) { RunPaneCommand(command); };

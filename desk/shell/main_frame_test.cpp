@@ -63,7 +63,7 @@ TEST_F(MainFrameTest, CommandsFollowTheActiveArchiveWindow) {
   EXPECT_TRUE(frame->ShowsArchiveMenu());
   for (int id : {43, 1006, 1697, 1698, 1702}) EXPECT_TRUE(Enabled(*frame, id)) << id;
   // Commands whose handlers are not there stay off rather than do nothing.
-  for (int id : {718, 1714}) EXPECT_FALSE(Enabled(*frame, id)) << id;
+  for (int id : {718}) EXPECT_FALSE(Enabled(*frame, id)) << id;
   EXPECT_TRUE(frame->windowTitle().contains("one.zip"));
 
   frame->Command(43)->trigger();
