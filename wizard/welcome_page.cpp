@@ -1,5 +1,6 @@
 #include "wizard/welcome_page.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "common/options_store.h"
@@ -57,6 +58,7 @@ CWizardWelcomePg::CWizardWelcomePg(CMyResizePropSheet* sheet, QWidget* parent)
   layout->addWidget(intro);
   layout->addSpacing(10);
   for (CImageButton* button : {m_new, m_update, m_extract, m_sfx}) layout->addWidget(button);
+  for (CImageButton* button : {m_new, m_update, m_extract, m_sfx}) button->installEventFilter(this);
   layout->addWidget(m_monitoring);
   layout->addStretch(1);
   layout->addWidget(hint);
@@ -112,7 +114,25 @@ void CWizardWelcomePg::OnInitDialog() {
   m_monitoring->SetCheck(job.m_bMonitoring);
 }
 
-void CWizardWelcomePg::OnSetActive() { Sheet()->SetSheetButtons(SheetButtons::Next); }
+void CWizardWelcomePg::OnSetActive() {
+  Sheet()->SetSheetButtons(SheetButtons::Next);
+  OperationButton(WizardJob().m_nOperation)->setFocus();
+}
+
+bool CWizardWelcomePg::eventFilter(QObject* watched, QEvent* event) {
+  static constexpr int kOrder[] = {WizardOperation::NewZip, WizardOperation::UpdateZip, WizardOperation::Extract,
+                                   WizardOperation::MakeSfx};
+  if (event->type() != QEvent::KeyPress) return CMyResizePropPage::eventFilter(watched, event);
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  const int step = key == Qt::Key_Down ? 1 : key == Qt::Key_Up ? -1 : 0;
+  if (step == 0) return CMyResizePropPage::eventFilter(watched, event);
+  int at = 0;
+  while (at < 3 && kOrder[at] != WizardJob().m_nOperation) ++at;
+  const int next = kOrder[std::clamp(at + step, 0, 3)];
+  ChooseOperation(next);
+  OperationButton(next)->setFocus();
+  return true;
+}
 
 int CWizardWelcomePg::OnWizardNext() {
   KelvaskJobRecord& job = WizardJob();

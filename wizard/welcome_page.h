@@ -24,6 +24,10 @@ class CWizardWelcomePg : public CMyResizePropPage {
 
   CImageButton* OperationButton(int operation) const;
 
+ protected:
+  // Up and Down on an operation's button move between the operations, as in a group of radio buttons.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void ChooseOperation(int operation);
 

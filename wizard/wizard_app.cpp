@@ -1,7 +1,9 @@
 #include "wizard/wizard_app.h"
 
+#include <QAction>
 #include <QMessageBox>
 
+#include "common/ui/about_box.h"
 #include "common/ui/string_table.h"
 #include "common/utility_kit_paths.h"
 #include "platform/ui/settings_store.h"
@@ -45,7 +47,17 @@ bool CWizardApp::Build(const WizardCommandLine& line) {
   m_sheet = std::make_unique<CMyResizePropSheet>(QStringLiteral("Welcome to %1").arg(QString::fromLatin1(kWizardTitle)),
                                                  QString::fromLatin1(kWizardSheetSection), 0);
   m_sheet->SetBannerFont(QStringLiteral("Arial"), 24, 700, true, false);
-  m_sheet->SetHelpFile(QString::fromStdString(CUtilityKit::GetModulePath(nullptr, "QuorlixWizardHlp.CHM")));
+  const QString helpFile = QString::fromStdString(CUtilityKit::GetModulePath(nullptr, "QuorlixWizardHlp.CHM"));
+  m_sheet->SetHelpFile(helpFile);
+  // No system menu to carry the About command here: the sheet's context menu has it.
+  auto* about = new QAction(QStringLiteral("&About %1...").arg(QString::fromLatin1(kWizardTitle)), m_sheet.get());
+  about->setObjectName(QStringLiteral("about"));
+  QObject::connect(about, &QAction::triggered, m_sheet.get(), [this, helpFile] {
+    CAboutBoxGenericModule box(QString::fromLatin1(kWizardTitle), helpFile, m_sheet.get(), true);
+    box.DoModal();
+  });
+  m_sheet->addAction(about);
+  m_sheet->setContextMenuPolicy(Qt::ActionsContextMenu);
 
   // The pick pages and the welcome page read their settings as they are made.
   m_pickZip = new CPickZipFileName(job.m_strCmdLineArchive);

@@ -3,6 +3,8 @@
 # person would, with the keyboard: the file is typed into the add-files dialog, the archive name into
 # the pick page, Finish starts the job and Done closes the wizard. unzip must then find the archive sound.
 # Then a saved task runs as a timer would start it: the wizard makes that archive and closes itself.
+# Last the archive becomes a self-extractor through the pages; the wizard starts it, and the
+# self-extractor's own dialog unpacks it.
 set -euo pipefail
 suite=${1:?usage: wizard_end_to_end_test.sh SUITE_FOLDER}
 work=$(mktemp -d)
@@ -98,3 +100,37 @@ unzip -t "$work/scheduled.zip"
   exit 1
 }
 echo "ok: the scheduled run made its archive and ended"
+
+"$suite/ParvelWizard" "$work/made.zip" &
+wizard_pid=$!
+sheet=$(wait_window '^Welcome to Parvel Quendar Wizard v10$')
+# Down three times: the last operation, the self-extractor; then Next, Next and Finish.
+keys "$sheet" key Down Down Down
+keys "$sheet" key Return
+keys "$sheet" key Return
+keys "$sheet" key Return
+sfx_window=$(wait_window '^Parvel Ostrel SFX v10$')
+[ -x "$work/made" ] || {
+  echo "FAIL: no self-extracting program beside the archive" >&2
+  exit 1
+}
+echo "ok: the wizard wrote the self-extractor and started it"
+mkdir -p "$work/unpacked"
+keys "$sfx_window" type --delay 5 "$work/unpacked/"
+keys "$sfx_window" key alt+r
+keys "$sfx_window" key Return
+for _ in $(seq 60); do
+  [ -f "$work/unpacked/$work/docs/two.bin" ] && break
+  sleep 0.5
+done
+cmp "$work/unpacked/$work/docs/two.bin" "$work/docs/two.bin" || {
+  echo "FAIL: the self-extractor did not unpack the chosen file" >&2
+  exit 1
+}
+echo "ok: the self-extractor unpacked what the wizard zipped"
+keys "$sheet" key Return
+timeout 20 tail --pid="$wizard_pid" -f /dev/null || {
+  echo "FAIL: the wizard did not close on Done" >&2
+  exit 1
+}
+wizard_pid=

@@ -2,6 +2,7 @@
 // whole runs through the real runner.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "common/ui/about_box.h"
 #include "common/ui/add_files_dlg.h"
 #include "common/ui/encryption_dlg.h"
 #include "common/ui/history_combo_box.h"
@@ -170,6 +172,16 @@ TEST_F(WizardPagesTest, QuitQuestionEndsTheWizardOnlyOnYes) {
   EXPECT_FALSE(app->Progress()->JobEnded());
 }
 
+TEST_F(WizardPagesTest, AboutBoxFromTheSheetsMenu) {
+  Start();
+  auto* about = Sheet().findChild<QAction*>("about");
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(Sheet().contextMenuPolicy(), Qt::ActionsContextMenu);
+  ModalAnswers answers;
+  answers.Then<CAboutBoxGenericModule>([](CAboutBoxGenericModule* box) { box->reject(); });
+  about->trigger();
+}
+
 TEST_F(WizardPagesTest, WelcomePreselectsTheOperation) {
   struct Case {
     int saved;
@@ -189,6 +201,21 @@ TEST_F(WizardPagesTest, WelcomePreselectsTheOperation) {
     app.reset();
     EXPECT_EQ(parvel_ui::GetProfileInt(kWizardSettings, "WizardOperationRdButon", -1), c.expected);
   }
+}
+
+TEST_F(WizardPagesTest, ArrowKeysChooseTheOperation) {
+  Start();
+  Sheet().activateWindow();
+  QCoreApplication::processEvents();
+  CImageButton* chosen = app->Welcome()->OperationButton(Op::NewZip);
+  EXPECT_TRUE(chosen->hasFocus());
+  QTest::keyClick(chosen, Qt::Key_Down);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(WizardJob().m_nOperation, Op::Extract);
+  EXPECT_EQ(app->Welcome()->OperationButton(Op::Extract)->GetCheck(), 1);
+  EXPECT_EQ(app->Welcome()->OperationButton(Op::NewZip)->GetCheck(), 0);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  EXPECT_EQ(WizardJob().m_nOperation, Op::UpdateZip);
 }
 
 TEST_F(WizardPagesTest, AddFilesStepChoosesFilesOrStays) {

@@ -14,7 +14,6 @@
 #include "common/ui/image_button.h"
 #include "common/ui/transparent_static.h"
 #include "common/ui/warn_message_box.h"
-#include "common/utility_kit_shell.h"
 #include "platform/ui/settings_store.h"
 #include "wizard/wizard_flow.h"
 
@@ -124,10 +123,7 @@ CMyResizePropSheet::CMyResizePropSheet(const QString& caption, const QString& se
   connect(m_back, &QAbstractButton::clicked, this, &CMyResizePropSheet::PressBack);
   connect(m_next, &QAbstractButton::clicked, this, &CMyResizePropSheet::PressNext);
   connect(m_cancel, &QAbstractButton::clicked, this, [this] { PressCancel(); });
-  connect(m_help, &QAbstractButton::clicked, this, [this] {
-    // The wizard's help display shows nothing.
-    CUtilityKit::ShowHtmlHelp(nullptr, nullptr, nullptr, false);
-  });
+  // The wizard has no help display of its own: its Help button shows nothing.
   m_bannerFont = font();
 }
 
