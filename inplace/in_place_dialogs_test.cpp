@@ -1,6 +1,8 @@
 // The in-place dialogs over the real runner and real archives: made and checked by the peers (zip,
 // unzip, python3), shown offscreen, their questions answered as a person would.
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -34,7 +36,13 @@ class InPlaceDialogsTest : public parvel_ui_test::QtTest {
     watcher.setInterval(20);
     QObject::connect(&watcher, &QTimer::timeout, [this] {
       QWidget* modal = QApplication::activeModalWidget();
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+        if (files->fileMode() == QFileDialog::Directory)
+          files->setDirectory(QString::fromStdString(fileChoice));
+        else  // typed as a person would: the folder's listing may not be read yet
+          files->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(fileChoice));
+        QMetaObject::invokeMethod(files, "done", Q_ARG(int, QDialog::Accepted));
+      } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         boxes.push_back(box->text().toStdString());
         box->accept();
       } else if (auto* warn = qobject_cast<CWarnMessageBoxOnOff*>(modal)) {
@@ -73,6 +81,7 @@ class InPlaceDialogsTest : public parvel_ui_test::QtTest {
   shell::RecordingLauncher launcher;
   QTimer watcher;
   std::string work;
+  std::string fileChoice;  // what the user picks in a file or folder dialog
   std::vector<std::string> boxes;
   std::vector<std::string> questions;
   std::function<void(QWidget*)> onDialog;
@@ -186,6 +195,30 @@ TEST_F(InPlaceDialogsTest, OptionsAreWrittenWhenTheDialogGoes) {
   }
   EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "OverwriteExistingFiles", -1), 1);
   EXPECT_TRUE(launcher.started.empty()) << "Cancel extracts nothing";
+}
+
+TEST_F(InPlaceDialogsTest, TheBrowseButtonsPutTheChoiceIntoTheBox) {
+  fileChoice = parvel_test::MakeDir("chosen");
+  {
+    CQuorlixOstrelInPlaceUnZIPDlg dialog(work + "/a.zip", 0, nullptr);
+    onDialog = [&](QWidget*) {
+      dialog.findChild<CImageButton*>("browse")->click();
+      EXPECT_EQ(dialog.Box()->currentText().toStdString(), fileChoice + "/");
+      EXPECT_EQ(dialog.Box()->itemText(0).toStdString(), fileChoice + "/");
+      dialog.reject();
+    };
+    dialog.Run();
+  }
+  fileChoice = work + "/existing.zip";
+  parvel_test::WriteFile(fileChoice, "");
+  CSmallZIPInPlaceDlg dialog(work + "/new.zip", work + "/new", 0, false, nullptr);
+  onDialog = [&](QWidget*) {
+    dialog.findChild<CImageButton*>("browse")->click();
+    EXPECT_EQ(dialog.Box()->currentText().toStdString(), fileChoice);
+    dialog.reject();
+  };
+  dialog.Run();
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(InPlaceDialogsTest, ZipAListAndDeleteTheOriginalsItHolds) {
