@@ -56,8 +56,14 @@ int main(int argc, char** argv) {
   if (args.empty()) return Usage();
   const std::string folder = shellmenu::ServiceMenuFolder();
   if (args[0] == "--register" && args.size() == 1) {
+    const registry::Store store;
+    // Settings that cannot be read must not pass for a menu switched off.
+    if (store.Read([](const registry::Key&) {}) == registry::kDamaged) {
+      std::fprintf(stderr, "ParvelShellMenu: %s\n", store.ErrorText().c_str());
+      return 1;
+    }
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    return Report(shellmenu::RegisterShellMenu(shellmenu::ReadShellMenuOptions(registry::Store()), self), folder);
+    return Report(shellmenu::RegisterShellMenu(shellmenu::ReadShellMenuOptions(store), self), folder);
   }
   if (args[0] == "--unregister" && args.size() == 1) return Report(shellmenu::UnregisterShellMenu(), folder);
   if (args[0] == "--run" && args.size() >= 2) return Run(args[1], {args.begin() + 2, args.end()});
