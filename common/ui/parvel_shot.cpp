@@ -36,6 +36,7 @@
 #include "common/ui/resize_gradient_dialog.h"
 #include "common/ui/static_styles.h"
 #include "common/ui/string_table.h"
+#include "common/ui/taskbar_notifier.h"
 #include "common/ui/tip_of_the_day_dlg.h"
 #include "common/ui/transparent_static.h"
 #include "common/ui/tree_prop_sheet.h"
@@ -285,6 +286,33 @@ std::unique_ptr<QWidget> TipOfTheDay() {
   return std::make_unique<CParvelOstrelSpecialTipOfTheDay>(QString::fromStdString(tips), nullptr);
 }
 
+// The notifier over a skin drawn here: a rounded card whose magenta corners are cut away.
+std::unique_ptr<QWidget> TaskbarNotifier() {
+  static QWidget parent;
+  parent.setGeometry(0, 0, 640, 480);
+  QImage skin(240, 96, QImage::Format_RGB32);
+  skin.fill(qRgb(255, 0, 255));
+  {
+    QPainter painter(&skin);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QLinearGradient face(0, 0, 0, skin.height());
+    face.setColorAt(0, QColor(0xF4, 0xF8, 0xFF));
+    face.setColorAt(1, QColor(0xC8, 0xD8, 0xF0));
+    painter.setPen(QColor(0x50, 0x70, 0xA0));
+    painter.setBrush(face);
+    painter.drawRoundedRect(QRect(0, 0, skin.width() - 1, skin.height() - 1), 8, 8);
+    painter.drawPixmap(10, 18, QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+  }
+  auto notifier = std::make_unique<CTaskbarNotifier>();
+  notifier->Create(&parent);
+  notifier->SetSkin(skin, 255, 0, 255);
+  notifier->SetTitle("Files added");
+  notifier->SetText("Three files were added to the archive.");
+  notifier->Show(4, false, 600, 5000, 400);
+  for (int i = 0; i < 200; ++i) notifier->OnTimer();
+  return notifier;
+}
+
 const std::map<std::string, std::function<std::unique_ptr<QWidget>()>>& Dialogs() {
   static const std::map<std::string, std::function<std::unique_ptr<QWidget>()>> dialogs = {
       {"gradient", GradientDialog},
@@ -307,6 +335,7 @@ const std::map<std::string, std::function<std::unique_ptr<QWidget>()>>& Dialogs(
       {"browse-folder", [] { return std::make_unique<CXTendedBrowseForFolderDialog>(PARVEL_SOURCE_DIR); }},
       {"about", [] { return std::make_unique<CAboutBoxGenericModule>("Parvel Quendar v10", "", nullptr, true); }},
       {"tip-of-the-day", TipOfTheDay},
+      {"taskbar-notifier", TaskbarNotifier},
       {"password", [] { return std::make_unique<CParvelPasswordCallback>(nullptr); }},
       {"tree-sheet", [] { return TreeSheet(false); }},
       {"tree-sheet-group", [] { return TreeSheet(true); }},
