@@ -1,5 +1,6 @@
 // The in-place dialogs over the real runner and real archives: made and checked by the peers (zip,
 // unzip, python3), shown offscreen, their questions answered as a person would.
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "common/ui/about_box.h"
 #include "common/ui/history_combo_box.h"
 #include "common/ui/image_button.h"
 #include "common/ui/operation_progress_dlg.h"
@@ -42,6 +44,9 @@ class InPlaceDialogsTest : public parvel_ui_test::QtTest {
         else  // typed as a person would: the folder's listing may not be read yet
           files->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(fileChoice));
         QMetaObject::invokeMethod(files, "done", Q_ARG(int, QDialog::Accepted));
+      } else if (auto* about = qobject_cast<CAboutBoxGenericModule*>(modal)) {
+        boxes.push_back("About");
+        about->reject();
       } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         boxes.push_back(box->text().toStdString());
         box->accept();
@@ -189,10 +194,14 @@ TEST_F(InPlaceDialogsTest, OptionsAreWrittenWhenTheDialogGoes) {
     CQuorlixOstrelInPlaceUnZIPDlg dialog(work + "/none.zip", 0, nullptr);
     onDialog = [&](QWidget*) {
       dialog.Option(2)->click();
+      auto* about = dialog.findChild<QAction*>("about");
+      EXPECT_EQ(about->text(), "&About Parvel Ostrel Tavrin App");
+      about->trigger();
       dialog.reject();
     };
     dialog.Run();
   }
+  EXPECT_EQ(boxes, (std::vector<std::string>{"About"}));
   EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "OverwriteExistingFiles", -1), 1);
   EXPECT_TRUE(launcher.started.empty()) << "Cancel extracts nothing";
 }

@@ -1,5 +1,6 @@
 #include "inplace/in_place_dlg.h"
 
+#include <QAction>
 #include <QByteArray>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -7,8 +8,10 @@
 #include <QVBoxLayout>
 
 #include "common/maker_links.h"
+#include "common/ui/about_box.h"
 #include "common/ui/history_combo_box.h"
 #include "common/ui/image_button.h"
+#include "common/ui/string_table.h"
 #include "common/ui/transparent_static.h"
 #include "platform/shell/launcher.h"
 #include "platform/ui/settings_store.h"
@@ -83,6 +86,16 @@ CInPlaceDlg::CInPlaceDlg(const InPlaceDlgTexts& texts, const std::string& helpFi
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addLayout(bottom);
+
+  // No system menu to carry the About command here: the dialog's context menu has it.
+  auto* about = new QAction(CStringTable::Load(101), this);
+  about->setObjectName("about");
+  addAction(about);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(about, &QAction::triggered, this, [this] {
+    CAboutBoxGenericModule box(QStringLiteral("Parvel Ostrel v10"), QString::fromStdString(m_helpFile), this, true);
+    box.DoModal();
+  });
 
   connect(m_box, &QComboBox::editTextChanged, this, &CInPlaceDlg::UpdateAction);
   connect(m_browse, &QAbstractButton::clicked, this, [this] { OnBrowse(); });
