@@ -2,17 +2,24 @@
 // when a scheduled task starts it.
 #include <QApplication>
 
+#include <cstdlib>
+
 #include "wizard/command_line.h"
+#include "wizard/job_record.h"
 #include "wizard/wizard_app.h"
 
 int main(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  const WizardCommandLine line = ParseWizardCommandLine(arguments);
+  // A timer may start the scheduled run outside any desktop session: it then runs without a window.
+  if (line.operation == WizardOperation::Scheduled && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Parvel Quendar Wizard v10"));
   InitialiseWizardProgram();
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   CWizardApp wizard;
-  if (!wizard.Build(ParseWizardCommandLine(arguments))) return 1;
+  if (!wizard.Build(line)) return 1;
   wizard.Run();
   return 0;
 }

@@ -1,7 +1,10 @@
 #include "wizard/wizard_app.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMessageBox>
+
+#include <cstdio>
 
 #include "common/ui/about_box.h"
 #include "common/ui/string_table.h"
@@ -82,8 +85,13 @@ bool CWizardApp::Build(const WizardCommandLine& line) {
     return true;
   }
   if (!LoadTask(job.m_strCmdLineTaskFile)) {
-    if (m_startMessage != kTaskExpired)
+    if (m_startMessage == kTaskExpired) return false;
+    // Without a display nobody could answer a box: the reason goes to the log instead.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+      std::fprintf(stderr, "ParvelWizard: %s\n", WizardText(m_startMessage));
+    } else {
       QMessageBox::information(nullptr, QString::fromLatin1(kWizardTitle), QString::fromUtf8(WizardText(m_startMessage)));
+    }
     return false;
   }
   m_sheet->AddPage(m_progress);

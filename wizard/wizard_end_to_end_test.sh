@@ -95,6 +95,22 @@ timeout 60 "$suite/ParvelWizard" /scheduled "$task" || {
   exit 1
 }
 unzip -t "$work/scheduled.zip"
+# Outside any desktop session (a timer started by the user manager) the run goes on without a window,
+# and a reason it cannot run goes to the log rather than into a box nobody can answer.
+rm "$work/scheduled.zip"
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$suite/ParvelWizard" /scheduled "$task" || {
+  echo "FAIL: the scheduled run without a display did not end by itself" >&2
+  exit 1
+}
+unzip -tq "$work/scheduled.zip"
+reason=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$suite/ParvelWizard" /scheduled "$work/missing.task_info.txt" 2>&1) && {
+  echo "FAIL: a missing task file counted as a run" >&2
+  exit 1
+}
+case "$reason" in
+  *"Kelvask File Information Not Found!"*) echo "ok: without a display the reason went to the log" ;;
+  *) echo "FAIL: no reason in the log: $reason" >&2; exit 1 ;;
+esac
 [ "$(unzip -Z1 "$work/scheduled.zip" | grep -c -e one.txt -e two.bin)" = 2 ] || {
   echo "FAIL: the scheduled archive lacks the task's files" >&2
   exit 1

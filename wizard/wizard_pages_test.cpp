@@ -554,27 +554,27 @@ TEST_F(WizardPagesTest, ScheduledRunMakesTheArchiveAndClosesItself) {
   EXPECT_EQ(parvel_ui::GetProfileInt(kWizardSettings, "DeleteFilesAfterZIP", -1), -1);
 }
 
-TEST_F(WizardPagesTest, ScheduledRunWithoutAUsableFileShowsWhy) {
+TEST_F(WizardPagesTest, ScheduledRunWithoutAUsableFileSaysWhy) {
   struct Case {
     std::string taskFile;
     int message;
+    const char* text;
   };
   WriteFile(dir + "/garbage.task_info.txt", "garbage");
-  const Case cases[] = {{"", 103}, {dir + "/missing.task_info.txt", 630}, {dir + "/garbage.task_info.txt", 102}};
+  const Case cases[] = {{"", 103, "Kelvask Parameters File not found."},
+                        {dir + "/missing.task_info.txt", 630, "Kelvask File Information Not Found!"},
+                        {dir + "/garbage.task_info.txt", 102, "Kelvask File Verification Failed!"}};
   for (const Case& c : cases) {
     WizardCommandLine line;
     line.operation = Op::Scheduled;
     line.taskFile = c.taskFile;
-    ModalAnswers answers;
-    QString text;
-    answers.Then<QMessageBox>([&](QMessageBox* box) {
-      text = box->text();
-      box->accept();
-    });
+    // Offscreen, as a timer outside any session starts it: the reason goes to the log, no box waits.
+    ::testing::internal::CaptureStderr();
     CWizardApp wizard;
     EXPECT_FALSE(wizard.Build(line));
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(wizard.StartMessage(), c.message);
-    EXPECT_FALSE(text.isEmpty());
+    EXPECT_NE(log.find(c.text), std::string::npos) << log;
   }
 }
 
