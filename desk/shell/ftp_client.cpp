@@ -38,7 +38,7 @@ int CFtpClient::ConnectWithRetries(const std::string& server, const std::string&
       m_startFolder = ftp_path::NormalisedRemoteFolder(m_session.EntryPath());
       return 0;
     }
-    if (cancel) throw CFTPException{16, "Login is aborted by the user"};
+    if (cancel) throw CFTPException{kFtpCancelledCode, "Login is aborted by the user"};
     // A text that cannot be sent is refused the same way every time.
     if (result == net::kNetBadText || attempt == attempts) break;
     window->SetStatusLine(
@@ -47,7 +47,7 @@ int CFtpClient::ConnectWithRetries(const std::string& server, const std::string&
       window->SetDetailLine(QStringLiteral("Retrying in %1 seconds...").arg(left));
       m_services.pause(1000, &cancel);
       window->Pump();
-      if (cancel) throw CFTPException{16, "Login is aborted by the user"};
+      if (cancel) throw CFTPException{kFtpCancelledCode, "Login is aborted by the user"};
     }
     window->SetDetailLine(QString());
   }
@@ -117,12 +117,13 @@ namespace {
 
 // Logs in as the entries do; false (after the pause of an error) when that failed.
 bool LogIn(CFtpClient& client, const QString& server, const QString& user, const QString& password, bool passive,
-           int port) {
+           bool* cancelled) {
   try {
-    if (client.ConnectWithRetries(server.toStdString(), user.toStdString(), password.toStdString(), passive, port,
-                                  kFtpLoginAttempts, kFtpRetryDelaySeconds) == 0)
+    if (client.ConnectWithRetries(server.toStdString(), user.toStdString(), password.toStdString(), passive,
+                                  client.Services().ftpPort, kFtpLoginAttempts, kFtpRetryDelaySeconds) == 0)
       return true;
-  } catch (const CFTPException&) {
+  } catch (const CFTPException& failure) {
+    if (cancelled) *cancelled = failure.code == kFtpCancelledCode;
   }
   client.Services().pause(kErrorPauseMs, nullptr);
   return false;
@@ -132,12 +133,14 @@ bool LogIn(CFtpClient& client, const QString& server, const QString& user, const
 
 int RunFtpDownload(QWidget* owner, const QString& server, const QString& user, const QString& password, bool passive,
                    const QString& remotePath, QString& localFolder, bool recursive, const TransferServices& services,
-                   int port) {
+                   bool* cancelled) {
+  if (cancelled) *cancelled = false;
   CFtpClient client(owner, services);
-  if (!LogIn(client, server, user, password, passive, port)) return kFtpLoginFailed;
+  if (!LogIn(client, server, user, password, passive, cancelled)) return kFtpLoginFailed;
   try {
     client.DownloadFiles(remotePath.toStdString(), localFolder.toStdString(), recursive);
-  } catch (const CFTPException&) {
+  } catch (const CFTPException& failure) {
+    if (cancelled) *cancelled = failure.code == kFtpCancelledCode;
     services.pause(kErrorPauseMs, nullptr);
     return kFtpDownloadFailed;
   }
@@ -147,12 +150,14 @@ int RunFtpDownload(QWidget* owner, const QString& server, const QString& user, c
 
 int RunFtpUpload(QWidget* owner, const QString& server, const QString& user, const QString& password, bool passive,
                  const QString& localPath, const QString& remoteFolder, bool recursive,
-                 const TransferServices& services, bool localPathIsPattern, int port) {
+                 const TransferServices& services, bool localPathIsPattern, bool* cancelled) {
+  if (cancelled) *cancelled = false;
   CFtpClient client(owner, services);
-  if (!LogIn(client, server, user, password, passive, port)) return kFtpLoginFailed;
+  if (!LogIn(client, server, user, password, passive, cancelled)) return kFtpLoginFailed;
   try {
     client.UploadFiles(localPath.toStdString(), remoteFolder.toStdString(), recursive, localPathIsPattern);
-  } catch (const CFTPException&) {
+  } catch (const CFTPException& failure) {
+    if (cancelled) *cancelled = failure.code == kFtpCancelledCode;
     services.pause(kErrorPauseMs, nullptr);
     return kFtpUploadFailed;
   }

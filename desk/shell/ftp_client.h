@@ -25,6 +25,9 @@ constexpr int kFtpLoginFailed = 17;
 constexpr int kFtpUploadFailed = 33;
 constexpr int kFtpDownloadFailed = 35;
 
+// The exception code of the user's Cancel.
+constexpr int kFtpCancelledCode = 16;
+
 struct CFTPException {
   int code;
   std::string message;
@@ -78,12 +81,12 @@ class CFtpClient {
 };
 
 // 0 done (localFolder becomes the last file written, empty when none was), 17 login failed or
-// cancelled, 35 download failed or cancelled.
+// cancelled, 35 download failed or cancelled. *cancelled tells whether the user stopped it.
 int RunFtpDownload(QWidget* owner, const QString& server, const QString& user, const QString& password, bool passive,
                    const QString& remotePath, QString& localFolder, bool recursive,
-                   const TransferServices& services = DefaultTransferServices(), int port = kFtpPort);
+                   const TransferServices& services = DefaultTransferServices(), bool* cancelled = nullptr);
 // 0 done, 17 login failed or cancelled, 33 upload failed or cancelled.
 int RunFtpUpload(QWidget* owner, const QString& server, const QString& user, const QString& password, bool passive,
                  const QString& localPath, const QString& remoteFolder, bool recursive,
                  const TransferServices& services = DefaultTransferServices(), bool localPathIsPattern = false,
-                 int port = kFtpPort);
+                 bool* cancelled = nullptr);

@@ -39,13 +39,15 @@ class FtpClientTest : public parvel_ui_test::QtTest {
   }
 
   int Download(const QString& remote, QString& local, bool recursive = false, const char* password = kPassword) {
+    m_record.ftpPort = m_server->Port();
     return RunFtpDownload(nullptr, "127.0.0.1", kUser, password, true, remote, local, recursive, m_record.Services(),
-                          m_server->Port());
+                          &m_cancelled);
   }
 
   int Upload(const QString& local, const QString& remote, bool pattern = false, bool recursive = false) {
+    m_record.ftpPort = m_server->Port();
     return RunFtpUpload(nullptr, "127.0.0.1", kUser, kPassword, true, local, remote, recursive, m_record.Services(),
-                        pattern, m_server->Port());
+                        pattern, &m_cancelled);
   }
 
   std::vector<std::string> LocalFiles() const {
@@ -60,6 +62,7 @@ class FtpClientTest : public parvel_ui_test::QtTest {
   std::string m_local;
   std::unique_ptr<net_testing::FtpTestServer> m_server;
   RecordedTransfer m_record;
+  bool m_cancelled = false;
   static inline int s_count = 0;
 };
 
@@ -79,6 +82,7 @@ TEST_F(FtpClientTest, ARefusedLoginTriesThreeTimesWithACountdown) {
   EXPECT_EQ(m_record.detailLines.mid(0, 5), (QStringList{"Retrying in 4 seconds...", "Retrying in 3 seconds...",
                                                          "Retrying in 2 seconds...", "Retrying in 1 seconds...", ""}));
   EXPECT_EQ(m_record.windows, std::vector<TransferKind>{TransferKind::Login});
+  EXPECT_FALSE(m_cancelled);
   EXPECT_EQ(local, QString::fromStdString(m_local));
 }
 
@@ -88,6 +92,7 @@ TEST_F(FtpClientTest, CancelDuringTheCountdownEndsTheLoginAtOnce) {
   QString local = QString::fromStdString(m_local);
   EXPECT_EQ(Download("pub/a.zip", local, false, "wrong"), kFtpLoginFailed);
   EXPECT_EQ(m_record.statusLines.filter("Connecting to").size(), 1);
+  EXPECT_TRUE(m_cancelled);
 }
 
 TEST_F(FtpClientTest, DownloadsOneFileOrWhatAMaskMatches) {
@@ -188,6 +193,7 @@ TEST_F(FtpClientTest, CancelMidTransferKeepsThePartialFile) {
   };
   QString local = QString::fromStdString(m_local);
   EXPECT_EQ(Download("pub/big.zip", local), kFtpDownloadFailed);
+  EXPECT_TRUE(m_cancelled);
   EXPECT_GT(fs::file_size(m_local + "/big.zip"), 0u);
   EXPECT_LT(fs::file_size(m_local + "/big.zip"), std::uintmax_t{6 << 20});
   m_record = RecordedTransfer();

@@ -35,7 +35,7 @@ bool CFtpJobBase::Pumped() {
 }
 
 void CFtpJobBase::CheckTransfer(int result, int refusedCode, const std::string& refusedMessage) {
-  if (m_cancel || result == net::kNetCancelled) throw CFTPException{16, "File transfer is aborted by the user"};
+  if (m_cancel || result == net::kNetCancelled) throw CFTPException{kFtpCancelledCode, "File transfer is aborted by the user"};
   if (result == net::kNetOk) return;
   if (result == net::kNetLocalFailed) throw CFTPException{6, "File Error - " + m_client.Session().LastError()};
   // A refusal, and a transfer that ended before the server's own end, both fail the job.

@@ -68,6 +68,10 @@ struct TransferServices {
   std::function<void(int milliseconds, const bool* cancel)> pause;
   // Milliseconds of a steady clock.
   std::function<qint64()> now;
+  // Asks for a folder, starting at start; empty when none was chosen.
+  std::function<QString(QWidget* owner, const QString& start)> chooseFolder;
+  // The port of the FTP entries: 21 in the program, a test server's in tests.
+  int ftpPort = 21;
 };
 
 // The program's own: the progress window, the question dialog, the warning box, an event-pumping pause.

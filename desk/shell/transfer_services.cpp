@@ -4,9 +4,11 @@
 #include <QTimer>
 
 #include "common/ui/ask_user_dlg.h"
+#include "common/ui/utility_kit_shell_ui.h"
 #include "common/ui/warn_message_box.h"
 #include "desk/shell/transfer_progress.h"
 #include "desk/shell/transfer_progress_dlg.h"
+#include "desk/shell/transfer_texts.h"
 
 namespace {
 
@@ -50,6 +52,10 @@ TransferServices DefaultTransferServices() {
     static QElapsedTimer clock;
     if (!clock.isValid()) clock.start();
     return clock.elapsed();
+  };
+  services.chooseFolder = [](QWidget* owner, const QString& start) {
+    return QString::fromStdString(CUtilityKit::BrowseForFolder(owner, transfer_text::BrowseTitle,
+                                                               start.toUtf8().constData()));
   };
   return services;
 }

@@ -58,5 +58,7 @@ TransferServices RecordedTransfer::Services() {
     clockMs += clockStepMs;
     return clockMs;
   };
+  services.chooseFolder = [this](QWidget*, const QString&) { return chosenFolder; };
+  services.ftpPort = ftpPort;
   return services;
 }

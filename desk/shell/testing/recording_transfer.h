@@ -24,6 +24,8 @@ struct RecordedTransfer {
   // Called at every position: a test cancels from here, as a click on Cancel would.
   std::function<void(qint64 position, bool* cancel)> onPosition;
   bool failWindows = false;
+  int ftpPort = 21;
+  QString chosenFolder;  // what the folder picker answers
   bool cancelAtPause = false;  // the first pause raises the cancel flag of the last window, as Cancel would
   qint64 clockMs = 0;
   qint64 clockStepMs = 0;  // added at every reading of the clock

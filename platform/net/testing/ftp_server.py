@@ -34,6 +34,8 @@ def main():
     handler.passive_ports = None
     handler.permit_foreign_addresses = False
     handler.banner = "test server ready"
+    # A refused login answers at once, so the retries of the tests take no time.
+    handler.auth_failed_timeout = 0.05
     if args.hostile:
         handler.abstracted_fs = HostileFS
     if args.slow:
