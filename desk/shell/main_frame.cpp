@@ -57,7 +57,6 @@ const std::string kProgramKeyPath = std::string("HKEY_CURRENT_USER\\") + COption
 bool CommandWaitsForItsHandler(int id) {
   switch (id) {
     case 57600: case 1691:             // new archive: the new-archive dialog
-    case 718: case 719: case 778:      // transfers
     case 2914:
       return true;
     default:
@@ -652,6 +651,9 @@ void CMainFrame::OnCommand(int id) {
     case 645:
       ShowTipOfTheDay(false);
       break;
+    case 718: case 719: case 778:
+      OnTransferCommand(id);
+      break;
     case 57664: {
       CAboutBoxGenericModule about("Parvel Quendar v10", QString::fromLatin1(kHelpFileName), this, true);
       about.DoModal();
@@ -748,6 +750,10 @@ void CMainFrame::RestorePlacementAndShow() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (!TransferAllowsClose()) {
+    event->ignore();
+    return;
+  }
   // After a reset nothing may be written: the next start runs on the defaults, as a first run.
   if (!m_settingsReset) {
     parvel_ui::SaveWindowLayout(*this, m_store, kFrameSettingsKey, kBarsLayoutName);

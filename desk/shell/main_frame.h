@@ -32,6 +32,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolBar;
+struct TransferServices;
 
 class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRoadServices {
   Q_OBJECT
@@ -121,6 +122,9 @@ class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRo
   // The file chooser of the Open command; tests put their own in (a modal dialog would wait for them).
   using FileChooser = std::function<QString(const QString& folder)>;
   void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+  // The windows and questions of the FTP and HTTP transfers; tests put their own in.
+  void SetTransferServices(const TransferServices& services);
+  bool TransferRunning() const { return m_transferRunning; }
   // Answers the reset question and the warnings without showing them (tests).
   void SetQuestionAnswer(std::function<int(int headlineId)> answer) { m_answer = std::move(answer); }
 
@@ -150,6 +154,9 @@ class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRo
   void OpenRecentArchive(const std::string& path);
   void FillWindowsMenu();
   void OnCommand(int id);
+  void OnTransferCommand(int id);
+  // False while a transfer runs and the user chose not to stop it.
+  bool TransferAllowsClose();
   void OnSessionPassword();
   void OnSubWindowActivated(QMdiSubWindow* window);
   int Ask(int headlineId, const std::function<int()>& show);
@@ -185,4 +192,6 @@ class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRo
   QMenu* m_windowsMenu = nullptr;
   FileChooser m_chooseFile;
   std::function<int(int)> m_answer;
+  std::shared_ptr<TransferServices> m_transferServices;
+  bool m_transferRunning = false;
 };

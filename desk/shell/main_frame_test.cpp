@@ -62,8 +62,7 @@ TEST_F(MainFrameTest, CommandsFollowTheActiveArchiveWindow) {
   ASSERT_EQ(frame->OpenArchive(QString::fromStdString(CopyOfSample("one.zip")), nullptr, true), 0);
   EXPECT_TRUE(frame->ShowsArchiveMenu());
   for (int id : {43, 1006, 1697, 1698, 1702}) EXPECT_TRUE(Enabled(*frame, id)) << id;
-  // Commands whose handlers are not there stay off rather than do nothing.
-  for (int id : {718}) EXPECT_FALSE(Enabled(*frame, id)) << id;
+  for (int id : {718, 719, 778}) EXPECT_TRUE(Enabled(*frame, id)) << id;
   EXPECT_TRUE(frame->windowTitle().contains("one.zip"));
 
   frame->Command(43)->trigger();

@@ -25,7 +25,7 @@ void AddTransferTexts() {
       {HttpTargetFailedMessage, "The file '%s' could not be written. Please check the local folder and retry!"},
       {NothingMatchedMessage, "No file on the server matched '%s'. Nothing has been downloaded."},
       {StopTransferHeadline, "A transfer is running!"},
-      {StopTransferQuestion, "Stop the running transfer?"},
+      {StopTransferQuestion, "Please stop the running transfer with its Cancel button before closing Parvel Quendar."},
   });
 }
 

@@ -7,7 +7,9 @@
   /redirect/NAME?size=N 302 to /file/NAME?size=N
   /early/NAME?size=N    announces N bytes, sends half of them and closes
   /slow/NAME?size=N     the pattern in small pieces with pauses between them
+  /static/NAME          the file NAME of the folder given as the first argument
 """
+import os
 import sys
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -31,6 +33,18 @@ class Handler(BaseHTTPRequestHandler):
         kind = parts.path.split("/")[1] if parts.path.count("/") >= 1 else ""
         size = int(parse_qs(parts.query).get("size", ["0"])[0])
         body = pattern(size)
+        if kind == "static" and ROOT:
+            name = os.path.basename(parts.path.split("/", 2)[2])
+            path = os.path.join(ROOT, name)
+            if os.path.isfile(path):
+                with open(path, "rb") as served:
+                    body = served.read()
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+                return
+            kind = "missing"
         if kind == "file":
             self.send_response(200)
             self.send_header("Content-Length", str(len(body)))
@@ -73,6 +87,9 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", str(len(page)))
             self.end_headers()
             self.wfile.write(page)
+
+
+ROOT = sys.argv[1] if len(sys.argv) > 1 else None
 
 
 def main():

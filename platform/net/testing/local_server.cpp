@@ -96,7 +96,8 @@ FtpTestServer::FtpTestServer(const std::string& root, const std::string& user, c
                              FtpServerOptions options)
     : LocalServer("ftp_server.py", FtpArguments(root, user, password, options)) {}
 
-HttpTestServer::HttpTestServer() : LocalServer("http_server.py", {}) {}
+HttpTestServer::HttpTestServer(const std::string& root)
+    : LocalServer("http_server.py", root.empty() ? std::vector<std::string>{} : std::vector<std::string>{root}) {}
 
 std::string HttpTestServer::Url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(Port()) + path;

@@ -42,7 +42,8 @@ class FtpTestServer : public LocalServer {
 
 class HttpTestServer : public LocalServer {
  public:
-  HttpTestServer();
+  // root, when given, is served under /static/.
+  explicit HttpTestServer(const std::string& root = std::string());
   std::string Url(const std::string& path) const;
 };
 

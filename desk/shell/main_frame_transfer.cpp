@@ -1,0 +1,95 @@
+// The main frame's transfer commands: FTP upload of the active archive, FTP and HTTP download, and
+// the downloaded archive opened as any other. While a transfer runs, the frame's menus, toolbars and
+// archive windows take no input, so no second transfer or archive command starts inside it and the
+// upload's source window cannot close.
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "desk/archive/archive_list_view.h"
+#include "desk/archive/child_frame.h"
+#include "desk/shell/desk_texts.h"
+#include "desk/shell/ftp_transfer_dlgs.h"
+#include "desk/shell/http_download_dlg.h"
+#include "desk/shell/main_frame.h"
+#include "desk/shell/transfer_texts.h"
+
+namespace {
+
+constexpr int kUploadCommand = 718;
+constexpr int kFtpDownloadCommand = 719;
+constexpr int kHttpDownloadCommand = 778;
+constexpr int kUploadRetryMs = 300;
+
+}  // namespace
+
+void CMainFrame::SetTransferServices(const TransferServices& services) {
+  m_transferServices = std::make_shared<TransferServices>(services);
+}
+
+bool CMainFrame::TransferAllowsClose() {
+  if (!m_transferRunning) return true;
+  TransferBox box;
+  box.headlineId = transfer_text::StopTransferHeadline;
+  box.messageId = transfer_text::StopTransferQuestion;
+  box.valueName = QStringLiteral("_transferRunning");
+  box.locked = true;
+  box.parent = this;
+  m_transferServices->showBox(box);
+  return false;
+}
+
+void CMainFrame::OnTransferCommand(int id) {
+  if (m_transferRunning) return;
+  if (!m_transferServices) m_transferServices = std::make_shared<TransferServices>(DefaultTransferServices());
+  transfer_text::AddTransferTexts();
+  QString archivePath;
+  if (id == kUploadCommand) {
+    CChildFrame* frame = ActiveArchiveWindow();
+    if (!frame) {
+      // Without an archive the user opens one first; the upload follows once its window is there.
+      if (OpenArchiveWithDialog() && ActiveArchiveWindow())
+        QTimer::singleShot(kUploadRetryMs, this, [this] { OnTransferCommand(kUploadCommand); });
+      return;
+    }
+    if (m_operationRunning && AskStopCurrentOperation() == 7) return;
+    if (frame->ListView()) archivePath = frame->ListView()->ArchivePath();
+    if (archivePath.isEmpty()) return;
+  }
+
+  m_transferRunning = true;
+  QList<QWidget*> locked = {menuBar(), m_area};
+  for (QToolBar* bar : m_toolbars)
+    if (bar) locked << bar;
+  for (QWidget* widget : locked) widget->setEnabled(false);
+  QString downloaded;
+  bool http = false;
+  if (id == kUploadCommand) {
+    CFtpUploadDlg dialog(archivePath, this, *m_transferServices);
+    dialog.DoModal();
+  } else if (id == kFtpDownloadCommand) {
+    CFtpDownloadDlg dialog(this, *m_transferServices);
+    if (dialog.DoModal() == IDOK) downloaded = dialog.LocalFolder();
+  } else if (id == kHttpDownloadCommand) {
+    CHttpDownloadDlg dialog(this, *m_transferServices);
+    if (dialog.DoModal() == IDOK) downloaded = dialog.TargetPath();
+    http = true;
+  }
+  for (QWidget* widget : locked) widget->setEnabled(true);
+  m_transferRunning = false;
+
+  if (downloaded.isEmpty() || !QFileInfo(downloaded).isFile()) return;
+  if (OpenArchive(downloaded, nullptr, true) != 0 && http) {
+    TransferBox box;
+    box.headlineId = desk_text::CouldNotLoadHeadline;
+    box.messageId = desk_text::CouldNotLoadMessage;
+    box.valueName = QStringLiteral("_ZIPFileCouldNotLoad");
+    box.messageArgument = downloaded;
+    box.numberArgument = 0;
+    box.locked = true;
+    box.parent = this;
+    m_transferServices->showBox(box);
+  }
+}
