@@ -22,8 +22,11 @@
 #include "desk/archive/sfx_builder_dlg.h"
 #include "desk/shell/desk_texts.h"
 #include "desk/shell/favorites_dlg.h"
+#include "desk/shell/ftp_transfer_dlgs.h"
+#include "desk/shell/http_download_dlg.h"
 #include "desk/shell/start_up_dialog.h"
 #include "desk/shell/tool_warning_dialog.h"
+#include "desk/shell/transfer_progress_dlg.h"
 #include "desk/shell/view_prompt_dlg.h"
 #include "desk/shell/zip_info_dlg.h"
 #include "platform/ui/settings_store.h"
@@ -92,6 +95,21 @@ const std::map<std::string, Maker>& Dialogs() {
          return std::make_unique<CParvelOstrelStartUpDialog>(1, options);
        }},
       {"tool-warning", [] { return std::make_unique<CParvelToolWarningDialog>("ParvelWizard"); }},
+      {"ftp-download", [] { return std::make_unique<CFtpDownloadDlg>(); }},
+      {"ftp-upload",
+       [] { return std::make_unique<CFtpUploadDlg>(QString::fromStdString(SampleFile("Backup of the week.zip"))); }},
+      {"http-download", [] { return std::make_unique<CHttpDownloadDlg>(); }},
+      {"transfer-progress",
+       [] {
+         auto window = std::make_unique<CTransferProgressDlg>(TransferKind::FtpDownload, kAnimationFileTransfer);
+         window->SetTitle("Receiving /pub/archives/Backup of the week.zip");
+         window->SetStatusLine("FTP Downloading file 'Backup of the week.zip' (1843 of 4096  KBytes transferred)");
+         window->SetDetailLine("to: /home/user/Downloads/My FTP Downloads/Backup of the week.zip");
+         window->SetSpeedLine("Downloading at 612.4kb/sec");
+         window->SetRange(100);
+         window->SetPos(45);
+         return window;
+       }},
   };
   return dialogs;
 }

@@ -117,19 +117,9 @@ CFtpDownloadDlg::CFtpDownloadDlg(QWidget* parent, TransferServices services)
   transfer_dialog::AddRow(fields, 0, "Remote ZIP to Download", m_remoteEdit);
   transfer_dialog::AddRow(fields, 1, "Local Folder:", m_localBox, m_browse);
   fields->setColumnStretch(1, 1);
-  auto* outer = new QGroupBox(QStringLiteral("FTP Download ZIP"));
-  auto* inner = new QVBoxLayout(outer);
-  inner->addWidget(LoginGroup());
-  inner->addWidget(download);
-  for (QGroupBox* group : {outer, LoginGroup(), download}) transfer_dialog::SetGroupBold(group);
+  transfer_dialog::LayOutDialog(this, QStringLiteral("FTP Download ZIP"), {LoginGroup(), download}, m_start,
+                                CloseButton());
   transfer_dialog::SetBold(m_browse);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(m_start);
-  buttons->addWidget(CloseButton());
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(outer);
-  layout->addLayout(buttons);
   connect(m_browse, &QAbstractButton::clicked, this, &CFtpDownloadDlg::OnBrowse);
   connect(m_start, &QAbstractButton::clicked, this, &CFtpDownloadDlg::OnDownload);
 }
@@ -184,18 +174,8 @@ CFtpUploadDlg::CFtpUploadDlg(const QString& archivePath, QWidget* parent, Transf
   transfer_dialog::AddRow(fields, 0, "Remote Folder on Server:", m_remoteBox);
   transfer_dialog::AddRow(fields, 1, "ZIP to Upload:", m_archiveEdit);
   fields->setColumnStretch(1, 1);
-  auto* outer = new QGroupBox(QStringLiteral("FTP Upload ZIP"));
-  auto* inner = new QVBoxLayout(outer);
-  inner->addWidget(LoginGroup());
-  inner->addWidget(upload);
-  for (QGroupBox* group : {outer, LoginGroup(), upload}) transfer_dialog::SetGroupBold(group);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(m_start);
-  buttons->addWidget(CloseButton());
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(outer);
-  layout->addLayout(buttons);
+  transfer_dialog::LayOutDialog(this, QStringLiteral("FTP Upload ZIP"), {LoginGroup(), upload}, m_start,
+                                CloseButton());
   connect(m_start, &QAbstractButton::clicked, this, &CFtpUploadDlg::OnUpload);
 }
 

@@ -1,9 +1,12 @@
 #include "desk/shell/transfer_dialog_parts.h"
 
 #include <QGridLayout>
+
+#include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include "common/history_values.h"
 #include "common/ui/history_combo_box.h"
@@ -19,7 +22,7 @@ CMyHistoryComboBox* HistoryBox(const char* name, const char* objectName) {
   box->setEditable(true);
   box->setObjectName(objectName);
   box->m_keyPath = ComboHistory::GroupKey(name);
-  box->setMinimumWidth(240);
+  box->setMinimumWidth(340);
   return box;
 }
 
@@ -47,7 +50,11 @@ CImageButton* PushButton(const QString& text, const char* objectName) {
 }
 
 void AddRow(QGridLayout* grid, int row, const char* label, QWidget* field, QWidget* extra) {
-  grid->addWidget(new CTransparentStatic(QString::fromLatin1(label)), row, 0);
+  auto* text = new CTransparentStatic(QString::fromLatin1(label));
+  text->setWordWrap(false);
+  grid->addWidget(text, row, 0);
+  // Room for a full path without scrolling it.
+  field->setMinimumWidth(std::max(field->minimumWidth(), 340));
   grid->addWidget(field, row, 1, 1, extra ? 1 : 2);
   if (extra) grid->addWidget(extra, row, 2);
 }
@@ -62,6 +69,22 @@ void SetGroupBold(QGroupBox* group) {
     font.setBold(false);
     child->setFont(font);
   }
+}
+
+void LayOutDialog(QWidget* dialog, const QString& title, std::initializer_list<QGroupBox*> groups, QWidget* start,
+                  QWidget* close) {
+  auto* outer = new QGroupBox(title);
+  auto* inner = new QVBoxLayout(outer);
+  for (QGroupBox* group : groups) inner->addWidget(group);
+  SetGroupBold(outer);
+  for (QGroupBox* group : groups) SetGroupBold(group);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(start);
+  buttons->addWidget(close);
+  auto* layout = new QVBoxLayout(dialog);
+  layout->addWidget(outer);
+  layout->addLayout(buttons);
 }
 
 }  // namespace transfer_dialog

@@ -4,6 +4,8 @@
 
 #include <QStyle>
 
+#include <initializer_list>
+
 class CImageButton;
 class CMyHistoryComboBox;
 class QGridLayout;
@@ -24,5 +26,8 @@ void AddRow(QGridLayout* grid, int row, const char* label, QWidget* field, QWidg
 void SetBold(QWidget* widget);
 // Bold group titles without bold fields inside them.
 void SetGroupBold(QGroupBox* group);
+// The dialog's layout: one bold outer group holding the groups, then the start and close buttons.
+void LayOutDialog(QWidget* dialog, const QString& title, std::initializer_list<QGroupBox*> groups, QWidget* start,
+                  QWidget* close);
 
 }  // namespace transfer_dialog

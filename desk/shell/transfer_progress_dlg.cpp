@@ -58,9 +58,10 @@ CTransferProgressDlg::CTransferProgressDlg(TransferKind kind, int animationId, s
   m_detail = new CTransparentStatic(QString());
   m_speed = new CTransparentStatic(QString());
   for (CTransparentStatic* line : {m_status, m_detail, m_speed}) {
-    // Long paths are cut with an ellipsis rather than widening the window.
-    line->SetStyle(SS_PATHELLIPSIS);
-    line->setMinimumWidth(380);
+    // Long texts are cut with an ellipsis rather than widening the window: the status line keeps its
+    // start, the paths of the detail line their file name.
+    line->SetStyle(line == m_detail ? SS_PATHELLIPSIS : SS_ENDELLIPSIS);
+    line->setMinimumWidth(500);
     line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->setTextFormat(Qt::PlainText);
   }
