@@ -6,6 +6,19 @@ namespace batch_text {
 
 void AddBatchTexts() {
   CStringTable::Add({
+      {DeleteProjectHeadline, "Delete current project?"},
+      {DeleteProjectMessage, "Delete current project file and associated registry key information? "},
+      {ProjectLoadedTitle, "Project Loaded Successfully!"},
+      {ProjectLoadedText, "Project '%s' has been loaded successfully..."},
+      {ProjectLoaded, "ZIP Search Project '%s' loaded successfully!"},
+      {LookInNotValidHeadline, "Look In Folder not Valid!"},
+      {LookInNotValidMessage, "Look In Folder '%s' not Valid! Clear the list?"},
+      {StopSearch, "Stop Search"},
+      {ProjectOpened, "ZIP Search Project '%s' loaded successfully!"},
+      {SearchComplete, "Search complete, %ld files found!"},
+      {SearchCompleteNone, "Search complete, no files found!"},
+      {SearchStopped, "Searching stopped, %ld files found!"},
+      {SearchStoppedNone, "Searching stopped, no files found!"},
       {StopAndExitHeadline, "Stop current operation and exit?"},
       {StopAndExitMessage, "There is a ZIP Search operation undergoing. Stop the current operation first then exit?"},
       {WarningHeadline, "Warning!"},

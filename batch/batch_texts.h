@@ -4,6 +4,19 @@
 namespace batch_text {
 
 enum : int {
+  DeleteProjectHeadline = 132,
+  DeleteProjectMessage = 136,
+  ProjectLoadedTitle = 157,
+  ProjectLoadedText = 158,
+  ProjectLoaded = 159,
+  LookInNotValidHeadline = 167,
+  LookInNotValidMessage = 168,
+  StopSearch = 447,
+  ProjectOpened = 448,
+  SearchComplete = 449,
+  SearchCompleteNone = 450,
+  SearchStopped = 451,
+  SearchStoppedNone = 452,
   StopAndExitHeadline = 151,
   StopAndExitMessage = 155,
   WarningHeadline = 171,

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QStatusBar>
 
 #include <fstream>
@@ -13,12 +14,15 @@
 #include "batch/batch_pane_manager.h"
 #include "batch/batch_texts.h"
 #include "batch/folder_panel.h"
+#include "batch/search_pane.h"
 #include "batch/toolbar_pane_wnd.h"
 #include "batch/zip_list_view.h"
 #include "common/maker_links.h"
 #include "common/ui/about_box.h"
 #include "common/ui/string_table.h"
+#include "common/ui/history_combo_box.h"
 #include "common/ui/tip_of_the_day_dlg.h"
+#include "common/ui/warn_message_box.h"
 #include "common/ui/warn_message_box_rules.h"
 #include "common/utility_kit_paths.h"
 #include "common/utility_kit_text.h"
@@ -189,8 +193,17 @@ void CMainFrame::BuildPanes() {
   m_operationPane->hide();
   m_panes->CreatePane(kPaneFilesExplorer, QStringLiteral("Files Explorer"), Qt::LeftDockWidgetArea, 250,
                       [] { return new CLeftTreeAndComboFilterPanel; });
-  m_panes->CreatePane(kPaneSearch, QStringLiteral("Search Dialog"), Qt::RightDockWidgetArea, 250,
-                      [] { return nullptr; });
+  m_panes->CreatePane(kPaneSearch, QStringLiteral("Search Dialog"), Qt::RightDockWidgetArea, 300, [this] {
+    m_searchPane = new CQuorlixSearchZipsPane;
+    connect(m_searchPane, &CQuorlixSearchZipsPane::runningChanged, this, &CMainFrame::UpdateCommands);
+    // The form keeps its height and scrolls in a short pane, so no hint is cut.
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(m_searchPane);
+    return static_cast<QWidget*>(scroll);
+  });
   m_panes->CreatePane(kPaneZipOperation, QStringLiteral("ZIP Batch Operation"), Qt::BottomDockWidgetArea, 160,
                       [this]() -> QWidget* { return m_operationPane ? m_operationPane->CreatePaneWindow(nullptr) : nullptr; });
   connect(m_operationPane, &COperationPaneWnd::runningChanged, this, [this](bool running) {
@@ -212,8 +225,11 @@ void CMainFrame::UpdateCommands() {
   m_commands[59393]->setChecked(statusBar()->isVisible());
   if (QAction* skin = m_commands.value(SkinToApply(m_settings.guiLooks))) skin->setChecked(true);
   m_commands[kSkinVisioBars]->setChecked(m_settings.visioStyleBars != 0);
-  // Saving under another name has no way in; the search commands come with the search pane.
+  // Saving under another name has no way in.
   m_commands[188]->setEnabled(false);
+  const bool searching = m_searchPane && m_searchPane->Running();
+  m_commands[177]->setEnabled(!searching);
+  m_commands[178]->setEnabled(searching);
 }
 
 void CMainFrame::OnCommand(int id) {
@@ -237,10 +253,21 @@ void CMainFrame::OnCommand(int id) {
     case kPaneZipOperation:
       m_panes->TogglePane(id);
       break;
+    case 185:
+      if (m_searchPane) m_searchPane->OnClearForm();
+      break;
+    case 186:
+      if (m_searchPane) m_searchPane->OnSaveSearchProject();
+      break;
     case 187:
     case 177:
     case 178:
-      if (!m_panes->IsShown(kPaneSearch)) m_panes->ShowPane(kPaneSearch);
+      if (!m_searchPane || !m_panes->IsShown(kPaneSearch)) m_panes->ShowPane(kPaneSearch);
+      if (!m_searchPane) break;
+      if (id == 187)
+        m_searchPane->OnOpenSearchProject();
+      else
+        m_searchPane->OnSearchNow();
       break;
     case kSkinVisioBars:
       m_settings.visioStyleBars = m_settings.visioStyleBars ? 0 : 1;
@@ -348,9 +375,30 @@ void CMainFrame::ClearExplorerList() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (m_closing) {
+    QMainWindow::closeEvent(event);
+    return;
+  }
   if (m_operationPane) m_operationPane->StoreSplitterWidth();
+  // The form goes into the project named in the pane's box; without a name nothing is asked at exit.
+  if (m_searchPane && !m_searchPane->ProjectBox()->currentText().isEmpty()) m_searchPane->OnSaveSearchProject();
   parvel_ui::SaveWindowLayout(*this, m_store, kProgramKeyPath, kLayoutName);
   parvel_ui::SaveWindowPlacement(*this, m_store, kProgramKeyPath, kPlacementName);
+  if (m_searchPane && m_searchPane->Running()) {
+    // The search runs inside a handler further down the stack: the window closes once it has returned.
+    event->ignore();
+    const int answer = Ask(QStringLiteral("StopAndeXit"), [this] {
+      CWarnMessageBoxOnOff box(batch_text::StopAndExitHeadline, batch_text::StopAndExitMessage, "StopAndeXit", this,
+                          QString(), -1, false, 0);
+      return box.DoModal();
+    });
+    if (answer != IDOK) return;
+    hide();
+    m_closing = true;
+    connect(m_searchPane, &CQuorlixSearchZipsPane::searchFinished, this, &QWidget::close, Qt::QueuedConnection);
+    m_searchPane->RequestStop();
+    return;
+  }
   m_closing = true;
   QMainWindow::closeEvent(event);
 }

@@ -14,6 +14,7 @@
 
 #include "batch/batch_frame_rules.h"
 #include "batch/operation_pane_wnd.h"
+#include "batch/search_pane.h"
 #include "batch/zip_search_record.h"
 #include "common/archive_dispatcher.h"
 #include "common/options_store.h"
@@ -97,6 +98,7 @@ class CMainFrame : public QMainWindow {
   QAction* Command(int id) const { return m_commands.value(id); }
   void OnCommand(int id);
   CBatchPaneManager* Panes() const { return m_panes; }
+  CQuorlixSearchZipsPane* SearchPane() const { return m_searchPane; }
   COperationPaneWnd* OperationPane() const { return m_operationPane; }
 
   void OnAppAbout();
@@ -130,6 +132,7 @@ class CMainFrame : public QMainWindow {
   COptionsStore m_options;
   std::unique_ptr<CArchiveDispatcher> m_dispatcher;
   QPointer<COperationPaneWnd> m_operationPane;
+  QPointer<CQuorlixSearchZipsPane> m_searchPane;
   CBatchPaneManager* m_panes = nullptr;
   CTabbedViewView* m_tabView = nullptr;
   QMap<int, QAction*> m_commands;

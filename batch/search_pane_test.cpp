@@ -1,0 +1,157 @@
+#include "batch/search_pane.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <filesystem>
+
+#include "batch/batch_pane_manager.h"
+#include "batch/search_project_dlgs.h"
+#include "batch/testing/batch_frame_fixture.h"
+#include "batch/zip_list_view.h"
+#include "common/ui/history_combo_box.h"
+#include "testing/test_env.h"
+
+namespace {
+
+using parvel_test::WriteFile;
+
+class SearchPaneTest : public BatchFrameFixture {
+ protected:
+  void SetUp() override {
+    BatchFrameFixture::SetUp();
+    frame_->Panes()->ShowPane(kPaneSearch);
+    pane_ = frame_->SearchPane();
+    ASSERT_NE(pane_, nullptr);
+    root_ = parvel_test::MakeDir("look");
+    WriteFile(root_ + "/one.zip", std::string(2048, '1'));
+    std::filesystem::create_directories(root_ + "/sub");
+    WriteFile(root_ + "/sub/two.zip", std::string(20480, '2'));
+    for (int i = 0; i < 50; ++i) WriteFile(root_ + "/sub/f" + std::to_string(i) + ".txt", "x");
+  }
+  SearchForm FormFor(const std::string& folder) {
+    SearchForm form;
+    form.lookIn = folder;
+    form.namePattern = "*.zip";
+    form.includeSubfolders = true;
+    return form;
+  }
+  int Results() { return frame_->GetSearchResultView(false)->Model()->Count(); }
+
+  CQuorlixSearchZipsPane* pane_ = nullptr;
+  std::string root_;
+};
+
+TEST_F(SearchPaneTest, SearchFillsTheResultListWithItsCriteria) {
+  SearchForm form = FormFor(root_);
+  pane_->SetForm(form);
+  frame_->Command(177)->trigger();
+  EXPECT_EQ(Results(), 2);
+  EXPECT_EQ(frame_->TabView()->currentIndex(), 1);
+  EXPECT_EQ(frame_->statusBar()->currentMessage(), "Search complete, 2 files found!");
+  EXPECT_EQ(pane_->SearchButton()->text(), "Start Search");
+
+  form.useAtLeast = true;
+  form.atLeast = "10";
+  form.includeSubfolders = false;
+  pane_->SetForm(form);
+  pane_->OnSearchNow();
+  EXPECT_EQ(Results(), 0);
+  EXPECT_EQ(frame_->statusBar()->currentMessage(), "Search complete, no files found!");
+
+  pane_->SetForm(FormFor(root_ + "/missing"));
+  answer_ = IDCANCEL;
+  pane_->OnSearchNow();
+  EXPECT_EQ(asked_, QStringList{"LookInFolderNotValid"});
+}
+
+TEST_F(SearchPaneTest, ASecondPressStopsTheSearch) {
+  pane_->SetForm(FormFor(root_));
+  bool runningSeen = false;
+  QTimer::singleShot(0, pane_, [&] {
+    runningSeen = pane_->Running() && frame_->Command(178)->isEnabled() && !frame_->Command(177)->isEnabled();
+    frame_->Command(178)->trigger();
+  });
+  pane_->OnSearchNow();
+  EXPECT_TRUE(runningSeen);
+  EXPECT_FALSE(pane_->Running());
+  EXPECT_TRUE(frame_->statusBar()->currentMessage().startsWith("Searching stopped"));
+  EXPECT_TRUE(frame_->Command(177)->isEnabled());
+}
+
+TEST_F(SearchPaneTest, ClosingDuringASearchWaitsForItToReturn) {
+  pane_->SetForm(FormFor(root_));
+  QTimer::singleShot(0, frame_.get(), [&] { frame_->close(); });
+  pane_->OnSearchNow();
+  EXPECT_EQ(asked_, QStringList{"StopAndeXit"});
+  EXPECT_FALSE(frame_->isVisible());
+  QApplication::processEvents();
+  EXPECT_FALSE(frame_->isVisible());
+  // The form went into the project named in the box.
+  SearchForm saved;
+  search_projects::Load(registry::Store(), "SearchZipFilesOnDiskC", &saved);
+  EXPECT_EQ(saved.lookIn, root_);
+}
+
+TEST_F(SearchPaneTest, ProjectsAreSavedOpenedAndDeleted) {
+  SearchForm form = FormFor(root_);
+  form.useAtMost = true;
+  form.atMost = "300";
+  form.includeSubfolders = false;
+  form.containing = "*.txt";
+  pane_->SetForm(form);
+  pane_->ProjectBox()->setEditText("a\\b");
+  frame_->Command(186)->trigger();
+  EXPECT_EQ(search_projects::Names(registry::Store()), std::vector<std::string>{"a\\b"});
+
+  pane_->SetForm(SearchForm{});
+  pane_->SetProjectChooser([] { return QStringLiteral("a\\b"); });
+  frame_->Command(187)->trigger();
+  EXPECT_EQ(pane_->Form(), form);
+  EXPECT_EQ(frame_->statusBar()->currentMessage(), "ZIP Search Project 'a\\b' loaded successfully!");
+  EXPECT_TRUE(frame_->windowTitle().endsWith(" - a\\b"));
+
+  // Without a name the name is asked for; no answer writes nothing.
+  pane_->ProjectBox()->setEditText(QString());
+  pane_->SetNameAsker([] { return QString(); });
+  pane_->OnSaveSearchProject();
+  EXPECT_EQ(search_projects::Names(registry::Store()).size(), 1u);
+
+  pane_->ProjectBox()->setEditText("a\\b");
+  answer_ = IDCANCEL;
+  pane_->OnDeleteSearchProject();
+  EXPECT_EQ(search_projects::Names(registry::Store()).size(), 1u);
+  answer_ = IDOK;
+  pane_->OnDeleteSearchProject();
+  EXPECT_TRUE(search_projects::Names(registry::Store()).empty());
+  EXPECT_EQ(pane_->Form(), form) << "the form keeps what it shows";
+}
+
+TEST_F(SearchPaneTest, TheOpenDialogDeletesInPlace) {
+  registry::Store store;
+  {
+    CDravikOpenZipSearchPrj empty(nullptr);
+    EXPECT_EQ(empty.List()->count(), 0);
+  }
+  search_projects::Save(store, "first", SearchForm{});
+  search_projects::Save(store, "x\\y", SearchForm{});
+  CDravikOpenZipSearchPrj dialog(nullptr);
+  dialog.show();
+  ASSERT_EQ(dialog.List()->count(), 2);
+  EXPECT_EQ(dialog.List()->item(1)->text(), "x\\y");
+  dialog.List()->setCurrentRow(0);
+  dialog.OnDelete();
+  EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open and never loads what it deleted";
+  EXPECT_EQ(dialog.List()->count(), 1);
+  EXPECT_EQ(search_projects::Names(store), std::vector<std::string>{"x\\y"});
+  dialog.List()->setCurrentRow(0);
+  dialog.accept();
+  EXPECT_EQ(dialog.ChosenName(), "x\\y");
+}
+
+}  // namespace
