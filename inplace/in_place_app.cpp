@@ -13,6 +13,7 @@
 #include "inplace/unzip_in_place_dlg.h"
 #include "inplace/zip_in_place_dlg.h"
 #include "platform/ui/settings_store.h"
+#include "shellmenu/selection_list.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ CInPlaceApp::CInPlaceApp(std::string programFolder) : m_programFolder(std::move(
 CInPlaceApp* CInPlaceApp::Instance() { return TheApp(); }
 
 int CInPlaceApp::InitInstance(const std::vector<std::string>& arguments) {
-  const InPlaceStart start = ParseInPlaceCommandLine(arguments);
+  const InPlaceStart start = ParseInPlaceCommandLine(arguments, shellmenu::SelectionListFolder());
   if (start.dialog == InPlaceStart::kUnZip) {
     CQuorlixOstrelInPlaceUnZIPDlg dialog(start.path, start.action, nullptr);
     dialog.Run();
@@ -64,7 +65,7 @@ int CInPlaceApp::InitInstance(const std::vector<std::string>& arguments) {
     CSmallZIPInPlaceDlg dialog(start.zipName, start.path, start.action, start.list, nullptr);
     dialog.Run();
   }
-  // Only the list this command was handed goes, never a file that merely shares its name's ending.
+  // Only the list this command was handed goes.
   if (start.list) ::unlink(start.path.c_str());
   return 0;
 }

@@ -19,14 +19,15 @@ bool HasZipExtension(const std::string& path) {
   return strcasecmp(CUtilityKit::SplitPath(path).extension.c_str(), ".zip") == 0;
 }
 
-InPlaceStart ParseInPlaceCommandLine(const std::vector<std::string>& arguments) {
+InPlaceStart ParseInPlaceCommandLine(const std::vector<std::string>& arguments, const std::string& listFolder) {
   InPlaceStart start;
   if (!arguments.empty()) start.path = Unquoted(arguments[0]);
   if (arguments.size() >= 2) {
     const std::string action = Unquoted(arguments[1]);
     if (!action.empty() && action.back() >= '0' && action.back() <= '9') start.action = action.back() - '0';
   }
-  start.list = shellmenu::IsSelectionListPath(start.path);
+  start.list = !listFolder.empty() && shellmenu::IsSelectionListPath(start.path) &&
+               CUtilityKit::ExtractFolder(start.path) == listFolder + "/";
   if (!start.list && HasZipExtension(start.path)) {
     start.dialog = InPlaceStart::kUnZip;
     return start;

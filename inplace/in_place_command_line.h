@@ -17,8 +17,10 @@ struct InPlaceStart {
   friend bool operator==(const InPlaceStart&, const InPlaceStart&) = default;
 };
 
-// arguments: the words after the program's name.
-InPlaceStart ParseInPlaceCommandLine(const std::vector<std::string>& arguments);
+// arguments: the words after the program's name; listFolder: the private folder the menu writes its
+// lists into. Only a list there counts as one (and is removed after the run): a file of the user's that
+// merely ends like a list's name is an item like any other.
+InPlaceStart ParseInPlaceCommandLine(const std::vector<std::string>& arguments, const std::string& listFolder);
 
 // True when the final extension of the path's name is ".zip", compared without regard to case.
 bool HasZipExtension(const std::string& path);

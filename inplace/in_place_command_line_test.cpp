@@ -21,11 +21,14 @@ TEST(InPlaceCommandLineTest, ThePathAndDigitChooseTheDialog) {
       {{"/data/a.zipx", "0"}, {S::kZip, "/data/a.zipx", 0, false, "/data/a.zip"}},
       {{"/run/user/1/parvel-lists/x1Yz9Q_parvel_inplace_list.ctx", "0"},
        {S::kZip, "/run/user/1/parvel-lists/x1Yz9Q_parvel_inplace_list.ctx", 0, true, "NewZip.zip"}},
+      // A file of the user's named like a list is zipped, never read as one (nor removed).
+      {{"/data/x_parvel_inplace_list.ctx", "0"},
+       {S::kZip, "/data/x_parvel_inplace_list.ctx", 0, false, "/data/x_parvel_inplace_list.zip"}},
       {{"/data/a.zip", "x"}, {S::kUnZip, "/data/a.zip", 0, false, ""}},
       {{}, {S::kZip, "", 0, false, ".zip"}},
   };
   for (const auto& c : cases) {
-    const InPlaceStart start = ParseInPlaceCommandLine(c.arguments);
+    const InPlaceStart start = ParseInPlaceCommandLine(c.arguments, "/run/user/1/parvel-lists");
     EXPECT_EQ(start, c.expected) << (c.arguments.empty() ? "(none)" : c.arguments[0]);
   }
 }

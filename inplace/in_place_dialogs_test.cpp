@@ -279,6 +279,16 @@ TEST_F(InPlaceDialogsTest, TheProgramRunsTheListsCommandAndRemovesTheList) {
   const std::string listing = Listing(s + "/src.zip");
   EXPECT_NE(listing.find("testing: " + s.substr(1) + "/docs/guide.txt"), std::string::npos) << listing;
   EXPECT_TRUE(fs::exists(s + "/readme.txt"));
+
+  // A file of the user's that is named like a list gets the ZIP dialog as any item, and stays.
+  const std::string mine = work + "/mine" + std::string(shellmenu::kSelectionListName);
+  parvel_test::WriteFile(mine, "notes");
+  onDialog = [&](QWidget* dialog) {
+    EXPECT_EQ(dialog->findChild<QComboBox*>("box")->currentText().toStdString(), work + "/mine_parvel_inplace_list.zip");
+    static_cast<QDialog*>(dialog)->reject();
+  };
+  app.InitInstance({mine, "0"});
+  EXPECT_EQ(parvel_test::ReadFile(mine), "notes");
 }
 
 TEST_F(InPlaceDialogsTest, ABrokenListHasNothingToDo) {
