@@ -355,4 +355,42 @@ TEST_F(ArchiveCommands, AnEncryptedArchiveAsksForThePasswordBeforeTheDialog) {
   EXPECT_TRUE(desk.main.statusTexts.contains("User has cancelled the operation or wrong password!"));
 }
 
+TEST_F(ArchiveCommands, AStoppedListingAsksBeforeTheArchiveIsRewritten) {
+  const std::string work = parvel_test::MakeDir("many-members");
+  archive_fixtures::UseSuiteEngine();
+  // The engine's listing of a TAR keeps what it listed before the stop (a stopped ZIP listing fails).
+  std::vector<std::string> tar = {"bsdtar", "-cf", work + "/many.tar"};
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "m" + std::to_string(i) + ".txt";
+    parvel_test::WriteFile(work + "/" + name, name);
+    tar.push_back(name);
+  }
+  ASSERT_EQ(parvel_test::RunTool(tar, nullptr, work), 0);
+  Desk desk;
+  CChildFrame frame;
+  // Stop pressed while the members are listed.
+  QTimer::singleShot(0, [] {
+    if (COperationProgressDlg* progress = RunningProgressDialog()) progress->reject();
+  });
+  ASSERT_EQ(Open(frame, work + "/many.tar"), 0);
+  CTabManagerListView* view = frame.ListView();
+  ASSERT_TRUE(view->IsPartialListing());
+  EXPECT_LT(view->Browser().Members().size(), 300u);
+  const std::string before = parvel_test::ReadFile(work + "/many.tar");
+  QString question;
+  ModalScript script;
+  script.Then<CXTAddFilesDialog>(Choose({"c.txt"}, 0, false))
+      .Then<CWarnMessageBoxOnOff>([&](CWarnMessageBoxOnOff* box) {
+        question = BoxMessage(box);
+        Click(box, "no");
+      });
+  emit frame.archiveCommand(1697);
+  EXPECT_TRUE(script.Done());
+  EXPECT_TRUE(question.contains("only part of it")) << question.toStdString();
+  EXPECT_EQ(parvel_test::ReadFile(work + "/many.tar"), before) << "No leaves the archive as it was";
+  // A full listing asks nothing.
+  ASSERT_EQ(Open(frame, work + "/many.tar"), 0);
+  EXPECT_FALSE(view->IsPartialListing());
+}
+
 }  // namespace
