@@ -40,7 +40,7 @@ std::string NormalisedRemoteFolder(const std::string& folder) {
 
 bool IsSafeRemoteName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+         name.find_first_of(std::string("/\\\0\r\n", 5)) == std::string::npos;
 }
 
 }  // namespace ftp_path

@@ -20,7 +20,7 @@ std::string NormalisedRemoteFolder(const std::string& folder);
 // The text with every "\" turned into "/".
 std::string WithSlashes(std::string text);
 // A name a server listed that may name a local file or folder: not empty, not "." or "..", and
-// without "/", "\" or NUL.
+// without "/", "\", NUL, CR or LF (which could not be asked for on the control channel).
 bool IsSafeRemoteName(const std::string& name);
 
 }  // namespace ftp_path

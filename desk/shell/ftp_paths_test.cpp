@@ -33,7 +33,7 @@ TEST(FtpPaths, TextOperations) {
 }
 
 TEST(FtpPaths, ServerNamesThatCouldLeaveTheLocalFolder) {
-  for (const char* name : {"", ".", "..", "../x", "a/b", "a\\b", "/etc"})
+  for (const char* name : {"", ".", "..", "../x", "a/b", "a\\b", "/etc", "a\r\nDELE b"})
     EXPECT_FALSE(ftp_path::IsSafeRemoteName(name)) << name;
   EXPECT_FALSE(ftp_path::IsSafeRemoteName(std::string("a\0b", 3)));
   for (const char* name : {"a.zip", "..a", "a..", "what?.zip", "a|b", " spaced "})
