@@ -291,6 +291,20 @@ TEST_F(InPlaceDialogsTest, TheProgramRunsTheListsCommandAndRemovesTheList) {
   EXPECT_EQ(parvel_test::ReadFile(mine), "notes");
 }
 
+TEST_F(InPlaceDialogsTest, HelpOpensTheHelpFileBesideTheProgram) {
+  const std::string folder = parvel_test::MakeDir("suite");
+  parvel_test::WriteFile(folder + "/ParvelOstrelQenHlp.CHM", "ITSF");
+  CInPlaceApp suite(folder);
+  CSmallZIPInPlaceDlg dialog("/d/a.zip", "/d/a", 0, false, nullptr);
+  onDialog = [&](QWidget*) {
+    dialog.findChild<CImageButton*>("help")->click();
+    dialog.reject();
+  };
+  dialog.Run();
+  EXPECT_EQ(launcher.started,
+            (std::vector<std::vector<std::string>>{{"xdg-open", folder + "/ParvelOstrelQenHlp.CHM"}}));
+}
+
 TEST_F(InPlaceDialogsTest, ABrokenListHasNothingToDo) {
   const std::string list = work + "/x" + std::string(shellmenu::kSelectionListName);
   parvel_test::WriteFile(list, std::string(8, '\0'));
