@@ -24,6 +24,8 @@
 #include "desk/shell/favorites_dlg.h"
 #include "desk/shell/ftp_transfer_dlgs.h"
 #include "desk/shell/http_download_dlg.h"
+#include "desk/shell/new_zip_dialog.h"
+#include "desk/shell/new_zip_rules.h"
 #include "desk/shell/start_up_dialog.h"
 #include "desk/shell/tool_warning_dialog.h"
 #include "desk/shell/transfer_progress_dlg.h"
@@ -87,6 +89,11 @@ const std::map<std::string, Maker>& Dialogs() {
            list.InsertTop(SampleFile(name));
          list.Save();
          return std::make_unique<CParvelArchiveFavoritesDlg>(QString::fromStdString(SampleFile("Backup.zip")), nullptr);
+       }},
+      {"new-zip",
+       [] {
+         return std::make_unique<CXTNewZIPFileDialog>(QStringLiteral("Create New ZIP File"),
+                                                      QString::fromLatin1(kNewZipFilter));
        }},
       {"start-up",
        [] {

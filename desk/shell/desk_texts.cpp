@@ -35,6 +35,9 @@ void AddDeskShellTexts() {
        "Associating ZIP files with Parvel Quendar instructs Windows to launch Parvel Quendar when you open any of "
        "these supported files!"},
       {ToolWarningHeadline, "Parvel QuendarTools Information!"},
+      {FileExistsHeadline, "File about to create already exists!"},
+      {FileExistsMessage,
+       "File '%s' already exists! Press Yes to continue with a new file version or No to abort operations."},
       {CopyToTitle, "Copy ZIP File to:"},
       {MoveToTitle, "Move ZIP File to:"},
       {OverwriteHeadline, "Overwrite?"},

@@ -29,6 +29,8 @@ enum : int {
   HelpFileMissingHeadline = 1095,
   HelpFileMissingMessage = 1096,
   HelpFileMissingDetail = 1097,
+  FileExistsHeadline = 627,
+  FileExistsMessage = 628,
   CopyToTitle = 4094,
   MoveToTitle = 4095,
   OverwriteHeadline = 459,

@@ -56,7 +56,6 @@ const std::string kProgramKeyPath = std::string("HKEY_CURRENT_USER\\") + COption
 // launchers, the help pages, the associations, the Options dialog and its pages.
 bool CommandWaitsForItsHandler(int id) {
   switch (id) {
-    case 57600: case 1691:             // new archive: the new-archive dialog
     case 2914:
       return true;
     default:

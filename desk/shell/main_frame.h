@@ -99,6 +99,13 @@ class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRo
   // Copy, move, mail, delete or rename the active archive's file (the codes of archive_file_commands.h); 1
   // without an archive window.
   int ArchiveFileOperation(int operation);
+  // File New: the new archive's name and type, an empty file, its window, then the add-files dialog when
+  // the user chose it. PromptNewZipFileName is 1 when a name was chosen (and agreed to when it exists).
+  void OnFileNew();
+  int PromptNewZipFileName(std::string* path, std::uint32_t* type, bool* continueWithAddFiles);
+  // Tests name the new archive themselves (the dialog would wait for them): the path, *filter (1-based).
+  using NewZipChooser = std::function<QString(int* filter, bool* continueWithAddFiles)>;
+  void SetNewZipChooser(NewZipChooser chooser) { m_chooseNewZip = std::move(chooser); }
   // The help file's topic (its index without one) in the help pane; when the file is missing, the online page
   // after the user agrees. 0 when the user declined.
   int ShowHelpTopic(const QString& helpFile, const QString& topic, const QString& onlinePage);
@@ -191,6 +198,7 @@ class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRo
   QMenu* m_historyMenu = nullptr;
   QMenu* m_windowsMenu = nullptr;
   FileChooser m_chooseFile;
+  NewZipChooser m_chooseNewZip;
   std::function<int(int)> m_answer;
   std::shared_ptr<TransferServices> m_transferServices;
   bool m_transferRunning = false;

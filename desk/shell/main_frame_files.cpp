@@ -1,6 +1,8 @@
 // The main frame's commands on the desktop's side: the association check and re-registration, and the
 // starters of the sibling programs.
 #include <QAction>
+
+#include <cstdio>
 #include <QFileInfo>
 #include <QString>
 
@@ -21,6 +23,8 @@
 #include "desk/shell/favorites_dlg.h"
 #include "desk/shell/file_associations.h"
 #include "desk/shell/main_frame.h"
+#include "desk/shell/new_zip_dialog.h"
+#include "desk/shell/new_zip_rules.h"
 #include "desk/shell/start_up_dialog.h"
 #include "desk/shell/start_up_rules.h"
 #include "desk/shell/tool_launcher.h"
@@ -197,8 +201,60 @@ int CMainFrame::ShowHelpTopic(const QString& helpFile, const QString& topic, con
   return 1;
 }
 
+int CMainFrame::PromptNewZipFileName(std::string* path, std::uint32_t* type, bool* continueWithAddFiles) {
+  QString chosen;
+  int filter = 1;
+  if (m_chooseNewZip) {
+    chosen = m_chooseNewZip(&filter, continueWithAddFiles);
+  } else {
+    CXTNewZIPFileDialog dialog(QStringLiteral("Create New ZIP File"), QString::fromLatin1(kNewZipFilter), this);
+    if (dialog.DoModal() != IDOK) return 0;
+    chosen = dialog.ChosenPath();
+    filter = dialog.ChosenFilter();
+    *continueWithAddFiles = dialog.ContinueWithAddFiles();
+  }
+  const NewZipTarget target = MakeNewZipTarget(chosen.toStdString(), filter);
+  if (target.path.empty()) return 0;
+  if (QFileInfo::exists(QString::fromStdString(target.path)) &&
+      Ask(desk_text::FileExistsHeadline, [&] {
+        CWarnMessageBoxOnOff box(desk_text::FileExistsHeadline, desk_text::FileExistsMessage, "FileAlreadyExists",
+                                 this, QString::fromStdString(target.path), 0, true, 0);
+        return box.DoModal();
+      }) != IDOK)
+    return 0;
+  *path = target.path;
+  *type = target.type;
+  return 1;
+}
+
+void CMainFrame::OnFileNew() {
+  if (m_operationRunning && AskStopCurrentOperation() == 7) return;
+  std::string path;
+  std::uint32_t type = 0;
+  bool continueWithAddFiles = true;
+  if (PromptNewZipFileName(&path, &type, &continueWithAddFiles) != 1) return;
+  // The user agreed to start over with an existing file: it is emptied.
+  if (std::FILE* file = std::fopen(path.c_str(), "wb+")) {
+    std::fclose(file);
+  } else {
+    ShowCouldNotLoad(CUtilityKit::ExtractFileName(path, true));
+    return;
+  }
+  OpenRoadWindow* window = CreateWindow(path);
+  // An empty file has nothing to list yet; the window takes the path for the add that follows.
+  window->LoadArchive(path, std::string());
+  CTabManagerListView* view = GetActiveArchiveView();
+  if (!view) return;
+  AddToHistory(path);
+  if (continueWithAddFiles) {
+    const QString archive = QString::fromStdString(path);
+    view->AddFiles(&archive, static_cast<std::int32_t>(type));
+  }
+}
+
 bool CMainFrame::OnFileCommand(int id) {
   switch (id) {
+    case 57600: case 1691: OnFileNew(); return true;
     case 601: ArchiveFileOperation(archive_file_operation::Copy); return true;
     case 602: ArchiveFileOperation(archive_file_operation::Move); return true;
     case 603: ArchiveFileOperation(archive_file_operation::Rename); return true;

@@ -104,6 +104,35 @@ TEST_F(MainFrameFiles, AMissingHelpFileAsksBeforeTheOnlinePages) {
   EXPECT_EQ(asked.size(), 2u);
 }
 
+TEST_F(MainFrameFiles, FileNewMakesTheFileOfTheChosenTypeAndAsksAboutThatFile) {
+  parvel_test::WriteFile(dir + "/kept.tgz", "older");
+  parvel_test::WriteFile(dir + "/kept.zip", "other");
+  std::vector<int> asked;
+  frame->SetQuestionAnswer([&](int headline) {
+    asked.push_back(headline);
+    return IDCANCEL;
+  });
+  QString chosen = QString::fromStdString(dir + "/kept.zip");
+  frame->SetNewZipChooser([&](int* filter, bool* continueWithAddFiles) {
+    *filter = 7;  // TGZ
+    *continueWithAddFiles = false;
+    return chosen;
+  });
+  frame->Command(57600)->trigger();  // kept.tgz exists: No leaves it alone
+  EXPECT_EQ(asked, std::vector<int>{desk_text::FileExistsHeadline});
+  EXPECT_EQ(parvel_test::ReadFile(dir + "/kept.tgz"), "older");
+  EXPECT_EQ(Windows(), 1);
+
+  chosen = QString::fromStdString(dir + "/fresh.zip");
+  frame->Command(57600)->trigger();
+  EXPECT_TRUE(std::filesystem::exists(dir + "/fresh.tgz"));
+  EXPECT_EQ(std::filesystem::file_size(dir + "/fresh.tgz"), 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/fresh.zip"));
+  ASSERT_EQ(Windows(), 2);
+  EXPECT_EQ(frame->ActiveArchivePath(), dir + "/fresh.tgz");
+  EXPECT_EQ(asked.size(), 1u);
+}
+
 TEST_F(MainFrameFiles, TheMakersPagesOpenInTheBrowser) {
   QStringList opened;
   parvel_ui::SetDesktopOpener([&](const QUrl& url) { opened << url.toString(); });

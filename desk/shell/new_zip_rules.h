@@ -1,0 +1,19 @@
+// What the New ZIP command decides without widgets: the archive type and file name of the filter the
+// user chose. The extension is settled before anything asks whether the file exists, so the question is
+// about the file that will really be emptied.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The save dialog's filter, in the order of its entries (1-based in NewZipTarget).
+constexpr const char* kNewZipFilter =
+    "ZIP Files (*.zip);;JAR Files (*.jar);;GZ Files (*.gz);;LZH Files (*.lzh);;LHA Files (*.lha);;"
+    "TAR Files (*.tar);;TGZ Files (*.tgz)";
+
+struct NewZipTarget {
+  std::string path;  // the chosen name with the entry's extension in place of its own
+  std::uint32_t type = 0;
+};
+// An entry outside 1..7 counts as the ZIP entry; an empty name gives an empty path.
+NewZipTarget MakeNewZipTarget(const std::string& chosenPath, int filterIndex);
