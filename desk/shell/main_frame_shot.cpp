@@ -1,6 +1,7 @@
 // parvel_main_frame_shot ARCHIVE PNG [--theme ID]: the main frame with one archive open, under the
 // offscreen platform, written to a PNG so that it can be looked at. Settings go to a scratch folder.
-// With "-" for the archive the frame shows its start page and its panes instead. "--options PAGE PNG"
+// With "-" for the archive the frame shows its start page and its panes instead; with "file-browser"
+// the picture is the file-browser pane alone, on the suite folder. "--options PAGE PNG"
 // renders the Options dialog on a page (0-7) over the main frame.
 #include <QApplication>
 #include <QDockWidget>
@@ -15,6 +16,7 @@
 
 #include "common/engine_loader.h"
 #include "common/options_store.h"
+#include "desk/shell/file_browser_bar.h"
 #include "desk/shell/main_frame.h"
 #include "desk/shell/options_dialog.h"
 #include "platform/ui/settings_store.h"
@@ -36,7 +38,17 @@ int main(int argc, char** argv) {
   }
   const EngineBinding engine = LoadArchiveEngine(PARVEL_SUITE_DIR "/libParvelEngine.so", nullptr);
   int result = 0;
-  {
+  if (args[0] == "file-browser") {
+    CFileBrowserBar bar;
+    bar.SetInitialFolder(PARVEL_SUITE_DIR);
+    bar.resize(300, 420);
+    bar.show();
+    bar.OnInitDialog();
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
+    result = bar.grab().save(args[1], "PNG") ? 0 : 1;
+  } else {
     CMainFrame frame(engine.engine);
     frame.SetProgramFolder(PARVEL_SUITE_DIR);
     frame.Create();
