@@ -4,6 +4,7 @@ until it is stopped. --slow throttles the data channel so that a transfer can be
 --hostile adds listing lines whose names would leave a local folder."""
 import argparse
 import sys
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
@@ -16,6 +17,21 @@ class HostileFS(AbstractedFS):
         yield from super().format_list(basedir, listing, ignore_err)
         for name in ("../escaped.zip", "sub/../../escaped2.zip", ".."):
             yield ("-rw-r--r--   1 owner    group           3 Jan 01 12:00 %s\r\n" % name).encode()
+
+
+def end_with_parent():
+    """Ends this server when the test that started it is gone, however that test ended."""
+    import os
+    import threading
+
+    parent = os.getppid()
+
+    def watch():
+        while os.getppid() == parent:
+            time.sleep(0.5)
+        os._exit(0)
+
+    threading.Thread(target=watch, daemon=True).start()
 
 
 def main():
@@ -43,6 +59,7 @@ def main():
         dtp.read_limit = 256 * 1024
         dtp.write_limit = 256 * 1024
         handler.dtp_handler = dtp
+    end_with_parent()
     server = FTPServer(("127.0.0.1", 0), handler)
     print(server.socket.getsockname()[1], flush=True)
     server.serve_forever(handle_exit=True)

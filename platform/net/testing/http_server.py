@@ -92,7 +92,23 @@ class Handler(BaseHTTPRequestHandler):
 ROOT = sys.argv[1] if len(sys.argv) > 1 else None
 
 
+def end_with_parent():
+    """Ends this server when the test that started it is gone, however that test ended."""
+    import os
+    import threading
+
+    parent = os.getppid()
+
+    def watch():
+        while os.getppid() == parent:
+            time.sleep(0.5)
+        os._exit(0)
+
+    threading.Thread(target=watch, daemon=True).start()
+
+
 def main():
+    end_with_parent()
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     print(server.server_address[1], flush=True)
