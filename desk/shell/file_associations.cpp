@@ -60,8 +60,6 @@ int CFileAssociations::CheckFirstRun(bool firstRun, COptionsValues& options, con
     if (firstRun || ask() == 1) {
       RegisterAssociations(0, options.CurrentToolbarId);
       missing_ = true;  // the flag keeps the check's result
-    } else {
-      refused_ = true;
     }
   }
   if (firstRun) ApplyFirstRunShellMenuDefaults(options);

@@ -60,15 +60,11 @@ class CFileAssociations {
   int CheckFirstRun(bool firstRun, COptionsValues& options, const std::function<int()>& ask);
 
   bool AssociationsMissing() const { return missing_; }
-  // Whether the Options dialog's OK may re-register: not after the user said No to the start's question,
-  // unless the user changed the association option in the dialog.
-  bool MayRegisterOnOptionsOk(bool userChangedOption) const { return !refused_ || userChangedOption; }
 
  private:
   AssociationBackend& backend_;
   std::string program_;
   bool missing_ = false;
-  bool refused_ = false;
 };
 
 // The first run's shell-menu values: menus on, not cascaded, with icons, both add entries.

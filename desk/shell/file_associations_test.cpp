@@ -84,12 +84,11 @@ TEST(FileAssociations, TheStartsCheckAsksOnlyAfterTheFirstRun) {
     int answer;  // 1 Yes, 2 No
     int asked;
     bool registered;
-    bool optionsOkMayRegister;
   } cases[] = {
-      {"first run takes them unasked", true, true, 2, 0, true, true},
-      {"later run, Yes", false, true, 1, 1, true, true},
-      {"later run, No", false, true, 2, 1, false, false},
-      {"nothing missing", false, false, 2, 0, false, true},
+      {"first run takes them unasked", true, true, 2, 0, true},
+      {"later run, Yes", false, true, 1, 1, true},
+      {"later run, No", false, true, 2, 1, false},
+      {"nothing missing", false, false, 2, 0, false},
   };
   for (const auto& c : cases) {
     FakeBackend backend;
@@ -101,9 +100,6 @@ TEST(FileAssociations, TheStartsCheckAsksOnlyAfterTheFirstRun) {
     EXPECT_EQ(asked, c.asked) << c.name;
     EXPECT_EQ(!backend.registered.empty(), c.registered) << c.name;
     EXPECT_EQ(associations.AssociationsMissing(), c.foreign) << c.name;
-    EXPECT_EQ(associations.MayRegisterOnOptionsOk(false), c.optionsOkMayRegister) << c.name;
-    // A change the user made in the Options dialog itself always counts.
-    EXPECT_TRUE(associations.MayRegisterOnOptionsOk(true)) << c.name;
     EXPECT_EQ(options.ShellCntxMenusUsage, c.firstRun ? 1 : 0) << c.name;
     EXPECT_EQ(options.ShellCntxShowIconswMenus, c.firstRun ? 1 : 0) << c.name;
   }
