@@ -142,8 +142,8 @@ void CMainFrame::BuildMenus() {
   AddCommand(operations, 1698, QStringLiteral("&Test Selected Files"));
   AddCommand(operations, 1699, QStringLiteral("De&lete Selected Files"));
   operations->addSeparator();
-  AddCommand(operations, 1702, QStringLiteral("UUEncode Selected Files..."));
-  AddCommand(operations, 1703, QStringLiteral("XXEncode Selected Files..."));
+  AddCommand(operations, 1702, QStringLiteral("UUE&ncode Selected Files..."));
+  AddCommand(operations, 1703, QStringLiteral("XXEncode Selected &Files..."));
 
   QMenu* action = bar->addMenu(QStringLiteral("&Action"));
   AddCommand(action, 177, QStringLiteral("&Start Search"));
