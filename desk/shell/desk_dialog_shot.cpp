@@ -20,12 +20,14 @@
 #include "common/ui/string_table.h"
 #include "desk/archive/rename_zip_dlg.h"
 #include "desk/archive/sfx_builder_dlg.h"
+#include "desk/shell/customize_sheet.h"
 #include "desk/shell/desk_texts.h"
 #include "desk/shell/favorites_dlg.h"
 #include "desk/shell/ftp_transfer_dlgs.h"
 #include "desk/shell/http_download_dlg.h"
 #include "desk/shell/new_zip_dialog.h"
 #include "desk/shell/new_zip_rules.h"
+#include "desk/shell/main_frame.h"
 #include "desk/shell/start_up_dialog.h"
 #include "desk/shell/tool_warning_dialog.h"
 #include "desk/shell/transfer_progress_dlg.h"
@@ -36,6 +38,18 @@
 namespace {
 
 std::string g_scratch;
+
+// The Customize sheet as the main frame makes it, on the page asked for.
+std::unique_ptr<QWidget> CustomizeSheet(int page) {
+  static CMainFrame* frame = [] {
+    auto* made = new CMainFrame;
+    made->Create();
+    return made;
+  }();
+  std::unique_ptr<CCustomizeSheet> sheet = frame->MakeCustomizeSheet();
+  sheet->Pages()->setCurrentIndex(page);
+  return sheet;
+}
 
 std::string SampleFile(const std::string& name) {
   const std::string path = g_scratch + "/" + name;
@@ -101,6 +115,9 @@ const std::map<std::string, Maker>& Dialogs() {
          options.StartUpMode = 18;
          return std::make_unique<CParvelOstrelStartUpDialog>(1, options);
        }},
+      {"customize-toolbars", [] { return CustomizeSheet(0); }},
+      {"customize-commands", [] { return CustomizeSheet(1); }},
+      {"customize-options", [] { return CustomizeSheet(2); }},
       {"tool-warning", [] { return std::make_unique<CParvelToolWarningDialog>("ParvelWizard"); }},
       {"ftp-download", [] { return std::make_unique<CFtpDownloadDlg>(); }},
       {"ftp-upload",

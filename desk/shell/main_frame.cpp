@@ -404,100 +404,6 @@ void CMainFrame::OpenRecentArchive(const std::string& path) {
   OpenArchive(QString::fromStdString(chosen), nullptr, false);
 }
 
-void CMainFrame::BuildToolbars() {
-  const ToolbarSkinRow* row = ToolbarSkinRowAt(m_options.CurrentToolbarId);
-  if (!row) return;
-  const Qt::ToolButtonStyle style =
-      m_options.ShowTextUnderCurrentToolbar ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly;
-  const bool movable = m_options.EnableToolbarsCustomization != 0;
-  const auto make = [&](int which, const char* name, int resourceId) {
-    QToolBar* bar = new QToolBar(QString::fromLatin1(name), this);
-    bar->setObjectName(QStringLiteral("toolbar%1").arg(which));
-    bar->setProperty("resourceId", resourceId);
-    bar->setIconSize(QSize(32, 32));
-    bar->setToolButtonStyle(style);
-    bar->setMovable(movable);
-    addToolBar(Qt::TopToolBarArea, bar);
-    m_toolbars[which] = bar;
-    return bar;
-  };
-  const auto button = [&](QToolBar* bar, int id, const char* caption, const char* icon, QStyle::StandardPixmap fallback) {
-    QAction* action = AddCommand(nullptr, id, QString::fromLatin1(caption));
-    if (action->text() != QString::fromLatin1(caption)) {
-      // A menu command: the button shows its short caption, the command stays one.
-      auto* twin = new QAction(ThemeIcon(icon, fallback), QString::fromLatin1(caption), this);
-      twin->setCheckable(action->isCheckable());
-      connect(twin, &QAction::triggered, action, &QAction::trigger);
-      connect(action, &QAction::changed, twin, [twin, action] {
-        twin->setEnabled(action->isEnabled());
-        twin->setChecked(action->isChecked());
-      });
-      twin->setEnabled(action->isEnabled());
-      bar->addAction(twin);
-      return twin;
-    }
-    action->setIcon(ThemeIcon(icon, fallback));
-    bar->addAction(action);
-    return action;
-  };
-  QToolBar* main = make(0, "Parvel Quendar Main Toolbar", row->mainToolbarId);
-  button(main, 1691, "New", "document-new", QStyle::SP_FileIcon);
-  button(main, 1692, "Open", "document-open", QStyle::SP_DialogOpenButton);
-  button(main, 1693, "Favorites", "bookmark-new", QStyle::SP_DirHomeIcon);
-  button(main, 1694, "Wizard", "applications-utilities", QStyle::SP_ComputerIcon);
-  button(main, 1703, "Orlisk", "system-search", QStyle::SP_FileDialogContentsView);
-  button(main, 1695, "Settings", "document-properties", QStyle::SP_FileDialogDetailedView);
-  button(main, 1696, "Help", "help-contents", QStyle::SP_DialogHelpButton);
-
-  QToolBar* zip = make(1, "Parvel Quendar ZIP Toolbar", row->zipToolbarId);
-  button(zip, 1697, "Add", "list-add", QStyle::SP_FileDialogNewFolder);
-  button(zip, 1698, "Extract", "document-save-as", QStyle::SP_DialogSaveButton);
-  button(zip, 1700, "Test", "tools-check-spelling", QStyle::SP_DialogApplyButton);
-  button(zip, 1699, "View", "document-print-preview", QStyle::SP_FileDialogInfoView);
-  button(zip, 1701, "Delete", "edit-delete", QStyle::SP_TrashIcon);
-  button(zip, 1702, "Info", "dialog-information", QStyle::SP_MessageBoxInformation);
-  auto* historyButton = new QToolButton;
-  historyButton->setIcon(ThemeIcon("document-open-recent", QStyle::SP_BrowserReload));
-  historyButton->setText("History");
-  historyButton->setToolButtonStyle(style);
-  historyButton->setIconSize(QSize(32, 32));
-  historyButton->setPopupMode(QToolButton::MenuButtonPopup);
-  auto* historyPopup = new QMenu(historyButton);
-  connect(historyPopup, &QMenu::aboutToShow, this, [this, historyPopup] { FillRecentMenu(historyPopup); });
-  historyButton->setMenu(historyPopup);
-  zip->addWidget(historyButton);
-
-  QToolBar* secure = make(2, "Parvel Security and Encryption", row->securityToolbarId);
-  button(secure, 812, "No Encryption", "changes-allow", QStyle::SP_DialogNoButton);
-  button(secure, 814, "ZIP 2.0", "dialog-password", QStyle::SP_DialogYesButton);
-  auto* aesButton = new QToolButton;
-  aesButton->setIcon(ThemeIcon("changes-prevent", QStyle::SP_DialogYesButton));
-  aesButton->setText("AES");
-  aesButton->setToolButtonStyle(style);
-  aesButton->setIconSize(QSize(32, 32));
-  aesButton->setCheckable(true);
-  aesButton->setPopupMode(QToolButton::MenuButtonPopup);
-  auto* aesPopup = new QMenu(aesButton);
-  for (int id : {816, 817, 818}) aesPopup->addAction(m_commands[id]);
-  aesPopup->addSeparator();
-  aesPopup->addAction("All Encryption &Settings", this, [this] { OnCommand(820); });
-  aesButton->setMenu(aesPopup);
-  connect(aesButton, &QToolButton::clicked, this, [aesButton] { aesButton->showMenu(); });
-  aesButton->setObjectName("aesButton");
-  secure->addWidget(aesButton);
-  m_passwordBox = new QLineEdit;
-  m_passwordBox->setObjectName("sessionPassword");
-  // Never shown in the clear; a saved bar state holds the bar's place, never this text.
-  m_passwordBox->setEchoMode(QLineEdit::Password);
-  m_passwordBox->setPlaceholderText("Session password");
-  m_passwordBox->setMaximumWidth(160);
-  m_passwordBox->installEventFilter(this);
-  connect(m_passwordBox, &QLineEdit::returnPressed, this, &CMainFrame::OnSessionPassword);
-  secure->addWidget(m_passwordBox);
-  // The first run puts the security toolbar beside the main toolbar; later runs take the saved state.
-  if (!m_firstRun) insertToolBarBreak(secure);
-}
-
 void CMainFrame::BuildPanes() {
   const struct {
     int id;
@@ -604,6 +510,9 @@ void CMainFrame::OnCommand(int id) {
       break;
     case 57665:
       close();
+      break;
+    case kCustomizeCommand:
+      ShowCustomizeSheet();
       break;
     case 631:
       // The setting is shown and kept; the window follows it.

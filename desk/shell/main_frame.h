@@ -19,11 +19,13 @@
 #include "desk/shell/file_associations.h"
 #include "desk/shell/main_frame_rules.h"
 #include "desk/shell/open_archive_road.h"
+#include "desk/shell/toolbar_customisation.h"
 #include "platform/registry/registry_store.h"
 
 class CChildFrame;
 class CHelpPaneView;
 class COptionsDialog;
+class CCustomizeSheet;
 class CPaneView;
 class QAction;
 class QDockWidget;
@@ -33,6 +35,7 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 struct TransferServices;
+class QToolButton;
 
 class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRoadServices {
   Q_OBJECT
@@ -132,6 +135,15 @@ class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRo
   // The windows and questions of the FTP and HTTP transfers; tests put their own in.
   void SetTransferServices(const TransferServices& services);
   bool TransferRunning() const { return m_transferRunning; }
+  // The toolbars' buttons as arranged, and the Customize sheet that arranges them; tests drive the
+  // sheet through the hook before it runs (main_frame_toolbars.cpp).
+  void FillToolbars();
+  void ShowCustomizeSheet();
+  std::unique_ptr<CCustomizeSheet> MakeCustomizeSheet();
+  // The toolbars' pop-up menu, with Customize while customising is allowed.
+  QMenu* createPopupMenu() override;
+  const CToolbarCustomisation& ToolbarButtons() const { return m_toolbarButtons; }
+  void SetCustomizeHook(std::function<void(CCustomizeSheet&)> hook) { m_customizeHook = std::move(hook); }
   // Answers the reset question and the warnings without showing them (tests).
   void SetQuestionAnswer(std::function<int(int headlineId)> answer) { m_answer = std::move(answer); }
 
@@ -154,6 +166,8 @@ class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRo
   QAction* AddCommand(QMenu* menu, int id, const QString& text);
   void BuildMenus();
   void BuildToolbars();
+  void AddToolbarButton(QToolBar* bar, int id);
+  QToolButton* MakeToolbarControl(QToolBar* bar, int id, const QIcon& icon, const QString& caption);
   void BuildPanes();
   CPaneView* MakePaneHost(int id);
   void RunPaneCommand(int id);
@@ -193,6 +207,10 @@ class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRo
   QString m_programFolder;
   QToolBar* m_toolbars[3] = {nullptr, nullptr, nullptr};
   QLineEdit* m_passwordBox = nullptr;
+  CToolbarCustomisation m_toolbarButtons{m_store};
+  std::vector<QAction*> m_toolbarParts;  // the buttons of the last fill
+  QObject* m_tipGate = nullptr;
+  std::function<void(CCustomizeSheet&)> m_customizeHook;
   QMenu* m_zipMenu = nullptr;
   QMenu* m_toolsMenu = nullptr;
   QMenu* m_historyMenu = nullptr;

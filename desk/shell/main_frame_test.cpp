@@ -175,7 +175,9 @@ TEST_F(MainFrameTest, OptionsCommandsOpenTheirPageAndOkSavesWhatTheToolbarsShow)
   auto frame = MakeFrame();
   QToolBar* bar = frame->Toolbar(0);
   EXPECT_EQ(bar->property("resourceId").toInt(), 698);
-  const QImage plain = frame->Command(1692)->icon().pixmap(32, 32).toImage();
+  // The Open button of the main toolbar, as the toolbar draws it.
+  const auto openButton = [bar] { return bar->actions()[1]->icon().pixmap(32, 32).toImage(); };
+  const QImage plain = openButton();
   // The dialog is modal: what the user does in it runs once it shows.
   const auto inDialog = [](const std::function<void(COptionsDialog&)>& act) {
     QTimer::singleShot(0, [act] {
@@ -203,7 +205,7 @@ TEST_F(MainFrameTest, OptionsCommandsOpenTheirPageAndOkSavesWhatTheToolbarsShow)
   EXPECT_EQ(shownPage, 5);
   EXPECT_EQ(bar->property("resourceId").toInt(), 698);
   EXPECT_EQ(frame->Toolbar(2)->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-  EXPECT_EQ(frame->Command(1692)->icon().pixmap(32, 32).toImage(), plain);
+  EXPECT_EQ(openButton(), plain);
 
   inDialog([&](COptionsDialog& dialog) {
     shownPage = dialog.Tabs()->currentIndex();
@@ -215,7 +217,7 @@ TEST_F(MainFrameTest, OptionsCommandsOpenTheirPageAndOkSavesWhatTheToolbarsShow)
   frame->Command(1762)->trigger();
   EXPECT_EQ(shownPage, 0);
   EXPECT_EQ(bar->property("resourceId").toInt(), 701);
-  EXPECT_NE(frame->Command(1692)->icon().pixmap(32, 32).toImage(), plain);
+  EXPECT_NE(openButton(), plain);
   // Saved at once: a second store reads the choices.
   COptionsStore stored;
   stored.Load();

@@ -1,0 +1,246 @@
+// The main window's three toolbars: made from the toolbar row of the options, filled with the buttons
+// the user arranged in the Customize sheet (the row's own buttons until then).
+#include <QAction>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include "desk/shell/customize_sheet.h"
+#include "desk/shell/main_frame.h"
+#include "desk/shell/toolbar_skins.h"
+#include "platform/ui/theme_icons.h"
+
+namespace {
+
+struct ButtonLook {
+  int id;
+  const char* caption;
+  const char* icon;
+  QStyle::StandardPixmap fallback;
+};
+
+constexpr ButtonLook kButtonLooks[] = {
+    {1691, "New", "document-new", QStyle::SP_FileIcon},
+    {1692, "Open", "document-open", QStyle::SP_DialogOpenButton},
+    {1693, "Favorites", "bookmark-new", QStyle::SP_DirHomeIcon},
+    {1694, "Wizard", "applications-utilities", QStyle::SP_ComputerIcon},
+    {1703, "Orlisk", "system-search", QStyle::SP_FileDialogContentsView},
+    {1695, "Settings", "document-properties", QStyle::SP_FileDialogDetailedView},
+    {1696, "Help", "help-contents", QStyle::SP_DialogHelpButton},
+    {1697, "Add", "list-add", QStyle::SP_FileDialogNewFolder},
+    {1698, "Extract", "document-save-as", QStyle::SP_DialogSaveButton},
+    {1700, "Test", "tools-check-spelling", QStyle::SP_DialogApplyButton},
+    {1699, "View", "document-print-preview", QStyle::SP_FileDialogInfoView},
+    {1701, "Delete", "edit-delete", QStyle::SP_TrashIcon},
+    {1702, "Info", "dialog-information", QStyle::SP_MessageBoxInformation},
+    {840, "History", "document-open-recent", QStyle::SP_BrowserReload},
+    {812, "No Encryption", "changes-allow", QStyle::SP_DialogNoButton},
+    {814, "ZIP 2.0", "dialog-password", QStyle::SP_DialogYesButton},
+    {815, "AES", "changes-prevent", QStyle::SP_DialogYesButton},
+    {819, "Session password", "dialog-password", QStyle::SP_DialogYesButton},
+};
+
+const ButtonLook* LookOf(int id) {
+  for (const ButtonLook& look : kButtonLooks)
+    if (look.id == id) return &look;
+  return nullptr;
+}
+
+// A menu text without its mnemonic marks and the shortcut after the tab.
+QString PlainCaption(const QString& menuText) {
+  const QString text = menuText.section('\t', 0, 0);
+  QString caption;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    caption += text[i];
+  }
+  return caption.remove(QStringLiteral("...")).trimmed();
+}
+
+// Hides the tips of the toolbar buttons when the user turned them off.
+class TipGate : public QObject {
+ public:
+  using QObject::QObject;
+  bool enabled = true;
+  bool eventFilter(QObject*, QEvent* event) override { return !enabled && event->type() == QEvent::ToolTip; }
+};
+
+}  // namespace
+
+void CMainFrame::BuildToolbars() {
+  const ToolbarSkinRow* row = ToolbarSkinRowAt(m_options.CurrentToolbarId);
+  if (!row) return;
+  const auto make = [&](int which, const char* name, int resourceId) {
+    QToolBar* bar = new QToolBar(QString::fromLatin1(name), this);
+    bar->setObjectName(QStringLiteral("toolbar%1").arg(which));
+    bar->setProperty("resourceId", resourceId);
+    addToolBar(Qt::TopToolBarArea, bar);
+    m_toolbars[which] = bar;
+  };
+  make(0, "Parvel Quendar Main Toolbar", row->mainToolbarId);
+  make(1, "Parvel Quendar ZIP Toolbar", row->zipToolbarId);
+  make(2, "Parvel Security and Encryption", row->securityToolbarId);
+  m_toolbarButtons.Load([this](int id) { return m_commands.contains(id) || LookOf(id) != nullptr; });
+  FillToolbars();
+  // The first run puts the security toolbar beside the main toolbar; later runs take the saved state.
+  if (!m_firstRun) insertToolBarBreak(m_toolbars[2]);
+}
+
+void CMainFrame::FillToolbars() {
+  if (!m_tipGate) m_tipGate = new TipGate(this);
+  static_cast<TipGate*>(m_tipGate)->enabled = m_toolbarButtons.options.screenTips;
+  const Qt::ToolButtonStyle style =
+      m_options.ShowTextUnderCurrentToolbar ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly;
+  const int iconSize = m_toolbarButtons.options.largeIcons ? 32 : 16;
+  for (int which = 0; which < CToolbarCustomisation::kToolbars; ++which) {
+    QToolBar* bar = m_toolbars[which];
+    if (!bar) continue;
+    bar->clear();
+    bar->setIconSize(QSize(iconSize, iconSize));
+    bar->setToolButtonStyle(style);
+    bar->setMovable(m_options.EnableToolbarsCustomization != 0);
+  }
+  // The buttons of the last fill go; the commands they stood for stay.
+  qDeleteAll(m_toolbarParts);
+  m_toolbarParts.clear();
+  m_passwordBox = nullptr;
+  for (int which = 0; which < CToolbarCustomisation::kToolbars; ++which) {
+    if (!m_toolbars[which]) continue;
+    for (const int id : m_toolbarButtons.Buttons(which)) AddToolbarButton(m_toolbars[which], id);
+  }
+  LoadToolbarSkin(m_toolbars, m_options.CurrentToolbarId);
+}
+
+QToolButton* CMainFrame::MakeToolbarControl(QToolBar* bar, int id, const QIcon& icon, const QString& caption) {
+  auto* button = new QToolButton;
+  button->setIcon(icon);
+  button->setText(caption);
+  button->setToolButtonStyle(bar->toolButtonStyle());
+  button->setIconSize(bar->iconSize());
+  button->setPopupMode(QToolButton::MenuButtonPopup);
+  auto* popup = new QMenu(button);
+  if (id == 840) {
+    connect(popup, &QMenu::aboutToShow, this, [this, popup] { FillRecentMenu(popup); });
+  } else {
+    for (int aes : {816, 817, 818}) popup->addAction(m_commands[aes]);
+    popup->addSeparator();
+    popup->addAction("All Encryption &Settings", this, [this] { OnCommand(820); });
+    button->setCheckable(true);
+    button->setObjectName("aesButton");
+    connect(button, &QToolButton::clicked, this, [button] { button->showMenu(); });
+  }
+  button->setMenu(popup);
+  return button;
+}
+
+void CMainFrame::AddToolbarButton(QToolBar* bar, int id) {
+  const ButtonLook* look = LookOf(id);
+  QAction* command = m_commands.value(id);
+  const QString caption = look ? QString::fromLatin1(look->caption) : PlainCaption(command ? command->text() : QString());
+  const QIcon icon = look ? ThemeIcon(look->icon, look->fallback)
+                          : (command && !command->icon().isNull() ? command->icon()
+                                                                  : ThemeIcon("system-run", QStyle::SP_CommandLink));
+  QAction* placed = nullptr;
+  if (id == 819) {
+    auto* box = new QLineEdit;
+    box->setObjectName("sessionPassword");
+    // Never shown in the clear; a saved bar state holds the bar's place, never this text.
+    box->setEchoMode(QLineEdit::Password);
+    box->setPlaceholderText("Session password");
+    box->setMaximumWidth(160);
+    box->installEventFilter(this);
+    connect(box, &QLineEdit::returnPressed, this, &CMainFrame::OnSessionPassword);
+    m_passwordBox = box;
+    placed = bar->addWidget(box);
+  } else if (id == 840 || id == 815) {
+    placed = bar->addWidget(MakeToolbarControl(bar, id, icon, caption));
+  } else {
+    if (!command) command = AddCommand(nullptr, id, caption);
+    // The button is a twin of the command: its own short caption, the command's state.
+    auto* twin = new QAction(icon, caption, this);
+    twin->setCheckable(command->isCheckable());
+    twin->setEnabled(command->isEnabled());
+    twin->setChecked(command->isChecked());
+    twin->setVisible(command->isVisible());
+    connect(twin, &QAction::triggered, command, &QAction::trigger);
+    connect(command, &QAction::changed, twin, [twin, command] {
+      twin->setEnabled(command->isEnabled());
+      twin->setChecked(command->isChecked());
+      twin->setVisible(command->isVisible());
+    });
+    const QString shortcut = command->text().section('\t', 1);
+    twin->setToolTip(m_toolbarButtons.options.shortcutsInTips && !shortcut.isEmpty()
+                         ? QStringLiteral("%1 (%2)").arg(caption, shortcut)
+                         : caption);
+    bar->addAction(twin);
+    placed = twin;
+  }
+  m_toolbarParts.push_back(placed);
+  if (QWidget* widget = bar->widgetForAction(placed)) widget->installEventFilter(m_tipGate);
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+  QMenu* menu = QMainWindow::createPopupMenu();
+  if (!menu || m_options.EnableToolbarsCustomization == 0) return menu;
+  menu->addSeparator();
+  menu->addAction(AddCommand(nullptr, kCustomizeCommand, "&Customize..."));
+  return menu;
+}
+
+std::unique_ptr<CCustomizeSheet> CMainFrame::MakeCustomizeSheet() {
+  std::vector<CustomizeCategory> categories;
+  CustomizeCategory all{"All Commands", {}};
+  const auto take = [&](const QList<QAction*>& actions, CustomizeCategory& into, const auto& self) -> void {
+    for (QAction* action : actions) {
+      if (action->menu()) {
+        self(action->menu()->actions(), into, self);
+        continue;
+      }
+      const int id = m_commands.key(action, 0);
+      if (id == 0 || action->isSeparator()) continue;
+      into.commands.push_back({id, PlainCaption(action->text()), action->icon()});
+    }
+  };
+  for (QAction* top : menuBar()->actions()) {
+    if (!top->menu()) continue;
+    CustomizeCategory category{top->text(), {}};
+    take(top->menu()->actions(), category, take);
+    if (!category.commands.empty()) categories.push_back(std::move(category));
+  }
+  // The toolbars' own controls are commands too.
+  CustomizeCategory buttons{"Toolbar Buttons", {}};
+  for (const ButtonLook& look : kButtonLooks)
+    buttons.commands.push_back({look.id, QString::fromLatin1(look.caption), ThemeIcon(look.icon, look.fallback)});
+  categories.insert(categories.begin(), std::move(buttons));
+  for (const CustomizeCategory& category : categories)
+    for (const CustomizeCommand& command : category.commands) {
+      bool listed = false;
+      for (const CustomizeCommand& known : all.commands) listed |= known.id == command.id;
+      if (!listed) all.commands.push_back(command);
+    }
+  categories.push_back(std::move(all));
+
+  CCustomizeSheet::Shown shown{};
+  std::array<QString, 3> names;
+  for (int which = 0; which < CToolbarCustomisation::kToolbars; ++which) {
+    shown[which] = m_toolbars[which] && !m_toolbars[which]->isHidden();
+    names[which] = m_toolbars[which] ? m_toolbars[which]->windowTitle() : QString();
+  }
+  return std::make_unique<CCustomizeSheet>(m_toolbarButtons, shown, names, std::move(categories), this);
+}
+
+void CMainFrame::ShowCustomizeSheet() {
+  const std::unique_ptr<CCustomizeSheet> sheet = MakeCustomizeSheet();
+  if (m_customizeHook) m_customizeHook(*sheet);
+  if (sheet->exec() != QDialog::Accepted) return;
+  m_toolbarButtons = sheet->Result();
+  m_toolbarButtons.Save();
+  FillToolbars();
+  for (int which = 0; which < CToolbarCustomisation::kToolbars; ++which)
+    if (m_toolbars[which]) m_toolbars[which]->setVisible(sheet->ShownToolbars()[which]);
+  UpdateCommands();
+}
