@@ -83,13 +83,17 @@ void CHelpPaneView::ShowHelpUrl(const QString& url) {
   if (m_view && !url.isEmpty()) m_view->ShowAddress(url);
 }
 
-int CHelpPaneView::AskHelpFileMissing() {
-  if (m_answer) return m_answer();
+int AskHelpFileMissing(QWidget* owner, const QString& helpFile) {
   CWarnMessageBoxOnOff box(desk_text::HelpFileMissingHeadline, desk_text::HelpFileMissingMessage,
-                           QStringLiteral("WarnOfChmFileNotThere"), window(), m_rules.HelpFile(), -1, true, 0);
+                           QStringLiteral("WarnOfChmFileNotThere"), owner, QFileInfo(helpFile).fileName(), -1, true,
+                           0);
   box.SetDetailText(desk_text::HelpFileMissingDetail);
   box.SetIconKind(2);
   return box.DoModal();
+}
+
+int CHelpPaneView::AskHelpFileMissing() {
+  return m_answer ? m_answer() : ::AskHelpFileMissing(window(), m_rules.HelpFile());
 }
 
 void CHelpPaneView::OnCommand(int id) {

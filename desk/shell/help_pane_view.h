@@ -11,6 +11,9 @@
 #include "platform/ui/chm_help_source.h"
 #include "platform/ui/html_view.h"
 
+// The question when the help file is missing ("WarnOfChmFileNotThere"): IDOK to go to the online help.
+int AskHelpFileMissing(QWidget* owner, const QString& helpFile);
+
 // The view: help addresses are served from their help file, web addresses go to the desktop.
 class CDynamicHelpView : public parvel_ui::HtmlView {
   Q_OBJECT

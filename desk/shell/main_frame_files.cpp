@@ -23,6 +23,7 @@
 #include "desk/shell/favorites_dlg.h"
 #include "desk/shell/file_associations.h"
 #include "desk/shell/main_frame.h"
+#include "desk/shell/help_pane_view.h"
 #include "desk/shell/new_zip_dialog.h"
 #include "desk/shell/new_zip_rules.h"
 #include "desk/shell/start_up_dialog.h"
@@ -187,15 +188,8 @@ int CMainFrame::ShowHelpTopic(const QString& helpFile, const QString& topic, con
     ShowHelpInPane(parvel_ui::MakeHelpAddress(helpFile, topic));
     return 1;
   }
-  const int answer = Ask(desk_text::HelpFileMissingHeadline, [&] {
-    CWarnMessageBoxOnOff box(desk_text::HelpFileMissingHeadline, desk_text::HelpFileMissingMessage,
-                             "WarnOfChmFileNotThere", this,
-                             QString::fromStdString(CUtilityKit::ExtractFileName(helpFile.toStdString(), true)), -1,
-                             true, 0);
-    box.SetDetailText(desk_text::HelpFileMissingDetail);
-    box.SetIconKind(2);
-    return box.DoModal();
-  });
+  const int answer =
+      Ask(desk_text::HelpFileMissingHeadline, [&] { return AskHelpFileMissing(this, helpFile); });
   if (answer != IDOK) return 0;
   if (!onlinePage.isEmpty()) ShowHelpInPane(onlinePage);
   return 1;

@@ -68,13 +68,8 @@ void CMainFrame::ShowHelpInPane(const QString& address) {
 }
 
 void CMainFrame::ShowHelpTopicInPane(const QString& topic) {
-  const QString helpFile = m_helpPane ? m_helpPane->Rules().HelpFile() : ProgramFile(kHelpFileName);
-  if (!QFileInfo(helpFile).isFile()) {
-    CUtilityKit::ShowHtmlHelp(helpFile.toStdString().c_str(), topic.toStdString().c_str(), kMakerOnlineHelpBase,
-                              true);
-    return;
-  }
-  ShowHelpInPane(parvel_ui::MakeHelpAddress(helpFile, topic));
+  ShowHelpTopic(m_helpPane ? m_helpPane->Rules().HelpFile() : ProgramFile(kHelpFileName), topic,
+                QString::fromLatin1(kMakerOnlineHelpBase));
 }
 
 void CMainFrame::OpenStartPage() {
