@@ -13,16 +13,11 @@ cleanup() {
 trap cleanup EXIT
 
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run PARVEL_CONFIG_DIR=$work/config
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PARVEL_CONFIG_DIR" "$work/bin" "$work/src/sub"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PARVEL_CONFIG_DIR" "$work/src/sub"
 chmod 700 "$XDG_RUNTIME_DIR"
-cat > "$work/bin/xdg-open" <<OPENER
-#!/bin/sh
-printf '%s\n' "\$1" >> "$work/opened"
-OPENER
-chmod +x "$work/bin/xdg-open"
-export PATH=$work/bin:$PATH
 
 source "$(dirname "$0")/../testing/x11_windows.sh"
+record_desktop_opener "$work/bin" "$work/opened"
 
 # Starts the program with the arguments as the menu does and clicks into its dialog's name box.
 open_dialog() {

@@ -15,3 +15,12 @@ wait_window() {
   echo "FAIL: no window titled like $1" >&2
   return 1
 }
+
+# Puts a stand-in desktop opener first on PATH that only writes what it was asked to open into FILE.
+record_desktop_opener() {
+  local bin=$1 file=$2
+  mkdir -p "$bin"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' "$file" > "$bin/xdg-open"
+  chmod +x "$bin/xdg-open"
+  export PATH=$bin:$PATH
+}

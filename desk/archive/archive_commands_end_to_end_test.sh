@@ -13,15 +13,8 @@ cleanup() {
 trap cleanup EXIT
 
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run PARVEL_CONFIG_DIR=$work/config
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PARVEL_CONFIG_DIR" "$work/src" "$work/bin"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PARVEL_CONFIG_DIR" "$work/src"
 chmod 700 "$XDG_RUNTIME_DIR"
-# The desktop's opener only notes what it was asked to open.
-cat > "$work/bin/xdg-open" <<EOF
-#!/bin/sh
-printf '%s\n' "\$1" >> "$work/opened"
-EOF
-chmod +x "$work/bin/xdg-open"
-export PATH=$work/bin:$PATH
 # A later run without the tip at start and with the file-type question answered once for all, so that
 # nothing modal stands in the way.
 cat > "$PARVEL_CONFIG_DIR/registry.reg" <<'REG'
@@ -39,6 +32,8 @@ Windows Registry Editor Version 5.00
 ; end of the Parvel settings
 REG
 source "$(dirname "$0")/../../testing/x11_windows.sh"
+# The desktop's opener only notes what it was asked to open.
+record_desktop_opener "$work/bin" "$work/opened"
 
 printf 'first\n' > "$work/src/one.txt"
 printf 'second\n' > "$work/src/two.txt"

@@ -29,19 +29,7 @@ Windows Registry Editor Version 5.00
 REG
 settings=$PARVEL_CONFIG_DIR/registry.reg
 
-wait_window() {
-  local found
-  for _ in $(seq 120); do
-    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-    if [ -n "$found" ]; then
-      echo "$found"
-      return 0
-    fi
-    sleep 0.5
-  done
-  echo "FAIL: no window titled like $1" >&2
-  return 1
-}
+source "$(dirname "$0")/../../testing/x11_windows.sh"
 wait_gone() {
   for _ in $(seq 40); do
     xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
