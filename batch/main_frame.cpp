@@ -28,6 +28,7 @@
 #include "common/utility_kit_text.h"
 #include "platform/safefs/xdg_dirs.h"
 #include "platform/shell/launcher.h"
+#include "platform/ui/key_lock_panes.h"
 #include "platform/ui/theme_icons.h"
 #include "platform/ui/window_state.h"
 
@@ -75,6 +76,7 @@ CMainFrame::~CMainFrame() {
 bool CMainFrame::Create() {
   g_mainFrame = this;
   statusBar()->showMessage(QString());
+  new parvel_ui::KeyLockPanes(statusBar(), parvel_ui::DisplayKeyboardLockReader());
   m_tabView = new CTabbedViewView;
   setCentralWidget(m_tabView);
   BuildMenus();

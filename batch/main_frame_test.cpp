@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QProgressBar>
@@ -62,6 +63,13 @@ TEST_F(BatchFrameTest, FirstStartTakesTheDefaultsAndWritesThemBack) {
     }
     EXPECT_EQ(frame->TabView()->tabText(0), "Explorer List");
     EXPECT_EQ(frame->TabView()->tabText(1), "Search Result");
+    // The status line's lock panes, greyed: the offscreen platform cannot tell the lock state.
+    for (const char* name : {"CAP", "NUM", "SCRL"}) {
+      auto* pane = frame->statusBar()->findChild<QLabel*>(QStringLiteral("lockPane") + name);
+      ASSERT_NE(pane, nullptr) << name;
+      EXPECT_EQ(pane->text(), name);
+      EXPECT_TRUE(pane->isVisible() && !pane->isEnabled()) << name;
+    }
   }
   EXPECT_EQ(Stored("GUILooks"), 4136u);
   EXPECT_EQ(Stored("bHiDeSeaRchPane"), 1u);
