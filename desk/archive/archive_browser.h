@@ -57,6 +57,10 @@ class CArchiveBrowser {
   // Rebuilds the entries of the folder and sorts them; false (and no entries) without members.
   bool BuildFolderEntries(const QString& folder);
   const std::vector<FolderEntry>& Entries() const { return entries_; }
+  // A check-out command changed an entry's mark in place (its member's mark is the caller's).
+  void SetEntryCheckOutMark(std::size_t position, std::int32_t mark) {
+    if (position < entries_.size()) entries_[position].checkOutMark = mark;
+  }
   const QString& EntriesPrefix() const { return prefix_; }
 
   // The folder shown in an entry's Path column: the leading part of its member's own name that the

@@ -26,6 +26,11 @@ namespace {
 
 QString g_skinsFolder;
 
+// The lines a check-out command leaves under a row until the list is filled again.
+constexpr char16_t kMarkedLine[] = u"  Marked for Check Out! Will prompt for (re)adding to ZIP if modified...";
+constexpr char16_t kRemovedLine[] = u"  Item Removed from CheckOut Queue!";
+constexpr char16_t kUnmarkedLine[] = u"  Item has been unMarked for Check Out!";
+
 QString SkinsFolder() {
   return g_skinsFolder.isEmpty() ? QString::fromStdString(CUtilityKit::GetModulePath(nullptr, "Skins")) : g_skinsFolder;
 }
@@ -73,6 +78,8 @@ void CParvelOstrelQenListView::OnMarkForCheckOut() {
     if (entry.index < 0 || static_cast<std::size_t>(entry.index) >= members.size()) continue;
     ArchiveItemRecord& member = members[entry.index];
     member.checkOutMark = 1;
+    m_browser.SetEntryCheckOutMark(position, 1);
+    m_model.SetStatusText(position, QString::fromUtf16(kMarkedLine));
     CheckOutEntry queued;
     queued.memberName = RecordText(member.name);
     queued.archivePath = m_archivePath;
@@ -83,7 +90,9 @@ void CParvelOstrelQenListView::OnMarkForCheckOut() {
     queued.memberIndex = entry.index;
     m_checkOut.Add(std::move(queued));
   }
-  ShowFolder(nullptr);
+  // Marking shows the lines even when nothing was marked; the rows stay where they are, selected.
+  m_model.RowStatesChanged();
+  ShowPreviewLines(true);
 }
 
 void CParvelOstrelQenListView::OnCheckOut() {
@@ -179,16 +188,27 @@ void CParvelOstrelQenListView::OnRemoveSelectedFromQueue() {
     const FolderEntry& entry = entries[position];
     if (entry.checkOutMark != 1 || entry.index < 0 || static_cast<std::size_t>(entry.index) >= members.size()) continue;
     members[entry.index].checkOutMark = 0;
+    m_browser.SetEntryCheckOutMark(position, 0);
+    m_model.SetStatusText(position, QString::fromUtf16(kRemovedLine));
     m_checkOut.BlankMember(m_archivePath, RecordText(members[entry.index].name));
   }
-  ShowFolder(nullptr);
+  m_model.RowStatesChanged();
+  ShowPreviewLines(PreviewMode());
 }
 
 void CParvelOstrelQenListView::OnClearCheckOutQueue() {
+  const std::vector<FolderEntry>& entries = m_browser.Entries();
+  for (std::size_t position = 0; position < entries.size(); ++position) {
+    if (entries[position].checkOutMark != 1) continue;
+    m_browser.SetEntryCheckOutMark(position, 0);
+    m_model.SetStatusText(static_cast<int>(position), QString::fromUtf16(kUnmarkedLine));
+  }
+  // Members of other folders leave the emptied queue too, so no later check-out takes them.
   for (ArchiveItemRecord& member : m_browser.MutableMembers())
     if (member.checkOutMark == 1) member.checkOutMark = 0;
   m_checkOut.Clear();
-  ShowFolder(nullptr);
+  m_model.RowStatesChanged();
+  ShowPreviewLines(PreviewMode());
 }
 
 bool CParvelOstrelQenListView::FindInstaller() {

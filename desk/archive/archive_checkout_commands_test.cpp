@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -9,6 +11,7 @@
 #include "common/options_store.h"
 #include "common/ui/image_button.h"
 #include "common/ui/warn_message_box.h"
+#include "desk/archive/archive_list_model.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/child_frame.h"
 #include "desk/archive/sfx_builder_dlg.h"
@@ -207,6 +210,92 @@ TEST_F(CheckOutCommands, ACheckedOutEditWithTheSameSizeIsCheckedBackIn) {
     EXPECT_EQ(parvel_test::RunTool({"7zz", "l", "-slt", zip}, &details), 0);
     EXPECT_EQ(details.find("Encrypted = +") != std::string::npos, std::string(test.name) == "encrypted") << details;
   }
+}
+
+int Row(CTabManagerListView* view, const QString& name) {
+  const QAbstractItemModel* model = view->model();
+  for (int row = 0; row < model->rowCount(); ++row)
+    if (model->index(row, list_column::Name).data().toString() == name) return row;
+  return -1;
+}
+
+QString Line(CTabManagerListView* view, const QString& name) {
+  return view->model()->index(Row(view, name), list_column::Icon).data(kPreviewTextRole).toString();
+}
+
+TEST_F(CheckOutCommands, TheStatusLinesFollowTheQueueAndGrowOnlyTheirRows) {
+  Desk desk;
+  CChildFrame frame;
+  ASSERT_EQ(archive_fixtures::OpenInWindow(frame, archive_fixtures::SampleZip()), 0);
+  CTabManagerListView* view = frame.ListView();
+  view->resize(700, 400);
+  view->show();
+  view->CheckOutQueue().SetWorkingFolder(QString::fromStdString(parvel_test::MakeDir("lines-work")));
+  const int plain = view->sizeHintForRow(Row(view, "B.txt"));
+  EXPECT_FALSE(view->PreviewMode());
+
+  // Marking with nothing selected turns the lines on, but no row has one: one height for all.
+  view->OnMarkForCheckOut();
+  EXPECT_TRUE(view->PreviewMode());
+  EXPECT_TRUE(view->uniformRowHeights());
+
+  SelectRows(view, {"c.txt", "readme.txt", "docs"});
+  view->OnMarkForCheckOut();
+  const QString marked = "  Marked for Check Out! Will prompt for (re)adding to ZIP if modified...";
+  EXPECT_EQ(Line(view, "c.txt"), marked);
+  EXPECT_EQ(Line(view, "readme.txt"), marked);
+  EXPECT_TRUE(Line(view, "docs").isEmpty()) << "a folder is never marked";
+  EXPECT_EQ(view->model()->index(Row(view, "c.txt"), list_column::CheckOut).data(kIconIndexRole).toInt(), 4);
+  EXPECT_EQ(view->selectionModel()->selectedRows().size(), 3) << "marking keeps the rows and their selection";
+  EXPECT_FALSE(view->uniformRowHeights());
+  EXPECT_GT(view->sizeHintForRow(Row(view, "c.txt")), plain + view->fontMetrics().height() / 2);
+  EXPECT_EQ(view->sizeHintForRow(Row(view, "B.txt")), plain);
+
+  // Checked out: the list is filled again and each row says what its mark says.
+  view->OnCheckOut();
+  const QString extracted = "  Item decompressed, awaiting Modifications for Check In operations...";
+  EXPECT_EQ(Line(view, "c.txt"), extracted);
+  EXPECT_EQ(view->model()->index(Row(view, "c.txt"), list_column::CheckOut).data(kIconIndexRole).toInt(), 5);
+  EXPECT_TRUE(view->PreviewMode());
+  EXPECT_GT(view->sizeHintForRow(Row(view, "readme.txt")), plain);
+
+  // A new mark, then taken out of the queue again: the row tells so until the next fill.
+  SelectRows(view, {"B.txt"});
+  view->OnMarkForCheckOut();
+  view->OnRemoveSelectedFromQueue();
+  EXPECT_EQ(Line(view, "B.txt"), "  Item Removed from CheckOut Queue!");
+  EXPECT_EQ(view->model()->index(Row(view, "B.txt"), list_column::CheckOut).data(kIconIndexRole).toInt(), 3);
+  SelectRows(view, {"B.txt"});
+  view->OnMarkForCheckOut();
+  view->OnClearCheckOutQueue();
+  EXPECT_EQ(Line(view, "B.txt"), "  Item has been unMarked for Check Out!");
+  EXPECT_EQ(Line(view, "c.txt"), extracted) << "clearing keeps the checked-out marks";
+  EXPECT_TRUE(view->PreviewMode()) << "until the next fill";
+
+  // The next fill: the queue is empty, the lines go and the rows share one height again.
+  view->ShowFolder(nullptr);
+  EXPECT_TRUE(Line(view, "B.txt").isEmpty());
+  EXPECT_FALSE(view->PreviewMode());
+  EXPECT_TRUE(view->uniformRowHeights());
+  EXPECT_EQ(view->sizeHintForRow(Row(view, "c.txt")), plain);
+}
+
+TEST_F(CheckOutCommands, TheShotShowsTheStatusLinesOfCheckedOutFiles) {
+  const std::string png = parvel_test::ScratchDir() + "/checked-out.png";
+  std::string report;
+  ASSERT_EQ(parvel_test::RunTool({PARVEL_DESK_SHOT, archive_fixtures::SampleZip(), png, "--check-out", "2", "--size",
+                                  "900x400"},
+                                 &report),
+            0)
+      << report;
+  const QImage picture(QString::fromStdString(png));
+  ASSERT_EQ(picture.size(), QSize(900, 400));
+  // The lines are drawn in the link colour, which nothing else of the window uses.
+  const QRgb line = QApplication::palette().color(QPalette::Link).rgb();
+  int linePixels = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) linePixels += picture.pixel(x, y) == line;
+  EXPECT_GT(linePixels, 50);
 }
 
 TEST_F(CheckOutCommands, AHostileMemberNameNeverReachesAPathOutsideTheWorkingFolder) {

@@ -78,6 +78,7 @@ CArchiveListModel::CArchiveListModel(CArchiveBrowser* browser, QObject* parent)
 
 void CArchiveListModel::ResetRows() {
   beginResetModel();
+  statusTexts_.clear();
   order_.resize(browser_->Entries().size());
   std::iota(order_.begin(), order_.end(), 0);
   endResetModel();
@@ -85,6 +86,7 @@ void CArchiveListModel::ResetRows() {
 
 void CArchiveListModel::ClearRows() {
   beginResetModel();
+  statusTexts_.clear();
   order_.clear();
   endResetModel();
 }
@@ -119,6 +121,25 @@ QString CArchiveListModel::PreviewText(int checkOutMark) {
     case 3: return QStringLiteral("  Item recompressed! CheckIn Status - Ok!");
     default: return {};
   }
+}
+
+void CArchiveListModel::SetStatusText(int position, const QString& text) {
+  if (!text.isEmpty()) statusTexts_.insert(position, text);
+}
+
+bool CArchiveListModel::HasPreviewTexts() const {
+  if (!statusTexts_.isEmpty()) return true;
+  const auto& entries = browser_->Entries();
+  return std::any_of(order_.begin(), order_.end(), [&](int position) {
+    const std::int32_t mark = entries[position].checkOutMark;
+    return mark >= 1 && mark <= 3;
+  });
+}
+
+void CArchiveListModel::RowStatesChanged() {
+  if (order_.empty()) return;
+  emit dataChanged(index(0, 0), index(rowCount() - 1, Count - 1),
+                   {Qt::DecorationRole, kIconIndexRole, kPreviewTextRole});
 }
 
 int CArchiveListModel::IconIndex(int column, const FolderEntry& entry) {
@@ -213,7 +234,10 @@ QVariant CArchiveListModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole: return QVariant::fromValue(alignments_[column]);
     case kIconIndexRole: return IconIndex(column, entry);
     case kEntryPositionRole: return position;
-    case kPreviewTextRole: return column == 0 ? QVariant(PreviewText(entry.checkOutMark)) : QVariant();
+    case kPreviewTextRole:
+      if (column != 0) return {};
+      if (auto status = statusTexts_.constFind(position); status != statusTexts_.cend()) return *status;
+      return PreviewText(entry.checkOutMark);
     default: return {};
   }
 }

@@ -50,8 +50,15 @@ class CArchiveListModel : public QAbstractItemModel {
 
   // The shell's type name of an entry, cached per extension.
   QString TypeText(const FolderEntry& entry) const;
-  // The status line under a row by its check-out mark (1 to 3), else empty.
+  // The status line a row is made with, by its check-out mark (1 to 3), else empty.
   static QString PreviewText(int checkOutMark);
+  // A command's status line for the row of an entry, shown in place of the mark's until the rows are
+  // made again; an empty text changes nothing.
+  void SetStatusText(int position, const QString& text);
+  // Whether any row has a status line (a command's or its mark's).
+  bool HasPreviewTexts() const;
+  // The marks or status lines of rows changed: their icons and lines are drawn again.
+  void RowStatesChanged();
   // The image-list index of an icon column.
   static int IconIndex(int column, const FolderEntry& entry);
   static QString Caption(int column);
@@ -77,6 +84,7 @@ class CArchiveListModel : public QAbstractItemModel {
   std::vector<int> order_;  // row -> entry position
   Qt::Alignment alignments_[list_column::Count];
   mutable QHash<QString, QString> typeNames_;
+  QHash<int, QString> statusTexts_;  // entry position -> line
 };
 
 // The sort keys of the two columns that the records keep only as text: the date as

@@ -168,6 +168,12 @@ void CParvelOstrelQenListView::ShowFolder(const QString* folder) {
   m_browser.BuildFolderEntries(shown);
   FillListFromArchive();
   selectionModel()->clearCurrentIndex();
+  ShowPreviewLines(!m_checkOut.IsEmpty());
+}
+
+void CParvelOstrelQenListView::ShowPreviewLines(bool on) {
+  SetPreviewTextsPresent(m_model.HasPreviewTexts());
+  SetPreviewMode(on);
 }
 
 int CParvelOstrelQenListView::FillListFromArchive() {
@@ -188,6 +194,7 @@ int CParvelOstrelQenListView::FillListFromArchive() {
 void CParvelOstrelQenListView::ApplyHeaderSort() {
   if (!m_userSorted) return;
   m_model.sort(header()->sortIndicatorSection(), header()->sortIndicatorOrder());
+  ShowPreviewLines(!m_checkOut.IsEmpty());
 }
 
 void CParvelOstrelQenListView::ShowFolderAndSelect(const QString& folder, bool selectInTree) {
@@ -356,7 +363,10 @@ void CParvelOstrelQenListView::RunHeaderCommand(int command, int column) {
       m_userSorted = true;
       ApplyHeaderSort();
       break;
-    case 1: header()->setSectionHidden(column, true); break;
+    case 1:
+      header()->setSectionHidden(column, true);
+      ShowPreviewLines(!m_checkOut.IsEmpty());
+      break;
     case 7: resizeColumnToContents(column); break;
     case 201: m_model.SetAlignment(column, Qt::AlignLeft); break;
     case 202: m_model.SetAlignment(column, Qt::AlignRight); break;

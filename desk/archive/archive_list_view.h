@@ -170,6 +170,8 @@ class CParvelOstrelQenListView : public ReportView {
   // question has then been asked.
   bool InputBlockedByOperation();
   void ApplyHeaderSort();
+  // The status lines under the rows show while `on`; the rows grow only when one of them has a line.
+  void ShowPreviewLines(bool on);
   int RunAddOperation(std::int32_t type, const QString& path, const archive_commands::AddSpecification& add,
                       const QString& password, int encryptionKind, const QString& spanSizeText, int action, int level,
                       int recurse, int pathMode, int enhancedDeflate);

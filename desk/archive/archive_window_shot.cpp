@@ -1,6 +1,8 @@
-// parvel_desk_shot ARCHIVE PNG [--folder F] [--select N] [--size WxH]: opens one archive in an archive
-// window under the offscreen platform and writes what it shows to a PNG, so the window can be looked
-// at before the main program exists. The engine library comes from the build's suite folder.
+// parvel_desk_shot ARCHIVE PNG [--folder F] [--select N] [--size WxH] [--check-out N]: opens one archive
+// in an archive window under the offscreen platform and writes what it shows to a PNG, so the window can
+// be looked at before the main program exists. --check-out checks the first N files out (into a scratch
+// working folder) and marks the next one, so their status lines show. The engine library comes from the
+// build's suite folder.
 #include <QApplication>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -20,6 +22,7 @@
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/child_frame.h"
 #include "desk/archive/main_frame_services.h"
+#include "platform/shell/launcher.h"
 #include "platform/ui/tab_colours.h"
 
 namespace {
@@ -53,8 +56,34 @@ class ShotFrame : public QMainWindow, public IMainFrameServices {
   bool m_running = false;
 };
 
+// A check-out opens its working folder afterwards; a picture starts nothing.
+class StartNothing : public shell::Launcher {
+ public:
+  shell::StartResult Start(const std::vector<std::string>&, bool) override { return {}; }
+};
+
+void SelectFileRows(CTabManagerListView* view, int first, int count) {
+  view->selectionModel()->clearSelection();
+  const QAbstractItemModel* model = view->model();
+  for (int row = 0, files = 0; row < model->rowCount() && files < first + count; ++row) {
+    if (model->index(row, list_column::Icon).data(kIconIndexRole).toInt() != 6) continue;
+    if (files++ >= first)
+      view->selectionModel()->select(model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+}
+
+void CheckOutFiles(CTabManagerListView* view, int count, const std::string& scratch) {
+  view->CheckOutQueue().SetWorkingFolder(QString::fromStdString(scratch + "/My Check Out Files"));
+  SelectFileRows(view, 0, count);
+  view->OnMarkForCheckOut();
+  view->OnCheckOut();
+  SelectFileRows(view, count, 1);
+  view->OnMarkForCheckOut();
+  view->selectionModel()->clearSelection();
+}
+
 int Usage() {
-  std::fprintf(stderr, "usage: parvel_desk_shot ARCHIVE PNG [--folder F] [--select N] [--size WxH]\n");
+  std::fprintf(stderr, "usage: parvel_desk_shot ARCHIVE PNG [--folder F] [--select N] [--size WxH] [--check-out N]\n");
   return 2;
 }
 
@@ -72,10 +101,12 @@ int main(int argc, char** argv) {
   if (args.size() < 2) return Usage();
   QString folder;
   int select = 0;
+  int checkOut = 0;
   QSize size(1180, 640);
   for (int i = 2; i + 1 < args.size(); i += 2) {
     if (args[i] == "--folder") folder = args[i + 1];
     else if (args[i] == "--select") select = args[i + 1].toInt();
+    else if (args[i] == "--check-out") checkOut = args[i + 1].toInt();
     else if (args[i] == "--size") size = QSize(args[i + 1].section('x', 0, 0).toInt(), args[i + 1].section('x', 1, 1).toInt());
     else return Usage();
   }
@@ -84,6 +115,8 @@ int main(int argc, char** argv) {
   SetArchiveWindowEngine(engine.engine);
 
   int result = 0;
+  StartNothing noPrograms;
+  shell::SetLauncher(&noPrograms);
   {
     ShotFrame main;
     auto* frame = new CChildFrame;
@@ -105,6 +138,7 @@ int main(int argc, char** argv) {
     frame->FillArchiveProperties(haveInfo ? &info : nullptr);
     frame->SetArchiveReady(loaded == 0);
     if (!folder.isEmpty()) frame->TreePane()->TreeCtrl()->SelectFolderPath(folder);
+    if (checkOut > 0) CheckOutFiles(view, checkOut, config);
     for (int row = 0; row < select && row < view->model()->rowCount(); ++row)
       view->selectionModel()->select(view->model()->index(row, 0),
                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -117,6 +151,7 @@ int main(int argc, char** argv) {
       result = 1;
     }
   }
+  shell::SetLauncher(nullptr);
   std::error_code ignored;
   std::filesystem::remove_all(config, ignored);
   return result;

@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QPainter>
 
+#include <algorithm>
+
 PreviewLineDelegate::PreviewLineDelegate(ReportView* view) : QStyledItemDelegate(view), m_view(view) {}
 
 int PreviewLineDelegate::PreviewHeight(const QModelIndex& index) const {
@@ -40,8 +42,18 @@ ReportView::ReportView(QWidget* parent) : QTreeView(parent), m_delegate(new Prev
 void ReportView::SetPreviewMode(bool on) {
   if (m_previewMode == on) return;
   m_previewMode = on;
-  // Rows of different heights need the view to ask every row.
-  setUniformRowHeights(!on);
+  UpdateRowHeights();
+}
+
+void ReportView::SetPreviewTextsPresent(bool present) {
+  if (m_previewTexts == present) return;
+  m_previewTexts = present;
+  UpdateRowHeights();
+}
+
+void ReportView::UpdateRowHeights() {
+  // Rows of different heights make the view ask each row it lays out for its own.
+  setUniformRowHeights(!(m_previewMode && m_previewTexts));
   scheduleDelayedItemsLayout();
   viewport()->update();
 }
@@ -52,10 +64,13 @@ void ReportView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, 
   const QRect row = option.rect;
   painter->save();
   if (previewHeight > 0) {
-    const QRect band(row.left() + 4, row.bottom() - previewHeight + 1, viewport()->width() - 8, previewHeight);
+    const QRect band(row.left(), row.bottom() - previewHeight + 1, std::max(row.width(), viewport()->width()),
+                     previewHeight);
+    // The line belongs to its row: a selected row is highlighted under the line too.
     const bool selected = selectionModel() && selectionModel()->isSelected(index);
-    painter->setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Link));
-    painter->drawText(band, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    if (selected) painter->fillRect(band, option.palette.brush(QPalette::Highlight));
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Link));
+    painter->drawText(band.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       index.siblingAtColumn(0).data(kPreviewTextRole).toString());
   }
   // Small dots between the columns.

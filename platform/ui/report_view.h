@@ -1,6 +1,7 @@
 // A report list over an item model: one row per item, no tree decoration, dotted vertical grid lines
 // and an optional preview line, a text the model gives under kPreviewTextRole that is drawn under its
-// row across every column while the view's preview mode is on.
+// row across every column while the view's preview mode is on. Rows keep one uniform height (the view
+// then never asks a million rows for theirs) unless preview mode is on and some row has a preview.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -33,11 +34,16 @@ class ReportView : public QTreeView {
 
   bool PreviewMode() const { return m_previewMode; }
   void SetPreviewMode(bool on);
+  // Whether any row of the model has a preview text; the owner knows it without asking every row.
+  void SetPreviewTextsPresent(bool present);
 
  protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
+  void UpdateRowHeights();
+
   PreviewLineDelegate* m_delegate;
   bool m_previewMode = false;
+  bool m_previewTexts = true;
 };
