@@ -1,6 +1,9 @@
 #include "common/ui/command_bar_themes.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
+#include <QToolBar>
 #include <QWidget>
 
 #include "platform/ui/system_colours.h"
@@ -50,6 +53,31 @@ void RaisedFrame(QPainter& painter, const QRect& rect, const parvel_ui::PaintMan
 
 void SunkenFrame(QPainter& painter, const QRect& rect, const QColor& topLeft, const QColor& bottomRight) {
   DrawEdge(painter, rect, topLeft, bottomRight);
+}
+
+// The part of a pop-up menu that lies over the entry (of a menu bar, a menu or a toolbar) that opened
+// it, in the pop-up's coordinates, one pixel short on each side longer than a pixel; empty when the
+// pop-up does not touch its opener.
+QRect OpeningTowardsOpener(const QMenu* popup) {
+  const QRect popupArea(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+  for (QObject* object : popup->menuAction()->associatedObjects()) {
+    const auto* opener = qobject_cast<const QWidget*>(object);
+    if (!opener || opener == popup || !opener->isVisible()) continue;
+    QRect control;
+    if (const auto* bar = qobject_cast<const QMenuBar*>(opener))
+      control = bar->actionGeometry(popup->menuAction());
+    else if (const auto* menu = qobject_cast<const QMenu*>(opener))
+      control = menu->actionGeometry(popup->menuAction());
+    else if (const auto* toolbar = qobject_cast<const QToolBar*>(opener))
+      control = toolbar->actionGeometry(popup->menuAction());
+    if (control.isEmpty()) continue;
+    QRect overlap = popupArea & QRect(opener->mapToGlobal(control.topLeft()), control.size());
+    if (overlap.isEmpty()) continue;
+    if (overlap.width() > 1) overlap.setWidth(overlap.width() - 1);
+    if (overlap.height() > 1) overlap.setHeight(overlap.height() - 1);
+    return overlap.translated(-popupArea.topLeft());
+  }
+  return QRect();
 }
 
 }  // namespace
@@ -171,8 +199,24 @@ bool CIcyCommandBarsTheme::DrawBarBackground(QPainter& painter, const QRect& rec
   if (position == BarPosition::Popup) {
     painter.fillRect(rect, ToQColor(face));
     painter.save();
+    const auto* menu = qobject_cast<const QMenu*>(bar);
+    if (menu) {
+      // Every entry stands on its own band of ice, inside the frame.
+      painter.setClipRect(rect.adjusted(1, 1, -1, -1), Qt::IntersectClip);
+      for (QAction* action : menu->actions()) {
+        if (!action->isVisible() || action->isSeparator()) continue;
+        const QRect control = menu->actionGeometry(action);
+        if (!control.isEmpty())
+          FillGradient(painter, control, ToQColor(Lighter(30, face)), ToQColor(Darker(30, face)), Qt::Vertical);
+      }
+      painter.restore();
+      painter.save();
+    }
     painter.setPen(EntryColour(43));
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    // The frame stays open where the pop-up lies over the entry that opened it.
+    const QRect opening = menu ? OpeningTowardsOpener(menu) : QRect();
+    if (!opening.isEmpty()) painter.fillRect(opening, ToQColor(face));
     painter.restore();
     return true;
   }
@@ -187,10 +231,12 @@ bool CIcyCommandBarsTheme::DrawBarBackground(QPainter& painter, const QRect& rec
     for (const QPoint& corner : {body.topLeft(), body.topRight(), body.bottomLeft(), body.bottomRight()})
       area -= QRegion(corner.x(), corner.y(), 1, 1);
   }
-  painter.setClipRegion(area);
+  // Within the caller's clip: a menu bar draws its background once for each item and once for the rest.
+  painter.save();
+  painter.setClipRegion(area, Qt::IntersectClip);
   FillGradient(painter, body, ToQColor(Lighter(30, face)), ToQColor(Darker(30, face)),
                vertical ? Qt::Horizontal : Qt::Vertical);
-  painter.setClipping(false);
+  painter.restore();
   painter.setPen(ToQColor(Darker(60, face)));
   if (vertical)
     painter.drawLine(rect.right(), rect.top() + 5, rect.right(), rect.bottom() - 2);

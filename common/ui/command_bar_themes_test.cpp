@@ -151,4 +151,87 @@ TEST_F(CommandBarThemes, MenuBarItemsShareTheBarsBackground) {
     EXPECT_EQ(ToColorRef(bar.pixelColor(x, bar.height() / 2)), 0xDDDDDDu) << x;
 }
 
+TEST_F(CommandBarThemes, MenuBarTitlesSurviveTheBarsBackgroundInEveryLook) {
+  const struct {
+    const char* label;
+    std::unique_ptr<parvel_ui::PaintManager> look;
+  } cases[] = {
+      {"fancy", std::make_unique<CFancyCommandBarsTheme>()}, {"bevel", std::make_unique<CBevelCommandBarsTheme>()},
+      {"icy", std::make_unique<CIcyCommandBarsTheme>()},     {"mac", std::make_unique<CMacCommandBarsTheme>()},
+      {"gray", std::make_unique<CGrayCommandBarsTheme>()},   {"gradient", std::make_unique<CGradientCommandBarsTheme>()},
+  };
+  for (const auto& c : cases) {
+    QMainWindow window;
+    window.setStyle(c.look.get());
+    window.menuBar()->setStyle(c.look.get());
+    window.menuBar()->addMenu("&File");
+    window.menuBar()->addMenu("&View");
+    window.resize(300, 150);
+    window.show();
+    const QImage bar = window.menuBar()->grab().toImage();
+    // Each title keeps its dark letters after the bar's background is drawn for the rest of the bar.
+    for (QAction* title : window.menuBar()->actions()) {
+      const QRect item = window.menuBar()->actionGeometry(title);
+      int darkest = 255 * 3;
+      for (int y = item.top(); y <= item.bottom(); ++y)
+        for (int x = item.left(); x <= item.right(); ++x) {
+          const QColor pixel = bar.pixelColor(x, y);
+          darkest = std::min(darkest, pixel.red() + pixel.green() + pixel.blue());
+        }
+      EXPECT_LT(darkest, 200) << c.label << " " << title->text().toStdString();
+    }
+  }
+}
+
+}  // namespace
+
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+TEST_F(CommandBarThemes, IcyPopupEntriesStandOnGradientsAndItsFrameOpensTowardsTheOpener) {
+  const auto look = std::make_unique<CIcyCommandBarsTheme>();
+  const COLORREF face = look->Entry(parvel_ui::kEntryFace);
+  const COLORREF frameColour = look->Entry(43);
+  ASSERT_NE(face, frameColour);
+  QMenu menu;
+  menu.setStyle(look.get());
+  menu.addAction("Open");
+  menu.addSeparator();
+  QMenu* more = menu.addMenu("More");
+  more->setStyle(look.get());
+  more->addAction("One");
+  more->addAction("Two");
+  menu.popup(QPoint(100, 100));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+
+  // Each entry (the separator is none) runs from lighter to darker face, top to bottom.
+  const QImage shot = menu.grab().toImage();
+  const QRect open = menu.actionGeometry(menu.actions().at(0));
+  const int x = open.right() - 2;
+  const auto near = [](COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+               std::abs(GetBValue(a) - GetBValue(b)) <= 15;
+  };
+  // (The entry's first row is the frame's.)
+  EXPECT_TRUE(near(ToColorRef(shot.pixelColor(x, open.top() + 1)), parvel_ui::Lighter(30, face)));
+  EXPECT_TRUE(near(ToColorRef(shot.pixelColor(x, open.bottom())), parvel_ui::Darker(30, face)));
+  const QRect separator = menu.actionGeometry(menu.actions().at(1));
+  EXPECT_EQ(ToColorRef(shot.pixelColor(x, separator.top())), face);
+
+  // The submenu overlaps the entry that opened it; there its frame is face-coloured, elsewhere entry 43.
+  menu.setActiveAction(more->menuAction());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return more->isVisible(); }));
+  const QImage sub = more->grab().toImage();
+  const QRect opener(menu.mapToGlobal(menu.actionGeometry(more->menuAction()).topLeft()),
+                     menu.actionGeometry(more->menuAction()).size());
+  const QRect overlap = QRect(more->mapToGlobal(QPoint(0, 0)), more->size()) & opener;
+  ASSERT_FALSE(overlap.isEmpty());
+  const QPoint inside = more->mapFromGlobal(overlap.topLeft());
+  EXPECT_EQ(ToColorRef(sub.pixelColor(inside)), face);
+  EXPECT_EQ(ToColorRef(sub.pixelColor(0, sub.height() - 2)), frameColour);
+  EXPECT_EQ(ToColorRef(sub.pixelColor(sub.width() - 1, inside.y())), frameColour);
+}
+
 }  // namespace

@@ -1,16 +1,22 @@
-// parvel_main_frame_shot ARCHIVE PNG [--theme ID]: the main frame with one archive open, under the
-// offscreen platform, written to a PNG so that it can be looked at. Settings go to a scratch folder.
-// With "-" for the archive the frame shows its start page and its panes instead; with "file-browser"
-// the picture is the file-browser pane alone, on the suite folder. "--options PAGE PNG"
-// renders the Options dialog on a page (0-7) over the main frame.
+// parvel_main_frame_shot ARCHIVE PNG [--theme ID] [--menu TITLE[/SUBMENU]]: the main frame with one
+// archive open, under the offscreen platform, written to a PNG so that it can be looked at. Settings go
+// to a scratch folder. With "-" for the archive the frame shows its start page and its panes instead;
+// with "file-browser" the picture is the file-browser pane alone, on the suite folder. "--menu" opens a
+// menu of the menu bar (and one of its submenus) over the frame, the sample archive and ARCHIVE in the
+// history of opened archives. "--options PAGE PNG" renders the Options dialog on a page (0-7) over the
+// main frame.
 #include <QApplication>
 #include <QDockWidget>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QTimer>
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -20,6 +26,52 @@
 #include "desk/shell/main_frame.h"
 #include "desk/shell/options_dialog.h"
 #include "platform/ui/settings_store.h"
+
+namespace {
+
+void Settle(int milliseconds) {
+  QEventLoop settle;
+  QTimer::singleShot(milliseconds, &settle, &QEventLoop::quit);
+  settle.exec();
+}
+
+QAction* ActionTitled(const QList<QAction*>& actions, const QString& title) {
+  for (QAction* action : actions)
+    if (action->isVisible() && action->text() == title) return action;
+  return nullptr;
+}
+
+// Opens the menu of the path ("&File/ZIP History"); false when a part of it is not there.
+bool OpenMenu(CMainFrame& frame, const QString& path) {
+  const QStringList titles = path.split('/');
+  QAction* action = ActionTitled(frame.menuBar()->actions(), titles.front());
+  if (!action || !action->menu()) return false;
+  frame.menuBar()->setActiveAction(action);
+  QMenu* menu = action->menu();
+  for (const QString& title : titles.mid(1)) {
+    Settle(100);
+    QAction* entry = ActionTitled(menu->actions(), title);
+    if (!entry || !entry->menu()) return false;
+    menu->setActiveAction(entry);
+    menu = entry->menu();
+  }
+  return true;
+}
+
+// The window with the pop-up menus open over it (they are windows of their own).
+QPixmap GrabWithMenus(QWidget& window) {
+  QPixmap picture = window.grab();
+  QPainter painter(&picture);
+  QList<QMenu*> menus;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible()) menus.append(menu);
+  // A submenu lies over the menu that opened it.
+  std::sort(menus.begin(), menus.end(), [](QMenu* a, QMenu* b) { return a->isAncestorOf(b) || a->x() < b->x(); });
+  for (QMenu* menu : menus) painter.drawPixmap(window.mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
+  return picture;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -32,8 +84,17 @@ int main(int argc, char** argv) {
   parvel_ui::SetProgramKey(COptionsStore::kProgramKey);
   const QStringList args = QApplication::arguments().mid(1);
   const bool options = args.size() == 3 && args[0] == "--options";
-  if (args.size() != 2 && !(args.size() == 4 && args[2] == "--theme") && !options) {
-    std::fprintf(stderr, "usage: parvel_main_frame_shot ARCHIVE PNG [--theme ID] | --options PAGE PNG\n");
+  QString theme, menuPath;
+  bool usable = options || args.size() >= 2;
+  for (int i = 2; !options && i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) usable = false;
+    else if (args[i] == "--theme") theme = args[i + 1];
+    else if (args[i] == "--menu") menuPath = args[i + 1];
+    else usable = false;
+  }
+  if (!usable) {
+    std::fprintf(stderr,
+                 "usage: parvel_main_frame_shot ARCHIVE PNG [--theme ID] [--menu TITLE[/SUBMENU]] | --options PAGE PNG\n");
     return 2;
   }
   const EngineBinding engine = LoadArchiveEngine(PARVEL_SUITE_DIR "/libParvelEngine.so", nullptr);
@@ -52,7 +113,7 @@ int main(int argc, char** argv) {
     CMainFrame frame(engine.engine);
     frame.SetProgramFolder(PARVEL_SUITE_DIR);
     frame.Create();
-    if (args.size() == 4) frame.ApplyTheme(args[3].toInt());
+    if (!theme.isEmpty()) frame.ApplyTheme(theme.toInt());
     frame.resize(1100, 680);
     frame.show();
     QWidget* shown = &frame;
@@ -64,13 +125,18 @@ int main(int argc, char** argv) {
     } else if (args[0] == "-") {
       for (int pane : {2911, 2912, 2913}) frame.Pane(pane)->show();
       frame.OpenStartPage();
-    } else if (frame.OpenArchive(QFileInfo(args[0]).absoluteFilePath(), nullptr, false) != 0) {
-      std::fprintf(stderr, "parvel_main_frame_shot: the archive was not opened\n");
+    } else {
+      if (!menuPath.isEmpty()) frame.OpenArchive(QStringLiteral(PARVEL_SUITE_DIR "/Pictures Preview.zip"), nullptr, true);
+      if (frame.OpenArchive(QFileInfo(args[0]).absoluteFilePath(), nullptr, !menuPath.isEmpty()) != 0)
+        std::fprintf(stderr, "parvel_main_frame_shot: the archive was not opened\n");
     }
-    QEventLoop settle;
-    QTimer::singleShot(300, &settle, &QEventLoop::quit);
-    settle.exec();
-    if (!shown->grab().save(options ? args[2] : args[1], "PNG")) result = 1;
+    Settle(300);
+    if (!menuPath.isEmpty() && !OpenMenu(frame, menuPath)) {
+      std::fprintf(stderr, "parvel_main_frame_shot: no menu %s\n", qPrintable(menuPath));
+      result = 1;
+    }
+    Settle(300);
+    if (!GrabWithMenus(*shown).save(options ? args[2] : args[1], "PNG")) result = 1;
     dialog.reset();
     frame.ResetSettings(false);
   }
