@@ -42,7 +42,7 @@ class CInPlaceApp : public IFileDialogApplication {
   // The application object of the running program (the file dialogs ask it for their owner).
   static CInPlaceApp* Instance();
   QWidget* MainWindow() override { return nullptr; }
-  CHistoryList* RecentFiles() override { return nullptr; }
+  parvel_ui::RecentFileList* RecentFiles() override { return nullptr; }
 
  private:
   std::string m_programFolder;

@@ -3,8 +3,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "common/history_list.h"
 #include "common/ui/string_table.h"
+#include "platform/ui/recent_file_list.h"
 
 namespace {
 void (*g_showHook)(QFileDialog&) = nullptr;
@@ -33,12 +33,18 @@ bool CXTendedFileDlg::PromptFileName(QWidget* parent, QString& fileName, const Q
   const bool chosen = DoModal() == 1;
   fileName = m_fileName;
   if (chosen && addToRecent) {
-    if (CHistoryList* recent = m_application->RecentFiles()) recent->AddEntry(m_fileName.toStdString().c_str());
+    if (parvel_ui::RecentFileList* recent = m_application->RecentFiles()) recent->Add(m_fileName.toStdString());
   }
   return chosen;
 }
 
 int CXTendedFileDlg::DoModal() {
+  if (m_chooser) {
+    const QString chosen = m_chooser(m_initialFolder);
+    if (chosen.isEmpty()) return 2;
+    m_fileName = chosen;
+    return 1;
+  }
   QFileDialog dialog(m_parent, m_title);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -46,6 +52,8 @@ int CXTendedFileDlg::DoModal() {
   // The save dialog asks before replacing a file only when the caller asked for it.
   dialog.setOption(QFileDialog::DontConfirmOverwrite, (m_flags & OFN_OVERWRITEPROMPT) == 0);
   const QStringList filters = ConvertFilterText(m_filter);
+  // The callers' filter names already show their patterns ("ZIP Files (*.zip)").
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);
     if (m_filterIndex >= 1 && m_filterIndex <= filters.size()) dialog.selectNameFilter(filters[m_filterIndex - 1]);

@@ -7,19 +7,22 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 #include "common/ui/extended_file_rules.h"
 
-class CHistoryList;
 class QFileDialog;
 class QWidget;
+namespace parvel_ui {
+class RecentFileList;
+}
 
 // What the dialog needs of the program: its main window and its recent-file list (either may be null).
 class IFileDialogApplication {
  public:
   virtual ~IFileDialogApplication() = default;
   virtual QWidget* MainWindow() = 0;
-  virtual CHistoryList* RecentFiles() = 0;
+  virtual parvel_ui::RecentFileList* RecentFiles() = 0;
 };
 
 class CXTendedFileDlg {
@@ -47,6 +50,10 @@ class CXTendedFileDlg {
 
   // Called with the dialog just before it runs, so that tests can drive it.
   static void SetShowHook(void (*hook)(QFileDialog& dialog));
+  // Answers in the dialog's place with the chosen path (empty: cancelled), given the initial folder;
+  // for callers whose tests cannot wait on a modal dialog.
+  using Chooser = std::function<QString(const QString& initialFolder)>;
+  void SetChooser(Chooser chooser) { m_chooser = std::move(chooser); }
 
  private:
   bool m_open;
@@ -59,4 +66,5 @@ class CXTendedFileDlg {
   int m_filterIndex = 1;
   QWidget* m_parent;
   IFileDialogApplication* m_application = nullptr;
+  Chooser m_chooser;
 };

@@ -12,6 +12,7 @@ inline constexpr std::uint32_t OFN_ALLOWMULTISELECT = 0x200;
 inline constexpr std::uint32_t OFN_PATHMUSTEXIST = 0x800;
 inline constexpr std::uint32_t OFN_FILEMUSTEXIST = 0x1000;
 inline constexpr std::uint32_t OFN_EXPLORER = 0x80000;
+inline constexpr std::uint32_t OFN_ENABLESIZING = 0x800000;
 // The flags PromptFileName keeps; every other flag a caller gives has no effect.
 inline constexpr std::uint32_t kPromptFileNameFlags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
 

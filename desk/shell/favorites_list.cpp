@@ -5,16 +5,11 @@
 #include <filesystem>
 
 #include "common/utility_kit_paths.h"
+#include "platform/winbase/full_path.h"
 
 namespace {
 
 std::string FavoriteValueName(int index) { return "Favorite" + std::to_string(index); }
-
-std::string ComparablePath(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
-  return error ? std::filesystem::path(path).lexically_normal().string() : canonical.string();
-}
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -24,7 +19,7 @@ std::string Upper(std::string text) {
 }  // namespace
 
 bool IsSameArchivePath(const std::string& a, const std::string& b) {
-  return !a.empty() && !b.empty() && ComparablePath(a) == ComparablePath(b);
+  return !a.empty() && !b.empty() && FullPath(a) == FullPath(b);
 }
 
 bool CFavoritesList::Load(const std::string& currentArchive) {

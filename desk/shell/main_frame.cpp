@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDockWidget>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -49,6 +48,7 @@ CMainFrame* g_mainFrame = nullptr;
 
 constexpr int kMinimumWidth = 500;
 constexpr int kMinimumHeight = 400;
+constexpr int kRecentFileCount = 35;
 
 const std::string kProgramKeyPath = std::string("HKEY_CURRENT_USER\\") + COptionsStore::kProgramKey;
 
@@ -135,10 +135,12 @@ CMainFrame::CMainFrame(IArchiveEngine* engine, registry::Store store)
       m_associations(m_associationBackend, CUtilityKit::GetModulePath(nullptr)),
       m_options(COptionsStore::kProgramKey, m_store),
       m_history("Recently Opened ZIP", "File_", COptionsStore::kProgramKey, m_store),
+      m_recentFiles(kProgramKeyPath + "\\Recent File List", kRecentFileCount, m_store),
       m_engine(engine),
       m_road(*this) {
   desk_text::AddDeskShellTexts();
   m_values.Load(m_store);
+  m_recentFiles.ReadList();
   m_options.SetStatusSink([this](const std::string& text) { ShowStatusText(QString::fromStdString(text)); });
   m_options.Load();
   m_firstRun = COptionsStore::Runtimes() == 0;
@@ -724,15 +726,21 @@ bool CMainFrame::OpenArchiveWithDialog() {
   const QString reportedPath = QString::fromStdString(reported);
   ShowStatusMessage(slot.use_last ? desk_text::OpeningLastUsed : desk_text::OpeningFolder, &reportedPath, -1);
   const QString folder = QString::fromStdString(slot.use_last ? slot.last_used : m_options.Last_OpenZip_Folder);
+  // The filter adds "All Files" to the ZIP-kind filters: the other archive kinds are opened here too.
+  const QString filter = QStringLiteral(
+      "ZIP Files (*.zip)|*.zip|JAR Files (*.jar)|*.jar|GZ Files (*.gz)|*.gz|LZH Files (*.lzh)|*.lzh|"
+      "LHA Files (*.lha)|*.lha|TAR Files (*.tar)|*.tar|TGZ Files (*.tgz)|*.tgz|All Files (*)|*||");
+  CXTendedFileDlg dialog(true, QStringLiteral("Zip"), QString(), OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_ENABLESIZING,
+                         filter, this);
+  dialog.SetApplication(this);
+  dialog.SetInitialFolder(folder);
+  dialog.SetFilterIndex(1);
+  if (m_chooseFile) dialog.SetChooser(m_chooseFile);
   QString chosen;
-  if (m_chooseFile) {
-    chosen = m_chooseFile(folder);
-  } else {
-    chosen = QFileDialog::getOpenFileName(this, CStringTable::Load(desk_text::OpenDialogTitle), folder,
-                                          "ZIP Files (*.zip);;JAR Files (*.jar);;GZ Files (*.gz);;LZH Files (*.lzh);;"
-                                          "LHA Files (*.lha);;TAR Files (*.tar);;TGZ Files (*.tgz);;All Files (*)");
-  }
-  if (chosen.isEmpty()) return false;
+  if (!dialog.PromptFileName(this, chosen, filter, OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                             desk_text::OpenDialogTitle, true) ||
+      chosen.isEmpty())
+    return false;
   m_options.Last_OpenZip_Folder = CUtilityKit::ExtractFolder(chosen.toStdString());
   m_options.SetLastOpenedArchive(chosen.toStdString().c_str());
   return OpenArchive(chosen, nullptr, true) == 0;
@@ -859,6 +867,8 @@ int CMainFrame::Recognise(const std::string& path) {
 }
 
 OpenRoadWindow* CMainFrame::CreateWindow(const std::string& path) {
+  // Every archive window made enters the program's recent-file list, as a document opened does.
+  m_recentFiles.Add(path);
   auto* frame = new CChildFrame;
   frame->setAttribute(Qt::WA_DeleteOnClose);
   frame->setWindowTitle(QString::fromStdString(path));

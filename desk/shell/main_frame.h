@@ -15,12 +15,14 @@
 #include "common/archive_dispatcher.h"
 #include "common/history_list.h"
 #include "common/options_store.h"
+#include "common/ui/extended_file_dlg.h"
 #include "desk/archive/main_frame_services.h"
 #include "desk/shell/file_associations.h"
 #include "desk/shell/main_frame_rules.h"
 #include "desk/shell/open_archive_road.h"
 #include "desk/shell/toolbar_customisation.h"
 #include "platform/registry/registry_store.h"
+#include "platform/ui/recent_file_list.h"
 
 class CChildFrame;
 class CHelpPaneView;
@@ -37,7 +39,10 @@ class QToolBar;
 struct TransferServices;
 class QToolButton;
 
-class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRoadServices {
+class CMainFrame : public QMainWindow,
+                   public IMainFrameServices,
+                   public IFileDialogApplication,
+                   private OpenRoadServices {
   Q_OBJECT
  public:
   // Construction: the frame's values and the options are loaded (the run counter decides the first run).
@@ -83,6 +88,11 @@ class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRo
   int AskStopCurrentOperation() override;
   COptionsStore* Options() override { return &m_options; }
   QWidget* Window() override { return this; }
+
+  // IFileDialogApplication: the file dialogs' owner, and the program's recent-file list (every archive
+  // window made, and what the Open dialog chose).
+  QWidget* MainWindow() override { return this; }
+  parvel_ui::RecentFileList* RecentFiles() override { return &m_recentFiles; }
 
   void ShowStatusString(int textId);
   void ShowStatusMessage(int textId, const QString* text, int number);
@@ -191,6 +201,7 @@ class CMainFrame : public QMainWindow, public IMainFrameServices, private OpenRo
   CFileAssociations m_associations;
   COptionsStore m_options;
   CHistoryList m_history;
+  parvel_ui::RecentFileList m_recentFiles;
   IArchiveEngine* m_engine;
   std::unique_ptr<CArchiveDispatcher> m_dispatcher;
   COpenArchiveRoad m_road;

@@ -27,6 +27,7 @@
 #include "desk/archive/child_frame.h"
 #include "desk/archive/testing/archive_fixtures.h"
 #include "platform/ui/paint_manager.h"
+#include "platform/winbase/full_path.h"
 #include "platform/ui/system_colours.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"
@@ -101,6 +102,53 @@ TEST_F(MainFrameTest, OpenRoadReusesTheWindowOfAPathAndKeepsTheHistory) {
   ASSERT_EQ(recent.size(), 2u);
   EXPECT_TRUE(recent[0].ends_with("second.zip"));
   EXPECT_TRUE(recent[1].ends_with("first.zip"));
+}
+
+// The program's recent-file list, as stored.
+std::vector<std::string> StoredRecentFiles() {
+  std::vector<std::string> paths;
+  for (int i = 1; i <= 35; ++i) {
+    registry::Value value;
+    if (registry::Store().GetValue("HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Recent File List",
+                                   "File" + std::to_string(i), &value) == registry::kOk)
+      paths.push_back(value.text);
+  }
+  return paths;
+}
+
+TEST_F(MainFrameTest, RecentFileListTakesEveryArchiveWindowAndTheOpenDialogsChoice) {
+  archive_fixtures::UseSuiteEngine();
+  const std::string first = FullPath(CopyOfSample("first.zip"));
+  const std::string second = FullPath(CopyOfSample("second.zip"));
+  const std::string text = FullPath(parvel_test::ScratchDir() + "/notes.txt");
+  parvel_test::WriteFile(text, "plain words\n");
+  {
+    auto frame = MakeFrame();
+    ASSERT_EQ(frame->OpenArchive(QString::fromStdString(first), nullptr, true), 0);
+    EXPECT_EQ(StoredRecentFiles(), std::vector<std::string>{first});
+
+    // The Open dialog enters its choice before the open road looks at it: a file that is no archive
+    // gets into this list, but not into the history of opened archives.
+    QString answer = QString::fromStdString(text);
+    frame->SetFileChooser([&](const QString&) { return answer; });
+    EXPECT_FALSE(frame->OpenArchiveWithDialog());
+    answer = QString::fromStdString(second);
+    EXPECT_TRUE(frame->OpenArchiveWithDialog());
+    EXPECT_EQ(StoredRecentFiles(), (std::vector<std::string>{second, text, first}));
+    CHistoryList history("Recently Opened ZIP", "File_");
+    EXPECT_EQ(history.MenuEntries(), (std::vector<std::string>{second, first}));
+
+    // Bringing an open window forward makes no window; a window made again, from the history, does.
+    ASSERT_EQ(frame->OpenArchive(QString::fromStdString(first), nullptr, false), 0);
+    EXPECT_EQ(StoredRecentFiles(), (std::vector<std::string>{second, text, first}));
+    frame->Area()->closeAllSubWindows();
+    QTRY_VERIFY(frame->Area()->subWindowList().isEmpty());
+    ASSERT_EQ(frame->OpenArchive(QString::fromStdString(first), nullptr, false), 0);
+    EXPECT_EQ(StoredRecentFiles(), (std::vector<std::string>{first, second, text}));
+  }
+  // The next start reads the list back.
+  CMainFrame again;
+  EXPECT_EQ(again.RecentFiles()->Entries(), (std::vector<std::string>{first, second, text}));
 }
 
 TEST_F(MainFrameTest, NoOpenWhileAnOperationRunsUnlessItIsStopped) {

@@ -1,20 +1,10 @@
 #include "desk/shell/open_archive_road.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "common/registry_access.h"
 #include "common/utility_kit_paths.h"
+#include "platform/winbase/full_path.h"
 
-std::string ResolveArchivePath(const std::string& path) {
-  const std::string unquoted = CRegistryAccess::Unquote(path);
-  if (unquoted.empty()) return unquoted;
-  std::error_code error;
-  const std::filesystem::path canonical = std::filesystem::canonical(unquoted, error);
-  if (!error) return canonical.string();
-  const std::filesystem::path absolute = std::filesystem::absolute(unquoted, error);
-  return error ? unquoted : absolute.lexically_normal().string();
-}
+std::string ResolveArchivePath(const std::string& path) { return FullPath(CRegistryAccess::Unquote(path)); }
 
 int COpenArchiveRoad::OpenArchive(const std::string& path, const std::string& subFolder, bool addToHistory) {
   if (services_.OperationRunning() || busy_) {

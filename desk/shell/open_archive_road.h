@@ -41,8 +41,7 @@ class OpenRoadServices {
   virtual void AddToHistory(const std::string& path) = 0;
 };
 
-// The path as the road compares it: without surrounding quotes, absolute, links and ".." resolved when
-// the file exists.
+// The path as the road compares it: without surrounding quotes, in its full form (full_path.h).
 std::string ResolveArchivePath(const std::string& path);
 
 class COpenArchiveRoad {
