@@ -10,7 +10,7 @@ in WORK_DIR (default /tmp/parvel-bench-engine) and kept: a tar by bsdtar, its gz
 libParvelEngine.so through the same driver (default BUILD_DIR/suite/libParvelEngine.so). Every tool of a row runs N
 times (default 5), interleaved with the other tools of the row, each run after a sync and into an emptied folder;
 with --cores every tool is pinned to those cores (taskset). Prints each tool's median wall time, then the engine's
-ratio against the peer (target <= 1.00 for each).
+ratio against the peer (target <= 1.00 for each), and the machine's load average before and after.
 """
 import argparse
 import os
@@ -130,13 +130,16 @@ def main():
         ("CAB extract", [("engine", ours("extract", "tree.cab"), work, out, None),
                          ("gcab -x", ["gcab", "-x", "-C", out, made["tree.cab"]], work, out, None)]),
     ]
-    print(f"median of {args.runs} runs{' on cores ' + args.cores if args.cores else ''}")
+    load = lambda: " ".join(f"{value:.1f}" for value in os.getloadavg())
+    print(f"median of {args.runs} runs{' on cores ' + args.cores if args.cores else ''}; "
+          f"load average {load()} of {os.cpu_count()} cores")
     for title, tools in rows:
         results = measure_row(tools, args.runs, pin)
         (engine_name, engine_wall), (peer_name, peer_wall) = results.items()
         ratio = engine_wall / peer_wall
         print(f"{title:13s} engine {engine_wall:7.3f} s  {peer_name:11s} {peer_wall:7.3f} s  "
               f"ratio {ratio:5.2f} (target <= 1.00) {'ok' if ratio <= 1.0 else 'MISSED'}")
+    print(f"load average at the end {load()}")
     shutil.rmtree(out, ignore_errors=True)
 
 

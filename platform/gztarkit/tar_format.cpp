@@ -18,9 +18,10 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 16;
 // Reading the data: large blocks, one read call for many small entries. Walking the headers: a
-// block of a few pages holds a header and the start of its data, the rest is skipped.
+// small block holds a header and the start of its data (all of a tiny entry's), the rest is skipped;
+// copying more than that costs more than the calls it saves.
 constexpr std::size_t kDataBlock = 1 << 20;
-constexpr std::size_t kHeaderBlock = 8 * 1024;
+constexpr std::size_t kHeaderBlock = 2 * 1024;
 
 int ParseOctal(const unsigned char* field, std::size_t size, std::uint32_t& value) {
   value = 0;
@@ -34,10 +35,17 @@ int ParseOctal(const unsigned char* field, std::size_t size, std::uint32_t& valu
   return any ? kOk : kInvalid;
 }
 
-// The UTF-8 form when libarchive can give one (pax names, a UTF-8 locale), else the stored bytes: UTF-8
-// as Linux tools write them, or Latin-1 from older ones.
-std::string Utf8OrRaw(const char* utf8, const char* raw) {
-  if (utf8 != nullptr) return utf8;
+// A name of the entry as UTF-8. An ASCII name reads the same in every form libarchive holds, so it is
+// taken as stored without the library's charset conversion, the main cost of a walk over many headers.
+// Others take the UTF-8 form when libarchive can give one (pax names, a UTF-8 locale), else the stored
+// bytes: UTF-8 as Linux tools write them, or Latin-1 from older ones.
+std::string EntryName(archive_entry* entry, const char* (*stored)(archive_entry*),
+                      const char* (*utf8)(archive_entry*)) {
+  const char* raw = stored(entry);
+  if (raw != nullptr && std::all_of(raw, raw + std::strlen(raw), [](char c) { return (c & 0x80) == 0; })) {
+    return raw;
+  }
+  if (const char* converted = utf8(entry)) return converted;
   return raw != nullptr ? Utf8OrLatin1(raw) : std::string();
 }
 
@@ -49,7 +57,9 @@ struct TarReader::Callbacks {
     reader.bufferOffset_ += reader.bufferLength_;
     reader.bufferLength_ = 0;
     for (;;) {
-      const ssize_t got = ::read(reader.fd_, reader.buffer_.data(), reader.buffer_.size());
+      // Positioned reads: a skip only moves bufferOffset_, so passing over data costs no call.
+      const ssize_t got =
+          ::pread(reader.fd_, reader.buffer_.data(), reader.buffer_.size(), static_cast<off_t>(reader.bufferOffset_));
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return ARCHIVE_FATAL;
       reader.bufferLength_ = static_cast<std::size_t>(got);
@@ -64,7 +74,6 @@ struct TarReader::Callbacks {
     const std::uint64_t from = reader.bufferOffset_ + reader.bufferLength_;
     if (request <= 0 || from >= reader.fileSize_) return 0;
     const std::uint64_t to = std::min<std::uint64_t>(from + static_cast<std::uint64_t>(request), reader.fileSize_);
-    if (lseek(reader.fd_, static_cast<off_t>(to), SEEK_SET) < 0) return 0;
     reader.bufferOffset_ = to;
     reader.bufferLength_ = 0;
     return static_cast<la_int64_t>(to - from);
@@ -116,7 +125,7 @@ int TarReader::Next(TarEntry& entry) {
     return status == ARCHIVE_FATAL && archive_errno(reader_) == EINVAL ? kInvalid : kTruncated;
   }
   entry = TarEntry{};
-  entry.name = Utf8OrRaw(archive_entry_pathname_utf8(current_), archive_entry_pathname(current_));
+  entry.name = EntryName(current_, archive_entry_pathname, archive_entry_pathname_utf8);
   switch (archive_entry_filetype(current_)) {
     case AE_IFREG: entry.kind = TarKind::File; break;
     case AE_IFDIR: entry.kind = TarKind::Folder; break;
@@ -125,10 +134,9 @@ int TarReader::Next(TarEntry& entry) {
   }
   if (archive_entry_hardlink(current_) != nullptr) {
     entry.kind = TarKind::HardLink;
-    entry.linkTarget =
-        Utf8OrRaw(archive_entry_hardlink_utf8(current_), archive_entry_hardlink(current_));
+    entry.linkTarget = EntryName(current_, archive_entry_hardlink, archive_entry_hardlink_utf8);
   } else if (entry.kind == TarKind::SymbolicLink) {
-    entry.linkTarget = Utf8OrRaw(archive_entry_symlink_utf8(current_), archive_entry_symlink(current_));
+    entry.linkTarget = EntryName(current_, archive_entry_symlink, archive_entry_symlink_utf8);
   }
   entry.mode = static_cast<std::uint32_t>(archive_entry_perm(current_));
   entry.size = archive_entry_size_is_set(current_) && archive_entry_size(current_) > 0

@@ -99,6 +99,17 @@ bool AtomicFile::OpenAt(int folderFd, const std::string& leaf, const AtomicFileO
   leaf_ = leaf;
   durable_ = options.durable;
   finalMode_ = options.mode;
+  if (options.newInPlace) {
+    const int fd = ::openat(folder_.Get(), leaf_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            finalMode_ ? 0600 : 0666);
+    if (fd >= 0) {
+      file_.Reset(fd);
+      inPlace_ = true;
+      return true;
+    }
+    // Something stands there (a link, a file, a folder): the temporary path replaces it or fails.
+    if (errno != EEXIST) return Fail();
+  }
   struct stat old {};
   const bool replacing = ::fstatat(folder_.Get(), leaf.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
                          S_ISREG(old.st_mode);
@@ -143,9 +154,12 @@ bool AtomicFile::Commit() {
   }
   if (finalMode_ && ::fchmod(file_.Get(), *finalMode_) != 0) return Fail();
   if (durable_ && ::fsync(file_.Get()) != 0) return Fail();
-  if (::renameat(folder_.Get(), temporary_.c_str(), folder_.Get(), leaf_.c_str()) != 0) return Fail();
-  temporary_.clear();
-  if (durable_) ::fsync(folder_.Get());  // the rename itself; some file systems cannot, which loses nothing
+  if (!inPlace_) {
+    if (::renameat(folder_.Get(), temporary_.c_str(), folder_.Get(), leaf_.c_str()) != 0) return Fail();
+    temporary_.clear();
+  }
+  inPlace_ = false;
+  if (durable_) ::fsync(folder_.Get());  // the new name itself; some file systems cannot, which loses nothing
   const int fd = file_.Release();
   folder_.Reset();
   if (::close(fd) != 0) {
@@ -157,8 +171,21 @@ bool AtomicFile::Commit() {
   return true;
 }
 
+// Only the file this writer made goes: whatever another program has put under the name since stays.
+void AtomicFile::RemoveInPlace() {
+  struct stat made {};
+  struct stat named {};
+  if (::fstat(file_.Get(), &made) == 0 &&
+      ::fstatat(folder_.Get(), leaf_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && made.st_ino == named.st_ino &&
+      made.st_dev == named.st_dev) {
+    ::unlinkat(folder_.Get(), leaf_.c_str(), 0);
+  }
+}
+
 void AtomicFile::Discard() {
   if (!temporary_.empty() && folder_.Valid()) ::unlinkat(folder_.Get(), temporary_.c_str(), 0);
+  if (inPlace_ && file_.Valid() && folder_.Valid()) RemoveInPlace();
+  inPlace_ = false;
   temporary_.clear();
   file_.Reset();
   folder_.Reset();

@@ -9,6 +9,13 @@
 // permission bits (0777; set-id bits are not carried over to new contents); an explicit mode, when
 // given, is set exactly.
 //
+// A writer that makes many new files (an extraction) may ask for newInPlace: a target that does not
+// exist yet is then created under its own name (O_CREAT|O_EXCL|O_NOFOLLOW, private until Commit sets
+// its mode) instead of beside it, which saves a temporary name and a rename per file. Discard and
+// every failure remove it again, so a failed file still leaves nothing under the target's name; only
+// a writer that dies mid-file leaves it part-written (no old file is lost, none stood there). A
+// target that exists, a symbolic link included, is replaced through a temporary as above.
+//
 // While it is open the temporary file is locked (flock), and RemoveStaleTemporaries removes only
 // files of the pattern above that no writer holds and that have not changed for a while: what a
 // killed writer left, never a file of another program nor one still being written.
@@ -31,6 +38,8 @@ struct AtomicFileOptions {
   // Flush the file and its folder to disk before Commit returns. Extraction of many members leaves
   // this off (as other extractors do); files that replace a user's only copy keep it on.
   bool durable = true;
+  // Create a target that does not exist yet in place (see above).
+  bool newInPlace = false;
 };
 
 class AtomicFile {
@@ -56,11 +65,14 @@ class AtomicFile {
 
   // The errno of the last failure.
   int Error() const { return error_; }
-  // The temporary file's name in the target's folder.
+  // The temporary file's name in the target's folder; empty for a new file made in place.
   const std::string& TemporaryName() const { return temporary_; }
+  // True when the file is being written under the target's own name (newInPlace, a new target).
+  bool InPlace() const { return inPlace_; }
 
  private:
   bool Fail();
+  void RemoveInPlace();
 
   UniqueFd folder_;
   UniqueFd file_;
@@ -68,6 +80,7 @@ class AtomicFile {
   std::string temporary_;
   std::optional<mode_t> finalMode_;
   bool durable_ = true;
+  bool inPlace_ = false;
   int error_ = 0;
 };
 

@@ -93,6 +93,73 @@ TEST(AtomicFile, UncommittedOrFailedLeavesTheOldFileAndNothingElse) {
   EXPECT_EQ(missing.Error(), ENOENT);
 }
 
+// newInPlace: a new target is written under its own name and goes again when it is not committed;
+// whatever stands at the target is replaced through a temporary as without it.
+TEST(AtomicFile, NewInPlaceMakesOnlyNewFilesInPlace) {
+  umask(022);
+  const std::string dest = MakeDir("dest");
+  WriteFile(dest + "/existing", "old");
+  ASSERT_EQ(chmod((dest + "/existing").c_str(), 0604), 0);
+  ASSERT_EQ(link((dest + "/existing").c_str(), (dest + "/other-name").c_str()), 0);
+  const std::string victim = MakeDir("outside") + "/victim";
+  WriteFile(victim, "precious");
+  ASSERT_EQ(symlink(victim.c_str(), (dest + "/link").c_str()), 0);
+  const struct {
+    const char* name;
+    std::optional<mode_t> mode;
+    bool inPlace;
+    mode_t expected;
+  } cases[] = {
+      {"new", 0640, true, 0640},
+      {"new-umask", std::nullopt, true, 0644},
+      {"existing", std::nullopt, false, 0604},  // keeps its mode; the other name keeps the old bytes
+      {"link", 0600, false, 0600},              // the link is replaced, its target untouched
+  };
+  for (const auto& c : cases) {
+    safefs::AtomicFile file;
+    ASSERT_TRUE(file.Open(dest + "/" + c.name, {c.mode, false, true})) << c.name;
+    EXPECT_EQ(file.InPlace(), c.inPlace) << c.name;
+    EXPECT_EQ(file.TemporaryName().empty(), c.inPlace) << c.name;
+    if (c.inPlace && c.mode) {
+      EXPECT_EQ(ModeOf(dest + "/" + c.name), 0600u) << c.name << ": private while written";
+    }
+    ASSERT_TRUE(file.Write("new", 3));
+    ASSERT_TRUE(file.Commit()) << c.name;
+    EXPECT_EQ(ReadFile(dest + "/" + c.name), "new") << c.name;
+    EXPECT_EQ(ModeOf(dest + "/" + c.name), c.expected) << c.name;
+  }
+  EXPECT_EQ(ReadFile(dest + "/other-name"), "old");
+  EXPECT_EQ(ReadFile(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(dest + "/link"));
+  EXPECT_EQ(Listing(dest), (std::set<std::string>{"existing", "link", "new", "new-umask", "other-name"}));
+}
+
+TEST(AtomicFile, NewInPlaceThatIsNotCommittedLeavesNothingUnderItsName) {
+  const std::string dest = MakeDir("dest");
+  {
+    safefs::AtomicFile file;
+    ASSERT_TRUE(file.Open(dest + "/dropped", {0644, false, true}));
+    ASSERT_TRUE(file.Write("partial", 7));
+    EXPECT_TRUE(fs::exists(dest + "/dropped"));
+  }
+  {
+    safefs::AtomicFile file;
+    ASSERT_TRUE(file.Open(dest + "/discarded", {0644, false, true}));
+    ASSERT_TRUE(file.Write("partial", 7));
+    file.Discard();
+    EXPECT_FALSE(file.Commit());
+  }
+  // A file another program put under the name meanwhile is its own and stays.
+  {
+    safefs::AtomicFile file;
+    ASSERT_TRUE(file.Open(dest + "/taken", {0644, false, true}));
+    WriteFile(dest + "/theirs", "theirs");
+    ASSERT_EQ(rename((dest + "/theirs").c_str(), (dest + "/taken").c_str()), 0);
+  }
+  EXPECT_EQ(Listing(dest), (std::set<std::string>{"taken"}));
+  EXPECT_EQ(ReadFile(dest + "/taken"), "theirs");
+}
+
 TEST(IsTemporaryOf, OursForThatTargetOnly) {
   const std::string longLeaf = std::string(199, 'n') + "\xC3\xA9" + "tail.zip";  // cut before the "é"
   const struct {

@@ -50,6 +50,7 @@ struct CCabAdapter::Walk {
   std::uint64_t done = 0;
   int nullSink = -1;
   CSafeTargetFile output;
+  DosTimeConverter times;
   bool failed = false;
   bool leaving = false;  // a member refused because it would leave the destination
 };
@@ -145,7 +146,7 @@ std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::strin
         walk.failed |= !ok;
         return {};
       }
-      if (ok) SetFileTimeFromDos(walk.output.Descriptor(), member.dosDate, member.dosTime);
+      if (ok) SetFileTimeFromDos(walk.output.Descriptor(), member.dosDate, member.dosTime, walk.times);
       if (!ok || !walk.output.Commit()) {
         walk.output.Discard();
         walk.failed = true;
@@ -178,7 +179,9 @@ std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::strin
         break;
     }
     const mode_t mode = (member.attributes & 0x01) ? 0444 : 0644;
-    if (!walk.placer->OpenFile(walk.output, target, {mode, false})) return {cabkit::CopyAnswer::Abort};
+    if (!walk.placer->OpenFile(walk.output, target, {.mode = mode, .durable = false, .newInPlace = true})) {
+      return {cabkit::CopyAnswer::Abort};
+    }
     return {cabkit::CopyAnswer::WriteTo, walk.output.Descriptor()};
   };
   const bool copied = cabkit::Copy(*context, path, notify, &walk);

@@ -142,8 +142,13 @@ TEST_F(CabAdapterTest, DamageFailsTheTestAndLeavesNoPartialFile) {
   ASSERT_EQ(adapter.OpenArchive(dir + "/damaged.cab", count), 0);
   EXPECT_EQ(adapter.TestArchive(dir + "/damaged.cab"), 1);
   EXPECT_EQ(adapter.ExtractItems(dir + "/damaged.cab", out, nullptr, true, true, false, 0), 1);
-  for (const auto& entry : fs::recursive_directory_iterator(out))
-    EXPECT_EQ(entry.path().filename().string().find(".parvel-"), std::string::npos) << entry.path();
+  // What is there is whole; the member whose data is damaged is not there at all.
+  for (const auto& entry : fs::recursive_directory_iterator(out)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = fs::relative(entry.path(), out).string();
+    EXPECT_EQ(ReadFile(entry.path().string()), ReadFile(dir + "/src/" + name)) << name;
+  }
+  EXPECT_FALSE(fs::exists(out + "/other/big.txt"));
   EXPECT_EQ(adapter.OpenArchive(dir + "/src/readme.txt", count), 1);
 }
 

@@ -590,6 +590,57 @@ TEST_F(TarEngine, ACutArchiveGivesItsWholeMembersAndReportsTheDamage) {
   }
 }
 
+// A member over an existing file replaces it whole: another name of the old file keeps the old
+// bytes. A member whose data is cut off leaves what stood at its name as it was, or nothing.
+TEST_F(TarEngine, AMemberReplacesAFileWholeAndAFailedOneLeavesWhatStoodThere) {
+  const std::string data(3000, 'n');
+  const std::string whole = UstarMember("member", '0', data) + std::string(1024, '\0');
+  const struct {
+    const char* what;
+    bool existing;
+    std::size_t cut;
+    const char* expected;  // nullptr: nothing under the name
+    std::int32_t result;
+  } cases[] = {
+      {"new, whole", false, whole.size(), data.c_str(), 0},
+      {"new, cut", false, 2000, nullptr, 2},
+      {"existing, whole", true, whole.size(), data.c_str(), 0},
+      {"existing, cut", true, 2000, "old", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dest = MakeDir("dest");
+    std::set<std::string> names;
+    if (c.existing) {
+      WriteFile(dest + "/member", "old");
+      ASSERT_EQ(chmod((dest + "/member").c_str(), 0600), 0);
+      ASSERT_EQ(link((dest + "/member").c_str(), (dest + "/second").c_str()), 0);
+      names = {"member", "second"};
+    }
+    const std::string path = work + "/one.tar";
+    WriteFile(path, whole.substr(0, c.cut));
+    EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest, "", 3), c.result);
+    if (c.expected == nullptr) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(dest + "/member")));
+    } else {
+      names.insert("member");
+      EXPECT_EQ(ReadFile(dest + "/member"), c.expected);
+    }
+    if (c.result == 0) {
+      struct stat info {};
+      ASSERT_EQ(stat((dest + "/member").c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, 0644u);
+      EXPECT_EQ(info.st_mtime, 1600000000);
+    }
+    if (c.existing) {
+      EXPECT_EQ(ReadFile(dest + "/second"), "old");
+    }
+    std::set<std::string> written;
+    for (const auto& entry : fs::directory_iterator(dest)) written.insert(entry.path().filename().string());
+    EXPECT_EQ(written, names);
+  }
+}
+
 TEST_F(TarEngine, AddKeepsOldEntriesAndWritesGnuTar) {
   const std::string base = MakeDir("base");
   MakeDir("base/dir");

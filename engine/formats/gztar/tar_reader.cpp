@@ -93,7 +93,7 @@ class ExtractRun {
     const int placed = Place(entry, target);
     if (placed != gtkit::kOk || target.empty()) return placed;
     if (!command_.Status(entry.name, 0)) return gtkit::kCancelled;
-    const int result = WriteTargetFile(target, {static_cast<mode_t>(entry.mode & 0777), false}, entry.mtime,
+    const int result = WriteTargetFile(target, {.mode = entry.mode & 0777, .durable = false, .newInPlace = true}, entry.mtime,
                                        [&](const gtkit::ByteSink& sink) { return reader.ReadData(sink); }, &placer_);
     if (result == gtkit::kTruncated || result == gtkit::kDiskFull) return result;
     if (result != gtkit::kOk) ++failures_;
