@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Starts the real ParvelBatch under the X server of xvfb-run as a person would: its window must come up
 # with its title and quit from its File menu having saved its settings and layout; Ctrl+3 closes the
-# operations pane, which the saved layout shows, and the next start takes that layout up again.
+# operations pane, which the saved layout shows, and the next start takes that layout up again. The
+# status line's Caps Lock pane follows the key. A search typed into the search pane finds the ZIP files of
+# a prepared folder, and UnZIP over all of them puts their members' bytes into the folder typed into the
+# UnZIP dialog.
 set -euo pipefail
 suite=${1:?usage: batch_end_to_end_test.sh SUITE_FOLDER}
 work=$(mktemp -d)
@@ -58,7 +61,105 @@ run() {
   batch_pid=
 }
 
-run
+# A digest of the window's bottom right corner, where the status line's lock panes stand.
+lock_panes() {
+  xwd -silent -id "$1" | python3 -c '
+import hashlib, struct, sys
+data = sys.stdin.buffer.read()
+header = struct.unpack(">25I", data[:100])
+size, width, height, line, colours = header[0], header[4], header[5], header[12], header[19]
+pixels = data[size + 12 * colours:]
+step = header[11] // 8
+rows = [pixels[y * line + (width - 170) * step:y * line + width * step] for y in range(height - 20, height)]
+print(hashlib.sha1(b"".join(rows)).hexdigest())'
+}
+
+# Waits until the lock panes' look differs from (or, with "same", equals) the digest given.
+wait_lock_panes() {
+  local wid=$1 want=$2 digest=$3 tries=${4:-50}
+  for _ in $(seq "$tries"); do
+    local now
+    now=$(lock_panes "$wid")
+    if [ "$want" = same ] && [ "$now" = "$digest" ]; then return 0; fi
+    if [ "$want" = changed ] && [ "$now" != "$digest" ]; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# A folder with two ZIP files (one in a subfolder) among other files, made by the zip peer.
+zips=$work/zips
+mkdir -p "$zips/sub/data" "$work/unzipped"
+printf 'alpha bytes\n' > "$work/hello.txt"
+head -c 20000 /dev/urandom > "$zips/sub/data/beta.bin"
+(cd "$work" && zip -q "$zips/alpha.zip" hello.txt)
+(cd "$zips/sub" && zip -q -r beta.zip data)
+printf 'not a zip\n' > "$zips/notes.txt"
+cp "$zips/alpha.zip" "$zips/alpha.zip.bak"
+
+# The program's visible windows: the main window alone, or with a menu or a dialog over it.
+windows() { xdotool search --onlyvisible --pid "$batch_pid" 2>/dev/null | wc -l; }
+wait_windows() {
+  for _ in $(seq 100); do
+    [ "$(windows)" "$1" 1 ] && return 0
+    sleep 0.1
+  done
+  echo "FAIL: the menu did not $2" >&2
+  return 1
+}
+# Opens a menu with the keys given and picks the entry of the last one. Operations has no key of its own
+# that is not also a button's (Alt+O opens a search), so it is reached from Action with Left.
+menu_entry() {
+  local entry=${*: -1}
+  xdotool key "${@:1:$#-1}"
+  wait_windows -gt open
+  xdotool key "$entry"
+}
+
+"$suite/ParvelBatch" &
+batch_pid=$!
+wid=$(wait_window '^Parvel Ostrel Orlisk$')
+# The first look once the window has painted: two looks alike. Caps Lock goes on and off again before
+# anything is typed.
+unlit=$(lock_panes "$wid")
+for _ in $(seq 50); do
+  wait_lock_panes "$wid" same "$unlit" 1 && break
+  unlit=$(lock_panes "$wid")
+done
+xdotool key Caps_Lock
+wait_lock_panes "$wid" changed "$unlit" || { echo "FAIL: the CAP pane did not show Caps Lock going on" >&2; exit 1; }
+xdotool key Caps_Lock
+wait_lock_panes "$wid" same "$unlit" || { echo "FAIL: the CAP pane did not show Caps Lock going off" >&2; exit 1; }
+echo "ok: the Caps Lock pane followed the key"
+
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
+# Look In takes the folder (Escape closes what the box may propose); the search starts from the menu.
+xdotool key alt+l ctrl+a
+xdotool type --delay 20 "$zips"
+xdotool key Escape
+menu_entry alt+a s
+wait_windows -eq close
+# Every row of the search result, then UnZIP into the folder typed into its dialog.
+menu_entry alt+a Left a
+wait_windows -eq close
+menu_entry alt+a Left u
+dialog=$(wait_window '^Parvel Ostrel - UnZip$')
+# The dialog puts its first folder into the box just after it shows.
+sleep 0.3
+xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+xdotool key ctrl+a
+xdotool type --delay 20 "$work/unzipped"
+xdotool key Return
+for _ in $(seq 100); do
+  [ -f "$work/unzipped/beta.zip/data/beta.bin" ] && [ -f "$work/unzipped/alpha.zip/hello.txt" ] && break
+  sleep 0.2
+done
+cmp "$work/hello.txt" "$work/unzipped/alpha.zip/hello.txt" || { echo "FAIL: alpha.zip was not extracted" >&2; exit 1; }
+cmp "$zips/sub/data/beta.bin" "$work/unzipped/beta.zip/data/beta.bin" || { echo "FAIL: beta.zip was not extracted" >&2; exit 1; }
+[ "$(ls "$work/unzipped")" = "$(printf 'alpha.zip\nbeta.zip')" ] || { echo "FAIL: more than the found ZIP files were extracted: $(ls "$work/unzipped")" >&2; exit 1; }
+echo "ok: the search found the ZIP files and UnZIP extracted each of them"
+quit "$wid"
+batch_pid=
 echo "ok: the window came up and quit from its menu"
 grep -q '"GUILooks"=dword:00001028' "$PARVEL_CONFIG_DIR/registry.reg" || { echo "FAIL: the skin was not saved" >&2; exit 1; }
 first=$(layout)
@@ -72,3 +173,4 @@ echo "ok: Ctrl+3 closed the operations pane"
 run
 [ "$(layout)" = "$second" ] || { echo "FAIL: the next start did not take up the saved layout" >&2; exit 1; }
 echo "ok: the next start took up the saved layout"
+
