@@ -80,6 +80,6 @@ int ZipContainsMatchingEntry(const std::string& path, const std::string& pattern
   std::int32_t count = 0;
   if (CZipCommandRunner::ListZipMembers(nullptr, nullptr, path.c_str(), &items, &count, nullptr) != 0) return 0;
   for (const ArchiveItemRecord& item : items)
-    if (CUtilityKit::MatchWildcardName(item.name.ToUtf8(), pattern)) return 1;
+    if (CUtilityKit::MatchWildcardName(item.Name(), pattern)) return 1;
   return 0;
 }

@@ -19,6 +19,12 @@ namespace {
 // Paints the list now, as the screen would show it.
 void Paint(CTabManagerListView* view) { view->viewport()->repaint(); }
 
+// Heap in use, the blocks malloc maps on their own (the large vectors) included.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
 int RowNamed(const QAbstractItemModel& model, const QString& name) {
   for (int row = 0; row < model.rowCount(); ++row)
     if (model.index(row, list_column::Name).data().toString() == name) return row;
@@ -45,7 +51,7 @@ int main(int argc, char** argv) {
   const QString path = QString::fromLocal8Bit(argv[1]);
   const QString folder = QString::fromLocal8Bit(argv[2]);
 
-  const std::size_t heapBefore = mallinfo2().uordblks;
+  const std::size_t heapBefore = HeapInUse();
   QElapsedTimer timer;
   timer.start();
   if (view->LoadArchive(&path, nullptr) != 0) {
@@ -55,7 +61,7 @@ int main(int argc, char** argv) {
   Paint(view);
   const double open = timer.nsecsElapsed() / 1e9;
   const std::size_t members = view->Browser().Members().size();
-  const double perMember = members ? double(mallinfo2().uordblks - heapBefore) / double(members) : 0;
+  const double perMember = members ? double(HeapInUse() - heapBefore) / double(members) : 0;
 
   const int row = RowNamed(*view->model(), folder);
   if (row < 0) {

@@ -18,7 +18,7 @@ using parvel_test::RunTool;
 
 std::vector<std::string> Names(const ArchiveItemVector& items) {
   std::vector<std::string> names;
-  for (const ArchiveItemRecord& item : items) names.push_back(item.name.ToUtf8());
+  for (const ArchiveItemRecord& item : items) names.emplace_back(item.Name());
   std::sort(names.begin(), names.end());
   return names;
 }

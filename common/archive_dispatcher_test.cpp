@@ -166,7 +166,7 @@ TEST_F(ArchiveDispatcherTest, ZipAndJarGoToTheRunnerWithTheDispatchersCallback) 
     std::int32_t count = 0;
     EXPECT_EQ(dispatcher.ListItems("/a/new.zip", &items, &count, &type, nullptr), 0);
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(items.at(0).name.ToUtf8(), "a.txt");
+    EXPECT_EQ(items.at(0).Name(), "a.txt");
   }
   EXPECT_EQ(TakeCalls(), "");
 }

@@ -1,6 +1,7 @@
 // The interface of the engine object of libParvelEngine.so, the reader of every archive format but
 // ZIP and JAR. The programs and the library are built from this one declaration; texts are UTF-8,
-// records carry UTF-16 BStr texts, and vectors belong to the caller (the engine appends to them).
+// member records keep UTF-8 too (the summary and the selection UTF-16 BStr texts), and vectors belong
+// to the caller (the engine appends to them).
 //
 // Contract, for every slot from OpenArchive on:
 // - slots run one at a time on the caller's thread; the engine starts no thread;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/archive_item_record.h"
 #include "platform/winbase/bstr.h"
 
 // Archive type codes; stored in the option "ArchiveType" and used by the association table.
@@ -30,25 +31,6 @@ inline constexpr std::int32_t CHM = 0x1013;
 inline constexpr std::uint32_t kItemEncryptedBit = 0x8000;
 inline constexpr std::uint32_t kItemNot83NameBit = 0x10000;
 
-// One archive member as a listing produces it. Texts are UTF-16 system strings: an empty text is an
-// empty BStr, only a missing text a null one.
-struct ArchiveItemRecord {
-  BStr name;            // as stored, folder part included
-  BStr crcText;         // "0x%08X"
-  BStr methodText;
-  BStr ratioText;       // "%d.%d%%" of the per-mille compressed/uncompressed
-  BStr attributesText;  // eight letters
-  BStr dateTimeText;
-  BStr encryptionText;  // "None" for a plain ZIP member; empty from the engine
-  std::uint8_t reservedFlag = 0;  // 0 from the ZIP side; the engine's absolute-path flag
-  std::uint8_t folderFlag = 0;    // the attribute bit 0x10 itself for a folder
-  std::uint32_t attributes = 0;   // bits 0-14 external attributes, kItemEncryptedBit, kItemNot83NameBit
-  std::uint64_t uncompressedSize = 0;
-  std::uint64_t compressedSize = 0;
-  std::int32_t checkOutMark = 0;     // set by the archive list view's check-out queue
-  std::int32_t encryptionClass = 0;  // 0 none/other, 1 classic ZIP 2.0, 2 AES
-  std::int32_t index = 0;            // position in the listing, from 0
-};
 using ArchiveItemVector = std::vector<ArchiveItemRecord>;
 
 // The summary of one archive.

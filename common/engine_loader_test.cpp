@@ -60,7 +60,7 @@ TEST(EngineLoader, WorkingEngineIsQueriedOnceAndSpeaksAcrossTheBoundary) {
   ArchiveItemVector items(1);
   EXPECT_EQ(binding.engine->ListItems("/some/archive.tar", &items, &count, type), 0);
   ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(items[2].name.ToUtf8(), "folder/second.txt");
+  EXPECT_EQ(items[2].Name(), "folder/second.txt");
   items.clear();
 
   using CallsFn = const char* (*)();

@@ -93,32 +93,16 @@ bool IsPlainFileName(const std::string& name) {
          name.find('\\') == std::string::npos;
 }
 
-// Listings run to hundreds of thousands of members: texts that are plain ASCII are widened directly
-// instead of going through the UTF-8 decoder.
-BStr ListingText(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return BStr::FromUtf8(text);
-  }
-  return BStr(std::u16string(text.begin(), text.end()));
-}
-
-BStr CrcText(std::uint32_t crc) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::u16string text(u"0x00000000");
-  for (int i = 9; i >= 2; --i, crc >>= 4) text[static_cast<std::size_t>(i)] = static_cast<char16_t>(kHex[crc & 0xF]);
-  return BStr(std::move(text));
-}
-
 ArchiveItemRecord MakeItemRecord(const UnzipMemberInfo& info, std::int32_t index,
                                  const ZipEncryptionDescription& encryption) {
   ArchiveItemRecord record;
-  record.name = ListingText(info.name);
-  record.crcText = CrcText(info.crc32);
-  record.methodText = ListingText(ZipMethodName(info.method));
-  record.ratioText = ListingText(ZipRatioText(info.compressedSize, info.uncompressedSize));
-  record.attributesText = ListingText(ZipAttributesText(info.attributes));
-  record.dateTimeText = ListingText(info.dateTimeText);
-  record.encryptionText = ListingText(encryption.text);
+  record.SetName(info.name);
+  record.SetCrc(info.crc32);
+  record.SetMethodText(ZipMethodName(info.method));
+  record.SetRatioText(ZipRatioText(info.compressedSize, info.uncompressedSize));
+  record.SetAttributesText(ZipAttributesText(info.attributes));
+  record.SetDateTimeText(info.dateTimeText);
+  record.SetEncryptionText(encryption.text);
   record.folderFlag = static_cast<std::uint8_t>(info.attributes & 0x10);
   record.attributes = info.attributes;
   record.uncompressedSize = info.uncompressedSize;

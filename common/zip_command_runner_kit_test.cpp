@@ -30,14 +30,14 @@ std::string MakeTree() {
 
 std::vector<std::string> Names(const ArchiveItemVector& items) {
   std::vector<std::string> names;
-  for (const ArchiveItemRecord& item : items) names.push_back(item.name.ToUtf8());
+  for (const ArchiveItemRecord& item : items) names.emplace_back(item.Name());
   std::sort(names.begin(), names.end());
   return names;
 }
 
 const ArchiveItemRecord* Find(const ArchiveItemVector& items, const std::string& name) {
   for (const ArchiveItemRecord& item : items)
-    if (item.name.ToUtf8() == name) return &item;
+    if (item.Name() == name) return &item;
   return nullptr;
 }
 
@@ -64,13 +64,13 @@ TEST(ZipCommandRunnerOnRealArchives, ReadsWhatInfoZipWrites) {
   const ArchiveItemRecord* text = Find(items, "a.txt");
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->uncompressedSize, 3001u);
-  EXPECT_EQ(text->methodText.ToUtf8(), "Deflate");
-  EXPECT_EQ(text->encryptionText.ToUtf8(), "None");
+  EXPECT_EQ(text->MethodText(), "Deflate");
+  EXPECT_EQ(text->EncryptionText(), "None");
   const ArchiveItemRecord* folder = Find(items, "sub/");
   ASSERT_NE(folder, nullptr);
   EXPECT_EQ(folder->folderFlag, 0x10);
-  EXPECT_EQ(folder->attributesText.ToUtf8()[1], 'S');
-  EXPECT_EQ(Find(items, "empty.txt")->ratioText.ToUtf8(), "0.0%");
+  EXPECT_EQ(folder->AttributesText()[1], 'S');
+  EXPECT_EQ(Find(items, "empty.txt")->RatioText(), "0.0%");
 
   ArchiveInfoRecord info;
   EXPECT_EQ(CZipCommandRunner::GetZipInfo(nullptr, nullptr, archive.c_str(), &info), 0);
@@ -159,7 +159,7 @@ TEST(ZipCommandRunnerOnRealArchives, PasswordsAndDamageFailTheTest) {
   ArchiveItemVector items;
   std::int32_t count = 0;
   ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &items, &count, nullptr), 0);
-  EXPECT_EQ(items.at(0).encryptionText.ToUtf8(), "Zip 2.04 Compatible");
+  EXPECT_EQ(items.at(0).EncryptionText(), "Zip 2.04 Compatible");
   EXPECT_EQ(items.at(0).encryptionClass, 1);
   EXPECT_EQ(CZipCommandRunner::TestZip(nullptr, nullptr, archive.c_str(), "right", nullptr), 0);
   EXPECT_NE(CZipCommandRunner::TestZip(nullptr, nullptr, archive.c_str(), "wrong", nullptr), 0);
@@ -305,8 +305,8 @@ TEST(ZipCommandRunnerOnRealArchives, AesAndDeflate64MembersShowInTheTotals) {
   ArchiveItemVector items;
   std::int32_t count = 0;
   ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, aes.c_str(), &items, &count, nullptr), 0);
-  EXPECT_EQ(items.at(0).encryptionText.ToUtf8().rfind("wZip AES-", 0), 0u) << items.at(0).encryptionText.ToUtf8();
-  EXPECT_EQ(items.at(0).encryptionText.ToUtf8().substr(10), " [256 bit]");
+  EXPECT_EQ(items.at(0).EncryptionText().rfind("wZip AES-", 0), 0u) << items.at(0).EncryptionText();
+  EXPECT_EQ(items.at(0).EncryptionText().substr(10), " [256 bit]");
   EXPECT_EQ(items.at(0).encryptionClass, 2);
   EXPECT_EQ(CZipCommandRunner::TestZip(nullptr, nullptr, aes.c_str(), "right", nullptr), 0);
   EXPECT_EQ(CZipCommandRunner::TestZip(nullptr, nullptr, d64.c_str(), nullptr, nullptr), 0);

@@ -424,22 +424,22 @@ TEST(ZipCommandRunner, ListingBuildsRecordsAndReportsEachWholePercentOnce) {
   EXPECT_EQ(kit.reports[1].firstOutput, "docs/");
 
   EXPECT_EQ(items[0].folderFlag, 0x10);
-  EXPECT_EQ(items[0].attributesText.ToUtf8(), "-S----  ");
-  EXPECT_EQ(items[0].ratioText.ToUtf8(), "0.0%");
-  EXPECT_EQ(items[0].methodText.ToUtf8(), "Store");
-  EXPECT_EQ(items[0].encryptionText.ToUtf8(), "None");
+  EXPECT_EQ(items[0].AttributesText(), "-S----  ");
+  EXPECT_EQ(items[0].RatioText(), "0.0%");
+  EXPECT_EQ(items[0].MethodText(), "Store");
+  EXPECT_EQ(items[0].EncryptionText(), "None");
 
-  EXPECT_EQ(items[1].crcText.ToUtf8(), "0x0000AB12");
-  EXPECT_EQ(items[1].ratioText.ToUtf8(), "45.6%");
-  EXPECT_EQ(items[1].attributesText.ToUtf8(), "A----REL");
-  EXPECT_EQ(items[1].encryptionText.ToUtf8(), "Zip 2.04 Compatible");
+  EXPECT_EQ(items[1].CrcText(), "0x0000AB12");
+  EXPECT_EQ(items[1].RatioText(), "45.6%");
+  EXPECT_EQ(items[1].AttributesText(), "A----REL");
+  EXPECT_EQ(items[1].EncryptionText(), "Zip 2.04 Compatible");
   EXPECT_EQ(items[1].encryptionClass, 1);
-  EXPECT_EQ(items[1].dateTimeText.ToUtf8(), "03/04/2024  13:05:09");
+  EXPECT_EQ(items[1].DateTimeText(), "03/04/2024  13:05:09");
   EXPECT_EQ(items[1].index, 1);
 
-  EXPECT_EQ(items[2].encryptionText.ToUtf8(), "wZip AES-2 [256 bit]");
+  EXPECT_EQ(items[2].EncryptionText(), "wZip AES-2 [256 bit]");
   EXPECT_EQ(items[2].encryptionClass, 2);
-  EXPECT_EQ(items[2].attributesText.ToUtf8(), "A-----E ");
+  EXPECT_EQ(items[2].AttributesText(), "A-----E ");
 
   ArchiveInfoRecord info;
   EXPECT_EQ(CZipCommandRunner::GetZipInfo(nullptr, nullptr, "/a.zip", &info), 0);
@@ -495,8 +495,8 @@ TEST(ZipCommandRunner, UnknownMethodsCountWithDeflate64AndTotalsNeverComeStale) 
   ArchiveItemVector items;
   std::int32_t count = 0;
   ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, "/a.zip", &items, &count, nullptr), 0);
-  EXPECT_EQ(items[0].methodText.ToUtf8(), "Unknown");
-  EXPECT_EQ(items[1].methodText.ToUtf8(), "Deflate64");
+  EXPECT_EQ(items[0].MethodText(), "Unknown");
+  EXPECT_EQ(items[1].MethodText(), "Deflate64");
 
   std::uint64_t encrypted = 9, aes = 9, deflate64 = 9;
   EXPECT_EQ(CZipCommandRunner::GetZipTotals(nullptr, nullptr, "/a.zip", &encrypted, &aes, &deflate64), 1);

@@ -71,7 +71,7 @@ TEST(EngineLibrary, LoadsByAbsolutePathAndExportsOnlyTheFactory) {
   ArchiveItemVector items;
   EXPECT_EQ(engine->ListItems((dir + "/x.tar").c_str(), &items, &count, type), 0);
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(items[0].name.ToUtf8(), "a.txt");
+  EXPECT_EQ(items[0].Name(), "a.txt");
   EXPECT_EQ(engine->Release(), 0);
   // The host never unloads the library; neither does this test.
 }

@@ -119,6 +119,6 @@ std::vector<std::pair<std::string, std::uint64_t>> CSmallZIPInPlaceDlg::ArchiveM
   std::vector<std::pair<std::string, std::uint64_t>> members;
   if (CZipCommandRunner::ListZipMembers(nullptr, this, zipName.c_str(), &items, &count, nullptr) != 0) return members;
   for (const ArchiveItemRecord& item : items)
-    if (!item.folderFlag) members.emplace_back(item.name.ToUtf8(), item.uncompressedSize);
+    if (!item.folderFlag) members.emplace_back(std::string(item.Name()), item.uncompressedSize);
   return members;
 }

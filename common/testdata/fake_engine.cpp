@@ -54,8 +54,8 @@ class FakeEngine final : public IArchiveEngine {
     if (!path) return 1;
     for (const char* name : {"first.txt", "folder/second.txt"}) {
       ArchiveItemRecord record;
-      record.name = BStr::FromUtf8(name);
-      record.methodText = BStr::FromUtf8("Stored");
+      record.SetName(name);
+      record.SetMethodText("Stored");
       record.index = static_cast<std::int32_t>(items->size());
       items->push_back(std::move(record));
     }

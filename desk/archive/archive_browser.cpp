@@ -9,9 +9,18 @@ namespace {
 
 bool IsSeparator(QChar c) { return c == u'\\' || c == u'/'; }
 
-QStringView MemberName(const ArchiveItemRecord& member) {
-  const std::u16string& name = member.name.Text();
-  return QStringView(name.data(), static_cast<qsizetype>(name.size()));
+// The member's name into a buffer that keeps its room from one member to the next.
+void ReadMemberName(const ArchiveItemRecord& member, QString& buffer) {
+  const std::string_view name = member.Name();
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      buffer = RecordText(name);
+      return;
+    }
+  }
+  buffer.resize(static_cast<qsizetype>(name.size()));
+  QChar* out = buffer.data();
+  for (const char c : name) *out++ = QLatin1Char(c);
 }
 
 // The name begins with the prefix (upper-cased, "\" only), ignoring case and the kind of separator.
@@ -102,11 +111,12 @@ bool CArchiveBrowser::BuildFolderEntries(const QString& folder) {
   QHash<QString, std::size_t> listed;
   std::vector<QString> keys;
   if (!prefix_.isEmpty()) keys.emplace_back();
-  QStringView lastComponent;
+  QString name;
+  QString lastComponent;
   std::size_t lastEntry = 0;
   for (std::size_t i = 0; i < members_.size(); ++i) {
     const ArchiveItemRecord& member = members_[i];
-    const QStringView name = MemberName(member);
+    ReadMemberName(member, name);
     if (!upperPrefix.isEmpty() && !BeginsWithFolder(name, upperPrefix)) continue;
     bool deeper = false;
     const QStringView component = NextPathComponent(name, prefix_.size(), &deeper);
@@ -126,7 +136,7 @@ bool CArchiveBrowser::BuildFolderEntries(const QString& folder) {
         entry.uncompressedTotal += member.uncompressedSize;
         entry.compressedTotal += member.compressedSize;
       }
-      lastComponent = component;
+      if (component != lastComponent) lastComponent = component.toString();
       lastEntry = existing;
       continue;
     }
@@ -140,7 +150,7 @@ bool CArchiveBrowser::BuildFolderEntries(const QString& folder) {
     entry.compressedTotal = member.compressedSize;
     listed.insert(key, entries_.size());
     keys.push_back(std::move(key));
-    lastComponent = component;
+    lastComponent = component.toString();
     lastEntry = entries_.size();
     entries_.push_back(std::move(entry));
   }
@@ -161,7 +171,7 @@ bool CArchiveBrowser::BuildFolderEntries(const QString& folder) {
 
 QString CArchiveBrowser::PathText(const FolderEntry& entry) const {
   if (entry.up || entry.index < 0 || static_cast<std::size_t>(entry.index) >= members_.size()) return {};
-  QString path = MemberName(members_[entry.index]).left(prefix_.size()).toString();
+  QString path = RecordText(members_[entry.index].Name()).left(prefix_.size());
   path.replace(u'/', u'\\');
   return path;
 }

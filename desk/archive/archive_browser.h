@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "common/archive_records.h"
@@ -95,7 +96,10 @@ class CArchiveBrowser {
 // make the window allocate gigabytes.
 std::size_t MemberReservation(std::int32_t announced, std::uint64_t fileSize);
 
-// The record text as a QString (records carry UTF-16).
+// A record text as a QString: member records keep UTF-8, the summary's texts are system strings.
+inline QString RecordText(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 inline QString RecordText(const BStr& text) {
   const std::u16string& value = text.Text();
   return QString::fromUtf16(value.data(), static_cast<qsizetype>(value.size()));

@@ -9,10 +9,10 @@ namespace {
 
 ArchiveItemRecord Member(const char* name, std::uint64_t size = 0, std::uint64_t packed = 0) {
   ArchiveItemRecord member;
-  member.name = BStr::FromUtf8(name);
+  member.SetName(name);
   member.uncompressedSize = size;
   member.compressedSize = packed;
-  member.crcText = BStr::FromUtf8(std::string("crc of ") + name);
+  member.SetCrcText(std::string("crc of ") + name);
   return member;
 }
 

@@ -81,12 +81,12 @@ void CParvelOstrelQenListView::OnMarkForCheckOut() {
     m_browser.SetEntryCheckOutMark(position, 1);
     m_model.SetStatusText(position, QString::fromUtf16(kMarkedLine));
     CheckOutEntry queued;
-    queued.memberName = RecordText(member.name);
+    queued.memberName = RecordText(member.Name());
     queued.archivePath = m_archivePath;
     queued.originalSize = member.uncompressedSize;
     queued.attributes = member.attributes;
     queued.encryptionClass = member.encryptionClass;
-    queued.encryptionText = RecordText(member.encryptionText);
+    queued.encryptionText = RecordText(member.EncryptionText());
     queued.memberIndex = entry.index;
     m_checkOut.Add(std::move(queued));
   }
@@ -174,7 +174,7 @@ int CParvelOstrelQenListView::CheckInFile(std::size_t index) {
   m_checkOut.BlankMember(entry.archivePath, entry.memberName);
   if (entry.archivePath == m_archivePath) {
     for (ArchiveItemRecord& member : m_browser.MutableMembers())
-      if (RecordText(member.name) == entry.memberName) member.checkOutMark = 3;
+      if (RecordText(member.Name()) == entry.memberName) member.checkOutMark = 3;
   }
   QFile::remove(copy);
   return 0;
@@ -190,7 +190,7 @@ void CParvelOstrelQenListView::OnRemoveSelectedFromQueue() {
     members[entry.index].checkOutMark = 0;
     m_browser.SetEntryCheckOutMark(position, 0);
     m_model.SetStatusText(position, QString::fromUtf16(kRemovedLine));
-    m_checkOut.BlankMember(m_archivePath, RecordText(members[entry.index].name));
+    m_checkOut.BlankMember(m_archivePath, RecordText(members[entry.index].Name()));
   }
   m_model.RowStatesChanged();
   ShowPreviewLines(PreviewMode());
@@ -214,7 +214,7 @@ void CParvelOstrelQenListView::OnClearCheckOutQueue() {
 bool CParvelOstrelQenListView::FindInstaller() {
   m_installerName.clear();
   for (const ArchiveItemRecord& member : m_browser.Members()) {
-    const QString name = RecordText(member.name);
+    const QString name = RecordText(member.Name());
     const QString file = name.mid(name.lastIndexOf(u'/') + 1).toLower();
     if (file == QStringLiteral("setup.exe") || file == QStringLiteral("install.exe") ||
         file == QStringLiteral("_setup.exe") || file == QStringLiteral("_install.exe"))

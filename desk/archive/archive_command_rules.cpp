@@ -40,7 +40,7 @@ void ForEachChosenEntry(const CArchiveBrowser& browser, const std::vector<int>& 
     if (position < 0 || static_cast<std::size_t>(position) >= entries.size()) continue;
     const FolderEntry& entry = entries[position];
     if (entry.up || entry.index < 0 || static_cast<std::size_t>(entry.index) >= members.size()) continue;
-    take(entry, RecordText(members[entry.index].name));
+    take(entry, RecordText(members[entry.index].Name()));
   }
 }
 
@@ -70,7 +70,7 @@ OperationSelection SelectEntryMembers(const CArchiveBrowser& browser, const std:
     }
     const QString folder = memberName.left(prefixLength + entry.name.size() + 1);
     for (const ArchiveItemRecord& member : browser.Members()) {
-      const QString name = RecordText(member.name);
+      const QString name = RecordText(member.Name());
       if (name.startsWith(folder)) AddFile(selection, name);
     }
   });
@@ -83,7 +83,7 @@ OperationSelection SelectMarkedMembers(ArchiveItemVector& members) {
   for (ArchiveItemRecord& member : members) {
     if (member.checkOutMark != 1) continue;
     member.checkOutMark = 2;
-    AddFile(selection, RecordText(member.name));
+    AddFile(selection, RecordText(member.Name()));
   }
   Finish(selection);
   return selection;

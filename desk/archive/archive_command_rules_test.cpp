@@ -12,7 +12,7 @@ ArchiveItemVector Members(std::initializer_list<const char*> names) {
   ArchiveItemVector members;
   for (const char* name : names) {
     ArchiveItemRecord member;
-    member.name = BStr::FromUtf8(name);
+    member.SetName(name);
     member.index = static_cast<std::int32_t>(members.size());
     members.push_back(std::move(member));
   }

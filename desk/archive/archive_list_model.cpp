@@ -175,8 +175,8 @@ QString CArchiveListModel::TypeText(const FolderEntry& entry) const {
 
 QString CArchiveListModel::CellText(const FolderEntry& entry, int column) const {
   const ArchiveItemRecord* member = MemberOf(entry);
-  const auto text = [member](const BStr ArchiveItemRecord::*field) {
-    return member ? RecordText(member->*field) : QString();
+  const auto text = [member](std::string (ArchiveItemRecord::*field)() const) {
+    return member ? RecordText((member->*field)()) : QString();
   };
   switch (column) {
     case Name: return entry.up ? CStringTable::Load(archive_text::UpEntry) : entry.name;
@@ -184,13 +184,13 @@ QString CArchiveListModel::CellText(const FolderEntry& entry, int column) const 
       return entry.folder ? QStringLiteral("N/A") : QString::number(member ? member->uncompressedSize : 0);
     case Compressed:
       return entry.folder ? QStringLiteral("N/A") : QString::number(member ? member->compressedSize : 0);
-    case Modified: return text(&ArchiveItemRecord::dateTimeText);
+    case Modified: return text(&ArchiveItemRecord::DateTimeText);
     case Type: return TypeText(entry);
-    case Ratio: return entry.folder ? QStringLiteral("N/A") : text(&ArchiveItemRecord::ratioText);
-    case Crc: return text(&ArchiveItemRecord::crcText);
-    case Method: return entry.folder ? CStringTable::Load(archive_text::Stored) : text(&ArchiveItemRecord::methodText);
-    case Encryption: return text(&ArchiveItemRecord::encryptionText);
-    case Attribute: return text(&ArchiveItemRecord::attributesText);
+    case Ratio: return entry.folder ? QStringLiteral("N/A") : text(&ArchiveItemRecord::RatioText);
+    case Crc: return text(&ArchiveItemRecord::CrcText);
+    case Method: return entry.folder ? CStringTable::Load(archive_text::Stored) : text(&ArchiveItemRecord::MethodText);
+    case Encryption: return text(&ArchiveItemRecord::EncryptionText);
+    case Attribute: return text(&ArchiveItemRecord::AttributesText);
     case Path: return browser_->PathText(entry);
     default: return {};
   }

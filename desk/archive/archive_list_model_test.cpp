@@ -47,12 +47,12 @@ TEST_F(ArchiveListModel, EveryColumnOfAZipListingAsTheRowsShowIt) {
   const ArchiveItemRecord& member = view.Browser().Members()[view.Browser().Entries()[view.Model().EntryPosition(file)].index];
   EXPECT_EQ(Cell(model, file, Original), "2400");
   EXPECT_EQ(Cell(model, file, Compressed), QString::number(member.compressedSize));
-  EXPECT_EQ(Cell(model, file, Ratio), RecordText(member.ratioText));
-  EXPECT_EQ(Cell(model, file, Method), RecordText(member.methodText));
-  EXPECT_EQ(Cell(model, file, Crc), RecordText(member.crcText));
+  EXPECT_EQ(Cell(model, file, Ratio), RecordText(member.RatioText()));
+  EXPECT_EQ(Cell(model, file, Method), RecordText(member.MethodText()));
+  EXPECT_EQ(Cell(model, file, Crc), RecordText(member.CrcText()));
   EXPECT_TRUE(Cell(model, file, Crc).startsWith("0x"));
-  EXPECT_EQ(Cell(model, file, Modified), RecordText(member.dateTimeText));
-  EXPECT_EQ(Cell(model, file, Attribute), RecordText(member.attributesText));
+  EXPECT_EQ(Cell(model, file, Modified), RecordText(member.DateTimeText()));
+  EXPECT_EQ(Cell(model, file, Attribute), RecordText(member.AttributesText()));
   EXPECT_EQ(Cell(model, file, Encryption), "None");
   EXPECT_FALSE(Cell(model, file, Type).isEmpty());
   EXPECT_EQ(Cell(model, file, Path), "");
@@ -89,10 +89,10 @@ CArchiveBrowser SortFixture() {
   ArchiveItemVector members;
   for (const auto& file : files) {
     ArchiveItemRecord member;
-    member.name = BStr::FromUtf8(file.name);
+    member.SetName(file.name);
     member.uncompressedSize = member.compressedSize = file.size;
-    member.dateTimeText = BStr::FromUtf8(file.date);
-    member.ratioText = BStr::FromUtf8(file.ratio);
+    member.SetDateTimeText(file.date);
+    member.SetRatioText(file.ratio);
     members.push_back(std::move(member));
   }
   members[1].checkOutMark = 2;

@@ -53,7 +53,7 @@ void CParvelOstrelQenListView::ViewFile(int member) {
   // The copies may be decrypted: they go when this window does, not only at exit.
   m_viewFolders.append(choice.destination);
   if (member >= 0 && static_cast<std::size_t>(member) < m_browser.Members().size())
-    m_operation = SelectMember(RecordText(m_browser.Members()[member].name));
+    m_operation = SelectMember(RecordText(m_browser.Members()[member].Name()));
   else
     BuildSelectionList(0);
   int result = -1;

@@ -34,7 +34,7 @@ struct Desk : CommandDesk {
 int MemberIndex(CTabManagerListView* view, const char* name) {
   const ArchiveItemVector& members = view->Browser().Members();
   for (std::size_t i = 0; i < members.size(); ++i)
-    if (members[i].name.ToUtf8() == name) return static_cast<int>(i);
+    if (members[i].Name() == name) return static_cast<int>(i);
   return -1;
 }
 

@@ -361,7 +361,7 @@ TEST_F(ArchiveWindow, SelectingAFolderTotalsTheMembersUnderIt) {
   CTabManagerListView* view = frame.ListView();
   std::uint64_t original = 0;
   for (const ArchiveItemRecord& member : view->Browser().Members())
-    if (member.name.ToUtf8().rfind("docs/", 0) == 0) original += member.uncompressedSize;
+    if (member.Name().rfind("docs/", 0) == 0) original += member.uncompressedSize;
   ASSERT_GT(original, 0u);
   view->selectionModel()->select(view->model()->index(RowNamed(*view->model(), "docs"), 0),
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -2,6 +2,8 @@
 
 #include <QStringView>
 
+#include "desk/archive/archive_browser.h"
+
 namespace {
 
 bool IsSeparator(QChar c) { return c == u'\\' || c == u'/'; }
@@ -73,16 +75,16 @@ QString CFolderTree::ItemPath(int node) const {
 }
 
 void CFolderTree::Build(const ArchiveItemVector& members) {
-  QString lastFolder;
+  // On the UTF-8 names: a separator byte is never part of a longer character.
+  std::string_view lastFolder;
   for (const ArchiveItemRecord& member : members) {
-    const std::u16string& name = member.name.Text();
-    const QStringView view(name.data(), static_cast<qsizetype>(name.size()));
-    qsizetype end = view.size();
-    while (end > 0 && !IsSeparator(view[end - 1])) --end;
+    const std::string_view name = member.Name();
+    std::size_t end = name.size();
+    while (end > 0 && name[end - 1] != '/' && name[end - 1] != '\\') --end;
     if (end == 0) continue;
-    const QStringView folder = view.left(end);
+    const std::string_view folder = name.substr(0, end);
     if (folder == lastFolder) continue;
-    AddFolderPath(kRoot, folder.toString());
-    lastFolder = folder.toString();
+    AddFolderPath(kRoot, RecordText(folder));
+    lastFolder = folder;
   }
 }

@@ -10,7 +10,7 @@ ArchiveItemVector Members(std::initializer_list<const char*> names) {
   ArchiveItemVector members;
   for (const char* name : names) {
     ArchiveItemRecord member;
-    member.name = BStr::FromUtf8(name);
+    member.SetName(name);
     members.push_back(std::move(member));
   }
   return members;

@@ -64,13 +64,12 @@ bool IsArjFolderEntry(const arj::CArjHeader& header) {
 
 ArchiveItemRecord MakeArjItemRecord(const arj::CArjHeader& header) {
   ArchiveItemRecord record;
-  record.name = BStr::FromUtf8(header.name);
-  record.crcText = BStr::FromUtf8(CrcText(header.crc));
-  record.methodText = BStr::FromUtf8(ArjMethodText(header.method));
-  record.ratioText = BStr::FromUtf8(ArjRatioText(header.compressedSize, header.originalSize));
-  record.attributesText = BStr::FromUtf8(ArjAttributeText(header));
-  record.dateTimeText = BStr::FromUtf8(ArjDateTimeText(header));
-  record.encryptionText = BStr::FromUtf8("");
+  record.SetName(header.name);
+  record.SetCrcText(CrcText(header.crc));
+  record.SetMethodText(ArjMethodText(header.method));
+  record.SetRatioText(ArjRatioText(header.compressedSize, header.originalSize));
+  record.SetAttributesText(ArjAttributeText(header));
+  record.SetDateTimeText(ArjDateTimeText(header));
   record.folderFlag = IsArjFolderEntry(header) ? 1 : 0;
   record.uncompressedSize = header.originalSize;
   record.compressedSize = header.compressedSize;

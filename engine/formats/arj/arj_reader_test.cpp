@@ -95,7 +95,7 @@ class ArjReaderTest : public ::testing::Test {
     EXPECT_EQ(reader_.ListItems(archive, items, count), 0);
     EXPECT_EQ(count, items.size());
     std::map<std::string, ArchiveItemRecord> byName;
-    for (const auto& item : items) byName[item.name.ToUtf8()] = item;
+    for (const auto& item : items) byName[std::string(item.Name())] = item;
     return byName;
   }
 
@@ -124,7 +124,7 @@ TEST_F(ArjReaderTest, EveryMethodExtractsByteForByte) {
 
     const auto listed = ListByName(archive);
     ASSERT_EQ(listed.count("sub/mixed.txt"), 1u);
-    EXPECT_EQ(listed.at("sub/mixed.txt").methodText.ToUtf8(), text);
+    EXPECT_EQ(listed.at("sub/mixed.txt").MethodText(), text);
     EXPECT_EQ(reader_.TestArchive(archive), 0);
 
     const std::string out = parvel_test::MakeDir("out" + method);
@@ -147,15 +147,15 @@ TEST_F(ArjReaderTest, ListingTextsAndStatistics) {
   EXPECT_EQ(text.uncompressedSize, 150000u);
   EXPECT_LT(text.compressedSize, text.uncompressedSize);
   // Host UNIX: no DOS letters; binary type, a path, method 1.
-  EXPECT_EQ(text.attributesText.ToUtf8(), "     B+1   ");
+  EXPECT_EQ(text.AttributesText(), "     B+1   ");
   EXPECT_EQ(text.folderFlag, 0);
-  EXPECT_EQ(text.crcText.ToUtf8().substr(0, 2), "0x");
-  EXPECT_EQ(text.crcText.ToUtf8().size(), 10u);
-  EXPECT_EQ(text.dateTimeText.ToUtf8().size(), 17u);
-  EXPECT_EQ(listed.at("a.txt").attributesText.ToUtf8(), "     B 1   ");  // no path mark
+  EXPECT_EQ(text.CrcText().substr(0, 2), "0x");
+  EXPECT_EQ(text.CrcText().size(), 10u);
+  EXPECT_EQ(text.DateTimeText().size(), 17u);
+  EXPECT_EQ(listed.at("a.txt").AttributesText(), "     B 1   ");  // no path mark
   ASSERT_EQ(listed.count("sub"), 1u);
   EXPECT_EQ(listed.at("sub").folderFlag, 1);
-  EXPECT_EQ(listed.at("sub").attributesText.ToUtf8().substr(5, 1), "D");
+  EXPECT_EQ(listed.at("sub").AttributesText().substr(5, 1), "D");
 
   const auto found = CallTexts(OperationCode::FoundItem);
   EXPECT_EQ(found.size(), listed.size());
@@ -245,7 +245,7 @@ TEST_F(ArjReaderTest, GarbledEntriesAreSkippedWithAnError) {
   const std::string archive = MakeArchive("garbled.arj", {"-m1", "-gsecret"}, {"a.txt"});
   ASSERT_EQ(arj_test::RunArjAdd(source_, archive, {"-m1"}, {"zeros.bin"}), 0);
   const auto listed = ListByName(archive);
-  EXPECT_EQ(listed.at("a.txt").attributesText.ToUtf8().substr(8, 1), "G");
+  EXPECT_EQ(listed.at("a.txt").AttributesText().substr(8, 1), "G");
   ArchiveInfoRecord info;
   std::string comment;
   reader_.GetArchiveInfo(archive, info, comment);
@@ -288,7 +288,7 @@ TEST_F(ArjReaderTest, NamesBecomeUtf8) {
   const std::string dos = Patched(archive, bytes);
   const auto listed = ListByName(dos);
   ASSERT_EQ(listed.count("\xC3\xBC/b.c"), 1u);
-  EXPECT_EQ(listed.at("\xC3\xBC/b.c").attributesText.ToUtf8().substr(0, 4), "A--R");
+  EXPECT_EQ(listed.at("\xC3\xBC/b.c").AttributesText().substr(0, 4), "A--R");
   const std::string out = parvel_test::MakeDir("out");
   EXPECT_EQ(ExtractAll(dos, out), 0);
   EXPECT_EQ(ReadFile(out + "/\xC3\xBC/b.c"), ReadFile(source_ + "/a.txt"));
@@ -301,7 +301,7 @@ TEST_F(ArjReaderTest, ModificationTimesOfBothHosts) {
   const timespec times[2] = {{1104586510, 0}, {1104586510, 0}};  // 2005-01-01 13:35:10 UTC
   ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
   const std::string archive = MakeArchive("dates.arj", {"-m1"}, {"a.txt"});
-  EXPECT_EQ(ListByName(archive).at("a.txt").dateTimeText.ToUtf8(), "01/01/05 13:35:10");
+  EXPECT_EQ(ListByName(archive).at("a.txt").DateTimeText(), "01/01/05 13:35:10");
 
   // MS-DOS writes date << 16 | time.
   std::string bytes = ReadFile(archive);
@@ -309,7 +309,7 @@ TEST_F(ArjReaderTest, ModificationTimesOfBothHosts) {
   const char dos[] = {0x65, 0x6C, 0x21, 0x32};
   bytes.replace(header + 4 + 8, 4, dos, 4);
   arj_test::PatchHeaderByte(bytes, header, 3, 0);
-  EXPECT_EQ(ListByName(Patched(archive, bytes)).at("a.txt").dateTimeText.ToUtf8(), "01/01/05 13:35:10");
+  EXPECT_EQ(ListByName(Patched(archive, bytes)).at("a.txt").DateTimeText(), "01/01/05 13:35:10");
 }
 
 TEST_F(ArjReaderTest, EntriesTheDecoderCannotTake) {
@@ -475,7 +475,7 @@ TEST_F(ArjReaderTest, VolumesAreReadOneByOne) {
     SCOPED_TRACE(path);
     const auto listed = ListByName(path);
     ASSERT_EQ(listed.count("big.bin"), 1u);
-    EXPECT_NE(listed.at("big.bin").attributesText.ToUtf8()[mark], ' ');
+    EXPECT_NE(listed.at("big.bin").AttributesText()[mark], ' ');
     EXPECT_LT(listed.at("big.bin").uncompressedSize, 120000u);
     EXPECT_EQ(reader_.TestArchive(path), 0);
   }

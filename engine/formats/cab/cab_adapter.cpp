@@ -75,14 +75,12 @@ std::int32_t CCabAdapter::OpenArchive(const std::string& path, std::uint32_t& co
 void CCabAdapter::AddListed(const cabkit::CabMember& member, Walk& walk) {
   if (walk.stopped) return;
   ArchiveItemRecord record;
-  record.name = BStr::FromUtf8(member.name);
-  record.crcText = BStr::FromUtf8("");
-  record.methodText = BStr::FromUtf8("-lzx-");
-  record.ratioText = BStr::FromUtf8(RatioText(0));
-  record.attributesText = BStr::FromUtf8(AttributesText(member.attributes));
-  record.dateTimeText = BStr::FromUtf8(
+  record.SetName(member.name);
+  record.SetMethodText("-lzx-");
+  record.SetRatioText(RatioText(0));
+  record.SetAttributesText(AttributesText(member.attributes));
+  record.SetDateTimeText(
       ReaderSupport::FormatEntryDateTime((static_cast<std::uint32_t>(member.dosDate) << 16) | member.dosTime, true));
-  record.encryptionText = BStr::FromUtf8("");
   record.uncompressedSize = member.size;
   statistics_.fileCount += 1;
   if (member.attributes & 0x10) statistics_.folderCount += 1;

@@ -78,12 +78,12 @@ TEST_F(CabAdapterTest, ListsWithTheCabinetTexts) {
     EXPECT_EQ(values, (std::vector<std::int32_t>{0, 33, 66})) << "round " << round;
   }
   EXPECT_EQ(reports[1].text, "Found Item 'sub/big.txt'...");
-  EXPECT_EQ(items[1].name.ToUtf8(), "sub/big.txt");
-  EXPECT_EQ(items[1].methodText.ToUtf8(), "-lzx-");
-  EXPECT_EQ(items[1].ratioText.ToUtf8(), "0.0%");
+  EXPECT_EQ(items[1].Name(), "sub/big.txt");
+  EXPECT_EQ(items[1].MethodText(), "-lzx-");
+  EXPECT_EQ(items[1].RatioText(), "0.0%");
   EXPECT_EQ(items[1].uncompressedSize, 150000u);
   EXPECT_EQ(items[1].compressedSize, 0u);
-  EXPECT_EQ(items[1].attributesText.ToUtf8().size(), 6u);
+  EXPECT_EQ(items[1].AttributesText().size(), 6u);
 
   ArchiveInfoRecord info;
   std::string comment = "x";

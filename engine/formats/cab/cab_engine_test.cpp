@@ -27,7 +27,7 @@ TEST(CabThroughTheDispatcher, OpensListsTestsAndExtracts) {
   ArchiveItemVector items;
   ASSERT_EQ(dispatcher.ListItems(cab.c_str(), &items, &count, &type, nullptr), 0);
   ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(items[1].name.ToUtf8(), "docs/b.txt");
+  EXPECT_EQ(items[1].Name(), "docs/b.txt");
   EXPECT_EQ(dispatcher.TestArchive(type, cab.c_str(), ""), 0);
   const std::string out = parvel_test::MakeDir("out");
   ASSERT_EQ(dispatcher.ExtractItems(type, cab.c_str(), "", out.c_str(), "", "", 1, 1, 2), 0);

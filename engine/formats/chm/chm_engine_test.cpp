@@ -34,7 +34,7 @@ TEST(ChmThroughEngine, ListsAndExtractsWhatChmcmdCompiled) {
   ArchiveItemVector items;
   ASSERT_EQ(engine->ListItems(path.c_str(), &items, &count, type), 0);
   std::set<std::string> listed;
-  for (const auto& item : items) listed.insert(item.name.ToUtf8());
+  for (const auto& item : items) listed.emplace(item.Name());
   const auto sources = chm_test::Sources();
   for (const auto& [name, bytes] : sources) EXPECT_TRUE(listed.count(name)) << name;
 

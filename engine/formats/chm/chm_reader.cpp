@@ -64,13 +64,10 @@ std::int32_t CChmReader::ListItems(const std::string& path, ArchiveItemVector& i
       }
     }
     ArchiveItemRecord record;
-    record.name = BStr::FromUtf8(entry.name.substr(1));
-    record.crcText = BStr::FromUtf8("");
-    record.methodText = BStr::FromUtf8("-lzx-");
-    record.ratioText = BStr::FromUtf8(RatioText(ratio));
-    record.attributesText = BStr::FromUtf8("a------");
-    record.dateTimeText = BStr::FromUtf8("");
-    record.encryptionText = BStr::FromUtf8("");
+    record.SetName(entry.name.substr(1));
+    record.SetMethodText("-lzx-");
+    record.SetRatioText(RatioText(ratio));
+    record.SetAttributesText("a------");
     record.uncompressedSize = entry.length;
     record.compressedSize = compressed;
     record.index = static_cast<std::int32_t>(i);

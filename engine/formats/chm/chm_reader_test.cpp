@@ -92,16 +92,16 @@ TEST(ChmReader, ListsEntriesWithTheirSizesAndTheLastListingsStatistics) {
   ASSERT_EQ(reader.ListItems(Fixture(), items, count), 0);
   EXPECT_GT(count, items.size());  // storage entries are counted, not listed
   std::map<std::string, const ArchiveItemRecord*> byName;
-  for (const auto& item : items) byName[Utf16ToUtf8(item.name.Text())] = &item;
+  for (const auto& item : items) byName[std::string(item.Name())] = &item;
   for (const char* name : {"index.html", "topics/", "topics/b.html", "manual.txt", "#SYSTEM"}) {
     EXPECT_TRUE(byName.count(name)) << name;
   }
   for (const auto& [name, item] : byName) EXPECT_EQ(name.find("::DataSpace/"), std::string::npos);
   const ArchiveItemRecord& small = *byName.at("topics/b.html");
   EXPECT_EQ(small.uncompressedSize, Sources().at("topics/b.html").size());
-  EXPECT_EQ(Utf16ToUtf8(small.ratioText.Text()), "100.0%");
-  EXPECT_EQ(Utf16ToUtf8(small.methodText.Text()), "-lzx-");
-  EXPECT_EQ(Utf16ToUtf8(small.attributesText.Text()), "a------");
+  EXPECT_EQ(small.RatioText(), "100.0%");
+  EXPECT_EQ(small.MethodText(), "-lzx-");
+  EXPECT_EQ(small.AttributesText(), "a------");
   EXPECT_LE(byName.at("manual.txt")->compressedSize, byName.at("manual.txt")->uncompressedSize);
 
   ArchiveInfoRecord info;

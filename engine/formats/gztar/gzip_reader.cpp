@@ -117,15 +117,14 @@ std::int32_t CGzipReader::ListItems(const std::string& path, ArchiveItemVector& 
   if (result != gtkit::kOk) return result;
 
   ArchiveItemRecord record;
-  record.name = BStr::FromUtf8(member.name);
-  record.crcText = BStr::FromUtf8(CrcText(totals.crc));
-  record.methodText = BStr::FromUtf8(member.probe.header.method == 8 ? "Deflate" : "Unknown");
-  record.ratioText = BStr::FromUtf8(
+  record.SetName(member.name);
+  record.SetCrcText(CrcText(totals.crc));
+  record.SetMethodText(member.probe.header.method == 8 ? "Deflate" : "Unknown");
+  record.SetRatioText(
       RatioText(CUtilityKit::RatioPerMille(member.probe.fileSize, totals.originalSize)));
   record.attributes = kArchiveBit;
-  record.attributesText = BStr::FromUtf8(AttributesText(kArchiveBit));
-  record.dateTimeText = BStr::FromUtf8(FormatUnixDateTime(member.mtime));
-  record.encryptionText = BStr::FromUtf8("");
+  record.SetAttributesText(AttributesText(kArchiveBit));
+  record.SetDateTimeText(FormatUnixDateTime(member.mtime));
   record.uncompressedSize = totals.originalSize;
   record.compressedSize = member.probe.fileSize;
   if (callback_ != nullptr) {

@@ -109,7 +109,7 @@ class GzTarEngine : public ::testing::Test {
   std::string work;
 };
 
-std::string Name(const ArchiveItemRecord& record) { return record.name.ToUtf8(); }
+std::string Name(const ArchiveItemRecord& record) { return std::string(record.Name()); }
 
 std::string Content(int lines) {
   std::string text;
@@ -135,9 +135,9 @@ TEST_F(GzTarEngine, GzipFilesOfAnyExtensionListTestAndExtract) {
     const auto items = List(path, ArchiveType::GZIP);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(Name(items[0]), "notes.txt");
-    EXPECT_EQ(items[0].methodText.ToUtf8(), "Deflate");
-    EXPECT_EQ(items[0].crcText.ToUtf8(), crcText);
-    EXPECT_EQ(items[0].attributesText.ToUtf8(), "A-------");
+    EXPECT_EQ(items[0].MethodText(), "Deflate");
+    EXPECT_EQ(items[0].CrcText(), crcText);
+    EXPECT_EQ(items[0].AttributesText(), "A-------");
     EXPECT_EQ(items[0].uncompressedSize, content.size());
     EXPECT_EQ(items[0].compressedSize, gz.size());
     ASSERT_FALSE(host.reports.empty());
@@ -159,7 +159,7 @@ TEST_F(GzTarEngine, GzipWithoutStoredNameTakesTheArchiveName) {
   const auto items = List(work + "/bundle.tgz", ArchiveType::GZIP);
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(Name(items[0]), "bundle.tar");
-  EXPECT_FALSE(items[0].dateTimeText.ToUtf8().empty());
+  EXPECT_FALSE(items[0].DateTimeText().empty());
 }
 
 TEST_F(GzTarEngine, MultiMemberAndDamagedGzip) {
@@ -285,11 +285,11 @@ TEST_F(TarEngine, ListsEntryByEntryWithStatistics) {
   for (const auto& item : items) byName[Name(item)] = &item;
   ASSERT_TRUE(byName.count("a.txt"));
   const auto& a = *byName["a.txt"];
-  EXPECT_EQ(a.methodText.ToUtf8(), "Stored");
-  EXPECT_EQ(a.ratioText.ToUtf8(), "100.0%");
-  EXPECT_EQ(a.attributesText.ToUtf8(), "RW-r--oR--");
+  EXPECT_EQ(a.MethodText(), "Stored");
+  EXPECT_EQ(a.RatioText(), "100.0%");
+  EXPECT_EQ(a.AttributesText(), "RW-r--oR--");
   EXPECT_EQ(a.uncompressedSize, 6u);
-  EXPECT_EQ(a.crcText.ToUtf8().substr(0, 2), "0x");
+  EXPECT_EQ(a.CrcText().substr(0, 2), "0x");
   ASSERT_TRUE(byName.count("sub/"));
   EXPECT_EQ(byName["sub/"]->folderFlag, 0x10);
   EXPECT_TRUE(byName.count(longName));

@@ -189,13 +189,12 @@ std::int32_t CTarReader::Walk(const std::string& path, ArchiveItemVector* items,
       }
     }
     ArchiveItemRecord record;
-    record.name = BStr::FromUtf8(entry.name);
-    record.crcText = BStr::FromUtf8(CrcText(entry.headerChecksum));
-    record.methodText = BStr::FromUtf8("Stored");
-    record.ratioText = BStr::FromUtf8(RatioText(1000));
-    record.attributesText = BStr::FromUtf8(TarModeText(entry.mode));
-    record.dateTimeText = BStr::FromUtf8(FormatUnixDateTime(entry.mtime));
-    record.encryptionText = BStr::FromUtf8("");
+    record.SetName(entry.name);
+    record.SetCrcText(CrcText(entry.headerChecksum));
+    record.SetMethodText("Stored");
+    record.SetRatioText(RatioText(1000));
+    record.SetAttributesText(TarModeText(entry.mode));
+    record.SetDateTimeText(FormatUnixDateTime(entry.mtime));
     record.folderFlag = folder ? 0x10 : 0;
     record.attributes = entry.mode;
     record.uncompressedSize = record.compressedSize = entry.size;

@@ -19,15 +19,14 @@ ArchiveItemRecord RecordOf(const UnlhaItemInfo& item) {
     record.reservedFlag = 1;
   }
   while (name.size() > 1 && name.back() == '/') name.pop_back();
-  record.name = BStr::FromUtf8(name);
-  record.crcText = BStr::FromUtf8(CrcText(item.crc));
-  record.methodText = BStr::FromUtf8(item.methodText);
+  record.SetName(name);
+  record.SetCrcText(CrcText(item.crc));
+  record.SetMethodText(item.methodText);
   // The ratio shows the space saved.
-  record.ratioText = BStr::FromUtf8(RatioText(item.ratio < 1000 ? 1000 - item.ratio : 1000));
-  record.attributesText = BStr::FromUtf8(item.attributeText);
-  record.dateTimeText = BStr::FromUtf8(ReaderSupport::FormatEntryDateTime(
+  record.SetRatioText(RatioText(item.ratio < 1000 ? 1000 - item.ratio : 1000));
+  record.SetAttributesText(item.attributeText);
+  record.SetDateTimeText(ReaderSupport::FormatEntryDateTime(
       (static_cast<std::uint32_t>(item.dosDate) << 16) | item.dosTime, true));
-  record.encryptionText = BStr::FromUtf8("");
   record.folderFlag = item.folder ? 0x10 : 0;
   record.uncompressedSize = item.originalSize;
   record.compressedSize = item.compressedSize;
@@ -111,7 +110,7 @@ std::int32_t CLhaAdapter::ExtractOne(Member& member, const UnlhaItemInfo& item, 
   if (member.test)
     return UnlhaExtractMem(*member.archive, [](const std::uint8_t*, std::size_t) { return true; });
   std::string target;
-  const int built = member.placer->Place(record.name.ToUtf8(), item.folder, target);
+  const int built = member.placer->Place(record.Name(), item.folder, target);
   if (built == SafeTarget::kNothingLeft) return UnlhaResult::kOk;
   if (built == SafeTarget::kRefused) return safefs::kResultLeavesDestination;
   if (built != SafeTarget::kOk) return UnlhaResult::kCannotWrite;
@@ -163,7 +162,7 @@ std::int32_t CLhaAdapter::ExtractItems(const std::string& path, const std::strin
   int next = UnlhaFindFirst(*archive, item);
   for (; next == 0 && !member.stop; next = UnlhaFindNext(*archive, item)) {
     const ArchiveItemRecord record = RecordOf(item);
-    const std::string name = record.name.ToUtf8();
+    const std::string name(record.Name());
     if (name.empty()) continue;
     if (Report(OperationCode::ItemProgress, name, Percent(++n)) != 0) return UnlhaResult::kStopped;
     if (!testFlag && !SelectionTakesItem(selection, name, recreateFolders, recurse)) continue;

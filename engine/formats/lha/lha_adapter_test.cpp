@@ -40,7 +40,7 @@ std::string FixtureReadme() {
 
 std::vector<std::string> Names(const ArchiveItemVector& items) {
   std::vector<std::string> names;
-  for (const auto& item : items) names.push_back(item.name.ToUtf8());
+  for (const auto& item : items) names.emplace_back(item.Name());
   return names;
 }
 
@@ -62,9 +62,9 @@ TEST(LhaAdapter, ArchivesOfAnotherWriterListTestAndExtract) {
     ASSERT_EQ(adapter.ListItems(path, items, count), 0);
     EXPECT_EQ(Names(items), (std::vector<std::string>{"text.txt", "data.bin", "docs/readme.txt"}));
     EXPECT_EQ(items[0].uncompressedSize, 19500u);
-    EXPECT_EQ(items[0].crcText.ToUtf8(), "0x0000F633");
-    EXPECT_EQ(items[0].methodText.ToUtf8().substr(0, 3), "-lh");
-    EXPECT_EQ(items[0].ratioText.ToUtf8(), "98.7%");  // 269 of 19500 bytes: 13 per mille kept
+    EXPECT_EQ(items[0].CrcText(), "0x0000F633");
+    EXPECT_EQ(items[0].MethodText().substr(0, 3), "-lh");
+    EXPECT_EQ(items[0].RatioText(), "98.7%");  // 269 of 19500 bytes: 13 per mille kept
     EXPECT_EQ(adapter.TestArchive(path), 0);
     const std::string out = MakeDir(std::string("out-") + fixture);
     EXPECT_EQ(adapter.ExtractItems(path, out, nullptr, true, true, false, 3), 0);
@@ -100,7 +100,7 @@ TEST(LhaAdapter, NamesDecodeAsTheHeaderSays) {
   ASSERT_EQ(adapter.ListItems(path, items, count), 0);
   ASSERT_EQ(items.size(), std::size(cases));
   for (std::size_t i = 0; i < items.size(); ++i) {
-    EXPECT_EQ(items[i].name.ToUtf8(), cases[i].listed);
+    EXPECT_EQ(items[i].Name(), cases[i].listed);
     EXPECT_EQ(items[i].reservedFlag, cases[i].absolute) << cases[i].listed;
   }
   const std::string out = MakeDir("out");
@@ -238,7 +238,7 @@ TEST(LhaAdapter, AddUpdateAndDeleteAreReadByLha) {
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.ListItems(path, items, count), 0);
   EXPECT_EQ(Names(items), (std::vector<std::string>{"one.txt", "with blank.bin", "tree", "tree/deep", "tree/deep/x.txt"}));
-  EXPECT_EQ(items[0].methodText.ToUtf8(), "-lh5-");
+  EXPECT_EQ(items[0].MethodText(), "-lh5-");
   EXPECT_EQ(items[2].folderFlag, 0x10);
 
   // An update replaces the member in place of keeping two of one name.

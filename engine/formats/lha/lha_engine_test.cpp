@@ -34,7 +34,7 @@ TEST(LhaThroughTheDispatcher, AddsListsTestsExtractsAndDeletes) {
   ArchiveItemVector items;
   ASSERT_EQ(dispatcher.ListItems(archive.c_str(), &items, &count, &type, nullptr), 0);
   ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(items[2].name.ToUtf8(), "docs/b.txt");
+  EXPECT_EQ(items[2].Name(), "docs/b.txt");
   EXPECT_EQ(dispatcher.TestArchive(type, archive.c_str(), ""), 0);
   const std::string out = parvel_test::MakeDir("out");
   ASSERT_EQ(dispatcher.ExtractItems(type, archive.c_str(), "", out.c_str(), "", "", 1, 1, 3), 0);

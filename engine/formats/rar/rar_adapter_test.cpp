@@ -81,12 +81,12 @@ TEST_P(RarAdapterTest, ListsTestsAndExtracts) {
   ArchiveItemVector items;
   ASSERT_EQ(adapter.ListItems(rar, items, count), 0);
   ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(items[0].name.ToUtf8(), "docs/a.txt");
-  EXPECT_EQ(items[0].methodText.ToUtf8(), "Stored(m0)");
-  EXPECT_EQ(items[0].ratioText.ToUtf8(), "100.0%");
-  EXPECT_EQ(items[2].name.ToUtf8(), "docs/");
+  EXPECT_EQ(items[0].Name(), "docs/a.txt");
+  EXPECT_EQ(items[0].MethodText(), "Stored(m0)");
+  EXPECT_EQ(items[0].RatioText(), "100.0%");
+  EXPECT_EQ(items[2].Name(), "docs/");
   EXPECT_EQ(items[2].folderFlag, 1);
-  EXPECT_EQ(items[2].attributesText.ToUtf8().substr(0, 2), "-d");
+  EXPECT_EQ(items[2].AttributesText().substr(0, 2), "-d");
   std::vector<std::int32_t> values;
   for (const auto& r : reports) values.push_back(r.value);
   EXPECT_EQ(values, (std::vector<std::int32_t>{33, 66, 100}));
@@ -199,7 +199,7 @@ TEST_P(RarAdapterTest, EncryptedItemsAskOnceAndAreNeverExtracted) {
   ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
   ArchiveItemVector items;
   ASSERT_EQ(adapter.ListItems(rar, items, count), 0);
-  EXPECT_EQ(items[0].attributesText.ToUtf8()[6], 'E');
+  EXPECT_EQ(items[0].AttributesText()[6], 'E');
   passwordAnswer = "guess";
   reports.clear();
   EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), kRarCannotDecrypt);
@@ -310,10 +310,10 @@ TEST(RarAdapterLogic, MethodTextsAndOnePasswordPerOperation) {
   ASSERT_EQ(adapter.OpenArchive("x.rar", count), 0);
   ArchiveItemVector items;
   ASSERT_EQ(adapter.ListItems("x.rar", items, count), 0);
-  EXPECT_EQ(items[0].methodText.ToUtf8(), "Best(m5)");
-  EXPECT_EQ(items[1].methodText.ToUtf8(), "Normal(m3)");
-  EXPECT_EQ(items[2].methodText.ToUtf8(), "");
-  EXPECT_EQ(items[0].ratioText.ToUtf8(), "40.0%");
+  EXPECT_EQ(items[0].MethodText(), "Best(m5)");
+  EXPECT_EQ(items[1].MethodText(), "Normal(m3)");
+  EXPECT_EQ(items[2].MethodText(), "");
+  EXPECT_EQ(items[0].RatioText(), "40.0%");
 
   passwordAnswer = "s3cret";
   reports.clear();

@@ -1,0 +1,90 @@
+// The record gives every text back exactly as it was set, whether it keeps the text as numbers or
+// stores it, and copies and replaced texts keep the others intact.
+#include "common/archive_item_record.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "platform/winbase/bstr.h"
+
+namespace {
+
+using Texts = std::array<std::string, 7>;  // name, CRC, method, ratio, attributes, date, encryption
+
+void Set(ArchiveItemRecord& record, const Texts& t) {
+  record.SetName(t[0]);
+  record.SetCrcText(t[1]);
+  record.SetMethodText(t[2]);
+  record.SetRatioText(t[3]);
+  record.SetAttributesText(t[4]);
+  record.SetDateTimeText(t[5]);
+  record.SetEncryptionText(t[6]);
+}
+
+Texts Get(const ArchiveItemRecord& record) {
+  return {std::string(record.Name()), record.CrcText(),      record.MethodText(),    record.RatioText(),
+          record.AttributesText(),    record.DateTimeText(), record.EncryptionText()};
+}
+
+TEST(ArchiveItemRecord, GivesEveryTextBackAsSet) {
+  const Texts kRows[] = {
+      // the forms kept as numbers
+      {"a.txt", "0x0000AB12", "Deflate", "45.6%", "A----REL", "03/04/2024  13:05:09", "None"},
+      {"sub/", "0x00000000", "Store", "0.0%", "-S----  ", "00/00/1980  00:00:00", "Zip 2.04 Compatible"},
+      {"x", "0xFFFFFFFF", "-lh5-", "100.0%", "------E ", "12/31/99 23:59:59", ""},
+      {"y", "0x9F606EEC", "Best(m5)", "6553.5%", "ASVSHREL", "99/99/2024 99:99:99", ""},
+      // near misses of those forms, kept as they are
+      {"z", "0xabcdef12", "Weird", "05.0%", "a------", "1/2/2024  01:02:03", "AES [256 bit]"},
+      {"w", "0x1234", "deflate", "6553.6%", "RW-r--oR--", "03/04/2024   13:05:09", "none"},
+      {"v", "0x0000AB12 ", "", "1.25%", "     B+1   ", "Mon Jan  2 10:20:30 2021", "wZip AES-2 [256 bit]"},
+      {"u", "", "Stored", "-1.0%", "A----RE", "12/31/-1 23:59:59", ""},
+      {"", "0X0000AB12", "Unknown", "1.0", "--------", "03/04/2024  13:05:09x", "None"},
+      // a year that needs more than the packed room
+      {"t", "0x00000001", "Store", "0.1%", "A-------", "01/01/1048576  00:00:00", "None"},
+  };
+  for (const Texts& row : kRows) {
+    ArchiveItemRecord record;
+    Set(record, row);
+    EXPECT_EQ(Get(record), row) << row[0];
+    const ArchiveItemRecord copy = record;
+    EXPECT_EQ(Get(copy), row) << row[0];
+    ArchiveItemRecord moved = ArchiveItemRecord(record);
+    EXPECT_EQ(Get(moved), row) << row[0];
+  }
+}
+
+TEST(ArchiveItemRecord, ReplacingATextKeepsTheOthers) {
+  ArchiveItemRecord record;
+  Set(record, {"first/name.txt", "0xabc", "Weird", "05.0%", "odd", "odd date", "AES [128 bit]"});
+  record.SetRatioText("12.5%");    // stored -> numbers
+  record.SetCrcText("lower 0xab");  // stored -> stored, another length
+  record.SetMethodText("");         // stored -> empty
+  record.SetName("a much longer name than the first one.txt");
+  EXPECT_EQ(Get(record), (Texts{"a much longer name than the first one.txt", "lower 0xab", "", "12.5%", "odd",
+                                "odd date", "AES [128 bit]"}));
+  record.SetCrc(0x1234ABCD);
+  record.SetAttributesText("A-------");
+  record.SetName("");
+  EXPECT_EQ(Get(record), (Texts{"", "0x1234ABCD", "", "12.5%", "A-------", "odd date", "AES [128 bit]"}));
+  ArchiveItemRecord other;
+  other = record;
+  record.SetDateTimeText("03/04/2024  13:05:09");
+  EXPECT_EQ(other.DateTimeText(), "odd date");
+  EXPECT_EQ(record.DateTimeText(), "03/04/2024  13:05:09");
+  EXPECT_EQ(record.EncryptionText(), "AES [128 bit]");
+}
+
+TEST(ArchiveItemRecord, NamesReadAsTheSystemStringsDid) {
+  const std::string kNames[] = {"plain.txt", "\xC3\xBC" "ber/\xE2\x82\xAC.txt", "bad\xFF" "byte",
+                                "cut\xC3", "surrogate\xED\xA0\x80" "x", "overlong\xC0\xAF"};
+  for (const std::string& name : kNames) {
+    ArchiveItemRecord record;
+    record.SetName(name);
+    EXPECT_EQ(Utf8ToUtf16(record.Name()), Utf8ToUtf16(name));
+    EXPECT_EQ(std::string(record.Name()), Utf16ToUtf8(Utf8ToUtf16(name)));
+  }
+}
+
+}  // namespace
