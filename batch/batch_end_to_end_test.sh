@@ -119,12 +119,15 @@ menu_entry() {
 "$suite/ParvelBatch" &
 batch_pid=$!
 wid=$(wait_window '^Parvel Ostrel Orlisk$')
-# The first look once the window has painted: two looks alike. Caps Lock goes on and off again before
-# anything is typed.
+# The look once the window has painted: alike for three looks in a row. Caps Lock goes on and off again
+# before anything is typed.
 unlit=$(lock_panes "$wid")
-for _ in $(seq 50); do
-  wait_lock_panes "$wid" same "$unlit" 1 && break
-  unlit=$(lock_panes "$wid")
+alike=0
+for _ in $(seq 100); do
+  sleep 0.1
+  now=$(lock_panes "$wid")
+  if [ "$now" = "$unlit" ]; then alike=$((alike + 1)); else alike=0 unlit=$now; fi
+  [ "$alike" -ge 3 ] && break
 done
 xdotool key Caps_Lock
 wait_lock_panes "$wid" changed "$unlit" || { echo "FAIL: the CAP pane did not show Caps Lock going on" >&2; exit 1; }
