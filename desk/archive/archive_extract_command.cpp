@@ -53,13 +53,14 @@ void CParvelOstrelQenListView::RunArchiveCommand(int command) {
     case 1892: ChangeSelection(2); break;
     default: break;
   }
+  emit commandStatesChanged();
 }
 
 bool CParvelOstrelQenListView::IsCommandEnabled(int command) {
   CommandState state;
   state.rowsSelected = selectionModel()->hasSelection();
   state.queueNotEmpty = !m_checkOut.IsEmpty();
-  state.installerFound = command == 1709 && FindInstaller();
+  state.installerFound = !m_installerName.isEmpty();  // looked for after every listing
   return ArchiveCommandEnabled(command, state);
 }
 

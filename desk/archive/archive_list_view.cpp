@@ -113,7 +113,10 @@ CParvelOstrelQenListView::CParvelOstrelQenListView(QWidget* parent)
   });
   connect(this, &QAbstractItemView::doubleClicked, this, [this] { ActivateSelectedRow(); });
   connect(this, &CParvelOstrelQenListView::viewFileRequested, this, &CParvelOstrelQenListView::ViewFile);
-  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateSelectionTotals(); });
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    UpdateSelectionTotals();
+    emit commandStatesChanged();
+  });
 }
 
 CParvelOstrelQenListView::~CParvelOstrelQenListView() {
@@ -136,6 +139,8 @@ int CParvelOstrelQenListView::OpenAndListArchive(const QString& path, const QStr
   m_browser.SetCurrentFolder(folder);
   m_model.ClearRows();
   m_browser.Clear();
+  m_installerName.clear();
+  emit commandStatesChanged();
   OperationScope operation(this);
   if (!operation) return -1;
   const QByteArray nativePath = path.toUtf8();
@@ -160,6 +165,8 @@ int CParvelOstrelQenListView::OpenAndListArchive(const QString& path, const QStr
     m_tree->BuildFolderTree(m_browser.Members());
   }
   m_browser.SetCurrentFolder(folder);
+  FindInstaller();
+  emit commandStatesChanged();
   return 0;
 }
 
@@ -169,6 +176,8 @@ void CParvelOstrelQenListView::ShowFolder(const QString* folder) {
   FillListFromArchive();
   selectionModel()->clearCurrentIndex();
   ShowPreviewLines(!m_checkOut.IsEmpty());
+  // A fill drops the selection without telling the selection model's watchers.
+  emit commandStatesChanged();
 }
 
 void CParvelOstrelQenListView::ShowPreviewLines(bool on) {

@@ -156,6 +156,8 @@ class CParvelOstrelQenListView : public ReportView {
  signals:
   // A file entry was activated; the view command shows the member.
   void viewFileRequested(int member);
+  // What IsCommandEnabled answers may have changed (selection, queue, listing).
+  void commandStatesChanged();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -63,11 +63,6 @@ bool CommandWaitsForItsHandler(int id) {
   }
 }
 
-bool IsArchiveCommand(int id) {
-  return (id >= 1697 && id <= 1702) || id == 1709 || (id >= 1715 && id <= 1718) || (id >= 722 && id <= 725) ||
-         id == 1890 || id == 1891 || id == 1892 || id == 1416;
-}
-
 std::unique_ptr<parvel_ui::PaintManager> MakeLook(int id) {
   switch (id) {
     case kThemeWindowsXP2005: return std::make_unique<CWindowsXP2005CommandBarsTheme>();
@@ -289,6 +284,7 @@ void CMainFrame::BuildMenus() {
   QAction* viewFile = new QAction("View File", this);
   viewFile->setObjectName("archiveOnly");
   connect(viewFile, &QAction::triggered, this, [this] { OnCommand(1699); });
+  connect(m_commands[1699], &QAction::changed, viewFile, [this, viewFile] { viewFile->setEnabled(m_commands[1699]->isEnabled()); });
   view->addAction(viewFile);
   view->addSeparator();
   AddCommand(view, 59393, "Status &Bar")->setCheckable(true);
@@ -449,11 +445,9 @@ void CMainFrame::UpdateCommands() {
   for (auto it = m_commands.begin(); it != m_commands.end(); ++it) {
     const int id = it.key();
     QAction* action = it.value();
-    if (CommandWaitsForItsHandler(id))
-      action->setEnabled(false);
-    else if (IsArchiveCommand(id))
-      action->setEnabled(archive);
+    if (CommandWaitsForItsHandler(id)) action->setEnabled(false);
   }
+  UpdateArchiveCommands();
   m_commands[43]->setEnabled(archive);
   m_commands[1006]->setEnabled(!m_area->subWindowList().isEmpty());
   m_commands[1008]->setChecked(m_area->findChild<QTabBar*>() && m_area->findChild<QTabBar*>()->expanding());
@@ -878,6 +872,7 @@ OpenRoadWindow* CMainFrame::CreateWindow(const std::string& path) {
     QTimer::singleShot(0, this, &CMainFrame::UpdateCommands);
   });
   connect(frame, &CChildFrame::archiveReadyChanged, this, &CMainFrame::UpdateCommands);
+  connect(frame->ListView(), &CParvelOstrelQenListView::commandStatesChanged, this, &CMainFrame::UpdateArchiveCommands);
   frame->showMaximized();
   m_area->setActiveSubWindow(frame);
   auto& link = m_links[frame];

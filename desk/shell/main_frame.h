@@ -69,6 +69,8 @@ class CMainFrame : public QMainWindow,
   // The command of an id, as the menus and toolbars hold it; null for an id the frame does not have.
   QAction* Command(int id) const { return m_commands.value(id); }
   void UpdateCommands();
+  // The archive commands as the active list view's own rules say (main_frame_archive_commands.cpp).
+  void UpdateArchiveCommands();
   QToolBar* Toolbar(int which) const;  // 0 main, 1 ZIP, 2 security
   QDockWidget* Pane(int id) const { return m_panes.value(id); }
   QMdiArea* Area() const { return m_area; }

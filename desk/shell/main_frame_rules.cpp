@@ -19,6 +19,11 @@ const ToolbarSkinRow* ToolbarSkinRowAt(int index) {
   return nullptr;
 }
 
+bool IsArchiveCommand(int id) {
+  return (id >= 1697 && id <= 1702) || id == 1709 || (id >= 1715 && id <= 1718) || (id >= 722 && id <= 725) ||
+         id == 1890 || id == 1891 || id == 1892 || id == 1416;
+}
+
 int OptionsPageForCommand(int commandId) {
   switch (commandId) {
     case 1762: return 0;

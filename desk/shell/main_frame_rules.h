@@ -21,6 +21,9 @@ const ToolbarSkinRow* ToolbarSkinRowAt(int index);
 // The Options dialog's page for a command; other values (-1: the remembered page) pass unchanged.
 int OptionsPageForCommand(int commandId);
 
+// The commands that the active archive window's list view carries out (and whose enabling it decides).
+bool IsArchiveCommand(int commandId);
+
 // Theme commands.
 enum ThemeCommand {
   kThemeDefault = 4131,
