@@ -185,10 +185,8 @@ int CParvelOstrelQenListView::PrepareExtraction(bool temporary, ExtractionChoice
 }
 
 std::vector<int> CParvelOstrelQenListView::SelectedPositions() const {
-  QModelIndexList rows = selectionModel()->selectedRows();
-  std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
   std::vector<int> positions;
-  for (const QModelIndex& row : rows) positions.push_back(m_model.EntryPosition(row.row()));
+  for (int row : SelectedReportRows()) positions.push_back(m_model.EntryPosition(row));
   return positions;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "common/ui/report_group_roles.h"
 #include "common/ui/string_table.h"
 #include "desk/archive/archive_texts.h"
 #include "platform/ui/report_view.h"
@@ -238,6 +239,9 @@ QVariant CArchiveListModel::data(const QModelIndex& index, int role) const {
       if (column != 0) return {};
       if (auto status = statusTexts_.constFind(position); status != statusTexts_.cend()) return *status;
       return PreviewText(entry.checkOutMark);
+    case kGroupKeyRole:
+    case kGroupCaptionRole:
+    case kUngroupedRowRole: return GroupData(entry, column, role);
     default: return {};
   }
 }

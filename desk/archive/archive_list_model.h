@@ -78,6 +78,8 @@ class CArchiveListModel : public QAbstractItemModel {
 
  private:
   QString CellText(const FolderEntry& entry, int column) const;
+  // The group key, caption and ungrouped flag of an entry in a column (archive_list_groups.cpp).
+  QVariant GroupData(const FolderEntry& entry, int column, int role) const;
   const ArchiveItemRecord* MemberOf(const FolderEntry& entry) const;
 
   CArchiveBrowser* browser_;

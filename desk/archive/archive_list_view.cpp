@@ -76,11 +76,13 @@ class WaitCursor {
 void SetArchiveWindowEngine(IArchiveEngine* engine) { g_engine = engine; }
 
 CParvelOstrelQenListView::CParvelOstrelQenListView(QWidget* parent)
-    : ReportView(parent),
+    : CGroupingReportView(parent),
       m_model(&m_browser),
       m_dispatcher(std::make_unique<CArchiveDispatcher>(nullptr, this, &OperationProgressAdapter, g_engine)) {
   AddArchiveWindowTexts();
-  setModel(&m_model);
+  SetReportModel(&m_model);
+  // The rows' own order is by name, descending.
+  SetOwnArrangement(list_column::Name, true);
   setAcceptDrops(true);
   setSortingEnabled(false);
   QHeaderView* head = header();
@@ -212,10 +214,9 @@ void CParvelOstrelQenListView::ShowFolderAndSelect(const QString& folder, bool s
 }
 
 bool CParvelOstrelQenListView::ActivateSelectedRow() {
-  QModelIndexList rows = selectionModel()->selectedRows();
-  if (rows.isEmpty()) return false;
-  std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-  const int position = m_model.EntryPosition(rows.first().row());
+  const std::vector<int> rows = SelectedReportRows();
+  if (rows.empty()) return false;
+  const int position = m_model.EntryPosition(rows.front());
   if (position < 0) return false;
   WaitCursor wait;
   ActivateEntry(position, true);
@@ -268,7 +269,7 @@ void CParvelOstrelQenListView::EndOperation() {
 
 SelectionTotals CParvelOstrelQenListView::SelectedTotals() const {
   std::vector<int> positions;
-  for (const QModelIndex& row : selectionModel()->selectedRows()) positions.push_back(m_model.EntryPosition(row.row()));
+  for (int row : SelectedReportRows()) positions.push_back(m_model.EntryPosition(row));
   return m_browser.TotalsOf(positions);
 }
 
@@ -296,12 +297,12 @@ void CParvelOstrelQenListView::keyPressEvent(QKeyEvent* event) {
     ActivateSelectedRow();
     return;
   }
-  ReportView::keyPressEvent(event);
+  CGroupingReportView::keyPressEvent(event);
 }
 
 void CParvelOstrelQenListView::mousePressEvent(QMouseEvent* event) {
   if ((event->button() == Qt::LeftButton || event->button() == Qt::RightButton) && InputBlockedByOperation()) return;
-  ReportView::mousePressEvent(event);
+  CGroupingReportView::mousePressEvent(event);
 }
 
 void CParvelOstrelQenListView::contextMenuEvent(QContextMenuEvent* event) {
@@ -322,22 +323,28 @@ std::unique_ptr<QMenu> CParvelOstrelQenListView::BuildHeaderMenu(int column) {
     action->setData(command);
     return action;
   };
-  QMenu* columns = menu->addMenu(CStringTable::Load(archive_text::Columns));
+  const auto text = [](int id) { return CStringTable::Load(id); };
+  QMenu* columns = menu->addMenu(text(archive_text::Columns));
   for (int i = 0; i < list_column::Count; ++i) {
     QAction* action = add(columns, CArchiveListModel::Caption(i), 500 + i);
     action->setCheckable(true);
     action->setChecked(!header()->isSectionHidden(i));
   }
-  QMenu* arrange = menu->addMenu(CStringTable::Load(archive_text::ArrangeBy));
+  QMenu* arrange = menu->addMenu(text(archive_text::ArrangeBy));
   for (int i = 0; i < list_column::Count; ++i)
     if (!header()->isSectionHidden(i) && !CArchiveListModel::Caption(i).isEmpty())
       add(arrange, CArchiveListModel::Caption(i), 100 + i);
-  add(menu.get(), CStringTable::Load(archive_text::SortAscending), 2);
-  add(menu.get(), CStringTable::Load(archive_text::SortDescending), 3);
+  AddShowInGroupsEntry(arrange, text(archive_text::ShowInGroups), kShowInGroupsCommand);
+  add(menu.get(), text(archive_text::SortAscending), 2);
+  add(menu.get(), text(archive_text::SortDescending), 3);
   menu->addSeparator();
-  add(menu.get(), CStringTable::Load(archive_text::RemoveColumn), 1);
+  AddGroupByFieldEntry(menu.get(), text(archive_text::GroupByField));
+  AddGroupByBoxEntry(menu.get(), text(archive_text::GroupByBox));
   menu->addSeparator();
-  QMenu* alignment = menu->addMenu(CStringTable::Load(archive_text::Alignment));
+  add(menu.get(), text(archive_text::RemoveColumn), 1);
+  AddFieldChooserEntry(menu.get(), text(archive_text::FieldChooser));
+  menu->addSeparator();
+  QMenu* alignment = menu->addMenu(text(archive_text::Alignment));
   const Qt::Alignment current = column >= 0 ? m_model.Alignment(column) & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
   const struct {
     int text;
@@ -347,23 +354,25 @@ std::unique_ptr<QMenu> CParvelOstrelQenListView::BuildHeaderMenu(int column) {
                     {archive_text::AlignRight, 202, Qt::AlignRight},
                     {archive_text::AlignCenter, 203, Qt::AlignHCenter}};
   for (const auto& choice : alignments) {
-    QAction* action = add(alignment, CStringTable::Load(choice.text), choice.command);
+    QAction* action = add(alignment, text(choice.text), choice.command);
     action->setCheckable(true);
     action->setChecked(current == choice.alignment);
   }
-  add(menu.get(), CStringTable::Load(archive_text::BestFit), 7);
+  add(menu.get(), text(archive_text::BestFit), 7);
   return menu;
 }
 
 void CParvelOstrelQenListView::RunHeaderCommand(int command, int column) {
   if (command >= 500 && command < 500 + list_column::Count) {
-    header()->setSectionHidden(command - 500, !header()->isSectionHidden(command - 500));
+    SetColumnHidden(command - 500, !header()->isSectionHidden(command - 500));
     return;
   }
   if (command >= 100 && command < 100 + list_column::Count) {
     RunHeaderCommand(2, command - 100);
     return;
   }
+  if (command == 4) ShowPreviewLines(!m_checkOut.IsEmpty());
+  if (RunGroupingCommand(command, column, kShowInGroupsCommand)) return;
   if (column < 0 || column >= list_column::Count) return;
   switch (command) {
     case 2:
@@ -373,7 +382,7 @@ void CParvelOstrelQenListView::RunHeaderCommand(int command, int column) {
       ApplyHeaderSort();
       break;
     case 1:
-      header()->setSectionHidden(column, true);
+      SetColumnHidden(column, true);
       ShowPreviewLines(!m_checkOut.IsEmpty());
       break;
     case 7: resizeColumnToContents(column); break;

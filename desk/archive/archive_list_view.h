@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "common/archive_dispatcher.h"
+#include "common/ui/grouping_report_view.h"
 #include "desk/archive/archive_browser.h"
 #include "desk/archive/archive_command_rules.h"
 #include "desk/archive/archive_list_model.h"
 #include "desk/archive/check_out_queue.h"
-#include "platform/ui/report_view.h"
 
 class CChildFrame;
 class CParvelOstrelTreeView;
@@ -27,8 +27,10 @@ void SetSfxSkinsFolder(const QString& folder);
 
 // More entries than this raise the main frame's busy flag while the list is filled.
 inline constexpr int kBusyFillThreshold = 300;
+// The header menu's "Show in groups": the command after those of the columns.
+inline constexpr int kShowInGroupsCommand = 100 + list_column::Count;
 
-class CParvelOstrelQenListView : public ReportView {
+class CParvelOstrelQenListView : public CGroupingReportView {
   Q_OBJECT
  public:
   explicit CParvelOstrelQenListView(QWidget* parent = nullptr);

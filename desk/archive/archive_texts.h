@@ -30,9 +30,13 @@ inline constexpr int AlignLeft = 577;
 inline constexpr int AlignRight = 578;
 inline constexpr int AlignCenter = 579;
 inline constexpr int Alignment = 580;
+inline constexpr int ShowInGroups = 581;
 inline constexpr int SortAscending = 584;
 inline constexpr int SortDescending = 585;
+inline constexpr int GroupByField = 586;
+inline constexpr int GroupByBox = 587;
 inline constexpr int RemoveColumn = 588;
+inline constexpr int FieldChooser = 589;
 inline constexpr int BestFit = 590;
 // Properties pane.
 inline constexpr int PropType = 561;

@@ -1,8 +1,10 @@
-// parvel_desk_shot ARCHIVE PNG [--folder F] [--select N] [--size WxH] [--check-out N]: opens one archive
-// in an archive window under the offscreen platform and writes what it shows to a PNG, so the window can
-// be looked at before the main program exists. --check-out checks the first N files out (into a scratch
-// working folder) and marks the next one, so their status lines show. The engine library comes from the
-// build's suite folder.
+// parvel_desk_shot ARCHIVE PNG [--folder F] [--select N] [--size WxH] [--check-out N] [--group C,C]
+// [--hide C,C] [--chooser PNG]: opens one archive in an archive window under the offscreen platform and
+// writes what it shows to a PNG, so the window can be looked at before the main program exists.
+// --check-out checks the first N files out (into a scratch working folder) and marks the next one, so
+// their status lines show. --group groups the list by those columns (numbers) with the group-by box
+// shown, --hide hides columns, --chooser writes the field chooser too. The engine library comes from
+// the build's suite folder.
 #include <QApplication>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -83,7 +85,8 @@ void CheckOutFiles(CTabManagerListView* view, int count, const std::string& scra
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: parvel_desk_shot ARCHIVE PNG [--folder F] [--select N] [--size WxH] [--check-out N]\n");
+  std::fprintf(stderr, "usage: parvel_desk_shot ARCHIVE PNG [--folder F] [--select N] [--size WxH] [--check-out N] "
+                       "[--group C,C] [--hide C,C] [--chooser PNG]\n");
   return 2;
 }
 
@@ -103,8 +106,14 @@ int main(int argc, char** argv) {
   int select = 0;
   int checkOut = 0;
   QSize size(1180, 640);
+  QStringList groups;
+  QStringList hidden;
+  QString chooserPicture;
   for (int i = 2; i + 1 < args.size(); i += 2) {
     if (args[i] == "--folder") folder = args[i + 1];
+    else if (args[i] == "--group") groups = args[i + 1].split(',');
+    else if (args[i] == "--hide") hidden = args[i + 1].split(',');
+    else if (args[i] == "--chooser") chooserPicture = args[i + 1];
     else if (args[i] == "--select") select = args[i + 1].toInt();
     else if (args[i] == "--check-out") checkOut = args[i + 1].toInt();
     else if (args[i] == "--size") size = QSize(args[i + 1].section('x', 0, 0).toInt(), args[i + 1].section('x', 1, 1).toInt());
@@ -139,15 +148,22 @@ int main(int argc, char** argv) {
     frame->SetArchiveReady(loaded == 0);
     if (!folder.isEmpty()) frame->TreePane()->TreeCtrl()->SelectFolderPath(folder);
     if (checkOut > 0) CheckOutFiles(view, checkOut, config);
+    for (const QString& column : groups) view->RunHeaderCommand(4, column.toInt());
+    for (const QString& column : hidden) view->RunHeaderCommand(1, column.toInt());
     for (int row = 0; row < select && row < view->model()->rowCount(); ++row)
       view->selectionModel()->select(view->model()->index(row, 0),
                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (!chooserPicture.isEmpty()) view->RunHeaderCommand(6, -1);
     // Let the layouts settle: the area maximises its tabbed child only once events have run.
     QEventLoop settle;
     QTimer::singleShot(200, &settle, &QEventLoop::quit);
     settle.exec();
     if (!main.grab().save(args[1], "PNG")) {
       std::fprintf(stderr, "parvel_desk_shot: cannot write %s\n", qPrintable(args[1]));
+      result = 1;
+    }
+    if (!chooserPicture.isEmpty() && !view->FieldChooser()->grab().save(chooserPicture, "PNG")) {
+      std::fprintf(stderr, "parvel_desk_shot: cannot write %s\n", qPrintable(chooserPicture));
       result = 1;
     }
   }

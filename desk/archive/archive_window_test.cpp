@@ -382,7 +382,8 @@ TEST_F(ArchiveWindow, TheHeaderMenuSortsHidesAndAligns) {
   std::unique_ptr<QMenu> menu = view->BuildHeaderMenu(list_column::Original);
   QStringList texts;
   for (QAction* action : menu->actions()) texts << action->text();
-  EXPECT_EQ(texts.join('|'), "Columns|Arrange By|Sort &Ascending|Sort Des&cending||&Remove column||A&lignment|Best &Fit");
+  EXPECT_EQ(texts.join('|'), "Columns|Arrange By|Sort &Ascending|Sort Des&cending||&Group by this field|Group &by box||"
+                             "&Remove column|Field &Chooser||A&lignment|Best &Fit");
   view->RunHeaderCommand(1, list_column::Path);
   EXPECT_TRUE(view->header()->isSectionHidden(list_column::Path));
   view->RunHeaderCommand(500 + list_column::Path, -1);
