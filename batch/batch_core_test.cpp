@@ -8,6 +8,7 @@
 #include "batch/batch_frame_rules.h"
 #include "batch/new_folder_rules.h"
 #include "batch/zip_search_record.h"
+#include "common/date_group.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -47,10 +48,10 @@ TEST(ZipRows, DateGroups) {
   noon.tm_isdst = -1;
   const std::int64_t now = std::mktime(&noon);
   const std::int64_t day = 24 * 3600;
-  EXPECT_EQ(zip_rows::DateGroupOf(now - 3600, now), zip_rows::kToday);
-  EXPECT_EQ(zip_rows::DateGroupOf(now - 2 * day, now), zip_rows::kThisMonth);
-  EXPECT_EQ(zip_rows::DateGroupOf(now - 40 * day, now), zip_rows::kThisYear);
-  EXPECT_EQ(zip_rows::DateGroupOf(now - 400 * day, now), zip_rows::kOlder);
+  EXPECT_EQ(date_groups::DateGroupOf(now - 3600, now), date_groups::kToday);
+  EXPECT_EQ(date_groups::DateGroupOf(now - 2 * day, now), date_groups::kThisMonth);
+  EXPECT_EQ(date_groups::DateGroupOf(now - 40 * day, now), date_groups::kThisYear);
+  EXPECT_EQ(date_groups::DateGroupOf(now - 400 * day, now), date_groups::kOlder);
 }
 
 TEST(ZipRows, EncodedCopiesNeverReplaceAFile) {

@@ -9,6 +9,7 @@
 
 #include <ctime>
 
+#include "common/date_group.h"
 #include "platform/ui/report_view.h"
 #include "platform/ui/theme_icons.h"
 
@@ -93,7 +94,7 @@ QVariant CZipListModel::data(const QModelIndex& index, int role) const {
         bold.setBold(true);
         return bold;
       }
-      if (zip_rows::DateGroupOf(row.modified, Now()) <= zip_rows::kThisYear) return m_struckOut;
+      if (date_groups::DateGroupOf(row.modified, Now()) <= date_groups::kThisYear) return m_struckOut;
       return {};
     }
     case Qt::ForegroundRole:

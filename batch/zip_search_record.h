@@ -32,10 +32,6 @@ std::string DescriptionOf(const std::string& fileName);
 // the file cannot be read).
 _ZIP_SEARCH_VECTOR_ITEM RecordOfFile(const std::string& path);
 
-// The text ids of the date groups, compared with now in local time.
-enum DateGroup { kOlder = 2000, kThisYear = 2001, kThisMonth = 2002, kToday = 2003 };
-DateGroup DateGroupOf(std::int64_t time, std::int64_t now);
-
 // The name of the encoded copy of a ZIP: "<zip><extension>", else "<zip>(1)<extension>" and up, the
 // first that does not exist. The numbering goes on past 9 so that no existing file is overwritten.
 std::string EncodedOutputPath(const std::string& zipPath, const std::string& extension,

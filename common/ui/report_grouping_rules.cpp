@@ -1,27 +1,16 @@
 #include "common/ui/report_grouping_rules.h"
 
 #include <algorithm>
-#include <ctime>
+
+#include "common/date_group.h"
 
 namespace report_grouping {
 
-DateGroup DateGroupOf(std::int64_t time, std::int64_t now) {
-  const std::time_t then = static_cast<std::time_t>(time);
-  const std::time_t current = static_cast<std::time_t>(now);
-  std::tm a{}, b{};
-  localtime_r(&then, &a);
-  localtime_r(&current, &b);
-  if (a.tm_year != b.tm_year) return kOlder;
-  if (a.tm_mon != b.tm_mon) return kThisYear;
-  if (a.tm_mday != b.tm_mday) return kThisMonth;
-  return kToday;
-}
-
 QString DateGroupCaption(int group) {
   switch (group) {
-    case kToday: return QStringLiteral("Date: Today");
-    case kThisMonth: return QStringLiteral("Date: This month");
-    case kThisYear: return QStringLiteral("Date: This year");
+    case date_groups::kToday: return QStringLiteral("Date: Today");
+    case date_groups::kThisMonth: return QStringLiteral("Date: This month");
+    case date_groups::kThisYear: return QStringLiteral("Date: This year");
     default: return QStringLiteral("Date: Older");
   }
 }

@@ -12,10 +12,8 @@
 
 namespace report_grouping {
 
-// The date groups of a time compared with now in local time; the values are their caption ids.
-enum DateGroup { kOlder = 2000, kThisYear = 2001, kThisMonth = 2002, kToday = 2003 };
-DateGroup DateGroupOf(std::int64_t time, std::int64_t now);
-// "Date: Today", "Date: This month", "Date: This year", "Date: Older".
+// The caption of a date group (common/date_group.h): "Date: Today", "Date: This month",
+// "Date: This year", "Date: Older".
 QString DateGroupCaption(int group);
 // The caption of an image column's group by the row's read flag.
 QString ReadStatusCaption(bool read);

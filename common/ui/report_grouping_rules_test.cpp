@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include "common/date_group.h"
 
 namespace {
 
@@ -108,24 +108,15 @@ TEST(ReportGrouping, TheMenusCommandsChangeTheOrderTheBoxAndTheLevels) {
 }
 
 TEST(ReportGrouping, CaptionsOfDatesStatesAndCounts) {
-  std::tm noon{};
-  noon.tm_year = 126;
-  noon.tm_mon = 5;
-  noon.tm_mday = 15;
-  noon.tm_hour = 12;
-  noon.tm_isdst = -1;
-  const std::int64_t now = std::mktime(&noon);
-  const std::int64_t day = 86400;
   const struct {
-    std::int64_t time;
+    date_groups::DateGroup group;
     const char* caption;
-  } dates[] = {{now - 3600, "Date: Today"},
-               {now - 2 * day, "Date: This month"},
-               {now - 40 * day, "Date: This year"},
-               {now - 400 * day, "Date: Older"}};
-  for (const auto& d : dates)
-    EXPECT_EQ(report_grouping::DateGroupCaption(report_grouping::DateGroupOf(d.time, now)), d.caption);
-  EXPECT_LT(report_grouping::kOlder, report_grouping::kToday) << "ascending groups go from old to new";
+  } dates[] = {{date_groups::kToday, "Date: Today"},
+               {date_groups::kThisMonth, "Date: This month"},
+               {date_groups::kThisYear, "Date: This year"},
+               {date_groups::kOlder, "Date: Older"}};
+  for (const auto& d : dates) EXPECT_EQ(report_grouping::DateGroupCaption(d.group), d.caption);
+  EXPECT_LT(date_groups::kOlder, date_groups::kToday) << "ascending groups go from old to new";
   EXPECT_EQ(report_grouping::ReadStatusCaption(true), "Message status: Read");
   EXPECT_EQ(report_grouping::ReadStatusCaption(false), "Message status: Unread");
   EXPECT_EQ(report_grouping::GroupRowCaption("Type: Folder", 1), "Type: Folder (1 item)");

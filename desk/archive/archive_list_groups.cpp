@@ -4,6 +4,7 @@
 // the groups.
 #include <QDateTime>
 
+#include "common/date_group.h"
 #include "common/ui/report_group_roles.h"
 #include "common/ui/report_grouping_rules.h"
 #include "desk/archive/archive_list_model.h"
@@ -41,8 +42,8 @@ QVariant CArchiveListModel::GroupData(const FolderEntry& entry, int column, int 
       return RatioSortKey(CellText(entry, column));
     case Modified: {
       const qint64 seconds = DateTextSeconds(CellText(entry, column));
-      const int group = seconds > 0 ? report_grouping::DateGroupOf(seconds, QDateTime::currentSecsSinceEpoch())
-                                    : report_grouping::kOlder;
+      const int group = seconds > 0 ? date_groups::DateGroupOf(seconds, QDateTime::currentSecsSinceEpoch())
+                                    : date_groups::kOlder;
       return key ? QVariant(group) : QVariant(report_grouping::DateGroupCaption(group));
     }
     default: return {};
