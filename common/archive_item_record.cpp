@@ -1,6 +1,5 @@
 #include "common/archive_item_record.h"
 
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -22,8 +21,9 @@ static_assert(std::size(kNames) < 256);
 constexpr char kLetterSet[] = "ASVSHREL";
 constexpr char kLetterClear[] = "------  ";
 
-constexpr const char* kZipDateForm = "%02u/%02u/%04u  %02u:%02u:%02u";
-constexpr const char* kEngineDateForm = "%02u/%02u/%02u %02u:%02u:%02u";
+// The two date forms: the ZIP kit's "%02u/%02u/%04u  %02u:%02u:%02u" and the engine's
+// "%02u/%02u/%02u %02u:%02u:%02u" (month, day, year, hours, minutes, seconds).
+enum class DateForm { Zip, Engine };
 
 bool IsAscii(std::string_view text) {
   for (const char c : text)
@@ -51,22 +51,53 @@ struct DateNumbers {
   std::uint32_t n[6] = {};
 };
 
-std::string FormatDate(const char* form, const DateNumbers& d) {
-  char text[96];
-  std::snprintf(text, sizeof text, form, d.n[0], d.n[1], d.n[2], d.n[3], d.n[4], d.n[5]);
-  return text;
+// Digits of a number, at least `width` of them; a listing makes a date text for every member, so this
+// stays clear of the formatted-output machinery.
+char* PutNumber(char* out, std::uint32_t value, int width) {
+  char digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (int i = count; i < width; ++i) *out++ = '0';
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
+// The text into buffer (room for 64 characters); its length.
+std::size_t PutDate(char* buffer, DateForm form, const DateNumbers& d) {
+  const bool zip = form == DateForm::Zip;
+  char* out = PutNumber(buffer, d.n[0], 2);
+  *out++ = '/';
+  out = PutNumber(out, d.n[1], 2);
+  *out++ = '/';
+  out = PutNumber(out, d.n[2], zip ? 4 : 2);
+  *out++ = ' ';
+  if (zip) *out++ = ' ';
+  for (int i = 3; i < 6; ++i) {
+    out = PutNumber(out, d.n[i], 2);
+    if (i < 5) *out++ = ':';
+  }
+  return static_cast<std::size_t>(out - buffer);
+}
+
+std::string FormatDate(DateForm form, const DateNumbers& d) {
+  char text[64];
+  return std::string(text, PutDate(text, form, d));
 }
 
 // The numbers of a date text of the form, when the form makes exactly that text from them.
-bool ParseDate(std::string_view text, const char* form, bool twoBlanks, DateNumbers& d) {
+bool ParseDate(std::string_view text, DateForm form, DateNumbers& d) {
   std::size_t pos = 0;
-  const std::string_view separators[6] = {"", "/", "/", twoBlanks ? "  " : " ", ":", ":"};
+  const std::string_view separators[6] = {"", "/", "/", form == DateForm::Zip ? "  " : " ", ":", ":"};
   for (int i = 0; i < 6; ++i)
     if (!ReadLiteral(text, pos, separators[i]) || !ReadNumber(text, pos, d.n[i])) return false;
   if (pos != text.size()) return false;
   for (int i = 0; i < 6; ++i)
     if (d.n[i] >= (i == 2 ? (1u << 20) : (1u << 7))) return false;
-  return FormatDate(form, d) == text;
+  char made[64];
+  return std::string_view(made, PutDate(made, form, d)) == text;
 }
 
 std::uint64_t PackDate(const DateNumbers& d) {
@@ -278,9 +309,9 @@ void ArchiveItemRecord::SetText(Slot slot, std::string_view text) {
       case kEncryption: compact = FindName(text, encryption_); break;
       case kDateTime: {
         DateNumbers d;
-        if (ParseDate(text, kZipDateForm, true, d)) {
+        if (ParseDate(text, DateForm::Zip, d)) {
           compact = true;
-        } else if (ParseDate(text, kEngineDateForm, false, d)) {
+        } else if (ParseDate(text, DateForm::Engine, d)) {
           compact = true;
           form = kOtherNumbers;
         }
@@ -310,7 +341,7 @@ std::string ArchiveItemRecord::Text(Slot slot) const {
       for (std::size_t i = 0; i < 8; ++i) text[i] = (letters_ >> i) & 1 ? kLetterSet[i] : kLetterClear[i];
       return text;
     }
-    case kDateTime: return FormatDate(form == kNumbers ? kZipDateForm : kEngineDateForm, UnpackDate(dateTime_));
+    case kDateTime: return FormatDate(form == kNumbers ? DateForm::Zip : DateForm::Engine, UnpackDate(dateTime_));
     default: return {};
   }
 }
