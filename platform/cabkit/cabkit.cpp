@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cabkit/mszip_folder.h"
 #include "platform/winbase/latin1.h"
 
 namespace cabkit {
@@ -220,6 +221,51 @@ bool IsCabinet(Context& context, const std::string& path, CabInfo* info) {
   return true;
 }
 
+namespace {
+
+// The MSZIP folders of a cabinet that stands alone, decoded here; every other folder is the library's.
+class OwnFolders {
+ public:
+  OwnFolders(const std::string& path, const mscabd_cabinet& cabinet) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    CabinetLayout layout;
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !ReadSingleCabinetLayout(fd_, layout)) return;
+    std::size_t index = 0;
+    for (const mscabd_folder* folder = cabinet.folders; folder; folder = folder->next) ++index;
+    // The library's folders are the header's, in its order; anything else is left to the library.
+    if (index != layout.folders.size()) return;
+    index = 0;
+    for (const mscabd_folder* folder = cabinet.folders; folder; folder = folder->next, ++index) {
+      const FolderLayout& own = layout.folders[index];
+      if ((own.compression & 0x0F) != MSCAB_COMP_MSZIP || MSCABD_COMP_METHOD(folder->comp_type) != MSCAB_COMP_MSZIP ||
+          own.blockCount != folder->num_blocks) {
+        continue;
+      }
+      folders_.push_back({folder, std::make_unique<MszipFolder>(fd_, static_cast<std::uint64_t>(info.st_size), own,
+                                                                layout.dataReserve)});
+    }
+  }
+  ~OwnFolders() {
+    folders_.clear();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OwnFolders(const OwnFolders&) = delete;
+  OwnFolders& operator=(const OwnFolders&) = delete;
+
+  MszipFolder* For(const mscabd_folder* folder) {
+    for (auto& [theirs, own] : folders_)
+      if (theirs == folder) return own.get();
+    return nullptr;
+  }
+
+ private:
+  int fd_ = -1;
+  std::vector<std::pair<const mscabd_folder*, std::unique_ptr<MszipFolder>>> folders_;
+};
+
+}  // namespace
+
 bool Copy(Context& context, const std::string& path, NotifyFn notify, void* user) {
   mscab_decompressor* cabd = context.decompressor;
   Cabinet cab{cabd, cabd->open(cabd, const_cast<char*>(path.c_str()))};
@@ -227,6 +273,7 @@ bool Copy(Context& context, const std::string& path, NotifyFn notify, void* user
     context.error = ErrorText(cabd->last_error(cabd));
     return false;
   }
+  OwnFolders own(path, *cab.cabinet);
   bool allWritten = true;
   for (mscabd_file* file = cab.cabinet->files; file; file = file->next) {
     const CabMember member = Describe(*file);
@@ -236,13 +283,18 @@ bool Copy(Context& context, const std::string& path, NotifyFn notify, void* user
       return false;
     }
     if (answer.kind == CopyAnswer::Skip) continue;
-    const std::string target = "fd:" + std::to_string(answer.descriptor);
-    const int status = cabd->extract(cabd, file, const_cast<char*>(target.c_str()));
-    if (status != MSPACK_ERR_OK) {
-      context.error = member.name + ": " + ErrorText(status);
-      allWritten = false;
+    bool written = false;
+    if (MszipFolder* folder = own.For(file->folder)) {
+      written = folder->Copy(file->offset, file->length, answer.descriptor);
+      if (!written) context.error = member.name + ": " + folder->Error();
+    } else {
+      const std::string target = "fd:" + std::to_string(answer.descriptor);
+      const int status = cabd->extract(cabd, file, const_cast<char*>(target.c_str()));
+      written = status == MSPACK_ERR_OK;
+      if (!written) context.error = member.name + ": " + ErrorText(status);
     }
-    notify(Notification::CloseFile, member, answer.descriptor, status == MSPACK_ERR_OK, user);
+    allWritten = allWritten && written;
+    notify(Notification::CloseFile, member, answer.descriptor, written, user);
   }
   return allWritten;
 }

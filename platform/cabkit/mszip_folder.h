@@ -1,0 +1,69 @@
+// MSZIP folders of a cabinet decoded through zlib. A folder is a chain of data blocks, each holding a
+// checksum, its sizes and "CK" followed by a deflate stream of at most 32 KiB that may refer back into
+// the output of the blocks before it. The kit reads the folders of a single cabinet this way (zlib's
+// inflater is the faster one) and leaves the other methods and cabinet sets to libmspack.
+#pragma once
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cabkit {
+
+struct FolderLayout {
+  std::uint32_t dataOffset = 0;  // the first data block in the file
+  std::uint16_t blockCount = 0;
+  std::uint16_t compression = 0;  // the low four bits: 0 stored, 1 MSZIP, 2 Quantum, 3 LZX
+};
+
+struct CabinetLayout {
+  std::vector<FolderLayout> folders;
+  std::uint8_t dataReserve = 0;  // bytes reserved in every data block's header
+};
+
+// The folders of a cabinet that stands alone (no previous or next cabinet), from the header at the
+// start of the file; false for anything else or a header cut short.
+bool ReadSingleCabinetLayout(int fd, CabinetLayout& layout);
+
+// The checksum of a cabinet data block, over its data and then over its two size fields.
+std::uint32_t DataBlockChecksum(const std::uint8_t* data, std::size_t size, std::uint32_t seed);
+
+class MszipFolder {
+ public:
+  MszipFolder(int fd, std::uint64_t fileSize, const FolderLayout& folder, std::uint8_t dataReserve);
+  ~MszipFolder();
+  MszipFolder(const MszipFolder&) = delete;
+  MszipFolder& operator=(const MszipFolder&) = delete;
+
+  // Writes length bytes of the folder's contents from offset into the descriptor. Members come in
+  // order, so decoding goes on from the last one; an earlier offset starts the folder again. False
+  // with Error() set when a block is damaged, the cabinet cannot be read or the bytes not written;
+  // once a block is found damaged nothing at or after it is decoded again.
+  bool Copy(std::uint32_t offset, std::uint32_t length, int out);
+  const std::string& Error() const { return error_; }
+
+ private:
+  bool Restart();
+  bool NextBlock();
+  bool Fail(const char* text);
+
+  int fd_;
+  std::uint64_t fileSize_;
+  FolderLayout folder_;
+  std::uint8_t dataReserve_;
+  z_stream stream_{};
+  bool ready_ = false;
+  std::uint16_t nextBlock_ = 0;
+  std::uint64_t nextBlockAt_ = 0;  // where the next block's header starts in the file
+  std::uint64_t blockStart_ = 0;   // the current block's place in the folder's contents
+  std::size_t blockLength_ = 0;
+  std::vector<std::uint8_t> input_;
+  std::vector<std::uint8_t> block_;    // the current block's contents
+  std::vector<std::uint8_t> history_;  // up to 32 KiB of what came before it
+  std::uint64_t damagedFrom_ = UINT64_MAX;
+  std::string error_;
+};
+
+}  // namespace cabkit
