@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The archive window's commands in the real ParvelDesk under the X server of xvfb-run, driven from the
 # mouse and the keyboard as a person would: the context menu's fast extract puts the chosen member
-# beside the archive and opens that folder, and its delete, confirmed, takes the member out of the archive.
+# beside the archive and opens that folder, its delete, confirmed, takes the member out of the archive,
+# and its self-extractor command writes a program that, started by ParvelDesk and answered as its user
+# would, extracts the archive's files as they were.
 set -euo pipefail
 suite=${1:?usage: archive_commands_end_to_end_test.sh SUITE_FOLDER}
 work=$(mktemp -d)
@@ -91,6 +93,48 @@ unzip -Z1 "$work/tools.zip" | grep -q one.txt || {
   exit 1
 }
 echo "ok: the confirmed delete took the chosen member out"
+
+# A second archive, with folders and binary data, goes to the running program and gets a window of its
+# own; its self-extractor is written beside it under the proposed name, then started by ParvelDesk.
+mkdir -p "$work/payload/sub/deeper" "$work/out"
+printf 'hello from the archive\n' > "$work/payload/hello.txt"
+head -c 200000 /dev/urandom > "$work/payload/sub/random.bin"
+: > "$work/payload/sub/deeper/empty.txt"
+(cd "$work/payload" && zip -qr ../bundle.zip .)
+"$suite/ParvelDesk" "$work/bundle.zip"
+wait_window 'bundle\.zip' >/dev/null
+sleep 2
+context_menu m
+builder=$(wait_window '^Parvel Ostrel SFX$')
+# Return presses "Build SFX" once the builder holds the focus.
+for _ in $(seq 20); do
+  xdotool search --onlyvisible --name '^Parvel Ostrel SFX$' >/dev/null 2>&1 || break
+  xdotool windowfocus "$builder" 2>/dev/null || true
+  xdotool key Return
+  sleep 0.5
+done
+sfx_window=$(wait_window '^Parvel Ostrel SFX v10$')
+[ -x "$work/bundle" ] || {
+  echo "FAIL: no self-extracting program beside the archive" >&2
+  exit 1
+}
+echo "ok: the self-extractor was written and started"
+xdotool windowfocus --sync "$sfx_window"
+xdotool type --delay 2 "$work/out/"
+xdotool key alt+r
+xdotool key Return
+wait_for '! xdotool search --onlyvisible --name "^Parvel Ostrel SFX v10$" >/dev/null 2>&1' "the self-extractor did not finish"
+if ! diff -r "$work/payload" "$work/out"; then
+  echo "FAIL: the self-extractor extracted something else" >&2
+  exit 1
+fi
+# unzip reads the program as the archive with a stub before it (and says so with its warning status 1).
+listing=$(unzip -l "$work/bundle") && status=0 || status=$?
+if [ "$status" -gt 1 ] || ! grep -q 'sub/random.bin' <<<"$listing" || ! grep -q 'sub/deeper/empty.txt' <<<"$listing"; then
+  echo "FAIL: unzip cannot read the self-extractor (status $status): $listing" >&2
+  exit 1
+fi
+echo "ok: the self-extractor put every file back byte for byte, and unzip lists it"
 
 kill "$desk_pid"
 wait "$desk_pid" 2>/dev/null || true
