@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 
 namespace {
 
@@ -31,6 +32,20 @@ bool BeginsWithFolder(QStringView name, QStringView upperPrefix) {
     if (c != upperPrefix[i] && c.toUpper() != upperPrefix[i]) return false;
   }
   return true;
+}
+
+// The same test on the member's UTF-8 bytes for a prefix in ASCII, so that the members of other
+// folders are passed over without being converted: 1 begins with it, 0 does not, -1 cannot tell (a
+// character outside ASCII may upper-case into ASCII, so such names take the full test).
+int BeginsWithAsciiFolder(std::string_view name, std::string_view upperPrefix) {
+  if (name.size() < upperPrefix.size()) return 0;  // never more characters than bytes
+  for (std::size_t i = 0; i < upperPrefix.size(); ++i) {
+    const char byte = name[i];
+    if (static_cast<unsigned char>(byte) >= 0x80) return -1;
+    const char c = byte == '/' ? '\\' : byte;
+    if (c != upperPrefix[i] && !(c >= 'a' && c <= 'z' && c - 'a' + 'A' == upperPrefix[i])) return 0;
+  }
+  return 1;
 }
 
 // Rank of the groups in the fixed order: the up entry, folders, files.
@@ -111,13 +126,17 @@ bool CArchiveBrowser::BuildFolderEntries(const QString& folder) {
   QHash<QString, std::size_t> listed;
   std::vector<QString> keys;
   if (!prefix_.isEmpty()) keys.emplace_back();
+  const bool asciiPrefix = std::all_of(upperPrefix.cbegin(), upperPrefix.cend(), [](QChar c) { return c.unicode() < 0x80; });
+  const std::string asciiUpperPrefix = asciiPrefix ? upperPrefix.toStdString() : std::string();
   QString name;
   QString lastComponent;
   std::size_t lastEntry = 0;
   for (std::size_t i = 0; i < members_.size(); ++i) {
     const ArchiveItemRecord& member = members_[i];
+    const int quick = asciiPrefix ? BeginsWithAsciiFolder(member.Name(), asciiUpperPrefix) : -1;
+    if (quick == 0) continue;
     ReadMemberName(member, name);
-    if (!upperPrefix.isEmpty() && !BeginsWithFolder(name, upperPrefix)) continue;
+    if (quick < 0 && !BeginsWithFolder(name, upperPrefix)) continue;
     bool deeper = false;
     const QStringView component = NextPathComponent(name, prefix_.size(), &deeper);
     if (component.isEmpty()) continue;

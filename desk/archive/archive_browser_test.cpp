@@ -58,6 +58,9 @@ TEST(FolderEntries, EachFolderShowsItsOwnLevelInTheInsertionOrder) {
       // Names that differ only in case: the first one listed stands.
       {{"Read.me", "READ.ME"}, "", "Read.me"},
       {{"a/b.txt"}, "nowhere\\", "^"},
+      // Folders and names outside ASCII, compared ignoring case all the same.
+      {{"\xC3\x9C" "ber/a.txt", "\xC3\xBC" "ber/b.txt", "x/c"}, "\xC3\x9C" "BER\\", "^,b.txt,a.txt"},
+      {{"\xC5\xBF" "ub/a.txt", "sub/b.txt", "su"}, "SUB\\", "^,b.txt,a.txt"},
   };
   for (const EntriesCase& test : cases) {
     CArchiveBrowser browser = Browse(test.members);
