@@ -1,5 +1,6 @@
 // parvel_batch_shot WHAT PNG [--skin ID]: ParvelBatch's window ("main-frame", with a few ZIP files in
-// its list; "operations", after a batch test of them) or a dialog ("new-folder", "unzip-to"), under
+// its list; "grouped", that list grouped by date and size; "operations", after a batch test of them)
+// or a dialog ("new-folder", "unzip-to"), under
 // the offscreen platform, as a PNG to look at. Settings and the sample files go to a scratch folder.
 #include <QApplication>
 #include <QEventLoop>
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
   parvel_ui::SetProgramKey(kBatchProgramKey);
   const QStringList args = QApplication::arguments().mid(1);
   if (args.size() != 2 && !(args.size() == 4 && args[2] == "--skin")) {
-    std::fprintf(stderr, "usage: parvel_batch_shot main-frame|operations|new-folder|unzip-to PNG [--skin ID]\n");
+    std::fprintf(stderr, "usage: parvel_batch_shot main-frame|grouped|operations|new-folder|unzip-to PNG [--skin ID]\n");
     return 2;
   }
   int result = 0;
@@ -62,6 +63,12 @@ int main(int argc, char** argv) {
     frame.SetStatusText(QStringLiteral("Ready"));
     Settle(300);
     if (args[0] == "main-frame") {
+      if (!frame.grab().save(args[1], "PNG")) result = 1;
+    } else if (args[0] == "grouped") {
+      CAdvancedItemsListViewReport* list = frame.GetExplorerListView(false);
+      list->RunHeaderCommand(4, CZipListModel::kModified);
+      list->RunHeaderCommand(4, CZipListModel::kSize);
+      Settle(200);
       if (!frame.grab().save(args[1], "PNG")) result = 1;
     } else if (args[0] == "new-folder") {
       CNewFolderDlg dialog(QString::fromStdString(scratch), false, &frame);

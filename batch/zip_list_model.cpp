@@ -10,6 +10,8 @@
 #include <ctime>
 
 #include "common/date_group.h"
+#include "common/ui/report_group_roles.h"
+#include "common/ui/report_grouping_rules.h"
 #include "platform/ui/report_view.h"
 #include "platform/ui/theme_icons.h"
 
@@ -104,8 +106,26 @@ QVariant CZipListModel::data(const QModelIndex& index, int role) const {
       return QVariant::fromValue(Alignment(column) | Qt::AlignVCenter);
     case kPreviewTextRole:
       return row.preview.isEmpty() ? QVariant() : QVariant(row.preview);
+    case kGroupKeyRole:
+    case kGroupCaptionRole:
+      return GroupData(row, column, role);
     default:
       return {};
+  }
+}
+
+// The picture groups by the read flag, the size by whole KiB as shown, the date by today, this month,
+// this year or older; the texts group by themselves.
+QVariant CZipListModel::GroupData(const CMessageRecord& row, int column, int role) const {
+  const bool key = role == kGroupKeyRole;
+  switch (column) {
+    case kImage: return key ? QVariant(row.read ? 1 : 0) : QVariant(report_grouping::ReadStatusCaption(row.read));
+    case kSize: return key ? QVariant::fromValue<qulonglong>(row.record.m_ulZipItemSize / 1024) : QVariant();
+    case kModified: {
+      const int group = date_groups::DateGroupOf(row.modified, Now());
+      return key ? QVariant(group) : QVariant(report_grouping::DateGroupCaption(group));
+    }
+    default: return {};
   }
 }
 

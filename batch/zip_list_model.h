@@ -48,6 +48,7 @@ class CZipListModel : public QAbstractTableModel {
 
  private:
   std::int64_t Now() const;
+  QVariant GroupData(const CMessageRecord& row, int column, int role) const;
   QString Text(const CMessageRecord& row, int column) const;
 
   std::vector<CMessageRecord> m_rows;

@@ -1,6 +1,7 @@
 #include "batch/zip_list_view.h"
 
 #include <QActionGroup>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -41,11 +42,14 @@ std::string Utf8(const QString& text) { return text.toStdString(); }
 }  // namespace
 
 CAdvancedItemsListViewReport::CAdvancedItemsListViewReport(QWidget* parent)
-    : ReportView(parent), m_model(new CZipListModel(this)), m_proxy(new QSortFilterProxyModel(this)) {
+    : CGroupingReportView(parent), m_model(new CZipListModel(this)), m_proxy(new QSortFilterProxyModel(this)) {
   m_proxy->setSourceModel(m_model);
   m_proxy->setSortRole(CZipListModel::kSortRole);
   m_proxy->setDynamicSortFilter(true);
-  setModel(m_proxy);
+  SetReportModel(m_proxy);
+  SetOwnArrangement(CZipListModel::kName, false);
+  // A new list shows its group-by box.
+  ToggleGroupByBox();
   setSortingEnabled(true);
   sortByColumn(-1, Qt::AscendingOrder);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -72,7 +76,8 @@ void CAdvancedItemsListViewReport::AddZipItemRow(const _ZIP_SEARCH_VECTOR_ITEM& 
 void CAdvancedItemsListViewReport::ClearItems() { m_model->Clear(); }
 
 void CAdvancedItemsListViewReport::MarkRead(const QModelIndex& index) {
-  if (index.isValid()) m_model->SetRead(m_proxy->mapToSource(index).row());
+  const int row = ReportRow(index);
+  if (row >= 0) m_model->SetRead(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
 }
 
 void CAdvancedItemsListViewReport::keyPressEvent(QKeyEvent* event) {
@@ -80,16 +85,18 @@ void CAdvancedItemsListViewReport::keyPressEvent(QKeyEvent* event) {
     MarkRead(currentIndex());
     return;
   }
-  ReportView::keyPressEvent(event);
+  CGroupingReportView::keyPressEvent(event);
+}
+
+void CAdvancedItemsListViewReport::contextMenuEvent(QContextMenuEvent* event) {
+  const QModelIndex index = indexAt(event->pos());
+  if (!index.isValid() || !GroupingProxy()->IsGroupRow(index.row())) return CGroupingReportView::contextMenuEvent(event);
+  BuildGroupRowMenu()->exec(event->globalPos());
 }
 
 std::vector<_ZIP_SEARCH_VECTOR_ITEM> CAdvancedItemsListViewReport::SelectedRecords() const {
   std::vector<_ZIP_SEARCH_VECTOR_ITEM> records;
-  for (int row = 0; row < m_proxy->rowCount(); ++row) {
-    const QModelIndex index = m_proxy->index(row, 0);
-    if (selectionModel()->isRowSelected(row, QModelIndex()))
-      records.push_back(m_model->Row(m_proxy->mapToSource(index).row()).record);
-  }
+  for (int row : SelectedReportRows()) records.push_back(m_model->Row(m_proxy->mapToSource(m_proxy->index(row, 0)).row()).record);
   return records;
 }
 
@@ -97,8 +104,10 @@ void CAdvancedItemsListViewReport::SelectAllRows() { selectAll(); }
 void CAdvancedItemsListViewReport::SelectNoRows() { clearSelection(); }
 
 void CAdvancedItemsListViewReport::InvertSelection() {
-  QItemSelection all(m_proxy->index(0, 0), m_proxy->index(m_proxy->rowCount() - 1, CZipListModel::kColumnCount - 1));
-  if (m_proxy->rowCount() > 0) selectionModel()->select(all, QItemSelectionModel::Toggle);
+  const QAbstractItemModel* rows = model();
+  if (rows->rowCount() == 0) return;
+  const QItemSelection all(rows->index(0, 0), rows->index(rows->rowCount() - 1, CZipListModel::kColumnCount - 1));
+  selectionModel()->select(all, QItemSelectionModel::Toggle);
 }
 
 int CAdvancedItemsListViewReport::TestZip(const QString& path) {
@@ -198,12 +207,12 @@ void CAdvancedItemsListViewReport::RunHeaderCommand(int command, int column) {
   QHeaderView* top = header();
   if (command >= kToggleColumn && command < kToggleColumn + CZipListModel::kColumnCount) {
     const int which = command - kToggleColumn;
-    top->setSectionHidden(which, !top->isSectionHidden(which));
+    SetColumnHidden(which, !top->isSectionHidden(which));
   } else if (command >= kArrangeBy && command < kArrangeBy + CZipListModel::kColumnCount) {
     sortByColumn(command - kArrangeBy, Qt::AscendingOrder);
-  } else {
+  } else if (!RunGroupingCommand(command, column, kShowInGroupsCommand)) {
     switch (command) {
-      case kRemoveColumn: top->setSectionHidden(column, true); break;
+      case kRemoveColumn: SetColumnHidden(column, true); break;
       case kSortAscending: sortByColumn(column, Qt::AscendingOrder); break;
       case kSortDescending: sortByColumn(column, Qt::DescendingOrder); break;
       case kBestFit: resizeColumnToContents(column); break;
@@ -215,30 +224,33 @@ void CAdvancedItemsListViewReport::RunHeaderCommand(int command, int column) {
   }
 }
 
-void CAdvancedItemsListViewReport::ShowHeaderMenu(const QPoint& headerPoint) {
-  const int column = header()->logicalIndexAt(headerPoint);
-  QMenu menu(this);
-  const auto add = [&](QMenu* into, const QString& text, int command) {
+std::unique_ptr<QMenu> CAdvancedItemsListViewReport::BuildHeaderMenu(int column) {
+  auto menu = std::make_unique<QMenu>(this);
+  const auto add = [](QMenu* into, const QString& text, int command) {
     QAction* action = into->addAction(text);
     action->setData(command);
     return action;
   };
-  QMenu* arrange = menu.addMenu(QStringLiteral("Arrange By"));
-  QMenu* columns = menu.addMenu(QStringLiteral("Columns"));
+  QMenu* arrange = menu->addMenu(QStringLiteral("Arrange By"));
+  QMenu* columns = menu->addMenu(QStringLiteral("Columns"));
   for (int i = 0; i < CZipListModel::kColumnCount; ++i) {
     const QString caption = m_model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
     if (!header()->isSectionHidden(i) && !caption.isEmpty()) add(arrange, caption, kArrangeBy + i);
-    QAction* toggle = add(columns, caption.isEmpty() ? QStringLiteral("(Icon)") : caption, kToggleColumn + i);
+    QAction* toggle = add(columns, ColumnCaption(i), kToggleColumn + i);
     toggle->setCheckable(true);
     toggle->setChecked(!header()->isSectionHidden(i));
   }
-  add(&menu, QStringLiteral("Sort &Ascending"), kSortAscending);
-  add(&menu, QStringLiteral("Sort Des&cending"), kSortDescending);
-  menu.addSeparator();
-  add(&menu, QStringLiteral("&Remove column"), kRemoveColumn);
-  menu.addSeparator();
-  add(&menu, QStringLiteral("Best &Fit"), kBestFit);
-  QMenu* alignment = menu.addMenu(QStringLiteral("A&lignment"));
+  AddShowInGroupsEntry(arrange, QStringLiteral("Show in groups"), kShowInGroupsCommand);
+  add(menu.get(), QStringLiteral("Sort &Ascending"), kSortAscending);
+  add(menu.get(), QStringLiteral("Sort Des&cending"), kSortDescending);
+  menu->addSeparator();
+  AddGroupByFieldEntry(menu.get(), QStringLiteral("&Group by this field"));
+  AddGroupByBoxEntry(menu.get(), QStringLiteral("Group &by box"));
+  menu->addSeparator();
+  add(menu.get(), QStringLiteral("&Remove column"), kRemoveColumn);
+  AddFieldChooserEntry(menu.get(), QStringLiteral("Field &Chooser"));
+  menu->addSeparator();
+  QMenu* alignment = menu->addMenu(QStringLiteral("A&lignment"));
   auto* group = new QActionGroup(alignment);
   const Qt::Alignment current = m_model->Alignment(column);
   for (const auto& [text, command, flag] : {std::tuple{"Align Left", kAlignLeft, Qt::AlignLeft},
@@ -249,12 +261,22 @@ void CAdvancedItemsListViewReport::ShowHeaderMenu(const QPoint& headerPoint) {
     action->setChecked(current == flag);
     group->addAction(action);
   }
+  add(menu.get(), QStringLiteral("Best &Fit"), kBestFit);
   if (column < 0) {
-    for (QAction* action : menu.actions())
-      if (action->data().toInt() < kArrangeBy && !action->menu()) action->setEnabled(false);
+    // Off the columns only what needs no column is offered.
+    for (QAction* action : menu->actions()) {
+      const int command = action->data().toInt();
+      if (!action->menu() && command != 5 && command != 6 && !action->isSeparator()) action->setEnabled(false);
+    }
     alignment->setEnabled(false);
   }
-  QAction* chosen = menu.exec(header()->mapToGlobal(headerPoint));
+  return menu;
+}
+
+void CAdvancedItemsListViewReport::ShowHeaderMenu(const QPoint& headerPoint) {
+  const int column = header()->logicalIndexAt(headerPoint);
+  std::unique_ptr<QMenu> menu = BuildHeaderMenu(column);
+  QAction* chosen = menu->exec(header()->mapToGlobal(headerPoint));
   if (chosen) RunHeaderCommand(chosen->data().toInt(), column);
 }
 

@@ -5,15 +5,16 @@
 
 #include <QTabWidget>
 
+#include <memory>
 #include <vector>
 
 #include "batch/uu_xx_encoder.h"
 #include "batch/zip_list_model.h"
-#include "platform/ui/report_view.h"
+#include "common/ui/grouping_report_view.h"
 
 class QSortFilterProxyModel;
 
-class CAdvancedItemsListViewReport : public ReportView {
+class CAdvancedItemsListViewReport : public CGroupingReportView {
   Q_OBJECT
  public:
   explicit CAdvancedItemsListViewReport(QWidget* parent = nullptr);
@@ -45,15 +46,19 @@ class CAdvancedItemsListViewReport : public ReportView {
   QSortFilterProxyModel* Proxy() const { return m_proxy; }
   const QString& CurrentZipPath() const { return m_zipPath; }
 
-  // The header's column menu at a point of the header (tests call it with a chooser).
+  // The header's menu for a column, shown at a point of the header; what its commands do.
+  std::unique_ptr<QMenu> BuildHeaderMenu(int column);
   void ShowHeaderMenu(const QPoint& headerPoint);
   void RunHeaderCommand(int command, int column);
+  // The header menu's "Show in groups": the command after those of the columns.
+  static constexpr int kShowInGroupsCommand = 100 + CZipListModel::kColumnCount;
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   int Encode(const QString& path, const QString& output, const char* extension, bool uu, EncoderCallback callback,
