@@ -41,8 +41,11 @@ std::string MakeTree() {
   WriteFile(tree + "/sub/b.bin", binary);
   WriteFile(tree + "/empty.txt", "");
   WriteFile(tree + "/\xC3\xBC" "ber.txt", "umlaut\n");
-  for (const char* name : {"/a.txt", "/sub/b.bin", "/empty.txt", "/\xC3\xBC" "ber.txt", "/sub"})
+  // Modes of their own, whatever the umask: TAR's attribute texts show them.
+  for (const char* name : {"/a.txt", "/sub/b.bin", "/empty.txt", "/\xC3\xBC" "ber.txt", "/sub"}) {
+    EXPECT_EQ(chmod((tree + name).c_str(), std::string(name) == "/sub" ? 0755 : 0644), 0) << name;
     SetTime(tree + name, kFileTime);
+  }
   return tree;
 }
 
@@ -134,7 +137,7 @@ TEST_F(ListedRecordTexts, TarAndGzip) {
   PARVEL_REQUIRE_TOOL("gzip");
   const std::string tree = MakeTree();
   const std::string tar = parvel_test::ScratchDir() + "/tree.tar";
-  ASSERT_EQ(RunTool({"tar", "--format=ustar", "--owner=0", "--group=0", "--numeric-owner", "--mode=go-w",
+  ASSERT_EQ(RunTool({"tar", "--format=ustar", "--owner=0", "--group=0", "--numeric-owner",
                      "-cf", tar, "a.txt", "sub", "empty.txt"},
                     nullptr, tree),
             0);
