@@ -2,12 +2,13 @@
 """Times the engine's extraction and test of TAR, GZIP, LHA and CAB against bsdtar, gzip, lha and gcab, in one run,
 on archives of the same tree.
 
-usage: bench/engine_bench.py [--runs N] [--cores LIST] [--library PATH] BUILD_DIR [WORK_DIR]
+usage: bench/engine_bench.py [--runs N] [--cores LIST] [--library PATH] [--before PATH] BUILD_DIR [WORK_DIR]
 Builds nothing: run `cmake --build BUILD_DIR --target parvel_bench_engine_run` first. BUILD_DIR and WORK_DIR may be
 relative. The tree (a copy of /usr/include, links copied as the files they point at) and its archives are made once
 in WORK_DIR (default /tmp/parvel-bench-engine) and kept: a tar by bsdtar, its gzip by gzip -6, a cabinet by gcab
 (MSZIP) and an LHA archive by the engine itself (lhasa's lha only reads). --library times another build of
-libParvelEngine.so through the same driver (default BUILD_DIR/suite/libParvelEngine.so). Every tool of a row runs N
+libParvelEngine.so through the same driver (default BUILD_DIR/suite/libParvelEngine.so); --before adds an
+older build of it to every row, run in turn with the others, and prints its ratio beside the engine's. Every tool of a row runs N
 times (default 5), interleaved with the other tools of the row, each run after a sync and into an emptied folder;
 with --cores every tool is pinned to those cores (taskset). Prints each tool's median wall time, then the engine's
 ratio against the peer (target <= 1.00 for each), and the machine's load average before and after.
@@ -97,6 +98,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--cores", help="pin every tool to these cores, as taskset -c takes them")
     parser.add_argument("--library", help="the libParvelEngine.so to time")
+    parser.add_argument("--before", help="an older libParvelEngine.so to time beside it")
     parser.add_argument("build")
     parser.add_argument("work", nargs="?", default="/tmp/parvel-bench-engine")
     args = parser.parse_args()
@@ -111,7 +113,8 @@ def main():
         print(f"  {name:12s} {os.path.getsize(path) / 1e6:8.1f} MB")
     out = os.path.join(work, "out")
     pin = ["taskset", "-c", args.cores] if args.cores else []
-    ours = lambda mode, name: [driver, library, mode, made[name]] + ([out] if mode == "extract" else [])
+    run = lambda lib, mode, name: [driver, lib, mode, made[name]] + ([out] if mode == "extract" else [])
+    ours = lambda mode, name: run(library, mode, name)
     # (title, [(tool, argv, cwd, folder emptied before each run, file that takes the tool's output)])
     rows = [
         ("TAR extract", [("engine", ours("extract", "tree.tar"), work, out, None),
@@ -133,12 +136,21 @@ def main():
     load = lambda: " ".join(f"{value:.1f}" for value in os.getloadavg())
     print(f"median of {args.runs} runs{' on cores ' + args.cores if args.cores else ''}; "
           f"load average {load()} of {os.cpu_count()} cores")
+    before = os.path.abspath(args.before) if args.before else None
+    if before:
+        print(f"before: {before}")
     for title, tools in rows:
+        if before:
+            engine_argv = tools[0][1]
+            tools.append(("before", [engine_argv[0], before] + engine_argv[2:]) + tools[0][2:])
         results = measure_row(tools, args.runs, pin)
-        (engine_name, engine_wall), (peer_name, peer_wall) = results.items()
+        engine_wall, (peer_name, peer_wall) = results["engine"], list(results.items())[1]
         ratio = engine_wall / peer_wall
-        print(f"{title:13s} engine {engine_wall:7.3f} s  {peer_name:11s} {peer_wall:7.3f} s  "
-              f"ratio {ratio:5.2f} (target <= 1.00) {'ok' if ratio <= 1.0 else 'MISSED'}")
+        line = (f"{title:13s} engine {engine_wall:7.3f} s  {peer_name:11s} {peer_wall:7.3f} s  "
+                f"ratio {ratio:5.2f} (target <= 1.00) {'ok' if ratio <= 1.0 else 'MISSED'}")
+        if before:
+            line += f"  before {results['before']:7.3f} s ratio {results['before'] / peer_wall:5.2f}"
+        print(line)
     print(f"load average at the end {load()}")
     shutil.rmtree(out, ignore_errors=True)
 
