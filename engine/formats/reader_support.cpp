@@ -1,5 +1,6 @@
 #include "engine/formats/reader_support.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -177,10 +178,13 @@ std::int32_t COverwriteDecision::Ask(std::string& target, std::string_view membe
   return answer;
 }
 
-COverwriteDecision::Verdict COverwriteDecision::Decide(std::string& target, std::string_view memberName) {
+COverwriteDecision::Verdict COverwriteDecision::Decide(std::string& target, std::string_view memberName,
+                                                      const CMemberPlacer* placer) {
   struct stat info {};
   // Anything but a folder standing at the target counts, a symbolic link included: writing replaces it.
-  if (lstat(target.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return Verdict::Write;
+  if (placer ? !placer->NonFolderAt(target) : (lstat(target.c_str(), &info) != 0 || S_ISDIR(info.st_mode))) {
+    return Verdict::Write;
+  }
 
   std::int32_t answer = OperationAnswer::YesToAll;
   switch (mode_) {
@@ -246,9 +250,24 @@ int CMemberPlacer::Place(std::string_view storedName, bool isFolder, std::string
   return SafeTarget::kOk;
 }
 
+namespace {
+
+std::string LeafOf(const std::string& target) {
+  const auto slash = target.find_last_of('/');
+  return slash == std::string::npos ? target : target.substr(slash + 1);
+}
+
+}  // namespace
+
 bool CMemberPlacer::OpenFile(safefs::AtomicFile& file, const std::string& target,
                              const safefs::AtomicFileOptions& options) {
-  const int folder = openLevels_.empty() ? root_.Get() : openLevels_.back().Get();
-  const auto slash = target.find_last_of('/');
-  return folder >= 0 && file.OpenAt(folder, slash == std::string::npos ? target : target.substr(slash + 1), options);
+  const int folder = LastFolder();
+  return folder >= 0 && file.OpenAt(folder, LeafOf(target), options);
+}
+
+bool CMemberPlacer::NonFolderAt(const std::string& target) const {
+  const int folder = LastFolder();
+  struct stat info {};
+  return folder >= 0 && fstatat(folder, LeafOf(target).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+         !S_ISDIR(info.st_mode);
 }

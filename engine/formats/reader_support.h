@@ -69,6 +69,8 @@ bool RenameTargetInFolder(std::string& target, std::string_view newName);
 // item at 100, or nothing at all.
 enum class OverwriteNotice { TargetPathAtTotal, MemberNameAtItem, None };
 
+class CMemberPlacer;
+
 // The one decision about a target file that already exists, for every reader of the engine. The mode
 // is the host's overwrite mode of the running extraction: OverwriteMode::Ask asks with the question
 // code, Skip keeps the file, Overwrite replaces it (both with the notice), any other value replaces it
@@ -93,8 +95,9 @@ class COverwriteDecision {
   // Write for a target that does not exist yet (or is a folder). For one that does: Write (target
   // may now name the file the user renamed it to, in the same folder), Skip, or Fail (cancelled, or
   // the callback asked to stop). memberName names the member in a 272 question and in notices that
-  // name the member.
-  Verdict Decide(std::string& target, std::string_view memberName = {});
+  // name the member. With the placer that placed target, the target is looked up in the folder it
+  // holds open instead of by its whole path.
+  Verdict Decide(std::string& target, std::string_view memberName = {}, const CMemberPlacer* placer = nullptr);
   std::int32_t Mode() const { return mode_; }
 
  private:
@@ -150,8 +153,13 @@ class CMemberPlacer {
   // Opens the file for target, the last target placed or a name the overwrite decision gave it in
   // the same folder, in the folder opened for it.
   bool OpenFile(safefs::AtomicFile& file, const std::string& target, const safefs::AtomicFileOptions& options);
+  // True when something other than a folder (a symbolic link included) stands at target, looked up
+  // as OpenFile finds it.
+  bool NonFolderAt(const std::string& target) const;
 
  private:
+  int LastFolder() const { return openLevels_.empty() ? root_.Get() : openLevels_.back().Get(); }
+
   std::string destination_;
   bool backslash_;
   bool recreateFolders_;

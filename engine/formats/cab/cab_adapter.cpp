@@ -167,7 +167,7 @@ std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::strin
       walk.failed = walk.failed || built == SafeTarget::kFolderFailed;
       return {};
     }
-    switch (walk.overwrite->Decide(target)) {
+    switch (walk.overwrite->Decide(target, {}, walk.placer.get())) {
       case COverwriteDecision::Verdict::Skip:
         return {};
       case COverwriteDecision::Verdict::Fail:

@@ -44,8 +44,10 @@ class CKitCommand {
   bool Message(std::string_view text, std::int32_t value);
 
   // For a target that exists: replace it (target may be renamed), keep it, or stop the command (Fail).
-  COverwriteDecision::Verdict ExistingTarget(std::string_view memberName, std::string& target) {
-    return overwrite_.Decide(target, memberName);
+  // With the placer that placed it, the target is looked up in the folder the placer holds open.
+  COverwriteDecision::Verdict ExistingTarget(std::string_view memberName, std::string& target,
+                                             const CMemberPlacer* placer = nullptr) {
+    return overwrite_.Decide(target, memberName, placer);
   }
 
  private:

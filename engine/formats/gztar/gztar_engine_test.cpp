@@ -590,53 +590,63 @@ TEST_F(TarEngine, ACutArchiveGivesItsWholeMembersAndReportsTheDamage) {
   }
 }
 
-// A member over an existing file replaces it whole: another name of the old file keeps the old
-// bytes. A member whose data is cut off leaves what stood at its name as it was, or nothing.
+// A member over an existing file replaces it whole (another name of the old file keeps the old
+// bytes) or keeps it, as the overwrite mode or the answer says; the question comes only for a file
+// that stands there. A member whose data is cut off leaves what stood at its name as it was, or nothing.
 TEST_F(TarEngine, AMemberReplacesAFileWholeAndAFailedOneLeavesWhatStoodThere) {
   const std::string data(3000, 'n');
-  const std::string whole = UstarMember("member", '0', data) + std::string(1024, '\0');
+  const std::string whole = UstarMember("sub/member", '0', data) + std::string(1024, '\0');
   const struct {
     const char* what;
     bool existing;
     std::size_t cut;
+    std::int32_t mode;
+    std::int32_t answer;
     const char* expected;  // nullptr: nothing under the name
     std::int32_t result;
   } cases[] = {
-      {"new, whole", false, whole.size(), data.c_str(), 0},
-      {"new, cut", false, 2000, nullptr, 2},
-      {"existing, whole", true, whole.size(), data.c_str(), 0},
-      {"existing, cut", true, 2000, "old", 2},
+      {"new, whole", false, whole.size(), 0, OperationAnswer::No, data.c_str(), 0},
+      {"new, cut", false, 2000, 3, 0, nullptr, 2},
+      {"existing, replaced", true, whole.size(), 3, 0, data.c_str(), 0},
+      {"existing, asked, yes", true, whole.size(), 0, OperationAnswer::Yes, data.c_str(), 0},
+      {"existing, asked, no", true, whole.size(), 0, OperationAnswer::No, "old", 0},
+      {"existing, kept", true, whole.size(), 2, 0, "old", 0},
+      {"existing, cut", true, 2000, 3, 0, "old", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string dest = MakeDir("dest");
+    const std::string sub = MakeDir("dest/sub");
     std::set<std::string> names;
     if (c.existing) {
-      WriteFile(dest + "/member", "old");
-      ASSERT_EQ(chmod((dest + "/member").c_str(), 0600), 0);
-      ASSERT_EQ(link((dest + "/member").c_str(), (dest + "/second").c_str()), 0);
+      WriteFile(sub + "/member", "old");
+      ASSERT_EQ(chmod((sub + "/member").c_str(), 0600), 0);
+      ASSERT_EQ(link((sub + "/member").c_str(), (sub + "/second").c_str()), 0);
       names = {"member", "second"};
     }
     const std::string path = work + "/one.tar";
     WriteFile(path, whole.substr(0, c.cut));
-    EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest, "", 3), c.result);
+    host.answers[OperationCode::RenameQuestion] = c.answer;
+    host.questions.clear();
+    EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest, "", c.mode), c.result);
+    EXPECT_EQ(host.questions.size(), c.existing && c.mode == 0 ? 1u : 0u);
     if (c.expected == nullptr) {
-      EXPECT_FALSE(fs::exists(fs::symlink_status(dest + "/member")));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(sub + "/member")));
     } else {
       names.insert("member");
-      EXPECT_EQ(ReadFile(dest + "/member"), c.expected);
+      EXPECT_EQ(ReadFile(sub + "/member"), c.expected);
     }
-    if (c.result == 0) {
-      struct stat info {};
-      ASSERT_EQ(stat((dest + "/member").c_str(), &info), 0);
+    struct stat info {};
+    ASSERT_EQ(stat((sub + "/member").c_str(), &info) == 0, c.expected != nullptr);
+    if (c.expected == data.c_str()) {
       EXPECT_EQ(info.st_mode & 07777, 0644u);
       EXPECT_EQ(info.st_mtime, 1600000000);
     }
     if (c.existing) {
-      EXPECT_EQ(ReadFile(dest + "/second"), "old");
+      EXPECT_EQ(ReadFile(sub + "/second"), "old");
     }
     std::set<std::string> written;
-    for (const auto& entry : fs::directory_iterator(dest)) written.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(sub)) written.insert(entry.path().filename().string());
     EXPECT_EQ(written, names);
   }
 }

@@ -80,7 +80,7 @@ class ExtractRun {
       target.clear();
       return built == SafeTarget::kNothingLeft ? gtkit::kOk : Refuse(entry, CounterFor(built));
     }
-    switch (command_.ExistingTarget(entry.name, target)) {
+    switch (command_.ExistingTarget(entry.name, target, &placer_)) {
       case COverwriteDecision::Verdict::Skip: target.clear(); return gtkit::kOk;
       case COverwriteDecision::Verdict::Fail: return gtkit::kCancelled;
       case COverwriteDecision::Verdict::Write: return gtkit::kOk;
