@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/safefs/full_io.h"
 #include "platform/winbase/byte_cursor.h"
 
 namespace cabkit {
@@ -16,35 +17,11 @@ constexpr std::size_t kFixedHeader = 36;
 constexpr std::uint16_t kOtherCabinets = 0x0003;  // a previous or a next cabinet of a set
 constexpr std::uint16_t kReservePresent = 0x0004;
 
-bool ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t at) {
-  auto* out = static_cast<std::uint8_t*>(buffer);
-  while (size > 0) {
-    const ssize_t got = ::pread(fd, out, size, static_cast<off_t>(at));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    out += got;
-    size -= static_cast<std::size_t>(got);
-    at += static_cast<std::uint64_t>(got);
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = ::write(fd, data, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool ReadSingleCabinetLayout(int fd, CabinetLayout& layout) {
   std::uint8_t header[kFixedHeader + 4] = {};
-  if (!ReadAt(fd, header, kFixedHeader, 0)) return false;
+  if (!safefs::ReadFullyAt(fd, header, kFixedHeader, 0)) return false;
   ByteCursor fixed(header, kFixedHeader);
   if (fixed.Text(4) != "MSCF") return false;
   fixed.Seek(26);
@@ -56,7 +33,7 @@ bool ReadSingleCabinetLayout(int fd, CabinetLayout& layout) {
   std::uint8_t folderReserve = 0;
   layout.dataReserve = 0;
   if (flags & kReservePresent) {
-    if (!ReadAt(fd, header + kFixedHeader, 4, kFixedHeader)) return false;
+    if (!safefs::ReadFullyAt(fd, header + kFixedHeader, 4, kFixedHeader)) return false;
     ByteCursor sizes(header + kFixedHeader, 4);
     const std::uint16_t headerReserve = sizes.U16();
     folderReserve = sizes.U8();
@@ -65,7 +42,7 @@ bool ReadSingleCabinetLayout(int fd, CabinetLayout& layout) {
   }
   const std::size_t entry = 8 + folderReserve;
   std::vector<std::uint8_t> table(folderCount * entry);
-  if (!ReadAt(fd, table.data(), table.size(), folderTable)) return false;
+  if (!safefs::ReadFullyAt(fd, table.data(), table.size(), folderTable)) return false;
   ByteCursor folders(table.data(), table.size());
   layout.folders.resize(folderCount);
   for (FolderLayout& folder : layout.folders) {
@@ -126,7 +103,7 @@ bool MszipFolder::NextBlock() {
   if (nextBlock_ >= folder_.blockCount) return damaged("the cabinet is damaged");
   std::uint8_t header[8 + 255];
   const std::size_t headerSize = 8u + dataReserve_;
-  if (nextBlockAt_ + headerSize > fileSize_ || !ReadAt(fd_, header, headerSize, nextBlockAt_)) {
+  if (nextBlockAt_ + headerSize > fileSize_ || !safefs::ReadFullyAt(fd_, header, headerSize, nextBlockAt_)) {
     return damaged("the cabinet cannot be read");
   }
   const std::uint32_t checksum = LoadLe32(header);
@@ -136,7 +113,7 @@ bool MszipFolder::NextBlock() {
     return damaged("the cabinet is damaged");
   }
   input_.resize(dataSize);
-  if (nextBlockAt_ + headerSize + dataSize > fileSize_ || !ReadAt(fd_, input_.data(), dataSize, nextBlockAt_ + headerSize)) {
+  if (nextBlockAt_ + headerSize + dataSize > fileSize_ || !safefs::ReadFullyAt(fd_, input_.data(), dataSize, nextBlockAt_ + headerSize)) {
     return damaged("the cabinet cannot be read");
   }
   if (checksum != 0 && DataBlockChecksum(header + 4, 4, DataBlockChecksum(input_.data(), dataSize, 0)) != checksum) {
@@ -186,7 +163,7 @@ bool MszipFolder::Copy(std::uint32_t offset, std::uint32_t length, int out) {
     }
     const std::size_t from = static_cast<std::size_t>(at - blockStart_);
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, blockLength_ - from));
-    if (!WriteAll(out, block_.data() + from, count)) return Fail("a file cannot be written");
+    if (safefs::WriteFully(out, block_.data() + from, count) != 0) return Fail("a file cannot be written");
     at += count;
   }
   return true;

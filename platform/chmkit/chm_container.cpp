@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/safefs/full_io.h"
 #include "platform/winbase/byte_cursor.h"
 
 namespace {
@@ -55,15 +56,7 @@ CChmContainer::~CChmContainer() {
 
 bool CChmContainer::ReadAt(std::uint64_t position, void* buffer, std::size_t length) const {
   if (position > fileSize_ || fileSize_ - position < length) return false;
-  auto* out = static_cast<std::uint8_t*>(buffer);
-  while (length > 0) {
-    const ssize_t got = ::pread(fd_, out, length, static_cast<off_t>(position));
-    if (got <= 0) return false;
-    out += got;
-    position += static_cast<std::uint64_t>(got);
-    length -= static_cast<std::size_t>(got);
-  }
-  return true;
+  return safefs::ReadFullyAt(fd_, buffer, length, position);
 }
 
 int CChmContainer::Open(const std::string& path) {

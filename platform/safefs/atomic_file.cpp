@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/safefs/full_io.h"
+
 namespace safefs {
 namespace {
 
@@ -133,18 +135,9 @@ bool AtomicFile::Write(const void* data, std::size_t size) {
     error_ = EBADF;
     return false;
   }
-  const char* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t written = ::write(file_.Get(), bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      error_ = written < 0 ? errno : ENOSPC;
-      return false;
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
+  const int failure = WriteFully(file_.Get(), data, size);
+  if (failure != 0) error_ = failure;
+  return failure == 0;
 }
 
 bool AtomicFile::Commit() {

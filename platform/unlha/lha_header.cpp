@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/safefs/full_io.h"
 #include "platform/unlha/lha_crc16.h"
 #include "platform/unlha/lha_names.h"
 #include "platform/winbase/byte_cursor.h"
@@ -137,29 +138,18 @@ CLhaFileSource::CLhaFileSource(std::FILE* file) : fd_(file != nullptr ? fileno(f
 
 namespace {
 
-bool ReadFully(int fd, std::uint8_t* buffer, std::size_t size, std::uint64_t offset) {
-  while (size > 0) {
-    const ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    buffer += got;
-    size -= static_cast<std::size_t>(got);
-    offset += static_cast<std::uint64_t>(got);
-  }
-  return true;
-}
 
 }  // namespace
 
 bool CLhaFileSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const {
   if (offset > size_ || size > size_ - offset) return false;
   auto* out = static_cast<std::uint8_t*>(buffer);
-  if (size >= kWindow) return ReadFully(fd_, out, size, offset);
+  if (size >= kWindow) return safefs::ReadFullyAt(fd_, out, size, offset);
   if (offset < windowOffset_ || offset + size > windowOffset_ + windowLength_) {
     window_.resize(kWindow);
     const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - offset));
     windowLength_ = 0;
-    if (!ReadFully(fd_, window_.data(), length, offset)) return false;
+    if (!safefs::ReadFullyAt(fd_, window_.data(), length, offset)) return false;
     windowOffset_ = offset;
     windowLength_ = length;
   }

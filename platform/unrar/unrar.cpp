@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/safefs/atomic_file.h"
+#include "platform/safefs/full_io.h"
 #include "platform/unrar/rar_headers.h"
 
 namespace {
@@ -206,12 +207,7 @@ int CopyData(RarSession& session, const unrar::RarEntry& entry, int fd) {
     if (got == 0) break;
     crc = static_cast<std::uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(got)));
     total += static_cast<std::uint64_t>(got);
-    for (la_ssize_t done = 0; fd >= 0 && done < got;) {
-      const ssize_t written = ::write(fd, buffer.data() + done, static_cast<std::size_t>(got - done));
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return kRarWriteError;
-      done += written;
-    }
+    if (fd >= 0 && safefs::WriteFully(fd, buffer.data(), static_cast<std::size_t>(got)) != 0) return kRarWriteError;
   }
   if ((entry.hasCrc && crc != entry.crc) || total != entry.unpackedSize) return kRarBadData;
   return kRarSuccess;

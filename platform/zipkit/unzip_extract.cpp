@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/safefs/full_io.h"
 #include "platform/safefs/safe_destination.h"
 #include "platform/winbase/callback_codes.h"
 #include "platform/zipkit/unzip_filespec.h"
@@ -97,17 +98,9 @@ class FileOutput : public UnzipOutput {
  public:
   explicit FileOutput(int fd) : fd_(fd) {}
   bool Write(const unsigned char* data, std::size_t n) override {
-    while (n > 0) {
-      ssize_t put = ::write(fd_, data, n);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        error_ = WriteError(put < 0 ? errno : ENOSPC);
-        return false;
-      }
-      data += put;
-      n -= static_cast<std::size_t>(put);
-    }
-    return true;
+    const int failure = safefs::WriteFully(fd_, data, n);
+    if (failure != 0) error_ = WriteError(failure);
+    return failure == 0;
   }
   int error() const { return error_; }
 
