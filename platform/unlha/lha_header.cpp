@@ -136,11 +136,6 @@ CLhaFileSource::CLhaFileSource(std::FILE* file) : fd_(file != nullptr ? fileno(f
   if (fd_ >= 0 && ::fstat(fd_, &info) == 0) size_ = static_cast<std::uint64_t>(info.st_size);
 }
 
-namespace {
-
-
-}  // namespace
-
 bool CLhaFileSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const {
   if (offset > size_ || size > size_ - offset) return false;
   auto* out = static_cast<std::uint8_t*>(buffer);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <set>
@@ -28,7 +29,8 @@ class CUnlhaArchive {
   LhaMemberHeader current_;
   bool haveCurrent_ = false;
   std::uint64_t next_ = 0;
-  std::vector<std::uint8_t> decoded_;  // one buffer for the decoded bytes of every member
+  std::vector<std::uint8_t> decoded_;     // one buffer for the decoded bytes of every member
+  std::vector<std::uint8_t> compressed_;  // and one for their compressed bytes
 };
 
 void UnlhaArchiveCloser::operator()(CUnlhaArchive* archive) const { delete archive; }
@@ -104,24 +106,39 @@ int ItemFrom(CUnlhaArchive& archive, UnlhaItemInfo& item) {
   item.attributes = header.IsFolder() ? static_cast<std::uint8_t>(header.attributes | 0x10) : header.attributes;
   item.attributeText = AttributeText(header);
   item.folder = header.IsFolder();
+  item.position = header.offset;
   return 0;
 }
 
+// The decoder asks for a few bytes at a time: they are served from a chunk of the member's data.
 struct DecodeInput {
   const CLhaSource* source;
   std::uint64_t at, end;
+  std::vector<std::uint8_t>& chunk;
+  std::size_t taken = 0, held = 0;
 };
 
 std::size_t ReadCompressed(void* buffer, std::size_t size, void* user) {
   auto& input = *static_cast<DecodeInput*>(user);
-  const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, input.end - input.at));
-  if (n == 0 || !input.source->ReadAt(input.at, buffer, n)) return 0;
-  input.at += n;
-  return n;
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    if (input.taken == input.held) {
+      const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(input.chunk.size(), input.end - input.at));
+      if (n == 0 || !input.source->ReadAt(input.at, input.chunk.data(), n)) break;
+      input.at += n;
+      input.taken = 0;
+      input.held = n;
+    }
+    const std::size_t n = std::min(size - done, input.held - input.taken);
+    std::memcpy(out + done, input.chunk.data() + input.taken, n);
+    input.taken += n;
+    done += n;
+  }
+  return done;
 }
 
 bool SameName(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()) == 0; }
-
 
 struct Source {
   std::string disk;
@@ -301,6 +318,12 @@ int UnlhaFindFirst(CUnlhaArchive& archive, UnlhaItemInfo& item) {
 
 int UnlhaFindNext(CUnlhaArchive& archive, UnlhaItemInfo& item) { return ItemFrom(archive, item); }
 
+int UnlhaFindAt(CUnlhaArchive& archive, std::uint64_t position, UnlhaItemInfo& item) {
+  archive.next_ = position;
+  const int found = ItemFrom(archive, item);
+  return found == kEndOfList ? UnlhaResult::kBadArchive : found;
+}
+
 int UnlhaExtractMem(CUnlhaArchive& archive, const UnlhaSink& sink) {
   if (!archive.haveCurrent_) return UnlhaResult::kBadCommand;
   const LhaMemberHeader& header = archive.current_;
@@ -309,7 +332,8 @@ int UnlhaExtractMem(CUnlhaArchive& archive, const UnlhaSink& sink) {
   std::copy(header.method, header.method + 6, method);
   LHADecoderType* type = lha_decoder_for_name(method);
   if (type == nullptr) return UnlhaResult::kUnsupported;
-  DecodeInput input{&archive.source_, header.dataOffset, header.End()};
+  archive.compressed_.resize(1 << 16);
+  DecodeInput input{&archive.source_, header.dataOffset, header.End(), archive.compressed_};
   std::unique_ptr<LHADecoder, void (*)(LHADecoder*)> decoder(
       lha_decoder_new(type, ReadCompressed, &input, static_cast<std::size_t>(header.originalSize)), lha_decoder_free);
   if (!decoder) return UnlhaResult::kUnsupported;

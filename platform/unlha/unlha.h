@@ -26,6 +26,7 @@ struct UnlhaItemInfo {
   std::string methodText;   // "-lh5-"
   std::uint8_t attributes = 0;
   bool folder = false;
+  std::uint64_t position = 0;  // where its header starts: UnlhaFindAt finds it there again
 };
 
 class CUnlhaArchive;
@@ -39,6 +40,9 @@ UnlhaArchiveHandle UnlhaOpenArchive(const std::string& path);
 // 0 with the first (next) item; kEndOfList after the last; kBadArchive at a damaged header.
 int UnlhaFindFirst(CUnlhaArchive& archive, UnlhaItemInfo& item);
 int UnlhaFindNext(CUnlhaArchive& archive, UnlhaItemInfo& item);
+// The item whose header starts at `position` (an item's own, from any handle of the same archive);
+// the next item follows it. kBadArchive when no header starts there.
+int UnlhaFindAt(CUnlhaArchive& archive, std::uint64_t position, UnlhaItemInfo& item);
 
 // Decodes the item last found and hands its bytes to the sink in pieces; the sink answers false to
 // stop (kStopped). kDataError when the bytes do not come to the stored size and CRC.

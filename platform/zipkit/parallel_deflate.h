@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/zipkit/worker_pool.h"
+#include "platform/winbase/worker_pool.h"
 #include "platform/zipkit/zip_crypto.h"
 
 namespace zipkit {

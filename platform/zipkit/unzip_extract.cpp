@@ -20,7 +20,7 @@
 #include "platform/winbase/callback_codes.h"
 #include "platform/zipkit/unzip_filespec.h"
 #include "platform/zipkit/unzip_member.h"
-#include "platform/zipkit/worker_pool.h"
+#include "platform/winbase/worker_pool.h"
 #include "platform/zipkit/zip_overlap.h"
 #include "platform/zipkit/zip_result.h"
 
@@ -191,7 +191,7 @@ class JobRunner {
   const std::atomic<bool>& cancel_;
 };
 
-using DecodePool = zipkit::WorkerPool<Job, Outcome>;
+using DecodePool = WorkerPool<Job, Outcome>;
 
 mode_t FileMode(const CentralEntry& e) {
   std::uint32_t unixMode = (e.externalAttributes >> 16) & 0xffff;
@@ -228,7 +228,7 @@ class ExtractRun {
     std::vector<std::size_t> folderMembers;
     {
       std::atomic<bool> cancel{false};
-      DecodePool pool(threads, zipkit::ResultOrder::Completion, JobRunner(source_, password, mask, cancel));
+      DecodePool pool(threads, ResultOrder::Completion, JobRunner(source_, password, mask, cancel));
       pool_ = &pool;
       Major(0);
       for (std::size_t i : selected) {

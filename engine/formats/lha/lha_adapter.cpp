@@ -1,9 +1,15 @@
 #include "engine/formats/lha/lha_adapter.h"
 
+#include <algorithm>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/winbase/dos_time.h"
 #include "platform/winbase/item_list.h"
+#include "platform/winbase/worker_pool.h"
 #include "engine/formats/reader_support.h"
 #include "platform/unlha/unlha.h"
 
@@ -33,12 +39,46 @@ ArchiveItemRecord RecordOf(const UnlhaItemInfo& item) {
   return record;
 }
 
+// Handles of one archive for the test's workers: a test takes a free one or opens another.
+class CHandleShelf {
+ public:
+  explicit CHandleShelf(std::string path) : path_(std::move(path)) {}
+
+  // The layer's result of decoding the member whose header starts at `position`.
+  int Test(std::uint64_t position) {
+    UnlhaArchiveHandle handle = Take();
+    if (!handle) return UnlhaResult::kBadArchive;
+    UnlhaItemInfo item;
+    int result = UnlhaFindAt(*handle, position, item);
+    if (result == 0) result = UnlhaExtractMem(*handle, [](const std::uint8_t*, std::size_t) { return true; });
+    std::lock_guard<std::mutex> lock(mutex_);
+    free_.push_back(std::move(handle));
+    return result;
+  }
+
+ private:
+  UnlhaArchiveHandle Take() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!free_.empty()) {
+        UnlhaArchiveHandle handle = std::move(free_.back());
+        free_.pop_back();
+        return handle;
+      }
+    }
+    return UnlhaOpenArchive(path_);
+  }
+
+  const std::string path_;
+  std::mutex mutex_;
+  std::vector<UnlhaArchiveHandle> free_;
+};
+
 }  // namespace
 
 // The state of one test or extraction walk.
 struct CLhaAdapter::Member {
   CUnlhaArchive* archive = nullptr;
-  bool test = false;
   std::unique_ptr<CMemberPlacer> placer;
   std::unique_ptr<COverwriteDecision> overwrite;
   bool stop = false;
@@ -106,9 +146,49 @@ std::int32_t CLhaAdapter::TestArchive(const std::string& path) {
   return ExtractItems(path, "", nullptr, true, true, true, OverwriteMode::Ask);
 }
 
+// Members decode on worker threads, a few ahead of the walk, and finish in any order; the reports
+// and the result are those of a walk in order: a report before each member, the first failure wins.
+std::int32_t CLhaAdapter::TestMembers(const std::string& path) {
+  auto archive = UnlhaOpenArchive(path);
+  if (!archive) return UnlhaResult::kBadArchive;
+  struct Task {
+    std::uint64_t order, position;
+  };
+  struct Outcome {
+    std::uint64_t order = 0;
+    int result = UnlhaResult::kOk;
+  };
+  using Pool = WorkerPool<Task, Outcome>;
+  CHandleShelf handles(path);
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  Pool pool(threads, ResultOrder::Completion,
+            [&handles](Task& task) { return Outcome{task.order, handles.Test(task.position)}; });
+  Outcome first{UINT64_MAX, UnlhaResult::kOk};
+  const auto takeOne = [&] {
+    Outcome one;
+    if (pool.Take(&one, Pool::kWaitForever) && one.result != UnlhaResult::kOk && one.order < first.order) first = one;
+  };
+  UnlhaItemInfo item;
+  std::uint64_t n = 0;
+  int next = UnlhaFindFirst(*archive, item);
+  for (; next == 0; next = UnlhaFindNext(*archive, item)) {
+    const ArchiveItemRecord record = RecordOf(item);
+    const std::string name(record.Name());
+    if (name.empty()) continue;
+    if (Report(OperationCode::ItemProgress, name, Percent(++n)) != 0) {
+      pool.Discard();
+      return UnlhaResult::kStopped;
+    }
+    if (item.folder) continue;
+    pool.Submit(Task{n, item.position});
+    while (pool.InFlight() >= 8 * threads) takeOne();
+  }
+  while (pool.InFlight() > 0) takeOne();
+  if (first.result != UnlhaResult::kOk) return first.result;
+  return next == kEndOfList ? 0 : next;  // a damaged header ended the walk
+}
+
 std::int32_t CLhaAdapter::ExtractOne(Member& member, const UnlhaItemInfo& item, const ArchiveItemRecord& record) {
-  if (member.test)
-    return UnlhaExtractMem(*member.archive, [](const std::uint8_t*, std::size_t) { return true; });
   std::string target;
   const int built = member.placer->Place(record.Name(), item.folder, target);
   if (built == SafeTarget::kNothingLeft) return UnlhaResult::kOk;
@@ -147,16 +227,16 @@ std::int32_t CLhaAdapter::ExtractItems(const std::string& path, const std::strin
                                        bool recreateFolders, bool testFlag, std::int32_t overwriteMode) {
   if (path.empty()) return -1;
   Refresh(path);
+  if (testFlag) return TestMembers(path);
   auto archive = UnlhaOpenArchive(path);
   if (!archive) return UnlhaResult::kBadArchive;
   Member member;
   member.archive = archive.get();
-  member.test = testFlag;
   member.placer = std::make_unique<CMemberPlacer>(destination, false, recreateFolders);
   member.overwrite = std::make_unique<COverwriteDecision>(
       overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
   // The worst outcome wins: -1 until an item is taken, 0 while all go well, else the first failure.
-  std::int32_t result = testFlag ? 0 : -1;
+  std::int32_t result = -1;
   UnlhaItemInfo item;
   std::uint64_t n = 0;
   int next = UnlhaFindFirst(*archive, item);
@@ -165,7 +245,7 @@ std::int32_t CLhaAdapter::ExtractItems(const std::string& path, const std::strin
     const std::string name(record.Name());
     if (name.empty()) continue;
     if (Report(OperationCode::ItemProgress, name, Percent(++n)) != 0) return UnlhaResult::kStopped;
-    if (!testFlag && !SelectionTakesItem(selection, name, recreateFolders, recurse)) continue;
+    if (!SelectionTakesItem(selection, name, recreateFolders, recurse)) continue;
     const std::int32_t one = ExtractOne(member, item, record);
     if (one != UnlhaResult::kOk && result <= 0) result = one;
     if (one == UnlhaResult::kOk && result < 0) result = 0;

@@ -46,6 +46,7 @@ class CLhaAdapter : public CFormatReader {
   // Re-reads the archive unless the stored listing is of this very file as it is now.
   void Refresh(const std::string& path);
   std::int32_t ExtractOne(Member& member, const UnlhaItemInfo& item, const ArchiveItemRecord& record);
+  std::int32_t TestMembers(const std::string& path);
 
   ArchiveItemVector listing_;
   ArchiveInfoRecord statistics_;

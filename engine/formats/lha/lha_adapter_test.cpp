@@ -223,6 +223,55 @@ TEST(LhaAdapter, ReportsFoundItemsAndStopsWhenAsked) {
   EXPECT_FALSE(std::filesystem::exists(out + "/b"));
 }
 
+// Members are tested on several threads: the reports still come one per member in the archive's
+// order, the first failing member's code is the result whatever finishes first, and a stop ends it.
+TEST(LhaAdapter, TestingManyMembersKeepsTheOrderOfAWalk) {
+  constexpr int kMembers = 200;
+  std::vector<std::string> members;
+  for (int i = 0; i < kMembers; ++i) {
+    // Large members early, so that later ones finish first.
+    const std::size_t size = i < 10 ? 400000 : 50;
+    members.push_back(StoredMember(0, "m" + std::to_string(i), std::string(size, static_cast<char>('a' + i % 26))));
+  }
+  const auto archiveWith = [&](int flipped, int unknownMethod) {
+    std::vector<std::string> copy = members;
+    if (flipped >= 0) copy[flipped].back() ^= 0x55;  // the CRC fails
+    if (unknownMethod >= 0) {  // no decoder for it; the header's checksum made anew
+      std::string& member = copy[unknownMethod];
+      member.replace(2, 5, "-lhX-");
+      std::uint8_t sum = 0;
+      for (std::size_t i = 2; i < 2 + static_cast<std::uint8_t>(member[0]); ++i)
+        sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(member[i]));
+      member[1] = static_cast<char>(sum);
+    }
+    return Write("many.lzh", LhaArchive(copy));
+  };
+  const struct {
+    int flipped, unknownMethod;
+    std::int32_t result;
+  } cases[] = {
+      {-1, -1, 0},
+      {5, 150, UnlhaResult::kDataError},  // the slow early member fails first in order
+      {150, 5, UnlhaResult::kUnsupported},
+      {-1, 199, UnlhaResult::kUnsupported},
+  };
+  CLhaAdapter adapter;
+  adapter.SetCallback(&Recording);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.flipped << " " << c.unknownMethod);
+    const std::string path = archiveWith(c.flipped, c.unknownMethod);
+    g_reports.clear();
+    g_stopAt = 0;
+    EXPECT_EQ(adapter.TestArchive(path), c.result);
+    ASSERT_EQ(g_reports.size(), static_cast<std::size_t>(kMembers));
+    for (int i = 0; i < kMembers; ++i) EXPECT_EQ(g_reports[i].text, "m" + std::to_string(i));
+  }
+  g_reports.clear();
+  g_stopAt = 120;
+  EXPECT_EQ(adapter.TestArchive(archiveWith(-1, -1)), UnlhaResult::kStopped);
+  EXPECT_EQ(g_reports.size(), 120u);
+}
+
 TEST(LhaAdapter, AddUpdateAndDeleteAreReadByLha) {
   PARVEL_REQUIRE_TOOL("lha");
   const std::string src = MakeDir("src");

@@ -1,6 +1,7 @@
-// The kit's worker threads, used by both sides: extraction decodes members on them, compression
-// compresses chunks. Tasks go in on the calling thread and their results come back to it, either in
-// the order the tasks were submitted (so the output never depends on timing) or as they finish.
+// Worker threads for work that splits into independent tasks: the ZIP kit decodes members and
+// compresses chunks on them, the engine tests LHA members. Tasks go in on the calling thread and their
+// results come back to it, either in the order the tasks were submitted (so the output never depends
+// on timing) or as they finish.
 #pragma once
 
 #include <chrono>
@@ -13,8 +14,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-namespace zipkit {
 
 enum class ResultOrder { Submission, Completion };
 
@@ -152,5 +151,3 @@ class WorkerPool {
   bool callerWaiting_ = false;
   bool closing_ = false;
 };
-
-}  // namespace zipkit

@@ -1,4 +1,4 @@
-#include "platform/zipkit/worker_pool.h"
+#include "platform/winbase/worker_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using Pool = zipkit::WorkerPool<int, int>;
+using Pool = WorkerPool<int, int>;
 
 // The first task takes long, so it finishes last: the two orders then differ.
 int SlowFirst(int& task) {
@@ -29,12 +29,12 @@ std::vector<int> Drain(Pool& pool) {
 TEST(WorkerPool, ResultsComeInTheOrderAsked) {
   const std::vector<int> asked = {0, 1, 2, 3, 4, 5, 6, 7};
   {
-    Pool pool(4, zipkit::ResultOrder::Submission, SlowFirst);
+    Pool pool(4, ResultOrder::Submission, SlowFirst);
     for (int task : asked) pool.Submit(task);
     EXPECT_EQ(Drain(pool), asked);
   }
   {
-    Pool pool(2, zipkit::ResultOrder::Completion, SlowFirst);
+    Pool pool(2, ResultOrder::Completion, SlowFirst);
     for (int task : asked) pool.Submit(task);
     std::vector<int> taken = Drain(pool);
     EXPECT_EQ(taken.back(), 0);  // the quick later tasks come back first
@@ -45,7 +45,7 @@ TEST(WorkerPool, ResultsComeInTheOrderAsked) {
 
 TEST(WorkerPool, DiscardDropsWhatHasNotStartedAndWaitsForTheRest) {
   std::atomic<int> ran{0};
-  Pool pool(1, zipkit::ResultOrder::Submission, [&](int& task) {
+  Pool pool(1, ResultOrder::Submission, [&](int& task) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ++ran;
     return task;
