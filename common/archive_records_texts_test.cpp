@@ -32,14 +32,9 @@ void SetTime(const std::string& path, std::time_t when) {
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
-// A text file, a folder with a binary file, an empty file and a name outside ASCII, all of one time.
+// The small tree and a name outside ASCII, all of one time.
 std::string MakeTree() {
-  const std::string tree = parvel_test::MakeDir("tree");
-  WriteFile(tree + "/a.txt", std::string(3000, 'a') + "\n");
-  std::string binary;
-  for (int i = 0; i < 20000; ++i) binary += static_cast<char>((i * 7919) >> 3);
-  WriteFile(tree + "/sub/b.bin", binary);
-  WriteFile(tree + "/empty.txt", "");
+  const std::string tree = parvel_test::MakeSmallTree("tree");
   WriteFile(tree + "/\xC3\xBC" "ber.txt", "umlaut\n");
   // Modes of their own, whatever the umask: TAR's attribute texts show them.
   for (const char* name : {"/a.txt", "/sub/b.bin", "/empty.txt", "/\xC3\xBC" "ber.txt", "/sub"}) {

@@ -17,16 +17,7 @@ using parvel_test::ReadFile;
 using parvel_test::RunTool;
 using parvel_test::WriteFile;
 
-// A small tree: a text file, a folder with a binary file and an empty file.
-std::string MakeTree() {
-  const std::string tree = parvel_test::MakeDir("tree");
-  WriteFile(tree + "/a.txt", std::string(3000, 'a') + "\n");
-  std::string binary;
-  for (int i = 0; i < 20000; ++i) binary += static_cast<char>((i * 7919) >> 3);
-  WriteFile(tree + "/sub/b.bin", binary);
-  WriteFile(tree + "/empty.txt", "");
-  return tree;
-}
+std::string MakeTree() { return parvel_test::MakeSmallTree("tree"); }
 
 std::vector<std::string> Names(const ArchiveItemVector& items) {
   std::vector<std::string> names;

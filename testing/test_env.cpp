@@ -31,6 +31,16 @@ std::string MakeDir(const std::string& name) {
   return dir.string();
 }
 
+std::string MakeSmallTree(const std::string& name) {
+  const std::string tree = MakeDir(name);
+  WriteFile(tree + "/a.txt", std::string(3000, 'a') + "\n");
+  std::string binary;
+  for (int i = 0; i < 20000; ++i) binary += static_cast<char>((i * 7919) >> 3);
+  WriteFile(tree + "/sub/b.bin", binary);
+  WriteFile(tree + "/empty.txt", "");
+  return tree;
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

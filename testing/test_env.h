@@ -16,6 +16,10 @@ std::string MakeDir(const std::string& name);
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 
+// A fresh small tree of files in a folder of that name: "a.txt" (3,001 bytes of text), "sub/b.bin"
+// (20,000 bytes that do not compress well) and "empty.txt".
+std::string MakeSmallTree(const std::string& name);
+
 // True when a program of that name is on PATH.
 bool HaveTool(const std::string& name);
 
