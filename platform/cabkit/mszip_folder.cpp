@@ -1,18 +1,19 @@
 #include "platform/cabkit/mszip_folder.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 
+#include "platform/cabkit/mszip_block_reader.h"
 #include "platform/safefs/full_io.h"
 #include "platform/winbase/byte_cursor.h"
 
 namespace cabkit {
 namespace {
 
-constexpr std::size_t kFrame = 32 * 1024;            // a block's contents at most
-constexpr std::size_t kMaxInput = kFrame + 6 * 1024;  // a block's data at most, as cabinet readers allow
 constexpr std::size_t kFixedHeader = 36;
 constexpr std::uint16_t kOtherCabinets = 0x0003;  // a previous or a next cabinet of a set
 constexpr std::uint16_t kReservePresent = 0x0004;
@@ -66,103 +67,134 @@ std::uint32_t DataBlockChecksum(const std::uint8_t* data, std::size_t size, std:
   return sum ^ tail;
 }
 
+// Decodes the folder's blocks on a thread of its own, a few ahead of the copying, so that inflating
+// and writing the members' files overlap.
+class MszipFolder::Ahead {
+ public:
+  Ahead(int fd, std::uint64_t fileSize, const FolderLayout& folder, std::uint8_t dataReserve)
+      : reader_(fd, fileSize, folder, dataReserve), thread_([this] { Run(); }) {}
+  ~Ahead() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  Ahead(const Ahead&) = delete;
+  Ahead& operator=(const Ahead&) = delete;
+
+  // The next block in place of the one given (whose buffer is used again); false with where the
+  // failing block starts and why.
+  bool Take(std::uint64_t& start, std::vector<std::uint8_t>& bytes, std::uint64_t& failedAt, std::string& error) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !ready_.empty() || ended_; });
+    if (ready_.empty()) {
+      failedAt = failedAt_;
+      error = error_;
+      return false;
+    }
+    spare_.push_back(std::move(bytes));
+    start = ready_.front().start;
+    bytes = std::move(ready_.front().bytes);
+    ready_.pop_front();
+    lock.unlock();
+    changed_.notify_all();
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kAhead = 32;  // blocks decoded and not taken yet: 1 MiB
+
+  void Run() {
+    for (;;) {
+      DecodedBlock block;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return stop_ || ready_.size() < kAhead; });
+        if (stop_) return;
+        if (!spare_.empty()) {
+          block.bytes = std::move(spare_.back());
+          spare_.pop_back();
+        }
+      }
+      const std::uint64_t start = reader_.NextStart();
+      const bool decoded = reader_.Next(block);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (decoded) {
+          ready_.push_back(std::move(block));
+        } else {
+          ended_ = true;
+          failedAt_ = start;
+          error_ = reader_.Error();
+        }
+      }
+      changed_.notify_all();
+      if (!decoded) return;
+    }
+  }
+
+  MszipBlockReader reader_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<DecodedBlock> ready_;
+  std::vector<std::vector<std::uint8_t>> spare_;
+  bool stop_ = false;
+  bool ended_ = false;
+  std::uint64_t failedAt_ = 0;
+  std::string error_;
+  std::thread thread_;  // last, so that it starts once everything it uses is made
+};
+
 MszipFolder::MszipFolder(int fd, std::uint64_t fileSize, const FolderLayout& folder, std::uint8_t dataReserve)
     : fd_(fd), fileSize_(fileSize), folder_(folder), dataReserve_(dataReserve) {}
 
-MszipFolder::~MszipFolder() {
-  if (ready_) inflateEnd(&stream_);
-}
+MszipFolder::~MszipFolder() = default;
 
 bool MszipFolder::Fail(const char* text) {
   error_ = text;
   return false;
 }
 
-bool MszipFolder::Restart() {
-  if (!ready_) {
-    if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK) return Fail("out of memory");
-    ready_ = true;
-  }
-  nextBlock_ = 0;
-  nextBlockAt_ = folder_.dataOffset;
+void MszipFolder::Restart() {
+  ahead_.reset();
   blockStart_ = 0;
-  blockLength_ = 0;
-  history_.clear();
-  return true;
+  block_.clear();
 }
 
 bool MszipFolder::NextBlock() {
-  const std::uint64_t start = blockStart_ + blockLength_;
-  // What went wrong is remembered where it happened, and the folder starts again for anything before.
-  const auto damaged = [&](const char* text) {
-    damagedFrom_ = std::min(damagedFrom_, start);
-    Restart();
-    return Fail(text);
-  };
+  const std::uint64_t start = blockStart_ + block_.size();
   if (start >= damagedFrom_) return false;
-  if (nextBlock_ >= folder_.blockCount) return damaged("the cabinet is damaged");
-  std::uint8_t header[8 + 255];
-  const std::size_t headerSize = 8u + dataReserve_;
-  if (nextBlockAt_ + headerSize > fileSize_ || !safefs::ReadFullyAt(fd_, header, headerSize, nextBlockAt_)) {
-    return damaged("the cabinet cannot be read");
+  if (!ahead_) {
+    try {
+      ahead_ = std::make_unique<Ahead>(fd_, fileSize_, folder_, dataReserve_);
+    } catch (const std::exception&) {  // no memory or no thread left
+      return Fail("out of memory");
+    }
   }
-  const std::uint32_t checksum = LoadLe32(header);
-  const std::size_t dataSize = LoadLe16(header + 4);
-  const std::size_t contentSize = LoadLe16(header + 6);
-  if (dataSize < 2 || dataSize > kMaxInput || contentSize == 0 || contentSize > kFrame) {
-    return damaged("the cabinet is damaged");
-  }
-  input_.resize(dataSize);
-  if (nextBlockAt_ + headerSize + dataSize > fileSize_ || !safefs::ReadFullyAt(fd_, input_.data(), dataSize, nextBlockAt_ + headerSize)) {
-    return damaged("the cabinet cannot be read");
-  }
-  if (checksum != 0 && DataBlockChecksum(header + 4, 4, DataBlockChecksum(input_.data(), dataSize, 0)) != checksum) {
-    return damaged("a data block fails its checksum");
-  }
-  if (input_[0] != 'C' || input_[1] != 'K') return damaged("the compressed data is damaged");
-
-  // The block may refer back up to 32 KiB into what the blocks before it held.
-  if (blockLength_ == kFrame) {
-    history_.swap(block_);
-  } else if (blockLength_ > 0) {
-    history_.insert(history_.end(), block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(blockLength_));
-    if (history_.size() > kFrame) history_.erase(history_.begin(), history_.end() - kFrame);
-  }
-  block_.resize(kFrame);
-  inflateReset(&stream_);
-  if (!history_.empty() &&
-      inflateSetDictionary(&stream_, history_.data(), static_cast<uInt>(history_.size())) != Z_OK) {
-    return damaged("the compressed data is damaged");
-  }
-  stream_.next_in = input_.data() + 2;
-  stream_.avail_in = static_cast<uInt>(dataSize - 2);
-  stream_.next_out = block_.data();
-  stream_.avail_out = static_cast<uInt>(contentSize);
-  const int status = inflate(&stream_, Z_SYNC_FLUSH);
-  if (stream_.avail_out != 0 || (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)) {
-    return damaged("the compressed data is damaged");
-  }
-  blockStart_ = start;
-  blockLength_ = contentSize;
-  nextBlockAt_ += headerSize + dataSize;
-  ++nextBlock_;
-  return true;
+  std::uint64_t failedAt = 0;
+  std::string error;
+  if (ahead_->Take(blockStart_, block_, failedAt, error)) return true;
+  // What went wrong is remembered where it happened, and the folder starts again for anything before.
+  damagedFrom_ = std::min(damagedFrom_, failedAt);
+  Restart();
+  error_ = error;
+  return false;
 }
 
 bool MszipFolder::Copy(std::uint32_t offset, std::uint32_t length, int out) {
   const std::uint64_t end = static_cast<std::uint64_t>(offset) + length;
   if (end > damagedFrom_) return false;
-  if (!ready_ || offset < blockStart_) {
-    if (!Restart()) return false;
-  }
+  if (offset < blockStart_) Restart();
   std::uint64_t at = offset;
   while (at < end) {
-    if (at >= blockStart_ + blockLength_) {
+    if (at >= blockStart_ + block_.size()) {
       if (!NextBlock()) return false;
       continue;
     }
     const std::size_t from = static_cast<std::size_t>(at - blockStart_);
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, blockLength_ - from));
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, block_.size() - from));
     if (safefs::WriteFully(out, block_.data() + from, count) != 0) return Fail("a file cannot be written");
     at += count;
   }

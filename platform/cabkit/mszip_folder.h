@@ -4,9 +4,9 @@
 // inflater is the faster one) and leaves the other methods and cabinet sets to libmspack.
 #pragma once
 
-#include <zlib.h>
-
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +30,10 @@ bool ReadSingleCabinetLayout(int fd, CabinetLayout& layout);
 // The checksum of a cabinet data block, over its data and then over its two size fields.
 std::uint32_t DataBlockChecksum(const std::uint8_t* data, std::size_t size, std::uint32_t seed);
 
+// A block's contents at most, and its data at most, as cabinet readers allow.
+inline constexpr std::size_t kMszipFrame = 32 * 1024;
+inline constexpr std::size_t kMszipMaxInput = kMszipFrame + 6 * 1024;
+
 class MszipFolder {
  public:
   MszipFolder(int fd, std::uint64_t fileSize, const FolderLayout& folder, std::uint8_t dataReserve);
@@ -38,14 +42,16 @@ class MszipFolder {
   MszipFolder& operator=(const MszipFolder&) = delete;
 
   // Writes length bytes of the folder's contents from offset into the descriptor. Members come in
-  // order, so decoding goes on from the last one; an earlier offset starts the folder again. False
-  // with Error() set when a block is damaged, the cabinet cannot be read or the bytes not written;
-  // once a block is found damaged nothing at or after it is decoded again.
+  // order, so decoding goes on from the last one (a thread decodes the blocks after it meanwhile); an
+  // earlier offset starts the folder again. False with Error() set when a block is damaged, the
+  // cabinet cannot be read or the bytes not written; once a block is found damaged nothing at or
+  // after it is decoded again.
   bool Copy(std::uint32_t offset, std::uint32_t length, int out);
   const std::string& Error() const { return error_; }
 
  private:
-  bool Restart();
+  class Ahead;
+  void Restart();
   bool NextBlock();
   bool Fail(const char* text);
 
@@ -53,15 +59,9 @@ class MszipFolder {
   std::uint64_t fileSize_;
   FolderLayout folder_;
   std::uint8_t dataReserve_;
-  z_stream stream_{};
-  bool ready_ = false;
-  std::uint16_t nextBlock_ = 0;
-  std::uint64_t nextBlockAt_ = 0;  // where the next block's header starts in the file
-  std::uint64_t blockStart_ = 0;   // the current block's place in the folder's contents
-  std::size_t blockLength_ = 0;
-  std::vector<std::uint8_t> input_;
-  std::vector<std::uint8_t> block_;    // the current block's contents
-  std::vector<std::uint8_t> history_;  // up to 32 KiB of what came before it
+  std::unique_ptr<Ahead> ahead_;     // made when a block is wanted, dropped at a restart
+  std::uint64_t blockStart_ = 0;     // the current block's place in the folder's contents
+  std::vector<std::uint8_t> block_;  // the current block's contents
   std::uint64_t damagedFrom_ = UINT64_MAX;
   std::string error_;
 };
