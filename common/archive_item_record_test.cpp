@@ -64,6 +64,8 @@ TEST(ArchiveItemRecord, ReplacingATextKeepsTheOthers) {
   record.SetName("a much longer name than the first one.txt");
   EXPECT_EQ(Get(record), (Texts{"a much longer name than the first one.txt", "lower 0xab", "", "12.5%", "odd",
                                 "odd date", "AES [128 bit]"}));
+  record.SetCrc(0x1a2b3c);
+  EXPECT_EQ(record.CrcText(), "0x001A2B3C");
   record.SetCrc(0x1234ABCD);
   record.SetAttributesText("A-------");
   record.SetName("");

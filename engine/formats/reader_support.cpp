@@ -135,12 +135,6 @@ std::string RatioText(std::uint32_t perMille) {
   return text;
 }
 
-std::string CrcText(std::uint32_t crc) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(crc));
-  return text;
-}
-
 bool RenameTargetInFolder(std::string& target, std::string_view newName) {
   const auto slash = newName.find_last_of('/');
   const std::string_view fileName = slash == std::string_view::npos ? newName : newName.substr(slash + 1);

@@ -53,8 +53,6 @@ void CopyReaderStatistics(const ArchiveInfoRecord& from, ArchiveInfoRecord& to);
 
 // "%d.%d%%" of a per-mille value capped at 1000.
 std::string RatioText(std::uint32_t perMille);
-// "0x%08lX" of a CRC-32.
-std::string CrcText(std::uint32_t crc);
 // A report text: the format's one "%s" filled with the item's name or path.
 std::string ItemText(const char* format, std::string_view name);
 // "Found Item '%s'..." (code 288).

@@ -86,12 +86,11 @@ TEST_F(FixedZone, FormatEntryDateTime) {
   EXPECT_EQ(FormatUnixDateTime(1600000000), "09/13/20 12:26:40");
 }
 
-TEST(RecordTexts, RatioCrcAndFoundItem) {
+TEST(RecordTexts, RatioAndFoundItem) {
   EXPECT_EQ(RatioText(0), "0.0%");
   EXPECT_EQ(RatioText(456), "45.6%");
   EXPECT_EQ(RatioText(1000), "100.0%");
   EXPECT_EQ(RatioText(4321), "100.0%");
-  EXPECT_EQ(CrcText(0x1a2b3c), "0x001A2B3C");
   EXPECT_EQ(FoundItemText("a/b.txt"), "Found Item 'a/b.txt'...");
 }
 

@@ -65,7 +65,7 @@ bool IsArjFolderEntry(const arj::CArjHeader& header) {
 ArchiveItemRecord MakeArjItemRecord(const arj::CArjHeader& header) {
   ArchiveItemRecord record;
   record.SetName(header.name);
-  record.SetCrcText(CrcText(header.crc));
+  record.SetCrc(header.crc);
   record.SetMethodText(ArjMethodText(header.method));
   record.SetRatioText(ArjRatioText(header.compressedSize, header.originalSize));
   record.SetAttributesText(ArjAttributeText(header));

@@ -118,7 +118,7 @@ std::int32_t CGzipReader::ListItems(const std::string& path, ArchiveItemVector& 
 
   ArchiveItemRecord record;
   record.SetName(member.name);
-  record.SetCrcText(CrcText(totals.crc));
+  record.SetCrc(totals.crc);
   record.SetMethodText(member.probe.header.method == 8 ? "Deflate" : "Unknown");
   record.SetRatioText(
       RatioText(CUtilityKit::RatioPerMille(member.probe.fileSize, totals.originalSize)));

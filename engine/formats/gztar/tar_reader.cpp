@@ -190,7 +190,7 @@ std::int32_t CTarReader::Walk(const std::string& path, ArchiveItemVector* items,
     }
     ArchiveItemRecord record;
     record.SetName(entry.name);
-    record.SetCrcText(CrcText(entry.headerChecksum));
+    record.SetCrc(entry.headerChecksum);
     record.SetMethodText("Stored");
     record.SetRatioText(RatioText(1000));
     record.SetAttributesText(TarModeText(entry.mode));

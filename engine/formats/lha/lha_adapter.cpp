@@ -26,7 +26,7 @@ ArchiveItemRecord RecordOf(const UnlhaItemInfo& item) {
   }
   while (name.size() > 1 && name.back() == '/') name.pop_back();
   record.SetName(name);
-  record.SetCrcText(CrcText(item.crc));
+  record.SetCrc(item.crc);
   record.SetMethodText(item.methodText);
   // The ratio shows the space saved.
   record.SetRatioText(RatioText(item.ratio < 1000 ? 1000 - item.ratio : 1000));

@@ -156,7 +156,7 @@ std::int32_t CRarAdapter::ListItems(const std::string& path, ArchiveItemVector& 
     const std::uint32_t attributes = header.FileAttr | ((header.Flags & 0x04) ? 0x8000 : 0);
     ArchiveItemRecord record;
     record.SetName(name);
-    record.SetCrcText(CrcText(header.FileCRC));
+    record.SetCrc(header.FileCRC);
     record.SetMethodText(MethodText(header.Method));
     record.SetRatioText(RatioText(std::min<std::uint32_t>(CUtilityKit::RatioPerMille(packed, unpacked), 1000)));
     record.SetAttributesText(AttributesText(attributes));
