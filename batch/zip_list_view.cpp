@@ -266,7 +266,7 @@ std::unique_ptr<QMenu> CAdvancedItemsListViewReport::BuildHeaderMenu(int column)
     // Off the columns only what needs no column is offered.
     for (QAction* action : menu->actions()) {
       const int command = action->data().toInt();
-      if (!action->menu() && command != 5 && command != 6 && !action->isSeparator()) action->setEnabled(false);
+      if (!action->menu() && command != kGroupByBoxCommand && command != kFieldChooserCommand && !action->isSeparator()) action->setEnabled(false);
     }
     alignment->setEnabled(false);
   }

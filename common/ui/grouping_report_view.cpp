@@ -134,14 +134,14 @@ QAction* CGroupingReportView::AddShowInGroupsEntry(QMenu* arrange, const QString
 
 QAction* CGroupingReportView::AddGroupByFieldEntry(QMenu* menu, const QString& text) {
   QAction* action = menu->addAction(text);
-  action->setData(4);
+  action->setData(kGroupByFieldCommand);
   action->setEnabled(m_rules.GroupByFieldEnabled());
   return action;
 }
 
 QAction* CGroupingReportView::AddGroupByBoxEntry(QMenu* menu, const QString& text) {
   QAction* action = menu->addAction(text);
-  action->setData(5);
+  action->setData(kGroupByBoxCommand);
   action->setCheckable(true);
   action->setChecked(m_rules.BoxShown());
   return action;
@@ -149,7 +149,7 @@ QAction* CGroupingReportView::AddGroupByBoxEntry(QMenu* menu, const QString& tex
 
 QAction* CGroupingReportView::AddFieldChooserEntry(QMenu* menu, const QString& text) {
   QAction* action = menu->addAction(text);
-  action->setData(6);
+  action->setData(kFieldChooserCommand);
   return action;
 }
 
@@ -159,9 +159,9 @@ bool CGroupingReportView::RunGroupingCommand(int command, int column, int showIn
     return true;
   }
   switch (command) {
-    case 4: GroupByColumn(column); return true;
-    case 5: ToggleGroupByBox(); return true;
-    case 6: ShowFieldChooser(); return true;
+    case kGroupByFieldCommand: GroupByColumn(column); return true;
+    case kGroupByBoxCommand: ToggleGroupByBox(); return true;
+    case kFieldChooserCommand: ShowFieldChooser(); return true;
     default: return false;
   }
 }

@@ -43,13 +43,17 @@ class CGroupingReportView : public ReportView {
   // The selected rows of the list's rows, top to bottom as shown.
   std::vector<int> SelectedReportRows() const;
 
+  // The header menu's grouping commands (the show-in-groups command is each list's own).
+  static constexpr int kGroupByFieldCommand = 4;
+  static constexpr int kGroupByBoxCommand = 5;
+  static constexpr int kFieldChooserCommand = 6;
   // The header menu's grouping entries; each carries its command as its data.
   QAction* AddShowInGroupsEntry(QMenu* arrange, const QString& text, int command);
   QAction* AddGroupByFieldEntry(QMenu* menu, const QString& text);
   QAction* AddGroupByBoxEntry(QMenu* menu, const QString& text);
   QAction* AddFieldChooserEntry(QMenu* menu, const QString& text);
-  // Runs "Group by this field" (4), "Group by box" (5), "Field Chooser" (6) and the show-in-groups
-  // command; false for any other command.
+  // Runs "Group by this field", "Group by box", "Field Chooser" and the show-in-groups command; false
+  // for any other command.
   bool RunGroupingCommand(int command, int column, int showInGroupsCommand);
   // The menu of a group row: collapse or expand every group.
   std::unique_ptr<QMenu> BuildGroupRowMenu();
