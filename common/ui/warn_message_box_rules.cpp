@@ -6,8 +6,6 @@ QString FormatWarnMessage(const QString& format, const QString& textArgument, in
     argument = textArgument;
   } else if (numberArgument != -1) {
     argument = QString::number(numberArgument);
-  } else {
-    return format;
   }
   QString result;
   bool substituted = false;

@@ -10,9 +10,9 @@ constexpr const char* kWarningBoxesSection = "Settings\\WarningMessageBoxes";
 constexpr bool IsSwitchedOffValue(int stored) { return stored == 1; }
 
 // The format with its first "%s" or "%d" replaced by the argument: the text when it is not empty,
-// else the number when it is not -1; without an argument the format is returned as it stands. The
-// argument goes in as text whatever the conversion says, so a mismatched table text cannot misread it;
-// further conversions are left as written, and "%%" becomes "%" when an argument is put in.
+// else the number when it is not -1, else an empty text, so no conversion is ever shown as written.
+// The argument goes in as text whatever the conversion says, so a mismatched table text cannot misread
+// it; further conversions are left as written, and "%%" becomes "%".
 QString FormatWarnMessage(const QString& format, const QString& textArgument, int numberArgument);
 
 enum class WarnIcon { Program, Information, Exclamation, Error, None };

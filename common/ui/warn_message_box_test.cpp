@@ -174,7 +174,9 @@ TEST(WarnMessageBoxRulesTest, MessageTakesItsArgumentAsText) {
       {"Open %s?", "a.zip", -1, "Open a.zip?"},
       {"Open %s?", "a.zip", 4, "Open a.zip?"},
       {"%d files", "", 4, "4 files"},
-      {"%d files", "", -1, "%d files"},
+      // No value: the conversion takes an empty text.
+      {"%d files", "", -1, " files"},
+      {"Opening '%s'.", "", -1, "Opening ''."},
       {"No argument", "", -1, "No argument"},
       // A conversion that does not match the argument still gets it, as text.
       {"%d files", "many", -1, "many files"},
@@ -182,7 +184,7 @@ TEST(WarnMessageBoxRulesTest, MessageTakesItsArgumentAsText) {
       // Only the first conversion is filled; others stay as written.
       {"%s and %s", "x", -1, "x and %s"},
       {"100%% of %s", "it", -1, "100% of it"},
-      {"100%% plain", "", -1, "100%% plain"},
+      {"100%% plain", "", -1, "100% plain"},
       {"ends with %", "x", -1, "ends with %"},
       {"%x then %s", "y", -1, "%x then y"},
       {"An argument %s with %d", "%d", -1, "An argument %d with %d"},
