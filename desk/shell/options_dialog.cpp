@@ -212,16 +212,10 @@ QWidget* COptionsDialog::BuildGeneral() {
   connect(m_noStartUpBoxes[0], &QAbstractButton::clicked, this,
           [this] { SetNoStartUpDialog(m_noStartUpBoxes[0]->GetCheck() != 0); });
   programLayout->addWidget(m_noStartUpBoxes[0]);
-  CImageButton* associate = Plain(CheckBox("&Associate ZIP Files with Parvel Quendar", "associate", 0));
-  if (m_general.associationsMissing) {
-    // The user chooses whether OK takes the archive types back.
-    SetBold(associate);
-  } else {
-    associate->SetCheck(1);
-    associate->setEnabled(false);
-  }
-  connect(associate, &QAbstractButton::clicked, this,
-          [this, associate] { m_general.reassociate = associate->GetCheck() != 0; });
+  // Checked and fixed: OK takes missing archive types back, and the bold text says they are missing.
+  CImageButton* associate = Plain(CheckBox("&Associate ZIP Files with Parvel Quendar", "associate", 1));
+  if (m_general.associationsMissing) SetBold(associate);
+  associate->setEnabled(false);
   programLayout->addWidget(associate);
   layout->addWidget(program);
 
@@ -354,8 +348,8 @@ void COptionsDialog::accept() {
   m_skins.Store(*m_options);
   m_explorer.Store(*m_options);
   const bool stillMissing = m_link.associationsMissing && m_link.associationsMissing();
-  // The General page's box takes missing associations back; otherwise they are set again only when they
-  // are the program's already, so that the archive icon follows the skin without overriding a refusal.
+  // Missing associations are taken back; ones in place are set again, so that the archive icon follows
+  // the skin.
   if (m_link.registerAssociations && (m_general.RegistersAssociations(stillMissing) || !stillMissing))
     m_link.registerAssociations();
   if (m_settings)

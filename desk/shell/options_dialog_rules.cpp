@@ -49,7 +49,6 @@ void GeneralValues::Load(const COptionsValues& options, bool missing) {
   promptOnView = options.PromptOnViewCommand;
   promptOnUnzip = options.PromptOnZipCommand;
   associationsMissing = missing;
-  reassociate = false;
 }
 
 void GeneralValues::Store(COptionsValues& options) const {

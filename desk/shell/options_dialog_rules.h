@@ -36,14 +36,13 @@ ShortcutStep PlanShortcut(bool wanted, bool existed);
 struct GeneralValues {
   int promptOnView = 0;
   int promptOnUnzip = 0;
-  bool associationsMissing = false;
-  bool reassociate = false;  // the user ticked the associations box
+  bool associationsMissing = false;  // when the page opened
   bool shortcutWanted[kShortcutPlaces] = {};
   bool shortcutExisted[kShortcutPlaces] = {};
   void Load(const COptionsValues& options, bool missing);
   void Store(COptionsValues& options) const;
-  // Only when the user asked for it and the associations are still missing.
-  bool RegistersAssociations(bool stillMissing) const { return associationsMissing && reassociate && stillMissing; }
+  // OK registers the associations that were missing at opening and still are.
+  bool RegistersAssociations(bool stillMissing) const { return associationsMissing && stillMissing; }
 };
 
 // The warning boxes' do-not-show-again choices of this program and of the in-place tool.

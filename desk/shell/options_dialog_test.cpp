@@ -212,29 +212,28 @@ TEST_F(OptionsDialogTest, StartUpActionKeepsKnownCodesAndTakesNoActionForTheRest
   EXPECT_EQ(Saved().StartUpMode, 19);
 }
 
-TEST_F(OptionsDialogTest, AssociationsAreTakenBackOnlyWhenTheUserTicksTheBox) {
+TEST_F(OptionsDialogTest, MissingAssociationsAreTakenBackAtOk) {
   const struct {
     bool missingAtOpening;
-    bool tick;
     bool missingAtOk;
     int registrations;
   } kCases[] = {
-      {false, false, false, 1},  // in place: set again so the icon follows the skin
-      {true, false, true, 0},    // missing and not asked for: left as the user has them
-      {true, true, true, 1},
-      {true, true, false, 1},    // put back meanwhile: refreshed like any in place
+      {false, false, 1},  // in place: set again so the icon follows the skin
+      {true, true, 1},    // missing: OK takes them back
+      {true, false, 1},   // put back meanwhile: refreshed like any in place
   };
   for (const auto& c : kCases) {
     missing = c.missingAtOpening;
     registrations = 0;
     auto dialog = Open();
     CImageButton* box = Find(*dialog, "associate");
-    EXPECT_EQ(box->isEnabled(), c.missingAtOpening);
-    EXPECT_EQ(box->GetCheck(), c.missingAtOpening ? 0 : 1);
-    if (c.tick) box->click();
+    // Checked and fixed either way; bold when they are missing.
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_EQ(box->GetCheck(), 1);
+    EXPECT_EQ(box->font().bold(), c.missingAtOpening);
     missing = c.missingAtOk;
     Click(*dialog, "ok");
-    EXPECT_EQ(registrations, c.registrations) << c.missingAtOpening << c.tick << c.missingAtOk;
+    EXPECT_EQ(registrations, c.registrations) << c.missingAtOpening << c.missingAtOk;
   }
 }
 
