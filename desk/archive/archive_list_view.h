@@ -119,8 +119,8 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   // and the last one is opened as the view prompt says.
   void OnViewFile();
   void ViewFile(int member);
-  // 1 when the viewer started.
-  int OpenExtractedFile(const QString& folder, const QString& lastItem);
+  // 1 when the viewer started; 0 when the user declined, or, with *failure set to why, when it could not.
+  int OpenExtractedFile(const QString& folder, const QString& lastItem, QString* failure = nullptr);
   void OnTestArchive();
   void OnDeleteFiles();
   // The ZIP Information dialog; a changed comment of a ZIP or JAR is written back.

@@ -6,6 +6,8 @@
 
 #include "common/operation_callback.h"
 #include "common/options_store.h"
+#include "common/ui/string_table.h"
+#include "common/utility_kit_shell.h"
 #include "common/utility_kit_paths.h"
 #include "common/zip_command_runner.h"
 #include "desk/archive/archive_command_support.h"
@@ -70,11 +72,21 @@ void CParvelOstrelQenListView::ViewFile(int member) {
       EndOperation();
     }
   }
-  if (result == 0) OpenExtractedFile(choice.destination, m_operation.selectionNames.last());
-  ShowStatus(result == 0 ? archive_text::ViewDone : archive_text::ViewFailed);
+  if (result != 0) {
+    ShowStatus(archive_text::ViewFailed);
+    return;
+  }
+  QString failure;
+  if (OpenExtractedFile(choice.destination, m_operation.selectionNames.last(), &failure) == 1) {
+    ShowStatus(archive_text::ViewDone);
+  } else if (!failure.isEmpty()) {
+    // Nothing came up: the user learns why instead of reading of a success.
+    if (IMainFrameServices* main = MainFrameServices())
+      main->ShowStatusText(CStringTable::Load(archive_text::ViewFailed) + QStringLiteral(" ") + failure);
+  }
 }
 
-int CParvelOstrelQenListView::OpenExtractedFile(const QString& folder, const QString& lastItem) {
+int CParvelOstrelQenListView::OpenExtractedFile(const QString& folder, const QString& lastItem, QString* failure) {
   const QString name = ViewedFileName(lastItem);
   const QString file = name.isEmpty() ? folder : QDir(folder).filePath(name);
   COptionsStore* options = Options();
@@ -89,13 +101,17 @@ int CParvelOstrelQenListView::OpenExtractedFile(const QString& folder, const QSt
   }
   // The file is an absolute path inside the view folder, so it is one argument that no program can
   // take for an option.
-  if (!viewer.isEmpty() && QFileInfo::exists(viewer))
-    return shell::StartProgram(viewer.toStdString(), {file.toStdString()}) > 32 ? 1 : 0;
+  const auto started = [failure](int code) {
+    if (code > 32) return 1;
+    if (failure) *failure = QString::fromStdString(CUtilityKit::ShellErrorText(code));
+    return 0;
+  };
+  if (!viewer.isEmpty() && QFileInfo::exists(viewer)) return started(shell::StartProgram(viewer.toStdString(), {file.toStdString()}));
   if (RunsCodeWhenOpened(file) &&
       !AskBox(this, {archive_text::WarningCaption, archive_text::RunsCodeQuestion, "ViewMayRunProgram",
                      FileName(file), true, false, 1, archive_text::RunsCodeDetail}))
     return 0;
-  return shell::OpenTarget(file.toStdString()) > 32 ? 1 : 0;
+  return started(shell::OpenTarget(file.toStdString()));
 }
 
 void CParvelOstrelQenListView::RemoveViewFolders() {

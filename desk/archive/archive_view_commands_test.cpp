@@ -1,3 +1,5 @@
+#include <cerrno>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -79,6 +81,37 @@ TEST_F(ArchiveViewCommands, AViewedMemberOpensFromAPrivateFolderAsOneArgument) {
     EXPECT_NE(last.absolutePath().toStdString(), tempFolder) << "every view gets a folder of its own";
   }
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(tempFolder))) << "view copies go with their window";
+}
+
+TEST_F(ArchiveViewCommands, AViewThatOpensNothingSaysWhy) {
+  Desk desk;
+  CChildFrame frame;
+  ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
+  CTabManagerListView* view = frame.ListView();
+  const struct {
+    int error;
+    int exitStatus;
+    const char* reason;  // empty: the view succeeded
+  } cases[] = {
+      {0, -1, ""},  // the opener still runs the program it found
+      {0, 0, ""},
+      {0, 3, "There is no application associated with the given file name extension."},
+      {0, 4, "There is no application associated with the given file name extension."},
+      {ENOENT, -1, "There is no application associated with the given file name extension."},
+  };
+  for (const auto& c : cases) {
+    desk.launcher.answer = {c.error, c.exitStatus};
+    desk.main.statusTexts.clear();
+    view->ViewFile(MemberIndex(view, "readme.txt"));
+    ASSERT_FALSE(desk.main.statusTexts.isEmpty());
+    const QString last = desk.main.statusTexts.last();
+    if (*c.reason) {
+      EXPECT_TRUE(last.startsWith("File View Operation has failed!")) << last.toStdString();
+      EXPECT_TRUE(last.endsWith(c.reason)) << last.toStdString();
+    } else {
+      EXPECT_EQ(last, "Operation has been successful!");
+    }
+  }
 }
 
 TEST_F(ArchiveViewCommands, TheViewPromptAndAProgramInTheArchiveAskFirst) {
