@@ -19,11 +19,13 @@ std::int32_t CArchiveDispatcher::OpenArchive(const char* path, std::int32_t* cou
                                              OperationCallback callback) {
   *count = 0;
   *type = 0;
+  zip_count_result_ = 0;
   if (!path) return kResultNullPath;
   std::string extension = CUtilityKit::ExtractFileExt(path);
   for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (extension == ".ZIP" || extension == ".JAR") {
-    if (CZipCommandRunner::CountZipMembers(instance_, owner_, path, count) == 0) {
+    zip_count_result_ = CZipCommandRunner::CountZipMembers(instance_, owner_, path, count);
+    if (zip_count_result_ == 0) {
       *type = extension == ".JAR" ? ArchiveType::JAR : ArchiveType::ZIP;
       return 0;
     }

@@ -21,6 +21,8 @@ class CArchiveDispatcher {
   // counted by the runner; anything else, or a ZIP/JAR that cannot be counted, goes to the engine.
   // Both cells are set to 0 first; 1 for a null path, 0 when recognised, -1 when not.
   std::int32_t OpenArchive(const char* path, std::int32_t* count, std::int32_t* type, OperationCallback callback);
+  // The ZIP kit's result of the last OpenArchive's count; 0 when it succeeded or the kit was not asked.
+  std::int32_t LastZipCountResult() const { return zip_count_result_; }
   // Without an engine a non-ZIP type answers -1 with an empty vector and a count of 0.
   std::int32_t ListItems(const char* path, ArchiveItemVector* items, std::int32_t* count, const std::int32_t* type,
                          OperationCallback callback);
@@ -51,4 +53,5 @@ class CArchiveDispatcher {
   ItemSelectionVector selection_;
   OperationCallback callback_;
   IArchiveEngine* engine_;
+  std::int32_t zip_count_result_ = 0;
 };

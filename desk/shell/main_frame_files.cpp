@@ -2,7 +2,9 @@
 // starters of the sibling programs.
 #include <QAction>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <QFileInfo>
 #include <QString>
 
@@ -231,7 +233,7 @@ void CMainFrame::OnFileNew() {
   if (std::FILE* file = std::fopen(path.c_str(), "wb+")) {
     std::fclose(file);
   } else {
-    ShowCouldNotLoad(CUtilityKit::ExtractFileName(path, true));
+    ShowCouldNotLoad(CUtilityKit::ExtractFileName(path, true), std::strerror(errno));
     return;
   }
   OpenRoadWindow* window = CreateWindow(path);

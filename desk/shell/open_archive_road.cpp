@@ -2,7 +2,20 @@
 
 #include "common/registry_access.h"
 #include "common/utility_kit_paths.h"
+#include "common/zip_result_text.h"
 #include "platform/winbase/full_path.h"
+
+std::string NotRecognisedReason(bool exists, int zipResult, bool engineLoaded) {
+  if (!exists) return ZipResultTextTable(9);
+  if (const char* text = ZipResultTextFor(zipResult)) return text;
+  if (!engineLoaded) return "The archive engine is not loaded, so only ZIP and JAR archives can be opened.";
+  return "None of the archive formats that Parvel Quendar reads matches this file.";
+}
+
+std::string NotListedReason(int listResult) {
+  if (const char* text = ZipResultTextFor(listResult)) return text;
+  return "The archive's contents could not be read.";
+}
 
 std::string ResolveArchivePath(const std::string& path) { return FullPath(CRegistryAccess::Unquote(path)); }
 
@@ -26,11 +39,17 @@ int COpenArchiveRoad::Run(const std::string& path, const std::string& subFolder,
     open->ShowArchiveReady(path);
     return 0;
   }
-  if (path.empty() || services_.Recognise(path) != 0) return 1;
+  if (path.empty()) return 1;
+  std::string reason;
+  if (services_.Recognise(path, &reason) != 0) {
+    services_.ShowCouldNotLoad(CUtilityKit::ExtractFileName(path), reason);
+    return 1;
+  }
   OpenRoadWindow* window = services_.CreateWindow(path);
   if (!window) return 1;
-  if (window->LoadArchive(path, subFolder) != 0) {
-    services_.ShowCouldNotLoad(CUtilityKit::ExtractFileName(path));
+  if (const int listed = window->LoadArchive(path, subFolder); listed != 0) {
+    window->Discard();
+    services_.ShowCouldNotLoad(CUtilityKit::ExtractFileName(path), NotListedReason(listed));
     return 1;
   }
   if (addToHistory) services_.AddToHistory(path);

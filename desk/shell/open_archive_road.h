@@ -4,7 +4,8 @@
 // updated. The path is unquoted and resolved once on entry, so a quoted path, a relative one or one
 // through a link meets the window of the same file. An open never runs inside a running archive
 // operation or inside another open: the stop question comes first, and the request waits until the
-// program is idle.
+// program is idle. A file that cannot be shown is named to the user with the reason, and no window of
+// it stays.
 #pragma once
 
 #include <functional>
@@ -21,6 +22,8 @@ class OpenRoadWindow {
   // Archive information into the properties pane, the path as the title, the window marked ready.
   virtual void ShowArchiveReady(const std::string& path) = 0;
   virtual void SelectFolder(const std::string& subFolder) = 0;
+  // Closes a new window whose archive could not be listed.
+  virtual void Discard() = 0;
 };
 
 class OpenRoadServices {
@@ -33,13 +36,19 @@ class OpenRoadServices {
   virtual void RetryWhenIdle(std::function<void()> request) = 0;
   virtual void BringMainWindowForward() = 0;
   virtual OpenRoadWindow* FindWindow(const std::string& path) = 0;
-  // The dispatcher's recognition; 0 when a reader takes the file.
-  virtual int Recognise(const std::string& path) = 0;
+  // The dispatcher's recognition; 0 when a reader takes the file, else the reason why none did.
+  virtual int Recognise(const std::string& path, std::string* reason) = 0;
   virtual OpenRoadWindow* CreateWindow(const std::string& path) = 0;
-  // The "ZIPFileCouldNotLoad" warning, naming the file.
-  virtual void ShowCouldNotLoad(const std::string& fileName) = 0;
+  // The "ZIPFileCouldNotLoad" warning, naming the file and why it could not be opened.
+  virtual void ShowCouldNotLoad(const std::string& fileName, const std::string& reason) = 0;
   virtual void AddToHistory(const std::string& path) = 0;
 };
+
+// Why a file was not recognised: missing; the ZIP kit's text of its result on a ZIP or JAR (zipResult,
+// 0 when the kit did not read it); otherwise the engine found no reader, or there is no engine.
+std::string NotRecognisedReason(bool exists, int zipResult, bool engineLoaded);
+// Why a recognised archive could not be listed: the ZIP kit's text of the listing's result.
+std::string NotListedReason(int listResult);
 
 // The path as the road compares it: without surrounding quotes, in its full form (full_path.h).
 std::string ResolveArchivePath(const std::string& path);
@@ -49,8 +58,9 @@ class COpenArchiveRoad {
   explicit COpenArchiveRoad(OpenRoadServices& services) : services_(services) {}
 
   // 0 when the archive is shown, -1 when its open window could not be reloaded, 1 when the file was not
-  // recognised, could not be listed, or the request was put off (abandoned at the stop question, or
-  // waiting for the running operation or open to end).
+  // recognised or could not be listed (the user is told which file and why, and no window stays), or the
+  // request was put off (abandoned at the stop question, or waiting for the running operation or open
+  // to end).
   int OpenArchive(const std::string& path, const std::string& subFolder, bool addToHistory);
 
   bool Busy() const { return busy_; }

@@ -23,6 +23,7 @@ class FakeWindow : public OpenRoadWindow {
   void Activate() override { journal.push_back("activate " + path_); }
   void ShowArchiveReady(const std::string& path) override { journal.push_back("ready " + path); }
   void SelectFolder(const std::string& sub) override { journal.push_back("folder " + sub); }
+  void Discard() override { journal.push_back("discard " + path_); }
 
  private:
   std::string path_;
@@ -58,10 +59,12 @@ class FakeFrame : public OpenRoadServices {
     const auto found = windows.find(path);
     return found == windows.end() ? nullptr : found->second.get();
   }
-  int Recognise(const std::string& path) override {
+  int Recognise(const std::string& path, std::string* reason) override {
     journal.push_back("recognise " + path);
     const auto found = recognised.find(path);
-    return found == recognised.end() ? -1 : found->second;
+    if (found != recognised.end()) return found->second;
+    *reason = "no reader";
+    return -1;
   }
   OpenRoadWindow* CreateWindow(const std::string& path) override {
     journal.push_back("new window " + path);
@@ -69,7 +72,9 @@ class FakeFrame : public OpenRoadServices {
     window = std::make_unique<FakeWindow>(path, newWindowLoad);
     return window.get();
   }
-  void ShowCouldNotLoad(const std::string& name) override { journal.push_back("could not load " + name); }
+  void ShowCouldNotLoad(const std::string& name, const std::string& reason) override {
+    journal.push_back("could not load " + name + ": " + reason);
+  }
   void AddToHistory(const std::string& path) override { journal.push_back("history " + path); }
 };
 
@@ -79,8 +84,7 @@ TEST(OpenArchiveRoad, DecisionsOverTheWindowList) {
   const std::string fresh = folder + "/fresh.tar";
   const std::string broken = folder + "/broken.zip";
   const std::string text = folder + "/notes.txt";
-  const std::string rar = folder + "/needs-engine.rar";
-  for (const auto& file : {shown, fresh, broken, text, rar}) parvel_test::WriteFile(file, "x");
+  for (const auto& file : {shown, fresh, broken, text}) parvel_test::WriteFile(file, "x");
   const std::string missing = folder + "/gone.zip";
   parvel_test::MakeDir("archives/x");
 
@@ -101,11 +105,12 @@ TEST(OpenArchiveRoad, DecisionsOverTheWindowList) {
       {"new path", fresh, "docs", 0, 0, 0,
        {"front", "recognise " + fresh, "new window " + fresh, "load " + fresh + " in docs", "history " + fresh,
         "folder docs", "ready " + fresh}},
-      {"new path that cannot be listed", broken, "", 0, 5, 1,
-       {"front", "recognise " + broken, "new window " + broken, "load " + broken, "could not load broken.zip"}},
-      {"missing file", missing, "", 0, 0, 1, {"front", "recognise " + missing}},
-      {"not an archive", text, "", 0, 0, 1, {"front", "recognise " + text}},
-      {"engine missing", rar, "", 0, 0, 1, {"front", "recognise " + rar}},
+      {"new path that cannot be listed", broken, "", 0, 3, 1,
+       {"front", "recognise " + broken, "new window " + broken, "load " + broken, "discard " + broken,
+        "could not load broken.zip: Zip file structure invalid"}},
+      {"missing file", missing, "", 0, 0, 1,
+       {"front", "recognise " + missing, "could not load gone.zip: no reader"}},
+      {"not an archive", text, "", 0, 0, 1, {"front", "recognise " + text, "could not load notes.txt: no reader"}},
   };
   for (const auto& c : cases) {
     journal.clear();
@@ -156,6 +161,25 @@ TEST(OpenArchiveRoad, NoOpenInsideARunningOperationOrAnotherOpen) {
   EXPECT_FALSE(road.Busy());
   frame.waiting.front()();
   EXPECT_EQ(journal.back(), "ready " + second);
+}
+
+TEST(OpenArchiveRoad, TheReasonOfAFileNotShownIsTheKitsOrTheEnginesWord) {
+  const struct {
+    bool exists;
+    int zipResult;
+    bool engine;
+    const char* reason;
+  } cases[] = {
+      {false, 0, true, "File not found"},
+      {true, 2, true, "Unexpected end of zip file"},
+      {true, 3, false, "Zip file structure invalid"},
+      {true, 0, true, "None of the archive formats that Parvel Quendar reads matches this file."},
+      {true, 0, false, "The archive engine is not loaded, so only ZIP and JAR archives can be opened."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NotRecognisedReason(c.exists, c.zipResult, c.engine), c.reason) << c.zipResult << c.engine;
+  EXPECT_EQ(NotListedReason(39), "Bad CRC");
+  EXPECT_EQ(NotListedReason(-1), "The archive's contents could not be read.");
 }
 
 }  // namespace
