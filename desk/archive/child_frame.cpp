@@ -43,6 +43,10 @@ constexpr ToolbarButton kButtons[] = {
     {1702, "Info", "dialog-information", QStyle::SP_MessageBoxInformation},
 };
 
+// The panes start narrow; the member list between them takes what the window has beyond.
+constexpr int kFolderPaneWidth = 200;
+constexpr int kPropertiesPaneWidth = 260;
+
 }  // namespace
 
 CChildFrame::CChildFrame(QWidget* parent)
@@ -69,13 +73,15 @@ CChildFrame::CChildFrame(QWidget* parent)
   m_inner->addToolBar(Qt::TopToolBarArea, m_toolBar);
 
   auto* view = new CTabManagerListView(m_inner);
+  // Screen readers and the end-to-end tests find the list by this name.
+  view->setAccessibleName(QStringLiteral("members"));
   m_inner->setCentralWidget(view);
   m_treePane->CreateOnce(m_inner);
   m_treePane->show();
   m_treeDock = AddDockingPane(m_inner, Qt::LeftDockWidgetArea, QStringLiteral("ZIP Folders"),
-                              QStringLiteral("ZipFoldersPane"), m_treePane, 160);
+                              QStringLiteral("ZipFoldersPane"), m_treePane, kFolderPaneWidth);
   m_propertiesDock = AddDockingPane(m_inner, Qt::RightDockWidgetArea, QStringLiteral("ZIP Properties"),
-                                    QStringLiteral("ZipPropertiesPane"), m_properties, 300);
+                                    QStringLiteral("ZipPropertiesPane"), m_properties, kPropertiesPaneWidth);
   // The frame adopts the inner window only when it has no parent yet.
   setWidget(m_inner);
   SetListView(view);
@@ -142,6 +148,10 @@ void CChildFrame::UpdateSelectionProperties(const SelectionTotals& totals) {
   }
   if (IMainFrameServices* main = MainFrameServices()) main->ShowStatusText(summary.status);
 }
+
+void CChildFrame::ToggleFolderPane() { m_treeDock->setVisible(m_treeDock->isHidden()); }
+
+bool CChildFrame::FolderPaneShown() const { return !m_treeDock->isHidden(); }
 
 void CChildFrame::SetArchiveReady(bool ready) {
   if (m_archiveReady == ready) return;

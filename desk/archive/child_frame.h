@@ -34,6 +34,9 @@ class CChildFrame : public QMdiSubWindow {
   CParvelOstrelTreeView* TreePane() const { return m_treePane; }
   CPropertiesPane* PropertiesPane() const { return m_properties; }
   QToolBar* ToolBar() const { return m_toolBar; }
+  // Shows the "ZIP Folders" pane when it is hidden, hides it otherwise.
+  void ToggleFolderPane();
+  bool FolderPaneShown() const;
 
   // 6 when the user asked to stop the running operation, 7 otherwise. Stopping raises the running
   // operation's cancel flag; the operation ends at its next report and its bracket closes then.

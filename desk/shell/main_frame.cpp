@@ -33,8 +33,10 @@
 #include "common/utility_kit_paths.h"
 #include "desk/archive/archive_folder_tree.h"
 #include "desk/archive/archive_list_view.h"
+#include "desk/archive/archive_texts.h"
 #include "desk/archive/child_frame.h"
 #include "desk/shell/desk_texts.h"
+#include "desk/shell/menu_place_texts.h"
 #include "desk/shell/pane_view.h"
 #include "desk/shell/skin_paint_manager.h"
 #include "desk/shell/start_sequence.h"
@@ -51,17 +53,6 @@ constexpr int kMinimumHeight = 400;
 constexpr int kRecentFileCount = 35;
 
 const std::string kProgramKeyPath = std::string("HKEY_CURRENT_USER\\") + COptionsStore::kProgramKey;
-
-// The commands that stay off until the commands of their own come: the archive file commands and
-// launchers, the help pages, the associations, the Options dialog and its pages.
-bool CommandWaitsForItsHandler(int id) {
-  switch (id) {
-    case 2914:
-      return true;
-    default:
-      return false;
-  }
-}
 
 std::unique_ptr<parvel_ui::PaintManager> MakeLook(int id) {
   switch (id) {
@@ -110,6 +101,9 @@ class ArchiveWindowLink : public OpenRoadWindow {
     frame_->FillArchiveProperties(known ? &info : nullptr);
     frame_->setWindowTitle(QString::fromStdString(path));
     frame_->SetArchiveReady(true);
+  }
+  void Discard() override {
+    if (frame_) frame_->close();
   }
   void SelectFolder(const std::string& subFolder) override {
     if (frame_ && frame_->TreePane() && frame_->TreePane()->TreeCtrl())
@@ -192,7 +186,7 @@ bool CMainFrame::Create() {
   const FirstRunLayout layout = LayoutForRun(m_firstRun);
   if (m_firstRun && m_toolbars[1]) m_toolbars[1]->hide();
   if (!parvel_ui::RestoreWindowLayout(*this, m_store, kFrameSettingsKey, kBarsLayoutName)) {
-    resize(750, 600);
+    resize(FirstWindowSize());
     if (m_firstRun) {
       m_panes[2911]->setVisible(layout.helpPaneShown);
       m_panes[2912]->setVisible(layout.tipsPaneShown);
@@ -211,86 +205,92 @@ QAction* CMainFrame::AddCommand(QMenu* menu, int id, const QString& text) {
     action = new QAction(text, this);
     m_commands.insert(id, action);
     connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    // Held by the frame itself, so its keys work wherever the focus is in the window, also for the
+    // commands that only a context menu shows.
+    addAction(action);
   }
   if (menu) menu->addAction(action);
   return action;
 }
 
+QAction* CMainFrame::AddCommand(QMenu* menu, DeskCommand command) {
+  const int id = CommandId(command);
+  if (m_commands.contains(id)) return AddCommand(menu, id, QString());
+  const DeskCommandRow* row = DeskCommandRowOf(id);
+  QAction* action = AddCommand(menu, id, QString::fromLatin1(row->text));
+  action->setCheckable(row->checkable);
+  QList<QKeySequence> keys;
+  if (row->key) keys.append(QKeySequence(QString::fromLatin1(row->key)));
+  if (row->contextKey) keys.append(QKeySequence(QString::fromLatin1(row->contextKey)));
+  action->setShortcuts(keys);
+  return action;
+}
+
+void CMainFrame::AddCommandAs(QMenu* menu, DeskCommand command, const char* text, const char* shownKey) {
+  QAction* action = AddCommand(menu, command);
+  CMenuPlaceTexts::Of(menu)->Add(action, QString::fromLatin1(text),
+                                 shownKey ? QKeySequence(QString::fromLatin1(shownKey)) : QKeySequence());
+}
+
 void CMainFrame::BuildMenus() {
+  using C = DeskCommand;
   QMenuBar* bar = menuBar();
   bar->setObjectName("Parvel Ostrel Main Menu");
 
   QMenu* file = bar->addMenu("&File");
-  AddCommand(file, 57600, "&New ZIP...\tCtrl+N")->setShortcut(QKeySequence("Ctrl+N"));
-  AddCommand(file, 57601, "&Open ZIP...\tCtrl+O")->setShortcut(QKeySequence("Ctrl+O"));
-  AddCommand(file, 43, "&Close ZIP...\tCtrl+Z");
+  for (C command : {C::NewZip, C::OpenZip, C::CloseZip}) AddCommand(file, command);
   file->addSeparator();
-  AddCommand(file, 601, "&Copy ZIP\tCtrl+C");
-  AddCommand(file, 602, "&Move ZIP\tCtrl+M");
-  AddCommand(file, 603, "&Rename ZIP\tCtrl+R");
-  AddCommand(file, 605, "Delete &ZIP\tCtrl+Alt+Z");
+  for (C command : {C::CopyZip, C::MoveZip, C::RenameZip, C::DeleteZip}) AddCommand(file, command);
   file->addSeparator();
-  AddCommand(file, 604, "&Email ZIP...\tShift+E");
+  AddCommand(file, C::EmailZip);
   file->addSeparator();
   QMenu* ftp = file->addMenu("ZIP &Ftp");
-  AddCommand(ftp, 718, "&Upload ZIP File");
-  AddCommand(ftp, 719, "&Download ZIP File");
+  AddCommand(ftp, C::FtpUpload);
+  AddCommand(ftp, C::FtpDownload);
   QMenu* http = file->addMenu("ZIP &Http");
-  AddCommand(http, 778, "&Download ZIP File");
+  AddCommand(http, C::HttpDownload);
   file->addSeparator();
   m_historyMenu = file->addMenu("ZIP History");
   connect(m_historyMenu, &QMenu::aboutToShow, this, [this] { FillRecentMenu(m_historyMenu); });
   file->addSeparator();
-  AddCommand(file, 57665, "&Quit\tCtrl+Q");
+  AddCommand(file, C::Quit);
 
   m_zipMenu = bar->addMenu("ZIP");
-  AddCommand(m_zipMenu, 1697, "&Add File(s)\tCtrl+Shift+A");
-  AddCommand(m_zipMenu, 1698, "&Extract File(s)\tCtrl+E");
-  AddCommand(m_zipMenu, 1700, "&Test ZIP\tCtrl+T");
-  AddCommand(m_zipMenu, 1699, "&View File\tCtrl+Shift+V");
-  AddCommand(m_zipMenu, 1701, "&Delete File(s)\tCtrl+L");
+  for (C command : {C::AddFiles, C::ExtractFiles, C::TestZip, C::ViewFile, C::DeleteFiles}) AddCommand(m_zipMenu, command);
   m_zipMenu->addSeparator();
-  AddCommand(m_zipMenu, 1702, "Information\tCtrl+I");
+  AddCommand(m_zipMenu, C::Information);
   m_zipMenu->addSeparator();
   QMenu* security = m_zipMenu->addMenu("Parvel Security and Encryption");
-  for (const auto& [id, text] : std::initializer_list<std::pair<int, const char*>>{
-           {812, "Do Not Use Encryption"}, {814, "&Use ZIP Standard Encryption"},
-           {816, "Use &AES 128bit Encryption"}, {817, "Use A&ES 192bit Encryption"},
-           {818, "Use AE&S 256bit Encryption"}}) {
-    AddCommand(security, id, text)->setCheckable(true);
-  }
+  for (C command : {C::NoEncryption, C::ZipEncryption, C::Aes128, C::Aes192, C::Aes256}) AddCommand(security, command);
   security->addSeparator();
-  AddCommand(security, 820, "All Encryption Settings");
+  AddCommand(security, C::EncryptionSettings);
   QMenu* zipFtp = m_zipMenu->addMenu("ZIP Ftp");
-  zipFtp->addAction(m_commands[718]);
-  zipFtp->addAction(m_commands[719]);
+  AddCommand(zipFtp, C::FtpUpload);
+  AddCommand(zipFtp, C::FtpDownload);
   QMenu* zipHttp = m_zipMenu->addMenu("ZIP &Http");
-  zipHttp->addAction(m_commands[778]);
+  AddCommand(zipHttp, C::HttpDownload);
   QMenu* zipHistory = m_zipMenu->addMenu("ZIP History");
   connect(zipHistory, &QMenu::aboutToShow, this, [this, zipHistory] { FillRecentMenu(zipHistory); });
 
   QMenu* view = bar->addMenu("&View");
-  AddCommand(view, 631, "&Always On Top")->setCheckable(true);
+  AddCommand(view, C::AlwaysOnTop);
   view->addSeparator();
-  AddCommand(view, 59548, "&ZIP Main Toolbar\tCtrl+3")->setCheckable(true);
-  AddCommand(view, 59549, "ZI&P Operations Toolbar\tCtrl+4")->setCheckable(true);
-  AddCommand(view, 59550, "ZIP &Encryption And Security Toolbar\tCtrl+5")->setCheckable(true);
+  for (C command : {C::MainToolbar, C::ZipToolbar, C::SecurityToolbar}) AddCommand(view, command);
   view->addSeparator();
-  AddCommand(view, 2914, "Toggle &Tree View Window\tCtrl+6");
-  AddCommand(view, 2911, "Help Window\tCtrl+7")->setCheckable(true);
-  AddCommand(view, 2912, "Hints and Tips Window\tCtrl+8")->setCheckable(true);
+  for (C command : {C::FolderPane, C::HelpPane, C::TipsPane}) AddCommand(view, command);
   QAction* viewSeparator = view->addSeparator();
   viewSeparator->setObjectName("archiveOnly");
+  // The View menu's entry shows only with an archive window, where the command itself stays in place.
   QAction* viewFile = new QAction("View File", this);
   viewFile->setObjectName("archiveOnly");
   connect(viewFile, &QAction::triggered, this, [this] { OnCommand(1699); });
   connect(m_commands[1699], &QAction::changed, viewFile, [this, viewFile] { viewFile->setEnabled(m_commands[1699]->isEnabled()); });
   view->addAction(viewFile);
   view->addSeparator();
-  AddCommand(view, 59393, "Status &Bar")->setCheckable(true);
+  AddCommand(view, C::StatusBar);
 
   QMenu* themes = bar->addMenu("&Themes");
-  AddCommand(themes, 1761, "&Themes Settings");
+  AddCommand(themes, C::ThemesSettings);
   QMenu* kitThemes = themes->addMenu("&Themes");
   auto* group = new QActionGroup(this);
   const auto theme = [&](QMenu* menu, int id, const char* text) {
@@ -316,55 +316,51 @@ void CMainFrame::BuildMenus() {
   theme(more, kThemeFancy, "&Fancy Skin");
 
   QMenu* options = bar->addMenu("&Options");
-  AddCommand(options, 1695, "All &Settings\tCtrl+S");
+  AddCommand(options, C::AllSettings);
   options->addSeparator();
-  AddCommand(options, 1762, "General");
-  AddCommand(options, 1763, "Directories");
-  AddCommand(options, 1764, "Compression");
-  AddCommand(options, 1765, "Startup Settings");
-  AddCommand(options, 1768, "ListView Settings");
+  for (C command : {C::GeneralPage, C::DirectoriesPage, C::CompressionPage, C::StartUpPage, C::ListViewPage})
+    AddCommand(options, command);
   options->addSeparator();
-  AddCommand(options, 622, "Set &Default Settings\tCtrl+Shift+D");
-  AddCommand(options, 482, "Save Settings on &Exit\tCtrl+Shift+E")->setCheckable(true);
+  AddCommand(options, C::DefaultSettings);
+  AddCommand(options, C::SaveSettingsOnExit);
 
   m_toolsMenu = bar->addMenu("&Tools");
-  AddCommand(m_toolsMenu, 1694, "&Parvel Wizard");
-  AddCommand(m_toolsMenu, 1703, "&Parvel Orlisk Files");
+  AddCommand(m_toolsMenu, C::Wizard);
+  AddCommand(m_toolsMenu, C::SearchZipFiles);
   m_toolsMenu->addSeparator();
-  m_toolsMenu->addAction(m_commands[718]);
-  m_toolsMenu->addAction(m_commands[719]);
+  AddCommandAs(m_toolsMenu, C::FtpUpload, "&FTP Upload ZIP File");
+  AddCommandAs(m_toolsMenu, C::FtpDownload, "&FTP Download ZIP File");
   m_toolsMenu->addSeparator();
-  m_toolsMenu->addAction(m_commands[778]);
+  AddCommandAs(m_toolsMenu, C::HttpDownload, "&HTTP Download ZIP File");
   m_toolsMenu->addSeparator();
   QMenu* checkOut = m_toolsMenu->addMenu("&CheckOut");
-  AddCommand(checkOut, 1716, "&Mark File(s) for CheckOut\tCtrl+Shift+M");
+  AddCommand(checkOut, C::MarkForCheckOut);
   checkOut->addSeparator();
-  AddCommand(checkOut, 1718, "Remove All files from Checkout queue\tCtrl+Shift+R");
-  AddCommand(checkOut, 1717, "Remove All Selected files from Checkout Queue\tCtrl+Shift+R");
+  AddCommand(checkOut, C::ClearCheckOutQueue);
+  AddCommand(checkOut, C::RemoveFromCheckOutQueue);
   checkOut->addSeparator();
-  AddCommand(checkOut, 1715, "&CheckOut File(s)\tCtrl+Shift+C");
-  AddCommand(m_toolsMenu, 1709, "Insta&ll Files\tCtrl+L");
+  AddCommand(checkOut, C::CheckOut);
+  AddCommand(m_toolsMenu, C::InstallFiles);
 
   m_windowsMenu = bar->addMenu("&Windows");
   connect(m_windowsMenu, &QMenu::aboutToShow, this, &CMainFrame::FillWindowsMenu);
 
   QMenu* help = bar->addMenu("&Help");
-  AddCommand(help, 1714, "&Help Topics");
-  AddCommand(help, 1752, "&Quick Start");
+  AddCommand(help, C::HelpTopics);
+  AddCommand(help, C::QuickStart);
   help->addSeparator();
-  AddCommand(help, 661, "&Support Page");
-  AddCommand(help, 660, "Show &More Downloads");
+  AddCommand(help, C::SupportPage);
+  AddCommand(help, C::MoreDownloads);
   help->addSeparator();
-  AddCommand(help, 672, "Fi&x ZIP Associations\tCtrl+X");
+  AddCommand(help, C::FixAssociations);
   help->addSeparator();
-  AddCommand(help, 645, "Tip of the day");
-  AddCommand(help, 59, "&Parvel Quendar HomePage");
+  AddCommand(help, C::TipOfTheDay);
+  AddCommand(help, C::HomePage);
   help->addSeparator();
-  AddCommand(help, 57664, "&About Parvel Quendar...");
+  AddCommand(help, C::About);
 
-  AddCommand(nullptr, 1006, "&Close All ZIP Windows");
-  AddCommand(nullptr, 1007, "&Reposition ZIP Windows Tabs");
-  AddCommand(nullptr, 1008, "&Show Full ZIP File Name")->setCheckable(true);
+  // The commands of the Windows menu and of the list's context menu only.
+  for (const DeskCommandRow& row : kDeskCommands) AddCommand(nullptr, row.command);
 }
 
 void CMainFrame::FillWindowsMenu() {
@@ -442,11 +438,6 @@ void CMainFrame::UpdateCommands() {
   m_historyMenu->setTitle(archive ? "Parvel Files History" : "ZIP History");
   for (QAction* action : menuBar()->findChildren<QAction*>("archiveOnly")) action->setVisible(archive);
   m_commands[2914]->setVisible(archive);
-  for (auto it = m_commands.begin(); it != m_commands.end(); ++it) {
-    const int id = it.key();
-    QAction* action = it.value();
-    if (CommandWaitsForItsHandler(id)) action->setEnabled(false);
-  }
   UpdateArchiveCommands();
   m_commands[43]->setEnabled(archive);
   m_commands[1006]->setEnabled(!m_area->subWindowList().isEmpty());
@@ -521,6 +512,9 @@ void CMainFrame::OnCommand(int id) {
       break;
     case 2911: case 2912:
       m_panes[id]->setVisible(m_panes[id]->isHidden());
+      break;
+    case 2914:
+      if (CChildFrame* frame = ActiveArchiveWindow()) frame->ToggleFolderPane();
       break;
     case 59393:
       statusBar()->setVisible(!statusBar()->isVisible());
@@ -637,6 +631,15 @@ void CMainFrame::paintEvent(QPaintEvent* event) {
     if (!rows.isEmpty() && !look->DrawDockBackground(painter, rows, this)) painter.fillRect(rows, look->EntryColour(15));
   }
   QMainWindow::paintEvent(event);
+}
+
+QSize CMainFrame::FirstWindowSize() const {
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return QSize(750, 600);
+  // Most of the desktop, so the member list between the panes has room for its columns.
+  const QSize available = screen->availableGeometry().size();
+  return QSize(std::max(kMinimumWidth, available.width() * 9 / 10), std::max(kMinimumHeight, available.height() * 9 / 10))
+      .boundedTo(available);
 }
 
 void CMainFrame::CentreOnScreen() {
@@ -769,45 +772,39 @@ void CMainFrame::ShowStatusMessage(int textId, const QString* text, int number) 
 
 void CMainFrame::ShowContextMenu(QWidget*, int menuId, int defaultCommand) {
   if (menuId != 1713) return;
+  using C = DeskCommand;
+  UpdateArchiveCommands();
   QMenu menu(this);
-  const auto add = [&](QMenu* into, int id, const char* text) {
-    QAction* action = into->addAction(QString::fromLatin1(text), this, [this, id] { OnCommand(id); });
-    CChildFrame* frame = ActiveArchiveWindow();
-    action->setEnabled(frame && frame->ListView() && frame->ListView()->IsCommandEnabled(id));
-    if (id == defaultCommand) menu.setDefaultAction(action);
+  // The commands themselves, under the context menu's texts and with the keys it names.
+  const auto add = [&](QMenu* into, C command) {
+    const DeskCommandRow* row = DeskCommandRowOf(CommandId(command));
+    AddCommandAs(into, command, row->contextText, row->contextKey);
+    if (CommandId(command) == defaultCommand) menu.setDefaultAction(m_commands[CommandId(command)]);
   };
-  add(&menu, 1698, "&UnZIP Files to...\tCtrl+E");
+  add(&menu, C::ExtractFiles);
   menu.addSeparator();
   QMenu* all = menu.addMenu("&Fast Extract All Items to...");
-  add(all, 722, "&CurrentFolder\tCtrl+F4");
-  add(all, 724, "&Desktop\tCtrl+F6");
+  add(all, C::FastExtractAllHere);
+  add(all, C::FastExtractAllToDesktop);
   QMenu* selected = menu.addMenu("&Fast Extract Selected Items to...");
-  add(selected, 723, "&CurrentFolder\tCtrl+F5");
-  add(selected, 725, "&Desktop\tCtrl+F7");
+  add(selected, C::FastExtractSelectedHere);
+  add(selected, C::FastExtractSelectedToDesktop);
   menu.addSeparator();
-  add(&menu, 1697, "&Add Files\tCtrl+F");
-  add(&menu, 1700, "&Test Files\tCtrl+T");
-  add(&menu, 1699, "&View File\tCtrl+V");
-  add(&menu, 1701, "&Delete Files\tCtrl+D");
+  for (C command : {C::AddFiles, C::TestZip, C::ViewFile, C::DeleteFiles}) add(&menu, command);
   menu.addSeparator();
-  add(&menu, 1709, "Insta&ll Files\tCtrl+L");
+  add(&menu, C::InstallFiles);
   QMenu* checkOut = menu.addMenu("Check Out...");
-  add(checkOut, 1716, "&Mark File(s) for CheckOut\tCtrl+Shift+M");
-  add(checkOut, 1718, "Remove All files from Checkout queue\tCtrl+Shift+R");
-  add(checkOut, 1717, "Remove All Selected files from Checkout Queue\tCtrl+Shift+R");
+  for (C command : {C::MarkForCheckOut, C::ClearCheckOutQueue, C::RemoveFromCheckOutQueue}) add(checkOut, command);
   checkOut->addSeparator();
-  checkOut->addSeparator();
-  add(checkOut, 1715, "&Check Out File(s)\tCtrl+Shift+C");
+  add(checkOut, C::CheckOut);
   menu.addSeparator();
-  add(&menu, 1702, "ZIP File &Info\tCtrl+I");
+  add(&menu, C::Information);
   menu.addSeparator();
-  add(&menu, 1890, "Se&lect &All");
-  add(&menu, 1891, "De&select All Files");
-  add(&menu, 1892, "Invert Selection");
+  for (C command : {C::SelectAll, C::DeselectAll, C::InvertSelection}) add(&menu, command);
   menu.addSeparator();
-  menu.addAction(m_commands[1695]);
+  add(&menu, C::AllSettings);
   menu.addSeparator();
-  add(&menu, 1416, "&Make OstrelSFX");
+  add(&menu, C::MakeSfx);
   menu.exec(QCursor::pos());
 }
 
@@ -853,11 +850,15 @@ OpenRoadWindow* CMainFrame::FindWindow(const std::string& path) {
   return nullptr;
 }
 
-int CMainFrame::Recognise(const std::string& path) {
+int CMainFrame::Recognise(const std::string& path, std::string* reason) {
   if (!m_dispatcher) m_dispatcher = std::make_unique<CArchiveDispatcher>(nullptr, this, nullptr, m_engine);
   std::int32_t count = 0;
   std::int32_t type = 0;
-  return m_dispatcher->OpenArchive(path.c_str(), &count, &type, nullptr);
+  const int result = m_dispatcher->OpenArchive(path.c_str(), &count, &type, nullptr);
+  if (result != 0 && reason)
+    *reason = NotRecognisedReason(QFileInfo::exists(QString::fromStdString(path)), m_dispatcher->LastZipCountResult(),
+                                  m_engine != nullptr);
+  return result;
 }
 
 OpenRoadWindow* CMainFrame::CreateWindow(const std::string& path) {
@@ -880,10 +881,12 @@ OpenRoadWindow* CMainFrame::CreateWindow(const std::string& path) {
   return link.get();
 }
 
-void CMainFrame::ShowCouldNotLoad(const std::string& fileName) {
+void CMainFrame::ShowCouldNotLoad(const std::string& fileName, const std::string& reason) {
   Ask(desk_text::CouldNotLoadHeadline, [&] {
     CWarnMessageBoxOnOff box(desk_text::CouldNotLoadHeadline, desk_text::CouldNotLoadMessage, "ZIPFileCouldNotLoad",
                              this, QString::fromStdString(fileName), 0, true, 1);
+    box.SetIconKind(2);
+    box.SetDetailText(archive_text::FollowingError, QString::fromStdString(reason));
     return box.DoModal();
   });
 }

@@ -17,6 +17,7 @@
 #include "common/options_store.h"
 #include "common/ui/extended_file_dlg.h"
 #include "desk/archive/main_frame_services.h"
+#include "desk/shell/desk_commands.h"
 #include "desk/shell/file_associations.h"
 #include "desk/shell/main_frame_rules.h"
 #include "desk/shell/open_archive_road.h"
@@ -55,6 +56,8 @@ class CMainFrame : public QMainWindow,
 
   bool IsFirstRun() const { return m_firstRun; }
   void CentreOnScreen();
+  // The window's size while no layout is stored: most of the screen's available area.
+  QSize FirstWindowSize() const;
   void RestorePlacementAndShow();
   void ApplySavedTheme();
   void ApplyTheme(int themeCommand);
@@ -170,12 +173,16 @@ class CMainFrame : public QMainWindow,
   void RetryWhenIdle(std::function<void()> request) override;
   void BringMainWindowForward() override;
   OpenRoadWindow* FindWindow(const std::string& path) override;
-  int Recognise(const std::string& path) override;
+  int Recognise(const std::string& path, std::string* reason) override;
   OpenRoadWindow* CreateWindow(const std::string& path) override;
-  void ShowCouldNotLoad(const std::string& fileName) override;
+  void ShowCouldNotLoad(const std::string& fileName, const std::string& reason) override;
   void AddToHistory(const std::string& path) override;
 
   QAction* AddCommand(QMenu* menu, int id, const QString& text);
+  // The command of a row of the command table, with its text and keys.
+  QAction* AddCommand(QMenu* menu, DeskCommand command);
+  // The same command, shown in this menu under the menu's own text (and key first).
+  void AddCommandAs(QMenu* menu, DeskCommand command, const char* text, const char* shownKey = nullptr);
   void BuildMenus();
   void BuildToolbars();
   void AddToolbarButton(QToolBar* bar, int id);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -19,9 +20,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "common/ui/balloon_help.h"
 #include "common/ui/image_button.h"
+#include "common/ui/warn_message_box.h"
 #include "desk/shell/options_dialog.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/child_frame.h"
@@ -29,6 +32,7 @@
 #include "platform/ui/paint_manager.h"
 #include "platform/winbase/full_path.h"
 #include "platform/ui/system_colours.h"
+#include "platform/ui/testing/modal_script.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"
 
@@ -90,11 +94,34 @@ TEST_F(MainFrameTest, OpenRoadReusesTheWindowOfAPathAndKeepsTheHistory) {
   EXPECT_TRUE(active->windowTitle().endsWith("first.zip"));
   EXPECT_TRUE(active->IsArchiveReady());
 
-  // Not an archive, or gone: no window, no message.
+  // Not an archive, a ZIP cut short, or gone: no window, and a box names the file and the reason.
   const std::string text = parvel_test::ScratchDir() + "/notes.txt";
   parvel_test::WriteFile(text, "plain words\n");
-  EXPECT_EQ(frame->OpenArchive(QString::fromStdString(text), nullptr, true), 1);
-  EXPECT_EQ(frame->OpenArchive(QString::fromStdString(parvel_test::ScratchDir() + "/gone.zip"), nullptr, true), 1);
+  const std::string cut = parvel_test::ScratchDir() + "/cut.zip";
+  const std::string bytes = parvel_test::ReadFile(first);
+  parvel_test::WriteFile(cut, bytes.substr(0, bytes.size() / 2));
+  const struct {
+    std::string path;
+    const char* name;
+    const char* reason;
+  } bad[] = {
+      {text, "notes.txt", "None of the archive formats that Parvel Quendar reads matches this file."},
+      {cut, "cut.zip", "Unexpected end of zip file"},
+      {parvel_test::ScratchDir() + "/gone.zip", "gone.zip", "File not found"},
+  };
+  for (const auto& c : bad) {
+    QString message, detail;
+    parvel_ui_test::ModalScript answer;
+    answer.Then<CWarnMessageBoxOnOff>([&](CWarnMessageBoxOnOff* box) {
+      message = box->findChild<QWidget*>("message")->property("text").toString();
+      detail = box->findChild<QWidget*>("detail")->property("text").toString();
+      box->accept();
+    });
+    EXPECT_EQ(frame->OpenArchive(QString::fromStdString(c.path), nullptr, true), 1) << c.name;
+    EXPECT_TRUE(answer.Done()) << c.name << ": no box";
+    EXPECT_TRUE(message.contains(QString::fromLatin1(c.name))) << message.toStdString();
+    EXPECT_TRUE(detail.contains(QString::fromLatin1(c.reason))) << detail.toStdString();
+  }
   EXPECT_EQ(frame->Area()->subWindowList().size(), 2);
 
   CHistoryList history("Recently Opened ZIP", "File_");
@@ -130,8 +157,15 @@ TEST_F(MainFrameTest, RecentFileListTakesEveryArchiveWindowAndTheOpenDialogsChoi
     // The Open dialog enters its choice before the open road looks at it: a file that is no archive
     // gets into this list, but not into the history of opened archives.
     QString answer = QString::fromStdString(text);
-    frame->SetFileChooser([&](const QString&) { return answer; });
+    QString shownWhileChoosing;
+    frame->SetFileChooser([&](const QString&) {
+      shownWhileChoosing = frame->statusBar()->currentMessage();
+      return answer;
+    });
+    // The status line fills its format even without a stored folder.
+    frame->SetQuestionAnswer([](int) { return IDOK; });
     EXPECT_FALSE(frame->OpenArchiveWithDialog());
+    EXPECT_EQ(shownWhileChoosing, "Retrieving User-Settings for OpenZip Folder dialog. Opening ''.");
     answer = QString::fromStdString(second);
     EXPECT_TRUE(frame->OpenArchiveWithDialog());
     EXPECT_EQ(StoredRecentFiles(), (std::vector<std::string>{second, text, first}));
@@ -149,6 +183,36 @@ TEST_F(MainFrameTest, RecentFileListTakesEveryArchiveWindowAndTheOpenDialogsChoi
   // The next start reads the list back.
   CMainFrame again;
   EXPECT_EQ(again.RecentFiles()->Entries(), (std::vector<std::string>{first, second, text}));
+}
+
+TEST_F(MainFrameTest, TheFirstWindowTakesMostOfTheScreenAndTheMemberListTheRoom) {
+  CMainFrame frame;
+  ASSERT_TRUE(frame.Create());
+  const QRect screen = frame.screen()->availableGeometry();
+  EXPECT_GE(frame.width(), screen.width() * 8 / 10);
+  EXPECT_GE(frame.height(), screen.height() * 8 / 10);
+  frame.CentreOnScreen();
+  EXPECT_LE((frame.frameGeometry().center() - screen.center()).manhattanLength(), 2);
+  frame.resize(1280, 800);
+  frame.show();
+  ASSERT_EQ(frame.OpenArchive(QString::fromStdString(CopyOfSample("room.zip")), nullptr, true), 0);
+  CChildFrame* window = frame.ActiveArchiveWindow();
+  ASSERT_NE(window, nullptr);
+  QApplication::processEvents();
+  const auto widths = [&] {
+    QApplication::processEvents();
+    return std::tuple{window->TreePane()->width(), window->ListView()->width(), window->PropertiesPane()->width()};
+  };
+  const auto [tree, list, properties] = widths();
+  EXPECT_LE(tree, 220);
+  EXPECT_LE(properties, 280);
+  EXPECT_GT(list, tree + properties) << tree << " " << list << " " << properties;
+  // A wider window widens the list alone.
+  frame.resize(frame.width() + 300, frame.height());
+  const auto [tree2, list2, properties2] = widths();
+  EXPECT_EQ(tree2, tree);
+  EXPECT_EQ(properties2, properties);
+  EXPECT_EQ(list2, list + 300);
 }
 
 TEST_F(MainFrameTest, NoOpenWhileAnOperationRunsUnlessItIsStopped) {

@@ -172,7 +172,7 @@ void CMainFrame::AddToolbarButton(QToolBar* bar, int id) {
       twin->setChecked(command->isChecked());
       twin->setVisible(command->isVisible());
     });
-    const QString shortcut = command->text().section('\t', 1);
+    const QString shortcut = command->shortcut().toString(QKeySequence::NativeText);
     twin->setToolTip(m_toolbarButtons.options.shortcutsInTips && !shortcut.isEmpty()
                          ? QStringLiteral("%1 (%2)").arg(caption, shortcut)
                          : caption);
