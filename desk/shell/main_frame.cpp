@@ -360,7 +360,7 @@ void CMainFrame::BuildMenus() {
   AddCommand(help, C::About);
 
   // The commands of the Windows menu and of the list's context menu only.
-  for (const DeskCommandRow& row : kDeskCommands) AddCommand(nullptr, row.command);
+  for (std::size_t i = 0; i < kDeskCommandCount; ++i) AddCommand(nullptr, kDeskCommands[i].command);
 }
 
 void CMainFrame::FillWindowsMenu() {
