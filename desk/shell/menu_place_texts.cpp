@@ -9,7 +9,9 @@ CMenuPlaceTexts::CMenuPlaceTexts(QMenu* menu) : QObject(menu) {
 }
 
 CMenuPlaceTexts* CMenuPlaceTexts::Of(QMenu* menu) {
-  if (auto* texts = menu->findChild<CMenuPlaceTexts*>(QString(), Qt::FindDirectChildrenOnly)) return texts;
+  // No meta-object of its own: found by its type among the menu's children.
+  for (QObject* child : menu->children())
+    if (auto* texts = dynamic_cast<CMenuPlaceTexts*>(child)) return texts;
   return new CMenuPlaceTexts(menu);
 }
 
