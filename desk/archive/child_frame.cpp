@@ -4,6 +4,7 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMenu>
 #include <QToolBar>
 
 #include "common/ui/gradient_dialog.h"
@@ -58,6 +59,9 @@ CChildFrame::CChildFrame(QWidget* parent)
   // An archive window takes a tab colour like the other children, so theirs stay in step; it shows none.
   tab_colours::TakeNext();
   setAttribute(Qt::WA_DeleteOnClose);
+  // The program's own commands own their keys (Ctrl+F4 extracts); a tab closes from its button.
+  if (systemMenu())
+    for (QAction* action : systemMenu()->actions()) action->setShortcuts({});
   m_inner->setDockOptions(QMainWindow::AnimatedDocks);
 
   m_toolBar = new QToolBar(QStringLiteral("ZIP File Operations"), m_inner);

@@ -105,10 +105,13 @@ TEST_F(DeskCommands, EveryKeyShownRunsItsCommandWhereverTheFocusIs) {
       if (!actions[id]->isEnabled() || !actions[id]->isVisible()) continue;
       for (auto& [other, spy] : spies) spy->clear();
       const QKeySequence sequence(key);
-      QTest::keyClick(place, sequence[0].key(), sequence[0].keyboardModifiers());
+      // Through the window, as the keyboard's keys come: the focus widget first, then the shortcuts.
+      QTest::keyClick(frame.windowHandle(), sequence[0].key(), sequence[0].keyboardModifiers());
       EXPECT_EQ(spies[id]->count(), 1) << key.toStdString() << " did not run " << id;
       for (auto& [other, spy] : spies)
-        if (other != id) EXPECT_EQ(spy->count(), 0) << key.toStdString() << " also ran " << other;
+        if (other != id) {
+          EXPECT_EQ(spy->count(), 0) << key.toStdString() << " also ran " << other;
+        }
     }
   }
   // The keys of the archive commands count: they are enabled with the sample archive open.

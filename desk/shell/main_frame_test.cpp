@@ -26,7 +26,9 @@
 #include "common/ui/image_button.h"
 #include "common/ui/warn_message_box.h"
 #include "desk/shell/options_dialog.h"
+#include "desk/archive/archive_folder_tree.h"
 #include "desk/archive/archive_list_view.h"
+#include "desk/archive/properties_pane.h"
 #include "desk/archive/child_frame.h"
 #include "desk/archive/testing/archive_fixtures.h"
 #include "platform/ui/paint_manager.h"
@@ -105,8 +107,9 @@ TEST_F(MainFrameTest, OpenRoadReusesTheWindowOfAPathAndKeepsTheHistory) {
     const char* name;
     const char* reason;
   } bad[] = {
-      {text, "notes.txt", "None of the archive formats that Parvel Quendar reads matches this file."},
-      {cut, "cut.zip", "Unexpected end of zip file"},
+      // This frame has no engine: only the ZIP kit reads.
+      {text, "notes.txt", "The archive engine is not loaded, so only ZIP and JAR archives can be opened."},
+      {cut, "cut.zip", "Zip file structure invalid"},
       {parvel_test::ScratchDir() + "/gone.zip", "gone.zip", "File not found"},
   };
   for (const auto& c : bad) {
