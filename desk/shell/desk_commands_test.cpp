@@ -63,6 +63,9 @@ struct OpenFrame {
     EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
     EXPECT_EQ(frame.OpenArchive(QString::fromStdString(sample), nullptr, true), 0);
     window = frame.ActiveArchiveWindow();
+    // Offscreen, a window that closes hands the activation to nobody: take it back, as a person's click would.
+    QApplication::setActiveWindow(&frame);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
   }
   CMainFrame frame;
   CChildFrame* window = nullptr;
