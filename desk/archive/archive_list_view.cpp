@@ -235,6 +235,7 @@ void CParvelOstrelQenListView::ActivateEntry(int position, bool selectInTree) {
 bool CParvelOstrelQenListView::BeginOperation() {
   if (m_operationRunning) return false;
   if (RunningProgressDialog()) return false;  // another window's operation: one at a time per process
+  ClearOperationMemberFailures();
   IMainFrameServices* main = MainFrameServices();
   auto* dialog = new COperationProgressDlg(main && main->Window() ? main->Window() : window());
   dialog->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -12,7 +12,9 @@
 #include "desk/archive/archive_folder_tree.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/archive_texts.h"
+#include "desk/archive/child_frame.h"
 #include "desk/archive/main_frame_services.h"
+#include "desk/archive/operation_progress_adapter.h"
 #include "desk/shell/view_prompt_dlg.h"
 #include "desk/shell/view_prompt_rules.h"
 #include "desk/shell/zip_info_dlg.h"
@@ -130,7 +132,7 @@ void CParvelOstrelQenListView::OnTestArchive() {
   }
   // Every failure, the engine's negative results too, shows what went wrong.
   AskBox(this, {WarningCaption, TestFailedMessage, "UnZipTestFailed", m_archivePath, true, true, 2, FollowingError,
-                FailureText(result)});
+                FailureText(result, OperationMemberFailures())});
   if (options) options->SetSessionPassword({});
   ShowStatus(TestFailed);
 }
