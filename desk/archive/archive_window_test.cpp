@@ -131,7 +131,7 @@ TEST_F(ArchiveWindow, TheListAndTheTreeFollowEachOther) {
   EXPECT_EQ(tree->currentItem()->text(0), "guide");
   EXPECT_TRUE(tree->currentItem()->parent()->isExpanded());
   // The tree selected on the list's behalf and did not navigate again (that would name the folder).
-  for (const QString& text : main.statusTexts) EXPECT_FALSE(text.contains(" - \\")) << text.toStdString();
+  for (const QString& text : main.statusTexts) EXPECT_FALSE(text.contains(" - /")) << text.toStdString();
 
   view->ActivateEntry(0, true);  // up
   EXPECT_EQ(view->GetCurrentFolder(), "docs\\");
@@ -141,8 +141,13 @@ TEST_F(ArchiveWindow, TheListAndTheTreeFollowEachOther) {
   tree->setCurrentItem(tree->topLevelItem(0)->child(0));  // b
   EXPECT_EQ(view->GetCurrentFolder(), "b\\");
   EXPECT_EQ(Names(model), "<..UP>,b");
-  EXPECT_EQ(main.statusTexts.last(), "sample.zip - \\b\\");
+  EXPECT_EQ(main.statusTexts.last(), "sample.zip - /b/");
+  const QList<QTreeWidgetItem*> guide = tree->findItems("guide", Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(guide.size(), 1);
+  tree->setCurrentItem(guide[0]);
+  EXPECT_EQ(main.statusTexts.last(), "sample.zip - /docs/guide/");
   tree->setCurrentItem(tree->topLevelItem(0));
+  EXPECT_EQ(main.statusTexts.last(), "sample.zip - /");
   EXPECT_EQ(view->GetCurrentFolder(), "");
   EXPECT_EQ(Names(model), "docs,b,readme.txt,c.txt,B.txt");
 }
@@ -168,15 +173,25 @@ TEST_F(ArchiveWindow, AHeldArrowKeyLoadsTheFolderOnlyWhenReleased) {
   EXPECT_FALSE(tree->currentItem()->isExpanded());
 }
 
-TEST_F(ArchiveWindow, WithoutAnArchiveTheTreeOffersToOpenOne) {
+TEST_F(ArchiveWindow, WithoutAnArchiveTheTreeOpensTheDialogOnlyOnTheUsersClickOrKey) {
   FakeMainFrame main;
   CChildFrame frame;
+  frame.showMaximized();
   CArchiveFolderTreeCtrl* tree = frame.TreePane()->TreeCtrl();
   ASSERT_EQ(tree->topLevelItemCount(), 1);
   QTreeWidgetItem* item = tree->topLevelItem(0);
   EXPECT_EQ(item->text(0), "Click to Open a ZIP File...");
-  emit tree->itemClicked(item, 0);
+  // Focus entering the tree makes the item current, and so may the program: neither is a request.
+  QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(tree, &focusIn);
+  EXPECT_EQ(tree->currentItem(), item);
+  tree->setCurrentItem(nullptr);
+  tree->setCurrentItem(item);
+  EXPECT_EQ(main.openDialogCount, 0);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
   EXPECT_EQ(main.openDialogCount, 1);
+  QTest::keyClick(tree, Qt::Key_Return);
+  EXPECT_EQ(main.openDialogCount, 2);
 }
 
 TEST_F(ArchiveWindow, AFailedLoadLeavesNoRowsOfThePreviousArchive) {
