@@ -388,6 +388,41 @@ TEST_F(ArchiveWindow, SelectingAFolderTotalsTheMembersUnderIt) {
   EXPECT_EQ(main.statusTexts.last(), "No Items Selected");
 }
 
+TEST_F(ArchiveWindow, AClickOnAColumnHeaderSortsByItAndTheNextClickReverses) {
+  CChildFrame frame;
+  frame.resize(1200, 500);
+  frame.show();
+  ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
+  CTabManagerListView* view = frame.ListView();
+  QHeaderView* header = view->header();
+  const auto click = [header](int column) {
+    const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+  };
+  const struct {
+    int column;
+    Qt::SortOrder order;
+    const char* rows;  // folders stay before files in either direction
+  } clicks[] = {
+      {list_column::Name, Qt::AscendingOrder, "b,docs,B.txt,c.txt,readme.txt"},
+      {list_column::Name, Qt::DescendingOrder, "docs,b,readme.txt,c.txt,B.txt"},
+      {list_column::Name, Qt::AscendingOrder, "b,docs,B.txt,c.txt,readme.txt"},
+      {list_column::Original, Qt::AscendingOrder, "b,docs,c.txt,B.txt,readme.txt"},
+      {list_column::Original, Qt::DescendingOrder, "docs,b,readme.txt,B.txt,c.txt"},
+  };
+  for (const auto& test : clicks) {
+    click(test.column);
+    EXPECT_EQ(header->sortIndicatorSection(), test.column);
+    EXPECT_EQ(header->sortIndicatorOrder(), test.order) << test.rows;
+    EXPECT_EQ(Names(*view->model()), test.rows);
+  }
+  // The header menu's choice and a click after it follow each other.
+  view->RunHeaderCommand(3, list_column::Name);
+  click(list_column::Name);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  EXPECT_EQ(Names(*view->model()), "b,docs,B.txt,c.txt,readme.txt");
+}
+
 TEST_F(ArchiveWindow, TheHeaderMenuSortsHidesAndAligns) {
   CChildFrame frame;
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
