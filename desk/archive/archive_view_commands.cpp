@@ -192,6 +192,8 @@ void CParvelOstrelQenListView::OnInformation() {
   const QByteArray comment = zip_info::EncodedComment(dialog.CommentPage()->Comment());
   const int result = CZipCommandRunner::SetZipComment(nullptr, nullptr, archive.constData(), comment.constData());
   ShowStatus(result == 0 ? PropertiesUpdated : PropertiesNotSaved);
+  // The window is not reloaded for a comment: its pane shows the new comment and size all the same.
+  if (result == 0 && m_frame) m_frame->RefreshArchiveProperties();
   AskBox(this, {result == 0 ? CommentUpdatedHeadline : CommentFailedHeadline,
                 result == 0 ? CommentUpdatedMessage : CommentFailedMessage, "ZipFileCommentaryUpdateOk", {}, false, true,
                 0});

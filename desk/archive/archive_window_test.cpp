@@ -59,18 +59,7 @@ std::string GzipOf(const std::string& name) {
   return work + "/" + name + ".gz";
 }
 
-// Opens the archive the way the open-archive road does: list, properties, ready.
-int Open(CChildFrame& frame, const std::string& path) {
-  const QString archive = QString::fromStdString(path);
-  const int result = frame.ListView()->LoadArchive(&archive, nullptr);
-  ArchiveInfoRecord info;
-  info.path = BStr::FromUtf8(path);
-  const bool haveInfo =
-      result == 0 && frame.ListView()->Dispatcher().GetArchiveInfo(frame.ListView()->ArchiveType(), path.c_str(), &info) == 0;
-  frame.FillArchiveProperties(haveInfo ? &info : nullptr);
-  frame.SetArchiveReady(result == 0);
-  return result;
-}
+int Open(CChildFrame& frame, const std::string& path) { return archive_fixtures::OpenWithProperties(frame, path); }
 
 TEST_F(ArchiveWindow, AnArchiveOfEachFormatOpensWithListTreeAndProperties) {
   archive_fixtures::UseSuiteEngine();
@@ -383,6 +372,10 @@ TEST_F(ArchiveWindow, SelectingAFolderTotalsTheMembersUnderIt) {
   EXPECT_EQ(frame.PropertiesPane()->RowValue("Folders Selected"), "1");
   EXPECT_EQ(frame.PropertiesPane()->RowValue("Files Selected"), "0");
   EXPECT_EQ(frame.PropertiesPane()->RowValue("Selection Original Size").remove(','), QString::number(original));
+  const QString compressed = frame.PropertiesPane()->RowValue("Selection Compressed Size").remove(',');
+  const std::uint64_t perMille = std::min<std::uint64_t>(compressed.toULongLong() * 1000 / original, 1000);
+  EXPECT_EQ(frame.PropertiesPane()->RowValue("Selection Ratio"), QString::asprintf("%d.%d%%", int(perMille / 10), int(perMille % 10)));
+  EXPECT_NE(perMille, 0u);
   EXPECT_EQ(main.statusTexts.last(), "1 folders selected.");
   view->selectionModel()->clearSelection();
   EXPECT_EQ(main.statusTexts.last(), "No Items Selected");
