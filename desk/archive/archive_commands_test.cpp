@@ -122,6 +122,29 @@ TEST_F(ArchiveCommands, EachAddActionAndPathModeWritesWhatUnzipLists) {
   }
 }
 
+TEST_F(ArchiveCommands, TheEmptyFileOfFileNewTakesTheFilesAdded) {
+  for (const int action : {0, 1}) {  // Add, Update
+    SCOPED_TRACE(action);
+    Desk desk;
+    CChildFrame frame;
+    const std::string zip = parvel_test::MakeDir("file-new") + "/new.zip";
+    parvel_test::WriteFile(zip, "");
+    // As File New leaves the window: the empty file has nothing to list, the window keeps its path.
+    const QString path = QString::fromStdString(zip);
+    EXPECT_NE(frame.ListView()->LoadArchive(&path, nullptr), 0);
+    QString failure;
+    ModalScript script;
+    script.Then<CXTAddFilesDialog>(Choose({"readme.txt", "docs"}, action, false))
+        .Then<CWarnMessageBoxOnOff>(Answer("yes", &failure));
+    frame.ListView()->AddFiles(&path, ArchiveType::ZIP);
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_TRUE(desk.main.statusTexts.contains("No errors reported! All Selected Files Successfully Added to ZIP 'new.zip'!"))
+        << desk.main.statusTexts.join('|').toStdString();
+    EXPECT_EQ(desk.main.openedPaths, QStringList{path});
+    EXPECT_EQ(Listing(zip), "readme.txt\ndocs/Guide2/x.md\ndocs/guide/numbers.txt\n");
+  }
+}
+
 TEST_F(ArchiveCommands, EncryptionOnlyWhenTheAddAsksForItAndEachKindReadsBackWith7zz) {
   PARVEL_REQUIRE_TOOL("7zz");
   const struct {
