@@ -66,3 +66,10 @@ const char* ZipResultTextFor(std::int64_t code) {
   if (code <= 0) return nullptr;
   return kTexts[code < kZipResultTextCount ? code : 1];
 }
+
+bool IsZipMemberFailureNote(std::string_view note) {
+  constexpr std::string_view kStart = "Skipping '";
+  if (note.substr(0, kStart.size()) != kStart) return false;
+  const std::size_t end = note.find("': ", kStart.size());
+  return end != std::string_view::npos && end + 3 < note.size();
+}

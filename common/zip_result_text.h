@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 inline constexpr int kZipResultTextCount = 51;
 
@@ -11,3 +12,7 @@ const char* ZipResultTextTable(int code);
 // The lookup rule of callers that show a failed operation: a positive code below 51 shows its own
 // text, 51 and above the text of entry 1; 0 and below are not looked up (nullptr).
 const char* ZipResultTextFor(std::int64_t code);
+
+// Whether a note of the ZIP kit names a member it could not process and why:
+// "Skipping '<member>': <reason>". The runner's own "Skipping '<member>'..." (a file kept) is not one.
+bool IsZipMemberFailureNote(std::string_view note);

@@ -38,3 +38,18 @@ TEST(ZipResultText, TableHasEveryEntry) {
   EXPECT_EQ(ZipResultTextTable(-1), nullptr);
   for (int code = 0; code < kZipResultTextCount; ++code) EXPECT_NE(std::string(ZipResultTextTable(code)), "");
 }
+
+TEST(ZipResultText, MemberFailureNotesAreTheKitsSkipsWithAReason) {
+  const struct {
+    const char* note;
+    bool failure;
+  } cases[] = {
+      {"Skipping '../evil.txt': it would be written outside the destination", true},
+      {"Skipping 'a': b': bad CRC", true},
+      {"Skipping 'kept.txt'...", false},  // the runner's own: an existing file kept
+      {"Skipping 'x': ", false},
+      {"Writing '/etc/x' as 'etc/x': the stored path is absolute", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsZipMemberFailureNote(c.note), c.failure) << c.note;
+}

@@ -13,6 +13,7 @@
 #include "desk/archive/archive_command_support.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/archive_texts.h"
+#include "desk/archive/child_frame.h"
 #include "desk/archive/main_frame_services.h"
 #include "desk/archive/operation_progress_adapter.h"
 #include "desk/archive/sfx_builder_dlg.h"
@@ -175,6 +176,8 @@ int CParvelOstrelQenListView::CheckInFile(std::size_t index) {
   if (entry.archivePath == m_archivePath) {
     for (ArchiveItemRecord& member : m_browser.MutableMembers())
       if (RecordText(member.Name()) == entry.memberName) member.checkOutMark = 3;
+    // The rows keep their marks, so the window is not reloaded; its pane shows the new sizes.
+    if (m_frame) m_frame->RefreshArchiveProperties();
   }
   QFile::remove(copy);
   return 0;

@@ -14,6 +14,7 @@
 #include "desk/archive/archive_list_model.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/child_frame.h"
+#include "desk/archive/properties_pane.h"
 #include "desk/archive/sfx_builder_dlg.h"
 #include "desk/archive/sfx_builder_rules.h"
 #include "desk/archive/testing/archive_fixtures.h"
@@ -175,8 +176,9 @@ TEST_F(CheckOutCommands, ACheckedOutEditWithTheSameSizeIsCheckedBackIn) {
     make.insert(make.end(), {zip, "c.txt", "docs/guide/numbers.txt"});
     ASSERT_EQ(parvel_test::RunTool(make, nullptr, files), 0);
     CChildFrame frame;
-    ASSERT_EQ(archive_fixtures::OpenInWindow(frame, zip), 0);
+    ASSERT_EQ(archive_fixtures::OpenWithProperties(frame, zip), 0);
     CTabManagerListView* view = frame.ListView();
+    const QString sizeBefore = frame.PropertiesPane()->RowValue("Size");
     view->CheckOutQueue().SetWorkingFolder(QString::fromStdString(parvel_test::MakeDir(std::string("work-") + test.name)));
     SelectRows(view, {"c.txt"});
     view->OnMarkForCheckOut();
@@ -206,6 +208,10 @@ TEST_F(CheckOutCommands, ACheckedOutEditWithTheSameSizeIsCheckedBackIn) {
     EXPECT_FALSE(QFileInfo::exists(copy)) << "the working copy goes after its check-in";
     EXPECT_TRUE(view->CheckOutQueue().Entries()[0].IsBlank());
     EXPECT_FALSE(view->CheckOutQueue().IsEmpty()) << "a blanked entry still counts";
+    // The window keeps its rows and marks; its pane shows the archive as the check-in left it.
+    const QString sizeAfter = archive_fixtures::ShownFileSize(zip);
+    EXPECT_NE(sizeAfter, sizeBefore);
+    EXPECT_EQ(frame.PropertiesPane()->RowValue("Size"), sizeAfter);
     std::string details;
     EXPECT_EQ(parvel_test::RunTool({"7zz", "l", "-slt", zip}, &details), 0);
     EXPECT_EQ(details.find("Encrypted = +") != std::string::npos, std::string(test.name) == "encrypted") << details;

@@ -163,9 +163,14 @@ bool ArchiveCommandEnabled(int command, const CommandState& state) {
   }
 }
 
-QString FailureText(std::int32_t result) {
-  if (const char* text = ZipResultTextFor(result)) return QString::fromUtf8(text);
-  return QStringLiteral("This kind of archive does not offer the operation (result %1).").arg(result);
+QString FailureText(std::int32_t result, const MemberFailures& failures) {
+  const char* table = ZipResultTextFor(result);
+  QString text = table ? QString::fromUtf8(table)
+                       : QStringLiteral("This kind of archive does not offer the operation (result %1).").arg(result);
+  for (const QString& note : failures.notes) text += u'\n' + note;
+  if (failures.count > failures.notes.size())
+    text += QStringLiteral("\n... and %1 more").arg(failures.count - failures.notes.size());
+  return text;
 }
 
 }  // namespace archive_commands

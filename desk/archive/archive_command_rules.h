@@ -75,8 +75,17 @@ struct CommandState {
 };
 bool ArchiveCommandEnabled(int command, const CommandState& state);
 
+// The notes of an operation about members it could not process and why ("Skipping '<member>':
+// <reason>"): the first few, and how many there were.
+struct MemberFailures {
+  static constexpr int kKept = 10;
+  QStringList notes;
+  int count = 0;
+};
+
 // What a failed operation shows: the kit's text of a positive code, and for a negative one (a type the
-// side cannot handle, a missing engine) a text of its own.
-QString FailureText(std::int32_t result);
+// side cannot handle, a missing engine) a text of its own; then each member it failed on with the
+// reason, one a line, and how many more there were.
+QString FailureText(std::int32_t result, const MemberFailures& failures = {});
 
 }  // namespace archive_commands

@@ -127,6 +127,14 @@ TEST(ArchiveCommandRules, TypesDestinationsAndFailureTexts) {
   EXPECT_EQ(FailureText(11).isEmpty(), false);
   EXPECT_EQ(FailureText(77), FailureText(1));
   EXPECT_TRUE(FailureText(-1).contains("-1"));
+  // The members a failure was about follow the code's text; past the kept ones, how many more.
+  MemberFailures failures;
+  failures.notes = {"Skipping '../a': it would be written outside the destination", "Skipping 'b': bad CRC"};
+  failures.count = 2;
+  EXPECT_EQ(FailureText(25, failures), "Buffer overrun potential error situation. Aborting for security!\n" +
+                                           failures.notes.join('\n'));
+  failures.count = 14;
+  EXPECT_TRUE(FailureText(25, failures).endsWith("bad CRC\n... and 12 more"));
 }
 
 TEST(ArchiveCommandRules, CommandsNeedWhatTheyWorkOn) {

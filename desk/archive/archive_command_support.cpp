@@ -6,6 +6,7 @@
 #include "desk/archive/archive_command_rules.h"
 #include "desk/archive/archive_texts.h"
 #include "desk/archive/main_frame_services.h"
+#include "desk/archive/operation_progress_adapter.h"
 
 namespace archive_commands {
 
@@ -32,8 +33,8 @@ bool AskBox(QWidget* parent, const BoxRequest& request) {
 }
 
 void ShowFailure(QWidget* parent, const char* valueName, int result, bool yesNo) {
-  AskBox(parent, {archive_text::WarningCaption, archive_text::FollowingError, valueName, FailureText(result),
-                  yesNo, !yesNo, 2});
+  AskBox(parent, {archive_text::WarningCaption, archive_text::FollowingError, valueName,
+                  FailureText(result, OperationMemberFailures()), yesNo, !yesNo, 2});
 }
 
 COptionsStore* Options() {

@@ -49,6 +49,14 @@ void Click(QWidget* dialog, const char* button) {
 
 QString BoxMessage(CWarnMessageBoxOnOff* box) { return box->findChild<QWidget*>("message")->property("text").toString(); }
 
+// Answers a warning box with a button, keeping its message.
+std::function<void(CWarnMessageBoxOnOff*)> Answer(const char* button, QString* message) {
+  return [=](CWarnMessageBoxOnOff* box) {
+    *message = BoxMessage(box);
+    Click(box, button);
+  };
+}
+
 // The add dialog on the sample files with these names chosen.
 std::function<void(CXTAddFilesDialog*)> Choose(const QStringList& names, int action, bool fullPath,
                                                bool encrypt = false) {
@@ -111,6 +119,29 @@ TEST_F(ArchiveCommands, EachAddActionAndPathModeWritesWhatUnzipLists) {
     const std::string names = "\n" + Listing(zip);
     for (const std::string& name : test.present) EXPECT_NE(names.find("\n" + name + "\n"), std::string::npos) << name << names;
     for (const std::string& name : test.absent) EXPECT_EQ(names.find("\n" + name + "\n"), std::string::npos) << name << names;
+  }
+}
+
+TEST_F(ArchiveCommands, TheEmptyFileOfFileNewTakesTheFilesAdded) {
+  for (const int action : {0, 1}) {  // Add, Update
+    SCOPED_TRACE(action);
+    Desk desk;
+    CChildFrame frame;
+    const std::string zip = parvel_test::MakeDir("file-new") + "/new.zip";
+    parvel_test::WriteFile(zip, "");
+    // As File New leaves the window: the empty file has nothing to list, the window keeps its path.
+    const QString path = QString::fromStdString(zip);
+    EXPECT_NE(frame.ListView()->LoadArchive(&path, nullptr), 0);
+    QString failure;
+    ModalScript script;
+    script.Then<CXTAddFilesDialog>(Choose({"readme.txt", "docs"}, action, false))
+        .Then<CWarnMessageBoxOnOff>(Answer("yes", &failure));
+    frame.ListView()->AddFiles(&path, ArchiveType::ZIP);
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_TRUE(desk.main.statusTexts.contains("No errors reported! All Selected Files Successfully Added to ZIP 'new.zip'!"))
+        << desk.main.statusTexts.join('|').toStdString();
+    EXPECT_EQ(desk.main.openedPaths, QStringList{path});
+    EXPECT_EQ(Listing(zip), "readme.txt\ndocs/Guide2/x.md\ndocs/guide/numbers.txt\n");
   }
 }
 
@@ -274,10 +305,7 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     SelectRows(frame.ListView(), {"c.txt"});
     QString message;
     ModalScript script;
-    script.Then<CWarnMessageBoxOnOff>([&](CWarnMessageBoxOnOff* box) {
-      message = BoxMessage(box);
-      Click(box, "yes");
-    });
+    script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message));
     emit frame.archiveCommand(1698);
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(message.startsWith("The Following Error has been reported: ")) << message.toStdString();
@@ -298,16 +326,47 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     ASSERT_EQ(Open(frame, zip), 0);
     QString message;
     ModalScript script;
-    script.Then<CWarnMessageBoxOnOff>([&](CWarnMessageBoxOnOff* box) {
-      message = BoxMessage(box);
-      Click(box, "yes");
-    });
+    script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message));
     SelectRows(frame.ListView(), {"readme.txt"});
     emit frame.archiveCommand(1698);
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(message.contains("decryption code")) << message.toStdString();
     EXPECT_TRUE(QDir(QString::fromStdString(out)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
     EXPECT_TRUE(desk.options.SessionPassword().empty());
+  }
+  // Unsafe names: an absolute one is extracted inside the destination, a climbing one is refused and
+  // named in the message with the reason, as the help topic on extraction says.
+  {
+    PARVEL_REQUIRE_TOOL("python3");
+    Desk desk;
+    const std::string work = parvel_test::MakeDir("unsafe-names") + "/inner";
+    const std::string zip = work + "/hostile.zip";
+    ASSERT_EQ(parvel_test::RunTool({"python3", "-c",
+                                    "import os,sys,zipfile\nos.makedirs(os.path.dirname(sys.argv[1]))\n"
+                                    "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+                                    "for n in ['ok.txt','/abs/abs.txt','../evil.txt']: z.writestr(zipfile.ZipInfo(n),n)",
+                                    zip}),
+              0);
+    CChildFrame frame;
+    ASSERT_EQ(Open(frame, zip), 0);
+    QString message;
+    ModalScript script;
+    script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message));
+    emit frame.archiveCommand(722);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(message.toStdString(),
+              "The Following Error has been reported: Buffer overrun potential error situation. Aborting for security!\n"
+              "Skipping '../evil.txt': it would be written outside the destination");
+    EXPECT_EQ(parvel_test::ReadFile(work + "/hostile/ok.txt"), "ok.txt");
+    EXPECT_EQ(parvel_test::ReadFile(work + "/hostile/abs/abs.txt"), "/abs/abs.txt");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(work + "/evil.txt")));
+    QString help = QString::fromStdString(
+        parvel_test::ReadFile(parvel_test::SourceDir() + "/desk/shell/help/explorer extraction_dlg.html"));
+    help = help.simplified();
+    EXPECT_TRUE(help.contains("A member stored with an absolute name loses its leading \"/\" and is extracted inside"))
+        << help.toStdString();
+    EXPECT_TRUE(help.contains("(\"../evil.txt\") is refused")) << help.toStdString();
+    EXPECT_TRUE(help.contains("names each refused member and the reason")) << help.toStdString();
   }
   // A negative result (a type that cannot be added to) is a failure with a text, not silence.
   {
@@ -319,10 +378,7 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     QString message;
     ModalScript script;
     script.Then<CXTAddFilesDialog>(Choose({"c.txt"}, 0, false))
-        .Then<CWarnMessageBoxOnOff>([&](CWarnMessageBoxOnOff* box) {
-          message = BoxMessage(box);
-          Click(box, "no");
-        });
+        .Then<CWarnMessageBoxOnOff>(Answer("no", &message));
     emit frame.archiveCommand(1697);
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(message.contains("does not offer")) << message.toStdString();
@@ -380,10 +436,7 @@ TEST_F(ArchiveCommands, AStoppedListingAsksBeforeTheArchiveIsRewritten) {
   QString question;
   ModalScript script;
   script.Then<CXTAddFilesDialog>(Choose({"c.txt"}, 0, false))
-      .Then<CWarnMessageBoxOnOff>([&](CWarnMessageBoxOnOff* box) {
-        question = BoxMessage(box);
-        Click(box, "no");
-      });
+      .Then<CWarnMessageBoxOnOff>(Answer("no", &question));
   emit frame.archiveCommand(1697);
   EXPECT_TRUE(script.Done());
   EXPECT_TRUE(question.contains("only part of it")) << question.toStdString();

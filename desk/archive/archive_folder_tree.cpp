@@ -34,15 +34,23 @@ CArchiveFolderTreeCtrl::CArchiveFolderTreeCtrl(CParvelOstrelTreeView* pane, QWid
   setDragEnabled(false);
   setMouseTracking(true);
   setFrameShape(QFrame::StyledPanel);
+  // The "Click to Open" item becomes current whenever focus enters the tree (Qt makes the first item
+  // current), so only the user's own click or key on it opens the dialog, never its becoming current.
   connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-    if (m_selecting || m_arrowKey || !item) return;
+    if (m_selecting || m_arrowKey || !item || IsClickToOpen(item)) return;
     OnSelectItem(item, true);
   });
   connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-    if (item && item->data(0, kKindRole).toInt() == ClickToOpen) {
-      if (IMainFrameServices* main = MainFrameServices()) main->OpenArchiveWithDialog();
-    }
+    if (IsClickToOpen(item)) OpenWithDialog();
   });
+}
+
+bool CArchiveFolderTreeCtrl::IsClickToOpen(const QTreeWidgetItem* item) {
+  return item && item->data(0, kKindRole).toInt() == ClickToOpen;
+}
+
+void CArchiveFolderTreeCtrl::OpenWithDialog() {
+  if (IMainFrameServices* main = MainFrameServices()) main->OpenArchiveWithDialog();
 }
 
 void CArchiveFolderTreeCtrl::ResetRoot(const QString& archiveFileName) {
@@ -119,9 +127,7 @@ void CArchiveFolderTreeCtrl::OnSelectItem(QTreeWidgetItem* item, bool expand) {
   if (!item) return;
   switch (item->data(0, kKindRole).toInt()) {
     case NoFolders: return;
-    case ClickToOpen:
-      if (IMainFrameServices* main = MainFrameServices()) main->OpenArchiveWithDialog();
-      return;
+    case ClickToOpen: OpenWithDialog(); return;
     default: break;
   }
   m_pane->SelectFolder(m_pane->Folders().ItemPath(item->data(0, kNodeRole).toInt()));
@@ -129,6 +135,11 @@ void CArchiveFolderTreeCtrl::OnSelectItem(QTreeWidgetItem* item, bool expand) {
 }
 
 void CArchiveFolderTreeCtrl::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && IsClickToOpen(currentItem())) {
+    event->accept();
+    OpenWithDialog();
+    return;
+  }
   if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) m_arrowKey = true;
   QTreeWidget::keyPressEvent(event);
 }
@@ -174,6 +185,8 @@ void CParvelOstrelTreeView::SelectFolder(const QString& folderPath) {
     m_listView->SetCurrentFolder(folderPath);
     m_listView->ShowFolder(&folderPath);
   }
+  // Folders are kept with a backslash inside the archive window; the user reads them with "/".
   if (IMainFrameServices* main = MainFrameServices())
-    main->ShowStatusText(QFileInfo(m_archivePath).fileName() + QStringLiteral(" - \\") + folderPath);
+    main->ShowStatusText(QFileInfo(m_archivePath).fileName() + QStringLiteral(" - /") +
+                         QString(folderPath).replace(u'\\', u'/'));
 }

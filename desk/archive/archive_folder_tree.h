@@ -37,6 +37,9 @@ class CArchiveFolderTreeCtrl : public QTreeWidget {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  static bool IsClickToOpen(const QTreeWidgetItem* item);
+  static void OpenWithDialog();
+
   CParvelOstrelTreeView* m_pane;
   QTreeWidgetItem* m_root = nullptr;
   std::vector<QTreeWidgetItem*> m_itemOfNode;

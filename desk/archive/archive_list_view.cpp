@@ -98,14 +98,12 @@ CParvelOstrelQenListView::CParvelOstrelQenListView(QWidget* parent)
     if (column == list_column::Modified) width = metrics.horizontalAdvance(QStringLiteral("00/00/0000  00:00:00")) + 16;
     head->resizeSection(column, column <= list_column::Importance ? 26 : width);
   }
+  // A click sorts by its column, ascending; a second click on the same column reverses. The header
+  // has already moved its indicator by its own rule when the click arrives, so the order is decided
+  // from the sort the list last applied.
   connect(head, &QHeaderView::sectionClicked, this, [this](int column) {
-    const QHeaderView* h = header();
-    const Qt::SortOrder order = h->sortIndicatorSection() == column && h->sortIndicatorOrder() == Qt::AscendingOrder
-                                    ? Qt::DescendingOrder
-                                    : Qt::AscendingOrder;
-    header()->setSortIndicator(column, order);
-    m_userSorted = true;
-    ApplyHeaderSort();
+    SortByColumn(column, column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                    : Qt::AscendingOrder);
   });
   connect(head, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& point) {
     const int column = header()->logicalIndexAt(point);
@@ -202,9 +200,16 @@ int CParvelOstrelQenListView::FillListFromArchive() {
   return 0;
 }
 
+void CParvelOstrelQenListView::SortByColumn(int column, Qt::SortOrder order) {
+  m_sortColumn = column;
+  m_sortOrder = order;
+  header()->setSortIndicator(column, order);
+  ApplyHeaderSort();
+}
+
 void CParvelOstrelQenListView::ApplyHeaderSort() {
-  if (!m_userSorted) return;
-  m_model.sort(header()->sortIndicatorSection(), header()->sortIndicatorOrder());
+  if (m_sortColumn < 0) return;
+  m_model.sort(m_sortColumn, m_sortOrder);
   ShowPreviewLines(!m_checkOut.IsEmpty());
 }
 
@@ -235,6 +240,7 @@ void CParvelOstrelQenListView::ActivateEntry(int position, bool selectInTree) {
 bool CParvelOstrelQenListView::BeginOperation() {
   if (m_operationRunning) return false;
   if (RunningProgressDialog()) return false;  // another window's operation: one at a time per process
+  ClearOperationMemberFailures();
   IMainFrameServices* main = MainFrameServices();
   auto* dialog = new COperationProgressDlg(main && main->Window() ? main->Window() : window());
   dialog->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -377,9 +383,7 @@ void CParvelOstrelQenListView::RunHeaderCommand(int command, int column) {
   switch (command) {
     case 2:
     case 3:
-      header()->setSortIndicator(column, command == 2 ? Qt::AscendingOrder : Qt::DescendingOrder);
-      m_userSorted = true;
-      ApplyHeaderSort();
+      SortByColumn(column, command == 2 ? Qt::AscendingOrder : Qt::DescendingOrder);
       break;
     case 1:
       SetColumnHidden(column, true);

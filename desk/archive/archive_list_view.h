@@ -173,6 +173,8 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   // True when input must not act because the main frame marks an operation as running; the stop
   // question has then been asked.
   bool InputBlockedByOperation();
+  // Sorts the rows by a column and shows it on the header; the order holds for later folders.
+  void SortByColumn(int column, Qt::SortOrder order);
   void ApplyHeaderSort();
   // The status lines under the rows show while `on`; the rows grow only when one of them has a line.
   void ShowPreviewLines(bool on);
@@ -196,7 +198,9 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   int m_memberCount = 0;
   bool m_operationRunning = false;
   bool m_waitCursor = false;
-  bool m_userSorted = false;
+  // The column the user sorted by (-1: the rows' own order) and its direction.
+  int m_sortColumn = -1;
+  Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
   bool m_partialListing = false;
   // Kept from one command to the next: the chosen members, the add dialog's lists, the fast flag and
   // its destination, and whether this add encrypts.

@@ -43,35 +43,49 @@ QString Format(int id, std::initializer_list<QString> texts, int number = 0) {
 
 }  // namespace
 
+std::uint32_t PerMille(std::uint64_t compressed, std::uint64_t uncompressed) {
+  return std::min<std::uint32_t>(CUtilityKit::RatioPerMille(compressed, uncompressed), 1000);
+}
+
 QString RatioText(std::uint64_t compressed, std::uint64_t uncompressed) {
-  const std::uint32_t ratio = std::min<std::uint32_t>(CUtilityKit::RatioPerMille(compressed, uncompressed), 1000);
+  const std::uint32_t ratio = PerMille(compressed, uncompressed);
   return QString::asprintf("%02d.%d%%", static_cast<int>(ratio / 10), static_cast<int>(ratio % 10));
 }
 
 QString VersionText(std::int32_t version) { return QString::asprintf("%d.%02d", version / 10, version % 10); }
+
+namespace {
+
+std::vector<PropertyCategory> ArchiveCategories(const ArchiveInfoRecord& info, const QString& archivePath,
+                                                std::uint64_t fileSize, const QString& installPath) {
+  const QString extension = QString::fromStdString(CUtilityKit::ExtractFileExt(archivePath.toStdString()));
+  const QString comment = RecordText(info.comment);
+  std::vector<PropertyCategory> categories;
+  categories.push_back({Text(PropFile),
+                        {{Text(PropType), extension},
+                         {Text(PropPath), RecordText(info.path)},
+                         {Text(PropSize), Bytes(fileSize)},
+                         {Text(PropMinVer), VersionText(info.lowestVersionNeeded)}}});
+  categories.push_back({Text(PropInstallation),
+                        {{Text(PropInstallPath), installPath.isEmpty() ? QStringLiteral("N/A") : installPath}},
+                        !installPath.isEmpty()});
+  PropertyCategory zip{Text(PropZipFile), RefreshedRows(info)};
+  categories.push_back(zip);
+  categories.push_back({Text(PropEncryption), {{Text(PropEncryptedFiles), Thousands(info.encryptedCount)}}});
+  categories.push_back({Text(PropCommentary),
+                        {{Text(PropComment), Text(comment.isEmpty() ? NotPresent : Present)},
+                         {Text(PropContent), comment}}});
+  return categories;
+}
+
+}  // namespace
 
 std::vector<PropertyCategory> Categories(const ArchiveInfoRecord* info, const QString& archivePath,
                                          std::uint64_t fileSize, const QString& installPath) {
   if (!info) {
     return {{Text(PropInformation), {{QStringLiteral("Warning"), QStringLiteral("ZIP File Information N/A, Please Retry")}}}};
   }
-  const QString extension = QString::fromStdString(CUtilityKit::ExtractFileExt(archivePath.toStdString()));
-  const QString comment = RecordText(info->comment);
-  std::vector<PropertyCategory> categories;
-  categories.push_back({Text(PropFile),
-                        {{Text(PropType), extension},
-                         {Text(PropPath), RecordText(info->path)},
-                         {Text(PropSize), Bytes(fileSize)},
-                         {Text(PropMinVer), VersionText(info->lowestVersionNeeded)}}});
-  categories.push_back({Text(PropInstallation),
-                        {{Text(PropInstallPath), installPath.isEmpty() ? QStringLiteral("N/A") : installPath}},
-                        !installPath.isEmpty()});
-  PropertyCategory zip{Text(PropZipFile), RefreshedRows(*info)};
-  categories.push_back(zip);
-  categories.push_back({Text(PropEncryption), {{Text(PropEncryptedFiles), Thousands(info->encryptedCount)}}});
-  categories.push_back({Text(PropCommentary),
-                        {{Text(PropComment), Text(comment.isEmpty() ? NotPresent : Present)},
-                         {Text(PropContent), comment}}});
+  std::vector<PropertyCategory> categories = ArchiveCategories(*info, archivePath, fileSize, installPath);
   categories.push_back({Text(PropSelection),
                         {{Text(PropFilesSelected), QStringLiteral("none"), false},
                          {Text(PropFoldersSelected), QStringLiteral("none"), false},
@@ -79,6 +93,14 @@ std::vector<PropertyCategory> Categories(const ArchiveInfoRecord* info, const QS
                          {Text(PropSelectionCompressed), QStringLiteral("N/A"), false},
                          {Text(PropSelectionRatio), QStringLiteral("N/A"), false}}});
   return categories;
+}
+
+std::vector<PropertyRow> ArchiveRows(const ArchiveInfoRecord& info, const QString& archivePath, std::uint64_t fileSize,
+                                     const QString& installPath) {
+  std::vector<PropertyRow> rows;
+  for (PropertyCategory& category : ArchiveCategories(info, archivePath, fileSize, installPath))
+    for (PropertyRow& row : category.rows) rows.push_back(std::move(row));
+  return rows;
 }
 
 std::vector<PropertyRow> RefreshedRows(const ArchiveInfoRecord& info) {
@@ -95,9 +117,9 @@ SelectionSummary Selection(const SelectionTotals& totals, bool archiveLoaded) {
   summary.folders = Thousands(totals.folders);
   summary.original = Thousands(totals.uncompressed);
   summary.compressed = Thousands(totals.compressed);
-  int ratio = 0;
+  // The same ratio as the archive's own, also for folders and for members stored as they are (100%).
+  const int ratio = static_cast<int>(PerMille(totals.compressed, totals.uncompressed));
   if (totals.files > 0 && totals.uncompressed > 0 && totals.compressed > 0) {
-    ratio = static_cast<int>(std::min<std::uint32_t>(CUtilityKit::RatioPerMille(totals.compressed, totals.uncompressed), 999));
     summary.status = totals.folders > 0
                          ? Format(SelFilesFoldersRatio, {summary.files, summary.folders, summary.original, summary.compressed}, ratio / 10)
                          : Format(SelFilesRatio, {summary.files, summary.original, summary.compressed}, ratio / 10);

@@ -77,11 +77,14 @@ TEST_F(ArchiveProperties, TheSelectionIsSummedUpInTheStatusBar) {
   const SelectionCase cases[] = {
       {{2, 1, 2000, 1000}, true,
        "2 file(s), 1 folder(s) in selection [Original 2,000 bytes, Compressed 1,000, Ratio: 50%].", "50.0%"},
-      {{1234, 0, 1000, 2000}, true, "1,234 files selected [Original: 1,000 bytes, Compressed: 2,000, Ratio: 99%].",
-       "99.9%"},
+      // The ratio is the archive's: a stored member is 100%, one that grew stops there.
+      {{1, 0, 3000, 3000}, true, "1 files selected [Original: 3,000 bytes, Compressed: 3,000, Ratio: 100%].",
+       "100.0%"},
+      {{1234, 0, 1000, 2000}, true, "1,234 files selected [Original: 1,000 bytes, Compressed: 2,000, Ratio: 100%].",
+       "100.0%"},
       {{3, 2, 0, 0}, true, "3 files, 2 folders in selection.", "0.0%"},
       {{3, 0, 10, 0}, true, "3 files selected.", "0.0%"},
-      {{0, 4, 50, 20}, true, "4 folders selected.", "0.0%"},
+      {{0, 1, 41901, 29105}, true, "1 folders selected.", "69.4%"},
       {{0, 0, 0, 0}, true, "No Items Selected", "0.0%"},
       {{0, 0, 0, 0}, false, "Ready. No ZIP File Loaded...", "0.0%"},
   };

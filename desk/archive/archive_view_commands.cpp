@@ -14,7 +14,9 @@
 #include "desk/archive/archive_folder_tree.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/archive_texts.h"
+#include "desk/archive/child_frame.h"
 #include "desk/archive/main_frame_services.h"
+#include "desk/archive/operation_progress_adapter.h"
 #include "desk/shell/view_prompt_dlg.h"
 #include "desk/shell/view_prompt_rules.h"
 #include "desk/shell/zip_info_dlg.h"
@@ -146,7 +148,7 @@ void CParvelOstrelQenListView::OnTestArchive() {
   }
   // Every failure, the engine's negative results too, shows what went wrong.
   AskBox(this, {WarningCaption, TestFailedMessage, "UnZipTestFailed", m_archivePath, true, true, 2, FollowingError,
-                FailureText(result)});
+                FailureText(result, OperationMemberFailures())});
   if (options) options->SetSessionPassword({});
   ShowStatus(TestFailed);
 }
@@ -206,6 +208,8 @@ void CParvelOstrelQenListView::OnInformation() {
   const QByteArray comment = zip_info::EncodedComment(dialog.CommentPage()->Comment());
   const int result = CZipCommandRunner::SetZipComment(nullptr, nullptr, archive.constData(), comment.constData());
   ShowStatus(result == 0 ? PropertiesUpdated : PropertiesNotSaved);
+  // The window is not reloaded for a comment: its pane shows the new comment and size all the same.
+  if (result == 0 && m_frame) m_frame->RefreshArchiveProperties();
   AskBox(this, {result == 0 ? CommentUpdatedHeadline : CommentFailedHeadline,
                 result == 0 ? CommentUpdatedMessage : CommentFailedMessage, "ZipFileCommentaryUpdateOk", {}, false, true,
                 0});

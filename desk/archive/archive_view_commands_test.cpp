@@ -10,6 +10,7 @@
 #include "common/ui/warn_message_box.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/child_frame.h"
+#include "desk/archive/properties_pane.h"
 #include "desk/archive/testing/archive_fixtures.h"
 #include "desk/archive/testing/command_desk.h"
 #include "desk/shell/view_prompt_dlg.h"
@@ -252,7 +253,9 @@ TEST_F(ArchiveViewCommands, TheCommentIsSetAndRemovedAndTheFiguresOfAZip64Archiv
                                  archive_fixtures::SampleFiles()),
             0);
   CChildFrame frame;
-  ASSERT_EQ(Open(frame, zip), 0);
+  ASSERT_EQ(archive_fixtures::OpenWithProperties(frame, zip), 0);
+  const CPropertiesPane& pane = *frame.PropertiesPane();
+  ASSERT_EQ(pane.RowValue("Comment"), "Not Present");
   const auto setComment = [&](const QString& text, QString* files, QString* version) {
     ModalScript script;
     script.Then<CZipInfoDialog>([=](CZipInfoDialog* dialog) {
@@ -277,10 +280,18 @@ TEST_F(ArchiveViewCommands, TheCommentIsSetAndRemovedAndTheFiguresOfAZip64Archiv
   EXPECT_EQ(parvel_test::RunTool({"unzip", "-z", zip}, &listing), 0);
   EXPECT_NE(listing.find("Weekly backup"), std::string::npos) << listing;
   EXPECT_EQ(desk.main.statusTexts.last(), "ZIP properties has been successfuly updated!");
+  // The pane follows the change at once, without a reload of the window.
+  EXPECT_EQ(pane.RowValue("Comment"), "Present");
+  EXPECT_EQ(pane.RowValue("Content"), "Weekly backup");
+  EXPECT_EQ(pane.RowValue("Size"), archive_fixtures::ShownFileSize(zip));
+  EXPECT_EQ(pane.RowValue("Files"), "3");
 
   setComment("", nullptr, nullptr);
   EXPECT_EQ(parvel_test::RunTool({"unzip", "-z", zip}, &listing), 0);
   EXPECT_EQ(listing.find("Weekly backup"), std::string::npos) << listing;
+  EXPECT_EQ(pane.RowValue("Comment"), "Not Present");
+  EXPECT_EQ(pane.RowValue("Content"), "");
+  EXPECT_EQ(pane.RowValue("Size"), archive_fixtures::ShownFileSize(zip));
 }
 
 }  // namespace

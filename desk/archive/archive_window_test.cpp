@@ -59,18 +59,7 @@ std::string GzipOf(const std::string& name) {
   return work + "/" + name + ".gz";
 }
 
-// Opens the archive the way the open-archive road does: list, properties, ready.
-int Open(CChildFrame& frame, const std::string& path) {
-  const QString archive = QString::fromStdString(path);
-  const int result = frame.ListView()->LoadArchive(&archive, nullptr);
-  ArchiveInfoRecord info;
-  info.path = BStr::FromUtf8(path);
-  const bool haveInfo =
-      result == 0 && frame.ListView()->Dispatcher().GetArchiveInfo(frame.ListView()->ArchiveType(), path.c_str(), &info) == 0;
-  frame.FillArchiveProperties(haveInfo ? &info : nullptr);
-  frame.SetArchiveReady(result == 0);
-  return result;
-}
+int Open(CChildFrame& frame, const std::string& path) { return archive_fixtures::OpenWithProperties(frame, path); }
 
 TEST_F(ArchiveWindow, AnArchiveOfEachFormatOpensWithListTreeAndProperties) {
   archive_fixtures::UseSuiteEngine();
@@ -131,7 +120,7 @@ TEST_F(ArchiveWindow, TheListAndTheTreeFollowEachOther) {
   EXPECT_EQ(tree->currentItem()->text(0), "guide");
   EXPECT_TRUE(tree->currentItem()->parent()->isExpanded());
   // The tree selected on the list's behalf and did not navigate again (that would name the folder).
-  for (const QString& text : main.statusTexts) EXPECT_FALSE(text.contains(" - \\")) << text.toStdString();
+  for (const QString& text : main.statusTexts) EXPECT_FALSE(text.contains(" - /")) << text.toStdString();
 
   view->ActivateEntry(0, true);  // up
   EXPECT_EQ(view->GetCurrentFolder(), "docs\\");
@@ -141,8 +130,13 @@ TEST_F(ArchiveWindow, TheListAndTheTreeFollowEachOther) {
   tree->setCurrentItem(tree->topLevelItem(0)->child(0));  // b
   EXPECT_EQ(view->GetCurrentFolder(), "b\\");
   EXPECT_EQ(Names(model), "<..UP>,b");
-  EXPECT_EQ(main.statusTexts.last(), "sample.zip - \\b\\");
+  EXPECT_EQ(main.statusTexts.last(), "sample.zip - /b/");
+  const QList<QTreeWidgetItem*> guide = tree->findItems("guide", Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(guide.size(), 1);
+  tree->setCurrentItem(guide[0]);
+  EXPECT_EQ(main.statusTexts.last(), "sample.zip - /docs/guide/");
   tree->setCurrentItem(tree->topLevelItem(0));
+  EXPECT_EQ(main.statusTexts.last(), "sample.zip - /");
   EXPECT_EQ(view->GetCurrentFolder(), "");
   EXPECT_EQ(Names(model), "docs,b,readme.txt,c.txt,B.txt");
 }
@@ -168,15 +162,25 @@ TEST_F(ArchiveWindow, AHeldArrowKeyLoadsTheFolderOnlyWhenReleased) {
   EXPECT_FALSE(tree->currentItem()->isExpanded());
 }
 
-TEST_F(ArchiveWindow, WithoutAnArchiveTheTreeOffersToOpenOne) {
+TEST_F(ArchiveWindow, WithoutAnArchiveTheTreeOpensTheDialogOnlyOnTheUsersClickOrKey) {
   FakeMainFrame main;
   CChildFrame frame;
+  frame.showMaximized();
   CArchiveFolderTreeCtrl* tree = frame.TreePane()->TreeCtrl();
   ASSERT_EQ(tree->topLevelItemCount(), 1);
   QTreeWidgetItem* item = tree->topLevelItem(0);
   EXPECT_EQ(item->text(0), "Click to Open a ZIP File...");
-  emit tree->itemClicked(item, 0);
+  // Focus entering the tree makes the item current, and so may the program: neither is a request.
+  QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(tree, &focusIn);
+  EXPECT_EQ(tree->currentItem(), item);
+  tree->setCurrentItem(nullptr);
+  tree->setCurrentItem(item);
+  EXPECT_EQ(main.openDialogCount, 0);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
   EXPECT_EQ(main.openDialogCount, 1);
+  QTest::keyClick(tree, Qt::Key_Return);
+  EXPECT_EQ(main.openDialogCount, 2);
 }
 
 TEST_F(ArchiveWindow, AFailedLoadLeavesNoRowsOfThePreviousArchive) {
@@ -368,9 +372,48 @@ TEST_F(ArchiveWindow, SelectingAFolderTotalsTheMembersUnderIt) {
   EXPECT_EQ(frame.PropertiesPane()->RowValue("Folders Selected"), "1");
   EXPECT_EQ(frame.PropertiesPane()->RowValue("Files Selected"), "0");
   EXPECT_EQ(frame.PropertiesPane()->RowValue("Selection Original Size").remove(','), QString::number(original));
+  const QString compressed = frame.PropertiesPane()->RowValue("Selection Compressed Size").remove(',');
+  const std::uint64_t perMille = std::min<std::uint64_t>(compressed.toULongLong() * 1000 / original, 1000);
+  EXPECT_EQ(frame.PropertiesPane()->RowValue("Selection Ratio"), QString::asprintf("%d.%d%%", int(perMille / 10), int(perMille % 10)));
+  EXPECT_NE(perMille, 0u);
   EXPECT_EQ(main.statusTexts.last(), "1 folders selected.");
   view->selectionModel()->clearSelection();
   EXPECT_EQ(main.statusTexts.last(), "No Items Selected");
+}
+
+TEST_F(ArchiveWindow, AClickOnAColumnHeaderSortsByItAndTheNextClickReverses) {
+  CChildFrame frame;
+  frame.resize(1200, 500);
+  frame.show();
+  ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
+  CTabManagerListView* view = frame.ListView();
+  QHeaderView* header = view->header();
+  const auto click = [header](int column) {
+    const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+  };
+  const struct {
+    int column;
+    Qt::SortOrder order;
+    const char* rows;  // folders stay before files in either direction
+  } clicks[] = {
+      {list_column::Name, Qt::AscendingOrder, "b,docs,B.txt,c.txt,readme.txt"},
+      {list_column::Name, Qt::DescendingOrder, "docs,b,readme.txt,c.txt,B.txt"},
+      {list_column::Name, Qt::AscendingOrder, "b,docs,B.txt,c.txt,readme.txt"},
+      {list_column::Original, Qt::AscendingOrder, "b,docs,c.txt,B.txt,readme.txt"},
+      {list_column::Original, Qt::DescendingOrder, "docs,b,readme.txt,B.txt,c.txt"},
+  };
+  for (const auto& test : clicks) {
+    click(test.column);
+    EXPECT_EQ(header->sortIndicatorSection(), test.column);
+    EXPECT_EQ(header->sortIndicatorOrder(), test.order) << test.rows;
+    EXPECT_EQ(Names(*view->model()), test.rows);
+  }
+  // The header menu's choice and a click after it follow each other.
+  view->RunHeaderCommand(3, list_column::Name);
+  click(list_column::Name);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  EXPECT_EQ(Names(*view->model()), "b,docs,B.txt,c.txt,readme.txt");
 }
 
 TEST_F(ArchiveWindow, TheHeaderMenuSortsHidesAndAligns) {

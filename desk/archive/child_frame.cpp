@@ -126,11 +126,30 @@ int CChildFrame::AskStopCurrentOperation() {
   return 6;
 }
 
+namespace {
+
+std::uint64_t FileSize(const QString& path) { return static_cast<std::uint64_t>(std::max<qint64>(QFileInfo(path).size(), 0)); }
+
+}  // namespace
+
 int CChildFrame::FillArchiveProperties(const ArchiveInfoRecord* info) {
   const QString archivePath = m_listView ? m_listView->ArchivePath() : QString();
-  const auto size = static_cast<std::uint64_t>(std::max<qint64>(QFileInfo(archivePath).size(), 0));
-  m_properties->SetCategories(archive_properties::Categories(info, archivePath, size, QString()));
+  const QString installer = m_listView ? m_listView->InstallerName() : QString();
+  m_properties->SetCategories(archive_properties::Categories(info, archivePath, FileSize(archivePath), installer));
   return 0;
+}
+
+void CChildFrame::RefreshArchiveProperties() {
+  if (!m_listView || m_properties->IsEmpty()) return;
+  const QString archivePath = m_listView->ArchivePath();
+  const QByteArray path = archivePath.toUtf8();
+  ArchiveInfoRecord info;
+  info.type = m_listView->ArchiveType();
+  info.path = BStr::FromUtf8(path.toStdString());
+  if (m_listView->Dispatcher().GetArchiveInfo(m_listView->ArchiveType(), path.constData(), &info) != 0) return;
+  for (const PropertyRow& row : archive_properties::ArchiveRows(info, archivePath, FileSize(archivePath),
+                                                                m_listView->InstallerName()))
+    m_properties->SetRowValue(row.caption, row.value);
 }
 
 int CChildFrame::UpdateArchiveProperties(const ArchiveInfoRecord* info) {

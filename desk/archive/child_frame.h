@@ -46,6 +46,9 @@ class CChildFrame : public QMdiSubWindow {
 
   int FillArchiveProperties(const ArchiveInfoRecord* info);
   int UpdateArchiveProperties(const ArchiveInfoRecord* info);
+  // Reads the archive again and rewrites every row about it (the selection's stay): for a change of
+  // the archive that does not reload the window, such as a new comment or a checked-in member.
+  void RefreshArchiveProperties();
   void UpdateSelectionProperties(const SelectionTotals& totals);
 
   // Set by the open-archive road once the properties are shown; the main frame enables its archive

@@ -5,10 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "desk/archive/archive_command_rules.h"
+
 class COperationProgressDlg;
 
 COperationProgressDlg* RunningProgressDialog();
 void SetRunningProgressDialog(COperationProgressDlg* dialog);
+
+// The members the running (or last) operation could not process, as the kit's notes named them, for
+// the box that reports its failure; the next operation's bracket starts them again.
+const archive_commands::MemberFailures& OperationMemberFailures();
+void ClearOperationMemberFailures();
 
 // Without a progress window every report is answered 0 (go on). The answer cell may be absent. The
 // engine presets its overwrite question's answer and treats any other as a refusal, so that preset

@@ -856,6 +856,53 @@ TEST_F(ZipCommand, ADamagedArchiveIsRefusedAndLeftAsItIs) {
   }
 }
 
+TEST_F(ZipCommand, AnEmptyFileIsAnArchiveWithoutMembers) {
+  PARVEL_REQUIRE_TOOL("python3");
+  // The empty file lies among the files it takes, so it must not take itself either.
+  const std::string made = src_ + "/made.zip";
+  const std::vector<std::string> top = {"big.log", "empty", "random.bin", "text.txt", "tiny"};
+  const struct {
+    const char* what;
+    std::int32_t function;
+    std::string before;
+    int result;
+    std::vector<std::string> names;  // as Python reads them afterwards, sorted; none when it cannot read the file
+  } cases[] = {
+      {"add", ZipFunction::Add, "", 0, top},
+      {"update", ZipFunction::Update, "", 0, top},
+      {"freshen takes nothing new", ZipFunction::Freshen, "", 0, {}},
+      {"a file that is no archive", ZipFunction::Add, "a text file that holds no archive of any kind", 3, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(made, c.before);
+    ZipCommandBlock block = Block(c.function, made, src_ + "/*.*");
+    block.recurseFlag = 0;
+    EXPECT_EQ(Zip(block), c.result);
+    std::stringstream listed(PythonNames(made));
+    std::vector<std::string> names;
+    for (std::string name; std::getline(listed, name);) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.names);
+    if (c.names.empty()) {
+      EXPECT_EQ(ReadFile(made), c.before) << "left as it was";
+    }
+  }
+  // Deleting from it finds nothing; a comment makes it an archive of its own.
+  WriteFile(made, "");
+  EXPECT_EQ(Zip(Block(ZipFunction::Delete, made, "tiny")), 11);
+  EXPECT_EQ(ReadFile(made), "");
+  ZipCommandBlock comment = Block(ZipFunction::Add, made, "");
+  comment.addCommentFlag = 1;
+  comment.lpszComment = "made empty";
+  ASSERT_EQ(Zip(comment), 0);
+  std::string out;
+  ASSERT_EQ(RunPython({"import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\nprint(len(z.namelist()), z.comment.decode())", made},
+                      &out),
+            0);
+  EXPECT_EQ(out, "0 made empty\n");
+}
+
 TEST_F(ZipCommand, LinksToFilesAreFollowedAndLinkedFoldersAreNot) {
   PARVEL_REQUIRE_TOOL("python3");
   ASSERT_EQ(symlink((src_ + "/tiny").c_str(), (src_ + "/link-to-tiny").c_str()), 0);

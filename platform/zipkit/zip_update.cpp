@@ -69,6 +69,12 @@ int LoadExisting(const std::string& path, Existing* out) {
   }
   if (!S_ISREG(out->info.st_mode)) return kCannotOpen;
   out->present = true;
+  if (out->info.st_size == 0) {
+    // An empty file (File New makes one) is an archive without members, and still never its own.
+    out->volumes = {path};
+    out->volumeIds.emplace_back(out->info.st_dev, out->info.st_ino);
+    return 0;
+  }
   std::string missing;
   if (int r = OpenArchiveSource(path, &out->source, &missing, &out->volumes)) return r;
   for (const auto& v : out->volumes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include "common/engine_loader.h"
 #include "desk/archive/archive_list_view.h"
@@ -41,6 +42,21 @@ std::string SampleZip() {
 int OpenInWindow(CChildFrame& frame, const std::string& path) {
   const QString archive = QString::fromStdString(path);
   return frame.ListView()->LoadArchive(&archive, nullptr);
+}
+
+int OpenWithProperties(CChildFrame& frame, const std::string& path) {
+  const int result = OpenInWindow(frame, path);
+  CTabManagerListView* view = frame.ListView();
+  ArchiveInfoRecord info;
+  info.path = BStr::FromUtf8(path);
+  const bool haveInfo = result == 0 && view->Dispatcher().GetArchiveInfo(view->ArchiveType(), path.c_str(), &info) == 0;
+  frame.FillArchiveProperties(haveInfo ? &info : nullptr);
+  frame.SetArchiveReady(result == 0);
+  return result;
+}
+
+QString ShownFileSize(const std::string& path) {
+  return QLocale(QLocale::English).toString(QFileInfo(QString::fromStdString(path)).size()) + QStringLiteral(" bytes");
 }
 
 void SelectRows(CTabManagerListView* view, const QStringList& names) {

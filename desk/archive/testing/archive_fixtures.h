@@ -2,6 +2,7 @@
 // its documented headers), and the engine of the build's suite folder for the formats beside ZIP.
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include <string>
@@ -18,6 +19,11 @@ std::string SampleFiles();
 std::string SampleZip();
 // The archive listed and shown in the window; the list view's result.
 int OpenInWindow(CChildFrame& frame, const std::string& path);
+// As the open-archive road shows it: listed, its properties filled, the window ready; the list view's
+// result.
+int OpenWithProperties(CChildFrame& frame, const std::string& path);
+// A file's length as the properties pane shows it: "1,234 bytes".
+QString ShownFileSize(const std::string& path);
 // Selects the rows of these names (and no other).
 void SelectRows(CTabManagerListView* view, const QStringList& names);
 // A copy of the file in a new folder of that name; its path.
