@@ -2,8 +2,8 @@
 # Starts the real ParvelWizard under the X server of xvfb-run and makes a new ZIP through its pages as a
 # person would, with the keyboard: the file is typed into the add-files dialog, the archive name into
 # the pick page, Finish starts the job and Done closes the wizard. unzip must then find the archive sound.
-# Then a folder is zipped without full paths, and a saved task runs as a timer would start it: the
-# wizard makes that archive and closes itself.
+# Then a folder is zipped without full paths, and a saved task (also one saved as the README says) runs
+# as a timer would start it: the wizard makes that archive and closes itself.
 # Last the archive becomes a self-extractor through the pages; the wizard starts it, and the
 # self-extractor's own dialog unpacks it.
 set -euo pipefail
@@ -155,6 +155,20 @@ esac
   exit 1
 }
 echo "ok: the scheduled run made its archive and ended"
+
+# A job saved by hand as the README says: its task file, run as its timer would run it.
+mkdir -p "$HOME/Documents"
+cp "$work/docs/one.txt" "$work/docs/two.bin" "$HOME/Documents/"
+eval "$(sed -n '/^```sh$/,/^```$/{/^```/d;p}' "$(dirname "$0")/README.md")"
+timeout 60 "$suite/ParvelWizard" /scheduled "$tasks/nightly.task_info.txt" || {
+  echo "FAIL: the README's task did not run" >&2
+  exit 1
+}
+[ "$(unzip -Z1 "$HOME/nightly.zip" | grep -c -e one.txt -e two.bin)" = 2 ] || {
+  echo "FAIL: the README's task made no archive of its files" >&2
+  exit 1
+}
+echo "ok: the README's way of saving a job makes a task that runs"
 
 "$suite/ParvelWizard" "$work/made.zip" &
 wizard_pid=$!
