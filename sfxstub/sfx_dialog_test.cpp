@@ -14,9 +14,11 @@
 #include <FL/Fl_Secret_Input.H>
 #include <FL/fl_draw.H>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "sfxstub/sfx_dialogs.h"
 #include "sfxstub/sfx_engine_event.h"
@@ -207,6 +209,59 @@ TEST_F(SfxDialogTest, EveryTextFitsItsBoxAndLongNamesKeepTheirEnd) {
     });
     ask();
   }
+}
+
+// The prompts' icon is the suite's logo in its colours, not a shape filled black.
+TEST_F(SfxDialogTest, ThePromptsShowTheLogoAsTheirIcon) {
+  for (const std::function<void()>& ask :
+       {std::function<void()>([] { AskUserOverwrite("/home/someone/report.txt"); }),
+        std::function<void()>([] {
+          std::string password;
+          AskUserPassword(password);
+        })}) {
+    WhenModal([](Fl_Window* prompt) {
+      Fl::flush();
+      Fl_Widget* icon = FindWidget(prompt, [](Fl_Widget* w) { return dynamic_cast<SfxLogo*>(w) != nullptr; });
+      ASSERT_NE(icon, nullptr) << prompt->label();
+      prompt->make_current();
+      const int pixels = icon->w() * icon->h();
+      std::unique_ptr<uchar[]> rgb(fl_read_image(nullptr, icon->x(), icon->y(), icon->w(), icon->h()));
+      ASSERT_NE(rgb, nullptr);
+      int dark = 0, box = 0;
+      for (int i = 0; i < pixels; ++i) {
+        const uchar* p = rgb.get() + 3 * i;
+        if (p[0] < 64 && p[1] < 64 && p[2] < 64) ++dark;
+        if (std::abs(p[0] - 0xD8) < 16 && std::abs(p[1] - 0xA2) < 16 && std::abs(p[2] - 0x4A) < 16) ++box;
+      }
+      EXPECT_LT(dark * 5, pixels) << prompt->label();
+      EXPECT_GT(box * 5, pixels) << prompt->label();
+      Press(prompt, "Cancel");
+    });
+    ask();
+  }
+}
+
+// An archive that cannot be read says why in its box, as the status line does.
+TEST_F(SfxDialogTest, AnUnreadableArchiveNamesTheCauseInItsBox) {
+  const std::string sfx = Make();
+  const auto size = fs::file_size(sfx);
+  fs::resize_file(sfx, size - 200);  // the end of the archive is gone
+  CSfxStubDlg dialog(sfx);
+  dialog.Window().show();
+  Type(dialog, out);
+  std::string shown;
+  WhenModal([&shown](Fl_Window* box) {
+    FindWidget(box, [&shown](Fl_Widget* w) {
+      if (w->label() && std::strstr(w->label(), "Unexpectedly")) shown = w->label();
+      return false;
+    });
+    box->hide();
+  });
+  Press(&dialog.Window(), "UnZIP");
+  EXPECT_EQ(shown, "Has Terminated Unexpectedly!\nThe archive in this self-extractor cannot be read: no ZIP archive "
+                   "found.");
+  EXPECT_EQ(dialog.LastResult(), 1025);
+  EXPECT_TRUE(fs::is_empty(out));
 }
 
 TEST_F(SfxDialogTest, TheFolderChooserListsFoldersAndGivesThePickedOne) {

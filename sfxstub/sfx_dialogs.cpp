@@ -149,6 +149,28 @@ void Footer(int x, int y, int w) {
 
 }  // namespace
 
+SfxLogo::SfxLogo(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {}
+
+// The same shapes as the logo of the suite's other programs, on a grid of 96.
+void SfxLogo::draw() {
+  const int side = std::min(w(), h());
+  const int left = x() + (w() - side) / 2;
+  const int top = y() + (h() - side) / 2;
+  const auto at = [side](int units) { return (units * side + 48) / 96; };
+  // At icon sizes the corners' rounding is less than a pixel, so the shapes are plain rectangles.
+  const auto shape = [&](Fl_Color fill, int bx, int by, int bw, int bh) {
+    fl_color(fill);
+    fl_rectf(left + at(bx), top + at(by), at(bw), at(bh));
+    fl_color(fl_rgb_color(0x5A, 0x3A, 0x12));
+    fl_rect(left + at(bx), top + at(by), at(bw), at(bh));
+  };
+  shape(fl_rgb_color(0xD8, 0xA2, 0x4A), 14, 22, 68, 60);  // the box
+  shape(fl_rgb_color(0xB7, 0x7E, 0x2C), 10, 14, 76, 14);  // its lid
+  fl_color(fl_rgb_color(0x30, 0x30, 0x38));
+  for (int row = 30; row < 66; row += 6) fl_line(left + at(44), top + at(row), left + at(52), top + at(row + 3));
+  shape(fl_rgb_color(0x9A, 0xA0, 0xB0), 41, 68, 14, 12);  // the zip's slider
+}
+
 void RunModal(Fl_Window& window) {
   window.set_modal();
   window.show();
@@ -166,7 +188,7 @@ void SfxWait(double seconds) {
 
 int AskUserOverwrite(const std::string& path) {
   ChoiceWindow choice(253, 93, kSfxTextOverwriteCaption, SfxOverwrite::Cancel);
-  Make<Fl_Box>(7, 7, 21, 20, "@-2filenew")->labelsize(20);
+  new SfxLogo(X(7), Y(7), X(21), Y(20));
   GroupBox(35, 4, 211, 38, "File:");
   FitLabel(Label(40, 14, 201, 12, nullptr), path);
   Label(40, 28, 201, 10, kSfxTextOverwriteQuestion);
@@ -182,7 +204,7 @@ int AskUserOverwrite(const std::string& path) {
 
 bool AskUserPassword(std::string& password) {
   ChoiceWindow choice(251, 93, kSfxTextPasswordCaption, 0);
-  Make<Fl_Box>(7, 7, 21, 20, "@-2circle")->labelsize(20);
+  new SfxLogo(X(7), Y(7), X(21), Y(20));
   GroupBox(35, 4, 209, 46, "File:");
   Label(40, 13, 199, 10, kSfxTextPasswordRequired);
   Label(40, 25, 80, 10, kSfxTextPasswordEnter);
@@ -287,7 +309,7 @@ std::string ChooseSfxFolder(const std::string& start) { return FolderChooser(sta
 
 void ShowSfxAboutBox() {
   ChoiceWindow choice(266, 102, kSfxCaption, 0);
-  Make<Fl_Box>(10, 10, 21, 20, "@-2fileopen")->labelsize(20);
+  new SfxLogo(X(10), Y(10), X(21), Y(20));
   Label(40, 10, 210, 10, kSfxCaption)->labelfont(FL_BOLD);
   Label(40, 22, 210, 10, "A self-extracting archive of the Parvel archive suite.");
   GroupBox(40, 36, 216, 34, nullptr);
@@ -420,7 +442,7 @@ void CSfxStubDlg::ShowOpenFailure(const std::string& reason) {
   FitLabel(status_, reason);
   fl_message_title(kSfxTextOpenFailureCaption);
   fl_message_icon()->label("i");
-  fl_message("%s", kSfxTextOpenFailure);
+  fl_message("%s", SfxOpenFailureText(reason).c_str());
 }
 
 void CSfxStubDlg::ShowZipError(int code, const std::string& path) {

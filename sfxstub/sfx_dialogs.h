@@ -1,12 +1,13 @@
 // The stub's dialogs on FLTK: the extraction dialog, the About box and the two prompts.
 #pragma once
 
+#include <FL/Fl_Box.H>
+
 #include <string>
 #include <vector>
 
 #include "sfxstub/sfx_ui.h"
 
-class Fl_Box;
 class Fl_Button;
 class Fl_Check_Button;
 class Fl_Double_Window;
@@ -14,6 +15,16 @@ class Fl_Input;
 class Fl_Progress;
 class Fl_Widget;
 class Fl_Window;
+
+// The suite's logo, an archive box with a zip down its front, drawn to the widget's size over the
+// window's own background: the icon of the prompts and of the About box.
+class SfxLogo : public Fl_Box {
+ public:
+  SfxLogo(int x, int y, int w, int h);
+
+ protected:
+  void draw() override;
+};
 
 // Shows a window modally and returns when it is hidden.
 void RunModal(Fl_Window& window);

@@ -54,6 +54,10 @@ int ExtractSfxArchive(const std::string& archivePath, SfxStubUi* ui, const std::
   return result;
 }
 
+std::string SfxOpenFailureText(const std::string& reason) {
+  return std::string(kSfxTextOpenFailure) + "\n" + kSfxTextOpenFailureReason + reason + ".";
+}
+
 std::string SfxZipErrorText(int code, const std::string& path) {
   char text[260];
   std::snprintf(text, sizeof text, kSfxTextZipError, code, path.c_str());

@@ -19,6 +19,9 @@ inline constexpr int Incomplete = 1027;  // the run ended, but some members coul
 int ExtractSfxArchive(const std::string& archivePath, SfxStubUi* ui, const std::string& destination,
                       int& count, bool recreateFolders, bool overwrite, SfxEngineCallback callback);
 
+// The text of the box of an archive that cannot be opened, with the reason the reader gave.
+std::string SfxOpenFailureText(const std::string& reason);
+
 // The text of the box of a failed read: the code and the archive's path, at most 259 bytes.
 std::string SfxZipErrorText(int code, const std::string& path);
 

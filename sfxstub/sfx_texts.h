@@ -11,8 +11,9 @@ inline constexpr const char* kSfxTextDecompressionOk = "Decompression OK!";     
 inline constexpr const char* kSfxTextDecompressionError = "Decompression Error!";         // 336
 inline constexpr const char* kSfxTextDecompressionCanceled = "Decompression Canceled!";   // 337
 inline constexpr const char* kSfxTextOpenFailureCaption = "Parvel Ostrel SFX v10";        // 339
-inline constexpr const char* kSfxTextOpenFailure =
-    "Has Terminated Unexpectedly! Disk full / Write Error!?";                            // 340
+// 340, followed by the reason the archive cannot be read instead of a guess at one.
+inline constexpr const char* kSfxTextOpenFailure = "Has Terminated Unexpectedly!";
+inline constexpr const char* kSfxTextOpenFailureReason = "The archive in this self-extractor cannot be read: ";
 inline constexpr const char* kSfxTextOverwriteCaption = "Parvel Ostrel SFX v10 - Replace/Overwrite file?";
 inline constexpr const char* kSfxTextOverwriteQuestion = "Already exists. Overwrite ?";
 inline constexpr const char* kSfxTextPasswordCaption = "Parvel Ostrel SFX v10 - Password Required!";

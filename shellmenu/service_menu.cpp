@@ -80,6 +80,22 @@ std::vector<ServiceMenuFile> BuildServiceMenus(const ShellMenuOptions& options, 
 
 std::string ServiceMenuFolder() { return safefs::DataHome() + "/kio/servicemenus"; }
 
+std::string NoServiceMenuReason(const ShellMenuOptions& options) {
+  constexpr const char* kWhere = "Parvel Quendar, Options, Explorer Integration";
+  if (!options.present)
+    return std::string("no menu written: the context menu's settings are not there yet. Parvel Quendar writes "
+                       "them, and the menu, when it first starts; later the menu is switched on and off in ") +
+           kWhere + ".";
+  if (!options.used)
+    return std::string("no menu written: the context menu is switched off in the settings. Switch it on in ") +
+           kWhere + ", \"Enable Parvel Quendar Right Click Context Menu Commands\".";
+  if (BuildServiceMenus(options, std::string()).empty())
+    return std::string("no menu written: no command of the context menu is chosen in the settings. Choose them "
+                       "in ") +
+           kWhere + ", under \"Context Menu Commands\".";
+  return std::string();
+}
+
 HRESULT RegisterShellMenu(const ShellMenuOptions& options, const std::string& runner, const std::string& folder) {
   const HRESULT removed = UnregisterShellMenu(folder);
   if (Failed(removed)) return removed;
@@ -93,6 +109,11 @@ HRESULT RegisterShellMenu(const ShellMenuOptions& options, const std::string& ru
   for (const ServiceMenuFile& file : files)
     if (!shell::ReplaceFile(folder + "/" + file.name, file.text, 0755)) return E_FAIL;
   return S_OK;
+}
+
+std::string ServiceMenuFailureText(HRESULT result, const std::string& folder) {
+  if (result == S_OK) return std::string();
+  return (result == E_ACCESSDENIED ? "access denied to " : "cannot write the service menus in ") + folder;
 }
 
 HRESULT UnregisterShellMenu(const std::string& folder) {

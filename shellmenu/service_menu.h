@@ -30,9 +30,14 @@ std::vector<ServiceMenuFile> BuildServiceMenus(const ShellMenuOptions& options, 
 
 std::string ServiceMenuFolder();  // $XDG_DATA_HOME/kio/servicemenus
 
+// Why these options give no menu file, with where the menu is switched on; empty when they give one.
+std::string NoServiceMenuReason(const ShellMenuOptions& options);
+
 // S_OK; E_ACCESSDENIED when the folder or a file may not be written or removed; E_FAIL otherwise.
 HRESULT RegisterShellMenu(const ShellMenuOptions& options, const std::string& runner,
                           const std::string& folder = ServiceMenuFolder());
 HRESULT UnregisterShellMenu(const std::string& folder = ServiceMenuFolder());
+// What went wrong in a registration or removal in that folder, for the user; empty for S_OK.
+std::string ServiceMenuFailureText(HRESULT result, const std::string& folder = ServiceMenuFolder());
 
 }  // namespace shellmenu

@@ -36,6 +36,22 @@ ShellMenuOptions Options(bool cascade) {
   return options;
 }
 
+// A registration that writes nothing says why, and where the menu is switched on.
+TEST(ServiceMenuTest, NoMenuComesWithItsReason) {
+  registry::Store store;
+  const auto reason = [&store] { return NoServiceMenuReason(ReadShellMenuOptions(store)); };
+  EXPECT_NE(reason().find("settings are not there yet"), std::string::npos) << reason();
+  ASSERT_EQ(store.SetDword(kOptionsKey, "ShellCntxMenusUsage", 0), registry::kOk);
+  EXPECT_NE(reason().find("switched off in the settings. Switch it on in Parvel Quendar, Options, Explorer "
+                          "Integration, \"Enable Parvel Quendar Right Click Context Menu Commands\""),
+            std::string::npos)
+      << reason();
+  ASSERT_EQ(store.SetDword(kOptionsKey, "ShellCntxMenusUsage", 1), registry::kOk);
+  EXPECT_NE(reason().find("no command of the context menu is chosen"), std::string::npos) << reason();
+  ASSERT_EQ(store.SetDword(kOptionsKey, "ShellCntxUseExtractionMenuItem2", 1), registry::kOk);
+  EXPECT_EQ(reason(), "");
+}
+
 // The validator knows only the application types; a service menu's keys are KDE's own.
 std::string ErrorsBesidesTheServiceType(const std::string& output) {
   std::string errors;

@@ -22,9 +22,7 @@ int Usage() {
 
 int Report(HRESULT result, const std::string& folder) {
   if (result == S_OK) return 0;
-  std::fprintf(stderr, result == E_ACCESSDENIED ? "ParvelShellMenu: access denied to %s\n"
-                                                : "ParvelShellMenu: cannot write the service menus in %s\n",
-               folder.c_str());
+  std::fprintf(stderr, "ParvelShellMenu: %s\n", shellmenu::ServiceMenuFailureText(result, folder).c_str());
   return 1;
 }
 
@@ -63,7 +61,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    return Report(shellmenu::RegisterShellMenu(shellmenu::ReadShellMenuOptions(store), self), folder);
+    const shellmenu::ShellMenuOptions options = shellmenu::ReadShellMenuOptions(store);
+    const int result = Report(shellmenu::RegisterShellMenu(options, self), folder);
+    // Nothing failed, but a user who asked for a menu and got none is told why.
+    const std::string reason = shellmenu::NoServiceMenuReason(options);
+    if (result == 0 && !reason.empty()) std::printf("ParvelShellMenu: %s\n", reason.c_str());
+    return result;
   }
   if (args[0] == "--unregister" && args.size() == 1) return Report(shellmenu::UnregisterShellMenu(), folder);
   if (args[0] == "--run" && args.size() >= 2) return Run(args[1], {args.begin() + 2, args.end()});

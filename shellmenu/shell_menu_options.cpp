@@ -13,6 +13,8 @@ bool Flag(const registry::Store& store, const char* name) {
 
 ShellMenuOptions ReadShellMenuOptions(const registry::Store& store) {
   ShellMenuOptions options;
+  registry::Value usage;
+  options.present = store.GetValue(kOptionsKey, "ShellCntxMenusUsage", &usage) == registry::kOk;
   options.used = Flag(store, "ShellCntxMenusUsage");
   options.cascade = Flag(store, "ShellCntxCascadeMenus");
   options.icons = Flag(store, "ShellCntxShowIconswMenus");

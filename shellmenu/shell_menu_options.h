@@ -13,6 +13,7 @@ inline constexpr const char* kOptionsKey =
     "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Settings\\ShellCntxMenuOptions";
 
 struct ShellMenuOptions {
+  bool present = false;  // the settings hold "ShellCntxMenusUsage" at all (ParvelDesk has written them)
   bool used = false;     // "ShellCntxMenusUsage"
   bool cascade = false;  // "ShellCntxCascadeMenus"
   bool icons = false;    // "ShellCntxShowIconswMenus"

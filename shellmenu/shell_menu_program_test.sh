@@ -21,6 +21,16 @@ printf '%s\n' "\$@" > "$work/arguments"
 case "\$1" in *_parvel_inplace_list.ctx) od -An -tx1 -v "\$1" | tr -d ' \n' > "$work/list" ;; esac
 TOOL
 chmod +x "$work/install/ParvelInPlace"
+# A fresh profile: nothing is written, and the program says why and where the menu is switched on.
+said=$("$suite/ParvelShellMenu" --register) || fail "--register failed on a fresh profile"
+case "$said" in
+  *"settings are not there yet"*"Options, Explorer Integration"*) ;;
+  *) fail "--register said: $said" ;;
+esac
+[ ! -e "$XDG_DATA_HOME/kio/servicemenus/parvel-ostrel-shellmenu.desktop" ] || fail "a menu came from no settings"
+echo "ok: a fresh profile gets the reason for no menu"
+
+
 cat > "$PARVEL_CONFIG_DIR/registry.reg" <<REG
 Windows Registry Editor Version 5.00
 

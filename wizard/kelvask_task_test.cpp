@@ -2,8 +2,11 @@
 // makes before it trusts a task file.
 #include "wizard/kelvask_task.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -11,6 +14,36 @@
 #include "wizard/job_record.h"
 #include "wizard/scheduled_run.h"
 #include "wizard/task_info_file.h"
+
+// Once armed, the next look at a file's status (by name or by an open descriptor) is followed at once by
+// another file renamed over the task file: the moment at which a check and a later read by name would
+// be about two files.
+namespace {
+std::string g_swapIn, g_swapOver;
+void SwapAfterTheLook() {
+  if (g_swapIn.empty()) return;
+  std::rename(g_swapIn.c_str(), g_swapOver.c_str());
+  g_swapIn.clear();
+}
+template <typename Function>
+Function Real(const char* name) {
+  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+}  // namespace
+
+extern "C" int lstat(const char* path, struct stat* info) noexcept {
+  static const auto real = Real<int (*)(const char*, struct stat*)>("lstat");
+  const int result = real(path, info);
+  SwapAfterTheLook();
+  return result;
+}
+
+extern "C" int fstat(int fd, struct stat* info) noexcept {
+  static const auto real = Real<int (*)(int, struct stat*)>("fstat");
+  const int result = real(fd, info);
+  SwapAfterTheLook();
+  return result;
+}
 
 namespace {
 
@@ -131,6 +164,21 @@ TEST_F(KelvaskTaskTest, ScheduledRunRefusesFilesItCannotTrust) {
   fs::create_symlink(path, link);
   EXPECT_EQ(ReadScheduledTask(link, &read), 6101);
   EXPECT_EQ(ReadScheduledTask(path + ".missing", &read), 630);
+
+  // Another job's file, which anyone may change, put in the task file's place right after the look.
+  KelvaskJobRecord other = job;
+  other.m_strZipFileName = "/tmp/elsewhere.zip";
+  other.m_strTaskInfoFile = path + ".other";
+  ASSERT_EQ(WriteTaskInfoFile(other), 1);
+  fs::permissions(other.m_strTaskInfoFile, fs::perms::others_write, fs::perm_options::add);
+  g_swapIn = other.m_strTaskInfoFile;
+  g_swapOver = path;
+  KelvaskJobRecord swapped;
+  EXPECT_EQ(ReadScheduledTask(path, &swapped), 0);
+  EXPECT_TRUE(g_swapIn.empty()) << "the status was never looked at";
+  EXPECT_EQ(swapped.m_strZipFileName, job.m_strZipFileName) << "the swapped file was read";
+  EXPECT_EQ(ReadScheduledTask(path, &swapped), 6101) << "the swapped file passes for one of ours";
+  fs::remove(path);
 
   job.m_nOperation = Op::Extract;
   schedule.taskName = "extract";

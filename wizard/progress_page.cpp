@@ -37,6 +37,19 @@ void SetBold(QWidget* widget, bool bold) {
   widget->setFont(font);
 }
 
+// What the add-files step stored; a scheduled run has no such step, so its job keeps the fixed values.
+WizardAddChoices ChosenAddOptions() {
+  const COptionsStore& options = WizardAddOptions();
+  WizardAddChoices choices{options.SessionPassword(), options.EncryptionUsed};
+  if (IsScheduledRun()) return choices;
+  choices.fromDialog = true;
+  choices.pathMode = options.AddFilesValueMode;
+  choices.action = options.AddFilesActionValueMode;
+  choices.level = options.CompressionValueMode;
+  choices.recurse = options.ZipRecursive != 0;
+  return choices;
+}
+
 }  // namespace
 
 WizardShell& WizardShellHooks() {
@@ -177,9 +190,7 @@ void CQuorlixExplWizCallBack::ShowProgress() {
 
 void CQuorlixExplWizCallBack::RunJob() {
   if (m_job) return;
-  const COptionsStore& options = WizardAddOptions();
-  m_job = std::make_unique<CWizardJob>(WizardJob(), WizardAddEncryption{options.SessionPassword(), options.EncryptionUsed},
-                                       WizardShellHooks().skinsFolder);
+  m_job = std::make_unique<CWizardJob>(WizardJob(), ChosenAddOptions(), WizardShellHooks().skinsFolder);
   JobQuestions questions;
   questions.overwrite = [this](int first, int second, const std::string& target, const std::string& source,
                                std::int32_t* answer, std::string* newName) {

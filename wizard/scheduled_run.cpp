@@ -1,22 +1,45 @@
 #include "wizard/scheduled_run.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/scheduler/scheduled_task.h"
 #include "wizard/job_record.h"
 #include "wizard/task_info_file.h"
 
+namespace {
+
+// A stream of its own over the open file, from its start: each reader closes the stream it is given.
+std::FILE* StreamFromStart(int fd) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) return nullptr;
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return nullptr;
+  std::FILE* stream = ::fdopen(copy, "rb");
+  if (!stream) ::close(copy);
+  return stream;
+}
+
+}  // namespace
+
 int ReadScheduledTask(const std::string& taskFile, KelvaskJobRecord* record) {
   if (scheduler::PastEndDate(std::getenv(scheduler::kEndDateVariable))) return kTaskExpired;
+  // One open, not following a link, and the checks on what was opened: a file swapped for another
+  // between a look at its name and the read is never the one read. A pipe does not hold the open up.
+  const int fd = ::open(taskFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? 630 : 6101;
   struct stat info {};
-  if (::lstat(taskFile.c_str(), &info) != 0) return 630;
-  if (!S_ISREG(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return 6101;
-  if (ReadSecureTaskInfoFile(taskFile, record) != TaskFileResult::Ok &&
-      ReadTaskInfoFile(taskFile, record) != TaskFileResult::Ok)
-    return 102;
+  const bool trusted = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid() &&
+                       (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  const bool read = trusted && (ReadSecureTaskInfoFile(StreamFromStart(fd), record) == TaskFileResult::Ok ||
+                                ReadTaskInfoFile(StreamFromStart(fd), taskFile, record) == TaskFileResult::Ok);
+  ::close(fd);
+  if (!trusted) return 6101;
+  if (!read) return 102;
   switch (record->m_nTaskOperation) {
     case WizardOperation::NewZip:
     case WizardOperation::UpdateZip:

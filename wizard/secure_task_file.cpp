@@ -79,7 +79,12 @@ int CSecureTaskFile::Open(const std::string& path, bool read) {
   }
   Close();
   if (path.empty()) return SecureTaskResult::CannotOpen;
-  m_file = std::fopen(path.c_str(), "rbe");
+  return OpenForReading(std::fopen(path.c_str(), "rbe"));
+}
+
+int CSecureTaskFile::OpenForReading(std::FILE* file) {
+  Close();
+  m_file = file;
   if (!m_file) return SecureTaskResult::CannotOpen;
   std::uint8_t raw[12];
   if (std::fread(raw, 1, sizeof raw, m_file) != sizeof raw) {

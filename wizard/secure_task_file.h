@@ -43,6 +43,8 @@ class CSecureTaskFile {
   // Reading checks the header and sets up the key; writing creates or empties the file (mode 0600)
   // and writes a header of fresh random values.
   int Open(const std::string& path, bool read);
+  // Reading from a stream already open (at the header); the object closes it.
+  int OpenForReading(std::FILE* file);
   // Writing with the header's values given, so that a file can be made again byte for byte.
   int OpenForWriting(const std::string& path, const SecureTaskHeader& header);
   // Texts over kMaxText give TooLong and write nothing; the padding is zeros.

@@ -167,9 +167,16 @@ int WriteSecureTaskInfoFile(const KelvaskJobRecord& record, std::string* error) 
 }
 
 int ReadTaskInfoFile(const std::string& path, KelvaskJobRecord* record) {
-  if (path.empty() || !record) return TaskFileResult::Failed;
-  std::FILE* file = std::fopen(path.c_str(), "rbe");
+  if (path.empty()) return TaskFileResult::Failed;
+  return ReadTaskInfoFile(std::fopen(path.c_str(), "rbe"), path, record);
+}
+
+int ReadTaskInfoFile(std::FILE* file, const std::string& path, KelvaskJobRecord* record) {
   if (!file) return TaskFileResult::Failed;
+  if (!record) {
+    std::fclose(file);
+    return TaskFileResult::Failed;
+  }
   record->m_strCmdLineTaskFile = path;
   const auto next = [file](std::string* text) {
     std::uint8_t prefix[4];
@@ -190,8 +197,12 @@ int ReadTaskInfoFile(const std::string& path, KelvaskJobRecord* record) {
 }
 
 int ReadSecureTaskInfoFile(const std::string& path, KelvaskJobRecord* record) {
-  if (path.empty() || !record) return TaskFileResult::Failed;
+  if (path.empty()) return TaskFileResult::Failed;
+  return ReadSecureTaskInfoFile(std::fopen(path.c_str(), "rbe"), record);
+}
+
+int ReadSecureTaskInfoFile(std::FILE* stream, KelvaskJobRecord* record) {
   CSecureTaskFile file;
-  if (file.Open(path, true) != SecureTaskResult::Ok) return TaskFileResult::Failed;
+  if (file.OpenForReading(stream) != SecureTaskResult::Ok || !record) return TaskFileResult::Failed;
   return ReadRecords([&file](std::string* text) { return file.ReadRecord(text) == SecureTaskResult::Ok; }, record);
 }

@@ -3,6 +3,7 @@
 // secure_task_file.h).
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 struct KelvaskJobRecord;
@@ -27,3 +28,6 @@ int WriteSecureTaskInfoFile(const KelvaskJobRecord& record, std::string* error =
 // their values. A key counts only at the start of a record; a number outside its range is ignored.
 int ReadTaskInfoFile(const std::string& path, KelvaskJobRecord* record);
 int ReadSecureTaskInfoFile(const std::string& path, KelvaskJobRecord* record);
+// The same from a stream at the file's start, which they close; path is the name the file was opened by.
+int ReadTaskInfoFile(std::FILE* file, const std::string& path, KelvaskJobRecord* record);
+int ReadSecureTaskInfoFile(std::FILE* file, KelvaskJobRecord* record);

@@ -169,6 +169,7 @@ int CWizardWelcomePg::RunAddFilesStep(std::string* baseFolder, std::vector<std::
   options.AddFilesActionValueMode = AddFilesOptionValue(kAddFilesActions, dialog.ActionIndex());
   options.AddFilesIndexInCombo = dialog.PathModeIndex();
   options.AddFilesValueMode = AddFilesOptionValue(kAddFilesPathModes, dialog.PathModeIndex());
+  options.ZipRecursive = dialog.IncludeSubfolders() ? 1 : 0;
   if (dialog.UseEncryption()) {
     CZIPandAESForAddEncryptionDlg encryption(&options, this);
     if (encryption.DoModal() != IDOK) return 2;

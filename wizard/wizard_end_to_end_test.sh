@@ -2,7 +2,8 @@
 # Starts the real ParvelWizard under the X server of xvfb-run and makes a new ZIP through its pages as a
 # person would, with the keyboard: the file is typed into the add-files dialog, the archive name into
 # the pick page, Finish starts the job and Done closes the wizard. unzip must then find the archive sound.
-# Then a saved task runs as a timer would start it: the wizard makes that archive and closes itself.
+# Then a folder is zipped without full paths, and a saved task (also one saved as the README says) runs
+# as a timer would start it: the wizard makes that archive and closes itself.
 # Last the archive becomes a self-extractor through the pages; the wizard starts it, and the
 # self-extractor's own dialog unpacks it.
 set -euo pipefail
@@ -30,6 +31,26 @@ keys() {
   sleep 0.5
 }
 
+# On the pick-ZIP page: the archive's name, Enter for Next and for Finish on the extra-parameters page,
+# then Done once the archive is there; the wizard must close.
+name_and_run() {
+  keys "$sheet" key ctrl+a
+  keys "$sheet" type --delay 20 "$1"
+  keys "$sheet" key Return
+  keys "$sheet" key Return
+  for _ in $(seq 60); do
+    [ -f "$1" ] && break
+    sleep 0.5
+  done
+  sleep 1
+  keys "$sheet" key Return
+  timeout 20 tail --pid="$wizard_pid" -f /dev/null || {
+    echo "FAIL: the wizard did not close on Done" >&2
+    exit 1
+  }
+  wizard_pid=
+}
+
 "$suite/ParvelWizard" -new &
 wizard_pid=$!
 sheet=$(wait_window '^Welcome to Parvel Quendar Wizard v10$')
@@ -45,22 +66,7 @@ keys "$add" key Return
 
 wait_window 'Chose ZIP File' > /dev/null
 echo "ok: the pick-ZIP page follows"
-keys "$sheet" key ctrl+a
-keys "$sheet" type --delay 20 "$work/made.zip"
-# Enter presses Next, then Finish on the extra-parameters page.
-keys "$sheet" key Return
-keys "$sheet" key Return
-for _ in $(seq 60); do
-  [ -f "$work/made.zip" ] && break
-  sleep 0.5
-done
-sleep 1
-keys "$sheet" key Return
-timeout 20 tail --pid="$wizard_pid" -f /dev/null || {
-  echo "FAIL: the wizard did not close on Done" >&2
-  exit 1
-}
-wizard_pid=
+name_and_run "$work/made.zip"
 unzip -t "$work/made.zip"
 listing=$(unzip -Z1 "$work/made.zip")
 case "$listing" in
@@ -72,6 +78,39 @@ if unzip -Z1 "$work/made.zip" | grep -q one.txt; then
   exit 1
 fi
 echo "ok: ParvelWizard made a sound ZIP"
+
+# Again with "Save Full Path Info" unticked and a folder chosen: the archive holds the folder's files
+# by paths relative to the folder they were chosen in.
+mkdir -p "$work/src/my src/inner"
+printf 'one\n' > "$work/src/my src/one.txt"
+printf 'two\n' > "$work/src/my src/inner/two.txt"
+"$suite/ParvelWizard" -new &
+wizard_pid=$!
+sheet=$(wait_window '^Welcome to Parvel Quendar Wizard v10$')
+keys "$sheet" key Return
+add=$(wait_window '^Add Files to New ZIP$')
+# A folder typed into the name box is entered; a name in double quotes is taken as it is.
+keys "$add" key Tab
+keys "$add" type --delay 20 "$work/src"
+keys "$add" key Return
+keys "$add" type --delay 20 '"my src"'
+# Past the type and recent-folders boxes to "Advanced >>", which shows the options; back from it past
+# the encryption and 8.3 boxes to "Save Full Path Info" (its mnemonic is that of "Include Subfolders" too).
+keys "$add" key Tab Tab Tab space
+keys "$add" key shift+Tab shift+Tab shift+Tab space
+keys "$add" key Return
+wait_window 'Chose ZIP File' > /dev/null
+name_and_run "$work/relative.zip"
+listing=$(unzip -l "$work/relative.zip")
+case "$listing" in
+  *" my src/one.txt"*" my src/inner/two.txt"*|*" my src/inner/two.txt"*" my src/one.txt"*) ;;
+  *) echo "FAIL: the relative archive lists: $listing" >&2; exit 1 ;;
+esac
+if unzip -Z1 "$work/relative.zip" | grep -q "${work#/}"; then
+  echo "FAIL: the folder was stored with its full path" >&2
+  exit 1
+fi
+echo "ok: without full paths the folder is stored relative to where it was chosen"
 
 # A task information file as the scheduler page writes it: a 4-byte length before each record.
 task_record() {
@@ -116,6 +155,20 @@ esac
   exit 1
 }
 echo "ok: the scheduled run made its archive and ended"
+
+# A job saved by hand as the README says: its task file, run as its timer would run it.
+mkdir -p "$HOME/Documents"
+cp "$work/docs/one.txt" "$work/docs/two.bin" "$HOME/Documents/"
+eval "$(sed -n '/^```sh$/,/^```$/{/^```/d;p}' "$(dirname "$0")/README.md")"
+timeout 60 "$suite/ParvelWizard" /scheduled "$tasks/nightly.task_info.txt" || {
+  echo "FAIL: the README's task did not run" >&2
+  exit 1
+}
+[ "$(unzip -Z1 "$HOME/nightly.zip" | grep -c -e one.txt -e two.bin)" = 2 ] || {
+  echo "FAIL: the README's task made no archive of its files" >&2
+  exit 1
+}
+echo "ok: the README's way of saving a job makes a task that runs"
 
 "$suite/ParvelWizard" "$work/made.zip" &
 wizard_pid=$!

@@ -2,13 +2,17 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
+#include "common/archive_records.h"
 #include "common/sfx_writer.h"
+#include "common/utility_kit_paths.h"
 #include "common/zip_command_runner.h"
+#include "platform/winbase/item_list.h"
 #include "platform/zipkit/zip_writer_items.h"
 #include "wizard/wizard_texts.h"
 #include "wizard/wizard_verdicts.h"
@@ -48,8 +52,8 @@ std::string PercentText(long value) {
 
 int JobResultTextId(std::int32_t result) { return result == 0 ? 117 : result == kJobCancelled ? 119 : 118; }
 
-CWizardJob::CWizardJob(KelvaskJobRecord& record, WizardAddEncryption encryption, std::string skinsFolder)
-    : m_record(record), m_encryption(std::move(encryption)), m_skinsFolder(std::move(skinsFolder)) {}
+CWizardJob::CWizardJob(KelvaskJobRecord& record, WizardAddChoices choices, std::string skinsFolder)
+    : m_record(record), m_choices(std::move(choices)), m_skinsFolder(std::move(skinsFolder)) {}
 
 CWizardJob::~CWizardJob() {
   if (g_runningJob == this) g_runningJob = nullptr;
@@ -83,12 +87,41 @@ std::int32_t CWizardJob::Run() {
   return result;
 }
 
+CWizardJob::AddPlan CWizardJob::PlanAdd() const {
+  AddPlan plan;
+  const int faster = m_record.m_bFasterCompression ? 3 : 7;
+  plan.lists.fileSpec = m_record.FilesListText();
+  if (!m_choices.fromDialog) {
+    plan.level = faster;
+    return plan;
+  }
+  plan.pathMode = m_choices.pathMode;
+  plan.level = m_record.m_bFasterCompression ? std::min(m_choices.level, faster) : m_choices.level;
+  plan.recurse = m_choices.recurse;
+  // The names relative to the folder they were picked in; a name outside it leaves only full paths.
+  std::vector<ListItem> relative;
+  const std::string& base = m_record.m_strBaseFolder;
+  for (const std::string& path : m_record.m_strFilesList) {
+    const std::string name = base.empty() ? std::string() : CUtilityKit::GetRelativePath(path, base);
+    if (name.empty()) {
+      relative.clear();
+      break;
+    }
+    relative.push_back({name, name.find('"') == std::string::npos});
+  }
+  plan.lists.baseFolder = base;
+  plan.lists.includeList = FormatItemList(relative);
+  plan.lists = RewriteAddItemLists(ArchiveType::ZIP, plan.lists, plan.pathMode);
+  return plan;
+}
+
 std::int32_t CWizardJob::RunAdd() {
-  const std::string files = m_record.FilesListText();
-  const std::int32_t level = m_record.m_bFasterCompression ? 3 : 7;
-  return CZipCommandRunner::AddFilesToZip(nullptr, nullptr, m_record.m_strZipFileName.c_str(), files.c_str(),
-                                          nullptr, nullptr, m_encryption.password.c_str(), m_encryption.kind,
-                                          nullptr, nullptr, 4, 0, level, 1, 0, OnWizardJobEvent);
+  const AddPlan plan = PlanAdd();
+  const AddItemLists& lists = plan.lists;
+  return CZipCommandRunner::AddFilesToZip(
+      nullptr, nullptr, m_record.m_strZipFileName.c_str(), lists.fileSpec.c_str(), lists.includeList.c_str(), nullptr,
+      m_choices.password.c_str(), m_choices.kind, lists.baseFolder.empty() ? nullptr : lists.baseFolder.c_str(),
+      nullptr, m_choices.action, plan.pathMode, plan.level, plan.recurse ? 1 : 0, 0, OnWizardJobEvent);
 }
 
 std::int32_t CWizardJob::RunExtract() {
@@ -203,9 +236,15 @@ std::vector<std::string> CWizardJob::DeleteProcessedFiles() const {
   std::vector<std::string> failed;
   if (!m_record.m_bDeleteAfterZip || m_processedNames.empty()) return failed;
   // The same walk the add made, so each stored name leads back to the file it came from.
+  const AddPlan plan = PlanAdd();
+  const bool relative = !plan.lists.baseFolder.empty();
+  const std::string& walked = relative ? plan.lists.includeList : plan.lists.fileSpec;
   zipkit::ItemOptions options;
-  options.recurse = m_record.FilesListText().find("/*.*") != std::string::npos;
-  const zipkit::ItemScan scan = zipkit::ScanItems(m_record.m_strFilesList, options);
+  options.recurse = plan.recurse && walked.find("/*.*") != std::string::npos;
+  options.namesOnly = plan.pathMode == 2;
+  options.relative = relative;
+  if (relative) options.includeOnly = ItemNames(plan.lists.includeList);
+  const zipkit::ItemScan scan = zipkit::ScanItems(ItemNames(plan.lists.fileSpec), options);
   const std::set<std::string> stored(m_processedNames.begin(), m_processedNames.end());
   for (const zipkit::SourceFile& file : scan.files) {
     if (file.directory || !stored.count(file.name)) continue;

@@ -9,13 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "common/add_item_lists.h"
 #include "common/operation_callback.h"
 #include "wizard/job_record.h"
 
-// The add options of a new or update job: what the encryption dialog chose.
-struct WizardAddEncryption {
+// The add options of a new or update job: what the add-files and encryption dialogs chose. A job whose
+// dialog never ran (a scheduled run) adds with full paths, action Add, every folder whole, at level 7
+// (3 with the faster compression).
+struct WizardAddChoices {
   std::string password;  // empty: no encryption
   int kind = 0;
+  bool fromDialog = false;  // the add-files dialog chose the values below
+  int pathMode = 0;         // the runner's path modes: 0 relative to the base folder, 1 full, 2 names only
+  int action = 4;
+  int level = 7;  // the faster compression lowers it to 3 at most
+  bool recurse = true;
 };
 
 // Result of a job whose runner call never ran (no archive, no destination, no stub file).
@@ -47,7 +55,7 @@ struct JobQuestions {
 
 class CWizardJob {
  public:
-  CWizardJob(KelvaskJobRecord& record, WizardAddEncryption encryption, std::string skinsFolder);
+  CWizardJob(KelvaskJobRecord& record, WizardAddChoices choices, std::string skinsFolder);
   ~CWizardJob();
   CWizardJob(const CWizardJob&) = delete;
   CWizardJob& operator=(const CWizardJob&) = delete;
@@ -78,6 +86,14 @@ class CWizardJob {
                        std::string* secondOutput, std::int32_t* answer);
 
  private:
+  // The lists and options the add hands the runner, and the walk that finds the files it stored.
+  struct AddPlan {
+    AddItemLists lists;
+    int pathMode = 0;
+    int level = 7;
+    bool recurse = true;
+  };
+  AddPlan PlanAdd() const;
   std::int32_t RunAdd();
   std::int32_t RunExtract();
   std::int32_t RunSfx();
@@ -85,7 +101,7 @@ class CWizardJob {
   void Changed() const;
 
   KelvaskJobRecord& m_record;
-  WizardAddEncryption m_encryption;
+  WizardAddChoices m_choices;
   std::string m_skinsFolder;
   JobQuestions m_questions;
   JobDisplay m_display;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "testing/test_env.h"
@@ -29,8 +30,8 @@ class WizardJobTest : public ::testing::Test {
     record.m_strZipFileName = dir + "/out.zip";
     record.m_strFilesList = {dir + "/src/report.txt", dir + "/src/notes/*.*"};
   }
-  std::int32_t Run(WizardAddEncryption encryption = {}) {
-    CWizardJob job(record, std::move(encryption), parvel_test::SuiteDir() + "/Skins");
+  std::int32_t Run(WizardAddChoices choices = {}) {
+    CWizardJob job(record, std::move(choices), parvel_test::SuiteDir() + "/Skins");
     job.SetQuestions(questions);
     const std::int32_t result = job.Run();
     processed = job.ProcessedNames();
@@ -61,6 +62,75 @@ TEST_F(WizardJobTest, NewArchiveFromFilesIsReadByUnzip) {
   EXPECT_NE(names.find(stored + "notes/a.txt"), std::string::npos) << names;
   EXPECT_EQ(names.find("keep.txt"), std::string::npos) << names;
   EXPECT_TRUE(fs::exists(dir + "/src/report.txt"));  // nothing deleted without the option
+}
+
+// The add-files dialog's choices as ParvelDesk's add takes them: paths relative to the folder the files
+// were picked in (a folder among them, with a blank in its name), full paths, names only; its action
+// and level.
+TEST_F(WizardJobTest, TheAddDialogsChoicesShapeTheArchive) {
+  WriteFile(dir + "/src/my notes/c.txt", "sea\n");
+  const std::string full = dir.substr(1) + "/src/";
+  struct Case {
+    const char* what;
+    int pathMode;
+    bool recurse;
+    std::vector<std::string> stored;
+  } cases[] = {
+      {"relative", 0, true, {"report.txt", "my notes/c.txt", "notes/a.txt", "notes/b.txt"}},
+      {"full paths", 1, true, {full + "report.txt", full + "my notes/c.txt", full + "notes/a.txt"}},
+      {"names only", 2, true, {"report.txt", "c.txt", "a.txt", "b.txt"}},
+      {"relative, no subfolders", 0, false, {"report.txt", "my notes/c.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(record.m_strZipFileName);
+    WriteFile(dir + "/src/my notes/deeper/d.txt", "dee\n");
+    record.m_nOperation = Op::NewZip;
+    record.m_strBaseFolder = dir + "/src/";
+    record.m_strFilesList = {dir + "/src/report.txt", dir + "/src/my notes/*.*", dir + "/src/notes/*.*"};
+    WizardAddChoices choices;
+    choices.fromDialog = true;
+    choices.pathMode = c.pathMode;
+    choices.recurse = c.recurse;
+    ASSERT_EQ(Run(choices), 0);
+    const std::string names = Listing(record.m_strZipFileName);
+    for (const std::string& name : c.stored) EXPECT_NE(names.find(name + "\n"), std::string::npos) << name << " in\n" << names;
+    EXPECT_EQ(names.find("keep.txt"), std::string::npos) << names;
+    EXPECT_EQ(names.find("d.txt\n") != std::string::npos, c.recurse) << names;
+    if (c.pathMode != 1) {
+      EXPECT_EQ(names.find(dir.substr(1)), std::string::npos) << names;
+    }
+  }
+
+  // Freshen replaces only the members that are there; Store keeps the data as it is.
+  fs::remove(record.m_strZipFileName);
+  ASSERT_EQ(RunTool({"zip", "-q", record.m_strZipFileName, "report.txt"}, nullptr, dir + "/src"), 0);
+  WriteFile(dir + "/src/report.txt", std::string(5000, 'r'));
+  fs::last_write_time(dir + "/src/report.txt", fs::file_time_type::clock::now() + std::chrono::minutes(1));
+  record.m_nOperation = Op::UpdateZip;
+  record.m_bFasterCompression = 1;  // lowers no level below its own
+  WizardAddChoices freshen;
+  freshen.fromDialog = true;
+  freshen.action = 1;
+  freshen.level = 0;
+  ASSERT_EQ(Run(freshen), 0);
+  EXPECT_EQ(Listing(record.m_strZipFileName), "report.txt\n");
+  std::string verbose;
+  RunTool({"unzip", "-v", record.m_strZipFileName}, &verbose);
+  EXPECT_NE(verbose.find("5000  Stored"), std::string::npos) << verbose;
+}
+
+TEST_F(WizardJobTest, DeleteAfterARelativeAddRemovesTheAddedFiles) {
+  record.m_nOperation = Op::NewZip;
+  record.m_bDeleteAfterZip = 1;
+  record.m_strBaseFolder = dir + "/src/";
+  WizardAddChoices relative;
+  relative.fromDialog = true;
+  ASSERT_EQ(Run(relative), 0);
+  EXPECT_EQ(processed.size(), 3u);
+  EXPECT_TRUE(failedDeletes.empty());
+  for (const char* gone : {"report.txt", "notes/a.txt", "notes/b.txt"}) EXPECT_FALSE(fs::exists(dir + "/src/" + gone)) << gone;
+  EXPECT_TRUE(fs::exists(dir + "/src/keep.txt"));
 }
 
 TEST_F(WizardJobTest, PasswordOfTheAddOptionsEncryptsTheArchive) {

@@ -403,6 +403,36 @@ TEST_F(WizardPagesTest, NewArchiveThroughEveryPage) {
   EXPECT_EQ(parvel_ui::GetProfileInt(kWizardSettings, "UseFasterCompression", -1), 1);
 }
 
+// "Save Full Path Info" unticked and a folder picked: the archive holds the folder's files by paths
+// relative to the folder they were picked in, stored as the dialog's level says.
+TEST_F(WizardPagesTest, NewArchiveTakesTheAddDialogsPathsAndLevel) {
+  PARVEL_REQUIRE_TOOL("unzip");
+  WriteFile(dir + "/work/my src/one.txt", "one");
+  WriteFile(dir + "/work/my src/inner/two.txt", "two");
+  Start();
+  ModalAnswers answers;
+  answers.Then<CXTAddFilesDialog>([this](CXTAddFilesDialog* add) {
+    add->ChangeFolder(QString::fromStdString(dir + "/work"));
+    add->SelectNames({"my src"});
+    add->findChild<QCheckBox*>("fullPath")->setChecked(false);
+    add->findChild<QComboBox*>("level")->setCurrentIndex(0);  // Store - No compression
+    add->accept();
+  });
+  Sheet().PressNext();
+  ASSERT_EQ(ActivePage(), WizardPage::PickZip);
+  app->PickZip()->NameBox()->setEditText(QString::fromStdString(dir + "/made.zip"));
+  Sheet().PressNext();
+  Sheet().PressNext();  // Finish
+  WaitForJob();
+  EXPECT_EQ(app->Progress()->JobResult(), 0);
+  std::string out;
+  ASSERT_EQ(RunTool({"unzip", "-v", dir + "/made.zip"}, &out), 0) << out;
+  EXPECT_NE(out.find(" my src/one.txt\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" my src/inner/two.txt\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find(dir.substr(1) + "/work/"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Defl"), std::string::npos) << out;
+}
+
 TEST_F(WizardPagesTest, EncryptedArchiveAsksForItsPasswordFirst) {
   StartLockedExtract();
   ModalAnswers answers;

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "common/add_item_lists.h"
 #include "common/archive_records.h"
 #include "common/ui/add_files_rules.h"
 #include "common/zip_result_text.h"
@@ -107,19 +108,10 @@ OperationSelection SelectPattern(const QString& pattern) {
 
 AddSpecification RewriteAddSpecification(std::int32_t type, const QString& baseFolder, const QString& fileSpec,
                                          const QString& includeList, int pathMode) {
-  AddSpecification add{baseFolder, fileSpec, includeList};
-  if (!add.baseFolder.isEmpty() && !add.baseFolder.endsWith(u'/')) add.baseFolder += u'/';
-  if (type == ArchiveType::GZIP) return add;
-  const bool root = add.baseFolder == QStringLiteral("/");
-  if (!includeList.isEmpty() && !add.baseFolder.isEmpty() && !root && pathMode == 0) {
-    add.fileSpec.clear();
-    AppendListItem(add.fileSpec, add.baseFolder + QStringLiteral("*.*"));
-    add.fileSpec = add.fileSpec.trimmed();
-    return add;
-  }
-  add.includeList.clear();
-  add.baseFolder.clear();
-  return add;
+  const AddItemLists lists = RewriteAddItemLists(
+      type, {baseFolder.toStdString(), fileSpec.toStdString(), includeList.toStdString()}, pathMode);
+  return {QString::fromStdString(lists.baseFolder), QString::fromStdString(lists.fileSpec),
+          QString::fromStdString(lists.includeList)};
 }
 
 std::int32_t AddArchiveType(std::int32_t given, std::int32_t windowType) {

@@ -40,9 +40,7 @@ OperationSelection SelectMember(const QString& memberName);
 // Everything, or the members a pattern of the extract-to dialog matches ("*.*", "*.txt").
 OperationSelection SelectPattern(const QString& pattern);
 
-// What an add sends: relative adding (path mode 0 from a folder other than "/" with an include list)
-// sends "<base>*.*" with the include list; every other add sends the full paths without base folder
-// and include list. A GZIP archive takes the dialog's lists as they are.
+// What an add sends, in the window's texts (the rule is RewriteAddItemLists of common/add_item_lists.h).
 struct AddSpecification {
   QString baseFolder;
   QString fileSpec;
