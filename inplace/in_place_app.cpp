@@ -50,6 +50,7 @@ CInPlaceApp::CInPlaceApp(std::string programFolder) : m_programFolder(std::move(
                      {105, "Parvel Ostrel  Tavrin App"},
                      {106, "Open a ZIP File to be updated"},
                      {107, "Error encountered on ZIP decompression."},
+                     {109, "Error encountered on ZIP compression."},
                      {397, "Are you sure you would like to delete current ZIP file '%s'?"},
                      {400, "Are you sure you would like to delete %d items?"}});
 }
@@ -58,16 +59,19 @@ CInPlaceApp* CInPlaceApp::Instance() { return TheApp(); }
 
 int CInPlaceApp::InitInstance(const std::vector<std::string>& arguments) {
   const InPlaceStart start = ParseInPlaceCommandLine(arguments, shellmenu::SelectionListFolder());
+  int result = 0;
   if (start.dialog == InPlaceStart::kUnZip) {
     CQuorlixOstrelInPlaceUnZIPDlg dialog(start.path, start.action, nullptr);
     dialog.Run();
+    result = dialog.Result();
   } else {
     CSmallZIPInPlaceDlg dialog(start.zipName, start.path, start.action, start.list, nullptr);
     dialog.Run();
+    result = dialog.Result();
   }
   // Only the list this command was handed goes.
   if (start.list) ::unlink(start.path.c_str());
-  return 0;
+  return result == 0 ? 0 : 1;
 }
 
 void CInPlaceApp::ShowBusyWindow() {
