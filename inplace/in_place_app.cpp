@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 
+#include "common/operation_callback.h"
 #include "common/ui/operation_progress_dlg.h"
 #include "common/ui/password_prompt_dlg.h"
 #include "common/ui/string_table.h"
@@ -30,6 +32,17 @@ std::function<bool(std::string*)>& PasswordPrompt() {
     return true;
   };
   return prompt;
+}
+
+constexpr auto kItemReportInterval = std::chrono::milliseconds(25);
+
+// True when enough time has passed since the last item report that the busy window was given.
+bool ItemReportDue() {
+  static std::chrono::steady_clock::time_point last;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last < kItemReportInterval) return false;
+  last = now;
+  return true;
 }
 
 CInPlaceApp*& TheApp() {
@@ -101,6 +114,10 @@ std::int32_t CInPlaceApp::OnKitProgress(std::uint32_t code, const char* text, st
   if (answer) *answer = 0;
   COperationProgressDlg* busy = BusyWindow();
   if (!busy) return 0;
+  // The kit names every member it finishes: for an archive of many small files, drawing each name and
+  // turning the event loop for it would cost many times the extraction itself. The window shows the
+  // latest item a few dozen times a second, and Stop is read as often.
+  if (code == OperationCode::ItemStatus && !ItemReportDue()) return busy->CancelFlag();
   return busy->OnOperationCallback(code, text, value, record, context, &firstNumber, &secondNumber, firstOutput,
                                    secondOutput, answer);
 }
