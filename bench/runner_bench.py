@@ -20,12 +20,13 @@ MEMBERS = 200_000
 RUNS = 5
 
 
-def make_archive(path):
+def make_archive(path, members=MEMBERS):
+    """An archive of small text members in folders of 1,000 (each with its folder entry), made once."""
     if os.path.exists(path):
         return
     tmp = path + ".part"
     with zipfile.ZipFile(tmp, "w", compression=zipfile.ZIP_DEFLATED, compresslevel=6) as archive:
-        for i in range(MEMBERS):
+        for i in range(members):
             folder = f"tree/d{i // 1000:03d}"
             if i % 1000 == 0:
                 archive.writestr(zipfile.ZipInfo(folder + "/", date_time=(2024, 3, 4, 13, 5, 8)), b"")

@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 
+#include "common/operation_callback.h"
 #include "common/ui/operation_progress_dlg.h"
 #include "common/ui/password_prompt_dlg.h"
 #include "common/ui/string_table.h"
@@ -32,6 +34,17 @@ std::function<bool(std::string*)>& PasswordPrompt() {
   return prompt;
 }
 
+constexpr auto kItemReportInterval = std::chrono::milliseconds(25);
+
+// True when enough time has passed since the last item report that the busy window was given.
+bool ItemReportDue() {
+  static std::chrono::steady_clock::time_point last;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last < kItemReportInterval) return false;
+  last = now;
+  return true;
+}
+
 CInPlaceApp*& TheApp() {
   static CInPlaceApp* app = nullptr;
   return app;
@@ -50,6 +63,7 @@ CInPlaceApp::CInPlaceApp(std::string programFolder) : m_programFolder(std::move(
                      {105, "Parvel Ostrel  Tavrin App"},
                      {106, "Open a ZIP File to be updated"},
                      {107, "Error encountered on ZIP decompression."},
+                     {109, "Error encountered on ZIP compression."},
                      {397, "Are you sure you would like to delete current ZIP file '%s'?"},
                      {400, "Are you sure you would like to delete %d items?"}});
 }
@@ -58,16 +72,19 @@ CInPlaceApp* CInPlaceApp::Instance() { return TheApp(); }
 
 int CInPlaceApp::InitInstance(const std::vector<std::string>& arguments) {
   const InPlaceStart start = ParseInPlaceCommandLine(arguments, shellmenu::SelectionListFolder());
+  int result = 0;
   if (start.dialog == InPlaceStart::kUnZip) {
     CQuorlixOstrelInPlaceUnZIPDlg dialog(start.path, start.action, nullptr);
     dialog.Run();
+    result = dialog.Result();
   } else {
     CSmallZIPInPlaceDlg dialog(start.zipName, start.path, start.action, start.list, nullptr);
     dialog.Run();
+    result = dialog.Result();
   }
   // Only the list this command was handed goes.
   if (start.list) ::unlink(start.path.c_str());
-  return 0;
+  return result == 0 ? 0 : 1;
 }
 
 void CInPlaceApp::ShowBusyWindow() {
@@ -97,6 +114,10 @@ std::int32_t CInPlaceApp::OnKitProgress(std::uint32_t code, const char* text, st
   if (answer) *answer = 0;
   COperationProgressDlg* busy = BusyWindow();
   if (!busy) return 0;
+  // The kit names every member it finishes: for an archive of many small files, drawing each name and
+  // turning the event loop for it would cost many times the extraction itself. The window shows the
+  // latest item a few dozen times a second, and Stop is read as often.
+  if (code == OperationCode::ItemStatus && !ItemReportDue()) return busy->CancelFlag();
   return busy->OnOperationCallback(code, text, value, record, context, &firstNumber, &secondNumber, firstOutput,
                                    secondOutput, answer);
 }

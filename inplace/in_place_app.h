@@ -21,7 +21,8 @@ class CInPlaceApp : public IFileDialogApplication {
   // programFolder: the folder of the program, with its "/".
   explicit CInPlaceApp(std::string programFolder);
 
-  // Runs the one dialog of the command line; its result does not matter to the program's end.
+  // Runs the one dialog of the command line; the program's exit status: 0 when it did what it was
+  // asked (or the user cancelled its dialog), 1 after a failure, which the dialog has shown.
   int InitInstance(const std::vector<std::string>& arguments);
 
   const std::string& HelpFile() const { return m_helpFile; }

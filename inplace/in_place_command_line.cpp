@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "common/utility_kit_paths.h"
+#include "inplace/zip_in_place.h"
 #include "shellmenu/selection_list.h"
 
 namespace {
@@ -36,10 +37,6 @@ InPlaceStart ParseInPlaceCommandLine(const std::vector<std::string>& arguments, 
     start.zipName = "NewZip.zip";
     return start;
   }
-  // A folder's own name becomes the archive's, so a trailing "/" goes first.
-  std::string name = start.path;
-  while (name.size() > 1 && name.back() == '/') name.pop_back();
-  CUtilityKit::ChangeExtension(name, ".zip");
-  start.zipName = name;
+  start.zipName = SingleZipName(start.path);
   return start;
 }

@@ -1,7 +1,7 @@
 // The in-place tool's command line as the file-manager menu writes it: the selected item's path (or the
 // selection list's) and the action digit, as two arguments. Which dialog runs follows from the path:
 // a list gets the ZIP dialog, a path whose final extension is ".zip" (in any case) the UnZIP dialog,
-// anything else the ZIP dialog with that path's name changed to ".zip". Paths keep their case.
+// anything else the ZIP dialog with the archive proposed beside that path. Paths keep their case.
 #pragma once
 
 #include <string>

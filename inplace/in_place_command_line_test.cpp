@@ -25,7 +25,9 @@ TEST(InPlaceCommandLineTest, ThePathAndDigitChooseTheDialog) {
       {{"/data/x_parvel_inplace_list.ctx", "0"},
        {S::kZip, "/data/x_parvel_inplace_list.ctx", 0, false, "/data/x_parvel_inplace_list.zip"}},
       {{"/data/a.zip", "x"}, {S::kUnZip, "/data/a.zip", 0, false, ""}},
-      {{}, {S::kZip, "", 0, false, ".zip"}},
+      // The archive's name comes from the path's clean form, never from dots alone.
+      {{"/data/sub/..", "2"}, {S::kZip, "/data/sub/..", 2, false, "/data.zip"}},
+      {{}, {S::kZip, "", 0, false, "NewZIP.zip"}},
   };
   for (const auto& c : cases) {
     const InPlaceStart start = ParseInPlaceCommandLine(c.arguments, "/run/user/1/parvel-lists");

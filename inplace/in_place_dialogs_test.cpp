@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -48,7 +49,8 @@ class InPlaceDialogsTest : public parvel_ui_test::QtTest {
         boxes.push_back("About");
         about->reject();
       } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        boxes.push_back(box->text().toStdString());
+        const QString details = box->informativeText();
+        boxes.push_back((box->text() + (details.isEmpty() ? QString() : "|" + details)).toStdString());
         box->accept();
       } else if (auto* warn = qobject_cast<CWarnMessageBoxOnOff*>(modal)) {
         questions.push_back(warn->findChild<QWidget*>("message")->property("text").toString().toStdString());
@@ -76,10 +78,16 @@ class InPlaceDialogsTest : public parvel_ui_test::QtTest {
     parvel_test::WriteFile(work + "/src/readme.txt", "read me\n");
     parvel_test::WriteFile(work + "/src/docs/guide.txt", "the guide\n");
   }
-  static std::string Listing(const std::string& archive) {
+  // The member names, as the peer reads them (and after it has tested every member).
+  static std::vector<std::string> Names(const std::string& archive) {
     std::string output;
-    EXPECT_EQ(parvel_test::RunTool({"unzip", "-t", archive}, &output), 0) << output;
-    return output;
+    EXPECT_EQ(parvel_test::RunTool({"unzip", "-tq", archive}, &output), 0) << output;
+    EXPECT_EQ(parvel_test::RunTool({"unzip", "-Z1", archive}, &output), 0) << output;
+    std::vector<std::string> names;
+    for (std::size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos; start = end + 1)
+      names.push_back(output.substr(start, end - start));
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   CInPlaceApp app{"/opt/parvel/"};
@@ -127,18 +135,20 @@ TEST_F(InPlaceDialogsTest, AMemberThatWouldLeaveTheFolderIsRefused) {
   EXPECT_FALSE(fs::exists(fs::path(work).parent_path() / "escaped.txt"));
   EXPECT_EQ(dialog.Result(), safefs::kResultLeavesDestination);
   EXPECT_EQ(parvel_test::ReadFile(work + "/slip/inside.txt"), "in");
-  EXPECT_EQ(boxes, (std::vector<std::string>{"Error encountered on ZIP decompression."}));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Error encountered on ZIP decompression.|Buffer overrun potential "
+                                             "error situation. Aborting for security!"}));
   EXPECT_TRUE(launcher.started.empty()) << "nothing is opened after a failure";
 }
 
-TEST_F(InPlaceDialogsTest, AnEncryptedArchiveAsksForItsPassword) {
+TEST_F(InPlaceDialogsTest, AWrongPasswordIsAskedForAgain) {
   PARVEL_REQUIRE_TOOL("zip");
   Source();
-  const std::string archive = Zip("locked.zip", {"readme.txt"}, {"-P", "open sesame"});
+  const std::string archive = Zip("locked.zip", {"readme.txt", "docs"}, {"-P", "open sesame"});
+  std::vector<std::string> typed = {"guess", "open sesame"};
   int asked = 0;
   CInPlaceApp::SetPasswordPrompt([&](std::string* password) {
-    ++asked;
-    *password = "open sesame";
+    if (asked == static_cast<int>(typed.size())) return false;
+    *password = typed[asked++];
     return true;
   });
   {
@@ -146,16 +156,56 @@ TEST_F(InPlaceDialogsTest, AnEncryptedArchiveAsksForItsPassword) {
     dialog.Run();
     EXPECT_EQ(dialog.Result(), 0);
   }
-  EXPECT_GE(asked, 1);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Error encountered on ZIP decompression.|Bad or missing decryption code"}));
   EXPECT_EQ(parvel_test::ReadFile(work + "/locked/readme.txt"), "read me\n");
+  EXPECT_EQ(parvel_test::ReadFile(work + "/locked/docs/guide.txt"), "the guide\n");
 
   fs::remove_all(work + "/locked");
-  CInPlaceApp::SetPasswordPrompt([](std::string*) { return false; });
+  boxes.clear();
+  asked = 0;
+  typed = {"guess"};
   CQuorlixOstrelInPlaceUnZIPDlg cancelled(archive, 2, nullptr);
   cancelled.Run();
   EXPECT_NE(cancelled.Result(), 0);
+  EXPECT_EQ(asked, 1);
   EXPECT_FALSE(fs::exists(work + "/locked/readme.txt"));
-  EXPECT_EQ(boxes, (std::vector<std::string>{"Error encountered on ZIP decompression."}));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Error encountered on ZIP decompression.|Bad or missing decryption code",
+                                             "Error encountered on ZIP decompression.|Application cancelled operation"}));
+}
+
+TEST_F(InPlaceDialogsTest, UnzipFailuresNameTheirCauseAndEndTheProgramWithOne) {
+  parvel_test::WriteFile(work + "/notes.zip", "these are notes, not an archive");
+  parvel_test::WriteFile(work + "/blocker", "a file where a folder would go");
+  PARVEL_REQUIRE_TOOL("zip");
+  Source();
+  Zip("blocked.zip", {"readme.txt"});
+  const struct {
+    std::string archive;
+    std::string action;
+    std::string box;
+  } cases[] = {
+      {work + "/notes.zip", "2", "Zip file structure invalid"},
+      {work + "/gone.zip", "1", "File not found\n" + work + "/gone.zip: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    boxes.clear();
+    EXPECT_EQ(app.InitInstance({c.archive, c.action}), 1) << c.archive;
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Error encountered on ZIP decompression.|" + c.box}));
+  }
+  // A destination that cannot be made: the dialog's box names the folder in the way.
+  boxes.clear();
+  CQuorlixOstrelInPlaceUnZIPDlg dialog(work + "/blocked.zip", 0, nullptr);
+  onDialog = [&](QWidget*) {
+    dialog.Box()->setEditText(QString::fromStdString(work + "/blocker/out/"));
+    dialog.ActionButton()->click();
+  };
+  dialog.Run();
+  EXPECT_EQ(dialog.Result(), 28);
+  EXPECT_EQ(boxes, (std::vector<std::string>{
+                       "Error encountered on ZIP decompression.|Output file cannot be created. Please check if the "
+                       "destionation is ReadOnly\n" + work + "/blocker: Not a directory"}));
+  EXPECT_TRUE(launcher.started.empty()) << "nothing is opened after a failure";
 }
 
 TEST_F(InPlaceDialogsTest, TheUnzipDialogExtractsWhereTheUserSaysAndKeepsItsOptions) {
@@ -239,32 +289,79 @@ TEST_F(InPlaceDialogsTest, ZipAListAndDeleteTheOriginalsItHolds) {
   CSmallZIPInPlaceDlg dialog("NewZip.zip", list, 0, true, nullptr);
   onDialog = [&](QWidget*) {
     EXPECT_EQ(dialog.Box()->currentText().toStdString(), s + "/src.zip");
+    EXPECT_EQ(dialog.Option(1)->text(), "&Apply to sub-folders (recursive)");
     dialog.Option(0)->click();  // delete the originals
-    dialog.Option(1)->click();  // relative paths
-    dialog.Option(2)->click();  // recursive
+    dialog.Option(1)->click();  // recursive
     dialog.ActionButton()->click();
   };
   dialog.Run();
   EXPECT_EQ(dialog.Result(), 0);
   EXPECT_EQ(questions, (std::vector<std::string>{"Are you sure you would like to delete 1 items?"}));
-  const std::string listing = Listing(s + "/src.zip");
-  EXPECT_NE(listing.find("testing: readme.txt"), std::string::npos) << listing;
-  EXPECT_NE(listing.find("testing: docs/guide.txt"), std::string::npos) << listing;
+  EXPECT_EQ(Names(s + "/src.zip"), (std::vector<std::string>{"docs/guide.txt", "readme.txt"}));
   EXPECT_FALSE(fs::exists(s + "/readme.txt"));
   EXPECT_TRUE(fs::exists(s + "/docs/guide.txt")) << "a selected folder and its content stay";
 }
 
-TEST_F(InPlaceDialogsTest, ADirectZipOfAFolderTakesAllOfIt) {
+TEST_F(InPlaceDialogsTest, DirectZipsStoreNamesBelowTheSelectionsFolder) {
   PARVEL_REQUIRE_TOOL("unzip");
   Source();
-  const std::string folder = work + "/src";
-  CSmallZIPInPlaceDlg dialog(folder + ".zip", folder, 2, false, nullptr);
+  const struct {
+    std::vector<std::string> arguments;
+    std::string archive;
+    std::vector<std::string> names;
+  } cases[] = {
+      {{work + "/src", "2"}, work + "/src.zip", {"src/docs/guide.txt", "src/readme.txt"}},
+      {{work + "/src/readme.txt", "2"}, work + "/src/readme.zip", {"readme.txt"}},
+      {{work + "/src/docs/../docs/", "2"}, work + "/src/docs.zip", {"docs/guide.txt"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(app.InitInstance(c.arguments), 0) << c.arguments[0];
+    EXPECT_EQ(Names(c.archive), c.names) << c.arguments[0];
+  }
+  EXPECT_TRUE(fs::exists(work + "/src/readme.txt"));
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(InPlaceDialogsTest, PathsHoldingDoubleQuotesAreZippedAndUnzipped) {
+  PARVEL_REQUIRE_TOOL("unzip");
+  const std::string folder = work + "/say \"hi\"";
+  fs::create_directories(folder + "/in \"deep\"");
+  parvel_test::WriteFile(folder + "/a \"b\".txt", "quoted\n");
+  parvel_test::WriteFile(folder + "/in \"deep\"/c.txt", "deep\n");
+  parvel_test::WriteFile(folder + "/plain.txt", "plain\n");
+  EXPECT_EQ(app.InitInstance({folder, "2"}), 0);
+  EXPECT_EQ(Names(work + "/say \"hi\".zip"),
+            (std::vector<std::string>{"say \"hi\"/a \"b\".txt", "say \"hi\"/in \"deep\"/c.txt", "say \"hi\"/plain.txt"}));
+  const std::string list = shellmenu::WriteSelectionList({1, {folder + "/a \"b\".txt", folder + "/in \"deep\""}});
+  ASSERT_FALSE(list.empty());
+  EXPECT_EQ(app.InitInstance({list, "0"}), 0);
+  EXPECT_EQ(Names(folder + "/say \"hi\".zip"), (std::vector<std::string>{"a \"b\".txt", "in \"deep\"/c.txt"}));
+
+  // Unzipping inside such a folder, into a folder named after the archive.
+  EXPECT_EQ(app.InitInstance({folder + "/say \"hi\".zip", "2"}), 0);
+  EXPECT_EQ(parvel_test::ReadFile(folder + "/say \"hi\"/in \"deep\"/c.txt"), "deep\n");
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(InPlaceDialogsTest, ZipFailuresNameTheirCauseAndEndTheProgramWithOne) {
+  EXPECT_EQ(app.InitInstance({work + "/gone", "2"}), 1);
+  EXPECT_FALSE(fs::exists(work + "/gone.zip"));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Error encountered on ZIP compression.|File not found\n" + work +
+                                             "/gone: No such file or directory"}));
+  // An archive where none can be made: below a file.
+  boxes.clear();
+  Source();
+  parvel_test::WriteFile(work + "/blocker", "a file where a folder would go");
+  CSmallZIPInPlaceDlg dialog(work + "/src.zip", work + "/src", 0, false, nullptr);
+  onDialog = [&](QWidget*) {
+    dialog.Box()->setEditText(QString::fromStdString(work + "/blocker/src.zip"));
+    dialog.ActionButton()->click();
+  };
   dialog.Run();
-  EXPECT_EQ(dialog.Result(), 0);
-  const std::string listing = Listing(folder + ".zip");
-  const std::string stored = folder.substr(1);
-  EXPECT_NE(listing.find("testing: " + stored + "/docs/guide.txt"), std::string::npos) << listing;
-  EXPECT_TRUE(fs::exists(folder + "/readme.txt"));
+  EXPECT_NE(dialog.Result(), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].substr(0, boxes[0].find('|')), "Error encountered on ZIP compression.");
+  EXPECT_NE(boxes[0].find("\n" + work + "/blocker: Not a directory"), std::string::npos) << boxes[0];
 }
 
 TEST_F(InPlaceDialogsTest, TheProgramRunsTheListsCommandAndRemovesTheList) {
@@ -274,11 +371,14 @@ TEST_F(InPlaceDialogsTest, TheProgramRunsTheListsCommandAndRemovesTheList) {
   // The list's own flag decides: zipped at once, whatever the command line's digit says.
   const std::string list = shellmenu::WriteSelectionList({1, {s + "/readme.txt", s + "/docs"}});
   ASSERT_FALSE(list.empty());
-  app.InitInstance({list, "0"});
+  EXPECT_EQ(app.InitInstance({list, "0"}), 0);
   EXPECT_FALSE(fs::exists(list));
-  const std::string listing = Listing(s + "/src.zip");
-  EXPECT_NE(listing.find("testing: " + s.substr(1) + "/docs/guide.txt"), std::string::npos) << listing;
+  EXPECT_EQ(Names(s + "/src.zip"), (std::vector<std::string>{"docs/guide.txt", "readme.txt"}));
   EXPECT_TRUE(fs::exists(s + "/readme.txt"));
+  // The archive's name comes from the clean form of the paths, never from their dots.
+  fs::remove(s + "/src.zip");
+  EXPECT_EQ(app.InitInstance({shellmenu::WriteSelectionList({1, {s + "/readme.txt", s + "/docs/../readme.txt"}}), "0"}), 0);
+  EXPECT_EQ(Names(s + "/src.zip"), (std::vector<std::string>{"readme.txt"}));
 
   // A file of the user's that is named like a list gets the ZIP dialog as any item, and stays.
   const std::string mine = work + "/mine" + std::string(shellmenu::kSelectionListName);

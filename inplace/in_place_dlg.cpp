@@ -2,10 +2,14 @@
 
 #include <QAction>
 #include <QByteArray>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 #include "common/maker_links.h"
 #include "common/ui/about_box.h"
@@ -53,11 +57,12 @@ CInPlaceDlg::CInPlaceDlg(const InPlaceDlgTexts& texts, const std::string& helpFi
   auto* label = Plain(new CTransparentStatic(QString::fromUtf8(texts.boxLabel)));
   groupLayout->addWidget(label);
   groupLayout->addLayout(boxRow);
-  for (int i = 0; i < 3; ++i) {
-    m_options[i] = Plain(new CImageButton(QString::fromUtf8(texts.options[i]), nullptr, kImageButtonCheckBox));
-    m_options[i]->setObjectName(QStringLiteral("option%1").arg(i));
-    m_options[i]->SetFocusStyle(0);
-    groupLayout->addWidget(m_options[i]);
+  for (const char* text : texts.options) {
+    auto* option = Plain(new CImageButton(QString::fromUtf8(text), nullptr, kImageButtonCheckBox));
+    option->setObjectName(QStringLiteral("option%1").arg(m_options.size()));
+    option->SetFocusStyle(0);
+    groupLayout->addWidget(option);
+    m_options.push_back(option);
   }
 
   m_action = MakePushButton(QString::fromUtf8(texts.actionText), "action", true);
@@ -117,6 +122,28 @@ void CInPlaceDlg::OnInitDialog() {
   UpdateAction();
   CParvelOstrelResizeGradientDlg::OnInitDialog();
   setMaximumHeight(minimumSizeHint().height());
+}
+
+void CInPlaceDlg::ShowFailure(int headlineId, const std::string& details) {
+  const QString headline = CStringTable::Load(headlineId);
+  std::string logged = details;
+  for (char& c : logged)
+    if (c == '\n') c = ' ';
+  std::fprintf(stderr, "ParvelInPlace: %s%s%s\n", headline.toUtf8().constData(), logged.empty() ? "" : " ",
+               logged.c_str());
+  FailureBox(headlineId, details)->exec();
+}
+
+std::unique_ptr<QMessageBox> CInPlaceDlg::FailureBox(int headlineId, const std::string& details) {
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, CStringTable::Load(105), CStringTable::Load(headlineId),
+                                           QMessageBox::Ok);
+  box->setObjectName("failure");
+  box->setInformativeText(QString::fromStdString(details));
+  // Wide enough that a path and its reason stay on one line as a rule.
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+    grid->addItem(new QSpacerItem(box->fontMetrics().averageCharWidth() * 84, 0, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  return box;
 }
 
 void CInPlaceDlg::UpdateAction() { m_action->setEnabled(!m_box->currentText().isEmpty()); }

@@ -1,16 +1,18 @@
 // What the in-place UnZIP and ZIP dialogs share: one small resizable dialog that widens but keeps its
-// height, with a group of a history box and its "..." button and three options, the action, Cancel and
+// height, with a group of a history box and its "..." button and its options, the action, Cancel and
 // Help buttons, the maker's link and the picture; its placement kept under its own name.
 #pragma once
 
 #include <QString>
 
-#include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "common/ui/resize_gradient_dialog.h"
 
 class CImageButton;
+class QMessageBox;
 class CMyHistoryComboBoxExtended;
 class CTransparentStatic;
 
@@ -20,7 +22,7 @@ struct InPlaceDlgTexts {
   const char* groupTitle;
   const char* boxLabel;
   const char* actionText;
-  std::array<const char*, 3> options;
+  std::vector<const char*> options;
   const char* historyKey;     // below HKEY_CURRENT_USER
   const char* placementName;  // profile section of the placement
 };
@@ -29,6 +31,11 @@ class CInPlaceDlg : public CParvelOstrelResizeGradientDlg {
   Q_OBJECT
  public:
   CInPlaceDlg(const InPlaceDlgTexts& texts, const std::string& helpFile, QWidget* parent);
+
+  // The error box of a failed operation: the headline (a text id) and the cause beneath it; the same
+  // goes to the log, for runs that nobody watches.
+  static void ShowFailure(int headlineId, const std::string& details);
+  static std::unique_ptr<QMessageBox> FailureBox(int headlineId, const std::string& details);
 
   CMyHistoryComboBoxExtended* Box() const { return m_box; }
   CImageButton* Option(int index) const { return m_options[index]; }
@@ -49,7 +56,7 @@ class CInPlaceDlg : public CParvelOstrelResizeGradientDlg {
   std::string m_helpFile;
   CMyHistoryComboBoxExtended* m_box;
   CImageButton* m_browse;
-  std::array<CImageButton*, 3> m_options;
+  std::vector<CImageButton*> m_options;
   CImageButton* m_action;
   CImageButton* m_cancel;
   CImageButton* m_help;

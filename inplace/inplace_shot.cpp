@@ -1,6 +1,8 @@
 // parvel_inplace_shot DIALOG PNG: the in-place UnZIP ("unzip-in-place") or ZIP ("zip-in-place") dialog,
-// as it first shows, rendered offscreen. Settings go to a scratch folder.
+// as it first shows, or the box of a failed unzip ("unzip-error") or zip ("zip-error"), rendered
+// offscreen. Settings go to a scratch folder.
 #include <QApplication>
+#include <QMessageBox>
 #include <QStyleFactory>
 
 #include <stdlib.h>
@@ -22,12 +24,17 @@ int main(int argc, char** argv) {
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   const QStringList args = QApplication::arguments().mid(1);
   if (args.size() != 2) {
-    std::fprintf(stderr, "usage: parvel_inplace_shot unzip-in-place|zip-in-place PNG\n");
+    std::fprintf(stderr, "usage: parvel_inplace_shot unzip-in-place|zip-in-place|unzip-error|zip-error PNG\n");
     return 2;
   }
   CInPlaceApp app("/opt/parvel/");
-  std::unique_ptr<CInPlaceDlg> dialog;
-  if (args[0] == "unzip-in-place")
+  std::unique_ptr<QWidget> dialog;
+  if (args[0] == "unzip-error")
+    dialog = CInPlaceDlg::FailureBox(107, "Output file cannot be created. Please check if the destionation is ReadOnly\n"
+                                          "/home/user/Downloads: Permission denied");
+  else if (args[0] == "zip-error")
+    dialog = CInPlaceDlg::FailureBox(109, "File not found\n/home/user/Documents/Reports 2026: No such file or directory");
+  else if (args[0] == "unzip-in-place")
     dialog = std::make_unique<CQuorlixOstrelInPlaceUnZIPDlg>("/home/user/Downloads/Holiday Pictures 2026.zip", 0, nullptr);
   else if (args[0] == "zip-in-place")
     dialog = std::make_unique<CSmallZIPInPlaceDlg>("/home/user/Documents/Reports 2026.zip",

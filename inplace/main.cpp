@@ -15,6 +15,5 @@ int main(int argc, char** argv) {
   std::vector<std::string> words;
   for (const QString& word : QApplication::arguments().mid(1)) words.push_back(word.toStdString());
   CInPlaceApp app(CUtilityKit::GetModulePath(nullptr, ""));
-  app.InitInstance(words);
-  return 0;
+  return app.InitInstance(words);
 }

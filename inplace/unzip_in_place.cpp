@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include "common/utility_kit_paths.h"
+#include "inplace/in_place_failure.h"
 #include "platform/ui/settings_store.h"
 #include "platform/winbase/callback_codes.h"
+#include "platform/winbase/item_list.h"
+#include "platform/zipkit/zip_result.h"
 
 UnZipInPlaceOptions UnZipInPlaceOptions::Load() {
   UnZipInPlaceOptions options;
@@ -33,20 +36,31 @@ int RunUnZip(const std::string& archive, const std::string& destination, const U
              IUnZipServices& services) {
   // Without a destination the members would land wherever the program happened to start.
   if (destination.empty()) {
-    services.ShowError();
+    services.ShowError(std::string());
     return -1;
   }
-  std::string password;
-  if (services.HasEncryptedMembers(archive) && !services.AskPassword(&password)) {
-    services.ShowError();
-    return -1;
-  }
-  const int result = services.Extract(archive, destination, password, options.recreateFlag,
-                                      UnZipOverwriteMode(options.overwriteFlag));
-  if (result != 0) {
-    services.ShowError();
+  const auto failure = [&](int result) {
+    services.ShowError(InPlaceFailureDetails(result, {{archive, false}, {destination, true}}));
     return result;
+  };
+  std::size_t memberCount = 0;
+  const std::vector<std::string> encrypted = services.EncryptedMembers(archive, &memberCount);
+  std::string fileSpec = "*.*";
+  std::string password;
+  int result = 0;
+  for (;;) {
+    if (!encrypted.empty() && !services.AskPassword(&password)) return failure(zipkit::kStopped);
+    result = services.Extract(archive, destination, fileSpec, password, options.recreateFlag,
+                              UnZipOverwriteMode(options.overwriteFlag));
+    if (result != zipkit::kBadPassword || encrypted.empty()) break;
+    failure(result);
+    if (encrypted.size() < memberCount) {
+      std::vector<ListItem> names;
+      for (const std::string& name : encrypted) names.push_back({name, true});
+      fileSpec = FormatItemList(names);
+    }
   }
+  if (result != 0) return failure(result);
   if (options.deleteFlag && services.ConfirmDeleteArchive(archive)) ::unlink(archive.c_str());
   services.OpenFolder(destination);
   return 0;

@@ -3,7 +3,9 @@
 // destination opened), over services the dialog provides.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 inline constexpr const char* kUnZipSettingsSection = "Settings\\QuorlixOstrelUnZipInPlace";
 
@@ -26,21 +28,24 @@ int UnZipOverwriteMode(int overwriteFlag);
 class IUnZipServices {
  public:
   virtual ~IUnZipServices() = default;
-  // Extracts every member into the destination through the runner (around the busy window); its result.
-  virtual int Extract(const std::string& archive, const std::string& destination, const std::string& password,
-                      int recreateFlag, int overwriteMode) = 0;
-  // Whether members are encrypted, and the password prompt for them (false when cancelled).
-  virtual bool HasEncryptedMembers(const std::string& archive) = 0;
+  // Extracts the members the file specification selects into the destination through the runner
+  // (around the busy window); its result.
+  virtual int Extract(const std::string& archive, const std::string& destination, const std::string& fileSpec,
+                      const std::string& password, int recreateFlag, int overwriteMode) = 0;
+  // The names of the encrypted members; *memberCount gets the number of all members.
+  virtual std::vector<std::string> EncryptedMembers(const std::string& archive, std::size_t* memberCount) = 0;
+  // The password prompt (false when cancelled).
   virtual bool AskPassword(std::string* password) = 0;
-  // "Error encountered on ZIP decompression."
-  virtual void ShowError() = 0;
+  // "Error encountered on ZIP decompression.", with the cause beneath it.
+  virtual void ShowError(const std::string& details) = 0;
   // The question before deleting the archive; true for Yes.
   virtual bool ConfirmDeleteArchive(const std::string& archive) = 0;
   virtual void OpenFolder(const std::string& folder) = 0;
 };
 
-// The runner's result (0 success); -1 without a destination or when the password prompt was cancelled,
-// when nothing is extracted. The kit asks no questions of its own about passwords, so an archive with
-// encrypted members gets the prompt before it is extracted.
+// The runner's result (0 success); -1 without a destination, when nothing is extracted. The kit asks
+// no questions of its own about passwords, so an archive with encrypted members gets the prompt before
+// it is extracted, and again after a wrong password (then for the encrypted members alone, the others
+// being out already) until the user cancels, which stops the run with the kit's "cancelled".
 int RunUnZip(const std::string& archive, const std::string& destination, const UnZipInPlaceOptions& options,
              IUnZipServices& services);

@@ -83,25 +83,32 @@ void CQuorlixOstrelInPlaceUnZIPDlg::OnBrowse() {
 }
 
 int CQuorlixOstrelInPlaceUnZIPDlg::Extract(const std::string& archive, const std::string& destination,
-                                           const std::string& password, int recreateFlag, int overwriteMode) {
+                                           const std::string& fileSpec, const std::string& password,
+                                           int recreateFlag, int overwriteMode) {
   CInPlaceApp::ShowBusyWindow();
   const int result = CZipCommandRunner::ExtractFromZip(
-      nullptr, this, archive.c_str(), "*.*", destination.c_str(), nullptr, password.empty() ? nullptr : password.c_str(),
-      1, 0, recreateFlag, overwriteMode, CInPlaceApp::OnKitProgress);
+      nullptr, this, archive.c_str(), fileSpec.c_str(), destination.c_str(), nullptr,
+      password.empty() ? nullptr : password.c_str(), 1, 0, recreateFlag, overwriteMode, CInPlaceApp::OnKitProgress);
   CInPlaceApp::HideBusyWindow();
   return result;
 }
 
-bool CQuorlixOstrelInPlaceUnZIPDlg::HasEncryptedMembers(const std::string& archive) {
-  return CZipCommandRunner::HasEncryptedMembers(nullptr, this, archive.c_str()) == 1;
+std::vector<std::string> CQuorlixOstrelInPlaceUnZIPDlg::EncryptedMembers(const std::string& archive,
+                                                                         std::size_t* memberCount) {
+  ArchiveItemVector items;
+  std::int32_t count = 0;
+  std::vector<std::string> names;
+  *memberCount = 0;
+  if (CZipCommandRunner::ListZipMembers(nullptr, this, archive.c_str(), &items, &count, nullptr) != 0) return names;
+  *memberCount = items.size();
+  for (const ArchiveItemRecord& item : items)
+    if (item.attributes & kItemEncryptedBit) names.emplace_back(item.Name());
+  return names;
 }
 
 bool CQuorlixOstrelInPlaceUnZIPDlg::AskPassword(std::string* password) { return CInPlaceApp::AskPassword(password); }
 
-void CQuorlixOstrelInPlaceUnZIPDlg::ShowError() {
-  using namespace CUtilityKit;
-  MessageBoxFromStrings(nullptr, 105, 107, MessageBoxKind::Ok | MessageBoxKind::IconError);
-}
+void CQuorlixOstrelInPlaceUnZIPDlg::ShowError(const std::string& details) { ShowFailure(107, details); }
 
 bool CQuorlixOstrelInPlaceUnZIPDlg::ConfirmDeleteArchive(const std::string& archive) {
   CWarnMessageBoxOnOff box(105, 397, QStringLiteral("SessionDeleteZIP"), this, QString::fromStdString(archive), -1,

@@ -16,13 +16,14 @@ class CQuorlixOstrelInPlaceUnZIPDlg : public CInPlaceDlg, public IUnZipServices 
 
   // The direct run, or the dialog until the user extracts or cancels.
   void Run();
+  // 0 after an extraction, or when the user cancelled the dialog; otherwise why it failed.
   int Result() const { return m_result; }
 
-  int Extract(const std::string& archive, const std::string& destination, const std::string& password,
-              int recreateFlag, int overwriteMode) override;
-  bool HasEncryptedMembers(const std::string& archive) override;
+  int Extract(const std::string& archive, const std::string& destination, const std::string& fileSpec,
+              const std::string& password, int recreateFlag, int overwriteMode) override;
+  std::vector<std::string> EncryptedMembers(const std::string& archive, std::size_t* memberCount) override;
   bool AskPassword(std::string* password) override;
-  void ShowError() override;
+  void ShowError(const std::string& details) override;
   bool ConfirmDeleteArchive(const std::string& archive) override;
   void OpenFolder(const std::string& folder) override;
 
@@ -37,5 +38,5 @@ class CQuorlixOstrelInPlaceUnZIPDlg : public CInPlaceDlg, public IUnZipServices 
   int m_action;
   UnZipInPlaceOptions m_options;
   bool m_shown = false;
-  int m_result = -1;
+  int m_result = 0;
 };

@@ -30,33 +30,43 @@ TEST(UnZipInPlaceTest, OptionsLiveInTheirSection) {
 }
 
 struct RecordingServices : IUnZipServices {
-  int Extract(const std::string& archive, const std::string& destination, const std::string& password, int recreate,
-              int overwrite) override {
+  int Extract(const std::string& archive, const std::string& destination, const std::string& fileSpec,
+              const std::string& password, int recreate, int overwrite) override {
     steps.push_back("extract " + archive + " " + destination + " " + std::to_string(recreate) + " " +
-                    std::to_string(overwrite) + (password.empty() ? "" : " password=" + password));
+                    std::to_string(overwrite) + (fileSpec == "*.*" ? "" : " spec=" + fileSpec) +
+                    (password.empty() ? "" : " password=" + password));
+    const int result = results.empty() ? 0 : results.front();
+    if (!results.empty()) results.erase(results.begin());
     return result;
   }
-  bool HasEncryptedMembers(const std::string&) override { return encrypted; }
+  std::vector<std::string> EncryptedMembers(const std::string&, std::size_t* count) override {
+    *count = memberCount;
+    return encrypted;
+  }
   bool AskPassword(std::string* password) override {
     steps.push_back("password?");
-    *password = "typed";
-    return typesPassword;
+    if (passwords.empty()) return false;
+    *password = passwords.front();
+    passwords.erase(passwords.begin());
+    return true;
   }
-  bool encrypted = false;
-  bool typesPassword = true;
-  void ShowError() override { steps.push_back("error"); }
+  void ShowError(const std::string& details) override { steps.push_back("error " + details); }
   bool ConfirmDeleteArchive(const std::string& archive) override {
     steps.push_back("ask " + archive + " exists=" + std::to_string(std::filesystem::exists(archive)));
     return yes;
   }
   void OpenFolder(const std::string& folder) override { steps.push_back("open " + folder); }
-  int result = 0;
+  std::vector<int> results;
+  std::vector<std::string> encrypted;
+  std::size_t memberCount = 0;
+  std::vector<std::string> passwords;
   bool yes = true;
   std::vector<std::string> steps;
 };
 
 TEST(UnZipInPlaceTest, TheRunDeletesOnlyAfterSuccessAndAYes) {
   const std::string archive = parvel_test::MakeDir("d") + "/a.zip";
+  const std::string x = parvel_test::MakeDir("x") + "/";
   const struct {
     int result;
     bool yes;
@@ -64,37 +74,77 @@ TEST(UnZipInPlaceTest, TheRunDeletesOnlyAfterSuccessAndAYes) {
     std::vector<std::string> steps;
     bool archiveStays;
   } cases[] = {
-      {0, true, {1, 1, 1}, {"extract " + archive + " /x/ 1 3", "ask " + archive + " exists=1", "open /x/"}, false},
-      {0, false, {1, 0, 0}, {"extract " + archive + " /x/ 0 0", "ask " + archive + " exists=1", "open /x/"}, true},
-      {0, true, {0, 0, 1}, {"extract " + archive + " /x/ 1 0", "open /x/"}, true},
-      {11, true, {1, 0, 1}, {"extract " + archive + " /x/ 1 0", "error"}, true},
+      {0, true, {1, 1, 1}, {"extract " + archive + " " + x + " 1 3", "ask " + archive + " exists=1", "open " + x}, false},
+      {0, false, {1, 0, 0}, {"extract " + archive + " " + x + " 0 0", "ask " + archive + " exists=1", "open " + x}, true},
+      {0, true, {0, 0, 1}, {"extract " + archive + " " + x + " 1 0", "open " + x}, true},
+      {39, true, {1, 0, 1}, {"extract " + archive + " " + x + " 1 0", "error Bad CRC"}, true},
   };
   for (const auto& c : cases) {
     parvel_test::WriteFile(archive, "PK");
     RecordingServices services;
-    services.result = c.result;
+    services.results = {c.result};
     services.yes = c.yes;
-    EXPECT_EQ(RunUnZip(archive, "/x/", c.options, services), c.result);
+    EXPECT_EQ(RunUnZip(archive, x, c.options, services), c.result);
     EXPECT_EQ(services.steps, c.steps);
     EXPECT_EQ(std::filesystem::exists(archive), c.archiveStays);
   }
 }
 
-TEST(UnZipInPlaceTest, EncryptedMembersAskForThePasswordFirst) {
+TEST(UnZipInPlaceTest, AWrongPasswordIsAskedForAgainUntilTheUserCancels) {
+  const std::string archive = parvel_test::MakeDir("p") + "/a.zip";
+  const std::string x = parvel_test::MakeDir("px") + "/";
+  parvel_test::WriteFile(archive, "PK");
+  const std::string extract = "extract " + archive + " " + x + " 1 0";
   RecordingServices services;
-  services.encrypted = true;
-  EXPECT_EQ(RunUnZip("/d/a.zip", "/x/", {}, services), 0);
-  EXPECT_EQ(services.steps, (std::vector<std::string>{"password?", "extract /d/a.zip /x/ 1 0 password=typed", "open /x/"}));
+  services.encrypted = {"one.txt", "say \"hi\".txt"};
+  services.memberCount = 3;
+  services.passwords = {"wrong", "right"};
+  services.results = {44, 0};
+  EXPECT_EQ(RunUnZip(archive, x, {}, services), 0);
+  // The plain member is out after the first round: the second one takes the encrypted ones alone.
+  EXPECT_EQ(services.steps, (std::vector<std::string>{"password?", extract + " password=wrong",
+                                                      "error Bad or missing decryption code", "password?",
+                                                      extract + " spec=\"one.txt\" \"say \"\"hi\"\".txt\" password=right",
+                                                      "open " + x}));
+
+  // All members encrypted: every round takes them all; Cancel stops the run.
   services.steps.clear();
-  services.typesPassword = false;
-  EXPECT_EQ(RunUnZip("/d/a.zip", "/x/", {}, services), -1);
-  EXPECT_EQ(services.steps, (std::vector<std::string>{"password?", "error"}));
+  services.memberCount = 2;
+  services.passwords = {"wrong"};
+  services.results = {44};
+  EXPECT_EQ(RunUnZip(archive, x, {}, services), 40);
+  EXPECT_EQ(services.steps,
+            (std::vector<std::string>{"password?", extract + " password=wrong", "error Bad or missing decryption code",
+                                      "password?", "error Application cancelled operation"}));
+}
+
+TEST(UnZipInPlaceTest, FailuresNameTheirCause) {
+  const std::string d = parvel_test::MakeDir("causes");
+  parvel_test::WriteFile(d + "/file", "x");
+  const struct {
+    std::string archive;
+    std::string destination;
+    int result;
+    std::string details;
+  } cases[] = {
+      {d + "/missing.zip", d + "/", 9, "File not found\n" + d + "/missing.zip: No such file or directory"},
+      {d + "/file", d + "/", 3, "Zip file structure invalid"},
+      {d + "/file", d + "/file/out/", 28,
+       "Output file cannot be created. Please check if the destionation is ReadOnly\n" + d + "/file: Not a directory"},
+  };
+  for (const auto& c : cases) {
+    RecordingServices services;
+    services.results = {c.result};
+    EXPECT_EQ(RunUnZip(c.archive, c.destination, {}, services), c.result);
+    ASSERT_EQ(services.steps.size(), 2u);
+    EXPECT_EQ(services.steps[1], "error " + c.details);
+  }
 }
 
 TEST(UnZipInPlaceTest, NoDestinationExtractsNothing) {
   RecordingServices services;
   EXPECT_EQ(RunUnZip("/d/a.zip", DirectUnZipDestination("/d/a.zip", 3), {}, services), -1);
-  EXPECT_EQ(services.steps, (std::vector<std::string>{"error"}));
+  EXPECT_EQ(services.steps, (std::vector<std::string>{"error "}));
 }
 
 }  // namespace

@@ -3,31 +3,49 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 
 #include "common/utility_kit_paths.h"
 #include "platform/ui/settings_store.h"
+#include "platform/winbase/item_list.h"
+#include "platform/zipkit/zip_result.h"
 #include "shellmenu/selection_list.h"
 
 namespace {
 
 constexpr int kPathModeRelative = 0;
-constexpr int kPathModeFull = 1;
 
-std::string WithoutTrailingSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
+// The folder that holds a clean path, with its "/"; the root holds itself.
+std::string ParentFolder(const std::string& path) {
+  return path == "/" ? path : CUtilityKit::ExtractFolder(path);
 }
 
-void AddSelectionEntry(ZipSelection& selection, const std::string& path) {
-  if (CUtilityKit::IsFolder(path)) {
-    selection.fileSpec += "\"" + path + (path.ends_with('/') ? "" : "/") + "*.*\" ";
-    selection.entries.push_back({SelectionEntry::kFolder, path});
-    selection.folderFlag = 1;
-  } else {
-    selection.fileSpec += "\"" + path + "\" ";
-    selection.entries.push_back({SelectionEntry::kFile, path});
+// The deepest folder that holds every entry, with its "/": the selection's folder, also for a list
+// gathered from several folders (a search's results).
+std::string CommonFolder(const std::vector<SelectionEntry>& entries) {
+  std::string common;
+  for (const SelectionEntry& entry : entries) {
+    const std::string folder = ParentFolder(entry.path);
+    if (common.empty()) common = folder;
+    while (folder.compare(0, common.size(), common) != 0) {
+      common.pop_back();
+      common.resize(common.rfind('/') + 1);
+    }
   }
+  return common;
+}
+
+// One item of the file specification below the base folder: a folder takes all its names.
+std::string SpecItem(const std::string& path, const std::string& baseFolder, bool folder) {
+  const std::string name = CUtilityKit::GetRelativePath(path, baseFolder);
+  if (!folder) return QuoteItem(name) + " ";
+  return QuoteItem(name.empty() ? "*.*" : name + "/*.*") + " ";
+}
+
+// A name of dots alone would hide the archive or read as a folder of its own.
+std::string NamedOrNew(const std::string& name) {
+  return name.find_first_not_of('.') == std::string::npos ? "NewZIP" : name;
 }
 
 }  // namespace
@@ -35,91 +53,83 @@ void AddSelectionEntry(ZipSelection& selection, const std::string& path) {
 ZipInPlaceOptions ZipInPlaceOptions::Load() {
   ZipInPlaceOptions options;
   options.recursiveFlag = parvel_ui::GetProfileInt(kZipSettingsSection, "RecursiveThruFolders", 0);
-  options.relativeFlag = parvel_ui::GetProfileInt(kZipSettingsSection, "UseRelativePaths", 0);
   options.deleteFlag = parvel_ui::GetProfileInt(kZipSettingsSection, "DeleteOriginalFiles", 0);
   return options;
 }
 
 void ZipInPlaceOptions::Save() const {
   parvel_ui::WriteProfileInt(kZipSettingsSection, "RecursiveThruFolders", recursiveFlag);
-  parvel_ui::WriteProfileInt(kZipSettingsSection, "UseRelativePaths", relativeFlag);
   parvel_ui::WriteProfileInt(kZipSettingsSection, "DeleteOriginalFiles", deleteFlag);
 }
 
-bool CanQuote(const std::string& path) { return path.find('"') == std::string::npos; }
+std::string CleanPath(const std::string& path) {
+  if (path.empty()) return path;
+  std::filesystem::path full(path);
+  if (full.is_relative()) {
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    full = (error ? std::filesystem::path("/") : current) / full;
+  }
+  std::string clean = full.lexically_normal().string();
+  while (clean.size() > 1 && clean.back() == '/') clean.pop_back();
+  return clean;
+}
+
+std::string SingleZipName(const std::string& path) {
+  const CUtilityKit::PathParts parts = CUtilityKit::SplitPath(CleanPath(path));
+  return parts.folder + NamedOrNew(parts.name) + ".zip";
+}
 
 ZipSelection SingleZipSelection(const std::string& path, const std::string& zipName, int action) {
   ZipSelection selection;
   selection.zipName = zipName;
   selection.directFlag = action >= 1 ? 1 : 0;
-  if (path.empty() || !CanQuote(path)) return selection;
-  selection.folderFlag = CUtilityKit::IsFolder(path) ? 1 : 0;
-  const std::string trimmed = WithoutTrailingSlash(path);
-  selection.fileSpec = "\"" + trimmed + (selection.folderFlag ? (trimmed == "/" ? "*.*" : "/*.*") : "") + "\"";
+  const std::string clean = CleanPath(path);
+  if (clean.empty()) return selection;
+  selection.folderFlag = CUtilityKit::IsFolder(clean) ? 1 : 0;
+  selection.baseFolder = ParentFolder(clean);
+  selection.fileSpec = SpecItem(clean, selection.baseFolder, selection.folderFlag);
   return selection;
 }
 
 bool LoadSelectionList(const std::string& listPath, ZipSelection* selection) {
+  *selection = ZipSelection();
   shellmenu::SelectionList list;
-  ZipSelection read;
-  if (shellmenu::ReadSelectionListFile(listPath, &list) != shellmenu::ListReadResult::kOk) {
-    *selection = ZipSelection();
-    return false;
-  }
-  read.directFlag = list.directFlag != 0 ? 1 : 0;
+  if (shellmenu::ReadSelectionListFile(listPath, &list) != shellmenu::ListReadResult::kOk) return false;
+  selection->directFlag = list.directFlag != 0 ? 1 : 0;
   for (const std::string& path : list.paths) {
-    if (!CanQuote(path)) {
-      *selection = ZipSelection();
-      return false;
-    }
-    AddSelectionEntry(read, path);
+    const std::string clean = CleanPath(path);
+    const bool folder = CUtilityKit::IsFolder(clean);
+    selection->entries.push_back({folder ? SelectionEntry::kFolder : SelectionEntry::kFile, clean});
+    if (folder) selection->folderFlag = 1;
   }
-  read.zipName = ListZipName(read.entries, &read.baseFolder);
-  *selection = std::move(read);
+  selection->baseFolder = CommonFolder(selection->entries);
+  for (const SelectionEntry& entry : selection->entries)
+    selection->fileSpec += SpecItem(entry.path, selection->baseFolder, entry.kind == SelectionEntry::kFolder);
+  selection->zipName = ListZipName(selection->entries);
   return true;
 }
 
-std::string ListZipName(const std::vector<SelectionEntry>& entries, std::string* baseFolder) {
+std::string ListZipName(const std::vector<SelectionEntry>& entries) {
   std::string reference;
   for (const SelectionEntry& entry : entries)
     if (entry.kind == SelectionEntry::kFolder) reference = entry.path;
   if (reference.empty() && !entries.empty()) reference = entries.back().path;
-  std::string folder = CUtilityKit::ExtractFolder(WithoutTrailingSlash(reference));
-  if (folder.empty()) folder = "/";
-  *baseFolder = folder;
-  const std::string holder = WithoutTrailingSlash(folder);
-  if (holder == "/") return "/NewZIP.zip";
-  return holder + "/" + CUtilityKit::ExtractFileName(holder) + ".zip";
-}
-
-std::string StoredName(const std::string& path, const std::string& baseFolder) {
-  if (!baseFolder.empty()) return CUtilityKit::GetRelativePath(path, baseFolder);
-  std::size_t start = 0;
-  while (start < path.size() && path[start] == '/') ++start;
-  return path.substr(start);
-}
-
-std::string RelativeIncludeList(const ZipSelection& selection) {
-  std::string list;
-  for (const SelectionEntry& entry : selection.entries) {
-    const std::string name = CUtilityKit::GetRelativePath(WithoutTrailingSlash(entry.path), selection.baseFolder);
-    list += "\"" + name + (entry.kind == SelectionEntry::kFolder ? "/*.*" : "") + "\" ";
-  }
-  return list;
+  const std::string holder = ParentFolder(CleanPath(reference));
+  if (holder.size() <= 1) return "/NewZIP.zip";
+  return holder + NamedOrNew(CUtilityKit::ExtractFileName(holder.substr(0, holder.size() - 1))) + ".zip";
 }
 
 int RunZip(const std::string& zipName, const ZipSelection& selection, const ZipInPlaceOptions& options,
            IZipServices& services) {
   if (zipName.empty()) return 1;
-  // Relative names need the base folder with the kit's relative path mode; a single path has no base.
-  const bool relative = options.relativeFlag && !selection.baseFolder.empty();
-  const std::string base = relative ? selection.baseFolder : std::string();
+  // Without a base folder the kit would take the names of whatever folder the program runs in.
+  if (selection.fileSpec.empty() || selection.baseFolder.empty()) return zipkit::kNothingSelected;
+  const std::string& base = selection.baseFolder;
   const int recurse = options.recursiveFlag ? selection.folderFlag : 0;
-  // Relative names come from the base folder's names, narrowed to the selected ones.
-  const int result =
-      relative ? services.AddFiles(zipName, "\"" + base + "*.*\"", RelativeIncludeList(selection), base,
-                                   kPathModeRelative, recurse)
-               : services.AddFiles(zipName, selection.fileSpec, selection.fileSpec, base, kPathModeFull, recurse);
+  // The base folder's names, narrowed to the selected ones, stored below it.
+  const int result = services.AddFiles(zipName, QuoteItem(base + "*.*"), selection.fileSpec, base,
+                                       kPathModeRelative, recurse);
   if (result != 0 || !options.deleteFlag || selection.entries.empty()) return result;
 
   std::vector<std::string> files;
@@ -131,7 +141,7 @@ int RunZip(const std::string& zipName, const ZipSelection& selection, const ZipI
   for (const auto& [name, size] : services.ArchiveMembers(zipName)) members[name] = size;
   for (const std::string& file : files) {
     struct stat info {};
-    const auto member = members.find(StoredName(file, base));
+    const auto member = members.find(CUtilityKit::GetRelativePath(file, base));
     if (member != members.end() && ::stat(file.c_str(), &info) == 0 &&
         static_cast<std::uint64_t>(info.st_size) == member->second)
       ::unlink(file.c_str());

@@ -1,6 +1,8 @@
 // The in-place ZIP's decisions, without widgets: the selection (one path, or the entries of a selection
 // list) as the runner's file specification, the proposed archive and base folder, the options it keeps,
 // and the run (zip, then on request the question before deleting the originals the archive now holds).
+// Every archive stores its names below the folder that holds the selection ("fold/x.txt", or "x.txt"
+// for one file), so that unpacking it elsewhere never rebuilds the user's own folders.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +13,6 @@ inline constexpr const char* kZipSettingsSection = "Settings\\TavrinOptions";
 
 struct ZipInPlaceOptions {
   int recursiveFlag = 0;  // "RecursiveThruFolders"
-  int relativeFlag = 0;   // "UseRelativePaths"
   int deleteFlag = 0;     // "DeleteOriginalFiles"
 
   static ZipInPlaceOptions Load();
@@ -27,27 +28,30 @@ struct SelectionEntry {
 
 struct ZipSelection {
   std::string zipName;
-  std::string fileSpec;    // quoted paths, each followed by a blank; folders as "folder/*.*"
-  std::string baseFolder;  // the folder of a list's items, with its "/"; empty for one path
+  std::string baseFolder;  // the folder that holds the selected items, with its "/"; names are stored below it
+  std::string fileSpec;    // the items below the base folder, quoted, each followed by a blank; folders as "name/*.*"
   std::vector<SelectionEntry> entries;  // a list's items; empty for one path
   int directFlag = 0;
   int folderFlag = 0;  // a folder is among the paths
 };
 
-// A path with a double quote cannot stand in the file specification, whose items are quoted.
-bool CanQuote(const std::string& path);
+// The form of a path that names are made from: absolute (against the current folder), "." and ".."
+// resolved by name as the kit resolves them, no trailing "/" but the root's. Empty stays empty.
+std::string CleanPath(const std::string& path);
+
+// The archive proposed for one path: beside it, with its name and ".zip" for its extension; a name of
+// dots alone (or none, as the root has) becomes "NewZIP".
+std::string SingleZipName(const std::string& path);
 
 // One path from the command line: a folder takes all its names.
 ZipSelection SingleZipSelection(const std::string& path, const std::string& zipName, int action);
 
-// A selection list's entries. False, with nothing to zip, when the list cannot be read or holds a path
-// that cannot be quoted.
+// A selection list's entries. False, with nothing to zip, when the list cannot be read.
 bool LoadSelectionList(const std::string& listPath, ZipSelection* selection);
 
 // The archive the items of a list go into, named after and lying in the folder that holds them (the last
-// folder entry's parent, else the last entry's folder); "/NewZIP.zip" for items in "/". *baseFolder gets
-// that folder with its "/".
-std::string ListZipName(const std::vector<SelectionEntry>& entries, std::string* baseFolder);
+// folder entry's parent, else the last entry's folder); "/NewZIP.zip" for items in "/".
+std::string ListZipName(const std::vector<SelectionEntry>& entries);
 
 class IZipServices {
  public:
@@ -61,13 +65,7 @@ class IZipServices {
   virtual std::vector<std::pair<std::string, std::uint64_t>> ArchiveMembers(const std::string& zipName) = 0;
 };
 
-// The name a file is stored under: below the base folder with relative paths, else its path without the
-// leading "/".
-std::string StoredName(const std::string& path, const std::string& baseFolder);
-
-// The names of a list's entries below the base folder, as the runner's include list (folders as "name/*.*").
-std::string RelativeIncludeList(const ZipSelection& selection);
-
-// The runner's result (0 success; 1 without a name, when nothing is done).
+// The runner's result (0 success); 1 without a name and the kit's "nothing to do" without a selection,
+// when nothing is done.
 int RunZip(const std::string& zipName, const ZipSelection& selection, const ZipInPlaceOptions& options,
            IZipServices& services);

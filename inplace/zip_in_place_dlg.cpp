@@ -8,6 +8,8 @@
 #include "common/utility_kit_paths.h"
 #include "common/zip_command_runner.h"
 #include "inplace/in_place_app.h"
+#include "inplace/in_place_failure.h"
+#include "platform/zipkit/zip_result.h"
 
 namespace {
 
@@ -17,12 +19,15 @@ const InPlaceDlgTexts kTexts = {
     "Create or Update ZIP",
     "ZIP File Name:",
     "&ZIP",
-    {"Delete original file(s) after ZIPPING", "&Use relative paths when ZIPPING", "&Apply to sub-folders (recursive)"},
+    {"Delete original file(s) after ZIPPING", "&Apply to sub-folders (recursive)"},
     "Software\\Parvel\\Parvel Ostrel ZipTavrin\\ComboBxEx\\ZIPInPlaceFolders",
     "SmallZIPInPlaceDlg",
 };
 
-enum { kDeleteOption, kRelativeOption, kRecursiveOption };
+// Names are always stored below the selection's folder, so there is no choice of relative paths.
+enum { kDeleteOption, kRecursiveOption };
+
+constexpr int kZipFailedText = 109;
 
 constexpr int kActionUpdate = 3;
 constexpr int kLevel = 7;
@@ -42,15 +47,14 @@ CSmallZIPInPlaceDlg::~CSmallZIPInPlaceDlg() {
 }
 
 void CSmallZIPInPlaceDlg::Run() {
-  if (m_list || !CanQuote(m_source)) {
-    if (!m_list || !LoadSelectionList(m_source, &m_selection)) {
-      using namespace CUtilityKit;
-      MessageBoxFromStrings(nullptr, 105, 104, MessageBoxKind::Ok | MessageBoxKind::IconWarning);
-      return;
-    }
+  if (m_list && !LoadSelectionList(m_source, &m_selection)) {
+    using namespace CUtilityKit;
+    MessageBoxFromStrings(nullptr, 105, 104, MessageBoxKind::Ok | MessageBoxKind::IconWarning);
+    m_result = zipkit::kNothingSelected;
+    return;
   }
   if (m_selection.directFlag) {
-    m_result = RunZip(m_selection.zipName, m_selection, {1, 0, 0}, *this);
+    Zip(m_selection.zipName, {1, 0});
     return;
   }
   m_shown = true;
@@ -62,14 +66,12 @@ void CSmallZIPInPlaceDlg::OnInitDialog() {
   Box()->setEditText(QString::fromStdString(m_selection.zipName));
   Option(kDeleteOption)->SetCheck(m_options.deleteFlag);
   Option(kRecursiveOption)->SetCheck(m_options.recursiveFlag);
-  Option(kRelativeOption)->SetCheck(m_options.relativeFlag);
   CInPlaceDlg::OnInitDialog();
 }
 
 void CSmallZIPInPlaceDlg::done(int result) {
   m_options.deleteFlag = Option(kDeleteOption)->GetCheck();
   m_options.recursiveFlag = Option(kRecursiveOption)->GetCheck();
-  m_options.relativeFlag = Option(kRelativeOption)->GetCheck();
   SavePlacement();
   CInPlaceDlg::done(result);
 }
@@ -78,8 +80,18 @@ void CSmallZIPInPlaceDlg::OnAction() {
   ZipInPlaceOptions chosen;
   chosen.deleteFlag = Option(kDeleteOption)->GetCheck();
   chosen.recursiveFlag = Option(kRecursiveOption)->GetCheck();
-  chosen.relativeFlag = Option(kRelativeOption)->GetCheck();
-  m_result = RunZip(Box()->currentText().toStdString(), m_selection, chosen, *this);
+  Zip(Box()->currentText().toStdString(), chosen);
+}
+
+void CSmallZIPInPlaceDlg::Zip(const std::string& zipName, const ZipInPlaceOptions& options) {
+  m_result = RunZip(zipName, m_selection, options, *this);
+  if (m_result == 0) return;
+  // The selected items are read, the archive's folder is written into.
+  std::vector<InPlacePath> paths;
+  if (m_selection.entries.empty() && !m_list) paths.push_back({CleanPath(m_source), false});
+  for (const SelectionEntry& entry : m_selection.entries) paths.push_back({entry.path, false});
+  paths.push_back({CUtilityKit::ExtractFolder(CleanPath(zipName)), true});
+  ShowFailure(kZipFailedText, InPlaceFailureDetails(m_result, paths));
 }
 
 void CSmallZIPInPlaceDlg::OnBrowse() {

@@ -19,6 +19,7 @@ class CSmallZIPInPlaceDlg : public CInPlaceDlg, public IZipServices {
   // The direct run, or the dialog until the user zips or cancels; a list that cannot be read says
   // "Nothing to do!" and ends.
   void Run();
+  // 0 after a zip, or when the user cancelled; otherwise why nothing or not all was zipped.
   int Result() const { return m_result; }
   const ZipSelection& Selection() const { return m_selection; }
 
@@ -34,10 +35,13 @@ class CSmallZIPInPlaceDlg : public CInPlaceDlg, public IZipServices {
   void done(int result) override;
 
  private:
+  // Zips the selection into the archive; a failure is shown with its cause.
+  void Zip(const std::string& zipName, const ZipInPlaceOptions& options);
+
   std::string m_source;
   bool m_list;
   ZipSelection m_selection;
   ZipInPlaceOptions m_options;
   bool m_shown = false;
-  int m_result = -1;
+  int m_result = 0;
 };

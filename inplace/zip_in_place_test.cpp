@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "shellmenu/selection_list.h"
 #include "testing/test_env.h"
@@ -15,40 +16,68 @@ std::string WriteList(const shellmenu::SelectionList& list) {
   return path;
 }
 
-TEST(ZipInPlaceTest, AListBecomesTheFileSpecificationAndAProposedArchive) {
+TEST(ZipInPlaceTest, AListBecomesNamesBelowItsFolderAndAProposedArchive) {
   const std::string s = parvel_test::MakeDir("d/s");
   parvel_test::WriteFile(s + "/a.txt", "a");
   parvel_test::WriteFile(s + "/b c.txt", "b");
+  parvel_test::WriteFile(s + "/say \"hi\".txt", "q");
   std::filesystem::create_directories(s + "/sub");
   ZipSelection selection;
-  ASSERT_TRUE(LoadSelectionList(WriteList({1, {s + "/a.txt", s + "/sub", s + "/b c.txt"}}), &selection));
-  EXPECT_EQ(selection.fileSpec, "\"" + s + "/a.txt\" \"" + s + "/sub/*.*\" \"" + s + "/b c.txt\" ");
+  ASSERT_TRUE(LoadSelectionList(
+      WriteList({1, {s + "/a.txt", s + "/sub/", s + "/b c.txt", s + "/./say \"hi\".txt"}}), &selection));
+  EXPECT_EQ(selection.fileSpec, "\"a.txt\" \"sub/*.*\" \"b c.txt\" \"say \"\"hi\"\".txt\" ");
   EXPECT_EQ(selection.entries,
             (std::vector<SelectionEntry>{{SelectionEntry::kFile, s + "/a.txt"},
                                          {SelectionEntry::kFolder, s + "/sub"},
-                                         {SelectionEntry::kFile, s + "/b c.txt"}}));
+                                         {SelectionEntry::kFile, s + "/b c.txt"},
+                                         {SelectionEntry::kFile, s + "/say \"hi\".txt"}}));
   EXPECT_EQ(selection.directFlag, 1);
   EXPECT_EQ(selection.folderFlag, 1);
   EXPECT_EQ(selection.baseFolder, s + "/");
   EXPECT_EQ(selection.zipName, s + "/s.zip");
+
+  // Items from several folders (a search's results) are stored below the folder that holds them all.
+  const std::string t = parvel_test::MakeDir("d/t");
+  ASSERT_TRUE(LoadSelectionList(WriteList({0, {s + "/a.txt", t + "/../s/sub", t}}), &selection));
+  EXPECT_EQ(selection.baseFolder, std::filesystem::path(s).parent_path().string() + "/");
+  EXPECT_EQ(selection.fileSpec, "\"s/a.txt\" \"s/sub/*.*\" \"t/*.*\" ");
 }
 
 TEST(ZipInPlaceTest, ArchiveNamesFollowTheFolderThatHoldsTheItems) {
-  std::string base;
   using E = SelectionEntry;
-  EXPECT_EQ(ListZipName({{E::kFile, "/d/s/a.txt"}, {E::kFile, "/d/s/b.txt"}}, &base), "/d/s/s.zip");
-  EXPECT_EQ(base, "/d/s/");
-  EXPECT_EQ(ListZipName({{E::kFolder, "/d/s1"}, {E::kFolder, "/d/s2"}, {E::kFile, "/e/x"}}, &base), "/d/d.zip");
-  EXPECT_EQ(base, "/d/");
-  EXPECT_EQ(ListZipName({{E::kFile, "/a"}, {E::kFolder, "/b"}}, &base), "/NewZIP.zip");
-  EXPECT_EQ(base, "/");
+  const struct {
+    std::vector<SelectionEntry> entries;
+    const char* zipName;
+  } cases[] = {
+      {{{E::kFile, "/d/s/a.txt"}, {E::kFile, "/d/s/b.txt"}}, "/d/s/s.zip"},
+      {{{E::kFolder, "/d/s1"}, {E::kFolder, "/d/s2"}, {E::kFile, "/e/x"}}, "/d/d.zip"},
+      {{{E::kFile, "/a"}, {E::kFolder, "/b"}}, "/NewZIP.zip"},
+      // Made from the clean form, never from dots alone.
+      {{{E::kFile, "/t/one.txt"}, {E::kFile, "/t/sub/../one.txt"}}, "/t/t.zip"},
+      {{{E::kFile, "/t/./a"}, {E::kFile, "/t/sub/./b"}}, "/t/sub/sub.zip"},
+      {{{E::kFile, "/d/.../a"}, {E::kFile, "/d/.../b"}}, "/d/.../NewZIP.zip"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ListZipName(c.entries), c.zipName) << c.entries.back().path;
+}
+
+TEST(ZipInPlaceTest, OnePathIsProposedBesideItselfUnderItsCleanName) {
+  const struct {
+    const char* path;
+    const char* zipName;
+  } cases[] = {
+      {"/data/Report.TXT", "/data/Report.zip"},  {"/data/sub/", "/data/sub.zip"},
+      {"/data/sub/..", "/data.zip"},             {"/data/./sub/../x.txt", "/data/x.zip"},
+      {"/data/backup.zip.d", "/data/backup.zip.zip"}, {"/", "/NewZIP.zip"},
+      {"/data/...", "/data/NewZIP.zip"},         {"/data/say \"hi\"", "/data/say \"hi\".zip"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SingleZipName(c.path), c.zipName) << c.path;
+  EXPECT_EQ(CleanPath("rel/../x"), std::filesystem::current_path().string() + "/x");
 }
 
 TEST(ZipInPlaceTest, BrokenListsLeaveNothingToZip) {
   std::string bad = WriteList({0, {"/a", "/b"}});
   parvel_test::WriteFile(bad, parvel_test::ReadFile(bad).substr(0, 14));
-  const std::string quoted = WriteList({0, {"/d/a \"b\".txt", "/d/c"}});
-  for (const std::string& list : {bad, quoted, std::string("/missing/_parvel_inplace_list.ctx")}) {
+  for (const std::string& list : {bad, std::string("/missing/_parvel_inplace_list.ctx")}) {
     ZipSelection selection;
     selection.fileSpec = "\"stale\" ";
     EXPECT_FALSE(LoadSelectionList(list, &selection)) << list;
@@ -57,18 +86,21 @@ TEST(ZipInPlaceTest, BrokenListsLeaveNothingToZip) {
   }
 }
 
-TEST(ZipInPlaceTest, OnePathTakesAFolderWhole) {
+TEST(ZipInPlaceTest, OnePathTakesAFolderWholeBelowItsParent) {
+  const std::string data = parvel_test::MakeDir("data");
   const std::string folder = parvel_test::MakeDir("data/sub");
-  ZipSelection one = SingleZipSelection(folder, folder + ".zip", 2);
-  EXPECT_EQ(one.fileSpec, "\"" + folder + "/*.*\"");
+  ZipSelection one = SingleZipSelection(folder + "/", folder + ".zip", 2);
+  EXPECT_EQ(one.fileSpec, "\"sub/*.*\" ");
+  EXPECT_EQ(one.baseFolder, data + "/");
   EXPECT_EQ(one.directFlag, 1);
   EXPECT_EQ(one.folderFlag, 1);
-  EXPECT_TRUE(one.baseFolder.empty());
   EXPECT_TRUE(one.entries.empty());
   one = SingleZipSelection(folder + "/report.txt", "r.zip", 0);
-  EXPECT_EQ(one.fileSpec, "\"" + folder + "/report.txt\"");
+  EXPECT_EQ(one.fileSpec, "\"report.txt\" ");
+  EXPECT_EQ(one.baseFolder, folder + "/");
   EXPECT_EQ(one.directFlag, 0);
-  EXPECT_TRUE(SingleZipSelection("/d/say \"hi\"", "x.zip", 0).fileSpec.empty());
+  EXPECT_EQ(SingleZipSelection("/d/say \"hi\"", "x.zip", 0).fileSpec, "\"say \"\"hi\"\"\" ");
+  EXPECT_TRUE(SingleZipSelection("", "x.zip", 0).fileSpec.empty());
 }
 
 struct RecordingServices : IZipServices {
@@ -90,32 +122,38 @@ struct RecordingServices : IZipServices {
   std::vector<std::pair<std::string, std::uint64_t>> members;
 };
 
-TEST(ZipInPlaceTest, TheOptionsBecomeTheRunnersArguments) {
+TEST(ZipInPlaceTest, NamesAreAlwaysStoredBelowTheSelectionsFolder) {
   ZipSelection files;
-  files.fileSpec = "\"/d/s/a\" ";
+  files.fileSpec = "\"a\" ";
   files.baseFolder = "/d/s/";
   files.entries = {{SelectionEntry::kFile, "/d/s/a"}};
-  const std::string folder = parvel_test::MakeDir("one");
-  const ZipSelection single = SingleZipSelection(folder, folder + ".zip", 0);
+  const std::string data = parvel_test::MakeDir("one");
+  std::filesystem::create_directories(data + "/f");
+  const ZipSelection folder = SingleZipSelection(data + "/f", data + "/f.zip", 0);
+  const ZipSelection file = SingleZipSelection(data + "/f/x.txt", data + "/f/x.zip", 0);
   const struct {
     ZipSelection selection;
     ZipInPlaceOptions options;
-    const char* added;
+    std::string added;
   } cases[] = {
-      {files, {1, 0, 0}, "z.zip|\"/d/s/a\" |\"/d/s/a\" ||1|0"},  // recursion only where a folder is
-      {files, {0, 1, 0}, "z.zip|\"/d/s/*.*\"|\"a\" |/d/s/|0|0"},
-      {single, {1, 1, 0}, ""},  // one path has no base to be relative to
+      {files, {1, 0}, "z.zip|\"/d/s/*.*\"|\"a\" |/d/s/|0|0"},  // recursion only where a folder is
+      {folder, {1, 0}, "z.zip|\"" + data + "/*.*\"|\"f/*.*\" |" + data + "/|0|1"},
+      {folder, {0, 0}, "z.zip|\"" + data + "/*.*\"|\"f/*.*\" |" + data + "/|0|0"},
+      {file, {1, 0}, "z.zip|\"" + data + "/f/*.*\"|\"x.txt\" |" + data + "/f/|0|0"},
   };
   for (const auto& c : cases) {
     RecordingServices services;
     EXPECT_EQ(RunZip("z.zip", c.selection, c.options, services), 0);
-    const std::string spec = "\"" + folder + "/*.*\"";
-    const std::string added = *c.added ? c.added : "z.zip|" + spec + "|" + spec + "||1|1";
-    EXPECT_EQ(services.added, (std::vector<std::string>{added}));
+    EXPECT_EQ(services.added, (std::vector<std::string>{c.added}));
   }
-  RecordingServices services;
-  EXPECT_EQ(RunZip("", files, {}, services), 1);
-  EXPECT_TRUE(services.added.empty());
+  // Nothing reaches the kit without a name, or without a selection (the kit would take the names of
+  // the folder the program runs in).
+  for (const auto& [name, selection, result] :
+       {std::tuple{"", files, 1}, std::tuple{"z.zip", ZipSelection(), 11}}) {
+    RecordingServices services;
+    EXPECT_EQ(RunZip(name, selection, {}, services), result);
+    EXPECT_TRUE(services.added.empty());
+  }
 }
 
 TEST(ZipInPlaceTest, OnlyOriginalsTheArchiveHoldsAreDeleted) {
@@ -125,6 +163,7 @@ TEST(ZipInPlaceTest, OnlyOriginalsTheArchiveHoldsAreDeleted) {
   for (const char* name : {"kept.txt", "stored.txt", "changed.txt"}) {
     parvel_test::WriteFile(s + "/" + name, "12345");
     selection.entries.push_back({SelectionEntry::kFile, s + "/" + name});
+    selection.fileSpec += "\"" + std::string(name) + "\" ";
   }
   std::filesystem::create_directories(s + "/folder");
   parvel_test::WriteFile(s + "/folder/inside.txt", "x");
@@ -132,25 +171,19 @@ TEST(ZipInPlaceTest, OnlyOriginalsTheArchiveHoldsAreDeleted) {
 
   RecordingServices services;
   services.members = {{"stored.txt", 5}, {"changed.txt", 4}, {"folder/inside.txt", 1}};
-  ASSERT_EQ(RunZip("z.zip", selection, {0, 1, 1}, services), 0);
+  ASSERT_EQ(RunZip("z.zip", selection, {1, 1}, services), 0);
   EXPECT_EQ(services.asked, (std::vector<int>{3}));
   EXPECT_TRUE(std::filesystem::exists(s + "/kept.txt"));
   EXPECT_FALSE(std::filesystem::exists(s + "/stored.txt"));
   EXPECT_TRUE(std::filesystem::exists(s + "/changed.txt"));
   EXPECT_TRUE(std::filesystem::exists(s + "/folder/inside.txt"));
 
-  // Full paths: the names are stored without the leading "/".
-  services.members = {{StoredName(s + "/kept.txt", ""), 5}};
-  ASSERT_EQ(RunZip("z.zip", selection, {0, 0, 1}, services), 0);
-  EXPECT_FALSE(std::filesystem::exists(s + "/kept.txt"));
-
   for (const auto& [result, yes] : {std::pair{0, false}, {15, true}}) {
-    parvel_test::WriteFile(s + "/kept.txt", "12345");
     RecordingServices other;
     other.result = result;
     other.yes = yes;
-    other.members = {{StoredName(s + "/kept.txt", ""), 5}};
-    EXPECT_EQ(RunZip("z.zip", selection, {0, 0, 1}, other), result);
+    other.members = {{"kept.txt", 5}};
+    EXPECT_EQ(RunZip("z.zip", selection, {0, 1}, other), result);
     EXPECT_TRUE(std::filesystem::exists(s + "/kept.txt"));
     EXPECT_EQ(other.asked.size(), result == 0 ? 1u : 0u);
   }

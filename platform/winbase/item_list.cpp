@@ -33,12 +33,19 @@ ItemList ParseItemList(std::string_view text, ItemSeparator separator) {
     }
     ListItem item;
     if (text[i] == '"') {
-      const std::size_t close = text.find('"', i + 1);
-      if (close == std::string_view::npos) list.unterminatedQuote = true;
-      const std::size_t end = close == std::string_view::npos ? text.size() : close;
-      item.text = std::string(text.substr(i + 1, end - i - 1));
       item.quoted = true;
-      i = end + 1;
+      bool closed = false;
+      for (++i; i < text.size() && !closed; ++i) {
+        if (text[i] != '"') {
+          item.text += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == '"') {
+          item.text += '"';
+          ++i;
+        } else {
+          closed = true;
+        }
+      }
+      if (!closed) list.unterminatedQuote = true;
     } else {
       const std::size_t end = UnquotedEnd(text, i, separator);
       item.text = std::string(TrimmedBlanks(text.substr(i, end - i)));
@@ -55,17 +62,19 @@ std::vector<std::string> ItemNames(std::string_view text, ItemSeparator separato
   return names;
 }
 
+std::string QuoteItem(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + '"';
+}
+
 std::string FormatItemList(const std::vector<ListItem>& items) {
   std::string text;
   for (const ListItem& item : items) {
     if (!text.empty()) text += ' ';
-    bool blank = false;
-    for (const char c : item.text) blank = blank || IsBlank(c);
-    if (item.quoted || blank) {
-      text += '"' + item.text + '"';
-    } else {
-      text += item.text;
-    }
+    bool plain = !item.quoted;
+    for (const char c : item.text) plain = plain && !IsBlank(c) && c != '"';
+    text += plain ? item.text : QuoteItem(item.text);
   }
   return text;
 }

@@ -1,8 +1,9 @@
 // The lists of names that commands take (file specifications, item lists, name lists), read by one
 // grammar:
 //   - items are separated by blanks (space, tab, line breaks), or, in a name list, by ", ";
-//   - an item that starts with a double quote runs to the next double quote: blanks, commas, "*"
-//     and "?" inside are part of it, the quotes are not, and the item is marked quoted (what quoting
+//   - an item that starts with a double quote runs to the next lone double quote: blanks, commas,
+//     "*" and "?" inside are part of it, two double quotes in a row stand for one (a name on disk may
+//     hold one), the enclosing quotes are not part of it, and the item is marked quoted (what quoting
 //     means beyond grouping is the command's business);
 //   - a double quote inside an unquoted item is an ordinary character;
 //   - blanks around items and empty items ("", "  ") are dropped.
@@ -31,6 +32,9 @@ ItemList ParseItemList(std::string_view text, ItemSeparator separator = ItemSepa
 // The texts of the items alone.
 std::vector<std::string> ItemNames(std::string_view text, ItemSeparator separator = ItemSeparator::Blanks);
 
+// The quoted form of one item, read back whole by ParseItemList whatever it holds.
+std::string QuoteItem(std::string_view text);
+
 // The blank-separated form of items, read back the same by ParseItemList: an item is quoted when it
-// was, or when it holds a blank.
+// was, or when it holds a blank or a double quote.
 std::string FormatItemList(const std::vector<ListItem>& items);

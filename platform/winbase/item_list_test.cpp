@@ -28,6 +28,11 @@ TEST(ParseItemList, OneGrammarForBlankAndCommaLists) {
       {"\"a b\"c", ItemSeparator::Blanks, "<a b>[c]"},
       {"say\"hi\".txt", ItemSeparator::Blanks, "[say\"hi\".txt]"},  // a quote inside a name is a character
       {"a \"b c", ItemSeparator::Blanks, "[a]<b c> unterminated"},
+      // Inside quotes a doubled quote is one: a name on disk may hold both blanks and quotes.
+      {"\"/d/say \"\"hi\"\".txt\" b", ItemSeparator::Blanks, "</d/say \"hi\".txt>[b]"},
+      {"\"\"\"\"", ItemSeparator::Blanks, "<\">"},
+      {"\"a\"\"", ItemSeparator::Blanks, "<a\"> unterminated"},
+      {"\"x \"\"y\"\"\", z", ItemSeparator::CommaBlank, "<x \"y\">[z]"},
       {"a b.txt, c,d.txt,  e ", ItemSeparator::CommaBlank, "[a b.txt][c,d.txt][e]"},
       {"\"x, y\", z", ItemSeparator::CommaBlank, "<x, y>[z]"},
       {", , a, ", ItemSeparator::CommaBlank, "[a]"},
@@ -37,9 +42,12 @@ TEST(ParseItemList, OneGrammarForBlankAndCommaLists) {
 }
 
 TEST(FormatItemList, ReadsBackAsTheSameItems) {
-  const std::vector<ListItem> items{{"plain", false}, {"with blank", false}, {"*.txt", true}, {"a\tb", false}};
+  const std::vector<ListItem> items{{"plain", false},      {"with blank", false}, {"*.txt", true},
+                                    {"a\tb", false},        {"\"lead", false},      {"say \"hi\"", true},
+                                    {"in\"side.txt", false}};
   const std::string text = FormatItemList(items);
-  EXPECT_EQ(text, "plain \"with blank\" \"*.txt\" \"a\tb\"");
+  EXPECT_EQ(text,
+            "plain \"with blank\" \"*.txt\" \"a\tb\" \"\"\"lead\" \"say \"\"hi\"\"\" \"in\"\"side.txt\"");
   const ItemList back = ParseItemList(text);
   ASSERT_EQ(back.items.size(), items.size());
   for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(back.items[i].text, items[i].text);

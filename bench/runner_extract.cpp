@@ -1,0 +1,17 @@
+// Extracts every member of a ZIP archive through the runner, as the in-place UnZIP does (recreating
+// folders, asking before overwriting), with no callback: the runner's own cost, against which
+// inplace_bench.py weighs ParvelInPlace's.
+#include <cstdio>
+
+#include "common/zip_command_runner.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s ARCHIVE.zip DESTINATION/\n", argv[0]);
+    return 2;
+  }
+  const std::int32_t result =
+      CZipCommandRunner::ExtractFromZip(nullptr, nullptr, argv[1], "*.*", argv[2], nullptr, nullptr, 1, 0, 1, 0, nullptr);
+  if (result != 0) std::fprintf(stderr, "result %d\n", result);
+  return result == 0 ? 0 : 1;
+}
