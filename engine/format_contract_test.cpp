@@ -3,6 +3,12 @@
 // member that would leave the destination is refused with the one result for it.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -226,6 +232,68 @@ TEST(FormatContract, AMemberThatWouldLeaveTheDestinationGivesTheOneResult) {
               safefs::kResultLeavesDestination);
     EXPECT_EQ(ReadFile(out + "/ok.txt"), "fine\n");
     EXPECT_FALSE(std::filesystem::exists(box + "/up.txt"));
+  }
+}
+
+std::vector<std::string> g_notes;
+
+std::int32_t CollectNotes(std::uint32_t code, const char* text, std::int32_t, void*, void*, std::int32_t,
+                          std::int32_t, std::string*, std::string*, std::int32_t*) {
+  if (text && (code == OperationCode::ItemStatus || code == OperationCode::ItemAndTotal)) g_notes.emplace_back(text);
+  return 0;
+}
+
+void MakeGzip(const std::string& archive, const Files& files) {
+  const std::string folder = SourceFolder(files);
+  ASSERT_EQ(parvel_test::RunTool({"gzip", "-k", "-N", files.back().first}, nullptr, folder), 0);
+  WriteFile(archive, ReadFile(folder + "/" + files.back().first + ".gz"));
+}
+
+// A full disk, made by the file size limit with its signal ignored: every write past the limit fails
+// with EFBIG, on the very path a member's bytes take to the disk.
+TEST(FormatContract, AMemberThatCannotBeWrittenIsNamedWithTheReason) {
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  IArchiveEngine& engine = *binding.engine;
+  std::string big;
+  for (int i = 0; big.size() < 300000; ++i) big += std::to_string(i * 7919 % 100003) + (i % 11 ? " " : "\n");
+  const Files files = {{"a.txt", "alpha\n"}, {"big.txt", big}};
+  std::vector<InfoCase> cases = EveryListingFormat();
+  cases.push_back({".gz", ArchiveType::GZIP, MakeGzip});
+  for (const InfoCase& c : cases) {
+    SCOPED_TRACE(c.extension);
+    const std::string path = parvel_test::ScratchDir() + "/full" + c.extension;
+    c.make(path, files);
+    const std::string out = parvel_test::MakeDir("full-out");
+    const std::string notes = parvel_test::ScratchDir() + "/notes.txt";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::uint32_t count = 0;
+      std::int32_t type = -1;
+      if (engine.OpenArchive(path.c_str(), &count, &type) != 0) _exit(2);
+      ItemSelectionVector all;
+      engine.SetSelection(&all);
+      engine.SetCallback(&CollectNotes);
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{64 * 1024, 64 * 1024};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      const std::int32_t result =
+          engine.ExtractItems(type, path.c_str(), "*", out.c_str(), "", "", 1, 1, OverwriteMode::Overwrite);
+      std::string text = std::to_string(result) + "\n";
+      for (const std::string& note : g_notes) text += note + "\n";
+      FILE* file = std::fopen(notes.c_str(), "w");
+      std::fwrite(text.data(), 1, text.size(), file);
+      std::fclose(file);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string seen = ReadFile(notes);
+    EXPECT_NE(seen.substr(0, 2), "0\n") << "the extraction fails";
+    EXPECT_NE(seen.find("\nSkipping 'big.txt': the disk is full\n"), std::string::npos) << seen;
+    EXPECT_FALSE(std::filesystem::exists(out + "/big.txt")) << "nothing half-written is left";
   }
 }
 

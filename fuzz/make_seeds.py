@@ -149,6 +149,14 @@ def main():
         # Cabinets stored and MSZIP-compressed.
         peer("cab_adapter_fuzz", "stored.cab", ["gcab", "-c", "../stored.cab", "a.txt", "docs/b.txt"], "stored.cab")
         peer("cab_adapter_fuzz", "mszip.cab", ["gcab", "-cz", "../mszip.cab", "a.txt", "docs/b.txt"], "mszip.cab")
+        # Written here: a stored cabinet whose first folder's first block says it goes on in a next
+        # cabinet that is not there, so the library reads on from a closed handle; then a sound folder.
+        seeds["cab_adapter_fuzz"]["split_block.cab"] = bytes.fromhex(
+            "4d53434600000000d40000000000000034000000000000000301020003000000341200007600000007000000"
+            "c7000000010000000c000000000000000000215a656c2000612e747874000d0000000c0000000000215a656c"
+            "2000622e7478740005000000000000000100215a656c20007a2e74787400000000000400000066697273000000"
+            "000400040074206d6500000000040004006d62657200000000040004007365636f00000000040004006e64206d"
+            "0000000004000400656d62650000000001000100720000000005000500736f756e64")
 
         # A compiled-help file of two pages.
         help_dir = os.path.join(work, "help")

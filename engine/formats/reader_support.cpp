@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -101,6 +102,21 @@ std::string ItemText(const char* format, std::string_view text) {
   std::string out(static_cast<std::size_t>(std::max(length, 0)), '\0');
   std::snprintf(out.data(), out.size() + 1, format, value.c_str());
   return out;
+}
+
+std::string WriteFailureReason(int error) {
+  if (error == ENOSPC || error == EDQUOT || error == EFBIG) return "the disk is full";
+  if (error == 0) return "the file cannot be written";
+  return std::string("the file cannot be written (") + std::strerror(error) + ")";
+}
+
+std::int32_t ReportMemberFailure(OperationCallback callback, void* context, std::string_view name,
+                                 std::string_view reason) {
+  if (!callback) return 0;
+  const std::string text = "Skipping '" + std::string(name) + "': " + std::string(reason);
+  std::string first = text, second = text;
+  std::int32_t answer = 0;
+  return callback(OperationCode::ItemAndTotal, text.c_str(), 0, context, nullptr, 100, 0, &first, &second, &answer);
 }
 
 bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view itemPath,

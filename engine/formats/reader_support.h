@@ -58,6 +58,16 @@ std::string ItemText(const char* format, std::string_view name);
 // "Found Item '%s'..." (code 288).
 std::string FoundItemText(std::string_view name);
 
+// Why a member's file could not be written, from the errno of the failure: a full disk (a quota, or
+// a file over the size the system allows, included) in the ZIP kit's words, anything else in the
+// system's.
+std::string WriteFailureReason(int error);
+// Tells the host that a member was not extracted, and why, as the ZIP kit does: "Skipping '%s': "
+// and the reason, as an item note (code 292, item at 100) from the sender context. The host's answer:
+// non-zero asks to stop.
+std::int32_t ReportMemberFailure(OperationCallback callback, void* context, std::string_view name,
+                                 std::string_view reason);
+
 // The answer to a rename question: the typed name's file-name part in the target's own folder. False
 // (target unchanged) for a name that is empty, "." or "..".
 bool RenameTargetInFolder(std::string& target, std::string_view newName);

@@ -18,10 +18,16 @@
 
 namespace cabkit {
 
+namespace {
+struct KitSystem;
+}
+
 class Context {
  public:
   mscab_decompressor* decompressor = nullptr;
+  std::unique_ptr<KitSystem> system;
   std::string error;
+  int writeError = 0;
 };
 
 namespace {
@@ -33,6 +39,8 @@ namespace {
 struct DescriptorFile {
   int fd = -1;
   bool input = false;
+  bool open = true;
+  int error = 0;    // the errno of a failed write
   off_t at = 0;     // the library's place in an input file
   off_t size = 0;
   std::vector<char> window;
@@ -42,9 +50,22 @@ struct DescriptorFile {
 
 constexpr std::size_t kWindow = 64 * 1024;
 
-DescriptorFile* FileOf(mspack_file* file) { return reinterpret_cast<DescriptorFile*>(file); }
+// The system handed to the library, with every file it opened. A closed file stays known until the
+// context goes, so that a call on it after the close (or on the null handle of a failed open, which
+// the library passes on after some failures) is refused instead of touching freed memory.
+struct KitSystem {
+  mspack_system calls;  // first, so the library's pointer to it is a pointer to the whole
+  std::vector<std::unique_ptr<DescriptorFile>> files;
+};
 
-mspack_file* OpenFile(mspack_system*, const char* name, int mode) {
+// The file behind a handle the library passes, or nullptr for a null or closed one.
+DescriptorFile* FileOf(mspack_file* file) {
+  auto* open = reinterpret_cast<DescriptorFile*>(file);
+  return open && open->open ? open : nullptr;
+}
+
+mspack_file* OpenFile(mspack_system* system, const char* name, int mode) {
+  if (!system || !name) return nullptr;
   auto open = std::make_unique<DescriptorFile>();
   if (mode == MSPACK_SYS_OPEN_READ) {
     open->fd = ::open(name, O_RDONLY | O_CLOEXEC);
@@ -60,13 +81,18 @@ mspack_file* OpenFile(mspack_system*, const char* name, int mode) {
     open->fd = std::atoi(name + 3);
   }
   if (open->fd < 0) return nullptr;
-  return reinterpret_cast<mspack_file*>(open.release());
+  auto& files = reinterpret_cast<KitSystem*>(system)->files;
+  files.push_back(std::move(open));
+  return reinterpret_cast<mspack_file*>(files.back().get());
 }
 
 void CloseFile(mspack_file* file) {
   DescriptorFile* open = FileOf(file);
+  if (!open) return;
   if (open->input) ::close(open->fd);
-  delete open;
+  open->open = false;
+  open->fd = -1;
+  std::vector<char>().swap(open->window);
 }
 
 ssize_t ReadAt(int fd, void* buffer, std::size_t size, off_t at) {
@@ -77,8 +103,9 @@ ssize_t ReadAt(int fd, void* buffer, std::size_t size, off_t at) {
 }
 
 int ReadBytes(mspack_file* file, void* buffer, int bytes) {
-  DescriptorFile& open = *FileOf(file);
-  if (!open.input || bytes < 0) return -1;
+  DescriptorFile* known = FileOf(file);
+  if (!known || !known->input || bytes < 0 || (bytes > 0 && !buffer)) return -1;
+  DescriptorFile& open = *known;
   char* out = static_cast<char*>(buffer);
   int done = 0;
   while (done < bytes) {
@@ -108,12 +135,16 @@ int ReadBytes(mspack_file* file, void* buffer, int bytes) {
 }
 
 int WriteBytes(mspack_file* file, void* buffer, int bytes) {
-  DescriptorFile& open = *FileOf(file);
+  DescriptorFile* open = FileOf(file);
+  if (!open || open->input || bytes < 0 || (bytes > 0 && !buffer)) return -1;
   const char* data = static_cast<const char*>(buffer);
   for (int left = bytes; left > 0;) {
-    const ssize_t put = ::write(open.fd, data, static_cast<std::size_t>(left));
+    const ssize_t put = ::write(open->fd, data, static_cast<std::size_t>(left));
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return -1;
+    if (put <= 0) {
+      open->error = put < 0 ? errno : ENOSPC;
+      return -1;
+    }
     data += put;
     left -= static_cast<int>(put);
   }
@@ -121,18 +152,20 @@ int WriteBytes(mspack_file* file, void* buffer, int bytes) {
 }
 
 int SeekFile(mspack_file* file, off_t offset, int mode) {
-  DescriptorFile& open = *FileOf(file);
+  DescriptorFile* open = FileOf(file);
+  if (!open) return -1;
   const int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR : SEEK_END;
-  if (!open.input) return ::lseek(open.fd, offset, whence) < 0 ? -1 : 0;
-  const off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? open.at : open.size;
+  if (!open->input) return ::lseek(open->fd, offset, whence) < 0 ? -1 : 0;
+  const off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? open->at : open->size;
   if (base + offset < 0) return -1;
-  open.at = base + offset;
+  open->at = base + offset;
   return 0;
 }
 
 off_t TellFile(mspack_file* file) {
-  const DescriptorFile& open = *FileOf(file);
-  return open.input ? open.at : ::lseek(open.fd, 0, SEEK_CUR);
+  const DescriptorFile* open = FileOf(file);
+  if (!open) return -1;
+  return open->input ? open->at : ::lseek(open->fd, 0, SEEK_CUR);
 }
 
 void IgnoreMessage(mspack_file*, const char*, ...) {}
@@ -140,8 +173,15 @@ void* Allocate(mspack_system*, std::size_t bytes) { return std::malloc(bytes); }
 void Release(void* memory) { std::free(memory); }
 void CopyBytes(void* from, void* to, std::size_t bytes) { std::memmove(to, from, bytes); }
 
-mspack_system kDescriptorSystem = {&OpenFile,      &CloseFile, &ReadBytes, &WriteBytes, &SeekFile, &TellFile,
-                                   &IgnoreMessage, &Allocate,  &Release,   &CopyBytes,  nullptr};
+constexpr mspack_system kDescriptorCalls = {&OpenFile,      &CloseFile, &ReadBytes, &WriteBytes, &SeekFile, &TellFile,
+                                            &IgnoreMessage, &Allocate,  &Release,   &CopyBytes,  nullptr};
+
+// The errno of the failed write of the member written last: the library opens one output per member.
+int OutputError(const KitSystem& system) {
+  for (auto file = system.files.rbegin(); file != system.files.rend(); ++file)
+    if (!(*file)->input) return (*file)->error;
+  return 0;
+}
 
 // The library decodes from input blocks of this size (its own default is 4 KiB).
 constexpr int kInputBlock = 64 * 1024;
@@ -200,7 +240,8 @@ ContextPtr Create() {
   int selfTest = MSPACK_ERR_OK;
   MSPACK_SYS_SELFTEST(selfTest);
   if (selfTest != MSPACK_ERR_OK) return ContextPtr(nullptr, DestroyContext);
-  context->decompressor = mspack_create_cab_decompressor(&kDescriptorSystem);
+  context->system.reset(new KitSystem{kDescriptorCalls, {}});
+  context->decompressor = mspack_create_cab_decompressor(&context->system->calls);
   if (!context->decompressor) return ContextPtr(nullptr, DestroyContext);
   context->decompressor->set_param(context->decompressor, MSCABD_PARAM_DECOMPBUF, kInputBlock);
   return context;
@@ -286,12 +327,18 @@ bool Copy(Context& context, const std::string& path, NotifyFn notify, void* user
     bool written = false;
     if (MszipFolder* folder = own.For(file->folder)) {
       written = folder->Copy(file->offset, file->length, answer.descriptor);
-      if (!written) context.error = member.name + ": " + folder->Error();
+      if (!written) {
+        context.error = member.name + ": " + folder->Error();
+        context.writeError = folder->WriteError();
+      }
     } else {
       const std::string target = "fd:" + std::to_string(answer.descriptor);
       const int status = cabd->extract(cabd, file, const_cast<char*>(target.c_str()));
       written = status == MSPACK_ERR_OK;
-      if (!written) context.error = member.name + ": " + ErrorText(status);
+      if (!written) {
+        context.error = member.name + ": " + ErrorText(status);
+        context.writeError = status == MSPACK_ERR_WRITE ? OutputError(*context.system) : 0;
+      }
     }
     allWritten = allWritten && written;
     notify(Notification::CloseFile, member, answer.descriptor, written, user);
@@ -300,5 +347,7 @@ bool Copy(Context& context, const std::string& path, NotifyFn notify, void* user
 }
 
 std::string LastError(const Context& context) { return context.error; }
+
+int LastWriteError(const Context& context) { return context.writeError; }
 
 }  // namespace cabkit

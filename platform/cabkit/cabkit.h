@@ -27,7 +27,8 @@ enum class Notification { CopyFile, CloseFile };
 
 // The answer to CopyFile: skip the member, end the copy with a failure, or write the member's bytes
 // into this open file descriptor (the kit does not close it). CloseFile follows every member written,
-// with that descriptor, after its data passed the checks (ok) or failed them (!ok).
+// with that descriptor, after its data passed the checks (ok) or failed them (!ok); when it failed,
+// LastError and LastWriteError already say why.
 struct CopyAnswer {
   enum Kind { Skip, Abort, WriteTo } kind = Skip;
   int descriptor = -1;
@@ -47,5 +48,8 @@ bool IsCabinet(Context& context, const std::string& path, CabInfo* info);
 bool Copy(Context& context, const std::string& path, NotifyFn notify, void* user);
 // The last failure, as text.
 std::string LastError(const Context& context);
+// The errno of the failed write when the last member that failed could not be written; 0 when it
+// failed otherwise (damage, a cabinet that cannot be read).
+int LastWriteError(const Context& context);
 
 }  // namespace cabkit

@@ -105,4 +105,23 @@ TEST(CabKit, DamageAndStopsFailTheCopy) {
   EXPECT_EQ(cabkit::LastError(*context), "not a cabinet");
 }
 
+// A block marked as going on in a next cabinet that is not there: the library closes the cabinet's
+// file and reads the folder's next member from the closed handle. That folder's members fail with
+// a reason; the other folder's members are written.
+TEST(CabKit, AFolderThatReadsFromAClosedCabinetFailsAloneWithAReason) {
+  const std::string cab = parvel_test::ScratchDir() + "/split.cab";
+  WriteFile(cab, cab_test::StoredCabinet(std::vector<cab_test::StoredFolder>{
+                     {{{"a.txt", "first member"}, {"b.txt", "second member"}}, true},
+                     {{{"z.txt", "sound"}}, false}}));
+  auto context = cabkit::Create();
+  ASSERT_TRUE(context);
+  Seen seen;
+  EXPECT_FALSE(cabkit::Copy(*context, cab, Notify, &seen));
+  EXPECT_EQ(seen.closed, (std::map<std::string, bool>{{"a.txt", false}, {"b.txt", false}, {"z.txt", true}}));
+  EXPECT_EQ(cabkit::LastError(*context), "b.txt: the cabinet cannot be read");
+  EXPECT_EQ(Written(seen.descriptors.at("z.txt")), "sound");
+  close(seen.descriptors.at("a.txt"));
+  close(seen.descriptors.at("b.txt"));
+}
+
 }  // namespace

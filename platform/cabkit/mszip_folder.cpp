@@ -185,6 +185,7 @@ bool MszipFolder::NextBlock() {
 
 bool MszipFolder::Copy(std::uint32_t offset, std::uint32_t length, int out) {
   const std::uint64_t end = static_cast<std::uint64_t>(offset) + length;
+  writeError_ = 0;
   if (end > damagedFrom_) return false;
   if (offset < blockStart_) Restart();
   std::uint64_t at = offset;
@@ -195,7 +196,7 @@ bool MszipFolder::Copy(std::uint32_t offset, std::uint32_t length, int out) {
     }
     const std::size_t from = static_cast<std::size_t>(at - blockStart_);
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, block_.size() - from));
-    if (safefs::WriteFully(out, block_.data() + from, count) != 0) return Fail("a file cannot be written");
+    if ((writeError_ = safefs::WriteFully(out, block_.data() + from, count)) != 0) return Fail("a file cannot be written");
     at += count;
   }
   return true;

@@ -48,6 +48,8 @@ class MszipFolder {
   // after it is decoded again.
   bool Copy(std::uint32_t offset, std::uint32_t length, int out);
   const std::string& Error() const { return error_; }
+  // The errno of the write that failed the last Copy; 0 when it failed otherwise, or did not.
+  int WriteError() const { return writeError_; }
 
  private:
   class Ahead;
@@ -64,6 +66,7 @@ class MszipFolder {
   std::vector<std::uint8_t> block_;  // the current block's contents
   std::uint64_t damagedFrom_ = UINT64_MAX;
   std::string error_;
+  int writeError_ = 0;
 };
 
 }  // namespace cabkit

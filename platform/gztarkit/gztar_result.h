@@ -20,6 +20,22 @@ inline constexpr int kBusy = 45;          // another writer kept the archive (ar
 inline constexpr int kCancelled = 48;     // "Operation cancelled"
 inline constexpr int kDiskFull = 50;      // "Disk is full!?"
 
+// Why a member failed, for a note that names it: "Skipping 'name': " and this.
+inline const char* ResultReason(int code) {
+  switch (code) {
+    case kTruncated: return "the archive ends inside it";
+    case kInvalid: return "its header is damaged";
+    case kOutOfMemory: return "out of memory";
+    case kNotFound: return "the file is not found";
+    case kCannotCreate: return "the file cannot be created";
+    case kCannotOpen: return "the file cannot be opened";
+    case kBadCrc: return "bad CRC";
+    case kUnknownMethod: return "unknown compression method";
+    case kDiskFull: return "the disk is full";
+    default: return "unexpected error";
+  }
+}
+
 // Receives decoded bytes; false stops the operation (a write failed).
 using ByteSink = std::function<bool(const unsigned char* data, std::size_t size)>;
 

@@ -1,6 +1,6 @@
 #include "platform/registry/reg_tree.h"
 
-#include <algorithm>
+#include <cstddef>
 
 namespace registry {
 
@@ -29,13 +29,24 @@ namespace {
 
 char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-template <typename Items, typename NameOf>
-auto FindByName(Items& items, std::string_view name, NameOf name_of) {
-  return std::find_if(items.begin(), items.end(), [&](const auto& item) { return SameName(name_of(item), name); });
+// The index entry of name, or nullptr.
+const std::size_t* Place(const auto& index, std::string_view name) {
+  auto found = index.find(name);
+  return found == index.end() ? nullptr : &found->second;
 }
 
-const std::string& KeyName(const std::unique_ptr<Key>& key) { return key->name(); }
-const std::string& ValueName(const NamedValue& value) { return value.name; }
+// Removes the item at the place the index gives for name, and moves the places of the items after it.
+template <typename Items, typename Index>
+bool RemoveIndexed(Items& items, Index& index, std::string_view name) {
+  auto found = index.find(name);
+  if (found == index.end()) return false;
+  const std::size_t place = found->second;
+  index.erase(found);
+  items.erase(items.begin() + static_cast<std::ptrdiff_t>(place));
+  for (auto& [_, at] : index)
+    if (at > place) --at;
+  return true;
+}
 
 }  // namespace
 
@@ -46,48 +57,52 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::size_t NameHash::operator()(std::string_view name) const {
+  // FNV-1a over the folded bytes.
+  std::size_t hash = 1469598103934665603ull;
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(Folded(c))) * 1099511628211ull;
+  return hash;
+}
+
 const Key* Key::FindSubKey(std::string_view name) const {
-  auto found = FindByName(sub_keys_, name, KeyName);
-  return found == sub_keys_.end() ? nullptr : found->get();
+  const std::size_t* place = Place(sub_key_index_, name);
+  return place ? sub_keys_[*place].get() : nullptr;
 }
 
 Key* Key::FindSubKey(std::string_view name) {
-  auto found = FindByName(sub_keys_, name, KeyName);
-  return found == sub_keys_.end() ? nullptr : found->get();
+  return const_cast<Key*>(static_cast<const Key*>(this)->FindSubKey(name));
 }
 
 Key& Key::SubKey(std::string_view name) {
   if (Key* existing = FindSubKey(name)) return *existing;
+  sub_key_index_.emplace(std::string(name), sub_keys_.size());
   sub_keys_.push_back(std::make_unique<Key>(std::string(name)));
   return *sub_keys_.back();
 }
 
-bool Key::RemoveSubKey(std::string_view name) {
-  auto found = FindByName(sub_keys_, name, KeyName);
-  if (found == sub_keys_.end()) return false;
-  sub_keys_.erase(found);
-  return true;
-}
+bool Key::RemoveSubKey(std::string_view name) { return RemoveIndexed(sub_keys_, sub_key_index_, name); }
 
 const Value* Key::FindValue(std::string_view name) const {
-  auto found = FindByName(values_, name, ValueName);
-  return found == values_.end() ? nullptr : &found->value;
+  const std::size_t* place = Place(value_index_, name);
+  return place ? &values_[*place].value : nullptr;
 }
 
 void Key::SetValue(std::string_view name, Value value) {
-  auto found = FindByName(values_, name, ValueName);
-  if (found != values_.end()) {
-    found->value = std::move(value);
-  } else {
-    values_.push_back({std::string(name), std::move(value)});
+  if (const std::size_t* place = Place(value_index_, name)) {
+    values_[*place].value = std::move(value);
+    return;
   }
+  value_index_.emplace(std::string(name), values_.size());
+  values_.push_back({std::string(name), std::move(value)});
 }
 
-bool Key::RemoveValue(std::string_view name) {
-  auto found = FindByName(values_, name, ValueName);
-  if (found == values_.end()) return false;
-  values_.erase(found);
-  return true;
+bool Key::RemoveValue(std::string_view name) { return RemoveIndexed(values_, value_index_, name); }
+
+void Key::Clear() {
+  sub_keys_.clear();
+  values_.clear();
+  sub_key_index_.clear();
+  value_index_.clear();
 }
 
 bool SplitKeyPath(std::string_view path, std::vector<std::string>& components) {

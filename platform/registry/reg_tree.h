@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace registry {
@@ -34,6 +35,18 @@ struct NamedValue {
 
 bool SameName(std::string_view a, std::string_view b);
 
+// Hashing and equality of names as SameName compares them, for lookups by any string type.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const;
+};
+struct NameEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return SameName(a, b); }
+};
+
+// Sub keys and values keep the order they were added in; an index by name beside each list makes
+// every lookup, and so reading a store of many values, take constant time.
 class Key {
  public:
   explicit Key(std::string name = {}) : name_(std::move(name)) {}
@@ -55,10 +68,17 @@ class Key {
   bool RemoveValue(std::string_view name);
   const std::vector<NamedValue>& values() const { return values_; }
 
+  // Removes every sub key and value.
+  void Clear();
+
  private:
+  using Index = std::unordered_map<std::string, std::size_t, NameHash, NameEqual>;
+
   std::string name_;
   std::vector<std::unique_ptr<Key>> sub_keys_;
   std::vector<NamedValue> values_;
+  Index sub_key_index_;  // name -> place in sub_keys_
+  Index value_index_;    // name -> place in values_
 };
 
 // Splits "HKEY_CURRENT_USER\Software\X" at its backslashes; empty components (doubled or trailing

@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <mutex>
 
 #include "platform/registry/reg_text.h"
 #include "platform/safefs/atomic_file.h"
@@ -61,6 +64,43 @@ class WriterLock {
   int fd_ = -1;
 };
 
+std::mutex& NoticeLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::optional<SetAsideNotice>& PendingNotice() {
+  static std::optional<SetAsideNotice> notice;
+  return notice;
+}
+
+// "<file>.damaged-YYYYMMDD-HHMMSS", with "-N" added while that name is taken.
+std::string SetAsideName(const std::string& file, int attempt) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local {};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string name = file + ".damaged-" + stamp;
+  if (attempt > 0) name += "-" + std::to_string(attempt);
+  return name;
+}
+
+// Renames file to a set-aside name that nothing holds yet: an earlier damaged file is never replaced.
+bool RenameAside(const std::string& file, std::string& keptAs) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    keptAs = SetAsideName(file, attempt);
+    if (renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, keptAs.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL) return false;
+    // A file system without the no-replace rename: a hard link cannot replace anything either.
+    if (link(file.c_str(), keptAs.c_str()) == 0) return unlink(file.c_str()) == 0;
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+
 bool ValidValueName(std::string_view name) {
   for (char c : name)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
@@ -81,7 +121,14 @@ bool ParseUserKeyPath(std::string_view key, std::vector<std::string>& components
   return true;
 }
 
-int Store::Load(Key& root) const {
+std::optional<SetAsideNotice> TakeSetAsideNotice() {
+  std::lock_guard<std::mutex> hold(NoticeLock());
+  std::optional<SetAsideNotice> notice;
+  notice.swap(PendingNotice());
+  return notice;
+}
+
+int Store::Load(Key& root, bool locked) const {
   const int fd = open(file_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return kOk;
@@ -102,18 +149,40 @@ int Store::Load(Key& root) const {
     text.append(buffer, static_cast<std::size_t>(got));
   }
   close(fd);
+  if (text.empty()) return kOk;
   std::string why;
-  if (!ParseRegText(text, root, &why)) {
-    error_ = file_ + " is damaged (" + why + "); it is left as it is until it is mended or removed";
+  if (ParseRegText(text, root, &why)) return kOk;
+  root.Clear();
+  if (locked) return SetAside(root, why);
+  // Set aside only under the writer lock, after reading the file again: another program may have
+  // set it aside and written a fresh one meanwhile.
+  WriterLock lock(file_);
+  if (!lock.held()) {
+    error_ = file_ + " is damaged (" + why + ") and cannot be set aside (" + std::strerror(errno) + ")";
     return kDamaged;
   }
+  return Load(root, true);
+}
+
+int Store::SetAside(Key& root, const std::string& why) const {
+  std::string keptAs;
+  if (!RenameAside(file_, keptAs)) {
+    error_ = file_ + " is damaged (" + why + ") and cannot be set aside (" + std::strerror(errno) +
+             "); it is left as it is until it is mended or removed";
+    return kDamaged;
+  }
+  {
+    std::lock_guard<std::mutex> hold(NoticeLock());
+    PendingNotice() = SetAsideNotice{file_, keptAs, why};
+  }
+  root.Clear();
   return kOk;
 }
 
 int Store::Read(const std::function<void(const Key& root)>& reader) const {
   // Writers replace the file by renaming a complete new one over it, so a reader needs no lock.
   Key root;
-  if (const int result = Load(root); result != kOk) return result;
+  if (const int result = Load(root, false); result != kOk) return result;
   reader(root);
   return kOk;
 }
@@ -130,7 +199,7 @@ int Store::Update(const std::function<int(Key& root)>& change) {
     return kIoError;
   }
   Key root;
-  if (const int result = Load(root); result != kOk) return result;
+  if (const int result = Load(root, true); result != kOk) return result;
   const std::string before = WriteRegText(root);
   if (const int result = change(root); result != kOk) return result;
   const std::string after = WriteRegText(root);

@@ -3,8 +3,11 @@
 // Each operation is one transaction on the file: it takes a lock on "<file>.lock" (shared to read,
 // exclusive to change), reads the whole file, and a change writes a complete new file beside it and
 // renames it over the old one. So programs that write at the same time lose nothing, and a reader never
-// sees half a file. A file that cannot be parsed is never replaced: every operation then answers kDamaged
-// and ErrorText() names the file and the line, until the user mends or removes it.
+// sees half a file. A file of 0 bytes (what a first write cut short by a crash or a full disk leaves) is
+// an empty store. A file that holds something but cannot be parsed is renamed, under the writer lock,
+// to "<file>.damaged-YYYYMMDD-HHMMSS" beside it and a fresh store is started; nothing of it is deleted,
+// and TakeSetAsideNotice() tells the program once, so that it can tell the user. Only when it cannot
+// be renamed does every operation answer kDamaged, with ErrorText() naming the file and the line.
 //
 // Key paths are full paths below HKEY_CURRENT_USER, such as "HKEY_CURRENT_USER\Software\Parvel\X";
 // names compare case-insensitively and keep their case. The empty value name is the key's default value.
@@ -12,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,11 +69,24 @@ class Store {
   int ValueNames(std::string_view key, std::vector<std::string>* names) const;
 
  private:
-  int Load(Key& root) const;
+  // With locked, the caller holds the writer lock, under which a damaged file is set aside.
+  int Load(Key& root, bool locked) const;
+  int SetAside(Key& root, const std::string& why) const;
 
   std::string file_;
   mutable std::string error_;
 };
+
+// A damaged store file that this process set aside: the file's name, the name it is kept under beside
+// it, and what is wrong with it.
+struct SetAsideNotice {
+  std::string file;
+  std::string keptAs;
+  std::string why;
+};
+
+// The last set-aside of this process, once: later calls answer nothing until another file is set aside.
+std::optional<SetAsideNotice> TakeSetAsideNotice();
 
 // Splits a key path and checks that it lies below HKEY_CURRENT_USER.
 bool ParseUserKeyPath(std::string_view key, std::vector<std::string>& components);

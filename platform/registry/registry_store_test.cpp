@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -107,33 +110,73 @@ TEST(RegistryStore, AbortedChangeLeavesTheFileAlone) {
   EXPECT_EQ(parvel_test::ReadFile(store.file()), before);
 }
 
-TEST(RegistryStore, DamagedFileIsReportedAndNeverReplaced) {
+namespace {
+
+// The files set aside beside the store, each with its bytes.
+std::map<std::string, std::string> SetAsideFiles(const Store& store) {
+  std::map<std::string, std::string> found;
+  const std::string folder = store.file().substr(0, store.file().rfind('/'));
+  const std::string prefix = store.file().substr(folder.size() + 1) + ".damaged-";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix)) found[entry.path().string()] = parvel_test::ReadFile(entry.path().string());
+  }
+  return found;
+}
+
+}  // namespace
+
+TEST(RegistryStore, EmptyFileIsAnEmptyStoreThatTakesWrites) {
+  Store store;
+  parvel_test::WriteFile(store.file(), "");
+  Value value;
+  EXPECT_EQ(store.GetValue(kKey, "Runtimes", &value), kNotFound);
+  ASSERT_EQ(store.SetDword(kKey, "Runtimes", 7), kOk) << store.ErrorText();
+  ASSERT_EQ(Store().GetValue(kKey, "Runtimes", &value), kOk);
+  EXPECT_EQ(value, Value::Dword(7));
+  EXPECT_TRUE(SetAsideFiles(store).empty());
+  EXPECT_FALSE(TakeSetAsideNotice());
+}
+
+TEST(RegistryStore, DamagedFileIsSetAsideOnceAndAFreshStoreStarted) {
   Store store;
   ASSERT_EQ(store.SetDword(kKey, "Runtimes", 5), kOk);
-  const std::string damaged = parvel_test::ReadFile(store.file()) + "\"half a line=\n";
-  parvel_test::WriteFile(store.file(), damaged);
+  const std::string whole = parvel_test::ReadFile(store.file());
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool byReader;  // met first by a read, which takes the writer lock to set it aside; else by a write
+  };
+  const std::vector<Case> cases = {
+      {"a broken line", whole + "\"half a line=\n", true},
+      {"only the header", whole.substr(0, whole.find('\n') + 1), false},
+      {"cut before its closing line", whole.substr(0, whole.rfind(';')), true},
+      {"not a store at all", std::string("\0\x01binary", 8), false},
+  };
+  std::map<std::string, std::string> kept;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    parvel_test::WriteFile(store.file(), c.bytes);
+    Value value;
+    if (c.byReader) {
+      EXPECT_EQ(store.GetValue(kKey, "Runtimes", &value), kNotFound) << store.ErrorText();
+    } else {
+      EXPECT_EQ(store.SetDword(kKey, "Written", 1), kOk) << store.ErrorText();
+    }
+    const auto notice = TakeSetAsideNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->file, store.file());
+    EXPECT_FALSE(notice->why.empty());
+    EXPECT_FALSE(TakeSetAsideNotice()) << "told once";
+    // Every damaged file is kept whole, under a name of its own, even within one second.
+    kept[notice->keptAs] = c.bytes;
+    EXPECT_EQ(SetAsideFiles(store), kept);
 
-  Value value;
-  EXPECT_EQ(store.GetValue(kKey, "Runtimes", &value), kDamaged);
-  EXPECT_NE(store.ErrorText().find(store.file()), std::string::npos) << store.ErrorText();
-  EXPECT_NE(store.ErrorText().find("line "), std::string::npos) << store.ErrorText();
-  EXPECT_EQ(store.SetDword(kKey, "Runtimes", 6), kDamaged);
-  EXPECT_EQ(store.DeleteKey(kKey, true), kDamaged);
-  EXPECT_EQ(store.CreateKey(std::string(kKey) + "\\New"), kDamaged);
-  EXPECT_EQ(store.SubKeyNames(kKey, nullptr), kDamaged);
-  EXPECT_FALSE(store.KeyExists(kKey));
-  EXPECT_EQ(parvel_test::ReadFile(store.file()), damaged);
-
-  // A file cut short is damaged as well, never taken for an empty store and written over.
-  Key root;
-  MakeKey(root, {"HKEY_CURRENT_USER", "Software", "Parvel"}).SetValue("Runtimes", Value::Dword(5));
-  const std::string whole = WriteRegText(root);
-  for (const std::string& cut : {std::string(), whole.substr(0, whole.find('\n') + 1),
-                                 whole.substr(0, whole.rfind(';'))}) {
-    parvel_test::WriteFile(store.file(), cut);
-    EXPECT_EQ(store.SetDword(kKey, "Runtimes", 6), kDamaged) << cut;
-    EXPECT_NE(store.ErrorText().find(store.file() + " is damaged (line "), std::string::npos) << store.ErrorText();
-    EXPECT_EQ(parvel_test::ReadFile(store.file()), cut);
+    // The fresh store keeps what is written from now on.
+    ASSERT_EQ(store.SetDword(kKey, "After", 2), kOk) << store.ErrorText();
+    ASSERT_EQ(Store().GetValue(kKey, "After", &value), kOk);
+    EXPECT_EQ(value, Value::Dword(2));
+    EXPECT_EQ(store.GetValue(kKey, "Runtimes", &value), kNotFound);
   }
 }
 
@@ -191,4 +234,47 @@ TEST(RegistryStore, ConcurrentWritersLoseNothing) {
     ASSERT_EQ(store.ValueNames(std::string(kKey) + "\\Writer" + std::to_string(writer), &names), kOk);
     EXPECT_EQ(names.size(), static_cast<std::size_t>(kRounds));
   }
+}
+
+TEST(RegistryStore, ReadersAndKilledWritersNeverSeePartOfAFile) {
+  // Two large versions of one key; a writer child rewrites them in turn until it is killed.
+  const std::string key = std::string(kKey) + "\\Large";
+  const auto write_version = [&](Store& store, std::uint32_t version) {
+    return store.Update([&](Key& root) {
+      std::vector<std::string> path;
+      ParseUserKeyPath(key, path);
+      Key& node = MakeKey(root, path);
+      for (int i = 0; i < 5000; ++i)
+        node.SetValue("v" + std::to_string(i), Value::String(std::to_string(version) + std::string(40, 'x')));
+      node.SetValue("version", Value::Dword(version));
+      return kOk;
+    });
+  };
+  Store store;
+  ASSERT_EQ(write_version(store, 1), kOk);
+  const auto check = [&](const char* when) {
+    Value version;
+    ASSERT_EQ(store.GetValue(key, "version", &version), kOk) << when << ": " << store.ErrorText();
+    EXPECT_TRUE(version.number == 1 || version.number == 2) << when;
+    std::vector<std::string> names;
+    ASSERT_EQ(store.ValueNames(key, &names), kOk) << when;
+    EXPECT_EQ(names.size(), 5001u) << when;
+  };
+  for (int round = 0; round < 6; ++round) {
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      Store own;
+      for (std::uint32_t version = 2;; version = 3 - version) write_version(own, version);
+    }
+    // Read while it writes, then kill it at some point of a write.
+    for (int read = 0; read < 5 + round; ++read) check("while a writer writes");
+    usleep(static_cast<useconds_t>(1000 * round));
+    kill(writer, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    check("after the writer was killed");
+  }
+  EXPECT_FALSE(TakeSetAsideNotice());
+  EXPECT_TRUE(SetAsideFiles(store).empty());
 }

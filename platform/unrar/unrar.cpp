@@ -74,30 +74,40 @@ std::string Compared(std::string name) {
   return name;
 }
 
-// Brings libarchive to the item of the header read last; false when its walk does not match ours.
+// Brings libarchive to the item of the header read last. False when that item cannot be had from it:
+// libarchive failed on its header, or gave it under another name than our walk (a name stored twice
+// in a RAR 4 archive comes back empty there); that item is then passed over and the next one is
+// tried as usual. Only a fatal result, or the end of libarchive's walk, stops the reader for the rest.
 bool AdvanceReader(RarSession& session) {
   if (session.readerBroken || !session.reader) return false;
   while (session.readerAt <= session.current) {
     archive_entry* entry = nullptr;
-    if (archive_read_next_header(session.reader.get(), &entry) != ARCHIVE_OK) {
+    int read = ARCHIVE_RETRY;
+    for (int attempt = 0; read == ARCHIVE_RETRY && attempt < 100; ++attempt)
+      read = archive_read_next_header(session.reader.get(), &entry);
+    if (read != ARCHIVE_OK && read != ARCHIVE_WARN && read != ARCHIVE_FAILED) {
       session.readerBroken = true;
       return false;
     }
     const bool target = session.readerAt == session.current;
     ++session.readerAt;
+    if (read == ARCHIVE_FAILED) {
+      if (target) return false;
+      continue;
+    }
     if (!target) {
-      archive_read_data_skip(session.reader.get());
+      if (archive_read_data_skip(session.reader.get()) == ARCHIVE_FATAL) {
+        session.readerBroken = true;
+        return false;
+      }
       continue;
     }
     const char* name = archive_entry_pathname_utf8(entry);
     if (!name) name = archive_entry_pathname(entry);
-    if (Compared(name ? name : "") != Compared(session.walk.entries[session.current].name)) {
-      session.readerBroken = true;
-      return false;
-    }
+    if (Compared(name ? name : "") != Compared(session.walk.entries[session.current].name)) return false;
     session.readerEntry = entry;
   }
-  return true;
+  return session.readerEntry != nullptr;
 }
 
 // The target a link item holds: RAR 5 names it in the header; a RAR 4 link keeps it as its data,
@@ -201,13 +211,19 @@ int CopyData(RarSession& session, const unrar::RarEntry& entry, int fd) {
   for (;;) {
     const la_ssize_t got = archive_read_data(session.reader.get(), buffer.data(), buffer.size());
     if (got < 0) {
-      session.readerBroken = true;
+      // A damaged item fails alone, unless libarchive cannot read on.
+      session.readerBroken = got == ARCHIVE_FATAL;
       return kRarBadData;
     }
     if (got == 0) break;
     crc = static_cast<std::uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(got)));
     total += static_cast<std::uint64_t>(got);
-    if (fd >= 0 && safefs::WriteFully(fd, buffer.data(), static_cast<std::size_t>(got)) != 0) return kRarWriteError;
+    if (fd >= 0) {
+      if (const int error = safefs::WriteFully(fd, buffer.data(), static_cast<std::size_t>(got)); error != 0) {
+        errno = error;
+        return kRarWriteError;
+      }
+    }
   }
   if ((entry.hasCrc && crc != entry.crc) || total != entry.unpackedSize) return kRarBadData;
   return kRarSuccess;
@@ -222,10 +238,16 @@ int ExtractTo(RarSession& session, const unrar::RarEntry& entry, const std::stri
   safefs::AtomicFile file;
   if (!file.Open(target, {TargetMode(entry), false})) return kRarCreateError;
   const int result = CopyData(session, entry, file.Descriptor());
-  if (result != kRarSuccess) return result;
-  const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(entry.unixTime), 0}};
-  ::futimens(file.Descriptor(), times);
-  return file.Commit() ? kRarSuccess : kRarWriteError;
+  if (result == kRarSuccess) {
+    const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(entry.unixTime), 0}};
+    ::futimens(file.Descriptor(), times);
+    if (file.Commit()) return kRarSuccess;
+  }
+  // What is left of the file goes now, and errno keeps the cause of the failure for the caller.
+  const int error = result == kRarSuccess ? file.Error() : errno;
+  file.Discard();
+  errno = error;
+  return result == kRarSuccess ? kRarWriteError : result;
 }
 
 // The password request of an encrypted item. The password cannot be used: there is no RAR
@@ -336,7 +358,7 @@ int RARProcessFile(RarHandle handle, int operation, const char* destPath, const 
   if (session->openMode != RAR_OM_EXTRACT) return kRarBadArchive;
   const unrar::RarEntry& entry = session->walk.entries[session->current];
   if (entry.encrypted) return RefuseEncrypted(*session);
-  if (!AdvanceReader(*session)) return kRarBadArchive;
+  if (!AdvanceReader(*session)) return session->readerBroken ? kRarBadArchive : kRarBadData;
   if (entry.link != unrar::RarLink::None) {
     const int checked = CheckLink(*session, entry);
     if (operation == RAR_TEST || checked != kRarSuccess) return checked;

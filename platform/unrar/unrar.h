@@ -41,6 +41,10 @@ inline constexpr int kRarMissingPassword = 22;  // the password request was canc
 inline constexpr int kRarCannotDecrypt = 24;    // encrypted: no RAR decryption is available here
 inline constexpr int kRarEncryptedHeaders = 25; // the whole archive is encrypted, headers included
 
+// An item that fails (kRarBadData, kRarCreateError, kRarWriteError, kRarCannotDecrypt) fails alone:
+// the next header can be read and processed. kRarBadArchive from RARProcessFile says that the archive
+// cannot be read further. After kRarCreateError or kRarWriteError, errno holds the system's cause.
+
 // A short English text for a result.
 const char* RarResultText(int result);
 

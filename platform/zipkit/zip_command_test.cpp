@@ -1,6 +1,7 @@
 #include "platform/zipkit/zip_command.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/safefs/atomic_file.h"
 #include "platform/winbase/archive_lock.h"
 #include "platform/zipkit/unzip_command.h"
 #include "platform/zipkit/zip_volume_commit.h"
@@ -747,6 +749,15 @@ TEST_F(ZipCommand, AKilledUpdatesTemporaryFileGoesWithTheNextUpdate) {
   ASSERT_TRUE(WIFSIGNALED(status));
   const auto left = FolderListing(out_);
   ASSERT_EQ(left.size(), 4u) << "the archive, the other program's file, our lock and our temporary file";
+  // A writer killed while it wrote a split set's journal leaves the journal's temporary file.
+  {
+    const safefs::UniqueFd folder(open(out_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::string journalTemporary;
+    const int fd = safefs::CreateTemporaryFile(folder.Get(), ".a.zip.set-journal", 0600, &journalTemporary);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_EQ(FolderListing(out_).size(), 5u);
+  }
   EXPECT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/text.txt")), 0);
   EXPECT_EQ(FolderListing(out_), (std::vector<std::string>{".a.zip.Xy12Ab", "a.zip"}));
 }

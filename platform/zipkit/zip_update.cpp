@@ -43,7 +43,7 @@ std::string ArchivePath(const ZipCommandBlock& block) { return ResolvedArchivePa
 // The archive's lock, held from reading the old archive until the new one is in place. While
 // another writer has it, the minor hook keeps running with the archive's name. Once it is ours, what
 // a writer killed before us left is dealt with: a split-set switch cut short is finished or undone,
-// and its temporary files go. They need no age to be known stale: with the archive's lock ours, no
+// and its temporary files go, the archive's and the set journal's. They need no age to be known stale: with the archive's lock ours, no
 // other writer of this archive is at work, and a temporary still being written is locked.
 int LockArchive(const ZipCommandBlock& block, const std::string& path, ArchiveLock* lock) {
   const ArchiveLockResult locked = lock->Acquire(path, [&] {
@@ -52,6 +52,7 @@ int LockArchive(const ZipCommandBlock& block, const std::string& path, ArchiveLo
   if (locked != ArchiveLockResult::Held) return locked == ArchiveLockResult::Busy ? kBusy : kStopped;
   RecoverVolumeSet(path);
   safefs::RemoveStaleTemporaries(path, std::chrono::seconds(0));
+  safefs::RemoveStaleTemporaries(VolumeJournalPath(path), std::chrono::seconds(0));
   return kOk;
 }
 

@@ -235,10 +235,16 @@ std::int32_t CArjReader::ExtractEntry(std::FILE* file, const CArjHeader& header,
       break;
   }
   CSafeTargetFile output;
-  if (!output.Open(target, (header.fileAttributes & 0x01) ? 0444 : 0644)) return 1;
-  if (!DecodeChecked(file, header, &output)) return 1;
+  const auto failed = [&](std::string_view reason) {
+    ReportMemberFailure(callback_, nullptr, header.name, reason);
+    return 1;
+  };
+  if (!output.Open(target, (header.fileAttributes & 0x01) ? 0444 : 0644))
+    return failed(WriteFailureReason(output.Error()));
+  if (!DecodeChecked(file, header, &output))
+    return failed(output.Error() != 0 ? WriteFailureReason(output.Error()) : "bad CRC");
   RestoreModificationTime(output.Descriptor(), header);
-  return output.Commit() ? 0 : 1;
+  return output.Commit() ? 0 : failed(WriteFailureReason(output.Error()));
 }
 
 std::int32_t CArjReader::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,

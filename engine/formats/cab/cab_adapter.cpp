@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -53,6 +54,17 @@ struct CCabAdapter::Walk {
   DosTimeConverter times;
   bool failed = false;
   bool leaving = false;  // a member refused because it would leave the destination
+  const cabkit::Context* context = nullptr;
+
+  // The note that the member failed, with the kit's reason or the system's for a write.
+  void Failed(const std::string& name, int writeError) const {
+    std::string reason = WriteFailureReason(writeError);
+    if (writeError == 0) {
+      const std::string error = cabkit::LastError(*context);
+      reason = error.rfind(name + ": ", 0) == 0 ? error.substr(name.size() + 2) : error;
+    }
+    ReportMemberFailure(adapter->callback_, nullptr, name, reason);
+  }
 };
 
 std::int32_t CCabAdapter::Report(std::uint32_t code, const std::string& text, std::int32_t value) const {
@@ -130,6 +142,7 @@ std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::strin
       overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
   auto context = cabkit::Create();
   if (!context || !cabkit::IsCabinet(*context, path, nullptr)) return 1;
+  walk.context = context.get();
   if (testFlag) {
     // A test decompresses every member into nothing, so the library checks all of its data.
     walk.nullSink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -140,12 +153,14 @@ std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::strin
     auto& walk = *static_cast<Walk*>(user);
     CCabAdapter& adapter = *walk.adapter;
     if (what == cabkit::Notification::CloseFile) {
+      if (!ok) walk.Failed(member.name, cabkit::LastWriteError(*walk.context));
       if (walk.test) {
         walk.failed |= !ok;
         return {};
       }
       if (ok) SetFileTimeFromDos(walk.output.Descriptor(), member.dosDate, member.dosTime, walk.times);
       if (!ok || !walk.output.Commit()) {
+        if (ok) walk.Failed(member.name, walk.output.Error());
         walk.output.Discard();
         walk.failed = true;
       }
@@ -178,6 +193,7 @@ std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::strin
     }
     const mode_t mode = (member.attributes & 0x01) ? 0444 : 0644;
     if (!walk.placer->OpenFile(walk.output, target, {.mode = mode, .durable = false, .newInPlace = true})) {
+      walk.Failed(member.name, walk.output.Error() != 0 ? walk.output.Error() : EIO);
       return {cabkit::CopyAnswer::Abort};
     }
     return {cabkit::CopyAnswer::WriteTo, walk.output.Descriptor()};

@@ -167,6 +167,30 @@ TEST_F(CabAdapterTest, HostileNamesStayInsideTheDestination) {
   EXPECT_EQ(ReadFile(out + "/caf\xC3\xA9.txt"), "latin-1 name");
 }
 
+// A folder whose data cannot be read fails its members, each named with the reason, in a test and an
+// extraction alike; the members of the other folder are extracted.
+TEST_F(CabAdapterTest, AFolderThatCannotBeReadFailsItsMembersAndTheRestGoOn) {
+  const std::string cab = dir + "/split.cab";
+  WriteFile(cab, cab_test::StoredCabinet(std::vector<cab_test::StoredFolder>{
+                     {{{"a.txt", "first member"}, {"b.txt", "second member"}}, true},
+                     {{{"z.txt", "sound"}}, false}}));
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.OpenArchive(cab, count), 0);
+  const auto noted = [](const std::string& text) {
+    return std::any_of(reports.begin(), reports.end(),
+                       [&](const Reported& r) { return r.code == OperationCode::ItemAndTotal && r.text == text; });
+  };
+  EXPECT_EQ(adapter.TestArchive(cab), 1);
+  EXPECT_TRUE(noted("Skipping 'b.txt': the cabinet cannot be read"));
+  reports.clear();
+  EXPECT_EQ(adapter.ExtractItems(cab, out, nullptr, true, true, false, OverwriteMode::Overwrite), 1);
+  EXPECT_TRUE(noted("Skipping 'a.txt': the cabinet is damaged"));
+  EXPECT_TRUE(noted("Skipping 'b.txt': the cabinet cannot be read"));
+  EXPECT_EQ(ReadFile(out + "/z.txt"), "sound");
+  EXPECT_FALSE(fs::exists(out + "/a.txt"));
+  EXPECT_FALSE(fs::exists(out + "/b.txt"));
+}
+
 TEST_F(CabAdapterTest, AStopEndsAListingAndAnExtraction) {
   const std::string cab = Gcab("s.cab", false);
   std::uint32_t count = 0;

@@ -106,7 +106,10 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool 
       continue;
     }
     result = container.ReadEntry(entry, bytes);
-    if (result != 0) return result;
+    if (result != 0) {
+      ReportMemberFailure(callback_, nullptr, itemPath, "its data is damaged");
+      return result;
+    }
     if (test) continue;
 
     std::string target;
@@ -122,7 +125,10 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool 
     if (verdict == COverwriteDecision::Verdict::Fail) return -1;
     if (verdict == COverwriteDecision::Verdict::Skip) continue;
     CSafeTargetFile file;
-    if (!file.Open(target) || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) return 1;
+    if (!file.Open(target) || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) {
+      ReportMemberFailure(callback_, nullptr, itemPath, WriteFailureReason(file.Error()));
+      return 1;
+    }
   }
   if (leaving) return safefs::kResultLeavesDestination;
   return refused ? 1 : result;

@@ -172,6 +172,7 @@ std::int32_t CGzipReader::ExtractItems(const FormatExtractRequest& request) {
                                   nullptr);
   });
   if (result == gtkit::kOk) command.Message(member.name, 100);
+  else if (result != gtkit::kCancelled) command.Failed(member.name, result);
   return result;
 }
 

@@ -79,7 +79,10 @@ int WriteTargetFile(const std::string& target, const safefs::AtomicFileOptions& 
     written = file.Write(data, size);
     return written;
   });
-  if (!written) return file.Error() == ENOSPC ? gtkit::kDiskFull : gtkit::kCannotCreate;
+  if (!written) {
+    const int error = file.Error();
+    return error == ENOSPC || error == EDQUOT || error == EFBIG ? gtkit::kDiskFull : gtkit::kCannotCreate;
+  }
   if (result != gtkit::kOk) return result;
   // The time is set on the new file before it takes its name; renaming keeps it.
   const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(mtime), 0}};

@@ -42,6 +42,12 @@ class CKitCommand {
   bool Status(std::string_view item, std::int32_t percent);
   // Overall message (257); false when the host asked to stop.
   bool Message(std::string_view text, std::int32_t value);
+  // The note that the item failed with the kit's result, and why; false when the host asked to stop.
+  bool Failed(std::string_view item, int result) {
+    return ReportMemberFailure(callback_, sender_, item, gtkit::ResultReason(result)) == 0;
+  }
+  OperationCallback Callback() const { return callback_; }
+  void* Sender() const { return sender_; }
 
   // For a target that exists: replace it (target may be renamed), keep it, or stop the command (Fail).
   // With the placer that placed it, the target is looked up in the folder the placer holds open.

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "engine/formats/gztar/gztar_command.h"
 #include "engine/formats/link_rules.h"
@@ -95,6 +97,8 @@ class ExtractRun {
     if (!command_.Status(entry.name, 0)) return gtkit::kCancelled;
     const int result = WriteTargetFile(target, {.mode = entry.mode & 0777, .durable = false, .newInPlace = true}, entry.mtime,
                                        [&](const gtkit::ByteSink& sink) { return reader.ReadData(sink); }, &placer_);
+    if (result != gtkit::kOk && result != gtkit::kCancelled && !command_.Failed(entry.name, result))
+      return gtkit::kCancelled;
     if (result == gtkit::kTruncated || result == gtkit::kDiskFull) return result;
     if (result != gtkit::kOk) ++failures_;
     return command_.Status(entry.name, 100) ? gtkit::kOk : gtkit::kCancelled;
@@ -111,10 +115,9 @@ class ExtractRun {
     if (!command_.Status(entry.name, 0)) return gtkit::kCancelled;
     if (ClearForLink(target) && symlink(entry.linkTarget.c_str(), target.c_str()) == 0) {
       SetModificationTime(target, entry.mtime);
-    } else {
-      ++failures_;
+      return gtkit::kOk;
     }
-    return gtkit::kOk;
+    return LinkFailed(entry);
   }
 
   // The file the link shares is looked up before anything is made, so a refused link leaves no
@@ -129,8 +132,15 @@ class ExtractRun {
     if (placed != gtkit::kOk || target.empty()) return placed;
     if (!command_.Status(entry.name, 0)) return gtkit::kCancelled;
     if (source == target) return gtkit::kOk;
-    if (!ClearForLink(target) || link(source.c_str(), target.c_str()) != 0) ++failures_;
+    if (!ClearForLink(target) || link(source.c_str(), target.c_str()) != 0) return LinkFailed(entry);
     return gtkit::kOk;
+  }
+
+  int LinkFailed(const TarEntry& entry) {
+    ++failures_;
+    const std::string reason = std::string("the link cannot be made (") + std::strerror(errno) + ")";
+    return ReportMemberFailure(command_.Callback(), command_.Sender(), entry.name, reason) == 0 ? gtkit::kOk
+                                                                                                : gtkit::kCancelled;
   }
 
   const FormatExtractRequest& request_;

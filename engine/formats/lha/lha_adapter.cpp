@@ -188,6 +188,20 @@ std::int32_t CLhaAdapter::TestMembers(const std::string& path) {
   return next == kEndOfList ? 0 : next;  // a damaged header ended the walk
 }
 
+namespace {
+
+// Why a member's data could not be extracted, for the note that names it.
+const char* ExtractFailureReason(int result) {
+  switch (result) {
+    case UnlhaResult::kDataError: return "bad CRC";
+    case UnlhaResult::kUnsupported: return "unknown compression method";
+    case UnlhaResult::kBadArchive: return "its header is damaged";
+    default: return "the archive cannot be read";
+  }
+}
+
+}  // namespace
+
 std::int32_t CLhaAdapter::ExtractOne(Member& member, const UnlhaItemInfo& item, const ArchiveItemRecord& record) {
   std::string target;
   const int built = member.placer->Place(record.Name(), item.folder, target);
@@ -205,20 +219,24 @@ std::int32_t CLhaAdapter::ExtractOne(Member& member, const UnlhaItemInfo& item, 
       break;
   }
   CSafeTargetFile output;
-  if (!member.placer->OpenFile(output, target, {(item.attributes & 0x01) ? 0444 : 0644, false})) {
+  const auto cannotWrite = [&] {
+    ReportMemberFailure(callback_, nullptr, record.Name(), WriteFailureReason(output.Error()));
     return UnlhaResult::kCannotWrite;
-  }
+  };
+  if (!member.placer->OpenFile(output, target, {(item.attributes & 0x01) ? 0444 : 0644, false})) return cannotWrite();
   bool writeFailed = false;
   const int result = UnlhaExtractMem(*member.archive, [&](const std::uint8_t* data, std::size_t size) {
     writeFailed = !output.Write(data, size);
     return !writeFailed;
   });
   if (result != UnlhaResult::kOk) {
+    if (writeFailed) return cannotWrite();
     output.Discard();
-    return writeFailed ? UnlhaResult::kCannotWrite : result;
+    ReportMemberFailure(callback_, nullptr, record.Name(), ExtractFailureReason(result));
+    return result;
   }
   SetFileTimeFromDos(output.Descriptor(), item.dosDate, item.dosTime);
-  if (!output.Commit()) return UnlhaResult::kCannotWrite;
+  if (!output.Commit()) return cannotWrite();
   return UnlhaResult::kOk;
 }
 

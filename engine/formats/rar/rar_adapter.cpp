@@ -1,6 +1,7 @@
 #include "engine/formats/rar/rar_adapter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -186,9 +187,15 @@ std::int32_t CRarAdapter::TestArchive(const std::string& path) {
   RARHeaderDataEx header;
   for (std::uint32_t n = 1; library_.readHeaderEx(handle, &header) == 0; ++n) {
     const int tested = library_.processFile(handle, RAR_TEST, nullptr, nullptr);
-    if (tested != 0) {
+    if (tested == kRarBadArchive || tested == -1) {
       result = tested;
       break;
+    }
+    if (tested != 0) {
+      // The item fails the test alone; the rest are tested still.
+      if (result == 0) result = tested;
+      if (ReportMemberFailure(callback_, nullptr, header.FileName, RarResultText(tested)) != 0) break;
+      continue;
     }
     if (Report(OperationCode::ItemProgress, ItemText("Testing '%s'...", header.FileName), Percent(n)) != 0) {
       result = 1;
@@ -213,6 +220,7 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
   // items that could not be made.
   bool leaving = false;
   bool failed = false;
+  std::int32_t firstFailure = 0;  // the library's code of the first item that failed
   RARHeaderDataEx header;
   for (std::uint32_t n = 1; library_.readHeaderEx(handle, &header) == 0; ++n) {
     const bool folder = (header.FileAttr & 0x10) != 0 || (header.Flags & 0x20) != 0;
@@ -246,10 +254,12 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
       }
       continue;
     }
+    int error = 0;
     switch (folder ? COverwriteDecision::Verdict::Write : overwrite.Decide(target)) {
       case COverwriteDecision::Verdict::Write:
         result = library_.processFile(handle, RAR_EXTRACT, linkSource.empty() ? nullptr : linkSource.c_str(),
                                       target.c_str());
+        error = errno;
         break;
       case COverwriteDecision::Verdict::Skip:
         result = library_.processFile(handle, RAR_SKIP, nullptr, nullptr);
@@ -258,12 +268,20 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
         result = -1;
         break;
     }
-    if (result != 0 && header.RedirType != 0 && result != -1) {
+    if (result != 0 && header.RedirType != 0 && result != -1 && result != kRarBadArchive) {
       // A link that cannot be made is passed over like one that may not be: the rest goes on.
       failed = true;
       result = 0;
       if (Report(OperationCode::ItemAndTotal, ItemText("Skipping '%s'...", header.FileName), 0, 100, Percent(n)) != 0)
         result = 1;
+    }
+    if (result != 0 && result != -1 && result != kRarBadArchive) {
+      // An item that fails is passed over with the reason; the walk ends only where the archive does.
+      const bool write = result == kRarCreateError || result == kRarWriteError;
+      if (firstFailure == 0) firstFailure = result;
+      const std::int32_t stop =
+          ReportMemberFailure(callback_, nullptr, header.FileName, write ? WriteFailureReason(error) : RarResultText(result));
+      result = stop != 0 ? 1 : 0;
     }
     if (result != 0) break;
     if (Report(OperationCode::ItemAndTotal, ItemText("Extracting '%s'...", header.FileName), 0, 100, Percent(n)) != 0) {
@@ -274,6 +292,7 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
   library_.closeArchive(handle);
   if (result == 0 || result == -1) {
     if (leaving) return safefs::kResultLeavesDestination;
+    if (firstFailure != 0) return firstFailure;
     if (failed) return kRarCreateError;
   }
   return result;

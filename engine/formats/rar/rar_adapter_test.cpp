@@ -208,6 +208,41 @@ TEST_P(RarAdapterTest, EncryptedItemsAskOnceAndAreNeverExtracted) {
   EXPECT_STREQ(RarResultText(kRarCannotDecrypt), "the item is encrypted, and RAR decryption is not available");
 }
 
+// An item that libarchive cannot give as our walk expects it is passed over with a note; the items
+// after it are still extracted.
+TEST_P(RarAdapterTest, AnItemThatCannotBeReadIsSkippedAndTheRestGoesOn) {
+  using rar_test::Link;
+  struct Case {
+    const char* what;
+    std::vector<rar_test::Item> items;
+    bool unix;
+  };
+  const std::vector<Case> cases = {
+      {"a name twice", {{"a.txt", "first\n"}, {"a.txt", "second\n"}, {"z.txt", "last\n"}}, false},
+      {"a link first", {Link("alias", "z.txt"), {"z.txt", "last\n"}}, true},
+      {"a link between files", {{"a.txt", "first\n"}, Link("alias", "a.txt"), {"z.txt", "last\n"}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string rar = c.unix ? BuildUnix("skip.rar", c.items) : Build("skip.rar", c.items);
+    const std::string dest = parvel_test::MakeDir("skip-out");
+    std::uint32_t count = 0;
+    ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
+    reports.clear();
+    const std::int32_t result = adapter.ExtractItems(rar, dest, nullptr, true, true, OverwriteMode::Overwrite);
+    EXPECT_NE(result, kRarBadArchive);
+    ASSERT_TRUE(fs::exists(dest + "/z.txt"));
+    EXPECT_EQ(ReadFile(dest + "/z.txt"), "last\n");
+    std::string notes;
+    for (const auto& r : reports) notes += std::to_string(r.code) + " " + r.text + "\n";
+    SCOPED_TRACE(notes);
+    if (result != 0) {
+      EXPECT_TRUE(std::any_of(reports.begin(), reports.end(),
+                              [](const Reported& r) { return r.text.rfind("Skipping '", 0) == 0; }));
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFormats, RarAdapterTest, ::testing::Values(4, 5),
                          [](const auto& info) { return "Rar" + std::to_string(info.param); });
 

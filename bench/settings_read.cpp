@@ -1,0 +1,94 @@
+// Times reading the settings store as the programs read it (the whole file parsed into its tree) at
+// 10k, 100k and 1M values, and prints how the time grows with each tenfold step. Reading must stay
+// linear: ten times the values may take at most twelve times as long. The time is the processor time
+// of the read, which other programs on a busy machine do not stretch.
+// usage: parvel_bench_settings_read [FOLDER]   (the stores are written there; a temporary folder else)
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <cstdio>
+#include <string>
+
+#include "platform/registry/reg_text.h"
+#include "platform/registry/registry_store.h"
+
+namespace {
+
+// A store of count values spread over keys of up to 100k values each, as large lists would be kept.
+std::string StoreText(int count) {
+  registry::Key root;
+  registry::Key& settings = registry::MakeKey(root, {"HKEY_CURRENT_USER", "Software", "Parvel", "Bench"});
+  for (int i = 0; i < count; ++i) {
+    registry::Key& key = settings.SubKey("List" + std::to_string(i / 100000));
+    const std::string name = "Item" + std::to_string(i);
+    if (i % 3 == 0) {
+      key.SetValue(name, registry::Value::Dword(static_cast<std::uint32_t>(i)));
+    } else {
+      key.SetValue(name, registry::Value::String("/home/ann/Documents/archive-" + std::to_string(i) + ".zip"));
+    }
+  }
+  return registry::WriteRegText(root);
+}
+
+double ProcessorSeconds() {
+  timespec now {};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double SecondsToRead(const registry::Store& store, std::size_t expected) {
+  double best = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    const double start = ProcessorSeconds();
+    std::size_t values = 0;
+    store.Read([&](const registry::Key& root) {
+      const registry::Key* bench =
+          registry::FindKey(root, {"HKEY_CURRENT_USER", "Software", "Parvel", "Bench"});
+      for (const auto& list : bench->sub_keys()) values += list->values().size();
+    });
+    best = std::min(best, ProcessorSeconds() - start);
+    if (values != expected) {
+      std::fprintf(stderr, "read %zu values, wrote %zu\n", values, expected);
+      std::exit(1);
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string folder;
+  if (argc > 1) {
+    folder = argv[1];
+  } else {
+    char scratch[] = "/tmp/parvel-settings-bench-XXXXXX";
+    if (!mkdtemp(scratch)) return 1;
+    folder = scratch;
+  }
+  std::printf("%10s %10s %14s %8s\n", "values", "MiB", "read (CPU s)", "growth");
+  double previous = 0;
+  double worst = 0;
+  for (int count : {10000, 100000, 1000000}) {
+    registry::Store store(folder + "/registry-" + std::to_string(count) + ".reg");
+    const std::string text = StoreText(count);
+    if (store.Update([&](registry::Key& root) { return registry::ParseRegText(text, root, nullptr) ? 0 : 1; }) != 0)
+      return 1;
+    const double seconds = SecondsToRead(store, static_cast<std::size_t>(count));
+    const double growth = previous > 0 ? seconds / previous : 0;
+    worst = std::max(worst, growth);
+    std::printf("%10d %10.1f %14.4f %7.1fx\n", count, text.size() / 1048576.0, seconds, growth);
+    previous = seconds;
+    if (argc <= 1) unlink(store.file().c_str());
+  }
+  if (argc <= 1) {
+    unlink((folder + "/registry-10000.reg.lock").c_str());
+    unlink((folder + "/registry-100000.reg.lock").c_str());
+    unlink((folder + "/registry-1000000.reg.lock").c_str());
+    rmdir(folder.c_str());
+  }
+  std::printf("largest growth for 10x the values: %.1fx (target: at most 12x)\n", worst);
+  return worst <= 12 ? 0 : 1;
+}
