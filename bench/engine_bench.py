@@ -2,7 +2,8 @@
 """Times the engine's extraction and test of TAR, GZIP, LHA and CAB against bsdtar, gzip, lha and gcab, in one run,
 on archives of the same tree.
 
-usage: bench/engine_bench.py [--runs N] [--cores LIST] [--library PATH] [--before PATH] BUILD_DIR [WORK_DIR]
+usage: bench/engine_bench.py [--runs N] [--cores LIST] [--library PATH] [--before PATH] [--rows TITLES]
+                             BUILD_DIR [WORK_DIR]
 Builds nothing: run `cmake --build BUILD_DIR --target parvel_bench_engine_run` first. BUILD_DIR and WORK_DIR may be
 relative. The tree (a copy of /usr/include, links copied as the files they point at) and its archives are made once
 in WORK_DIR (default /tmp/parvel-bench-engine) and kept: a tar by bsdtar, its gzip by gzip -6, a cabinet by gcab
@@ -10,16 +11,21 @@ in WORK_DIR (default /tmp/parvel-bench-engine) and kept: a tar by bsdtar, its gz
 libParvelEngine.so through the same driver (default BUILD_DIR/suite/libParvelEngine.so); --before adds an
 older build of it to every row, run in turn with the others, and prints its ratio beside the engine's. Every tool of a row runs N
 times (default 5), interleaved with the other tools of the row, each run after a sync and into an emptied folder;
-with --cores every tool is pinned to those cores (taskset). Prints each tool's median wall time, then the engine's
-ratio against the peer (target <= 1.00 for each), and the machine's load average before and after.
+with --cores every tool is pinned to those cores (taskset). Prints each row's median wall times and beside them the
+engine's ratio to the peer, the median of the ratios of the runs side by side (with the lowest and highest),
+against the row's target (GZIP <= 0.50, TAR test <= 0.80, the others <= 1.00), and the machine's load average
+before and after.
 """
-import argparse
 import os
 import shutil
-import statistics
 import subprocess
 import sys
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_timing import (bench_arguments, load_text, median_wall, paired_ratio, run_timed, spread,  # noqa: E402
+                          take_turns, verdict)
+
+TARGETS = {"GZIP extract": 0.5, "GZIP test": 0.5, "TAR test": 0.8}
 
 
 def tree_size(root):
@@ -66,41 +72,19 @@ def make_inputs(work, driver, library):
     return tree, made
 
 
-def run_once(argv, cwd, out, stdout_path):
+def run_once(tool):
+    _, argv, cwd, out, stdout_path = tool
     if out:
         shutil.rmtree(out, ignore_errors=True)
         os.makedirs(out)
-    os.sync()
-    sink = open(stdout_path, "wb") if stdout_path else subprocess.DEVNULL
-    try:
-        start = time.perf_counter()
-        done = subprocess.run(argv, cwd=cwd, stdout=sink, stderr=subprocess.PIPE)
-        wall = time.perf_counter() - start
-    finally:
-        if stdout_path:
-            sink.close()
-    if done.returncode != 0:
-        sys.exit(f"{' '.join(argv[:4])} failed: {done.stderr.decode(errors='replace')}")
-    return wall
-
-
-def measure_row(tools, runs, pin):
-    """Median wall time per tool; the tools take turns run by run."""
-    walls = {tool[0]: [] for tool in tools}
-    for _ in range(runs):
-        for name, argv, cwd, out, stdout_path in tools:
-            walls[name].append(run_once(pin + argv, cwd, out, stdout_path))
-    return {name: statistics.median(times) for name, times in walls.items()}
+    return run_timed(argv, cwd=cwd, stdout_path=stdout_path)
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--cores", help="pin every tool to these cores, as taskset -c takes them")
+    parser = bench_arguments(__doc__, "/tmp/parvel-bench-engine")
     parser.add_argument("--library", help="the libParvelEngine.so to time")
     parser.add_argument("--before", help="an older libParvelEngine.so to time beside it")
-    parser.add_argument("build")
-    parser.add_argument("work", nargs="?", default="/tmp/parvel-bench-engine")
+    parser.add_argument("--rows", help="only the rows whose titles start with one of these, comma-separated")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     work = os.path.abspath(args.work)
@@ -133,25 +117,27 @@ def main():
         ("CAB extract", [("engine", ours("extract", "tree.cab"), work, out, None),
                          ("gcab -x", ["gcab", "-x", "-C", out, made["tree.cab"]], work, out, None)]),
     ]
-    load = lambda: " ".join(f"{value:.1f}" for value in os.getloadavg())
     print(f"median of {args.runs} runs{' on cores ' + args.cores if args.cores else ''}; "
-          f"load average {load()} of {os.cpu_count()} cores")
+          f"load average {load_text()} of {os.cpu_count()} cores")
     before = os.path.abspath(args.before) if args.before else None
     if before:
         print(f"before: {before}")
     for title, tools in rows:
+        if args.rows and not any(title.startswith(prefix) for prefix in args.rows.split(",")):
+            continue
         if before:
             engine_argv = tools[0][1]
             tools.append(("before", [engine_argv[0], before] + engine_argv[2:]) + tools[0][2:])
-        results = measure_row(tools, args.runs, pin)
-        engine_wall, (peer_name, peer_wall) = results["engine"], list(results.items())[1]
-        ratio = engine_wall / peer_wall
-        line = (f"{title:13s} engine {engine_wall:7.3f} s  {peer_name:11s} {peer_wall:7.3f} s  "
-                f"ratio {ratio:5.2f} (target <= 1.00) {'ok' if ratio <= 1.0 else 'MISSED'}")
+        pinned = [(name, pin + argv, cwd, out, stdout_path) for name, argv, cwd, out, stdout_path in tools]
+        results = take_turns([(tool[0], tool) for tool in pinned], args.runs, run_once)
+        engine, (peer_name, peer) = results["engine"], list(results.items())[1]
+        low, high = spread(engine, peer)
+        line = (f"{title:13s} engine {median_wall(engine):7.3f} s  x {verdict(paired_ratio(engine, peer), TARGETS.get(title, 1.0))}"
+                f" of {peer_name} {median_wall(peer):7.3f} s (runs {low:.2f}-{high:.2f})")
         if before:
-            line += f"  before {results['before']:7.3f} s ratio {results['before'] / peer_wall:5.2f}"
+            line += f"  before {median_wall(results['before']):7.3f} s, engine x {paired_ratio(engine, results['before']):.2f}"
         print(line)
-    print(f"load average at the end {load()}")
+    print(f"load average at the end {load_text()}")
     shutil.rmtree(out, ignore_errors=True)
 
 

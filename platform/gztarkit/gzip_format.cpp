@@ -4,12 +4,14 @@
 #include "platform/winbase/latin1.h"
 
 #include <fcntl.h>
+#include <isa-l/igzip_lib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace gtkit {
@@ -144,26 +146,22 @@ int InflateGzipFile(const std::string& path, const ByteSink& sink,
   if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return kCannotOpen;
   const std::uint64_t fileSize = static_cast<std::uint64_t>(info.st_size);
 
-  z_stream stream{};
-  if (inflateInit2(&stream, 15 + 16) != Z_OK) return kOutOfMemory;
-  struct Ender {
-    z_stream* s;
-    ~Ender() { inflateEnd(s); }
-  } ender{&stream};
-
+  // The decoder parses each member's header and checks its trailer (CRC-32 and length) itself.
+  const auto state = std::make_unique<inflate_state>();
+  isal_inflate_init(state.get());
   std::vector<unsigned char> in(kChunk), out(kChunk);
-  std::uint64_t consumed = 0;  // file bytes handed to zlib so far
-  bool inMember = false;       // a member has begun and not yet ended
+  std::uint64_t consumed = 0;      // file bytes handed to the decoder so far
+  std::uint64_t memberLength = 0;  // the decoder counts in 32 bits only
+  bool inMember = false;           // a member has begun and not yet ended
   int lastPercent = -1;
-  std::uint32_t crc = crc32(0L, Z_NULL, 0);
   for (;;) {
-    if (stream.avail_in == 0) {
+    if (state->avail_in == 0) {
       const ssize_t got = read(fd.get(), in.data(), in.size());
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return kCannotOpen;
       if (got == 0) break;
-      stream.next_in = in.data();
-      stream.avail_in = static_cast<uInt>(got);
+      state->next_in = in.data();
+      state->avail_in = static_cast<std::uint32_t>(got);
       consumed += static_cast<std::uint64_t>(got);
       const int percent = fileSize ? static_cast<int>(consumed * 100 / fileSize) : 100;
       if (progress && percent != lastPercent && !progress(percent)) return kCancelled;
@@ -171,47 +169,53 @@ int InflateGzipFile(const std::string& path, const ByteSink& sink,
     }
     if (!inMember) {
       // Between members: another member must begin with the magic; anything else ends the data.
-      if (stream.avail_in < 2) {
+      if (state->avail_in < 2) {
         // One lone byte at the very end is trailing data; otherwise fetch more for the check.
         unsigned char next = 0;
         const ssize_t more = read(fd.get(), &next, 1);
         if (more <= 0) break;
-        std::memmove(in.data(), stream.next_in, stream.avail_in);
-        in[stream.avail_in] = next;
-        stream.next_in = in.data();
-        stream.avail_in += 1;
+        std::memmove(in.data(), state->next_in, state->avail_in);
+        in[state->avail_in] = next;
+        state->next_in = in.data();
+        state->avail_in += 1;
         consumed += 1;
       }
-      if (stream.next_in[0] != kId1 || stream.next_in[1] != kId2) {
+      if (state->next_in[0] != kId1 || state->next_in[1] != kId2) {
         if (sum.members == 0) return kInvalid;
         break;
       }
       inMember = true;
-      inflateReset(&stream);
+      memberLength = 0;
+      std::uint8_t* const nextIn = state->next_in;
+      const std::uint32_t availIn = state->avail_in;
+      isal_inflate_reset(state.get());
+      state->next_in = nextIn;
+      state->avail_in = availIn;
+      state->crc_flag = ISAL_GZIP;
     }
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int status = inflate(&stream, Z_NO_FLUSH);
-    const std::size_t produced = out.size() - stream.avail_out;
+    state->next_out = out.data();
+    state->avail_out = static_cast<std::uint32_t>(out.size());
+    const int status = isal_inflate(state.get());
+    const std::size_t produced = out.size() - state->avail_out;
     if (produced > 0) {
-      crc = crc32(crc, out.data(), static_cast<uInt>(produced));
+      memberLength += produced;
       sum.originalSize += produced;
       if (sink && !sink(out.data(), produced)) return kCannotCreate;
     }
-    if (status == Z_STREAM_END) {
+    if (status == ISAL_INCORRECT_CHECKSUM) {
+      // The trailer's CRC-32 or length; a bad header checksum is a damaged header.
+      return state->block_state == ISAL_CHECKSUM_CHECK || state->block_state == ISAL_BLOCK_FINISH ? kBadCrc
+                                                                                                  : kInvalid;
+    }
+    if (status < 0) return kInvalid;
+    if (state->block_state == ISAL_BLOCK_FINISH) {
       inMember = false;
       ++sum.members;
-      continue;
+      sum.crc = static_cast<std::uint32_t>(
+          crc32_combine64(sum.crc, state->crc, static_cast<z_off64_t>(memberLength)));
     }
-    if (status == Z_DATA_ERROR) {
-      const char* message = stream.msg ? stream.msg : "";
-      return std::strstr(message, "check") != nullptr ? kBadCrc : kInvalid;
-    }
-    if (status == Z_MEM_ERROR) return kOutOfMemory;
-    if (status != Z_OK && status != Z_BUF_ERROR) return kInvalid;
   }
   if (inMember || sum.members == 0) return kTruncated;
-  sum.crc = crc;
   return kOk;
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -104,6 +105,43 @@ TEST_F(GzipFiles, ReadsWhatGzipWrites) {
   EXPECT_EQ(totals.crc, probe.trailerCrc);
 }
 
+// Members of any length one after the other, with bytes after the last: every byte, the count and the
+// CRC of all the data, combined over the members.
+TEST_F(GzipFiles, MembersInARowAndTheirTotals) {
+  std::string big;
+  for (int i = 0; i < 60000; ++i) big += "row " + std::to_string(i * 31) + "\n";
+  const std::string small = "a short member\n";
+  const std::string bigGz = ReadFile(Gzip("big", big));
+  const std::string smallGz = ReadFile(Gzip("small", small));
+  const struct {
+    const char* what;
+    std::string file, content;
+    int members, result;
+  } cases[] = {
+      {"one member", bigGz, big, 1, kOk},
+      {"small then big", smallGz + bigGz, small + big, 2, kOk},
+      {"big then small", bigGz + smallGz, big + small, 2, kOk},
+      {"the same member three times", bigGz + bigGz + bigGz, big + big + big, 3, kOk},
+      {"trailing zeros", bigGz + std::string(8, '\0'), big, 1, kOk},
+      {"a wrong length in the last trailer", bigGz.substr(0, bigGz.size() - 4) + "\xff\xff\xff\x7f", big, 1,
+       kBadCrc},
+      {"the second member cut short", bigGz + bigGz.substr(0, 3000), big, 1, kTruncated},
+  };
+  for (const auto& c : cases) {
+    WriteFile(dir + "/case.gz", c.file);
+    int result = -1;
+    GzipTotals totals;
+    const std::string out = Inflated(dir + "/case.gz", &result, &totals);
+    EXPECT_EQ(result, c.result) << c.what;
+    if (c.result != kOk) continue;
+    EXPECT_TRUE(out == c.content) << c.what;
+    EXPECT_EQ(totals.members, c.members) << c.what;
+    EXPECT_EQ(totals.originalSize, c.content.size()) << c.what;
+    EXPECT_EQ(totals.crc, crc32(0, reinterpret_cast<const Bytef*>(c.content.data()), static_cast<uInt>(c.content.size())))
+        << c.what;
+  }
+}
+
 TEST_F(GzipFiles, ProbeReadsLongCommentsAndRefusesUnendedOnes) {
   const std::string data = ReadFile(Gzip("c", "content"));
   const std::string comment(200000, 'c');
@@ -150,6 +188,10 @@ TEST_F(GzipFiles, DamageIsReported) {
       {"cut in the data", good.substr(0, good.size() / 2), kTruncated},
       {"cut in the trailer", good.substr(0, good.size() - 3), kTruncated},
       {"cut in the header", good.substr(0, 5), kTruncated},
+      {"bad header checksum", good.substr(0, 3) + static_cast<char>(good[3] | 0x02) + good.substr(4, 6) +
+                                  good.substr(10, good.find('\0', 10) + 1 - 10) + "\x12\x34" +
+                                  good.substr(good.find('\0', 10) + 1),
+       kInvalid},
       {"not gzip", std::string("plain text, not compressed"), kInvalid},
   };
   for (const auto& c : cases) {

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/zipkit/pbkdf2_sha1.h"
+
 namespace zipcrypto {
 
 namespace {
@@ -83,10 +85,8 @@ std::size_t AesSaltLength(int strength) { return strength >= 1 && strength <= 3 
 
 namespace {
 
-// HMAC-SHA1 over plain SHA-1 states: the two keyed states are made once and copied for every
-// message. That is what keeps the 1000 rounds of the key derivation cheap and lets the workers
-// derive keys side by side: the library's own MAC and KDF objects fetch, allocate and share
-// counters on every call, and much of a small member's time went there.
+// HMAC-SHA1 over plain SHA-1 states, for the data's authentication code: the two keyed states are made
+// once; the library's own MAC objects fetch, allocate and share counters on every call.
 class HmacSha1 {
  public:
   ~HmacSha1() {
@@ -108,9 +108,8 @@ class HmacSha1 {
     SHA1_Update(&outer_, pad, sizeof pad);
     OPENSSL_cleanse(block, sizeof block);
     OPENSSL_cleanse(pad, sizeof pad);
-    Start();
+    message_ = inner_;
   }
-  void Start() { message_ = inner_; }
   void Update(const void* data, std::size_t n) { SHA1_Update(&message_, data, n); }
   void Finish(unsigned char out[SHA_DIGEST_LENGTH]) {
     SHA1_Final(out, &message_);
@@ -122,35 +121,6 @@ class HmacSha1 {
  private:
   SHA_CTX inner_{}, outer_{}, message_{};
 };
-
-// PBKDF2 with HMAC-SHA1 (RFC 8018), as WinZip AES uses it.
-void DeriveKeys(std::string_view password, const unsigned char* salt, std::size_t saltLength, int rounds,
-                unsigned char* out, std::size_t length) {
-  HmacSha1 hmac;
-  hmac.SetKey(reinterpret_cast<const unsigned char*>(password.data()), password.size());
-  for (std::uint32_t block = 1; length > 0; ++block) {
-    const unsigned char index[4] = {static_cast<unsigned char>(block >> 24), static_cast<unsigned char>(block >> 16),
-                                    static_cast<unsigned char>(block >> 8), static_cast<unsigned char>(block)};
-    unsigned char u[SHA_DIGEST_LENGTH], t[SHA_DIGEST_LENGTH];
-    hmac.Start();
-    hmac.Update(salt, saltLength);
-    hmac.Update(index, sizeof index);
-    hmac.Finish(u);
-    std::memcpy(t, u, sizeof t);
-    for (int round = 1; round < rounds; ++round) {
-      hmac.Start();
-      hmac.Update(u, sizeof u);
-      hmac.Finish(u);
-      for (std::size_t i = 0; i < sizeof t; ++i) t[i] ^= u[i];
-    }
-    const std::size_t n = std::min(length, sizeof t);
-    std::memcpy(out, t, n);
-    out += n;
-    length -= n;
-    OPENSSL_cleanse(u, sizeof u);
-    OPENSSL_cleanse(t, sizeof t);
-  }
-}
 
 // Fetched once for the process: an implicit fetch on every member costs as much as the member.
 const EVP_CIPHER* AesEcb(std::size_t keyLength) {
@@ -179,10 +149,11 @@ bool WinZipAes::Derive(std::string_view password, int strength) {
   std::size_t keyLen = AesKeyLength(strength);
   if (!keyLen) return false;
   unsigned char derived[2 * 32 + kAesVerifierSize];
-  DeriveKeys(password, salt_, saltLength_, 1000, derived, 2 * keyLen + kAesVerifierSize);
+  const bool derivedOk = Pbkdf2HmacSha1(password, salt_, saltLength_, 1000, derived, 2 * keyLen + kAesVerifierSize);
   const EVP_CIPHER* ecb = AesEcb(keyLen);
   impl_->cipher = EVP_CIPHER_CTX_new();
-  const bool ok = ecb && impl_->cipher && EVP_EncryptInit_ex2(impl_->cipher, ecb, derived, nullptr, nullptr) == 1 &&
+  const bool ok = derivedOk && ecb && impl_->cipher &&
+                  EVP_EncryptInit_ex2(impl_->cipher, ecb, derived, nullptr, nullptr) == 1 &&
                   EVP_CIPHER_CTX_set_padding(impl_->cipher, 0) == 1;
   impl_->mac.SetKey(derived + keyLen, keyLen);
   std::memcpy(verifier_, derived + 2 * keyLen, kAesVerifierSize);
