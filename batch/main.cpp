@@ -4,6 +4,7 @@
 #include "batch/batch_frame_rules.h"
 #include "batch/main_frame.h"
 #include "common/ui/about_box.h"
+#include "common/ui/settings_store_notice.h"
 #include "platform/ui/settings_store.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QIcon(ParvelLogo()));
   parvel_ui::SetProgramKey(kBatchProgramKey);
 
+  ShowSettingsStoreNotice();
   CMainFrame frame;
   if (!frame.Create()) return 0;
   frame.RestorePlacementAndShow();

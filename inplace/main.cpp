@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/utility_kit_paths.h"
+#include "common/ui/settings_store_notice.h"
 #include "inplace/in_place_app.h"
 #include "platform/ui/settings_store.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QString::fromLatin1(parvel_ui::kProfileCompany));
   std::vector<std::string> words;
   for (const QString& word : QApplication::arguments().mid(1)) words.push_back(word.toStdString());
+  ShowSettingsStoreNotice();
   CInPlaceApp app(CUtilityKit::GetModulePath(nullptr, ""));
   return app.InitInstance(words);
 }

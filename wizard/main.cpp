@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "common/ui/settings_store_notice.h"
 #include "wizard/command_line.h"
 #include "wizard/job_record.h"
 #include "wizard/wizard_app.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Parvel Quendar Wizard v10"));
   InitialiseWizardProgram();
+  ShowSettingsStoreNotice();
   CWizardApp wizard;
   if (!wizard.Build(line)) return 1;
   wizard.Run();

@@ -174,8 +174,16 @@ TEST(PlainTaskFile, ReaderOnHostileAndDamagedFiles) {
     std::string name;
     int operation;
   };
+  // Records of a length at and over the longest the reader takes, each with all of its bytes.
+  const std::string longest = "ZIP_TASK_NAME = kept" + std::string(kMaxPlainRecord - 20, 'k');
+  const std::string tooLong = "ZIP_TASK_NAME = evil" + std::string(kMaxPlainRecord + 1 - 20, 'e');
   const Case cases[] = {
       {"tag only", tag, 1, "old", -1},
+      {"the longest record", tag + Record(longest) + Record("ZIP_OPERATION = 1"), 1, longest.substr(16), 1},
+      {"a record over the longest ends reading", tag + Record("ZIP_OPERATION = 2") + Record(tooLong) +
+                                                     Record("ZIP_OPERATION = 3"), 1, "old", 2},
+      {"the largest length ends reading", tag + Record("ZIP_OPERATION = 2") + std::string("\xff\xff\xff\xff", 4) +
+                                              Record("ZIP_TASK_NAME = lost"), 1, "old", 2},
       {"tag in lower case", Record("PRJ_TAG = _quorlix_secure_task_file_info_") + Record("ZIP_TASK_NAME = t"), 1, "t", -1},
       {"wrong tag", Record("PRJ_TAG = SOMETHING_ELSE") + Record("ZIP_TASK_NAME = t"), 0, "old", -1},
       {"no tag record", Record("ZIP_TASK_NAME = t"), 0, "old", -1},

@@ -1,6 +1,7 @@
 // parvel_shot DIALOG PNG [--theme N]: renders one dialog of the toolkit to a PNG under the offscreen
 // platform, so that what a person would see can be looked at. "parvel_shot --list" names the dialogs.
 // Settings go to a private scratch store, never the user's.
+#include <QMessageBox>
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -39,6 +40,7 @@
 #include "common/ui/taskbar_notifier.h"
 #include "common/ui/tip_of_the_day_dlg.h"
 #include "common/ui/transparent_static.h"
+#include "common/ui/settings_store_notice.h"
 #include "common/ui/tree_prop_sheet.h"
 #include "common/ui/warn_message_box.h"
 #include "platform/ui/settings_store.h"
@@ -322,6 +324,13 @@ const std::map<std::string, std::function<std::unique_ptr<QWidget>()>>& Dialogs(
       {"buttons", Buttons},
       {"warn-yesno", [] { return WarnBox(0, 0, false); }},
       {"warn-ok", [] { return WarnBox(1, 2, true); }},
+      {"settings-notice",
+       []() -> std::unique_ptr<QWidget> {
+         return MakeSettingsStoreNoticeBox({"/home/ann/.config/parvel/registry.reg",
+                                            "/home/ann/.config/parvel/registry.reg.damaged-20260101-120000",
+                                            "line 3: key line without \"]\""},
+                                           nullptr);
+       }},
       {"encryption", [] { return Encryption(false); }},
       {"encryption-locked", [] { return Encryption(true); }},
       {"progress", Progress},

@@ -9,6 +9,7 @@
 
 #include "common/options_store.h"
 #include "common/ui/about_box.h"
+#include "common/ui/settings_store_notice.h"
 #include "common/utility_kit_paths.h"
 #include "desk/shell/command_line.h"
 #include "desk/shell/main_frame.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   }
 
   QApplication::setWindowIcon(QIcon(ParvelLogo()));
+  ShowSettingsStoreNotice();
   CTabManagerApp app(CUtilityKit::GetModulePath(nullptr));
   QObject::connect(&instance, &parvel_instance::SingleInstance::requestReceived, &application,
                    [&app](const parvel_instance::Request& received) { app.OnAnotherInstance(received); });

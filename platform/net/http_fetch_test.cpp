@@ -48,6 +48,10 @@ TEST(HttpFetch, RepliesOfTheServerAndHowEachEnds) {
       {"/redirect/a.zip?size=200000", net::kNetOk, true, 200000, true},
       {"/file/empty.zip?size=0", net::kNetOk, true, 0, false},
       {"/missing", net::kNetHttpStatus, false, 0, false},
+      // A final 3xx is no file: a choice of several, or a redirection without a place to go.
+      {"/status/300", net::kNetHttpStatus, false, 0, false},
+      {"/status/302", net::kNetHttpStatus, false, 0, false},
+      {"/status/307", net::kNetHttpStatus, false, 0, false},
       {"/early/a.zip?size=200000", net::kNetTransferBroken, true, 200000, false},
   };
   for (const auto& c : cases) {

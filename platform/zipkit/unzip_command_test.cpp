@@ -2,6 +2,7 @@
 #include "platform/zipkit/unzip_command.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -638,6 +639,43 @@ TEST(UnzipOverwrite, RenameHookDecidesForExistingFiles) {
     }
   }
   EXPECT_FALSE(fs::exists("/tmp/outside.txt"));
+}
+
+// Freshen replaces only targets older than their member; update also makes the missing ones. A
+// target of the member's very time is kept by both, as is a newer one.
+TEST(UnzipOverwrite, FreshenAndUpdateReplaceOnlyOlderTargets) {
+  PARVEL_REQUIRE_TOOL("zip");
+  constexpr time_t kMemberTime = 1591012800;  // 2020-06-01 12:00:00 UTC
+  const std::string src = MakeDir("src");
+  for (const char* name : {"older.txt", "same.txt", "newer.txt", "absent.txt"}) {
+    WriteFile(src + "/" + name, std::string("member ") + name);
+    const struct timespec times[2] = {{kMemberTime, 0}, {kMemberTime, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (src + "/" + name).c_str(), times, 0), 0);
+  }
+  const std::string archive = MakeDir("zips") + "/times.zip";
+  ASSERT_EQ(RunTool({"zip", "-q", archive, "older.txt", "same.txt", "newer.txt", "absent.txt"}, nullptr, src), 0);
+  struct Case {
+    const char* what;
+    bool update;
+    bool absentMade;
+  };
+  for (const Case& c : {Case{"freshen", false, false}, Case{"update", true, true}}) {
+    SCOPED_TRACE(c.what);
+    const std::string out = MakeDir("dest");
+    for (const auto& [name, offset] : {std::pair{"older.txt", -3600}, {"same.txt", 0}, {"newer.txt", 3600}}) {
+      WriteFile(out + "/" + name, "target");
+      const struct timespec times[2] = {{kMemberTime + offset, 0}, {kMemberTime + offset, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, (out + "/" + name).c_str(), times, 0), 0);
+    }
+    unzip_test::Extract b(archive, nullptr, out);
+    b.b.overWriteFlag = 1;
+    (c.update ? b.b.updateFlag : b.b.freshenFlag) = 1;
+    b.Run();
+    EXPECT_EQ(ReadFile(out + "/older.txt"), "member older.txt");
+    EXPECT_EQ(ReadFile(out + "/same.txt"), "target");
+    EXPECT_EQ(ReadFile(out + "/newer.txt"), "target");
+    EXPECT_EQ(fs::exists(out + "/absent.txt"), c.absentMade);
+  }
 }
 
 TEST(UnzipOverwrite, ARepeatedNameMeetsTheFirstCopy) {

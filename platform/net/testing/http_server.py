@@ -5,6 +5,7 @@
   /chunked/NAME?size=N  200, chunked, no Content-Length
   /missing              404 with a page as its body
   /redirect/NAME?size=N 302 to /file/NAME?size=N
+  /status/CODE          that status with a page as its body and no Location (a 3xx nobody follows)
   /early/NAME?size=N    announces N bytes, sends half of them and closes
   /slow/NAME?size=N     the pattern in small pieces with pauses between them
   /static/NAME          the file NAME of the folder given as the first argument
@@ -63,6 +64,12 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Location", "/file/" + parts.path.split("/", 2)[2] + "?" + parts.query)
             self.send_header("Content-Length", "0")
             self.end_headers()
+        elif kind == "status":
+            page = b"<html><body>Choose another</body></html>"
+            self.send_response(int(parts.path.split("/")[2]))
+            self.send_header("Content-Length", str(len(page)))
+            self.end_headers()
+            self.wfile.write(page)
         elif kind == "early":
             self.send_response(200)
             self.send_header("Content-Length", str(len(body)))
