@@ -131,7 +131,9 @@ class WorkerPool {
         slot->result = std::move(result);
         slot->done = true;
         if (order_ == ResultOrder::Completion) finished_.push_back(slot);
-        wake = callerWaiting_;
+        // In submission order only the oldest task's end can be what the caller waits for (or the
+        // last running one's, for Discard): small tasks finishing behind a long one wake nobody.
+        wake = callerWaiting_ && (order_ == ResultOrder::Completion || running_ == 0 || submitted_.front() == slot);
       }
       if (wake) resultReady_.notify_one();
     }

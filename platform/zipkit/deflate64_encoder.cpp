@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <queue>
 
@@ -359,47 +361,68 @@ class BlockEmitter {
   BitWriter* bits_;
 };
 
-// Hash-chain match finder over one buffer: the window bytes first, then the slice to encode.
+// Hash-chain match finder, one per thread and kept from call to call: its tables are never cleared.
+// Positions are stored as stamps, a buffer position plus the origin of the buffer; every new buffer gets
+// an origin more than a window past the last stamp given, so whatever the tables still hold from before
+// is out of reach, as far back as a position a window away. The chain links are kept for two windows of
+// positions (indexed by stamp), so a link read within reach was always written for the position asked.
 class MatchFinder {
  public:
-  MatchFinder(const std::uint8_t* buf, std::size_t size, const LevelParams& params)
-      : buf_(buf), size_(size), params_(params), head_(kHashSize, -1), prev_(size, -1) {}
+  void Start(const std::uint8_t* buf, std::size_t size, const LevelParams& params) {
+    const std::int64_t next = static_cast<std::int64_t>(end_) + kMaxDistance + 1;
+    if (next + static_cast<std::int64_t>(size) > kMostStamp) {
+      std::fill(head_.begin(), head_.end(), kNever);
+      origin_ = 0;
+    } else {
+      origin_ = static_cast<std::int32_t>(next);
+    }
+    end_ = origin_ + static_cast<std::int32_t>(size);
+    buf_ = buf;
+    size_ = size;
+    params_ = &params;
+  }
 
   void Insert(std::size_t pos) {
     if (pos + kMinMatch > size_) return;
     const std::uint32_t h = Hash(pos);
-    prev_[pos] = head_[h];
-    head_[h] = static_cast<std::int32_t>(pos);
+    const std::int32_t stamp = origin_ + static_cast<std::int32_t>(pos);
+    prev_[static_cast<std::uint32_t>(stamp) & kLinkMask] = head_[h];
+    head_[h] = stamp;
   }
 
-  // The longest match for `pos` that beats `prev_len`; 0 when none does.
+  // The longest match for `pos` that beats `prev_len`; 0 when none does. `pos` was inserted last.
   int Longest(std::size_t pos, int prev_len, int* dist) const {
     if (pos + kMinMatch > size_) return 0;
     const int max_len = static_cast<int>(std::min<std::size_t>(kMaxMatch, size_ - pos));
-    int chain = params_.chain;
-    if (prev_len >= params_.good) chain >>= 2;
+    int chain = params_->chain;
+    if (prev_len >= params_->good) chain >>= 2;
     int best = std::max(prev_len, kMinMatch - 1);
-    const std::int64_t limit = static_cast<std::int64_t>(pos) - kMaxDistance;
-    std::int32_t cand = prev_[pos];
+    const std::int32_t here = origin_ + static_cast<std::int32_t>(pos);
+    const std::int32_t lowest = here - kMaxDistance;
+    const std::uint8_t* b = buf_ + pos;
+    std::int32_t cand = prev_[static_cast<std::uint32_t>(here) & kLinkMask];
     int found = 0;
-    while (cand >= 0 && cand > limit - 1 && chain-- > 0) {
-      const std::uint8_t* a = buf_ + cand;
-      const std::uint8_t* b = buf_ + pos;
+    while (cand >= lowest && chain-- > 0) {
+      const std::uint8_t* a = b - (here - cand);
       if (best < max_len && a[best] == b[best] && a[0] == b[0] && a[1] == b[1]) {
         const int len = MatchLength(a, b, max_len);
         if (len > best) {
           best = len;
           found = len;
-          *dist = static_cast<int>(pos - cand);
-          if (len >= params_.nice || len >= max_len) break;
+          *dist = here - cand;
+          if (len >= params_->nice || len >= max_len) break;
         }
       }
-      cand = prev_[cand];
+      cand = prev_[static_cast<std::uint32_t>(cand) & kLinkMask];
     }
     return found;
   }
 
  private:
+  static constexpr std::int32_t kNever = INT32_MIN / 2;
+  static constexpr std::int64_t kMostStamp = INT32_MAX - 1;
+  static constexpr std::uint32_t kLinkMask = 2 * kMaxDistance - 1;
+
   std::uint32_t Hash(std::size_t pos) const {
     const std::uint32_t v = buf_[pos] | (buf_[pos + 1] << 8) | (buf_[pos + 2] << 16);
     return (v * 2654435761u) >> (32 - kHashBits);
@@ -418,12 +441,19 @@ class MatchFinder {
     return len;
   }
 
-  const std::uint8_t* buf_;
-  std::size_t size_;
-  const LevelParams& params_;
-  std::vector<std::int32_t> head_;
-  std::vector<std::int32_t> prev_;
+  const std::uint8_t* buf_ = nullptr;
+  std::size_t size_ = 0;
+  const LevelParams* params_ = nullptr;
+  std::int32_t origin_ = 0;
+  std::int32_t end_ = 0;  // the stamp after the last position of the current buffer
+  std::vector<std::int32_t> head_ = std::vector<std::int32_t>(kHashSize, kNever);
+  std::vector<std::int32_t> prev_ = std::vector<std::int32_t>(2 * kMaxDistance, kNever);
 };
+
+MatchFinder& ThreadMatchFinder() {
+  thread_local MatchFinder finder;
+  return finder;
+}
 
 // Turns one slice (after `start` window bytes in buf) into symbols, flushing blocks as they fill.
 class SliceEncoder {
@@ -432,7 +462,8 @@ class SliceEncoder {
       : params_(params), emitter_(emitter) {}
 
   void Encode(const std::uint8_t* buf, std::size_t start, std::size_t end, bool final) {
-    MatchFinder finder(buf, end, params_);
+    MatchFinder& finder = ThreadMatchFinder();
+    finder.Start(buf, end, params_);
     for (std::size_t p = start > kMaxDistance ? start - kMaxDistance : 0; p < start; ++p) finder.Insert(p);
     block_start_ = start;
     buf_ = buf;
@@ -519,22 +550,28 @@ void Deflate64EncodeChunk(int level, std::span<const std::uint8_t> history,
   SliceEncoder encoder(params, &emitter);
   if (history.size() > kDeflate64Window) history = history.subspan(history.size() - kDeflate64Window);
 
-  std::vector<std::uint8_t> buf;
+  // The window of a slice must lie right before it: for the first one that is the caller's history
+  // when it does (a chunk read with the bytes before it), else a copy; later ones have the data itself.
+  std::vector<std::uint8_t> joined;
   std::size_t done = 0;
   do {
     const std::size_t n = std::min(kSliceSize, data.size() - done);
-    // Window for this slice: the caller's history before the first one, the data before later ones.
-    buf.clear();
-    if (done == 0) {
-      buf.insert(buf.end(), history.begin(), history.end());
+    const std::uint8_t* base;
+    std::size_t start;
+    if (done > 0) {
+      start = std::min<std::size_t>(done, kDeflate64Window);
+      base = data.data() + done - start;
+    } else if (history.empty() || history.data() + history.size() == data.data()) {
+      start = history.size();
+      base = data.data() - start;
     } else {
-      const std::size_t w = std::min<std::size_t>(done, kDeflate64Window);
-      buf.insert(buf.end(), data.begin() + (done - w), data.begin() + done);
+      joined.assign(history.begin(), history.end());
+      joined.insert(joined.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n));
+      start = history.size();
+      base = joined.data();
     }
-    const std::size_t start = buf.size();
-    buf.insert(buf.end(), data.begin() + done, data.begin() + done + n);
     done += n;
-    encoder.Encode(buf.data(), start, buf.size(), last && done == data.size());
+    encoder.Encode(base, start, start + n, last && done == data.size());
   } while (done < data.size());
   if (!last) emitter.EmitStored(nullptr, 0, false);
   bits.AlignToByte();

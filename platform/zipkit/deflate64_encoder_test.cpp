@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
+#include <thread>
 
 #include "platform/zipkit/inflate64.h"
 
@@ -131,6 +133,46 @@ TEST(Deflate64Encoder, ChunksPrimedWithHistoryJoinIntoOneStream) {
   zipkit::Deflate64EncodeChunk(6, {data.data() + 250001 - 65536, 65536}, {data.data() + 250001, 450000}, true,
                                &primed);
   EXPECT_LT(primed.size(), unprimed.size());
+}
+
+// A thread keeps its match tables from one chunk to the next without clearing them: what it encoded
+// before (longer inputs, the same bytes, a history given as a separate copy) must change nothing of the
+// output, which has to equal that of a thread that never encoded anything.
+TEST(Deflate64Encoder, WhatAThreadEncodedBeforeLeavesNoTrace) {
+  const auto text = Text(1 << 20);
+  const auto zeros = std::vector<std::uint8_t>(3 << 20, 0);
+  const std::vector<std::uint8_t> history(text.begin(), text.begin() + 65536);  // not in front of the data
+  struct Job {
+    std::span<const std::uint8_t> history, data;
+    std::vector<std::uint8_t> expected;  // the data with its history, when it has one
+  };
+  std::vector<Job> jobs = {
+      {{}, zeros, zeros},
+      {{}, {zeros.data(), 5000}, {zeros.begin(), zeros.begin() + 5000}},
+      {{}, text, text},
+      {{text.data(), 65536}, {text.data() + 65536, 200000}, {text.begin(), text.begin() + 265536}},
+      {history, {text.data() + 65536, 70000}, {text.begin(), text.begin() + 135536}},
+      {{}, {text.data() + 1000, 300}, {text.begin() + 1000, text.begin() + 1300}},
+  };
+  auto encode = [](const Job& job) {
+    std::vector<std::uint8_t> stream;
+    // A history stream first: a stored block of it, so the decoder holds the window the chunk refers to.
+    if (!job.history.empty()) zipkit::Deflate64EncodeChunk(1, {}, job.history, false, &stream);
+    zipkit::Deflate64EncodeChunk(6, job.history, job.data, true, &stream);
+    return stream;
+  };
+  std::vector<std::vector<std::uint8_t>> fresh;
+  for (const Job& job : jobs) std::thread([&] { fresh.push_back(encode(job)); }).join();
+  std::thread([&] {
+    for (int pass = 0; pass < 2; ++pass)
+      for (std::size_t i = 0; i < jobs.size(); ++i) {
+        const auto stream = encode(jobs[i]);
+        EXPECT_EQ(stream, fresh[i]) << "job " << i << " pass " << pass;
+        DecodeStatus status;
+        EXPECT_EQ(Decode(stream, &status), jobs[i].expected) << "job " << i;
+        EXPECT_EQ(status, DecodeStatus::Ok) << "job " << i;
+      }
+  }).join();
 }
 
 }  // namespace

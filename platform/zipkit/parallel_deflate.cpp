@@ -1,6 +1,7 @@
 #include "platform/zipkit/parallel_deflate.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -54,9 +55,18 @@ void DeflateChunk(int level, const std::uint8_t* history, std::size_t historyLen
   out->resize(out->size() - zs->avail_out);
 }
 
+// The cores of this process's affinity mask (a pinned run gets as many workers as it has cores), not all
+// the machine's.
 unsigned ThreadsFor(unsigned threads) {
-  return threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+  if (threads != 0) return threads;
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
 }
+
+// What a task weighs against the budget: its bytes, and something for the task itself, so that tens of
+// thousands of empty files do not all go in flight at once.
+std::size_t CostOf(const ChunkTask& task) { return task.length + 4096; }
 
 void Compress(const ChunkTask& task, ChunkResult* result) {
   const std::size_t window = task.codec == Codec::Deflate64 ? kDeflate64Window
@@ -125,7 +135,30 @@ int MemberFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t n
 }
 
 ChunkCompressor::ChunkCompressor(unsigned threads)
-    : capacity_(3 * ThreadsFor(threads) + 2), pool_(ThreadsFor(threads), ResultOrder::Submission, Run) {}
+    : byteBudget_(4 * kChunkSize * ThreadsFor(threads) + kChunkSize),
+      taskBudget_(256 * ThreadsFor(threads)),
+      pool_(ThreadsFor(threads), ResultOrder::Submission, Run) {}
+
+bool ChunkCompressor::HasRoom() const { return bytesInFlight_ < byteBudget_ && costs_.size() < taskBudget_; }
+
+void ChunkCompressor::Submit(ChunkTask task) {
+  costs_.push_back(CostOf(task));
+  bytesInFlight_ += costs_.back();
+  pool_.Submit(std::move(task));
+}
+
+bool ChunkCompressor::TakeFor(int timeoutMs, ChunkResult* result) {
+  if (!pool_.Take(result, timeoutMs)) return false;
+  bytesInFlight_ -= costs_.front();
+  costs_.pop_front();
+  return true;
+}
+
+void ChunkCompressor::Discard() {
+  pool_.Discard();
+  costs_.clear();
+  bytesInFlight_ = 0;
+}
 
 ChunkResult ChunkCompressor::Run(ChunkTask& task) {
   ChunkResult result;

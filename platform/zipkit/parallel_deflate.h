@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -65,23 +66,29 @@ struct ChunkResult {
 
 class ChunkCompressor {
  public:
-  // threads 0: one per core.
+  // threads 0: one per core this process may run on.
   explicit ChunkCompressor(unsigned threads = 0);
 
-  // How many submitted tasks may wait for Take at once before Submit should pause.
-  std::size_t Capacity() const { return capacity_; }
-  std::size_t Pending() const { return pool_.InFlight(); }
+  // Whether Submit may take another task now. The tasks in flight are bounded by their bytes, not
+  // their number: results come back in order, so while a slow chunk is the oldest the other workers
+  // must find enough small members behind it to stay busy.
+  bool HasRoom() const;
+  // Tasks submitted whose results were not taken yet.
+  std::size_t Pending() const { return costs_.size(); }
 
-  void Submit(ChunkTask task) { pool_.Submit(std::move(task)); }
+  void Submit(ChunkTask task);
   // Waits at most timeoutMs for the oldest submitted task; true and *result when it is done.
-  bool TakeFor(int timeoutMs, ChunkResult* result) { return pool_.Take(result, timeoutMs); }
+  bool TakeFor(int timeoutMs, ChunkResult* result);
   // Drops every task not yet taken (waits for those being worked on).
-  void Discard() { pool_.Discard(); }
+  void Discard();
 
  private:
   static ChunkResult Run(ChunkTask& task);
 
-  std::size_t capacity_;
+  std::size_t byteBudget_;
+  std::size_t taskBudget_;
+  std::size_t bytesInFlight_ = 0;
+  std::deque<std::size_t> costs_;  // of the tasks in flight, oldest first
   WorkerPool<ChunkTask, ChunkResult> pool_;
 };
 

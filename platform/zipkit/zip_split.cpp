@@ -89,6 +89,13 @@ class VolumeSink : public ArchiveSink {
   std::uint64_t Written() const override { return written_; }
 
   int Patch(std::uint32_t disk, std::uint64_t offset, const std::string& bytes) override {
+    // A member's header is mostly still in the buffer when its sizes are known: patched there, it costs
+    // no flush and no call.
+    const std::uint64_t flushed = volumes_.back().size;
+    if (disk == Disk() && offset >= flushed && offset + bytes.size() <= flushed + buffer_.size()) {
+      std::memcpy(buffer_.data() + (offset - flushed), bytes.data(), bytes.size());
+      return 0;
+    }
     if (int r = Flush()) return r;
     if (disk == Disk()) return PwriteAll(fd_.Get(), bytes, offset);
     const int fd = openat(folder_.Get(), volumes_[disk].name.c_str(), O_WRONLY | O_CLOEXEC);
@@ -164,6 +171,10 @@ class VolumeSink : public ArchiveSink {
     if (buffer_.empty()) return 0;
     const int r = WriteAll(fd_.Get(), buffer_.data(), buffer_.size());
     if (r != 0) return r;
+    // The disk starts on what is written while the rest is still being compressed, so the sync before
+    // the archive takes its name has little left to wait for.
+    sync_file_range(fd_.Get(), static_cast<off_t>(volumes_.back().size), static_cast<off_t>(buffer_.size()),
+                    SYNC_FILE_RANGE_WRITE);
     volumes_.back().size += buffer_.size();
     buffer_.clear();
     return 0;

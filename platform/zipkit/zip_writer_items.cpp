@@ -1,6 +1,7 @@
 #include "platform/zipkit/zip_writer_items.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,15 +107,32 @@ class Scanner {
       const std::string n = e->d_name;
       if (n != "." && n != "..") names.push_back(n);
     }
-    d.reset();
     std::sort(names.begin(), names.end());
+    // Looked up in the folder held open, and a second time only for a link: one call for most entries.
+    // The folder is closed before the walk goes deeper, so a deep tree holds no descriptor per level.
+    struct Found {
+      const std::string* name;
+      bool link;
+      struct stat st;
+    };
+    std::vector<Found> found;
+    found.reserve(names.size());
+    const int at = dirfd(d.get());
     for (const auto& n : names) {
+      Found f{&n, false, {}};
+      if (fstatat(at, n.c_str(), &f.st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
+      f.link = S_ISLNK(f.st.st_mode);
+      if (f.link && fstatat(at, n.c_str(), &f.st, 0) != 0) continue;  // dangling
+      found.push_back(f);
+    }
+    d.reset();
+    for (const Found& f : found) {
+      const std::string& n = *f.name;
       const std::string path = JoinPath(dir, n);
-      struct stat link {}, st {};
-      if (lstat(path.c_str(), &link) != 0 || stat(path.c_str(), &st) != 0) continue;  // gone or dangling
+      const struct stat& st = f.st;
       if (S_ISDIR(st.st_mode)) {
         // Linked folders are not followed: they can loop and they lie outside the tree asked for.
-        if (recurse && !S_ISLNK(link.st_mode)) {
+        if (recurse && !f.link) {
           AddDirectory(path, st);
           Walk(path, pattern, true);
         }

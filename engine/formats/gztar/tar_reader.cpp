@@ -12,6 +12,7 @@
 #include "engine/formats/link_rules.h"
 #include "engine/formats/reader_support.h"
 #include "platform/gztarkit/tar_format.h"
+#include "platform/gztarkit/tar_headers.h"
 #include "platform/safefs/safe_destination.h"
 
 namespace {
@@ -21,6 +22,14 @@ using gtkit::TarKind;
 
 int CountEntries(const std::string& path, std::uint32_t& count) {
   count = 0;
+  gtkit::TarHeaderWalk walk;
+  if (walk.Open(path) == gtkit::kOk) {
+    std::string name;
+    int step;
+    while ((step = walk.Next(&name)) == gtkit::kOk) ++count;
+    if (step == gtkit::TarHeaderWalk::kEnd) return gtkit::kOk;
+    count = 0;  // the full reader counts it
+  }
   gtkit::TarReader reader;
   int result = reader.Open(path, gtkit::TarReader::Use::Headers);
   if (result != gtkit::kOk) return result;
@@ -231,6 +240,16 @@ std::int32_t CTarReader::GetArchiveInfo(const std::string& path, ArchiveInfoReco
 std::int32_t CTarReader::TestArchive(const std::string& path) {
   std::lock_guard<std::mutex> lock(KitLock());
   CKitCommand command(CKitCommand::Kind::Test, callback_, this, OverwriteMode::Ask);
+  // Tar keeps no checksum of the data, so a test walks the headers; where the quick walk is not sure of
+  // the archive, the full reader tests it from the start.
+  gtkit::TarHeaderWalk walk;
+  if (walk.Open(path) == gtkit::kOk) {
+    std::string name;
+    int step;
+    while ((step = walk.Next(&name)) == gtkit::kOk)
+      if (!command.Status(name, 0)) return gtkit::kCancelled;
+    if (step == gtkit::TarHeaderWalk::kEnd) return gtkit::kOk;
+  }
   gtkit::TarReader reader;
   int result = reader.Open(path, gtkit::TarReader::Use::Headers);
   if (result != gtkit::kOk) return result;

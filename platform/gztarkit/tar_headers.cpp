@@ -1,0 +1,209 @@
+#include "platform/gztarkit/tar_headers.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/winbase/latin1.h"
+
+namespace gtkit {
+namespace {
+
+constexpr std::size_t kRecord = 512;
+// Headers and the data of small entries in one read: a quarter of the calls of reading the headers
+// alone, for copying a few KiB more each time.
+constexpr std::size_t kReadBlock = 8 * 1024;
+// Longer long names or pax records than this are left to the full reader.
+constexpr std::uint64_t kMostExtension = 1 << 20;
+
+// Octal digits after blanks, or base-256 (the top bit of the first byte set) as GNU writes large values.
+bool Number(const unsigned char* field, std::size_t size, std::uint64_t* value) {
+  *value = 0;
+  if (field[0] & 0x80) {
+    if (field[0] != 0x80) return false;  // negative, or more than 64 bits
+    for (std::size_t i = 1; i + 8 < size; ++i)
+      if (field[i] != 0) return false;
+    for (std::size_t i = size > 9 ? size - 8 : 1; i < size; ++i) *value = *value << 8 | field[i];
+    return true;
+  }
+  std::size_t i = 0;
+  while (i < size && field[i] == ' ') ++i;
+  for (; i < size && field[i] >= '0' && field[i] <= '7'; ++i) {
+    if (*value >> 61) return false;
+    *value = *value * 8 + (field[i] - '0');
+  }
+  return i == size || field[i] == ' ' || field[i] == '\0';
+}
+
+bool ChecksumAddsUp(const unsigned char* h) {
+  std::uint64_t stored = 0;
+  if (!Number(h + 148, 8, &stored)) return false;
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < kRecord; ++i) sum += i >= 148 && i < 156 ? ' ' : h[i];
+  return sum == stored;
+}
+
+std::string Field(const unsigned char* field, std::size_t size) {
+  return std::string(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), size));
+}
+
+// The records of a pax header ("length key=value\n"): the path and size it gives the next entry. False
+// for a malformed one, or for what only the full reader follows (sparse maps, a global path or size).
+bool PaxRecords(const std::string& data, bool global, std::string* path, std::uint64_t* size, bool* hasSize) {
+  std::size_t at = 0;
+  while (at < data.size()) {
+    if (data[at] == '\0') break;  // padding some writers leave
+    std::size_t length = 0, i = at;
+    for (; i < data.size() && data[i] >= '0' && data[i] <= '9'; ++i) {
+      length = length * 10 + static_cast<std::size_t>(data[i] - '0');
+      if (length > data.size()) return false;
+    }
+    if (i == at || i >= data.size() || data[i] != ' ' || length < i - at + 3 || at + length > data.size() ||
+        data[at + length - 1] != '\n') {
+      return false;
+    }
+    const std::string record = data.substr(i + 1, at + length - 1 - (i + 1));
+    const std::size_t equals = record.find('=');
+    if (equals == std::string::npos) return false;
+    const std::string key = record.substr(0, equals), value = record.substr(equals + 1);
+    if (key.rfind("GNU.sparse", 0) == 0) return false;
+    if (key == "path" || key == "size") {
+      if (global) return false;
+      if (key == "path") *path = value;
+      if (key == "size") {
+        *size = 0;
+        if (value.empty() || value.size() > 19) return false;
+        for (char c : value) {
+          if (c < '0' || c > '9') return false;
+          *size = *size * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        *hasSize = true;
+      }
+    }
+    at += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+TarHeaderWalk::~TarHeaderWalk() {
+  if (fd_ >= 0) close(fd_);
+}
+
+int TarHeaderWalk::Open(const std::string& path) {
+  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return errno == ENOENT ? kNotFound : kCannotOpen;
+  struct stat info {};
+  if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return kCannotOpen;
+  fileSize_ = static_cast<std::uint64_t>(info.st_size);
+  buffer_.resize(kReadBlock);
+  return kOk;
+}
+
+const unsigned char* TarHeaderWalk::Block(std::uint64_t at) {
+  if (at + kRecord > fileSize_) return nullptr;
+  if (at < bufferAt_ || at + kRecord > bufferAt_ + bufferLength_) {
+    bufferAt_ = at;
+    bufferLength_ = 0;
+    for (;;) {
+      const ssize_t got = pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(at));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < static_cast<ssize_t>(kRecord)) return nullptr;
+      bufferLength_ = static_cast<std::size_t>(got);
+      break;
+    }
+  }
+  return buffer_.data() + (at - bufferAt_);
+}
+
+bool TarHeaderWalk::Data(std::uint64_t at, std::uint64_t size, std::string* out) {
+  if (size > kMostExtension) return false;
+  out->resize(static_cast<std::size_t>(size));
+  if (at >= bufferAt_ && at + size <= bufferAt_ + bufferLength_) {
+    std::memcpy(out->data(), buffer_.data() + (at - bufferAt_), out->size());
+    return true;
+  }
+  for (std::size_t done = 0; done < out->size();) {
+    const ssize_t got = pread(fd_, out->data() + done, out->size() - done, static_cast<off_t>(at + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+int TarHeaderWalk::Next(std::string* name) {
+  if (fd_ < 0) return kUnsure;
+  std::string longName, paxPath;
+  bool hasLongName = false, hasPaxSize = false;
+  std::uint64_t paxSize = 0;
+  for (;;) {
+    const unsigned char* h = Block(position_);
+    if (h == nullptr) return kUnsure;  // cut short, or no end block: the full reader says which
+    if (std::all_of(h, h + kRecord, [](unsigned char b) { return b == 0; })) return kEnd;
+    const bool ustar = std::memcmp(h + 257, "ustar\0" "00", 8) == 0;
+    const bool gnu = std::memcmp(h + 257, "ustar  \0", 8) == 0;
+    std::uint64_t size = 0;
+    if ((!ustar && !gnu) || !ChecksumAddsUp(h) || !Number(h + 124, 12, &size)) return kUnsure;
+    const char type = static_cast<char>(h[156]);
+    const std::uint64_t dataAt = position_ + kRecord;
+    auto skip = [&](std::uint64_t bytes) {
+      const std::uint64_t padded = (bytes + kRecord - 1) / kRecord * kRecord;
+      if (padded < bytes || dataAt + padded > fileSize_ || dataAt + padded < dataAt) return false;
+      position_ = dataAt + padded;
+      return true;
+    };
+    switch (type) {
+      case 'L':
+      case 'K': {
+        std::string text;
+        if (!Data(dataAt, size, &text) || !skip(size)) return kUnsure;
+        if (type == 'L') {
+          longName = text.substr(0, strnlen(text.data(), text.size()));
+          hasLongName = true;
+        }
+        continue;
+      }
+      case 'x':
+      case 'g': {
+        std::string records;
+        if (!Data(dataAt, size, &records) || !PaxRecords(records, type == 'g', &paxPath, &paxSize, &hasPaxSize) ||
+            !skip(size)) {
+          return kUnsure;
+        }
+        continue;
+      }
+      case '0':
+      case '\0':
+      case '7':
+        break;
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+        // Links, devices, folders and pipes carry no data; one that says otherwise is the full reader's.
+        if (size != 0 || (hasPaxSize && paxSize != 0)) return kUnsure;
+        break;
+      default:
+        return kUnsure;
+    }
+    if (!skip(hasPaxSize ? paxSize : size)) return kUnsure;
+    if (!paxPath.empty()) {
+      *name = paxPath;  // pax texts are UTF-8
+    } else {
+      std::string raw = hasLongName ? longName : Field(h, 100);
+      if (!hasLongName && ustar && h[345] != 0) raw = Field(h + 345, 155) + "/" + raw;
+      *name = Utf8OrLatin1(raw);
+    }
+    return kOk;
+  }
+}
+
+}  // namespace gtkit

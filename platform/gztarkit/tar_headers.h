@@ -1,0 +1,49 @@
+// A walk over the headers of a plain tar file that reads nothing but them and parses them itself: what a
+// count of the entries and a test of the archive need, for the archives the usual tools write (ustar and
+// GNU headers, the long names of either, pax headers). The full reader (TarReader) spends most of such a
+// walk in its own parsing and in converting every name to wide characters.
+//
+// Whatever the walk does not know for certain (an entry type other than the plain ones, a checksum that
+// does not add up, sizes it does not take, an archive cut short or ending without its end block) it
+// leaves to the full reader: the caller then runs that from the start, so a count or a test comes out as
+// the full reader's would, only sooner.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gztarkit/gztar_result.h"
+
+namespace gtkit {
+
+class TarHeaderWalk {
+ public:
+  static constexpr int kEnd = 1;      // the end block came
+  static constexpr int kUnsure = -1;  // the full reader decides
+
+  TarHeaderWalk() = default;
+  ~TarHeaderWalk();
+  TarHeaderWalk(const TarHeaderWalk&) = delete;
+  TarHeaderWalk& operator=(const TarHeaderWalk&) = delete;
+
+  // kOk, kNotFound or kCannotOpen.
+  int Open(const std::string& path);
+  // kOk with the next entry's name (UTF-8), kEnd, or kUnsure.
+  int Next(std::string* name);
+
+ private:
+  // The 512-byte block at `at`, read with the blocks after it; null when the file ends first.
+  const unsigned char* Block(std::uint64_t at);
+  // An extension's data (a long name, pax records): false when it is too long to be one or not there.
+  bool Data(std::uint64_t at, std::uint64_t size, std::string* out);
+
+  int fd_ = -1;
+  std::uint64_t fileSize_ = 0;
+  std::uint64_t position_ = 0;  // of the next header
+  std::vector<unsigned char> buffer_;
+  std::uint64_t bufferAt_ = 0;
+  std::size_t bufferLength_ = 0;
+};
+
+}  // namespace gtkit
