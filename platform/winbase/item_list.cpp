@@ -72,8 +72,9 @@ std::string FormatItemList(const std::vector<ListItem>& items) {
   std::string text;
   for (const ListItem& item : items) {
     if (!text.empty()) text += ' ';
-    bool plain = !item.quoted;
-    for (const char c : item.text) plain = plain && !IsBlank(c) && c != '"';
+    // A quote inside an unquoted item is an ordinary character; only a leading one would open quotes.
+    bool plain = !item.quoted && !item.text.starts_with('"');
+    for (const char c : item.text) plain = plain && !IsBlank(c);
     text += plain ? item.text : QuoteItem(item.text);
   }
   return text;

@@ -36,5 +36,5 @@ std::vector<std::string> ItemNames(std::string_view text, ItemSeparator separato
 std::string QuoteItem(std::string_view text);
 
 // The blank-separated form of items, read back the same by ParseItemList: an item is quoted when it
-// was, or when it holds a blank or a double quote.
+// was, or when it holds a blank or begins with a double quote.
 std::string FormatItemList(const std::vector<ListItem>& items);

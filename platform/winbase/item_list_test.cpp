@@ -47,7 +47,7 @@ TEST(FormatItemList, ReadsBackAsTheSameItems) {
                                     {"in\"side.txt", false}};
   const std::string text = FormatItemList(items);
   EXPECT_EQ(text,
-            "plain \"with blank\" \"*.txt\" \"a\tb\" \"\"\"lead\" \"say \"\"hi\"\"\" \"in\"\"side.txt\"");
+            "plain \"with blank\" \"*.txt\" \"a\tb\" \"\"\"lead\" \"say \"\"hi\"\"\" in\"side.txt");
   const ItemList back = ParseItemList(text);
   ASSERT_EQ(back.items.size(), items.size());
   for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(back.items[i].text, items[i].text);
