@@ -92,12 +92,14 @@ TEST(RegistryAccess, MachineWideRootsHaveNoStore) {
   EXPECT_EQ(access.DeleteKey(HKEY_LOCAL_MACHINE, "Software", "X", true), 0);
 }
 
-TEST(RegistryAccess, DamagedStoreFailsWithItsReason) {
+TEST(RegistryAccess, ADamagedStoreIsKeptAsideAndTheWriteGoesOn) {
   CRegistryAccess access;
   ASSERT_EQ(access.WriteKeyValue(HKEY_CURRENT_USER, kProgram, "v", "1"), 1);
   const std::string file = registry::Store::DefaultFile();
   parvel_test::WriteFile(file, "not a registry file\n");
-  EXPECT_EQ(access.WriteKeyValue(HKEY_CURRENT_USER, kProgram, "v", "2"), 0);
-  EXPECT_NE(access.ErrorText().find("damaged"), std::string::npos) << access.ErrorText();
-  EXPECT_EQ(parvel_test::ReadFile(file), "not a registry file\n");
+  EXPECT_EQ(access.WriteKeyValue(HKEY_CURRENT_USER, kProgram, "v", "2"), 1);
+  const auto notice = registry::TakeSetAsideNotice();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(parvel_test::ReadFile(notice->keptAs), "not a registry file\n");
+  EXPECT_EQ(std::string(access.ReadValue(HKEY_CURRENT_USER, kProgram, "v")), "2");
 }
