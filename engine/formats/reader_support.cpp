@@ -196,14 +196,8 @@ COverwriteDecision::Verdict COverwriteDecision::Decide(std::string& target, std:
     return Verdict::Write;
   }
 
-  std::int32_t answer = OperationAnswer::YesToAll;
-  switch (mode_) {
-    case OverwriteMode::Ask:
-      answer = callback_ == nullptr ? OperationAnswer::Keep : Ask(target, memberName);
-      if (answer == OperationAnswer::YesToAll) mode_ = OverwriteMode::Overwrite;
-      break;
+  switch (decision_.Mode()) {
     case OverwriteMode::Skip:
-      answer = OperationAnswer::No;
       Notify("Skipping '%s'...", target, memberName);
       break;
     case OverwriteMode::Overwrite:
@@ -212,9 +206,8 @@ COverwriteDecision::Verdict COverwriteDecision::Decide(std::string& target, std:
     default:
       break;
   }
-  if (answer == OperationAnswer::Yes || answer == OperationAnswer::YesToAll) return Verdict::Write;
-  if (answer == OperationAnswer::No || answer == OperationAnswer::Keep) return Verdict::Skip;
-  return Verdict::Fail;
+  if (callback_ == nullptr) return decision_.Decide(nullptr);
+  return decision_.Decide([&] { return Ask(target, memberName); });
 }
 
 int BuildSafeTarget(const std::string& destination, std::string_view storedName,

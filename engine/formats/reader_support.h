@@ -19,6 +19,7 @@
 #include "platform/safefs/atomic_file.h"
 #include "platform/safefs/safe_destination.h"
 #include "platform/winbase/callback_codes.h"
+#include "platform/winbase/overwrite_decision.h"
 
 // Record names matched against selection patterns, and the date texts of the records: the engine's
 // own, kept apart from common's utility kit.
@@ -79,22 +80,23 @@ enum class OverwriteNotice { TargetPathAtTotal, MemberNameAtItem, None };
 
 class CMemberPlacer;
 
-// The one decision about a target file that already exists, for every reader of the engine. The mode
-// is the host's overwrite mode of the running extraction: OverwriteMode::Ask asks with the question
-// code, Skip keeps the file, Overwrite replaces it (both with the notice), any other value replaces it
-// without a notice. The question is 289 (EngineOverwrite: the target path as text, no record, the
-// answer preset to Yes) or 272 (RenameQuestion: a RenameQuestionRecord with the member name and the
-// target, the answer preset to Keep). Yes and YesToAll write (YesToAll turns the mode into Overwrite
-// for the rest of the operation, so keep one decision object per operation; a new name moves the
-// target within its folder), No and Keep keep the file, anything else fails. Without a callback
-// nobody can be asked, and the existing file is kept; the other modes need no callback.
+// The engine's readers' side of the overwrite decision (platform/winbase/overwrite_decision.h): it looks
+// for the target, tells the host of the skip and overwrite modes, and puts the question through the
+// callback. The mode is the host's overwrite mode of the running extraction: OverwriteMode::Ask asks
+// with the question code, Skip keeps the file, Overwrite replaces it (both with the notice), any other
+// value replaces it without a notice. The question is 289 (EngineOverwrite: the target path as text,
+// no record, the answer preset to Yes) or 272 (RenameQuestion: a RenameQuestionRecord with the member
+// name and the target, the answer preset to Keep); a callback that returns non-zero cancels. YesToAll
+// holds for the rest of the operation, so keep one decision object per operation; a new name moves the
+// target within its folder. Without a callback nobody can be asked, and the existing file is kept; the
+// other modes need no callback.
 class COverwriteDecision {
  public:
-  enum class Verdict { Write, Skip, Fail };
+  using Verdict = OverwriteDecision::Verdict;
 
   COverwriteDecision(std::int32_t overwriteMode, std::uint32_t questionCode, OverwriteNotice notice,
                      OperationCallback callback, void* context)
-      : mode_(overwriteMode),
+      : decision_(overwriteMode),
         questionCode_(questionCode),
         notice_(notice),
         callback_(callback),
@@ -106,13 +108,13 @@ class COverwriteDecision {
   // name the member. With the placer that placed target, the target is looked up in the folder it
   // holds open instead of by its whole path.
   Verdict Decide(std::string& target, std::string_view memberName = {}, const CMemberPlacer* placer = nullptr);
-  std::int32_t Mode() const { return mode_; }
+  std::int32_t Mode() const { return decision_.Mode(); }
 
  private:
   std::int32_t Ask(std::string& target, std::string_view memberName);
   void Notify(const char* format, const std::string& target, std::string_view memberName);
 
-  std::int32_t mode_;
+  OverwriteDecision decision_;
   std::uint32_t questionCode_;
   OverwriteNotice notice_;
   OperationCallback callback_;

@@ -3,63 +3,125 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <thread>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
 
 using Pool = WorkerPool<int, int>;
 
-// The first task takes long, so it finishes last: the two orders then differ.
-int SlowFirst(int& task) {
-  if (task == 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  return task;
-}
+// A count that one thread raises and another waits for: the tests order the workers by what has
+// happened, never by how long something takes.
+class Count {
+ public:
+  void Raise() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++value_;
+    }
+    changed_.notify_all();
+  }
+  // A pool that breaks its promise would leave the wait standing, so it gives up after a minute and
+  // the test's own checks report what went wrong.
+  void WaitUntil(int value) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, std::chrono::minutes(1), [&] { return value_ >= value; });
+  }
+  int Value() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return value_;
+  }
 
-std::vector<int> Drain(Pool& pool) {
-  std::vector<int> taken;
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int value_ = 0;
+};
+
+std::vector<int> Drain(Pool& pool, Count* taken = nullptr) {
+  std::vector<int> results;
   int result = 0;
-  while (pool.InFlight() > 0)
-    if (pool.Take(&result, Pool::kWaitForever)) taken.push_back(result);
-  return taken;
+  while (pool.InFlight() > 0) {
+    if (!pool.Take(&result, Pool::kWaitForever)) continue;
+    results.push_back(result);
+    if (taken) taken->Raise();
+  }
+  return results;
 }
 
 TEST(WorkerPool, ResultsComeInTheOrderAsked) {
   const std::vector<int> asked = {0, 1, 2, 3, 4, 5, 6, 7};
+  const int later = static_cast<int>(asked.size()) - 1;
   {
-    Pool pool(4, ResultOrder::Submission, SlowFirst);
+    // The first task ends only after every later one has: they still come back behind it.
+    Count ran;
+    Pool pool(4, ResultOrder::Submission, [&](int& task) {
+      if (task == 0) ran.WaitUntil(later);
+      else ran.Raise();
+      return task;
+    });
     for (int task : asked) pool.Submit(task);
     EXPECT_EQ(Drain(pool), asked);
   }
   {
-    Pool pool(2, ResultOrder::Completion, SlowFirst);
+    // The first task ends only once every later result has been taken: they come back first.
+    Count taken;
+    Pool pool(2, ResultOrder::Completion, [&](int& task) {
+      if (task == 0) taken.WaitUntil(later);
+      return task;
+    });
     for (int task : asked) pool.Submit(task);
-    std::vector<int> taken = Drain(pool);
-    EXPECT_EQ(taken.back(), 0);  // the quick later tasks come back first
-    std::sort(taken.begin(), taken.end());
-    EXPECT_EQ(taken, asked);  // and nothing is lost or repeated
+    std::vector<int> results = Drain(pool, &taken);
+    EXPECT_EQ(results.back(), 0);
+    std::sort(results.begin(), results.end());
+    EXPECT_EQ(results, asked);  // and nothing is lost or repeated
   }
 }
 
+// A task that counts itself when it is destroyed without having run: a dropped one.
+struct CountedTask {
+  int value = 0;
+  std::shared_ptr<Count> dropped;  // null once moved from or run
+
+  CountedTask() = default;
+  CountedTask(int v, std::shared_ptr<Count> d) : value(v), dropped(std::move(d)) {}
+  CountedTask(CountedTask&& other) noexcept = default;
+  CountedTask& operator=(CountedTask&& other) noexcept = default;
+  ~CountedTask() {
+    if (dropped) dropped->Raise();
+  }
+};
+
 TEST(WorkerPool, DiscardDropsWhatHasNotStartedAndWaitsForTheRest) {
-  std::atomic<int> ran{0};
-  Pool pool(1, ResultOrder::Submission, [&](int& task) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ++ran;
-    return task;
+  using CountedPool = WorkerPool<CountedTask, int>;
+  constexpr int kTasks = 50;
+  auto dropped = std::make_shared<Count>();
+  Count started, ran;
+  // One worker, held in the first task until the others are dropped: none of them can start.
+  CountedPool pool(1, ResultOrder::Completion, [&](CountedTask& task) {
+    task.dropped.reset();
+    started.Raise();
+    if (task.value == 0) dropped->WaitUntil(kTasks - 1);
+    ran.Raise();
+    return task.value;
   });
-  for (int task = 0; task < 50; ++task) pool.Submit(task);
+  for (int task = 0; task < kTasks; ++task) pool.Submit(CountedTask(task, dropped));
+  started.WaitUntil(1);
   int result = 0;
   EXPECT_FALSE(pool.Take(&result, 0));  // nothing is ready at once
   pool.Discard();
+  EXPECT_EQ(started.Value(), 1);
+  EXPECT_EQ(ran.Value(), 1);  // the running task was waited for
+  EXPECT_EQ(dropped->Value(), kTasks - 1);
   EXPECT_EQ(pool.InFlight(), 0u);
   EXPECT_FALSE(pool.Take(&result, 0));
-  EXPECT_LT(ran.load(), 50);
-  pool.Submit(7);  // the pool goes on working after a discard
-  ASSERT_TRUE(pool.Take(&result, Pool::kWaitForever));
+  pool.Submit(CountedTask(7, nullptr));  // the pool goes on working after a discard
+  ASSERT_TRUE(pool.Take(&result, CountedPool::kWaitForever));
   EXPECT_EQ(result, 7);
+  EXPECT_EQ(ran.Value(), 2);
 }
 
 }  // namespace

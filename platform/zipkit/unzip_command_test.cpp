@@ -613,6 +613,7 @@ TEST(UnzipOverwrite, RenameHookDecidesForExistingFiles) {
       {"skip", 7, nullptr, 49, "old", nullptr},
       {"no answer", 0, nullptr, 49, "old", nullptr},
       {"cancel", 2, nullptr, 40, "old", nullptr},
+      {"an answer nobody defined", 99, nullptr, 40, "old", nullptr},
       {"rename", 6, "renamed.txt", 0, "old", "renamed.txt"},
       {"rename outside", 6, "/tmp/outside.txt", 25, "old", nullptr},
   };

@@ -18,6 +18,7 @@
 #include "platform/safefs/full_io.h"
 #include "platform/safefs/safe_destination.h"
 #include "platform/winbase/callback_codes.h"
+#include "platform/winbase/overwrite_decision.h"
 #include "platform/zipkit/unzip_filespec.h"
 #include "platform/zipkit/unzip_member.h"
 #include "platform/winbase/worker_pool.h"
@@ -360,31 +361,33 @@ class ExtractRun {
     if (S_ISDIR(st.st_mode)) return zipkit::kCannotCreate;
     job->replace = true;
     if ((b_.freshenFlag || b_.updateFlag) && st.st_mtime >= e.modified) return kSkip;
-    if (b_.overWriteFlag || !mayAsk) return 0;
     ZipRenameHook hook = b_.lpRenameProcEX ? b_.lpRenameProcEX : b_.lpRenameProc;
-    if (!hook) {
-      userSkipped_ = true;
-      return kSkip;
-    }
     ZipRenameRequest request;
-    request.memberName = e.name;
-    std::string target;
-    for (const std::string& p : parts) (target += '/') += p;
-    request.targetPath = destination_ + target;
-    request.numbers[0] = static_cast<std::int32_t>(e.compressedSize & 0x7fffffff);
-    request.numbers[1] = static_cast<std::int32_t>(e.uncompressedSize & 0x7fffffff);
-    request.numbers[2] = e.dosDate;
-    request.numbers[3] = e.dosTime;
-    request.numbers[4] = static_cast<std::int32_t>(job->order & 0x7fffffff);
-    std::string proposed = request.targetPath;
-    std::int32_t answer = hook(&request, b_.lpRenameUserData);
-    if (answer == OperationAnswer::Cancel) {
-      cancelled_ = true;
-      return kSkip;
-    }
-    if (answer != OperationAnswer::YesToAll && answer != OperationAnswer::Yes) {
-      userSkipped_ = true;
-      return kSkip;
+    std::string proposed;
+    const auto ask = [&] {
+      request.memberName = e.name;
+      std::string target;
+      for (const std::string& p : parts) (target += '/') += p;
+      request.targetPath = destination_ + target;
+      request.numbers[0] = static_cast<std::int32_t>(e.compressedSize & 0x7fffffff);
+      request.numbers[1] = static_cast<std::int32_t>(e.uncompressedSize & 0x7fffffff);
+      request.numbers[2] = e.dosDate;
+      request.numbers[3] = e.dosTime;
+      request.numbers[4] = static_cast<std::int32_t>(job->order & 0x7fffffff);
+      proposed = request.targetPath;
+      return hook(&request, b_.lpRenameUserData);
+    };
+    // A decision per member: the hook keeps its own "yes to all".
+    OverwriteDecision decision(b_.overWriteFlag || !mayAsk ? OverwriteMode::Overwrite : OverwriteMode::Ask);
+    switch (decision.Decide(hook ? OverwriteDecision::Question(ask) : nullptr)) {
+      case OverwriteDecision::Verdict::Fail:
+        cancelled_ = true;
+        return kSkip;
+      case OverwriteDecision::Verdict::Skip:
+        userSkipped_ = true;
+        return kSkip;
+      case OverwriteDecision::Verdict::Write:
+        break;
     }
     if (request.targetPath == proposed) return 0;
     // A new name must still lead below the destination.

@@ -27,7 +27,8 @@ struct ZipRenameRequest {
 
 // Answer of the rename hook (OperationAnswer): YesToAll or Yes overwrite, No skips this member (the
 // request then ends with kSkipped unless something failed), Cancel stops the request (kStopped);
-// Keep keeps the existing file (skipped like No).
+// Keep keeps the existing file (skipped like No); any other answer stops the request as Cancel does.
+// The hook is asked about every existing file: a YesToAll is the hook's own to remember.
 using ZipRenameHook = std::int32_t (*)(ZipRenameRequest* request, void* userData);
 
 // A message for the user: its kind (MessageKind), a message-box type (MB_* style bits), two

@@ -2,6 +2,8 @@
 // caller can show the text that belongs to a failure; the quoted text is the table's.
 #pragma once
 
+#include "platform/safefs/safe_destination.h"
+
 namespace zipkit {
 
 inline constexpr int kOk = 0;
@@ -11,7 +13,8 @@ inline constexpr int kInvalid = 3;             // "Zip file structure invalid"
 inline constexpr int kOutOfMemory = 4;
 inline constexpr int kNotFound = 9;            // "File not found"
 inline constexpr int kNothingSelected = 11;    // "Undefined number of files to process"
-inline constexpr int kLeavesDestination = 25;  // "Buffer overrun potential error situation..."
+// "Buffer overrun potential error situation...": the one result of every format for a refused name.
+inline constexpr int kLeavesDestination = safefs::kResultLeavesDestination;
 inline constexpr int kCannotCreate = 28;       // "Output file cannot be created..."
 inline constexpr int kCannotOpen = 29;         // "Archive/File could not be open..."
 inline constexpr int kBadCrc = 39;             // "Bad CRC"
