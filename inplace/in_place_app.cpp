@@ -15,7 +15,7 @@
 #include "inplace/unzip_in_place_dlg.h"
 #include "inplace/zip_in_place_dlg.h"
 #include "platform/ui/settings_store.h"
-#include "shellmenu/selection_list.h"
+#include "platform/shell/selection_list.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ CInPlaceApp::CInPlaceApp(std::string programFolder) : m_programFolder(std::move(
 CInPlaceApp* CInPlaceApp::Instance() { return TheApp(); }
 
 int CInPlaceApp::InitInstance(const std::vector<std::string>& arguments) {
-  const InPlaceStart start = ParseInPlaceCommandLine(arguments, shellmenu::SelectionListFolder());
+  const InPlaceStart start = ParseInPlaceCommandLine(arguments, shell::SelectionListFolder());
   int result = 0;
   if (start.dialog == InPlaceStart::kUnZip) {
     CQuorlixOstrelInPlaceUnZIPDlg dialog(start.path, start.action, nullptr);

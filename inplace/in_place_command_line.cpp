@@ -4,7 +4,7 @@
 
 #include "common/utility_kit_paths.h"
 #include "inplace/zip_in_place.h"
-#include "shellmenu/selection_list.h"
+#include "platform/shell/selection_list.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ InPlaceStart ParseInPlaceCommandLine(const std::vector<std::string>& arguments, 
     const std::string action = Unquoted(arguments[1]);
     if (!action.empty() && action.back() >= '0' && action.back() <= '9') start.action = action.back() - '0';
   }
-  start.list = !listFolder.empty() && shellmenu::IsSelectionListPath(start.path) &&
+  start.list = !listFolder.empty() && shell::IsSelectionListPath(start.path) &&
                CUtilityKit::ExtractFolder(start.path) == listFolder + "/";
   if (!start.list && HasZipExtension(start.path)) {
     start.dialog = InPlaceStart::kUnZip;

@@ -23,7 +23,7 @@
 #include "platform/shell/testing/recording_launcher.h"
 #include "platform/ui/settings_store.h"
 #include "platform/ui/testing/qt_test_app.h"
-#include "shellmenu/selection_list.h"
+#include "platform/shell/selection_list.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -284,7 +284,7 @@ TEST_F(InPlaceDialogsTest, ZipAListAndDeleteTheOriginalsItHolds) {
   PARVEL_REQUIRE_TOOL("unzip");
   Source();
   const std::string s = work + "/src";
-  const std::string list = shellmenu::WriteSelectionList({0, {s + "/readme.txt", s + "/docs"}});
+  const std::string list = shell::WriteSelectionList({0, {s + "/readme.txt", s + "/docs"}});
   ASSERT_FALSE(list.empty());
   CSmallZIPInPlaceDlg dialog("NewZip.zip", list, 0, true, nullptr);
   onDialog = [&](QWidget*) {
@@ -332,7 +332,7 @@ TEST_F(InPlaceDialogsTest, PathsHoldingDoubleQuotesAreZippedAndUnzipped) {
   EXPECT_EQ(app.InitInstance({folder, "2"}), 0);
   EXPECT_EQ(Names(work + "/say \"hi\".zip"),
             (std::vector<std::string>{"say \"hi\"/a \"b\".txt", "say \"hi\"/in \"deep\"/c.txt", "say \"hi\"/plain.txt"}));
-  const std::string list = shellmenu::WriteSelectionList({1, {folder + "/a \"b\".txt", folder + "/in \"deep\""}});
+  const std::string list = shell::WriteSelectionList({1, {folder + "/a \"b\".txt", folder + "/in \"deep\""}});
   ASSERT_FALSE(list.empty());
   EXPECT_EQ(app.InitInstance({list, "0"}), 0);
   EXPECT_EQ(Names(folder + "/say \"hi\".zip"), (std::vector<std::string>{"a \"b\".txt", "in \"deep\"/c.txt"}));
@@ -369,7 +369,7 @@ TEST_F(InPlaceDialogsTest, TheProgramRunsTheListsCommandAndRemovesTheList) {
   Source();
   const std::string s = work + "/src";
   // The list's own flag decides: zipped at once, whatever the command line's digit says.
-  const std::string list = shellmenu::WriteSelectionList({1, {s + "/readme.txt", s + "/docs"}});
+  const std::string list = shell::WriteSelectionList({1, {s + "/readme.txt", s + "/docs"}});
   ASSERT_FALSE(list.empty());
   EXPECT_EQ(app.InitInstance({list, "0"}), 0);
   EXPECT_FALSE(fs::exists(list));
@@ -377,11 +377,11 @@ TEST_F(InPlaceDialogsTest, TheProgramRunsTheListsCommandAndRemovesTheList) {
   EXPECT_TRUE(fs::exists(s + "/readme.txt"));
   // The archive's name comes from the clean form of the paths, never from their dots.
   fs::remove(s + "/src.zip");
-  EXPECT_EQ(app.InitInstance({shellmenu::WriteSelectionList({1, {s + "/readme.txt", s + "/docs/../readme.txt"}}), "0"}), 0);
+  EXPECT_EQ(app.InitInstance({shell::WriteSelectionList({1, {s + "/readme.txt", s + "/docs/../readme.txt"}}), "0"}), 0);
   EXPECT_EQ(Names(s + "/src.zip"), (std::vector<std::string>{"readme.txt"}));
 
   // A file of the user's that is named like a list gets the ZIP dialog as any item, and stays.
-  const std::string mine = work + "/mine" + std::string(shellmenu::kSelectionListName);
+  const std::string mine = work + "/mine" + std::string(shell::kSelectionListName);
   parvel_test::WriteFile(mine, "notes");
   onDialog = [&](QWidget* dialog) {
     EXPECT_EQ(dialog->findChild<QComboBox*>("box")->currentText().toStdString(), work + "/mine_parvel_inplace_list.zip");
@@ -406,7 +406,7 @@ TEST_F(InPlaceDialogsTest, HelpOpensTheHelpFileBesideTheProgram) {
 }
 
 TEST_F(InPlaceDialogsTest, ABrokenListHasNothingToDo) {
-  const std::string list = work + "/x" + std::string(shellmenu::kSelectionListName);
+  const std::string list = work + "/x" + std::string(shell::kSelectionListName);
   parvel_test::WriteFile(list, std::string(8, '\0'));
   CSmallZIPInPlaceDlg dialog("NewZip.zip", list, 0, true, nullptr);
   onDialog = [&](QWidget*) {

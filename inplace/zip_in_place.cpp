@@ -10,7 +10,7 @@
 #include "platform/ui/settings_store.h"
 #include "platform/winbase/item_list.h"
 #include "platform/zipkit/zip_result.h"
-#include "shellmenu/selection_list.h"
+#include "platform/shell/selection_list.h"
 
 namespace {
 
@@ -94,8 +94,8 @@ ZipSelection SingleZipSelection(const std::string& path, const std::string& zipN
 
 bool LoadSelectionList(const std::string& listPath, ZipSelection* selection) {
   *selection = ZipSelection();
-  shellmenu::SelectionList list;
-  if (shellmenu::ReadSelectionListFile(listPath, &list) != shellmenu::ListReadResult::kOk) return false;
+  shell::SelectionList list;
+  if (shell::ReadSelectionListFile(listPath, &list) != shell::ListReadResult::kOk) return false;
   selection->directFlag = list.directFlag != 0 ? 1 : 0;
   for (const std::string& path : list.paths) {
     const std::string clean = CleanPath(path);

@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <tuple>
 
-#include "shellmenu/selection_list.h"
+#include "platform/shell/selection_list.h"
 #include "testing/test_env.h"
 
 namespace {
 
-std::string WriteList(const shellmenu::SelectionList& list) {
-  const std::string path = parvel_test::MakeDir("list") + "/" + std::string(shellmenu::kSelectionListName);
-  parvel_test::WriteFile(path, shellmenu::EncodeSelectionList(list));
+std::string WriteList(const shell::SelectionList& list) {
+  const std::string path = parvel_test::MakeDir("list") + "/" + std::string(shell::kSelectionListName);
+  parvel_test::WriteFile(path, shell::EncodeSelectionList(list));
   return path;
 }
 

@@ -14,7 +14,7 @@ extern "C" {
 #include <vector>
 
 #include "platform/shell/launcher.h"
-#include "shellmenu/selection_list.h"
+#include "platform/shell/selection_list.h"
 #include "shellmenu/shell_menu.h"
 
 namespace {
@@ -50,7 +50,7 @@ void OnActivate(NautilusMenuItem* item, gpointer) {
   if (!command) return;
   const registry::Store store;
   Report(shellmenu::InvokeShellMenuCommand(command->command, command->selection, store, shell::CurrentLauncher(),
-                                           shellmenu::SelectionListFolder()));
+                                           shell::SelectionListFolder()));
 }
 
 NautilusMenuItem* NewItem(const std::string& name, const std::string& label, const std::string& tip, bool icons) {

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "shellmenu/selection_list.h"
+#include "platform/shell/selection_list.h"
 
 namespace shellmenu {
 namespace {
@@ -140,10 +140,10 @@ InvokeResult InvokeShellMenuCommand(MenuCommand command, const std::vector<Selec
 
   std::string pathOrList = selection.front().path;
   if (selection.size() > 1) {
-    SelectionList list;
+    shell::SelectionList list;
     list.directFlag = static_cast<std::uint32_t>(item.direct);
     for (const SelectedItem& selected : selection) list.paths.push_back(selected.path);
-    pathOrList = WriteSelectionList(list, listFolder);
+    pathOrList = shell::WriteSelectionList(list, listFolder);
     if (pathOrList.empty()) return outcome;
   }
   const auto dropList = [&] {

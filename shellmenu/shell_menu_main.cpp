@@ -10,7 +10,7 @@
 
 #include "platform/registry/registry_store.h"
 #include "platform/shell/launcher.h"
-#include "shellmenu/selection_list.h"
+#include "platform/shell/selection_list.h"
 #include "shellmenu/service_menu.h"
 
 namespace {
@@ -42,7 +42,7 @@ int Run(const std::string& word, const std::vector<std::string>& files) {
   }
   const registry::Store store;
   const shellmenu::InvokeResult outcome = shellmenu::InvokeShellMenuCommand(
-      command, selection, store, shell::CurrentLauncher(), shellmenu::SelectionListFolder());
+      command, selection, store, shell::CurrentLauncher(), shell::SelectionListFolder());
   if (!outcome.text.empty()) std::fprintf(stderr, "%s\n%s\n", outcome.caption.c_str(), outcome.text.c_str());
   return outcome.result == 0 ? 0 : 1;
 }

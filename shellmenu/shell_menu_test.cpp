@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/shell/testing/recording_launcher.h"
-#include "shellmenu/selection_list.h"
+#include "platform/shell/selection_list.h"
 #include "testing/test_env.h"
 
 namespace shellmenu {
@@ -145,10 +145,10 @@ TEST_F(ShellMenuInvokeTest, SeveralItemsGoThroughAListWithTheCommandsDirectFlag)
     ASSERT_EQ(launcher.started.size(), 1u);
     const std::vector<std::string>& argv = launcher.started[0];
     ASSERT_EQ(argv.size(), 3u);
-    EXPECT_TRUE(IsSelectionListPath(argv[1]));
+    EXPECT_TRUE(shell::IsSelectionListPath(argv[1]));
     EXPECT_EQ(std::filesystem::path(argv[1]).parent_path(), listFolder);
-    SelectionList list;
-    ASSERT_EQ(ReadSelectionListFile(argv[1], &list), ListReadResult::kOk);
+    shell::SelectionList list;
+    ASSERT_EQ(shell::ReadSelectionListFile(argv[1], &list), shell::ListReadResult::kOk);
     EXPECT_EQ(list.directFlag, direct);
     EXPECT_EQ(list.paths, (std::vector<std::string>{"/d/s/a.txt", "/d/s/b"}));
   }

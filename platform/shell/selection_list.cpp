@@ -1,4 +1,4 @@
-#include "shellmenu/selection_list.h"
+#include "platform/shell/selection_list.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -13,7 +13,7 @@
 #include "platform/safefs/xdg_dirs.h"
 #include "platform/winbase/byte_cursor.h"
 
-namespace shellmenu {
+namespace shell {
 namespace {
 
 void PutU32(std::string& out, std::uint32_t value) {
@@ -101,4 +101,4 @@ std::string WriteSelectionList(const SelectionList& list, const std::string& fol
   return path;
 }
 
-}  // namespace shellmenu
+}  // namespace shell

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace shellmenu {
+namespace shell {
 
 // The name every list ends with; the in-place tool tells a list from a selected item by it.
 inline constexpr std::string_view kSelectionListName = "_parvel_inplace_list.ctx";
@@ -42,4 +42,4 @@ std::string SelectionListFolder();
 // returns its path; empty on failure, when nothing is left behind.
 std::string WriteSelectionList(const SelectionList& list, const std::string& folder = SelectionListFolder());
 
-}  // namespace shellmenu
+}  // namespace shell

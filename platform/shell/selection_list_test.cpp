@@ -1,4 +1,4 @@
-#include "shellmenu/selection_list.h"
+#include "platform/shell/selection_list.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 
 #include "testing/test_env.h"
 
-namespace shellmenu {
+namespace shell {
 namespace {
 
 std::string U32(std::uint32_t value) {
@@ -94,4 +94,4 @@ TEST(SelectionListTest, AListIsKnownByTheEndOfItsName) {
 }
 
 }  // namespace
-}  // namespace shellmenu
+}  // namespace shell
