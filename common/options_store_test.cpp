@@ -297,16 +297,21 @@ TEST(OptionsStore, FailedSaveIsReportedOnceAndTheRunCounterStays) {
   EXPECT_EQ(report.find("could not"), report.rfind("could not")) << "reported once: " << report;
 }
 
-TEST(OptionsStore, DamagedSettingsLoadDefaultsAndSayWhy) {
+TEST(OptionsStore, DamagedSettingsLoadDefaultsAndAreKeptAside) {
   parvel_test::WriteFile(registry::Store::DefaultFile(), "this is not a settings file\n");
   COptionsStore store;
   std::vector<std::string> statuses;
   store.SetStatusSink([&](const std::string& text) { statuses.push_back(text); });
   store.ZipRecursive = 0;
-  EXPECT_EQ(store.Load(), 0);
+  EXPECT_EQ(store.Load(), 1);
   EXPECT_EQ(store.ZipRecursive, 1);
-  EXPECT_NE(store.ErrorText().find("damaged"), std::string::npos) << store.ErrorText();
   EXPECT_EQ(statuses, (std::vector<std::string>{"Loading User Settings..."}));
-  EXPECT_EQ(store.Save(), 0);
-  EXPECT_EQ(parvel_test::ReadFile(registry::Store::DefaultFile()), "this is not a settings file\n");
+  const auto notice = registry::TakeSetAsideNotice();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(parvel_test::ReadFile(notice->keptAs), "this is not a settings file\n");
+  store.ZipRecursive = 0;
+  EXPECT_EQ(store.Save(), 1);
+  COptionsStore reloaded;
+  EXPECT_EQ(reloaded.Load(), 1);
+  EXPECT_EQ(reloaded.ZipRecursive, 0);
 }

@@ -47,7 +47,11 @@ REG
 
 cp "$PARVEL_CONFIG_DIR/registry.reg" "$work/registry.good"
 head -n 4 "$work/registry.good" > "$PARVEL_CONFIG_DIR/registry.reg"
-if "$suite/ParvelShellMenu" --register 2>/dev/null; then fail "damaged settings registered a menu"; fi
+# Damaged settings are kept aside, the user is told where, and they do not pass for a menu's settings.
+said=$("$suite/ParvelShellMenu" --register 2>&1) || fail "--register failed on damaged settings: $said"
+case "$said" in *"was damaged"*"kept as $PARVEL_CONFIG_DIR/registry.reg.damaged-"*) ;; *) fail "damaged settings: $said" ;; esac
+[ ! -e "$XDG_DATA_HOME/kio/servicemenus/parvel-ostrel-shellmenu.desktop" ] || fail "damaged settings registered a menu"
+cmp -s "$PARVEL_CONFIG_DIR"/registry.reg.damaged-* <(head -n 4 "$work/registry.good") || fail "the damaged file was not kept as it was"
 cp "$work/registry.good" "$PARVEL_CONFIG_DIR/registry.reg"
 "$suite/ParvelShellMenu" --register
 menus=$XDG_DATA_HOME/kio/servicemenus

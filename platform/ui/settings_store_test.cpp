@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/registry/registry_store.h"
 #include "platform/ui/testing/qt_test_app.h"
 
@@ -60,7 +63,7 @@ TEST_F(SettingsStoreTest, DeletingASectionTakesItsSubKeysAndLeavesTheRest) {
   EXPECT_TRUE(DeleteProfileSection("Settings\\WarningMessageBoxes"));
 }
 
-TEST_F(SettingsStoreTest, DamagedStoreReadsDefaultsAndRefusesWrites) {
+TEST_F(SettingsStoreTest, DamagedStoreIsKeptAsideAndWritesGoOn) {
   registry::Store store;
   ASSERT_TRUE(WriteProfileInt("Settings", "Kept", 4));
   FILE* file = fopen(store.file().c_str(), "w");
@@ -68,7 +71,12 @@ TEST_F(SettingsStoreTest, DamagedStoreReadsDefaultsAndRefusesWrites) {
   fputs("not a registry file\n", file);
   fclose(file);
   EXPECT_EQ(GetProfileInt("Settings", "Kept", 9), 9);
-  EXPECT_FALSE(WriteProfileInt("Settings", "Kept", 5));
+  EXPECT_TRUE(WriteProfileInt("Settings", "Kept", 5));
+  EXPECT_EQ(GetProfileInt("Settings", "Kept", 9), 5);
+  const auto notice = registry::TakeSetAsideNotice();
+  ASSERT_TRUE(notice);
+  std::ifstream kept(notice->keptAs);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "not a registry file\n");
 }
 
 }  // namespace
