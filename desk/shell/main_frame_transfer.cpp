@@ -80,16 +80,6 @@ void CMainFrame::OnTransferCommand(int id) {
   for (QWidget* widget : locked) widget->setEnabled(true);
   m_transferRunning = false;
 
-  if (downloaded.isEmpty() || !QFileInfo(downloaded).isFile()) return;
-  if (OpenArchive(downloaded, nullptr, true) != 0 && http) {
-    TransferBox box;
-    box.headlineId = desk_text::CouldNotLoadHeadline;
-    box.messageId = desk_text::CouldNotLoadMessage;
-    box.valueName = QStringLiteral("_ZIPFileCouldNotLoad");
-    box.messageArgument = downloaded;
-    box.numberArgument = 0;
-    box.locked = true;
-    box.parent = this;
-    m_transferServices->showBox(box);
-  }
+  // A download that is no archive is named, with the reason, by the open itself.
+  if (!downloaded.isEmpty() && QFileInfo(downloaded).isFile()) OpenArchive(downloaded, nullptr, true);
 }

@@ -110,9 +110,15 @@ TEST_F(MainFrameTransferTest, AnHttpDownloadOpensTheArchiveOrSaysItCannot) {
   net_testing::HttpTestServer server(m_served);
   ASSERT_GT(server.Port(), 0) << server.StartError();
   m_frame->SetTransferServices(m_record.Services());
+  std::vector<int> questions;
+  m_frame->SetQuestionAnswer([&](int headlineId) {
+    questions.push_back(headlineId);
+    return IDOK;
+  });
   for (const char* name : {"fetched.zip", "broken.zip"}) {
     SCOPED_TRACE(name);
     m_record.boxes.clear();
+    questions.clear();
     WhenShown<CHttpDownloadDlg>([&](CHttpDownloadDlg& dialog) {
       Fill(dialog, "url", QString::fromStdString(server.Url(std::string("/static/") + name)));
       Fill(dialog, "localFolder", QString::fromStdString(m_local));
@@ -121,13 +127,13 @@ TEST_F(MainFrameTransferTest, AnHttpDownloadOpensTheArchiveOrSaysItCannot) {
     m_frame->Command(778)->trigger();
     ASSERT_FALSE(m_record.boxes.empty());
     EXPECT_EQ(m_record.boxes[0].valueName, "httpDownload");
+    EXPECT_EQ(m_record.boxes.size(), 1u);
     if (std::string(name) == "fetched.zip") {
       EXPECT_TRUE(OpenWindowNamed(name));
-      EXPECT_EQ(m_record.boxes.size(), 1u);
+      EXPECT_TRUE(questions.empty());
     } else {
       EXPECT_FALSE(OpenWindowNamed(name));
-      EXPECT_EQ(m_record.boxes.back().valueName, "_ZIPFileCouldNotLoad");
-      EXPECT_EQ(m_record.boxes.back().messageArgument.toStdString(), m_local + "/broken.zip");
+      EXPECT_EQ(questions, std::vector<int>{desk_text::CouldNotLoadHeadline});
     }
   }
 }
