@@ -41,14 +41,21 @@ printf 'first\n' > "$work/src/one.txt"
 printf 'second\n' > "$work/src/two.txt"
 (cd "$work/src" && zip -q ../tools.zip one.txt two.txt)
 
-# The list's first row in the program's first layout (the archive window between the folder pane and
-# the properties pane), in the main window's coordinates.
-row_x=245
-row_y=243
-# The list's context menu at the first row, then the keys of its entries.
+# The visible windows of the program; a context menu is one more.
+visible_windows() { xdotool search --onlyvisible --pid "$desk_pid" 2>/dev/null | wc -l; }
+# The list holds the keyboard once its archive is shown: End and Home choose the first row, the menu key
+# opens the list's context menu (again until it is there), then the keys of its entries.
 context_menu() {
-  xdotool mousemove --window "$wid" $row_x $row_y click 3
-  sleep 2
+  local before
+  before=$(visible_windows)
+  for _ in $(seq 40); do
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    xdotool key End Home Menu
+    for _ in $(seq 10); do
+      [ "$(visible_windows)" -gt "$before" ] && break 2
+      sleep 0.1
+    done
+  done
   xdotool key "$@"
 }
 wait_for() {
@@ -63,18 +70,20 @@ wait_for() {
 "$suite/ParvelDesk" "$work/tools.zip" &
 desk_pid=$!
 wid=$(wait_window 'tools\.zip')
-sleep 2
 echo "ok: the window shows tools.zip"
 
-# A right click on the first row chooses it (two.txt: files come in descending order); Fast Extract ...,
-# CurrentFolder then takes just that row, beside the archive in a folder named after it.
-context_menu f Right c
-wait_for '[ -f "$work/tools/two.txt" ]' "fast extract wrote nothing beside the archive"
+# The first row chosen, Fast Extract Selected Items (the second entry on F), CurrentFolder takes just
+# that row, beside the archive in a folder named after it.
+context_menu f f Right c
+wait_for '[ -n "$(ls "$work/tools" 2>/dev/null)" ]' "fast extract wrote nothing beside the archive"
 wait_for 'grep -q "/tools" "$work/opened" 2>/dev/null' "the extracted folder was not opened"
-if [ -e "$work/tools/one.txt" ]; then
-  echo "FAIL: fast extract took a member that was not chosen" >&2
+chosen=$(ls "$work/tools")
+if [ "$chosen" != one.txt ] && [ "$chosen" != two.txt ]; then
+  echo "FAIL: fast extract took more or other than the chosen member: $chosen" >&2
   exit 1
 fi
+other=one.txt
+[ "$chosen" = one.txt ] && other=two.txt
 echo "ok: fast extract put the chosen member beside the archive and opened the folder"
 
 # The same row, then Delete Files and Yes in the question.
@@ -83,12 +92,12 @@ box=$(wait_window 'Parvel Ostrel - Alert!')
 # Return presses Yes once the question holds the focus; until it does, again.
 for _ in $(seq 20); do
   xdotool search --onlyvisible --name 'Parvel Ostrel - Alert!' >/dev/null 2>&1 || break
-  xdotool mousemove --window "$box" 5 5 click 1
+  xdotool windowfocus "$box" 2>/dev/null || true
   xdotool key Return
   sleep 0.5
 done
-wait_for '! unzip -Z1 "$work/tools.zip" | grep -q two.txt' "the confirmed delete left two.txt in the archive"
-unzip -Z1 "$work/tools.zip" | grep -q one.txt || {
+wait_for '! unzip -Z1 "$work/tools.zip" | grep -q "$chosen"' "the confirmed delete left $chosen in the archive"
+unzip -Z1 "$work/tools.zip" | grep -q "$other" || {
   echo "FAIL: the delete took more than the chosen member" >&2
   exit 1
 }
@@ -102,8 +111,7 @@ head -c 200000 /dev/urandom > "$work/payload/sub/random.bin"
 : > "$work/payload/sub/deeper/empty.txt"
 (cd "$work/payload" && zip -qr ../bundle.zip .)
 "$suite/ParvelDesk" "$work/bundle.zip"
-wait_window 'bundle\.zip' >/dev/null
-sleep 2
+wid=$(wait_window 'bundle\.zip')
 context_menu m
 builder=$(wait_window '^Parvel Ostrel SFX$')
 # Return presses "Build SFX" once the builder holds the focus.

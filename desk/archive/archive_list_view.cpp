@@ -94,7 +94,8 @@ CParvelOstrelQenListView::CParvelOstrelQenListView(QWidget* parent)
   // the date column for a whole date.
   const QFontMetrics metrics = fontMetrics();
   for (int column = 0; column < list_column::Count; ++column) {
-    int width = std::max(100, metrics.horizontalAdvance(CArchiveListModel::Caption(column)) + 24);
+    int width = metrics.horizontalAdvance(CArchiveListModel::Caption(column)) + 24;
+    if (column == list_column::Name) width = std::max(width, 120);
     if (column == list_column::Modified) width = metrics.horizontalAdvance(QStringLiteral("00/00/0000  00:00:00")) + 16;
     head->resizeSection(column, column <= list_column::Importance ? 26 : width);
   }

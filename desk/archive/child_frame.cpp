@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QToolBar>
 
 #include "common/ui/gradient_dialog.h"
@@ -16,6 +17,7 @@
 #include "desk/archive/archive_texts.h"
 #include "desk/archive/main_frame_services.h"
 #include "desk/archive/operation_progress_adapter.h"
+#include "desk/archive/pane_widths.h"
 #include "desk/archive/properties_pane.h"
 #include "platform/ui/docking_pane.h"
 #include "platform/ui/tab_colours.h"
@@ -43,10 +45,6 @@ constexpr ToolbarButton kButtons[] = {
     {1701, "Delete", "edit-delete", QStyle::SP_TrashIcon},
     {1702, "Info", "dialog-information", QStyle::SP_MessageBoxInformation},
 };
-
-// The panes start narrow; the member list between them takes what the window has beyond.
-constexpr int kFolderPaneWidth = 200;
-constexpr int kPropertiesPaneWidth = 260;
 
 }  // namespace
 
@@ -83,9 +81,12 @@ CChildFrame::CChildFrame(QWidget* parent)
   m_treePane->CreateOnce(m_inner);
   m_treePane->show();
   m_treeDock = AddDockingPane(m_inner, Qt::LeftDockWidgetArea, QStringLiteral("ZIP Folders"),
-                              QStringLiteral("ZipFoldersPane"), m_treePane, kFolderPaneWidth);
+                              QStringLiteral("ZipFoldersPane"), m_treePane, ArchivePaneWidthsFor(0).folders);
   m_propertiesDock = AddDockingPane(m_inner, Qt::RightDockWidgetArea, QStringLiteral("ZIP Properties"),
-                                    QStringLiteral("ZipPropertiesPane"), m_properties, kPropertiesPaneWidth);
+                                    QStringLiteral("ZipPropertiesPane"), m_properties,
+                                    ArchivePaneWidthsFor(0).properties);
+  // A press that reaches the inner window itself, not a pane or the list, is on a pane's edge.
+  m_inner->installEventFilter(this);
   // The frame adopts the inner window only when it has no parent yet.
   setWidget(m_inner);
   SetListView(view);
@@ -93,6 +94,19 @@ CChildFrame::CChildFrame(QWidget* parent)
 }
 
 CChildFrame::~CChildFrame() { WindowList().removeAll(this); }
+
+void CChildFrame::resizeEvent(QResizeEvent* event) {
+  QMdiSubWindow::resizeEvent(event);
+  if (m_panesSizedByUser) return;
+  // The panes follow the window's width until the user sizes them; the member list keeps the rest.
+  const ArchivePaneWidths widths = ArchivePaneWidthsFor(width());
+  m_inner->resizeDocks({m_treeDock, m_propertiesDock}, {widths.folders, widths.properties}, Qt::Horizontal);
+}
+
+bool CChildFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_inner && event->type() == QEvent::MouseButtonPress) m_panesSizedByUser = true;
+  return QMdiSubWindow::eventFilter(watched, event);
+}
 
 QList<CChildFrame*> CChildFrame::ArchiveWindows() {
   QList<CChildFrame*> windows;

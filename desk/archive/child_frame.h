@@ -61,6 +61,10 @@ class CChildFrame : public QMdiSubWindow {
   // A toolbar button; the list view's commands act on it.
   void archiveCommand(int command);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   bool AskStopQuestionBox();
 
@@ -73,4 +77,6 @@ class CChildFrame : public QMdiSubWindow {
   QDockWidget* m_propertiesDock;
   std::function<bool()> m_stopQuestion;
   bool m_archiveReady = false;
+  // Set once the user drags a pane's edge: from then on the panes keep the widths the user gave them.
+  bool m_panesSizedByUser = false;
 };

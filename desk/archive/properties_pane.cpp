@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QHeaderView>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -42,8 +43,9 @@ CPropertiesPane::CPropertiesPane(QWidget* parent)
   // Captions and values share the width; long values show in full in the description area.
   m_tree->header()->setSectionResizeMode(0, QHeaderView::Interactive);
   m_tree->header()->setStretchLastSection(true);
-  m_tree->header()->resizeSection(0, m_tree->fontMetrics().horizontalAdvance(QStringLiteral("Selection Compressed Size")) +
-                                     2 * m_tree->indentation() + 16);
+  m_captionWidth = m_tree->fontMetrics().horizontalAdvance(QStringLiteral("Selection Compressed Size")) +
+                   2 * m_tree->indentation() + 16;
+  m_tree->header()->resizeSection(0, m_captionWidth);
   m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   layout->addWidget(m_tree, 1);
   m_description->setWordWrap(true);
@@ -55,6 +57,12 @@ CPropertiesPane::CPropertiesPane(QWidget* parent)
   connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     m_description->setText(item ? item->data(1, kDescriptionRole).toString() : QString());
   });
+}
+
+void CPropertiesPane::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // In a narrow pane the captions give way, so that the values stay in sight.
+  m_tree->header()->resizeSection(0, std::min(m_captionWidth, std::max(width() / 2, width() - 80)));
 }
 
 void CPropertiesPane::SetCategories(std::vector<PropertyCategory> categories) {

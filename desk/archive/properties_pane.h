@@ -28,6 +28,9 @@ class CPropertiesPane : public QWidget {
 
   QTreeWidget* Tree() const { return m_tree; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void Rebuild();
   QTreeWidgetItem* FindRow(const QString& caption) const;
@@ -36,4 +39,5 @@ class CPropertiesPane : public QWidget {
   QTreeWidget* m_tree;
   QLabel* m_description;
   bool m_alphabetic = false;
+  int m_captionWidth = 0;
 };

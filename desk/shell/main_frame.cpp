@@ -187,6 +187,7 @@ bool CMainFrame::Create() {
   if (m_firstRun && m_toolbars[1]) m_toolbars[1]->hide();
   if (!parvel_ui::RestoreWindowLayout(*this, m_store, kFrameSettingsKey, kBarsLayoutName)) {
     resize(FirstWindowSize());
+    resizeDocks({m_panes[2911]}, {HelpPaneWidthFor(width())}, Qt::Horizontal);
     if (m_firstRun) {
       m_panes[2911]->setVisible(layout.helpPaneShown);
       m_panes[2912]->setVisible(layout.tipsPaneShown);

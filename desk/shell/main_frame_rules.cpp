@@ -1,5 +1,7 @@
 #include "desk/shell/main_frame_rules.h"
 
+#include <algorithm>
+
 const ToolbarSkinRow ToolbarSkinTable[] = {
     {"Default", 698, 699, 700},
     {"Cube", 692, 693, 694},
@@ -82,6 +84,8 @@ void MainFrameValues::Save(registry::Store& store) const {
   store.SetDword(kFrameSettingsKey, "OstrelSkins", static_cast<std::uint32_t>(theme));
   store.SetDword(kFrameSettingsKey, "VisioStyleBars", static_cast<std::uint32_t>(visioStyle));
 }
+
+int HelpPaneWidthFor(int frameWidth) { return std::clamp(frameWidth / 7, 120, 410); }
 
 FirstRunLayout LayoutForRun(bool firstRun) {
   if (firstRun) return {true, false, false, false, true};

@@ -71,3 +71,6 @@ struct FirstRunLayout {
   bool taskPaneShown;
 };
 FirstRunLayout LayoutForRun(bool firstRun);
+// The help pane's width while no layout is stored: 410 pixels, less in a narrow frame, so that the
+// archive window beside it keeps room for its member list.
+int HelpPaneWidthFor(int frameWidth);

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -27,6 +29,7 @@
 #include "common/ui/warn_message_box.h"
 #include "desk/shell/options_dialog.h"
 #include "desk/archive/archive_folder_tree.h"
+#include "desk/archive/archive_list_model.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/properties_pane.h"
 #include "desk/archive/child_frame.h"
@@ -196,26 +199,42 @@ TEST_F(MainFrameTest, TheFirstWindowTakesMostOfTheScreenAndTheMemberListTheRoom)
   EXPECT_GE(frame.height(), screen.height() * 8 / 10);
   frame.CentreOnScreen();
   EXPECT_LE((frame.frameGeometry().center() - screen.center()).manhattanLength(), 2);
-  frame.resize(1280, 800);
+  // A 1280x800 screen's first window with every pane of the frame open.
+  frame.resize(1152, 720);
+  for (int pane : {2911, 2912, 2913}) frame.Pane(pane)->show();
   frame.show();
   ASSERT_EQ(frame.OpenArchive(QString::fromStdString(CopyOfSample("room.zip")), nullptr, true), 0);
   CChildFrame* window = frame.ActiveArchiveWindow();
   ASSERT_NE(window, nullptr);
-  QApplication::processEvents();
   const auto widths = [&] {
     QApplication::processEvents();
     return std::tuple{window->TreePane()->width(), window->ListView()->width(), window->PropertiesPane()->width()};
   };
   const auto [tree, list, properties] = widths();
-  EXPECT_LE(tree, 220);
-  EXPECT_LE(properties, 280);
-  EXPECT_GT(list, tree + properties) << tree << " " << list << " " << properties;
-  // A wider window widens the list alone.
-  frame.resize(frame.width() + 300, frame.height());
+  EXPECT_GE(list, window->width() * 55 / 100) << tree << " " << list << " " << properties;
+  EXPECT_GE(tree, 80);
+  EXPECT_GE(properties, 110);
+  // The name, its size and its date are in sight.
+  const QHeaderView* head = window->ListView()->header();
+  EXPECT_LE(head->sectionPosition(list_column::Modified) + head->sectionSize(list_column::Modified) * 3 / 4,
+            window->ListView()->viewport()->width());
+  // A wider window gives the panes their full widths, and the list everything beyond.
+  frame.resize(frame.width() + 700, frame.height());
   const auto [tree2, list2, properties2] = widths();
-  EXPECT_EQ(tree2, tree);
-  EXPECT_EQ(properties2, properties);
-  EXPECT_EQ(list2, list + 300);
+  EXPECT_EQ(std::tuple(tree2, properties2), std::tuple(200, 260));
+  EXPECT_GT(list2, list + 500);
+  frame.resize(frame.width() + 300, frame.height());
+  const auto [tree3, list3, properties3] = widths();
+  EXPECT_EQ(std::tuple(tree3, properties3), std::tuple(200, 260));
+  EXPECT_EQ(list3, list2 + 300);
+  // Once the user has taken a pane's edge, the panes keep their widths when the window changes.
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window->widget(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(window->widget(), &release);
+  frame.resize(1152, 720);
+  const auto [tree4, list4, properties4] = widths();
+  EXPECT_EQ(std::tuple(tree4, properties4), std::tuple(200, 260));
 }
 
 TEST_F(MainFrameTest, NoOpenWhileAnOperationRunsUnlessItIsStopped) {
