@@ -29,7 +29,7 @@ class TarHeaderWalk {
 
   // kOk, kNotFound or kCannotOpen.
   int Open(const std::string& path);
-  // kOk with the next entry's name (UTF-8), kEnd, or kUnsure.
+  // kOk with the next entry's name (UTF-8; none made for a null name, a count), kEnd, or kUnsure.
   int Next(std::string* name);
 
  private:

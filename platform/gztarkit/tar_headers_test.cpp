@@ -21,12 +21,13 @@ struct Names {
   std::vector<std::string> names;
 };
 
-Names QuickWalk(const std::string& path) {
+// counting: the walk is asked for no names (each entry then shows as an empty one).
+Names QuickWalk(const std::string& path, bool counting = false) {
   Names out;
   TarHeaderWalk walk;
   if ((out.end = walk.Open(path)) != kOk) return out;
   std::string name;
-  while ((out.end = walk.Next(&name)) == kOk) out.names.push_back(name);
+  while ((out.end = walk.Next(counting ? nullptr : &name)) == kOk) out.names.push_back(name);
   return out;
 }
 
@@ -81,6 +82,9 @@ TEST_F(TarHeaders, TheQuickWalkAgreesWithTheFullReader) {
     EXPECT_EQ(full.end, 1) << name;
     EXPECT_EQ(quick.names, full.names) << name;
     EXPECT_EQ(quick.names.size(), 9u) << name;
+    const Names counted = QuickWalk(archive, true);
+    EXPECT_EQ(counted.end, TarHeaderWalk::kEnd) << name;
+    EXPECT_EQ(counted.names.size(), quick.names.size()) << name;
   }
 }
 
@@ -114,6 +118,7 @@ TEST_F(TarHeaders, WhatItIsNotSureOfGoesToTheFullReader) {
     const std::string path = MakeDir("damaged") + "/d.tar";
     WriteFile(path, bytes);
     EXPECT_EQ(QuickWalk(path).end, TarHeaderWalk::kUnsure) << what;
+    EXPECT_EQ(QuickWalk(path, true).end, TarHeaderWalk::kUnsure) << what;
   }
 }
 

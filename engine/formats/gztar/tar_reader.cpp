@@ -24,9 +24,8 @@ int CountEntries(const std::string& path, std::uint32_t& count) {
   count = 0;
   gtkit::TarHeaderWalk walk;
   if (walk.Open(path) == gtkit::kOk) {
-    std::string name;
     int step;
-    while ((step = walk.Next(&name)) == gtkit::kOk) ++count;
+    while ((step = walk.Next(nullptr)) == gtkit::kOk) ++count;
     if (step == gtkit::TarHeaderWalk::kEnd) return gtkit::kOk;
     count = 0;  // the full reader counts it
   }
