@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
 # A newcomer's first session with the real ParvelDesk, under the X server of xvfb-run and with a fresh
-# profile, driven from the keyboard as a person would: the first start (the tip closed, then no other
-# window asks for anything), File New with a new name and a folder added in the add-files dialog that
-# follows, the first row in name order both ways, everything extracted with the extract-to dialog, the
-# archive tested, a member deleted, Ctrl+Q; then a ZIP cut short and a file that is no archive, each
-# named in a box. Windows are found by their titles; every step waits for what it expects.
+# profile, driven with the keyboard and the mouse as a person would: the first start (the tip closed,
+# then no other window asks for anything), File New with a new name and folders and a file added in the
+# add-files dialog that follows, everything extracted with the extract-to dialog, the list sorted by
+# name both ways, a folder entered and left through the up row, the archive tested, a member deleted,
+# Ctrl+Q; then a ZIP cut short and a file that is no archive, each named in a box. Windows are found by
+# their titles, widgets inside them by what a screen reader reads of them (testing/accessible.py),
+# never by fixed positions; every step waits for what it expects.
 set -euo pipefail
 suite=${1:?usage: desk_journey_end_to_end_test.sh SUITE_FOLDER}
 here=$(cd "$(dirname "$0")" && pwd)
+# The widgets are read over the accessibility bus of a session bus of this test's own.
+if [ -z "${PARVEL_JOURNEY_BUS:-}" ]; then
+  export PARVEL_JOURNEY_BUS=1
+  exec dbus-run-session -- "$0" "$@"
+fi
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+/usr/libexec/at-spi-bus-launcher --launch-immediately &
+accessible="$here/../../testing/accessible.py"
+app="Parvel Quendar v10"
 work=$(mktemp -d)
 desk_pid=
 cleanup() {
@@ -24,7 +35,10 @@ record_desktop_opener "$work/bin" "$work/opened"
 
 fail() {
   echo "FAIL: $*" >&2
-  [ -n "$desk_pid" ] && echo "the program's windows: $(titles | tr '\n' '|')" >&2
+  if [ -n "$desk_pid" ]; then
+    echo "the program's windows: $(titles | tr '\n' '|')" >&2
+    echo "the member list's names: $(names 2>/dev/null | tr '\n' '|')" >&2
+  fi
   # The screen as it stood, for whoever reads the failure.
   xwd -root -silent > "${TMPDIR:-/tmp}/desk-journey-fail.xwd" 2>/dev/null &&
     echo "the screen is in ${TMPDIR:-/tmp}/desk-journey-fail.xwd" >&2
@@ -59,12 +73,29 @@ type_to() {
   xdotool type --delay 15 "$2"
 }
 gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-# The first row of the list, as Fast Extract Selected (Ctrl+F5) puts it beside the archive.
-first_row() {
-  rm -rf "$work/journey"
-  keys_to 'Parvel Quendar v10 - ' End Home ctrl+F5
-  wait_for '[ -n "$(ls "$work/journey" 2>/dev/null)" ]' "fast extract of the first row wrote nothing"
-  ls "$work/journey"
+# The texts of the member list's Name column, row by row, and the first after the up row.
+names() { "$accessible" column "$app" members Name; }
+first_name() { names | grep -v -x -F '<..UP>' | head -n 1; }
+# A click (or two) on what a screen reader finds: a column header, or a row of the member list.
+click_header() {
+  local x y
+  read -r x y < <("$accessible" wait "$app" "table column header" "$1") || fail "no column header $1"
+  xdotool mousemove "$x" "$y" click 1
+}
+click_row() {
+  local x y
+  read -r x y < <("$accessible" cell "$app" members "$1") || fail "no row $1 in the member list"
+  xdotool mousemove "$x" "$y" click --repeat "${2:-1}" --delay 60 1
+}
+# The text of the program's message box, once one shows.
+box_text() {
+  wait_window 'Parvel Ostrel - Alert!' >/dev/null || fail "no message box"
+  wait_for '[ -n "$(ACCESSIBLE_WINDOW= "$accessible" labels "$app")" ]' "the message box shows no text"
+  ACCESSIBLE_WINDOW= "$accessible" labels "$app" | tr '\n' ' '
+}
+close_box() {
+  keys_to 'Parvel Ostrel - Alert!' Return
+  wait_for 'gone "Parvel Ostrel - Alert!"' "the message box stayed open"
 }
 
 # The first start: the tip of the day, closed with Escape; the sample archive opens; nothing else comes.
@@ -96,7 +127,7 @@ keys_to '^Add Files to' alt+n
 type_to '^Add Files to' "$work/src"
 keys_to '^Add Files to' Return
 keys_to '^Add Files to' alt+n
-type_to '^Add Files to' '"pictures" "zebra.txt"'
+type_to '^Add Files to' '"pictures" "readings" "zebra.txt"'
 keys_to '^Add Files to' Return
 wait_for 'gone "^Add Files to"' "the add-files dialog stayed open"
 wait_for 'unzip -Z1 "$work/journey.zip" 2>/dev/null | grep -q "src/pictures/holidays/beach.txt"' "the folder was not added"
@@ -120,8 +151,64 @@ diff -r "$work/src/pictures" "$out/pictures" || fail "the extracted folder diffe
 cmp -s "$work/src/zebra.txt" "$out/zebra.txt" || fail "the extracted file differs from the one added"
 echo "ok: everything extracted with the extract-to dialog, as it was added"
 
+# The members in the list of the new archive's window: down to the folder added, sorted by a click on Name and back by another.
+export ACCESSIBLE_WINDOW=journey.zip
+for folder in $(echo "${work#/}/src" | tr '/' ' '); do click_row "$folder" 2; done
+wait_for 'names | grep -q -x -F zebra.txt' "the list does not show the folder added"
+click_header Name
+wait_for '[ "$(first_name)" = pictures ]' "a click on Name does not sort by name"
+click_header Name
+wait_for '[ "$(first_name)" = readings ]' "a second click on Name does not reverse"
+echo "ok: the list sorts by name both ways"
+
+# A folder entered and left through the up row.
+click_row pictures 2
+wait_for 'names | grep -q -x -F mountain.bin' "the folder entered does not show its members"
+click_row '<..UP>' 2
+wait_for 'names | grep -q -x -F zebra.txt' "the up row does not lead back"
+echo "ok: a folder entered and left through the up row"
+
+# Ctrl+T tests the archive and says how it went.
+keys_to 'journey\.zip' ctrl+t
+said=$(box_text)
+echo "$said" | grep -q -i "error" && ! echo "$said" | grep -q -i "no error" && fail "the test found errors: $said"
+close_box
+echo "ok: the archive tested: $said"
+
+# A member deleted: selected in the list, Ctrl+D, the question answered Yes.
+click_row zebra.txt
+keys_to 'journey\.zip' ctrl+d
+said=$(box_text)
+echo "$said" | grep -q "delete" || fail "Ctrl+D asks no question: $said"
+close_box
+wait_for '! unzip -Z1 "$work/journey.zip" | grep -q zebra.txt' "the member was not deleted"
+unzip -Z1 "$work/journey.zip" | grep -q "src/readings/book.txt" || fail "more than the member was deleted"
+wait_for '! names | grep -q -x -F zebra.txt' "the list still shows the member deleted"
+echo "ok: a member deleted"
+
 # Ctrl+Q quits.
 keys_to 'journey\.zip' ctrl+q
 wait_for '! kill -0 "$desk_pid" 2>/dev/null' "Ctrl+Q did not quit"
 desk_pid=
 echo "ok: Ctrl+Q quits"
+
+unset ACCESSIBLE_WINDOW
+
+# A ZIP cut short, and a file that is no archive: each start names the file in a box and opens nothing.
+head -c 300 "$work/journey.zip" > "$work/cut.zip"
+printf 'only words\n' > "$work/notes.zip"
+for bad in cut.zip notes.zip; do
+  "$suite/ParvelDesk" "$work/$bad" &
+  desk_pid=$!
+  # The tip of the day comes first at every start, until the user turns it off.
+  wait_for 'titles | grep -q -e "Tip of the day" -e "Parvel Ostrel - Alert!"' "the start with $bad shows nothing"
+  if titles | grep -q "Tip of the day"; then keys_to 'Tip of the day' Escape; fi
+  said=$(box_text)
+  echo "$said" | grep -q -F "$bad" || fail "the box does not name $bad: $said"
+  titles | grep -q -F "[$work/$bad]" && fail "a window opened for $bad"
+  close_box
+  keys_to 'Parvel Quendar v10' ctrl+q
+  wait_for '! kill -0 "$desk_pid" 2>/dev/null' "Ctrl+Q did not quit"
+  desk_pid=
+  echo "ok: $bad named in a box: $said"
+done
