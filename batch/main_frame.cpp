@@ -9,7 +9,6 @@
 #include <QScrollArea>
 #include <QStatusBar>
 
-#include <fstream>
 
 #include "batch/batch_pane_manager.h"
 #include "batch/batch_texts.h"
@@ -26,6 +25,7 @@
 #include "common/ui/warn_message_box_rules.h"
 #include "common/utility_kit_paths.h"
 #include "common/utility_kit_text.h"
+#include "platform/safefs/atomic_file.h"
 #include "platform/safefs/xdg_dirs.h"
 #include "platform/shell/launcher.h"
 #include "platform/ui/key_lock_panes.h"
@@ -319,10 +319,12 @@ void CMainFrame::ShowTipOfTheDay(bool atStartUp) {
   const std::string path = folder + "/" + kBatchTipsFileName;
   if (!CUtilityKit::FileExists(path)) {
     CUtilityKit::CreateFolderTree(folder);
-    std::ofstream tips(path);
-    tips << "You can easily change the appearance of your application to look like Office XP with a single click\n"
-            "Drop ZIP files from your file manager onto a list to add them to it\n"
-            "Press F6 to move from one pane to the next";
+    // Written whole, so a second copy starting at the same time never reads half a tips file.
+    safefs::ReplaceFileContents(path,
+                                "You can easily change the appearance of your application to look like Office XP "
+                                "with a single click\n"
+                                "Drop ZIP files from your file manager onto a list to add them to it\n"
+                                "Press F6 to move from one pane to the next");
   }
   CParvelOstrelSpecialTipOfTheDay tip(QString::fromStdString(path), atStartUp ? nullptr : this);
   tip.DoModal();

@@ -1,10 +1,13 @@
 #include "batch/uu_xx_encoder.h"
 
+#include <unistd.h>
+
 #include <cinttypes>
 #include <cstring>
 #include <memory>
 
 #include "common/utility_kit_paths.h"
+#include "platform/safefs/atomic_file.h"
 
 namespace {
 
@@ -74,8 +77,15 @@ int CUuXxEncoder::EncodeFileVolumes(const char* sourcePath, const char* outputPa
   if (source_size_ < 0 || std::fseek(source.get(), 0, SEEK_SET) != 0) return 1;
 
   Report(EncoderCode::Start, 0, section_count_, sourcePath, outputPath);
-  File output(std::fopen(outputPath, "wb"));
-  if (!output) return 1;
+  // The encoded file appears whole or not at all: a failure keeps whatever stood under the name.
+  safefs::AtomicFile target;
+  if (!target.Open(outputPath)) return 1;
+  const int descriptor = ::dup(target.Descriptor());
+  File output(descriptor < 0 ? nullptr : ::fdopen(descriptor, "wb"));
+  if (!output) {
+    if (descriptor >= 0) ::close(descriptor);
+    return 1;
+  }
 
   const std::string name = CUtilityKit::ExtractFileName(sourcePath);
   const char* word = kind_ == kUU ? "UU" : "XX";
@@ -88,7 +98,7 @@ int CUuXxEncoder::EncodeFileVolumes(const char* sourcePath, const char* outputPa
   if (written) written = EncodeVolumeBody(source.get(), output.get(), sourcePath, outputPath, 1) == 1;
   // A full disk often shows only when the buffer is flushed.
   if (std::fclose(output.release()) != 0) written = false;
-  if (!written) return 1;
+  if (!written || !target.Commit()) return 1;
   Report(EncoderCode::End, 1, section_count_, sourcePath, outputPath);
   return 0;
 }

@@ -1,7 +1,10 @@
 #include "batch/uu_xx_encoder.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,24 @@ std::vector<std::string> Lines(const std::string& text) {
   }
   return lines;
 }
+
+// A disk that fills up after a few kilobytes: writes past the limit fail with EFBIG instead of a signal.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, saved_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, SIG_DFL);
+  }
+
+ private:
+  rlimit saved_{};
+};
 
 struct Report {
   std::int32_t code;
@@ -151,11 +172,19 @@ TEST(UuXxEncoder, FailuresAreReported) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].code, EncoderCode::Start);
 
-  // A disk that is full: the lines cannot be written, and that is a failure, not a success.
+  // A disk that fills up: the lines cannot be written, and that is a failure, not a success; the file
+  // that stood under the name is kept and nothing half-written is left beside it.
+  const std::string output = folder + "/c.uue";
+  WriteFile(output, "the earlier encoding");
   reports.clear();
-  EXPECT_EQ(UUEncodeFile(source.c_str(), "/dev/full", &reports, Record), 1);
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_EQ(UUEncodeFile(source.c_str(), output.c_str(), &reports, Record), 1);
+  }
   ASSERT_FALSE(reports.empty());
   EXPECT_NE(reports.back().code, EncoderCode::End);
+  EXPECT_EQ(ReadFile(output), "the earlier encoding");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2) << "only c.zip and c.uue";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "platform/scheduler/scheduled_task.h"
 
+#include "platform/safefs/atomic_file.h"
+
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <tuple>
 
 extern char** environ;
@@ -87,16 +87,9 @@ std::string UnitPath(const std::string& taskName, const char* suffix) {
   return UnitFolder() + "/" + UnitBaseName(taskName) + suffix;
 }
 
+// A unit is replaced whole, so systemd never reads half a file, even when two writers meet.
 bool WriteUnit(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) return false;
-  }
-  ::chmod(temporary.c_str(), 0644);
-  return std::rename(temporary.c_str(), path.c_str()) == 0;
+  return safefs::ReplaceFileContents(path, text, {.mode = 0644});
 }
 
 }  // namespace

@@ -111,6 +111,21 @@ TEST_F(SchedulerTest, ExistingTaskIsKeptOrReplaced) {
   EXPECT_FALSE(TaskExists("job"));
 }
 
+// A name another writer left or planted beside the unit is neither followed nor overwritten.
+TEST_F(SchedulerTest, UnitsAreReplacedWholeAndNeverWrittenThroughALink) {
+  ASSERT_EQ(SaveScheduledTask("job", Task(Trigger::Daily), true, record), kOk);
+  const std::string timer = UnitFolder() + "/parvel-job.timer";
+  const std::string outside = parvel_test::MakeDir("outside") + "/keep.txt";
+  parvel_test::WriteFile(outside, "mine");
+  std::filesystem::create_symlink(outside, timer + ".new");
+  ASSERT_EQ(SaveScheduledTask("job", Task(Trigger::Once), false, record), kOk);
+  EXPECT_EQ(ReadFile(outside), "mine");
+  EXPECT_FALSE(std::filesystem::is_symlink(timer));
+  EXPECT_NE(ReadFile(timer).find("2026-12-31 07:05:00"), std::string::npos);
+  EXPECT_EQ(std::filesystem::status(timer).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms(0644));
+}
+
 TEST_F(SchedulerTest, RefusalsLeaveNoUnitsBehind) {
   refuse = true;
   EXPECT_EQ(SaveScheduledTask("job", Task(Trigger::Daily), true, record), kFailed);
