@@ -346,6 +346,17 @@ std::string ArchiveItemRecord::Text(Slot slot) const {
   }
 }
 
+std::int64_t ArchiveItemRecord::DateTimeKey() const {
+  const Form form = FormOf(kDateTime);
+  if (form != kNumbers && form != kOtherNumbers) return -1;
+  const DateNumbers d = UnpackDate(dateTime_);
+  std::int64_t year = d.n[2];
+  if (form == kOtherNumbers && year < 100) year += year >= 80 ? 1900 : 2000;
+  return ((((year * 100 + d.n[0]) * 100 + d.n[1]) * 100 + d.n[3]) * 100 + d.n[4]) * 100 + d.n[5];
+}
+
+std::int32_t ArchiveItemRecord::RatioKey() const { return FormOf(kRatio) == kNumbers ? ratio_ : -1; }
+
 std::string ArchiveItemRecord::CrcText() const { return Text(kCrc); }
 std::string ArchiveItemRecord::MethodText() const { return Text(kMethod); }
 std::string ArchiveItemRecord::RatioText() const { return Text(kRatio); }

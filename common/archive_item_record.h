@@ -29,6 +29,11 @@ class ArchiveItemRecord {
   std::string AttributesText() const;  // eight letters from the ZIP side
   std::string DateTimeText() const;
   std::string EncryptionText() const;  // "None" for a plain ZIP member; empty from the engine
+  // Sort keys from the kept numbers, -1 for a text of another form or none: the date as the number
+  // YYYYMMDDhhmmss (two-digit years of the engine's texts count from 1980, the first a DOS time
+  // holds), the ratio in per mille.
+  std::int64_t DateTimeKey() const;
+  std::int32_t RatioKey() const;
 
   void SetName(std::string_view utf8);
   void SetCrcText(std::string_view text) { SetText(kCrc, text); }

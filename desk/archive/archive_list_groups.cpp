@@ -11,9 +11,8 @@
 
 namespace {
 
-// The record's local date text as a time, 0 when it is not one.
-qint64 DateTextSeconds(const QString& text) {
-  const qint64 key = DateSortKey(text);
+// The record's local date as a time, 0 when it has none.
+qint64 LocalSeconds(qint64 key) {
   if (key < 0) return 0;
   const QDate date(static_cast<int>(key / 10000000000), static_cast<int>(key / 100000000 % 100),
                    static_cast<int>(key / 1000000 % 100));
@@ -39,9 +38,9 @@ QVariant CArchiveListModel::GroupData(const FolderEntry& entry, int column, int 
       return static_cast<qint64>(column == Original ? entry.uncompressedTotal : entry.compressedTotal);
     case Ratio:
       if (!key || entry.folder) return {};
-      return RatioSortKey(CellText(entry, column));
+      return RatioKey(entry);
     case Modified: {
-      const qint64 seconds = DateTextSeconds(CellText(entry, column));
+      const qint64 seconds = LocalSeconds(DateKey(entry));
       const int group = seconds > 0 ? date_groups::DateGroupOf(seconds, QDateTime::currentSecsSinceEpoch())
                                     : date_groups::kOlder;
       return key ? QVariant(group) : QVariant(report_grouping::DateGroupCaption(group));

@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QMimeDatabase>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <numeric>
@@ -49,25 +48,6 @@ int CompareNumber(T a, T b) {
 int GroupOf(const FolderEntry& entry) { return entry.up ? 0 : entry.folder ? 1 : 2; }
 
 }  // namespace
-
-qint64 DateSortKey(const QString& text) {
-  static const QRegularExpression form(
-      QStringLiteral(R"(^(\d{2})/(\d{2})/(\d{4}|\d{2})\s+(\d{2}):(\d{2}):(\d{2})$)"));
-  const QRegularExpressionMatch match = form.match(text);
-  if (!match.hasMatch()) return -1;
-  const auto part = [&](int i) { return match.capturedView(i).toLongLong(); };
-  // Two-digit years (the engine's texts) count from 1980, the first year a DOS time can hold.
-  qint64 year = part(3);
-  if (match.capturedView(3).size() == 2) year += year >= 80 ? 1900 : 2000;
-  return ((((year * 100 + part(1)) * 100 + part(2)) * 100 + part(4)) * 100 + part(5)) * 100 + part(6);
-}
-
-int RatioSortKey(const QString& text) {
-  static const QRegularExpression form(QStringLiteral(R"(^(\d+)\.(\d)%$)"));
-  const QRegularExpressionMatch match = form.match(text);
-  if (!match.hasMatch()) return -1;
-  return match.capturedView(1).toInt() * 10 + match.capturedView(2).toInt();
-}
 
 CArchiveListModel::CArchiveListModel(CArchiveBrowser* browser, QObject* parent)
     : QAbstractItemModel(parent), browser_(browser) {
@@ -156,6 +136,16 @@ const ArchiveItemRecord* CArchiveListModel::MemberOf(const FolderEntry& entry) c
   const auto& members = browser_->Members();
   if (entry.up || entry.index < 0 || static_cast<std::size_t>(entry.index) >= members.size()) return nullptr;
   return &members[entry.index];
+}
+
+qint64 CArchiveListModel::DateKey(const FolderEntry& entry) const {
+  const ArchiveItemRecord* member = MemberOf(entry);
+  return member ? member->DateTimeKey() : -1;
+}
+
+int CArchiveListModel::RatioKey(const FolderEntry& entry) const {
+  const ArchiveItemRecord* member = entry.folder ? nullptr : MemberOf(entry);
+  return member ? member->RatioKey() : -1;
 }
 
 QString CArchiveListModel::TypeText(const FolderEntry& entry) const {
@@ -286,8 +276,8 @@ void CArchiveListModel::sort(int column, Qt::SortOrder order) {
         case Importance: numbers[i] = IconIndex(column, entry); break;
         case Original: numbers[i] = static_cast<qint64>(entry.uncompressedTotal); break;
         case Compressed: numbers[i] = static_cast<qint64>(entry.compressedTotal); break;
-        case Modified: numbers[i] = DateSortKey(CellText(entry, column)); break;
-        case Ratio: numbers[i] = entry.folder ? -1 : RatioSortKey(CellText(entry, column)); break;
+        case Modified: numbers[i] = DateKey(entry); break;
+        case Ratio: numbers[i] = RatioKey(entry); break;
         default: texts[i] = CellText(entry, column); break;
       }
     }

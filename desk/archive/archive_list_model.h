@@ -81,6 +81,9 @@ class CArchiveListModel : public QAbstractItemModel {
   // The group key, caption and ungrouped flag of an entry in a column (archive_list_groups.cpp).
   QVariant GroupData(const FolderEntry& entry, int column, int role) const;
   const ArchiveItemRecord* MemberOf(const FolderEntry& entry) const;
+  // The record's date and ratio keys; -1 for a folder or a text of another form.
+  qint64 DateKey(const FolderEntry& entry) const;
+  int RatioKey(const FolderEntry& entry) const;
 
   CArchiveBrowser* browser_;
   std::vector<int> order_;  // row -> entry position
@@ -88,9 +91,3 @@ class CArchiveListModel : public QAbstractItemModel {
   mutable QHash<QString, QString> typeNames_;
   QHash<int, QString> statusTexts_;  // entry position -> line
 };
-
-// The sort keys of the two columns that the records keep only as text: the date as
-// YYYYMMDDhhmmss from "MM/DD/YYYY  hh:mm:ss" or "MM/DD/YY hh:mm:ss" (-1 for another form), the ratio in thousandths from
-// "%d.%d%%" (-1 for another form).
-qint64 DateSortKey(const QString& dateTimeText);
-int RatioSortKey(const QString& ratioText);

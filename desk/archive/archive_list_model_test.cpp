@@ -141,14 +141,4 @@ TEST_F(ArchiveListModel, ACheckOutMarkShowsItsIconAndPreviewLine) {
   EXPECT_TRUE(CArchiveListModel::PreviewText(0).isEmpty());
 }
 
-TEST_F(ArchiveListModel, DateAndRatioKeysReadTheRecordsTexts) {
-  EXPECT_EQ(DateSortKey("03/04/2024  05:06:07"), 20240304050607);
-  EXPECT_EQ(DateSortKey("12/15/26 07:32:29"), 20261215073229);
-  EXPECT_EQ(DateSortKey("12/15/85 07:32:29"), 19851215073229);
-  EXPECT_EQ(DateSortKey("2024-03-04 05:06"), -1);
-  EXPECT_EQ(RatioSortKey("10.0%"), 100);
-  EXPECT_EQ(RatioSortKey("9.5%"), 95);
-  EXPECT_EQ(RatioSortKey("N/A"), -1);
-}
-
 }  // namespace
