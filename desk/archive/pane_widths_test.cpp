@@ -19,7 +19,9 @@ TEST(ArchivePaneWidths, PanesStartNarrowAndLeaveTheListMostOfTheWindow) {
     const ArchivePaneWidths widths = ArchivePaneWidthsFor(c.window);
     EXPECT_EQ(widths.folders, c.folders);
     EXPECT_EQ(widths.properties, c.properties);
-    if (c.window >= 500) EXPECT_GE(c.window - widths.folders - widths.properties, c.window * 3 / 5);
+    if (c.window >= 500) {
+      EXPECT_GE(c.window - widths.folders - widths.properties, c.window * 3 / 5);
+    }
   }
 }
 

@@ -65,7 +65,6 @@ void CMainFrame::OnTransferCommand(int id) {
     if (bar) locked << bar;
   for (QWidget* widget : locked) widget->setEnabled(false);
   QString downloaded;
-  bool http = false;
   if (id == kUploadCommand) {
     CFtpUploadDlg dialog(archivePath, this, *m_transferServices);
     dialog.DoModal();
@@ -75,7 +74,6 @@ void CMainFrame::OnTransferCommand(int id) {
   } else if (id == kHttpDownloadCommand) {
     CHttpDownloadDlg dialog(this, *m_transferServices);
     if (dialog.DoModal() == IDOK) downloaded = dialog.TargetPath();
-    http = true;
   }
   for (QWidget* widget : locked) widget->setEnabled(true);
   m_transferRunning = false;

@@ -240,7 +240,7 @@ TEST(LhaAdapter, TestingManyMembersKeepsTheOrderOfAWalk) {
       std::string& member = copy[unknownMethod];
       member.replace(2, 5, "-lhX-");
       std::uint8_t sum = 0;
-      for (std::size_t i = 2; i < 2 + static_cast<std::uint8_t>(member[0]); ++i)
+      for (std::size_t i = 2; i < 2u + static_cast<std::uint8_t>(member[0]); ++i)
         sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(member[i]));
       member[1] = static_cast<char>(sum);
     }
