@@ -78,6 +78,30 @@ TEST(ArchiveItemRecord, ReplacingATextKeepsTheOthers) {
   EXPECT_EQ(record.EncryptionText(), "AES [128 bit]");
 }
 
+// The list sorts dates and ratios on these keys, taken from the kept numbers, never from a text.
+TEST(ArchiveItemRecord, DateAndRatioKeysComeFromTheKeptNumbers) {
+  struct Case {
+    const char* date;
+    std::int64_t dateKey;
+    const char* ratio;
+    std::int32_t ratioKey;
+  };
+  const Case kCases[] = {
+      {"03/04/2024  05:06:07", 20240304050607, "10.0%", 100},
+      {"12/15/26 07:32:29", 20261215073229, "9.5%", 95},
+      {"12/15/85 07:32:29", 19851215073229, "100.0%", 1000},
+      {"2024-03-04 05:06", -1, "N/A", -1},
+      {"", -1, "05.0%", -1},
+  };
+  for (const Case& c : kCases) {
+    ArchiveItemRecord record;
+    record.SetDateTimeText(c.date);
+    record.SetRatioText(c.ratio);
+    EXPECT_EQ(record.DateTimeKey(), c.dateKey) << c.date;
+    EXPECT_EQ(record.RatioKey(), c.ratioKey) << c.ratio;
+  }
+}
+
 TEST(ArchiveItemRecord, NamesReadAsTheSystemStringsDid) {
   const std::string kNames[] = {"plain.txt", "\xC3\xBC" "ber/\xE2\x82\xAC.txt", "bad\xFF" "byte",
                                 "cut\xC3", "surrogate\xED\xA0\x80" "x", "overlong\xC0\xAF"};
