@@ -258,7 +258,7 @@ std::unique_ptr<QWidget> WarnBoxWithPath() {
 
 std::unique_ptr<QWidget> Encryption(bool locked) {
   static COptionsStore options;
-  options.MaskPasswrd = locked ? 0 : 1;
+  options.ChooseMaskPasswords(!locked);
   options.EncryptionUsed = locked ? 1 : 4;
   auto dialog = std::make_unique<CZIPandAESForAddEncryptionDlg>(&options, nullptr);
   dialog->SetLocked(locked);
