@@ -44,6 +44,7 @@ const OptionEntry kOptions[] = {
     Int(kPanels, "ArchiveType", &V::ArchiveType),
     Int(kPanels, "CompressionAlg", &V::CompressionAlg),
     Int(kPanels, "MaskPasswrd", &V::MaskPasswrd),
+    Int(kPanels, "MaskPasswrdChosen", &V::MaskPasswrdChosen),
     Int(kPanels, "ZipRecursive", &V::ZipRecursive),
     Int(kPanels, "OpenViewFileMode", &V::OpenViewFileMode),
     Int(kPanels, "EncryptionUsed", &V::EncryptionUsed),

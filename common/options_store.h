@@ -16,6 +16,9 @@ struct COptionsValues {
   int ArchiveType = 4096;
   int CompressionAlg = 0;
   int MaskPasswrd = 0;
+  // 1 once the user has chosen whether passwords are masked; until then they are, whatever
+  // "MaskPasswrd" holds (earlier runs stored its default 0 without anyone choosing it).
+  int MaskPasswrdChosen = 0;
   int ZipRecursive = 1;
   int OpenViewFileMode = 257;
   int EncryptionUsed = 0;
@@ -102,6 +105,15 @@ struct COptionsValues {
   };
   static constexpr std::size_t kFolderFieldLength = 275;
   std::array<FolderSlot, 3> folder_slots{{{0, 0, {}, {}}, {1, 0, {}, {}}, {2, 0, {}, {}}}};
+
+  // Whether password boxes start masked; the state a box was left in, kept as the user's choice when it
+  // differs (a box left as shown changes nothing).
+  bool MasksPasswords() const { return MaskPasswrdChosen == 0 || MaskPasswrd != 0; }
+  void ChooseMaskPasswords(bool masked) {
+    if (masked == MasksPasswords()) return;
+    MaskPasswrd = masked ? 1 : 0;
+    MaskPasswrdChosen = 1;
+  }
 
   friend bool operator==(const COptionsValues&, const COptionsValues&) = default;
 };

@@ -29,6 +29,7 @@ const Stored kStored[] = {
     {"OptionsPanels", "ArchiveType", 4096},
     {"OptionsPanels", "CompressionAlg", 0},
     {"OptionsPanels", "MaskPasswrd", 0},
+    {"OptionsPanels", "MaskPasswrdChosen", 0},
     {"OptionsPanels", "ZipRecursive", 1},
     {"OptionsPanels", "OpenViewFileMode", 257},
     {"OptionsPanels", "EncryptionUsed", 0},
@@ -179,6 +180,37 @@ TEST(OptionsStore, UnknownAndMistypedValuesKeepDefaults) {
   EXPECT_EQ(store.CompressionValueMode, 9) << "names match ignoring case";
   ASSERT_EQ(store.Save(), 1);
   EXPECT_EQ(StoredValue("OptionsPanels", "SomethingNewer"), registry::Value::Dword(9)) << "other values stay";
+}
+
+TEST(OptionsStore, PasswordsAreMaskedUntilTheUserChoosesOtherwise) {
+  const struct {
+    int stored;  // "MaskPasswrd" as an earlier run left it
+    int chosen;  // -1: no "MaskPasswrdChosen" stored
+    bool masked;
+  } cases[] = {{0, -1, true}, {0, 0, true}, {1, -1, true}, {0, 1, false}, {1, 1, true}};
+  for (const auto& c : cases) {
+    registry::Store registry_store;
+    ASSERT_EQ(registry_store.SetDword(kSettings + "OptionsPanels", "MaskPasswrd", c.stored), registry::kOk);
+    registry_store.DeleteValue(kSettings + "OptionsPanels", "MaskPasswrdChosen");
+    if (c.chosen >= 0) {
+      ASSERT_EQ(registry_store.SetDword(kSettings + "OptionsPanels", "MaskPasswrdChosen", c.chosen), registry::kOk);
+    }
+    COptionsStore store;
+    ASSERT_EQ(store.Load(), 1);
+    EXPECT_EQ(store.MasksPasswords(), c.masked) << c.stored << "/" << c.chosen;
+  }
+
+  // An unmasking the user chose outlasts the run.
+  COptionsStore store;
+  ASSERT_EQ(store.Load(), 1);
+  store.ChooseMaskPasswords(false);
+  ASSERT_EQ(store.Save(), 1);
+  COptionsStore again;
+  ASSERT_EQ(again.Load(), 1);
+  EXPECT_FALSE(again.MasksPasswords());
+  again.ChooseMaskPasswords(true);
+  EXPECT_TRUE(again.MasksPasswords());
+  EXPECT_EQ(again.MaskPasswrd, 1);
 }
 
 TEST(OptionsStore, RunCounterRisesOnEverySave) {

@@ -26,7 +26,7 @@ constexpr const char* kHelpTopic = "explorer encryption_dlg.html";
 
 }  // namespace
 
-CZIPandAESForAddEncryptionDlg::CZIPandAESForAddEncryptionDlg(const COptionsStore* options, QWidget* parent)
+CZIPandAESForAddEncryptionDlg::CZIPandAESForAddEncryptionDlg(COptionsStore* options, QWidget* parent)
     : CParvelOstrelGradientDlg(kEncryptionTemplate, parent), m_options(options) {
   setWindowTitle(QStringLiteral("Password and Encryption"));
   m_maskStyle = new CPasswordMaskStyle;
@@ -53,7 +53,8 @@ CZIPandAESForAddEncryptionDlg::CZIPandAESForAddEncryptionDlg(const COptionsStore
   passwordLayout->addWidget(m_verifyBox, 1, 1);
   passwordLayout->addWidget(m_maskBox, 2, 1);
 
-  QGroupBox* encryptionGroup = BoldGroup(QStringLiteral("Encryption Settings"));
+  m_encryptionGroup = BoldGroup(QStringLiteral("Encryption Settings"));
+  m_encryptionGroup->setObjectName("encryptionSettings");
   m_zipRadio = Plain(new CImageButton(QStringLiteral("Use 100% ZIP Compatible Encryption"), nullptr, kImageButtonRadio));
   m_zipRadio->setObjectName("zip");
   m_aesRadio = Plain(new CImageButton(QStringLiteral("Use Strong AES Encryption"), nullptr, kImageButtonRadio));
@@ -65,7 +66,7 @@ CZIPandAESForAddEncryptionDlg::CZIPandAESForAddEncryptionDlg(const COptionsStore
   for (const EncryptionKindEntry& entry : kEncryptionKindTable) {
     if (entry.kind >= kEncryptionAes128) m_keyLength->addItem(QString::fromUtf8(entry.name));
   }
-  auto* encryptionLayout = new QGridLayout(encryptionGroup);
+  auto* encryptionLayout = new QGridLayout(m_encryptionGroup);
   encryptionLayout->addWidget(m_zipRadio, 0, 0, 1, 2);
   encryptionLayout->addWidget(m_aesRadio, 1, 0, 1, 2);
   encryptionLayout->addWidget(Plain(new CTransparentStatic(QStringLiteral("AES Bit Rates"))), 2, 0);
@@ -99,7 +100,7 @@ CZIPandAESForAddEncryptionDlg::CZIPandAESForAddEncryptionDlg(const COptionsStore
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(headline);
   layout->addWidget(passwordGroup);
-  layout->addWidget(encryptionGroup);
+  layout->addWidget(m_encryptionGroup);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetMinimumSize);
 
@@ -123,7 +124,7 @@ CZIPandAESForAddEncryptionDlg::~CZIPandAESForAddEncryptionDlg() {
 void CZIPandAESForAddEncryptionDlg::OnInitDialog() {
   if (m_options) {
     m_passwordBox->setText(QString::fromStdString(m_options->SessionPassword()));
-    m_masked = m_options->MaskPasswrd != 0;
+    m_masked = m_options->MasksPasswords();
   }
   m_maskBox->SetCheck(m_masked ? 1 : 0);
   m_mailLink->SetUrl(QStringLiteral("mailto:") + m_mailLink->text());
@@ -134,11 +135,8 @@ void CZIPandAESForAddEncryptionDlg::OnInitDialog() {
   (choice.aes ? m_aesRadio : m_zipRadio)->SetCheck(1);
   m_keyLength->setEnabled(choice.aes);
   if (choice.aes) m_keyLength->setCurrentIndex(choice.aesRow);
-  if (m_locked) {
-    m_zipRadio->setEnabled(false);
-    m_aesRadio->setEnabled(false);
-    m_keyLength->setEnabled(false);
-  }
+  // The whole group greys, its caption and label too, so it is plain that the choice does not apply.
+  m_encryptionGroup->setEnabled(!m_locked);
   m_help->setEnabled(HasHelpTopicHandler());
   ApplyMask();
   m_passwordBox->setFocus();
@@ -174,5 +172,6 @@ void CZIPandAESForAddEncryptionDlg::accept() {
   // Enter and OK both end here; the password rule holds for either.
   if (!m_ok->isEnabled()) return;
   m_password = m_passwordBox->text();
+  if (m_options) m_options->ChooseMaskPasswords(m_masked);
   CParvelOstrelGradientDlg::accept();
 }

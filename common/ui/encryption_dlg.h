@@ -1,7 +1,7 @@
 // Asks for a password and, when files are added, the kind of encryption: classic ZIP 2.0 or AES with a
 // key of 128, 192 or 256 bits. While masked the password is typed twice. Initial values come from the
-// options store (its session password, "MaskPasswrd" and "EncryptionUsed"); the dialog stores nothing,
-// the caller takes Password() and EncryptionKind() after IDOK.
+// options store (its session password, whether passwords are masked, and "EncryptionUsed"); on OK the
+// dialog keeps only the mask state in the store, the caller takes Password() and EncryptionKind().
 #pragma once
 
 #include <QString>
@@ -19,11 +19,12 @@ class QProxyStyle;
 class CZIPandAESForAddEncryptionDlg : public CParvelOstrelGradientDlg {
   Q_OBJECT
  public:
-  // Without an options store the dialog opens empty, unmasked, on the ZIP kind.
-  CZIPandAESForAddEncryptionDlg(const COptionsStore* options, QWidget* parent);
+  // Without an options store the dialog opens empty, masked, on the ZIP kind.
+  CZIPandAESForAddEncryptionDlg(COptionsStore* options, QWidget* parent);
   ~CZIPandAESForAddEncryptionDlg() override;
 
-  // Set before DoModal: only the password is asked, the encryption choice is disabled.
+  // Set before DoModal: only the password is asked (an archive's password for testing or extracting), the
+  // encryption choice is disabled.
   void SetLocked(bool locked) { m_locked = locked; }
 
   QString Password() const { return m_password; }
@@ -41,8 +42,8 @@ class CZIPandAESForAddEncryptionDlg : public CParvelOstrelGradientDlg {
   void ChooseZip();
   void ChooseAes();
 
-  const COptionsStore* m_options;
-  bool m_masked = false;
+  COptionsStore* m_options;
+  bool m_masked = true;
   bool m_locked = false;
   int m_kind = 1;
   QString m_password;
@@ -51,6 +52,7 @@ class CZIPandAESForAddEncryptionDlg : public CParvelOstrelGradientDlg {
   QLineEdit* m_passwordBox;
   QLineEdit* m_verifyBox;
   CImageButton* m_maskBox;
+  QGroupBox* m_encryptionGroup;
   CImageButton* m_zipRadio;
   CImageButton* m_aesRadio;
   QComboBox* m_keyLength;

@@ -58,7 +58,7 @@ TEST_F(EncryptionDlgTest, OpensFromTheStoredOptions) {
       {1, 4, true, true, 2, false, true},
   };
   for (const auto& c : cases) {
-    options.MaskPasswrd = c.mask;
+    options.ChooseMaskPasswords(c.mask != 0);
     options.EncryptionUsed = c.used;
     Dialog dialog(&options, nullptr);
     dialog.SetLocked(c.locked);
@@ -70,6 +70,7 @@ TEST_F(EncryptionDlgTest, OpensFromTheStoredOptions) {
       EXPECT_EQ(KeyLength(shown)->isEnabled(), c.keyLengthEnabled) << where;
       EXPECT_EQ(Button(shown, "zip")->isEnabled(), !c.locked) << where;
       EXPECT_EQ(Button(shown, "aes")->isEnabled(), !c.locked) << where;
+      EXPECT_EQ(shown.findChild<QWidget*>("encryptionSettings")->isEnabled(), !c.locked) << where;
       EXPECT_EQ(Box(shown, "verify")->isEnabled(), c.verifyEnabled) << where;
       EXPECT_EQ(Box(shown, "password")->echoMode(), c.mask ? QLineEdit::Password : QLineEdit::Normal) << where;
       EXPECT_EQ(Button(shown, "mask")->GetCheck(), c.mask) << where;
@@ -90,8 +91,45 @@ TEST_F(EncryptionDlgTest, KeyLengthListHoldsTheAesKinds) {
   EXPECT_EQ(list->itemText(2), "AES Strong Encryption 256Bit");
 }
 
+TEST_F(EncryptionDlgTest, PasswordsAreMaskedUntilTheUserUnmasksThem) {
+  // An earlier run stored "MaskPasswrd" 0 without the user choosing it.
+  options.MaskPasswrd = 0;
+  for (COptionsStore* store : {&options, static_cast<COptionsStore*>(nullptr)}) {
+    Dialog dialog(store, nullptr);
+    Run(dialog, [](Dialog& shown) {
+      EXPECT_EQ(Button(shown, "mask")->GetCheck(), 1);
+      EXPECT_EQ(Box(shown, "password")->echoMode(), QLineEdit::Password);
+      EXPECT_TRUE(Box(shown, "verify")->isEnabled());
+      shown.reject();
+    });
+  }
+
+  // Unmasked and cancelled: nothing is kept.
+  Dialog cancelled(&options, nullptr);
+  Run(cancelled, [](Dialog& shown) {
+    QTest::mouseClick(Button(shown, "mask"), Qt::LeftButton);
+    QTest::mouseClick(Button(shown, "cancel"), Qt::LeftButton);
+  });
+  EXPECT_TRUE(options.MasksPasswords());
+
+  // Unmasked and confirmed: the next password shows as typed.
+  Dialog unmasked(&options, nullptr);
+  EXPECT_EQ(Run(unmasked, [](Dialog& shown) {
+              QTest::mouseClick(Button(shown, "mask"), Qt::LeftButton);
+              QTest::keyClicks(Box(shown, "password"), "plain");
+              QTest::mouseClick(Button(shown, "ok"), Qt::LeftButton);
+            }),
+            IDOK);
+  EXPECT_FALSE(options.MasksPasswords());
+  Dialog next(&options, nullptr);
+  Run(next, [](Dialog& shown) {
+    EXPECT_EQ(Button(shown, "mask")->GetCheck(), 0);
+    EXPECT_EQ(Box(shown, "password")->echoMode(), QLineEdit::Normal);
+    shown.reject();
+  });
+}
+
 TEST_F(EncryptionDlgTest, MaskedPasswordMustBeTypedTwiceExactly) {
-  options.MaskPasswrd = 1;
   Dialog dialog(&options, nullptr);
   const int answer = Run(dialog, [](Dialog& shown) {
     CImageButton* ok = Button(shown, "ok");
@@ -128,6 +166,7 @@ TEST_F(EncryptionDlgTest, KindFollowsTheRadiosAndTheKeyLength) {
     EXPECT_EQ(KeyLength(shown)->currentText(), "AES Strong Encryption 256Bit");
     // The session password of an earlier add is filled in again.
     EXPECT_EQ(Box(shown, "password")->text(), "earlier");
+    Box(shown, "verify")->setText("earlier");
     QTest::mouseClick(Button(shown, "zip"), Qt::LeftButton);
     EXPECT_EQ(Button(shown, "aes")->GetCheck(), 0);
     EXPECT_FALSE(KeyLength(shown)->isEnabled());
@@ -151,6 +190,7 @@ TEST_F(EncryptionDlgTest, LongPasswordsComeBackWholeAndNothingIsStored) {
   Dialog dialog(&options, nullptr);
   const int answer = Run(dialog, [&](Dialog& shown) {
     Box(shown, "password")->setText(longPassword);
+    Box(shown, "verify")->setText(longPassword);
     QTest::mouseClick(Button(shown, "ok"), Qt::LeftButton);
   });
   EXPECT_EQ(answer, IDOK);

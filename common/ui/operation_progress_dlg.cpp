@@ -141,7 +141,7 @@ void COperationProgressDlg::ResetProgress() {
 
 void COperationProgressDlg::SetEditionText(const QString& text) { m_edition->setText(text); }
 
-void COperationProgressDlg::UseEncryptionDialog(const COptionsStore* options) {
+void COperationProgressDlg::UseEncryptionDialog(COptionsStore* options) {
   SetPasswordPrompt([this, options](std::string* password) {
     CZIPandAESForAddEncryptionDlg dialog(options, this);
     dialog.SetLocked(true);

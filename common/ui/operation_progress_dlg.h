@@ -35,7 +35,7 @@ class COperationProgressDlg : public CParvelOstrelGradientDlg {
   void SetPasswordPrompt(std::function<bool(std::string* password)> prompt) { m_passwordPrompt = std::move(prompt); }
   // Password requests go to the encryption dialog, opened on the options (its session password) with
   // only the password to type. The password goes nowhere but the report's text output.
-  void UseEncryptionDialog(const COptionsStore* options);
+  void UseEncryptionDialog(COptionsStore* options);
   // The edition label beside the web link ("Parvel Quendar v10" unless a program names its own).
   void SetEditionText(const QString& text);
   // Receives the whole item text of each item report (the main window's status bar).

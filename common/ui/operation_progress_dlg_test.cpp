@@ -140,6 +140,7 @@ TEST_F(ProgressDialog, PasswordsComeFromThePrompt) {
     auto* dialog = qobject_cast<CZIPandAESForAddEncryptionDlg*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QLineEdit*>("password")->setText("typed");
+    dialog->findChild<QLineEdit*>("verify")->setText("typed");
     QTest::mouseClick(dialog->findChild<CImageButton*>("ok"), Qt::LeftButton);
   });
   answer = 0;

@@ -77,7 +77,8 @@ void AddDemoTexts() {
   CStringTable::Add({{9001, "Delete the selected files?"},
                      {9002, "The files selected in \"%s\" are removed from the archive. This cannot be undone."},
                      {9003, "The archive could not be opened."},
-                     {9004, "The file %s is not a ZIP archive or it is damaged."}});
+                     {9004, "The file %s is not a ZIP archive or it is damaged."},
+                     {9005, "Are you sure you would like to delete current ZIP file '%s'?"}});
 }
 
 std::unique_ptr<QWidget> GradientDialog() {
@@ -244,9 +245,20 @@ std::unique_ptr<QWidget> WarnBox(int buttonsKind, int iconKind, bool detail) {
   return box;
 }
 
+// A question about a file deep down a tree: the whole path has to show.
+std::unique_ptr<QWidget> WarnBoxWithPath() {
+  AddDemoTexts();
+  QString path = QStringLiteral("/home/user");
+  for (int i = 0; path.size() < 190; ++i) path += QStringLiteral("/project-archives-%1").arg(2020 + i);
+  path += QStringLiteral("/backup.zip");
+  auto box = std::make_unique<CWarnMessageBoxOnOff>(9001, 9005, "ShotWarningPath", nullptr, path);
+  box->SetDetailText(9004, QStringLiteral("/srv/") + QString(150, QChar('n')) + QStringLiteral(".txt"));
+  return box;
+}
+
 std::unique_ptr<QWidget> Encryption(bool locked) {
   static COptionsStore options;
-  options.MaskPasswrd = locked ? 0 : 1;
+  options.ChooseMaskPasswords(!locked);
   options.EncryptionUsed = locked ? 1 : 4;
   auto dialog = std::make_unique<CZIPandAESForAddEncryptionDlg>(&options, nullptr);
   dialog->SetLocked(locked);
@@ -324,6 +336,7 @@ const std::map<std::string, std::function<std::unique_ptr<QWidget>()>>& Dialogs(
       {"buttons", Buttons},
       {"warn-yesno", [] { return WarnBox(0, 0, false); }},
       {"warn-ok", [] { return WarnBox(1, 2, true); }},
+      {"warn-path", WarnBoxWithPath},
       {"settings-notice",
        []() -> std::unique_ptr<QWidget> {
          return MakeSettingsStoreNoticeBox({"/home/ann/.config/parvel/registry.reg",

@@ -44,3 +44,11 @@ QtTextLayout DrawFlagsToQt(std::uint32_t drawFlags);
 class QPainter;
 class QRect;
 void DrawTextWithFlags(QPainter& painter, const QRect& rect, const QString& text, std::uint32_t drawFlags);
+
+// Word-wrapped text that all shows: lines break at spaces and after '/' where they can, and inside a
+// word too long for a line (a long path or name) where they must; '&' marks the next character as
+// drawText does unless DT_NOPREFIX is given. The size it takes at width pixels (its widest line and its
+// height; a width of 0 or less lays out only at the text's own line breaks), and drawing it so.
+class QFont;
+QSize WrappedTextSize(const QFont& font, int width, const QString& text, std::uint32_t drawFlags);
+void DrawWrappedText(QPainter& painter, const QRect& rect, const QString& text, std::uint32_t drawFlags);

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -34,6 +35,21 @@ QIcon IconOf(WarnIcon icon, const QStyle& style) {
   return QIcon();
 }
 
+// The box is given the width its texts ask for, within a comfortable line length, and made wider only
+// when the lines would not fit the screen's height otherwise; never wider or taller than most of the
+// screen.
+QSize FittedBoxSize(QWidget& box) {
+  box.layout()->activate();
+  const QRect screen = box.screen()->availableGeometry();
+  const int smallest = box.minimumSizeHint().width();
+  const int widest = qMax(smallest, screen.width() * 4 / 5);
+  const int tallest = screen.height() * 4 / 5;
+  const int comfortable = smallest + box.fontMetrics().averageCharWidth() * 40;
+  int width = qBound(smallest, box.sizeHint().width(), qMin(comfortable, widest));
+  while (width < widest && box.heightForWidth(width) > tallest) width = qMin(widest, width + width / 5);
+  return QSize(width, qMin(tallest, box.heightForWidth(width)));
+}
+
 }  // namespace
 
 CWarnMessageBoxOnOff::CWarnMessageBoxOnOff(int headlineId, int messageId, const QString& valueName, QWidget* parent,
@@ -56,13 +72,16 @@ CWarnMessageBoxOnOff::CWarnMessageBoxOnOff(int headlineId, int messageId, const 
   m_headline = new CTransparentStatic;
   m_headline->setObjectName("headline");
   m_headline->setFont(parvel_ui::BoldSharedFont());
+  m_headline->SetShowsWholeText(true);
   m_message = new CTransparentStatic(QString(), nullptr, SS_NOPREFIX);
+  m_message->SetShowsWholeText(true);
   m_message->setObjectName("message");
   m_message->setMinimumWidth(kMessageWidth);
   m_reason = new CTransparentStatic(QStringLiteral("Reason"));
   m_reason->setObjectName("reason");
   m_detail = new CTransparentStatic(QString(), nullptr, SS_NOPREFIX);
   m_detail->setObjectName("detail");
+  m_detail->SetShowsWholeText(true);
 
   m_group = new QGroupBox;
   m_check = new CImageButton(QStringLiteral("Do &not show this message again "), nullptr, kImageButtonCheckBox);
@@ -145,7 +164,7 @@ void CWarnMessageBoxOnOff::OnInitDialog() {
     m_yes->setText(QStringLiteral("OK"));
     m_no->hide();
   }
-  adjustSize();
+  resize(FittedBoxSize(*this));
   CParvelOstrelGradientDlg::OnInitDialog();
 }
 

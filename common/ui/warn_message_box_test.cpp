@@ -1,12 +1,14 @@
 #include "common/ui/warn_message_box.h"
 
 #include <QGroupBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 
 #include "common/ui/image_button.h"
+#include "common/ui/static_styles.h"
 #include "common/ui/string_table.h"
 #include "common/ui/transparent_static.h"
 #include "common/ui/warn_message_box_rules.h"
@@ -20,6 +22,8 @@ constexpr int kMessageText = 9002;
 constexpr int kMessageNumber = 9003;
 constexpr int kDetail = 9004;
 constexpr int kReason = 9005;
+constexpr int kDeleteZip = 9006;
+constexpr int kTwoLines = 9007;
 
 class WarnMessageBoxTest : public parvel_ui_test::QtTest {
  protected:
@@ -29,7 +33,11 @@ class WarnMessageBoxTest : public parvel_ui_test::QtTest {
                        {kMessageText, "Delete \"%s\" from the archive?"},
                        {kMessageNumber, "Delete %d files?"},
                        {kDetail, "The file %s is read-only."},
-                       {kReason, "Why"}});
+                       {kReason, "Why"},
+                       {kDeleteZip, "Are you sure you would like to delete current ZIP file '%s'?"},
+                       {kTwoLines,
+                        "Press Yes to delete the ZIP File, No to skip the delete\nPlease uncheck the box bellow if you "
+                        "would not like this message to repeat!"}});
   }
 
   static int Stored(const char* name) {
@@ -162,6 +170,62 @@ TEST_F(WarnMessageBoxTest, TextsDetailAndReason) {
     EXPECT_TRUE(shown.findChild<CTransparentStatic*>("reason")->text().isEmpty());
     QTest::keyClick(&shown, Qt::Key_Escape);
   });
+}
+
+// A path of 200 characters deep down a tree, and a name of 200 characters with nowhere to break.
+QString LongPath() {
+  QString path = QStringLiteral("/home/user");
+  for (int i = 0; path.size() < 189; ++i) path += QStringLiteral("/reports-%1").arg(2000 + i);
+  return (path + QStringLiteral("/backup.zip")).left(200);
+}
+
+TEST_F(WarnMessageBoxTest, EveryTextShowsWhole) {
+  const QString path = LongPath();
+  const QString name = QString(196, QChar('q')) + QStringLiteral(".zip");
+  ASSERT_EQ(path.size(), 200);
+  const struct {
+    const char* name;
+    int message;
+    QString argument;
+    int detail;
+    QString detailArgument;
+    int buttonsKind;
+  } cases[] = {
+      {"DeleteCurrentZip", kDeleteZip, path, 0, {}, 0},
+      {"CopyMoveDone", kHeadline, {}, kDetail, path, 1},
+      {"NoBreakInTheName", kDeleteZip, name, kDetail, name, 0},
+      {"DeleteAllZipFiles", kTwoLines, {}, 0, {}, 0},
+  };
+  for (const auto& c : cases) {
+    CWarnMessageBoxOnOff box(kTwoLines, c.message, c.name, nullptr, c.argument, -1, true, c.buttonsKind);
+    if (c.detail) box.SetDetailText(c.detail, c.detailArgument);
+    Run(box, [&](CWarnMessageBoxOnOff& shown) {
+      const QRect screen = shown.screen()->availableGeometry();
+      EXPECT_LE(shown.width(), screen.width()) << c.name;
+      EXPECT_LE(shown.height(), screen.height()) << c.name;
+      for (const char* part : {"headline", "message", "detail"}) {
+        auto* label = shown.findChild<CTransparentStatic*>(part);
+        if (!label->isVisible()) continue;
+        const std::string where = std::string(c.name) + " " + part;
+        const QRect inside = label->contentsRect();
+        // Even packed as tightly as wrapping anywhere packs it, the text needs this much height.
+        const QRect tightest = label->fontMetrics().boundingRect(QRect(0, 0, inside.width(), 100000),
+                                                                 Qt::TextWrapAnywhere, label->text());
+        EXPECT_GE(inside.height(), tightest.height()) << where;
+        const QSize drawn = WrappedTextSize(label->font(), inside.width(), label->text(),
+                                            StaticStyleToDrawFlags(label->Style()));
+        EXPECT_LE(drawn.width(), inside.width()) << where;
+        EXPECT_LE(drawn.height(), inside.height()) << where;
+        EXPECT_TRUE(shown.rect().contains(QRect(label->mapTo(&shown, QPoint(0, 0)), label->size()))) << where;
+      }
+      // The text itself is kept exactly: only its drawing breaks it.
+      if (c.message == kDeleteZip) {
+        EXPECT_EQ(shown.findChild<CTransparentStatic*>("message")->text(),
+                  "Are you sure you would like to delete current ZIP file '" + c.argument + "'?");
+      }
+      QTest::keyClick(&shown, Qt::Key_Escape);
+    });
+  }
 }
 
 TEST(WarnMessageBoxRulesTest, MessageTakesItsArgumentAsText) {

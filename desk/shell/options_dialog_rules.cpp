@@ -94,14 +94,14 @@ void CompressionValues::Load(const COptionsStore& options) {
   level = AddFilesOptionIndex(kAddFilesLevels, options.CompressionIndexInCombo);
   const int kinds = static_cast<int>(kEncryptionKindTable.size());
   encryption = options.EncryptionUsed >= 0 && options.EncryptionUsed < kinds ? options.EncryptionUsed : 0;
-  mask = options.MaskPasswrd;
+  mask = options.MasksPasswords() ? 1 : 0;
   recursive = options.ZipRecursive;
   boost = options.BoostCompressionWithEnhancedDeflate;
   password = options.SessionPassword();
 }
 
 void CompressionValues::Store(COptionsStore& options) const {
-  options.MaskPasswrd = mask;
+  options.ChooseMaskPasswords(mask != 0);
   options.SetSessionPassword(password);
   options.ZipRecursive = recursive;
   options.BoostCompressionWithEnhancedDeflate = boost;

@@ -355,9 +355,11 @@ TEST_F(OptionsDialogTest, CompressionChoicesStoreTheirRowsAndValues) {
   EXPECT_FALSE(Find(*dialog, "mask")->isEnabled());
   Find<QComboBox>(*dialog, "encryption")->setCurrentIndex(4);
   EXPECT_TRUE(password->isEnabled());
-  Click(*dialog, "mask");
+  // Masked although the store holds "MaskPasswrd" 0: nobody chose that.
   EXPECT_EQ(password->echoMode(), QLineEdit::Password);
   EXPECT_EQ(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password), 'X');
+  Click(*dialog, "mask");
+  EXPECT_EQ(password->echoMode(), QLineEdit::Normal);
   EXPECT_EQ(password->text(), "kept");
   password->setText("new one");
   Choose(*dialog, "level", 3);
@@ -369,7 +371,8 @@ TEST_F(OptionsDialogTest, CompressionChoicesStoreTheirRowsAndValues) {
   EXPECT_EQ(options->SessionPassword(), "new one");
   const COptionsValues saved = Saved();
   EXPECT_EQ(saved.EncryptionUsed, 4);
-  EXPECT_EQ(saved.MaskPasswrd, 1);
+  EXPECT_EQ(saved.MaskPasswrd, 0);
+  EXPECT_EQ(saved.MaskPasswrdChosen, 1);
   EXPECT_EQ(saved.CompressionIndexInCombo, 3);
   EXPECT_EQ(saved.CompressionValueMode, 7);
   EXPECT_EQ(saved.AddFilesActionIndexInCombo, 2);
