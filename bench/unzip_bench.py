@@ -8,7 +8,7 @@ writing side's benchmark uses, zipped at level 6 by Info-ZIP and as Deflate64 by
 small members. Every tool of a row runs N times (default 5), interleaved with the others so that a change of machine
 load meets them all, each run after a sync; with --cores every tool is pinned to those cores (taskset). Peak memory
 is the child's own, from GNU time (`/usr/bin/time -f %M`). Prints each tool's median wall time (and median peak for
-the listing), then the ratios against the targets: listing <= 0.5 x `unzip -l`'s wall time and <= 2 x its peak
+the listing), beside each peer's the kit's ratio to it, then the ratios against the targets: listing <= 0.5 x `unzip -l`'s wall time and <= 2 x its peak
 memory; extract and test <= 0.66 x bsdtar's wall time; Deflate64 against 7-Zip and unzip (bsdtar has no Deflate64).
 """
 import argparse
@@ -137,8 +137,10 @@ def main():
     for title, tools in rows:
         print(f"-- {title} (median of {args.runs})")
         results[title] = measure_row(tools, args.runs, pin)
+        kit_wall = results[title][tools[0][0]][0]
         for name, (wall, peak) in results[title].items():
-            print(f"{name:22s} {wall:8.3f} s {peak / 1024:8.1f} MB peak")
+            ratio = f"  kit x {kit_wall / wall:.2f}" if name != tools[0][0] else ""
+            print(f"{name:22s} {wall:8.3f} s {peak / 1024:8.1f} MB peak{ratio}")
 
     listing = results["listing of the small members"]
     print(f"list wall vs unzip -l      {verdict(listing['kit list'][0] / listing['unzip -l'][0], 0.5)}")

@@ -54,12 +54,14 @@ constexpr std::array<int, 32> kDistExtra = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,  4,
 constexpr std::array<int, kCodeLenCodes> kCodeLenOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                           11, 4,  12, 3, 13, 2, 14, 1, 15};
 
+// Built at compile time: symbol coding looks these up for every match, so no guard of a function's
+// static may stand in the way.
 struct Tables {
   std::array<std::uint8_t, 256> length_code{};  // by length - 3, lengths 3..258
   std::array<std::uint8_t, 768> dist_code{};    // by d - 1 below 256, else 256 + ((d - 1) >> 7)
   std::array<std::uint8_t, 288> fixed_litlen_len{};
 
-  Tables() {
+  constexpr Tables() {
     for (int code = 0; code < 28; ++code)
       for (int n = 0; n < (1 << kLengthExtra[code]); ++n) {
         const int len = kLengthBase[code] + n;
@@ -76,31 +78,33 @@ struct Tables {
   }
 };
 
-const Tables& GetTables() {
-  static const Tables tables;
-  return tables;
-}
+constexpr Tables kTables;
 
-int LengthCode(int len) { return len > 258 ? 28 : GetTables().length_code[len - 3]; }
-int DistCode(int d) {
-  return d <= 256 ? GetTables().dist_code[d - 1] : GetTables().dist_code[256 + ((d - 1) >> 7)];
-}
+int LengthCode(int len) { return len > 258 ? 28 : kTables.length_code[len - 3]; }
+int DistCode(int d) { return d <= 256 ? kTables.dist_code[d - 1] : kTables.dist_code[256 + ((d - 1) >> 7)]; }
 
+// Bits gather in a 64-bit word and go out four bytes at a time: a code is at most 16 bits, so the
+// word never holds more than 47.
 class BitWriter {
  public:
   explicit BitWriter(std::vector<std::uint8_t>* out) : out_(out) {}
   void Put(std::uint32_t bits, int count) {
     acc_ |= static_cast<std::uint64_t>(bits) << fill_;
     fill_ += count;
-    while (fill_ >= 8) {
-      out_->push_back(static_cast<std::uint8_t>(acc_));
-      acc_ >>= 8;
-      fill_ -= 8;
+    if (fill_ >= 32) {
+      const std::uint8_t word[4] = {static_cast<std::uint8_t>(acc_), static_cast<std::uint8_t>(acc_ >> 8),
+                                    static_cast<std::uint8_t>(acc_ >> 16), static_cast<std::uint8_t>(acc_ >> 24)};
+      out_->insert(out_->end(), word, word + 4);
+      acc_ >>= 32;
+      fill_ -= 32;
     }
   }
+  // Pads to a byte boundary and writes out every bit held.
   void AlignToByte() {
-    if (fill_ > 0) Put(0, 8 - fill_);
+    if (fill_ % 8) Put(0, 8 - fill_ % 8);
+    for (; fill_ > 0; fill_ -= 8, acc_ >>= 8) out_->push_back(static_cast<std::uint8_t>(acc_));
   }
+  // Raw bytes; only after AlignToByte.
   void Bytes(const std::uint8_t* p, std::size_t n) { out_->insert(out_->end(), p, p + n); }
 
  private:
@@ -283,7 +287,7 @@ class BlockEmitter {
     std::uint64_t dynamic_cost = 3 + 5 + 5 + 4 + 3ull * hclen + extra_bits;
     for (const auto& r : runs) dynamic_cost += cl_len[r.symbol] + ExtraBitsOf(r.symbol);
     std::uint64_t fixed_cost = 3 + extra_bits;
-    const auto& fixed_len = GetTables().fixed_litlen_len;
+    const auto& fixed_len = kTables.fixed_litlen_len;
     for (int s = 0; s < kLitLenCodes; ++s) {
       dynamic_cost += static_cast<std::uint64_t>(lit_freq[s]) * lit_len[s];
       fixed_cost += static_cast<std::uint64_t>(lit_freq[s]) * fixed_len[s];
@@ -394,23 +398,29 @@ class MatchFinder {
   int Longest(std::size_t pos, int prev_len, int* dist) const {
     if (pos + kMinMatch > size_) return 0;
     const int max_len = static_cast<int>(std::min<std::size_t>(kMaxMatch, size_ - pos));
+    int best = std::max(prev_len, kMinMatch - 1);
+    if (best >= max_len) return 0;
     int chain = params_->chain;
     if (prev_len >= params_->good) chain >>= 2;
-    int best = std::max(prev_len, kMinMatch - 1);
     const std::int32_t here = origin_ + static_cast<std::int32_t>(pos);
     const std::int32_t lowest = here - kMaxDistance;
     const std::uint8_t* b = buf_ + pos;
+    // A candidate can only be longer than `best` if it agrees at best - 1 and best, and in its first
+    // two bytes (which the hash does not promise): two 16-bit compares turn most of the chain away.
+    const std::uint16_t head = Load16(b);
+    std::uint16_t tail = Load16(b + best - 1);
     std::int32_t cand = prev_[static_cast<std::uint32_t>(here) & kLinkMask];
     int found = 0;
     while (cand >= lowest && chain-- > 0) {
       const std::uint8_t* a = b - (here - cand);
-      if (best < max_len && a[best] == b[best] && a[0] == b[0] && a[1] == b[1]) {
-        const int len = MatchLength(a, b, max_len);
+      if (Load16(a + best - 1) == tail && Load16(a) == head) {
+        const int len = 2 + MatchLength(a + 2, b + 2, max_len - 2);
         if (len > best) {
           best = len;
           found = len;
           *dist = here - cand;
           if (len >= params_->nice || len >= max_len) break;
+          tail = Load16(b + best - 1);
         }
       }
       cand = prev_[static_cast<std::uint32_t>(cand) & kLinkMask];
@@ -426,6 +436,12 @@ class MatchFinder {
   std::uint32_t Hash(std::size_t pos) const {
     const std::uint32_t v = buf_[pos] | (buf_[pos + 1] << 8) | (buf_[pos + 2] << 16);
     return (v * 2654435761u) >> (32 - kHashBits);
+  }
+
+  static std::uint16_t Load16(const std::uint8_t* p) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
   }
 
   static int MatchLength(const std::uint8_t* a, const std::uint8_t* b, int max_len) {
@@ -467,6 +483,7 @@ class SliceEncoder {
     for (std::size_t p = start > kMaxDistance ? start - kMaxDistance : 0; p < start; ++p) finder.Insert(p);
     block_start_ = start;
     buf_ = buf;
+    symbols_.reserve(std::min(kBlockSymbols, end - start + 1));
     if (params_.lazy_matching)
       Lazy(&finder, start, end);
     else
@@ -545,6 +562,8 @@ void Deflate64EncodeChunk(int level, std::span<const std::uint8_t> history,
                           std::span<const std::uint8_t> data, bool last,
                           std::vector<std::uint8_t>* out) {
   const LevelParams& params = kLevels[std::clamp(level, 1, 9)];
+  // Room for the worst case, stored blocks, so the output never moves while it grows.
+  out->reserve(out->size() + data.size() + data.size() / 64 + 1024);
   BitWriter bits(out);
   BlockEmitter emitter(&bits);
   SliceEncoder encoder(params, &emitter);
