@@ -39,6 +39,8 @@ int RunAddFilesDialog(QWidget* owner, const QString& archivePath, const QString&
   if (!main) return 0;
   if (main->IsOperationRunning()) return main->AskStopCurrentOperation() == 7 ? 0 : 2;
   COptionsStore* options = main->Options();
+  // The dialog may come before any archive window has brought the texts.
+  AddArchiveWindowTexts();
   CXTAddFilesDialog dialog(CStringTable::Load(archive_text::AddToZipTitle), owner);
   dialog.SetCaption(CStringTable::Load(archive_text::AddFilesToTitle)
                         .replace(QStringLiteral("%s"), QFileInfo(archivePath).fileName()));

@@ -132,6 +132,7 @@ echo "ok: Ctrl+Q quits"
 # selected, and Return twice makes it. A cancel of the first dialog leaves nothing behind.
 "$suite/ParvelDesk" "$work/src/readings" 1 &
 desk_pid=$!
+keys_to 'Tip of the day' Escape
 keys_to 'Create New ZIP File' Escape
 wait_for 'gone "Create New ZIP File"' "Escape did not close the new-archive dialog"
 sleep 1
@@ -142,7 +143,8 @@ echo "ok: zipping an item, cancelled at the name: nothing made"
 (cd "$work/src" && timeout 20 "$suite/ParvelDesk" zebra.txt 1)
 keys_to 'Create New ZIP File' Return
 keys_to '^Add Files to' Return
-wait_for 'unzip -Z1 "$work/src/zebra.zip" 2>/dev/null | grep -qx "zebra.txt"' "the item was not zipped beside itself"
+# A new profile's add keeps full paths.
+wait_for 'unzip -Z1 "$work/src/zebra.zip" 2>/dev/null | grep -qx "${work#/}/src/zebra.txt"' "the item was not zipped beside itself"
 wait_window 'zebra\.zip' >/dev/null || fail "the item's new archive has no window"
 echo "ok: zipping an item from the file manager's menu: named beside it, the item added"
 keys_to 'zebra\.zip' ctrl+q

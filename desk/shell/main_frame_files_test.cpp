@@ -153,7 +153,7 @@ TEST_F(MainFrameFiles, ZippingAnItemProposesItsArchiveAndAddsIt) {
       {"notes.txt", "notes.zip", false, false, nullptr},
       {"notes.txt", "notes.zip", true, false, nullptr},
       {"notes.txt", "notes.zip", true, true, "notes.txt\n"},
-      {"photos", "photos.zip", true, true, "photos/\nphotos/sea.svg\n"},
+      {"photos", "photos.zip", true, true, "photos/sea.svg\n"},
   };
   int windows = Windows();
   for (const auto& c : cases) {
@@ -174,6 +174,7 @@ TEST_F(MainFrameFiles, ZippingAnItemProposesItsArchiveAndAddsIt) {
         addFolder = dialog->CurrentFolder();
         addName = dialog->findChild<QLineEdit*>("fileName")->text();
         dialog->findChild<QCheckBox*>("subfolders")->setChecked(true);
+        dialog->findChild<QCheckBox*>("fullPath")->setChecked(false);
         if (c.filesChosen)
           dialog->accept();
         else

@@ -26,7 +26,6 @@ void CTabManagerApp::OnAnotherInstance(const parvel_instance::Request& request) 
     return;
   }
   if (request.kind == parvel_instance::Request::kZipPath) {
-    m_frame->BringMainWindowForward();
     m_frame->ZipIntoNewArchive(request.path.toStdString());
     return;
   }
