@@ -20,6 +20,8 @@ struct SelectedItem {
 
 inline constexpr const char* kInPlaceProgram = "ParvelInPlace";
 inline constexpr const char* kDeskProgram = "ParvelDesk";
+// The program the service menus' commands start (and that registers them).
+inline constexpr const char* kShellMenuProgram = "ParvelShellMenu";
 // Themed icon names of the items and of the submenu.
 inline constexpr const char* kItemIcon = "package-x-generic";
 inline constexpr const char* kSubmenuIcon = "system-file-manager";

@@ -181,6 +181,7 @@ void CXTAddFilesDialog::OnInitDialog() {
   m_recent->LoadHistory();
   if (m_recent->count() > 0) m_recent->setEditText(m_recent->itemText(0));
   ChangeFolder(m_useInitialFolder && QFileInfo(m_initialFolder).isDir() ? m_initialFolder : QDir::homePath());
+  if (!m_selectedName.isEmpty()) SelectNames({m_selectedName});
   // The saved state is applied by toggling from its opposite, which also sets the button's text.
   m_expanded = !m_expanded;
   Toggle();
@@ -196,6 +197,12 @@ void CXTAddFilesDialog::ChangeFolder(const QString& folder) {
   m_list->setRootIndex(m_model->setRootPath(path));
   m_list->clearSelection();
   m_fileName->clear();
+}
+
+void CXTAddFilesDialog::SetSelectedItem(const QString& path) {
+  const QFileInfo item(QDir::cleanPath(path));
+  SetInitialFolder(item.absolutePath(), true);
+  m_selectedName = item.fileName();
 }
 
 void CXTAddFilesDialog::SelectNames(const QStringList& names) {

@@ -33,6 +33,8 @@ class CXTAddFilesDialog : public CParvelOstrelGradientDlg {
     m_initialFolder = folder;
     m_useInitialFolder = use;
   }
+  // Opens in the folder that holds the file or folder, with it selected; takes the initial folder's place.
+  void SetSelectedItem(const QString& path);
   void SetOptionsStore(const COptionsStore* options) { m_options = options; }
   void SetCaption(const QString& caption) { m_caption = caption; }
   // The key of the recent-folders list (below HKEY_CURRENT_USER), for a program that keeps its own.
@@ -68,6 +70,7 @@ class CXTAddFilesDialog : public CParvelOstrelGradientDlg {
   const COptionsStore* m_options = nullptr;
   QString m_caption;
   QString m_initialFolder;
+  QString m_selectedName;
   QString m_folder;
   bool m_useInitialFolder = false;
   bool m_expanded = false;

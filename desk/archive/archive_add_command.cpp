@@ -29,26 +29,31 @@ constexpr int kAddFolderSlot = 2;
 
 void CParvelOstrelQenListView::AddFiles(const QString* path, std::int32_t type) {
   if (!MainFrameServices()) return;
-  if (RunAddFilesDialog() == 1) AddChosenFiles(m_addBaseFolder, path, type);
+  if (RunAddFilesDialog() == 1) AddChosenFiles(m_add, path, type);
 }
 
-int CParvelOstrelQenListView::RunAddFilesDialog() {
+int CParvelOstrelQenListView::RunAddFilesDialog() { return ::RunAddFilesDialog(this, m_archivePath, QString(), &m_add); }
+
+int RunAddFilesDialog(QWidget* owner, const QString& archivePath, const QString& selectedItem, AddFilesChoice* choice) {
   IMainFrameServices* main = MainFrameServices();
   if (!main) return 0;
   if (main->IsOperationRunning()) return main->AskStopCurrentOperation() == 7 ? 0 : 2;
   COptionsStore* options = main->Options();
-  CXTAddFilesDialog dialog(CStringTable::Load(archive_text::AddToZipTitle), this);
+  // The dialog may come before any archive window has brought the texts.
+  AddArchiveWindowTexts();
+  CXTAddFilesDialog dialog(CStringTable::Load(archive_text::AddToZipTitle), owner);
   dialog.SetCaption(CStringTable::Load(archive_text::AddFilesToTitle)
-                        .replace(QStringLiteral("%s"), QFileInfo(m_archivePath).fileName()));
+                        .replace(QStringLiteral("%s"), QFileInfo(archivePath).fileName()));
   if (options) dialog.SetInitialFolder(SlotFolder(*options, kAddFolderSlot), true);
+  if (!selectedItem.isEmpty()) dialog.SetSelectedItem(selectedItem);
   dialog.SetOptionsStore(options);
   if (dialog.DoModal() != IDOK) return 2;
 
   const AddFilesSelection& chosen = dialog.Selection();
-  m_addBaseFolder = chosen.folder;
-  m_addFileSpec = chosen.namesList.trimmed();
-  m_addIncludeList = chosen.relativeList.trimmed();
-  m_addEncrypts = false;
+  choice->baseFolder = chosen.folder;
+  choice->fileSpec = chosen.namesList.trimmed();
+  choice->includeList = chosen.relativeList.trimmed();
+  choice->encrypts = false;
   if (!options) return 1;
   options->ZipRecursive = dialog.IncludeSubfolders() ? 1 : 0;
   options->AddFilesIndexInCombo = AddFilesOptionIndex(kAddFilesPathModes, dialog.PathModeIndex());
@@ -59,23 +64,24 @@ int CParvelOstrelQenListView::RunAddFilesDialog() {
   options->AddFilesActionValueMode = AddFilesOptionValue(kAddFilesActions, dialog.ActionIndex());
   options->ForceDosNames = dialog.ForceDosNames() ? 1 : 0;
   const int useLast = options->folder_slots[kAddFolderSlot].use_last;
-  options->SetFolderSlot(kAddFolderSlot, useLast, m_addBaseFolder.toUtf8().constData());
+  options->SetFolderSlot(kAddFolderSlot, useLast, choice->baseFolder.toUtf8().constData());
 
   // An add encrypts only when its dialog asked for it: a password kept from an extraction or a
   // saved encryption kind alone never encrypts.
   if (dialog.UseEncryption()) {
-    CZIPandAESForAddEncryptionDlg encryption(options, this);
+    CZIPandAESForAddEncryptionDlg encryption(options, owner);
     if (encryption.DoModal() != IDOK) return 2;
     const QString password = encryption.Password();
     options->EncryptionUsed = password.isEmpty() ? 0 : encryption.EncryptionKind();
     options->SetSessionPassword(password.toStdString());
-    m_addEncrypts = !password.isEmpty();
+    choice->encrypts = !password.isEmpty();
   }
   return 1;
 }
 
-void CParvelOstrelQenListView::AddChosenFiles(const QString& baseFolder, const QString* path, std::int32_t type) {
+void CParvelOstrelQenListView::AddChosenFiles(const AddFilesChoice& choice, const QString* path, std::int32_t type) {
   using namespace archive_text;
+  m_add = choice;
   ShowStatus(AddSettingsStatus);
   QString slotFolder;
   if (const COptionsStore* options = Options()) {
@@ -87,7 +93,7 @@ void CParvelOstrelQenListView::AddChosenFiles(const QString& baseFolder, const Q
     ShowStatus(OpenZipFirst);
     return;
   }
-  const QString base = baseFolder.isEmpty() ? slotFolder : baseFolder;
+  const QString base = choice.baseFolder.isEmpty() ? slotFolder : choice.baseFolder;
   if (AddToArchive(archive, AddArchiveType(type, m_archiveType), base) == 1) {
     if (IMainFrameServices* main = MainFrameServices()) main->OpenArchive(archive, nullptr, true);
   }
@@ -95,7 +101,7 @@ void CParvelOstrelQenListView::AddChosenFiles(const QString& baseFolder, const Q
 
 int CParvelOstrelQenListView::AddToArchive(const QString& path, std::int32_t type, const QString& baseFolder) {
   using namespace archive_text;
-  if (path.isEmpty() || m_addFileSpec.isEmpty()) return 0;
+  if (path.isEmpty() || m_add.fileSpec.isEmpty()) return 0;
   if (path == m_archivePath && !ConfirmRewriteOfPartialListing()) return 0;
   COptionsValues values;
   QString password;
@@ -112,9 +118,9 @@ int CParvelOstrelQenListView::AddToArchive(const QString& path, std::int32_t typ
   // A custom volume size splits only while multi-volume adding is switched on.
   const QString spanSize = values.UseMVolSettings ? QString::fromStdString(values.MVolUserCustomSize) : QString();
   const AddSpecification add =
-      RewriteAddSpecification(type, baseFolder, m_addFileSpec, m_addIncludeList, values.AddFilesValueMode);
-  const int result = RunAddOperation(type, path, add, m_addEncrypts ? password : QString(),
-                                     m_addEncrypts ? values.EncryptionUsed : 0, spanSize,
+      RewriteAddSpecification(type, baseFolder, m_add.fileSpec, m_add.includeList, values.AddFilesValueMode);
+  const int result = RunAddOperation(type, path, add, m_add.encrypts ? password : QString(),
+                                     m_add.encrypts ? values.EncryptionUsed : 0, spanSize,
                                      values.AddFilesActionValueMode, values.CompressionValueMode, values.ZipRecursive,
                                      values.AddFilesValueMode, values.BoostCompressionWithEnhancedDeflate);
   if (result == 0)

@@ -14,7 +14,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run PARVEL_CONFIG_DIR=$work/config
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run PARVEL_CONFIG_DIR=$work/config XDG_DATA_HOME=$work/data
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PARVEL_CONFIG_DIR" "$work/src"
 chmod 700 "$XDG_RUNTIME_DIR"
 # A later run without the tip at start and with the file-type question answered once for all, so that

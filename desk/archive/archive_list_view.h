@@ -25,6 +25,21 @@ void SetArchiveWindowEngine(IArchiveEngine* engine);
 // Where the self-extractor stubs are; empty: the program folder's "Skins" (tests point elsewhere).
 void SetSfxSkinsFolder(const QString& folder);
 
+// What the add-files dialog (and the encryption dialog after it) chose, for the add that follows.
+struct AddFilesChoice {
+  QString baseFolder;
+  QString fileSpec;
+  QString includeList;
+  bool encrypts = false;
+};
+
+// The add-files dialog for the archive at archivePath, and the encryption dialog when it asks for one;
+// the dialogs' options go into the frame's store. selectedItem: a file or folder the dialog opens beside,
+// selected; empty for the add folder of the options. 1 after OK with *choice filled, 2 after a cancel;
+// while an operation runs 0 when the stop question was answered No.
+int RunAddFilesDialog(QWidget* owner, const QString& archivePath, const QString& selectedItem,
+                      AddFilesChoice* choice);
+
 // More entries than this raise the main frame's busy flag while the list is filled.
 inline constexpr int kBusyFillThreshold = 300;
 // The header menu's "Show in groups": the command after those of the columns.
@@ -80,9 +95,9 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   // the dispatcher and a reload of the window. A null path adds to this window's archive.
   void OnAddFiles() { AddFiles(nullptr, 0); }
   void AddFiles(const QString* path, std::int32_t type);
-  // 1 after OK, 2 after a cancel; while an operation runs 0 when the stop question was answered No.
+  // The dialogs above for this window's archive.
   int RunAddFilesDialog();
-  void AddChosenFiles(const QString& baseFolder, const QString* path, std::int32_t type);
+  void AddChosenFiles(const AddFilesChoice& choice, const QString* path, std::int32_t type);
   // 1 when the add ran, 0 when nothing was added.
   int AddToArchive(const QString& path, std::int32_t type, const QString& baseFolder);
 
@@ -205,10 +220,7 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   // Kept from one command to the next: the chosen members, the add dialog's lists, the fast flag and
   // its destination, and whether this add encrypts.
   archive_commands::OperationSelection m_operation;
-  QString m_addBaseFolder;
-  QString m_addFileSpec;
-  QString m_addIncludeList;
-  bool m_addEncrypts = false;
+  AddFilesChoice m_add;
   bool m_fast = false;
   QString m_fastDestination;
   QStringList m_viewFolders;

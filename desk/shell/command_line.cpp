@@ -14,7 +14,8 @@ StartRequest ClassifyCommandLine(const std::vector<std::string>& arguments, cons
     request.kind = StartRequest::kOther;
     return request;
   }
-  request.kind = StartRequest::kOpenFile;
+  const bool zipAction = arguments.size() > 1 && CRegistryAccess::Unquote(arguments[1]) == "1";
+  request.kind = zipAction ? StartRequest::kZipItem : StartRequest::kOpenFile;
   const std::filesystem::path path(word);
   // Left as typed otherwise: the open road resolves links and "..".
   request.path = path.is_absolute() ? word : (std::filesystem::path(workingFolder) / path).string();

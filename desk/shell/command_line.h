@@ -1,16 +1,17 @@
-// What a start of ParvelDesk asks for, from its arguments: a plain start, a file to open, or anything
-// else (a switch), which starts a program of its own and forwards nothing. The file-manager menu
-// starts the program with the path followed by "1", so a second word is accepted and ignored; a path
-// is made absolute here, in the folder the start was made in, before it goes anywhere.
+// What a start of ParvelDesk asks for, from its arguments: a plain start, a file to open, an item to
+// zip into a new archive, or anything else (a switch), which starts a program of its own and forwards
+// nothing. The file-manager menu's "Zip files using" command starts the program with the item's path
+// followed by "1" (its action); any other second word is ignored. A path is made absolute here, in the
+// folder the start was made in, before it goes anywhere.
 #pragma once
 
 #include <string>
 #include <vector>
 
 struct StartRequest {
-  enum Kind { kPlainStart, kOpenFile, kOther };
+  enum Kind { kPlainStart, kOpenFile, kZipItem, kOther };
   Kind kind = kPlainStart;
-  std::string path;  // kOpenFile: absolute, without surrounding quotes
+  std::string path;  // kOpenFile, kZipItem: absolute, without surrounding quotes
   friend bool operator==(const StartRequest&, const StartRequest&) = default;
 };
 

@@ -14,9 +14,10 @@ TEST(CommandLine, StartsAreClassifiedAndPathsMadeAbsolute) {
       {{"/home/u/a.zip"}, {StartRequest::kOpenFile, "/home/u/a.zip"}},
       {{"a.zip"}, {StartRequest::kOpenFile, "/work/here/a.zip"}},
       {{"sub/../b.tar"}, {StartRequest::kOpenFile, "/work/here/sub/../b.tar"}},
-      // The file-manager menu's form: the quoted path and a quoted "1".
-      {{"\"/home/u/with blank.zip\"", "\"1\""}, {StartRequest::kOpenFile, "/home/u/with blank.zip"}},
-      {{"/home/u/x.zip", "1"}, {StartRequest::kOpenFile, "/home/u/x.zip"}},
+      // The file-manager menu's form: the item's path and the action "1", quoted or not.
+      {{"\"/home/u/with blank\"", "\"1\""}, {StartRequest::kZipItem, "/home/u/with blank"}},
+      {{"notes.txt", "1"}, {StartRequest::kZipItem, "/work/here/notes.txt"}},
+      {{"/home/u/x.zip", "2"}, {StartRequest::kOpenFile, "/home/u/x.zip"}},
       {{"-p", "/home/u/a.zip"}, {StartRequest::kOther, ""}},
       {{"--print"}, {StartRequest::kOther, ""}},
   };

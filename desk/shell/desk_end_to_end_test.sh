@@ -13,7 +13,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run PARVEL_CONFIG_DIR=$work/config
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run PARVEL_CONFIG_DIR=$work/config XDG_DATA_HOME=$work/data
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PARVEL_CONFIG_DIR" "$work/src"
 chmod 700 "$XDG_RUNTIME_DIR"
 # No tip at start, so that nothing modal stands in the way; the run counter is not set, so the first
@@ -55,10 +55,17 @@ grep -q '^application/zip=ParvelDeskFileType.desktop' "$HOME/.config/mimeapps.li
   echo "FAIL: the first run did not take the ZIP type" >&2
   exit 1
 }
-[ -f "$HOME/.local/share/applications/ParvelDeskFileType.desktop" ] || {
+[ -f "$XDG_DATA_HOME/applications/ParvelDeskFileType.desktop" ] || {
   echo "FAIL: no desktop entry for the file types" >&2
   exit 1
 }
+# The file manager's service menus come with the first run's values, and run the suite's menu program.
+for menu in parvel-ostrel-shellmenu.desktop parvel-ostrel-shellmenu-unzip.desktop; do
+  grep -q "^Exec=$suite/ParvelShellMenu --run " "$XDG_DATA_HOME/kio/servicemenus/$menu" 2>/dev/null || {
+    echo "FAIL: the first run wrote no service menu $menu" >&2
+    exit 1
+  }
+done
 quit_desk "$wid"
 # The save at exit keeps the first run's menu values instead of the options' defaults.
 grep -q '"ShellCntxMenusUsage"=dword:00000001' "$PARVEL_CONFIG_DIR/registry.reg" || {

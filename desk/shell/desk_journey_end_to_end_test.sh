@@ -4,7 +4,8 @@
 # then no other window asks for anything), File New with a new name and folders and a file added in the
 # add-files dialog that follows, everything extracted with the extract-to dialog, the list sorted by
 # name both ways, a folder entered and left through the up row, the archive tested, a member deleted,
-# Ctrl+Q; then a ZIP cut short and a file that is no archive, each named in a box. Windows are found by
+# Ctrl+Q; then a ZIP cut short and a file that is no archive, each named in a box; then the file
+# manager's "Zip files using" start, cancelled once and carried through once. Windows are found by
 # their titles, widgets inside them by what a screen reader reads of them (testing/accessible.py),
 # never by fixed positions; every step waits for what it expects.
 set -euo pipefail
@@ -26,7 +27,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run PARVEL_CONFIG_DIR=$work/config
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run PARVEL_CONFIG_DIR=$work/config XDG_DATA_HOME=$work/data
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PARVEL_CONFIG_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 source "$here/../../testing/x11_windows.sh"
@@ -212,3 +213,27 @@ for bad in cut.zip notes.zip; do
   desk_pid=
   echo "ok: $bad named in a box: $said"
 done
+
+# The file manager's "Zip files using Parvel Quendar..." starts the program with the item and "1": the
+# new-archive dialog proposes the archive beside the item, the add-files dialog follows with the item
+# selected, and Return twice makes it. A cancel of the first dialog leaves nothing behind.
+"$suite/ParvelDesk" "$work/src/readings" 1 &
+desk_pid=$!
+keys_to 'Tip of the day' Escape
+keys_to 'Create New ZIP File' Escape
+wait_for 'gone "Create New ZIP File"' "Escape did not close the new-archive dialog"
+sleep 1
+[ ! -e "$work/src/readings.zip" ] || fail "a cancelled new archive left a file"
+gone '^Add Files to' || fail "the add-files dialog came after a cancel"
+echo "ok: zipping an item, cancelled at the name: nothing made"
+# The same command while the program runs: the request goes to it.
+(cd "$work/src" && timeout 20 "$suite/ParvelDesk" zebra.txt 1)
+keys_to 'Create New ZIP File' Return
+keys_to '^Add Files to' Return
+# A new profile's add keeps full paths.
+wait_for 'unzip -Z1 "$work/src/zebra.zip" 2>/dev/null | grep -qx "${work#/}/src/zebra.txt"' "the item was not zipped beside itself"
+wait_window 'zebra\.zip' >/dev/null || fail "the item's new archive has no window"
+echo "ok: zipping an item from the file manager's menu: named beside it, the item added"
+keys_to 'zebra\.zip' ctrl+q
+wait_for '! kill -0 "$desk_pid" 2>/dev/null' "Ctrl+Q did not quit"
+desk_pid=

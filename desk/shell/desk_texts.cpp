@@ -83,6 +83,10 @@ void AddDeskShellTexts() {
       {TipsWelcome,
        "Welcome to %s! This pane gives you quick access to hints and tips, the online help and the "
        "documentation."},
+      {ShellMenuSyncHeadline, "The file manager's context menu was not brought up to date"},
+      {ShellMenuSyncMessage,
+       "The context menu of the file manager could not follow the settings: %s. The settings themselves are "
+       "kept."},
       {1730, "Navigate Back\nNavigate Back"},
       {1731, "Navigate Forward\nNavigate Forward"},
       {1732, "Stop Navigation\nStop Navigation"},

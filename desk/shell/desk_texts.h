@@ -55,6 +55,8 @@ enum : int {
   FavoritesEmpty = 497,
   FavoritesNoneSelected = 183,
   TipsWelcome = 440,
+  ShellMenuSyncHeadline = 30501,
+  ShellMenuSyncMessage = 30502,
 };
 
 // Adds the shell's texts (and the theme prompts, under their command ids) to the program's table.

@@ -33,8 +33,9 @@ int main(int argc, char** argv) {
       instance.Listen();
     } else {
       parvel_instance::Request forwarded;
-      if (request.kind == StartRequest::kOpenFile) {
-        forwarded.kind = parvel_instance::Request::kOpenPath;
+      if (request.kind == StartRequest::kOpenFile || request.kind == StartRequest::kZipItem) {
+        forwarded.kind = request.kind == StartRequest::kOpenFile ? parvel_instance::Request::kOpenPath
+                                                                 : parvel_instance::Request::kZipPath;
         forwarded.path = QString::fromStdString(request.path);
       }
       if (instance.Forward(forwarded)) return 0;

@@ -104,11 +104,15 @@ class CMainFrame : public QMainWindow,
   void CloseActiveArchive();
   CChildFrame* ActiveArchiveWindow() const;
 
-  // The association check of the start and the re-registration (main_frame_files.cpp).
+  // The association check of the start and the re-registration (main_frame_files.cpp). The first run
+  // also writes the file manager's menu.
   int CheckFirstRun();
   int RegisterAssociations(int iconIndex);
-  // The Options dialog on the page of a command (-1: the page shown last); the store is saved after OK.
+  // The Options dialog on the page of a command (-1: the page shown last); the store is saved after OK
+  // and the file manager's menu follows it.
   void ShowOptions(int commandId);
+  // Brings the file manager's service menus in line with the options held now; a failure is told.
+  void SyncServiceMenus();
   std::unique_ptr<COptionsDialog> MakeOptionsDialog(int page);
   CFileAssociations& Associations() { return m_associations; }
   // A sibling program from the program's folder; 1 when it started.
@@ -118,9 +122,15 @@ class CMainFrame : public QMainWindow,
   // without an archive window.
   int ArchiveFileOperation(int operation);
   // File New: the new archive's name and type, an empty file, its window, then the add-files dialog when
-  // the user chose it. PromptNewZipFileName is 1 when a name was chosen (and agreed to when it exists).
+  // the user chose it. PromptNewZipFileName is 1 when a name was chosen (and agreed to when it exists);
+  // proposal: the file the dialog opens on, empty for its last folder.
   void OnFileNew();
-  int PromptNewZipFileName(std::string* path, std::uint32_t* type, bool* continueWithAddFiles);
+  int PromptNewZipFileName(std::string* path, std::uint32_t* type, bool* continueWithAddFiles,
+                           const std::string& proposal = std::string());
+  // The file manager's "Zip files using": File New with a name proposed beside the item, then the
+  // add-files dialog with the item selected. Both are answered before anything is written, so a cancel
+  // of either leaves no file and no window.
+  void ZipIntoNewArchive(const std::string& item);
   // Tests name the new archive themselves (the dialog would wait for them): the path, *filter (1-based).
   using NewZipChooser = std::function<QString(int* filter, bool* continueWithAddFiles)>;
   void SetNewZipChooser(NewZipChooser chooser) { m_chooseNewZip = std::move(chooser); }
@@ -203,6 +213,9 @@ class CMainFrame : public QMainWindow,
 
   bool OnFileCommand(int id);
   bool OnOptionsCommand(int id);
+  // The new archive's empty file (an existing one emptied) in a window of its own; null when the file
+  // cannot be written, which is told.
+  CTabManagerListView* StartEmptyArchive(const std::string& path);
 
   registry::Store m_store;
   MainFrameValues m_values;

@@ -28,6 +28,7 @@
 #include "desk/shell/help_pane_view.h"
 #include "desk/shell/new_zip_dialog.h"
 #include "desk/shell/new_zip_rules.h"
+#include "desk/shell/shell_menu_sync.h"
 #include "desk/shell/start_up_dialog.h"
 #include "desk/shell/start_up_rules.h"
 #include "desk/shell/tool_launcher.h"
@@ -157,8 +158,23 @@ int CMainFrame::CheckFirstRun() {
     });
   });
   // The file-manager menu reads its values at once; the options store keeps them at exit.
-  if (m_firstRun) WriteShellMenuValues(m_options, m_store);
+  if (m_firstRun) {
+    WriteShellMenuValues(m_options, m_store);
+    SyncServiceMenus();
+  }
   return 0;
+}
+
+void CMainFrame::SyncServiceMenus() {
+  std::string failure;
+  if (::SyncServiceMenus(m_options, ProgramFile(shellmenu::kShellMenuProgram).toStdString(), &failure) == S_OK)
+    return;
+  Ask(desk_text::ShellMenuSyncHeadline, [&] {
+    CWarnMessageBoxOnOff box(desk_text::ShellMenuSyncHeadline, desk_text::ShellMenuSyncMessage, "ShellMenuSyncFailed",
+                             this, QString::fromStdString(failure), 0, true, 1);
+    box.SetIconKind(2);
+    return box.DoModal();
+  });
 }
 
 int CMainFrame::RegisterAssociations(int iconIndex) {
@@ -197,13 +213,15 @@ int CMainFrame::ShowHelpTopic(const QString& helpFile, const QString& topic, con
   return 1;
 }
 
-int CMainFrame::PromptNewZipFileName(std::string* path, std::uint32_t* type, bool* continueWithAddFiles) {
+int CMainFrame::PromptNewZipFileName(std::string* path, std::uint32_t* type, bool* continueWithAddFiles,
+                                     const std::string& proposal) {
   QString chosen;
   int filter = 1;
   if (m_chooseNewZip) {
     chosen = m_chooseNewZip(&filter, continueWithAddFiles);
   } else {
     CXTNewZIPFileDialog dialog(QStringLiteral("Create New ZIP File"), QString::fromLatin1(kNewZipFilter), this);
+    dialog.SetProposedPath(QString::fromStdString(proposal));
     if (dialog.DoModal() != IDOK) return 0;
     chosen = dialog.ChosenPath();
     filter = dialog.ChosenFilter();
@@ -229,23 +247,41 @@ void CMainFrame::OnFileNew() {
   std::uint32_t type = 0;
   bool continueWithAddFiles = true;
   if (PromptNewZipFileName(&path, &type, &continueWithAddFiles) != 1) return;
+  CTabManagerListView* view = StartEmptyArchive(path);
+  if (view && continueWithAddFiles) {
+    const QString archive = QString::fromStdString(path);
+    view->AddFiles(&archive, static_cast<std::int32_t>(type));
+  }
+}
+
+void CMainFrame::ZipIntoNewArchive(const std::string& item) {
+  if (m_operationRunning && AskStopCurrentOperation() == 7) return;
+  BringMainWindowForward();
+  std::string path;
+  std::uint32_t type = 0;
+  bool continueWithAddFiles = true;  // the add is what this road is for, whatever the dialog's box says
+  if (PromptNewZipFileName(&path, &type, &continueWithAddFiles, ProposedNewZipFor(item)) != 1) return;
+  const QString archive = QString::fromStdString(path);
+  AddFilesChoice choice;
+  if (RunAddFilesDialog(this, archive, QString::fromStdString(item), &choice) != 1) return;
+  if (CTabManagerListView* view = StartEmptyArchive(path))
+    view->AddChosenFiles(choice, &archive, static_cast<std::int32_t>(type));
+}
+
+CTabManagerListView* CMainFrame::StartEmptyArchive(const std::string& path) {
   // The user agreed to start over with an existing file: it is emptied.
   if (std::FILE* file = std::fopen(path.c_str(), "wb+")) {
     std::fclose(file);
   } else {
     ShowCouldNotLoad(CUtilityKit::ExtractFileName(path, true), std::strerror(errno));
-    return;
+    return nullptr;
   }
   OpenRoadWindow* window = CreateWindow(path);
   // An empty file has nothing to list yet; the window takes the path for the add that follows.
   window->LoadArchive(path, std::string());
   CTabManagerListView* view = GetActiveArchiveView();
-  if (!view) return;
-  AddToHistory(path);
-  if (continueWithAddFiles) {
-    const QString archive = QString::fromStdString(path);
-    view->AddFiles(&archive, static_cast<std::int32_t>(type));
-  }
+  if (view) AddToHistory(path);
+  return view;
 }
 
 bool CMainFrame::OnFileCommand(int id) {

@@ -1,4 +1,7 @@
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -7,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/ui/add_files_dlg.h"
 #include "common/ui/image_button.h"
 #include "common/ui/warn_message_box.h"
 #include "common/maker_links.h"
@@ -14,6 +18,7 @@
 #include "desk/archive/testing/archive_fixtures.h"
 #include "desk/shell/desk_texts.h"
 #include "desk/shell/main_frame.h"
+#include "desk/shell/new_zip_dialog.h"
 #include "platform/ui/html_view.h"
 #include "platform/ui/testing/modal_script.h"
 #include "platform/ui/testing/qt_test_app.h"
@@ -131,6 +136,70 @@ TEST_F(MainFrameFiles, FileNewMakesTheFileOfTheChosenTypeAndAsksAboutThatFile) {
   ASSERT_EQ(Windows(), 2);
   EXPECT_EQ(frame->ActiveArchivePath(), dir + "/fresh.tgz");
   EXPECT_EQ(asked.size(), 1u);
+}
+
+// The file manager's "Zip files using": File New proposes the archive beside the item, the add dialog
+// opens with the item selected, and a cancel of either step leaves no file and no window behind.
+TEST_F(MainFrameFiles, ZippingAnItemProposesItsArchiveAndAddsIt) {
+  parvel_test::WriteFile(dir + "/notes.txt", "some notes\n");
+  parvel_test::WriteFile(dir + "/photos/sea.svg", "<svg/>");
+  const struct {
+    const char* item;
+    const char* archive;
+    bool nameChosen;
+    bool filesChosen;
+    const char* listed;
+  } cases[] = {
+      {"notes.txt", "notes.zip", false, false, nullptr},
+      {"notes.txt", "notes.zip", true, false, nullptr},
+      {"notes.txt", "notes.zip", true, true, "notes.txt\n"},
+      {"photos", "photos.zip", true, true, "photos/sea.svg\n"},
+  };
+  int windows = Windows();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + (c.nameChosen ? " name" : "") + (c.filesChosen ? " files" : ""));
+    QString proposedFolder, proposedName, addFolder, addName;
+    parvel_ui_test::ModalScript script;
+    script.Then<CXTNewZIPFileDialog>([&](CXTNewZIPFileDialog* dialog) {
+      QFileDialog* files = dialog->FileDialog();
+      proposedFolder = files->directory().absolutePath();
+      proposedName = files->selectedFiles().value(0);
+      if (c.nameChosen)
+        QMetaObject::invokeMethod(files, "accept");
+      else
+        dialog->reject();
+    });
+    if (c.nameChosen)
+      script.Then<CXTAddFilesDialog>([&](CXTAddFilesDialog* dialog) {
+        addFolder = dialog->CurrentFolder();
+        addName = dialog->findChild<QLineEdit*>("fileName")->text();
+        dialog->findChild<QCheckBox*>("subfolders")->setChecked(true);
+        dialog->findChild<QCheckBox*>("fullPath")->setChecked(false);
+        if (c.filesChosen)
+          dialog->accept();
+        else
+          dialog->reject();
+      });
+    frame->ZipIntoNewArchive(dir + "/" + c.item);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(proposedFolder.toStdString(), dir);
+    EXPECT_EQ(proposedName.toStdString(), dir + "/" + c.archive);
+    const std::string archive = dir + "/" + c.archive;
+    if (c.nameChosen) {
+      EXPECT_EQ(addFolder.toStdString(), dir);
+      EXPECT_EQ(addName.toStdString(), c.item);
+    }
+    if (!c.listed) {
+      EXPECT_FALSE(std::filesystem::exists(archive));
+      EXPECT_EQ(Windows(), windows);
+      continue;
+    }
+    std::string names;
+    EXPECT_EQ(parvel_test::RunTool({"unzip", "-Z1", archive}, &names), 0) << names;
+    EXPECT_EQ(names, c.listed);
+    EXPECT_EQ(Windows(), ++windows);
+    EXPECT_EQ(frame->ActiveArchivePath(), archive);
+  }
 }
 
 TEST_F(MainFrameFiles, TheMakersPagesOpenInTheBrowser) {

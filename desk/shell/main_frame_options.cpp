@@ -53,7 +53,10 @@ std::unique_ptr<COptionsDialog> CMainFrame::MakeOptionsDialog(int page) {
 
 void CMainFrame::ShowOptions(int commandId) {
   std::unique_ptr<COptionsDialog> dialog = MakeOptionsDialog(OptionsPageForCommand(commandId));
-  if (dialog->DoModal() == IDOK) m_options.Save();
+  if (dialog->DoModal() == IDOK) {
+    m_options.Save();
+    SyncServiceMenus();
+  }
   UpdateCommands();
 }
 

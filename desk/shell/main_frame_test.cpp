@@ -27,6 +27,7 @@
 #include "common/ui/balloon_help.h"
 #include "common/ui/image_button.h"
 #include "common/ui/warn_message_box.h"
+#include "desk/shell/desk_texts.h"
 #include "desk/shell/options_dialog.h"
 #include "desk/archive/archive_folder_tree.h"
 #include "desk/archive/archive_list_model.h"
@@ -36,6 +37,7 @@
 #include "desk/archive/testing/archive_fixtures.h"
 #include "platform/ui/paint_manager.h"
 #include "platform/winbase/full_path.h"
+#include "shellmenu/service_menu.h"
 #include "platform/ui/system_colours.h"
 #include "platform/ui/testing/modal_script.h"
 #include "platform/ui/testing/qt_test_app.h"
@@ -369,6 +371,51 @@ TEST_F(MainFrameTest, OptionsCommandsOpenTheirPageAndOkSavesWhatTheToolbarsShow)
   });
   frame->Command(1695)->trigger();
   EXPECT_EQ(shownPage, 5);
+}
+
+// The file manager's service menus are static files: the first run writes them and every OK of the
+// Options dialog rewrites or removes them, and a menu that could not follow is told.
+TEST_F(MainFrameTest, TheServiceMenusFollowTheFirstRunAndTheExplorerPage) {
+  const std::string suite = parvel_test::MakeDir("suite");
+  const std::string runner = suite + "/ParvelShellMenu";
+  parvel_test::WriteFile(runner, "#!/bin/sh\n");
+  std::filesystem::permissions(runner, std::filesystem::perms::owner_all);
+  const std::string menus = shellmenu::ServiceMenuFolder() + "/";
+  const auto present = [&] {
+    return std::pair{std::filesystem::exists(menus + shellmenu::kServiceMenuFile),
+                     std::filesystem::exists(menus + shellmenu::kUnzipServiceMenuFile)};
+  };
+  auto frame = MakeFrame();
+  frame->SetProgramFolder(QString::fromStdString(suite));
+  std::vector<int> asked;
+  frame->SetQuestionAnswer([&](int headline) {
+    asked.push_back(headline);
+    return IDOK;
+  });
+  ASSERT_TRUE(frame->IsFirstRun());
+  frame->CheckFirstRun();
+  EXPECT_EQ(present(), std::pair(true, true));
+  EXPECT_NE(parvel_test::ReadFile(menus + shellmenu::kServiceMenuFile).find("Exec=" + runner), std::string::npos);
+
+  const auto okWith = [&](std::vector<const char*> clicks) {
+    QTimer::singleShot(0, [clicks] {
+      auto* dialog = qobject_cast<COptionsDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      for (const char* name : clicks) dialog->findChild<CImageButton*>(name)->click();
+      dialog->findChild<CImageButton*>("ok")->click();
+    });
+    frame->Command(1695)->trigger();
+  };
+  okWith({"shellMenu0"});  // the menu switched off
+  EXPECT_EQ(present(), std::pair(false, false));
+  okWith({"shellMenu0", "shellMenu3", "shellMenu4", "shellMenu5"});  // on again, extraction commands only
+  EXPECT_EQ(present(), std::pair(false, true));
+  EXPECT_TRUE(asked.empty());
+
+  std::filesystem::remove(runner);
+  okWith({});
+  EXPECT_EQ(asked, std::vector<int>{desk_text::ShellMenuSyncHeadline});
+  EXPECT_EQ(present(), std::pair(false, false)) << "no menu that starts nothing";
 }
 
 TEST_F(MainFrameTest, SessionPasswordBoxKeepsKeysAndAnnouncesOnlyASetPassword) {

@@ -78,6 +78,11 @@ void CXTNewZIPFileDialog::OnInitDialog() {
     m_recent->setCurrentIndex(0);
     OnRecentFolder(0);
   }
+  if (!m_proposed.isEmpty()) {
+    const QFileInfo proposed(m_proposed);
+    m_files->setDirectory(proposed.absolutePath());
+    m_files->selectFile(proposed.fileName());
+  }
   m_options->setVisible(m_expanded);
   m_toggle->setText(m_expanded ? QStringLiteral("<< Simple") : QStringLiteral("Advanced >>"));
   CParvelOstrelGradientDlg::OnInitDialog();

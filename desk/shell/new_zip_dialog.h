@@ -17,6 +17,8 @@ class CXTNewZIPFileDialog : public CParvelOstrelGradientDlg {
   Q_OBJECT
  public:
   CXTNewZIPFileDialog(const QString& title, const QString& filter, QWidget* parent = nullptr);
+  // Opens on this file's folder with its name filled in, instead of the last recent folder.
+  void SetProposedPath(const QString& path) { m_proposed = path; }
 
   // After IDOK: the chosen file, its filter entry (1-based) and whether the add-files dialog follows.
   QString ChosenPath() const { return m_chosenPath; }
@@ -35,6 +37,7 @@ class CXTNewZIPFileDialog : public CParvelOstrelGradientDlg {
 
   bool m_expanded;
   bool m_continue;
+  QString m_proposed;
   QString m_chosenPath;
   int m_chosenFilter = 1;
   QFileDialog* m_files;

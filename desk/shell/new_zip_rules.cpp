@@ -1,6 +1,9 @@
 #include "desk/shell/new_zip_rules.h"
 
+#include <filesystem>
+
 #include "common/utility_kit_paths.h"
+#include "shellmenu/shell_menu.h"
 
 NewZipTarget MakeNewZipTarget(const std::string& chosenPath, int filterIndex) {
   static const struct {
@@ -15,4 +18,10 @@ NewZipTarget MakeNewZipTarget(const std::string& chosenPath, int filterIndex) {
   CUtilityKit::ChangeExtension(target.path, entry.extension);
   target.type = entry.type;
   return target;
+}
+
+std::string ProposedNewZipFor(const std::string& item) {
+  std::filesystem::path path(item);
+  if (!path.has_filename()) path = path.parent_path();  // a folder named with its trailing "/"
+  return (path.parent_path() / shellmenu::ProposedZipName({{path.string(), false}})).string();
 }

@@ -17,3 +17,7 @@ struct NewZipTarget {
 };
 // An entry outside 1..7 counts as the ZIP entry; an empty name gives an empty path.
 NewZipTarget MakeNewZipTarget(const std::string& chosenPath, int filterIndex);
+
+// The new archive proposed for one item of the file manager's menu: beside the item, with the name the
+// menu gives it (the item's name without its extension, then ".zip").
+std::string ProposedNewZipFor(const std::string& item);

@@ -22,4 +22,17 @@ TEST(NewZipRules, TheChosenEntryGivesTypeAndExtension) {
   }
 }
 
+// Beside the item, named as the file manager's menu names it.
+TEST(NewZipRules, AnItemProposesItsArchiveBesideIt) {
+  const struct {
+    const char* item;
+    const char* proposed;
+  } cases[] = {
+      {"/home/u/notes.txt", "/home/u/notes.zip"},        {"/home/u/photos", "/home/u/photos.zip"},
+      {"/home/u/photos/", "/home/u/photos.zip"},         {"/home/u/backup.tar.gz", "/home/u/backup.tar.zip"},
+      {"/home/u/.profile", "/home/u/.profile.zip"},      {"/home/u/with blank.doc", "/home/u/with blank.zip"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProposedNewZipFor(c.item), c.proposed) << c.item;
+}
+
 }  // namespace

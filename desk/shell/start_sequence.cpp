@@ -17,14 +17,16 @@ int RunStartSequence(const StartRequest& request, CEngineInstall& install, Start
   if (ok) ok = install.CheckHelperLibraries();
   if (!ok && services.ShowInstallFilesMissing(install.ProgramFolder()) != 1) return 0;
 
-  const bool fileNamed = request.kind == StartRequest::kOpenFile;
+  const bool fileNamed = request.kind == StartRequest::kOpenFile || request.kind == StartRequest::kZipItem;
   services.ShowTipOfTheDay();
   services.CheckFirstRun();
   if (!fileNamed) services.RunStartUpDialog(0);
-  if (firstRun) services.StartSampleArchiveTimer(kSampleArchiveDelayMs);
-  if (fileNamed) {
+  // The sample archive would open in the middle of the new archive's dialogs.
+  if (firstRun && request.kind != StartRequest::kZipItem) services.StartSampleArchiveTimer(kSampleArchiveDelayMs);
+  if (request.kind == StartRequest::kOpenFile) {
     services.SetLastOpenedArchive(request.path);
     services.OpenArchive(request.path);
   }
+  if (request.kind == StartRequest::kZipItem) services.ZipIntoNewArchive(request.path);
   return 1;
 }

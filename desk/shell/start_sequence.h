@@ -1,7 +1,7 @@
 // The start of ParvelDesk once this process is the program (the single-instance check came first), in
 // its fixed order: main frame, placement, install record, engine and install check, tip, association
-// check, start-up dialog or the named file, and on the first run the sample archive half a second
-// later. The windows and boxes are services, so the order and its decisions are tested without them.
+// check, start-up dialog or the named file (to open, or to zip into a new archive), and on the first
+// run (unless an item is zipped) the sample archive half a second later. The windows and boxes are services, so the order and its decisions are tested without them.
 #pragma once
 
 #include <string>
@@ -31,6 +31,8 @@ class StartServices {
   virtual void StartSampleArchiveTimer(int milliseconds) = 0;
   virtual void SetLastOpenedArchive(const std::string& path) = 0;
   virtual int OpenArchive(const std::string& path) = 0;
+  // The new-archive road with the item ready to add.
+  virtual void ZipIntoNewArchive(const std::string& item) = 0;
 };
 
 constexpr const char* kHelpFileName = "ParvelOstrelQenHlp.CHM";

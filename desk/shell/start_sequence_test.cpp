@@ -36,6 +36,7 @@ class RecordedStart : public StartServices {
   void StartSampleArchiveTimer(int ms) override { Step("sample timer " + std::to_string(ms)); }
   void SetLastOpenedArchive(const std::string& path) override { Step("last " + path); }
   int OpenArchive(const std::string& path) override { return Step("open " + path), 0; }
+  void ZipIntoNewArchive(const std::string& item) override { Step("zip " + item); }
 
  private:
   void Step(const std::string& name) { steps.push_back(name); }
@@ -68,6 +69,10 @@ TEST(StartSequence, FirstAndLaterRunsInTheirOrder) {
       {"first run, named file", true, {StartRequest::kOpenFile, "/a/b.zip"},
        {"frame", "centre", "show", "help " + folder + kHelpFileName, "missing " + folder, "tip", "associations",
         "sample timer 500", "last /a/b.zip", "open /a/b.zip"}},
+      // The file manager's "Zip files using": the new-archive road last, with no sample archive in its way.
+      {"first run, item to zip", true, {StartRequest::kZipItem, "/a/notes"},
+       {"frame", "centre", "show", "help " + folder + kHelpFileName, "missing " + folder, "tip", "associations",
+        "zip /a/notes"}},
   };
   for (const auto& c : cases) {
     RecordedStart services;

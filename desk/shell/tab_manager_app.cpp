@@ -14,7 +14,7 @@ CTabManagerApp::~CTabManagerApp() = default;
 int CTabManagerApp::InitInstance(const StartRequest& request) {
   const int result = RunStartSequence(request, m_install, *this);
   // A start without an archive greets the user with the start page.
-  if (result && m_frame && request.kind != StartRequest::kOpenFile) m_frame->OpenStartPage();
+  if (result && m_frame && request.kind == StartRequest::kPlainStart) m_frame->OpenStartPage();
   return result;
 }
 
@@ -23,6 +23,10 @@ void CTabManagerApp::OnAnotherInstance(const parvel_instance::Request& request) 
   if (request.kind == parvel_instance::Request::kOpenPath) {
     m_frame->Options()->SetLastOpenedArchive(request.path.toStdString().c_str());
     m_frame->OpenArchive(request.path, nullptr, true);
+    return;
+  }
+  if (request.kind == parvel_instance::Request::kZipPath) {
+    m_frame->ZipIntoNewArchive(request.path.toStdString());
     return;
   }
   if (m_frame->isMinimized() || m_frame->isHidden()) m_frame->showNormal();
@@ -65,6 +69,8 @@ void CTabManagerApp::StartSampleArchiveTimer(int milliseconds) { m_frame->StartS
 void CTabManagerApp::SetLastOpenedArchive(const std::string& path) {
   m_frame->Options()->SetLastOpenedArchive(path.c_str());
 }
+
+void CTabManagerApp::ZipIntoNewArchive(const std::string& item) { m_frame->ZipIntoNewArchive(item); }
 
 int CTabManagerApp::OpenArchive(const std::string& path) {
   return m_frame->OpenArchive(QString::fromStdString(path), nullptr, true);

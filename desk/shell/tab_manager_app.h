@@ -35,6 +35,7 @@ class CTabManagerApp : public StartServices {
   void UseEngine(IArchiveEngine* engine) override;
   void ShowTipOfTheDay() override;
   void CheckFirstRun() override;
+  void ZipIntoNewArchive(const std::string& item) override;
   void RunStartUpDialog(int mode) override;
   void StartSampleArchiveTimer(int milliseconds) override;
   void SetLastOpenedArchive(const std::string& path) override;

@@ -37,7 +37,7 @@ bool PeerIsSameUser(const QLocalSocket& socket) {
 }  // namespace
 
 QByteArray EncodeRequest(const Request& request) {
-  const QByteArray path = request.kind == Request::kOpenPath ? request.path.toUtf8() : QByteArray();
+  const QByteArray path = request.kind != Request::kBringToFront ? request.path.toUtf8() : QByteArray();
   QByteArray bytes;
   bytes.append(static_cast<char>(request.kind));
   const quint32 length = static_cast<quint32>(path.size());
@@ -50,14 +50,14 @@ std::optional<Request> DecodeRequest(const QByteArray& bytes, bool* bad) {
   *bad = false;
   if (bytes.isEmpty()) return std::nullopt;
   const char kind = bytes[0];
-  if (kind != Request::kBringToFront && kind != Request::kOpenPath) {
+  if (kind != Request::kBringToFront && kind != Request::kOpenPath && kind != Request::kZipPath) {
     *bad = true;
     return std::nullopt;
   }
   if (bytes.size() < kHeaderBytes) return std::nullopt;
   quint32 length = 0;
   for (int i = 1; i < kHeaderBytes; ++i) length = (length << 8) | static_cast<unsigned char>(bytes[i]);
-  const bool wantsPath = kind == Request::kOpenPath;
+  const bool wantsPath = kind != Request::kBringToFront;
   if ((wantsPath && (length == 0 || length > kMaxPathBytes)) || (!wantsPath && length != 0)) {
     *bad = true;
     return std::nullopt;

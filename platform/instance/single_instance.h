@@ -2,7 +2,8 @@
 // and listens on a local socket beside it; a later start hands its request over that socket and ends.
 // Both live in $XDG_RUNTIME_DIR (a private folder of the user's), the socket is open to the same user
 // only and every peer's user id is checked again when it connects. A request is either "open this
-// path" (the sender makes the path absolute) or "come to the front"; anything else is dropped.
+// path", "make a new archive from this path" (the sender makes the path absolute) or "come to the
+// front"; anything else is dropped.
 #pragma once
 
 #include <QByteArray>
@@ -17,9 +18,9 @@
 namespace parvel_instance {
 
 struct Request {
-  enum Kind : char { kBringToFront = 'F', kOpenPath = 'O' };
+  enum Kind : char { kBringToFront = 'F', kOpenPath = 'O', kZipPath = 'Z' };
   Kind kind = kBringToFront;
-  QString path;  // kOpenPath only: an absolute path
+  QString path;  // kOpenPath and kZipPath only: an absolute path
   friend bool operator==(const Request&, const Request&) = default;
 };
 

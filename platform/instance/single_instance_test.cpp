@@ -29,6 +29,7 @@ TEST(InstanceRequest, EncodedRequestsComeBackWhole) {
       {Request::kBringToFront, {}},
       {Request::kOpenPath, "/home/user/a.zip"},
       {Request::kOpenPath, "/tmp/" + QString(600, QChar(0x00E9)) + " \"1\".zip"},
+      {Request::kZipPath, "/home/user/notes"},
   };
   for (const Request& request : requests) {
     const QByteArray bytes = EncodeRequest(request);
@@ -49,6 +50,7 @@ TEST(InstanceRequest, AnythingButOpenOrFrontIsRefused) {
       {"unknown kind", Raw('P', 0, {})},
       {"relative path", Raw('O', 5, "a.zip")},
       {"empty path", Raw('O', 0, {})},
+      {"relative path to zip", Raw('Z', 5, "notes")},
       {"front with a path", Raw('F', 3, "/ab")},
       {"absurd length", Raw('O', 0x7FFFFFFF, "/x")},
       {"embedded zero", Raw('O', 4, QByteArray("/a\0b", 4))},
