@@ -18,11 +18,9 @@ QString Shown(const QString& portable) {
 }  // namespace
 
 void ApplyShortcut(QAction& action, const QString& key) {
-  const QKeySequence sequence(key, QKeySequence::PortableText);
-  action.setShortcut(sequence);
-  // A key written into the caption would hide the action's own: the menu shows it instead.
-  const QString text = action.text();
-  if (text.contains('\t')) action.setText(text.section('\t', 0, 0) + (key.isEmpty() ? QString() : '\t' + Shown(key)));
+  action.setShortcut(QKeySequence(key, QKeySequence::PortableText));
+  // A key written into the caption would stand for the old one; the menu shows the action's own.
+  action.setText(action.text().section('\t', 0, 0));
 }
 
 CKeyboardPage::CKeyboardPage(CKeyboardAssignments& keys, std::vector<CustomizeCategory> categories, Apply apply,

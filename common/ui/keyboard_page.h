@@ -19,8 +19,8 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-// Gives the action the key (portable text, empty for none); a caption that names its key after a tab
-// names the new one.
+// Gives the action the key (portable text, empty for none); a key named in its caption after a tab
+// goes, as the menu shows the action's own.
 void ApplyShortcut(QAction& action, const QString& key);
 
 class CKeyboardPage : public QWidget {
