@@ -36,7 +36,7 @@ bool BatchFrameSettings::Save(registry::Store& store) const {
 }
 
 BatchPaneExtents BatchPaneExtentsFor(int windowWidth, int windowHeight) {
-  return {std::clamp(windowWidth / 5, 200, 340), std::clamp(windowWidth * 3 / 10, 220, 440),
+  return {std::clamp(windowWidth / 5, 200, 340), std::clamp(windowWidth * 3 / 10, 300, 440),
           std::clamp(windowHeight * 3 / 10, 160, 340)};
 }
 

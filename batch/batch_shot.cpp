@@ -38,11 +38,12 @@ int main(int argc, char** argv) {
   std::string scratch = (std::filesystem::temp_directory_path() / "parvel-batch-shot-XXXXXX").string();
   if (!mkdtemp(scratch.data())) return 1;
   setenv("PARVEL_CONFIG_DIR", scratch.c_str(), 1);
-  // A common desktop, so the first window's share of it can be judged.
+  // The first window on a common desktop, so its share of it can be judged.
+  const bool firstRun = argc > 1 && std::string(argv[1]) == "first-run";
   const std::string screen = scratch + "/screen.json";
   std::ofstream(screen) << R"({"screens":[{"name":"shot","x":0,"y":0,"width":1920,"height":1080,)"
                            R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
-  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).c_str(), 0);
+  setenv("QT_QPA_PLATFORM", firstRun ? ("offscreen:configfile=" + screen).c_str() : "offscreen", 0);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(CMainFrame::kApplicationName));
   parvel_ui::SetProgramKey(kBatchProgramKey);

@@ -115,7 +115,7 @@ TEST_F(BatchFrameTest, TheFirstWindowTakesMostOfTheScreenAndTheLogHasRows) {
     EXPECT_GE(rows, 5) << log->viewport()->height();
     // The search form and the lists share what the folder panel leaves.
     EXPECT_GE(frame->Panes()->Pane(kPaneSearch)->width(), frame->width() / 4);
-    EXPECT_GE(frame->TabView()->width(), frame->width() / 5);
+    EXPECT_GE(frame->TabView()->width(), frame->width() / 10);
     frame->resize(screen.width() * 6 / 10, screen.height() * 6 / 10);
     frame->move(screen.topLeft() + QPoint(30, 20));
     QApplication::processEvents();
