@@ -1,5 +1,6 @@
 #include "batch/batch_frame_rules.h"
 
+#include <algorithm>
 #include <cstdint>
 
 int ReadBatchSetting(const registry::Store& store, const char* name, int fallback) {
@@ -32,6 +33,25 @@ bool BatchFrameSettings::Save(registry::Store& store) const {
   for (const auto& [name, value] : values)
     ok = store.SetDword(kBatchSettingsKey, name, static_cast<std::uint32_t>(value)) == registry::kOk && ok;
   return ok;
+}
+
+BatchPaneExtents BatchPaneExtentsFor(int windowWidth, int windowHeight) {
+  return {std::clamp(windowWidth / 5, 200, 340), std::clamp(windowWidth * 3 / 10, 300, 440),
+          std::clamp(windowHeight * 3 / 10, 160, 340)};
+}
+
+void BatchCommandBarState::Load(const registry::Store& store) {
+  registry::Value value;
+  toolbarShown = store.GetValue(kBatchCommandBarsKey, "Toolbar", &value) != registry::kOk ||
+                 value.type != registry::kTypeDword || value.number != 0;
+  keys.clear();
+  if (store.GetValue(kBatchCommandBarsKey, "Keys", &value) == registry::kOk && value.type == registry::kTypeString)
+    keys = value.text;
+}
+
+bool BatchCommandBarState::Save(registry::Store& store) const {
+  const bool shown = store.SetDword(kBatchCommandBarsKey, "Toolbar", toolbarShown ? 1 : 0) == registry::kOk;
+  return store.SetString(kBatchCommandBarsKey, "Keys", keys) == registry::kOk && shown;
 }
 
 std::string ComposeStatusMessage(const std::string& lastOverall, const std::string& text) {

@@ -47,6 +47,28 @@ struct BatchFrameSettings {
   bool Save(registry::Store& store) const;
 };
 
+// How far the three panes reach into the window while no layout is stored: the folder panel and the
+// search form take shares of the width, the operations log a share of the height, each within bounds,
+// so that a large first window gives the form and the log room instead of the lists alone.
+struct BatchPaneExtents {
+  int explorer;
+  int search;
+  int operations;
+};
+BatchPaneExtents BatchPaneExtentsFor(int windowWidth, int windowHeight);
+
+// The command bars' state, kept in a key of its own: whether the toolbar shows and the keys the user
+// gave the commands (CKeyboardAssignments' text).
+inline constexpr const char* kBatchCommandBarsKey =
+    "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Orlisks Ostrel\\ParvelOstlOrlkComndBarSt";
+struct BatchCommandBarState {
+  bool toolbarShown = true;
+  std::string keys;
+
+  void Load(const registry::Store& store);
+  bool Save(registry::Store& store) const;
+};
+
 // " %s - %s": the last overall status text and the text of the report.
 std::string ComposeStatusMessage(const std::string& lastOverall, const std::string& text);
 

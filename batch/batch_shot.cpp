@@ -1,9 +1,14 @@
 // parvel_batch_shot WHAT PNG [--skin ID]: ParvelBatch's window ("main-frame", with a few ZIP files in
-// its list; "grouped", that list grouped by date and size; "operations", after a batch test of them)
-// or a dialog ("new-folder", "unzip-to"), under
+// its list; "first-run", as the first start shows it on a 1920x1080 screen; "grouped", that list
+// grouped by date and size; "operations", after a batch test of them) or a dialog ("new-folder",
+// "unzip-to", "customize" with a refused key), under
 // the offscreen platform, as a PNG to look at. Settings and the sample files go to a scratch folder.
 #include <QApplication>
+#include <QComboBox>
 #include <QEventLoop>
+#include <QKeySequenceEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 
 #include <stdlib.h>
@@ -12,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "batch/customize_sheet.h"
 #include "batch/main_frame.h"
 #include "batch/new_folder_dlg.h"
 #include "batch/unzip_to_dlg.h"
@@ -29,16 +35,21 @@ void Settle(int milliseconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   std::string scratch = (std::filesystem::temp_directory_path() / "parvel-batch-shot-XXXXXX").string();
   if (!mkdtemp(scratch.data())) return 1;
   setenv("PARVEL_CONFIG_DIR", scratch.c_str(), 1);
+  // The first window on a common desktop, so its share of it can be judged.
+  const bool firstRun = argc > 1 && std::string(argv[1]) == "first-run";
+  const std::string screen = scratch + "/screen.json";
+  std::ofstream(screen) << R"({"screens":[{"name":"shot","x":0,"y":0,"width":1920,"height":1080,)"
+                           R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
+  setenv("QT_QPA_PLATFORM", firstRun ? ("offscreen:configfile=" + screen).c_str() : "offscreen", 0);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(CMainFrame::kApplicationName));
   parvel_ui::SetProgramKey(kBatchProgramKey);
   const QStringList args = QApplication::arguments().mid(1);
   if (args.size() != 2 && !(args.size() == 4 && args[2] == "--skin")) {
-    std::fprintf(stderr, "usage: parvel_batch_shot main-frame|grouped|operations|new-folder|unzip-to PNG [--skin ID]\n");
+    std::fprintf(stderr, "usage: parvel_batch_shot main-frame|first-run|grouped|operations|new-folder|unzip-to|customize PNG [--skin ID]\n");
     return 2;
   }
   int result = 0;
@@ -46,7 +57,7 @@ int main(int argc, char** argv) {
     CMainFrame frame;
     frame.Create();
     if (args.size() == 4) frame.ApplySkin(args[3].toInt());
-    frame.resize(1000, 640);
+    if (args[0] != "first-run") frame.resize(1000, 640);
     frame.show();
     const struct {
       const char* name;
@@ -62,7 +73,7 @@ int main(int argc, char** argv) {
     }
     frame.SetStatusText(QStringLiteral("Ready"));
     Settle(300);
-    if (args[0] == "main-frame") {
+    if (args[0] == "main-frame" || args[0] == "first-run") {
       if (!frame.grab().save(args[1], "PNG")) result = 1;
     } else if (args[0] == "grouped") {
       CAdvancedItemsListViewReport* list = frame.GetExplorerListView(false);
@@ -80,6 +91,21 @@ int main(int argc, char** argv) {
       dialog.show();
       Settle(300);
       if (!dialog.grab().save(args[1], "PNG")) result = 1;
+    } else if (args[0] == "customize") {
+      // Ctrl+O for Start Search: the page says which command has it.
+      frame.SetCustomizeHook([&](CBatchCustomizeSheet& sheet) {
+        QTimer::singleShot(0, &sheet, [&] {
+          CKeyboardPage* page = sheet.KeyboardPage();
+          page->Categories()->setCurrentText(QStringLiteral("Action"));
+          page->CommandList()->setCurrentRow(0);
+          page->NewKey()->setKeySequence(QKeySequence(QStringLiteral("Ctrl+O")));
+          page->findChild<QPushButton*>("assignKey")->click();
+          Settle(200);
+          if (!sheet.grab().save(args[1], "PNG")) result = 1;
+          sheet.accept();
+        });
+      });
+      frame.ShowCustomizeSheet();
     } else if (args[0] == "operations") {
       // A batch test of the listed files, its log in the bottom pane.
       frame.GetExplorerListView(false)->SelectAllRows();

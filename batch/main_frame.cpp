@@ -8,16 +8,22 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QToolBar>
 
 
 #include "batch/batch_pane_manager.h"
 #include "batch/batch_texts.h"
+#include "batch/customize_sheet.h"
 #include "batch/folder_panel.h"
 #include "batch/search_pane.h"
 #include "batch/toolbar_pane_wnd.h"
 #include "batch/zip_list_view.h"
 #include "common/maker_links.h"
 #include "common/ui/about_box.h"
+#include "common/ui/command_categories.h"
+#include "common/ui/first_window.h"
+#include "common/ui/keyboard_assignments.h"
+#include "common/ui/keyboard_page.h"
 #include "common/ui/string_table.h"
 #include "common/ui/history_combo_box.h"
 #include "common/ui/tip_of_the_day_dlg.h"
@@ -80,8 +86,17 @@ bool CMainFrame::Create() {
   m_tabView = new CTabbedViewView;
   setCentralWidget(m_tabView);
   BuildMenus();
+  BuildToolbar();
   BuildPanes();
-  if (!parvel_ui::RestoreWindowLayout(*this, m_store, kProgramKeyPath, kLayoutName)) resize(1000, 680);
+  if (!parvel_ui::RestoreWindowLayout(*this, m_store, kProgramKeyPath, kLayoutName)) {
+    // Most of the screen, and room in it for the search form and the operations log.
+    resize(FirstWindowSize(*this, QSize(640, 480), QSize(1000, 680)));
+    const BatchPaneExtents extents = BatchPaneExtentsFor(width(), height());
+    resizeDocks({m_panes->Pane(kPaneFilesExplorer), m_panes->Pane(kPaneSearch)}, {extents.explorer, extents.search},
+                Qt::Horizontal);
+    resizeDocks({m_panes->Pane(kPaneZipOperation)}, {extents.operations}, Qt::Vertical);
+  }
+  LoadCommandBars();
   // The search-notice option is held inverted (see BatchFrameSettings); the skin as stored.
   ReapplySkin();
   CreateDispatcher();
@@ -121,7 +136,8 @@ void CMainFrame::BuildMenus() {
   AddCommand(file, 57665, QStringLiteral("E&xit"));
 
   QMenu* view = bar->addMenu(QStringLiteral("&View"));
-  AddCommand(view, 59393, QStringLiteral("&Status Bar"))->setCheckable(true);
+  AddCommand(view, kCommandToolbar, QStringLiteral("&Toolbar"))->setCheckable(true);
+  AddCommand(view, kCommandStatusBar, QStringLiteral("&Status Bar"))->setCheckable(true);
   view->addSeparator();
   AddCommand(view, kPaneFilesExplorer, QStringLiteral("ZIP Explorer Tab\tCtrl+1"), "Ctrl+1")->setCheckable(true);
   AddCommand(view, kPaneSearch, QStringLiteral("ZIP Search Tab\tCtrl+2"), "Ctrl+2")->setCheckable(true);
@@ -162,6 +178,99 @@ void CMainFrame::BuildMenus() {
   AddCommand(help, 198, QStringLiteral("Su&pport Page"));
   help->addSeparator();
   AddCommand(help, 57664, QStringLiteral("&About Parvel Orlisks Ostrel..."));
+
+  AddCommand(nullptr, kCommandCustomize, QStringLiteral("Customize..."));
+  bar->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(bar, &QWidget::customContextMenuRequested, this, [this, bar](const QPoint& at) {
+    QMenu* menu = createPopupMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(bar->mapToGlobal(at));
+  });
+}
+
+void CMainFrame::BuildToolbar() {
+  m_toolbar = addToolBar(QStringLiteral("Standard"));
+  m_toolbar->setObjectName(QStringLiteral("Standard"));
+  m_toolbar->setIconSize(QSize(16, 16));
+  const struct {
+    int id;
+    const char* icon;
+    QStyle::StandardPixmap fallback;
+  } buttons[] = {{185, "document-new", QStyle::SP_FileIcon},
+                 {187, "document-open", QStyle::SP_DialogOpenButton},
+                 {186, "document-save", QStyle::SP_DialogSaveButton},
+                 {0, nullptr, QStyle::SP_CustomBase},
+                 {177, "edit-find", QStyle::SP_FileDialogContentsView},
+                 {178, "process-stop", QStyle::SP_BrowserStop},
+                 {0, nullptr, QStyle::SP_CustomBase},
+                 {57664, "help-about", QStyle::SP_MessageBoxInformation}};
+  for (const auto& button : buttons) {
+    if (!button.id) {
+      m_toolbar->addSeparator();
+      continue;
+    }
+    QAction* command = m_commands.value(button.id);
+    command->setIcon(ThemeIcon(button.icon, button.fallback));
+    command->setToolTip(PlainCaption(command->text()));
+    m_toolbar->addAction(command);
+  }
+  connect(m_toolbar, &QToolBar::visibilityChanged, this, &CMainFrame::UpdateCommands);
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+  auto* menu = new QMenu(this);
+  menu->addAction(m_commands[kCommandToolbar]);
+  menu->addAction(m_commands[kCommandStatusBar]);
+  menu->addSeparator();
+  menu->addAction(m_commands[kCommandCustomize]);
+  return menu;
+}
+
+std::vector<CustomizeCategory> CMainFrame::CommandCategories() const {
+  // The menus of the menu bar, then every command once.
+  std::vector<CustomizeCategory> categories =
+      MenuCommandCategories(*menuBar(), [this](QAction* action) { return m_commands.key(action, 0); });
+  AppendAllCommands(categories);
+  return categories;
+}
+
+void CMainFrame::LoadCommandBars() {
+  const std::vector<CustomizeCategory> categories = CommandCategories();
+  std::vector<KeyCommand> commands;
+  for (const CustomizeCommand& command : categories.back().commands)
+    commands.push_back({command.id, command.text.toStdString(),
+                        m_commands[command.id]->shortcut().toString(QKeySequence::PortableText).toStdString()});
+  m_keys = std::make_unique<CKeyboardAssignments>(std::move(commands));
+  // Keys that work without a command of their own, or in the edit fields.
+  const std::pair<const char*, const char*> reserved[] = {
+      {"F6", "Next Pane"},           {"Shift+F6", "Previous Pane"}, {"Ctrl+C", "Copy"},
+      {"Ctrl+X", "Cut"},             {"Ctrl+V", "Paste"},           {"Ctrl+Z", "Undo"},
+      {"Ctrl+Ins", "Copy"},          {"Shift+Ins", "Paste"},        {"Shift+Del", "Cut"},
+      {"Alt+Backspace", "Undo"}};
+  for (const auto& [key, use] : reserved) m_keys->Reserve(key, use);
+
+  BatchCommandBarState state;
+  state.Load(m_store);
+  m_keys->Parse(state.keys);
+  for (const KeyCommand& command : m_keys->Commands())
+    if (m_keys->Key(command.id) != command.defaultKey)
+      ApplyShortcut(*m_commands[command.id], QString::fromStdString(m_keys->Key(command.id)));
+  m_toolbar->setVisible(state.toolbarShown);
+}
+
+void CMainFrame::SaveCommandBars() {
+  BatchCommandBarState state;
+  state.toolbarShown = !m_toolbar->isHidden();
+  state.keys = m_keys->Format();
+  state.Save(m_store);
+}
+
+void CMainFrame::ShowCustomizeSheet() {
+  CBatchCustomizeSheet sheet(*m_keys, CommandCategories(), [this](int id, const QString& key) {
+    if (QAction* command = m_commands.value(id)) ApplyShortcut(*command, key);
+  }, this);
+  if (m_customizeHook) m_customizeHook(sheet);
+  sheet.exec();
 }
 
 void CMainFrame::BuildSkinsMenu(QMenu* skins) {
@@ -224,7 +333,8 @@ void CMainFrame::UpdateCommands() {
   if (m_commands.isEmpty()) return;
   for (int id : {int(kPaneFilesExplorer), int(kPaneSearch), int(kPaneZipOperation)})
     m_commands[id]->setChecked(m_panes && m_panes->IsShown(id));
-  m_commands[59393]->setChecked(statusBar()->isVisible());
+  m_commands[kCommandStatusBar]->setChecked(statusBar()->isVisible());
+  m_commands[kCommandToolbar]->setChecked(m_toolbar && !m_toolbar->isHidden());
   if (QAction* skin = m_commands.value(SkinToApply(m_settings.guiLooks))) skin->setChecked(true);
   m_commands[kSkinVisioBars]->setChecked(m_settings.visioStyleBars != 0);
   // Saving under another name has no way in.
@@ -247,8 +357,14 @@ void CMainFrame::OnCommand(int id) {
     case 57665:
       close();
       break;
-    case 59393:
+    case kCommandStatusBar:
       statusBar()->setVisible(!statusBar()->isVisible());
+      break;
+    case kCommandToolbar:
+      m_toolbar->setVisible(m_toolbar->isHidden());
+      break;
+    case kCommandCustomize:
+      ShowCustomizeSheet();
       break;
     case kPaneFilesExplorer:
     case kPaneSearch:
@@ -388,6 +504,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   if (m_searchPane && !m_searchPane->ProjectBox()->currentText().isEmpty()) m_searchPane->OnSaveSearchProject();
   parvel_ui::SaveWindowLayout(*this, m_store, kProgramKeyPath, kLayoutName);
   parvel_ui::SaveWindowPlacement(*this, m_store, kProgramKeyPath, kPlacementName);
+  SaveCommandBars();
   if (m_searchPane && m_searchPane->Running()) {
     // The search runs inside a handler further down the stack: the window closes once it has returned.
     event->ignore();

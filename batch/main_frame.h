@@ -18,10 +18,13 @@
 #include "batch/zip_search_record.h"
 #include "common/archive_dispatcher.h"
 #include "common/options_store.h"
+#include "common/ui/command_categories.h"
 #include "platform/registry/registry_store.h"
 
 class CAdvancedItemsListViewReport;
+class CBatchCustomizeSheet;
 class CBatchPaneManager;
+class CKeyboardAssignments;
 class CExplorerListViewReport;
 class COperationProgressDlg;
 class CQuorlixSearchListReportView;
@@ -29,6 +32,7 @@ class CTabbedViewView;
 class QAction;
 class QActionGroup;
 class QMenu;
+class QToolBar;
 
 // The callback of the frame's dispatcher: status texts to the frame, everything to the progress window;
 // without one, questions get explicit answers (an existing file is kept, a password request cancelled).
@@ -38,6 +42,8 @@ std::int32_t BatchOperationCallback(std::uint32_t code, const char* text, std::i
 
 // The panes by their ids.
 enum BatchPane { kPaneFilesExplorer = 21446, kPaneZipOperation = 21447, kPaneSearch = 21448 };
+// The command bars' own commands: the toolbar's toggle and the Customize sheet.
+enum BatchBarCommand { kCommandToolbar = 59392, kCommandStatusBar = 59393, kCommandCustomize = 35001 };
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
@@ -96,6 +102,13 @@ class CMainFrame : public QMainWindow {
   const BatchFrameSettings& Settings() const { return m_settings; }
 
   QAction* Command(int id) const { return m_commands.value(id); }
+  QToolBar* Toolbar() const { return m_toolbar; }
+  const CKeyboardAssignments& Keys() const { return *m_keys; }
+  void ShowCustomizeSheet();
+  // Tests drive the sheet from here before it runs.
+  void SetCustomizeHook(std::function<void(CBatchCustomizeSheet&)> hook) { m_customizeHook = std::move(hook); }
+  // The command bars' menu: the toolbar and status line toggles and Customize.
+  QMenu* createPopupMenu() override;
   void OnCommand(int id);
   CBatchPaneManager* Panes() const { return m_panes; }
   CQuorlixSearchZipsPane* SearchPane() const { return m_searchPane; }
@@ -122,7 +135,12 @@ class CMainFrame : public QMainWindow {
   QAction* AddCommand(QMenu* menu, int id, const QString& text, const char* shortcut = nullptr);
   void BuildMenus();
   void BuildSkinsMenu(QMenu* skins);
+  void BuildToolbar();
   void BuildPanes();
+  // The keys the commands have now become their defaults; the stored command-bar state follows.
+  void LoadCommandBars();
+  std::vector<CustomizeCategory> CommandCategories() const;
+  void SaveCommandBars();
   void CreateDispatcher();
   void UpdateCommands();
   void OpenWebPage(const char* address);
@@ -136,6 +154,9 @@ class CMainFrame : public QMainWindow {
   CBatchPaneManager* m_panes = nullptr;
   CTabbedViewView* m_tabView = nullptr;
   QMap<int, QAction*> m_commands;
+  QToolBar* m_toolbar = nullptr;
+  std::unique_ptr<CKeyboardAssignments> m_keys;
+  std::function<void(CBatchCustomizeSheet&)> m_customizeHook;
   QActionGroup* m_skinGroup = nullptr;
   std::string m_archivePath;
   bool m_closing = false;

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTreeView>
+#include <QScreen>
 
 #include <memory>
 
@@ -96,6 +98,36 @@ TEST_F(BatchFrameTest, PaneCommandsToggleAndTheLayoutComesBack) {
   EXPECT_TRUE(again->Panes()->Pane(kPaneZipOperation)->isHidden());
   EXPECT_FALSE(again->Panes()->Pane(kPaneSearch)->isHidden());
   EXPECT_FALSE(again->Command(kPaneZipOperation)->isChecked());
+}
+
+TEST_F(BatchFrameTest, TheFirstWindowTakesMostOfTheScreenAndTheLogHasRows) {
+  QRect placed;
+  {
+    auto frame = MakeFrame();
+    const QRect screen = frame->screen()->availableGeometry();
+    EXPECT_GE(frame->width(), screen.width() * 8 / 10);
+    EXPECT_GE(frame->height(), screen.height() * 8 / 10);
+    EXPECT_LE(frame->frameGeometry().width(), screen.width());
+    EXPECT_LE(frame->frameGeometry().height(), screen.height());
+    QTreeView* log = frame->OperationPane()->LogView();
+    ASSERT_NE(log, nullptr);
+    const int rows = log->viewport()->height() / (log->fontMetrics().height() + 2);
+    EXPECT_GE(rows, 5) << log->viewport()->height();
+    // The search form and the lists share what the folder panel leaves.
+    EXPECT_GE(frame->Panes()->Pane(kPaneSearch)->width(), frame->width() / 4);
+    EXPECT_GE(frame->TabView()->width(), frame->width() / 10);
+    frame->resize(screen.width() * 6 / 10, screen.height() * 6 / 10);
+    frame->move(screen.topLeft() + QPoint(30, 20));
+    QApplication::processEvents();
+    placed = frame->geometry();
+    frame->close();
+  }
+  // Later starts keep what the user made of it.
+  auto again = MakeFrame();
+  again->hide();
+  again->RestorePlacementAndShow();
+  QApplication::processEvents();
+  EXPECT_EQ(again->size(), placed.size());
 }
 
 TEST_F(BatchFrameTest, PanesMakeTheirContentsWhenFirstShown) {

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <QDialog>
-#include <QIcon>
 #include <QString>
 
 #include <array>
 #include <vector>
 
+#include "common/ui/command_categories.h"
 #include "desk/shell/toolbar_customisation.h"
 
 class QCheckBox;
@@ -17,18 +17,6 @@ class QComboBox;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
-
-struct CustomizeCommand {
-  int id = 0;
-  QString text;
-  QIcon icon;
-};
-
-// One entry of the Commands page's category list: a menu of the main window and its commands.
-struct CustomizeCategory {
-  QString title;
-  std::vector<CustomizeCommand> commands;
-};
 
 class CCustomizeSheet : public QDialog {
   Q_OBJECT

@@ -13,7 +13,6 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -23,6 +22,7 @@
 #include "common/ui/about_box.h"
 #include "common/ui/balloon_help.h"
 #include "common/ui/command_bar_themes.h"
+#include "common/ui/first_window.h"
 #include "common/ui/encryption_dlg.h"
 #include "common/ui/skin_docking_theme.h"
 #include "common/ui/string_table.h"
@@ -186,7 +186,8 @@ bool CMainFrame::Create() {
   const FirstRunLayout layout = LayoutForRun(m_firstRun);
   if (m_firstRun && m_toolbars[1]) m_toolbars[1]->hide();
   if (!parvel_ui::RestoreWindowLayout(*this, m_store, kFrameSettingsKey, kBarsLayoutName)) {
-    resize(FirstWindowSize());
+    // Most of the desktop, so the member list between the panes has room for its columns.
+    resize(FirstWindowSize(*this, QSize(kMinimumWidth, kMinimumHeight), QSize(750, 600)));
     resizeDocks({m_panes[2911]}, {HelpPaneWidthFor(width())}, Qt::Horizontal);
     if (m_firstRun) {
       m_panes[2911]->setVisible(layout.helpPaneShown);
@@ -634,22 +635,7 @@ void CMainFrame::paintEvent(QPaintEvent* event) {
   QMainWindow::paintEvent(event);
 }
 
-QSize CMainFrame::FirstWindowSize() const {
-  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return QSize(750, 600);
-  // Most of the desktop, so the member list between the panes has room for its columns.
-  const QSize available = screen->availableGeometry().size();
-  return QSize(std::max(kMinimumWidth, available.width() * 9 / 10), std::max(kMinimumHeight, available.height() * 9 / 10))
-      .boundedTo(available);
-}
-
-void CMainFrame::CentreOnScreen() {
-  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  QRect frame = geometry();
-  frame.moveCenter(screen->availableGeometry().center());
-  move(frame.topLeft());
-}
+void CMainFrame::CentreOnScreen() { ::CentreOnScreen(*this); }
 
 void CMainFrame::RestorePlacementAndShow() {
   parvel_ui::RestoreWindowPlacement(*this, m_store, kFrameSettingsKey, kWindowPositionName);

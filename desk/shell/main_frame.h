@@ -56,8 +56,6 @@ class CMainFrame : public QMainWindow,
 
   bool IsFirstRun() const { return m_firstRun; }
   void CentreOnScreen();
-  // The window's size while no layout is stored: most of the screen's available area.
-  QSize FirstWindowSize() const;
   void RestorePlacementAndShow();
   void ApplySavedTheme();
   void ApplyTheme(int themeCommand);

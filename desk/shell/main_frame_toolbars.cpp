@@ -50,17 +50,6 @@ const ButtonLook* LookOf(int id) {
   return nullptr;
 }
 
-// A menu text without its mnemonic marks and the shortcut after the tab.
-QString PlainCaption(const QString& menuText) {
-  const QString text = menuText.section('\t', 0, 0);
-  QString caption;
-  for (int i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size()) ++i;
-    caption += text[i];
-  }
-  return caption.remove(QStringLiteral("...")).trimmed();
-}
-
 // Hides the tips of the toolbar buttons when the user turned them off.
 class TipGate : public QObject {
  public:
@@ -192,37 +181,14 @@ QMenu* CMainFrame::createPopupMenu() {
 }
 
 std::unique_ptr<CCustomizeSheet> CMainFrame::MakeCustomizeSheet() {
-  std::vector<CustomizeCategory> categories;
-  CustomizeCategory all{"All Commands", {}};
-  const auto take = [&](const QList<QAction*>& actions, CustomizeCategory& into, const auto& self) -> void {
-    for (QAction* action : actions) {
-      if (action->menu()) {
-        self(action->menu()->actions(), into, self);
-        continue;
-      }
-      const int id = m_commands.key(action, 0);
-      if (id == 0 || action->isSeparator()) continue;
-      into.commands.push_back({id, PlainCaption(action->text()), action->icon()});
-    }
-  };
-  for (QAction* top : menuBar()->actions()) {
-    if (!top->menu()) continue;
-    CustomizeCategory category{top->text(), {}};
-    take(top->menu()->actions(), category, take);
-    if (!category.commands.empty()) categories.push_back(std::move(category));
-  }
+  std::vector<CustomizeCategory> categories =
+      MenuCommandCategories(*menuBar(), [this](QAction* action) { return m_commands.key(action, 0); });
   // The toolbars' own controls are commands too.
   CustomizeCategory buttons{"Toolbar Buttons", {}};
   for (const ButtonLook& look : kButtonLooks)
     buttons.commands.push_back({look.id, QString::fromLatin1(look.caption), ThemeIcon(look.icon, look.fallback)});
   categories.insert(categories.begin(), std::move(buttons));
-  for (const CustomizeCategory& category : categories)
-    for (const CustomizeCommand& command : category.commands) {
-      bool listed = false;
-      for (const CustomizeCommand& known : all.commands) listed |= known.id == command.id;
-      if (!listed) all.commands.push_back(command);
-    }
-  categories.push_back(std::move(all));
+  AppendAllCommands(categories);
 
   CCustomizeSheet::Shown shown{};
   std::array<QString, 3> names;
