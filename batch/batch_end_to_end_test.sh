@@ -7,17 +7,8 @@
 # UnZIP dialog.
 set -euo pipefail
 suite=${1:?usage: batch_end_to_end_test.sh SUITE_FOLDER}
-work=$(mktemp -d)
-batch_pid=
-cleanup() {
-  [ -n "$batch_pid" ] && kill "$batch_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run PARVEL_CONFIG_DIR=$work/config XDG_DATA_HOME=$work/data
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PARVEL_CONFIG_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/../testing/x11_windows.sh"
+fresh_profile batch_pid
 # No tip at start, so that nothing modal stands in the way.
 cat > "$PARVEL_CONFIG_DIR/registry.reg" <<'REG'
 Windows Registry Editor Version 5.00
@@ -29,7 +20,6 @@ Windows Registry Editor Version 5.00
 REG
 
 # shellcheck source=/dev/null
-source "$(dirname "$0")/../testing/x11_windows.sh"
 
 quit() {
   local wid=$1

@@ -6,19 +6,10 @@
 # desktop's folder opener is a stand-in that writes down what it got.
 set -euo pipefail
 suite=${1:?usage: inplace_end_to_end_test.sh SUITE_FOLDER}
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run PARVEL_CONFIG_DIR=$work/config
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PARVEL_CONFIG_DIR" "$work/src/sub"
-chmod 700 "$XDG_RUNTIME_DIR"
-
 source "$(dirname "$0")/../testing/x11_windows.sh"
+fresh_profile pid
+mkdir -p "$work/src/sub"
+
 record_desktop_opener "$work/bin" "$work/opened"
 
 fail() {

@@ -24,3 +24,24 @@ record_desktop_opener() {
   chmod +x "$bin/xdg-open"
   export PATH=$bin:$PATH
 }
+
+# Makes $work, a scratch folder with a fresh profile of the suite in it, and removes it at exit together
+# with the programs whose pids the script keeps in the variables named (empty while none runs).
+fresh_profile() {
+  work=$(mktemp -d)
+  fresh_profile_pids=("$@")
+  local name
+  for name in "$@"; do printf -v "$name" '%s' ""; done
+  trap fresh_profile_cleanup EXIT
+  export HOME=$work/home XDG_RUNTIME_DIR=$work/run PARVEL_CONFIG_DIR=$work/config XDG_DATA_HOME=$work/data
+  export XDG_CONFIG_HOME=$HOME/.config
+  mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PARVEL_CONFIG_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+}
+fresh_profile_cleanup() {
+  local name
+  for name in "${fresh_profile_pids[@]}"; do
+    [ -n "${!name:-}" ] && kill "${!name}" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}

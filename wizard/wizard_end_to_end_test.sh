@@ -8,21 +8,12 @@
 # self-extractor's own dialog unpacks it.
 set -euo pipefail
 suite=${1:?usage: wizard_end_to_end_test.sh SUITE_FOLDER}
-work=$(mktemp -d)
-wizard_pid=
-cleanup() {
-  [ -n "$wizard_pid" ] && kill "$wizard_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run PARVEL_CONFIG_DIR=$work/config XDG_CONFIG_HOME=$work/home/.config
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PARVEL_CONFIG_DIR" "$work/docs"
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/../testing/x11_windows.sh"
+fresh_profile wizard_pid
+mkdir -p "$work/docs"
 printf 'first file\n' > "$work/docs/one.txt"
 head -c 50000 /dev/urandom > "$work/docs/two.bin"
 
-source "$(dirname "$0")/../testing/x11_windows.sh"
 # Keys go to the window that has the focus; without a window manager the newest window is given it.
 keys() {
   xdotool windowfocus --sync "$1" 2>/dev/null || true

@@ -6,17 +6,9 @@
 # would, extracts the archive's files as they were.
 set -euo pipefail
 suite=${1:?usage: archive_commands_end_to_end_test.sh SUITE_FOLDER}
-work=$(mktemp -d)
-desk_pid=
-cleanup() {
-  [ -n "$desk_pid" ] && kill "$desk_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run PARVEL_CONFIG_DIR=$work/config XDG_DATA_HOME=$work/data
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PARVEL_CONFIG_DIR" "$work/src"
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/../../testing/x11_windows.sh"
+fresh_profile desk_pid
+mkdir -p "$work/src"
 # A later run without the tip at start and with the file-type question answered once for all, so that
 # nothing modal stands in the way.
 cat > "$PARVEL_CONFIG_DIR/registry.reg" <<'REG'
@@ -33,7 +25,6 @@ Windows Registry Editor Version 5.00
 
 ; end of the Parvel settings
 REG
-source "$(dirname "$0")/../../testing/x11_windows.sh"
 # The desktop's opener only notes what it was asked to open.
 record_desktop_opener "$work/bin" "$work/opened"
 

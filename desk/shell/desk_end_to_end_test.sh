@@ -5,17 +5,9 @@
 # end; then the program is quit from its File menu and must have saved its layout.
 set -euo pipefail
 suite=${1:?usage: desk_end_to_end_test.sh SUITE_FOLDER}
-work=$(mktemp -d)
-desk_pid=
-cleanup() {
-  [ -n "$desk_pid" ] && kill "$desk_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run PARVEL_CONFIG_DIR=$work/config XDG_DATA_HOME=$work/data
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PARVEL_CONFIG_DIR" "$work/src"
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/../../testing/x11_windows.sh"
+fresh_profile desk_pid
+mkdir -p "$work/src"
 # No tip at start, so that nothing modal stands in the way; the run counter is not set, so the first
 # start is a first run.
 cat > "$PARVEL_CONFIG_DIR/registry.reg" <<'REG'
@@ -26,7 +18,6 @@ Windows Registry Editor Version 5.00
 
 ; end of the Parvel settings
 REG
-source "$(dirname "$0")/../../testing/x11_windows.sh"
 
 # File, Quit: a click on the menu bar's File entry opens the menu whatever holds the keyboard focus (the
 # toolbar's password box keeps the keys it is given); its popup then takes the Quit mnemonic.

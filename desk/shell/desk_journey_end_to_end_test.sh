@@ -20,17 +20,8 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 accessible="$here/../../testing/accessible.py"
 app="Parvel Quendar v10"
-work=$(mktemp -d)
-desk_pid=
-cleanup() {
-  [ -n "$desk_pid" ] && kill "$desk_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run PARVEL_CONFIG_DIR=$work/config XDG_DATA_HOME=$work/data
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PARVEL_CONFIG_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
 source "$here/../../testing/x11_windows.sh"
+fresh_profile desk_pid
 # Extracting opens the folder in the desktop's file manager; here the opener only notes it.
 record_desktop_opener "$work/bin" "$work/opened"
 

@@ -5,19 +5,9 @@
 set -euo pipefail
 suite=${1:?usage: desk_transfer_end_to_end_test.sh SUITE_FOLDER}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-desk_pid=
-server_pid=
-cleanup() {
-  [ -n "$desk_pid" ] && kill "$desk_pid" 2>/dev/null || true
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run PARVEL_CONFIG_DIR=$work/config XDG_DATA_HOME=$work/data
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PARVEL_CONFIG_DIR" "$work/served"
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$here/../../testing/x11_windows.sh"
+fresh_profile desk_pid server_pid
+mkdir -p "$work/served"
 cat > "$PARVEL_CONFIG_DIR/registry.reg" <<'REG'
 Windows Registry Editor Version 5.00
 
@@ -26,7 +16,6 @@ Windows Registry Editor Version 5.00
 
 ; end of the Parvel settings
 REG
-source "$here/../../testing/x11_windows.sh"
 
 printf 'fetched over the web\n' > "$work/readme.txt"
 (cd "$work" && zip -q served/web-archive.zip readme.txt)

@@ -4,17 +4,8 @@
 # saved settings at once; opened again, Cancel closes it without a change.
 set -euo pipefail
 suite=${1:?usage: options_end_to_end_test.sh SUITE_FOLDER}
-work=$(mktemp -d)
-desk_pid=
-cleanup() {
-  [ -n "$desk_pid" ] && kill "$desk_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run PARVEL_CONFIG_DIR=$work/config XDG_DATA_HOME=$work/data
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PARVEL_CONFIG_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/../../testing/x11_windows.sh"
+fresh_profile desk_pid
 # A later run without the tip at start, so that nothing modal stands in the way.
 cat > "$PARVEL_CONFIG_DIR/registry.reg" <<'REG'
 Windows Registry Editor Version 5.00
@@ -29,7 +20,6 @@ Windows Registry Editor Version 5.00
 REG
 settings=$PARVEL_CONFIG_DIR/registry.reg
 
-source "$(dirname "$0")/../../testing/x11_windows.sh"
 wait_gone() {
   for _ in $(seq 40); do
     xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
