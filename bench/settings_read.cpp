@@ -1,15 +1,19 @@
 // Times reading the settings store as the programs read it (the whole file parsed into its tree) at
 // 10k, 100k and 1M values, and prints how the time grows with each tenfold step. Reading must stay
 // linear: ten times the values may take at most twelve times as long. The time is the processor time
-// of the read, which other programs on a busy machine do not stretch.
+// of one read in a new process, as a program makes it at its start (a read repeated in one process
+// finds its memory warm, which flatters the small stores), and other programs on a busy machine do
+// not stretch it.
 // usage: parvel_bench_settings_read [FOLDER]   (the stores are written there; a temporary folder else)
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/registry/reg_text.h"
 #include "platform/registry/registry_store.h"
@@ -38,28 +42,55 @@ double ProcessorSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-double SecondsToRead(const registry::Store& store, std::size_t expected) {
-  double best = 1e9;
+// One read as a program makes it at its start, timed in the process itself.
+double TimeOneRead(const std::string& file, std::size_t expected) {
+  registry::Store store(file);
+  const double start = ProcessorSeconds();
+  std::size_t values = 0;
+  store.Read([&](const registry::Key& root) {
+    const registry::Key* bench = registry::FindKey(root, {"HKEY_CURRENT_USER", "Software", "Parvel", "Bench"});
+    for (const auto& list : bench->sub_keys()) values += list->values().size();
+  });
+  return values == expected ? ProcessorSeconds() - start : -1;
+}
+
+// The median of five reads, each in a new process of this program, whose memory no earlier read has
+// warmed, as at a program's start.
+double SecondsToRead(const char* self, const std::string& file, std::size_t expected) {
+  std::vector<double> times;
   for (int run = 0; run < 5; ++run) {
-    const double start = ProcessorSeconds();
-    std::size_t values = 0;
-    store.Read([&](const registry::Key& root) {
-      const registry::Key* bench =
-          registry::FindKey(root, {"HKEY_CURRENT_USER", "Software", "Parvel", "Bench"});
-      for (const auto& list : bench->sub_keys()) values += list->values().size();
-    });
-    best = std::min(best, ProcessorSeconds() - start);
-    if (values != expected) {
-      std::fprintf(stderr, "read %zu values, wrote %zu\n", values, expected);
+    int channel[2];
+    if (pipe(channel) != 0) std::exit(1);
+    const std::string count = std::to_string(expected);
+    const pid_t child = fork();
+    if (child == 0) {
+      dup2(channel[1], STDOUT_FILENO);
+      execl(self, self, "--read", file.c_str(), count.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(channel[1]);
+    char text[64] = {};
+    const ssize_t got = read(channel[0], text, sizeof text - 1);
+    close(channel[0]);
+    int status = 0;
+    const double seconds = got > 0 ? std::atof(text) : -1;
+    if (child < 0 || waitpid(child, &status, 0) != child || status != 0 || seconds < 0) {
+      std::fprintf(stderr, "the read of %zu values failed\n", expected);
       std::exit(1);
     }
+    times.push_back(seconds);
   }
-  return best;
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--read") {
+    std::printf("%.6f\n", TimeOneRead(argv[2], std::stoul(argv[3])));
+    return 0;
+  }
   std::string folder;
   if (argc > 1) {
     folder = argv[1];
@@ -76,7 +107,7 @@ int main(int argc, char** argv) {
     const std::string text = StoreText(count);
     if (store.Update([&](registry::Key& root) { return registry::ParseRegText(text, root, nullptr) ? 0 : 1; }) != 0)
       return 1;
-    const double seconds = SecondsToRead(store, static_cast<std::size_t>(count));
+    const double seconds = SecondsToRead(argv[0], store.file(), static_cast<std::size_t>(count));
     const double growth = previous > 0 ? seconds / previous : 0;
     worst = std::max(worst, growth);
     std::printf("%10d %10.1f %14.4f %7.1fx\n", count, text.size() / 1048576.0, seconds, growth);
