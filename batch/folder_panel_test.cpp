@@ -68,7 +68,7 @@ TEST_F(FolderPanelTest, ASelectedFolderFillsTheExplorerList) {
 }
 
 TEST_F(FolderPanelTest, TheTreeAnnouncesFoldersAndNeverCreatesOne) {
-  CLeftTreeAndComboFilterPanel panel;
+  CLeftTreeAndComboFilterPanel panel(frame_.get());
   panel.resize(260, 500);
   panel.show();
   CShellFolderTree* tree = panel.FolderTree();
