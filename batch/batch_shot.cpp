@@ -82,12 +82,12 @@ int main(int argc, char** argv) {
       Settle(200);
       if (!frame.grab().save(args[1], "PNG")) result = 1;
     } else if (args[0] == "new-folder") {
-      CNewFolderDlg dialog(QString::fromStdString(scratch), false, &frame);
+      CNewFolderDlg dialog(QString::fromStdString(scratch), false, &frame, &frame);
       dialog.show();
       Settle(200);
       if (!dialog.grab().save(args[1], "PNG")) result = 1;
     } else if (args[0] == "unzip-to") {
-      CUnZipToPropertyPg dialog(QString::fromStdString(scratch), &frame);
+      CUnZipToPropertyPg dialog(QString::fromStdString(scratch), &frame, &frame);
       dialog.show();
       Settle(300);
       if (!dialog.grab().save(args[1], "PNG")) result = 1;

@@ -11,7 +11,7 @@
 #include <QStorageInfo>
 #include <QVBoxLayout>
 
-#include "batch/main_frame.h"
+#include "batch/batch_frame_services.h"
 #include "batch/zip_list_view.h"
 #include "common/ui/transparent_static.h"
 #include "platform/ui/theme_icons.h"
@@ -87,7 +87,7 @@ void CFolderTreeCombo::SetPath(const QString& path) {
   setCurrentIndex(row);
 }
 
-CLeftTreeAndComboFilterPanel::CLeftTreeAndComboFilterPanel(QWidget* parent)
+CLeftTreeAndComboFilterPanel::CLeftTreeAndComboFilterPanel(IBatchFrameServices* frame, QWidget* parent)
     : QWidget(parent), m_combo(new CFolderTreeCombo(this)), m_tree(new CShellFolderTree(this)), m_filter(new QComboBox(this)) {
   m_background.LoadSchemeColours();
   m_filter->addItems({QStringLiteral("All Archive Files (*.zip, arc, arj, cab...)"), QStringLiteral("Only ZIP Files (*.zip)")});
@@ -100,7 +100,7 @@ CLeftTreeAndComboFilterPanel::CLeftTreeAndComboFilterPanel(QWidget* parent)
   layout->addWidget(m_tree, 1);
   layout->addWidget(new CTransparentStatic(QStringLiteral("Filter Files List"), this));
   layout->addWidget(m_filter);
-  if (CMainFrame* frame = CMainFrame::Instance()) {
+  if (frame) {
     if (CExplorerListViewReport* list = frame->GetExplorerListView(false)) {
       list->SetTreeCombo(m_combo);
       connect(m_tree, &CShellFolderTree::folderSelected, list, &CExplorerListViewReport::OnFolderSelected);

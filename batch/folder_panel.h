@@ -8,6 +8,7 @@
 
 #include "common/ui/gradient_background.h"
 
+class IBatchFrameServices;
 class QFileSystemModel;
 
 // The folders of the file system as a tree. It announces a folder when the selection changes by the
@@ -49,7 +50,8 @@ class CFolderTreeCombo : public QComboBox {
 class CLeftTreeAndComboFilterPanel : public QWidget {
   Q_OBJECT
  public:
-  explicit CLeftTreeAndComboFilterPanel(QWidget* parent = nullptr);
+  // A folder chosen in the tree fills the frame's explorer list (none without a frame).
+  explicit CLeftTreeAndComboFilterPanel(IBatchFrameServices* frame, QWidget* parent = nullptr);
 
   CShellFolderTree* FolderTree() const { return m_tree; }
   CFolderTreeCombo* TreeCombo() const { return m_combo; }

@@ -10,8 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "batch/main_frame.h"
-#include "batch/testing/batch_frame_fixture.h"
+#include "batch/testing/fake_batch_frame.h"
 #include "batch/zip_list_view.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"
@@ -20,11 +19,12 @@ namespace {
 
 using parvel_test::WriteFile;
 
-class FolderPanelTest : public BatchFrameFixture {
+class FolderPanelTest : public parvel_ui_test::QtTest {
  protected:
   void SetUp() override {
-    BatchFrameFixture::SetUp();
-    CMainFrame::SetStartupComplete(true);
+    parvel_ui_test::QtTest::SetUp();
+    list_ = std::make_unique<CExplorerListViewReport>(&frame_);
+    frame_.explorer = list_.get();
     root_ = parvel_test::MakeDir("tree");
     WriteFile(root_ + "/a.zip", std::string(100, 'a'));
     WriteFile(root_ + "/b.ZIP", "b");
@@ -33,42 +33,42 @@ class FolderPanelTest : public BatchFrameFixture {
     std::filesystem::create_directories(root_ + "/e");
     WriteFile(root_ + "/e/f.zip", "f");
   }
-  void TearDown() override { CMainFrame::SetStartupComplete(false); }
   QStringList Names() {
     QStringList names;
-    const CZipListModel* model = frame_->GetExplorerListView(false)->Model();
+    const CZipListModel* model = list_->Model();
     for (int row = 0; row < model->Count(); ++row) names << QString::fromStdString(model->Row(row).record.m_szZipItemFileName);
     names.sort();
     return names;
   }
 
+  FakeBatchFrame frame_;
+  std::unique_ptr<CExplorerListViewReport> list_;
   std::string root_;
 };
 
 TEST_F(FolderPanelTest, ASelectedFolderFillsTheExplorerList) {
-  CExplorerListViewReport* list = frame_->GetExplorerListView(false);
-  frame_->TabView()->setCurrentIndex(1);
+  CExplorerListViewReport* list = list_.get();
   list->OnFolderSelected(QString::fromStdString(root_));
   EXPECT_EQ(Names(), (QStringList{"a.zip", "b.ZIP"}));
-  EXPECT_EQ(frame_->TabView()->currentIndex(), 0);
+  EXPECT_EQ(frame_.tabs, std::vector<int>{0});
   EXPECT_EQ(list->Model()->Row(0).record.m_szZipItemDescription, ".ZIP Document");
 
   // An empty path only brings the tab forward.
-  frame_->TabView()->setCurrentIndex(1);
   list->OnFolderSelected(QString());
-  EXPECT_EQ(frame_->TabView()->currentIndex(), 0);
+  EXPECT_EQ(frame_.tabs, (std::vector<int>{0, 0}));
   EXPECT_EQ(Names(), (QStringList{"a.zip", "b.ZIP"}));
 
   // A folder that cannot be listed leaves the list empty; nothing counts before the start is complete.
   list->OnFolderSelected(QString::fromStdString(root_ + "/missing"));
   EXPECT_TRUE(Names().isEmpty());
-  CMainFrame::SetStartupComplete(false);
+  frame_.startupComplete = false;
   list->OnFolderSelected(QString::fromStdString(root_));
   EXPECT_TRUE(Names().isEmpty());
+  EXPECT_EQ(frame_.tabs.size(), 3u);
 }
 
 TEST_F(FolderPanelTest, TheTreeAnnouncesFoldersAndNeverCreatesOne) {
-  CLeftTreeAndComboFilterPanel panel;
+  CLeftTreeAndComboFilterPanel panel(&frame_);
   panel.resize(260, 500);
   panel.show();
   CShellFolderTree* tree = panel.FolderTree();

@@ -83,7 +83,7 @@ bool CMainFrame::Create() {
   g_mainFrame = this;
   statusBar()->showMessage(QString());
   new parvel_ui::KeyLockPanes(statusBar(), parvel_ui::DisplayKeyboardLockReader());
-  m_tabView = new CTabbedViewView;
+  m_tabView = new CTabbedViewView(this);
   setCentralWidget(m_tabView);
   BuildMenus();
   BuildToolbar();
@@ -299,13 +299,13 @@ void CMainFrame::BuildSkinsMenu(QMenu* skins) {
 
 void CMainFrame::BuildPanes() {
   m_panes = new CBatchPaneManager(this);
-  m_operationPane = new COperationPaneWnd;
+  m_operationPane = new COperationPaneWnd(this);
   m_operationPane->setParent(this);
   m_operationPane->hide();
   m_panes->CreatePane(kPaneFilesExplorer, QStringLiteral("Files Explorer"), Qt::LeftDockWidgetArea, 250,
-                      [] { return new CLeftTreeAndComboFilterPanel; });
+                      [this] { return new CLeftTreeAndComboFilterPanel(this); });
   m_panes->CreatePane(kPaneSearch, QStringLiteral("Search Dialog"), Qt::RightDockWidgetArea, 300, [this] {
-    m_searchPane = new CQuorlixSearchZipsPane;
+    m_searchPane = new CQuorlixSearchZipsPane(this);
     connect(m_searchPane, &CQuorlixSearchZipsPane::runningChanged, this, &CMainFrame::UpdateCommands);
     // The form keeps its height and scrolls in a short pane, so no hint is cut.
     auto* scroll = new QScrollArea;
@@ -490,8 +490,8 @@ void CMainFrame::AddSearchResultRow(const _ZIP_SEARCH_VECTOR_ITEM& record) {
   if (m_tabView) m_tabView->SearchResult()->AddZipItemRow(record, QString(), false);
 }
 
-void CMainFrame::ClearExplorerList() {
-  if (m_tabView) m_tabView->ExplorerList()->ClearItems();
+void CMainFrame::ShowListTab(int index) {
+  if (m_tabView) m_tabView->setCurrentIndex(index);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "batch/batch_frame_rules.h"
+#include "batch/batch_frame_services.h"
 #include "batch/operation_pane_wnd.h"
 #include "batch/search_pane.h"
 #include "batch/zip_search_record.h"
@@ -45,7 +46,7 @@ enum BatchPane { kPaneFilesExplorer = 21446, kPaneZipOperation = 21447, kPaneSea
 // The command bars' own commands: the toolbar's toggle and the Customize sheet.
 enum BatchBarCommand { kCommandToolbar = 59392, kCommandStatusBar = 59393, kCommandCustomize = 35001 };
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public IBatchFrameServices {
   Q_OBJECT
  public:
   explicit CMainFrame(registry::Store store = {});
@@ -61,45 +62,47 @@ class CMainFrame : public QMainWindow {
   bool Create();
   void RestorePlacementAndShow();
 
-  // Services of the panes and lists.
-  void SetStatusText(const QString& text);
-  void ShowStatusMessage(int textId, const QString* text, int number);
-  void SetTitleText(const QString& text);
-  CExplorerListViewReport* GetExplorerListView(bool activate);
-  CQuorlixSearchListReportView* GetSearchResultView(bool activate);
-  CAdvancedItemsListViewReport* GetActiveListView() const;
+  // IBatchFrameServices: the services of the panes, lists and dialogs.
+  void SetStatusText(const QString& text) override;
+  void ShowStatusMessage(int textId, const QString* text, int number) override;
+  void SetTitleText(const QString& text) override;
+  int Ask(const QString& valueName, const std::function<int()>& show) override;
+  void OnHelpTopics() override;
+  const BatchFrameSettings& Settings() const override { return m_settings; }
+  bool IsStartupComplete() const override { return StartupComplete(); }
+  CExplorerListViewReport* GetExplorerListView(bool activate) override;
+  CQuorlixSearchListReportView* GetSearchResultView(bool activate) override;
+  CAdvancedItemsListViewReport* GetActiveListView() const override;
+  void AddSearchResultRow(const _ZIP_SEARCH_VECTOR_ITEM& record) override;
+  void ShowListTab(int index) override;
+  int TestArchive(int type, const char* path, const char* password) override;
+  int ExtractArchive(int type, const char* path, const char* fileSpec, const char* destination, const char* nameList,
+                     const char* password, int recurse, int recreateFolders, int overwriteMode) override;
+  int EnsureSessionPassword(const char* path) override;
+  COptionsStore& Options() override { return m_options; }
+  void BeginProgress() override;
+  void EndProgress() override;
+  void SetItemProgressRange(int low, int high) override;
+  void SetItemProgress(int position) override;
+  void SetTotalProgressRange(int low, int high) override;
+  void SetTotalProgress(int position) override;
+
   void AddExplorerListRow(const _ZIP_SEARCH_VECTOR_ITEM& record);
-  void AddSearchResultRow(const _ZIP_SEARCH_VECTOR_ITEM& record);
-  void ClearExplorerList();
   CTabbedViewView* TabView() const { return m_tabView; }
 
-  // Archive operations; -1 without a dispatcher.
-  int TestArchive(int type, const char* path, const char* password);
-  int ExtractArchive(int type, const char* path, const char* fileSpec, const char* destination, const char* nameList,
-                     const char* password, int recurse, int recreateFolders, int overwriteMode);
   // -1 for a null record, else 0; the record is filled from a listing of this very archive.
   int GetArchiveInfo(ArchiveInfoRecord* info, const char* path);
   // A null path means the frame's archive path.
   bool HasEncryptedMembers(const char* path);
-  // 1 when the password question was cancelled, else 0.
-  int EnsureSessionPassword(const char* path);
-  COptionsStore& Options() { return m_options; }
 
-  // The progress window around a batch, and its bars; a position of 0 steps the bar.
-  void BeginProgress();
-  void EndProgress();
+  // The progress window while a batch runs, or null.
   COperationProgressDlg* ProgressDialog() const;
-  void SetItemProgressRange(int low, int high);
-  void SetItemProgress(int position);
-  void SetTotalProgressRange(int low, int high);
-  void SetTotalProgress(int position);
 
   // Skins.
   void ApplySkin(int skinCommand);
   void ReapplySkin();
   int CurrentSkin() const { return m_settings.guiLooks; }
   bool VisioStyleBars() const { return m_settings.visioStyleBars != 0; }
-  const BatchFrameSettings& Settings() const { return m_settings; }
 
   QAction* Command(int id) const { return m_commands.value(id); }
   QToolBar* Toolbar() const { return m_toolbar; }
@@ -115,11 +118,9 @@ class CMainFrame : public QMainWindow {
   COperationPaneWnd* OperationPane() const { return m_operationPane; }
 
   void OnAppAbout();
-  void OnHelpTopics();
   void ShowTipOfTheDay(bool atStartUp);
 
-  // The warning boxes by their value names; tests answer them without showing them.
-  int Ask(const QString& valueName, const std::function<int()>& show);
+  // Tests answer the warning boxes by their value names without showing them.
   void SetQuestionAnswer(std::function<int(const QString& valueName)> answer) { m_answer = std::move(answer); }
   // The password question of the progress window (the encryption dialog unless set).
   void SetPasswordPrompt(std::function<bool(std::string*)> prompt) { m_passwordPrompt = std::move(prompt); }

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "batch/batch_texts.h"
-#include "batch/main_frame.h"
+#include "batch/batch_frame_services.h"
 #include "batch/new_folder_rules.h"
 #include "common/history_values.h"
 #include "common/ui/history_combo_box.h"
@@ -24,10 +24,11 @@ namespace {
 constexpr int kTemplateId = 4340;
 }
 
-CNewFolderDlg::CNewFolderDlg(const QString& location, bool create, QWidget* parent)
+CNewFolderDlg::CNewFolderDlg(const QString& location, bool create, QWidget* parent, IBatchFrameServices* frame)
     : CParvelOstrelGradientDlg(kTemplateId, parent),
       m_location(QString::fromStdString(new_folder::WithTrailingSlash(location.toStdString()))),
-      m_create(create) {
+      m_create(create),
+      m_frame(frame) {
   batch_text::AddBatchTexts();
   setWindowTitle(QStringLiteral("Parvel Ostrel - Create New Folder"));
   auto* heading = new CTransparentStatic(QStringLiteral("Create New Folder..."), this, SS_CENTER);
@@ -78,8 +79,8 @@ CNewFolderDlg::CNewFolderDlg(const QString& location, bool create, QWidget* pare
 
   connect(m_ok, &QAbstractButton::clicked, this, &CNewFolderDlg::accept);
   connect(m_cancel, &QAbstractButton::clicked, this, &CNewFolderDlg::reject);
-  connect(m_help, &QAbstractButton::clicked, this, [] {
-    if (CMainFrame* frame = CMainFrame::Instance()) frame->OnHelpTopics();
+  connect(m_help, &QAbstractButton::clicked, this, [this] {
+    if (m_frame) m_frame->OnHelpTopics();
   });
   connect(m_nameBox, &QComboBox::editTextChanged, this, [this](const QString& text) { m_ok->setEnabled(!text.isEmpty()); });
 }

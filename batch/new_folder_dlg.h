@@ -8,13 +8,15 @@
 #include "common/ui/gradient_dialog.h"
 
 class CImageButton;
+class IBatchFrameServices;
 class CMyHistoryComboBox;
 class CTransparentStatic;
 
 class CNewFolderDlg : public CParvelOstrelGradientDlg {
   Q_OBJECT
  public:
-  CNewFolderDlg(const QString& location, bool create, QWidget* parent);
+  // Help opens the frame's help (nothing without a frame).
+  CNewFolderDlg(const QString& location, bool create, QWidget* parent, IBatchFrameServices* frame = nullptr);
 
   QString Location() const { return m_location; }
   // After OK: location, name and a trailing "/".
@@ -39,6 +41,7 @@ class CNewFolderDlg : public CParvelOstrelGradientDlg {
   QString m_result;
   QString m_error;
   bool m_create;
+  IBatchFrameServices* m_frame;
   std::function<void(const QString&)> m_errorSink;
   CTransparentStatic* m_locationLabel;
   CMyHistoryComboBox* m_nameBox;

@@ -17,7 +17,7 @@
 
 #include "batch/batch_frame_rules.h"
 #include "batch/batch_texts.h"
-#include "batch/main_frame.h"
+#include "batch/batch_frame_services.h"
 #include "batch/unzip_to_dlg.h"
 #include "batch/zip_list_view.h"
 #include "common/ui/string_table.h"
@@ -71,7 +71,8 @@ int ReadSplitterWidth() { return ReadBatchSetting(registry::Store(), "explrspltc
 
 }  // namespace
 
-COperationPaneWnd::COperationPaneWnd() : CToolbarPaneWnd(638), m_splitterWidth(ReadSplitterWidth()) {
+COperationPaneWnd::COperationPaneWnd(IBatchFrameServices* frame)
+    : CToolbarPaneWnd(638), m_frame(frame), m_splitterWidth(ReadSplitterWidth()) {
   batch_text::AddBatchTexts();
 }
 
@@ -142,17 +143,16 @@ void COperationPaneWnd::SetGridColors(bool custom) {
 }
 
 int COperationPaneWnd::Ask(const char* valueName, int headline, int message) {
-  CMainFrame* frame = CMainFrame::Instance();
   const auto show = [&] {
     CWarnMessageBoxOnOff box(headline, message, valueName, this, QString(), -1, true, 0);
     return box.DoModal();
   };
-  return frame ? frame->Ask(QString::fromLatin1(valueName), show) : show();
+  return m_frame ? m_frame->Ask(QString::fromLatin1(valueName), show) : show();
 }
 
 bool COperationPaneWnd::ChooseExtract(ExtractChoice* choice) {
   if (m_chooseExtract) return m_chooseExtract(choice);
-  CUnZipToPropertyPg dialog(QDir::homePath(), window());
+  CUnZipToPropertyPg dialog(QDir::homePath(), window(), m_frame);
   if (dialog.DoModal() != IDOK) return false;
   choice->destination = dialog.Destination();
   choice->overwrite = dialog.Options().overwrite;
@@ -166,7 +166,7 @@ void COperationPaneWnd::OnOperationsCommand(int id) {
   if (m_running) return;
   if (m_log) m_log->removeRows(0, m_log->rowCount());
   m_startRow = nullptr;
-  CMainFrame* frame = CMainFrame::Instance();
+  IBatchFrameServices* frame = m_frame;
   CAdvancedItemsListViewReport* list = frame ? frame->GetActiveListView() : nullptr;
   if (!list) return;
   ExtractChoice extract;
@@ -272,7 +272,7 @@ void COperationPaneWnd::AddOperationLogRow(int op, const QString& path, qint64 v
     }
     if (!comment.isEmpty()) detail = comment;
   } else {
-    CMainFrame* frame = CMainFrame::Instance();
+    IBatchFrameServices* frame = m_frame;
     const QString word = op == 1702 ? QStringLiteral("UU") : QStringLiteral("XX");
     const QString extension = op == 1702 ? QStringLiteral(".uue") : QStringLiteral(".xxe");
     rowName = text;

@@ -10,6 +10,7 @@
 
 #include "batch/toolbar_pane_wnd.h"
 
+class IBatchFrameServices;
 class QSplitter;
 class QStandardItem;
 class QStandardItemModel;
@@ -19,7 +20,8 @@ class QTreeWidget;
 class COperationPaneWnd : public CToolbarPaneWnd {
   Q_OBJECT
  public:
-  COperationPaneWnd();
+  // The batch runs on the frame's active list, in its progress window; without a frame no command runs.
+  explicit COperationPaneWnd(IBatchFrameServices* frame);
   ~COperationPaneWnd() override;
 
   void OnOperationsCommand(int id);
@@ -54,6 +56,7 @@ class COperationPaneWnd : public CToolbarPaneWnd {
   bool ChooseExtract(ExtractChoice* choice);
   int Ask(const char* valueName, int headline, int message);
 
+  IBatchFrameServices* m_frame;
   QStandardItemModel* m_log = nullptr;
   QTreeView* m_logView = nullptr;
   QTreeWidget* m_grid = nullptr;

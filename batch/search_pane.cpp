@@ -15,7 +15,7 @@
 
 #include "batch/batch_frame_rules.h"
 #include "batch/batch_texts.h"
-#include "batch/main_frame.h"
+#include "batch/batch_frame_services.h"
 #include "batch/search_project_dlgs.h"
 #include "batch/zip_list_view.h"
 #include "batch/zip_search.h"
@@ -48,7 +48,8 @@ CMyHistoryComboBox* HistoryBox(QWidget* parent, const char* group) {
 
 }  // namespace
 
-CQuorlixSearchZipsPane::CQuorlixSearchZipsPane(QWidget* parent) : QWidget(parent) {
+CQuorlixSearchZipsPane::CQuorlixSearchZipsPane(IBatchFrameServices* frame, QWidget* parent)
+    : QWidget(parent), m_frame(frame) {
   batch_text::AddBatchTexts();
   m_background.LoadSchemeColours();
   registry::Store store;
@@ -221,13 +222,13 @@ void CQuorlixSearchZipsPane::OnSearchNow() {
     m_stop = true;
     return;
   }
-  CMainFrame* frame = CMainFrame::Instance();
+  IBatchFrameServices* frame = m_frame;
   const SearchForm form = Form();
   m_running = true;
   emit runningChanged(true);
   if (frame) {
     if (CQuorlixSearchListReportView* results = frame->GetSearchResultView(true)) results->ClearItems();
-    if (frame->TabView()) frame->TabView()->setCurrentIndex(1);
+    frame->ShowListTab(1);
   }
   ZipSearchCriteria criteria;
   criteria.folder = form.lookIn;
@@ -284,7 +285,7 @@ void CQuorlixSearchZipsPane::OnSearchNow() {
 }
 
 void CQuorlixSearchZipsPane::OnClearForm() {
-  if (CMainFrame* frame = CMainFrame::Instance()) frame->GetSearchResultView(true);
+  if (m_frame) m_frame->GetSearchResultView(true);
 }
 
 void CQuorlixSearchZipsPane::OnBrowseLookIn() {
@@ -322,9 +323,9 @@ bool CQuorlixSearchZipsPane::LoadSearchProject(const QString& name) {
 void CQuorlixSearchZipsPane::OnSearchProjectSelected(const QString& name) {
   if (name.isEmpty() || !LoadSearchProject(name)) return;
   m_project->setEditText(name);
-  if (CMainFrame* frame = CMainFrame::Instance()) {
-    frame->SetStatusText(Fill(batch_text::ProjectLoaded, name));
-    frame->SetTitleText(name);
+  if (m_frame) {
+    m_frame->SetStatusText(Fill(batch_text::ProjectLoaded, name));
+    m_frame->SetTitleText(name);
   }
   CBalloonHelp::ShowBalloon(CStringTable::Load(batch_text::ProjectLoadedTitle), Fill(batch_text::ProjectLoadedText, name),
                             m_project->rect().center(), style()->standardIcon(QStyle::SP_MessageBoxInformation), 0,
@@ -341,7 +342,7 @@ void CQuorlixSearchZipsPane::OnOpenSearchProject() {
   }
   if (name.isEmpty() || !LoadSearchProject(name)) return;
   m_project->setEditText(name);
-  CMainFrame* frame = CMainFrame::Instance();
+  IBatchFrameServices* frame = m_frame;
   if (!frame) return;
   frame->SetStatusText(Fill(batch_text::ProjectOpened, name));
   frame->SetTitleText(name);
@@ -357,8 +358,7 @@ void CQuorlixSearchZipsPane::OnDeleteSearchProject() {
                              QString(), 1, true, 0);
     return box.DoModal();
   };
-  CMainFrame* frame = CMainFrame::Instance();
-  if ((frame ? frame->Ask(QStringLiteral("deLeteCurProj"), show) : show()) != IDOK) return;
+  if ((m_frame ? m_frame->Ask(QStringLiteral("deLeteCurProj"), show) : show()) != IDOK) return;
   const QString name = m_project->currentText();
   if (name.isEmpty()) return;
   registry::Store store;

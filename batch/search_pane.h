@@ -11,6 +11,7 @@
 #include "common/ui/gradient_background.h"
 
 class CMyHistoryComboBox;
+class IBatchFrameServices;
 class CMyHistoryComboBoxExtended;
 class QCheckBox;
 class QPushButton;
@@ -18,7 +19,8 @@ class QPushButton;
 class CQuorlixSearchZipsPane : public QWidget {
   Q_OBJECT
  public:
-  explicit CQuorlixSearchZipsPane(QWidget* parent = nullptr);
+  // The results, status texts and questions go through the frame's services.
+  explicit CQuorlixSearchZipsPane(IBatchFrameServices* frame, QWidget* parent = nullptr);
   ~CQuorlixSearchZipsPane() override;
 
   void OnSearchNow();
@@ -69,6 +71,7 @@ class CQuorlixSearchZipsPane : public QWidget {
   QPushButton* m_delete;
   QList<QWidget*> m_controls;
   CGradientBackground m_background;
+  IBatchFrameServices* m_frame;
   std::function<QString()> m_chooseProject;
   std::function<QString()> m_askName;
   int m_found = 0;

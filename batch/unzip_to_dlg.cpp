@@ -13,7 +13,7 @@
 
 #include "batch/batch_texts.h"
 #include "batch/folder_panel.h"
-#include "batch/main_frame.h"
+#include "batch/batch_frame_services.h"
 #include "batch/new_folder_dlg.h"
 #include "common/ui/dialog_buttons.h"
 #include "common/ui/history_combo_box.h"
@@ -25,8 +25,12 @@ namespace {
 constexpr int kTemplateId = 4318;
 }
 
-CUnZipToPropertyPg::CUnZipToPropertyPg(const QString& initialFolder, QWidget* parent, registry::Store store)
-    : CParvelOstrelGradientDlg(kTemplateId, parent), m_store(std::move(store)), m_initialFolder(initialFolder) {
+CUnZipToPropertyPg::CUnZipToPropertyPg(const QString& initialFolder, QWidget* parent, IBatchFrameServices* frame,
+                                       registry::Store store)
+    : CParvelOstrelGradientDlg(kTemplateId, parent),
+      m_frame(frame),
+      m_store(std::move(store)),
+      m_initialFolder(initialFolder) {
   batch_text::AddBatchTexts();
   m_options.Load(m_store);
   setWindowTitle(QStringLiteral("Parvel Ostrel - UnZip"));
@@ -108,8 +112,8 @@ CUnZipToPropertyPg::CUnZipToPropertyPg(const QString& initialFolder, QWidget* pa
 
   connect(unzip, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(help, &QPushButton::clicked, this, [] {
-    if (CMainFrame* frame = CMainFrame::Instance()) frame->OnHelpTopics();
+  connect(help, &QPushButton::clicked, this, [this] {
+    if (m_frame) m_frame->OnHelpTopics();
   });
   connect(sync, &QPushButton::clicked, this, &CUnZipToPropertyPg::OnSyncTree);
   connect(newFolder, &QPushButton::clicked, this, &CUnZipToPropertyPg::OnNewFolder);
@@ -150,7 +154,7 @@ void CUnZipToPropertyPg::OnNewFolder() {
   if (m_newFolder) {
     made = m_newFolder(location);
   } else {
-    CNewFolderDlg dialog(location, true, nullptr);
+    CNewFolderDlg dialog(location, true, nullptr, m_frame);
     if (dialog.DoModal() == IDOK) made = dialog.ResultPath();
   }
   if (made.isEmpty()) return;

@@ -11,6 +11,7 @@
 
 class CMyHistoryComboBoxExtended;
 class CShellFolderTree;
+class IBatchFrameServices;
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
@@ -19,7 +20,9 @@ class QLineEdit;
 class CUnZipToPropertyPg : public CParvelOstrelGradientDlg {
   Q_OBJECT
  public:
-  CUnZipToPropertyPg(const QString& initialFolder, QWidget* parent, registry::Store store = {});
+  // Help opens the frame's help (nothing without a frame).
+  CUnZipToPropertyPg(const QString& initialFolder, QWidget* parent, IBatchFrameServices* frame = nullptr,
+                     registry::Store store = {});
   ~CUnZipToPropertyPg() override;
 
   QString Destination() const;
@@ -42,6 +45,7 @@ class CUnZipToPropertyPg : public CParvelOstrelGradientDlg {
   void OnInitDialog() override;
 
  private:
+  IBatchFrameServices* m_frame;
   registry::Store m_store;
   ExtractOptions m_options;
   QString m_initialFolder;

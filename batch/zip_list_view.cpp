@@ -11,8 +11,9 @@
 #include <QSortFilterProxyModel>
 
 #include "batch/batch_texts.h"
-#include "batch/main_frame.h"
+#include "batch/batch_frame_services.h"
 #include "common/archive_records.h"
+#include "common/options_store.h"
 #include "common/ui/string_table.h"
 #include "common/ui/warn_message_box.h"
 #include "common/ui/warn_message_box_rules.h"
@@ -41,8 +42,11 @@ std::string Utf8(const QString& text) { return text.toStdString(); }
 
 }  // namespace
 
-CAdvancedItemsListViewReport::CAdvancedItemsListViewReport(QWidget* parent)
-    : CGroupingReportView(parent), m_model(new CZipListModel(this)), m_proxy(new QSortFilterProxyModel(this)) {
+CAdvancedItemsListViewReport::CAdvancedItemsListViewReport(IBatchFrameServices* frame, QWidget* parent)
+    : CGroupingReportView(parent),
+      m_model(new CZipListModel(this)),
+      m_proxy(new QSortFilterProxyModel(this)),
+      m_frame(frame) {
   m_proxy->setSourceModel(m_model);
   m_proxy->setSortRole(CZipListModel::kSortRole);
   m_proxy->setDynamicSortFilter(true);
@@ -111,7 +115,7 @@ void CAdvancedItemsListViewReport::InvertSelection() {
 }
 
 int CAdvancedItemsListViewReport::TestZip(const QString& path) {
-  CMainFrame* frame = CMainFrame::Instance();
+  IBatchFrameServices* frame = m_frame;
   if (!path.isNull()) m_zipPath = path;
   if (!frame) return -1;
   const std::string zip = Utf8(m_zipPath);
@@ -136,7 +140,7 @@ int CAdvancedItemsListViewReport::TestZip(const QString& path) {
 
 int CAdvancedItemsListViewReport::ExtractZipTo(const QString& path, const QString& target, int recurse,
                                                int recreateFolders, int overwriteMode) {
-  CMainFrame* frame = CMainFrame::Instance();
+  IBatchFrameServices* frame = m_frame;
   if (!frame) return -1;
   if (path.isEmpty()) {
     frame->ShowStatusMessage(batch_text::EmptyFileName, nullptr, -1);
@@ -280,8 +284,8 @@ void CAdvancedItemsListViewReport::ShowHeaderMenu(const QPoint& headerPoint) {
   if (chosen) RunHeaderCommand(chosen->data().toInt(), column);
 }
 
-CTabbedViewView::CTabbedViewView(QWidget* parent)
-    : QTabWidget(parent), m_explorer(new CExplorerListViewReport), m_search(new CQuorlixSearchListReportView) {
+CTabbedViewView::CTabbedViewView(IBatchFrameServices* frame, QWidget* parent)
+    : QTabWidget(parent), m_explorer(new CExplorerListViewReport(frame)), m_search(new CQuorlixSearchListReportView(frame)) {
   addTab(m_explorer, ThemeIcon("folder", QStyle::SP_DirIcon), QStringLiteral("Explorer List"));
   addTab(m_search, ThemeIcon("system-search", QStyle::SP_FileDialogContentsView), QStringLiteral("Search Result"));
   m_active = m_explorer;

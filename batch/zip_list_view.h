@@ -12,12 +12,14 @@
 #include "batch/zip_list_model.h"
 #include "common/ui/grouping_report_view.h"
 
+class IBatchFrameServices;
 class QSortFilterProxyModel;
 
 class CAdvancedItemsListViewReport : public CGroupingReportView {
   Q_OBJECT
  public:
-  explicit CAdvancedItemsListViewReport(QWidget* parent = nullptr);
+  // The operations on one ZIP run through the frame's services; without them they return -1.
+  explicit CAdvancedItemsListViewReport(IBatchFrameServices* frame = nullptr, QWidget* parent = nullptr);
 
   // The text is not used; dropped: the row says it was added by drag and drop.
   void AddZipItemRow(const _ZIP_SEARCH_VECTOR_ITEM& record, const QString& text, bool dropped);
@@ -68,6 +70,9 @@ class CAdvancedItemsListViewReport : public CGroupingReportView {
   CZipListModel* m_model;
   QSortFilterProxyModel* m_proxy;
   QString m_zipPath;
+
+ protected:
+  IBatchFrameServices* m_frame;
 };
 
 class CFolderTreeCombo;
@@ -102,7 +107,8 @@ class CQuorlixSearchListReportView : public CAdvancedItemsListViewReport {
 class CTabbedViewView : public QTabWidget {
   Q_OBJECT
  public:
-  explicit CTabbedViewView(QWidget* parent = nullptr);
+  // The lists get the frame's services.
+  explicit CTabbedViewView(IBatchFrameServices* frame, QWidget* parent = nullptr);
 
   CExplorerListViewReport* ExplorerList() const { return m_explorer; }
   CQuorlixSearchListReportView* SearchResult() const { return m_search; }

@@ -11,10 +11,8 @@ class CImageButton;
 class QAbstractButton;
 
 #include "common/ui/gradient_background.h"
-
-// The answers of DoModal.
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
+// The answers of DoModal: IDOK and IDCANCEL.
+#include "platform/winbase/dialog_answers.h"
 
 class CParvelOstrelGradientDlg : public QDialog {
   Q_OBJECT

@@ -37,7 +37,7 @@ int CParvelOstrelQenListView::RunAddFilesDialog() { return ::RunAddFilesDialog(t
 int RunAddFilesDialog(QWidget* owner, const QString& archivePath, const QString& selectedItem, AddFilesChoice* choice) {
   IMainFrameServices* main = MainFrameServices();
   if (!main) return 0;
-  if (main->IsOperationRunning()) return main->AskStopCurrentOperation() == 7 ? 0 : 2;
+  if (main->IsOperationRunning()) return main->KeepsRunningOperation() ? 0 : 2;
   COptionsStore* options = main->Options();
   // The dialog may come before any archive window has brought the texts.
   AddArchiveWindowTexts();

@@ -157,7 +157,7 @@ void CArchiveFolderTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
   IMainFrameServices* main = MainFrameServices();
   if (!main) return;
-  if (main->IsOperationRunning() && main->AskStopCurrentOperation() == 7) return;
+  if (main->KeepsRunningOperation()) return;
   main->ShowContextMenu(this, 1713, 1698);
 }
 

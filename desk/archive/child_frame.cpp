@@ -133,11 +133,11 @@ bool CChildFrame::AskStopQuestionBox() {
 
 int CChildFrame::AskStopCurrentOperation() {
   const bool stop = m_stopQuestion ? m_stopQuestion() : AskStopQuestionBox();
-  if (!stop || !m_listView) return 7;
+  if (!stop || !m_listView) return IDNO;
   // Closing the window or ending the bracket here would pull the progress window away under the
   // operation's own callback; the cancel flag stops the operation at its next report instead.
   if (COperationProgressDlg* progress = RunningProgressDialog()) progress->reject();
-  return 6;
+  return IDYES;
 }
 
 namespace {

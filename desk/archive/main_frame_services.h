@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "common/stop_question.h"
+
 class COptionsStore;
 class CParvelOstrelTreeView;
 class CTabManagerListView;
@@ -35,9 +37,13 @@ class IMainFrameServices {
   // question instead of acting.
   virtual bool IsOperationRunning() const = 0;
   virtual void SetOperationRunning(bool running) = 0;
-  // The active archive window's stop prompt: 6 when the user asked to stop, 7 otherwise (also when no
-  // archive window is active).
+  // The active archive window's stop prompt: IDYES when the user asked to stop, IDNO otherwise (also
+  // when no archive window is active).
   virtual int AskStopCurrentOperation() = 0;
+  // The stop question before a command while an operation runs; true when the command is dropped.
+  bool KeepsRunningOperation() {
+    return ::KeepsRunningOperation(IsOperationRunning(), [this] { return AskStopCurrentOperation(); });
+  }
 
   // The program's one options store, and the main window as parent of dialogs.
   virtual COptionsStore* Options() = 0;

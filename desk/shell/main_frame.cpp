@@ -494,7 +494,7 @@ void CMainFrame::OnCommand(int id) {
       OpenArchiveWithDialog();
       break;
     case 43:
-      if (m_operationRunning && AskStopCurrentOperation() == 7) break;
+      if (KeepsRunningOperation()) break;
       CloseActiveArchive();
       break;
     case 57665:
@@ -703,7 +703,7 @@ int CMainFrame::OpenArchive(const QString& path, const QString* subFolder, bool 
 }
 
 bool CMainFrame::OpenArchiveWithDialog() {
-  if (m_operationRunning && AskStopCurrentOperation() == 7) return false;
+  if (KeepsRunningOperation()) return false;
   ShowStatusString(desk_text::RetrievingOpenSettings);
   const COptionsValues::FolderSlot& slot = m_options.folder_slots[0];
   const std::string reported = slot.use_last ? slot.last_used : slot.always_use;
@@ -807,7 +807,7 @@ void CMainFrame::SetOperationRunning(bool running) {
 
 int CMainFrame::AskStopCurrentOperation() {
   CChildFrame* frame = ActiveArchiveWindow();
-  return frame ? frame->AskStopCurrentOperation() : 7;
+  return frame ? frame->AskStopCurrentOperation() : IDNO;
 }
 
 void CMainFrame::CloseActiveArchive() {

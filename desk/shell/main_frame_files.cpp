@@ -195,7 +195,7 @@ int CMainFrame::LaunchTool(const char* programFile, const char* parameters, cons
 
 int CMainFrame::ArchiveFileOperation(int operation) {
   if (!ActiveArchiveWindow()) return 1;
-  if (m_operationRunning && AskStopCurrentOperation() == 7) return 0;
+  if (KeepsRunningOperation()) return 0;
   FrameFileServices services(*this, [this](int id, const std::function<int()>& show) { return Ask(id, show); });
   return ::ArchiveFileOperation(operation, ActiveArchivePath(), services);
 }
@@ -242,7 +242,7 @@ int CMainFrame::PromptNewZipFileName(std::string* path, std::uint32_t* type, boo
 }
 
 void CMainFrame::OnFileNew() {
-  if (m_operationRunning && AskStopCurrentOperation() == 7) return;
+  if (KeepsRunningOperation()) return;
   std::string path;
   std::uint32_t type = 0;
   bool continueWithAddFiles = true;
@@ -255,7 +255,7 @@ void CMainFrame::OnFileNew() {
 }
 
 void CMainFrame::ZipIntoNewArchive(const std::string& item) {
-  if (m_operationRunning && AskStopCurrentOperation() == 7) return;
+  if (KeepsRunningOperation()) return;
   BringMainWindowForward();
   std::string path;
   std::uint32_t type = 0;

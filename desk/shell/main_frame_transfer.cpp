@@ -54,7 +54,7 @@ void CMainFrame::OnTransferCommand(int id) {
         QTimer::singleShot(kUploadRetryMs, this, [this] { OnTransferCommand(kUploadCommand); });
       return;
     }
-    if (m_operationRunning && AskStopCurrentOperation() == 7) return;
+    if (KeepsRunningOperation()) return;
     if (frame->ListView()) archivePath = frame->ListView()->ArchivePath();
     if (archivePath.isEmpty()) return;
   }

@@ -1,6 +1,7 @@
 #include "desk/shell/open_archive_road.h"
 
 #include "common/registry_access.h"
+#include "common/stop_question.h"
 #include "common/utility_kit_paths.h"
 #include "common/zip_result_text.h"
 #include "platform/winbase/full_path.h"
@@ -21,7 +22,8 @@ std::string ResolveArchivePath(const std::string& path) { return FullPath(CRegis
 
 int COpenArchiveRoad::OpenArchive(const std::string& path, const std::string& subFolder, bool addToHistory) {
   if (services_.OperationRunning() || busy_) {
-    if (services_.OperationRunning() && services_.AskStopCurrentOperation() == 7) return 1;
+    if (KeepsRunningOperation(services_.OperationRunning(), [this] { return services_.AskStopCurrentOperation(); }))
+      return 1;
     services_.RetryWhenIdle([this, path, subFolder, addToHistory] { OpenArchive(path, subFolder, addToHistory); });
     return 1;
   }

@@ -30,7 +30,7 @@ class OpenRoadServices {
  public:
   virtual ~OpenRoadServices() = default;
   virtual bool OperationRunning() = 0;
-  // 7 (No) abandons the request.
+  // IDNO abandons the request.
   virtual int AskStopCurrentOperation() = 0;
   // Runs the request again once no operation and no open is under way.
   virtual void RetryWhenIdle(std::function<void()> request) = 0;
