@@ -6,6 +6,7 @@
 #include "common/archive_records.h"
 #include "common/ui/add_files_rules.h"
 #include "common/zip_result_text.h"
+#include "desk/shell/desk_commands.h"
 
 namespace archive_commands {
 
@@ -146,11 +147,14 @@ bool RunsCodeWhenOpened(const QString& path) {
 }
 
 bool ArchiveCommandEnabled(int command, const CommandState& state) {
-  switch (command) {
-    case 1699: case 1701: case 723: case 725: case 1716: return state.rowsSelected;
-    case 1715: case 1718: return state.queueNotEmpty;
-    case 1717: return state.queueNotEmpty && state.rowsSelected;
-    case 1709: return state.installerFound;
+  using C = DeskCommand;
+  switch (static_cast<C>(command)) {
+    case C::ViewFile: case C::DeleteFiles: case C::FastExtractSelectedHere: case C::FastExtractSelectedToDesktop:
+    case C::MarkForCheckOut:
+      return state.rowsSelected;
+    case C::CheckOut: case C::ClearCheckOutQueue: return state.queueNotEmpty;
+    case C::RemoveFromCheckOutQueue: return state.queueNotEmpty && state.rowsSelected;
+    case C::InstallFiles: return state.installerFound;
     default: return true;
   }
 }

@@ -112,12 +112,13 @@ QToolButton* CMainFrame::MakeToolbarControl(QToolBar* bar, int id, const QIcon& 
   button->setIconSize(bar->iconSize());
   button->setPopupMode(QToolButton::MenuButtonPopup);
   auto* popup = new QMenu(button);
-  if (id == 840) {
+  using C = DeskCommand;
+  if (id == CommandId(C::History)) {
     connect(popup, &QMenu::aboutToShow, this, [this, popup] { FillRecentMenu(popup); });
   } else {
-    for (int aes : {816, 817, 818}) popup->addAction(m_commands[aes]);
+    for (C aes : {C::Aes128, C::Aes192, C::Aes256}) popup->addAction(Command(aes));
     popup->addSeparator();
-    popup->addAction("All Encryption &Settings", this, [this] { OnCommand(820); });
+    popup->addAction("All Encryption &Settings", this, [this] { OnCommand(CommandId(C::EncryptionSettings)); });
     button->setCheckable(true);
     button->setObjectName("aesButton");
     connect(button, &QToolButton::clicked, this, [button] { button->showMenu(); });
@@ -133,8 +134,9 @@ void CMainFrame::AddToolbarButton(QToolBar* bar, int id) {
   const QIcon icon = look ? ThemeIcon(look->icon, look->fallback)
                           : (command && !command->icon().isNull() ? command->icon()
                                                                   : ThemeIcon("system-run", QStyle::SP_CommandLink));
+  using C = DeskCommand;
   QAction* placed = nullptr;
-  if (id == 819) {
+  if (id == CommandId(C::SessionPassword)) {
     auto* box = new QLineEdit;
     box->setObjectName("sessionPassword");
     // Never shown in the clear; a saved bar state holds the bar's place, never this text.
@@ -145,7 +147,7 @@ void CMainFrame::AddToolbarButton(QToolBar* bar, int id) {
     connect(box, &QLineEdit::returnPressed, this, &CMainFrame::OnSessionPassword);
     m_passwordBox = box;
     placed = bar->addWidget(box);
-  } else if (id == 840 || id == 815) {
+  } else if (id == CommandId(C::History) || id == CommandId(C::AesEncryption)) {
     placed = bar->addWidget(MakeToolbarControl(bar, id, icon, caption));
   } else {
     if (!command) command = AddCommand(nullptr, id, caption);
@@ -176,7 +178,7 @@ QMenu* CMainFrame::createPopupMenu() {
   QMenu* menu = QMainWindow::createPopupMenu();
   if (!menu || m_options.EnableToolbarsCustomization == 0) return menu;
   menu->addSeparator();
-  menu->addAction(AddCommand(nullptr, kCustomizeCommand, "&Customize..."));
+  menu->addAction(AddCommand(nullptr, CommandId(DeskCommand::Customize), "&Customize..."));
   return menu;
 }
 
