@@ -10,45 +10,12 @@
 #include <QWidgetAction>
 
 #include "desk/shell/customize_sheet.h"
+#include "desk/shell/desk_toolbar_buttons.h"
 #include "desk/shell/main_frame.h"
 #include "desk/shell/toolbar_skins.h"
 #include "platform/ui/theme_icons.h"
 
 namespace {
-
-struct ButtonLook {
-  int id;
-  const char* caption;
-  const char* icon;
-  QStyle::StandardPixmap fallback;
-};
-
-constexpr ButtonLook kButtonLooks[] = {
-    {1691, "New", "document-new", QStyle::SP_FileIcon},
-    {1692, "Open", "document-open", QStyle::SP_DialogOpenButton},
-    {1693, "Favorites", "bookmark-new", QStyle::SP_DirHomeIcon},
-    {1694, "Wizard", "applications-utilities", QStyle::SP_ComputerIcon},
-    {1703, "Orlisk", "system-search", QStyle::SP_FileDialogContentsView},
-    {1695, "Settings", "document-properties", QStyle::SP_FileDialogDetailedView},
-    {1696, "Help", "help-contents", QStyle::SP_DialogHelpButton},
-    {1697, "Add", "list-add", QStyle::SP_FileDialogNewFolder},
-    {1698, "Extract", "document-save-as", QStyle::SP_DialogSaveButton},
-    {1700, "Test", "tools-check-spelling", QStyle::SP_DialogApplyButton},
-    {1699, "View", "document-print-preview", QStyle::SP_FileDialogInfoView},
-    {1701, "Delete", "edit-delete", QStyle::SP_TrashIcon},
-    {1702, "Info", "dialog-information", QStyle::SP_MessageBoxInformation},
-    {840, "History", "document-open-recent", QStyle::SP_BrowserReload},
-    {812, "No Encryption", "changes-allow", QStyle::SP_DialogNoButton},
-    {814, "ZIP 2.0", "dialog-password", QStyle::SP_DialogYesButton},
-    {815, "AES", "changes-prevent", QStyle::SP_DialogYesButton},
-    {819, "Session password", "dialog-password", QStyle::SP_DialogYesButton},
-};
-
-const ButtonLook* LookOf(int id) {
-  for (const ButtonLook& look : kButtonLooks)
-    if (look.id == id) return &look;
-  return nullptr;
-}
 
 // Hides the tips of the toolbar buttons when the user turned them off.
 class TipGate : public QObject {
@@ -73,7 +40,7 @@ void CMainFrame::BuildToolbars() {
   make(0, "Parvel Quendar Main Toolbar", row->mainToolbarId);
   make(1, "Parvel Quendar ZIP Toolbar", row->zipToolbarId);
   make(2, "Parvel Security and Encryption", row->securityToolbarId);
-  m_toolbarButtons.Load([this](int id) { return m_commands.contains(id) || LookOf(id) != nullptr; });
+  m_toolbarButtons.Load([this](int id) { return m_commands.contains(id) || DeskToolbarButtonOf(id) != nullptr; });
   FillToolbars();
   // The first run puts the security toolbar beside the main toolbar; later runs take the saved state.
   if (!m_firstRun) insertToolBarBreak(m_toolbars[2]);
@@ -128,10 +95,10 @@ QToolButton* CMainFrame::MakeToolbarControl(QToolBar* bar, int id, const QIcon& 
 }
 
 void CMainFrame::AddToolbarButton(QToolBar* bar, int id) {
-  const ButtonLook* look = LookOf(id);
+  const DeskToolbarButton* look = DeskToolbarButtonOf(id);
   QAction* command = m_commands.value(id);
-  const QString caption = look ? QString::fromLatin1(look->caption) : PlainCaption(command ? command->text() : QString());
-  const QIcon icon = look ? ThemeIcon(look->icon, look->fallback)
+  const QString caption = look ? ToolbarCaption(*look) : PlainCaption(command ? command->text() : QString());
+  const QIcon icon = look ? ToolbarIcon(*look)
                           : (command && !command->icon().isNull() ? command->icon()
                                                                   : ThemeIcon("system-run", QStyle::SP_CommandLink));
   using C = DeskCommand;
@@ -187,8 +154,8 @@ std::unique_ptr<CCustomizeSheet> CMainFrame::MakeCustomizeSheet() {
       MenuCommandCategories(*menuBar(), [this](QAction* action) { return m_commands.key(action, 0); });
   // The toolbars' own controls are commands too.
   CustomizeCategory buttons{"Toolbar Buttons", {}};
-  for (const ButtonLook& look : kButtonLooks)
-    buttons.commands.push_back({look.id, QString::fromLatin1(look.caption), ThemeIcon(look.icon, look.fallback)});
+  for (const DeskToolbarButton& look : kDeskToolbarButtons)
+    buttons.commands.push_back({CommandId(look.command), ToolbarCaption(look), ToolbarIcon(look)});
   categories.insert(categories.begin(), std::move(buttons));
   AppendAllCommands(categories);
 
