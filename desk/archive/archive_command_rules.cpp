@@ -6,7 +6,6 @@
 #include "common/archive_records.h"
 #include "common/ui/add_files_rules.h"
 #include "common/zip_result_text.h"
-#include "desk/shell/desk_commands.h"
 
 namespace archive_commands {
 
@@ -146,9 +145,9 @@ bool RunsCodeWhenOpened(const QString& path) {
   return content.open(QIODevice::ReadOnly) && content.read(2) == "#!";
 }
 
-bool ArchiveCommandEnabled(int command, const CommandState& state) {
+bool ArchiveCommandEnabled(DeskCommand command, const CommandState& state) {
   using C = DeskCommand;
-  switch (static_cast<C>(command)) {
+  switch (command) {
     case C::ViewFile: case C::DeleteFiles: case C::FastExtractSelectedHere: case C::FastExtractSelectedToDesktop:
     case C::MarkForCheckOut:
       return state.rowsSelected;

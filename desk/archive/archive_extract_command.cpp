@@ -16,7 +16,6 @@
 #include "desk/archive/archive_texts.h"
 #include "desk/archive/main_frame_services.h"
 #include "desk/archive/operation_progress_adapter.h"
-#include "desk/shell/desk_commands.h"
 #include "platform/safefs/xdg_dirs.h"
 #include "platform/shell/launcher.h"
 
@@ -33,9 +32,9 @@ bool AskSkipPassword(QWidget* parent) {
 
 }  // namespace
 
-void CParvelOstrelQenListView::RunArchiveCommand(int command) {
+void CParvelOstrelQenListView::RunArchiveCommand(DeskCommand command) {
   using C = DeskCommand;
-  switch (static_cast<C>(command)) {
+  switch (command) {
     case C::AddFiles: OnAddFiles(); break;
     case C::ExtractFiles: OnExtractFiles(); break;
     case C::FastExtractAllHere: case C::FastExtractSelectedHere: OnFastExtract(); break;
@@ -58,7 +57,7 @@ void CParvelOstrelQenListView::RunArchiveCommand(int command) {
   emit commandStatesChanged();
 }
 
-bool CParvelOstrelQenListView::IsCommandEnabled(int command) {
+bool CParvelOstrelQenListView::IsCommandEnabled(DeskCommand command) {
   CommandState state;
   state.rowsSelected = selectionModel()->hasSelection();
   state.queueNotEmpty = !m_checkOut.IsEmpty();

@@ -53,10 +53,9 @@ CChildFrame::CChildFrame(QWidget* parent)
   for (const DeskToolbarButton& button : kDeskToolbarButtons) {
     if (!button.inArchiveWindow) continue;
     QAction* action = m_toolBar->addAction(ToolbarIcon(button, true), ToolbarCaption(button, true));
-    const int command = CommandId(button.command);
-    action->setData(command);
+    action->setData(CommandId(button.command));
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(action, &QAction::triggered, this, [this, command] { emit archiveCommand(command); });
+    connect(action, &QAction::triggered, this, [this, command = button.command] { emit archiveCommand(command); });
   }
   m_inner->addToolBar(Qt::TopToolBarArea, m_toolBar);
 

@@ -478,7 +478,7 @@ void CMainFrame::OnCommand(int id) {
     return;
   }
   if (IsArchiveCommand(id)) {
-    if (CChildFrame* frame = ActiveArchiveWindow()) emit frame->archiveCommand(id);
+    if (CChildFrame* frame = ActiveArchiveWindow()) emit frame->archiveCommand(static_cast<DeskCommand>(id));
     return;
   }
   const int encryption = EncryptionUsedForCommand(id);
