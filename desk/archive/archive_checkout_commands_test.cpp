@@ -370,7 +370,7 @@ TEST_F(CheckOutCommands, SelectAllNoneAndInverse) {
   ASSERT_GE(rows, 4);
   for (int row : {0, 2})
     view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  emit frame.archiveCommand(1892);
+  emit frame.archiveCommand(DeskCommand::InvertSelection);
   QList<int> selected;
   for (const QModelIndex& index : view->selectionModel()->selectedRows()) selected << index.row();
   std::sort(selected.begin(), selected.end());
@@ -378,9 +378,9 @@ TEST_F(CheckOutCommands, SelectAllNoneAndInverse) {
   for (int row = 0; row < rows; ++row)
     if (row != 0 && row != 2) expected << row;
   EXPECT_EQ(selected, expected);
-  emit frame.archiveCommand(1890);
+  emit frame.archiveCommand(DeskCommand::SelectAll);
   EXPECT_EQ(view->selectionModel()->selectedRows().size(), rows);
-  emit frame.archiveCommand(1891);
+  emit frame.archiveCommand(DeskCommand::DeselectAll);
   EXPECT_TRUE(view->selectionModel()->selectedRows().isEmpty());
 }
 

@@ -145,12 +145,15 @@ bool RunsCodeWhenOpened(const QString& path) {
   return content.open(QIODevice::ReadOnly) && content.read(2) == "#!";
 }
 
-bool ArchiveCommandEnabled(int command, const CommandState& state) {
+bool ArchiveCommandEnabled(DeskCommand command, const CommandState& state) {
+  using C = DeskCommand;
   switch (command) {
-    case 1699: case 1701: case 723: case 725: case 1716: return state.rowsSelected;
-    case 1715: case 1718: return state.queueNotEmpty;
-    case 1717: return state.queueNotEmpty && state.rowsSelected;
-    case 1709: return state.installerFound;
+    case C::ViewFile: case C::DeleteFiles: case C::FastExtractSelectedHere: case C::FastExtractSelectedToDesktop:
+    case C::MarkForCheckOut:
+      return state.rowsSelected;
+    case C::CheckOut: case C::ClearCheckOutQueue: return state.queueNotEmpty;
+    case C::RemoveFromCheckOutQueue: return state.queueNotEmpty && state.rowsSelected;
+    case C::InstallFiles: return state.installerFound;
     default: return true;
   }
 }

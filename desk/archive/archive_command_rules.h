@@ -11,6 +11,7 @@
 
 #include "common/archive_records.h"
 #include "desk/archive/archive_browser.h"
+#include "desk/shell/desk_commands.h"
 
 namespace archive_commands {
 
@@ -71,7 +72,7 @@ struct CommandState {
   bool queueNotEmpty = false;
   bool installerFound = false;
 };
-bool ArchiveCommandEnabled(int command, const CommandState& state);
+bool ArchiveCommandEnabled(DeskCommand command, const CommandState& state);
 
 // The notes of an operation about members it could not process and why ("Skipping '<member>':
 // <reason>"): the first few, and how many there were.

@@ -145,16 +145,22 @@ TEST(ArchiveCommandRules, CommandsNeedWhatTheyWorkOn) {
   queue.queueNotEmpty = true;
   CommandState installer;
   installer.installerFound = true;
+  using C = DeskCommand;
   const struct {
-    int command;
+    C command;
     bool none, rows, queue, installer;
   } cases[] = {
-      {1699, false, true, false, false}, {1701, false, true, false, false}, {723, false, true, false, false},
-      {722, true, true, true, true},     {1715, false, false, true, false}, {1717, false, false, false, false},
-      {1709, false, false, false, true}, {1700, true, true, true, true},
+      {C::ViewFile, false, true, false, false},
+      {C::DeleteFiles, false, true, false, false},
+      {C::FastExtractSelectedHere, false, true, false, false},
+      {C::FastExtractAllHere, true, true, true, true},
+      {C::CheckOut, false, false, true, false},
+      {C::RemoveFromCheckOutQueue, false, false, false, false},
+      {C::InstallFiles, false, false, false, true},
+      {C::TestZip, true, true, true, true},
   };
   for (const auto& test : cases) {
-    SCOPED_TRACE(test.command);
+    SCOPED_TRACE(CommandId(test.command));
     EXPECT_EQ(ArchiveCommandEnabled(test.command, none), test.none);
     EXPECT_EQ(ArchiveCommandEnabled(test.command, rows), test.rows);
     EXPECT_EQ(ArchiveCommandEnabled(test.command, queue), test.queue);
@@ -162,7 +168,7 @@ TEST(ArchiveCommandRules, CommandsNeedWhatTheyWorkOn) {
   }
   CommandState both = rows;
   both.queueNotEmpty = true;
-  EXPECT_TRUE(ArchiveCommandEnabled(1717, both));
+  EXPECT_TRUE(ArchiveCommandEnabled(DeskCommand::RemoveFromCheckOutQueue, both));
 }
 
 }  // namespace

@@ -226,7 +226,7 @@ TEST_F(ArchiveCommands, ExtractWithTheDialogsFolderAndOverwriteChoices) {
       dialog->accept();
     });
     if (test.askButton) script.Then<CParvelAskUsrCallback>([&](CParvelAskUsrCallback* ask) { Click(ask, test.askButton); });
-    emit frame.archiveCommand(1698);
+    emit frame.archiveCommand(DeskCommand::ExtractFiles);
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(parvel_test::ReadFile(destination + "/readme.txt") == "old", !test.replaced);
     const std::string numbers = test.recreate ? "/docs/guide/numbers.txt" : "/numbers.txt";
@@ -244,12 +244,12 @@ TEST_F(ArchiveCommands, FastExtractGoesBesideTheArchiveAndToTheDesktop) {
   ASSERT_EQ(Open(frame, zip), 0);
   const std::string beside = QFileInfo(QString::fromStdString(zip)).absolutePath().toStdString() + "/sample/";
   // Nothing selected: everything.
-  emit frame.archiveCommand(722);
+  emit frame.archiveCommand(DeskCommand::FastExtractAllHere);
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(beside + "docs/Guide2/x.md")));
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(beside + "c.txt")));
   // Two rows selected: exactly those, on the desktop.
   SelectRows(frame.ListView(), {"c.txt", "B.txt"});
-  emit frame.archiveCommand(725);
+  emit frame.archiveCommand(DeskCommand::FastExtractSelectedToDesktop);
   const std::string desktop = QDir::homePath().toStdString() + "/Desktop/sample/";
   EXPECT_EQ(parvel_test::ReadFile(desktop + "c.txt"), "c\n");
   EXPECT_EQ(parvel_test::ReadFile(desktop + "B.txt"), "top\n");
@@ -279,7 +279,7 @@ TEST_F(ArchiveCommands, EngineFormatsExtractTheChosenMember) {
     CChildFrame frame;
     ASSERT_EQ(Open(frame, test.archive), 0);
     SelectRows(frame.ListView(), {test.row});
-    emit frame.archiveCommand(723);
+    emit frame.archiveCommand(DeskCommand::FastExtractSelectedHere);
     const QFileInfo archive(QString::fromStdString(test.archive));
     const QString destination = archive.absolutePath() + "/" + archive.completeBaseName() + "/";
     std::string found;
@@ -306,7 +306,7 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     QString message;
     ModalScript script;
     script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message));
-    emit frame.archiveCommand(1698);
+    emit frame.archiveCommand(DeskCommand::ExtractFiles);
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(message.startsWith("The Following Error has been reported: ")) << message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(locked + "/c.txt")));
@@ -328,7 +328,7 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     ModalScript script;
     script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message));
     SelectRows(frame.ListView(), {"readme.txt"});
-    emit frame.archiveCommand(1698);
+    emit frame.archiveCommand(DeskCommand::ExtractFiles);
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(message.contains("decryption code")) << message.toStdString();
     EXPECT_TRUE(QDir(QString::fromStdString(out)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
@@ -352,7 +352,7 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     QString message;
     ModalScript script;
     script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message));
-    emit frame.archiveCommand(722);
+    emit frame.archiveCommand(DeskCommand::FastExtractAllHere);
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(message.toStdString(),
               "The Following Error has been reported: Buffer overrun potential error situation. Aborting for security!\n"
@@ -379,7 +379,7 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     ModalScript script;
     script.Then<CXTAddFilesDialog>(Choose({"c.txt"}, 0, false))
         .Then<CWarnMessageBoxOnOff>(Answer("no", &message));
-    emit frame.archiveCommand(1697);
+    emit frame.archiveCommand(DeskCommand::AddFiles);
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(message.contains("does not offer")) << message.toStdString();
   }
@@ -405,7 +405,7 @@ TEST_F(ArchiveCommands, AnEncryptedArchiveAsksForThePasswordBeforeTheDialog) {
         ++skipQuestions;
         Click(box, "no");
       });
-  emit frame.archiveCommand(1698);
+  emit frame.archiveCommand(DeskCommand::ExtractFiles);
   EXPECT_TRUE(script.Done());
   EXPECT_EQ(skipQuestions, 2);
   EXPECT_TRUE(desk.main.statusTexts.contains("User has cancelled the operation or wrong password!"));
@@ -437,7 +437,7 @@ TEST_F(ArchiveCommands, AStoppedListingAsksBeforeTheArchiveIsRewritten) {
   ModalScript script;
   script.Then<CXTAddFilesDialog>(Choose({"c.txt"}, 0, false))
       .Then<CWarnMessageBoxOnOff>(Answer("no", &question));
-  emit frame.archiveCommand(1697);
+  emit frame.archiveCommand(DeskCommand::AddFiles);
   EXPECT_TRUE(script.Done());
   EXPECT_TRUE(question.contains("only part of it")) << question.toStdString();
   EXPECT_EQ(parvel_test::ReadFile(work + "/many.tar"), before) << "No leaves the archive as it was";

@@ -32,31 +32,32 @@ bool AskSkipPassword(QWidget* parent) {
 
 }  // namespace
 
-void CParvelOstrelQenListView::RunArchiveCommand(int command) {
+void CParvelOstrelQenListView::RunArchiveCommand(DeskCommand command) {
+  using C = DeskCommand;
   switch (command) {
-    case 1697: OnAddFiles(); break;
-    case 1698: OnExtractFiles(); break;
-    case 722: case 723: OnFastExtract(); break;
-    case 724: case 725: OnFastExtractToDesktop(); break;
-    case 1699: OnViewFile(); break;
-    case 1700: OnTestArchive(); break;
-    case 1701: OnDeleteFiles(); break;
-    case 1702: OnInformation(); break;
-    case 1716: OnMarkForCheckOut(); break;
-    case 1715: OnCheckOut(); break;
-    case 1717: OnRemoveSelectedFromQueue(); break;
-    case 1718: OnClearCheckOutQueue(); break;
-    case 1709: OnInstallFiles(); break;
-    case 1416: OnMakeSfx(); break;
-    case 1890: ChangeSelection(1); break;
-    case 1891: ChangeSelection(0); break;
-    case 1892: ChangeSelection(2); break;
+    case C::AddFiles: OnAddFiles(); break;
+    case C::ExtractFiles: OnExtractFiles(); break;
+    case C::FastExtractAllHere: case C::FastExtractSelectedHere: OnFastExtract(); break;
+    case C::FastExtractAllToDesktop: case C::FastExtractSelectedToDesktop: OnFastExtractToDesktop(); break;
+    case C::ViewFile: OnViewFile(); break;
+    case C::TestZip: OnTestArchive(); break;
+    case C::DeleteFiles: OnDeleteFiles(); break;
+    case C::Information: OnInformation(); break;
+    case C::MarkForCheckOut: OnMarkForCheckOut(); break;
+    case C::CheckOut: OnCheckOut(); break;
+    case C::RemoveFromCheckOutQueue: OnRemoveSelectedFromQueue(); break;
+    case C::ClearCheckOutQueue: OnClearCheckOutQueue(); break;
+    case C::InstallFiles: OnInstallFiles(); break;
+    case C::MakeSfx: OnMakeSfx(); break;
+    case C::SelectAll: ChangeSelection(1); break;
+    case C::DeselectAll: ChangeSelection(0); break;
+    case C::InvertSelection: ChangeSelection(2); break;
     default: break;
   }
   emit commandStatesChanged();
 }
 
-bool CParvelOstrelQenListView::IsCommandEnabled(int command) {
+bool CParvelOstrelQenListView::IsCommandEnabled(DeskCommand command) {
   CommandState state;
   state.rowsSelected = selectionModel()->hasSelection();
   state.queueNotEmpty = !m_checkOut.IsEmpty();

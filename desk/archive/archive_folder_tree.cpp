@@ -9,6 +9,7 @@
 #include "common/ui/string_table.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/archive_texts.h"
+#include "desk/shell/desk_commands.h"
 #include "desk/archive/main_frame_services.h"
 #include "platform/ui/theme_icons.h"
 
@@ -158,7 +159,7 @@ void CArchiveFolderTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
   IMainFrameServices* main = MainFrameServices();
   if (!main) return;
   if (main->KeepsRunningOperation()) return;
-  main->ShowContextMenu(this, 1713, 1698);
+  main->ShowContextMenu(this, IMainFrameServices::kArchiveListMenu, CommandId(DeskCommand::ExtractFiles));
 }
 
 CParvelOstrelTreeView::CParvelOstrelTreeView(QWidget* parent) : CPaneView(parent) {}

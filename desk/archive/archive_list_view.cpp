@@ -17,6 +17,7 @@
 #include "desk/archive/child_frame.h"
 #include "desk/archive/main_frame_services.h"
 #include "desk/archive/operation_progress_adapter.h"
+#include "desk/shell/desk_commands.h"
 
 namespace {
 
@@ -314,7 +315,8 @@ void CParvelOstrelQenListView::mousePressEvent(QMouseEvent* event) {
 
 void CParvelOstrelQenListView::contextMenuEvent(QContextMenuEvent* event) {
   if (InputBlockedByOperation()) return;
-  if (IMainFrameServices* main = MainFrameServices()) main->ShowContextMenu(this, 1713, 1698);
+  if (IMainFrameServices* main = MainFrameServices())
+    main->ShowContextMenu(this, IMainFrameServices::kArchiveListMenu, CommandId(DeskCommand::ExtractFiles));
   event->accept();
 }
 

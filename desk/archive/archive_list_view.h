@@ -88,8 +88,8 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   }
 
   // The archive commands of the toolbar, the menus and the context menu, by command id.
-  void RunArchiveCommand(int command);
-  bool IsCommandEnabled(int command);
+  void RunArchiveCommand(DeskCommand command);
+  bool IsCommandEnabled(DeskCommand command);
 
   // Adding: the add-files dialog (and the encryption dialog when asked for), then one add through
   // the dispatcher and a reload of the window. A null path adds to this window's archive.

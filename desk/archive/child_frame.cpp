@@ -19,9 +19,9 @@
 #include "desk/archive/operation_progress_adapter.h"
 #include "desk/archive/pane_widths.h"
 #include "desk/archive/properties_pane.h"
+#include "desk/shell/desk_toolbar_buttons.h"
 #include "platform/ui/docking_pane.h"
 #include "platform/ui/tab_colours.h"
-#include "platform/ui/theme_icons.h"
 
 namespace {
 
@@ -29,22 +29,6 @@ QList<QPointer<CChildFrame>>& WindowList() {
   static QList<QPointer<CChildFrame>> windows;
   return windows;
 }
-
-struct ToolbarButton {
-  int command;
-  const char* text;
-  const char* icon;
-  QStyle::StandardPixmap fallback;
-};
-
-constexpr ToolbarButton kButtons[] = {
-    {1697, "Add", "list-add", QStyle::SP_FileDialogNewFolder},
-    {1698, "UnZIP", "document-save", QStyle::SP_DialogSaveButton},
-    {1700, "Test", "dialog-ok", QStyle::SP_DialogApplyButton},
-    {1699, "View", "document-open", QStyle::SP_FileDialogContentsView},
-    {1701, "Delete", "edit-delete", QStyle::SP_TrashIcon},
-    {1702, "Info", "dialog-information", QStyle::SP_MessageBoxInformation},
-};
 
 }  // namespace
 
@@ -66,9 +50,10 @@ CChildFrame::CChildFrame(QWidget* parent)
   m_toolBar->setObjectName(QStringLiteral("ZIP File Operations"));
   m_toolBar->setIconSize(QSize(17, 17));
   m_toolBar->setMovable(false);
-  for (const ToolbarButton& button : kButtons) {
-    QAction* action = m_toolBar->addAction(ThemeIcon(button.icon, button.fallback), QString::fromLatin1(button.text));
-    action->setData(button.command);
+  for (const DeskToolbarButton& button : kDeskToolbarButtons) {
+    if (!button.inArchiveWindow) continue;
+    QAction* action = m_toolBar->addAction(ToolbarIcon(button, true), ToolbarCaption(button, true));
+    action->setData(CommandId(button.command));
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(action, &QAction::triggered, this, [this, command = button.command] { emit archiveCommand(command); });
   }

@@ -11,6 +11,7 @@
 
 #include "common/archive_records.h"
 #include "desk/archive/archive_browser.h"
+#include "desk/shell/desk_commands.h"
 
 class CParvelOstrelTreeView;
 class CPropertiesPane;
@@ -59,7 +60,7 @@ class CChildFrame : public QMdiSubWindow {
  signals:
   void archiveReadyChanged(bool ready);
   // A toolbar button; the list view's commands act on it.
-  void archiveCommand(int command);
+  void archiveCommand(DeskCommand command);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

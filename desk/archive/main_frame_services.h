@@ -31,6 +31,7 @@ class IMainFrameServices {
   virtual void ShowStatusText(const QString& text) = 0;
   // The context menu of a menu resource at the cursor, its commands routed through the main frame;
   // defaultCommand 0 for none. source is the list or tree that asked.
+  static constexpr int kArchiveListMenu = 1713;  // the members' menu of the list and the folder tree
   virtual void ShowContextMenu(QWidget* source, int menuId, int defaultCommand) = 0;
 
   // Set while an archive window runs an operation or fills a long list; input then asks the stop

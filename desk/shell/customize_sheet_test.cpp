@@ -36,7 +36,8 @@ class CustomizeSheetTest : public parvel_ui_test::QtTest {
         ok ? sheet.accept() : sheet.reject();
       });
     });
-    frame.Command(kCustomizeCommand) ? frame.Command(kCustomizeCommand)->trigger() : frame.ShowCustomizeSheet();
+    QAction* customize = frame.Command(DeskCommand::Customize);
+    customize ? customize->trigger() : frame.ShowCustomizeSheet();
   }
   static void Choose(QListWidget* list, const QString& text) {
     const auto found = list->findItems(text, Qt::MatchExactly);

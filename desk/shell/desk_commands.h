@@ -1,12 +1,13 @@
-// ParvelDesk's menu commands, one row each: the text the menus show, the key that runs it, and the
-// text and key of the archive list's context menu where it stands there too. The main frame makes one
-// action per row and binds its keys, so a key shown beside a command is the key that runs it. The
-// numbers stay those that settings, saved toolbars and the start page's links hold.
+// ParvelDesk's commands by name, and its menu commands, one row each: the text the menus show, the key
+// that runs it, and the text and key of the archive list's context menu where it stands there too. The
+// main frame makes one action per row and binds its keys, so a key shown beside a command is the key
+// that runs it. The numbers stay those that settings, saved toolbars and the start page's links hold.
 #pragma once
 
 #include <cstddef>
 
 enum class DeskCommand : int {
+  None = 0,
   // File
   NewZip = 57600,
   OpenZip = 57601,
@@ -82,6 +83,25 @@ enum class DeskCommand : int {
   DeselectAll = 1891,
   InvertSelection = 1892,
   MakeSfx = 1416,
+  // The toolbars' own buttons and controls (saved toolbars hold these numbers)
+  ToolbarNew = 1691,
+  ToolbarOpen = 1692,
+  Favorites = 1693,
+  ToolbarHelp = 1696,
+  History = 840,
+  AesEncryption = 815,
+  SessionPassword = 819,
+  Customize = 35001,
+  // Without a menu entry of their own: the other windows, the panes and the help reach them
+  WizardNew = 618,
+  WizardExtract = 619,
+  WizardUpdate = 620,
+  BatchTool = 644,
+  HowTo = 1753,
+  Faq = 663,
+  HelpIndex = 57670,
+  SkinsPage = 1769,
+  ExplorerPage = 1770,
 };
 
 constexpr int CommandId(DeskCommand command) { return static_cast<int>(command); }
@@ -100,3 +120,4 @@ extern const std::size_t kDeskCommandCount;
 
 // The row of a command number; null for a number without one.
 const DeskCommandRow* DeskCommandRowOf(int id);
+inline const DeskCommandRow* DeskCommandRowOf(DeskCommand command) { return DeskCommandRowOf(CommandId(command)); }

@@ -188,10 +188,10 @@ bool CMainFrame::Create() {
   if (!parvel_ui::RestoreWindowLayout(*this, m_store, kFrameSettingsKey, kBarsLayoutName)) {
     // Most of the desktop, so the member list between the panes has room for its columns.
     resize(FirstWindowSize(*this, QSize(kMinimumWidth, kMinimumHeight), QSize(750, 600)));
-    resizeDocks({m_panes[2911]}, {HelpPaneWidthFor(width())}, Qt::Horizontal);
+    resizeDocks({m_panes[kHelpPaneId]}, {HelpPaneWidthFor(width())}, Qt::Horizontal);
     if (m_firstRun) {
-      m_panes[2911]->setVisible(layout.helpPaneShown);
-      m_panes[2912]->setVisible(layout.tipsPaneShown);
+      m_panes[kHelpPaneId]->setVisible(layout.helpPaneShown);
+      m_panes[kTipsPaneId]->setVisible(layout.tipsPaneShown);
     }
   }
   setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -285,8 +285,10 @@ void CMainFrame::BuildMenus() {
   // The View menu's entry shows only with an archive window, where the command itself stays in place.
   QAction* viewFile = new QAction("View File", this);
   viewFile->setObjectName("archiveOnly");
-  connect(viewFile, &QAction::triggered, this, [this] { OnCommand(1699); });
-  connect(m_commands[1699], &QAction::changed, viewFile, [this, viewFile] { viewFile->setEnabled(m_commands[1699]->isEnabled()); });
+  QAction* viewCommand = Command(C::ViewFile);
+  connect(viewFile, &QAction::triggered, this, [this] { OnCommand(CommandId(C::ViewFile)); });
+  connect(viewCommand, &QAction::changed, viewFile,
+          [viewCommand, viewFile] { viewFile->setEnabled(viewCommand->isEnabled()); });
   view->addAction(viewFile);
   view->addSeparator();
   AddCommand(view, C::StatusBar);
@@ -367,9 +369,8 @@ void CMainFrame::BuildMenus() {
 
 void CMainFrame::FillWindowsMenu() {
   m_windowsMenu->clear();
-  m_windowsMenu->addAction(m_commands[1006]);
-  m_windowsMenu->addAction(m_commands[1007]);
-  m_windowsMenu->addAction(m_commands[1008]);
+  using C = DeskCommand;
+  for (C command : {C::CloseAllWindows, C::RepositionTabs, C::FullTabNames}) m_windowsMenu->addAction(Command(command));
   m_windowsMenu->addSeparator();
   // The list of the open windows.
   for (QMdiSubWindow* window : m_area->subWindowList()) {
@@ -405,8 +406,8 @@ void CMainFrame::BuildPanes() {
     int id;
     Qt::DockWidgetArea area;
     int width;
-  } panes[] = {{2911, Qt::RightDockWidgetArea, 410}, {2912, Qt::BottomDockWidgetArea, 250},
-               {2913, Qt::LeftDockWidgetArea, 160}};
+  } panes[] = {{kHelpPaneId, Qt::RightDockWidgetArea, 410}, {kTipsPaneId, Qt::BottomDockWidgetArea, 250},
+               {kTaskPaneId, Qt::LeftDockWidgetArea, 160}};
   for (const auto& pane : panes) {
     auto* dock = new QDockWidget(CStringTable::Load(pane.id), this);
     dock->setObjectName(QStringLiteral("pane%1").arg(pane.id));
@@ -439,22 +440,25 @@ void CMainFrame::UpdateCommands() {
   m_toolsMenu->menuAction()->setVisible(archive);
   m_historyMenu->setTitle(archive ? "Parvel Files History" : "ZIP History");
   for (QAction* action : menuBar()->findChildren<QAction*>("archiveOnly")) action->setVisible(archive);
-  m_commands[2914]->setVisible(archive);
+  using C = DeskCommand;
+  Command(C::FolderPane)->setVisible(archive);
   UpdateArchiveCommands();
-  m_commands[43]->setEnabled(archive);
-  m_commands[1006]->setEnabled(!m_area->subWindowList().isEmpty());
-  m_commands[1008]->setChecked(m_area->findChild<QTabBar*>() && m_area->findChild<QTabBar*>()->expanding());
+  Command(C::CloseZip)->setEnabled(archive);
+  Command(C::CloseAllWindows)->setEnabled(!m_area->subWindowList().isEmpty());
+  Command(C::FullTabNames)->setChecked(m_area->findChild<QTabBar*>() && m_area->findChild<QTabBar*>()->expanding());
   for (int i = 0; i < 3; ++i) {
-    QAction* action = m_commands[59548 + i];
+    QAction* action = Command(kToolbarCommands[i]);
     action->setEnabled(m_toolbars[i] != nullptr);
     action->setChecked(m_toolbars[i] && m_toolbars[i]->isVisible());
   }
-  for (int id : {2911, 2912}) m_commands[id]->setChecked(m_panes.contains(id) && !m_panes[id]->isHidden());
-  m_commands[59393]->setChecked(statusBar()->isVisible());
-  m_commands[631]->setChecked(m_values.alwaysOnTop != 0);
-  m_commands[482]->setChecked(m_options.SaveSettingsOnExit != 0);
-  for (int id : {812, 814, 816, 817, 818}) m_commands[id]->setChecked(EncryptionCommandChecked(id, m_options.EncryptionUsed));
-  if (auto* aes = findChild<QToolButton*>("aesButton")) aes->setChecked(EncryptionCommandChecked(815, m_options.EncryptionUsed));
+  for (int id : {kHelpPaneId, kTipsPaneId}) Command(id)->setChecked(m_panes.contains(id) && !m_panes[id]->isHidden());
+  Command(C::StatusBar)->setChecked(statusBar()->isVisible());
+  Command(C::AlwaysOnTop)->setChecked(m_values.alwaysOnTop != 0);
+  Command(C::SaveSettingsOnExit)->setChecked(m_options.SaveSettingsOnExit != 0);
+  for (C command : {C::NoEncryption, C::ZipEncryption, C::Aes128, C::Aes192, C::Aes256})
+    Command(command)->setChecked(EncryptionCommandChecked(CommandId(command), m_options.EncryptionUsed));
+  if (auto* aes = findChild<QToolButton*>("aesButton"))
+    aes->setChecked(EncryptionCommandChecked(CommandId(C::AesEncryption), m_options.EncryptionUsed));
   for (int id = kThemeDefault; id <= kThemeFancy; ++id)
     if (QAction* action = m_commands.value(id)) action->setChecked(id == m_values.theme);
 }
@@ -474,7 +478,7 @@ void CMainFrame::OnCommand(int id) {
     return;
   }
   if (IsArchiveCommand(id)) {
-    if (CChildFrame* frame = ActiveArchiveWindow()) emit frame->archiveCommand(id);
+    if (CChildFrame* frame = ActiveArchiveWindow()) emit frame->archiveCommand(static_cast<DeskCommand>(id));
     return;
   }
   const int encryption = EncryptionUsedForCommand(id);
@@ -488,52 +492,53 @@ void CMainFrame::OnCommand(int id) {
     return;
   }
   if (OnOptionsCommand(id)) return;
-  switch (id) {
-    case 57601:
-    case 1692:
+  using C = DeskCommand;
+  switch (static_cast<C>(id)) {
+    case C::OpenZip:
+    case C::ToolbarOpen:
       OpenArchiveWithDialog();
       break;
-    case 43:
+    case C::CloseZip:
       if (KeepsRunningOperation()) break;
       CloseActiveArchive();
       break;
-    case 57665:
+    case C::Quit:
       close();
       break;
-    case kCustomizeCommand:
+    case C::Customize:
       ShowCustomizeSheet();
       break;
-    case 631:
+    case C::AlwaysOnTop:
       // The setting is shown and kept; the window follows it.
       m_values.alwaysOnTop = m_values.alwaysOnTop ? 0 : 1;
       setWindowFlag(Qt::WindowStaysOnTopHint, m_values.alwaysOnTop != 0);
       show();
       break;
-    case 59548: case 59549: case 59550:
-      if (QToolBar* bar = m_toolbars[id - 59548]) bar->setVisible(!bar->isVisible());
+    case C::MainToolbar: case C::ZipToolbar: case C::SecurityToolbar:
+      if (QToolBar* bar = m_toolbars[id - CommandId(C::MainToolbar)]) bar->setVisible(!bar->isVisible());
       break;
-    case 2911: case 2912:
+    case C::HelpPane: case C::TipsPane:
       m_panes[id]->setVisible(m_panes[id]->isHidden());
       break;
-    case 2914:
+    case C::FolderPane:
       if (CChildFrame* frame = ActiveArchiveWindow()) frame->ToggleFolderPane();
       break;
-    case 59393:
+    case C::StatusBar:
       statusBar()->setVisible(!statusBar()->isVisible());
       break;
-    case 1006:
+    case C::CloseAllWindows:
       m_area->closeAllSubWindows();
       break;
-    case 1007:
+    case C::RepositionTabs:
       m_area->setTabPosition(m_area->tabPosition() == QTabWidget::North ? QTabWidget::South : QTabWidget::North);
       break;
-    case 1008:
+    case C::FullTabNames:
       if (QTabBar* tabs = m_area->findChild<QTabBar*>()) {
         tabs->setExpanding(!tabs->expanding());
         tabs->setElideMode(tabs->expanding() ? Qt::ElideNone : Qt::ElideMiddle);
       }
       break;
-    case 820: {
+    case C::EncryptionSettings: {
       CZIPandAESForAddEncryptionDlg dialog(&m_options, this);
       if (dialog.DoModal() != IDOK) break;
       if (dialog.Password().isEmpty()) {
@@ -545,16 +550,16 @@ void CMainFrame::OnCommand(int id) {
       }
       break;
     }
-    case 622:
+    case C::DefaultSettings:
       ResetSettings();
       break;
-    case 645:
+    case C::TipOfTheDay:
       ShowTipOfTheDay(false);
       break;
-    case 718: case 719: case 778:
+    case C::FtpUpload: case C::FtpDownload: case C::HttpDownload:
       OnTransferCommand(id);
       break;
-    case 57664: {
+    case C::About: {
       CAboutBoxGenericModule about("Parvel Quendar v10", QString::fromLatin1(kHelpFileName), this, true);
       about.DoModal();
       break;
@@ -593,16 +598,17 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
       auto* tabs = static_cast<QTabBar*>(watched);
       const int index = tabs->tabAt(mouse->position().toPoint());
       QMenu menu(this);
+      const auto run = [this](DeskCommand command) { return [this, command] { OnCommand(CommandId(command)); }; };
       if (index >= 0 && index < m_area->subWindowList().size()) {
         m_area->setActiveSubWindow(m_area->subWindowList().at(index));
         menu.addAction("Close ZIP Tab", this, [this] { CloseActiveArchive(); });
-        menu.addAction("&Close All ZIP Windows", this, [this] { OnCommand(1006); });
-        menu.addAction("&Reposition ZIP Windows Tabs", this, [this] { OnCommand(1007); });
-        menu.addAction("&Show Full ZIP File Name", this, [this] { OnCommand(1008); });
+        menu.addAction("&Close All ZIP Windows", this, run(DeskCommand::CloseAllWindows));
+        menu.addAction("&Reposition ZIP Windows Tabs", this, run(DeskCommand::RepositionTabs));
+        menu.addAction("&Show Full ZIP File Name", this, run(DeskCommand::FullTabNames));
       } else {
-        menu.addAction("&Close All", this, [this] { OnCommand(1006); });
-        menu.addAction("&Toggle Docking", this, [this] { OnCommand(1007); });
-        menu.addAction("&Show Full ZIP Name", this, [this] { OnCommand(1008); });
+        menu.addAction("&Close All", this, run(DeskCommand::CloseAllWindows));
+        menu.addAction("&Toggle Docking", this, run(DeskCommand::RepositionTabs));
+        menu.addAction("&Show Full ZIP Name", this, run(DeskCommand::FullTabNames));
       }
       menu.exec(mouse->globalPosition().toPoint());
       return true;
@@ -758,15 +764,15 @@ void CMainFrame::ShowStatusMessage(int textId, const QString* text, int number) 
 }
 
 void CMainFrame::ShowContextMenu(QWidget*, int menuId, int defaultCommand) {
-  if (menuId != 1713) return;
+  if (menuId != kArchiveListMenu) return;
   using C = DeskCommand;
   UpdateArchiveCommands();
   QMenu menu(this);
   // The commands themselves, under the context menu's texts and with the keys it names.
   const auto add = [&](QMenu* into, C command) {
-    const DeskCommandRow* row = DeskCommandRowOf(CommandId(command));
+    const DeskCommandRow* row = DeskCommandRowOf(command);
     AddCommandAs(into, command, row->contextText, row->contextKey);
-    if (CommandId(command) == defaultCommand) menu.setDefaultAction(m_commands[CommandId(command)]);
+    if (CommandId(command) == defaultCommand) menu.setDefaultAction(Command(command));
   };
   add(&menu, C::ExtractFiles);
   menu.addSeparator();

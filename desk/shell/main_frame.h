@@ -69,10 +69,18 @@ class CMainFrame : public QMainWindow,
 
   // The command of an id, as the menus and toolbars hold it; null for an id the frame does not have.
   QAction* Command(int id) const { return m_commands.value(id); }
+  QAction* Command(DeskCommand command) const { return Command(CommandId(command)); }
   void UpdateCommands();
   // The archive commands as the active list view's own rules say (main_frame_archive_commands.cpp).
   void UpdateArchiveCommands();
   QToolBar* Toolbar(int which) const;  // 0 main, 1 ZIP, 2 security
+  // The commands that show and hide the three toolbars, in that order.
+  static constexpr DeskCommand kToolbarCommands[3] = {DeskCommand::MainToolbar, DeskCommand::ZipToolbar,
+                                                      DeskCommand::SecurityToolbar};
+  // The panes by the ids their saved layout names them with; help and tips share their commands' ids.
+  static constexpr int kHelpPaneId = CommandId(DeskCommand::HelpPane);
+  static constexpr int kTipsPaneId = CommandId(DeskCommand::TipsPane);
+  static constexpr int kTaskPaneId = 2913;
   QDockWidget* Pane(int id) const { return m_panes.value(id); }
   QMdiArea* Area() const { return m_area; }
   QLineEdit* SessionPasswordBox() const { return m_passwordBox; }

@@ -10,6 +10,8 @@
 void CMainFrame::UpdateArchiveCommands() {
   const CChildFrame* frame = ActiveArchiveWindow();
   CTabManagerListView* view = frame ? frame->ListView() : nullptr;
-  for (auto it = m_commands.cbegin(); it != m_commands.cend(); ++it)
-    if (IsArchiveCommand(it.key())) it.value()->setEnabled(view && view->IsCommandEnabled(it.key()));
+  for (auto it = m_commands.cbegin(); it != m_commands.cend(); ++it) {
+    if (!IsArchiveCommand(it.key())) continue;
+    it.value()->setEnabled(view && view->IsCommandEnabled(static_cast<DeskCommand>(it.key())));
+  }
 }

@@ -64,7 +64,7 @@ TEST_F(MainFrameArchiveCommands, TheMenusFollowTheSelectionTheQueueAndTheInstall
   const auto select = [&](const QStringList& names) { archive_fixtures::SelectRows(ActiveView(frame), names); };
   const auto run = [&](int id) { frame.Command(id)->trigger(); };
   // A command of the list's context menu only.
-  const auto fromContextMenu = [&](int id) { emit frame.ActiveArchiveWindow()->archiveCommand(id); };
+  const auto fromContextMenu = [&](DeskCommand command) { emit frame.ActiveArchiveWindow()->archiveCommand(command); };
 
   const std::set<int> always = {1697, 1698, 1700, 1702};
   const auto with = [&](std::initializer_list<int> more) {
@@ -81,7 +81,7 @@ TEST_F(MainFrameArchiveCommands, TheMenusFollowTheSelectionTheQueueAndTheInstall
       {"an archive, nothing selected", [&] { open(sample); }, with({})},
       {"rows selected", [&] { select({"c.txt", "B.txt"}); }, with({1699, 1701, 1716})},
       {"marked for check-out, still selected", [&] { run(1716); }, with({1699, 1701, 1716, 1715, 1717, 1718})},
-      {"the queue without a selection", [&] { fromContextMenu(1891); }, with({1715, 1718})},
+      {"the queue without a selection", [&] { fromContextMenu(DeskCommand::DeselectAll); }, with({1715, 1718})},
       {"checked out: a blanked queue still counts", [&] { run(1715); }, with({1715, 1718})},
       {"the queue emptied", [&] { run(1718); }, with({})},
       {"an archive with an installer", [&] { open(withInstaller); }, with({1709})},

@@ -120,7 +120,7 @@ class FrameStartUpActions : public StartUpActions {
  public:
   explicit FrameStartUpActions(CMainFrame& frame) : frame_(frame) {}
   void NewArchive() override {
-    if (QAction* command = frame_.Command(57600); command && command->isEnabled()) command->trigger();
+    if (QAction* command = frame_.Command(DeskCommand::NewZip); command && command->isEnabled()) command->trigger();
   }
   void OpenArchiveWithDialog() override { frame_.OpenArchiveWithDialog(); }
   void ShowFavorites() override { frame_.ShowFavorites(QString()); }
@@ -285,42 +285,46 @@ CTabManagerListView* CMainFrame::StartEmptyArchive(const std::string& path) {
 }
 
 bool CMainFrame::OnFileCommand(int id) {
-  switch (id) {
-    case 57600: case 1691: OnFileNew(); return true;
-    case 601: ArchiveFileOperation(archive_file_operation::Copy); return true;
-    case 602: ArchiveFileOperation(archive_file_operation::Move); return true;
-    case 603: ArchiveFileOperation(archive_file_operation::Rename); return true;
-    case 604: ArchiveFileOperation(archive_file_operation::Mail); return true;
-    case 605: ArchiveFileOperation(archive_file_operation::Delete); return true;
-    case 672:
+  using C = DeskCommand;
+  const C command = static_cast<C>(id);
+  switch (command) {
+    case C::NewZip: case C::ToolbarNew: OnFileNew(); return true;
+    case C::CopyZip: ArchiveFileOperation(archive_file_operation::Copy); return true;
+    case C::MoveZip: ArchiveFileOperation(archive_file_operation::Move); return true;
+    case C::RenameZip: ArchiveFileOperation(archive_file_operation::Rename); return true;
+    case C::EmailZip: ArchiveFileOperation(archive_file_operation::Mail); return true;
+    case C::DeleteZip: ArchiveFileOperation(archive_file_operation::Delete); return true;
+    case C::FixAssociations:
       RegisterAssociations(0);
       return true;
-    case 618: case 1694:
+    case C::WizardNew: case C::Wizard:
       LaunchTool(kWizardProgram, "-new", nullptr, tool_text::WizardStarted, tool_text::WizardMissing);
       return true;
-    case 619: case 620: {
+    case C::WizardExtract: case C::WizardUpdate: {
       const std::string archive = ActiveArchivePath();
-      LaunchTool(kWizardProgram, id == 620 ? "-update" : "-extract", &archive, tool_text::WizardStarted,
-                 tool_text::WizardMissing);
+      LaunchTool(kWizardProgram, command == C::WizardUpdate ? "-update" : "-extract", &archive,
+                 tool_text::WizardStarted, tool_text::WizardMissing);
       return true;
     }
-    case 1693:
+    case C::Favorites:
       ShowFavorites(QString::fromStdString(ActiveArchivePath()));
       return true;
-    case 1752:
+    case C::QuickStart:
       RunStartUpDialog(1);
       return true;
-    case 1714: case 1696: case 57670:
+    case C::HelpTopics: case C::ToolbarHelp: case C::HelpIndex:
       ShowHelpTopic(ProgramFile(kHelpFileName), QString(), QString::fromLatin1(kMakerOnlineHelpBase));
       return true;
-    case 1753: case 663:
-      ShowHelpTopic(ProgramFile(kHelpFileName), id == 1753 ? "ostrel howto.html" : "ostrel faq.html",
+    case C::HowTo: case C::Faq:
+      ShowHelpTopic(ProgramFile(kHelpFileName), command == C::HowTo ? "ostrel howto.html" : "ostrel faq.html",
                     QString::fromLatin1(kMakerOnlineHelpBase));
       return true;
-    case 59: case 660: case 661:
-      ShowHelpInPane(QString::fromLatin1(id == 59 ? kMakerWebPage : id == 660 ? kMakerDownloadsPage : kMakerSupportPage));
+    case C::HomePage: case C::MoreDownloads: case C::SupportPage:
+      ShowHelpInPane(QString::fromLatin1(command == C::HomePage        ? kMakerWebPage
+                                         : command == C::MoreDownloads ? kMakerDownloadsPage
+                                                                       : kMakerSupportPage));
       return true;
-    case 644: case 1703:
+    case C::BatchTool: case C::SearchZipFiles:
       LaunchTool(kBatchProgram, nullptr, nullptr, tool_text::BatchStarted, tool_text::BatchMissing);
       return true;
     default:

@@ -32,7 +32,7 @@ std::unique_ptr<COptionsDialog> CMainFrame::MakeOptionsDialog(int page) {
   link.registerAssociations = [this] { RegisterAssociations(0); };
   link.toolbars = toolbars;
   link.previewIcon = [this] {
-    QAction* create = Command(1691);
+    QAction* create = Command(DeskCommand::ToolbarNew);
     return create && Toolbar(0) && Toolbar(0)->actions().contains(create) ? create->icon() : QIcon();
   };
   link.programPath = CUtilityKit::GetModulePath(nullptr);
@@ -61,11 +61,13 @@ void CMainFrame::ShowOptions(int commandId) {
 }
 
 bool CMainFrame::OnOptionsCommand(int id) {
-  switch (id) {
-    case 1695: case 482:
+  using C = DeskCommand;
+  switch (static_cast<C>(id)) {
+    case C::AllSettings: case C::SaveSettingsOnExit:
       ShowOptions(-1);
       return true;
-    case 1761: case 1762: case 1763: case 1764: case 1765: case 1768: case 1769: case 1770:
+    case C::ThemesSettings: case C::GeneralPage: case C::DirectoriesPage: case C::CompressionPage:
+    case C::StartUpPage: case C::ListViewPage: case C::SkinsPage: case C::ExplorerPage:
       ShowOptions(id);
       return true;
     default:

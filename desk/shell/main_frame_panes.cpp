@@ -20,21 +20,13 @@
 #include "desk/shell/task_pane.h"
 #include "platform/ui/chm_help_source.h"
 
-namespace {
-
-constexpr int kHelpPane = 2911;
-constexpr int kTipsPane = 2912;
-constexpr int kTaskPane = 2913;
-
-}  // namespace
-
 QString CMainFrame::ProgramFile(const char* name) const {
   if (m_programFolder.isEmpty()) return QString::fromStdString(CUtilityKit::GetModulePath(nullptr, name));
   return QDir(m_programFolder).filePath(QString::fromLatin1(name));
 }
 
 CPaneView* CMainFrame::MakePaneHost(int id) {
-  if (id == kHelpPane) {
+  if (id == kHelpPaneId) {
     m_helpPane = new CHelpPaneView(ProgramFile(kHelpFileName));
     // While this frame runs, the dialogs' Help buttons show their topics here.
     SetHelpTopicHandler([](const QString& topic) {
@@ -42,9 +34,9 @@ CPaneView* CMainFrame::MakePaneHost(int id) {
     });
     return m_helpPane;
   }
-  if (id == kTipsPane)
+  if (id == kTipsPaneId)
     return new CTipsPaneHost(QString::fromStdString(LocateTipsFile(ProgramFile(kTipsFileName).toStdString())));
-  if (id == kTaskPane) {
+  if (id == kTaskPaneId) {
     TaskPaneServices services;
     services.runFrameCommand = [this](int command) { RunPaneCommand(command); };
     services.showHelpIndex = [this] { ShowHelpTopicInPane(QStringLiteral("index.html")); };
@@ -59,7 +51,7 @@ void CMainFrame::RunPaneCommand(int id) {
 }
 
 void CMainFrame::ShowHelpInPane(const QString& address) {
-  if (QDockWidget* pane = m_panes.value(kHelpPane)) {
+  if (QDockWidget* pane = m_panes.value(kHelpPaneId)) {
     pane->show();
     pane->raise();
   }

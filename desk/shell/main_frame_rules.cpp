@@ -1,6 +1,9 @@
 #include "desk/shell/main_frame_rules.h"
 
 #include <algorithm>
+#include <iterator>
+
+#include "desk/shell/desk_commands.h"
 
 const ToolbarSkinRow ToolbarSkinTable[] = {
     {"Default", 698, 699, 700},
@@ -22,19 +25,27 @@ const ToolbarSkinRow* ToolbarSkinRowAt(int index) {
 }
 
 bool IsArchiveCommand(int id) {
-  return (id >= 1697 && id <= 1702) || id == 1709 || (id >= 1715 && id <= 1718) || (id >= 722 && id <= 725) ||
-         id == 1890 || id == 1891 || id == 1892 || id == 1416;
+  using C = DeskCommand;
+  static constexpr C kArchiveCommands[] = {
+      C::AddFiles,           C::ExtractFiles,           C::ViewFile,        C::TestZip,
+      C::DeleteFiles,        C::Information,            C::InstallFiles,    C::CheckOut,
+      C::MarkForCheckOut,    C::RemoveFromCheckOutQueue, C::ClearCheckOutQueue, C::FastExtractAllHere,
+      C::FastExtractSelectedHere, C::FastExtractAllToDesktop, C::FastExtractSelectedToDesktop, C::SelectAll,
+      C::DeselectAll,        C::InvertSelection,        C::MakeSfx};
+  return std::any_of(std::begin(kArchiveCommands), std::end(kArchiveCommands),
+                     [id](C command) { return CommandId(command) == id; });
 }
 
 int OptionsPageForCommand(int commandId) {
-  switch (commandId) {
-    case 1762: return 0;
-    case 1763: return 1;
-    case 1764: return 2;
-    case 1765: return 3;
-    case 1761: case 1769: return 5;
-    case 1770: return 6;
-    case 1768: return 8;
+  using C = DeskCommand;
+  switch (static_cast<C>(commandId)) {
+    case C::GeneralPage: return 0;
+    case C::DirectoriesPage: return 1;
+    case C::CompressionPage: return 2;
+    case C::StartUpPage: return 3;
+    case C::ThemesSettings: case C::SkinsPage: return 5;
+    case C::ExplorerPage: return 6;
+    case C::ListViewPage: return 8;
     default: return commandId;
   }
 }
@@ -48,18 +59,19 @@ int ThemeToApplyAtStart(int storedTheme) {
 }
 
 int EncryptionUsedForCommand(int commandId) {
-  switch (commandId) {
-    case 812: return 0;
-    case 814: return 1;
-    case 816: return 2;
-    case 817: return 3;
-    case 818: return 4;
+  using C = DeskCommand;
+  switch (static_cast<C>(commandId)) {
+    case C::NoEncryption: return 0;
+    case C::ZipEncryption: return 1;
+    case C::Aes128: return 2;
+    case C::Aes192: return 3;
+    case C::Aes256: return 4;
     default: return -1;
   }
 }
 
 bool EncryptionCommandChecked(int commandId, int encryptionUsed) {
-  if (commandId == 815) return encryptionUsed >= 2 && encryptionUsed <= 4;
+  if (commandId == CommandId(DeskCommand::AesEncryption)) return encryptionUsed >= 2 && encryptionUsed <= 4;
   const int used = EncryptionUsedForCommand(commandId);
   return used >= 0 && used == encryptionUsed;
 }

@@ -44,7 +44,7 @@ bool IsThemeCommand(int commandId);
 // included) starts as "&Default".
 int ThemeToApplyAtStart(int storedTheme);
 
-// "EncryptionUsed" for the encryption commands 812 to 818; -1 for other commands.
+// "EncryptionUsed" for the encryption commands (no encryption to AES 256); -1 for other commands.
 int EncryptionUsedForCommand(int commandId);
 bool EncryptionCommandChecked(int commandId, int encryptionUsed);
 

@@ -123,7 +123,8 @@ int main(int argc, char** argv) {
       dialog->show();
       shown = dialog.get();
     } else if (args[0] == "-") {
-      for (int pane : {2911, 2912, 2913}) frame.Pane(pane)->show();
+      for (int pane : {CMainFrame::kHelpPaneId, CMainFrame::kTipsPaneId, CMainFrame::kTaskPaneId})
+        frame.Pane(pane)->show();
       frame.OpenStartPage();
     } else {
       if (!menuPath.isEmpty()) frame.OpenArchive(QStringLiteral(PARVEL_SUITE_DIR "/Pictures Preview.zip"), nullptr, true);

@@ -10,45 +10,12 @@
 #include <QWidgetAction>
 
 #include "desk/shell/customize_sheet.h"
+#include "desk/shell/desk_toolbar_buttons.h"
 #include "desk/shell/main_frame.h"
 #include "desk/shell/toolbar_skins.h"
 #include "platform/ui/theme_icons.h"
 
 namespace {
-
-struct ButtonLook {
-  int id;
-  const char* caption;
-  const char* icon;
-  QStyle::StandardPixmap fallback;
-};
-
-constexpr ButtonLook kButtonLooks[] = {
-    {1691, "New", "document-new", QStyle::SP_FileIcon},
-    {1692, "Open", "document-open", QStyle::SP_DialogOpenButton},
-    {1693, "Favorites", "bookmark-new", QStyle::SP_DirHomeIcon},
-    {1694, "Wizard", "applications-utilities", QStyle::SP_ComputerIcon},
-    {1703, "Orlisk", "system-search", QStyle::SP_FileDialogContentsView},
-    {1695, "Settings", "document-properties", QStyle::SP_FileDialogDetailedView},
-    {1696, "Help", "help-contents", QStyle::SP_DialogHelpButton},
-    {1697, "Add", "list-add", QStyle::SP_FileDialogNewFolder},
-    {1698, "Extract", "document-save-as", QStyle::SP_DialogSaveButton},
-    {1700, "Test", "tools-check-spelling", QStyle::SP_DialogApplyButton},
-    {1699, "View", "document-print-preview", QStyle::SP_FileDialogInfoView},
-    {1701, "Delete", "edit-delete", QStyle::SP_TrashIcon},
-    {1702, "Info", "dialog-information", QStyle::SP_MessageBoxInformation},
-    {840, "History", "document-open-recent", QStyle::SP_BrowserReload},
-    {812, "No Encryption", "changes-allow", QStyle::SP_DialogNoButton},
-    {814, "ZIP 2.0", "dialog-password", QStyle::SP_DialogYesButton},
-    {815, "AES", "changes-prevent", QStyle::SP_DialogYesButton},
-    {819, "Session password", "dialog-password", QStyle::SP_DialogYesButton},
-};
-
-const ButtonLook* LookOf(int id) {
-  for (const ButtonLook& look : kButtonLooks)
-    if (look.id == id) return &look;
-  return nullptr;
-}
 
 // Hides the tips of the toolbar buttons when the user turned them off.
 class TipGate : public QObject {
@@ -73,7 +40,7 @@ void CMainFrame::BuildToolbars() {
   make(0, "Parvel Quendar Main Toolbar", row->mainToolbarId);
   make(1, "Parvel Quendar ZIP Toolbar", row->zipToolbarId);
   make(2, "Parvel Security and Encryption", row->securityToolbarId);
-  m_toolbarButtons.Load([this](int id) { return m_commands.contains(id) || LookOf(id) != nullptr; });
+  m_toolbarButtons.Load([this](int id) { return m_commands.contains(id) || DeskToolbarButtonOf(id) != nullptr; });
   FillToolbars();
   // The first run puts the security toolbar beside the main toolbar; later runs take the saved state.
   if (!m_firstRun) insertToolBarBreak(m_toolbars[2]);
@@ -112,12 +79,13 @@ QToolButton* CMainFrame::MakeToolbarControl(QToolBar* bar, int id, const QIcon& 
   button->setIconSize(bar->iconSize());
   button->setPopupMode(QToolButton::MenuButtonPopup);
   auto* popup = new QMenu(button);
-  if (id == 840) {
+  using C = DeskCommand;
+  if (id == CommandId(C::History)) {
     connect(popup, &QMenu::aboutToShow, this, [this, popup] { FillRecentMenu(popup); });
   } else {
-    for (int aes : {816, 817, 818}) popup->addAction(m_commands[aes]);
+    for (C aes : {C::Aes128, C::Aes192, C::Aes256}) popup->addAction(Command(aes));
     popup->addSeparator();
-    popup->addAction("All Encryption &Settings", this, [this] { OnCommand(820); });
+    popup->addAction("All Encryption &Settings", this, [this] { OnCommand(CommandId(C::EncryptionSettings)); });
     button->setCheckable(true);
     button->setObjectName("aesButton");
     connect(button, &QToolButton::clicked, this, [button] { button->showMenu(); });
@@ -127,14 +95,15 @@ QToolButton* CMainFrame::MakeToolbarControl(QToolBar* bar, int id, const QIcon& 
 }
 
 void CMainFrame::AddToolbarButton(QToolBar* bar, int id) {
-  const ButtonLook* look = LookOf(id);
+  const DeskToolbarButton* look = DeskToolbarButtonOf(id);
   QAction* command = m_commands.value(id);
-  const QString caption = look ? QString::fromLatin1(look->caption) : PlainCaption(command ? command->text() : QString());
-  const QIcon icon = look ? ThemeIcon(look->icon, look->fallback)
+  const QString caption = look ? ToolbarCaption(*look) : PlainCaption(command ? command->text() : QString());
+  const QIcon icon = look ? ToolbarIcon(*look)
                           : (command && !command->icon().isNull() ? command->icon()
                                                                   : ThemeIcon("system-run", QStyle::SP_CommandLink));
+  using C = DeskCommand;
   QAction* placed = nullptr;
-  if (id == 819) {
+  if (id == CommandId(C::SessionPassword)) {
     auto* box = new QLineEdit;
     box->setObjectName("sessionPassword");
     // Never shown in the clear; a saved bar state holds the bar's place, never this text.
@@ -145,7 +114,7 @@ void CMainFrame::AddToolbarButton(QToolBar* bar, int id) {
     connect(box, &QLineEdit::returnPressed, this, &CMainFrame::OnSessionPassword);
     m_passwordBox = box;
     placed = bar->addWidget(box);
-  } else if (id == 840 || id == 815) {
+  } else if (id == CommandId(C::History) || id == CommandId(C::AesEncryption)) {
     placed = bar->addWidget(MakeToolbarControl(bar, id, icon, caption));
   } else {
     if (!command) command = AddCommand(nullptr, id, caption);
@@ -176,7 +145,7 @@ QMenu* CMainFrame::createPopupMenu() {
   QMenu* menu = QMainWindow::createPopupMenu();
   if (!menu || m_options.EnableToolbarsCustomization == 0) return menu;
   menu->addSeparator();
-  menu->addAction(AddCommand(nullptr, kCustomizeCommand, "&Customize..."));
+  menu->addAction(AddCommand(nullptr, CommandId(DeskCommand::Customize), "&Customize..."));
   return menu;
 }
 
@@ -185,8 +154,8 @@ std::unique_ptr<CCustomizeSheet> CMainFrame::MakeCustomizeSheet() {
       MenuCommandCategories(*menuBar(), [this](QAction* action) { return m_commands.key(action, 0); });
   // The toolbars' own controls are commands too.
   CustomizeCategory buttons{"Toolbar Buttons", {}};
-  for (const ButtonLook& look : kButtonLooks)
-    buttons.commands.push_back({look.id, QString::fromLatin1(look.caption), ThemeIcon(look.icon, look.fallback)});
+  for (const DeskToolbarButton& look : kDeskToolbarButtons)
+    buttons.commands.push_back({CommandId(look.command), ToolbarCaption(look), ToolbarIcon(look)});
   categories.insert(categories.begin(), std::move(buttons));
   AppendAllCommands(categories);
 

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int kUploadCommand = 718;
-constexpr int kFtpDownloadCommand = 719;
-constexpr int kHttpDownloadCommand = 778;
+constexpr int kUploadCommand = CommandId(DeskCommand::FtpUpload);
+constexpr int kFtpDownloadCommand = CommandId(DeskCommand::FtpDownload);
+constexpr int kHttpDownloadCommand = CommandId(DeskCommand::HttpDownload);
 constexpr int kUploadRetryMs = 300;
 
 }  // namespace

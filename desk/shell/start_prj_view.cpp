@@ -4,12 +4,13 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include "desk/shell/desk_commands.h"
 #include "desk/shell/start_page_rules.h"
 
 namespace {
 
-constexpr int kNewZipCommand = 57600;
-constexpr int kOpenZipCommand = 57601;
+constexpr int kNewZipCommand = CommandId(DeskCommand::NewZip);
+constexpr int kOpenZipCommand = CommandId(DeskCommand::OpenZip);
 constexpr int kPageDelay = 20;
 const QString kRecentList = QStringLiteral("RecentList");
 

@@ -10,6 +10,7 @@
 #include "common/maker_links.h"
 #include "common/options_store.h"
 #include "common/ui/gradient_background.h"
+#include "desk/shell/desk_commands.h"
 #include "platform/ui/colour_scheme.h"
 #include "platform/ui/html_view.h"
 #include "platform/ui/settings_store.h"
@@ -22,11 +23,14 @@ namespace {
 
 constexpr int kInset = 12;
 
+using C = DeskCommand;
+
 struct TaskRowSpec {
   const char* text;
   const char* icon;
   QStyle::StandardPixmap fallback;
   int command;
+  C frameCommand;  // the main frame's command the row runs; None for the pane's own
 };
 
 struct TaskGroupSpec {
@@ -39,26 +43,26 @@ struct TaskGroupSpec {
 const std::vector<TaskGroupSpec>& TaskTable() {
   static const std::vector<TaskGroupSpec> table = {
       {"Start Here", true, 1,
-       {{"New ZIP", "document-new", QStyle::SP_FileIcon, 256},
-        {"Open ZIP", "document-open", QStyle::SP_DialogOpenButton, 257},
-        {"ZIP Wizard", "applications-utilities", QStyle::SP_ComputerIcon, 258}}},
+       {{"New ZIP", "document-new", QStyle::SP_FileIcon, 256, C::NewZip},
+        {"Open ZIP", "document-open", QStyle::SP_DialogOpenButton, 257, C::OpenZip},
+        {"ZIP Wizard", "applications-utilities", QStyle::SP_ComputerIcon, 258, C::Wizard}}},
       {"ZIP Operations", false, 1,
-       {{"Add Files", "list-add", QStyle::SP_FileDialogNewFolder, 259},
-        {"UnZIP Files", "document-save-as", QStyle::SP_DialogSaveButton, 260},
-        {"Test ZIP", "tools-check-spelling", QStyle::SP_DialogApplyButton, 261},
-        {"Delete Files", "edit-delete", QStyle::SP_TrashIcon, 262},
-        {"View File", "document-print-preview", QStyle::SP_FileDialogInfoView, 263},
-        {"ZIP Info", "dialog-information", QStyle::SP_MessageBoxInformation, 264}}},
+       {{"Add Files", "list-add", QStyle::SP_FileDialogNewFolder, 259, C::AddFiles},
+        {"UnZIP Files", "document-save-as", QStyle::SP_DialogSaveButton, 260, C::ExtractFiles},
+        {"Test ZIP", "tools-check-spelling", QStyle::SP_DialogApplyButton, 261, C::TestZip},
+        {"Delete Files", "edit-delete", QStyle::SP_TrashIcon, 262, C::DeleteFiles},
+        {"View File", "document-print-preview", QStyle::SP_FileDialogInfoView, 263, C::ViewFile},
+        {"ZIP Info", "dialog-information", QStyle::SP_MessageBoxInformation, 264, C::Information}}},
       {"Parvel Tools", false, 0,
-       {{"Wizard Ostrel", "applications-utilities", QStyle::SP_ComputerIcon, 265},
-        {"Search Files", "system-search", QStyle::SP_FileDialogContentsView, 272}}},
+       {{"Wizard Ostrel", "applications-utilities", QStyle::SP_ComputerIcon, 265, C::Wizard},
+        {"Search Files", "system-search", QStyle::SP_FileDialogContentsView, 272, C::SearchZipFiles}}},
       {"Support", false, 0,
-       {{"Online Support", "help-faq", QStyle::SP_MessageBoxQuestion, 275},
-        {"Home Product Page", "go-home", QStyle::SP_DirHomeIcon, 276},
-        {"More Downloads", "folder-download", QStyle::SP_ArrowDown, 277}}},
+       {{"Online Support", "help-faq", QStyle::SP_MessageBoxQuestion, 275, C::None},
+        {"Home Product Page", "go-home", QStyle::SP_DirHomeIcon, 276, C::None},
+        {"More Downloads", "folder-download", QStyle::SP_ArrowDown, 277, C::None}}},
       {"Help", false, 0,
-       {{"Contents", "help-contents", QStyle::SP_DialogHelpButton, 278},
-        {"Online Help", "help-browser", QStyle::SP_TitleBarContextHelpButton, 279}}},
+       {{"Contents", "help-contents", QStyle::SP_DialogHelpButton, 278, C::HelpTopics},
+        {"Online Help", "help-browser", QStyle::SP_TitleBarContextHelpButton, 279, C::None}}},
   };
   return table;
 }
@@ -307,20 +311,10 @@ void CTaskPaneResizeFormView::SaveOpenState(const QString& name, bool expanded) 
 }
 
 int CTaskPaneResizeFormView::FrameCommandOf(int taskCommand) {
-  switch (taskCommand) {
-    case 256: return 57600;              // new archive
-    case 257: return 57601;              // open archive
-    case 258: case 265: return 1694;     // the wizard
-    case 259: return 1697;               // add
-    case 260: return 1698;               // extract
-    case 261: return 1700;               // test
-    case 262: return 1701;               // delete
-    case 263: return 1699;               // view
-    case 264: return 1702;               // information
-    case 272: return 1703;               // the batch and search tool
-    case 278: return 1714;               // help topics
-    default: return 0;
-  }
+  for (const TaskGroupSpec& group : TaskTable())
+    for (const TaskRowSpec& row : group.rows)
+      if (row.command == taskCommand) return CommandId(row.frameCommand);
+  return 0;
 }
 
 void CTaskPaneResizeFormView::OnTaskCommand(int command) {

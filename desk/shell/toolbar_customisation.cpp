@@ -4,6 +4,8 @@
 #include <charconv>
 #include <set>
 
+#include "desk/shell/desk_commands.h"
+
 namespace {
 
 constexpr const char* kButtonsKey = "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Settings\\ToolbarButtons";
@@ -18,10 +20,16 @@ bool ReadFlag(const registry::Store& store, const char* name, bool fallback) {
 }  // namespace
 
 const std::vector<int>& CToolbarCustomisation::DefaultButtons(int toolbar) {
+  using C = DeskCommand;
+  const auto ids = [](std::initializer_list<C> commands) {
+    std::vector<int> list;
+    for (const C command : commands) list.push_back(CommandId(command));
+    return list;
+  };
   static const std::array<std::vector<int>, kToolbars> defaults = {
-      std::vector<int>{1691, 1692, 1693, 1694, 1703, 1695, 1696},
-      std::vector<int>{1697, 1698, 1700, 1699, 1701, 1702, 840},
-      std::vector<int>{812, 814, 815, 819},
+      ids({C::ToolbarNew, C::ToolbarOpen, C::Favorites, C::Wizard, C::SearchZipFiles, C::AllSettings, C::ToolbarHelp}),
+      ids({C::AddFiles, C::ExtractFiles, C::TestZip, C::ViewFile, C::DeleteFiles, C::Information, C::History}),
+      ids({C::NoEncryption, C::ZipEncryption, C::AesEncryption, C::SessionPassword}),
   };
   return defaults.at(toolbar);
 }

@@ -10,9 +10,6 @@
 
 #include "platform/registry/registry_store.h"
 
-// The command that opens the Customize sheet.
-inline constexpr int kCustomizeCommand = 35001;
-
 struct ToolbarButtonOptions {
   bool largeIcons = true;       // 32-pixel pictures; 16 otherwise
   bool screenTips = true;       // a button's tip shows when the pointer rests on it
