@@ -85,20 +85,44 @@ def profile_env(folder):
     return env
 
 
+FALLBACK_WAIT = 3.0
+fallbacks_taken = []
+
+
+def list_ready(marks):
+    """When the list was loaded, should its paint not be logged: the end of the start (whose last step
+    opens the named archive), or in a build that opened it before its event loop, the loop's start."""
+    if "start-done" in marks:
+        return marks["start-done"]
+    if "event-loop" in marks and "start-up-dialog" in marks and marks["event-loop"] >= marks["start-up-dialog"]:
+        return marks["event-loop"]
+    return None
+
+
 def start_until(argv, env, step, limit=60):
-    """Seconds from exec to the start log's step; the program is ended then."""
+    """Seconds from exec to the start log's step; the program is ended then. Should the list not be
+    painted within a few seconds of its load (it is not always logged), the load counts, and is noted."""
     start = time.time()
     child = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     try:
-        seen = []
-        while select.select([child.stderr], [], [], max(0.0, start + limit - time.time()))[0]:
+        seen, marks = [], {}
+        deadline = start + limit
+        while select.select([child.stderr], [], [], max(0.0, deadline - time.time()))[0]:
             line = child.stderr.readline()
             if not line:
                 break
             seen.append(line.rstrip())
             words = line.split()
-            if len(words) == 4 and words[0] == "start-log" and words[1] == step:
-                return float(words[3]) - start
+            if len(words) != 4 or words[0] != "start-log":
+                continue
+            marks[words[1]] = float(words[3]) - start
+            if words[1] == step:
+                return marks[step]
+            if step == "list-paint" and list_ready(marks) is not None:
+                deadline = min(deadline, time.time() + FALLBACK_WAIT)
+        if step == "list-paint" and list_ready(marks) is not None:
+            fallbacks_taken.append(argv[-1])
+            return list_ready(marks)
         sys.exit(f"{' '.join(argv)} never logged {step}; it wrote:\n" + "\n".join(seen[-12:]))
     finally:
         child.kill()
@@ -147,6 +171,8 @@ def desk_rows(args, archive):
             line += (f"; before {statistics.median(before):.3f} s, ours x {statistics.median(ratios):.2f} "
                      f"(runs {min(ratios):.2f}-{max(ratios):.2f})")
         print(line)
+    if fallbacks_taken:
+        print(f"{len(fallbacks_taken)} runs logged no painted list; the end of their start counted")
 
 
 def main():
