@@ -12,6 +12,9 @@ entering and leaving the 50,000-member folder, heap bytes per member), the peak 
 BUILD_DIR/suite/ParvelDesk started on the xcb platform, N times each (default 5, the rows taking turns) with
 no archive, from exec to the first paint of its main window, and with the 200k archive, from exec to the
 first paint of the sorted member list; the program writes both moments to its start log (PARVEL_START_LOG).
+The list's paint is not logged in every run; a run without it counts the moment the list was loaded (the end
+of the start, or in a build that opened the archive before its event loop, the loop's start), and the
+number of such runs is printed.
 Every run gets a fresh copy of one profile of a later run (the first run's file types taken, no tip, no
 start-up question). --before FOLDER times another suite folder in the same turns and prints our ratio to it.
 Prints the median, the lowest and the highest of each row against the targets (<= 0.25 s without an
