@@ -3,11 +3,15 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <memory>
 
 #include "common/utility_kit_files.h"
-#include "common/zip_command_runner.h"
+#include "common/archive_item_record.h"
+#include "platform/zipkit/unzip_archive.h"
+#include "platform/zipkit/zip_volume_commit.h"
 
 namespace {
 
@@ -76,10 +80,23 @@ int SearchFolderRecursive(const ZipSearchCriteria& criteria, const ZipSearchHook
 }
 
 int ZipContainsMatchingEntry(const std::string& path, const std::string& pattern) {
-  ArchiveItemVector items;
-  std::int32_t count = 0;
-  if (CZipCommandRunner::ListZipMembers(nullptr, nullptr, path.c_str(), &items, &count, nullptr) != 0) return 0;
-  for (const ArchiveItemRecord& item : items)
-    if (CUtilityKit::MatchWildcardName(item.Name(), pattern)) return 1;
-  return 0;
+  // The central directory is read here, not through a listing: a search opens thousands of archives
+  // and needs only the names, as the listing would give them.
+  zipkit::RecoverVolumeSetBeforeReading(path);
+  std::unique_ptr<zipfmt::ZipSource> source;
+  if (OpenArchiveSource(path, &source, nullptr, nullptr) != 0) return 0;
+  zipfmt::CentralDirectoryReader reader;
+  if (reader.Open(*source) != 0) return 0;
+  zipfmt::CentralEntry entry;
+  ArchiveItemRecord named;
+  bool matched = false;
+  // As in a listing: as many entries as the end record counts, and a broken one fails the archive.
+  const std::uint64_t members = std::min<std::uint64_t>(reader.end().totalEntries, INT32_MAX);
+  for (std::uint64_t i = 0; i < members; ++i) {
+    if (reader.Next(&entry) != 0) return 0;
+    if (matched) continue;
+    named.SetName(entry.name);
+    matched = CUtilityKit::MatchWildcardName(named.Name(), pattern) != 0;
+  }
+  return matched ? 1 : 0;
 }

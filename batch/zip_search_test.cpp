@@ -81,6 +81,39 @@ TEST(ZipSearch, MemberNamesComeFromTheCentralDirectory) {
   EXPECT_EQ(Found(criteria), (std::vector<std::string>{"/plain.zip"}));
 }
 
+// The directory is read from the last bytes of the file at once; these archives reach past them or
+// move them.
+TEST(ZipSearch, MemberNamesOfLargeAndShiftedDirectories) {
+  PARVEL_REQUIRE_TOOL("zip");
+  const std::string root = parvel_test::MakeDir("directories");
+  const std::string src = parvel_test::MakeDir("directories_src");
+  std::filesystem::create_directories(src + "/many");
+  // 1,500 long names make a directory of about 200 KB: the first entries lie before the last 64 KiB.
+  for (int i = 0; i < 1500; ++i)
+    WriteFile(src + "/many/member_with_a_rather_long_name_to_fill_the_directory_" + std::to_string(i) + ".bin", "m");
+  WriteFile(src + "/aaa_first.txt", "first\n");
+  ASSERT_EQ(RunTool({"zip", "-q", "-r", root + "/large.zip", "aaa_first.txt", "many"}, nullptr, src), 0);
+  const std::string zip = parvel_test::ReadFile(root + "/large.zip");
+  // A self-extractor stub in front: every offset of the directory is off by the stub's size.
+  WriteFile(root + "/stub.zip", std::string(70000, 'S') + zip);
+  // The end record counts one entry more than the directory holds.
+  std::string lying = zip;
+  const std::size_t end = lying.rfind(std::string("PK\x05\x06", 4));
+  ASSERT_NE(end, std::string::npos);
+  lying[end + 10] = static_cast<char>(static_cast<unsigned char>(lying[end + 10]) + 1);
+  lying[end + 8] = lying[end + 10];
+  WriteFile(root + "/lying.zip", lying);
+
+  const struct {
+    const char* archive;
+    const char* pattern;
+    int expected;
+  } cases[] = {{"large.zip", "aaa_first.txt", 1}, {"large.zip", "*_1499.bin", 1}, {"large.zip", "*.exe", 0},
+               {"stub.zip", "aaa_*.txt", 1},     {"lying.zip", "aaa_first.txt", 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ZipContainsMatchingEntry(root + "/" + c.archive, c.pattern), c.expected) << c.archive << " " << c.pattern;
+}
+
 TEST(ZipSearch, StopEndsTheWalk) {
   const std::string root = parvel_test::MakeDir("stop");
   WriteFile(root + "/a.zip", "a");

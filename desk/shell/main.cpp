@@ -1,8 +1,11 @@
 // ParvelDesk: one program per user. A start with a file or without arguments while the program runs
 // hands its request to it and ends; any other start (a switch) runs a program of its own.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QIcon>
+#include <QMainWindow>
 
 #include <string>
 #include <vector>
@@ -13,12 +16,47 @@
 #include "common/utility_kit_paths.h"
 #include "desk/shell/command_line.h"
 #include "desk/shell/main_frame.h"
+#include "desk/shell/start_log.h"
 #include "desk/shell/tab_manager_app.h"
 #include "platform/instance/single_instance.h"
 #include "platform/ui/settings_store.h"
 
+namespace {
+
+// Marks in the start log the first paint of the main window and the first paint of an archive's
+// member list with rows in it, then leaves the events alone.
+class FirstPaintMark : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || !watched->isWidgetType()) return QObject::eventFilter(watched, event);
+    auto* widget = static_cast<QWidget*>(watched);
+    if (!framePainted_ && qobject_cast<QMainWindow*>(widget->window())) {
+      framePainted_ = true;
+      LogStartStep("first-paint");
+    }
+    auto* list = qobject_cast<QAbstractItemView*>(widget->parent());
+    if (!listPainted_ && list && list->viewport() == widget && list->inherits("CTabManagerListView") &&
+        list->model() && list->model()->rowCount() > 0) {
+      listPainted_ = true;
+      LogStartStep("list-paint");
+    }
+    if (framePainted_ && listPainted_) QApplication::instance()->removeEventFilter(this);
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool framePainted_ = false;
+  bool listPainted_ = false;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  LogStartStep("main");
   QApplication application(argc, argv);
+  FirstPaintMark firstPaint;
+  if (qEnvironmentVariableIsSet("PARVEL_START_LOG")) application.installEventFilter(&firstPaint);
+  LogStartStep("application");
   QApplication::setApplicationName(QStringLiteral("Parvel Quendar v10"));
   QApplication::setOrganizationName(QString::fromLatin1(parvel_ui::kProfileCompany));
   parvel_ui::SetProgramKey(COptionsStore::kProgramKey);
@@ -49,5 +87,6 @@ int main(int argc, char** argv) {
   QObject::connect(&instance, &parvel_instance::SingleInstance::requestReceived, &application,
                    [&app](const parvel_instance::Request& received) { app.OnAnotherInstance(received); });
   if (!app.InitInstance(request)) return 0;
+  LogStartStep("event-loop");
   return QApplication::exec();
 }

@@ -454,6 +454,34 @@ TEST_F(MainFrameTest, SessionPasswordBoxKeepsKeysAndAnnouncesOnlyASetPassword) {
 
 namespace {
 
+// The rest of the start waits for the main window's first paint, so it runs from the event loop.
+TEST_F(MainFrameTest, RestOfTheStartRunsAfterTheFirstPaint) {
+  CTabManagerApp app(parvel_test::SuiteDir() + "/ParvelDesk");
+  ASSERT_TRUE(app.CreateMainFrame());
+  app.RestorePlacementAndShow();
+  bool painted = false;
+  struct PaintSeen : QObject {
+    bool* seen;
+    explicit PaintSeen(bool* s) : seen(s) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) *seen = true;
+      return false;
+    }
+  } paintSeen(&painted);
+  app.MainFrame()->installEventFilter(&paintSeen);
+  bool paintedBeforeRest = false;
+  int runs = 0;
+  app.AfterFirstPaint([&] {
+    paintedBeforeRest = painted;
+    ++runs;
+  });
+  EXPECT_EQ(runs, 0);
+  QTRY_COMPARE(runs, 1);
+  EXPECT_TRUE(paintedBeforeRest);
+  QTest::qWait(1200);
+  EXPECT_EQ(runs, 1) << "the longest wait must not run the rest a second time";
+}
+
 TEST_F(MainFrameTest, ForwardedPathAlwaysTakesTheOpenRoad) {
   CTabManagerApp app(parvel_test::SuiteDir() + "/ParvelDesk");
   ASSERT_TRUE(app.CreateMainFrame());

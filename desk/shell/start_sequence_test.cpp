@@ -23,6 +23,11 @@ class RecordedStart : public StartServices {
   bool IsFirstRun() override { return firstRun; }
   void CentreMainWindow() override { Step("centre"); }
   void RestorePlacementAndShow() override { Step("show"); }
+  void AfterFirstPaint(std::function<void()> rest) override {
+    Step("painted");
+    rest();
+  }
+  void EndStart() override { Step("end"); }
   void SetHelpFilePath(const std::string& path) override { Step("help " + path); }
   void ShowEngineFatalError() override { Step("fatal"); }
   int ShowInstallFilesMissing(const std::string& folder) override {
@@ -37,6 +42,7 @@ class RecordedStart : public StartServices {
   void SetLastOpenedArchive(const std::string& path) override { Step("last " + path); }
   int OpenArchive(const std::string& path) override { return Step("open " + path), 0; }
   void ZipIntoNewArchive(const std::string& item) override { Step("zip " + item); }
+  void OpenStartPage() override { Step("start page"); }
 
  private:
   void Step(const std::string& name) { steps.push_back(name); }
@@ -50,6 +56,7 @@ std::string Folder(const char* variant) { return std::string(PARVEL_FAKE_ENGINE_
 
 TEST(StartSequence, FirstAndLaterRunsInTheirOrder) {
   const std::string folder = Folder("working");
+  // Every box and window of the start comes after the main window's first paint, in this order.
   const struct {
     const char* label;
     bool firstRun;
@@ -57,21 +64,21 @@ TEST(StartSequence, FirstAndLaterRunsInTheirOrder) {
     std::vector<std::string> expected;
   } cases[] = {
       {"first run, plain start", true, {},
-       {"frame", "centre", "show", "help " + folder + kHelpFileName, "missing " + folder, "tip", "associations",
-        "startup dialog 0", "sample timer 500"}},
+       {"frame", "centre", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder, "tip", "associations",
+        "startup dialog 0", "sample timer 500", "start page"}},
       {"later run, plain start", false, {},
-       {"frame", "show", "help " + folder + kHelpFileName, "missing " + folder, "tip", "associations",
-        "startup dialog 0"}},
+       {"frame", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder, "tip", "associations",
+        "startup dialog 0", "start page"}},
       // A named file skips the start-up dialog and is opened last, once.
       {"later run, named file", false, {StartRequest::kOpenFile, "/a/b.zip"},
-       {"frame", "show", "help " + folder + kHelpFileName, "missing " + folder, "tip", "associations",
+       {"frame", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder, "tip", "associations",
         "last /a/b.zip", "open /a/b.zip"}},
       {"first run, named file", true, {StartRequest::kOpenFile, "/a/b.zip"},
-       {"frame", "centre", "show", "help " + folder + kHelpFileName, "missing " + folder, "tip", "associations",
+       {"frame", "centre", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder, "tip", "associations",
         "sample timer 500", "last /a/b.zip", "open /a/b.zip"}},
       // The file manager's "Zip files using": the new-archive road last, with no sample archive in its way.
       {"first run, item to zip", true, {StartRequest::kZipItem, "/a/notes"},
-       {"frame", "centre", "show", "help " + folder + kHelpFileName, "missing " + folder, "tip", "associations",
+       {"frame", "centre", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder, "tip", "associations",
         "zip /a/notes"}},
   };
   for (const auto& c : cases) {
@@ -103,8 +110,9 @@ TEST(StartSequence, EngineOutcomesAndTheInstallWarning) {
       CEngineInstall install(FakeProgram(engine.variant));
       const int result = RunStartSequence({}, install, services);
       const std::string label = std::string(engine.label) + (answer == 1 ? ", OK" : ", closed");
-      // Anything but OK (the box switched off answers OK) ends the start.
-      EXPECT_EQ(result, answer == 1 ? 1 : 0) << label;
+      // Anything but OK (the box switched off answers OK) ends the start, after the window was shown.
+      EXPECT_EQ(result, 1) << label;
+      EXPECT_EQ(services.steps.back() == "end", answer != 1) << label;
       const auto at = [&](const std::string& step) {
         for (size_t i = 0; i < services.steps.size(); ++i)
           if (services.steps[i] == step) return static_cast<int>(i);

@@ -1,6 +1,9 @@
 #include "desk/shell/tab_manager_app.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "common/ui/string_table.h"
 #include "common/ui/warn_message_box.h"
@@ -11,12 +14,7 @@ CTabManagerApp::CTabManagerApp(std::string programPath) : m_install(std::move(pr
 
 CTabManagerApp::~CTabManagerApp() = default;
 
-int CTabManagerApp::InitInstance(const StartRequest& request) {
-  const int result = RunStartSequence(request, m_install, *this);
-  // A start without an archive greets the user with the start page.
-  if (result && m_frame && request.kind == StartRequest::kPlainStart) m_frame->OpenStartPage();
-  return result;
-}
+int CTabManagerApp::InitInstance(const StartRequest& request) { return RunStartSequence(request, m_install, *this); }
 
 void CTabManagerApp::OnAnotherInstance(const parvel_instance::Request& request) {
   if (!m_frame) return;
@@ -44,6 +42,51 @@ bool CTabManagerApp::IsFirstRun() { return m_frame->IsFirstRun(); }
 void CTabManagerApp::CentreMainWindow() { m_frame->CentreOnScreen(); }
 
 void CTabManagerApp::RestorePlacementAndShow() { m_frame->RestorePlacementAndShow(); }
+
+namespace {
+
+// Waits for the first paint of one window, then runs the rest of the start from the event loop once the
+// paint is done. A window that is not painted soon (no screen to show it on) starts the rest anyway.
+class FirstPaintWait : public QObject {
+ public:
+  FirstPaintWait(QWidget* window, std::function<void()> rest)
+      : QObject(window), window_(window), rest_(std::move(rest)) {
+    qApp->installEventFilter(this);
+    QTimer::singleShot(kLongestWaitMs, this, [this] { Run(); });
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == window_) {
+      qApp->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] { Run(); });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  static constexpr int kLongestWaitMs = 1000;
+
+  void Run() {
+    if (!rest_) return;
+    qApp->removeEventFilter(this);
+    const std::function<void()> rest = std::move(rest_);
+    rest_ = nullptr;
+    rest();
+    deleteLater();
+  }
+
+  QWidget* window_;
+  std::function<void()> rest_;
+};
+
+}  // namespace
+
+void CTabManagerApp::AfterFirstPaint(std::function<void()> rest) { new FirstPaintWait(m_frame.get(), std::move(rest)); }
+
+void CTabManagerApp::EndStart() { QCoreApplication::exit(0); }
+
+void CTabManagerApp::OpenStartPage() { m_frame->OpenStartPage(); }
 
 void CTabManagerApp::ShowEngineFatalError() {
   QMessageBox::critical(nullptr, CStringTable::Load(desk_text::FatalErrorCaption),

@@ -18,7 +18,7 @@ class CTabManagerApp : public StartServices {
   explicit CTabManagerApp(std::string programPath);
   ~CTabManagerApp() override;
 
-  // 1 when the program runs on.
+  // 1 when the program runs on; the start goes on from the event loop after the main window's first paint.
   int InitInstance(const StartRequest& request);
   CMainFrame* MainFrame() const { return m_frame.get(); }
   // A later start's request: its path always takes the open road (which brings an open window
@@ -29,6 +29,8 @@ class CTabManagerApp : public StartServices {
   bool IsFirstRun() override;
   void CentreMainWindow() override;
   void RestorePlacementAndShow() override;
+  void AfterFirstPaint(std::function<void()> rest) override;
+  void EndStart() override;
   void SetHelpFilePath(const std::string& path) override { m_helpFile = path; }
   void ShowEngineFatalError() override;
   int ShowInstallFilesMissing(const std::string& programFolder) override;
@@ -40,6 +42,7 @@ class CTabManagerApp : public StartServices {
   void StartSampleArchiveTimer(int milliseconds) override;
   void SetLastOpenedArchive(const std::string& path) override;
   int OpenArchive(const std::string& path) override;
+  void OpenStartPage() override;
 
  private:
   CEngineInstall m_install;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/zipkit/zip_result.h"
@@ -39,6 +40,7 @@ class FileVolumesSource : public zipfmt::ZipSource {
     fds_.push_back(fd);
     if (paths_) paths_->push_back(path);
     size_ += static_cast<std::uint64_t>(st.st_size);
+    tail_.clear();
     return 0;
   }
   // Numbered pieces are one archive cut in slices: their offsets run on across the pieces.
@@ -47,6 +49,36 @@ class FileVolumesSource : public zipfmt::ZipSource {
   std::uint64_t Size() const override { return size_; }
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const override {
     if (offset > size_ || n > size_ - offset) return false;
+    // The end records, and in a small archive the whole directory, lie in the last bytes: they are
+    // read once, so opening and listing such an archive costs one read.
+    const std::uint64_t tailStart = size_ - std::min<std::uint64_t>(size_, kTailBytes);
+    if (offset >= tailStart) {
+      if (tail_.empty() && size_ > 0) {
+        std::string tail(static_cast<std::size_t>(size_ - tailStart), '\0');
+        if (!ReadVolumes(tailStart, tail.data(), tail.size())) return false;
+        tail_ = std::move(tail);
+      }
+      std::memcpy(buffer, tail_.data() + (offset - tailStart), n);
+      return true;
+    }
+    return ReadVolumes(offset, buffer, n);
+  }
+  bool VolumeStart(std::uint32_t disk, std::uint64_t* start) const override {
+    if (joined_) {
+      *start = 0;
+      return disk == 0;
+    }
+    if (disk >= starts_.size()) return false;
+    *start = starts_[disk];
+    return true;
+  }
+  std::uint32_t VolumeCount() const override { return joined_ ? 1 : static_cast<std::uint32_t>(fds_.size()); }
+
+ private:
+  // As much as the search for the end record reads.
+  static constexpr std::uint64_t kTailBytes = 0xffff + 22 + 64;
+
+  bool ReadVolumes(std::uint64_t offset, void* buffer, std::size_t n) const {
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t v = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin()) - 1;
     while (n > 0) {
@@ -66,23 +98,13 @@ class FileVolumesSource : public zipfmt::ZipSource {
     }
     return true;
   }
-  bool VolumeStart(std::uint32_t disk, std::uint64_t* start) const override {
-    if (joined_) {
-      *start = 0;
-      return disk == 0;
-    }
-    if (disk >= starts_.size()) return false;
-    *start = starts_[disk];
-    return true;
-  }
-  std::uint32_t VolumeCount() const override { return joined_ ? 1 : static_cast<std::uint32_t>(fds_.size()); }
 
- private:
   std::vector<std::string>* paths_;
   std::vector<int> fds_;
   std::vector<std::uint64_t> starts_;
   std::uint64_t size_ = 0;
   bool joined_ = false;
+  mutable std::string tail_;
 };
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
@@ -126,19 +148,19 @@ int OpenArchiveSource(const std::string& path, std::unique_ptr<zipfmt::ZipSource
     return 0;
   }
   {
-    FileVolumesSource last;
-    if (int rc = last.Add(path)) {
+    auto last = std::make_unique<FileVolumesSource>(volumes);
+    if (int rc = last->Add(path)) {
       if (missing) *missing = path;
       return rc;
     }
     zipfmt::EndOfCentral end;
-    int rc = zipfmt::ReadEndOfCentral(last, &end);
+    int rc = zipfmt::ReadEndOfCentral(*last, &end);
     if (rc) return rc;
     if (end.diskNumber == 0) {
-      if (int addRc = files->Add(path)) return addRc;
-      *source = std::move(files);
+      *source = std::move(last);
       return 0;
     }
+    files = std::make_unique<FileVolumesSource>(volumes);
     // The earlier volumes sit beside the last one with the extension .z01, .z02, ...
     std::string stem = path;
     std::size_t dot = stem.find_last_of('.');
