@@ -60,8 +60,8 @@ TEST(ZipRows, EncodedCopiesNeverReplaceAFile) {
     bool plainExists;
     const char* expected;
   } cases[] = {
-      {0, false, "/d/a.zip.uue"},     {0, true, "/d/a.zip(1).uue"},  {1, true, "/d/a.zip(2).uue"},
-      {8, true, "/d/a.zip(9).uue"},   {9, true, "/d/a.zip(10).uue"}, {12, true, "/d/a.zip(13).uue"},
+      {0, false, "/d/a.zip.uue"},   {0, true, "/d/a.zip(1).uue"},  {1, true, "/d/a.zip(2).uue"},
+      {8, true, "/d/a.zip(9).uue"}, {9, true, "/d/a.zip(10).uue"}, {12, true, "/d/a.zip(13).uue"},
   };
   for (const auto& c : cases) {
     std::set<std::string> files;

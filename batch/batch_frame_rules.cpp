@@ -25,9 +25,9 @@ void BatchFrameSettings::Load(const registry::Store& store) {
 
 bool BatchFrameSettings::Save(registry::Store& store) const {
   const std::pair<const char*, int> values[] = {
-      {"RuntimesSearchVenmoor", 1},        {"VisioStyleBars", visioStyleBars},
-      {"bXPMode", xpMode},                 {"bHiDeSeaRchPane", searchNoticeFlag ? 0 : 1},
-      {"ColumnXY_Y", columnXY},            {"GUILooks", SkinToApply(guiLooks)},
+      {"RuntimesSearchVenmoor", 1}, {"VisioStyleBars", visioStyleBars},
+      {"bXPMode", xpMode},          {"bHiDeSeaRchPane", searchNoticeFlag ? 0 : 1},
+      {"ColumnXY_Y", columnXY},     {"GUILooks", SkinToApply(guiLooks)},
   };
   bool ok = true;
   for (const auto& [name, value] : values)

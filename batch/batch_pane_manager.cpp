@@ -81,8 +81,8 @@ CBatchPaneCaption::CBatchPaneCaption(QDockWidget* pane, CBatchPaneManager* manag
   m_info = new CPaneCaptionButton(kPaneInfoButtonId, CPaneCaptionButton::kInfo, this);
   auto* floatButton = new CPaneCaptionButton(0, CPaneCaptionButton::kFloat, this);
   auto* close = new CPaneCaptionButton(0, CPaneCaptionButton::kClose, this);
-  for (QWidget* button : {static_cast<QWidget*>(m_info), static_cast<QWidget*>(floatButton),
-                          static_cast<QWidget*>(close)})
+  for (QWidget* button :
+       {static_cast<QWidget*>(m_info), static_cast<QWidget*>(floatButton), static_cast<QWidget*>(close)})
     layout->addWidget(button);
   connect(m_info, &QAbstractButton::clicked, manager, &CBatchPaneManager::aboutRequested);
   connect(floatButton, &QAbstractButton::clicked, pane, [pane] { pane->setFloating(!pane->isFloating()); });

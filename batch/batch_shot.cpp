@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
   parvel_ui::SetProgramKey(kBatchProgramKey);
   const QStringList args = QApplication::arguments().mid(1);
   if (args.size() != 2 && !(args.size() == 4 && args[2] == "--skin")) {
-    std::fprintf(stderr, "usage: parvel_batch_shot main-frame|first-run|grouped|operations|new-folder|unzip-to|customize PNG [--skin ID]\n");
+    std::fprintf(stderr,
+                 "usage: parvel_batch_shot main-frame|first-run|grouped|operations|new-folder|unzip-to|customize PNG "
+                 "[--skin ID]\n");
     return 2;
   }
   int result = 0;

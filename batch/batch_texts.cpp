@@ -34,11 +34,13 @@ void AddBatchTexts() {
       {InfoRetrieved, "ZIP properties has been successfuly retrieved!"},
       {NoFilesSelectedHeadline, "No files selected"},
       {NoFilesSelectedMessage,
-       "Please select one or more files in order to process them.\nHold the CTRL Key and select multiple files and then "
+       "Please select one or more files in order to process them.\nHold the CTRL Key and select multiple files and "
+       "then "
        "click the associated operation button!"},
       {DeleteHeadline, "Are you sure you would like to delete the selected ZIP file"},
       {DeleteMessage,
-       "Press Yes to delete the ZIP File, No to skip the delete\nPlease uncheck the box bellow if you would not like this "
+       "Press Yes to delete the ZIP File, No to skip the delete\nPlease uncheck the box bellow if you would not like "
+       "this "
        "message to repeat!"},
       {InfoNotRetrieved, "ZIP properties could not be retrieved! Unknown Error..."},
       {SelectFolderFirst, "Please select a folder to create a subdirectory"},

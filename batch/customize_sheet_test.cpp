@@ -72,7 +72,8 @@ TEST_F(BatchCustomizeTest, KeysGoToTheCommandsAtOnceAndComeBackAtTheNextStart) {
       Choose(page, "View", "Toolbar");
       Press(page, "Ctrl+Shift+T");
       EXPECT_EQ(frame->Command(kCommandToolbar)->shortcut(), QKeySequence("Ctrl+Shift+T"));
-      EXPECT_EQ(page.findChild<QLabel*>("currentKey")->text(), QKeySequence("Ctrl+Shift+T").toString(QKeySequence::NativeText));
+      EXPECT_EQ(page.findChild<QLabel*>("currentKey")->text(),
+                QKeySequence("Ctrl+Shift+T").toString(QKeySequence::NativeText));
 
       // A key another command has, or one the window keeps, is refused with its holder's name.
       Choose(page, "Action", "Start Search");

@@ -16,9 +16,12 @@ void ExtractOptions::Load(const registry::Store& store) {
 }
 
 bool ExtractOptions::Save(registry::Store& store) const {
-  const std::pair<const char*, int> values[] = {
-      {"UnZIPOverWriteDetails", overwriteDetails}, {"UnZIPDetails", unzipDetails}, {"Overwrite", overwrite},
-      {"ExtractRcrs", recurse}, {"RecreateFldrs", recreateFolders}, {"OpenUnZipFldr", openFolder}};
+  const std::pair<const char*, int> values[] = {{"UnZIPOverWriteDetails", overwriteDetails},
+                                                {"UnZIPDetails", unzipDetails},
+                                                {"Overwrite", overwrite},
+                                                {"ExtractRcrs", recurse},
+                                                {"RecreateFldrs", recreateFolders},
+                                                {"OpenUnZipFldr", openFolder}};
   bool ok = true;
   for (const auto& [name, value] : values)
     ok = store.SetDword(kBatchSettingsKey, name, static_cast<std::uint32_t>(value)) == registry::kOk && ok;

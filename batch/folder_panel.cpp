@@ -88,9 +88,13 @@ void CFolderTreeCombo::SetPath(const QString& path) {
 }
 
 CLeftTreeAndComboFilterPanel::CLeftTreeAndComboFilterPanel(IBatchFrameServices* frame, QWidget* parent)
-    : QWidget(parent), m_combo(new CFolderTreeCombo(this)), m_tree(new CShellFolderTree(this)), m_filter(new QComboBox(this)) {
+    : QWidget(parent),
+      m_combo(new CFolderTreeCombo(this)),
+      m_tree(new CShellFolderTree(this)),
+      m_filter(new QComboBox(this)) {
   m_background.LoadSchemeColours();
-  m_filter->addItems({QStringLiteral("All Archive Files (*.zip, arc, arj, cab...)"), QStringLiteral("Only ZIP Files (*.zip)")});
+  m_filter->addItems(
+      {QStringLiteral("All Archive Files (*.zip, arc, arj, cab...)"), QStringLiteral("Only ZIP Files (*.zip)")});
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(7, 6, 7, 6);
   layout->addWidget(new CTransparentStatic(QStringLiteral("Browse Local Disks:"), this));

@@ -36,7 +36,8 @@ class FolderPanelTest : public parvel_ui_test::QtTest {
   QStringList Names() {
     QStringList names;
     const CZipListModel* model = list_->Model();
-    for (int row = 0; row < model->Count(); ++row) names << QString::fromStdString(model->Row(row).record.m_szZipItemFileName);
+    for (int row = 0; row < model->Count(); ++row)
+      names << QString::fromStdString(model->Row(row).record.m_szZipItemFileName);
     names.sort();
     return names;
   }

@@ -10,7 +10,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-
 #include "batch/batch_pane_manager.h"
 #include "batch/batch_texts.h"
 #include "batch/customize_sheet.h"
@@ -61,8 +60,7 @@ bool g_startupComplete = false;
 bool CMainFrame::StartupComplete() { return g_startupComplete; }
 void CMainFrame::SetStartupComplete(bool complete) { g_startupComplete = complete; }
 
-CMainFrame::CMainFrame(registry::Store store)
-    : m_store(std::move(store)), m_options(kBatchProgramKey, m_store) {
+CMainFrame::CMainFrame(registry::Store store) : m_store(std::move(store)), m_options(kBatchProgramKey, m_store) {
   batch_text::AddBatchTexts();
   m_settings.Load(m_store);
   setWindowTitle(QString::fromLatin1(kApplicationName));
@@ -242,11 +240,11 @@ void CMainFrame::LoadCommandBars() {
                         m_commands[command.id]->shortcut().toString(QKeySequence::PortableText).toStdString()});
   m_keys = std::make_unique<CKeyboardAssignments>(std::move(commands));
   // Keys that work without a command of their own, or in the edit fields.
-  const std::pair<const char*, const char*> reserved[] = {
-      {"F6", "Next Pane"},           {"Shift+F6", "Previous Pane"}, {"Ctrl+C", "Copy"},
-      {"Ctrl+X", "Cut"},             {"Ctrl+V", "Paste"},           {"Ctrl+Z", "Undo"},
-      {"Ctrl+Ins", "Copy"},          {"Shift+Ins", "Paste"},        {"Shift+Del", "Cut"},
-      {"Alt+Backspace", "Undo"}};
+  const std::pair<const char*, const char*> reserved[] = {{"F6", "Next Pane"},  {"Shift+F6", "Previous Pane"},
+                                                          {"Ctrl+C", "Copy"},   {"Ctrl+X", "Cut"},
+                                                          {"Ctrl+V", "Paste"},  {"Ctrl+Z", "Undo"},
+                                                          {"Ctrl+Ins", "Copy"}, {"Shift+Ins", "Paste"},
+                                                          {"Shift+Del", "Cut"}, {"Alt+Backspace", "Undo"}};
   for (const auto& [key, use] : reserved) m_keys->Reserve(key, use);
 
   BatchCommandBarState state;
@@ -266,9 +264,12 @@ void CMainFrame::SaveCommandBars() {
 }
 
 void CMainFrame::ShowCustomizeSheet() {
-  CBatchCustomizeSheet sheet(*m_keys, CommandCategories(), [this](int id, const QString& key) {
-    if (QAction* command = m_commands.value(id)) ApplyShortcut(*command, key);
-  }, this);
+  CBatchCustomizeSheet sheet(
+      *m_keys, CommandCategories(),
+      [this](int id, const QString& key) {
+        if (QAction* command = m_commands.value(id)) ApplyShortcut(*command, key);
+      },
+      this);
   if (m_customizeHook) m_customizeHook(sheet);
   sheet.exec();
 }
@@ -315,8 +316,9 @@ void CMainFrame::BuildPanes() {
     scroll->setWidget(m_searchPane);
     return static_cast<QWidget*>(scroll);
   });
-  m_panes->CreatePane(kPaneZipOperation, QStringLiteral("ZIP Batch Operation"), Qt::BottomDockWidgetArea, 160,
-                      [this]() -> QWidget* { return m_operationPane ? m_operationPane->CreatePaneWindow(nullptr) : nullptr; });
+  m_panes->CreatePane(
+      kPaneZipOperation, QStringLiteral("ZIP Batch Operation"), Qt::BottomDockWidgetArea, 160,
+      [this]() -> QWidget* { return m_operationPane ? m_operationPane->CreatePaneWindow(nullptr) : nullptr; });
   connect(m_operationPane, &COperationPaneWnd::runningChanged, this, [this](bool running) {
     for (int id = 1687; id <= 1703; ++id)
       if (QAction* command = m_commands.value(id)) command->setEnabled(!running);
@@ -326,7 +328,8 @@ void CMainFrame::BuildPanes() {
 }
 
 void CMainFrame::CreateDispatcher() {
-  if (!m_dispatcher) m_dispatcher = std::make_unique<CArchiveDispatcher>(nullptr, this, BatchOperationCallback, nullptr);
+  if (!m_dispatcher)
+    m_dispatcher = std::make_unique<CArchiveDispatcher>(nullptr, this, BatchOperationCallback, nullptr);
 }
 
 void CMainFrame::UpdateCommands() {
@@ -510,7 +513,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     const int answer = Ask(QStringLiteral("StopAndeXit"), [this] {
       CWarnMessageBoxOnOff box(batch_text::StopAndExitHeadline, batch_text::StopAndExitMessage, "StopAndeXit", this,
-                          QString(), -1, false, 0);
+                               QString(), -1, false, 0);
       return box.DoModal();
     });
     if (answer != IDOK) return;

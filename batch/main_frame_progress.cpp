@@ -99,8 +99,8 @@ int CMainFrame::EnsureSessionPassword(const char* path) {
     BeginProgress();
     std::string password;
     std::int32_t cancel = 0;
-    const std::int32_t stop = BatchOperationCallback(OperationCode::PasswordRequest, nullptr, 0, nullptr, nullptr, 0,
-                                                     0, &password, &password, &cancel);
+    const std::int32_t stop = BatchOperationCallback(OperationCode::PasswordRequest, nullptr, 0, nullptr, nullptr, 0, 0,
+                                                     &password, &password, &cancel);
     PasswordAnswer answer;
     answer.answered = stop == 0 && cancel == 0;
     answer.text = password;

@@ -12,17 +12,27 @@ namespace {
 
 std::unique_ptr<parvel_ui::PaintManager> MakeSkinLook(int id) {
   switch (id) {
-    case kSkinWindowsXP: return std::make_unique<parvel_ui::PaintManager>(parvel_ui::kLookNative);
-    case kSkinOfficeXP: return std::make_unique<parvel_ui::PaintManager>(parvel_ui::kLookFlat);
-    case kSkinIcy: return std::make_unique<CIcyCommandBarsTheme>();
-    case kSkinMacintosh: return std::make_unique<CMacCommandBarsTheme>();
-    case kSkinGray: return std::make_unique<CGrayCommandBarsTheme>();
-    case kSkinGradient: return std::make_unique<CGradientCommandBarsTheme>();
-    case kSkinBevel: return std::make_unique<CBevelCommandBarsTheme>();
-    case kSkinFancy: return std::make_unique<CFancyCommandBarsTheme>();
+    case kSkinWindowsXP:
+      return std::make_unique<parvel_ui::PaintManager>(parvel_ui::kLookNative);
+    case kSkinOfficeXP:
+      return std::make_unique<parvel_ui::PaintManager>(parvel_ui::kLookFlat);
+    case kSkinIcy:
+      return std::make_unique<CIcyCommandBarsTheme>();
+    case kSkinMacintosh:
+      return std::make_unique<CMacCommandBarsTheme>();
+    case kSkinGray:
+      return std::make_unique<CGrayCommandBarsTheme>();
+    case kSkinGradient:
+      return std::make_unique<CGradientCommandBarsTheme>();
+    case kSkinBevel:
+      return std::make_unique<CBevelCommandBarsTheme>();
+    case kSkinFancy:
+      return std::make_unique<CFancyCommandBarsTheme>();
     case kSkinDefault:
-    case kSkinCustomOffice: return std::make_unique<parvel_ui::PaintManager>(parvel_ui::kLookRaised);
-    default: return std::make_unique<parvel_ui::PaintManager>(parvel_ui::kLookGradient);
+    case kSkinCustomOffice:
+      return std::make_unique<parvel_ui::PaintManager>(parvel_ui::kLookRaised);
+    default:
+      return std::make_unique<parvel_ui::PaintManager>(parvel_ui::kLookGradient);
   }
 }
 
@@ -35,7 +45,8 @@ void CMainFrame::ApplySkin(int id) {
   const bool visio = m_settings.visioStyleBars != 0;
   std::unique_ptr<parvel_ui::PaintManager> look = MakeSkinLook(id);
   // The More Skins looks draw their panes with dotted grippers and the bold question mark.
-  if (id >= kSkinIcy && id <= kSkinFancy) look->SetDockingTheme(std::make_unique<CSkinDockingTheme>(*look, kPaneInfoButtonId));
+  if (id >= kSkinIcy && id <= kSkinFancy)
+    look->SetDockingTheme(std::make_unique<CSkinDockingTheme>(*look, kPaneInfoButtonId));
   QApplication::setStyle(look.release());
 
   // Pane tabs: the Visio bars give the slanted tabs; the central tabs follow the skin.

@@ -230,11 +230,13 @@ TEST_F(BatchFrameTest, TheCallbackAnswersWithoutAProgressWindowAndPostsTextsByVa
   ASSERT_NE(frame->ProgressDialog(), nullptr);
   std::string text = "Testing a.txt";
   std::int32_t answer = 0;
-  BatchOperationCallback(OperationCode::ItemStatus, text.c_str(), 10, nullptr, nullptr, 0, 0, nullptr, nullptr, &answer);
+  BatchOperationCallback(OperationCode::ItemStatus, text.c_str(), 10, nullptr, nullptr, 0, 0, nullptr, nullptr,
+                         &answer);
   text = "overwritten";  // the sender's buffer changes before the frame shows the text
   QApplication::processEvents();
   EXPECT_EQ(frame->statusBar()->currentMessage(), "  - Testing a.txt");
-  BatchOperationCallback(OperationCode::OverallStatus, "Testing", 10, nullptr, nullptr, 0, 0, nullptr, nullptr, &answer);
+  BatchOperationCallback(OperationCode::OverallStatus, "Testing", 10, nullptr, nullptr, 0, 0, nullptr, nullptr,
+                         &answer);
   BatchOperationCallback(OperationCode::ItemStatus, "b.txt", 10, nullptr, nullptr, 0, 0, nullptr, nullptr, &answer);
   QApplication::processEvents();
   EXPECT_EQ(frame->statusBar()->currentMessage(), " Testing - b.txt");

@@ -82,7 +82,8 @@ CNewFolderDlg::CNewFolderDlg(const QString& location, bool create, QWidget* pare
   connect(m_help, &QAbstractButton::clicked, this, [this] {
     if (m_frame) m_frame->OnHelpTopics();
   });
-  connect(m_nameBox, &QComboBox::editTextChanged, this, [this](const QString& text) { m_ok->setEnabled(!text.isEmpty()); });
+  connect(m_nameBox, &QComboBox::editTextChanged, this,
+          [this](const QString& text) { m_ok->setEnabled(!text.isEmpty()); });
 }
 
 void CNewFolderDlg::OnInitDialog() {

@@ -7,9 +7,9 @@ namespace new_folder {
 
 enum Outcome {
   kMade = 0,
-  kNoLocation,   // an empty location would put the folder wherever the process happens to stand
-  kBadName,      // empty, or a name that would leave the location ("/" or a ".." component)
-  kNotCreated,   // the folder could not be made
+  kNoLocation,  // an empty location would put the folder wherever the process happens to stand
+  kBadName,     // empty, or a name that would leave the location ("/" or a ".." component)
+  kNotCreated,  // the folder could not be made
 };
 
 // The location with a trailing "/" unless it is empty or ends in one.

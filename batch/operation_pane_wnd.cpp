@@ -44,13 +44,20 @@ struct EncodeContext {
 
 QString OperationText(int op) {
   switch (op) {
-    case 1697: return QStringLiteral("Extracting ZIP");
-    case 1698: return QStringLiteral("Testing ZIP");
-    case 1699: return QStringLiteral("Deleting ZIP");
-    case 1701: return QStringLiteral("Creating SFX");
-    case 1702: return QStringLiteral("UU Encoding File");
-    case 1703: return QStringLiteral("XX Encoding File");
-    default: return QStringLiteral("Operation");
+    case 1697:
+      return QStringLiteral("Extracting ZIP");
+    case 1698:
+      return QStringLiteral("Testing ZIP");
+    case 1699:
+      return QStringLiteral("Deleting ZIP");
+    case 1701:
+      return QStringLiteral("Creating SFX");
+    case 1702:
+      return QStringLiteral("UU Encoding File");
+    case 1703:
+      return QStringLiteral("XX Encoding File");
+    default:
+      return QStringLiteral("Operation");
   }
 }
 
@@ -60,10 +67,14 @@ QString ZipResultText(qint64 code) {
 
 QIcon LogImage(int image) {
   switch (image) {
-    case 3: return ThemeIcon("dialog-error", QStyle::SP_MessageBoxCritical);
-    case 4: return ThemeIcon("emblem-ok", QStyle::SP_DialogApplyButton);
-    case 5: return ThemeIcon("media-playback-start", QStyle::SP_MediaPlay);
-    default: return ThemeIcon("dialog-information", QStyle::SP_MessageBoxInformation);
+    case 3:
+      return ThemeIcon("dialog-error", QStyle::SP_MessageBoxCritical);
+    case 4:
+      return ThemeIcon("emblem-ok", QStyle::SP_DialogApplyButton);
+    case 5:
+      return ThemeIcon("media-playback-start", QStyle::SP_MediaPlay);
+    default:
+      return ThemeIcon("dialog-information", QStyle::SP_MessageBoxInformation);
   }
 }
 
@@ -171,13 +182,20 @@ void COperationPaneWnd::OnOperationsCommand(int id) {
   if (!list) return;
   ExtractChoice extract;
   switch (id) {
-    case 1687: list->SelectAllRows(); return;
-    case 1688: list->SelectNoRows(); return;
-    case 1689: list->InvertSelection(); return;
+    case 1687:
+      list->SelectAllRows();
+      return;
+    case 1688:
+      list->SelectNoRows();
+      return;
+    case 1689:
+      list->InvertSelection();
+      return;
     case 1697:
       if (!ChooseExtract(&extract)) return;
       break;
-    default: break;
+    default:
+      break;
   }
   const std::vector<_ZIP_SEARCH_VECTOR_ITEM> selected = list->SelectedRecords();
   if (selected.empty()) {
@@ -185,7 +203,8 @@ void COperationPaneWnd::OnOperationsCommand(int id) {
     return;
   }
   bool deleteConfirmed = false;
-  if (id == 1699) deleteConfirmed = Ask("DeleteAllZipFiles", batch_text::DeleteHeadline, batch_text::DeleteMessage) == IDOK;
+  if (id == 1699)
+    deleteConfirmed = Ask("DeleteAllZipFiles", batch_text::DeleteHeadline, batch_text::DeleteMessage) == IDOK;
 
   m_running = true;
   emit runningChanged(true);
@@ -243,7 +262,8 @@ void COperationPaneWnd::OnOperationsCommand(int id) {
 void COperationPaneWnd::AddOperationLogRow(int op, const QString& path, qint64 value, qint64 code, int step,
                                            const QString& text, const QString& comment) {
   if (!m_log) return;
-  const QString name = path.isEmpty() ? QString() : QString::fromStdString(CUtilityKit::ExtractFileName(path.toStdString()));
+  const QString name =
+      path.isEmpty() ? QString() : QString::fromStdString(CUtilityKit::ExtractFileName(path.toStdString()));
   QString operation = OperationText(op);
   const auto row = [](int image, const QString& op, const QString& zip, const QString& result, const QString& note) {
     QList<QStandardItem*> items;
@@ -253,7 +273,8 @@ void COperationPaneWnd::AddOperationLogRow(int op, const QString& path, qint64 v
   };
   if (code == -1) {
     QList<QStandardItem*> start = row(5, operation, name, text, QStringLiteral("...in progress"));
-    start[kLogComment]->setToolTip(QStringLiteral("Press Cancel to Stop or skip to advance to next selected file in list"));
+    start[kLogComment]->setToolTip(
+        QStringLiteral("Press Cancel to Stop or skip to advance to next selected file in list"));
     m_log->appendRow(start);
     m_startRow = start.front();
     m_partCount = 0;

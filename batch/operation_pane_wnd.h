@@ -26,8 +26,8 @@ class COperationPaneWnd : public CToolbarPaneWnd {
 
   void OnOperationsCommand(int id);
   // code -1 writes a start row; any other code a result row under the current start row.
-  void AddOperationLogRow(int operation, const QString& path, qint64 value, qint64 code, int step,
-                          const QString& text, const QString& comment);
+  void AddOperationLogRow(int operation, const QString& path, qint64 value, qint64 code, int step, const QString& text,
+                          const QString& comment);
   void SetGridColors(bool custom);
   void StoreSplitterWidth();
   int SplitterWidth() const { return m_splitterWidth; }

@@ -95,7 +95,8 @@ CQuorlixSearchZipsPane::CQuorlixSearchZipsPane(IBatchFrameServices* frame, QWidg
   auto* grid = new QGridLayout;
   int row = 0;
   grid->addWidget(heading, row++, 0, 1, 3);
-  grid->addWidget(hint("Enter your ZIP files search basic parameters, like file name and where to look for:"), row++, 0, 1, 3);
+  grid->addWidget(hint("Enter your ZIP files search basic parameters, like file name and where to look for:"), row++, 0,
+                  1, 3);
   auto* namedLabel = new QLabel(QStringLiteral("&Named:"), this);
   namedLabel->setBuddy(m_named);
   grid->addWidget(namedLabel, row, 0);
@@ -108,11 +109,13 @@ CQuorlixSearchZipsPane::CQuorlixSearchZipsPane(IBatchFrameServices* frame, QWidg
   grid->addWidget(m_subfolders, row++, 1, 1, 2);
   grid->addWidget(new CTransparentStatic(QStringLiteral("Search for Files in ZIP:"), this), row++, 0, 1, 3);
   grid->addWidget(hint("Enter a file name filter, so that a more extensice search is performed while looking for ZIP "
-                       "files that contain files that match this criteria:"), row++, 0, 1, 3);
+                       "files that contain files that match this criteria:"),
+                  row++, 0, 1, 3);
   grid->addWidget(m_containing, row++, 0, 1, 3);
   grid->addWidget(new CTransparentStatic(QStringLiteral("ZIP Searches"), this), row++, 0, 1, 3);
   grid->addWidget(hint("Chose a predefined search or load the parameters from a previously saved ZIP files search "
-                       "project:"), row++, 0, 1, 3);
+                       "project:"),
+                  row++, 0, 1, 3);
   grid->addWidget(m_project, row++, 0, 1, 3);
   auto* projectButtons = new QHBoxLayout;
   projectButtons->addWidget(open);
@@ -121,7 +124,8 @@ CQuorlixSearchZipsPane::CQuorlixSearchZipsPane(IBatchFrameServices* frame, QWidg
   grid->addLayout(projectButtons, row++, 0, 1, 3);
   grid->addWidget(new CTransparentStatic(QStringLiteral("File Filters"), this), row++, 0, 1, 3);
   grid->addWidget(hint("Enter More Filtering Information, so that for example, the search files could be no more or no "
-                       "less than these specified sizes!"), row++, 0, 1, 3);
+                       "less than these specified sizes!"),
+                  row++, 0, 1, 3);
   grid->addWidget(m_useAtLeast, row, 0);
   grid->addWidget(m_atLeast, row, 1);
   grid->addWidget(leastUnit, row++, 2);
@@ -144,8 +148,8 @@ CQuorlixSearchZipsPane::CQuorlixSearchZipsPane(IBatchFrameServices* frame, QWidg
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(6);
   }
-  m_controls = {m_lookIn, m_named, m_containing, m_project, m_atLeast, m_atMost, m_subfolders, m_useAtLeast,
-                m_useAtMost, clear, browse, open, save, m_delete, leastUnit, mostUnit};
+  m_controls = {m_lookIn,    m_named, m_containing, m_project, m_atLeast, m_atMost, m_subfolders, m_useAtLeast,
+                m_useAtMost, clear,   browse,       open,      save,      m_delete, leastUnit,    mostUnit};
   m_lookIn->setEditText(QDir::homePath());
   m_named->setEditText(QStringLiteral("*.zip"));
   m_project->setEditText(QString::fromLatin1(kDefaultProject));
@@ -158,7 +162,8 @@ CQuorlixSearchZipsPane::CQuorlixSearchZipsPane(IBatchFrameServices* frame, QWidg
   connect(m_delete, &QPushButton::clicked, this, &CQuorlixSearchZipsPane::OnDeleteSearchProject);
   connect(m_project, &QComboBox::textActivated, this, &CQuorlixSearchZipsPane::OnSearchProjectSelected);
   // The buttons follow the fields for as long as the pane lives.
-  for (QComboBox* box : {static_cast<QComboBox*>(m_lookIn), static_cast<QComboBox*>(m_named), static_cast<QComboBox*>(m_project)})
+  for (QComboBox* box :
+       {static_cast<QComboBox*>(m_lookIn), static_cast<QComboBox*>(m_named), static_cast<QComboBox*>(m_project)})
     connect(box, &QComboBox::editTextChanged, this, &CQuorlixSearchZipsPane::UpdateButtons);
   UpdateButtons();
 }
@@ -266,8 +271,8 @@ void CQuorlixSearchZipsPane::OnSearchNow() {
   };
   hooks.entering = [&](const std::string& child, int count) {
     if (frame)
-      frame->SetStatusText(Fill(count ? batch_text::SearchingFound : batch_text::SearchingNone,
-                                QString::fromStdString(child), count));
+      frame->SetStatusText(
+          Fill(count ? batch_text::SearchingFound : batch_text::SearchingNone, QString::fromStdString(child), count));
   };
   hooks.stop = [&] {
     QCoreApplication::processEvents();
@@ -276,9 +281,11 @@ void CQuorlixSearchZipsPane::OnSearchNow() {
   SearchFolderRecursive(criteria, hooks);
   if (frame) {
     if (m_stop)
-      frame->SetStatusText(Fill(m_found ? batch_text::SearchStopped : batch_text::SearchStoppedNone, QString(), m_found));
+      frame->SetStatusText(
+          Fill(m_found ? batch_text::SearchStopped : batch_text::SearchStoppedNone, QString(), m_found));
     else
-      frame->SetStatusText(Fill(m_found ? batch_text::SearchComplete : batch_text::SearchCompleteNone, QString(), m_found));
+      frame->SetStatusText(
+          Fill(m_found ? batch_text::SearchComplete : batch_text::SearchCompleteNone, QString(), m_found));
   }
   EndSearch();
   emit searchFinished();
@@ -289,8 +296,9 @@ void CQuorlixSearchZipsPane::OnClearForm() {
 }
 
 void CQuorlixSearchZipsPane::OnBrowseLookIn() {
-  const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Browse for a New ZIP Search In Location..."),
-                                                           QDir::homePath() + QStringLiteral("/Temp/Files/"));
+  const QString chosen =
+      QFileDialog::getExistingDirectory(this, QStringLiteral("Browse for a New ZIP Search In Location..."),
+                                        QDir::homePath() + QStringLiteral("/Temp/Files/"));
   if (chosen.isEmpty()) return;
   m_lookIn->AddToHistory(chosen, true);
   m_lookIn->setEditText(chosen);
@@ -309,7 +317,8 @@ void CQuorlixSearchZipsPane::OnSaveSearchProject() {
   }
   m_project->setEditText(name);
   registry::Store store;
-  if (search_projects::Save(store, name.toStdString(), Form()) && m_project->findText(name) < 0) m_project->addItem(name);
+  if (search_projects::Save(store, name.toStdString(), Form()) && m_project->findText(name) < 0)
+    m_project->addItem(name);
 }
 
 bool CQuorlixSearchZipsPane::LoadSearchProject(const QString& name) {
@@ -327,9 +336,9 @@ void CQuorlixSearchZipsPane::OnSearchProjectSelected(const QString& name) {
     m_frame->SetStatusText(Fill(batch_text::ProjectLoaded, name));
     m_frame->SetTitleText(name);
   }
-  CBalloonHelp::ShowBalloon(CStringTable::Load(batch_text::ProjectLoadedTitle), Fill(batch_text::ProjectLoadedText, name),
-                            m_project->rect().center(), style()->standardIcon(QStyle::SP_MessageBoxInformation), 0,
-                            m_project, QString(), 3000);
+  CBalloonHelp::ShowBalloon(CStringTable::Load(batch_text::ProjectLoadedTitle),
+                            Fill(batch_text::ProjectLoadedText, name), m_project->rect().center(),
+                            style()->standardIcon(QStyle::SP_MessageBoxInformation), 0, m_project, QString(), 3000);
 }
 
 void CQuorlixSearchZipsPane::OnOpenSearchProject() {
@@ -347,9 +356,9 @@ void CQuorlixSearchZipsPane::OnOpenSearchProject() {
   frame->SetStatusText(Fill(batch_text::ProjectOpened, name));
   frame->SetTitleText(name);
   if (frame->Settings().searchNoticeFlag == 0)
-    CBalloonHelp::ShowBalloon(CStringTable::Load(batch_text::ProjectLoadedTitle), Fill(batch_text::ProjectLoadedText, name),
-                              m_project->rect().center(), style()->standardIcon(QStyle::SP_MessageBoxInformation), 0,
-                              m_project, QString(), 3000);
+    CBalloonHelp::ShowBalloon(CStringTable::Load(batch_text::ProjectLoadedTitle),
+                              Fill(batch_text::ProjectLoadedText, name), m_project->rect().center(),
+                              style()->standardIcon(QStyle::SP_MessageBoxInformation), 0, m_project, QString(), 3000);
 }
 
 void CQuorlixSearchZipsPane::OnDeleteSearchProject() {

@@ -88,7 +88,8 @@ CDravikSaveZipSearchPrj::CDravikSaveZipSearchPrj(QWidget* parent) : CParvelOstre
   layout->addWidget(group);
   layout->addLayout(buttons);
   m_save->setEnabled(false);
-  connect(m_box, &QComboBox::editTextChanged, this, [this](const QString& text) { m_save->setEnabled(!text.isEmpty()); });
+  connect(m_box, &QComboBox::editTextChanged, this,
+          [this](const QString& text) { m_save->setEnabled(!text.isEmpty()); });
   connect(m_save, &QPushButton::clicked, this, &CDravikSaveZipSearchPrj::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -40,9 +40,11 @@ CUnZipToPropertyPg::CUnZipToPropertyPg(const QString& initialFolder, QWidget* pa
   m_box->setObjectName(QStringLiteral("destination"));
   m_box->m_keyPath = kUnZipPathsKey;
   auto* sync = new QPushButton(ThemeIcon("view-refresh", QStyle::SP_BrowserReload), QString(), this);
-  sync->setToolTip(QStringLiteral("Press the button to syncronize the tree view path when you modify the path, or press enter!"));
+  sync->setToolTip(
+      QStringLiteral("Press the button to syncronize the tree view path when you modify the path, or press enter!"));
   m_tree = new CShellFolderTree(this);
-  auto* newFolder = new QPushButton(ThemeIcon("folder-new", QStyle::SP_FileDialogNewFolder), QStringLiteral("New Folder"), this);
+  auto* newFolder =
+      new QPushButton(ThemeIcon("folder-new", QStyle::SP_FileDialogNewFolder), QStringLiteral("New Folder"), this);
   newFolder->setObjectName(QStringLiteral("newFolder"));
   newFolder->setToolTip(CStringTable::Load(batch_text::NewFolderTip));
 

@@ -90,10 +90,10 @@ int CUuXxEncoder::EncodeFileVolumes(const char* sourcePath, const char* outputPa
   const std::string name = CUtilityKit::ExtractFileName(sourcePath);
   const char* word = kind_ == kUU ? "UU" : "XX";
   const std::int64_t estimate = source_size_ / kProgressStep * 14 * 1024;
-  const std::string header =
-      Format("\n Parvel Quendar %sEncoding Engine, v3.1\n", word) +
-      Format("\n Section %d of %d, file '%s'\n", 1, section_count_, name.c_str()) +
-      Format("\n Original:  %" PRId64, source_size_) + Format("\n %sEncoded: %" PRId64 "(aprox.)\n\n", word, estimate);
+  const std::string header = Format("\n Parvel Quendar %sEncoding Engine, v3.1\n", word) +
+                             Format("\n Section %d of %d, file '%s'\n", 1, section_count_, name.c_str()) +
+                             Format("\n Original:  %" PRId64, source_size_) +
+                             Format("\n %sEncoded: %" PRId64 "(aprox.)\n\n", word, estimate);
   bool written = WriteText(output.get(), WithCrLf(header));
   if (written) written = EncodeVolumeBody(source.get(), output.get(), sourcePath, outputPath, 1) == 1;
   // A full disk often shows only when the buffer is flushed.
@@ -103,8 +103,8 @@ int CUuXxEncoder::EncodeFileVolumes(const char* sourcePath, const char* outputPa
   return 0;
 }
 
-int CUuXxEncoder::EncodeVolumeBody(std::FILE* source, std::FILE* output, const char* sourcePath,
-                                   const char* outputPath, int) {
+int CUuXxEncoder::EncodeVolumeBody(std::FILE* source, std::FILE* output, const char* sourcePath, const char* outputPath,
+                                   int) {
   const std::string name = CUtilityKit::ExtractFileName(sourcePath);
   if (!WriteText(output, WithCrLf(Format("begin 644 %s\n", name.c_str())))) return 0;
   encoded_ = 0;

@@ -94,9 +94,8 @@ TEST(UuXxEncoder, OutputIsByteExactAndUudecodeGivesTheSourceBack) {
     std::size_t lastLineLength;
     std::int64_t estimate;
   } cases[] = {
-      {0, 0, 0, 0},        {1, 1, 6, 0},            {44, 1, 62, 0},
-      {45, 1, 62, 0},      {46, 2, 6, 0},           {10239, 228, 34, 0},
-      {10240, 228, 38, 14336}, {300000, 6667, 42, 415744},
+      {0, 0, 0, 0},  {1, 1, 6, 0},        {44, 1, 62, 0},          {45, 1, 62, 0},
+      {46, 2, 6, 0}, {10239, 228, 34, 0}, {10240, 228, 38, 14336}, {300000, 6667, 42, 415744},
   };
   const std::string folder = MakeDir("uu");
   for (const auto& c : cases) {
@@ -109,10 +108,15 @@ TEST(UuXxEncoder, OutputIsByteExactAndUudecodeGivesTheSourceBack) {
 
     const std::string text = ReadFile(output);
     const std::vector<std::string> lines = Lines(text);
-    const std::vector<std::string> head = {
-        "", " Parvel Quendar UUEncoding Engine, v3.1", "", " Section 1 of 1, file 'a.zip'", "",
-        " Original:  " + std::to_string(c.size), " UUEncoded: " + std::to_string(c.estimate) + "(aprox.)", "",
-        "begin 644 a.zip"};
+    const std::vector<std::string> head = {"",
+                                           " Parvel Quendar UUEncoding Engine, v3.1",
+                                           "",
+                                           " Section 1 of 1, file 'a.zip'",
+                                           "",
+                                           " Original:  " + std::to_string(c.size),
+                                           " UUEncoded: " + std::to_string(c.estimate) + "(aprox.)",
+                                           "",
+                                           "begin 644 a.zip"};
     ASSERT_GE(lines.size(), head.size() + c.dataLines + 2) << label;
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 9), head) << label;
     EXPECT_EQ(lines[9 + c.dataLines], "`") << label;

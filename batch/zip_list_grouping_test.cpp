@@ -57,8 +57,9 @@ TEST_F(ZipListGrouping, TheHeaderMenuOffersGroupingAndTheBoxShowsFromTheStart) {
   std::unique_ptr<QMenu> menu = List()->BuildHeaderMenu(CZipListModel::kModified);
   QStringList texts;
   for (QAction* action : menu->actions()) texts << action->text();
-  EXPECT_EQ(texts.join('|'), "Arrange By|Columns|Sort &Ascending|Sort Des&cending||&Group by this field|Group &by box||"
-                             "&Remove column|Field &Chooser||A&lignment|Best &Fit");
+  EXPECT_EQ(texts.join('|'),
+            "Arrange By|Columns|Sort &Ascending|Sort Des&cending||&Group by this field|Group &by box||"
+            "&Remove column|Field &Chooser||A&lignment|Best &Fit");
   const QList<QAction*> arrange = menu->actions().first()->menu()->actions();
   EXPECT_EQ(arrange.last()->text(), "Show in groups");
   EXPECT_EQ(arrange.last()->data().toInt(), CAdvancedItemsListViewReport::kShowInGroupsCommand);

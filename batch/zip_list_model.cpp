@@ -63,13 +63,17 @@ QString CZipListModel::ModifiedText(std::int64_t time) {
 
 QString CZipListModel::Text(const CMessageRecord& row, int column) const {
   switch (column) {
-    case kName: return QString::fromStdString(row.record.m_szZipItemFileName);
-    case kSize: return QString::fromStdString(zip_rows::SizeText(row.record.m_ulZipItemSize));
+    case kName:
+      return QString::fromStdString(row.record.m_szZipItemFileName);
+    case kSize:
+      return QString::fromStdString(zip_rows::SizeText(row.record.m_ulZipItemSize));
     case kModified:
       return row.record.m_szZipItemModified.empty() ? ModifiedText(row.modified)
                                                     : QString::fromStdString(row.record.m_szZipItemModified);
-    case kLocation: return QString::fromStdString(row.record.m_szZipItemFolderName);
-    default: return QString();
+    case kLocation:
+      return QString::fromStdString(row.record.m_szZipItemFolderName);
+    default:
+      return QString();
   }
 }
 
@@ -82,10 +86,14 @@ QVariant CZipListModel::data(const QModelIndex& index, int role) const {
       return Text(row, column);
     case kSortRole:
       switch (column) {
-        case kImage: return row.read ? 1 : 0;
-        case kSize: return QVariant::fromValue<qulonglong>(row.record.m_ulZipItemSize);
-        case kModified: return QVariant::fromValue<qlonglong>(row.modified);
-        default: return Text(row, column);
+        case kImage:
+          return row.read ? 1 : 0;
+        case kSize:
+          return QVariant::fromValue<qulonglong>(row.record.m_ulZipItemSize);
+        case kModified:
+          return QVariant::fromValue<qlonglong>(row.modified);
+        default:
+          return Text(row, column);
       }
     case Qt::DecorationRole:
       if (column == kImage) return ThemeIcon("package-x-generic", QStyle::SP_FileIcon);
@@ -119,13 +127,16 @@ QVariant CZipListModel::data(const QModelIndex& index, int role) const {
 QVariant CZipListModel::GroupData(const CMessageRecord& row, int column, int role) const {
   const bool key = role == kGroupKeyRole;
   switch (column) {
-    case kImage: return key ? QVariant(row.read ? 1 : 0) : QVariant(report_grouping::ReadStatusCaption(row.read));
-    case kSize: return key ? QVariant::fromValue<qulonglong>(row.record.m_ulZipItemSize / 1024) : QVariant();
+    case kImage:
+      return key ? QVariant(row.read ? 1 : 0) : QVariant(report_grouping::ReadStatusCaption(row.read));
+    case kSize:
+      return key ? QVariant::fromValue<qulonglong>(row.record.m_ulZipItemSize / 1024) : QVariant();
     case kModified: {
       const int group = date_groups::DateGroupOf(row.modified, Now());
       return key ? QVariant(group) : QVariant(report_grouping::DateGroupCaption(group));
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 

@@ -94,13 +94,15 @@ void CAdvancedItemsListViewReport::keyPressEvent(QKeyEvent* event) {
 
 void CAdvancedItemsListViewReport::contextMenuEvent(QContextMenuEvent* event) {
   const QModelIndex index = indexAt(event->pos());
-  if (!index.isValid() || !GroupingProxy()->IsGroupRow(index.row())) return CGroupingReportView::contextMenuEvent(event);
+  if (!index.isValid() || !GroupingProxy()->IsGroupRow(index.row()))
+    return CGroupingReportView::contextMenuEvent(event);
   BuildGroupRowMenu()->exec(event->globalPos());
 }
 
 std::vector<_ZIP_SEARCH_VECTOR_ITEM> CAdvancedItemsListViewReport::SelectedRecords() const {
   std::vector<_ZIP_SEARCH_VECTOR_ITEM> records;
-  for (int row : SelectedReportRows()) records.push_back(m_model->Row(m_proxy->mapToSource(m_proxy->index(row, 0)).row()).record);
+  for (int row : SelectedReportRows())
+    records.push_back(m_model->Row(m_proxy->mapToSource(m_proxy->index(row, 0)).row()).record);
   return records;
 }
 
@@ -121,8 +123,8 @@ int CAdvancedItemsListViewReport::TestZip(const QString& path) {
   const std::string zip = Utf8(m_zipPath);
   while (frame->EnsureSessionPassword(zip.c_str()) == 1) {
     const int answer = frame->Ask(QStringLiteral("AreYouSureToCancelPasswrd"), [this] {
-      CWarnMessageBoxOnOff box(batch_text::WarningHeadline, batch_text::SkipPassword, "AreYouSureToCancelPasswrd",
-                               this, QString(), -1, true, 0);
+      CWarnMessageBoxOnOff box(batch_text::WarningHeadline, batch_text::SkipPassword, "AreYouSureToCancelPasswrd", this,
+                               QString(), -1, true, 0);
       return box.DoModal();
     });
     if (answer != IDOK) return -1;
@@ -149,15 +151,15 @@ int CAdvancedItemsListViewReport::ExtractZipTo(const QString& path, const QStrin
   const std::string zip = Utf8(path);
   const std::string destination = Utf8(target);
   frame->BeginProgress();
-  const int result = frame->ExtractArchive(ArchiveType::ZIP, zip.c_str(), kEveryMember, destination.c_str(), nullptr,
-                                           frame->Options().SessionPassword().c_str(), recurse, recreateFolders,
-                                           overwriteMode);
+  const int result =
+      frame->ExtractArchive(ArchiveType::ZIP, zip.c_str(), kEveryMember, destination.c_str(), nullptr,
+                            frame->Options().SessionPassword().c_str(), recurse, recreateFolders, overwriteMode);
   frame->EndProgress();
   if (result > 0) {
     const QString reason = QString::fromLatin1(ZipResultTextTable(result < kZipResultTextCount ? result : 1));
     frame->Ask(QStringLiteral("ExtractionError"), [&] {
-      CWarnMessageBoxOnOff box(batch_text::WarningHeadline, batch_text::ExtractionErrorMessage, "ExtractionError",
-                               this, reason, -1, true, 0);
+      CWarnMessageBoxOnOff box(batch_text::WarningHeadline, batch_text::ExtractionErrorMessage, "ExtractionError", this,
+                               reason, -1, true, 0);
       return box.DoModal();
     });
     frame->Options().SetSessionPassword("");
@@ -171,7 +173,8 @@ int CAdvancedItemsListViewReport::Encode(const QString& path, const QString& out
   const std::string zip = Utf8(path);
   std::string target = Utf8(output);
   if (target.empty())
-    target = zip_rows::EncodedOutputPath(zip, extension, [](const std::string& p) { return CUtilityKit::FileExists(p); });
+    target =
+        zip_rows::EncodedOutputPath(zip, extension, [](const std::string& p) { return CUtilityKit::FileExists(p); });
   if (written) *written = QString::fromStdString(target);
   return uu ? UUEncodeFile(zip.c_str(), target.c_str(), context, callback)
             : XXEncodeFile(zip.c_str(), target.c_str(), context, callback);
@@ -216,14 +219,29 @@ void CAdvancedItemsListViewReport::RunHeaderCommand(int command, int column) {
     sortByColumn(command - kArrangeBy, Qt::AscendingOrder);
   } else if (!RunGroupingCommand(command, column, kShowInGroupsCommand)) {
     switch (command) {
-      case kRemoveColumn: SetColumnHidden(column, true); break;
-      case kSortAscending: sortByColumn(column, Qt::AscendingOrder); break;
-      case kSortDescending: sortByColumn(column, Qt::DescendingOrder); break;
-      case kBestFit: resizeColumnToContents(column); break;
-      case kAlignLeft: m_model->SetAlignment(column, Qt::AlignLeft); break;
-      case kAlignRight: m_model->SetAlignment(column, Qt::AlignRight); break;
-      case kAlignCentre: m_model->SetAlignment(column, Qt::AlignHCenter); break;
-      default: break;
+      case kRemoveColumn:
+        SetColumnHidden(column, true);
+        break;
+      case kSortAscending:
+        sortByColumn(column, Qt::AscendingOrder);
+        break;
+      case kSortDescending:
+        sortByColumn(column, Qt::DescendingOrder);
+        break;
+      case kBestFit:
+        resizeColumnToContents(column);
+        break;
+      case kAlignLeft:
+        m_model->SetAlignment(column, Qt::AlignLeft);
+        break;
+      case kAlignRight:
+        m_model->SetAlignment(column, Qt::AlignRight);
+        break;
+      case kAlignCentre:
+        m_model->SetAlignment(column, Qt::AlignHCenter);
+        break;
+      default:
+        break;
     }
   }
 }
@@ -257,9 +275,9 @@ std::unique_ptr<QMenu> CAdvancedItemsListViewReport::BuildHeaderMenu(int column)
   QMenu* alignment = menu->addMenu(QStringLiteral("A&lignment"));
   auto* group = new QActionGroup(alignment);
   const Qt::Alignment current = m_model->Alignment(column);
-  for (const auto& [text, command, flag] : {std::tuple{"Align Left", kAlignLeft, Qt::AlignLeft},
-                                            std::tuple{"Align Right", kAlignRight, Qt::AlignRight},
-                                            std::tuple{"Center", kAlignCentre, Qt::AlignHCenter}}) {
+  for (const auto& [text, command, flag] :
+       {std::tuple{"Align Left", kAlignLeft, Qt::AlignLeft}, std::tuple{"Align Right", kAlignRight, Qt::AlignRight},
+        std::tuple{"Center", kAlignCentre, Qt::AlignHCenter}}) {
     QAction* action = add(alignment, QString::fromLatin1(text), command);
     action->setCheckable(true);
     action->setChecked(current == flag);
@@ -270,7 +288,8 @@ std::unique_ptr<QMenu> CAdvancedItemsListViewReport::BuildHeaderMenu(int column)
     // Off the columns only what needs no column is offered.
     for (QAction* action : menu->actions()) {
       const int command = action->data().toInt();
-      if (!action->menu() && command != kGroupByBoxCommand && command != kFieldChooserCommand && !action->isSeparator()) action->setEnabled(false);
+      if (!action->menu() && command != kGroupByBoxCommand && command != kFieldChooserCommand && !action->isSeparator())
+        action->setEnabled(false);
     }
     alignment->setEnabled(false);
   }
@@ -285,7 +304,9 @@ void CAdvancedItemsListViewReport::ShowHeaderMenu(const QPoint& headerPoint) {
 }
 
 CTabbedViewView::CTabbedViewView(IBatchFrameServices* frame, QWidget* parent)
-    : QTabWidget(parent), m_explorer(new CExplorerListViewReport(frame)), m_search(new CQuorlixSearchListReportView(frame)) {
+    : QTabWidget(parent),
+      m_explorer(new CExplorerListViewReport(frame)),
+      m_search(new CQuorlixSearchListReportView(frame)) {
   addTab(m_explorer, ThemeIcon("folder", QStyle::SP_DirIcon), QStringLiteral("Explorer List"));
   addTab(m_search, ThemeIcon("system-search", QStyle::SP_FileDialogContentsView), QStringLiteral("Search Result"));
   m_active = m_explorer;

@@ -28,7 +28,12 @@ TEST(ZipSearch, SizeLimitsInKilobytes) {
   const struct {
     const char* text;
     std::uint64_t bytes;
-  } cases[] = {{"10", 10240}, {" 7KB", 7168}, {"", 0}, {"abc", 0}, {"0", 0}, {"4194304", 4294967296ull},
+  } cases[] = {{"10", 10240},
+               {" 7KB", 7168},
+               {"", 0},
+               {"abc", 0},
+               {"0", 0},
+               {"4194304", 4294967296ull},
                {"99999999999999999999999", UINT64_MAX}};
   for (const auto& c : cases) EXPECT_EQ(SizeLimitFromText(c.text), c.bytes) << c.text;
 
@@ -108,8 +113,11 @@ TEST(ZipSearch, MemberNamesOfLargeAndShiftedDirectories) {
     const char* archive;
     const char* pattern;
     int expected;
-  } cases[] = {{"large.zip", "aaa_first.txt", 1}, {"large.zip", "*_1499.bin", 1}, {"large.zip", "*.exe", 0},
-               {"stub.zip", "aaa_*.txt", 1},     {"lying.zip", "aaa_first.txt", 0}};
+  } cases[] = {{"large.zip", "aaa_first.txt", 1},
+               {"large.zip", "*_1499.bin", 1},
+               {"large.zip", "*.exe", 0},
+               {"stub.zip", "aaa_*.txt", 1},
+               {"lying.zip", "aaa_first.txt", 0}};
   for (const auto& c : cases)
     EXPECT_EQ(ZipContainsMatchingEntry(root + "/" + c.archive, c.pattern), c.expected) << c.archive << " " << c.pattern;
 }

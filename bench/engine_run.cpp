@@ -16,8 +16,8 @@
 namespace {
 
 // The host answers every report at once, as a progress window that is never stopped does.
-std::int32_t QuietHost(std::uint32_t, const char*, std::int32_t, void*, void*, std::int32_t, std::int32_t,
-                       std::string*, std::string*, std::int32_t*) {
+std::int32_t QuietHost(std::uint32_t, const char*, std::int32_t, void*, void*, std::int32_t, std::int32_t, std::string*,
+                       std::string*, std::int32_t*) {
   return 0;
 }
 

@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s ARCHIVE.zip DESTINATION/\n", argv[0]);
     return 2;
   }
-  const std::int32_t result =
-      CZipCommandRunner::ExtractFromZip(nullptr, nullptr, argv[1], "*.*", argv[2], nullptr, nullptr, 1, 0, 1, 0, nullptr);
+  const std::int32_t result = CZipCommandRunner::ExtractFromZip(nullptr, nullptr, argv[1], "*.*", argv[2], nullptr,
+                                                                nullptr, 1, 0, 1, 0, nullptr);
   if (result != 0) std::fprintf(stderr, "result %d\n", result);
   return result == 0 ? 0 : 1;
 }

@@ -6,8 +6,7 @@
 #include "common/utility_kit_paths.h"
 #include "common/zip_command_runner.h"
 
-CArchiveDispatcher::CArchiveDispatcher(void* instance, void* owner, OperationCallback callback,
-                                       IArchiveEngine* engine)
+CArchiveDispatcher::CArchiveDispatcher(void* instance, void* owner, OperationCallback callback, IArchiveEngine* engine)
     : instance_(instance), owner_(owner), callback_(callback), engine_(engine) {}
 
 IArchiveEngine* CArchiveDispatcher::Engine(OperationCallback callback) const {
@@ -59,18 +58,18 @@ std::int32_t CArchiveDispatcher::ListItems(const char* path, ArchiveItemVector* 
 
 std::int32_t CArchiveDispatcher::AddItems(std::int32_t type, const char* path, const char* baseFolder,
                                           const char* fileSpec, const char* includeList, const char* comment,
-                                          const char* password, std::int32_t encryptionKind,
-                                          const char* spanSizeText, std::int32_t action, std::int32_t pathMode,
-                                          std::int32_t level, std::int32_t recurse, std::int32_t enhancedDeflate) {
+                                          const char* password, std::int32_t encryptionKind, const char* spanSizeText,
+                                          std::int32_t action, std::int32_t pathMode, std::int32_t level,
+                                          std::int32_t recurse, std::int32_t enhancedDeflate) {
   if (IsZipSide(type)) {
     return CZipCommandRunner::AddFilesToZip(instance_, owner_, path, fileSpec, includeList, comment, password,
-                                            encryptionKind, baseFolder, spanSizeText, action, pathMode, level,
-                                            recurse, enhancedDeflate, callback_);
+                                            encryptionKind, baseFolder, spanSizeText, action, pathMode, level, recurse,
+                                            enhancedDeflate, callback_);
   }
   IArchiveEngine* engine = Engine(callback_);
   if (!engine) return kResultNotHandled;
-  return engine->AddItems(type, path, baseFolder, fileSpec, includeList, comment, password, baseFolder,
-                          spanSizeText, action, pathMode, level, recurse);
+  return engine->AddItems(type, path, baseFolder, fileSpec, includeList, comment, password, baseFolder, spanSizeText,
+                          action, pathMode, level, recurse);
 }
 
 std::int32_t CArchiveDispatcher::TestArchive(std::int32_t type, const char* path, const char* password) {
@@ -80,9 +79,9 @@ std::int32_t CArchiveDispatcher::TestArchive(std::int32_t type, const char* path
 }
 
 std::int32_t CArchiveDispatcher::ExtractItems(std::int32_t type, const char* path, const char* fileSpec,
-                                              const char* destination, const char* nameList,
-                                              const char* password, std::int32_t recurse,
-                                              std::int32_t recreateFolders, std::int32_t overwriteMode) {
+                                              const char* destination, const char* nameList, const char* password,
+                                              std::int32_t recurse, std::int32_t recreateFolders,
+                                              std::int32_t overwriteMode) {
   if (IsZipSide(type)) {
     return CZipCommandRunner::ExtractFromZip(instance_, owner_, path, fileSpec, destination, nameList, password,
                                              recurse, 1, recreateFolders, overwriteMode, callback_);

@@ -28,10 +28,9 @@ class CArchiveDispatcher {
                          OperationCallback callback);
   // The engine gets neither the encryption kind nor the enhanced-deflate flag: it cannot encrypt.
   std::int32_t AddItems(std::int32_t type, const char* path, const char* baseFolder, const char* fileSpec,
-                        const char* includeList, const char* comment, const char* password,
-                        std::int32_t encryptionKind, const char* spanSizeText, std::int32_t action,
-                        std::int32_t pathMode, std::int32_t level, std::int32_t recurse,
-                        std::int32_t enhancedDeflate);
+                        const char* includeList, const char* comment, const char* password, std::int32_t encryptionKind,
+                        const char* spanSizeText, std::int32_t action, std::int32_t pathMode, std::int32_t level,
+                        std::int32_t recurse, std::int32_t enhancedDeflate);
   std::int32_t TestArchive(std::int32_t type, const char* path, const char* password);
   std::int32_t ExtractItems(std::int32_t type, const char* path, const char* fileSpec, const char* destination,
                             const char* nameList, const char* password, std::int32_t recurse,

@@ -65,8 +65,8 @@ TEST_F(ArchiveDispatcherTest, OpenRecognisesZipAndJarByExtensionElseAsksTheEngin
     EXPECT_EQ(type, c.type) << c.path;
     EXPECT_EQ(count, c.count) << c.path;
     EXPECT_EQ(TakeCalls(), c.engineCalls) << c.path;
-    const bool zipExtension = std::string(c.path).find(".zip") != std::string::npos ||
-                              std::string(c.path).find(".Jar") != std::string::npos;
+    const bool zipExtension =
+        std::string(c.path).find(".zip") != std::string::npos || std::string(c.path).find(".Jar") != std::string::npos;
     EXPECT_EQ(kit_.CountUnzip(UnzipFunction::CountMembers), zipExtension ? 1 : 0) << c.path;
   }
   CArchiveDispatcher dispatcher(nullptr, nullptr, nullptr, binding_.engine);

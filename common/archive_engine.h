@@ -19,8 +19,7 @@
 #include "platform/winbase/iunknown_like.h"
 
 // {AFC67950-5873-4220-8590-7684A139B2AF}
-inline constexpr Guid IID_IArchiveEngine{
-    0xAFC67950, 0x5873, 0x4220, {0x85, 0x90, 0x76, 0x84, 0xA1, 0x39, 0xB2, 0xAF}};
+inline constexpr Guid IID_IArchiveEngine{0xAFC67950, 0x5873, 0x4220, {0x85, 0x90, 0x76, 0x84, 0xA1, 0x39, 0xB2, 0xAF}};
 
 class IArchiveEngine : public IUnknownLike {
  public:
@@ -39,18 +38,15 @@ class IArchiveEngine : public IUnknownLike {
   // 0 when every member is sound.
   virtual std::int32_t TestArchive(std::int32_t type, const char* path) = 0;
   // The password is accepted and not used.
-  virtual std::int32_t ExtractItems(std::int32_t type, const char* path, const char* fileSpec,
-                                    const char* destination, const char* nameList,
-                                    const char* password, std::int32_t recurse,
+  virtual std::int32_t ExtractItems(std::int32_t type, const char* path, const char* fileSpec, const char* destination,
+                                    const char* nameList, const char* password, std::int32_t recurse,
                                     std::int32_t recreateFolders, std::int32_t overwriteMode) = 0;
-  virtual std::int32_t DeleteItems(std::int32_t type, const char* path, const char* nameList,
-                                   std::int32_t extra) = 0;
+  virtual std::int32_t DeleteItems(std::int32_t type, const char* path, const char* nameList, std::int32_t extra) = 0;
   // The three arguments after the password (base folder again, span size text, action) are ignored.
-  virtual std::int32_t AddItems(std::int32_t type, const char* path, const char* baseFolder,
-                                const char* fileSpec, const char* includeList, const char* comment,
-                                const char* password, const char* baseFolderAgain,
-                                const char* spanSizeText, std::int32_t action, std::int32_t pathMode,
-                                std::int32_t level, std::int32_t recurse) = 0;
+  virtual std::int32_t AddItems(std::int32_t type, const char* path, const char* baseFolder, const char* fileSpec,
+                                const char* includeList, const char* comment, const char* password,
+                                const char* baseFolderAgain, const char* spanSizeText, std::int32_t action,
+                                std::int32_t pathMode, std::int32_t level, std::int32_t recurse) = 0;
   // Fills the comment, the two version fields, the file and folder counts, both totals and the
   // encrypted count of the archive at path (never of another one listed before); leaves type, path,
   // reserved, aesCount and deflate64OrUnknownCount alone.

@@ -8,13 +8,42 @@
 namespace {
 
 // The method and encryption names the listings give most members; any other name is stored.
-constexpr std::string_view kNames[] = {
-    "Store",       "Shrunk",     "Reduce1",    "Reduce2",             "Reduce3",   "Reduce4",    "Implode",
-    "Tokenize",    "Deflate",    "Deflate64",  "Unknown",             "None",      "Zip 2.04 Compatible",
-    "Stored",      "-lzx-",      "-lh0-",      "-lh1-",               "-lh4-",     "-lh5-",      "-lh6-",
-    "-lh7-",       "-lhd-",      "-lzs-",      "-lz4-",               "-lz5-",     "Stored[m0]", "Best[m1]",
-    "Normal[m2]",  "Fast[m3]",   "Fastest[m4]", "Stored(m0)",         "Fastest(m1)", "Fast(m2)", "Normal(m3)",
-    "Good(m4)",    "Best(m5)"};
+constexpr std::string_view kNames[] = {"Store",
+                                       "Shrunk",
+                                       "Reduce1",
+                                       "Reduce2",
+                                       "Reduce3",
+                                       "Reduce4",
+                                       "Implode",
+                                       "Tokenize",
+                                       "Deflate",
+                                       "Deflate64",
+                                       "Unknown",
+                                       "None",
+                                       "Zip 2.04 Compatible",
+                                       "Stored",
+                                       "-lzx-",
+                                       "-lh0-",
+                                       "-lh1-",
+                                       "-lh4-",
+                                       "-lh5-",
+                                       "-lh6-",
+                                       "-lh7-",
+                                       "-lhd-",
+                                       "-lzs-",
+                                       "-lz4-",
+                                       "-lz5-",
+                                       "Stored[m0]",
+                                       "Best[m1]",
+                                       "Normal[m2]",
+                                       "Fast[m3]",
+                                       "Fastest[m4]",
+                                       "Stored(m0)",
+                                       "Fastest(m1)",
+                                       "Fast(m2)",
+                                       "Normal(m3)",
+                                       "Good(m4)",
+                                       "Best(m5)"};
 static_assert(std::size(kNames) < 256);
 
 // The ZIP side's attribute letters, set and clear, from the archive bit down to the long-name bit.
@@ -268,8 +297,10 @@ void ArchiveItemRecord::ReplaceStored(Slot slot, const std::string_view* text) {
     }
   }
   block_ = std::move(block);
-  if (text != nullptr) SetForm(slot, kStored);
-  else if (FormOf(slot) == kStored) SetForm(slot, kEmpty);
+  if (text != nullptr)
+    SetForm(slot, kStored);
+  else if (FormOf(slot) == kStored)
+    SetForm(slot, kEmpty);
 }
 
 void ArchiveItemRecord::SetName(std::string_view utf8) {
@@ -302,11 +333,21 @@ void ArchiveItemRecord::SetText(Slot slot, std::string_view text) {
     compact = true;
   } else {
     switch (slot) {
-      case kCrc: compact = ParseCrc(text, crc_); break;
-      case kRatio: compact = ParseRatio(text, ratio_); break;
-      case kAttributes: compact = ParseLetters(text, letters_); break;
-      case kMethod: compact = FindName(text, method_); break;
-      case kEncryption: compact = FindName(text, encryption_); break;
+      case kCrc:
+        compact = ParseCrc(text, crc_);
+        break;
+      case kRatio:
+        compact = ParseRatio(text, ratio_);
+        break;
+      case kAttributes:
+        compact = ParseLetters(text, letters_);
+        break;
+      case kMethod:
+        compact = FindName(text, method_);
+        break;
+      case kEncryption:
+        compact = FindName(text, encryption_);
+        break;
       case kDateTime: {
         DateNumbers d;
         if (ParseDate(text, DateForm::Zip, d)) {
@@ -318,7 +359,8 @@ void ArchiveItemRecord::SetText(Slot slot, std::string_view text) {
         if (compact) dateTime_ = PackDate(d);
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   if (compact)
@@ -332,17 +374,23 @@ std::string ArchiveItemRecord::Text(Slot slot) const {
   if (form == kEmpty) return {};
   if (form == kStored) return std::string(StoredText(slot));
   switch (slot) {
-    case kCrc: return HexCrc(crc_);
-    case kRatio: return RatioOf(ratio_);
-    case kMethod: return std::string(kNames[method_]);
-    case kEncryption: return std::string(kNames[encryption_]);
+    case kCrc:
+      return HexCrc(crc_);
+    case kRatio:
+      return RatioOf(ratio_);
+    case kMethod:
+      return std::string(kNames[method_]);
+    case kEncryption:
+      return std::string(kNames[encryption_]);
     case kAttributes: {
       std::string text(8, ' ');
       for (std::size_t i = 0; i < 8; ++i) text[i] = (letters_ >> i) & 1 ? kLetterSet[i] : kLetterClear[i];
       return text;
     }
-    case kDateTime: return FormatDate(form == kNumbers ? DateForm::Zip : DateForm::Engine, UnpackDate(dateTime_));
-    default: return {};
+    case kDateTime:
+      return FormatDate(form == kNumbers ? DateForm::Zip : DateForm::Engine, UnpackDate(dateTime_));
+    default:
+      return {};
   }
 }
 

@@ -23,7 +23,7 @@ class ArchiveItemRecord {
   // As stored, folder part included. Bytes that are not UTF-8 read as U+FFFD, one for each byte, as
   // the listings' system strings have always read them.
   std::string_view Name() const { return {block_.get(), nameLength_}; }
-  std::string CrcText() const;         // "0x%08X"
+  std::string CrcText() const;  // "0x%08X"
   std::string MethodText() const;
   std::string RatioText() const;       // "%d.%d%%" of the per-mille compressed/uncompressed
   std::string AttributesText() const;  // eight letters from the ZIP side
@@ -74,9 +74,9 @@ class ArchiveItemRecord {
   std::uint64_t dateTime_ = 0;  // the six numbers of the date text, seven bits each (the year twenty)
   std::uint32_t nameLength_ = 0;
   std::uint32_t crc_ = 0;
-  std::uint16_t ratio_ = 0;     // per mille
+  std::uint16_t ratio_ = 0;  // per mille
   std::uint16_t forms_ = 0;
-  std::uint8_t method_ = 0;     // index into the table of names
-  std::uint8_t encryption_ = 0; // index into the table of names
-  std::uint8_t letters_ = 0;    // the eight attribute letters, one bit each
+  std::uint8_t method_ = 0;      // index into the table of names
+  std::uint8_t encryption_ = 0;  // index into the table of names
+  std::uint8_t letters_ = 0;     // the eight attribute letters, one bit each
 };

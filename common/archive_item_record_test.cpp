@@ -58,7 +58,7 @@ TEST(ArchiveItemRecord, GivesEveryTextBackAsSet) {
 TEST(ArchiveItemRecord, ReplacingATextKeepsTheOthers) {
   ArchiveItemRecord record;
   Set(record, {"first/name.txt", "0xabc", "Weird", "05.0%", "odd", "odd date", "AES [128 bit]"});
-  record.SetRatioText("12.5%");    // stored -> numbers
+  record.SetRatioText("12.5%");     // stored -> numbers
   record.SetCrcText("lower 0xab");  // stored -> stored, another length
   record.SetMethodText("");         // stored -> empty
   record.SetName("a much longer name than the first one.txt");
@@ -103,8 +103,15 @@ TEST(ArchiveItemRecord, DateAndRatioKeysComeFromTheKeptNumbers) {
 }
 
 TEST(ArchiveItemRecord, NamesReadAsTheSystemStringsDid) {
-  const std::string kNames[] = {"plain.txt", "\xC3\xBC" "ber/\xE2\x82\xAC.txt", "bad\xFF" "byte",
-                                "cut\xC3", "surrogate\xED\xA0\x80" "x", "overlong\xC0\xAF"};
+  const std::string kNames[] = {"plain.txt",
+                                "\xC3\xBC"
+                                "ber/\xE2\x82\xAC.txt",
+                                "bad\xFF"
+                                "byte",
+                                "cut\xC3",
+                                "surrogate\xED\xA0\x80"
+                                "x",
+                                "overlong\xC0\xAF"};
   for (const std::string& name : kNames) {
     ArchiveItemRecord record;
     record.SetName(name);

@@ -39,7 +39,7 @@ struct ArchiveInfoRecord {
   BStr path;
   BStr comment;
   std::int32_t lowestVersionMadeBy = 255;
-  std::int32_t reserved = 0;  // never written
+  std::int32_t reserved = 0;               // never written
   std::int32_t lowestVersionNeeded = 255;  // shown as major.minor: value / 10, value % 10
   std::uint64_t fileCount = 0;
   std::uint64_t folderCount = 0;

@@ -14,8 +14,8 @@ class CHistoryList {
   static constexpr int kFirstCommand = 1800;
 
   // profileKey: the program's key below HKEY_CURRENT_USER.
-  CHistoryList(std::string section, std::string prefix,
-               std::string profileKey = "Software\\Parvel\\Parvel Quendar v10", registry::Store store = {});
+  CHistoryList(std::string section, std::string prefix, std::string profileKey = "Software\\Parvel\\Parvel Quendar v10",
+               registry::Store store = {});
 
   // Puts the path at the top: an older copy of it moves away and the old top takes its place;
   // otherwise every entry moves one down.

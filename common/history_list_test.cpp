@@ -39,9 +39,9 @@ TEST(HistoryList, AddEntryOrdersNewestFirst) {
     std::vector<int> expected;  // stored order, File_0000 first
   } cases[] = {
       {{0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}},
-      {{0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}},    // a new path moves File_0000..0004 down by one
-      {{0, 1, 2, 3, 4, 1}, {1, 3, 2, 4, 0}},       // File_0003 comes up; the old top takes its place
-      {{0, 1, 1}, {1, 0}},                         // already at the top
+      {{0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}},  // a new path moves File_0000..0004 down by one
+      {{0, 1, 2, 3, 4, 1}, {1, 3, 2, 4, 0}},     // File_0003 comes up; the old top takes its place
+      {{0, 1, 1}, {1, 0}},                       // already at the top
   };
   for (const auto& c : cases) {
     registry::Store().DeleteKey(kKey, true);

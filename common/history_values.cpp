@@ -45,7 +45,8 @@ bool Save(registry::Store& store, std::string_view keyPath, std::string_view pre
   }
   for (int index = byIndex ? 0 : written; index < maximum; ++index) {
     // By index, a number is stale when its entry no longer exists (or was empty).
-    if (byIndex && index < static_cast<int>(entries.size()) && !entries[static_cast<std::size_t>(index)].empty()) continue;
+    if (byIndex && index < static_cast<int>(entries.size()) && !entries[static_cast<std::size_t>(index)].empty())
+      continue;
     if (byIndex && index == static_cast<int>(entries.size()) && !edit.empty()) continue;
     store.DeleteValue(FullKey(keyPath), NameOf(prefix, index));
   }

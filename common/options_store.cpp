@@ -161,10 +161,17 @@ int COptionsStore::Load() {
   for (const OptionEntry& entry : kOptions) {
     if (!entry.text) continue;
     switch (entry.text_default) {
-      case TextDefault::kEmpty: break;
-      case TextDefault::kHome: this->*entry.text = home; break;
-      case TextDefault::kCurrentFolder: this->*entry.text = current; break;
-      case TextDefault::kTempFolder: this->*entry.text = temporary; break;
+      case TextDefault::kEmpty:
+        break;
+      case TextDefault::kHome:
+        this->*entry.text = home;
+        break;
+      case TextDefault::kCurrentFolder:
+        this->*entry.text = current;
+        break;
+      case TextDefault::kTempFolder:
+        this->*entry.text = temporary;
+        break;
     }
   }
   g_runtimes = 0;

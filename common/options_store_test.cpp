@@ -141,7 +141,8 @@ TEST(OptionsStore, EmptySettingsGiveEveryDefaultAndSaveWritesThem) {
   EXPECT_EQ(COptionsStore::Runtimes(), 1);
 
   EXPECT_EQ(StoredValue("OptionsPanels", "Runtimes"), registry::Value::Dword(1));
-  for (const Stored& stored : kStored) EXPECT_EQ(StoredValue(stored.section, stored.name), Expected(stored)) << stored.name;
+  for (const Stored& stored : kStored)
+    EXPECT_EQ(StoredValue(stored.section, stored.name), Expected(stored)) << stored.name;
 
   COptionsStore again;
   ASSERT_EQ(again.Load(), 1);
@@ -163,7 +164,8 @@ TEST(OptionsStore, EveryStoredValueIsLoadedAndSavedBack) {
   ASSERT_EQ(store.Save(), 1) << store.ErrorText();
 
   EXPECT_EQ(StoredValue("OptionsPanels", "Runtimes"), registry::Value::Dword(42));
-  for (const Stored& stored : kStored) EXPECT_EQ(StoredValue(stored.section, stored.name), Changed(stored)) << stored.name;
+  for (const Stored& stored : kStored)
+    EXPECT_EQ(StoredValue(stored.section, stored.name), Changed(stored)) << stored.name;
 }
 
 TEST(OptionsStore, UnknownAndMistypedValuesKeepDefaults) {
@@ -230,8 +232,9 @@ TEST(OptionsStore, RunCounterRisesOnEverySave) {
 
 TEST(OptionsStore, FolderSlotsKeepAtMost275Characters) {
   registry::Store registry_store;
-  ASSERT_EQ(registry_store.SetString(kSettings + "DefaultFolderOptions", "LastUsedFolderPath1", "/" + std::string(399, 'a')),
-            registry::kOk);
+  ASSERT_EQ(
+      registry_store.SetString(kSettings + "DefaultFolderOptions", "LastUsedFolderPath1", "/" + std::string(399, 'a')),
+      registry::kOk);
   // 274 letters and then two-byte characters: the cut falls between characters, not inside one.
   std::string wide = "/" + std::string(273, 'b');
   for (int i = 0; i < 10; ++i) wide += "\xC3\xBC";

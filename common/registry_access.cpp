@@ -99,8 +99,8 @@ std::string CRegistryAccess::ReadValue(HKEY root, std::string_view sub_key, std:
 int CRegistryAccess::ReadDefaultValue(HKEY key, std::string_view sub_key, std::string* text, bool close) {
   const std::string path = PathOf(key, sub_key);
   registry::Value value;
-  const bool read = text && !path.empty() && store_.GetValue(path, "", &value) == kOk &&
-                    value.type == registry::kTypeString;
+  const bool read =
+      text && !path.empty() && store_.GetValue(path, "", &value) == kOk && value.type == registry::kTypeString;
   if (read) *text = value.text;
   if (close) Close(key);
   return read;
@@ -114,10 +114,10 @@ int CRegistryAccess::WriteKeyValue(HKEY root, std::string_view sub_key, std::str
   const std::string value_text = Unquote(text);
   // Key and value in one change of the file.
   return store_.Update([&](registry::Key& top) {
-           registry::Key& key = registry::MakeKey(top, components);
-           if (!value_text.empty()) key.SetValue(value_name, registry::Value::String(value_text));
-           return kOk;
-         }) == kOk;
+    registry::Key& key = registry::MakeKey(top, components);
+    if (!value_text.empty()) key.SetValue(value_name, registry::Value::String(value_text));
+    return kOk;
+  }) == kOk;
 }
 
 int CRegistryAccess::DeleteValue(HKEY root, std::string_view sub_key, std::string_view name) {
@@ -134,9 +134,9 @@ int CRegistryAccess::DeleteKey(HKEY root, std::string_view parent, std::string_v
   if (!registry::ParseUserKeyPath(path, components)) return 0;
   // An empty name takes every sub key of the parent.
   return store_.Update([&](registry::Key& top) {
-           registry::Key* key = registry::FindKey(top, components);
-           if (!key || key->sub_keys().empty()) return registry::kNotFound;
-           while (!key->sub_keys().empty()) key->RemoveSubKey(key->sub_keys().front()->name());
-           return kOk;
-         }) == kOk;
+    registry::Key* key = registry::FindKey(top, components);
+    if (!key || key->sub_keys().empty()) return registry::kNotFound;
+    while (!key->sub_keys().empty()) key->RemoveSubKey(key->sub_keys().front()->name());
+    return kOk;
+  }) == kOk;
 }

@@ -33,7 +33,9 @@ TEST(RegistryAccess, OpenEnumerateAndDefaultValues) {
   HKEY cell{};
   EXPECT_EQ(access.OpenKey(HKEY_CURRENT_USER, kProgram, &cell, 0), 0) << "opening never creates";
   for (const char* name : {"Favorites", "Settings", "ComboBx"})
-    ASSERT_EQ(access.WriteKeyValue(HKEY_CURRENT_USER, std::string(kProgram) + "\\" + name, "", std::string("\"") + name + "\""), 1);
+    ASSERT_EQ(access.WriteKeyValue(HKEY_CURRENT_USER, std::string(kProgram) + "\\" + name, "",
+                                   std::string("\"") + name + "\""),
+              1);
 
   ASSERT_EQ(access.OpenKey(HKEY_CURRENT_USER, kProgram, &cell, 0), 1);
   std::string name;

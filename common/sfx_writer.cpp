@@ -24,9 +24,10 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 bool SameFile(const std::string& a, const std::string& b) {
-  struct stat first {}, second {};
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  struct stat first {
+  }, second{};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
 std::string Upper(std::string text) {
@@ -67,9 +68,8 @@ int CSfxWriter::WriteSfxFile(const std::string& archivePath, const std::string& 
   std::int32_t count = 0;
   std::uint64_t encrypted = 0, aes = 0, deflate64 = 0;
   const bool counted = CZipCommandRunner::CountZipMembers(instance_, owner_, archivePath.c_str(), &count) == 0;
-  const bool listed =
-      counted && CZipCommandRunner::GetZipTotals(instance_, owner_, archivePath.c_str(), &encrypted, &aes,
-                                                 &deflate64) >= 0;
+  const bool listed = counted && CZipCommandRunner::GetZipTotals(instance_, owner_, archivePath.c_str(), &encrypted,
+                                                                 &aes, &deflate64) >= 0;
   Report(SfxBuildCode::Examined, 0, 28);
   if (listed && (aes != 0 || deflate64 != 0)) {
     Report(SfxBuildCode::Refused, static_cast<std::int32_t>(aes), static_cast<std::int32_t>(deflate64));

@@ -7,8 +7,8 @@
 #include <string>
 
 // code, first number, second number, archive path, output path, context.
-using SfxBuildCallback = void (*)(std::int32_t code, std::int32_t first, std::int32_t second,
-                                  const char* archivePath, const char* outputPath, void* context);
+using SfxBuildCallback = void (*)(std::int32_t code, std::int32_t first, std::int32_t second, const char* archivePath,
+                                  const char* outputPath, void* context);
 
 namespace SfxBuildCode {
 inline constexpr std::int32_t Error = 304;          // the archive cannot be read, or the output not written
@@ -26,11 +26,11 @@ inline constexpr std::int32_t Finished = 323;       // 100
 // Results of WriteSfxFile.
 namespace SfxWriteResult {
 inline constexpr int Done = 0;
-inline constexpr int Refused = -1;          // no archive path, unreadable archive, AES/Deflate64 members
-inline constexpr int NotZip = 1;            // neither ".ZIP" nor ".JAR"
-inline constexpr int StubFailed = 201;      // the stub cannot be read or copied completely
-inline constexpr int AppendFailed = 202;    // the archive or the length cannot be written
-inline constexpr int OutputFailed = 203;    // the output cannot be created, or it is the archive itself
+inline constexpr int Refused = -1;        // no archive path, unreadable archive, AES/Deflate64 members
+inline constexpr int NotZip = 1;          // neither ".ZIP" nor ".JAR"
+inline constexpr int StubFailed = 201;    // the stub cannot be read or copied completely
+inline constexpr int AppendFailed = 202;  // the archive or the length cannot be written
+inline constexpr int OutputFailed = 203;  // the output cannot be created, or it is the archive itself
 }  // namespace SfxWriteResult
 
 class CSfxWriter {

@@ -61,8 +61,9 @@ TEST_F(SfxWriterTest, WritesStubArchiveAndLength) {
   struct stat info {};
   ASSERT_EQ(::stat((dir + "/Backup").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0755u);
-  EXPECT_EQ(reports, (std::vector<Report>{{305, 0, 15}, {310, 0, 28}, {306, 0, 32}, {320, 0, 40},
-                                          {321, 0, 75}, {322, 0, 90}, {323, 0, 100}}));
+  EXPECT_EQ(reports,
+            (std::vector<Report>{
+                {305, 0, 15}, {310, 0, 28}, {306, 0, 32}, {320, 0, 40}, {321, 0, 75}, {322, 0, 90}, {323, 0, 100}}));
 }
 
 TEST_F(SfxWriterTest, ProposesTheNextFreeName) {
@@ -126,8 +127,8 @@ TEST_F(SfxWriterTest, TheStubExtractsWhatTheWriterWrote) {
   ASSERT_TRUE(fs::exists(realStub)) << realStub << " is not built";
   // One archive from Info-ZIP, one from our own kit.
   ASSERT_EQ(CZipCommandRunner::AddFilesToZip(nullptr, nullptr, (dir + "/Kit.zip").c_str(),
-                                             ("\"" + dir + "/src/a.txt\" \"" + dir + "/src/sub/b.bin\"").c_str(),
-                                             "", "", "", 0, "", "", 4, 2, 6, 0, 0, nullptr),
+                                             ("\"" + dir + "/src/a.txt\" \"" + dir + "/src/sub/b.bin\"").c_str(), "",
+                                             "", "", 0, "", "", 4, 2, 6, 0, 0, nullptr),
             0);
   for (const char* name : {"Backup", "Kit"}) {
     ASSERT_EQ(Write(dir + "/" + name + ".zip", "", realStub), SfxWriteResult::Done) << name;

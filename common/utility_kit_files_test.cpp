@@ -39,8 +39,7 @@ TEST(MatchWildcardName, MatchesAsUsersExpect) {
       {"dir/a.txt", "other/*.txt", 1},  // folders are not this function's business
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CUtilityKit::MatchWildcardName(c.path, c.pattern), c.expected)
-        << c.path << " against " << c.pattern;
+    EXPECT_EQ(CUtilityKit::MatchWildcardName(c.path, c.pattern), c.expected) << c.path << " against " << c.pattern;
   }
 }
 
@@ -56,8 +55,12 @@ TEST(JoinPath, JoinsWithOneSeparator) {
     const char* name;
     const char* expected;
   } cases[] = {
-      {"/d", "a.txt", "/d/a.txt"},  {"/d/", "a.txt", "/d/a.txt"}, {"", "a.txt", "a.txt"},
-      {"/d", "", ""},               {"/", "a", "/a"},             {"c:\\d\\", "a", "c:\\d\\a"},
+      {"/d", "a.txt", "/d/a.txt"},
+      {"/d/", "a.txt", "/d/a.txt"},
+      {"", "a.txt", "a.txt"},
+      {"/d", "", ""},
+      {"/", "a", "/a"},
+      {"c:\\d\\", "a", "c:\\d\\a"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CUtilityKit::JoinPath(c.folder, c.name), c.expected) << c.folder << " + " << c.name;

@@ -79,15 +79,17 @@ std::string GetRelativePath(std::string_view path, std::optional<std::string_vie
 
 int StripWildcardName(std::string_view path, std::string& out) {
   const PathParts parts = SplitPath(path);
-  const bool wild = parts.name.find_first_of("?*") != std::string::npos ||
-                    parts.extension.find_first_of("?*") != std::string::npos;
+  const bool wild =
+      parts.name.find_first_of("?*") != std::string::npos || parts.extension.find_first_of("?*") != std::string::npos;
   out = wild ? parts.folder : std::string(path);
   return 1;
 }
 
 namespace {
 
-bool IsNameCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
+bool IsNameCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
 
 // The variable name of a reference at text[at] ("%NAME%", "${NAME}" or "$NAME") and the position behind
 // it; false when there is no reference there.
@@ -217,8 +219,8 @@ bool IsInOwnTempFolder(std::string_view path) {
   if (candidate.find("/../") != std::string::npos || candidate.ends_with("/..")) return false;
   std::lock_guard<std::mutex> hold(TempFolderLock());
   for (const std::string& folder : OwnTempFolders()) {
-    if (candidate == folder || (candidate.size() > folder.size() && candidate.starts_with(folder) &&
-                                candidate[folder.size()] == '/'))
+    if (candidate == folder ||
+        (candidate.size() > folder.size() && candidate.starts_with(folder) && candidate[folder.size()] == '/'))
       return true;
   }
   return false;
@@ -245,7 +247,8 @@ void EmptyFolder(int folder, bool recurse) {
     return;
   }
   while (const dirent* entry = readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.emplace_back(entry->d_name);
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+      names.emplace_back(entry->d_name);
   }
   closedir(dir);
 
@@ -334,7 +337,9 @@ bool NoSuchPlace(std::string* path) {
 
 bool BuildWindowsFolderPath(std::string_view, std::string* path) { return NoSuchPlace(path); }
 bool BuildQuickLaunchPath(std::string_view, std::string* path) { return NoSuchPlace(path); }
-bool BuildDesktopPath(std::string_view name, std::string* path) { return PlacePath(safefs::UserDir("DESKTOP", "Desktop"), name, path); }
+bool BuildDesktopPath(std::string_view name, std::string* path) {
+  return PlacePath(safefs::UserDir("DESKTOP", "Desktop"), name, path);
+}
 bool BuildStartMenuPath(std::string_view name, std::string* path) {
   return PlacePath(safefs::DataHome() + "/applications", name, path);
 }

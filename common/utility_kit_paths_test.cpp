@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 TEST(UtilityKitPaths, SplittingParts) {
   const struct {
     const char* path;
-    const char* name;      // without extension
-    const char* file;      // with extension
-    const char* ext;       // cut to four characters
+    const char* name;  // without extension
+    const char* file;  // with extension
+    const char* ext;   // cut to four characters
     const char* folder;
   } cases[] = {
       {"/data/a.txt", "a", "a.txt", ".txt", "/data/"},
@@ -76,9 +76,9 @@ TEST(UtilityKitPaths, RelativePathMatchesWholeLeadingComponents) {
       {"/data/Sub/f.txt", "/other", ""},
       {"/data/Sub/f.txt", std::nullopt, "/data/Sub/f.txt"},
       {"/data/Sub/f.txt", "", ""},
-      {"/olddata/x", "data", ""},        // not a match in the middle of the path
-      {"/olddata/x", "/old", ""},        // not a match inside a component
-      {"/Data/x", "/data", ""},          // file-system names are case-sensitive
+      {"/olddata/x", "data", ""},  // not a match in the middle of the path
+      {"/olddata/x", "/old", ""},  // not a match inside a component
+      {"/Data/x", "/data", ""},    // file-system names are case-sensitive
       {"", "/data", ""},
   };
   for (const auto& c : cases)
@@ -235,9 +235,7 @@ TEST_F(DeleteFolderTreeTest, RefusesRootHomeAndLinks) {
 
 TEST(UtilityKitPaths, AppendFileCopiesWholeBlocksAndStopsAtShortWrite) {
   const std::string folder = parvel_test::MakeDir("append");
-  const struct {
-    std::size_t size;
-  } cases[] = {{0}, {1}, {16384}, {16385}, {100000}};
+  const struct { std::size_t size; } cases[] = {{0}, {1}, {16384}, {16385}, {100000}};
   for (const auto& c : cases) {
     std::string source_bytes(c.size, '\0');
     for (std::size_t i = 0; i < c.size; ++i) source_bytes[i] = static_cast<char>(i * 31 + 7);

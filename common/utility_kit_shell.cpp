@@ -36,20 +36,34 @@ void SetShellMessageHandler(ShellMessageHandler handler) { Handler() = std::move
 
 std::string ShellErrorText(int code) {
   switch (code) {
-    case 0: return "The operating system is out of memory or resources.";
-    case 2: return "The specified file was not found.";
-    case 3: return "The specified path was not found.";
-    case 5: return "The operating system denied access to the specified file.";
-    case 8: return "There was not enough memory to complete the operation.";
-    case 11: return "The .exe file is invalid (non-Win32\xC2\xAB .exe or error in .exe image).";
-    case 26: return "A sharing violation occurred.";
-    case 27: return "The file name association is incomplete or invalid.";
-    case 28: return "The DDE transaction could not be completed because the request timed out.";
-    case 29: return "The DDE transaction failed.";
-    case 30: return "The DDE transaction could not be completed because other DDE transactions were being processed.";
-    case 31: return "There is no application associated with the given file name extension.";
-    case 32: return "The specified dynamic-link library was not found.";
-    default: return "An unknown error number " + std::to_string(code) + " occured.";
+    case 0:
+      return "The operating system is out of memory or resources.";
+    case 2:
+      return "The specified file was not found.";
+    case 3:
+      return "The specified path was not found.";
+    case 5:
+      return "The operating system denied access to the specified file.";
+    case 8:
+      return "There was not enough memory to complete the operation.";
+    case 11:
+      return "The .exe file is invalid (non-Win32\xC2\xAB .exe or error in .exe image).";
+    case 26:
+      return "A sharing violation occurred.";
+    case 27:
+      return "The file name association is incomplete or invalid.";
+    case 28:
+      return "The DDE transaction could not be completed because the request timed out.";
+    case 29:
+      return "The DDE transaction failed.";
+    case 30:
+      return "The DDE transaction could not be completed because other DDE transactions were being processed.";
+    case 31:
+      return "There is no application associated with the given file name extension.";
+    case 32:
+      return "The specified dynamic-link library was not found.";
+    default:
+      return "An unknown error number " + std::to_string(code) + " occured.";
   }
 }
 
@@ -92,8 +106,8 @@ bool WriteRegistryString(HKEY root, const char* subKey, const char* valueName, c
 
 void RegisterFileType(const char* fileType, const char* openText, const char* program, const char* arguments,
                       const char* iconFile, int iconIndex) {
-  shell::RegisterFileType(Text(fileType), Text(openText), Unquote(Text(program)), Text(arguments),
-                          Text(iconFile), iconIndex);
+  shell::RegisterFileType(Text(fileType), Text(openText), Unquote(Text(program)), Text(arguments), Text(iconFile),
+                          iconIndex);
 }
 
 int GetAssociatedProgram(const char* path, std::string* program) {

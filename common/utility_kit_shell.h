@@ -50,7 +50,6 @@ int ShowHtmlHelp(const char* helpFile, const char* topic, const char* onlinePage
 // A local file beside the program, started with the parameters and extra argument when it exists;
 // else the online page (a full address as it is, any other below kMakerOnlineHelpBase, the local name
 // appended). Nothing opens when the target is empty.
-void OpenHelpResource(const char* localFile, const char* parameters, const char* extraArgument,
-                      const char* onlinePage);
+void OpenHelpResource(const char* localFile, const char* parameters, const char* extraArgument, const char* onlinePage);
 
 }  // namespace CUtilityKit

@@ -16,9 +16,8 @@ using Argv = std::vector<std::string>;
 struct Messages {
   std::vector<std::string> texts;
   Messages() {
-    CUtilityKit::SetShellMessageHandler([this](const std::string& text, const std::string& caption) {
-      texts.push_back(caption + ": " + text);
-    });
+    CUtilityKit::SetShellMessageHandler(
+        [this](const std::string& text, const std::string& caption) { texts.push_back(caption + ": " + text); });
   }
   ~Messages() { CUtilityKit::SetShellMessageHandler(nullptr); }
 };
@@ -57,9 +56,9 @@ TEST(UtilityKitShell, ProgramsGetTheirParametersAndTheExtraArgumentWhole) {
   EXPECT_TRUE(CUtilityKit::LaunchProgram(wizard.c_str(), "-new", nullptr));
   // An argument that comes quoted is passed without its quotes, not dropped.
   EXPECT_TRUE(CUtilityKit::LaunchProgram(wizard.c_str(), "-update", "\"/q/it's $x;.zip\""));
-  EXPECT_EQ(recorder.started, (std::vector<Argv>{{wizard, "-x", "/home/u/a b.zip"},
-                                                 {wizard, "-new"},
-                                                 {wizard, "-update", "/q/it's $x;.zip"}}));
+  EXPECT_EQ(
+      recorder.started,
+      (std::vector<Argv>{{wizard, "-x", "/home/u/a b.zip"}, {wizard, "-new"}, {wizard, "-update", "/q/it's $x;.zip"}}));
 }
 
 TEST(UtilityKitShell, MailWithAndWithoutAMailSystem) {
@@ -89,12 +88,13 @@ TEST(UtilityKitShell, HelpFallsBackToTheOnlinePages) {
     const char* local;
     const char* page;
     const char* target;  // nullptr: nothing opens
-  } cases[] = {{nullptr, "faq.html", "https://www.example.org/parvel/help/faq.html"},
-               {nullptr, "http://other.example.org/x", "http://other.example.org/x"},
-               {nullptr, "see https://evil.example.org/", "https://www.example.org/parvel/help/see https://evil.example.org/"},
-               {"notes.pdf", "https://h.example.org/", "https://h.example.org/notes.pdf"},
-               {nullptr, nullptr, nullptr},
-               {"missing.pdf", nullptr, nullptr}};
+  } cases[] = {
+      {nullptr, "faq.html", "https://www.example.org/parvel/help/faq.html"},
+      {nullptr, "http://other.example.org/x", "http://other.example.org/x"},
+      {nullptr, "see https://evil.example.org/", "https://www.example.org/parvel/help/see https://evil.example.org/"},
+      {"notes.pdf", "https://h.example.org/", "https://h.example.org/notes.pdf"},
+      {nullptr, nullptr, nullptr},
+      {"missing.pdf", nullptr, nullptr}};
   for (const auto& c : cases) CUtilityKit::OpenHelpResource(c.local, nullptr, nullptr, c.page);
   // A missing help file opens the online pages' start.
   std::vector<Argv> expected{{"xdg-open", base}};

@@ -38,11 +38,11 @@ TEST(UtilityKitText, RatioPerMilleScalesAndStaysExactBeyond4GiB) {
   } cases[] = {
       {500, 1000, 500},
       {7, 0, 7000},
-      {1048576, 2097152, 500},              // scaled by 1024 first
+      {1048576, 2097152, 500},  // scaled by 1024 first
       {0, 0, 0},
       {6000000000ULL, 8000000000ULL, 750},  // a 32-bit product would wrap here
       {8000000000ULL, 8000000000ULL, 1000},
-      {1ULL << 62, 1, 4294967295u},         // saturates instead of wrapping
+      {1ULL << 62, 1, 4294967295u},  // saturates instead of wrapping
   };
   for (const auto& c : cases) EXPECT_EQ(RatioPerMille(c.part, c.whole), c.expected) << c.part << "/" << c.whole;
 }
@@ -76,10 +76,8 @@ TEST_F(FileTimeTest, TwelveHourClockWithLocaleWeekday) {
     int hour, minute;
     const char* text;
   } cases[] = {
-      {12, 30, "Monday, March  4, 2024, 12:30 PM"},
-      {0, 5, "Monday, March  4, 2024, 12:05 AM"},
-      {13, 5, "Monday, March  4, 2024,  1:05 PM"},
-      {9, 0, "Monday, March  4, 2024,  9:00 AM"},
+      {12, 30, "Monday, March  4, 2024, 12:30 PM"}, {0, 5, "Monday, March  4, 2024, 12:05 AM"},
+      {13, 5, "Monday, March  4, 2024,  1:05 PM"},  {9, 0, "Monday, March  4, 2024,  9:00 AM"},
       {23, 59, "Monday, March  4, 2024, 11:59 PM"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatFileTime(FileChangedAt(2024, 3, 4, c.hour, c.minute)), c.text);
@@ -97,9 +95,9 @@ TEST(UtilityKitText, EndsWithChar) {
     char character;
     bool expected;
   } cases[] = {
-      {"/data/", '/', true},          {"/data", '/', false},   {"\"/data/\"", '/', true},
-      {"\"/\"", '/', true},           {"\"\"", '/', false},    {"", '/', false},
-      {"/data/\"", '/', false},  // a closing quote without an opening one is just the last character
+      {"/data/", '/', true}, {"/data", '/', false}, {"\"/data/\"", '/', true}, {"\"/\"", '/', true},
+      {"\"\"", '/', false},  {"", '/', false},      {"/data/\"", '/', false},  // a closing quote without an opening one
+                                                                               // is just the last character
   };
   for (const auto& c : cases) EXPECT_EQ(EndsWithChar(c.text, c.character), c.expected) << c.text;
 }
@@ -127,9 +125,9 @@ TEST(UtilityKitText, UnquoteAndQuotePath) {
   } cases[] = {
       {"\"/my docs/a.zip\"", "/my docs/a.zip", "\"/my docs/a.zip\""},  // already quoted: kept
       {"/plain/path", "/plain/path", "\"/plain/path\""},
-      {"ab", "ab", "\"ab\""},                     // short names are names too
+      {"ab", "ab", "\"ab\""},  // short names are names too
       {"\"\"", "", "\"\""},
-      {"\"open", "open", "\"open"},                // only the quotes are removed, never a letter
+      {"\"open", "open", "\"open"},  // only the quotes are removed, never a letter
       {"", "", "\"\""},
   };
   for (const auto& c : cases) {

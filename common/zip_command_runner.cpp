@@ -89,8 +89,7 @@ bool ParseSpanSize(const char* text, std::uint32_t* size) {
 
 // A name typed in the rename question replaces only the file-name part of the target.
 bool IsPlainFileName(const std::string& name) {
-  return name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\\') == std::string::npos;
+  return name != "." && name != ".." && name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
 }
 
 ArchiveItemRecord MakeItemRecord(const UnzipMemberInfo& info, std::int32_t index,
@@ -112,8 +111,8 @@ ArchiveItemRecord MakeItemRecord(const UnzipMemberInfo& info, std::int32_t index
   return record;
 }
 
-std::int32_t Report(std::uint32_t code, const char* text, std::int32_t value, void* context,
-                    std::string* output, std::int32_t* answer) {
+std::int32_t Report(std::uint32_t code, const char* text, std::int32_t value, void* context, std::string* output,
+                    std::int32_t* answer) {
   return State().callback(code, text, value, context, nullptr, 0, 0, output, output, answer);
 }
 
@@ -161,8 +160,8 @@ std::int32_t CZipCommandRunner::RunUnzip(UnzipCommandBlock& block, std::int64_t*
   if (result == zipkit::kSkipped) result = zipkit::kOk;
   if (result == 0 && block.Function != UnzipFunction::NextMember && State().callback) {
     std::string scratch = State().majorText;
-    result = State().callback(OperationCode::OverallStatus, State().majorText.c_str(), State().majorPercent,
-                              nullptr, nullptr, 0, 0, &scratch, &scratch, &result);
+    result = State().callback(OperationCode::OverallStatus, State().majorText.c_str(), State().majorPercent, nullptr,
+                              nullptr, 0, 0, &scratch, &scratch, &result);
   }
   return result;
 }
@@ -231,8 +230,8 @@ std::int32_t CZipCommandRunner::List(const char* path, ArchiveItemVector* items,
         std::string first = memberInfo_.name;
         std::string second = memberInfo_.name;
         std::int32_t listingResult = 0;
-        if (state.callback(OperationCode::FoundItem, text.c_str(), percent, nullptr, nullptr, 0, 0, &first,
-                           &second, &listingResult) != 0) {
+        if (state.callback(OperationCode::FoundItem, text.c_str(), percent, nullptr, nullptr, 0, 0, &first, &second,
+                           &listingResult) != 0) {
           return listingResult;
         }
       }
@@ -244,8 +243,8 @@ std::int32_t CZipCommandRunner::List(const char* path, ArchiveItemVector* items,
 }
 
 std::int32_t CZipCommandRunner::Extract(const char* path, const char* fileSpec, const char* destination,
-                                        const char* password, std::int32_t recurse,
-                                        std::int32_t recreateFolders, bool test) {
+                                        const char* password, std::int32_t recurse, std::int32_t recreateFolders,
+                                        bool test) {
   UnzipCommandBlock block = NewUnzipBlock(UnzipFunction::Extract, path);
   block.lpszFilespec = fileSpec;
   if (test) {
@@ -281,19 +280,18 @@ std::int32_t CZipCommandRunner::ListZipMembers(void*, void*, const char* path, A
 }
 
 std::int32_t CZipCommandRunner::AddFilesToZip(void*, void*, const char* path, const char* fileSpec,
-                                              const char* includeList, const char* comment,
-                                              const char* password, std::int32_t encryptionKind,
-                                              const char* baseFolder, const char* spanSizeText,
-                                              std::int32_t action, std::int32_t pathMode, std::int32_t level,
-                                              std::int32_t recurse, std::int32_t enhancedDeflate,
+                                              const char* includeList, const char* comment, const char* password,
+                                              std::int32_t encryptionKind, const char* baseFolder,
+                                              const char* spanSizeText, std::int32_t action, std::int32_t pathMode,
+                                              std::int32_t level, std::int32_t recurse, std::int32_t enhancedDeflate,
                                               OperationCallback callback) {
   if (!path) return kResultNullPath;
   CZipCommandRunner runner;
   State().callback = callback;
 
   if (action != ZipFunction::Add) {
-    const bool keeps = (action == ZipFunction::Freshen || action == ZipFunction::Update) &&
-                       CUtilityKit::FileExists(path);
+    const bool keeps =
+        (action == ZipFunction::Freshen || action == ZipFunction::Update) && CUtilityKit::FileExists(path);
     if (!keeps) action = ZipFunction::Add;
   }
   const bool includeOnly = pathMode == 0 && baseFolder && *baseFolder;
@@ -342,10 +340,9 @@ std::int32_t CZipCommandRunner::AddFilesToZip(void*, void*, const char* path, co
 }
 
 std::int32_t CZipCommandRunner::ExtractFromZip(void*, void*, const char* path, const char* fileSpec,
-                                               const char* destination, const char* nameList,
-                                               const char* password, std::int32_t recurse, std::int32_t,
-                                               std::int32_t recreateFolders, std::int32_t overwriteMode,
-                                               OperationCallback callback) {
+                                               const char* destination, const char* nameList, const char* password,
+                                               std::int32_t recurse, std::int32_t, std::int32_t recreateFolders,
+                                               std::int32_t overwriteMode, OperationCallback callback) {
   CZipCommandRunner runner;
   State().callback = callback;
   runner.overwriteMode_ = overwriteMode;

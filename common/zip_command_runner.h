@@ -52,10 +52,9 @@ class CZipCommandRunner {
   // number gives kZipBadSpanSize. 1 for a null path, else the kit result unchanged.
   static std::int32_t AddFilesToZip(void* instance, void* owner, const char* path, const char* fileSpec,
                                     const char* includeList, const char* comment, const char* password,
-                                    std::int32_t encryptionKind, const char* baseFolder,
-                                    const char* spanSizeText, std::int32_t action, std::int32_t pathMode,
-                                    std::int32_t level, std::int32_t recurse, std::int32_t enhancedDeflate,
-                                    OperationCallback callback);
+                                    std::int32_t encryptionKind, const char* baseFolder, const char* spanSizeText,
+                                    std::int32_t action, std::int32_t pathMode, std::int32_t level,
+                                    std::int32_t recurse, std::int32_t enhancedDeflate, OperationCallback callback);
 
   // The name list, when given, replaces the file specification: its ", " separators (outside double
   // quotes) become blanks. Overwrite mode 0 asks through 272, 2 skips, 3 overwrites. The kit result

@@ -71,8 +71,8 @@ TEST(ZipCommandRunnerOnRealArchives, ReadsWhatInfoZipWrites) {
   EXPECT_EQ(info.comment.ToUtf8(), "");
 
   const std::string dest = parvel_test::MakeDir("out");
-  EXPECT_EQ(CZipCommandRunner::ExtractFromZip(nullptr, nullptr, archive.c_str(), "*.*", dest.c_str(), nullptr,
-                                              nullptr, 1, 0, 1, 0, nullptr),
+  EXPECT_EQ(CZipCommandRunner::ExtractFromZip(nullptr, nullptr, archive.c_str(), "*.*", dest.c_str(), nullptr, nullptr,
+                                              1, 0, 1, 0, nullptr),
             0);
   EXPECT_EQ(ReadFile(dest + "/sub/b.bin"), ReadFile(tree + "/sub/b.bin"));
   EXPECT_EQ(ReadFile(dest + "/a.txt"), ReadFile(tree + "/a.txt"));
@@ -108,8 +108,8 @@ TEST(ZipCommandRunnerOnRealArchives, ExtractTakesANameListAndHonoursTheOverwrite
 
 // Answers the overwrite question with a typed name, as the question dialog's Rename does.
 std::string g_typedName;
-std::int32_t RenameTo(std::uint32_t code, const char*, std::int32_t, void*, void* record, std::int32_t,
-                      std::int32_t, std::string* firstOutput, std::string*, std::int32_t* answer) {
+std::int32_t RenameTo(std::uint32_t code, const char*, std::int32_t, void*, void* record, std::int32_t, std::int32_t,
+                      std::string* firstOutput, std::string*, std::int32_t* answer) {
   *answer = 0;
   if (code == OperationCode::RenameQuestion && record) {
     *firstOutput = g_typedName;
@@ -127,16 +127,16 @@ TEST(ZipCommandRunnerOnRealArchives, RenameAnswerWritesBesideTheExistingFile) {
   WriteFile(dest + "/a.txt", "mine\n");
 
   g_typedName = "copy.txt";
-  EXPECT_EQ(CZipCommandRunner::ExtractFromZip(nullptr, nullptr, archive.c_str(), "*.*", dest.c_str(), nullptr,
-                                              nullptr, 1, 0, 1, OverwriteMode::Ask, RenameTo),
+  EXPECT_EQ(CZipCommandRunner::ExtractFromZip(nullptr, nullptr, archive.c_str(), "*.*", dest.c_str(), nullptr, nullptr,
+                                              1, 0, 1, OverwriteMode::Ask, RenameTo),
             0);
   EXPECT_EQ(ReadFile(dest + "/a.txt"), "mine\n");
   EXPECT_EQ(ReadFile(dest + "/copy.txt"), ReadFile(tree + "/a.txt"));
 
   // A typed name with a folder part is not followed out of the destination.
   g_typedName = "../escaped.txt";
-  CZipCommandRunner::ExtractFromZip(nullptr, nullptr, archive.c_str(), "*.*", dest.c_str(), nullptr, nullptr, 1, 0,
-                                    1, OverwriteMode::Ask, RenameTo);
+  CZipCommandRunner::ExtractFromZip(nullptr, nullptr, archive.c_str(), "*.*", dest.c_str(), nullptr, nullptr, 1, 0, 1,
+                                    OverwriteMode::Ask, RenameTo);
   EXPECT_FALSE(fs::exists(dest + "/../escaped.txt"));
   EXPECT_EQ(ReadFile(dest + "/a.txt"), "mine\n");
 }
@@ -242,8 +242,8 @@ TEST(ZipCommandRunnerOnRealArchives, TheKitsMessageAboutAFailedMemberReachesTheC
   const std::pair<std::uint32_t, std::string> message{OperationCode::ItemStatus, "Skipping 'a.txt': bad CRC"};
   const std::string dest = parvel_test::MakeDir("damaged");
   g_reports.clear();
-  EXPECT_EQ(CZipCommandRunner::ExtractFromZip(nullptr, nullptr, archive.c_str(), "*.*", dest.c_str(), nullptr,
-                                              nullptr, 1, 0, 1, 0, CollectReports),
+  EXPECT_EQ(CZipCommandRunner::ExtractFromZip(nullptr, nullptr, archive.c_str(), "*.*", dest.c_str(), nullptr, nullptr,
+                                              1, 0, 1, 0, CollectReports),
             39);
   EXPECT_EQ(std::count(g_reports.begin(), g_reports.end(), message), 1);
   EXPECT_FALSE(fs::exists(dest + "/a.txt"));
@@ -304,8 +304,8 @@ TEST(ZipCommandRunnerOnRealArchives, AesAndDeflate64MembersShowInTheTotals) {
 
   // The runner's own AES and Deflate64 output, checked by 7-Zip.
   const std::string ours = parvel_test::ScratchDir() + "/ours-aes.zip";
-  ASSERT_EQ(CZipCommandRunner::AddFilesToZip(nullptr, nullptr, ours.c_str(), (tree + "/*.*").c_str(), nullptr,
-                                             nullptr, "pw", 4, nullptr, nullptr, 4, 1, 9, 1, 1, nullptr),
+  ASSERT_EQ(CZipCommandRunner::AddFilesToZip(nullptr, nullptr, ours.c_str(), (tree + "/*.*").c_str(), nullptr, nullptr,
+                                             "pw", 4, nullptr, nullptr, 4, 1, 9, 1, 1, nullptr),
             0);
   std::string output;
   EXPECT_EQ(RunTool({"7zz", "t", "-ppw", ours}, &output), 0) << output;
@@ -332,8 +332,8 @@ TEST(ZipCommandRunnerOnRealArchives, SpanSizeSplitsANewArchiveIntoVolumes) {
   EXPECT_LE(fs::file_size(folder + "/split.z01"), 65536u);
 
   const std::string dest = parvel_test::MakeDir("joined");
-  EXPECT_EQ(CZipCommandRunner::ExtractFromZip(nullptr, nullptr, archive.c_str(), "*.*", dest.c_str(), nullptr,
-                                              nullptr, 1, 0, 1, 0, nullptr),
+  EXPECT_EQ(CZipCommandRunner::ExtractFromZip(nullptr, nullptr, archive.c_str(), "*.*", dest.c_str(), nullptr, nullptr,
+                                              1, 0, 1, 0, nullptr),
             0);
   EXPECT_EQ(ReadFile(dest + "/noise.bin"), noise);
 }

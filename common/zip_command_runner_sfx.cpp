@@ -3,10 +3,10 @@
 #include "common/sfx_writer.h"
 #include "common/zip_command_runner.h"
 
-std::int32_t CZipCommandRunner::BuildSfxFromZip(void* instance, void* owner, const char* path,
-                                                const char* outputPath, std::int32_t unused1, std::int32_t unused2,
-                                                const char* stubPath, SfxBuildCallback callback, void* context) {
+std::int32_t CZipCommandRunner::BuildSfxFromZip(void* instance, void* owner, const char* path, const char* outputPath,
+                                                std::int32_t unused1, std::int32_t unused2, const char* stubPath,
+                                                SfxBuildCallback callback, void* context) {
   CSfxWriter writer(instance, owner);
-  return writer.WriteSfxFile(path ? path : "", outputPath ? outputPath : "", unused1, unused2,
-                             stubPath ? stubPath : "", callback, context);
+  return writer.WriteSfxFile(path ? path : "", outputPath ? outputPath : "", unused1, unused2, stubPath ? stubPath : "",
+                             callback, context);
 }

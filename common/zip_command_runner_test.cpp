@@ -45,10 +45,9 @@ struct AddCall {
 };
 
 std::int32_t Add(const std::string& archive, const AddCall& c) {
-  return CZipCommandRunner::AddFilesToZip(nullptr, nullptr, archive.c_str(), c.fileSpec, c.includeList,
-                                          c.comment, c.password, c.encryptionKind, c.baseFolder,
-                                          c.spanSizeText, c.action, c.pathMode, c.level, c.recurse,
-                                          c.enhancedDeflate, RecordingZipKit::Callback);
+  return CZipCommandRunner::AddFilesToZip(nullptr, nullptr, archive.c_str(), c.fileSpec, c.includeList, c.comment,
+                                          c.password, c.encryptionKind, c.baseFolder, c.spanSizeText, c.action,
+                                          c.pathMode, c.level, c.recurse, c.enhancedDeflate, RecordingZipKit::Callback);
 }
 
 TEST(ZipCommandRunner, AddFillsTheZipBlockFromItsArguments) {
@@ -63,68 +62,104 @@ TEST(ZipCommandRunner, AddFillsTheZipBlockFromItsArguments) {
     std::function<void(const RecordedZipBlock&)> check;
   };
   const Case cases[] = {
-      {"update of a missing archive adds", missing, {.action = 3},
+      {"update of a missing archive adds",
+       missing,
+       {.action = 3},
        [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.Function, 4); }},
-      {"update of an existing archive updates", existing, {.action = 3},
+      {"update of an existing archive updates",
+       existing,
+       {.action = 3},
        [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.Function, 3); }},
-      {"freshen of an existing archive freshens", existing, {.action = 1},
+      {"freshen of an existing archive freshens",
+       existing,
+       {.action = 1},
        [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.Function, 1); }},
-      {"any other action adds", existing, {.action = 2},
+      {"any other action adds",
+       existing,
+       {.action = 2},
        [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.Function, 4); }},
-      {"level 9 with enhanced deflate", missing, {.level = 9, .enhancedDeflate = 1},
+      {"level 9 with enhanced deflate",
+       missing,
+       {.level = 9, .enhancedDeflate = 1},
        [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.compFactor, 19); }},
-      {"plain level", missing, {.level = 6},
-       [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.compFactor, 6); }},
-      {"AES-192 with a password", missing, {.password = "secret", .encryptionKind = 3},
+      {"plain level", missing, {.level = 6}, [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.compFactor, 6); }},
+      {"AES-192 with a password",
+       missing,
+       {.password = "secret", .encryptionKind = 3},
        [](const RecordedZipBlock& r) {
          EXPECT_EQ(r.block.encryptFlag, 1);
          EXPECT_EQ(r.password, "secret");
          EXPECT_EQ(r.block.lSEInfo, 2);
          EXPECT_EQ(r.block.lZipSubOptions2, 0x5);
        }},
-      {"AES kind without a password", missing, {.password = "", .encryptionKind = 3},
+      {"AES kind without a password",
+       missing,
+       {.password = "", .encryptionKind = 3},
        [](const RecordedZipBlock& r) {
          EXPECT_EQ(r.block.encryptFlag, 0);
          EXPECT_EQ(r.block.lpszEncryptCode, nullptr);
          EXPECT_EQ(r.block.lSEInfo, 0);
          EXPECT_EQ(r.block.lZipSubOptions2, 0x1);
        }},
-      {"classic encryption", missing, {.password = "pw", .encryptionKind = 1},
+      {"classic encryption",
+       missing,
+       {.password = "pw", .encryptionKind = 1},
        [](const RecordedZipBlock& r) {
          EXPECT_EQ(r.block.encryptFlag, 1);
          EXPECT_EQ(r.block.lSEInfo, 0);
          EXPECT_EQ(r.block.lZipSubOptions2, 0x1);
        }},
-      {"AES-256", missing, {.password = "pw", .encryptionKind = 4},
+      {"AES-256",
+       missing,
+       {.password = "pw", .encryptionKind = 4},
        [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.lSEInfo, 3); }},
-      {"span size below the smallest volume", missing, {.spanSizeText = "1000"},
+      {"span size below the smallest volume",
+       missing,
+       {.spanSizeText = "1000"},
        [](const RecordedZipBlock& r) {
          EXPECT_EQ(r.block.wMultiVolControl, 0xC000);
          EXPECT_EQ(r.spanSize, 65536u);
        }},
-      {"span size with a unit after the number", missing, {.spanSizeText = "1457664 bytes"},
+      {"span size with a unit after the number",
+       missing,
+       {.spanSizeText = "1457664 bytes"},
        [](const RecordedZipBlock& r) { EXPECT_EQ(r.spanSize, 1457664u); }},
-      {"span size of an update is ignored", existing, {.spanSizeText = "1000", .action = 3},
+      {"span size of an update is ignored",
+       existing,
+       {.spanSizeText = "1000", .action = 3},
        [](const RecordedZipBlock& r) {
          EXPECT_EQ(r.block.wMultiVolControl, 0);
          EXPECT_EQ(r.block.pulFileSizeArray, nullptr);
        }},
-      {"no span size", missing, {.spanSizeText = ""},
+      {"no span size",
+       missing,
+       {.spanSizeText = ""},
        [](const RecordedZipBlock& r) {
          EXPECT_EQ(r.block.wMultiVolControl, 0);
          EXPECT_EQ(r.block.pulFileSizeArray, nullptr);
        }},
-      {"blanks around the file specification", missing, {.fileSpec = " /src/a.txt "},
+      {"blanks around the file specification",
+       missing,
+       {.fileSpec = " /src/a.txt "},
        [](const RecordedZipBlock& r) { EXPECT_EQ(r.itemList, "/src/a.txt"); }},
-      {"a named file does not recurse", missing, {.fileSpec = "/src/a.txt", .recurse = 1},
+      {"a named file does not recurse",
+       missing,
+       {.fileSpec = "/src/a.txt", .recurse = 1},
        [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.recurseFlag, 0); }},
-      {"a wildcard spec keeps recursion", missing, {.fileSpec = "/src/*.*", .recurse = 1},
+      {"a wildcard spec keeps recursion",
+       missing,
+       {.fileSpec = "/src/*.*", .recurse = 1},
        [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.recurseFlag, 1); }},
-      {"a bare wildcard without its folder separator does not recurse", missing, {.fileSpec = "*.*", .recurse = 1},
+      {"a bare wildcard without its folder separator does not recurse",
+       missing,
+       {.fileSpec = "*.*", .recurse = 1},
        [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.recurseFlag, 0); }},
-      {"a name that merely holds *.* does not recurse", missing, {.fileSpec = "/src/a*.*", .recurse = 1},
+      {"a name that merely holds *.* does not recurse",
+       missing,
+       {.fileSpec = "/src/a*.*", .recurse = 1},
        [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.recurseFlag, 0); }},
-      {"include-only from a base folder", missing,
+      {"include-only from a base folder",
+       missing,
        {.fileSpec = "/src/*.*", .includeList = "\"a.txt\" \"sub/b.txt\" ", .baseFolder = "/src", .pathMode = 0},
        [](const RecordedZipBlock& r) {
          EXPECT_EQ(r.block.includeOnlyFollowingFlag, 1);
@@ -132,19 +167,27 @@ TEST(ZipCommandRunner, AddFillsTheZipBlockFromItsArguments) {
          EXPECT_EQ(r.block.wZipSubOptions, 0x3);
          EXPECT_EQ(r.block.recurseFlag, 0);  // the include list names files, not "*.*"
        }},
-      {"base folder without path mode 0", missing, {.includeList = "a.txt", .baseFolder = "/src", .pathMode = 1},
+      {"base folder without path mode 0",
+       missing,
+       {.includeList = "a.txt", .baseFolder = "/src", .pathMode = 1},
        [](const RecordedZipBlock& r) {
          EXPECT_EQ(r.block.includeOnlyFollowingFlag, 0);
          EXPECT_EQ(r.block.wZipSubOptions, 0x2);
        }},
-      {"path mode 2 stores names only", missing, {.pathMode = 2},
+      {"path mode 2 stores names only",
+       missing,
+       {.pathMode = 2},
        [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.noDirectoryNamesFlag, 1); }},
-      {"a comment goes with the add", missing, {.comment = "hello"},
+      {"a comment goes with the add",
+       missing,
+       {.comment = "hello"},
        [](const RecordedZipBlock& r) {
          EXPECT_EQ(r.block.addCommentFlag, 1);
          EXPECT_EQ(r.comment, "hello");
        }},
-      {"fixed fields", missing, {},
+      {"fixed fields",
+       missing,
+       {},
        [](const RecordedZipBlock& r) {
          EXPECT_EQ(r.block.size, sizeof(ZipCommandBlock));
          EXPECT_EQ(r.block.quietFlag, 0);
@@ -177,8 +220,8 @@ TEST(ZipCommandRunner, SpanSizeThatIsNotAPositiveNumberIsRefusedBeforeTheKit) {
 TEST(ZipCommandRunner, ZipSideRequestsPassTheKitResultUnchanged) {
   RecordingZipKit kit;
   EXPECT_EQ(Add("", {}), 0);
-  EXPECT_EQ(CZipCommandRunner::AddFilesToZip(nullptr, nullptr, nullptr, "x", nullptr, nullptr, nullptr, 0,
-                                             nullptr, nullptr, 4, 1, 6, 1, 0, nullptr),
+  EXPECT_EQ(CZipCommandRunner::AddFilesToZip(nullptr, nullptr, nullptr, "x", nullptr, nullptr, nullptr, 0, nullptr,
+                                             nullptr, 4, 1, 6, 1, 0, nullptr),
             1);
   kit.zipResult = 49;
   EXPECT_EQ(CZipCommandRunner::DeleteFromZip(nullptr, nullptr, "/a.zip", " \"x y.txt\" ", 0, nullptr), 49);
@@ -216,8 +259,8 @@ TEST(ZipCommandRunner, ExtractAndTestFillTheUnzipBlock) {
   };
   for (const Case& c : cases) {
     RecordingZipKit kit;
-    EXPECT_EQ(CZipCommandRunner::ExtractFromZip(nullptr, nullptr, "/a.zip", c.fileSpec, "/out", c.nameList, "pw",
-                                                0, 0, 0, 3, nullptr),
+    EXPECT_EQ(CZipCommandRunner::ExtractFromZip(nullptr, nullptr, "/a.zip", c.fileSpec, "/out", c.nameList, "pw", 0, 0,
+                                                0, 3, nullptr),
               0)
         << c.label;
     ASSERT_EQ(kit.unzipBlocks.size(), 1u);
@@ -254,8 +297,8 @@ TEST(ZipCommandRunner, UnzipSuccessEndsWithTheLastMajorStatusAndItsAnswer) {
   RecordingZipKit kit;
   kit.members = {Member("a.txt")};
   kit.extractResult = 49;  // counts as success on this side
-  EXPECT_EQ(CZipCommandRunner::ExtractFromZip(nullptr, nullptr, "/a.zip", "*.*", "/out", nullptr, nullptr, 1, 0,
-                                              1, 0, RecordingZipKit::Callback),
+  EXPECT_EQ(CZipCommandRunner::ExtractFromZip(nullptr, nullptr, "/a.zip", "*.*", "/out", nullptr, nullptr, 1, 0, 1, 0,
+                                              RecordingZipKit::Callback),
             0);
   ASSERT_GE(kit.reports.size(), 2u);
   EXPECT_EQ(kit.reports.front().code, 257u);
@@ -289,8 +332,8 @@ TEST(ZipCommandRunner, OverwriteModesAnswerTheKitsRenameRequests) {
     kit.reports.clear();
     kit.renames.clear();
     kit.renameAnswers.clear();
-    return CZipCommandRunner::ExtractFromZip(nullptr, nullptr, "/a.zip", "*.*", "/dest", nullptr, nullptr, 1, 0,
-                                             1, mode, RecordingZipKit::Callback);
+    return CZipCommandRunner::ExtractFromZip(nullptr, nullptr, "/a.zip", "*.*", "/dest", nullptr, nullptr, 1, 0, 1,
+                                             mode, RecordingZipKit::Callback);
   };
   auto textsOf = [&](std::uint32_t code) {
     std::vector<std::string> texts;
@@ -378,16 +421,14 @@ TEST(ZipCommandRunner, MessageDisplayHookReportsTheKitsNotesAndWarnings) {
     bool captionCleared;
     bool reported;  // as item status 256 with the kit's text
   };
-  const Case cases[] = {{0, -1, true, true},    {1, -1, true, true},    {2, -1, true, true},
-                        {7, -1, true, true},    {8, 5, false, false},   {9, -1, true, false},
-                        {10, -1, true, true},   {11, -1, true, true},   {12, -1, true, false},
-                        {13, -1, false, false}, {14, -1, true, true},   {40, -1, true, true}};
+  const Case cases[] = {{0, -1, true, true},   {1, -1, true, true},    {2, -1, true, true},  {7, -1, true, true},
+                        {8, 5, false, false},  {9, -1, true, false},   {10, -1, true, true}, {11, -1, true, true},
+                        {12, -1, true, false}, {13, -1, false, false}, {14, -1, true, true}, {40, -1, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     kit.reports.clear();
     std::string caption = "kit caption";
-    EXPECT_EQ(block.lpMessageDisplay(c.kind, 0x24, 0, 0, "Skipping 'x': bad CRC", &caption,
-                                     block.lpMessageDisplayData),
+    EXPECT_EQ(block.lpMessageDisplay(c.kind, 0x24, 0, 0, "Skipping 'x': bad CRC", &caption, block.lpMessageDisplayData),
               c.result);
     EXPECT_EQ(caption.empty(), c.captionCleared);
     ASSERT_EQ(kit.reports.size(), c.reported ? 1u : 0u);

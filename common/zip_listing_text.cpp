@@ -16,10 +16,14 @@ std::string ZipAttributesText(std::uint32_t attributes) {
     char set;
     char clear;
   };
-  static constexpr Letter kLetters[] = {{0x20, 'A', '-'},   {0x10, 'S', '-'},
-                                        {0x08, 'V', '-'},   {0x04, 'S', '-'},
-                                        {0x02, 'H', '-'},   {0x01, 'R', '-'},
-                                        {kItemEncryptedBit, 'E', ' '}, {kItemNot83NameBit, 'L', ' '}};
+  static constexpr Letter kLetters[] = {{0x20, 'A', '-'},
+                                        {0x10, 'S', '-'},
+                                        {0x08, 'V', '-'},
+                                        {0x04, 'S', '-'},
+                                        {0x02, 'H', '-'},
+                                        {0x01, 'R', '-'},
+                                        {kItemEncryptedBit, 'E', ' '},
+                                        {kItemNot83NameBit, 'L', ' '}};
   std::string text;
   for (const Letter& letter : kLetters) text += (attributes & letter.bit) ? letter.set : letter.clear;
   return text;
@@ -30,23 +34,42 @@ ZipEncryptionDescription ZipEncryptionFor(std::uint32_t attributes, std::uint32_
   const std::uint32_t cipher = (encryptionWord >> 8) & 0xFF;
   const char* keySuffix;
   switch (encryptionWord & 0xFF) {
-    case 1: keySuffix = " [128 bit]"; break;
-    case 2: keySuffix = " [192 bit]"; break;
-    case 3: keySuffix = " [256 bit]"; break;
-    default: keySuffix = " [default]"; break;
+    case 1:
+      keySuffix = " [128 bit]";
+      break;
+    case 2:
+      keySuffix = " [192 bit]";
+      break;
+    case 3:
+      keySuffix = " [256 bit]";
+      break;
+    default:
+      keySuffix = " [default]";
+      break;
   }
   switch (cipher) {
-    case 0x00: return {"Zip 2.04 Compatible", 1, false};
-    case 0x01: return {std::string("wZip AES-1") + keySuffix, 2, true};
-    case 0x02: return {std::string("wZip AES-2") + keySuffix, 2, true};
-    case 0x08: return {std::string("AES") + keySuffix, 2, true};
-    case 0x09: return {"DES [default]", 0, false};
-    case 0x0A: return {"3DES [112 bit]", 0, false};
-    case 0x0B: return {"3DES [168 bit]", 0, false};
-    case 0x0C: return {"RC2 [before 5.2]", 0, false};
-    case 0x0D: return {"RC2 [5.2 and later]", 0, false};
-    case 0x0E: return {"RC4 [default]", 0, false};
-    default: return {"Unknown", 0, false};
+    case 0x00:
+      return {"Zip 2.04 Compatible", 1, false};
+    case 0x01:
+      return {std::string("wZip AES-1") + keySuffix, 2, true};
+    case 0x02:
+      return {std::string("wZip AES-2") + keySuffix, 2, true};
+    case 0x08:
+      return {std::string("AES") + keySuffix, 2, true};
+    case 0x09:
+      return {"DES [default]", 0, false};
+    case 0x0A:
+      return {"3DES [112 bit]", 0, false};
+    case 0x0B:
+      return {"3DES [168 bit]", 0, false};
+    case 0x0C:
+      return {"RC2 [before 5.2]", 0, false};
+    case 0x0D:
+      return {"RC2 [5.2 and later]", 0, false};
+    case 0x0E:
+      return {"RC4 [default]", 0, false};
+    default:
+      return {"Unknown", 0, false};
   }
 }
 

@@ -54,7 +54,7 @@ TEST(ZipListingText, MethodAttributeAndRatioTexts) {
   const Ratio ratios[] = {
       {0, 0, "0.0%"},
       {456, 1000, "45.6%"},
-      {1200, 1000, "100.0%"},  // stored data with headers grows; never shown above 100%
+      {1200, 1000, "100.0%"},              // stored data with headers grows; never shown above 100%
       {5ull << 30, 10ull << 30, "50.0%"},  // sizes past 4 GiB
   };
   for (const Ratio& r : ratios) EXPECT_EQ(ZipRatioText(r.compressed, r.uncompressed), r.text) << r.text;

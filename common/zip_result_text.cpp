@@ -58,9 +58,7 @@ const char* const kTexts[kZipResultTextCount] = {
 
 }  // namespace
 
-const char* ZipResultTextTable(int code) {
-  return code >= 0 && code < kZipResultTextCount ? kTexts[code] : nullptr;
-}
+const char* ZipResultTextTable(int code) { return code >= 0 && code < kZipResultTextCount ? kTexts[code] : nullptr; }
 
 const char* ZipResultTextFor(std::int64_t code) {
   if (code <= 0) return nullptr;

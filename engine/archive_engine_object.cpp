@@ -70,8 +70,8 @@ std::int32_t CArchiveEngine::WithReader(std::int32_t type, const char* path, Wor
   }
 }
 
-std::int32_t CArchiveEngine::ListItems(const char* path, ArchiveItemVector* items,
-                                       std::uint32_t* count, std::int32_t type) {
+std::int32_t CArchiveEngine::ListItems(const char* path, ArchiveItemVector* items, std::uint32_t* count,
+                                       std::int32_t type) {
   return WithReader(type, path, [&](CFormatReader& reader, const std::string& file) {
     if (items == nullptr) return kResultNotHandled;
     std::uint32_t ignored = 0;
@@ -85,9 +85,9 @@ std::int32_t CArchiveEngine::TestArchive(std::int32_t type, const char* path) {
 }
 
 std::int32_t CArchiveEngine::ExtractItems(std::int32_t type, const char* path, const char* fileSpec,
-                                          const char* destination, const char* nameList,
-                                          const char* /*password*/, std::int32_t recurse,
-                                          std::int32_t recreateFolders, std::int32_t overwriteMode) {
+                                          const char* destination, const char* nameList, const char* /*password*/,
+                                          std::int32_t recurse, std::int32_t recreateFolders,
+                                          std::int32_t overwriteMode) {
   overwriteMode_ = overwriteMode;
   return WithReader(type, path, [&](CFormatReader& reader, const std::string& file) {
     const ItemSelectionVector selection = GetSelection();
@@ -111,12 +111,10 @@ std::int32_t CArchiveEngine::DeleteItems(std::int32_t type, const char* path, co
   });
 }
 
-std::int32_t CArchiveEngine::AddItems(std::int32_t type, const char* path, const char* baseFolder,
-                                      const char* fileSpec, const char* includeList,
-                                      const char* comment, const char* /*password*/,
-                                      const char* /*baseFolderAgain*/,
-                                      const char* /*spanSizeText*/, std::int32_t /*action*/,
-                                      std::int32_t pathMode, std::int32_t level,
+std::int32_t CArchiveEngine::AddItems(std::int32_t type, const char* path, const char* baseFolder, const char* fileSpec,
+                                      const char* includeList, const char* comment, const char* /*password*/,
+                                      const char* /*baseFolderAgain*/, const char* /*spanSizeText*/,
+                                      std::int32_t /*action*/, std::int32_t pathMode, std::int32_t level,
                                       std::int32_t recurse) {
   return WithReader(type, path, [&](CFormatReader& reader, const std::string& file) {
     FormatAddRequest request;
@@ -132,8 +130,7 @@ std::int32_t CArchiveEngine::AddItems(std::int32_t type, const char* path, const
   });
 }
 
-std::int32_t CArchiveEngine::GetArchiveInfo(std::int32_t type, const char* path,
-                                            ArchiveInfoRecord* info) {
+std::int32_t CArchiveEngine::GetArchiveInfo(std::int32_t type, const char* path, ArchiveInfoRecord* info) {
   return WithReader(type, path, [&](CFormatReader& reader, const std::string& file) {
     if (info == nullptr) return kResultNotHandled;
     statistics_.fileCount = statistics_.folderCount = 0;
@@ -147,8 +144,8 @@ std::int32_t CArchiveEngine::GetArchiveInfo(std::int32_t type, const char* path,
   });
 }
 
-extern "C" __attribute__((visibility("default"))) HRESULT InstantiateEngineClass(
-    const Guid* iid, void* /*callerInstance*/, void** out) {
+extern "C" __attribute__((visibility("default"))) HRESULT InstantiateEngineClass(const Guid* iid,
+                                                                                 void* /*callerInstance*/, void** out) {
   if (out == nullptr) return E_INVALIDARG;
   if (iid == nullptr || !(*iid == IID_IArchiveEngine)) return E_NOINTERFACE;
   try {

@@ -22,19 +22,15 @@ class CArchiveEngine final : public IArchiveEngine {
   void SetSelection(const ItemSelectionVector* selection) override;
   const ItemSelectionVector& GetSelection() override;
   std::int32_t OpenArchive(const char* path, std::uint32_t* count, std::int32_t* type) override;
-  std::int32_t ListItems(const char* path, ArchiveItemVector* items, std::uint32_t* count,
-                         std::int32_t type) override;
+  std::int32_t ListItems(const char* path, ArchiveItemVector* items, std::uint32_t* count, std::int32_t type) override;
   std::int32_t TestArchive(std::int32_t type, const char* path) override;
-  std::int32_t ExtractItems(std::int32_t type, const char* path, const char* fileSpec,
-                            const char* destination, const char* nameList, const char* password,
-                            std::int32_t recurse, std::int32_t recreateFolders,
-                            std::int32_t overwriteMode) override;
-  std::int32_t DeleteItems(std::int32_t type, const char* path, const char* nameList,
-                           std::int32_t extra) override;
-  std::int32_t AddItems(std::int32_t type, const char* path, const char* baseFolder,
-                        const char* fileSpec, const char* includeList, const char* comment,
-                        const char* password, const char* baseFolderAgain, const char* spanSizeText,
-                        std::int32_t action, std::int32_t pathMode, std::int32_t level,
+  std::int32_t ExtractItems(std::int32_t type, const char* path, const char* fileSpec, const char* destination,
+                            const char* nameList, const char* password, std::int32_t recurse,
+                            std::int32_t recreateFolders, std::int32_t overwriteMode) override;
+  std::int32_t DeleteItems(std::int32_t type, const char* path, const char* nameList, std::int32_t extra) override;
+  std::int32_t AddItems(std::int32_t type, const char* path, const char* baseFolder, const char* fileSpec,
+                        const char* includeList, const char* comment, const char* password, const char* baseFolderAgain,
+                        const char* spanSizeText, std::int32_t action, std::int32_t pathMode, std::int32_t level,
                         std::int32_t recurse) override;
   std::int32_t GetArchiveInfo(std::int32_t type, const char* path, ArchiveInfoRecord* info) override;
 

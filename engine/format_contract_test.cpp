@@ -92,8 +92,9 @@ struct InfoCase {
 
 // Each format that lists members, with a maker of its archives.
 std::vector<InfoCase> EveryListingFormat() {
-  return {{".rar", ArchiveType::RAR, MakeRar}, {".cab", ArchiveType::CAB, MakeCab}, {".lzh", ArchiveType::LZH, MakeLha},
-          {".arj", ArchiveType::ARJ, MakeArj}, {".tar", ArchiveType::TAR, MakeTar}, {".chm", ArchiveType::CHM, MakeChm}};
+  return {{".rar", ArchiveType::RAR, MakeRar}, {".cab", ArchiveType::CAB, MakeCab},
+          {".lzh", ArchiveType::LZH, MakeLha}, {".arj", ArchiveType::ARJ, MakeArj},
+          {".tar", ArchiveType::TAR, MakeTar}, {".chm", ArchiveType::CHM, MakeChm}};
 }
 
 const Files kMany = {{"a.txt", "alpha\n"}, {"b.txt", std::string(3000, 'b')}, {"c.html", "<html></html>\n"}};
@@ -237,8 +238,8 @@ TEST(FormatContract, AMemberThatWouldLeaveTheDestinationGivesTheOneResult) {
 
 std::vector<std::string> g_notes;
 
-std::int32_t CollectNotes(std::uint32_t code, const char* text, std::int32_t, void*, void*, std::int32_t,
-                          std::int32_t, std::string*, std::string*, std::int32_t*) {
+std::int32_t CollectNotes(std::uint32_t code, const char* text, std::int32_t, void*, void*, std::int32_t, std::int32_t,
+                          std::string*, std::string*, std::int32_t*) {
   if (text && (code == OperationCode::ItemStatus || code == OperationCode::ItemAndTotal)) g_notes.emplace_back(text);
   return 0;
 }

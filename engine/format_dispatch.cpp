@@ -21,8 +21,7 @@ bool Reports(const FormatEntry& entry, std::int32_t type) {
 
 }  // namespace
 
-CFormatDispatch::CFormatDispatch(const std::vector<FormatEntry>& table)
-    : table_(table), made_(table.size(), nullptr) {
+CFormatDispatch::CFormatDispatch(const std::vector<FormatEntry>& table) : table_(table), made_(table.size(), nullptr) {
   for (std::size_t i = 0; i < table_.size(); ++i) {
     if (!table_[i].madeOnFirstReach) Make(i);
   }

@@ -36,16 +36,18 @@ int g_chmMade = 0;
 
 std::vector<FormatEntry> Table() {
   return {
-      {ProbeOrder::GZIP, {}, [] () -> CFormatReader& { return g_gzip; }, true, ArchiveType::GZIP, false},
-      {ProbeOrder::TAR, {{".TAR", ArchiveType::TAR}}, [] () -> CFormatReader& { return g_tar; }},
-      {ProbeOrder::ARJ, {{".ARJ", ArchiveType::ARJ}}, [] () -> CFormatReader& { return g_arj; }},
+      {ProbeOrder::GZIP, {}, []() -> CFormatReader& { return g_gzip; }, true, ArchiveType::GZIP, false},
+      {ProbeOrder::TAR, {{".TAR", ArchiveType::TAR}}, []() -> CFormatReader& { return g_tar; }},
+      {ProbeOrder::ARJ, {{".ARJ", ArchiveType::ARJ}}, []() -> CFormatReader& { return g_arj; }},
       {ProbeOrder::CHM,
        {{".CHM", ArchiveType::CHM}},
-       [] () -> CFormatReader& {
+       []() -> CFormatReader& {
          ++g_chmMade;
          return g_chm;
        },
-       false, -1, true},
+       false,
+       -1,
+       true},
   };
 }
 
@@ -60,7 +62,7 @@ TEST(CFormatDispatch, ContentProbeThenExtensionsInOrder) {
       {"/a/gzipdata.bin", ArchiveType::GZIP, 1},
       {"/a/gzipdata.tgz", ArchiveType::GZIP, 1},
       {"/a/tardata.tar", ArchiveType::TAR, 7},
-      {"/a/tardata.TarX", ArchiveType::TAR, 7},   // the extension is cut to four characters
+      {"/a/tardata.TarX", ArchiveType::TAR, 7},          // the extension is cut to four characters
       {"/a/gzipdata-tardata.tar", ArchiveType::TAR, 7},  // a later extension match overrides GZIP
       {"/a/tardata.tgz", -1, 0},
       {"/a/arjdata.arj", ArchiveType::ARJ, 4},
@@ -105,8 +107,8 @@ TEST(CFormatDispatch, LazyReaderIsMadeWhenTheProbesReachIt) {
   EXPECT_EQ(lookup, CFormatDispatch::Lookup::NotOffered);
 }
 
-std::int32_t NoReport(std::uint32_t, const char*, std::int32_t, void*, void*, std::int32_t,
-                      std::int32_t, std::string*, std::string*, std::int32_t*) {
+std::int32_t NoReport(std::uint32_t, const char*, std::int32_t, void*, void*, std::int32_t, std::int32_t, std::string*,
+                      std::string*, std::int32_t*) {
   return 0;
 }
 

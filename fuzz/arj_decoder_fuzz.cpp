@@ -47,8 +47,7 @@ class CountingSink : public arj::CArjByteSink {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
   const int method = data[0] % 6;
-  const std::uint32_t originalSize =
-      static_cast<std::uint32_t>(data[1] | data[2] << 8 | (data[3] & 3) << 16);
+  const std::uint32_t originalSize = static_cast<std::uint32_t>(data[1] | data[2] << 8 | (data[3] & 3) << 16);
   MemorySource source(data + 4, size - 4);
   CountingSink sink(originalSize);
   arj::DecodeEntryData(method, static_cast<std::uint32_t>(size - 4), originalSize, source, sink);

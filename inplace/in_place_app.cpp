@@ -124,6 +124,4 @@ std::int32_t CInPlaceApp::OnKitProgress(std::uint32_t code, const char* text, st
 
 bool CInPlaceApp::AskPassword(std::string* password) { return PasswordPrompt()(password); }
 
-void CInPlaceApp::SetPasswordPrompt(std::function<bool(std::string*)> prompt) {
-  PasswordPrompt() = std::move(prompt);
-}
+void CInPlaceApp::SetPasswordPrompt(std::function<bool(std::string*)> prompt) { PasswordPrompt() = std::move(prompt); }

@@ -157,7 +157,8 @@ TEST_F(InPlaceDialogsTest, AWrongPasswordIsAskedForAgain) {
     EXPECT_EQ(dialog.Result(), 0);
   }
   EXPECT_EQ(asked, 2);
-  EXPECT_EQ(boxes, (std::vector<std::string>{"Error encountered on ZIP decompression.|Bad or missing decryption code"}));
+  EXPECT_EQ(boxes,
+            (std::vector<std::string>{"Error encountered on ZIP decompression.|Bad or missing decryption code"}));
   EXPECT_EQ(parvel_test::ReadFile(work + "/locked/readme.txt"), "read me\n");
   EXPECT_EQ(parvel_test::ReadFile(work + "/locked/docs/guide.txt"), "the guide\n");
 
@@ -170,8 +171,9 @@ TEST_F(InPlaceDialogsTest, AWrongPasswordIsAskedForAgain) {
   EXPECT_NE(cancelled.Result(), 0);
   EXPECT_EQ(asked, 1);
   EXPECT_FALSE(fs::exists(work + "/locked/readme.txt"));
-  EXPECT_EQ(boxes, (std::vector<std::string>{"Error encountered on ZIP decompression.|Bad or missing decryption code",
-                                             "Error encountered on ZIP decompression.|Application cancelled operation"}));
+  EXPECT_EQ(boxes,
+            (std::vector<std::string>{"Error encountered on ZIP decompression.|Bad or missing decryption code",
+                                      "Error encountered on ZIP decompression.|Application cancelled operation"}));
 }
 
 TEST_F(InPlaceDialogsTest, UnzipFailuresNameTheirCauseAndEndTheProgramWithOne) {
@@ -204,7 +206,8 @@ TEST_F(InPlaceDialogsTest, UnzipFailuresNameTheirCauseAndEndTheProgramWithOne) {
   EXPECT_EQ(dialog.Result(), 28);
   EXPECT_EQ(boxes, (std::vector<std::string>{
                        "Error encountered on ZIP decompression.|Output file cannot be created. Please check if the "
-                       "destionation is ReadOnly\n" + work + "/blocker: Not a directory"}));
+                       "destionation is ReadOnly\n" +
+                       work + "/blocker: Not a directory"}));
   EXPECT_TRUE(launcher.started.empty()) << "nothing is opened after a failure";
 }
 
@@ -231,8 +234,8 @@ TEST_F(InPlaceDialogsTest, TheUnzipDialogExtractsWhereTheUserSaysAndKeepsItsOpti
     EXPECT_EQ(dialog.Result(), 0);
   }
   EXPECT_EQ(parvel_test::ReadFile(target + "/readme.txt"), "read me\n");
-  EXPECT_EQ(questions, (std::vector<std::string>{"Are you sure you would like to delete current ZIP file '" + archive +
-                                                 "'?"}));
+  EXPECT_EQ(questions,
+            (std::vector<std::string>{"Are you sure you would like to delete current ZIP file '" + archive + "'?"}));
   EXPECT_FALSE(fs::exists(archive));
   EXPECT_EQ(launcher.started.back(), (std::vector<std::string>{"xdg-open", target}));
   EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "OverwriteExistingFiles", -1), 1);
@@ -330,8 +333,9 @@ TEST_F(InPlaceDialogsTest, PathsHoldingDoubleQuotesAreZippedAndUnzipped) {
   parvel_test::WriteFile(folder + "/in \"deep\"/c.txt", "deep\n");
   parvel_test::WriteFile(folder + "/plain.txt", "plain\n");
   EXPECT_EQ(app.InitInstance({folder, "2"}), 0);
-  EXPECT_EQ(Names(work + "/say \"hi\".zip"),
-            (std::vector<std::string>{"say \"hi\"/a \"b\".txt", "say \"hi\"/in \"deep\"/c.txt", "say \"hi\"/plain.txt"}));
+  EXPECT_EQ(
+      Names(work + "/say \"hi\".zip"),
+      (std::vector<std::string>{"say \"hi\"/a \"b\".txt", "say \"hi\"/in \"deep\"/c.txt", "say \"hi\"/plain.txt"}));
   const std::string list = shell::WriteSelectionList({1, {folder + "/a \"b\".txt", folder + "/in \"deep\""}});
   ASSERT_FALSE(list.empty());
   EXPECT_EQ(app.InitInstance({list, "0"}), 0);
@@ -384,7 +388,8 @@ TEST_F(InPlaceDialogsTest, TheProgramRunsTheListsCommandAndRemovesTheList) {
   const std::string mine = work + "/mine" + std::string(shell::kSelectionListName);
   parvel_test::WriteFile(mine, "notes");
   onDialog = [&](QWidget* dialog) {
-    EXPECT_EQ(dialog->findChild<QComboBox*>("box")->currentText().toStdString(), work + "/mine_parvel_inplace_list.zip");
+    EXPECT_EQ(dialog->findChild<QComboBox*>("box")->currentText().toStdString(),
+              work + "/mine_parvel_inplace_list.zip");
     static_cast<QDialog*>(dialog)->reject();
   };
   app.InitInstance({mine, "0"});

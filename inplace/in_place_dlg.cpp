@@ -135,8 +135,8 @@ void CInPlaceDlg::ShowFailure(int headlineId, const std::string& details) {
 }
 
 std::unique_ptr<QMessageBox> CInPlaceDlg::FailureBox(int headlineId, const std::string& details) {
-  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, CStringTable::Load(105), CStringTable::Load(headlineId),
-                                           QMessageBox::Ok);
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, CStringTable::Load(105),
+                                           CStringTable::Load(headlineId), QMessageBox::Ok);
   box->setObjectName("failure");
   box->setInformativeText(QString::fromStdString(details));
   // Wide enough that a path and its reason stay on one line as a rule.

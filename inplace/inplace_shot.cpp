@@ -30,12 +30,15 @@ int main(int argc, char** argv) {
   CInPlaceApp app("/opt/parvel/");
   std::unique_ptr<QWidget> dialog;
   if (args[0] == "unzip-error")
-    dialog = CInPlaceDlg::FailureBox(107, "Output file cannot be created. Please check if the destionation is ReadOnly\n"
-                                          "/home/user/Downloads: Permission denied");
+    dialog = CInPlaceDlg::FailureBox(107,
+                                     "Output file cannot be created. Please check if the destionation is ReadOnly\n"
+                                     "/home/user/Downloads: Permission denied");
   else if (args[0] == "zip-error")
-    dialog = CInPlaceDlg::FailureBox(109, "File not found\n/home/user/Documents/Reports 2026: No such file or directory");
+    dialog =
+        CInPlaceDlg::FailureBox(109, "File not found\n/home/user/Documents/Reports 2026: No such file or directory");
   else if (args[0] == "unzip-in-place")
-    dialog = std::make_unique<CQuorlixOstrelInPlaceUnZIPDlg>("/home/user/Downloads/Holiday Pictures 2026.zip", 0, nullptr);
+    dialog =
+        std::make_unique<CQuorlixOstrelInPlaceUnZIPDlg>("/home/user/Downloads/Holiday Pictures 2026.zip", 0, nullptr);
   else if (args[0] == "zip-in-place")
     dialog = std::make_unique<CSmallZIPInPlaceDlg>("/home/user/Documents/Reports 2026.zip",
                                                    "/home/user/Documents/Reports 2026", 0, false, nullptr);

@@ -83,8 +83,8 @@ void CQuorlixOstrelInPlaceUnZIPDlg::OnBrowse() {
 }
 
 int CQuorlixOstrelInPlaceUnZIPDlg::Extract(const std::string& archive, const std::string& destination,
-                                           const std::string& fileSpec, const std::string& password,
-                                           int recreateFlag, int overwriteMode) {
+                                           const std::string& fileSpec, const std::string& password, int recreateFlag,
+                                           int overwriteMode) {
   CInPlaceApp::ShowBusyWindow();
   const int result = CZipCommandRunner::ExtractFromZip(
       nullptr, this, archive.c_str(), fileSpec.c_str(), destination.c_str(), nullptr,

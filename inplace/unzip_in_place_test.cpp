@@ -74,8 +74,16 @@ TEST(UnZipInPlaceTest, TheRunDeletesOnlyAfterSuccessAndAYes) {
     std::vector<std::string> steps;
     bool archiveStays;
   } cases[] = {
-      {0, true, {1, 1, 1}, {"extract " + archive + " " + x + " 1 3", "ask " + archive + " exists=1", "open " + x}, false},
-      {0, false, {1, 0, 0}, {"extract " + archive + " " + x + " 0 0", "ask " + archive + " exists=1", "open " + x}, true},
+      {0,
+       true,
+       {1, 1, 1},
+       {"extract " + archive + " " + x + " 1 3", "ask " + archive + " exists=1", "open " + x},
+       false},
+      {0,
+       false,
+       {1, 0, 0},
+       {"extract " + archive + " " + x + " 0 0", "ask " + archive + " exists=1", "open " + x},
+       true},
       {0, true, {0, 0, 1}, {"extract " + archive + " " + x + " 1 0", "open " + x}, true},
       {39, true, {1, 0, 1}, {"extract " + archive + " " + x + " 1 0", "error Bad CRC"}, true},
   };
@@ -102,10 +110,10 @@ TEST(UnZipInPlaceTest, AWrongPasswordIsAskedForAgainUntilTheUserCancels) {
   services.results = {44, 0};
   EXPECT_EQ(RunUnZip(archive, x, {}, services), 0);
   // The plain member is out after the first round: the second one takes the encrypted ones alone.
-  EXPECT_EQ(services.steps, (std::vector<std::string>{"password?", extract + " password=wrong",
-                                                      "error Bad or missing decryption code", "password?",
-                                                      extract + " spec=\"one.txt\" \"say \"\"hi\"\".txt\" password=right",
-                                                      "open " + x}));
+  EXPECT_EQ(services.steps,
+            (std::vector<std::string>{"password?", extract + " password=wrong", "error Bad or missing decryption code",
+                                      "password?", extract + " spec=\"one.txt\" \"say \"\"hi\"\".txt\" password=right",
+                                      "open " + x}));
 
   // All members encrypted: every round takes them all; Cancel stops the run.
   services.steps.clear();

@@ -17,9 +17,7 @@ namespace {
 constexpr int kPathModeRelative = 0;
 
 // The folder that holds a clean path, with its "/"; the root holds itself.
-std::string ParentFolder(const std::string& path) {
-  return path == "/" ? path : CUtilityKit::ExtractFolder(path);
-}
+std::string ParentFolder(const std::string& path) { return path == "/" ? path : CUtilityKit::ExtractFolder(path); }
 
 // The deepest folder that holds every entry, with its "/": the selection's folder, also for a list
 // gathered from several folders (a search's results).
@@ -128,8 +126,8 @@ int RunZip(const std::string& zipName, const ZipSelection& selection, const ZipI
   const std::string& base = selection.baseFolder;
   const int recurse = options.recursiveFlag ? selection.folderFlag : 0;
   // The base folder's names, narrowed to the selected ones, stored below it.
-  const int result = services.AddFiles(zipName, QuoteItem(base + "*.*"), selection.fileSpec, base,
-                                       kPathModeRelative, recurse);
+  const int result =
+      services.AddFiles(zipName, QuoteItem(base + "*.*"), selection.fileSpec, base, kPathModeRelative, recurse);
   if (result != 0 || !options.deleteFlag || selection.entries.empty()) return result;
 
   std::vector<std::string> files;

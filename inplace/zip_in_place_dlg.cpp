@@ -99,8 +99,8 @@ void CSmallZIPInPlaceDlg::OnBrowse() {
   dialog.SetApplication(CInPlaceApp::Instance());
   dialog.SetInitialFolder(QString::fromStdString(CUtilityKit::ExtractFolder(Box()->currentText().toStdString())));
   QString fileName;
-  if (!dialog.PromptFileName(this, fileName, QStringLiteral("ZIP Files (*.zip)|*.zip|All Files (*.*)|*.*||"), 0,
-                             106, false) ||
+  if (!dialog.PromptFileName(this, fileName, QStringLiteral("ZIP Files (*.zip)|*.zip|All Files (*.*)|*.*||"), 0, 106,
+                             false) ||
       fileName.isEmpty())
     return;
   Box()->AddToHistory(fileName, false);
@@ -112,10 +112,10 @@ int CSmallZIPInPlaceDlg::AddFiles(const std::string& zipName, const std::string&
                                   const std::string& includeList, const std::string& baseFolder, int pathMode,
                                   int recurse) {
   CInPlaceApp::ShowBusyWindow();
-  const int result = CZipCommandRunner::AddFilesToZip(
-      nullptr, this, zipName.c_str(), fileSpec.c_str(), includeList.c_str(), nullptr, nullptr, 0,
-      baseFolder.empty() ? nullptr : baseFolder.c_str(), nullptr, kActionUpdate, pathMode, kLevel, recurse, 0,
-      CInPlaceApp::OnKitProgress);
+  const int result =
+      CZipCommandRunner::AddFilesToZip(nullptr, this, zipName.c_str(), fileSpec.c_str(), includeList.c_str(), nullptr,
+                                       nullptr, 0, baseFolder.empty() ? nullptr : baseFolder.c_str(), nullptr,
+                                       kActionUpdate, pathMode, kLevel, recurse, 0, CInPlaceApp::OnKitProgress);
   CInPlaceApp::HideBusyWindow();
   return result;
 }

@@ -23,14 +23,13 @@ TEST(ZipInPlaceTest, AListBecomesNamesBelowItsFolderAndAProposedArchive) {
   parvel_test::WriteFile(s + "/say \"hi\".txt", "q");
   std::filesystem::create_directories(s + "/sub");
   ZipSelection selection;
-  ASSERT_TRUE(LoadSelectionList(
-      WriteList({1, {s + "/a.txt", s + "/sub/", s + "/b c.txt", s + "/./say \"hi\".txt"}}), &selection));
+  ASSERT_TRUE(LoadSelectionList(WriteList({1, {s + "/a.txt", s + "/sub/", s + "/b c.txt", s + "/./say \"hi\".txt"}}),
+                                &selection));
   EXPECT_EQ(selection.fileSpec, "\"a.txt\" \"sub/*.*\" \"b c.txt\" \"say \"\"hi\"\".txt\" ");
-  EXPECT_EQ(selection.entries,
-            (std::vector<SelectionEntry>{{SelectionEntry::kFile, s + "/a.txt"},
-                                         {SelectionEntry::kFolder, s + "/sub"},
-                                         {SelectionEntry::kFile, s + "/b c.txt"},
-                                         {SelectionEntry::kFile, s + "/say \"hi\".txt"}}));
+  EXPECT_EQ(selection.entries, (std::vector<SelectionEntry>{{SelectionEntry::kFile, s + "/a.txt"},
+                                                            {SelectionEntry::kFolder, s + "/sub"},
+                                                            {SelectionEntry::kFile, s + "/b c.txt"},
+                                                            {SelectionEntry::kFile, s + "/say \"hi\".txt"}}));
   EXPECT_EQ(selection.directFlag, 1);
   EXPECT_EQ(selection.folderFlag, 1);
   EXPECT_EQ(selection.baseFolder, s + "/");
@@ -65,10 +64,14 @@ TEST(ZipInPlaceTest, OnePathIsProposedBesideItselfUnderItsCleanName) {
     const char* path;
     const char* zipName;
   } cases[] = {
-      {"/data/Report.TXT", "/data/Report.zip"},  {"/data/sub/", "/data/sub.zip"},
-      {"/data/sub/..", "/data.zip"},             {"/data/./sub/../x.txt", "/data/x.zip"},
-      {"/data/backup.zip.d", "/data/backup.zip.zip"}, {"/", "/NewZIP.zip"},
-      {"/data/...", "/data/NewZIP.zip"},         {"/data/say \"hi\"", "/data/say \"hi\".zip"},
+      {"/data/Report.TXT", "/data/Report.zip"},
+      {"/data/sub/", "/data/sub.zip"},
+      {"/data/sub/..", "/data.zip"},
+      {"/data/./sub/../x.txt", "/data/x.zip"},
+      {"/data/backup.zip.d", "/data/backup.zip.zip"},
+      {"/", "/NewZIP.zip"},
+      {"/data/...", "/data/NewZIP.zip"},
+      {"/data/say \"hi\"", "/data/say \"hi\".zip"},
   };
   for (const auto& c : cases) EXPECT_EQ(SingleZipName(c.path), c.zipName) << c.path;
   EXPECT_EQ(CleanPath("rel/../x"), std::filesystem::current_path().string() + "/x");
@@ -148,8 +151,7 @@ TEST(ZipInPlaceTest, NamesAreAlwaysStoredBelowTheSelectionsFolder) {
   }
   // Nothing reaches the kit without a name, or without a selection (the kit would take the names of
   // the folder the program runs in).
-  for (const auto& [name, selection, result] :
-       {std::tuple{"", files, 1}, std::tuple{"z.zip", ZipSelection(), 11}}) {
+  for (const auto& [name, selection, result] : {std::tuple{"", files, 1}, std::tuple{"z.zip", ZipSelection(), 11}}) {
     RecordingServices services;
     EXPECT_EQ(RunZip(name, selection, {}, services), result);
     EXPECT_TRUE(services.added.empty());

@@ -5,9 +5,9 @@
 
 // code, text, text buffer (1024 bytes for a password), value a (low, high), value b (low, high),
 // user data (the dialog the archive object was given).
-using SfxEngineCallback = std::int32_t (*)(std::int32_t code, const char* text, char* buffer,
-                                           std::uint32_t aLow, std::uint32_t aHigh, std::uint32_t bLow,
-                                           std::uint32_t bHigh, void* userData);
+using SfxEngineCallback = std::int32_t (*)(std::int32_t code, const char* text, char* buffer, std::uint32_t aLow,
+                                           std::uint32_t aHigh, std::uint32_t bLow, std::uint32_t bHigh,
+                                           void* userData);
 
 namespace SfxEvent {
 inline constexpr std::int32_t EntryDone = 1281;  // text: entry name; a: index + 1; b: entry count

@@ -48,8 +48,7 @@ void CSfxTraditionalKeys::DecryptBuffer(std::uint8_t* bytes, std::size_t length)
   }
 }
 
-bool SfxTraditionalHeaderFits(CSfxTraditionalKeys& keys, const std::uint8_t header[12],
-                              std::uint8_t checkByte) {
+bool SfxTraditionalHeaderFits(CSfxTraditionalKeys& keys, const std::uint8_t header[12], std::uint8_t checkByte) {
   std::uint8_t copy[12];
   for (int i = 0; i < 12; ++i) copy[i] = header[i];
   keys.DecryptBuffer(copy, sizeof copy);

@@ -112,7 +112,8 @@ class SfxDialogTest : public ::testing::Test {
     return dir + "/setup";
   }
   void Type(CSfxStubDlg& dialog, const std::string& text) {
-    auto* edit = static_cast<Fl_Input*>(FindWidget(&dialog.Window(), [](Fl_Widget* w) { return dynamic_cast<Fl_Input*>(w) && w->type() == FL_NORMAL_INPUT; }));
+    auto* edit = static_cast<Fl_Input*>(FindWidget(
+        &dialog.Window(), [](Fl_Widget* w) { return dynamic_cast<Fl_Input*>(w) && w->type() == FL_NORMAL_INPUT; }));
     ASSERT_NE(edit, nullptr);
     edit->value(text.c_str());
     edit->do_callback();
@@ -156,7 +157,8 @@ TEST_F(SfxDialogTest, ThePasswordPromptMasksAndLimitsItsField) {
   Type(dialog, out);
   WhenModal([](Fl_Window* prompt) {
     EXPECT_STREQ(prompt->label(), "Parvel Ostrel SFX v10 - Password Required!");
-    auto* edit = static_cast<Fl_Input*>(FindWidget(prompt, [](Fl_Widget* w) { return dynamic_cast<Fl_Secret_Input*>(w) != nullptr; }));
+    auto* edit = static_cast<Fl_Input*>(
+        FindWidget(prompt, [](Fl_Widget* w) { return dynamic_cast<Fl_Secret_Input*>(w) != nullptr; }));
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->maximum_size(), 128);
     edit->value("opensesame");
@@ -214,8 +216,7 @@ TEST_F(SfxDialogTest, EveryTextFitsItsBoxAndLongNamesKeepTheirEnd) {
 // The prompts' icon is the suite's logo in its colours, not a shape filled black.
 TEST_F(SfxDialogTest, ThePromptsShowTheLogoAsTheirIcon) {
   for (const std::function<void()>& ask :
-       {std::function<void()>([] { AskUserOverwrite("/home/someone/report.txt"); }),
-        std::function<void()>([] {
+       {std::function<void()>([] { AskUserOverwrite("/home/someone/report.txt"); }), std::function<void()>([] {
           std::string password;
           AskUserPassword(password);
         })}) {
@@ -258,8 +259,9 @@ TEST_F(SfxDialogTest, AnUnreadableArchiveNamesTheCauseInItsBox) {
     box->hide();
   });
   Press(&dialog.Window(), "UnZIP");
-  EXPECT_EQ(shown, "Has Terminated Unexpectedly!\nThe archive in this self-extractor cannot be read: no ZIP archive "
-                   "found.");
+  EXPECT_EQ(shown,
+            "Has Terminated Unexpectedly!\nThe archive in this self-extractor cannot be read: no ZIP archive "
+            "found.");
   EXPECT_EQ(dialog.LastResult(), 1025);
   EXPECT_TRUE(fs::is_empty(out));
 }

@@ -195,8 +195,7 @@ int AskUserOverwrite(const std::string& path) {
   choice.AddButton(Make<Fl_Button>(35, 50, 50, 14, "&Yes"), SfxOverwrite::Yes);
   Fl_Button* no = choice.AddButton(Make<Fl_Return_Button>(88, 50, 50, 14, "&No"), SfxOverwrite::No);
   choice.AddButton(Make<Fl_Button>(141, 50, 50, 14, "&All"), SfxOverwrite::All);
-  choice.AddButton(Make<Fl_Button>(196, 50, 50, 14, "Cancel"), SfxOverwrite::Cancel)
-      ->shortcut(FL_Escape);
+  choice.AddButton(Make<Fl_Button>(196, 50, 50, 14, "Cancel"), SfxOverwrite::Cancel)->shortcut(FL_Escape);
   Footer(7, 78, 239);
   no->take_focus();
   return choice.Run();
@@ -241,10 +240,12 @@ class FolderChooser {
     list_->textsize(kLabelSize);
     list_->callback(&FolderChooser::OnList, this);
     auto* ok = Make<Fl_Return_Button>(110, 150, 50, 14, "OK");
-    ok->callback([](Fl_Widget* w, void* self) {
-      static_cast<FolderChooser*>(self)->chosen_ = static_cast<FolderChooser*>(self)->path_->value();
-      w->window()->hide();
-    }, this);
+    ok->callback(
+        [](Fl_Widget* w, void* self) {
+          static_cast<FolderChooser*>(self)->chosen_ = static_cast<FolderChooser*>(self)->path_->value();
+          w->window()->hide();
+        },
+        this);
     auto* cancel = Make<Fl_Button>(163, 150, 50, 14, "Cancel");
     cancel->shortcut(FL_Escape);
     cancel->callback([](Fl_Widget* w, void*) { w->window()->hide(); });
@@ -326,10 +327,12 @@ CSfxStubDlg::CSfxStubDlg(std::string archivePath) : archivePath_(std::move(archi
   destinationEdit_ = Make<Fl_Input>(54, 17, 235, 12);
   destinationEdit_->textsize(kLabelSize);
   destinationEdit_->when(FL_WHEN_CHANGED);
-  destinationEdit_->callback([](Fl_Widget* w, void* self) {
-    // At most 259 characters are taken from the edit.
-    static_cast<CSfxStubDlg*>(self)->destination_ = std::string(static_cast<Fl_Input*>(w)->value()).substr(0, 259);
-  }, this);
+  destinationEdit_->callback(
+      [](Fl_Widget* w, void* self) {
+        // At most 259 characters are taken from the edit.
+        static_cast<CSfxStubDlg*>(self)->destination_ = std::string(static_cast<Fl_Input*>(w)->value()).substr(0, 259);
+      },
+      this);
   browseButton_ = Make<Fl_Button>(291, 17, 14, 12, "...");
   browseButton_->callback([](Fl_Widget*, void* self) { static_cast<CSfxStubDlg*>(self)->OnBrowse(); }, this);
   Label(14, 38, 32, 8, "Status:");
@@ -354,7 +357,7 @@ CSfxStubDlg::CSfxStubDlg(std::string archivePath) : archivePath_(std::move(archi
   progress_->minimum(0);
   progress_->maximum(1);
   progress_->value(0);
-  progress_->color(FL_BACKGROUND2_COLOR);       // the skin's field colour
+  progress_->color(FL_BACKGROUND2_COLOR);          // the skin's field colour
   progress_->selection_color(FL_SELECTION_COLOR);  // and its selection colour for the done part
   Fl_Box* footer = Label(66, 168, 188, 8, kSfxCaption, FL_ALIGN_CENTER);
   footer->deactivate();
@@ -397,8 +400,10 @@ void CSfxStubDlg::SetRunning(bool running) {
   for (Fl_Widget* widget : {static_cast<Fl_Widget*>(unzipButton_), static_cast<Fl_Widget*>(browseButton_),
                             static_cast<Fl_Widget*>(destinationEdit_), static_cast<Fl_Widget*>(recreateFolders_),
                             static_cast<Fl_Widget*>(overwriteFiles_)}) {
-    if (running) widget->deactivate();
-    else widget->activate();
+    if (running)
+      widget->deactivate();
+    else
+      widget->activate();
   }
 }
 

@@ -12,8 +12,7 @@ SfxEventState& SfxEventGlobals() {
 }
 
 std::int32_t OnSfxEngineEvent(std::int32_t code, const char* text, char* buffer, std::uint32_t aLow,
-                              std::uint32_t /*aHigh*/, std::uint32_t bLow, std::uint32_t /*bHigh*/,
-                              void* userData) {
+                              std::uint32_t /*aHigh*/, std::uint32_t bLow, std::uint32_t /*bHigh*/, void* userData) {
   auto* ui = static_cast<SfxStubUi*>(userData);
   SfxEventState& state = SfxEventGlobals();
   switch (code) {

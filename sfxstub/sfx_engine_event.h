@@ -14,5 +14,4 @@ SfxEventState& SfxEventGlobals();
 
 // The SfxEngineCallback the stub hands to the extraction run; user data is the SfxStubUi.
 std::int32_t OnSfxEngineEvent(std::int32_t code, const char* text, char* buffer, std::uint32_t aLow,
-                              std::uint32_t aHigh, std::uint32_t bLow, std::uint32_t bHigh,
-                              void* userData);
+                              std::uint32_t aHigh, std::uint32_t bLow, std::uint32_t bHigh, void* userData);

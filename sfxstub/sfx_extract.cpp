@@ -7,8 +7,8 @@
 #include "sfxstub/sfx_ui.h"
 #include "sfxstub/sfx_zip_archive.h"
 
-int ExtractSfxArchive(const std::string& archivePath, SfxStubUi* ui, const std::string& destination,
-                      int& count, bool recreateFolders, bool overwrite, SfxEngineCallback callback) {
+int ExtractSfxArchive(const std::string& archivePath, SfxStubUi* ui, const std::string& destination, int& count,
+                      bool recreateFolders, bool overwrite, SfxEngineCallback callback) {
   count = 0;
   if (archivePath.empty()) return SfxRunResult::CannotStart;
   CSfxZipArchive archive(ui);
@@ -37,8 +37,8 @@ int ExtractSfxArchive(const std::string& archivePath, SfxStubUi* ui, const std::
       break;
     }
     if (callback &&
-        callback(SfxEvent::EntryDone, header.GetFileName().c_str(), nullptr,
-                 static_cast<std::uint32_t>(index + 1), 0, total, 0, ui) != 0 &&
+        callback(SfxEvent::EntryDone, header.GetFileName().c_str(), nullptr, static_cast<std::uint32_t>(index + 1), 0,
+                 total, 0, ui) != 0 &&
         cancelConfirmed()) {
       result = SfxRunResult::Cancelled;
       break;

@@ -8,16 +8,16 @@
 class SfxStubUi;
 
 namespace SfxRunResult {
-inline constexpr int Done = 0;           // every member extracted (or skipped at the user's answer)
-inline constexpr int CannotStart = 1025; // the archive cannot be opened
-inline constexpr int Cancelled = 1026;   // the user confirmed cancelling
-inline constexpr int Incomplete = 1027;  // the run ended, but some members could not be extracted
+inline constexpr int Done = 0;            // every member extracted (or skipped at the user's answer)
+inline constexpr int CannotStart = 1025;  // the archive cannot be opened
+inline constexpr int Cancelled = 1026;    // the user confirmed cancelling
+inline constexpr int Incomplete = 1027;   // the run ended, but some members could not be extracted
 }  // namespace SfxRunResult
 
 // archivePath is the stub's own file (/proc/self/exe) in the program; count receives the number of
 // entries. ui may be null (no questions, no progress); callback is OnSfxEngineEvent in the program.
-int ExtractSfxArchive(const std::string& archivePath, SfxStubUi* ui, const std::string& destination,
-                      int& count, bool recreateFolders, bool overwrite, SfxEngineCallback callback);
+int ExtractSfxArchive(const std::string& archivePath, SfxStubUi* ui, const std::string& destination, int& count,
+                      bool recreateFolders, bool overwrite, SfxEngineCallback callback);
 
 // The text of the box of an archive that cannot be opened, with the reason the reader gave.
 std::string SfxOpenFailureText(const std::string& reason);

@@ -310,8 +310,10 @@ TEST_F(SfxExtractTest, AFailedReadOfMemberDataIsShownOnceAndTheRunGoesOn) {
 
   // Cut inside the second member's data: its read fails (the box, once); the third member's header is
   // gone (no second box); both are reported as failures at the end.
-  sfx_test::RunPython("import zipfile\nprint(zipfile.ZipFile('setup.zip').getinfo('docs/deep/notes.txt').header_offset, "
-                      "file=open('offset', 'w'))", dir);
+  sfx_test::RunPython(
+      "import zipfile\nprint(zipfile.ZipFile('setup.zip').getinfo('docs/deep/notes.txt').header_offset, "
+      "file=open('offset', 'w'))",
+      dir);
   const std::string offset = ReadFile(dir + "/offset");
   CuttingUi cutting;
   cutting.file = sfx;

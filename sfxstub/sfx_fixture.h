@@ -17,10 +17,10 @@ void RunPython(const std::string& script, const std::string& cwd);
 // A scripted dialog that records what it was asked.
 class ScriptedUi : public SfxStubUi {
  public:
-  std::vector<int> overwriteAnswers;       // taken in order; Yes when exhausted
-  std::vector<std::string> passwords;      // taken in order; cancel when exhausted
+  std::vector<int> overwriteAnswers;   // taken in order; Yes when exhausted
+  std::vector<std::string> passwords;  // taken in order; cancel when exhausted
   bool confirmCancel = false;
-  int cancelAfterEntries = -1;             // CancelRequested() turns true after this many entries
+  int cancelAfterEntries = -1;  // CancelRequested() turns true after this many entries
 
   std::vector<std::string> overwriteAsked;
   int passwordAsked = 0;

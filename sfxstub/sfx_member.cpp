@@ -23,11 +23,8 @@ bool IsInflated(std::uint16_t method) { return method == 8 || method == 1008; }
 bool IsStored(std::uint16_t method) { return method == 0 || method == 1000; }
 
 std::string MethodRefusal(std::uint16_t method) {
-  const char* what = method == 9    ? " (Deflate64)"
-                     : method == 99 ? " (AES encryption)"
-                                    : "";
-  return "compressed with method " + std::to_string(method) + what +
-         ", which this self-extractor cannot read";
+  const char* what = method == 9 ? " (Deflate64)" : method == 99 ? " (AES encryption)" : "";
+  return "compressed with method " + std::to_string(method) + what + ", which this self-extractor cannot read";
 }
 
 mode_t CurrentUmask() {
@@ -110,8 +107,8 @@ bool CSfxZipArchive::AskPassword() {
 
 bool CSfxZipArchive::CheckEncryptionHeader(const CSfxFileHeader& entry) {
   keys_.Init(password_);
-  const std::uint8_t check = (entry.flags & 8) ? static_cast<std::uint8_t>(entry.modTime >> 8)
-                                               : static_cast<std::uint8_t>(entry.crc32 >> 24);
+  const std::uint8_t check =
+      (entry.flags & 8) ? static_cast<std::uint8_t>(entry.modTime >> 8) : static_cast<std::uint8_t>(entry.crc32 >> 24);
   return SfxTraditionalHeaderFits(keys_, encryptionHeader_, check);
 }
 

@@ -36,6 +36,6 @@ void ApplySfxSkin() {
   SetColour(Fl::background, skin.background);
   SetColour(Fl::background2, skin.background2);
   SetColour(Fl::foreground, skin.foreground);
-  Fl::set_color(FL_SELECTION_COLOR, static_cast<uchar>(skin.selection >> 16),
-                static_cast<uchar>(skin.selection >> 8), static_cast<uchar>(skin.selection));
+  Fl::set_color(FL_SELECTION_COLOR, static_cast<uchar>(skin.selection >> 16), static_cast<uchar>(skin.selection >> 8),
+                static_cast<uchar>(skin.selection));
 }

@@ -3,7 +3,7 @@
 
 struct SfxSkin {
   const char* tag;
-  const char* scheme;  // FLTK scheme
+  const char* scheme;                                       // FLTK scheme
   unsigned background, background2, foreground, selection;  // 0xRRGGBB
 };
 

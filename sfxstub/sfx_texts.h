@@ -2,15 +2,15 @@
 #pragma once
 
 inline constexpr const char* kSfxCaption = "Parvel Ostrel SFX v10";
-inline constexpr const char* kSfxTextBrowseDisplay = "&Parvel Ostrel SFX v10";            // 103
+inline constexpr const char* kSfxTextBrowseDisplay = "&Parvel Ostrel SFX v10";                   // 103
 inline constexpr const char* kSfxTextBrowseTitle = "Please browse for an extraction folder...";  // 134
-inline constexpr const char* kSfxTextCancelCaption = "Parvel Ostrel SFX v10";             // 204
+inline constexpr const char* kSfxTextCancelCaption = "Parvel Ostrel SFX v10";                    // 204
 inline constexpr const char* kSfxTextCancelQuestion =
     "Are you sure you would like to cancel current UnZIP Operation!?";                   // 206
-inline constexpr const char* kSfxTextDecompressionOk = "Decompression OK!";               // 335
-inline constexpr const char* kSfxTextDecompressionError = "Decompression Error!";         // 336
-inline constexpr const char* kSfxTextDecompressionCanceled = "Decompression Canceled!";   // 337
-inline constexpr const char* kSfxTextOpenFailureCaption = "Parvel Ostrel SFX v10";        // 339
+inline constexpr const char* kSfxTextDecompressionOk = "Decompression OK!";              // 335
+inline constexpr const char* kSfxTextDecompressionError = "Decompression Error!";        // 336
+inline constexpr const char* kSfxTextDecompressionCanceled = "Decompression Canceled!";  // 337
+inline constexpr const char* kSfxTextOpenFailureCaption = "Parvel Ostrel SFX v10";       // 339
 // 340, followed by the reason the archive cannot be read instead of a guess at one.
 inline constexpr const char* kSfxTextOpenFailure = "Has Terminated Unexpectedly!";
 inline constexpr const char* kSfxTextOpenFailureReason = "The archive in this self-extractor cannot be read: ";

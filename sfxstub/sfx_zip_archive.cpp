@@ -24,16 +24,13 @@ constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kSearchWindow = kEndRecordSize + 65535;
 constexpr std::size_t kSearchBlock = 32768;
 
-bool IsMethodReadable(std::uint16_t method) {
-  return method == 0 || method == 8 || method == 1000 || method == 1008;
-}
+bool IsMethodReadable(std::uint16_t method) { return method == 0 || method == 8 || method == 1000 || method == 1008; }
 
 // Folder and base name (without extension) of a path.
 std::string VolumeBase(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   const std::size_t dot = path.rfind('.');
-  return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot)
-                                                                                  : path;
+  return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
 }
 
 }  // namespace
@@ -218,9 +215,8 @@ int CSfxCentralDir::Read(CSfxZipStorage& storage, std::string& reason) {
       reason = "the archive needs Zip64, which this self-extractor does not read";
       return kSfxErrorRead;
     }
-    entry.name = (entry.flags & 0x800)
-                     ? std::string(entry.fileName.begin(), entry.fileName.end())
-                     : SfxCp437ToUtf8(entry.fileName);
+    entry.name = (entry.flags & 0x800) ? std::string(entry.fileName.begin(), entry.fileName.end())
+                                       : SfxCp437ToUtf8(entry.fileName);
     for (char& c : entry.name)
       if (c == '\\') c = '/';
     entries.push_back(std::move(entry));

@@ -133,8 +133,7 @@ class CSfxZipArchive {
   }
   void SetPassword(const char* password, int cipherId);
 
-  int ExtractFile(std::size_t index, const std::string& destination, bool recreateFolders,
-                  bool overwrite);
+  int ExtractFile(std::size_t index, const std::string& destination, bool recreateFolders, bool overwrite);
   int OpenEntry(std::size_t index);
   std::size_t ReadEntry(std::uint8_t* buffer, std::size_t size);
   // 1 complete and its CRC-32 right, -1 data missing or wrong; with a target, the entry's time and
@@ -179,7 +178,7 @@ class CSfxZipArchive {
   std::uint32_t uncompressedLeft_ = 0;
   std::uint32_t crc_ = 0;
   bool dataFailed_ = false;
-  std::size_t inputAt_ = 0;    // unread part of readBuffer_ (stored members)
+  std::size_t inputAt_ = 0;  // unread part of readBuffer_ (stored members)
   std::size_t inputLeft_ = 0;
 
   int lastOverwriteAnswer_ = 0;

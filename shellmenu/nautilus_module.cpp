@@ -82,8 +82,8 @@ GList* GetFileItems(NautilusMenuProvider*, GList* files) {
 
   std::vector<NautilusMenuItem*> items;
   for (const shellmenu::MenuItem& entry : menu.items) {
-    NautilusMenuItem* item = NewItem(std::to_string(static_cast<int>(entry.command)), entry.text, entry.help,
-                                     menu.icons);
+    NautilusMenuItem* item =
+        NewItem(std::to_string(static_cast<int>(entry.command)), entry.text, entry.help, menu.icons);
     g_object_set_data_full(G_OBJECT(item), "parvel-command", new ItemCommand{entry.command, selection},
                            [](gpointer data) { delete static_cast<ItemCommand*>(data); });
     g_signal_connect(item, "activate", G_CALLBACK(OnActivate), nullptr);

@@ -105,9 +105,9 @@ class ShellMenuModuleTest : public ::testing::Test {
 
   void SetOptions(bool cascade) {
     const char* key = "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Settings\\ShellCntxMenuOptions";
-    for (const char* name : {"ShellCntxMenusUsage", "ShellCntxUseAddMenuItem1", "ShellCntxUseAddMenuItem2",
-                             "ShellCntxUseAddMenuItem3", "ShellCntxUseExtractionMenuItem1",
-                             "ShellCntxUseExtractionMenuItem2", "ShellCntxUseExtractionMenuItem3"})
+    for (const char* name :
+         {"ShellCntxMenusUsage", "ShellCntxUseAddMenuItem1", "ShellCntxUseAddMenuItem2", "ShellCntxUseAddMenuItem3",
+          "ShellCntxUseExtractionMenuItem1", "ShellCntxUseExtractionMenuItem2", "ShellCntxUseExtractionMenuItem3"})
       ASSERT_EQ(store.SetDword(key, name, 1), registry::kOk);
     ASSERT_EQ(store.SetDword(key, "ShellCntxCascadeMenus", cascade ? 1 : 0), registry::kOk);
   }
@@ -174,9 +174,8 @@ TEST_F(ShellMenuModuleTest, ActivatingAnItemStartsTheProgramWithThePathAndAction
   // A stand-in ParvelInPlace in the installation folder writes down the arguments it got.
   const std::string folder = parvel_test::MakeDir("suite");
   const std::string record = folder + "/arguments";
-  parvel_test::WriteFile(folder + "/ParvelInPlace",
-                         "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record + ".part\" && mv \"" + record + ".part\" \"" +
-                             record + "\"\n");
+  parvel_test::WriteFile(folder + "/ParvelInPlace", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record +
+                                                        ".part\" && mv \"" + record + ".part\" \"" + record + "\"\n");
   ::chmod((folder + "/ParvelInPlace").c_str(), 0755);
   ASSERT_EQ(store.SetString("HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10", "InstallationFolder", folder),
             registry::kOk);

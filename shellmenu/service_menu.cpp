@@ -71,7 +71,8 @@ std::vector<ServiceMenuFile> BuildServiceMenus(const ShellMenuOptions& options, 
     return items;
   };
   if (!add.items.empty())
-    files.push_back({kServiceMenuFile, FileText(withStaticTexts(add.items), options, "application/octet-stream;inode/directory;", runner)});
+    files.push_back({kServiceMenuFile, FileText(withStaticTexts(add.items), options,
+                                                "application/octet-stream;inode/directory;", runner)});
   if (!unzip.items.empty())
     files.push_back(
         {kUnzipServiceMenuFile, FileText(withStaticTexts(unzip.items), options, "application/zip;", runner)});
@@ -83,15 +84,17 @@ std::string ServiceMenuFolder() { return safefs::DataHome() + "/kio/servicemenus
 std::string NoServiceMenuReason(const ShellMenuOptions& options) {
   constexpr const char* kWhere = "Parvel Quendar, Options, Explorer Integration";
   if (!options.present)
-    return std::string("no menu written: the context menu's settings are not there yet. Parvel Quendar writes "
-                       "them, and the menu, when it first starts; later the menu is switched on and off in ") +
+    return std::string(
+               "no menu written: the context menu's settings are not there yet. Parvel Quendar writes "
+               "them, and the menu, when it first starts; later the menu is switched on and off in ") +
            kWhere + ".";
   if (!options.used)
-    return std::string("no menu written: the context menu is switched off in the settings. Switch it on in ") +
-           kWhere + ", \"Enable Parvel Quendar Right Click Context Menu Commands\".";
+    return std::string("no menu written: the context menu is switched off in the settings. Switch it on in ") + kWhere +
+           ", \"Enable Parvel Quendar Right Click Context Menu Commands\".";
   if (BuildServiceMenus(options, std::string()).empty())
-    return std::string("no menu written: no command of the context menu is chosen in the settings. Choose them "
-                       "in ") +
+    return std::string(
+               "no menu written: no command of the context menu is chosen in the settings. Choose them "
+               "in ") +
            kWhere + ", under \"Context Menu Commands\".";
   return std::string();
 }

@@ -95,8 +95,7 @@ TEST(ServiceMenuTest, RegistrationWritesValidExecutableMenusThatRunOurProgram) {
   ASSERT_NE(exec, std::string::npos);
   const std::size_t line = unzip.find("Exec=", exec);
   const std::string value = unzip.substr(line + 5, unzip.find('\n', line) - line - 5);
-  EXPECT_EQ(shell::ParseExec(value, "/d/a.zip"),
-            (std::vector<std::string>{runner, "--run", "unzip-here", "/d/a.zip"}));
+  EXPECT_EQ(shell::ParseExec(value, "/d/a.zip"), (std::vector<std::string>{runner, "--run", "unzip-here", "/d/a.zip"}));
   MenuCommand command;
   ASSERT_TRUE(CommandFromWord("unzip-here", &command));
   EXPECT_EQ(command, MenuCommand::kUnzipHere);
@@ -120,8 +119,7 @@ TEST(ServiceMenuTest, OptionsWithoutItemsLeaveNoMenu) {
 
 TEST(ServiceMenuTest, AFolderWeMayNotWriteIsAnAccessError) {
   // Even the superuser may not make folders in /sys.
-  EXPECT_EQ(RegisterShellMenu(Options(false), "/p/ParvelShellMenu", "/sys/parvel-test/servicemenus"),
-            E_ACCESSDENIED);
+  EXPECT_EQ(RegisterShellMenu(Options(false), "/p/ParvelShellMenu", "/sys/parvel-test/servicemenus"), E_ACCESSDENIED);
   const std::string file = parvel_test::MakeDir("x") + "/plain-file";
   parvel_test::WriteFile(file, "");
   EXPECT_EQ(RegisterShellMenu(Options(false), "/p/ParvelShellMenu", file + "/servicemenus"), E_FAIL);

@@ -22,8 +22,8 @@ struct CommandRecord {
 
 constexpr CommandRecord kRecords[] = {
     {MenuCommand::kUnzipDialog, "Parvel Quendar &InPlaceUnZIP to...",
-     "Extract ZIP to a specified location using Parvel Quendar Tavrin v10 Opens a BrowseTo dialog.", kInPlaceProgram,
-     0, 0},
+     "Extract ZIP to a specified location using Parvel Quendar Tavrin v10 Opens a BrowseTo dialog.", kInPlaceProgram, 0,
+     0},
     {MenuCommand::kUnzipHere, "Parvel Quendar InPlaceUnZIP &here",
      "Extract ZIP at this current location with one mouse click using Parvel Quendar Tavrin v10", kInPlaceProgram, 1,
      1},
@@ -34,8 +34,8 @@ constexpr CommandRecord kRecords[] = {
     {MenuCommand::kZipDialog, "&Parvel Quendar Tavrin files to...", "Add files to ZIP... using Parvel Quendar Tavrin!",
      kInPlaceProgram, 0, 0},
     {MenuCommand::kZipWithDesk, "Parvel Quendar Zip &files using Parvel Quendar...",
-     "Add files using Parvel Quendar Tavrin v10 More options are available using the program interface.",
-     kDeskProgram, 1, 0},
+     "Add files using Parvel Quendar Tavrin v10 More options are available using the program interface.", kDeskProgram,
+     1, 0},
     {MenuCommand::kZipToName, "",
      "Add files to the specified ZIP file using Parvel Quendar Tavrin v10 Destination file will be updated if "
      "exists.",

@@ -61,8 +61,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (const auto notice = registry::TakeSetAsideNotice()) {
-      std::fprintf(stderr, "ParvelShellMenu: the settings file %s was damaged (%s); it is kept as %s and fresh settings begin.\n",
-                   notice->file.c_str(), notice->why.c_str(), notice->keptAs.c_str());
+      std::fprintf(
+          stderr,
+          "ParvelShellMenu: the settings file %s was damaged (%s); it is kept as %s and fresh settings begin.\n",
+          notice->file.c_str(), notice->why.c_str(), notice->keptAs.c_str());
     }
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const shellmenu::ShellMenuOptions options = shellmenu::ReadShellMenuOptions(store);

@@ -121,7 +121,8 @@ TEST_F(ShellMenuInvokeTest, OneItemIsPassedAsItsPathWithTheActionDigit) {
     const char* path;
     std::vector<std::string> argv;
   } cases[] = {
-      {MenuCommand::kUnzipHere, "/d/My \"best\" $files.zip",
+      {MenuCommand::kUnzipHere,
+       "/d/My \"best\" $files.zip",
        {"/opt/parvel/ParvelInPlace", "/d/My \"best\" $files.zip", "1"}},
       {MenuCommand::kUnzipDialog, "/d/a.zip", {"/opt/parvel/ParvelInPlace", "/d/a.zip", "0"}},
       {MenuCommand::kZipToName, "/d/sub", {"/opt/parvel/ParvelInPlace", "/d/sub", "2"}},

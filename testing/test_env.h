@@ -26,8 +26,7 @@ bool HaveTool(const std::string& name);
 // Runs argv[0] found on PATH with the argument vector (never through a shell), in cwd when given,
 // with standard input from /dev/null; stdout and stderr go to *output when given. Returns the exit
 // status, or -1 when the program could not be started or was killed.
-int RunTool(const std::vector<std::string>& argv, std::string* output = nullptr,
-            const std::string& cwd = "");
+int RunTool(const std::vector<std::string>& argv, std::string* output = nullptr, const std::string& cwd = "");
 
 // Runs work(0) ... work(count - 1) in as many child processes, released at the same moment, and
 // returns their exit statuses in that order (-1 for a child that did not exit normally).
@@ -41,7 +40,7 @@ std::string SourceDir();
 
 // Fails the current test when a peer tool is missing: every peer is in .ci/packages (./dev setup
 // installs them), so a missing one means the checks did not run, never that they passed.
-#define PARVEL_REQUIRE_TOOL(name)                                                                  \
-  do {                                                                                             \
+#define PARVEL_REQUIRE_TOOL(name)                                                                   \
+  do {                                                                                              \
     if (!::parvel_test::HaveTool(name)) GTEST_FAIL() << name << " is not installed (.ci/packages)"; \
   } while (0)

@@ -25,9 +25,12 @@ int main(int argc, char** argv) {
   const struct {
     const char* variable;
     const char* folder;
-  } layout[] = {{"HOME", "home"},           {"XDG_CONFIG_HOME", "home/.config"},
-                {"XDG_DATA_HOME", "home/.local/share"}, {"XDG_CACHE_HOME", "home/.cache"},
-                {"XDG_RUNTIME_DIR", "run"},  {"TMPDIR", "tmp"},
+  } layout[] = {{"HOME", "home"},
+                {"XDG_CONFIG_HOME", "home/.config"},
+                {"XDG_DATA_HOME", "home/.local/share"},
+                {"XDG_CACHE_HOME", "home/.cache"},
+                {"XDG_RUNTIME_DIR", "run"},
+                {"TMPDIR", "tmp"},
                 {"PARVEL_CONFIG_DIR", "home/.config/parvel"}};
   for (const auto& entry : layout) {
     const std::string folder = root + "/" + entry.folder;

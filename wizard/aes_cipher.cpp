@@ -18,7 +18,8 @@ struct Tables {
       q ^= static_cast<std::uint8_t>(q << 4);
       if (q & 0x80) q ^= 0x09;
       const auto rotl = [](std::uint8_t x, int s) { return static_cast<std::uint8_t>((x << s) | (x >> (8 - s))); };
-      const std::uint8_t value = static_cast<std::uint8_t>(q ^ rotl(q, 1) ^ rotl(q, 2) ^ rotl(q, 3) ^ rotl(q, 4) ^ 0x63);
+      const std::uint8_t value =
+          static_cast<std::uint8_t>(q ^ rotl(q, 1) ^ rotl(q, 2) ^ rotl(q, 3) ^ rotl(q, 4) ^ 0x63);
       sbox[p] = value;
     } while (p != 1);
     sbox[0] = 0x63;
@@ -70,8 +71,8 @@ int CAesCipher::SetupKey(const std::uint8_t* key, const std::uint8_t* chain, int
       for (std::uint8_t& b : t) b = T().sbox[b];
     }
     for (int j = 0; j < 4; ++j)
-      m_roundKeys[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
-          static_cast<std::uint8_t>(m_roundKeys[static_cast<std::size_t>(i - nk)][static_cast<std::size_t>(j)] ^ t[static_cast<std::size_t>(j)]);
+      m_roundKeys[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = static_cast<std::uint8_t>(
+          m_roundKeys[static_cast<std::size_t>(i - nk)][static_cast<std::size_t>(j)] ^ t[static_cast<std::size_t>(j)]);
   }
   m_ready = true;
   return 0;

@@ -19,8 +19,7 @@
 #include "wizard/wizard_texts.h"
 #include "wizard/wizard_utility.h"
 
-CSetExtraParametersPg::CSetExtraParametersPg(QWidget* parent)
-    : CMyResizePropPage(WizardPage::ExtraParameters, parent) {
+CSetExtraParametersPg::CSetExtraParametersPg(QWidget* parent) : CMyResizePropPage(WizardPage::ExtraParameters, parent) {
   const auto box = [this](const QString& text, const char* name, QWidget* parent) {
     auto* button = new CImageButton(text, parent, kImageButtonCheckBox);
     button->setObjectName(QString::fromLatin1(name));
@@ -38,8 +37,9 @@ CSetExtraParametersPg::CSetExtraParametersPg(QWidget* parent)
   m_icon->setFixedSize(32, 32);
   // The task file's cipher only hides its text (its key is in the file), so the option says no more.
   m_tampering = box(tr("&Prevent Kelvask Info Tampering"), "tampering", monitorGroup);
-  m_tampering->setToolTip(tr("Writes the task information scrambled. This hides its text from a casual look; "
-                             "it does not protect it."));
+  m_tampering->setToolTip(
+      tr("Writes the task information scrambled. This hides its text from a casual look; "
+         "it does not protect it."));
   m_log = box(tr("&Log Kelvask Results Using HTML File:"), "allowLog", monitorGroup);
   m_logName = new QLineEdit(monitorGroup);
   m_logName->setObjectName(QStringLiteral("logName"));
@@ -73,7 +73,8 @@ CSetExtraParametersPg::CSetExtraParametersPg(QWidget* parent)
       m_logBrowse->setEnabled(true);
     }
   });
-  connect(m_logName, &QLineEdit::textEdited, this, [&job](const QString& text) { job.m_strLogFileName = text.toStdString(); });
+  connect(m_logName, &QLineEdit::textEdited, this,
+          [&job](const QString& text) { job.m_strLogFileName = text.toStdString(); });
   connect(m_logBrowse, &QAbstractButton::clicked, this, &CSetExtraParametersPg::OnBrowseLog);
 }
 
@@ -113,9 +114,9 @@ bool CSetExtraParametersPg::ConfirmDelete(bool viaFinish) {
       return box.DoModal() == IDOK;
     }
     case DeleteQuestion::MessageBox:
-      return CUtilityKit::MessageBoxFormatted(this, count, 149, 123,
-                                              CUtilityKit::MessageBoxKind::YesNo |
-                                                  CUtilityKit::MessageBoxKind::IconQuestion) ==
+      return CUtilityKit::MessageBoxFormatted(
+                 this, count, 149, 123,
+                 CUtilityKit::MessageBoxKind::YesNo | CUtilityKit::MessageBoxKind::IconQuestion) ==
              CUtilityKit::MessageBoxResult::Yes;
     case DeleteQuestion::None:
       return step.proceeds;

@@ -20,7 +20,8 @@ bool IsValidTaskName(const std::string& name);
 std::string TaskFolder();
 // The typed name, or when it is taken and may not be replaced the first free "%s ClonedTASK %d"
 // (0 to 19); empty when none is free.
-std::string ChooseTaskName(const std::string& typed, bool replace, const std::function<bool(const std::string&)>& taken);
+std::string ChooseTaskName(const std::string& typed, bool replace,
+                           const std::function<bool(const std::string&)>& taken);
 
 struct KelvaskSchedule {
   std::string taskName;  // as typed

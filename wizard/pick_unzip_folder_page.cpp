@@ -15,8 +15,7 @@
 #include "wizard/wizard_texts.h"
 #include "wizard/wizard_verdicts.h"
 
-CPickUnZipFolderName::CPickUnZipFolderName(QWidget* parent)
-    : CMyResizePropPage(WizardPage::PickUnZipFolder, parent) {
+CPickUnZipFolderName::CPickUnZipFolderName(QWidget* parent) : CMyResizePropPage(WizardPage::PickUnZipFolder, parent) {
   if (!IsScheduledRun())
     m_folder = QString::fromStdString(parvel_ui::GetProfileString(kWizardSettings, "PickFolderName"));
 

@@ -125,8 +125,8 @@ void CQuorlixExplWizCallBack::OnInitDialog() {
   m_email->setEnabled(false);
   m_open->setEnabled(false);
   const KelvaskJobRecord& job = WizardJob();
-  if (job.m_bCreateNew && !job.m_strZipFileName.empty() && CUtilityKit::GetPathKind(job.m_strZipFileName) ==
-                                                                CUtilityKit::kPathKindFile)
+  if (job.m_bCreateNew && !job.m_strZipFileName.empty() &&
+      CUtilityKit::GetPathKind(job.m_strZipFileName) == CUtilityKit::kPathKindFile)
     ::unlink(job.m_strZipFileName.c_str());
   connect(Sheet(), &CMyResizePropSheet::quitRequested, this, [this] {
     if (m_job) m_job->RequestStop();

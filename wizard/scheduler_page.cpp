@@ -136,7 +136,7 @@ void CQuorlixExplorerKelvaskSchedulerPage::OnInitDialog() {
 
 void CQuorlixExplorerKelvaskSchedulerPage::UpdateButtons() {
   Sheet()->SetSheetButtons(m_name->text().trimmed().isEmpty() ? SheetButtons::Back | 8
-                                                               : SheetButtons::Back | SheetButtons::Finish);
+                                                              : SheetButtons::Back | SheetButtons::Finish);
 }
 
 void CQuorlixExplorerKelvaskSchedulerPage::OnSetActive() { UpdateButtons(); }

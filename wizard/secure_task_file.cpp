@@ -164,7 +164,8 @@ int CSecureTaskFile::ReadRecord(std::string* text) {
   if (std::fread(block.data(), 1, length, m_file) != length) return SecureTaskResult::ShortRecord;
   m_cipher.DecryptBuffer(block.data(), block.data(), length, AesMode::Cbc);
   const auto* end = static_cast<const std::uint8_t*>(std::memchr(block.data(), 0, length));
-  text->assign(reinterpret_cast<const char*>(block.data()), end ? static_cast<std::size_t>(end - block.data()) : length);
+  text->assign(reinterpret_cast<const char*>(block.data()),
+               end ? static_cast<std::size_t>(end - block.data()) : length);
   return SecureTaskResult::Ok;
 }
 

@@ -12,7 +12,7 @@
 namespace SecureTaskResult {
 inline constexpr int Ok = 0;
 inline constexpr int NotOpen = -1;
-inline constexpr int CannotOpen = 1;    // also: an empty file; for ReadRecord the end of the records
+inline constexpr int CannotOpen = 1;  // also: an empty file; for ReadRecord the end of the records
 inline constexpr int NoBuffer = 16;
 inline constexpr int NoText = 17;
 inline constexpr int NoKey = 18;

@@ -19,7 +19,8 @@ using parvel_test::WriteFile;
 
 std::vector<std::uint8_t> Hex(const std::string& text) {
   std::vector<std::uint8_t> bytes;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2) bytes.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+    bytes.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
   return bytes;
 }
 std::string ToHex(const std::uint8_t* data, std::size_t n) {
@@ -40,8 +41,8 @@ TEST(AesCipher, KnownAnswersOfTheStandard) {
   const std::string sp = "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51";
   const Case cases[] = {
       // FIPS-197 appendix C.1 to C.3
-      {"000102030405060708090a0b0c0d0e0f", "", "00112233445566778899aabbccddeeff",
-       "69c4e0d86a7b0430d8cdb78070b4c55a", AesMode::Ecb},
+      {"000102030405060708090a0b0c0d0e0f", "", "00112233445566778899aabbccddeeff", "69c4e0d86a7b0430d8cdb78070b4c55a",
+       AesMode::Ecb},
       {"000102030405060708090a0b0c0d0e0f1011121314151617", "", "00112233445566778899aabbccddeeff",
        "dda97ca4864cdfe06eaf70a0ec0d7191", AesMode::Ecb},
       {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "", "00112233445566778899aabbccddeeff",
@@ -51,8 +52,8 @@ TEST(AesCipher, KnownAnswersOfTheStandard) {
        "7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2", AesMode::Cbc},
       {"2b7e151628aed2a6abf7158809cf4f3c", "000102030405060708090a0b0c0d0e0f", sp,
        "3b3fd92eb72dad20333449f8e83cfb4ac8a64537a0b3a93fcde3cdad9f1ce58b", AesMode::Cfb},
-      {"603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4", "000102030405060708090a0b0c0d0e0f",
-       sp, "f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d", AesMode::Cbc},
+      {"603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4", "000102030405060708090a0b0c0d0e0f", sp,
+       "f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d", AesMode::Cbc},
   };
   for (const Case& c : cases) {
     const std::vector<std::uint8_t> key = Hex(c.key), iv = Hex(c.iv), plain = Hex(c.plain);
@@ -148,14 +149,15 @@ TEST(PlainTaskFile, GoldenBytesAndRoundTrip) {
       Record("PRJ_TAG = _QUORLIX_SECURE_TASK_FILE_INFO_") + Record("ZIP_TASK_NAME = Scheduled NewZIP backup.zip") +
       Record("ZIP_TASK_COMMENT = nightly") + Record("TASK_ACCOUNT_USER_NAME = u") +
       Record("TASK_SCHED_APP_NAME = /opt/parvel/ParvelWizard") +
-      Record("TASK_SCHED_APP_PARAMS = /scheduled \"" + dir + "/job.task_info.txt\" ") +
-      Record("ZIP_OPERATION = 0") + Record("ZIP_CREATE_NEW = 1") + Record("ZIP_USE_FASTER_COMPRESSION = 1") +
+      Record("TASK_SCHED_APP_PARAMS = /scheduled \"" + dir + "/job.task_info.txt\" ") + Record("ZIP_OPERATION = 0") +
+      Record("ZIP_CREATE_NEW = 1") + Record("ZIP_USE_FASTER_COMPRESSION = 1") +
       Record("ZIP_DELETE_FILES_AFTER_ARCHIVING = 0") + Record("ZIP_WORKING_FILE_NAME = /home/u/backup.zip") +
       Record("ZIP_ORIGINATING_FOLDER_NAME = /home/u/docs/") +
       Record("ZIP_ORIGINAL_FILES_LIST = \"/home/u/docs/a b.txt\" \"/home/u/docs/sub/*.*\" ") +
       Record("ZIP_LOG_FILE_NAME = KelvaskInfo.log");
   EXPECT_EQ(ReadFile(job.m_strTaskInfoFile), expected);
-  EXPECT_EQ(fs::status(job.m_strTaskInfoFile).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(job.m_strTaskInfoFile).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   KelvaskJobRecord read;
   ASSERT_EQ(ReadTaskInfoFile(job.m_strTaskInfoFile, &read), 1);
   ExpectSameJob(read, job);
@@ -180,23 +182,27 @@ TEST(PlainTaskFile, ReaderOnHostileAndDamagedFiles) {
   const Case cases[] = {
       {"tag only", tag, 1, "old", -1},
       {"the longest record", tag + Record(longest) + Record("ZIP_OPERATION = 1"), 1, longest.substr(16), 1},
-      {"a record over the longest ends reading", tag + Record("ZIP_OPERATION = 2") + Record(tooLong) +
-                                                     Record("ZIP_OPERATION = 3"), 1, "old", 2},
-      {"the largest length ends reading", tag + Record("ZIP_OPERATION = 2") + std::string("\xff\xff\xff\xff", 4) +
-                                              Record("ZIP_TASK_NAME = lost"), 1, "old", 2},
-      {"tag in lower case", Record("PRJ_TAG = _quorlix_secure_task_file_info_") + Record("ZIP_TASK_NAME = t"), 1, "t", -1},
+      {"a record over the longest ends reading",
+       tag + Record("ZIP_OPERATION = 2") + Record(tooLong) + Record("ZIP_OPERATION = 3"), 1, "old", 2},
+      {"the largest length ends reading",
+       tag + Record("ZIP_OPERATION = 2") + std::string("\xff\xff\xff\xff", 4) + Record("ZIP_TASK_NAME = lost"), 1,
+       "old", 2},
+      {"tag in lower case", Record("PRJ_TAG = _quorlix_secure_task_file_info_") + Record("ZIP_TASK_NAME = t"), 1, "t",
+       -1},
       {"wrong tag", Record("PRJ_TAG = SOMETHING_ELSE") + Record("ZIP_TASK_NAME = t"), 0, "old", -1},
       {"no tag record", Record("ZIP_TASK_NAME = t"), 0, "old", -1},
       {"empty file", "", 0, "old", -1},
       {"key in lower case", tag + Record("zip_task_name = t"), 1, "old", -1},
-      {"key inside a comment", tag + Record("ZIP_TASK_COMMENT = see ZIP_TASK_NAME = evil ZIP_OPERATION = 2"), 1, "old", -1},
+      {"key inside a comment", tag + Record("ZIP_TASK_COMMENT = see ZIP_TASK_NAME = evil ZIP_OPERATION = 2"), 1, "old",
+       -1},
       {"last of two wins", tag + Record("ZIP_TASK_NAME = a") + Record("ZIP_TASK_NAME = b"), 1, "b", -1},
       {"two digits", tag + Record("ZIP_OPERATION = 12"), 1, "old", -1},
       {"operation out of range", tag + Record("ZIP_OPERATION = 7"), 1, "old", -1},
       {"nothing behind the key", tag + Record("ZIP_OPERATION = "), 1, "old", -1},
       {"operation", tag + Record("ZIP_OPERATION = 4"), 1, "old", 4},
-      {"huge length ends reading", tag + Record("ZIP_OPERATION = 2") + std::string("\x00\x40\x00\x00", 4) + "x" +
-                                       Record("ZIP_TASK_NAME = lost"), 1, "old", 2},
+      {"huge length ends reading",
+       tag + Record("ZIP_OPERATION = 2") + std::string("\x00\x40\x00\x00", 4) + "x" + Record("ZIP_TASK_NAME = lost"), 1,
+       "old", 2},
       {"short last record", tag + Record("ZIP_TASK_NAME = t").substr(0, 12), 1, "old", -1},
       {"zero inside a text", tag + Record(std::string("ZIP_TASK_NAME = ab\0cd", 21)), 1, "ab", -1},
       {"truncated length", tag + std::string("\x05\x00", 2), 1, "old", -1},

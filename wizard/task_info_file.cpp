@@ -140,7 +140,8 @@ int WriteTaskInfoFile(const KelvaskJobRecord& record, std::string* error) {
     const std::uint32_t length = static_cast<std::uint32_t>(text.size());
     const std::uint8_t prefix[4] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
                                     static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
-    written = written && std::fwrite(prefix, 1, 4, file) == 4 && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    written = written && std::fwrite(prefix, 1, 4, file) == 4 &&
+              std::fwrite(text.data(), 1, text.size(), file) == text.size();
   }
   written = (std::fclose(file) == 0) && written;
   if (!written) {
@@ -182,7 +183,8 @@ int ReadTaskInfoFile(std::FILE* file, const std::string& path, KelvaskJobRecord*
     std::uint8_t prefix[4];
     if (std::fread(prefix, 1, 4, file) != 4) return false;
     const std::uint32_t length = static_cast<std::uint32_t>(prefix[0]) | static_cast<std::uint32_t>(prefix[1]) << 8 |
-                                 static_cast<std::uint32_t>(prefix[2]) << 16 | static_cast<std::uint32_t>(prefix[3]) << 24;
+                                 static_cast<std::uint32_t>(prefix[2]) << 16 |
+                                 static_cast<std::uint32_t>(prefix[3]) << 24;
     if (length > kMaxPlainRecord) return false;
     text->assign(length, '\0');
     const std::size_t got = std::fread(text->data(), 1, length, file);

@@ -70,16 +70,16 @@ bool CWizardApp::Build(const WizardCommandLine& line) {
   m_progress = new CQuorlixExplWizCallBack;
   m_scheduler = new CQuorlixExplorerKelvaskSchedulerPage;
   m_sfx = new CQuorlixOstrelSFXParamsPg;
-  for (CMyResizePropPage* page : std::initializer_list<CMyResizePropPage*>{m_pickZip, m_pickFolder, m_extra,
-                                                                           m_welcome, m_progress, m_scheduler, m_sfx}) {
+  for (CMyResizePropPage* page : std::initializer_list<CMyResizePropPage*>{m_pickZip, m_pickFolder, m_extra, m_welcome,
+                                                                           m_progress, m_scheduler, m_sfx}) {
     page->SetHelpTopic(QString::fromLatin1(kHelpTopic));
     m_pages.emplace_back(page);
   }
 
   if (!IsScheduledRun()) {
     if (job.m_nOperation == WizardOperation::None) job.m_nOperation = WizardOperation::NewZip;
-    for (CMyResizePropPage* page : std::initializer_list<CMyResizePropPage*>{m_welcome, m_pickZip, m_pickFolder,
-                                                                             m_extra, m_sfx, m_progress})
+    for (CMyResizePropPage* page :
+         std::initializer_list<CMyResizePropPage*>{m_welcome, m_pickZip, m_pickFolder, m_extra, m_sfx, m_progress})
       m_sheet->AddPage(page);
     m_sheet->SetBannerText(QStringLiteral("Quorlix Ostrel"));
     return true;
@@ -90,7 +90,8 @@ bool CWizardApp::Build(const WizardCommandLine& line) {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
       std::fprintf(stderr, "ParvelWizard: %s\n", WizardText(m_startMessage));
     } else {
-      QMessageBox::information(nullptr, QString::fromLatin1(kWizardTitle), QString::fromUtf8(WizardText(m_startMessage)));
+      QMessageBox::information(nullptr, QString::fromLatin1(kWizardTitle),
+                               QString::fromUtf8(WizardText(m_startMessage)));
     }
     return false;
   }

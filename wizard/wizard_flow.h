@@ -23,10 +23,10 @@ inline constexpr int Finish = 4;
 
 struct PageState {
   int operation = -1;
-  bool nameValid = false;      // the pick-ZIP page's name, or the pick-folder page's text
-  bool pickFolder = true;      // "Continue with Picking an UnZip Folder"
-  bool monitoring = false;     // the job is to become a scheduled task
-  bool filesChosen = false;    // the welcome page's file choice (new and update jobs) ended with OK
+  bool nameValid = false;    // the pick-ZIP page's name, or the pick-folder page's text
+  bool pickFolder = true;    // "Continue with Picking an UnZip Folder"
+  bool monitoring = false;   // the job is to become a scheduled task
+  bool filesChosen = false;  // the welcome page's file choice (new and update jobs) ended with OK
 };
 
 // The page Next leads to from the page, or WizardPage::Stay.

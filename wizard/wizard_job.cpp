@@ -127,8 +127,8 @@ std::int32_t CWizardJob::RunAdd() {
 std::int32_t CWizardJob::RunExtract() {
   if (m_record.m_strZipFileName.empty() || m_record.m_strUnZipFolder.empty()) return kJobNotRun;
   return CZipCommandRunner::ExtractFromZip(nullptr, nullptr, m_record.m_strZipFileName.c_str(), "*",
-                                           m_record.m_strUnZipFolder.c_str(), nullptr,
-                                           m_record.m_strPassword.c_str(), 1, 0, 1, 0, OnWizardJobEvent);
+                                           m_record.m_strUnZipFolder.c_str(), nullptr, m_record.m_strPassword.c_str(),
+                                           1, 0, 1, 0, OnWizardJobEvent);
 }
 
 std::int32_t CWizardJob::RunSfx() {
@@ -136,8 +136,7 @@ std::int32_t CWizardJob::RunSfx() {
   if (m_record.m_strSfxFileName.empty() || !Exists(stub)) return kJobNotRun;
   const std::int32_t result =
       CZipCommandRunner::BuildSfxFromZip(nullptr, nullptr, m_record.m_strZipFileName.c_str(),
-                                         m_record.m_strSfxFileName.c_str(), 0, 0, stub.c_str(), OnSfxBuildEvent,
-                                         this);
+                                         m_record.m_strSfxFileName.c_str(), 0, 0, stub.c_str(), OnSfxBuildEvent, this);
   if (result == 0) m_writtenSfx = m_record.m_strSfxFileName;
   return result;
 }
@@ -175,15 +174,16 @@ std::int32_t CWizardJob::OnEvent(std::uint32_t code, const char* text, std::int3
         const bool freeTarget = question && !question->targetPath.empty() && !Exists(question->targetPath);
         if (freeName || freeTarget) break;
       }
-      std::string target = firstOutput && !firstOutput->empty() ? *firstOutput
+      std::string target = firstOutput && !firstOutput->empty()        ? *firstOutput
                            : question && !question->targetPath.empty() ? question->targetPath
                                                                        : shown;
-      std::string source = secondOutput && !secondOutput->empty() ? *secondOutput
+      std::string source = secondOutput && !secondOutput->empty()      ? *secondOutput
                            : question && !question->memberName.empty() ? question->memberName
                                                                        : shown;
       std::string newName;
       std::int32_t given = 2;
-      const bool answered = m_questions.overwrite && m_questions.overwrite(first, second, target, source, &given, &newName);
+      const bool answered =
+          m_questions.overwrite && m_questions.overwrite(first, second, target, source, &given, &newName);
       if (!answered) m_stop = true;
       if (answer) *answer = answered ? given : 2;
       if (firstOutput) *firstOutput = newName;

@@ -44,8 +44,8 @@ struct JobDisplay {
 // The questions the job asks the user, answered by the page.
 struct JobQuestions {
   // The overwrite question: true when the user answered (the answer and a new name are set).
-  std::function<bool(int first, int second, const std::string& target, const std::string& source,
-                      std::int32_t* answer, std::string* newName)>
+  std::function<bool(int first, int second, const std::string& target, const std::string& source, std::int32_t* answer,
+                     std::string* newName)>
       overwrite;
   // The password prompt: true with the text on OK.
   std::function<bool(std::string* password)> password;
@@ -81,9 +81,8 @@ class CWizardJob {
   // stored names); returns the paths that could not be deleted.
   std::vector<std::string> DeleteProcessedFiles() const;
 
-  std::int32_t OnEvent(std::uint32_t code, const char* text, std::int32_t value, void* record,
-                       std::int32_t first, std::int32_t second, std::string* firstOutput,
-                       std::string* secondOutput, std::int32_t* answer);
+  std::int32_t OnEvent(std::uint32_t code, const char* text, std::int32_t value, void* record, std::int32_t first,
+                       std::int32_t second, std::string* firstOutput, std::string* secondOutput, std::int32_t* answer);
 
  private:
   // The lists and options the add hands the runner, and the walk that finds the files it stored.

@@ -94,7 +94,8 @@ TEST_F(WizardJobTest, TheAddDialogsChoicesShapeTheArchive) {
     choices.recurse = c.recurse;
     ASSERT_EQ(Run(choices), 0);
     const std::string names = Listing(record.m_strZipFileName);
-    for (const std::string& name : c.stored) EXPECT_NE(names.find(name + "\n"), std::string::npos) << name << " in\n" << names;
+    for (const std::string& name : c.stored)
+      EXPECT_NE(names.find(name + "\n"), std::string::npos) << name << " in\n" << names;
     EXPECT_EQ(names.find("keep.txt"), std::string::npos) << names;
     EXPECT_EQ(names.find("d.txt\n") != std::string::npos, c.recurse) << names;
     if (c.pathMode != 1) {
@@ -129,7 +130,8 @@ TEST_F(WizardJobTest, DeleteAfterARelativeAddRemovesTheAddedFiles) {
   ASSERT_EQ(Run(relative), 0);
   EXPECT_EQ(processed.size(), 3u);
   EXPECT_TRUE(failedDeletes.empty());
-  for (const char* gone : {"report.txt", "notes/a.txt", "notes/b.txt"}) EXPECT_FALSE(fs::exists(dir + "/src/" + gone)) << gone;
+  for (const char* gone : {"report.txt", "notes/a.txt", "notes/b.txt"})
+    EXPECT_FALSE(fs::exists(dir + "/src/" + gone)) << gone;
   EXPECT_TRUE(fs::exists(dir + "/src/keep.txt"));
 }
 

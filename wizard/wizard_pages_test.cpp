@@ -188,8 +188,11 @@ TEST_F(WizardPagesTest, WelcomePreselectsTheOperation) {
     int commandLine;
     int expected;
   };
-  const Case cases[] = {{-1, -1, Op::NewZip}, {4, -1, Op::MakeSfx}, {3, -1, Op::NewZip},
-                        {9, -1, Op::NewZip}, {4, Op::Extract, Op::Extract}};
+  const Case cases[] = {{-1, -1, Op::NewZip},
+                        {4, -1, Op::MakeSfx},
+                        {3, -1, Op::NewZip},
+                        {9, -1, Op::NewZip},
+                        {4, Op::Extract, Op::Extract}};
   for (const Case& c : cases) {
     if (c.saved >= 0) parvel_ui::WriteProfileInt(kWizardSettings, "WizardOperationRdButon", c.saved);
     WizardCommandLine line;

@@ -50,8 +50,8 @@ TEST(WizardRouting, NextAndButtonsFollowOperationAndPageState) {
     EXPECT_EQ(NextPage(c.page, state), c.next) << "page " << c.page << " operation " << c.operation;
     EXPECT_EQ(ActivationButtons(c.page, state), c.buttons) << "page " << c.page << " operation " << c.operation;
   }
-  for (const auto& [page, back] : {std::pair{PickZip, Welcome}, {PickUnZipFolder, PickZip},
-                                   {ExtraParameters, PickZip}, {SfxParameters, PickZip}})
+  for (const auto& [page, back] :
+       {std::pair{PickZip, Welcome}, {PickUnZipFolder, PickZip}, {ExtraParameters, PickZip}, {SfxParameters, PickZip}})
     EXPECT_EQ(BackPage(page), back);
 }
 
@@ -62,11 +62,9 @@ TEST(WizardRouting, ExtraParametersAsksTheRightDeleteQuestion) {
     bool proceeds;
   };
   const Case cases[] = {
-      {false, false, true, DeleteQuestion::None, true},
-      {false, true, true, DeleteQuestion::MessageBox, true},
+      {false, false, true, DeleteQuestion::None, true},      {false, true, true, DeleteQuestion::MessageBox, true},
       {true, true, true, DeleteQuestion::None, false},  // Finish reads Next while monitoring
-      {true, true, false, DeleteQuestion::WarningBox, true},
-      {true, false, false, DeleteQuestion::None, true},
+      {true, true, false, DeleteQuestion::WarningBox, true}, {true, false, false, DeleteQuestion::None, true},
       {false, true, false, DeleteQuestion::None, true},
   };
   for (const Case& c : cases) {
@@ -160,9 +158,12 @@ TEST(WizardProposals, NamesFollowTheirRules) {
   EXPECT_EQ(ProposeZipName("/home/u/reports/"), "/home/u/reports.ZIP");
   EXPECT_EQ(ProposeZipName("/home/u/reports"), "/home/u/reports.ZIP");
   const std::pair<std::pair<std::string, int>, std::string> extensions[] = {
-      {{"/tmp/new", 1}, "/tmp/new.ZIP"},         {{"/tmp/new", 2}, "/tmp/new.JAR"},
-      {{"/tmp/new.zip", 1}, "/tmp/new.zip"},     {{"/tmp/new.Jar", 2}, "/tmp/new.Jar"},
-      {{"/tmp/a.zip.d/new", 1}, "/tmp/a.zip.d/new.ZIP"}, {{"", 1}, ""}};
+      {{"/tmp/new", 1}, "/tmp/new.ZIP"},
+      {{"/tmp/new", 2}, "/tmp/new.JAR"},
+      {{"/tmp/new.zip", 1}, "/tmp/new.zip"},
+      {{"/tmp/new.Jar", 2}, "/tmp/new.Jar"},
+      {{"/tmp/a.zip.d/new", 1}, "/tmp/a.zip.d/new.ZIP"},
+      {{"", 1}, ""}};
   for (const auto& [input, expected] : extensions)
     EXPECT_EQ(WithNewZipExtension(input.first, input.second), expected) << input.first;
 

@@ -50,8 +50,7 @@ WizardScheme SheetSchemeColours(int scheme) {
 WizardScheme PageSchemeColours(int scheme) {
   if (scheme >= 0 && scheme <= 3) return SheetSchemeColours(scheme);
   const QPalette palette = QApplication::palette();
-  return {Blend(palette.color(QPalette::Button), palette.color(QPalette::Base), 50),
-          palette.color(QPalette::Shadow)};
+  return {Blend(palette.color(QPalette::Button), palette.color(QPalette::Base), 50), palette.color(QPalette::Shadow)};
 }
 
 CMyResizePropPage::CMyResizePropPage(int templateId, QWidget* parent)
@@ -85,8 +84,7 @@ void CMyResizePropPage::mouseMoveEvent(QMouseEvent* event) {
   QWidget::mouseMoveEvent(event);
 }
 
-CMyResizePropSheet::CMyResizePropSheet(const QString& caption, const QString& section, int startPage,
-                                       QWidget* parent)
+CMyResizePropSheet::CMyResizePropSheet(const QString& caption, const QString& section, int startPage, QWidget* parent)
     : QDialog(parent), m_section(section), m_colours(SheetSchemeColours(0)) {
   setWindowTitle(caption);
   setObjectName(QStringLiteral("wizardSheet"));

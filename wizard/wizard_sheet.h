@@ -78,7 +78,10 @@ class CMyResizePropSheet : public QDialog {
   bool SetActivePage(int templateId);
 
   void SetBannerFont(const QString& face, int height, int weight, bool italic, bool underline);
-  void SetBannerText(const QString& text) { m_bannerText = text; update(); }
+  void SetBannerText(const QString& text) {
+    m_bannerText = text;
+    update();
+  }
   QString BannerText() const { return m_bannerText; }
   void SetHelpFile(const QString& path) { m_helpFile = path; }
   void SetScheme(int scheme);

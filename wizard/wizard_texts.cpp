@@ -22,12 +22,14 @@ const std::map<int, const char*>& Texts() {
       {120, "ZIP File '%s' does not exist. ZIP must exist in order to UnZIP."},
       {121, "You can Email the ZIP File, Open it using Parvel Ostrel v3.1 or simply press Done to Exit!"},
       {122, "ZIP File '%s' contains %d item(s)."},
-      {123, "You have selected to delete %d items.\nAre you sure you would like to delete the files after ZIP "
-            "Operation completes?"},
+      {123,
+       "You have selected to delete %d items.\nAre you sure you would like to delete the files after ZIP "
+       "Operation completes?"},
       {124, "Press Next to continue with Folder Selection Page if checkbox bellow is checked..."},
       {125, "Press Next when ready to continue with Additional Parameters Page..."},
-      {127, "UnZIP Folder '%s' already exists.\nIf you may want to chose a new folder, press Browse of select "
-            "from the history ComboBox."},
+      {127,
+       "UnZIP Folder '%s' already exists.\nIf you may want to chose a new folder, press Browse of select "
+       "from the history ComboBox."},
       {128, "Processed so far: %d files. "},
       {131, "Kelvask Scheduled by '%s', %s at %02d:%02d:%02d."},
       {132, "Press <&Back to change your Files Selection. Current %d item(s) in list."},
@@ -40,31 +42,38 @@ const std::map<int, const char*>& Texts() {
       {149, "Warning!"},
       {152, "Press Browse or NewZIP to select or create another ZIP File..."},
       {153, "ZIP File '%s' exists, but cannot be recognized as ZIP! Update Operation May Fail!"},
-      {154, "<No> Items Found in ZIP, '%s' may be an empty ZIP File or it cannot be recognized as ZIP! Update "
-            "Operation May Fail!"},
+      {154,
+       "<No> Items Found in ZIP, '%s' may be an empty ZIP File or it cannot be recognized as ZIP! Update "
+       "Operation May Fail!"},
       {155, "ZIP File Name Cannot be Empty!"},
       {157, "When not picking an UnZIP folder, the default location will be on Desktop, at '%s'."},
-      {160, "ZIP File '%s' does not exist and it will be created.\nPress Browse or NewZIP to select or create "
-            "another ZIP File..."},
+      {160,
+       "ZIP File '%s' does not exist and it will be created.\nPress Browse or NewZIP to select or create "
+       "another ZIP File..."},
       {161, "UnZIP Folder '%s' does not exist and will be created during the UnZIP operation"},
-      {162, "UnZIP Folder cannot be empty.\nPlease Enter a ZIP Folder, Browse or Select it from the History "
-            "ComboBox"},
+      {162,
+       "UnZIP Folder cannot be empty.\nPlease Enter a ZIP Folder, Browse or Select it from the History "
+       "ComboBox"},
       {163, "No files skipped. Operation Stopped!"},
-      {174, "Scheduled Kelvask '%s' Could Not Be Created/Updated. Please press 'Yes' to Return to check your "
-            "Kelvask parameters..."},
-      {175, "Kelvask '%s' has been successfully Created(Updated)! However, make sure that you have entered the "
-            "correct password in order for the Kelvask to be correctly executed!"},
+      {174,
+       "Scheduled Kelvask '%s' Could Not Be Created/Updated. Please press 'Yes' to Return to check your "
+       "Kelvask parameters..."},
+      {175,
+       "Kelvask '%s' has been successfully Created(Updated)! However, make sure that you have entered the "
+       "correct password in order for the Kelvask to be correctly executed!"},
       {180, "Monitoring Status: Automatic Kelvask Operation !"},
       {182, "Operation Monitoring Activated! Kelvask will be created!"},
       {183, "Operation Monitoring: Not Activated! No Kelvask will be created!"},
       {190, "Monitoring Status: Active and Recording!"},
-      {195, "The ZIP file holds encrypted files and no password was entered.\nWould you like to go on "
-            "without a password?"},
+      {195,
+       "The ZIP file holds encrypted files and no password was entered.\nWould you like to go on "
+       "without a password?"},
       {196, "Create New ZIP"},
       {199, "Add to ZIP"},
       {302, "Welcome to %s!"},
-      {364, "You have selected to delete %s items.\nAre you sure you would like to delete the files after ZIP "
-            "Operation completes?"},
+      {364,
+       "You have selected to delete %s items.\nAre you sure you would like to delete the files after ZIP "
+       "Operation completes?"},
       {365, "Add Files to"},
       {366, "Add Files to New ZIP"},
       {367, "Send the ZIP file by e-mail"},
@@ -104,7 +113,9 @@ const char* WizardText(int id) {
   return it == Texts().end() ? "" : it->second;
 }
 
-std::string FormatWizardText(int id, long number) { return SubstituteWizardText(WizardText(id), "%d", std::to_string(number)); }
+std::string FormatWizardText(int id, long number) {
+  return SubstituteWizardText(WizardText(id), "%d", std::to_string(number));
+}
 
 std::string FormatWizardText(int id, const std::string& argument) {
   return SubstituteWizardText(WizardText(id), "%s", argument);

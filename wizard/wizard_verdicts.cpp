@@ -23,9 +23,9 @@ std::int32_t IgnoreListedItem(std::uint32_t, const char*, std::int32_t, void*, v
 
 bool EndsWithNoCase(const std::string& text, std::string_view end) {
   if (text.size() < end.size()) return false;
-  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                    [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) ==
-                                                std::toupper(static_cast<unsigned char>(b)); });
+  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()), [](char a, char b) {
+    return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+  });
 }
 
 }  // namespace
@@ -92,9 +92,7 @@ std::string DefaultUnZipFolder(const std::string& archivePath) {
   return folder;
 }
 
-std::string ProposeZipName(const std::string& baseFolder) {
-  return WithoutOneTrailingSeparator(baseFolder) + ".ZIP";
-}
+std::string ProposeZipName(const std::string& baseFolder) { return WithoutOneTrailingSeparator(baseFolder) + ".ZIP"; }
 
 std::string WithNewZipExtension(const std::string& path, int filterIndex) {
   const std::string_view extension = filterIndex == 2 ? ".JAR" : ".ZIP";

@@ -24,8 +24,8 @@ struct Verdict {
 // What the pick-ZIP page knows of the name once it has looked.
 struct ZipNameFacts {
   bool empty = true;
-  bool isFile = false;     // exists and is no folder
-  int listResult = 0;      // result of the member listing
+  bool isFile = false;  // exists and is no folder
+  int listResult = 0;   // result of the member listing
   int memberCount = 0;
 };
 ZipNameFacts LookAtZipName(const std::string& name);

@@ -48,8 +48,7 @@ class FakeEngine final : public IArchiveEngine {
     *type = ArchiveType::TAR;
     return 0;
   }
-  std::int32_t ListItems(const char* path, ArchiveItemVector* items, std::uint32_t* count,
-                         std::int32_t type) override {
+  std::int32_t ListItems(const char* path, ArchiveItemVector* items, std::uint32_t* count, std::int32_t type) override {
     g_calls += "ListItems(" + std::to_string(type) + ");";
     if (!path) return 1;
     for (const char* name : {"first.txt", "folder/second.txt"}) {
@@ -73,17 +72,17 @@ class FakeEngine final : public IArchiveEngine {
   }
   std::int32_t ExtractItems(std::int32_t type, const char*, const char*, const char* destination, const char*,
                             const char*, std::int32_t, std::int32_t, std::int32_t overwriteMode) override {
-    g_calls += "ExtractItems(" + std::to_string(type) + "," + Text(destination) + "," +
-               std::to_string(overwriteMode) + ",selection=" + std::to_string(selection_.size()) + ");";
+    g_calls += "ExtractItems(" + std::to_string(type) + "," + Text(destination) + "," + std::to_string(overwriteMode) +
+               ",selection=" + std::to_string(selection_.size()) + ");";
     return 0;
   }
   std::int32_t DeleteItems(std::int32_t type, const char*, const char* nameList, std::int32_t) override {
     g_calls += "DeleteItems(" + std::to_string(type) + "," + Text(nameList) + ");";
     return 0;
   }
-  std::int32_t AddItems(std::int32_t type, const char*, const char* baseFolder, const char*, const char*,
-                        const char*, const char*, const char* baseFolderAgain, const char* spanSizeText,
-                        std::int32_t action, std::int32_t, std::int32_t, std::int32_t) override {
+  std::int32_t AddItems(std::int32_t type, const char*, const char* baseFolder, const char*, const char*, const char*,
+                        const char*, const char* baseFolderAgain, const char* spanSizeText, std::int32_t action,
+                        std::int32_t, std::int32_t, std::int32_t) override {
     g_calls += "AddItems(" + std::to_string(type) + "," + Text(baseFolder) + "," + Text(baseFolderAgain) + "," +
                Text(spanSizeText) + "," + std::to_string(action) + ");";
     return 0;
@@ -106,8 +105,7 @@ extern "C" __attribute__((visibility("default"))) const char* FakeEngineCalls() 
 extern "C" __attribute__((visibility("default"))) void FakeEngineClearCalls() { g_calls.clear(); }
 
 #if FAKE_ENGINE_VARIANT != 1
-extern "C" __attribute__((visibility("default"))) HRESULT InstantiateEngineClass(const Guid* iid, void*,
-                                                                                 void** out) {
+extern "C" __attribute__((visibility("default"))) HRESULT InstantiateEngineClass(const Guid* iid, void*, void** out) {
   if (!out) return E_INVALIDARG;
   if (!iid || !(*iid == IID_IArchiveEngine)) return E_NOINTERFACE;
   if (FAKE_ENGINE_VARIANT == 2) return E_OUTOFMEMORY;

@@ -33,8 +33,11 @@ int RecordingZipKit::CountUnzip(std::int32_t function) const {
 
 int RecordingZipKit::RunZip(ZipCommandBlock* block) {
   RecordingZipKit& kit = Current();
-  RecordedZipBlock recorded{*block, Copy(block->lpszItemList), Copy(block->lpszComment),
-                            Copy(block->lpszIncludeFollowing), Copy(block->lpszEncryptCode),
+  RecordedZipBlock recorded{*block,
+                            Copy(block->lpszItemList),
+                            Copy(block->lpszComment),
+                            Copy(block->lpszIncludeFollowing),
+                            Copy(block->lpszEncryptCode),
                             block->lpszItemList != nullptr,
                             block->pulFileSizeArray ? block->pulFileSizeArray[0] : 0};
   kit.zipBlocks.push_back(recorded);
@@ -82,9 +85,9 @@ int RecordingZipKit::RunUnzip(UnzipCommandBlock* block) {
   }
 }
 
-std::int32_t RecordingZipKit::Callback(std::uint32_t code, const char* text, std::int32_t value, void*,
-                                       void* record, std::int32_t, std::int32_t, std::string* firstOutput,
-                                       std::string*, std::int32_t* answer) {
+std::int32_t RecordingZipKit::Callback(std::uint32_t code, const char* text, std::int32_t value, void*, void* record,
+                                       std::int32_t, std::int32_t, std::string* firstOutput, std::string*,
+                                       std::int32_t* answer) {
   RecordingZipKit& kit = Current();
   // Like the archive window's receiver: the cell is cleared before a report is handled.
   *answer = 0;

@@ -60,9 +60,9 @@ class RecordingZipKit {
   int CountUnzip(std::int32_t function) const;
 
   // The test callback's log and its scripted answers.
-  static std::int32_t Callback(std::uint32_t code, const char* text, std::int32_t value, void* context,
-                               void* record, std::int32_t firstNumber, std::int32_t secondNumber,
-                               std::string* firstOutput, std::string* secondOutput, std::int32_t* answer);
+  static std::int32_t Callback(std::uint32_t code, const char* text, std::int32_t value, void* context, void* record,
+                               std::int32_t firstNumber, std::int32_t secondNumber, std::string* firstOutput,
+                               std::string* secondOutput, std::int32_t* answer);
   std::vector<ReceivedReport> reports;
   std::function<std::int32_t(const ReceivedReport&, std::string* firstOutput, std::int32_t* answer)> answerWith;
 

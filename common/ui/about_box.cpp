@@ -43,8 +43,8 @@ QPixmap ParvelLogo() {
   return logo;
 }
 
-CAboutBoxGenericModule::CAboutBoxGenericModule(const QString& productName, const QString& helpFile,
-                                               QWidget* parent, bool showFamilyLine)
+CAboutBoxGenericModule::CAboutBoxGenericModule(const QString& productName, const QString& helpFile, QWidget* parent,
+                                               bool showFamilyLine)
     : CParvelOstrelGradientDlg(kAboutTemplate, parent),
       m_productName(productName),
       m_helpFile(helpFile),
@@ -63,8 +63,8 @@ CAboutBoxGenericModule::CAboutBoxGenericModule(const QString& productName, const
   m_pageLink->setObjectName("pageLink");
   m_visitLink = new CImageButton(QString(), nullptr, kImageButtonHyperlink);
   m_visitLink->setObjectName("visitLink");
-  m_credit = new CTransparentStatic(QStringLiteral("Parvel Quendar - %1").arg(QLatin1String(kMakerWebPage)),
-                                    nullptr, SS_CENTERIMAGE);
+  m_credit = new CTransparentStatic(QStringLiteral("Parvel Quendar - %1").arg(QLatin1String(kMakerWebPage)), nullptr,
+                                    SS_CENTERIMAGE);
   m_credit->setObjectName("credit");
   m_ok = new CImageButton(QStringLiteral("OK"), nullptr, kImageButtonHoverPush);
   m_ok->setObjectName("ok");
@@ -102,8 +102,7 @@ bool CAboutBoxGenericModule::FamilyLineShown() const { return !m_family->isHidde
 
 void CAboutBoxGenericModule::OnInitDialog() {
   setWindowTitle(QStringLiteral("About %1").arg(m_productName));
-  for (QWidget* bold : {static_cast<QWidget*>(m_credit), static_cast<QWidget*>(m_title),
-                        static_cast<QWidget*>(m_ok)})
+  for (QWidget* bold : {static_cast<QWidget*>(m_credit), static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_ok)})
     bold->setFont(parvel_ui::BoldSharedFont());
   m_pageLink->setText(QLatin1String(kMakerWebPage));
   m_pageLink->SetUrl(QLatin1String(kMakerWebPage));

@@ -15,8 +15,7 @@ class CAboutBoxGenericModule : public CParvelOstrelGradientDlg {
   Q_OBJECT
  public:
   // productName and helpFile are kept and not shown.
-  CAboutBoxGenericModule(const QString& productName, const QString& helpFile, QWidget* parent,
-                         bool showFamilyLine);
+  CAboutBoxGenericModule(const QString& productName, const QString& helpFile, QWidget* parent, bool showFamilyLine);
 
   bool FamilyLineShown() const;
 

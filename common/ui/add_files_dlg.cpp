@@ -34,8 +34,8 @@ constexpr const char* kSettings = "Settings";
 const struct {
   const char* name;
   const char* patterns;
-} kFileTypes[] = {{"All Files", "*"}, {"Text Files", "*.TXT *.txt"}, {"HTML Files", "*.htm*"},
-                  {"Executable Files", "*.exe"}};
+} kFileTypes[] = {
+    {"All Files", "*"}, {"Text Files", "*.TXT *.txt"}, {"HTML Files", "*.htm*"}, {"Executable Files", "*.exe"}};
 
 void FillCombo(QComboBox* combo, std::span<const AddFilesOptionRow> table) {
   for (const AddFilesOptionRow& row : table) combo->addItem(QString::fromUtf8(row.text));
@@ -209,7 +209,8 @@ void CXTAddFilesDialog::SelectNames(const QStringList& names) {
   m_list->clearSelection();
   for (const QString& name : names) {
     const QModelIndex index = m_model->index(QDir(m_folder).filePath(name));
-    if (index.isValid()) m_list->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (index.isValid())
+      m_list->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
 }
 

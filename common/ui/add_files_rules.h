@@ -14,11 +14,8 @@ struct AddFilesOptionRow {
 };
 
 inline constexpr AddFilesOptionRow kAddFilesActions[] = {{"Add", 4}, {"Update", 3}, {"Freshen", 1}};
-inline constexpr AddFilesOptionRow kAddFilesLevels[] = {{"Store - No compression", 0},
-                                                        {"Fastest", 1},
-                                                        {"Normal", 5},
-                                                        {"Better", 7},
-                                                        {"Maximum - Best Compression", 9}};
+inline constexpr AddFilesOptionRow kAddFilesLevels[] = {
+    {"Store - No compression", 0}, {"Fastest", 1}, {"Normal", 5}, {"Better", 7}, {"Maximum - Best Compression", 9}};
 inline constexpr AddFilesOptionRow kAddFilesPathModes[] = {
     {"Use Relative Paths", 0}, {"Add Files w/Full Path", 1}, {"Add Only File Names", 2}};
 

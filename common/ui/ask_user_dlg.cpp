@@ -40,8 +40,9 @@ CParvelAskUsrCallback::CParvelAskUsrCallback(int firstNumber, int secondNumber, 
 
 void CParvelAskUsrCallback::Build() {
   CStringTable::Add({{3531, "Overwrite File?"},
-                     {3535, "This file already exists at the specified location. You can rename the file, press Yes "
-                            "to overwrite or No to skip to the next file in operation "}});
+                     {3535,
+                      "This file already exists at the specified location. You can rename the file, press Yes "
+                      "to overwrite or No to skip to the next file in operation "}});
   setWindowTitle(QStringLiteral("Parvel Ostrel Warning - Replace/Overwrite file?"));
   m_editedName = m_offeredName;
 
@@ -50,8 +51,8 @@ void CParvelAskUsrCallback::Build() {
   auto* icon = new QLabel;
   icon->setObjectName("icon");
   // By the name alone: the file itself is never opened for its icon.
-  icon->setPixmap(QFileIconProvider().icon(QFileInfo(m_targetPath.isEmpty() ? m_offeredName : m_targetPath))
-                      .pixmap(32, 32));
+  icon->setPixmap(
+      QFileIconProvider().icon(QFileInfo(m_targetPath.isEmpty() ? m_offeredName : m_targetPath)).pixmap(32, 32));
   auto* target = new CTransparentStatic(m_targetPath.isEmpty() ? m_offeredName : m_targetPath);
   target->setObjectName("target");
   target->setWordWrap(true);
@@ -128,6 +129,4 @@ void CParvelAskUsrCallback::reject() {
   CParvelOstrelGradientDlg::reject();
 }
 
-QString CParvelAskUsrCallback::GetNewName() const {
-  return m_editedName == m_offeredName ? QString() : m_editedName;
-}
+QString CParvelAskUsrCallback::GetNewName() const { return m_editedName == m_offeredName ? QString() : m_editedName; }

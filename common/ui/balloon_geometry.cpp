@@ -44,10 +44,14 @@ BalloonPlacement PlaceBalloon(const QPoint& anchor, const QSize& windowSize, con
 
 bool BalloonClosesOnButton(std::uint32_t options, Qt::MouseButton button, bool press) {
   switch (button) {
-    case Qt::LeftButton: return options & (press ? kBalloonCloseOnLButtonDown : kBalloonCloseOnLButtonUp);
-    case Qt::MiddleButton: return options & (press ? kBalloonCloseOnMButtonDown : kBalloonCloseOnMButtonUp);
-    case Qt::RightButton: return options & (press ? kBalloonCloseOnRButtonDown : kBalloonCloseOnRButtonUp);
-    default: return false;
+    case Qt::LeftButton:
+      return options & (press ? kBalloonCloseOnLButtonDown : kBalloonCloseOnLButtonUp);
+    case Qt::MiddleButton:
+      return options & (press ? kBalloonCloseOnMButtonDown : kBalloonCloseOnMButtonUp);
+    case Qt::RightButton:
+      return options & (press ? kBalloonCloseOnRButtonDown : kBalloonCloseOnRButtonUp);
+    default:
+      return false;
   }
 }
 

@@ -30,10 +30,10 @@ enum BalloonOption : std::uint32_t {
 constexpr std::uint32_t kBalloonMouseOptions = 0x007F;
 
 struct BalloonPlacement {
-  int quadrant = 0;     // bit 0: anchor left of the screen's centre; bit 1: at or below it
-  QRect window;         // screen coordinates
-  QRect body;           // the rounded body, window coordinates
-  QPolygon tail;        // base, base, tip (window coordinates)
+  int quadrant = 0;  // bit 0: anchor left of the screen's centre; bit 1: at or below it
+  QRect window;      // screen coordinates
+  QRect body;        // the rounded body, window coordinates
+  QPolygon tail;     // base, base, tip (window coordinates)
 };
 
 // The window's size for a header and a content of these sizes.

@@ -28,8 +28,7 @@ QFont TitleFont(const QFont& content) {
 
 }  // namespace
 
-CBalloonHelp::CBalloonHelp()
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint) {
+CBalloonHelp::CBalloonHelp() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint) {
   setAttribute(Qt::WA_ShowWithoutActivating);
   m_timer.setSingleShot(true);
   connect(&m_timer, &QTimer::timeout, this, &CBalloonHelp::CloseNow);
@@ -55,9 +54,8 @@ CBalloonHelp* CBalloonHelp::ShowBalloon(const QString& title, const QString& con
   return balloon;
 }
 
-bool CBalloonHelp::Create(const QString& title, const QString& content, const QPoint& anchor,
-                          std::uint32_t options, QWidget* anchorWindow, const QString& url, int timeoutMs,
-                          const QIcon& icon) {
+bool CBalloonHelp::Create(const QString& title, const QString& content, const QPoint& anchor, std::uint32_t options,
+                          QWidget* anchorWindow, const QString& url, int timeoutMs, const QIcon& icon) {
   m_content = content;
   m_options = options;
   m_url = url;
@@ -165,7 +163,8 @@ QSize CBalloonHelp::ContentSize() const {
   const QScreen* screen = QGuiApplication::screenAt(m_anchor);
   if (!screen) screen = QGuiApplication::primaryScreen();
   const int maxWidth = screen ? screen->availableGeometry().width() / 2 : 400;
-  return fontMetrics().boundingRect(QRect(0, 0, maxWidth, 10000), Qt::TextWordWrap | Qt::TextExpandTabs, m_content)
+  return fontMetrics()
+      .boundingRect(QRect(0, 0, maxWidth, 10000), Qt::TextWordWrap | Qt::TextExpandTabs, m_content)
       .size();
 }
 
@@ -194,7 +193,8 @@ bool CBalloonHelp::eventFilter(QObject* watched, QEvent* event) {
       if (watched == m_anchorWindow || (m_anchorWindow && watched == m_anchorWindow->window())) Position();
       break;
     case QEvent::KeyPress:
-      if (m_options & kBalloonCloseOnKeyDown) QMetaObject::invokeMethod(this, &CBalloonHelp::Hide, Qt::QueuedConnection);
+      if (m_options & kBalloonCloseOnKeyDown)
+        QMetaObject::invokeMethod(this, &CBalloonHelp::Hide, Qt::QueuedConnection);
       break;
     case QEvent::MouseMove:
     case QEvent::NonClientAreaMouseMove:
@@ -206,8 +206,8 @@ bool CBalloonHelp::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::NonClientAreaMouseButtonPress:
     case QEvent::NonClientAreaMouseButtonRelease: {
       const auto* mouse = static_cast<QMouseEvent*>(event);
-      const bool press = event->type() == QEvent::MouseButtonPress ||
-                         event->type() == QEvent::NonClientAreaMouseButtonPress;
+      const bool press =
+          event->type() == QEvent::MouseButtonPress || event->type() == QEvent::NonClientAreaMouseButtonPress;
       if (BalloonClosesOnButton(m_options, mouse->button(), press))
         QMetaObject::invokeMethod(this, &CBalloonHelp::Hide, Qt::QueuedConnection);
       break;

@@ -21,8 +21,8 @@ class CBalloonHelp : public QWidget {
 
   // A balloon that deletes itself when it closes. anchorWindow null: the anchor is in screen coordinates.
   static CBalloonHelp* ShowBalloon(const QString& title, const QString& content, const QPoint& anchor,
-                                   const QIcon& icon, std::uint32_t options, QWidget* anchorWindow,
-                                   const QString& url, int timeoutMs);
+                                   const QIcon& icon, std::uint32_t options, QWidget* anchorWindow, const QString& url,
+                                   int timeoutMs);
 
   bool Create(const QString& title, const QString& content, const QPoint& anchor, std::uint32_t options,
               QWidget* anchorWindow, const QString& url, int timeoutMs, const QIcon& icon = QIcon());

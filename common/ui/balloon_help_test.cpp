@@ -19,8 +19,10 @@ TEST(BalloonGeometry, TailPointsAtTheAnchorFromEveryQuadrant) {
     int quadrant;
     bool tailAtTop;
   } cases[] = {
-      {{900, 100}, 0, true},  {{100, 100}, 1, true},
-      {{900, 700}, 2, false}, {{100, 700}, 3, false},
+      {{900, 100}, 0, true},
+      {{100, 100}, 1, true},
+      {{900, 700}, 2, false},
+      {{100, 700}, 3, false},
   };
   for (const auto& c : cases) {
     const BalloonPlacement p = PlaceBalloon(c.anchor, size, kScreen);
@@ -64,9 +66,9 @@ TEST_F(BalloonHelp, KeyClosesAndTheBalloonGoesAway) {
   QWidget anchor;
   anchor.resize(200, 100);
   anchor.show();
-  QPointer<CBalloonHelp> balloon =
-      CBalloonHelp::ShowBalloon("Session Password Set!", "text", {100, 50}, QIcon(),
-                                kBalloonCloseOnKeyDown | kBalloonDisableFadeIn | kBalloonDisableFadeOut, &anchor, {}, 0);
+  QPointer<CBalloonHelp> balloon = CBalloonHelp::ShowBalloon(
+      "Session Password Set!", "text", {100, 50}, QIcon(),
+      kBalloonCloseOnKeyDown | kBalloonDisableFadeIn | kBalloonDisableFadeOut, &anchor, {}, 0);
   ASSERT_TRUE(balloon);
   EXPECT_TRUE(balloon->isVisible());
   EXPECT_EQ(balloon->Placement().window.topLeft() + balloon->Placement().tail[2], anchor.mapToGlobal(QPoint(100, 50)));

@@ -8,9 +8,7 @@
 
 using parvel_ui::ToQColor;
 
-QSize GetBitmapSize(const QPixmap& bitmap) {
-  return bitmap.size();
-}
+QSize GetBitmapSize(const QPixmap& bitmap) { return bitmap.size(); }
 
 void DrawTransparentBitmap(QPainter& painter, const QPixmap& bitmap, int x, int y, COLORREF transparent) {
   if (bitmap.isNull()) return;

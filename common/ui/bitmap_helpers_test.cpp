@@ -56,9 +56,10 @@ TEST_F(BitmapHelpersTest, OnlyKeyColouredPixelsLeaveTheDestination) {
 
 TEST_F(BitmapHelpersTest, EmbossedBitmapIgnoresTheKeyColour) {
   QImage source(2, 1, QImage::Format_RGB32);
-  source.setPixelColor(0, 0, QColor(255, 0, 255));  // key colour: still drawn
+  source.setPixelColor(0, 0, QColor(255, 0, 255));    // key colour: still drawn
   source.setPixelColor(1, 0, QColor(255, 255, 255));  // white: left as face
-  const QImage embossed = EmbossedBitmap(QPixmap::fromImage(source), RGB(1, 1, 1), RGB(2, 2, 2), RGB(3, 3, 3)).toImage();
+  const QImage embossed =
+      EmbossedBitmap(QPixmap::fromImage(source), RGB(1, 1, 1), RGB(2, 2, 2), RGB(3, 3, 3)).toImage();
   EXPECT_EQ(ToColorRef(embossed.pixelColor(0, 0)), RGB(3, 3, 3));  // shadow in place
   EXPECT_EQ(ToColorRef(embossed.pixelColor(1, 1)), RGB(2, 2, 2));  // highlight one down and right
   EXPECT_EQ(ToColorRef(embossed.pixelColor(1, 0)), RGB(1, 1, 1));

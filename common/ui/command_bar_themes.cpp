@@ -47,8 +47,7 @@ void DoubleFrame(QPainter& painter, const QRect& rect, const parvel_ui::PaintMan
 }
 
 void RaisedFrame(QPainter& painter, const QRect& rect, const parvel_ui::PaintManager& look) {
-  DrawEdge(painter, rect, look.EntryColour(parvel_ui::kEntryHighlightWhite),
-           look.EntryColour(parvel_ui::kEntryShadow));
+  DrawEdge(painter, rect, look.EntryColour(parvel_ui::kEntryHighlightWhite), look.EntryColour(parvel_ui::kEntryShadow));
 }
 
 void SunkenFrame(QPainter& painter, const QRect& rect, const QColor& topLeft, const QColor& bottomRight) {
@@ -397,8 +396,7 @@ bool CGradientCommandBarsTheme::DrawBarBackground(QPainter& painter, const QRect
   return true;
 }
 
-bool CGradientCommandBarsTheme::DrawControlRect(QPainter& painter, const QRect& rect,
-                                                const ControlState& state) const {
+bool CGradientCommandBarsTheme::DrawControlRect(QPainter& painter, const QRect& rect, const ControlState& state) const {
   const QColor frame = ToQColor(0x2382A0);
   if (!state.enabled) {
     if (state.keyboard)
@@ -410,7 +408,8 @@ bool CGradientCommandBarsTheme::DrawControlRect(QPainter& painter, const QRect& 
     painter.setPen(frame);
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
     painter.restore();
-  } else if (state.keyboard || (state.selected && state.pressed) || (state.checked && (state.selected || state.pressed))) {
+  } else if (state.keyboard || (state.selected && state.pressed) ||
+             (state.checked && (state.selected || state.pressed))) {
     SunkenFrame(painter, rect, frame, Qt::white);
   } else if (state.selected || state.pressed) {
     SunkenFrame(painter, rect, Qt::white, frame);

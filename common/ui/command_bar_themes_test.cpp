@@ -92,8 +92,7 @@ TEST_F(CommandBarThemes, GrayGripperPatternStartsAtEachBarsOwnTop) {
   // A gripper drawn 7 rows down restarts its pattern there.
   look.DrawGripper(painter, QRect(0, 7, 8, 30), true);
   painter.end();
-  for (int row = 3; row < 20; ++row)
-    EXPECT_EQ(ToColorRef(image.pixelColor(2, 7 + row)), GrayGripperColour(row)) << row;
+  for (int row = 3; row < 20; ++row) EXPECT_EQ(ToColorRef(image.pixelColor(2, 7 + row)), GrayGripperColour(row)) << row;
 }
 
 TEST_F(CommandBarThemes, BevelFollowsTheSystemColoursAtRefresh) {
@@ -156,9 +155,12 @@ TEST_F(CommandBarThemes, MenuBarTitlesSurviveTheBarsBackgroundInEveryLook) {
     const char* label;
     std::unique_ptr<parvel_ui::PaintManager> look;
   } cases[] = {
-      {"fancy", std::make_unique<CFancyCommandBarsTheme>()}, {"bevel", std::make_unique<CBevelCommandBarsTheme>()},
-      {"icy", std::make_unique<CIcyCommandBarsTheme>()},     {"mac", std::make_unique<CMacCommandBarsTheme>()},
-      {"gray", std::make_unique<CGrayCommandBarsTheme>()},   {"gradient", std::make_unique<CGradientCommandBarsTheme>()},
+      {"fancy", std::make_unique<CFancyCommandBarsTheme>()},
+      {"bevel", std::make_unique<CBevelCommandBarsTheme>()},
+      {"icy", std::make_unique<CIcyCommandBarsTheme>()},
+      {"mac", std::make_unique<CMacCommandBarsTheme>()},
+      {"gray", std::make_unique<CGrayCommandBarsTheme>()},
+      {"gradient", std::make_unique<CGradientCommandBarsTheme>()},
   };
   for (const auto& c : cases) {
     QMainWindow window;
@@ -212,7 +214,8 @@ TEST_F(CommandBarThemes, IcyPopupEntriesStandOnGradientsAndItsFrameOpensTowardsT
   const int x = open.right() - 2;
   const auto near = [](COLORREF a, COLORREF b) {
     return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
-               std::abs(GetBValue(a) - GetBValue(b)) <= 15;
+               std::abs(GetBValue(a) - GetBValue(b)) <=
+           15;
   };
   // (The entry's first row is the frame's.)
   EXPECT_TRUE(near(ToColorRef(shot.pixelColor(x, open.top() + 1)), parvel_ui::Lighter(30, face)));

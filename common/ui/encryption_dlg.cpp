@@ -55,7 +55,8 @@ CZIPandAESForAddEncryptionDlg::CZIPandAESForAddEncryptionDlg(COptionsStore* opti
 
   m_encryptionGroup = BoldGroup(QStringLiteral("Encryption Settings"));
   m_encryptionGroup->setObjectName("encryptionSettings");
-  m_zipRadio = Plain(new CImageButton(QStringLiteral("Use 100% ZIP Compatible Encryption"), nullptr, kImageButtonRadio));
+  m_zipRadio =
+      Plain(new CImageButton(QStringLiteral("Use 100% ZIP Compatible Encryption"), nullptr, kImageButtonRadio));
   m_zipRadio->setObjectName("zip");
   m_aesRadio = Plain(new CImageButton(QStringLiteral("Use Strong AES Encryption"), nullptr, kImageButtonRadio));
   m_aesRadio->setObjectName("aes");

@@ -114,11 +114,12 @@ TEST_F(EncryptionDlgTest, PasswordsAreMaskedUntilTheUserUnmasksThem) {
 
   // Unmasked and confirmed: the next password shows as typed.
   Dialog unmasked(&options, nullptr);
-  EXPECT_EQ(Run(unmasked, [](Dialog& shown) {
-              QTest::mouseClick(Button(shown, "mask"), Qt::LeftButton);
-              QTest::keyClicks(Box(shown, "password"), "plain");
-              QTest::mouseClick(Button(shown, "ok"), Qt::LeftButton);
-            }),
+  EXPECT_EQ(Run(unmasked,
+                [](Dialog& shown) {
+                  QTest::mouseClick(Button(shown, "mask"), Qt::LeftButton);
+                  QTest::keyClicks(Box(shown, "password"), "plain");
+                  QTest::mouseClick(Button(shown, "ok"), Qt::LeftButton);
+                }),
             IDOK);
   EXPECT_FALSE(options.MasksPasswords());
   Dialog next(&options, nullptr);
@@ -213,8 +214,8 @@ TEST(EncryptionDlgRulesTest, OkRuleAndStoredChoice) {
     const char* password;
     const char* verify;
     bool ok;
-  } cases[] = {{true, "", "", false},        {true, "abc", "abc", true}, {true, "abc", "ABC", false},
-               {true, "abc", "", false},     {false, "abc", "", true},   {false, "", "x", false},
+  } cases[] = {{true, "", "", false},      {true, "abc", "abc", true}, {true, "abc", "ABC", false},
+               {true, "abc", "", false},   {false, "abc", "", true},   {false, "", "x", false},
                {false, "abc", "xyz", true}};
   for (const auto& c : cases) EXPECT_EQ(EncryptionOkEnabled(c.masked, c.password, c.verify), c.ok) << c.password;
 
@@ -222,7 +223,7 @@ TEST(EncryptionDlgRulesTest, OkRuleAndStoredChoice) {
     int used;
     bool aes;
     int kind, row;
-  } choices[] = {{0, false, 1, 0}, {1, false, 1, 0}, {2, true, 2, 0}, {3, true, 3, 1},
+  } choices[] = {{0, false, 1, 0}, {1, false, 1, 0}, {2, true, 2, 0},  {3, true, 3, 1},
                  {4, true, 4, 2},  {5, false, 1, 0}, {-1, false, 1, 0}};
   for (const auto& c : choices) {
     const EncryptionChoice choice = EncryptionChoiceFor(c.used);

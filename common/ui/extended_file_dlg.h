@@ -39,8 +39,8 @@ class CXTendedFileDlg {
 
   // False at once without an application object. The title comes from the text table (empty for an
   // unknown id); only the flags of kPromptFileNameFlags are kept.
-  bool PromptFileName(QWidget* parent, QString& fileName, const QString& filter, std::uint32_t extraFlags,
-                      int titleId, bool addToRecent);
+  bool PromptFileName(QWidget* parent, QString& fileName, const QString& filter, std::uint32_t extraFlags, int titleId,
+                      bool addToRecent);
   // 1 when a file was chosen, else 2.
   int DoModal();
   QString PathName() const { return m_fileName; }

@@ -56,8 +56,8 @@ TEST_F(ExtendedFileDlgTest, PromptShowsTheFiltersByNameAndPutsTheChoiceOnTopOfTh
     dialog.SetInitialFolder(QString::fromStdString(folder));
     g_toChoose = QString::fromStdString(folder + "/new.zip");
     QString chosen;
-    ASSERT_TRUE(dialog.PromptFileName(nullptr, chosen, "ZIP Files (*.zip)|*.zip|All Files (*)|*||", 0, 9001,
-                                      c.addToRecent));
+    ASSERT_TRUE(
+        dialog.PromptFileName(nullptr, chosen, "ZIP Files (*.zip)|*.zip|All Files (*)|*||", 0, 9001, c.addToRecent));
     EXPECT_EQ(FullPath(chosen.toStdString()), FullPath(folder + "/new.zip"));
     EXPECT_EQ(program.recent.Entries(), c.recent) << c.addToRecent;
   }

@@ -10,7 +10,8 @@ CFieldChooser::CFieldChooser(QHeaderView* header, std::function<QString(int)> ca
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(m_list);
-  connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { ShowColumnOfRow(m_list->row(item)); });
+  connect(m_list, &QListWidget::itemActivated, this,
+          [this](QListWidgetItem* item) { ShowColumnOfRow(m_list->row(item)); });
   Refresh();
   const QFontMetrics metrics = fontMetrics();
   resize(metrics.horizontalAdvance(QLatin1Char('x')) * 28, metrics.height() * 12);

@@ -16,8 +16,7 @@
 #include "common/ui/profile_history.h"
 #include "common/ui/profile_history_combo_box.h"
 
-CFolderPickerDlg::CFolderPickerDlg(int templateId, const QString& initialFolder, const QString& okText,
-                                   QWidget* parent)
+CFolderPickerDlg::CFolderPickerDlg(int templateId, const QString& initialFolder, const QString& okText, QWidget* parent)
     : CParvelOstrelGradientDlg(templateId, parent), m_initialFolder(initialFolder) {
   SetResizable(true);
   m_model = new QFileSystemModel(this);

@@ -26,9 +26,7 @@ CParvelOstrelGradientDlg::~CParvelOstrelGradientDlg() {
   if (m_initialised && m_keepsPlacement) SaveWindowPlacement(*this, m_templateId);
 }
 
-int CParvelOstrelGradientDlg::DoModal() {
-  return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-}
+int CParvelOstrelGradientDlg::DoModal() { return exec() == QDialog::Accepted ? IDOK : IDCANCEL; }
 
 void CParvelOstrelGradientDlg::LoadThemeColours(int) {
   m_background.LoadThemeColours();
@@ -76,14 +74,12 @@ void CParvelOstrelGradientDlg::mouseMoveEvent(QMouseEvent* event) {
   QDialog::mouseMoveEvent(event);
 }
 
-void CParvelOstrelGradientDlg::SetDefaultButton(QAbstractButton* button) {
-  m_defaultButton = button;
-}
+void CParvelOstrelGradientDlg::SetDefaultButton(QAbstractButton* button) { m_defaultButton = button; }
 
 void CParvelOstrelGradientDlg::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_defaultButton && m_defaultButton->isVisible() &&
-      m_defaultButton->isEnabled()) {
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_defaultButton &&
+      m_defaultButton->isVisible() && m_defaultButton->isEnabled()) {
     m_defaultButton->click();
     return;
   }

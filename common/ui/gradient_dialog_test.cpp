@@ -38,14 +38,13 @@ void ExpectGradient(QWidget& widget, COLORREF top, COLORREF bottom, const std::s
 TEST_F(GradientDialogTest, PaintsEveryThemesGradientTopToBottom) {
   const COLORREF face = GetSysColour(SysColour::BtnFace);
   const ThemeColours desktop = SchemeColours(parvel_ui::CurrentColourScheme());
-  const ThemeColours blended =
-      ComputeThemeColours(5, 0, face, GetSysColour(SysColour::Window));
+  const ThemeColours blended = ComputeThemeColours(5, 0, face, GetSysColour(SysColour::Window));
   const struct {
     int theme;
     COLORREF top, bottom;
   } cases[] = {
-      {0, desktop.start, desktop.end}, {1, 0xE7F2F3, 0x98C6BE}, {2, 0xFEECDD, 0xC97A4A},
-      {3, 0xF4EEEE, 0xC3B0B1},         {4, face, face},         {5, blended.start, face},
+      {0, desktop.start, desktop.end},  {1, 0xE7F2F3, 0x98C6BE}, {2, 0xFEECDD, 0xC97A4A},
+      {3, 0xF4EEEE, 0xC3B0B1},          {4, face, face},         {5, blended.start, face},
       {77, desktop.start, desktop.end},  // damaged setting: theme 0
   };
   for (const auto& c : cases) {

@@ -8,8 +8,8 @@
 namespace {
 
 constexpr int kMargin = 5;
-constexpr int kGap = 12;   // room for the joining line between two captions
-constexpr int kStep = 4;   // each level stands a little lower than the one before
+constexpr int kGap = 12;  // room for the joining line between two captions
+constexpr int kStep = 4;  // each level stands a little lower than the one before
 
 QString EmptyHint() { return QStringLiteral("Drag a column header here to group by that column."); }
 

@@ -19,8 +19,10 @@ bool IsNumber(const QVariant& value) {
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Double:
-    case QMetaType::Float: return true;
-    default: return false;
+    case QMetaType::Float:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -79,8 +81,10 @@ void CGroupingProxyModel::setSourceModel(QAbstractItemModel* source) {
         Rebuild();
         endResetModel();
       });
-    on(&QAbstractItemModel::dataChanged, [this](const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                                               const QList<int>& roles) { OnDataChanged(topLeft, bottomRight, roles); });
+    on(&QAbstractItemModel::dataChanged,
+       [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+         OnDataChanged(topLeft, bottomRight, roles);
+       });
     on(&QAbstractItemModel::headerDataChanged,
        [this](Qt::Orientation orientation, int first, int last) { emit headerDataChanged(orientation, first, last); });
   }
@@ -321,15 +325,19 @@ QVariant CGroupingProxyModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (!IsGroupRow(index.row())) return QAbstractProxyModel::data(index, role);
   switch (role) {
-    case Qt::DisplayRole: return index.column() == 0 ? QVariant(GroupCaption(index.row())) : QVariant();
+    case Qt::DisplayRole:
+      return index.column() == 0 ? QVariant(GroupCaption(index.row())) : QVariant();
     case Qt::FontRole: {
       QFont bold;
       bold.setBold(true);
       return bold;
     }
-    case kGroupLevelRole: return GroupLevelOf(index.row());
-    case kGroupExpandedRole: return IsExpanded(index.row());
-    default: return {};
+    case kGroupLevelRole:
+      return GroupLevelOf(index.row());
+    case kGroupExpandedRole:
+      return IsExpanded(index.row());
+    default:
+      return {};
   }
 }
 

@@ -110,7 +110,8 @@ void CGroupingReportView::SetColumnHidden(int column, bool hidden) {
 
 void CGroupingReportView::ShowFieldChooser() {
   if (!m_chooser) {
-    m_chooser = new CFieldChooser(header(), [this](int column) { return ColumnCaption(column); }, this);
+    m_chooser = new CFieldChooser(
+        header(), [this](int column) { return ColumnCaption(column); }, this);
     m_chooser->move(mapToGlobal(QPoint(std::max(0, width() - m_chooser->width()), 0)));
   }
   m_chooser->Refresh();
@@ -159,10 +160,17 @@ bool CGroupingReportView::RunGroupingCommand(int command, int column, int showIn
     return true;
   }
   switch (command) {
-    case kGroupByFieldCommand: GroupByColumn(column); return true;
-    case kGroupByBoxCommand: ToggleGroupByBox(); return true;
-    case kFieldChooserCommand: ShowFieldChooser(); return true;
-    default: return false;
+    case kGroupByFieldCommand:
+      GroupByColumn(column);
+      return true;
+    case kGroupByBoxCommand:
+      ToggleGroupByBox();
+      return true;
+    case kFieldChooserCommand:
+      ShowFieldChooser();
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -197,8 +205,8 @@ void CGroupingReportView::drawRow(QPainter* painter, const QStyleOptionViewItem&
   bold.setBold(true);
   painter->setFont(bold);
   painter->setPen(palette().color(QPalette::Text));
-  painter->drawText(row.adjusted(indent + kGlyphWidth + 2, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                    m_grouping->GroupCaption(index.row()));
+  painter->drawText(row.adjusted(indent + kGlyphWidth + 2, 0, -4, 0),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_grouping->GroupCaption(index.row()));
   painter->setPen(palette().color(QPalette::Highlight));
   painter->drawLine(indent, row.bottom(), row.right(), row.bottom());
   if (hasFocus() && currentIndex().row() == index.row()) {
@@ -247,7 +255,8 @@ void CGroupingReportView::keyPressEvent(QKeyEvent* event) {
       case Qt::Key_Plus:
         if (!expanded) return m_grouping->SetExpanded(row, true);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   ReportView::keyPressEvent(event);

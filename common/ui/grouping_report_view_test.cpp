@@ -70,8 +70,9 @@ TEST_F(GroupingView, RowsStandUnderTheirGroupsForEachKindOfColumn) {
   } cases[] = {
       {kKind, {"[Kind: Archive (2 items)]", "b.zip", "d.zip", "[Kind: Text (2 items)]", "a.txt", "c.txt"}},
       {kSize, {"[Size: 10 (2 items)]", "a.txt", "d.zip", "[Size: 30 (2 items)]", "b.zip", "c.txt"}},
-      {kName, {"[Name: a.txt (1 item)]", "a.txt", "[Name: b.zip (1 item)]", "b.zip", "[Name: c.txt (1 item)]", "c.txt",
-               "[Name: d.zip (1 item)]", "d.zip"}},
+      {kName,
+       {"[Name: a.txt (1 item)]", "a.txt", "[Name: b.zip (1 item)]", "b.zip", "[Name: c.txt (1 item)]", "c.txt",
+        "[Name: d.zip (1 item)]", "d.zip"}},
   };
   for (const auto& c : cases) {
     view->GroupByColumn(c.column);
@@ -86,9 +87,9 @@ TEST_F(GroupingView, TwoColumnsNestInTheGroupOrderAndTheBoxShowsIt) {
   view->GroupByColumn(kSize);
   EXPECT_TRUE(view->GroupByBox()->isVisible());
   EXPECT_EQ(view->GroupByBox()->Captions(), (QStringList{"Kind", "Size"}));
-  EXPECT_EQ(ShownRows(), (QStringList{"[Kind: Archive (2 items)]", "[Size: 10 (1 item)]", "d.zip",
-                                      "[Size: 30 (1 item)]", "b.zip", "[Kind: Text (2 items)]",
-                                      "[Size: 10 (1 item)]", "a.txt", "[Size: 30 (1 item)]", "c.txt"}));
+  EXPECT_EQ(ShownRows(),
+            (QStringList{"[Kind: Archive (2 items)]", "[Size: 10 (1 item)]", "d.zip", "[Size: 30 (1 item)]", "b.zip",
+                         "[Kind: Text (2 items)]", "[Size: 10 (1 item)]", "a.txt", "[Size: 30 (1 item)]", "c.txt"}));
   // The box lies above the header and the rows below both.
   EXPECT_LE(view->GroupByBox()->geometry().bottom(), view->header()->geometry().top());
   EXPECT_LE(view->header()->geometry().bottom(), view->viewport()->geometry().top());
@@ -150,8 +151,8 @@ TEST_F(GroupingView, SelectionAndCurrentRowFollowTheirRowsThroughEveryRelayout) 
   view->selectionModel()->select(view->ViewIndex(2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
   EXPECT_EQ(view->SelectedReportRows(), std::vector<int>{2});
   rows.model.sort(kName, Qt::DescendingOrder);  // the list sorts: rows move inside their groups
-  EXPECT_EQ(ShownRows(), (QStringList{"[Kind: Archive (2 items)]", "d.zip", "b.zip", "[Kind: Text (2 items)]",
-                                      "c.txt", "a.txt"}));
+  EXPECT_EQ(ShownRows(),
+            (QStringList{"[Kind: Archive (2 items)]", "d.zip", "b.zip", "[Kind: Text (2 items)]", "c.txt", "a.txt"}));
   ASSERT_EQ(view->SelectedReportRows().size(), 1u);
   EXPECT_EQ(rows.model.index(view->SelectedReportRows()[0], kName).data().toString(), "c.txt");
   view->RemoveGroupColumn(0);

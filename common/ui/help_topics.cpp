@@ -9,13 +9,9 @@ HelpTopicHandler& Handler() {
 
 }  // namespace
 
-void SetHelpTopicHandler(HelpTopicHandler handler) {
-  Handler() = std::move(handler);
-}
+void SetHelpTopicHandler(HelpTopicHandler handler) { Handler() = std::move(handler); }
 
-bool HasHelpTopicHandler() {
-  return static_cast<bool>(Handler());
-}
+bool HasHelpTopicHandler() { return static_cast<bool>(Handler()); }
 
 bool ShowHelpTopic(const QString& topic) {
   if (!Handler()) return false;

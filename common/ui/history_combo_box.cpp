@@ -44,8 +44,7 @@ int CMyHistoryComboBox::LoadHistory() {
 int CMyHistoryComboBox::SaveHistory() {
   std::vector<std::string> entries;
   for (int row = 0; row < count() && row < m_maximum; ++row) entries.push_back(itemText(row).toStdString());
-  return ComboHistory::Save(m_store, m_keyPath, m_prefix, m_maximum, entries, currentText().toStdString(),
-                            !m_extended)
+  return ComboHistory::Save(m_store, m_keyPath, m_prefix, m_maximum, entries, currentText().toStdString(), !m_extended)
              ? 1
              : 0;
 }

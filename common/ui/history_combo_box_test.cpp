@@ -16,7 +16,8 @@ std::vector<std::string> Stored(const char* prefix) {
   registry::Store store;
   for (int i = 0; i < 16; ++i) {
     registry::Value value;
-    const bool found = store.GetValue("HKEY_CURRENT_USER\\" + kKey, prefix + std::to_string(i), &value) == registry::kOk;
+    const bool found =
+        store.GetValue("HKEY_CURRENT_USER\\" + kKey, prefix + std::to_string(i), &value) == registry::kOk;
     values.push_back(found ? value.text : "-");
   }
   while (!values.empty() && values.back() == "-") values.pop_back();

@@ -5,9 +5,7 @@
 
 #include "common/ui/string_table.h"
 
-CHoverButton::CHoverButton(QWidget* parent) : QAbstractButton(parent) {
-  setAttribute(Qt::WA_Hover);
-}
+CHoverButton::CHoverButton(QWidget* parent) : QAbstractButton(parent) { setAttribute(Qt::WA_Hover); }
 
 bool CHoverButton::LoadStrip(const QPixmap& strip) {
   m_strip = strip;
@@ -24,9 +22,7 @@ void CHoverButton::SetTooltipText(const QString& text, bool activate) {
   setToolTip(activate ? m_tooltip : QString());
 }
 
-void CHoverButton::SetTooltipText(int textId, bool activate) {
-  SetTooltipText(CStringTable::Load(textId), activate);
-}
+void CHoverButton::SetTooltipText(int textId, bool activate) { SetTooltipText(CStringTable::Load(textId), activate); }
 
 void CHoverButton::SetLatched(bool latched) {
   m_latched = latched;

@@ -195,9 +195,7 @@ bool CImageButton::ShiftsWhenPressed() const {
          !m_arrowPressed;
 }
 
-int CImageButton::IndicatorSide() const {
-  return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
-}
+int CImageButton::IndicatorSide() const { return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this); }
 
 QSize CImageButton::sizeHint() const {
   const QFontMetrics metrics(font());
@@ -218,9 +216,7 @@ QSize CImageButton::sizeHint() const {
   return QSize(width, height);
 }
 
-QSize CImageButton::minimumSizeHint() const {
-  return m_wordWrap ? QSize(40, sizeHint().height()) : sizeHint();
-}
+QSize CImageButton::minimumSizeHint() const { return m_wordWrap ? QSize(40, sizeHint().height()) : sizeHint(); }
 
 void CImageButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -268,8 +264,9 @@ int CImageButton::PaintBitmap(QPainter& painter, bool shifted) {
   if (isEnabled()) {
     DrawTransparentBitmap(painter, m_bitmap, x, y, m_key);
   } else {
-    painter.drawPixmap(x, y, EmbossedBitmap(m_bitmap, GetSysColour(SysColour::BtnFace),
-                                            GetSysColour(SysColour::BtnHighlight), GetSysColour(SysColour::BtnShadow)));
+    painter.drawPixmap(x, y,
+                       EmbossedBitmap(m_bitmap, GetSysColour(SysColour::BtnFace), GetSysColour(SysColour::BtnHighlight),
+                                      GetSysColour(SysColour::BtnShadow)));
   }
   return x + m_bitmap.width();
 }

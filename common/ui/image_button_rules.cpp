@@ -5,15 +5,33 @@
 std::optional<ImageButtonLook> LookOfKind(int kind) {
   ImageButtonLook look;
   switch (kind) {
-    case kImageButtonFlat: look.flat = true; break;
-    case kImageButtonPush: look.focusStyle = 1; break;
-    case kImageButtonHoverPush: look.hover = true; break;
-    case kImageButtonDropDown: look.dropDown = true; break;
-    case kImageButtonHoverDropDown: look.hover = look.dropDown = true; break;
-    case kImageButtonSplit: look.split = true; break;
-    case kImageButtonHoverSplit: look.hover = look.split = true; break;
-    case kImageButtonToggle: look.keepsCheck = true; break;
-    case kImageButtonHoverToggle: look.hover = look.keepsCheck = true; break;
+    case kImageButtonFlat:
+      look.flat = true;
+      break;
+    case kImageButtonPush:
+      look.focusStyle = 1;
+      break;
+    case kImageButtonHoverPush:
+      look.hover = true;
+      break;
+    case kImageButtonDropDown:
+      look.dropDown = true;
+      break;
+    case kImageButtonHoverDropDown:
+      look.hover = look.dropDown = true;
+      break;
+    case kImageButtonSplit:
+      look.split = true;
+      break;
+    case kImageButtonHoverSplit:
+      look.hover = look.split = true;
+      break;
+    case kImageButtonToggle:
+      look.keepsCheck = true;
+      break;
+    case kImageButtonHoverToggle:
+      look.hover = look.keepsCheck = true;
+      break;
     case kImageButtonCheckBox:
     case kImageButtonRadio:
       look.focusStyle = 0;
@@ -24,24 +42,28 @@ std::optional<ImageButtonLook> LookOfKind(int kind) {
       look.focusStyle = 0;
       look.centred = false;
       break;
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
   return look;
 }
 
 std::optional<ImageButtonTextMode> LookOfTextMode(int mode) {
   switch (mode) {
-    case 0: return ImageButtonTextMode{};
-    case 1: return ImageButtonTextMode{true, false, false};
-    case 2: return ImageButtonTextMode{true, true, false};
-    case 3: return ImageButtonTextMode{true, false, true};
-    default: return std::nullopt;
+    case 0:
+      return ImageButtonTextMode{};
+    case 1:
+      return ImageButtonTextMode{true, false, false};
+    case 2:
+      return ImageButtonTextMode{true, true, false};
+    case 3:
+      return ImageButtonTextMode{true, false, true};
+    default:
+      return std::nullopt;
   }
 }
 
-bool KindHasCheckState(int kind) {
-  return kind >= kImageButtonToggle && kind <= kImageButtonRadio;
-}
+bool KindHasCheckState(int kind) { return kind >= kImageButtonToggle && kind <= kImageButtonRadio; }
 
 int CheckStateAfterClick(int kind, bool grouped, int current) {
   if (kind == kImageButtonRadio || grouped) return 1;

@@ -182,8 +182,10 @@ TEST_F(ImageButtonTest, HoverKindsTrackTheMouseAndTheHoverPushTurnsGreen) {
     int kind;
     bool tracked;
     COLORREF colourOver;
-  } cases[] = {{kImageButtonHoverPush, true, kHoverCaptionColour}, {kImageButtonHoverToggle, true, normal},
-               {kImageButtonHoverSplit, true, normal},           {kImageButtonPush, false, normal},
+  } cases[] = {{kImageButtonHoverPush, true, kHoverCaptionColour},
+               {kImageButtonHoverToggle, true, normal},
+               {kImageButtonHoverSplit, true, normal},
+               {kImageButtonPush, false, normal},
                {kImageButtonCheckBox, false, normal}};
   for (const auto& c : cases) {
     auto button = Button(c.kind);

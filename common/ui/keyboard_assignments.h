@@ -16,7 +16,7 @@ struct KeyCommand {
 
 enum KeyAssignResult {
   kKeyAssigned = 0,
-  kKeyTaken = 1,         // another command, or the program itself, holds the key
+  kKeyTaken = 1,  // another command, or the program itself, holds the key
   kKeyUnknownCommand = -1,
 };
 

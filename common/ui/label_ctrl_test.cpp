@@ -42,9 +42,7 @@ TEST_F(LabelCtrlTest, FaceAndSizeGiveExactlyThatFontAndBoldRebuildsFromTheContro
 
 TEST_F(LabelCtrlTest, PointSizesBecomeRoundedCharacterHeights) {
   if (QGuiApplication::primaryScreen()->logicalDotsPerInchY() != 96) GTEST_SKIP() << "the table is for 96 dpi";
-  const struct {
-    int points, height;
-  } cases[] = {{8, -11}, {9, -12}, {10, -13}, {12, -16}, {72, -96}, {0, 0}};
+  const struct { int points, height; } cases[] = {{8, -11}, {9, -12}, {10, -13}, {12, -16}, {72, -96}, {0, 0}};
   for (const auto& c : cases) EXPECT_EQ(PointSizeToHeight(c.points), c.height) << c.points;
 }
 

@@ -32,13 +32,13 @@ QPixmap ProgressBitmap() {
   QPainter painter(&bitmap);
   painter.setPen(QColor(96, 64, 24));
   painter.setBrush(QColor(214, 168, 92));
-  painter.drawRect(3, 9, 25, 19);                  // the box
+  painter.drawRect(3, 9, 25, 19);  // the box
   painter.setBrush(QColor(236, 200, 132));
   painter.drawPolygon(QPolygon({QPoint(3, 9), QPoint(8, 3), QPoint(23, 3), QPoint(28, 9)}));  // its lid
   painter.setBrush(QColor(60, 90, 160));
-  painter.drawRect(14, 3, 3, 25);                  // the strap
+  painter.drawRect(14, 3, 3, 25);  // the strap
   painter.setBrush(QColor(230, 230, 236));
-  painter.drawRect(12, 14, 7, 5);                  // the buckle
+  painter.drawRect(12, 14, 7, 5);  // the buckle
   return bitmap;
 }
 
@@ -78,14 +78,14 @@ QProgressBar* MakeBar(const char* name) {
 }  // namespace
 
 COperationProgressDlg::COperationProgressDlg(QWidget* parent) : CParvelOstrelGradientDlg(kProgressTemplate, parent) {
-  CStringTable::Add(
-      {{3549, "Parvel Ostrel SFX Warning"},
-       {3550, "Parvel Ostrel SFX has failed on this ZIP File. See below for more detailed information"},
-       {3551, "ZIP File contains Strong Encrypted items. ZIP File may contain Strong Encrypted Files!"},
-       {3552, "ZIP File contains Enhanced Deflated items!"},
-       {3553, "Parvel Ostrel SFX Could not be created if the file is a non-ZIP File (.zip, .jar)"},
-       {3554, "Parvel Ostrel SFX Unspecified Error! Check for available disk space, ZIP File consistency, "
-              "availability on disk, etc"}});
+  CStringTable::Add({{3549, "Parvel Ostrel SFX Warning"},
+                     {3550, "Parvel Ostrel SFX has failed on this ZIP File. See below for more detailed information"},
+                     {3551, "ZIP File contains Strong Encrypted items. ZIP File may contain Strong Encrypted Files!"},
+                     {3552, "ZIP File contains Enhanced Deflated items!"},
+                     {3553, "Parvel Ostrel SFX Could not be created if the file is a non-ZIP File (.zip, .jar)"},
+                     {3554,
+                      "Parvel Ostrel SFX Unspecified Error! Check for available disk space, ZIP File consistency, "
+                      "availability on disk, etc"}});
   setWindowTitle(QString());
   setWindowModality(Qt::ApplicationModal);
   const ProgressDisplay& display = m_model.Display();

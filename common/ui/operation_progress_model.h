@@ -40,8 +40,8 @@ class COperationProgressModel {
 
   // firstNumber/secondNumber: the number cells (null counts as 0); record: 272's question record.
   ProgressStep Report(std::uint32_t code, const char* text, std::int32_t value, const void* record,
-                      const std::int32_t* firstNumber, const std::int32_t* secondNumber,
-                      const std::string* firstOutput, const std::string* secondOutput);
+                      const std::int32_t* firstNumber, const std::int32_t* secondNumber, const std::string* firstOutput,
+                      const std::string* secondOutput);
   // After every report: a total of 100 or more ends the operation's total, so the next one starts at 0.
   void AfterReport();
 

@@ -70,7 +70,8 @@ TEST(OperationProgressModel, QuestionsAreAskedOnlyForExistingTargets) {
   parvel_test::WriteFile(existing, "x");
   COperationProgressModel model;
   RenameQuestionRecord record{"docs/a.txt", existing, {}};
-  ProgressStep step = model.Report(OperationCode::RenameQuestion, nullptr, 0, &record, nullptr, nullptr, nullptr, nullptr);
+  ProgressStep step =
+      model.Report(OperationCode::RenameQuestion, nullptr, 0, &record, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(step.request, ProgressRequest::Overwrite);
   EXPECT_EQ(step.target, existing);
   EXPECT_EQ(step.member, "docs/a.txt");
@@ -106,8 +107,8 @@ TEST(OperationProgressModel, BuilderFailuresAskForTheirWarning) {
                {SfxBuildCode::NotZip, 0, "WarnOfOstrelSfxCreationError", 3553}};
   for (const auto& c : cases) {
     COperationProgressModel model;
-    const ProgressStep step = model.Report(static_cast<std::uint32_t>(c.code), "/a.zip", 0, nullptr, &c.first,
-                                           nullptr, nullptr, nullptr);
+    const ProgressStep step =
+        model.Report(static_cast<std::uint32_t>(c.code), "/a.zip", 0, nullptr, &c.first, nullptr, nullptr, nullptr);
     EXPECT_EQ(step.request, ProgressRequest::SfxWarning);
     EXPECT_STREQ(step.warningValueName, c.valueName);
     EXPECT_EQ(step.warningDetailId, c.detail);

@@ -131,12 +131,13 @@ std::unique_ptr<QWidget> Labels() {
   const struct {
     const char* text;
     std::uint32_t style;
-  } statics[] = {{"Left, wrapping: a longer text that needs more than one line to be shown in full.", SS_LEFT},
-                 {"Centred", SS_CENTER},
-                 {"Right", SS_RIGHT},
-                 {"Centred on one line, vertically", SS_CENTER | SS_CENTERIMAGE},
-                 {"/home/user/Documents/archives/2026/a very long path/that.zip", SS_PATHELLIPSIS | SS_CENTERIMAGE},
-                 {"End ellipsis on a text much longer than the space it is given here", SS_ENDELLIPSIS | SS_CENTERIMAGE}};
+  } statics[] = {
+      {"Left, wrapping: a longer text that needs more than one line to be shown in full.", SS_LEFT},
+      {"Centred", SS_CENTER},
+      {"Right", SS_RIGHT},
+      {"Centred on one line, vertically", SS_CENTER | SS_CENTERIMAGE},
+      {"/home/user/Documents/archives/2026/a very long path/that.zip", SS_PATHELLIPSIS | SS_CENTERIMAGE},
+      {"End ellipsis on a text much longer than the space it is given here", SS_ENDELLIPSIS | SS_CENTERIMAGE}};
   for (const auto& entry : statics) {
     auto* label = new CTransparentStatic(entry.text, nullptr, entry.style);
     label->setMinimumWidth(300);
@@ -221,8 +222,8 @@ std::unique_ptr<QWidget> TreeSheet(bool group) {
   QPixmap folder = SampleBitmap();
   folder.setMask(folder.createMaskFromColor(QColor(255, 0, 255)));
   sheet->SetDefaultImages(QIcon(folder), QIcon(folder));
-  for (const char* title : {"Appearance::Colours", "Appearance::Fonts", "Network::Proxy", "Network::Time\\::Out",
-                            "About"}) {
+  for (const char* title :
+       {"Appearance::Colours", "Appearance::Fonts", "Network::Proxy", "Network::Time\\::Out", "About"}) {
     auto* page = new CTreePropPage(QString::fromUtf8(title));
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(new CImageButton("An option of this page", nullptr, kImageButtonCheckBox));
@@ -282,8 +283,8 @@ std::unique_ptr<QWidget> Progress() {
   std::int32_t second = 0;
   dialog->OnOperationCallback(256, "/home/user/Documents/archives/2026/a rather long folder name/report.txt", 45,
                               nullptr, nullptr, &first, &second, nullptr, nullptr, nullptr);
-  dialog->OnOperationCallback(257, "Processing ZIP File [2/3]", 62, nullptr, nullptr, &first, &second, nullptr,
-                              nullptr, nullptr);
+  dialog->OnOperationCallback(257, "Processing ZIP File [2/3]", 62, nullptr, nullptr, &first, &second, nullptr, nullptr,
+                              nullptr);
   dialog->setWindowModality(Qt::NonModal);
   return dialog;
 }
@@ -291,10 +292,11 @@ std::unique_ptr<QWidget> Progress() {
 std::unique_ptr<QWidget> TipOfTheDay() {
   const std::string tips = std::string(getenv("PARVEL_CONFIG_DIR")) + "/tips.txt";
   if (std::FILE* file = std::fopen(tips.c_str(), "w")) {
-    std::fputs("; shown one a line\n"
-               "Double-click an archive in the list to open it in a window of its own; a second start of the "
-               "program with another archive opens it in the same program.\n",
-               file);
+    std::fputs(
+        "; shown one a line\n"
+        "Double-click an archive in the list to open it in a window of its own; a second start of the "
+        "program with another archive opens it in the same program.\n",
+        file);
     std::fclose(file);
   }
   return std::make_unique<CParvelOstrelSpecialTipOfTheDay>(QString::fromStdString(tips), nullptr);
@@ -339,10 +341,10 @@ const std::map<std::string, std::function<std::unique_ptr<QWidget>()>>& Dialogs(
       {"warn-path", WarnBoxWithPath},
       {"settings-notice",
        []() -> std::unique_ptr<QWidget> {
-         return MakeSettingsStoreNoticeBox({"/home/ann/.config/parvel/registry.reg",
-                                            "/home/ann/.config/parvel/registry.reg.damaged-20260101-120000",
-                                            "line 3: key line without \"]\""},
-                                           nullptr);
+         return MakeSettingsStoreNoticeBox(
+             {"/home/ann/.config/parvel/registry.reg", "/home/ann/.config/parvel/registry.reg.damaged-20260101-120000",
+              "line 3: key line without \"]\""},
+             nullptr);
        }},
       {"encryption", [] { return Encryption(false); }},
       {"encryption-locked", [] { return Encryption(true); }},

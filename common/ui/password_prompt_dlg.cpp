@@ -16,7 +16,8 @@ CParvelPasswordCallback::CParvelPasswordCallback(QWidget* parent) : CParvelOstre
   setObjectName(QStringLiteral("passwordPrompt"));
   auto* headline = new CTransparentStatic(tr("Current ZIP File Contains Encrypted Files..."), this);
   headline->SetStyle(SS_CENTER);
-  auto* explanation = new CTransparentStatic(tr("A session password is required to be set before any operation."), this);
+  auto* explanation =
+      new CTransparentStatic(tr("A session password is required to be set before any operation."), this);
   auto* label = new CTransparentStatic(tr("&Enter Password:"), this);
   QFont bold = headline->font();
   bold.setBold(true);

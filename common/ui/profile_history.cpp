@@ -27,9 +27,7 @@ void CProfileHistory::SetMaxEntries(int maximum) {
   if (static_cast<int>(entries_.size()) > maximum_) entries_.resize(maximum_);
 }
 
-std::string CProfileHistory::Key() const {
-  return profileKey_ + "\\" + section_;
-}
+std::string CProfileHistory::Key() const { return profileKey_ + "\\" + section_; }
 
 std::string CProfileHistory::ValueName(int index) const {
   char number[8];

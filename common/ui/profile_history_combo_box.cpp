@@ -4,7 +4,8 @@
 
 #include "platform/ui/settings_store.h"
 
-CProfileHistoryComboBox::CProfileHistoryComboBox(QWidget* parent) : QComboBox(parent), m_history(parvel_ui::ProfileKey()) {
+CProfileHistoryComboBox::CProfileHistoryComboBox(QWidget* parent)
+    : QComboBox(parent), m_history(parvel_ui::ProfileKey()) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   setMaxVisibleItems(30);

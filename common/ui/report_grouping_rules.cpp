@@ -8,10 +8,14 @@ namespace report_grouping {
 
 QString DateGroupCaption(int group) {
   switch (group) {
-    case date_groups::kToday: return QStringLiteral("Date: Today");
-    case date_groups::kThisMonth: return QStringLiteral("Date: This month");
-    case date_groups::kThisYear: return QStringLiteral("Date: This year");
-    default: return QStringLiteral("Date: Older");
+    case date_groups::kToday:
+      return QStringLiteral("Date: Today");
+    case date_groups::kThisMonth:
+      return QStringLiteral("Date: This month");
+    case date_groups::kThisYear:
+      return QStringLiteral("Date: This year");
+    default:
+      return QStringLiteral("Date: Older");
   }
 }
 

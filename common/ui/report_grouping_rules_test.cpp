@@ -21,7 +21,8 @@ GroupKeyColumn Texts(const std::vector<QString>& keys) {
 }
 
 // The shown rows as text: "g0" for a group of level 0, a number for a row.
-std::string Shown(const CGroupLayout& layout, const std::function<bool(int)>& expanded = [](int) { return true; }) {
+std::string Shown(
+    const CGroupLayout& layout, const std::function<bool(int)>& expanded = [](int) { return true; }) {
   std::string text;
   for (int entry : layout.Visible(expanded)) {
     if (!text.empty()) text += ' ';
@@ -41,7 +42,8 @@ TEST(GroupLayout, RowsFallUnderTheirGroupsAndKeepTheListsOrderInside) {
       {"one level, descending", {Numbers({2, 1, 2, 1}, true)}, {}, "g0 0 2 g0 1 3"},
       {"two levels nest", {Numbers({1, 1, 2, 1}), Numbers({5, 6, 5, 5})}, {}, "g0 g1 0 3 g1 1 g0 g1 2"},
       {"texts ignore case in order, keep it in groups", {Texts({"b", "A", "a", "B"})}, {}, "g0 1 g0 2 g0 3 g0 0"},
-      {"numbers stand before texts", {[] {
+      {"numbers stand before texts",
+       {[] {
          GroupKeyColumn mixed = Texts({"x", "", ""});
          mixed.numbers[1] = 7;
          mixed.numbers[2] = 7;

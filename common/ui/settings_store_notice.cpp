@@ -6,8 +6,9 @@
 #include <cstdio>
 
 QString SettingsStoreNoticeText(const registry::SetAsideNotice& notice) {
-  return QObject::tr("The settings file\n%1\nwas damaged (%2), so its settings could not be read.\n\n"
-                     "It is kept unchanged as\n%3\nand the program goes on with fresh settings.")
+  return QObject::tr(
+             "The settings file\n%1\nwas damaged (%2), so its settings could not be read.\n\n"
+             "It is kept unchanged as\n%3\nand the program goes on with fresh settings.")
       .arg(QString::fromStdString(notice.file), QString::fromStdString(notice.why),
            QString::fromStdString(notice.keptAs));
 }

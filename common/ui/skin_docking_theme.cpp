@@ -22,8 +22,7 @@ std::vector<QPoint> CSkinDockingTheme::SplitterDots(int length) {
 }
 
 std::vector<QPoint> CSkinDockingTheme::QuestionMarkPoints(int x, int y) {
-  return {{x - 1, y - 2}, {x, y - 3},     {x + 2, y - 3}, {x + 3, y - 2},
-          {x + 3, y - 1}, {x + 1, y + 1}, {x + 1, y + 3}};
+  return {{x - 1, y - 2}, {x, y - 3}, {x + 2, y - 3}, {x + 3, y - 2}, {x + 3, y - 1}, {x + 1, y + 1}, {x + 1, y + 3}};
 }
 
 bool CSkinDockingTheme::DrawSplitter(QPainter& painter, const QRect& rect, bool horizontalBar) const {

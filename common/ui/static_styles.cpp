@@ -61,8 +61,7 @@ namespace {
 
 // Fills layout with text as drawText shows it (mnemonic marks taken out and their characters underlined,
 // line feeds as line breaks) and lays it out in lines of width pixels; returns the size taken.
-QSize LayOutWrapped(QTextLayout& layout, const QFont& font, int width, const QString& text,
-                    std::uint32_t drawFlags) {
+QSize LayOutWrapped(QTextLayout& layout, const QFont& font, int width, const QString& text, std::uint32_t drawFlags) {
   const bool mnemonic = !(drawFlags & DT_NOPREFIX);
   QString shown;
   shown.reserve(text.size());

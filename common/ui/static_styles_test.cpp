@@ -18,7 +18,8 @@ TEST(StaticStylesTest, StyleBitsMapToDrawingFlags) {
       {SS_PATHELLIPSIS, DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS},
       {SS_WORDELLIPSIS, DT_WORD_ELLIPSIS},
       {0x000C, 0},  // a no-wrap static type keeps its lines
-      {SS_RIGHT | SS_CENTERIMAGE | SS_ENDELLIPSIS, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_WORD_ELLIPSIS | DT_END_ELLIPSIS},
+      {SS_RIGHT | SS_CENTERIMAGE | SS_ENDELLIPSIS,
+       DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_WORD_ELLIPSIS | DT_END_ELLIPSIS},
   };
   for (const auto& c : cases) EXPECT_EQ(StaticStyleToDrawFlags(c.style), c.flags) << std::hex << c.style;
 }
@@ -30,8 +31,8 @@ TEST(StaticStylesTest, DrawingFlagsMapToQtLayout) {
     Qt::TextElideMode elide;
   } cases[] = {
       {DT_WORDBREAK, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic, Qt::ElideNone},
-      {DT_CENTER | DT_VCENTER | DT_SINGLELINE, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
-       Qt::ElideNone},
+      {DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+       Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, Qt::ElideNone},
       {DT_RIGHT | DT_NOPREFIX | DT_SINGLELINE, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, Qt::ElideNone},
       {DT_WORD_ELLIPSIS | DT_END_ELLIPSIS | DT_NOPREFIX, Qt::AlignLeft | Qt::AlignTop, Qt::ElideRight},
       {DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS | DT_NOPREFIX, Qt::AlignLeft | Qt::AlignTop, Qt::ElideMiddle},

@@ -90,10 +90,14 @@ void CNotifierMotion::Hide() {
 
 bool CNotifierMotion::SlideEnded() const {
   switch (m_direction) {
-    case kDown: return m_position.y() - m_start.y() >= 150;
-    case kUp: return m_position.y() <= m_start.y() - m_height;
-    case kRight: return m_position.x() - m_start.x() >= m_width;
-    case kLeft: return m_position.x() <= m_start.x() - m_width;
+    case kDown:
+      return m_position.y() - m_start.y() >= 150;
+    case kUp:
+      return m_position.y() <= m_start.y() - m_height;
+    case kRight:
+      return m_position.x() - m_start.x() >= m_width;
+    case kLeft:
+      return m_position.x() <= m_start.x() - m_width;
   }
   return true;
 }
@@ -101,10 +105,18 @@ bool CNotifierMotion::SlideEnded() const {
 void CNotifierMotion::Move(int sign) {
   const int by = sign * kStep;
   switch (m_direction) {
-    case kDown: m_position.ry() += by; break;
-    case kUp: m_position.ry() -= by; break;
-    case kRight: m_position.rx() += by; break;
-    case kLeft: m_position.rx() -= by; break;
+    case kDown:
+      m_position.ry() += by;
+      break;
+    case kUp:
+      m_position.ry() -= by;
+      break;
+    case kRight:
+      m_position.rx() += by;
+      break;
+    case kLeft:
+      m_position.rx() -= by;
+      break;
   }
 }
 

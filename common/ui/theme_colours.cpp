@@ -17,30 +17,42 @@ COLORREF Blend(COLORREF a, COLORREF b, int weightA, int weightB, int round, int 
 
 ThemeColours SchemeColours(int scheme) {
   switch (scheme) {
-    case 1: return {0xFEECDD, 0xC97A4A, 0};  // blue
-    case 3: return {0xF4EEEE, 0xC3B0B1, 0};  // silver
-    default: return {0xE7F2F3, 0x98C6BE, 0};  // olive
+    case 1:
+      return {0xFEECDD, 0xC97A4A, 0};  // blue
+    case 3:
+      return {0xF4EEEE, 0xC3B0B1, 0};  // silver
+    default:
+      return {0xE7F2F3, 0x98C6BE, 0};  // olive
   }
 }
 
-ThemeColours ComputeThemeColours(int theme, int scheme, COLORREF face, COLORREF window,
-                                 const ThemeColours& previous) {
+ThemeColours ComputeThemeColours(int theme, int scheme, COLORREF face, COLORREF window, const ThemeColours& previous) {
   ThemeColours colours = previous;
   auto pair = [&](const ThemeColours& from) {
     colours.start = from.start;
     colours.end = from.end;
   };
   switch (theme) {
-    case 1: pair(SchemeColours(2)); break;
-    case 2: pair(SchemeColours(1)); break;
-    case 3: pair(SchemeColours(3)); break;
-    case 4: colours = {face, face, face}; break;
+    case 1:
+      pair(SchemeColours(2));
+      break;
+    case 2:
+      pair(SchemeColours(1));
+      break;
+    case 3:
+      pair(SchemeColours(3));
+      break;
+    case 4:
+      colours = {face, face, face};
+      break;
     case 5:
       colours.start = Blend(face, window, 50, 50, 50, 100);
       colours.end = face;
       colours.third = Blend(face, window, 205, 795, 500, 1000);
       break;
-    default: pair(SchemeColours(scheme)); break;
+    default:
+      pair(SchemeColours(scheme));
+      break;
   }
   return colours;
 }

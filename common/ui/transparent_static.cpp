@@ -16,7 +16,8 @@ void CTransparentStatic::SetStyle(std::uint32_t style) {
   const QtTextLayout layout = DrawFlagsToQt(StaticStyleToDrawFlags(style));
   // QLabel's own layout answers the size hints; painting is ours.
   setWordWrap(layout.flags & Qt::TextWordWrap);
-  setAlignment(Qt::Alignment(layout.flags & (Qt::AlignHorizontal_Mask | Qt::AlignTop | Qt::AlignBottom | Qt::AlignVCenter)));
+  setAlignment(
+      Qt::Alignment(layout.flags & (Qt::AlignHorizontal_Mask | Qt::AlignTop | Qt::AlignBottom | Qt::AlignVCenter)));
   update();
 }
 

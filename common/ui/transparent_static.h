@@ -8,8 +8,7 @@
 class CTransparentStatic : public QLabel {
   Q_OBJECT
  public:
-  explicit CTransparentStatic(const QString& text = QString(), QWidget* parent = nullptr,
-                              std::uint32_t style = 0);
+  explicit CTransparentStatic(const QString& text = QString(), QWidget* parent = nullptr, std::uint32_t style = 0);
 
   // The static-control style (SS_*) that decides alignment, wrapping and ellipsis.
   void SetStyle(std::uint32_t style);

@@ -95,8 +95,7 @@ void CTreeSheetPageFrame::paintEvent(QPaintEvent*) {
   PaintMessage(painter, MessageRect());
 }
 
-void CTreeSheetPageFrame::PaintCaption(QPainter& painter, const QRect& rect, const QString& text,
-                                       const QIcon& icon) {
+void CTreeSheetPageFrame::PaintCaption(QPainter& painter, const QRect& rect, const QString& text, const QIcon& icon) {
   // From the inactive caption colour on the left into the pane's own colour on the right.
   QLinearGradient band(rect.topLeft(), rect.topRight());
   band.setColorAt(0, palette().color(QPalette::Inactive, QPalette::Highlight));
@@ -235,9 +234,7 @@ void CTreePropSheet::RemovePage(int index) {
 
 int CTreePropSheet::GetPageCount() const { return m_tabs->count(); }
 
-CTreePropPage* CTreePropSheet::GetPage(int index) const {
-  return qobject_cast<CTreePropPage*>(m_tabs->widget(index));
-}
+CTreePropPage* CTreePropSheet::GetPage(int index) const { return qobject_cast<CTreePropPage*>(m_tabs->widget(index)); }
 
 int CTreePropSheet::GetActiveIndex() const { return m_tabs->currentIndex(); }
 

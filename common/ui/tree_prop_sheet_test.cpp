@@ -22,7 +22,7 @@ TEST(PageTitle, SplitsAtTheFirstUnescapedSeparator) {
       {"A::B", "A", "B", true},
       {"A::B::C", "A", "B::C", true},
       {"A\\::B", "A::B", "", false},
-      {"A\\\\::B", "A\\", "B", true},         // an even run of backslashes leaves the separator
+      {"A\\\\::B", "A\\", "B", true},          // an even run of backslashes leaves the separator
       {"A\\\\\\::B::C", "A\\::B", "C", true},  // three: one escapes it
       {"Plain", "Plain", "", false},
       {"A::", "A", "", true},

@@ -27,11 +27,20 @@ int MessageBoxFromStrings(QWidget* owner, int captionId, int textId, int type) {
   box.setWindowTitle(CStringTable::Load(captionId).left(260));
   box.setText(CStringTable::Load(textId).left(260));
   switch (type & 0xF0) {
-    case MessageBoxKind::IconError: box.setIcon(QMessageBox::Critical); break;
-    case MessageBoxKind::IconQuestion: box.setIcon(QMessageBox::Question); break;
-    case MessageBoxKind::IconWarning: box.setIcon(QMessageBox::Warning); break;
-    case MessageBoxKind::IconInformation: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case MessageBoxKind::IconError:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MessageBoxKind::IconQuestion:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MessageBoxKind::IconWarning:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MessageBoxKind::IconInformation:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      break;
   }
   const int buttons = type & 0x0F;
   if (buttons == MessageBoxKind::YesNo) {
@@ -42,10 +51,14 @@ int MessageBoxFromStrings(QWidget* owner, int captionId, int textId, int type) {
     box.setStandardButtons(QMessageBox::Ok);
   }
   switch (box.exec()) {
-    case QMessageBox::Ok: return MessageBoxResult::Ok;
-    case QMessageBox::Yes: return MessageBoxResult::Yes;
-    case QMessageBox::No: return MessageBoxResult::No;
-    default: return buttons == MessageBoxKind::YesNo ? MessageBoxResult::No : MessageBoxResult::Cancel;
+    case QMessageBox::Ok:
+      return MessageBoxResult::Ok;
+    case QMessageBox::Yes:
+      return MessageBoxResult::Yes;
+    case QMessageBox::No:
+      return MessageBoxResult::No;
+    default:
+      return buttons == MessageBoxKind::YesNo ? MessageBoxResult::No : MessageBoxResult::Cancel;
   }
 }
 

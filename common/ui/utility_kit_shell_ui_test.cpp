@@ -22,12 +22,9 @@ TEST_F(UtilityKitShellUi, GreyPixelsByTheWeightedFormula) {
   const struct {
     QRgb in;
     QRgb out;
-  } cases[] = {{qRgba(0, 0, 0, 255), qRgba(0, 0, 0, 255)},
-               {qRgba(255, 255, 255, 255), qRgba(255, 255, 255, 255)},
-               {qRgba(255, 0, 0, 255), qRgba(76, 76, 76, 255)},
-               {qRgba(0, 255, 0, 128), qRgba(149, 149, 149, 128)},
-               {qRgba(0, 0, 255, 255), qRgba(29, 29, 29, 255)},
-               {qRgba(10, 20, 30, 255), qRgba(18, 18, 18, 255)}};
+  } cases[] = {{qRgba(0, 0, 0, 255), qRgba(0, 0, 0, 255)},      {qRgba(255, 255, 255, 255), qRgba(255, 255, 255, 255)},
+               {qRgba(255, 0, 0, 255), qRgba(76, 76, 76, 255)}, {qRgba(0, 255, 0, 128), qRgba(149, 149, 149, 128)},
+               {qRgba(0, 0, 255, 255), qRgba(29, 29, 29, 255)}, {qRgba(10, 20, 30, 255), qRgba(18, 18, 18, 255)}};
   for (const auto& c : cases) {
     QImage image(1, 1, QImage::Format_ARGB32);
     image.setPixel(0, 0, c.in);
@@ -41,8 +38,7 @@ TEST_F(UtilityKitShellUi, HelpButtonsOpenTheOnlinePagesWithoutAHelpFile) {
   CUtilityKit::InstallHelpLauncher(parvel_test::ScratchDir() + "/missing.chm");
   EXPECT_TRUE(HasHelpTopicHandler());
   EXPECT_TRUE(ShowHelpTopic("add_files.html"));
-  EXPECT_EQ(recorder.started,
-            (std::vector<std::vector<std::string>>{{"xdg-open", kMakerOnlineHelpBase}}));
+  EXPECT_EQ(recorder.started, (std::vector<std::vector<std::string>>{{"xdg-open", kMakerOnlineHelpBase}}));
 }
 
 TEST_F(UtilityKitShellUi, MessageBoxFromStringsShowsTheTableTextsAndAnswersTheButton) {
@@ -51,9 +47,11 @@ TEST_F(UtilityKitShellUi, MessageBoxFromStringsShowsTheTableTextsAndAnswersTheBu
     int type;
     QMessageBox::StandardButton press;
     int result;
-  } cases[] = {{CUtilityKit::MessageBoxKind::YesNo | CUtilityKit::MessageBoxKind::IconQuestion, QMessageBox::Yes, CUtilityKit::MessageBoxResult::Yes},
+  } cases[] = {{CUtilityKit::MessageBoxKind::YesNo | CUtilityKit::MessageBoxKind::IconQuestion, QMessageBox::Yes,
+                CUtilityKit::MessageBoxResult::Yes},
                {CUtilityKit::MessageBoxKind::YesNo, QMessageBox::No, CUtilityKit::MessageBoxResult::No},
-               {CUtilityKit::MessageBoxKind::Ok | CUtilityKit::MessageBoxKind::IconError, QMessageBox::Ok, CUtilityKit::MessageBoxResult::Ok},
+               {CUtilityKit::MessageBoxKind::Ok | CUtilityKit::MessageBoxKind::IconError, QMessageBox::Ok,
+                CUtilityKit::MessageBoxResult::Ok},
                {CUtilityKit::MessageBoxKind::OkCancel, QMessageBox::Cancel, CUtilityKit::MessageBoxResult::Cancel}};
   for (const auto& c : cases) {
     QString caption, text;

@@ -27,10 +27,14 @@ QIcon IconOf(WarnIcon icon, const QStyle& style) {
     case WarnIcon::Program:
       if (!QApplication::windowIcon().isNull()) return QApplication::windowIcon();
       return style.standardIcon(QStyle::SP_MessageBoxInformation);
-    case WarnIcon::Information: return style.standardIcon(QStyle::SP_MessageBoxInformation);
-    case WarnIcon::Exclamation: return style.standardIcon(QStyle::SP_MessageBoxWarning);
-    case WarnIcon::Error: return style.standardIcon(QStyle::SP_MessageBoxCritical);
-    case WarnIcon::None: break;
+    case WarnIcon::Information:
+      return style.standardIcon(QStyle::SP_MessageBoxInformation);
+    case WarnIcon::Exclamation:
+      return style.standardIcon(QStyle::SP_MessageBoxWarning);
+    case WarnIcon::Error:
+      return style.standardIcon(QStyle::SP_MessageBoxCritical);
+    case WarnIcon::None:
+      break;
   }
   return QIcon();
 }
@@ -63,8 +67,7 @@ CWarnMessageBoxOnOff::CWarnMessageBoxOnOff(int headlineId, int messageId, const 
       m_locked(locked),
       m_messageArgument(messageArgument),
       m_valueName(valueName) {
-  m_switchedOff =
-      IsSwitchedOffValue(parvel_ui::GetProfileInt(kWarningBoxesSection, valueName.toStdString(), 0));
+  m_switchedOff = IsSwitchedOffValue(parvel_ui::GetProfileInt(kWarningBoxesSection, valueName.toStdString(), 0));
 
   m_icon = new QLabel;
   m_icon->setObjectName("icon");
@@ -140,9 +143,9 @@ int CWarnMessageBoxOnOff::DoModal() {
 void CWarnMessageBoxOnOff::OnInitDialog() {
   m_headline->setText(m_headlineId ? CStringTable::Load(m_headlineId) : QString());
   m_headline->setVisible(!m_headline->text().isEmpty());
-  m_message->setText(m_messageId ? FormatWarnMessage(CStringTable::Load(m_messageId), m_messageArgument,
-                                                     m_numberArgument)
-                                 : QString());
+  m_message->setText(m_messageId
+                         ? FormatWarnMessage(CStringTable::Load(m_messageId), m_messageArgument, m_numberArgument)
+                         : QString());
   if (m_reasonId) m_reason->setText(CStringTable::Load(m_reasonId));
   if (m_detailId) {
     m_reason->setFont(parvel_ui::BoldSharedFont());

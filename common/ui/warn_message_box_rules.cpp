@@ -32,9 +32,13 @@ QString FormatWarnMessage(const QString& format, const QString& textArgument, in
 
 WarnIcon WarnIconFor(int iconKind, bool singleOk) {
   switch (iconKind) {
-    case 0: return singleOk ? WarnIcon::Program : WarnIcon::Information;
-    case 1: return WarnIcon::Exclamation;
-    case 2: return WarnIcon::Error;
-    default: return WarnIcon::None;
+    case 0:
+      return singleOk ? WarnIcon::Program : WarnIcon::Information;
+    case 1:
+      return WarnIcon::Exclamation;
+    case 2:
+      return WarnIcon::Error;
+    default:
+      return WarnIcon::None;
   }
 }

@@ -40,9 +40,7 @@ class WarnMessageBoxTest : public parvel_ui_test::QtTest {
                         "would not like this message to repeat!"}});
   }
 
-  static int Stored(const char* name) {
-    return parvel_ui::GetProfileInt(kWarningBoxesSection, name, -99);
-  }
+  static int Stored(const char* name) { return parvel_ui::GetProfileInt(kWarningBoxesSection, name, -99); }
 
   // Runs the box, doing action once it is shown.
   static int Run(CWarnMessageBoxOnOff& box, const std::function<void(CWarnMessageBoxOnOff&)>& action) {
@@ -61,9 +59,7 @@ class WarnMessageBoxTest : public parvel_ui_test::QtTest {
     return answer;
   }
 
-  static CImageButton* Child(CWarnMessageBoxOnOff& box, const char* name) {
-    return box.findChild<CImageButton*>(name);
-  }
+  static CImageButton* Child(CWarnMessageBoxOnOff& box, const char* name) { return box.findChild<CImageButton*>(name); }
 };
 
 TEST_F(WarnMessageBoxTest, AnswersAndWhatTheyStore) {
@@ -209,11 +205,11 @@ TEST_F(WarnMessageBoxTest, EveryTextShowsWhole) {
         const std::string where = std::string(c.name) + " " + part;
         const QRect inside = label->contentsRect();
         // Even packed as tightly as wrapping anywhere packs it, the text needs this much height.
-        const QRect tightest = label->fontMetrics().boundingRect(QRect(0, 0, inside.width(), 100000),
-                                                                 Qt::TextWrapAnywhere, label->text());
+        const QRect tightest =
+            label->fontMetrics().boundingRect(QRect(0, 0, inside.width(), 100000), Qt::TextWrapAnywhere, label->text());
         EXPECT_GE(inside.height(), tightest.height()) << where;
-        const QSize drawn = WrappedTextSize(label->font(), inside.width(), label->text(),
-                                            StaticStyleToDrawFlags(label->Style()));
+        const QSize drawn =
+            WrappedTextSize(label->font(), inside.width(), label->text(), StaticStyleToDrawFlags(label->Style()));
         EXPECT_LE(drawn.width(), inside.width()) << where;
         EXPECT_LE(drawn.height(), inside.height()) << where;
         EXPECT_TRUE(shown.rect().contains(QRect(label->mapTo(&shown, QPoint(0, 0)), label->size()))) << where;

@@ -21,8 +21,8 @@ std::string PlacementValueName(int dotsPerInch) {
 
 std::string PlacementText(const WindowPlacementRecord& r) {
   std::string text;
-  for (const int number : {r.length, r.flags, r.showCommand, r.maxX, r.maxY, r.minX, r.minY, r.top, r.left, r.bottom,
-                           r.right}) {
+  for (const int number :
+       {r.length, r.flags, r.showCommand, r.maxX, r.maxY, r.minX, r.minY, r.top, r.left, r.bottom, r.right}) {
     if (!text.empty()) text += ';';
     text += std::to_string(number);
   }

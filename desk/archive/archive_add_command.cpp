@@ -32,7 +32,9 @@ void CParvelOstrelQenListView::AddFiles(const QString* path, std::int32_t type) 
   if (RunAddFilesDialog() == 1) AddChosenFiles(m_add, path, type);
 }
 
-int CParvelOstrelQenListView::RunAddFilesDialog() { return ::RunAddFilesDialog(this, m_archivePath, QString(), &m_add); }
+int CParvelOstrelQenListView::RunAddFilesDialog() {
+  return ::RunAddFilesDialog(this, m_archivePath, QString(), &m_add);
+}
 
 int RunAddFilesDialog(QWidget* owner, const QString& archivePath, const QString& selectedItem, AddFilesChoice* choice) {
   IMainFrameServices* main = MainFrameServices();
@@ -131,9 +133,8 @@ int CParvelOstrelQenListView::AddToArchive(const QString& path, std::int32_t typ
 }
 
 int CParvelOstrelQenListView::RunAddOperation(std::int32_t type, const QString& path, const AddSpecification& add,
-                                              const QString& password, int encryptionKind,
-                                              const QString& spanSizeText, int action, int level, int recurse,
-                                              int pathMode, int enhancedDeflate) {
+                                              const QString& password, int encryptionKind, const QString& spanSizeText,
+                                              int action, int level, int recurse, int pathMode, int enhancedDeflate) {
   using namespace archive_text;
   if (!spanSizeText.isEmpty() &&
       !AskBox(this, {MultiVolumeHeadline, MultiVolumeQuestion, "SessionMultiVolumes", {}, true, false, 0}))

@@ -126,7 +126,8 @@ bool CArchiveBrowser::BuildFolderEntries(const QString& folder) {
   QHash<QString, std::size_t> listed;
   std::vector<QString> keys;
   if (!prefix_.isEmpty()) keys.emplace_back();
-  const bool asciiPrefix = std::all_of(upperPrefix.cbegin(), upperPrefix.cend(), [](QChar c) { return c.unicode() < 0x80; });
+  const bool asciiPrefix =
+      std::all_of(upperPrefix.cbegin(), upperPrefix.cend(), [](QChar c) { return c.unicode() < 0x80; });
   const std::string asciiUpperPrefix = asciiPrefix ? upperPrefix.toStdString() : std::string();
   QString name;
   QString lastComponent;

@@ -16,10 +16,10 @@
 #include "common/archive_records.h"
 
 struct FolderEntry {
-  QString name;              // one path component as the member stores it; empty for the up entry
-  std::int32_t index = -1;   // the member that produced the entry; -1 for the up entry
+  QString name;             // one path component as the member stores it; empty for the up entry
+  std::int32_t index = -1;  // the member that produced the entry; -1 for the up entry
   bool folder = false;
-  bool up = false;           // the "<..UP>" row: a flag, so a member of that name is an ordinary entry
+  bool up = false;  // the "<..UP>" row: a flag, so a member of that name is an ordinary entry
   std::int32_t checkOutMark = 0;
   std::int32_t encryptionClass = 0;
   // A file: its own sizes. A folder: the sums over every member under it.

@@ -59,8 +59,19 @@ TEST(FolderEntries, EachFolderShowsItsOwnLevelInTheInsertionOrder) {
       {{"Read.me", "READ.ME"}, "", "Read.me"},
       {{"a/b.txt"}, "nowhere\\", "^"},
       // Folders and names outside ASCII, compared ignoring case all the same.
-      {{"\xC3\x9C" "ber/a.txt", "\xC3\xBC" "ber/b.txt", "x/c"}, "\xC3\x9C" "BER\\", "^,b.txt,a.txt"},
-      {{"\xC5\xBF" "ub/a.txt", "sub/b.txt", "su"}, "SUB\\", "^,b.txt,a.txt"},
+      {{"\xC3\x9C"
+        "ber/a.txt",
+        "\xC3\xBC"
+        "ber/b.txt",
+        "x/c"},
+       "\xC3\x9C"
+       "BER\\",
+       "^,b.txt,a.txt"},
+      {{"\xC5\xBF"
+        "ub/a.txt",
+        "sub/b.txt", "su"},
+       "SUB\\",
+       "^,b.txt,a.txt"},
   };
   for (const EntriesCase& test : cases) {
     CArchiveBrowser browser = Browse(test.members);
@@ -165,7 +176,8 @@ TEST(FolderEntries, TheFixedOrderIsAStrictOrdering) {
   FolderEntry other;
   other.name = "Beta";
   const FolderEntry* all[] = {&up, &folder, &file, &other};
-  for (const FolderEntry* a : all) EXPECT_FALSE(CArchiveBrowser::CompareArchiveEntries(*a, *a)) << a->name.toStdString();
+  for (const FolderEntry* a : all)
+    EXPECT_FALSE(CArchiveBrowser::CompareArchiveEntries(*a, *a)) << a->name.toStdString();
   EXPECT_TRUE(CArchiveBrowser::CompareArchiveEntries(up, folder));
   EXPECT_TRUE(CArchiveBrowser::CompareArchiveEntries(folder, file));
   EXPECT_TRUE(CArchiveBrowser::CompareArchiveEntries(other, file));  // "beta" above "alpha"

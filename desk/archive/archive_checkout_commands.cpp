@@ -121,7 +121,13 @@ void CParvelOstrelQenListView::RunCheckOutWatch() {
     const std::vector<std::size_t> modified = m_checkOut.FindModified();
     if (!modified.empty()) {
       using namespace archive_text;
-      if (AskBox(this, {ModifiedHeadline, ModifiedQuestion, "OneorMoreFilesModifiedCheckInNow", {}, false, false, 0,
+      if (AskBox(this, {ModifiedHeadline,
+                        ModifiedQuestion,
+                        "OneorMoreFilesModifiedCheckInNow",
+                        {},
+                        false,
+                        false,
+                        0,
                         ModifiedDetail})) {
         CheckInModifiedFiles();
       } else {
@@ -230,18 +236,16 @@ void CParvelOstrelQenListView::OnInstallFiles() {
   using namespace archive_text;
   if (!FindInstaller()) return;
   m_fast = true;
-  m_fastDestination =
-      DesktopDestination(m_archivePath, QString::fromStdString(safefs::UserDir("DESKTOP", "Desktop")));
+  m_fastDestination = DesktopDestination(m_archivePath, QString::fromStdString(safefs::UserDir("DESKTOP", "Desktop")));
   const QString destination = m_fastDestination;
   if (ExtractSelection(0) != 0) return;  // the extraction told its failure; nothing is started
   // Only the file this extraction wrote is started: the installer must be among the chosen members.
-  const bool taken = m_operation.list == QStringLiteral("*.*") ||
-                     std::any_of(m_operation.selectionNames.begin(), m_operation.selectionNames.end(),
-                                 [this](const QString& name) {
-                                   return name == m_installerName ||
-                                          (name.endsWith(QStringLiteral("/*.*")) &&
-                                           m_installerName.startsWith(name.left(name.size() - 3)));
-                                 });
+  const bool taken =
+      m_operation.list == QStringLiteral("*.*") ||
+      std::any_of(m_operation.selectionNames.begin(), m_operation.selectionNames.end(), [this](const QString& name) {
+        return name == m_installerName ||
+               (name.endsWith(QStringLiteral("/*.*")) && m_installerName.startsWith(name.left(name.size() - 3)));
+      });
   const QString installer = CCheckOutQueue::WorkingCopy(destination, m_installerName);
   if (!taken || installer.isEmpty() || !QFileInfo(installer).isFile()) {
     AskBox(this, {WarningCaption, InstallerNotExtracted, "InstallerNotExtracted", m_installerName, false, true, 2});
@@ -297,10 +301,17 @@ void CParvelOstrelQenListView::ChangeSelection(int kind) {
   if (rows == 0) return;
   const QItemSelection all(model()->index(0, 0), model()->index(rows - 1, model()->columnCount() - 1));
   switch (kind) {
-    case 0: selection->clearSelection(); break;
-    case 1: selection->select(all, QItemSelectionModel::Select); break;
-    case 2: selection->select(all, QItemSelectionModel::Toggle); break;
-    default: break;
+    case 0:
+      selection->clearSelection();
+      break;
+    case 1:
+      selection->select(all, QItemSelectionModel::Select);
+      break;
+    case 2:
+      selection->select(all, QItemSelectionModel::Toggle);
+      break;
+    default:
+      break;
   }
   UpdateSelectionTotals();
 }

@@ -179,7 +179,8 @@ TEST_F(CheckOutCommands, ACheckedOutEditWithTheSameSizeIsCheckedBackIn) {
     ASSERT_EQ(archive_fixtures::OpenWithProperties(frame, zip), 0);
     CTabManagerListView* view = frame.ListView();
     const QString sizeBefore = frame.PropertiesPane()->RowValue("Size");
-    view->CheckOutQueue().SetWorkingFolder(QString::fromStdString(parvel_test::MakeDir(std::string("work-") + test.name)));
+    view->CheckOutQueue().SetWorkingFolder(
+        QString::fromStdString(parvel_test::MakeDir(std::string("work-") + test.name)));
     SelectRows(view, {"c.txt"});
     view->OnMarkForCheckOut();
     view->OnCheckOut();
@@ -289,10 +290,10 @@ TEST_F(CheckOutCommands, TheStatusLinesFollowTheQueueAndGrowOnlyTheirRows) {
 TEST_F(CheckOutCommands, TheShotShowsTheStatusLinesOfCheckedOutFiles) {
   const std::string png = parvel_test::ScratchDir() + "/checked-out.png";
   std::string report;
-  ASSERT_EQ(parvel_test::RunTool({PARVEL_DESK_SHOT, archive_fixtures::SampleZip(), png, "--check-out", "2", "--size",
-                                  "900x400"},
-                                 &report),
-            0)
+  ASSERT_EQ(
+      parvel_test::RunTool(
+          {PARVEL_DESK_SHOT, archive_fixtures::SampleZip(), png, "--check-out", "2", "--size", "900x400"}, &report),
+      0)
       << report;
   const QImage picture(QString::fromStdString(png));
   ASSERT_EQ(picture.size(), QSize(900, 400));
@@ -319,7 +320,8 @@ TEST_F(CheckOutCommands, AHostileMemberNameNeverReachesAPathOutsideTheWorkingFol
   entry.modified = 1;
   entry.copySize = 1;
   ASSERT_TRUE(view->CheckOutQueue().Add(entry));
-  EXPECT_TRUE(CCheckOutQueue::WorkingCopy(view->CheckOutQueue().FolderOf(entry.archivePath), entry.memberName).isEmpty());
+  EXPECT_TRUE(
+      CCheckOutQueue::WorkingCopy(view->CheckOutQueue().FolderOf(entry.archivePath), entry.memberName).isEmpty());
   EXPECT_TRUE(view->CheckOutQueue().FindModified().empty());
   EXPECT_EQ(view->CheckInFile(0), 1);
   EXPECT_EQ(parvel_test::ReadFile(victim), "keep");
@@ -369,7 +371,8 @@ TEST_F(CheckOutCommands, SelectAllNoneAndInverse) {
   const int rows = view->model()->rowCount();
   ASSERT_GE(rows, 4);
   for (int row : {0, 2})
-    view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view->selectionModel()->select(view->model()->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
   emit frame.archiveCommand(DeskCommand::InvertSelection);
   QList<int> selected;
   for (const QModelIndex& index : view->selectionModel()->selectedRows()) selected << index.row();

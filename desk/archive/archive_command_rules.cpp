@@ -148,13 +148,21 @@ bool RunsCodeWhenOpened(const QString& path) {
 bool ArchiveCommandEnabled(DeskCommand command, const CommandState& state) {
   using C = DeskCommand;
   switch (command) {
-    case C::ViewFile: case C::DeleteFiles: case C::FastExtractSelectedHere: case C::FastExtractSelectedToDesktop:
+    case C::ViewFile:
+    case C::DeleteFiles:
+    case C::FastExtractSelectedHere:
+    case C::FastExtractSelectedToDesktop:
     case C::MarkForCheckOut:
       return state.rowsSelected;
-    case C::CheckOut: case C::ClearCheckOutQueue: return state.queueNotEmpty;
-    case C::RemoveFromCheckOutQueue: return state.queueNotEmpty && state.rowsSelected;
-    case C::InstallFiles: return state.installerFound;
-    default: return true;
+    case C::CheckOut:
+    case C::ClearCheckOutQueue:
+      return state.queueNotEmpty;
+    case C::RemoveFromCheckOutQueue:
+      return state.queueNotEmpty && state.rowsSelected;
+    case C::InstallFiles:
+      return state.installerFound;
+    default:
+      return true;
   }
 }
 

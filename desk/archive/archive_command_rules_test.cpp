@@ -131,8 +131,8 @@ TEST(ArchiveCommandRules, TypesDestinationsAndFailureTexts) {
   MemberFailures failures;
   failures.notes = {"Skipping '../a': it would be written outside the destination", "Skipping 'b': bad CRC"};
   failures.count = 2;
-  EXPECT_EQ(FailureText(25, failures), "Buffer overrun potential error situation. Aborting for security!\n" +
-                                           failures.notes.join('\n'));
+  EXPECT_EQ(FailureText(25, failures),
+            "Buffer overrun potential error situation. Aborting for security!\n" + failures.notes.join('\n'));
   failures.count = 14;
   EXPECT_TRUE(FailureText(25, failures).endsWith("bad CRC\n... and 12 more"));
 }

@@ -35,7 +35,9 @@ namespace {
 using archive_fixtures::SelectRows;
 
 int Open(CChildFrame& frame, const std::string& path) { return archive_fixtures::OpenInWindow(frame, path); }
-std::string Copy(const std::string& file, const std::string& folder) { return archive_fixtures::CopyInto(file, folder); }
+std::string Copy(const std::string& file, const std::string& folder) {
+  return archive_fixtures::CopyInto(file, folder);
+}
 
 using ArchiveCommands = parvel_ui_test::QtTest;
 
@@ -47,7 +49,9 @@ void Click(QWidget* dialog, const char* button) {
   QTest::mouseClick(target, Qt::LeftButton);
 }
 
-QString BoxMessage(CWarnMessageBoxOnOff* box) { return box->findChild<QWidget*>("message")->property("text").toString(); }
+QString BoxMessage(CWarnMessageBoxOnOff* box) {
+  return box->findChild<QWidget*>("message")->property("text").toString();
+}
 
 // Answers a warning box with a button, keeping its message.
 std::function<void(CWarnMessageBoxOnOff*)> Answer(const char* button, QString* message) {
@@ -93,8 +97,13 @@ TEST_F(ArchiveCommands, EachAddActionAndPathModeWritesWhatUnzipLists) {
     std::vector<std::string> present;
     std::vector<std::string> absent;
   } cases[] = {
-      {"relative add to a new archive", false, {"readme.txt", "docs"}, 0, false,
-       {"readme.txt", "docs/guide/numbers.txt", "docs/Guide2/x.md"}, {"c.txt", fullPrefix + "readme.txt"}},
+      {"relative add to a new archive",
+       false,
+       {"readme.txt", "docs"},
+       0,
+       false,
+       {"readme.txt", "docs/guide/numbers.txt", "docs/Guide2/x.md"},
+       {"c.txt", fullPrefix + "readme.txt"}},
       {"full paths", false, {"c.txt"}, 0, true, {fullPrefix + "c.txt"}, {"c.txt"}},
       {"update adds what is new", true, {"c.txt"}, 1, false, {"c.txt", "readme.txt"}, {}},
       {"freshen adds nothing new", true, {"c.txt"}, 2, false, {"readme.txt"}, {"c.txt"}},
@@ -117,8 +126,10 @@ TEST_F(ArchiveCommands, EachAddActionAndPathModeWritesWhatUnzipLists) {
     EXPECT_EQ(desk.options.AddFilesValueMode, test.fullPath ? 1 : 0);
     EXPECT_EQ(desk.main.openedPaths, QStringList{path}) << "the window is reloaded after the add";
     const std::string names = "\n" + Listing(zip);
-    for (const std::string& name : test.present) EXPECT_NE(names.find("\n" + name + "\n"), std::string::npos) << name << names;
-    for (const std::string& name : test.absent) EXPECT_EQ(names.find("\n" + name + "\n"), std::string::npos) << name << names;
+    for (const std::string& name : test.present)
+      EXPECT_NE(names.find("\n" + name + "\n"), std::string::npos) << name << names;
+    for (const std::string& name : test.absent)
+      EXPECT_EQ(names.find("\n" + name + "\n"), std::string::npos) << name << names;
   }
 }
 
@@ -138,7 +149,8 @@ TEST_F(ArchiveCommands, TheEmptyFileOfFileNewTakesTheFilesAdded) {
         .Then<CWarnMessageBoxOnOff>(Answer("yes", &failure));
     frame.ListView()->AddFiles(&path, ArchiveType::ZIP);
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
-    EXPECT_TRUE(desk.main.statusTexts.contains("No errors reported! All Selected Files Successfully Added to ZIP 'new.zip'!"))
+    EXPECT_TRUE(
+        desk.main.statusTexts.contains("No errors reported! All Selected Files Successfully Added to ZIP 'new.zip'!"))
         << desk.main.statusTexts.join('|').toStdString();
     EXPECT_EQ(desk.main.openedPaths, QStringList{path});
     EXPECT_EQ(Listing(zip), "readme.txt\ndocs/Guide2/x.md\ndocs/guide/numbers.txt\n");
@@ -225,7 +237,8 @@ TEST_F(ArchiveCommands, ExtractWithTheDialogsFolderAndOverwriteChoices) {
       dialog->findChild<QRadioButton*>("selectedFiles")->click();
       dialog->accept();
     });
-    if (test.askButton) script.Then<CParvelAskUsrCallback>([&](CParvelAskUsrCallback* ask) { Click(ask, test.askButton); });
+    if (test.askButton)
+      script.Then<CParvelAskUsrCallback>([&](CParvelAskUsrCallback* ask) { Click(ask, test.askButton); });
     emit frame.archiveCommand(DeskCommand::ExtractFiles);
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(parvel_test::ReadFile(destination + "/readme.txt") == "old", !test.replaced);
@@ -233,7 +246,8 @@ TEST_F(ArchiveCommands, ExtractWithTheDialogsFolderAndOverwriteChoices) {
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(destination + numbers))) << numbers;
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(destination + "/c.txt"))) << "only the chosen rows";
     ASSERT_FALSE(desk.launcher.started.empty()) << "the folder is opened afterwards";
-    EXPECT_EQ(desk.launcher.started.back().back(), QDir(QString::fromStdString(destination)).absolutePath().toStdString());
+    EXPECT_EQ(desk.launcher.started.back().back(),
+              QDir(QString::fromStdString(destination)).absolutePath().toStdString());
   }
 }
 
@@ -318,7 +332,9 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     desk.options.PromptOnZipCommand = 0;
     const std::string work = parvel_test::MakeDir("wrong-password");
     const std::string zip = work + "/locked.zip";
-    ASSERT_EQ(parvel_test::RunTool({"zip", "-q", "-P", "right", zip, "readme.txt"}, nullptr, archive_fixtures::SampleFiles()), 0);
+    ASSERT_EQ(
+        parvel_test::RunTool({"zip", "-q", "-P", "right", zip, "readme.txt"}, nullptr, archive_fixtures::SampleFiles()),
+        0);
     const std::string out = parvel_test::MakeDir("wrong-password-out");
     desk.options.SetFolderSlot(1, 0, out.c_str());
     desk.options.SetSessionPassword("wrong");
@@ -331,7 +347,8 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     emit frame.archiveCommand(DeskCommand::ExtractFiles);
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(message.contains("decryption code")) << message.toStdString();
-    EXPECT_TRUE(QDir(QString::fromStdString(out)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(
+        QDir(QString::fromStdString(out)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
     EXPECT_TRUE(desk.options.SessionPassword().empty());
   }
   // Unsafe names: an absolute one is extracted inside the destination, a climbing one is refused and
@@ -341,12 +358,13 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     Desk desk;
     const std::string work = parvel_test::MakeDir("unsafe-names") + "/inner";
     const std::string zip = work + "/hostile.zip";
-    ASSERT_EQ(parvel_test::RunTool({"python3", "-c",
-                                    "import os,sys,zipfile\nos.makedirs(os.path.dirname(sys.argv[1]))\n"
-                                    "z=zipfile.ZipFile(sys.argv[1],'w')\n"
-                                    "for n in ['ok.txt','/abs/abs.txt','../evil.txt']: z.writestr(zipfile.ZipInfo(n),n)",
-                                    zip}),
-              0);
+    ASSERT_EQ(
+        parvel_test::RunTool({"python3", "-c",
+                              "import os,sys,zipfile\nos.makedirs(os.path.dirname(sys.argv[1]))\n"
+                              "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+                              "for n in ['ok.txt','/abs/abs.txt','../evil.txt']: z.writestr(zipfile.ZipInfo(n),n)",
+                              zip}),
+        0);
     CChildFrame frame;
     ASSERT_EQ(Open(frame, zip), 0);
     QString message;
@@ -354,9 +372,10 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message));
     emit frame.archiveCommand(DeskCommand::FastExtractAllHere);
     EXPECT_TRUE(script.Done());
-    EXPECT_EQ(message.toStdString(),
-              "The Following Error has been reported: Buffer overrun potential error situation. Aborting for security!\n"
-              "Skipping '../evil.txt': it would be written outside the destination");
+    EXPECT_EQ(
+        message.toStdString(),
+        "The Following Error has been reported: Buffer overrun potential error situation. Aborting for security!\n"
+        "Skipping '../evil.txt': it would be written outside the destination");
     EXPECT_EQ(parvel_test::ReadFile(work + "/hostile/ok.txt"), "ok.txt");
     EXPECT_EQ(parvel_test::ReadFile(work + "/hostile/abs/abs.txt"), "/abs/abs.txt");
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(work + "/evil.txt")));
@@ -377,8 +396,7 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     ASSERT_EQ(Open(frame, chm), 0);
     QString message;
     ModalScript script;
-    script.Then<CXTAddFilesDialog>(Choose({"c.txt"}, 0, false))
-        .Then<CWarnMessageBoxOnOff>(Answer("no", &message));
+    script.Then<CXTAddFilesDialog>(Choose({"c.txt"}, 0, false)).Then<CWarnMessageBoxOnOff>(Answer("no", &message));
     emit frame.archiveCommand(DeskCommand::AddFiles);
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(message.contains("does not offer")) << message.toStdString();
@@ -388,7 +406,8 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
 TEST_F(ArchiveCommands, AnEncryptedArchiveAsksForThePasswordBeforeTheDialog) {
   Desk desk;
   const std::string zip = parvel_test::MakeDir("ask-password") + "/locked.zip";
-  ASSERT_EQ(parvel_test::RunTool({"zip", "-q", "-P", "right", zip, "c.txt"}, nullptr, archive_fixtures::SampleFiles()), 0);
+  ASSERT_EQ(parvel_test::RunTool({"zip", "-q", "-P", "right", zip, "c.txt"}, nullptr, archive_fixtures::SampleFiles()),
+            0);
   CChildFrame frame;
   ASSERT_EQ(Open(frame, zip), 0);
   int skipQuestions = 0;
@@ -435,8 +454,7 @@ TEST_F(ArchiveCommands, AStoppedListingAsksBeforeTheArchiveIsRewritten) {
   const std::string before = parvel_test::ReadFile(work + "/many.tar");
   QString question;
   ModalScript script;
-  script.Then<CXTAddFilesDialog>(Choose({"c.txt"}, 0, false))
-      .Then<CWarnMessageBoxOnOff>(Answer("no", &question));
+  script.Then<CXTAddFilesDialog>(Choose({"c.txt"}, 0, false)).Then<CWarnMessageBoxOnOff>(Answer("no", &question));
   emit frame.archiveCommand(DeskCommand::AddFiles);
   EXPECT_TRUE(script.Done());
   EXPECT_TRUE(question.contains("only part of it")) << question.toStdString();

@@ -26,8 +26,13 @@ namespace {
 constexpr int kExtractFolderSlot = 1;
 
 bool AskSkipPassword(QWidget* parent) {
-  return AskBox(parent, {archive_text::WarningCaption, archive_text::SkipPasswordQuestion, "AreYouSureToCancelPasswrd",
-                         {}, true, false, 1});
+  return AskBox(parent, {archive_text::WarningCaption,
+                         archive_text::SkipPasswordQuestion,
+                         "AreYouSureToCancelPasswrd",
+                         {},
+                         true,
+                         false,
+                         1});
 }
 
 }  // namespace
@@ -35,24 +40,61 @@ bool AskSkipPassword(QWidget* parent) {
 void CParvelOstrelQenListView::RunArchiveCommand(DeskCommand command) {
   using C = DeskCommand;
   switch (command) {
-    case C::AddFiles: OnAddFiles(); break;
-    case C::ExtractFiles: OnExtractFiles(); break;
-    case C::FastExtractAllHere: case C::FastExtractSelectedHere: OnFastExtract(); break;
-    case C::FastExtractAllToDesktop: case C::FastExtractSelectedToDesktop: OnFastExtractToDesktop(); break;
-    case C::ViewFile: OnViewFile(); break;
-    case C::TestZip: OnTestArchive(); break;
-    case C::DeleteFiles: OnDeleteFiles(); break;
-    case C::Information: OnInformation(); break;
-    case C::MarkForCheckOut: OnMarkForCheckOut(); break;
-    case C::CheckOut: OnCheckOut(); break;
-    case C::RemoveFromCheckOutQueue: OnRemoveSelectedFromQueue(); break;
-    case C::ClearCheckOutQueue: OnClearCheckOutQueue(); break;
-    case C::InstallFiles: OnInstallFiles(); break;
-    case C::MakeSfx: OnMakeSfx(); break;
-    case C::SelectAll: ChangeSelection(1); break;
-    case C::DeselectAll: ChangeSelection(0); break;
-    case C::InvertSelection: ChangeSelection(2); break;
-    default: break;
+    case C::AddFiles:
+      OnAddFiles();
+      break;
+    case C::ExtractFiles:
+      OnExtractFiles();
+      break;
+    case C::FastExtractAllHere:
+    case C::FastExtractSelectedHere:
+      OnFastExtract();
+      break;
+    case C::FastExtractAllToDesktop:
+    case C::FastExtractSelectedToDesktop:
+      OnFastExtractToDesktop();
+      break;
+    case C::ViewFile:
+      OnViewFile();
+      break;
+    case C::TestZip:
+      OnTestArchive();
+      break;
+    case C::DeleteFiles:
+      OnDeleteFiles();
+      break;
+    case C::Information:
+      OnInformation();
+      break;
+    case C::MarkForCheckOut:
+      OnMarkForCheckOut();
+      break;
+    case C::CheckOut:
+      OnCheckOut();
+      break;
+    case C::RemoveFromCheckOutQueue:
+      OnRemoveSelectedFromQueue();
+      break;
+    case C::ClearCheckOutQueue:
+      OnClearCheckOutQueue();
+      break;
+    case C::InstallFiles:
+      OnInstallFiles();
+      break;
+    case C::MakeSfx:
+      OnMakeSfx();
+      break;
+    case C::SelectAll:
+      ChangeSelection(1);
+      break;
+    case C::DeselectAll:
+      ChangeSelection(0);
+      break;
+    case C::InvertSelection:
+      ChangeSelection(2);
+      break;
+    default:
+      break;
   }
   emit commandStatesChanged();
 }
@@ -79,8 +121,7 @@ void CParvelOstrelQenListView::OnFastExtract() {
 
 void CParvelOstrelQenListView::OnFastExtractToDesktop() {
   m_fast = true;
-  m_fastDestination =
-      DesktopDestination(m_archivePath, QString::fromStdString(safefs::UserDir("DESKTOP", "Desktop")));
+  m_fastDestination = DesktopDestination(m_archivePath, QString::fromStdString(safefs::UserDir("DESKTOP", "Desktop")));
   ExtractSelection(0);
 }
 
@@ -204,7 +245,8 @@ bool CParvelOstrelQenListView::BuildSelectionList(int mode, const QString* singl
 void CParvelOstrelQenListView::HandSelectionToDispatcher() {
   ItemSelectionVector& selection = m_dispatcher->Selection();
   selection.clear();
-  for (const QString& name : m_operation.selectionNames) selection.push_back({BStr::FromUtf8(name.toStdString()), 0, 0});
+  for (const QString& name : m_operation.selectionNames)
+    selection.push_back({BStr::FromUtf8(name.toStdString()), 0, 0});
 }
 
 bool CParvelOstrelQenListView::HasEncryptedMembers() const {

@@ -127,9 +127,13 @@ void CArchiveFolderTreeCtrl::SelectFolderPath(const QString& folderPath) {
 void CArchiveFolderTreeCtrl::OnSelectItem(QTreeWidgetItem* item, bool expand) {
   if (!item) return;
   switch (item->data(0, kKindRole).toInt()) {
-    case NoFolders: return;
-    case ClickToOpen: OpenWithDialog(); return;
-    default: break;
+    case NoFolders:
+      return;
+    case ClickToOpen:
+      OpenWithDialog();
+      return;
+    default:
+      break;
   }
   m_pane->SelectFolder(m_pane->Folders().ItemPath(item->data(0, kNodeRole).toInt()));
   if (expand && item->childCount() > 0) item->setExpanded(true);

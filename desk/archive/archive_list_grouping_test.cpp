@@ -64,8 +64,9 @@ TEST_F(ArchiveGrouping, RowsStandUnderTheGroupsOfEachKindOfColumn) {
     const char* shown;
   } cases[] = {
       {Icon, "[Message status: Unread (1 item)],sub,[Message status: Read (4 items)],old.txt,c.log,b.txt,a.txt"},
-      {Original, "[Original: 100 (3 items)],old.txt,b.txt,a.txt,[Original: 300 (1 item)],c.log,"
-                 "[Original: N/A (1 item)],sub"},
+      {Original,
+       "[Original: 100 (3 items)],old.txt,b.txt,a.txt,[Original: 300 (1 item)],c.log,"
+       "[Original: N/A (1 item)],sub"},
       {Modified, "[Date: Older (1 item)],old.txt,[Date: Today (4 items)],sub,c.log,b.txt,a.txt"},
       {Method, "[Method: Store (4 items)],old.txt,c.log,b.txt,a.txt,[Method: Stored (1 item)],sub"},
   };
@@ -102,8 +103,9 @@ TEST_F(ArchiveGrouping, ShowInGroupsGroupsByTheArrangementAndDisablesGroupByFiel
             "[Name: sub (1 item)],sub,[Name: old.txt (1 item)],old.txt")
       << "the list's own order: by name, descending";
   view->RunHeaderCommand(100 + Original, -1);  // Arrange By: Original
-  EXPECT_EQ(Shown(*view->model()), "[Original: 100 (3 items)],old.txt,b.txt,a.txt,[Original: 300 (1 item)],c.log,"
-                                   "[Original: N/A (1 item)],sub");
+  EXPECT_EQ(Shown(*view->model()),
+            "[Original: 100 (3 items)],old.txt,b.txt,a.txt,[Original: 300 (1 item)],c.log,"
+            "[Original: N/A (1 item)],sub");
   std::unique_ptr<QMenu> menu = view->BuildHeaderMenu(Original);
   for (QAction* action : menu->actions()) {
     if (action->data().toInt() == 4) {

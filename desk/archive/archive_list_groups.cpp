@@ -41,10 +41,11 @@ QVariant CArchiveListModel::GroupData(const FolderEntry& entry, int column, int 
       return RatioKey(entry);
     case Modified: {
       const qint64 seconds = LocalSeconds(DateKey(entry));
-      const int group = seconds > 0 ? date_groups::DateGroupOf(seconds, QDateTime::currentSecsSinceEpoch())
-                                    : date_groups::kOlder;
+      const int group =
+          seconds > 0 ? date_groups::DateGroupOf(seconds, QDateTime::currentSecsSinceEpoch()) : date_groups::kOlder;
       return key ? QVariant(group) : QVariant(report_grouping::DateGroupCaption(group));
     }
-    default: return {};
+    default:
+      return {};
   }
 }

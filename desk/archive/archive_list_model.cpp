@@ -18,16 +18,24 @@ using namespace list_column;
 
 QIcon IconForIndex(int index) {
   switch (index) {
-    case 0: return ThemeIcon("text-x-generic", QStyle::SP_FileIcon);
+    case 0:
+      return ThemeIcon("text-x-generic", QStyle::SP_FileIcon);
     case 1:
-    case 4: return ThemeIcon("emblem-synchronizing", QStyle::SP_BrowserReload);
+    case 4:
+      return ThemeIcon("emblem-synchronizing", QStyle::SP_BrowserReload);
     case 2:
-    case 10: return ThemeIcon("emblem-readonly", QStyle::SP_MessageBoxWarning);
-    case 5: return ThemeIcon("document-open", QStyle::SP_DialogOpenButton);
-    case 6: return ThemeIcon("text-x-generic", QStyle::SP_FileIcon);
-    case 7: return ThemeIcon("folder", QStyle::SP_DirIcon);
-    case 11: return ThemeIcon("application-certificate", QStyle::SP_DialogApplyButton);
-    default: return {};  // 3 and 9: nothing to mark
+    case 10:
+      return ThemeIcon("emblem-readonly", QStyle::SP_MessageBoxWarning);
+    case 5:
+      return ThemeIcon("document-open", QStyle::SP_DialogOpenButton);
+    case 6:
+      return ThemeIcon("text-x-generic", QStyle::SP_FileIcon);
+    case 7:
+      return ThemeIcon("folder", QStyle::SP_DirIcon);
+    case 11:
+      return ThemeIcon("application-certificate", QStyle::SP_DialogApplyButton);
+    default:
+      return {};  // 3 and 9: nothing to mark
   }
 }
 
@@ -53,8 +61,8 @@ CArchiveListModel::CArchiveListModel(CArchiveBrowser* browser, QObject* parent)
     : QAbstractItemModel(parent), browser_(browser) {
   AddArchiveWindowTexts();
   for (int column = 0; column < Count; ++column)
-    alignments_[column] = (column == Original || column == Compressed ? Qt::AlignRight : Qt::AlignLeft) |
-                          Qt::AlignVCenter;
+    alignments_[column] =
+        (column == Original || column == Compressed ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
 void CArchiveListModel::ResetRows() {
@@ -88,19 +96,27 @@ QString CArchiveListModel::Caption(int column) {
                                  archive_text::Attribute,
                                  archive_text::Path};
   switch (column) {
-    case Icon: return QStringLiteral("Icon");
-    case CheckOut: return QStringLiteral("Check Out");
-    case Importance: return QStringLiteral("Importance");
-    default: return column > 0 && column < Count ? CStringTable::Load(ids[column]) : QString();
+    case Icon:
+      return QStringLiteral("Icon");
+    case CheckOut:
+      return QStringLiteral("Check Out");
+    case Importance:
+      return QStringLiteral("Importance");
+    default:
+      return column > 0 && column < Count ? CStringTable::Load(ids[column]) : QString();
   }
 }
 
 QString CArchiveListModel::PreviewText(int checkOutMark) {
   switch (checkOutMark) {
-    case 1: return QStringLiteral("  Marked for Check Out! After CheckOut will prompt for (re)adding to ZIP if modified...");
-    case 2: return QStringLiteral("  Item decompressed, awaiting Modifications for Check In operations...");
-    case 3: return QStringLiteral("  Item recompressed! CheckIn Status - Ok!");
-    default: return {};
+    case 1:
+      return QStringLiteral("  Marked for Check Out! After CheckOut will prompt for (re)adding to ZIP if modified...");
+    case 2:
+      return QStringLiteral("  Item decompressed, awaiting Modifications for Check In operations...");
+    case 3:
+      return QStringLiteral("  Item recompressed! CheckIn Status - Ok!");
+    default:
+      return {};
   }
 }
 
@@ -125,10 +141,14 @@ void CArchiveListModel::RowStatesChanged() {
 
 int CArchiveListModel::IconIndex(int column, const FolderEntry& entry) {
   switch (column) {
-    case Icon: return 6 + (entry.folder ? 1 : 0);
-    case CheckOut: return 3 + entry.checkOutMark;
-    case Importance: return 9 + entry.encryptionClass;
-    default: return -1;
+    case Icon:
+      return 6 + (entry.folder ? 1 : 0);
+    case CheckOut:
+      return 3 + entry.checkOutMark;
+    case Importance:
+      return 9 + entry.encryptionClass;
+    default:
+      return -1;
   }
 }
 
@@ -170,26 +190,35 @@ QString CArchiveListModel::CellText(const FolderEntry& entry, int column) const 
     return member ? RecordText((member->*field)()) : QString();
   };
   switch (column) {
-    case Name: return entry.up ? CStringTable::Load(archive_text::UpEntry) : entry.name;
+    case Name:
+      return entry.up ? CStringTable::Load(archive_text::UpEntry) : entry.name;
     case Original:
       return entry.folder ? QStringLiteral("N/A") : QString::number(member ? member->uncompressedSize : 0);
     case Compressed:
       return entry.folder ? QStringLiteral("N/A") : QString::number(member ? member->compressedSize : 0);
-    case Modified: return text(&ArchiveItemRecord::DateTimeText);
-    case Type: return TypeText(entry);
-    case Ratio: return entry.folder ? QStringLiteral("N/A") : text(&ArchiveItemRecord::RatioText);
-    case Crc: return text(&ArchiveItemRecord::CrcText);
-    case Method: return entry.folder ? CStringTable::Load(archive_text::Stored) : text(&ArchiveItemRecord::MethodText);
-    case Encryption: return text(&ArchiveItemRecord::EncryptionText);
-    case Attribute: return text(&ArchiveItemRecord::AttributesText);
-    case Path: return browser_->PathText(entry);
-    default: return {};
+    case Modified:
+      return text(&ArchiveItemRecord::DateTimeText);
+    case Type:
+      return TypeText(entry);
+    case Ratio:
+      return entry.folder ? QStringLiteral("N/A") : text(&ArchiveItemRecord::RatioText);
+    case Crc:
+      return text(&ArchiveItemRecord::CrcText);
+    case Method:
+      return entry.folder ? CStringTable::Load(archive_text::Stored) : text(&ArchiveItemRecord::MethodText);
+    case Encryption:
+      return text(&ArchiveItemRecord::EncryptionText);
+    case Attribute:
+      return text(&ArchiveItemRecord::AttributesText);
+    case Path:
+      return browser_->PathText(entry);
+    default:
+      return {};
   }
 }
 
 QModelIndex CArchiveListModel::index(int row, int column, const QModelIndex& parent) const {
-  if (parent.isValid() || row < 0 || row >= static_cast<int>(order_.size()) || column < 0 || column >= Count)
-    return {};
+  if (parent.isValid() || row < 0 || row >= static_cast<int>(order_.size()) || column < 0 || column >= Count) return {};
   return createIndex(row, column);
 }
 
@@ -222,17 +251,22 @@ QVariant CArchiveListModel::data(const QModelIndex& index, int role) const {
         bold.setBold(true);
         return bold;
       }
-    case Qt::TextAlignmentRole: return QVariant::fromValue(alignments_[column]);
-    case kIconIndexRole: return IconIndex(column, entry);
-    case kEntryPositionRole: return position;
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(alignments_[column]);
+    case kIconIndexRole:
+      return IconIndex(column, entry);
+    case kEntryPositionRole:
+      return position;
     case kPreviewTextRole:
       if (column != 0) return {};
       if (auto status = statusTexts_.constFind(position); status != statusTexts_.cend()) return *status;
       return PreviewText(entry.checkOutMark);
     case kGroupKeyRole:
     case kGroupCaptionRole:
-    case kUngroupedRowRole: return GroupData(entry, column, role);
-    default: return {};
+    case kUngroupedRowRole:
+      return GroupData(entry, column, role);
+    default:
+      return {};
   }
 }
 
@@ -273,12 +307,24 @@ void CArchiveListModel::sort(int column, Qt::SortOrder order) {
       switch (column) {
         case Icon:
         case CheckOut:
-        case Importance: numbers[i] = IconIndex(column, entry); break;
-        case Original: numbers[i] = static_cast<qint64>(entry.uncompressedTotal); break;
-        case Compressed: numbers[i] = static_cast<qint64>(entry.compressedTotal); break;
-        case Modified: numbers[i] = DateKey(entry); break;
-        case Ratio: numbers[i] = RatioKey(entry); break;
-        default: texts[i] = CellText(entry, column); break;
+        case Importance:
+          numbers[i] = IconIndex(column, entry);
+          break;
+        case Original:
+          numbers[i] = static_cast<qint64>(entry.uncompressedTotal);
+          break;
+        case Compressed:
+          numbers[i] = static_cast<qint64>(entry.compressedTotal);
+          break;
+        case Modified:
+          numbers[i] = DateKey(entry);
+          break;
+        case Ratio:
+          numbers[i] = RatioKey(entry);
+          break;
+        default:
+          texts[i] = CellText(entry, column);
+          break;
       }
     }
     const bool descending = order == Qt::DescendingOrder;
@@ -295,8 +341,7 @@ void CArchiveListModel::sort(int column, Qt::SortOrder order) {
   for (std::size_t row = 0; row < order_.size(); ++row) rowOf[order_[row]] = static_cast<int>(row);
   QModelIndexList after;
   after.reserve(before.size());
-  for (const QModelIndex& old : before)
-    after.append(index(rowOf[oldOrder[old.row()]], old.column()));
+  for (const QModelIndex& old : before) after.append(index(rowOf[oldOrder[old.row()]], old.column()));
   changePersistentIndexList(before, after);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -36,15 +36,16 @@ TEST_F(ArchiveListModel, EveryColumnOfAZipListingAsTheRowsShowIt) {
   const QString path = QString::fromStdString(archive_fixtures::SampleZip());
   ASSERT_EQ(view.LoadArchive(&path, nullptr), 0);
   const QAbstractItemModel& model = *view.model();
-  const char* captions[Count] = {"Icon", "Check Out", "Importance", "Name", "Original", "Compressed", "Modified",
-                                 "Type", "Ratio", "CRC", "Method", "Encryption", "Attribute", "Path"};
+  const char* captions[Count] = {"Icon", "Check Out", "Importance", "Name",   "Original",   "Compressed", "Modified",
+                                 "Type", "Ratio",     "CRC",        "Method", "Encryption", "Attribute",  "Path"};
   ASSERT_EQ(model.columnCount(), Count);
   for (int column = 0; column < Count; ++column)
     EXPECT_EQ(CArchiveListModel::Caption(column).toStdString(), captions[column]);
   EXPECT_EQ(Names(model), "docs,b,readme.txt,c.txt,B.txt");
 
   const int file = RowNamed(model, "readme.txt");
-  const ArchiveItemRecord& member = view.Browser().Members()[view.Browser().Entries()[view.Model().EntryPosition(file)].index];
+  const ArchiveItemRecord& member =
+      view.Browser().Members()[view.Browser().Entries()[view.Model().EntryPosition(file)].index];
   EXPECT_EQ(Cell(model, file, Original), "2400");
   EXPECT_EQ(Cell(model, file, Compressed), QString::number(member.compressedSize));
   EXPECT_EQ(Cell(model, file, Ratio), RecordText(member.RatioText()));

@@ -104,14 +104,13 @@ CParvelOstrelQenListView::CParvelOstrelQenListView(QWidget* parent)
   // has already moved its indicator by its own rule when the click arrives, so the order is decided
   // from the sort the list last applied.
   connect(head, &QHeaderView::sectionClicked, this, [this](int column) {
-    SortByColumn(column, column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                                    : Qt::AscendingOrder);
+    SortByColumn(
+        column, column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
   });
   connect(head, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& point) {
     const int column = header()->logicalIndexAt(point);
     std::unique_ptr<QMenu> menu = BuildHeaderMenu(column);
-    if (QAction* chosen = menu->exec(header()->mapToGlobal(point)))
-      RunHeaderCommand(chosen->data().toInt(), column);
+    if (QAction* chosen = menu->exec(header()->mapToGlobal(point))) RunHeaderCommand(chosen->data().toInt(), column);
   });
   connect(this, &QAbstractItemView::doubleClicked, this, [this] { ActivateSelectedRow(); });
   connect(this, &CParvelOstrelQenListView::viewFileRequested, this, &CParvelOstrelQenListView::ViewFile);
@@ -233,9 +232,14 @@ bool CParvelOstrelQenListView::ActivateSelectedRow() {
 void CParvelOstrelQenListView::ActivateEntry(int position, bool selectInTree) {
   const Activation activation = m_browser.Activate(position);
   switch (activation.kind) {
-    case Activation::ShowFolder: ShowFolderAndSelect(activation.folder, selectInTree); break;
-    case Activation::ViewFile: emit viewFileRequested(activation.member); break;
-    case Activation::Nothing: break;
+    case Activation::ShowFolder:
+      ShowFolderAndSelect(activation.folder, selectInTree);
+      break;
+    case Activation::ViewFile:
+      emit viewFileRequested(activation.member);
+      break;
+    case Activation::Nothing:
+      break;
   }
 }
 
@@ -392,10 +396,19 @@ void CParvelOstrelQenListView::RunHeaderCommand(int command, int column) {
       SetColumnHidden(column, true);
       ShowPreviewLines(!m_checkOut.IsEmpty());
       break;
-    case 7: resizeColumnToContents(column); break;
-    case 201: m_model.SetAlignment(column, Qt::AlignLeft); break;
-    case 202: m_model.SetAlignment(column, Qt::AlignRight); break;
-    case 203: m_model.SetAlignment(column, Qt::AlignHCenter); break;
-    default: break;
+    case 7:
+      resizeColumnToContents(column);
+      break;
+    case 201:
+      m_model.SetAlignment(column, Qt::AlignLeft);
+      break;
+    case 202:
+      m_model.SetAlignment(column, Qt::AlignRight);
+      break;
+    case 203:
+      m_model.SetAlignment(column, Qt::AlignHCenter);
+      break;
+    default:
+      break;
   }
 }

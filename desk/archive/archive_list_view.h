@@ -37,8 +37,7 @@ struct AddFilesChoice {
 // the dialogs' options go into the frame's store. selectedItem: a file or folder the dialog opens beside,
 // selected; empty for the add folder of the options. 1 after OK with *choice filled, 2 after a cancel;
 // while an operation runs 0 when the stop question was answered No.
-int RunAddFilesDialog(QWidget* owner, const QString& archivePath, const QString& selectedItem,
-                      AddFilesChoice* choice);
+int RunAddFilesDialog(QWidget* owner, const QString& archivePath, const QString& selectedItem, AddFilesChoice* choice);
 
 // More entries than this raise the main frame's busy flag while the list is filled.
 inline constexpr int kBusyFillThreshold = 300;

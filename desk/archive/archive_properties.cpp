@@ -34,9 +34,12 @@ QString Format(int id, std::initializer_list<QString> texts, int number = 0) {
       continue;
     }
     const QChar kind = format[++i];
-    if (kind == u's' && next != texts.end()) result += *next++;
-    else if (kind == u'd') result += QString::number(number);
-    else result += kind;  // "%%"
+    if (kind == u's' && next != texts.end())
+      result += *next++;
+    else if (kind == u'd')
+      result += QString::number(number);
+    else
+      result += kind;  // "%%"
   }
   return result;
 }
@@ -72,9 +75,9 @@ std::vector<PropertyCategory> ArchiveCategories(const ArchiveInfoRecord& info, c
   PropertyCategory zip{Text(PropZipFile), RefreshedRows(info)};
   categories.push_back(zip);
   categories.push_back({Text(PropEncryption), {{Text(PropEncryptedFiles), Thousands(info.encryptedCount)}}});
-  categories.push_back({Text(PropCommentary),
-                        {{Text(PropComment), Text(comment.isEmpty() ? NotPresent : Present)},
-                         {Text(PropContent), comment}}});
+  categories.push_back(
+      {Text(PropCommentary),
+       {{Text(PropComment), Text(comment.isEmpty() ? NotPresent : Present)}, {Text(PropContent), comment}}});
   return categories;
 }
 
@@ -83,7 +86,8 @@ std::vector<PropertyCategory> ArchiveCategories(const ArchiveInfoRecord& info, c
 std::vector<PropertyCategory> Categories(const ArchiveInfoRecord* info, const QString& archivePath,
                                          std::uint64_t fileSize, const QString& installPath) {
   if (!info) {
-    return {{Text(PropInformation), {{QStringLiteral("Warning"), QStringLiteral("ZIP File Information N/A, Please Retry")}}}};
+    return {{Text(PropInformation),
+             {{QStringLiteral("Warning"), QStringLiteral("ZIP File Information N/A, Please Retry")}}}};
   }
   std::vector<PropertyCategory> categories = ArchiveCategories(*info, archivePath, fileSize, installPath);
   categories.push_back({Text(PropSelection),
@@ -121,7 +125,8 @@ SelectionSummary Selection(const SelectionTotals& totals, bool archiveLoaded) {
   const int ratio = static_cast<int>(PerMille(totals.compressed, totals.uncompressed));
   if (totals.files > 0 && totals.uncompressed > 0 && totals.compressed > 0) {
     summary.status = totals.folders > 0
-                         ? Format(SelFilesFoldersRatio, {summary.files, summary.folders, summary.original, summary.compressed}, ratio / 10)
+                         ? Format(SelFilesFoldersRatio,
+                                  {summary.files, summary.folders, summary.original, summary.compressed}, ratio / 10)
                          : Format(SelFilesRatio, {summary.files, summary.original, summary.compressed}, ratio / 10);
   } else if (totals.files > 0) {
     summary.status = totals.folders > 0 ? Format(SelFilesFolders, {summary.files, summary.folders})

@@ -29,21 +29,11 @@ TEST_F(ArchiveProperties, TheArchiveRowsAsTheyAreShown) {
   info.encryptedCount = 2;
   const auto categories = archive_properties::Categories(&info, "/data/big.zip", 5'000'000'000ull, QString());
   const std::pair<const char*, const char*> expected[] = {
-      {"Type", ".zip"},
-      {"Path", "/data/big.zip"},
-      {"Size", "5,000,000,000 bytes"},
-      {"Min Ver", "4.05"},
-      {"Install Path", "N/A"},
-      {"Files", "1,234,567"},
-      {"Folders", "3"},
-      {"Original Size", "100 bytes"},
-      {"Compressed Size", "250 bytes"},
-      {"Ratio", "100.0%"},
-      {"Encrypted Files", "2"},
-      {"Comment", "Not Present"},
-      {"Content", ""},
-      {"Files Selected", "none"},
-      {"Selection Ratio", "N/A"},
+      {"Type", ".zip"},    {"Path", "/data/big.zip"},      {"Size", "5,000,000,000 bytes"},
+      {"Min Ver", "4.05"}, {"Install Path", "N/A"},        {"Files", "1,234,567"},
+      {"Folders", "3"},    {"Original Size", "100 bytes"}, {"Compressed Size", "250 bytes"},
+      {"Ratio", "100.0%"}, {"Encrypted Files", "2"},       {"Comment", "Not Present"},
+      {"Content", ""},     {"Files Selected", "none"},     {"Selection Ratio", "N/A"},
   };
   for (const auto& [caption, value] : expected) {
     const PropertyRow* row = Row(categories, caption);
@@ -75,12 +65,15 @@ struct SelectionCase {
 
 TEST_F(ArchiveProperties, TheSelectionIsSummedUpInTheStatusBar) {
   const SelectionCase cases[] = {
-      {{2, 1, 2000, 1000}, true,
-       "2 file(s), 1 folder(s) in selection [Original 2,000 bytes, Compressed 1,000, Ratio: 50%].", "50.0%"},
+      {{2, 1, 2000, 1000},
+       true,
+       "2 file(s), 1 folder(s) in selection [Original 2,000 bytes, Compressed 1,000, Ratio: 50%].",
+       "50.0%"},
       // The ratio is the archive's: a stored member is 100%, one that grew stops there.
-      {{1, 0, 3000, 3000}, true, "1 files selected [Original: 3,000 bytes, Compressed: 3,000, Ratio: 100%].",
-       "100.0%"},
-      {{1234, 0, 1000, 2000}, true, "1,234 files selected [Original: 1,000 bytes, Compressed: 2,000, Ratio: 100%].",
+      {{1, 0, 3000, 3000}, true, "1 files selected [Original: 3,000 bytes, Compressed: 3,000, Ratio: 100%].", "100.0%"},
+      {{1234, 0, 1000, 2000},
+       true,
+       "1,234 files selected [Original: 1,000 bytes, Compressed: 2,000, Ratio: 100%].",
        "100.0%"},
       {{3, 2, 0, 0}, true, "3 files, 2 folders in selection.", "0.0%"},
       {{3, 0, 10, 0}, true, "3 files selected.", "0.0%"},

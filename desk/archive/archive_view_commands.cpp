@@ -108,10 +108,11 @@ int CParvelOstrelQenListView::OpenExtractedFile(const QString& folder, const QSt
     if (failure) *failure = QString::fromStdString(CUtilityKit::ShellErrorText(code));
     return 0;
   };
-  if (!viewer.isEmpty() && QFileInfo::exists(viewer)) return started(shell::StartProgram(viewer.toStdString(), {file.toStdString()}));
+  if (!viewer.isEmpty() && QFileInfo::exists(viewer))
+    return started(shell::StartProgram(viewer.toStdString(), {file.toStdString()}));
   if (RunsCodeWhenOpened(file) &&
-      !AskBox(this, {archive_text::WarningCaption, archive_text::RunsCodeQuestion, "ViewMayRunProgram",
-                     FileName(file), true, false, 1, archive_text::RunsCodeDetail}))
+      !AskBox(this, {archive_text::WarningCaption, archive_text::RunsCodeQuestion, "ViewMayRunProgram", FileName(file),
+                     true, false, 1, archive_text::RunsCodeDetail}))
     return 0;
   return started(shell::OpenTarget(file.toStdString()));
 }
@@ -129,8 +130,9 @@ void CParvelOstrelQenListView::OnTestArchive() {
     return;
   }
   while (AskPasswordIfEncrypted() == 1)
-    if (!AskBox(this, {WarningCaption, SkipPasswordQuestion, "AreYouSureToCancelPasswrd", {}, true, false, 1,
-                       EncryptedDetail}))
+    if (!AskBox(
+            this,
+            {WarningCaption, SkipPasswordQuestion, "AreYouSureToCancelPasswrd", {}, true, false, 1, EncryptedDetail}))
       return;
   COptionsStore* options = Options();
   const QByteArray password = options ? QByteArray::fromStdString(options->SessionPassword()) : QByteArray();
@@ -161,8 +163,17 @@ void CParvelOstrelQenListView::OnDeleteFiles() {
   if (positions.empty()) return;
   const int count = static_cast<int>(positions.size());
   ShowStatusNumber(ReadyToDelete, count);
-  if (!AskBox(this, {WarningCaption, DeleteQuestion, "AreYouToDeleteZipFiles", {}, true, false, 1, DeleteDetail, {},
-                     InfoReason, count}))
+  if (!AskBox(this, {WarningCaption,
+                     DeleteQuestion,
+                     "AreYouToDeleteZipFiles",
+                     {},
+                     true,
+                     false,
+                     1,
+                     DeleteDetail,
+                     {},
+                     InfoReason,
+                     count}))
     return;
   if (!ConfirmRewriteOfPartialListing()) return;
   // Each member by its exact name: the sides differ in how a pattern or a folder item takes members.
@@ -211,6 +222,10 @@ void CParvelOstrelQenListView::OnInformation() {
   // The window is not reloaded for a comment: its pane shows the new comment and size all the same.
   if (result == 0 && m_frame) m_frame->RefreshArchiveProperties();
   AskBox(this, {result == 0 ? CommentUpdatedHeadline : CommentFailedHeadline,
-                result == 0 ? CommentUpdatedMessage : CommentFailedMessage, "ZipFileCommentaryUpdateOk", {}, false, true,
+                result == 0 ? CommentUpdatedMessage : CommentFailedMessage,
+                "ZipFileCommentaryUpdateOk",
+                {},
+                false,
+                true,
                 0});
 }

@@ -25,7 +25,9 @@ namespace {
 using archive_fixtures::SelectRows;
 
 int Open(CChildFrame& frame, const std::string& path) { return archive_fixtures::OpenInWindow(frame, path); }
-std::string Copy(const std::string& file, const std::string& folder) { return archive_fixtures::CopyInto(file, folder); }
+std::string Copy(const std::string& file, const std::string& folder) {
+  return archive_fixtures::CopyInto(file, folder);
+}
 
 using ArchiveViewCommands = parvel_ui_test::QtTest;
 using parvel_ui_test::ModalScript;
@@ -194,7 +196,8 @@ TEST_F(ArchiveViewCommands, DeletingFromZipTarAndLhaIsReadBackByThePeers) {
   archive_fixtures::UseSuiteEngine();
   const std::string files = archive_fixtures::SampleFiles();
   const std::string work = parvel_test::MakeDir("delete-archives");
-  ASSERT_EQ(parvel_test::RunTool({"bsdtar", "-cf", work + "/sample.tar", "readme.txt", "c.txt", "docs"}, nullptr, files), 0);
+  ASSERT_EQ(
+      parvel_test::RunTool({"bsdtar", "-cf", work + "/sample.tar", "readme.txt", "c.txt", "docs"}, nullptr, files), 0);
   const std::string lha = Copy(parvel_test::SourceDir() + "/engine/formats/lha/testdata/l2_lh5.lzh", "delete-lha");
   const struct {
     std::string path;
@@ -203,8 +206,11 @@ TEST_F(ArchiveViewCommands, DeletingFromZipTarAndLhaIsReadBackByThePeers) {
     std::vector<std::string> gone;
     std::string kept;
   } cases[] = {
-      {Copy(archive_fixtures::SampleZip(), "delete-zip"), {"unzip", "-Z1"}, {"docs", "c.txt"},
-       {"docs/guide/numbers.txt", "docs/Guide2/x.md", "c.txt"}, "readme.txt"},
+      {Copy(archive_fixtures::SampleZip(), "delete-zip"),
+       {"unzip", "-Z1"},
+       {"docs", "c.txt"},
+       {"docs/guide/numbers.txt", "docs/Guide2/x.md", "c.txt"},
+       "readme.txt"},
       {work + "/sample.tar", {"bsdtar", "-tf"}, {"docs", "c.txt"}, {"docs/guide/numbers.txt", "c.txt"}, "readme.txt"},
       {lha, {"lha", "l"}, {"docs"}, {"docs/"}, ""},
   };
@@ -224,7 +230,8 @@ TEST_F(ArchiveViewCommands, DeletingFromZipTarAndLhaIsReadBackByThePeers) {
     argv.push_back(test.path);
     std::string listing;
     EXPECT_EQ(parvel_test::RunTool(argv, &listing), 0) << listing;
-    for (const std::string& name : test.gone) EXPECT_EQ(listing.find(name), std::string::npos) << name << "\n" << listing;
+    for (const std::string& name : test.gone)
+      EXPECT_EQ(listing.find(name), std::string::npos) << name << "\n" << listing;
     if (!test.kept.empty()) {
       EXPECT_NE(listing.find(test.kept), std::string::npos) << listing;
     }
@@ -258,7 +265,8 @@ TEST_F(ArchiveViewCommands, TheCommentIsSetAndRemovedAndTheFiguresOfAZip64Archiv
   ASSERT_EQ(pane.RowValue("Comment"), "Not Present");
   const auto setComment = [&](const QString& text, QString* files, QString* version) {
     ModalScript script;
-    script.Then<CZipInfoDialog>([=](CZipInfoDialog* dialog) {
+    script
+        .Then<CZipInfoDialog>([=](CZipInfoDialog* dialog) {
           if (files) *files = dialog->GeneralPage()->Value("Files");
           if (version) *version = dialog->GeneralPage()->Value("Min Version to Extract");
           if (text.isEmpty())

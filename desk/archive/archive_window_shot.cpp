@@ -85,8 +85,9 @@ void CheckOutFiles(CTabManagerListView* view, int count, const std::string& scra
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: parvel_desk_shot ARCHIVE PNG [--folder F] [--select N] [--size WxH] [--check-out N] "
-                       "[--group C,C] [--hide C,C] [--chooser PNG]\n");
+  std::fprintf(stderr,
+               "usage: parvel_desk_shot ARCHIVE PNG [--folder F] [--select N] [--size WxH] [--check-out N] "
+               "[--group C,C] [--hide C,C] [--chooser PNG]\n");
   return 2;
 }
 
@@ -110,14 +111,22 @@ int main(int argc, char** argv) {
   QStringList hidden;
   QString chooserPicture;
   for (int i = 2; i + 1 < args.size(); i += 2) {
-    if (args[i] == "--folder") folder = args[i + 1];
-    else if (args[i] == "--group") groups = args[i + 1].split(',');
-    else if (args[i] == "--hide") hidden = args[i + 1].split(',');
-    else if (args[i] == "--chooser") chooserPicture = args[i + 1];
-    else if (args[i] == "--select") select = args[i + 1].toInt();
-    else if (args[i] == "--check-out") checkOut = args[i + 1].toInt();
-    else if (args[i] == "--size") size = QSize(args[i + 1].section('x', 0, 0).toInt(), args[i + 1].section('x', 1, 1).toInt());
-    else return Usage();
+    if (args[i] == "--folder")
+      folder = args[i + 1];
+    else if (args[i] == "--group")
+      groups = args[i + 1].split(',');
+    else if (args[i] == "--hide")
+      hidden = args[i + 1].split(',');
+    else if (args[i] == "--chooser")
+      chooserPicture = args[i + 1];
+    else if (args[i] == "--select")
+      select = args[i + 1].toInt();
+    else if (args[i] == "--check-out")
+      checkOut = args[i + 1].toInt();
+    else if (args[i] == "--size")
+      size = QSize(args[i + 1].section('x', 0, 0).toInt(), args[i + 1].section('x', 1, 1).toInt());
+    else
+      return Usage();
   }
 
   const EngineBinding engine = LoadArchiveEngine(PARVEL_SUITE_DIR "/libParvelEngine.so", nullptr);
@@ -143,7 +152,8 @@ int main(int argc, char** argv) {
     info.type = view->ArchiveType();
     info.path = BStr::FromUtf8(path.toStdString());
     const QByteArray native = path.toUtf8();
-    const bool haveInfo = loaded == 0 && view->Dispatcher().GetArchiveInfo(view->ArchiveType(), native.constData(), &info) == 0;
+    const bool haveInfo =
+        loaded == 0 && view->Dispatcher().GetArchiveInfo(view->ArchiveType(), native.constData(), &info) == 0;
     frame->FillArchiveProperties(haveInfo ? &info : nullptr);
     frame->SetArchiveReady(loaded == 0);
     if (!folder.isEmpty()) frame->TreePane()->TreeCtrl()->SelectFolderPath(folder);

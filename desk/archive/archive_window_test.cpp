@@ -65,7 +65,8 @@ TEST_F(ArchiveWindow, AnArchiveOfEachFormatOpensWithListTreeAndProperties) {
   archive_fixtures::UseSuiteEngine();
   const std::string dir = parvel_test::ScratchDir();
   const std::string rar = dir + "/sample.rar";
-  parvel_test::WriteFile(rar, rar_test::StoredRar5({{"docs/", "", true}, {"docs/a.txt", "alpha"}, {"readme.txt", "r"}}));
+  parvel_test::WriteFile(rar,
+                         rar_test::StoredRar5({{"docs/", "", true}, {"docs/a.txt", "alpha"}, {"readme.txt", "r"}}));
   const struct {
     std::string path;
     const char* firstRow;  // the top level's first row, folders first
@@ -77,7 +78,8 @@ TEST_F(ArchiveWindow, AnArchiveOfEachFormatOpensWithListTreeAndProperties) {
       {GzipOf("readme.txt"), "readme.txt", false},
       {parvel_test::SourceDir() + "/engine/formats/lha/testdata/l2_lh5.lzh", "docs", true},  // made by jlha
       {Make({"arj", "a", "-r", "-y", dir + "/sample.arj", "*.*"}, dir + "/sample.arj"), "docs", true},
-      {Make({"gcab", "-cz", dir + "/sample.cab", "readme.txt", "docs/guide/numbers.txt"}, dir + "/sample.cab"), "docs", true},
+      {Make({"gcab", "-cz", dir + "/sample.cab", "readme.txt", "docs/guide/numbers.txt"}, dir + "/sample.cab"), "docs",
+       true},
       {rar, "docs", true},
       {chm_test::Fixture(), nullptr, true},
   };
@@ -313,7 +315,8 @@ TEST_F(ArchiveWindow, ALongFillRaisesTheBusyFlagUntilItEnds) {
     ASSERT_EQ(frame.ListView()->LoadArchive(&path, nullptr), 0);
     EXPECT_EQ(main.runningHistory, test.busy) << test.path;  // the listing's bracket, then the fill's flag
     EXPECT_FALSE(main.running);
-    EXPECT_EQ(main.statusTexts.last(), QString("%1 Items Currently in List!").arg(frame.ListView()->model()->rowCount()));
+    EXPECT_EQ(main.statusTexts.last(),
+              QString("%1 Items Currently in List!").arg(frame.ListView()->model()->rowCount()));
   }
 }
 
@@ -374,7 +377,8 @@ TEST_F(ArchiveWindow, SelectingAFolderTotalsTheMembersUnderIt) {
   EXPECT_EQ(frame.PropertiesPane()->RowValue("Selection Original Size").remove(','), QString::number(original));
   const QString compressed = frame.PropertiesPane()->RowValue("Selection Compressed Size").remove(',');
   const std::uint64_t perMille = std::min<std::uint64_t>(compressed.toULongLong() * 1000 / original, 1000);
-  EXPECT_EQ(frame.PropertiesPane()->RowValue("Selection Ratio"), QString::asprintf("%d.%d%%", int(perMille / 10), int(perMille % 10)));
+  EXPECT_EQ(frame.PropertiesPane()->RowValue("Selection Ratio"),
+            QString::asprintf("%d.%d%%", int(perMille / 10), int(perMille % 10)));
   EXPECT_NE(perMille, 0u);
   EXPECT_EQ(main.statusTexts.last(), "1 folders selected.");
   view->selectionModel()->clearSelection();
@@ -389,7 +393,8 @@ TEST_F(ArchiveWindow, AClickOnAColumnHeaderSortsByItAndTheNextClickReverses) {
   CTabManagerListView* view = frame.ListView();
   QHeaderView* header = view->header();
   const auto click = [header](int column) {
-    const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
   };
   const struct {
@@ -425,8 +430,9 @@ TEST_F(ArchiveWindow, TheHeaderMenuSortsHidesAndAligns) {
   std::unique_ptr<QMenu> menu = view->BuildHeaderMenu(list_column::Original);
   QStringList texts;
   for (QAction* action : menu->actions()) texts << action->text();
-  EXPECT_EQ(texts.join('|'), "Columns|Arrange By|Sort &Ascending|Sort Des&cending||&Group by this field|Group &by box||"
-                             "&Remove column|Field &Chooser||A&lignment|Best &Fit");
+  EXPECT_EQ(texts.join('|'),
+            "Columns|Arrange By|Sort &Ascending|Sort Des&cending||&Group by this field|Group &by box||"
+            "&Remove column|Field &Chooser||A&lignment|Best &Fit");
   view->RunHeaderCommand(1, list_column::Path);
   EXPECT_TRUE(view->header()->isSectionHidden(list_column::Path));
   view->RunHeaderCommand(500 + list_column::Path, -1);

@@ -67,9 +67,9 @@ CChildFrame::CChildFrame(QWidget* parent)
   m_treePane->show();
   m_treeDock = AddDockingPane(m_inner, Qt::LeftDockWidgetArea, QStringLiteral("ZIP Folders"),
                               QStringLiteral("ZipFoldersPane"), m_treePane, ArchivePaneWidthsFor(0).folders);
-  m_propertiesDock = AddDockingPane(m_inner, Qt::RightDockWidgetArea, QStringLiteral("ZIP Properties"),
-                                    QStringLiteral("ZipPropertiesPane"), m_properties,
-                                    ArchivePaneWidthsFor(0).properties);
+  m_propertiesDock =
+      AddDockingPane(m_inner, Qt::RightDockWidgetArea, QStringLiteral("ZIP Properties"),
+                     QStringLiteral("ZipPropertiesPane"), m_properties, ArchivePaneWidthsFor(0).properties);
   // A press that reaches the inner window itself, not a pane or the list, is on a pane's edge.
   m_inner->installEventFilter(this);
   // The frame adopts the inner window only when it has no parent yet.
@@ -127,7 +127,9 @@ int CChildFrame::AskStopCurrentOperation() {
 
 namespace {
 
-std::uint64_t FileSize(const QString& path) { return static_cast<std::uint64_t>(std::max<qint64>(QFileInfo(path).size(), 0)); }
+std::uint64_t FileSize(const QString& path) {
+  return static_cast<std::uint64_t>(std::max<qint64>(QFileInfo(path).size(), 0));
+}
 
 }  // namespace
 
@@ -146,14 +148,15 @@ void CChildFrame::RefreshArchiveProperties() {
   info.type = m_listView->ArchiveType();
   info.path = BStr::FromUtf8(path.toStdString());
   if (m_listView->Dispatcher().GetArchiveInfo(m_listView->ArchiveType(), path.constData(), &info) != 0) return;
-  for (const PropertyRow& row : archive_properties::ArchiveRows(info, archivePath, FileSize(archivePath),
-                                                                m_listView->InstallerName()))
+  for (const PropertyRow& row :
+       archive_properties::ArchiveRows(info, archivePath, FileSize(archivePath), m_listView->InstallerName()))
     m_properties->SetRowValue(row.caption, row.value);
 }
 
 int CChildFrame::UpdateArchiveProperties(const ArchiveInfoRecord* info) {
   if (!info || m_properties->IsEmpty()) return 0;
-  for (const PropertyRow& row : archive_properties::RefreshedRows(*info)) m_properties->SetRowValue(row.caption, row.value);
+  for (const PropertyRow& row : archive_properties::RefreshedRows(*info))
+    m_properties->SetRowValue(row.caption, row.value);
   return 0;
 }
 

@@ -25,7 +25,8 @@ std::int32_t OperationProgressAdapter(std::uint32_t code, const char* text, std:
   if (answer && code != OperationCode::EngineOverwrite) *answer = 0;
   // The progress window shows a note for a moment only; the failure box names the members again.
   if (code == OperationCode::ItemStatus && text && IsZipMemberFailureNote(text)) {
-    if (g_failures.notes.size() < archive_commands::MemberFailures::kKept) g_failures.notes.append(QString::fromUtf8(text));
+    if (g_failures.notes.size() < archive_commands::MemberFailures::kKept)
+      g_failures.notes.append(QString::fromUtf8(text));
     ++g_failures.count;
   }
   COperationProgressDlg* dialog = g_progress.data();

@@ -24,8 +24,10 @@ CPropertiesPane::CPropertiesPane(QWidget* parent)
   auto* bar = new QToolBar(this);
   bar->setIconSize(QSize(16, 16));
   auto* group = new QActionGroup(bar);
-  QAction* byCategory = bar->addAction(ThemeIcon("view-list-tree", QStyle::SP_FileDialogDetailedView), tr("Categorized"));
-  QAction* alphabetic = bar->addAction(ThemeIcon("view-sort-ascending", QStyle::SP_FileDialogListView), tr("Alphabetical"));
+  QAction* byCategory =
+      bar->addAction(ThemeIcon("view-list-tree", QStyle::SP_FileDialogDetailedView), tr("Categorized"));
+  QAction* alphabetic =
+      bar->addAction(ThemeIcon("view-sort-ascending", QStyle::SP_FileDialogListView), tr("Alphabetical"));
   for (QAction* action : {byCategory, alphabetic}) {
     action->setCheckable(true);
     group->addAction(action);

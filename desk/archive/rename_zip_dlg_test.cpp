@@ -24,8 +24,7 @@ using RenameZipDialog = parvel_ui_test::QtTest;
 std::string StoredName(int index) {
   registry::Value value;
   const std::string key = "HKEY_CURRENT_USER\\" + ComboHistory::GroupKey("NewArcNameHistory");
-  return registry::Store().GetValue(key, "History" + std::to_string(index), &value) == registry::kOk ? value.text
-                                                                                                     : "-";
+  return registry::Store().GetValue(key, "History" + std::to_string(index), &value) == registry::kOk ? value.text : "-";
 }
 
 // Runs the dialog; `drive` acts on it once it shows.

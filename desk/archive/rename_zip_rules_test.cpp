@@ -19,11 +19,11 @@ TEST(RenameZipRules, NewPathStaysInTheArchivesFolder) {
       {"/data/old.zip", "new.jar", "/data/new.jar"},
       {"/data/old.zip", "/other/place/new.zip", "/data/new.zip"},  // typed folders are dropped
       {"/data/old.zip", "../new", "/data/new.zip"},
-      {"/data/old.zipx", "new", "/data/new.zip"},                 // the old extension is four characters
+      {"/data/old.zipx", "new", "/data/new.zip"},  // the old extension is four characters
       {"/data/old.tar.gz", "new", "/data/new.gz"},
       {"/data/noext", "new", "/data/new"},
       {"/data/old.zip", "back\\slash", "/data/back\\slash.zip"},  // a name character here
-      {"/data/old.zip", "v1.2", "/data/v1.2"},                   // the typed dot wins
+      {"/data/old.zip", "v1.2", "/data/v1.2"},                    // the typed dot wins
       {"/data/old.zip", "", ""},
       {"/data/old.zip", "folder/", ""},
   };

@@ -62,7 +62,8 @@ CParvelOstrelSFXBuilder::CParvelOstrelSFXBuilder(const QString& archivePath, COp
   m_launch->setObjectName("launch");
   m_recreate = Plain(new CImageButton(QStringLiteral("Recreate Original Folders"), nullptr, kImageButtonCheckBox));
   m_recreate->setObjectName("recreate");
-  m_overwrite = Plain(new CImageButton(QStringLiteral("Always Overwrite Existing Files"), nullptr, kImageButtonCheckBox));
+  m_overwrite =
+      Plain(new CImageButton(QStringLiteral("Always Overwrite Existing Files"), nullptr, kImageButtonCheckBox));
   m_overwrite->setObjectName("overwrite");
   QGroupBox* optionsGroup = Group(QStringLiteral("Parvel Ostrel SFX Options"));
   auto* optionsGrid = new QGridLayout(optionsGroup);
@@ -74,7 +75,8 @@ CParvelOstrelSFXBuilder::CParvelOstrelSFXBuilder(const QString& archivePath, COp
   m_noSkins = Plain(new CImageButton(QStringLiteral("Do not use Parvel Ostrel SFX Skins"), nullptr, kImageButtonRadio));
   m_noSkins->setObjectName("noSkins");
   m_noSkins->SetGroup(kRadioGroup);
-  m_skins = Plain(new CImageButton(QStringLiteral("Convert ZIP using Parvel Ostrel SFX Skins"), nullptr, kImageButtonRadio));
+  m_skins =
+      Plain(new CImageButton(QStringLiteral("Convert ZIP using Parvel Ostrel SFX Skins"), nullptr, kImageButtonRadio));
   m_skins->setObjectName("skins");
   m_skins->SetGroup(kRadioGroup);
   m_skinList = Plain(new QComboBox);
@@ -126,7 +128,8 @@ CParvelOstrelSFXBuilder::CParvelOstrelSFXBuilder(const QString& archivePath, COp
   });
   connect(m_build, &QAbstractButton::clicked, this, &CParvelOstrelSFXBuilder::accept);
   connect(cancel, &QAbstractButton::clicked, this, &CParvelOstrelSFXBuilder::reject);
-  connect(help, &QAbstractButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("explorer sfx_builder_dlg.html")); });
+  connect(help, &QAbstractButton::clicked, this,
+          [] { ShowHelpTopic(QStringLiteral("explorer sfx_builder_dlg.html")); });
 }
 
 void CParvelOstrelSFXBuilder::OnInitDialog() {

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-const SfxSkinRow SfxSkinTable[6] = {{"Default [No Skin]", "", 0},     {"Ostrel Corvane Skin", "Corvane", 1},
+const SfxSkinRow SfxSkinTable[6] = {{"Default [No Skin]", "", 0},           {"Ostrel Corvane Skin", "Corvane", 1},
                                     {"Ostrel Corvane Skin2", "Corvane", 2}, {"Ostrel Teshlin Skin", "Corvane", 3},
                                     {"Ostrel Quarrix Skin", "Corvane", 4},  {"", "", 0}};
 

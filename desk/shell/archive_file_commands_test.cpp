@@ -56,14 +56,21 @@ TEST(ArchiveFileCommands, CopyAndMoveAskBeforeReplacingAndNeverTouchTheArchiveIt
     const char* archiveAfter;  // "-" when gone
     const char* targetAfter;
   } cases[] = {
-      {"copy", archive_file_operation::Copy, "to", false, true, false, "choose done close open:a.zip ", "archive", "archive"},
+      {"copy", archive_file_operation::Copy, "to", false, true, false, "choose done close open:a.zip ", "archive",
+       "archive"},
       {"move", archive_file_operation::Move, "to", false, true, false, "choose done close open:a.zip ", "-", "archive"},
-      {"copy, the box says move", archive_file_operation::Copy, "to", false, true, true, "choose done close open:a.zip ", "-", "archive"},
-      {"copy over, Yes", archive_file_operation::Copy, "to", true, true, false, "choose overwrite? done close open:a.zip ", "archive", "archive"},
-      {"move over, Yes", archive_file_operation::Move, "to", true, true, false, "choose overwrite? done close open:a.zip ", "-", "archive"},
-      {"move over, No", archive_file_operation::Move, "to", true, false, false, "choose overwrite? ", "archive", "older"},
-      {"copy onto itself", archive_file_operation::Copy, "own", false, true, false, "choose failed ", "archive", "archive"},
-      {"move onto itself", archive_file_operation::Move, "own", false, true, false, "choose failed ", "archive", "archive"},
+      {"copy, the box says move", archive_file_operation::Copy, "to", false, true, true,
+       "choose done close open:a.zip ", "-", "archive"},
+      {"copy over, Yes", archive_file_operation::Copy, "to", true, true, false,
+       "choose overwrite? done close open:a.zip ", "archive", "archive"},
+      {"move over, Yes", archive_file_operation::Move, "to", true, true, false,
+       "choose overwrite? done close open:a.zip ", "-", "archive"},
+      {"move over, No", archive_file_operation::Move, "to", true, false, false, "choose overwrite? ", "archive",
+       "older"},
+      {"copy onto itself", archive_file_operation::Copy, "own", false, true, false, "choose failed ", "archive",
+       "archive"},
+      {"move onto itself", archive_file_operation::Move, "own", false, true, false, "choose failed ", "archive",
+       "archive"},
       {"cancelled", archive_file_operation::Copy, "", false, true, false, "choose ", "archive", "-"},
   };
   for (const auto& c : cases) {
@@ -78,7 +85,8 @@ TEST(ArchiveFileCommands, CopyAndMoveAskBeforeReplacingAndNeverTouchTheArchiveIt
     EXPECT_EQ(ArchiveFileOperation(c.operation, dir + "/a.zip", services), 0) << c.name;
     EXPECT_EQ(services.steps, c.steps) << c.name;
     const std::string target = (std::string(c.destination) == "own" ? dir : to) + "/a.zip";
-    const std::string archive = access((dir + "/a.zip").c_str(), F_OK) == 0 ? parvel_test::ReadFile(dir + "/a.zip") : "-";
+    const std::string archive =
+        access((dir + "/a.zip").c_str(), F_OK) == 0 ? parvel_test::ReadFile(dir + "/a.zip") : "-";
     const std::string copied = access(target.c_str(), F_OK) == 0 ? parvel_test::ReadFile(target) : "-";
     EXPECT_EQ(archive, c.archiveAfter) << c.name;
     EXPECT_EQ(copied, c.targetAfter) << c.name;

@@ -52,9 +52,8 @@ QWidget* CCustomizeSheet::MakeToolbarsPage() {
     item->setCheckState(m_shown[toolbar] ? Qt::Checked : Qt::Unchecked);
   }
   m_toolbarList->setCurrentRow(0);
-  connect(m_toolbarList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-    m_shown[m_toolbarList->row(item)] = item->checkState() == Qt::Checked;
-  });
+  connect(m_toolbarList, &QListWidget::itemChanged, this,
+          [this](QListWidgetItem* item) { m_shown[m_toolbarList->row(item)] = item->checkState() == Qt::Checked; });
   auto* reset = new QPushButton("&Reset");
   reset->setObjectName("resetToolbar");
   connect(reset, &QPushButton::clicked, this, [this] {
@@ -227,4 +226,6 @@ const CustomizeCommand* CCustomizeSheet::Find(int id) const {
   return nullptr;
 }
 
-int CCustomizeSheet::SelectedToolbar() const { return m_toolbarChoice ? std::max(0, m_toolbarChoice->currentIndex()) : 0; }
+int CCustomizeSheet::SelectedToolbar() const {
+  return m_toolbarChoice ? std::max(0, m_toolbarChoice->currentIndex()) : 0;
+}

@@ -56,17 +56,20 @@ class CustomizeSheetTest : public parvel_ui_test::QtTest {
 TEST_F(CustomizeSheetTest, AMenuCommandPutOnAToolbarWorksThereAndComesBack) {
   {
     auto frame = MakeFrame();
-    RunSheet(*frame, [](CCustomizeSheet& sheet) {
-      sheet.Pages()->setCurrentIndex(1);
-      Choose(sheet.findChild<QListWidget*>("categoryList"), "File");
-      Choose(sheet.findChild<QListWidget*>("commandList"), "Quit");
-      sheet.findChild<QComboBox*>("toolbarChoice")->setCurrentIndex(2);
-      sheet.findChild<QListWidget*>("buttonList")->setCurrentRow(-1);
-      sheet.findChild<QPushButton*>("addButton")->click();
-      EXPECT_FALSE(sheet.findChild<QPushButton*>("addButton")->isEnabled()) << "already on that toolbar";
-      sheet.findChild<QPushButton*>("moveUp")->click();
-      sheet.findChild<QCheckBox*>()->setChecked(false);  // large icons
-    }, true);
+    RunSheet(
+        *frame,
+        [](CCustomizeSheet& sheet) {
+          sheet.Pages()->setCurrentIndex(1);
+          Choose(sheet.findChild<QListWidget*>("categoryList"), "File");
+          Choose(sheet.findChild<QListWidget*>("commandList"), "Quit");
+          sheet.findChild<QComboBox*>("toolbarChoice")->setCurrentIndex(2);
+          sheet.findChild<QListWidget*>("buttonList")->setCurrentRow(-1);
+          sheet.findChild<QPushButton*>("addButton")->click();
+          EXPECT_FALSE(sheet.findChild<QPushButton*>("addButton")->isEnabled()) << "already on that toolbar";
+          sheet.findChild<QPushButton*>("moveUp")->click();
+          sheet.findChild<QCheckBox*>()->setChecked(false);  // large icons
+        },
+        true);
     QToolBar* security = frame->Toolbar(2);
     EXPECT_EQ(Captions(security), (QStringList{"No Encryption", "ZIP 2.0", "AES", "Quit"}));
     EXPECT_EQ(security->iconSize(), QSize(16, 16));
@@ -97,10 +100,13 @@ TEST_F(CustomizeSheetTest, CancelKeepsTheToolbarsAndResetBringsTheirButtonsBack)
   EXPECT_EQ(Captions(frame->Toolbar(0)), before.mid(1));
   EXPECT_FALSE(frame->Toolbar(0)->isVisible());
 
-  RunSheet(*frame, [](CCustomizeSheet& sheet) {
-    sheet.findChild<QListWidget*>("toolbarList")->setCurrentRow(0);
-    sheet.findChild<QPushButton*>("resetToolbar")->click();
-  }, true);
+  RunSheet(
+      *frame,
+      [](CCustomizeSheet& sheet) {
+        sheet.findChild<QListWidget*>("toolbarList")->setCurrentRow(0);
+        sheet.findChild<QPushButton*>("resetToolbar")->click();
+      },
+      true);
   EXPECT_EQ(Captions(frame->Toolbar(0)), before);
 }
 

@@ -130,8 +130,8 @@ TEST_F(DeskCommands, MenusShowTheirOwnWordsForTheSameCommands) {
   QTRY_VERIFY(tools->isVisible());
   const QStringList shownTools = Entries(*tools);
   tools->hide();
-  EXPECT_EQ(shownTools.mid(3, 4), (QStringList{"&FTP Upload ZIP File", "&FTP Download ZIP File", "-",
-                                               "&HTTP Download ZIP File"}));
+  EXPECT_EQ(shownTools.mid(3, 4),
+            (QStringList{"&FTP Upload ZIP File", "&FTP Download ZIP File", "-", "&HTTP Download ZIP File"}));
   QMenu* file = MenuBarMenu(frame, "&File");
   QMenu* ftp = SubMenu(*file, "ZIP &Ftp");
   ASSERT_NE(ftp, nullptr);
@@ -155,10 +155,10 @@ TEST_F(DeskCommands, MenusShowTheirOwnWordsForTheSameCommands) {
   for (const char* entry : {"&Add Files|Ctrl+F", "&Test Files|Ctrl+T", "&View File|Ctrl+V", "&Delete Files|Ctrl+D",
                             "Insta&ll Files|Ctrl+L", "ZIP File &Info|Ctrl+I", "&Settings|Ctrl+S", "&Make OstrelSFX"})
     EXPECT_TRUE(context.contains(entry)) << entry << " in " << context.join(", ").toStdString();
-  EXPECT_EQ(checkOut, (QStringList{"&Mark File(s) for CheckOut|Ctrl+Shift+M",
-                                   "Remove All files from Checkout queue|Ctrl+Alt+R",
-                                   "Remove All Selected files from Checkout Queue|Ctrl+Shift+R", "-",
-                                   "&Check Out File(s)|Ctrl+Shift+C"}));
+  EXPECT_EQ(checkOut,
+            (QStringList{"&Mark File(s) for CheckOut|Ctrl+Shift+M", "Remove All files from Checkout queue|Ctrl+Alt+R",
+                         "Remove All Selected files from Checkout Queue|Ctrl+Shift+R", "-",
+                         "&Check Out File(s)|Ctrl+Shift+C"}));
   // Closed, the commands show their menu texts and keys again.
   EXPECT_EQ(frame.Command(1695)->text(), "All &Settings");
   EXPECT_EQ(frame.Command(1699)->shortcut().toString(), "Ctrl+Shift+V");

@@ -79,7 +79,9 @@ std::unique_ptr<QWidget> ZipInfo(bool commentPage) {
 const std::map<std::string, Maker>& Dialogs() {
   static const std::map<std::string, Maker> dialogs = {
       {"rename-zip",
-       [] { return std::make_unique<CRenameZipDlg>(QString::fromStdString(SampleFile("Backup of the week.zip")), true); }},
+       [] {
+         return std::make_unique<CRenameZipDlg>(QString::fromStdString(SampleFile("Backup of the week.zip")), true);
+       }},
       {"sfx-builder",
        [] {
          static COptionsStore options;

@@ -77,7 +77,8 @@ CParvelArchiveFavoritesDlg::CParvelArchiveFavoritesDlg(const QString& currentArc
   picture->setPixmap(ThemeIcon("starred", QStyle::SP_DirHomeIcon).pixmap(32, 32));
   auto* head = new CTransparentStatic(QStringLiteral("Add or Modify Your Favorite\n Parvel Quendar Files List"));
   head->setFont(parvel_ui::BoldSharedFont());
-  auto* hint = new CTransparentStatic(QStringLiteral("Click Save to Save Favorites List and Open currently selected file"));
+  auto* hint =
+      new CTransparentStatic(QStringLiteral("Click Save to Save Favorites List and Open currently selected file"));
   hint->setWordWrap(true);
 
   m_list = new QTreeView;
@@ -207,7 +208,8 @@ void CParvelArchiveFavoritesDlg::OnRemove() {
   const QModelIndexList selected = m_list->selectionModel()->selectedRows();
   if (m_favorites.Rows().empty() || selected.isEmpty()) {
     const bool empty = m_favorites.Rows().empty();
-    CWarnMessageBoxOnOff box(desk_text::FavoritesHeadline, empty ? desk_text::FavoritesEmpty : desk_text::FavoritesNoneSelected,
+    CWarnMessageBoxOnOff box(desk_text::FavoritesHeadline,
+                             empty ? desk_text::FavoritesEmpty : desk_text::FavoritesNoneSelected,
                              empty ? "FavouritesDlg1" : "FavouritesDlg2", this, QString(), -1, true, 1);
     box.DoModal();
     return;

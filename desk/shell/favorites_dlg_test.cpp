@@ -34,9 +34,7 @@ class FavoritesDialog : public parvel_ui_test::QtTest {
     QTimer::singleShot(0, &dialog, drive);
     return dialog.DoModal();
   }
-  static QString Text(QWidget& dialog, const char* name) {
-    return dialog.findChild<CTransparentStatic*>(name)->text();
-  }
+  static QString Text(QWidget& dialog, const char* name) { return dialog.findChild<CTransparentStatic*>(name)->text(); }
   static void Click(QWidget& dialog, const char* name) {
     QTest::mouseClick(dialog.findChild<CImageButton*>(name), Qt::LeftButton);
   }

@@ -32,8 +32,8 @@ bool CFavoritesList::Load(const std::string& currentArchive) {
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error)) continue;
     if (IsSameArchivePath(path, currentArchive)) currentListed = true;
-    const bool listed = std::any_of(m_rows.begin(), m_rows.end(),
-                                    [&](const std::string& row) { return IsSameArchivePath(row, path); });
+    const bool listed =
+        std::any_of(m_rows.begin(), m_rows.end(), [&](const std::string& row) { return IsSameArchivePath(row, path); });
     if (!listed) m_rows.push_back(path);
   }
   return currentListed;
@@ -45,12 +45,12 @@ bool CFavoritesList::Save() {
   std::vector<std::string> components;
   if (!registry::SplitKeyPath(kKey, components)) return false;
   return m_store.Update([&](registry::Key& root) {
-           registry::Key* key = &root;
-           for (const std::string& component : components) key = &key->SubKey(component);
-           for (int i = 0; i < written; ++i) key->SetValue(FavoriteValueName(i), registry::Value::String(m_rows[i]));
-           for (int i = written; i < kMaximum; ++i) key->RemoveValue(FavoriteValueName(i));
-           return static_cast<int>(registry::kOk);
-         }) == registry::kOk;
+    registry::Key* key = &root;
+    for (const std::string& component : components) key = &key->SubKey(component);
+    for (int i = 0; i < written; ++i) key->SetValue(FavoriteValueName(i), registry::Value::String(m_rows[i]));
+    for (int i = written; i < kMaximum; ++i) key->RemoveValue(FavoriteValueName(i));
+    return static_cast<int>(registry::kOk);
+  }) == registry::kOk;
 }
 
 void CFavoritesList::Remove(std::vector<int> indices) {
@@ -65,8 +65,8 @@ std::string FavoriteWithExtension(const std::string& name, int filterIndex) {
   if (filterIndex < 1 || filterIndex > 7) return name;
   const std::string extension = kExtensions[filterIndex - 1];
   const std::string upper = Upper(name);
-  if (upper.size() >= extension.size() && upper.compare(upper.size() - extension.size(), extension.size(),
-                                                        Upper(extension)) == 0)
+  if (upper.size() >= extension.size() &&
+      upper.compare(upper.size() - extension.size(), extension.size(), Upper(extension)) == 0)
     return name;
   return name + extension;
 }

@@ -16,8 +16,7 @@ void Store(const std::vector<std::string>& values) {
 
 std::string StoredValue(int index) {
   registry::Value value;
-  return registry::Store().GetValue(CFavoritesList::kKey, "Favorite" + std::to_string(index), &value) ==
-                 registry::kOk
+  return registry::Store().GetValue(CFavoritesList::kKey, "Favorite" + std::to_string(index), &value) == registry::kOk
              ? value.text
              : "-";
 }
@@ -55,13 +54,13 @@ TEST(FavoritesList, SaveWritesWhatLoadReadsBackAndDropsTheRest) {
   ASSERT_TRUE(list.Save());
   EXPECT_EQ(StoredValue(0), paths[40]);
   EXPECT_EQ(StoredValue(39), paths[1]);  // the stored rows came after the inserted ones
-  EXPECT_EQ(StoredValue(40), "-");  // never written: it would not be read back
+  EXPECT_EQ(StoredValue(40), "-");       // never written: it would not be read back
 
   CFavoritesList again;
   again.Load("");
   EXPECT_EQ(again.Rows().size(), 40u);
-  again.Remove({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
-                27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37});
+  again.Remove({0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37});
   ASSERT_TRUE(again.Save());
   EXPECT_EQ(StoredValue(0), paths[0]);
   EXPECT_EQ(StoredValue(1), paths[1]);
@@ -94,8 +93,10 @@ TEST(FavoritesList, AddedNamesGetTheFiltersExtensionUnlessTheyEndWithIt) {
 }
 
 TEST(FavoritesList, OpeningMessageNamesWhatTheDialogFound) {
-  EXPECT_EQ(FavoritesOpeningMessage(false, "/d/new.zip", false), "Press OK to add ZIP File 'new.zip' to your favorites list...");
-  EXPECT_EQ(FavoritesOpeningMessage(true, "/d/old.zip", false), "Current ZIP File 'old.zip' is already in the favorites list");
+  EXPECT_EQ(FavoritesOpeningMessage(false, "/d/new.zip", false),
+            "Press OK to add ZIP File 'new.zip' to your favorites list...");
+  EXPECT_EQ(FavoritesOpeningMessage(true, "/d/old.zip", false),
+            "Current ZIP File 'old.zip' is already in the favorites list");
   EXPECT_EQ(FavoritesOpeningMessage(false, "", true),
             "No ZIP Files Detected in ZIP Favorites List! Press the Add ZIP button to add ZIP Files to Favorites.");
   EXPECT_EQ(FavoritesOpeningMessage(false, "", false),

@@ -10,13 +10,13 @@
 #include "platform/shell/launcher.h"
 
 const ArchiveTypeRow ArchiveTypeTable[14] = {
-    {0x1000, ".zip", "application/x-zip", "ZIP"},  {0x1002, ".jar", "application/x-jar", "JAR"},
-    {0x1008, ".gz", "application/x-gzip", "GZ"},   {0x1004, ".lzh", "application/x-lzh", "LZH"},
-    {0x1003, ".lha", "application/x-lha", "LHA"},  {0x1005, ".tar", "application/x-tar", "TAR"},
-    {0x1007, ".taz", "application/x-taz", "TAZ"},  {0x1006, ".tgz", "application/x-tgz", "TGZ"},
-    {0x1001, ".arj", "application/x-arj", "ARJ"},  {0x1009, ".z", "application/x-z", "Z"},
-    {0x1010, ".arc", "application/x-arc", "ARC"},  {0x1011, ".cab", "application/x-cab", "CAB"},
-    {0x1012, ".rar", "application/x-rar", "RAR"},  {0, "", "", ""},
+    {0x1000, ".zip", "application/x-zip", "ZIP"}, {0x1002, ".jar", "application/x-jar", "JAR"},
+    {0x1008, ".gz", "application/x-gzip", "GZ"},  {0x1004, ".lzh", "application/x-lzh", "LZH"},
+    {0x1003, ".lha", "application/x-lha", "LHA"}, {0x1005, ".tar", "application/x-tar", "TAR"},
+    {0x1007, ".taz", "application/x-taz", "TAZ"}, {0x1006, ".tgz", "application/x-tgz", "TGZ"},
+    {0x1001, ".arj", "application/x-arj", "ARJ"}, {0x1009, ".z", "application/x-z", "Z"},
+    {0x1010, ".arc", "application/x-arc", "ARC"}, {0x1011, ".cab", "application/x-cab", "CAB"},
+    {0x1012, ".rar", "application/x-rar", "RAR"}, {0, "", "", ""},
 };
 
 std::string DesktopAssociationBackend::AssociatedFileType(const std::string& extension) {
@@ -88,7 +88,8 @@ bool WriteShellMenuValues(const COptionsValues& options, registry::Store store) 
   bool written = true;
   for (std::size_t i = 0; i < std::size(values); ++i) {
     written = registry.SetDwordValue(HKEY{}, values[i].first, static_cast<std::uint32_t>(values[i].second),
-                                     i + 1 == std::size(values)) == 1 && written;
+                                     i + 1 == std::size(values)) == 1 &&
+              written;
   }
   return written;
 }

@@ -96,7 +96,12 @@ TEST(FileAssociations, TheStartsCheckAsksOnlyAfterTheFirstRun) {
     CFileAssociations associations(backend, "/p/ParvelDesk");
     COptionsValues options;
     int asked = 0;
-    EXPECT_EQ(associations.CheckFirstRun(c.firstRun, options, [&] { ++asked; return c.answer; }), 0);
+    EXPECT_EQ(associations.CheckFirstRun(c.firstRun, options,
+                                         [&] {
+                                           ++asked;
+                                           return c.answer;
+                                         }),
+              0);
     EXPECT_EQ(asked, c.asked) << c.name;
     EXPECT_EQ(!backend.registered.empty(), c.registered) << c.name;
     EXPECT_EQ(associations.AssociationsMissing(), c.foreign) << c.name;
@@ -146,7 +151,8 @@ TEST(FileAssociations, TheDesktopOpensEveryTypeWithTheProgramAfterRegistering) {
   std::string output;
   EXPECT_EQ(parvel_test::RunTool({"desktop-file-validate", entry}, &output), 0) << output;
   const shell::DesktopKeys keys = shell::ReadDesktopEntry(entry);
-  EXPECT_EQ(shell::ParseExec(shell::FindKey(keys, "Exec"), "/d/a.zip"), (std::vector<std::string>{program, "/d/a.zip"}));
+  EXPECT_EQ(shell::ParseExec(shell::FindKey(keys, "Exec"), "/d/a.zip"),
+            (std::vector<std::string>{program, "/d/a.zip"}));
   EXPECT_EQ(shell::FindKey(keys, "Name"), kOpenWithText);
   for (const char* type : {"application/zip", "application/vnd.rar", "application/x-lha", "application/x-arc"}) {
     output.clear();

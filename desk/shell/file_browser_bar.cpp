@@ -31,8 +31,13 @@ QString Clean(const QString& folder) { return QDir::cleanPath(QDir(folder).absol
 }  // namespace
 
 CFileBrowserBar::CFileBrowserBar(QWidget* parent)
-    : QWidget(parent), m_folders(new QComboBox(this)), m_toolBar(new QToolBar(this)), m_viewMenu(new QMenu(this)),
-      m_model(new QFileSystemModel(this)), m_views(new QStackedWidget(this)), m_list(new QListView(this)),
+    : QWidget(parent),
+      m_folders(new QComboBox(this)),
+      m_toolBar(new QToolBar(this)),
+      m_viewMenu(new QMenu(this)),
+      m_model(new QFileSystemModel(this)),
+      m_views(new QStackedWidget(this)),
+      m_list(new QListView(this)),
       m_details(new QTreeView(this)) {
   setObjectName(QStringLiteral("fileBrowser"));
   m_model->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -43,9 +48,8 @@ CFileBrowserBar::CFileBrowserBar(QWidget* parent)
   m_folders->setObjectName(QStringLiteral("lookIn"));
   m_folders->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   m_folders->setMinimumContentsLength(12);
-  connect(m_folders, &QComboBox::activated, this, [this](int index) {
-    BrowseTo(m_folders->itemData(index).toString(), true);
-  });
+  connect(m_folders, &QComboBox::activated, this,
+          [this](int index) { BrowseTo(m_folders->itemData(index).toString(), true); });
 
   m_toolBar->setIconSize(QSize(16, 16));
   const struct {
@@ -83,7 +87,8 @@ CFileBrowserBar::CFileBrowserBar(QWidget* parent)
     ++command;
   }
 
-  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_list), static_cast<QAbstractItemView*>(m_details)}) {
+  for (QAbstractItemView* view :
+       {static_cast<QAbstractItemView*>(m_list), static_cast<QAbstractItemView*>(m_details)}) {
     view->setModel(m_model);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
@@ -152,9 +157,10 @@ void CFileBrowserBar::FillFolderBox() {
   // The places first, then the current folder below its ancestors, each a step further in.
   const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
   add(QDir::homePath(), QStringLiteral("Home"), 0);
-  if (QFileInfo(desktop).isDir() && Clean(desktop) != Clean(QDir::homePath())) add(desktop, QStringLiteral("Desktop"), 0);
+  if (QFileInfo(desktop).isDir() && Clean(desktop) != Clean(QDir::homePath()))
+    add(desktop, QStringLiteral("Desktop"), 0);
   QStringList chain;
-  for (QDir dir(m_current);; ) {
+  for (QDir dir(m_current);;) {
     chain.prepend(dir.absolutePath());
     if (!dir.cdUp()) break;
   }
@@ -226,8 +232,10 @@ void CFileBrowserBar::ApplyViewStyle(BrowserViewStyle style) {
   m_list->setWrapping(true);
   m_list->setResizeMode(QListView::Adjust);
   m_list->setMovement(QListView::Static);
-  const int size = style == BrowserViewStyle::kThumbnails ? 64 : style == BrowserViewStyle::kTiles ? 48
-                   : style == BrowserViewStyle::kIcons    ? 32 : 16;
+  const int size = style == BrowserViewStyle::kThumbnails ? 64
+                   : style == BrowserViewStyle::kTiles    ? 48
+                   : style == BrowserViewStyle::kIcons    ? 32
+                                                          : 16;
   m_list->setIconSize(QSize(size, size));
   m_list->setGridSize(icons ? QSize(size + 56, size + 36) : QSize());
   m_views->setCurrentWidget(m_list);

@@ -13,11 +13,16 @@ QString CFolderHistory::Back() { return m_entries.isEmpty() ? QString() : m_entr
 
 BrowserViewStyle ViewStyleOf(int command) {
   switch (command) {
-    case 4010: return BrowserViewStyle::kThumbnails;
-    case 4011: return BrowserViewStyle::kTiles;
-    case 4012: return BrowserViewStyle::kIcons;
-    case 4013: return BrowserViewStyle::kList;
-    default: return BrowserViewStyle::kDetails;
+    case 4010:
+      return BrowserViewStyle::kThumbnails;
+    case 4011:
+      return BrowserViewStyle::kTiles;
+    case 4012:
+      return BrowserViewStyle::kIcons;
+    case 4013:
+      return BrowserViewStyle::kList;
+    default:
+      return BrowserViewStyle::kDetails;
   }
 }
 

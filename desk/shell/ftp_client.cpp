@@ -24,8 +24,9 @@ int CFtpClient::ConnectWithRetries(const std::string& server, const std::string&
   std::unique_ptr<ITransferProgress> window =
       m_services.makeProgress(m_owner, TransferKind::Login, kAnimationConnection, &cancel);
   if (!window)
-    throw CFTPException{0, "Unable to create the progress dialog. Please contact the program vendor for more "
-                           "information."};
+    throw CFTPException{0,
+                        "Unable to create the progress dialog. Please contact the program vendor for more "
+                        "information."};
   const QString host = QString::fromStdString(server);
   const net::FtpLogin login{server, user, password, port, passive};
   for (int attempt = 1; attempt <= attempts; ++attempt) {
@@ -67,7 +68,8 @@ void CFtpClient::ListInto(const std::string& folder, const std::string& relative
     if (!ftp_path::IsSafeRemoteName(entry.name)) continue;
     if (entry.isFolder) {
       subFolders.push_back(entry.name);
-      if (!recursive) lines.push_back(FtpListingLine{std::string(), folder + entry.name + "/", relative + entry.name + "/", 0});
+      if (!recursive)
+        lines.push_back(FtpListingLine{std::string(), folder + entry.name + "/", relative + entry.name + "/", 0});
     } else {
       lines.push_back(FtpListingLine{entry.name, folder, relative, entry.size});
     }

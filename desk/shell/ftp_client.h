@@ -49,8 +49,8 @@ class CFtpClient {
 
   // 0 when logged in; 17 with no attempts. Throws 2 (already connected), 16 (cancelled), 1 (all
   // attempts failed) or 0 (no progress window).
-  int ConnectWithRetries(const std::string& server, const std::string& user, const std::string& password,
-                         bool passive, int port, int attempts, int delaySeconds);
+  int ConnectWithRetries(const std::string& server, const std::string& user, const std::string& password, bool passive,
+                         int port, int attempts, int delaySeconds);
   // remotePath is relative to the start folder and may end in a mask ("pub/*.zip").
   int DownloadFiles(const std::string& remotePath, const std::string& localFolder, bool recursive);
   // A mask in the local path counts only when localPathIsPattern says the user typed one.

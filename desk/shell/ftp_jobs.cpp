@@ -15,9 +15,7 @@ QString KBytesLine(const QString& what, std::uint64_t count, std::uint64_t size)
   return QStringLiteral("%1 (%2 of %3  KBytes transferred)").arg(what).arg(count >> 10).arg(size >> 10);
 }
 
-int PercentOf(std::uint64_t count, std::uint64_t size) {
-  return size == 0 ? 0 : static_cast<int>(count * 100 / size);
-}
+int PercentOf(std::uint64_t count, std::uint64_t size) { return size == 0 ? 0 : static_cast<int>(count * 100 / size); }
 
 }  // namespace
 
@@ -25,8 +23,9 @@ CFtpJobBase::CFtpJobBase(CFtpClient& client, TransferKind kind)
     : m_client(client), m_startFolder(ftp_path::NormalisedRemoteFolder(client.StartFolder())) {
   m_window = client.Services().makeProgress(nullptr, kind, kAnimationFileTransfer, &m_cancel);
   if (!m_window)
-    throw CFTPException{0, "Unable to create the progress dialog. Please contact the program vendor for more "
-                           "information."};
+    throw CFTPException{0,
+                        "Unable to create the progress dialog. Please contact the program vendor for more "
+                        "information."};
 }
 
 bool CFtpJobBase::Pumped() {
@@ -35,7 +34,8 @@ bool CFtpJobBase::Pumped() {
 }
 
 void CFtpJobBase::CheckTransfer(int result, int refusedCode, const std::string& refusedMessage) {
-  if (m_cancel || result == net::kNetCancelled) throw CFTPException{kFtpCancelledCode, "File transfer is aborted by the user"};
+  if (m_cancel || result == net::kNetCancelled)
+    throw CFTPException{kFtpCancelledCode, "File transfer is aborted by the user"};
   if (result == net::kNetOk) return;
   if (result == net::kNetLocalFailed) throw CFTPException{6, "File Error - " + m_client.Session().LastError()};
   // A refusal, and a transfer that ended before the server's own end, both fail the job.
@@ -101,13 +101,17 @@ void CFtpDownloadJob::DownloadFile(const std::string& remotePath, const std::str
   m_window->SetStatusLine(QStringLiteral("Opening ") + name);
   m_window->SetRange(100);
   std::uint64_t count = 0;
-  const int result = session.Download(remotePath, [&](const char* data, std::size_t size) {
-    if (file.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size)) return false;
-    count += size;
-    m_window->SetStatusLine(KBytesLine(QStringLiteral("FTP Downloading file '%1'").arg(name), count, m_currentSize));
-    m_window->SetPos(PercentOf(count, m_currentSize));
-    return true;
-  }, [this](std::uint64_t, std::uint64_t) { return Pumped(); });
+  const int result = session.Download(
+      remotePath,
+      [&](const char* data, std::size_t size) {
+        if (file.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size)) return false;
+        count += size;
+        m_window->SetStatusLine(
+            KBytesLine(QStringLiteral("FTP Downloading file '%1'").arg(name), count, m_currentSize));
+        m_window->SetPos(PercentOf(count, m_currentSize));
+        return true;
+      },
+      [this](std::uint64_t, std::uint64_t) { return Pumped(); });
   file.close();
   CheckTransfer(result, 8, "Unable to open remote file " + fileName);
 }
@@ -179,14 +183,17 @@ void CFtpUploadJob::UploadFile(const std::string& localPath, const std::string& 
   m_window->SetRange(100);
   m_currentSize = static_cast<std::uint64_t>(file.size());
   std::uint64_t count = 0;
-  const int result = session.Upload(folder + fileName, m_currentSize, [&](char* buffer, std::size_t size) -> std::int64_t {
-    const qint64 got = file.read(buffer, static_cast<qint64>(size));
-    if (got < 0) return -1;
-    count += static_cast<std::uint64_t>(got);
-    m_window->SetStatusLine(KBytesLine(local, count, m_currentSize));
-    m_window->SetPos(PercentOf(count, m_currentSize));
-    return got;
-  }, [this](std::uint64_t, std::uint64_t) { return Pumped(); });
+  const int result = session.Upload(
+      folder + fileName, m_currentSize,
+      [&](char* buffer, std::size_t size) -> std::int64_t {
+        const qint64 got = file.read(buffer, static_cast<qint64>(size));
+        if (got < 0) return -1;
+        count += static_cast<std::uint64_t>(got);
+        m_window->SetStatusLine(KBytesLine(local, count, m_currentSize));
+        m_window->SetPos(PercentOf(count, m_currentSize));
+        return got;
+      },
+      [this](std::uint64_t, std::uint64_t) { return Pumped(); });
   file.close();
   CheckTransfer(result, 9, "Unable to open remote file " + folder + fileName + " for writing");
 }

@@ -64,8 +64,8 @@ int CFtpJobBase::Guarded(Work work) {
   } catch (const std::ios_base::failure& failure) {
     throw CFTPException{6, std::string("File Error - ") + failure.what()};
   } catch (const std::filesystem::filesystem_error& failure) {
-    throw CFTPException{6, "File Error - Filename = \"" + failure.path1().string() + "\", Error Code: " +
-                               std::to_string(failure.code().value())};
+    throw CFTPException{6, "File Error - Filename = \"" + failure.path1().string() +
+                               "\", Error Code: " + std::to_string(failure.code().value())};
   } catch (...) {
     throw CFTPException{0, "An unknown error occured"};
   }

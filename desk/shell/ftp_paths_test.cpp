@@ -19,7 +19,10 @@ TEST(FtpPaths, TextOperations) {
     const char* path;
     const char* folder;
     const char* name;
-  } splits[] = {{"", "", ""}, {"pub/", "pub/", ""}, {"pub/a/b.zip", "pub/a/", "b.zip"}, {"b.zip", "", "b.zip"},
+  } splits[] = {{"", "", ""},
+                {"pub/", "pub/", ""},
+                {"pub/a/b.zip", "pub/a/", "b.zip"},
+                {"b.zip", "", "b.zip"},
                 {"/b.zip", "/", "b.zip"}};
   for (const auto& c : splits) {
     const auto [folder, name] = ftp_path::SplitAtLastSeparator(c.path, '/');

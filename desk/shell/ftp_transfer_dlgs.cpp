@@ -41,8 +41,9 @@ CFtpTransferDlgBase::CFtpTransferDlgBase(int templateId, QWidget* parent, Transf
   m_passiveCheck->setObjectName("passive");
   m_passiveCheck->SetCheck(1);
   QGridLayout* fields = nullptr;
-  m_loginGroup = transfer_dialog::IconGroup(QStringLiteral("Login Information"), transfer_dialog::GroupIcon("network-server", QStyle::SP_DriveNetIcon),
-                           fields);
+  m_loginGroup =
+      transfer_dialog::IconGroup(QStringLiteral("Login Information"),
+                                 transfer_dialog::GroupIcon("network-server", QStyle::SP_DriveNetIcon), fields);
   transfer_dialog::AddRow(fields, 0, "FTP Server:", m_serverBox);
   transfer_dialog::AddRow(fields, 1, "User Name:", m_userBox);
   transfer_dialog::AddRow(fields, 2, "Password:", m_passwordEdit);
@@ -84,8 +85,8 @@ void CFtpTransferDlgBase::TakeLogin() {
 }
 
 void CFtpTransferDlgBase::SetLoginEnabled(bool enabled) {
-  for (QWidget* widget : std::initializer_list<QWidget*>{m_passwordEdit, m_passiveCheck, m_portEdit, m_userBox,
-                                                         m_serverBox, m_close})
+  for (QWidget* widget :
+       std::initializer_list<QWidget*>{m_passwordEdit, m_passiveCheck, m_portEdit, m_userBox, m_serverBox, m_close})
     widget->setEnabled(enabled);
 }
 
@@ -113,7 +114,8 @@ CFtpDownloadDlg::CFtpDownloadDlg(QWidget* parent, TransferServices services)
   transfer_dialog::SetBold(m_browse);
   m_start = MakeStartButton(QStringLiteral("FTP Download ZIP"));
   QGridLayout* fields = nullptr;
-  QGroupBox* download = transfer_dialog::IconGroup(QStringLiteral("Download"), transfer_dialog::GroupIcon("folder-download", QStyle::SP_DirIcon), fields);
+  QGroupBox* download = transfer_dialog::IconGroup(
+      QStringLiteral("Download"), transfer_dialog::GroupIcon("folder-download", QStyle::SP_DirIcon), fields);
   transfer_dialog::AddRow(fields, 0, "Remote ZIP to Download", m_remoteEdit);
   transfer_dialog::AddRow(fields, 1, "Local Folder:", m_localBox, m_browse);
   fields->setColumnStretch(1, 1);
@@ -170,12 +172,12 @@ CFtpUploadDlg::CFtpUploadDlg(const QString& archivePath, QWidget* parent, Transf
   m_start = MakeStartButton(QStringLiteral("FTP Upload ZIP"));
   QGridLayout* fields = nullptr;
   QGroupBox* upload =
-      transfer_dialog::IconGroup(QStringLiteral("Upload Information"), transfer_dialog::GroupIcon("folder-remote", QStyle::SP_DirLinkIcon), fields);
+      transfer_dialog::IconGroup(QStringLiteral("Upload Information"),
+                                 transfer_dialog::GroupIcon("folder-remote", QStyle::SP_DirLinkIcon), fields);
   transfer_dialog::AddRow(fields, 0, "Remote Folder on Server:", m_remoteBox);
   transfer_dialog::AddRow(fields, 1, "ZIP to Upload:", m_archiveEdit);
   fields->setColumnStretch(1, 1);
-  transfer_dialog::LayOutDialog(this, QStringLiteral("FTP Upload ZIP"), {LoginGroup(), upload}, m_start,
-                                CloseButton());
+  transfer_dialog::LayOutDialog(this, QStringLiteral("FTP Upload ZIP"), {LoginGroup(), upload}, m_start, CloseButton());
   connect(m_start, &QAbstractButton::clicked, this, &CFtpUploadDlg::OnUpload);
 }
 
@@ -188,7 +190,8 @@ void CFtpUploadDlg::OnInitDialog() {
 void CFtpUploadDlg::OnUpload() {
   TakeLogin();
   m_remoteFolder = m_remoteBox->currentText();
-  for (QWidget* widget : std::initializer_list<QWidget*>{m_archiveEdit, m_remoteBox, m_start}) widget->setEnabled(false);
+  for (QWidget* widget : std::initializer_list<QWidget*>{m_archiveEdit, m_remoteBox, m_start})
+    widget->setEnabled(false);
   accept();
   bool cancelled = false;
   const int result = RunFtpUpload(this, m_server, m_user, m_password, m_passive, m_archivePath, m_remoteFolder, false,

@@ -33,7 +33,11 @@ TEST(HelpPaneRules, StartAndSearchFollowTheHelpFile) {
     CHelpPaneRules rules("/s/help.chm", [&](const QString&) { return c.fileThere; });
     bool asked = false;
     EXPECT_EQ(rules.StartAddress(), c.start);
-    EXPECT_EQ(rules.SearchAddress([&] { asked = true; return c.answer; }), c.search);
+    EXPECT_EQ(rules.SearchAddress([&] {
+      asked = true;
+      return c.answer;
+    }),
+              c.search);
     EXPECT_EQ(asked, c.asked);
   }
 }
@@ -94,13 +98,19 @@ TEST_F(HelpPaneTest, WithoutTheHelpFileItSaysSoAndSearchAsksFirst) {
   QTRY_VERIFY(pane->View()->toPlainText().contains("Parvel Quendar Help File Error"));
   EXPECT_TRUE(opened.isEmpty());
   int asked = 0;
-  pane->SetQuestionAnswer([&] { ++asked; return IDCANCEL; });
+  pane->SetQuestionAnswer([&] {
+    ++asked;
+    return IDCANCEL;
+  });
   const QString before = pane->View()->toPlainText();
   pane->OnCommand(CHelpPaneRules::kSearch);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(pane->View()->toPlainText(), before);
   EXPECT_TRUE(opened.isEmpty());
-  pane->SetQuestionAnswer([&] { ++asked; return IDOK; });
+  pane->SetQuestionAnswer([&] {
+    ++asked;
+    return IDOK;
+  });
   pane->OnCommand(CHelpPaneRules::kSearch);
   EXPECT_EQ(opened, QStringList{"https://www.example.org/parvel/help/"});
 }

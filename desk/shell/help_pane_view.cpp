@@ -85,8 +85,7 @@ void CHelpPaneView::ShowHelpUrl(const QString& url) {
 
 int AskHelpFileMissing(QWidget* owner, const QString& helpFile) {
   CWarnMessageBoxOnOff box(desk_text::HelpFileMissingHeadline, desk_text::HelpFileMissingMessage,
-                           QStringLiteral("WarnOfChmFileNotThere"), owner, QFileInfo(helpFile).fileName(), -1, true,
-                           0);
+                           QStringLiteral("WarnOfChmFileNotThere"), owner, QFileInfo(helpFile).fileName(), -1, true, 0);
   box.SetDetailText(desk_text::HelpFileMissingDetail);
   box.SetIconKind(2);
   return box.DoModal();

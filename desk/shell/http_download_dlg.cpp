@@ -38,10 +38,12 @@ CHttpDownloadDlg::CHttpDownloadDlg(QWidget* parent, TransferServices services)
   m_close = PushButton(QStringLiteral("&Close"), "close");
 
   QGridLayout* fields = nullptr;
-  QGroupBox* address = IconGroup(QStringLiteral("Download Information"), GroupIcon("network-workgroup", QStyle::SP_DriveNetIcon), fields);
+  QGroupBox* address = IconGroup(QStringLiteral("Download Information"),
+                                 GroupIcon("network-workgroup", QStyle::SP_DriveNetIcon), fields);
   AddRow(fields, 0, "File to download:", m_urlBox);
   fields->setColumnStretch(1, 1);
-  QGroupBox* local = IconGroup(QStringLiteral("Local File Information"), GroupIcon("folder-download", QStyle::SP_DirIcon), fields);
+  QGroupBox* local =
+      IconGroup(QStringLiteral("Local File Information"), GroupIcon("folder-download", QStyle::SP_DirIcon), fields);
   AddRow(fields, 0, "Local Folder:", m_localBox, m_browse);
   fields->setColumnStretch(1, 1);
   LayOutDialog(this, QStringLiteral("HTTP Download ZIP"), {address, local}, m_start, m_close);

@@ -123,8 +123,8 @@ int CHttpDownloader::DownloadFile(const QString& url, QString& targetPath) {
   if (success) window->SetDetailLine(QStringLiteral("Download complete"), true);
   // The user's own cancel needs no error box; a target that could not be written gets its own text.
   if (m_targetFailed) {
-    m_services.showBox(ErrorBox(transfer_text::TransferFailedHeadline, transfer_text::HttpTargetFailedMessage,
-                                targetPath));
+    m_services.showBox(
+        ErrorBox(transfer_text::TransferFailedHeadline, transfer_text::HttpTargetFailedMessage, targetPath));
   } else if (!success && !m_cancel) {
     TransferBox box = ErrorBox(transfer_text::OpenUrlErrorHeadline, transfer_text::OpenUrlErrorMessage, shown);
     box.detailId = transfer_text::OpenUrlErrorDetail;

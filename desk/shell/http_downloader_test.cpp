@@ -74,8 +74,8 @@ TEST_F(HttpDownloaderTest, FailuresKeepAnExistingFileAndShowTheOpenUrlBox) {
     parvel_test::WriteFile(target.toStdString(), "old");
     m_record.answers = {{kAnswerYes, QString()}};
     EXPECT_EQ(Download(path, target), kHttpDownloadFailed);
-    EXPECT_TRUE(m_record.detailLines.contains(
-        "Connection has failed. Please check the file name to download and retry!"));
+    EXPECT_TRUE(
+        m_record.detailLines.contains("Connection has failed. Please check the file name to download and retry!"));
     ASSERT_EQ(m_record.boxes.size(), 1u);
     EXPECT_EQ(m_record.boxes[0].valueName, "_warnoferroronOpenUrl");
     EXPECT_EQ(m_record.boxes[0].headlineId, transfer_text::OpenUrlErrorHeadline);

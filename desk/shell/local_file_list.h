@@ -26,7 +26,7 @@ enum LocalListOrder : int {
   kOrderAppend = 0,
   kOrderSizeAscending = 2,
   kOrderSizeDescending = 3,
-  kOrderPathAscending = 4,   // without case
+  kOrderPathAscending = 4,  // without case
   kOrderPathDescending = 5,
 };
 

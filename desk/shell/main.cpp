@@ -35,8 +35,8 @@ class FirstPaintMark : public QObject {
       LogStartStep("first-paint");
     }
     auto* list = qobject_cast<QAbstractItemView*>(widget->parent());
-    if (!listPainted_ && list && list->viewport() == widget && list->inherits("CTabManagerListView") &&
-        list->model() && list->model()->rowCount() > 0) {
+    if (!listPainted_ && list && list->viewport() == widget && list->inherits("CTabManagerListView") && list->model() &&
+        list->model()->rowCount() > 0) {
       listPainted_ = true;
       LogStartStep("list-paint");
     }

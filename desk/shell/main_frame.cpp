@@ -56,18 +56,29 @@ const std::string kProgramKeyPath = std::string("HKEY_CURRENT_USER\\") + COption
 
 std::unique_ptr<parvel_ui::PaintManager> MakeLook(int id) {
   switch (id) {
-    case kThemeWindowsXP2005: return std::make_unique<CWindowsXP2005CommandBarsTheme>();
-    case kThemeWindowsXP: return std::make_unique<parvel_ui::PaintManager>(parvel_ui::kLookRaised);
-    case kThemeOfficeXP: return std::make_unique<parvel_ui::PaintManager>(parvel_ui::kLookFlat);
+    case kThemeWindowsXP2005:
+      return std::make_unique<CWindowsXP2005CommandBarsTheme>();
+    case kThemeWindowsXP:
+      return std::make_unique<parvel_ui::PaintManager>(parvel_ui::kLookRaised);
+    case kThemeOfficeXP:
+      return std::make_unique<parvel_ui::PaintManager>(parvel_ui::kLookFlat);
     case kThemeOffice2003:
-    case kThemeCustomOffice2000: return std::make_unique<CSkinPaintManager>();
-    case kThemeIcy: return std::make_unique<CIcyCommandBarsTheme>();
-    case kThemeMacintosh: return std::make_unique<CMacCommandBarsTheme>();
-    case kThemeGray: return std::make_unique<CGrayCommandBarsTheme>();
-    case kThemeGradient: return std::make_unique<CGradientCommandBarsTheme>();
-    case kThemeBevel: return std::make_unique<CBevelCommandBarsTheme>();
-    case kThemeFancy: return std::make_unique<CFancyCommandBarsTheme>();
-    default: return std::make_unique<parvel_ui::PaintManager>(parvel_ui::kLookNative);
+    case kThemeCustomOffice2000:
+      return std::make_unique<CSkinPaintManager>();
+    case kThemeIcy:
+      return std::make_unique<CIcyCommandBarsTheme>();
+    case kThemeMacintosh:
+      return std::make_unique<CMacCommandBarsTheme>();
+    case kThemeGray:
+      return std::make_unique<CGrayCommandBarsTheme>();
+    case kThemeGradient:
+      return std::make_unique<CGradientCommandBarsTheme>();
+    case kThemeBevel:
+      return std::make_unique<CBevelCommandBarsTheme>();
+    case kThemeFancy:
+      return std::make_unique<CFancyCommandBarsTheme>();
+    default:
+      return std::make_unique<parvel_ui::PaintManager>(parvel_ui::kLookNative);
   }
 }
 
@@ -258,7 +269,8 @@ void CMainFrame::BuildMenus() {
   AddCommand(file, C::Quit);
 
   m_zipMenu = bar->addMenu("ZIP");
-  for (C command : {C::AddFiles, C::ExtractFiles, C::TestZip, C::ViewFile, C::DeleteFiles}) AddCommand(m_zipMenu, command);
+  for (C command : {C::AddFiles, C::ExtractFiles, C::TestZip, C::ViewFile, C::DeleteFiles})
+    AddCommand(m_zipMenu, command);
   m_zipMenu->addSeparator();
   AddCommand(m_zipMenu, C::Information);
   m_zipMenu->addSeparator();
@@ -406,7 +418,8 @@ void CMainFrame::BuildPanes() {
     int id;
     Qt::DockWidgetArea area;
     int width;
-  } panes[] = {{kHelpPaneId, Qt::RightDockWidgetArea, 410}, {kTipsPaneId, Qt::BottomDockWidgetArea, 250},
+  } panes[] = {{kHelpPaneId, Qt::RightDockWidgetArea, 410},
+               {kTipsPaneId, Qt::BottomDockWidgetArea, 250},
                {kTaskPaneId, Qt::LeftDockWidgetArea, 160}};
   for (const auto& pane : panes) {
     auto* dock = new QDockWidget(CStringTable::Load(pane.id), this);
@@ -514,10 +527,13 @@ void CMainFrame::OnCommand(int id) {
       setWindowFlag(Qt::WindowStaysOnTopHint, m_values.alwaysOnTop != 0);
       show();
       break;
-    case C::MainToolbar: case C::ZipToolbar: case C::SecurityToolbar:
+    case C::MainToolbar:
+    case C::ZipToolbar:
+    case C::SecurityToolbar:
       if (QToolBar* bar = m_toolbars[id - CommandId(C::MainToolbar)]) bar->setVisible(!bar->isVisible());
       break;
-    case C::HelpPane: case C::TipsPane:
+    case C::HelpPane:
+    case C::TipsPane:
       m_panes[id]->setVisible(m_panes[id]->isHidden());
       break;
     case C::FolderPane:
@@ -556,7 +572,9 @@ void CMainFrame::OnCommand(int id) {
     case C::TipOfTheDay:
       ShowTipOfTheDay(false);
       break;
-    case C::FtpUpload: case C::FtpDownload: case C::HttpDownload:
+    case C::FtpUpload:
+    case C::FtpDownload:
+    case C::HttpDownload:
       OnTransferCommand(id);
       break;
     case C::About: {
@@ -636,7 +654,8 @@ void CMainFrame::paintEvent(QPaintEvent* event) {
     const int top = menuBar() ? menuBar()->geometry().bottom() + 1 : 0;
     const int bottom = centralWidget() ? centralWidget()->geometry().top() : top;
     const QRect rows(0, top, width(), std::max(0, bottom - top));
-    if (!rows.isEmpty() && !look->DrawDockBackground(painter, rows, this)) painter.fillRect(rows, look->EntryColour(15));
+    if (!rows.isEmpty() && !look->DrawDockBackground(painter, rows, this))
+      painter.fillRect(rows, look->EntryColour(15));
   }
   QMainWindow::paintEvent(event);
 }
@@ -663,14 +682,16 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-int CMainFrame::Ask(int headlineId, const std::function<int()>& show) { return m_answer ? m_answer(headlineId) : show(); }
+int CMainFrame::Ask(int headlineId, const std::function<int()>& show) {
+  return m_answer ? m_answer(headlineId) : show();
+}
 
 void CMainFrame::ResetSettings(bool asked) {
   if (asked && Ask(desk_text::ResetHeadline, [this] {
-        CWarnMessageBoxOnOff box(desk_text::ResetHeadline, desk_text::ResetQuestion, "ReSetOptions", this, QString(),
-                                 -1, true, 0);
-        return box.DoModal();
-      }) != IDOK)
+                 CWarnMessageBoxOnOff box(desk_text::ResetHeadline, desk_text::ResetQuestion, "ReSetOptions", this,
+                                          QString(), -1, true, 0);
+                 return box.DoModal();
+               }) != IDOK)
     return;
   if (!m_store.KeyExists(kProgramKeyPath)) return;
   if (m_store.DeleteKey(kProgramKeyPath + "\\Settings", true) != registry::kOk &&
@@ -700,8 +721,8 @@ void CMainFrame::StartSampleArchiveTimer(int milliseconds) {
 // Services of the archive windows.
 
 int CMainFrame::OpenArchive(const QString& path, const QString* subFolder, bool addToHistory) {
-  const int result = m_road.OpenArchive(path.toStdString(), subFolder ? subFolder->toStdString() : std::string(),
-                                        addToHistory);
+  const int result =
+      m_road.OpenArchive(path.toStdString(), subFolder ? subFolder->toStdString() : std::string(), addToHistory);
   if (!m_road.Busy() && !m_operationRunning && !m_waiting.empty())
     QTimer::singleShot(0, this, [this] { SetOperationRunning(false); });
   UpdateCommands();

@@ -79,7 +79,11 @@ TEST_F(MainFrameArchiveCommands, TheMenusFollowTheSelectionTheQueueAndTheInstall
   } cases[] = {
       {"no archive window", [] {}, {}},
       {"an archive, nothing selected", [&] { open(sample); }, with({})},
-      {"rows selected", [&] { select({"c.txt", "B.txt"}); }, with({1699, 1701, 1716})},
+      {"rows selected",
+       [&] {
+         select({"c.txt", "B.txt"});
+       },
+       with({1699, 1701, 1716})},
       {"marked for check-out, still selected", [&] { run(1716); }, with({1699, 1701, 1716, 1715, 1717, 1718})},
       {"the queue without a selection", [&] { fromContextMenu(DeskCommand::DeselectAll); }, with({1715, 1718})},
       {"checked out: a blanked queue still counts", [&] { run(1715); }, with({1715, 1718})},

@@ -97,7 +97,9 @@ class FrameFileServices : public ArchiveFileServices {
                                 CStringTable::Load(desk_text::MailErrorCaption).toStdString().c_str());
   }
   void CloseActiveArchive() override { frame_.CloseActiveArchive(); }
-  void OpenArchive(const std::string& path) override { frame_.OpenArchive(QString::fromStdString(path), nullptr, true); }
+  void OpenArchive(const std::string& path) override {
+    frame_.OpenArchive(QString::fromStdString(path), nullptr, true);
+  }
 
  private:
   int Box(int headline, int message, const char* valueName, const std::string& argument, int buttonsKind, int icon,
@@ -167,8 +169,7 @@ int CMainFrame::CheckFirstRun() {
 
 void CMainFrame::SyncServiceMenus() {
   std::string failure;
-  if (::SyncServiceMenus(m_options, ProgramFile(shellmenu::kShellMenuProgram).toStdString(), &failure) == S_OK)
-    return;
+  if (::SyncServiceMenus(m_options, ProgramFile(shellmenu::kShellMenuProgram).toStdString(), &failure) == S_OK) return;
   Ask(desk_text::ShellMenuSyncHeadline, [&] {
     CWarnMessageBoxOnOff box(desk_text::ShellMenuSyncHeadline, desk_text::ShellMenuSyncMessage, "ShellMenuSyncFailed",
                              this, QString::fromStdString(failure), 0, true, 1);
@@ -206,8 +207,7 @@ int CMainFrame::ShowHelpTopic(const QString& helpFile, const QString& topic, con
     ShowHelpInPane(parvel_ui::MakeHelpAddress(helpFile, topic));
     return 1;
   }
-  const int answer =
-      Ask(desk_text::HelpFileMissingHeadline, [&] { return AskHelpFileMissing(this, helpFile); });
+  const int answer = Ask(desk_text::HelpFileMissingHeadline, [&] { return AskHelpFileMissing(this, helpFile); });
   if (answer != IDOK) return 0;
   if (!onlinePage.isEmpty()) ShowHelpInPane(onlinePage);
   return 1;
@@ -231,8 +231,8 @@ int CMainFrame::PromptNewZipFileName(std::string* path, std::uint32_t* type, boo
   if (target.path.empty()) return 0;
   if (QFileInfo::exists(QString::fromStdString(target.path)) &&
       Ask(desk_text::FileExistsHeadline, [&] {
-        CWarnMessageBoxOnOff box(desk_text::FileExistsHeadline, desk_text::FileExistsMessage, "FileAlreadyExists",
-                                 this, QString::fromStdString(target.path), 0, true, 0);
+        CWarnMessageBoxOnOff box(desk_text::FileExistsHeadline, desk_text::FileExistsMessage, "FileAlreadyExists", this,
+                                 QString::fromStdString(target.path), 0, true, 0);
         return box.DoModal();
       }) != IDOK)
     return 0;
@@ -288,19 +288,34 @@ bool CMainFrame::OnFileCommand(int id) {
   using C = DeskCommand;
   const C command = static_cast<C>(id);
   switch (command) {
-    case C::NewZip: case C::ToolbarNew: OnFileNew(); return true;
-    case C::CopyZip: ArchiveFileOperation(archive_file_operation::Copy); return true;
-    case C::MoveZip: ArchiveFileOperation(archive_file_operation::Move); return true;
-    case C::RenameZip: ArchiveFileOperation(archive_file_operation::Rename); return true;
-    case C::EmailZip: ArchiveFileOperation(archive_file_operation::Mail); return true;
-    case C::DeleteZip: ArchiveFileOperation(archive_file_operation::Delete); return true;
+    case C::NewZip:
+    case C::ToolbarNew:
+      OnFileNew();
+      return true;
+    case C::CopyZip:
+      ArchiveFileOperation(archive_file_operation::Copy);
+      return true;
+    case C::MoveZip:
+      ArchiveFileOperation(archive_file_operation::Move);
+      return true;
+    case C::RenameZip:
+      ArchiveFileOperation(archive_file_operation::Rename);
+      return true;
+    case C::EmailZip:
+      ArchiveFileOperation(archive_file_operation::Mail);
+      return true;
+    case C::DeleteZip:
+      ArchiveFileOperation(archive_file_operation::Delete);
+      return true;
     case C::FixAssociations:
       RegisterAssociations(0);
       return true;
-    case C::WizardNew: case C::Wizard:
+    case C::WizardNew:
+    case C::Wizard:
       LaunchTool(kWizardProgram, "-new", nullptr, tool_text::WizardStarted, tool_text::WizardMissing);
       return true;
-    case C::WizardExtract: case C::WizardUpdate: {
+    case C::WizardExtract:
+    case C::WizardUpdate: {
       const std::string archive = ActiveArchivePath();
       LaunchTool(kWizardProgram, command == C::WizardUpdate ? "-update" : "-extract", &archive,
                  tool_text::WizardStarted, tool_text::WizardMissing);
@@ -312,19 +327,25 @@ bool CMainFrame::OnFileCommand(int id) {
     case C::QuickStart:
       RunStartUpDialog(1);
       return true;
-    case C::HelpTopics: case C::ToolbarHelp: case C::HelpIndex:
+    case C::HelpTopics:
+    case C::ToolbarHelp:
+    case C::HelpIndex:
       ShowHelpTopic(ProgramFile(kHelpFileName), QString(), QString::fromLatin1(kMakerOnlineHelpBase));
       return true;
-    case C::HowTo: case C::Faq:
+    case C::HowTo:
+    case C::Faq:
       ShowHelpTopic(ProgramFile(kHelpFileName), command == C::HowTo ? "ostrel howto.html" : "ostrel faq.html",
                     QString::fromLatin1(kMakerOnlineHelpBase));
       return true;
-    case C::HomePage: case C::MoreDownloads: case C::SupportPage:
+    case C::HomePage:
+    case C::MoreDownloads:
+    case C::SupportPage:
       ShowHelpInPane(QString::fromLatin1(command == C::HomePage        ? kMakerWebPage
                                          : command == C::MoreDownloads ? kMakerDownloadsPage
                                                                        : kMakerSupportPage));
       return true;
-    case C::BatchTool: case C::SearchZipFiles:
+    case C::BatchTool:
+    case C::SearchZipFiles:
       LaunchTool(kBatchProgram, nullptr, nullptr, tool_text::BatchStarted, tool_text::BatchMissing);
       return true;
     default:

@@ -37,8 +37,8 @@ std::unique_ptr<COptionsDialog> CMainFrame::MakeOptionsDialog(int page) {
   };
   link.programPath = CUtilityKit::GetModulePath(nullptr);
   // The suite's folder, unless the frame was told another (the shot program runs from the build tree).
-  link.programFolder = m_programFolder.isEmpty() ? CUtilityKit::ExtractFolder(link.programPath)
-                                                 : m_programFolder.toStdString();
+  link.programFolder =
+      m_programFolder.isEmpty() ? CUtilityKit::ExtractFolder(link.programPath) : m_programFolder.toStdString();
   if (!link.programFolder.empty() && link.programFolder.back() == '/') link.programFolder.pop_back();
   link.shortcutPath = [](int place) {
     std::string path;
@@ -63,11 +63,18 @@ void CMainFrame::ShowOptions(int commandId) {
 bool CMainFrame::OnOptionsCommand(int id) {
   using C = DeskCommand;
   switch (static_cast<C>(id)) {
-    case C::AllSettings: case C::SaveSettingsOnExit:
+    case C::AllSettings:
+    case C::SaveSettingsOnExit:
       ShowOptions(-1);
       return true;
-    case C::ThemesSettings: case C::GeneralPage: case C::DirectoriesPage: case C::CompressionPage:
-    case C::StartUpPage: case C::ListViewPage: case C::SkinsPage: case C::ExplorerPage:
+    case C::ThemesSettings:
+    case C::GeneralPage:
+    case C::DirectoriesPage:
+    case C::CompressionPage:
+    case C::StartUpPage:
+    case C::ListViewPage:
+    case C::SkinsPage:
+    case C::ExplorerPage:
       ShowOptions(id);
       return true;
     default:

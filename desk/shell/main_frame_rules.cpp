@@ -26,12 +26,25 @@ const ToolbarSkinRow* ToolbarSkinRowAt(int index) {
 
 bool IsArchiveCommand(int id) {
   using C = DeskCommand;
-  static constexpr C kArchiveCommands[] = {
-      C::AddFiles,           C::ExtractFiles,           C::ViewFile,        C::TestZip,
-      C::DeleteFiles,        C::Information,            C::InstallFiles,    C::CheckOut,
-      C::MarkForCheckOut,    C::RemoveFromCheckOutQueue, C::ClearCheckOutQueue, C::FastExtractAllHere,
-      C::FastExtractSelectedHere, C::FastExtractAllToDesktop, C::FastExtractSelectedToDesktop, C::SelectAll,
-      C::DeselectAll,        C::InvertSelection,        C::MakeSfx};
+  static constexpr C kArchiveCommands[] = {C::AddFiles,
+                                           C::ExtractFiles,
+                                           C::ViewFile,
+                                           C::TestZip,
+                                           C::DeleteFiles,
+                                           C::Information,
+                                           C::InstallFiles,
+                                           C::CheckOut,
+                                           C::MarkForCheckOut,
+                                           C::RemoveFromCheckOutQueue,
+                                           C::ClearCheckOutQueue,
+                                           C::FastExtractAllHere,
+                                           C::FastExtractSelectedHere,
+                                           C::FastExtractAllToDesktop,
+                                           C::FastExtractSelectedToDesktop,
+                                           C::SelectAll,
+                                           C::DeselectAll,
+                                           C::InvertSelection,
+                                           C::MakeSfx};
   return std::any_of(std::begin(kArchiveCommands), std::end(kArchiveCommands),
                      [id](C command) { return CommandId(command) == id; });
 }
@@ -39,14 +52,23 @@ bool IsArchiveCommand(int id) {
 int OptionsPageForCommand(int commandId) {
   using C = DeskCommand;
   switch (static_cast<C>(commandId)) {
-    case C::GeneralPage: return 0;
-    case C::DirectoriesPage: return 1;
-    case C::CompressionPage: return 2;
-    case C::StartUpPage: return 3;
-    case C::ThemesSettings: case C::SkinsPage: return 5;
-    case C::ExplorerPage: return 6;
-    case C::ListViewPage: return 8;
-    default: return commandId;
+    case C::GeneralPage:
+      return 0;
+    case C::DirectoriesPage:
+      return 1;
+    case C::CompressionPage:
+      return 2;
+    case C::StartUpPage:
+      return 3;
+    case C::ThemesSettings:
+    case C::SkinsPage:
+      return 5;
+    case C::ExplorerPage:
+      return 6;
+    case C::ListViewPage:
+      return 8;
+    default:
+      return commandId;
   }
 }
 
@@ -61,12 +83,18 @@ int ThemeToApplyAtStart(int storedTheme) {
 int EncryptionUsedForCommand(int commandId) {
   using C = DeskCommand;
   switch (static_cast<C>(commandId)) {
-    case C::NoEncryption: return 0;
-    case C::ZipEncryption: return 1;
-    case C::Aes128: return 2;
-    case C::Aes192: return 3;
-    case C::Aes256: return 4;
-    default: return -1;
+    case C::NoEncryption:
+      return 0;
+    case C::ZipEncryption:
+      return 1;
+    case C::Aes128:
+      return 2;
+    case C::Aes192:
+      return 3;
+    case C::Aes256:
+      return 4;
+    default:
+      return -1;
   }
 }
 

@@ -50,8 +50,8 @@ bool EncryptionCommandChecked(int commandId, int encryptionUsed);
 
 // The frame's values in the program key's "Settings".
 struct MainFrameValues {
-  int alwaysOnTop = 0;   // "bWindowAlwaysOnTop"
-  int visioStyle = 0;    // "VisioStyleBars"
+  int alwaysOnTop = 0;           // "bWindowAlwaysOnTop"
+  int visioStyle = 0;            // "VisioStyleBars"
   int theme = kThemeOffice2003;  // "OstrelSkins"
   void Load(const registry::Store& store);
   void Save(registry::Store& store) const;

@@ -14,7 +14,7 @@ TEST(MainFrameRules, ToolbarRowsAndOptionsPages) {
   EXPECT_EQ(ToolbarSkinRowAt(-1), nullptr);
 
   const std::pair<int, int> pages[] = {{1762, 0}, {1763, 1}, {1764, 2}, {1765, 3}, {1761, 5},
-                                       {1769, 5}, {1770, 6}, {1768, 8}, {-1, -1}, {4, 4}};
+                                       {1769, 5}, {1770, 6}, {1768, 8}, {-1, -1},  {4, 4}};
   for (const auto& [command, page] : pages) EXPECT_EQ(OptionsPageForCommand(command), page) << command;
 }
 

@@ -87,14 +87,19 @@ int main(int argc, char** argv) {
   QString theme, menuPath;
   bool usable = options || args.size() >= 2;
   for (int i = 2; !options && i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) usable = false;
-    else if (args[i] == "--theme") theme = args[i + 1];
-    else if (args[i] == "--menu") menuPath = args[i + 1];
-    else usable = false;
+    if (i + 1 >= args.size())
+      usable = false;
+    else if (args[i] == "--theme")
+      theme = args[i + 1];
+    else if (args[i] == "--menu")
+      menuPath = args[i + 1];
+    else
+      usable = false;
   }
   if (!usable) {
-    std::fprintf(stderr,
-                 "usage: parvel_main_frame_shot ARCHIVE PNG [--theme ID] [--menu TITLE[/SUBMENU]] | --options PAGE PNG\n");
+    std::fprintf(
+        stderr,
+        "usage: parvel_main_frame_shot ARCHIVE PNG [--theme ID] [--menu TITLE[/SUBMENU]] | --options PAGE PNG\n");
     return 2;
   }
   const EngineBinding engine = LoadArchiveEngine(PARVEL_SUITE_DIR "/libParvelEngine.so", nullptr);
@@ -127,7 +132,8 @@ int main(int argc, char** argv) {
         frame.Pane(pane)->show();
       frame.OpenStartPage();
     } else {
-      if (!menuPath.isEmpty()) frame.OpenArchive(QStringLiteral(PARVEL_SUITE_DIR "/Pictures Preview.zip"), nullptr, true);
+      if (!menuPath.isEmpty())
+        frame.OpenArchive(QStringLiteral(PARVEL_SUITE_DIR "/Pictures Preview.zip"), nullptr, true);
       if (frame.OpenArchive(QFileInfo(args[0]).absoluteFilePath(), nullptr, !menuPath.isEmpty()) != 0)
         std::fprintf(stderr, "parvel_main_frame_shot: the archive was not opened\n");
     }

@@ -230,9 +230,11 @@ TEST_F(MainFrameTest, TheFirstWindowTakesMostOfTheScreenAndTheMemberListTheRoom)
   EXPECT_EQ(std::tuple(tree3, properties3), std::tuple(200, 260));
   EXPECT_EQ(list3, list2 + 300);
   // Once the user has taken a pane's edge, the panes keep their widths when the window changes.
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
   QApplication::sendEvent(window->widget(), &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
   QApplication::sendEvent(window->widget(), &release);
   frame.resize(1152, 720);
   const auto [tree4, list4, properties4] = widths();
@@ -422,9 +424,10 @@ TEST_F(MainFrameTest, SessionPasswordBoxKeepsKeysAndAnnouncesOnlyASetPassword) {
   auto frame = MakeFrame();
   QLineEdit* box = frame->SessionPasswordBox();
   EXPECT_EQ(box->echoMode(), QLineEdit::Password);
-  for (const auto& [key, modifiers, swallowed] :
-       {std::tuple{Qt::Key_O, Qt::ControlModifier, true}, {Qt::Key_C, Qt::ControlModifier, true},
-        {Qt::Key_Tab, Qt::NoModifier, false}, {Qt::Key_Escape, Qt::NoModifier, false}}) {
+  for (const auto& [key, modifiers, swallowed] : {std::tuple{Qt::Key_O, Qt::ControlModifier, true},
+                                                  {Qt::Key_C, Qt::ControlModifier, true},
+                                                  {Qt::Key_Tab, Qt::NoModifier, false},
+                                                  {Qt::Key_Escape, Qt::NoModifier, false}}) {
     QKeyEvent probe(QEvent::ShortcutOverride, key, modifiers);
     QApplication::sendEvent(box, &probe);
     EXPECT_EQ(probe.isAccepted(), swallowed) << key;

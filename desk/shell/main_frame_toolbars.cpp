@@ -98,9 +98,9 @@ void CMainFrame::AddToolbarButton(QToolBar* bar, int id) {
   const DeskToolbarButton* look = DeskToolbarButtonOf(id);
   QAction* command = m_commands.value(id);
   const QString caption = look ? ToolbarCaption(*look) : PlainCaption(command ? command->text() : QString());
-  const QIcon icon = look ? ToolbarIcon(*look)
-                          : (command && !command->icon().isNull() ? command->icon()
-                                                                  : ThemeIcon("system-run", QStyle::SP_CommandLink));
+  const QIcon icon =
+      look ? ToolbarIcon(*look)
+           : (command && !command->icon().isNull() ? command->icon() : ThemeIcon("system-run", QStyle::SP_CommandLink));
   using C = DeskCommand;
   QAction* placed = nullptr;
   if (id == CommandId(C::SessionPassword)) {

@@ -67,7 +67,9 @@ bool ProgramRuns(const std::string& program) {
 
 COptionsDialog::COptionsDialog(COptionsStore* options, registry::Store* settings, OptionsFrameLink link,
                                int requestedPage, QWidget* parent)
-    : CParvelOstrelGradientDlg(kOptionsTemplate, parent), m_options(options), m_settings(settings),
+    : CParvelOstrelGradientDlg(kOptionsTemplate, parent),
+      m_options(options),
+      m_settings(settings),
       m_link(std::move(link)) {
   setWindowTitle("Parvel Quendar v10 - Settings & Options");
   if (!m_link.chooseFolder)
@@ -89,9 +91,9 @@ COptionsDialog::COptionsDialog(COptionsStore* options, registry::Store* settings
   m_tabs = new QTabWidget;
   m_tabs->setObjectName("pages");
   m_tabs->setUsesScrollButtons(true);
-  QWidget* pages[options_dialog::kPageCount] = {BuildGeneral(),      BuildDirectories(), BuildCompression(),
-                                                BuildStartUp(),      BuildMultiVolumes(), BuildSkins(),
-                                                BuildExplorer(),     BuildCompanion()};
+  QWidget* pages[options_dialog::kPageCount] = {BuildGeneral(),  BuildDirectories(),  BuildCompression(),
+                                                BuildStartUp(),  BuildMultiVolumes(), BuildSkins(),
+                                                BuildExplorer(), BuildCompanion()};
   for (int i = 0; i < options_dialog::kPageCount; ++i)
     m_tabs->addTab(pages[i], ThemeIcon(kPageLooks[i].icon, kPageLooks[i].fallback),
                    QString::fromUtf8(kPageLooks[i].caption).replace('&', "&&"));
@@ -182,7 +184,7 @@ QWidget* COptionsDialog::BuildGeneral() {
   QGroupBox* shortcuts = BoldGroup("Program Shortcuts");
   auto* shortcutLayout = new QVBoxLayout(shortcuts);
   const char* kShortcutTexts[options_dialog::kShortcutPlaces] = {"Place a Shortcut on the &Desktop",
-                                                                  "Place a Shortcut in the Applications &Menu"};
+                                                                 "Place a Shortcut in the Applications &Menu"};
   for (int place = 0; place < options_dialog::kShortcutPlaces; ++place) {
     const std::string path = m_link.shortcutPath ? m_link.shortcutPath(place) : std::string();
     const bool exists = !path.empty() && std::filesystem::exists(path);

@@ -47,13 +47,12 @@ QWidget* COptionsDialog::BuildDirectories() {
     const char* radioGroup;
     int prompt;
     const char* history;
-  } kSlots[] = {
-      {"Start - Up Folder", "Last &Open ZIP Folder", "OpenZip_FolderGroup", options_dialog::kBrowseStartUpFolder,
-       "DefStartUpFolder"},
-      {"Default UnZip Folder", "Last &UnZIP Folder", "UnZip_FolderGroup", options_dialog::kBrowseUnZipFolder,
-       "DefUnZipToFolder"},
-      {"Default Add Folder", "Last &Add Folder", "AddFiles_FolderGroup", options_dialog::kBrowseAddFolder,
-       "DefAddFolder"}};
+  } kSlots[] = {{"Start - Up Folder", "Last &Open ZIP Folder", "OpenZip_FolderGroup",
+                 options_dialog::kBrowseStartUpFolder, "DefStartUpFolder"},
+                {"Default UnZip Folder", "Last &UnZIP Folder", "UnZip_FolderGroup", options_dialog::kBrowseUnZipFolder,
+                 "DefUnZipToFolder"},
+                {"Default Add Folder", "Last &Add Folder", "AddFiles_FolderGroup", options_dialog::kBrowseAddFolder,
+                 "DefAddFolder"}};
   for (int i = 0; i < 3; ++i) {
     QGroupBox* group = BoldGroup(kSlots[i].group);
     auto* grid = new QGridLayout(group);
@@ -151,7 +150,9 @@ QWidget* COptionsDialog::BuildCompression() {
     mask->setEnabled(m_compression.PasswordEnabled());
   };
   // Only how the text shows changes; the text stays.
-  const auto applyMask = [this] { m_password->setEchoMode(m_compression.mask ? QLineEdit::Password : QLineEdit::Normal); };
+  const auto applyMask = [this] {
+    m_password->setEchoMode(m_compression.mask ? QLineEdit::Password : QLineEdit::Normal);
+  };
   connect(kind, &QComboBox::currentIndexChanged, this, [this, enable](int row) {
     m_compression.encryption = row;
     enable();
@@ -187,7 +188,8 @@ QWidget* COptionsDialog::BuildMultiVolumes() {
   CImageButton* fixedMedia =
       Plain(RadioButton("Create Multi-volume ZIP files on &Non-Removable media", "nonRemovable", QString()));
   fixedMedia->SetCheck(1);
-  CImageButton* removable = Plain(RadioButton("Create Multi-volume ZIP files on &Removable media", "removable", QString()));
+  CImageButton* removable =
+      Plain(RadioButton("Create Multi-volume ZIP files on &Removable media", "removable", QString()));
   CImageButton* format = Plain(RadioButton("&Format Removable Media", "formatMedia", QString()));
   format->SetCheck(m_multiVolume.formatMedia);
   CImageButton* low = Plain(CheckBox("&Low Level Media Format", "lowFormat", m_multiVolume.lowFormatMedia));
@@ -205,8 +207,9 @@ QWidget* COptionsDialog::BuildMultiVolumes() {
   auto* bytes = Plain(new QLabel("Bytes"));
   CImageButton* cdFirst =
       Plain(CheckBox("Force Central-&Directory at the beginning of the ZIP", "cdFirst", m_multiVolume.forceCdFirst));
-  auto* note = Plain(new CImageButton("Note:  Please use this feature with caution since it may create NON-Standard ZIP Files!",
-                                      nullptr, kImageButtonFlat));
+  auto* note =
+      Plain(new CImageButton("Note:  Please use this feature with caution since it may create NON-Standard ZIP Files!",
+                             nullptr, kImageButtonFlat));
   note->setObjectName("note");
   note->SetTextMode(3);
   note->setMinimumHeight(40);
@@ -241,7 +244,8 @@ QWidget* COptionsDialog::BuildMultiVolumes() {
     m_multiVolume.use = use->GetCheck();
     follow(m_multiVolume.use != 0);
   });
-  connect(cdFirst, &QAbstractButton::clicked, this, [this, cdFirst] { m_multiVolume.forceCdFirst = cdFirst->GetCheck(); });
+  connect(cdFirst, &QAbstractButton::clicked, this,
+          [this, cdFirst] { m_multiVolume.forceCdFirst = cdFirst->GetCheck(); });
   layout->addWidget(group);
   layout->addStretch(1);
   return page;

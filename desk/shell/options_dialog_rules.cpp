@@ -16,9 +16,15 @@ int PageForTreeItem(const std::string& text) {
   static const struct {
     const char* text;
     int page;
-  } kItems[] = {{"General", 0},          {"Directories", 1},          {"Compression", 2},
-                {"Encryption", 2},       {"StartUp", 3},              {"MultiVolumes", 4},
-                {"Skins & Themes", 5},   {"Explorer Integration", 6}, {kCompanionName, kCompanionPage}};
+  } kItems[] = {{"General", 0},
+                {"Directories", 1},
+                {"Compression", 2},
+                {"Encryption", 2},
+                {"StartUp", 3},
+                {"MultiVolumes", 4},
+                {"Skins & Themes", 5},
+                {"Explorer Integration", 6},
+                {kCompanionName, kCompanionPage}};
   for (const auto& item : kItems)
     if (text == item.text) return item.page;
   return -1;
@@ -133,12 +139,15 @@ void MultiVolumeValues::Store(COptionsValues& options) const {
 }
 
 namespace {
-int COptionsValues::*const kExplorer[9] = {
-    &COptionsValues::ShellCntxMenusUsage,          &COptionsValues::ShellCntxCascadeMenus,
-    &COptionsValues::ShellCntxShowIconswMenus,     &COptionsValues::ShellCntxUseAddMenuItem1,
-    &COptionsValues::ShellCntxUseAddMenuItem2,     &COptionsValues::ShellCntxUseAddMenuItem3,
-    &COptionsValues::ShellCntxUseExtractionMenuItem1, &COptionsValues::ShellCntxUseExtractionMenuItem2,
-    &COptionsValues::ShellCntxUseExtractionMenuItem3};
+int COptionsValues::*const kExplorer[9] = {&COptionsValues::ShellCntxMenusUsage,
+                                           &COptionsValues::ShellCntxCascadeMenus,
+                                           &COptionsValues::ShellCntxShowIconswMenus,
+                                           &COptionsValues::ShellCntxUseAddMenuItem1,
+                                           &COptionsValues::ShellCntxUseAddMenuItem2,
+                                           &COptionsValues::ShellCntxUseAddMenuItem3,
+                                           &COptionsValues::ShellCntxUseExtractionMenuItem1,
+                                           &COptionsValues::ShellCntxUseExtractionMenuItem2,
+                                           &COptionsValues::ShellCntxUseExtractionMenuItem3};
 }  // namespace
 
 void ExplorerValues::Load(const COptionsValues& options) {
@@ -149,10 +158,12 @@ void ExplorerValues::Store(COptionsValues& options) const {
   for (int i = 0; i < 9; ++i) options.*kExplorer[i] = values[i] ? 1 : 0;
 }
 
-const char* const kThemeNames[SkinsValues::kThemes] = {
-    "Default Theme (Current Windows XP Theme)", "Windows XP Home Olive Green Theme",
-    "Windows XP Professional Blue Theme",       "Windows XP Professional Silver Theme",
-    "Windows XP Custom Black Theme",            "Use No Theme"};
+const char* const kThemeNames[SkinsValues::kThemes] = {"Default Theme (Current Windows XP Theme)",
+                                                       "Windows XP Home Olive Green Theme",
+                                                       "Windows XP Professional Blue Theme",
+                                                       "Windows XP Professional Silver Theme",
+                                                       "Windows XP Custom Black Theme",
+                                                       "Use No Theme"};
 
 void SkinsValues::Load(const COptionsValues& options, ToolbarPreview* preview) {
   preview_ = preview;
@@ -160,7 +171,8 @@ void SkinsValues::Load(const COptionsValues& options, ToolbarPreview* preview) {
   openingRow_ = row_ = options.CurrentToolbarId;
   openingCaptions_ = captions_ = options.ShowTextUnderCurrentToolbar != 0;
   openingCustomization_ = customization_ = options.EnableToolbarsCustomization != 0;
-  theme = options.CurrentWinXPThemeUsed >= 0 && options.CurrentWinXPThemeUsed < kThemes ? options.CurrentWinXPThemeUsed : 0;
+  theme =
+      options.CurrentWinXPThemeUsed >= 0 && options.CurrentWinXPThemeUsed < kThemes ? options.CurrentWinXPThemeUsed : 0;
 }
 
 void SkinsValues::ApplySkin(int row) {

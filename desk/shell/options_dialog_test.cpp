@@ -96,17 +96,18 @@ TEST_F(OptionsDialogTest, OpensOnTheRequestedOrRememberedPageAndTheTreeChoosesPa
   const struct {
     const char* item;
     int tab;
-  } kItems[] = {{"Directories", 1}, {"Compression", 2}, {"StartUp", 3},          {"Encryption", 2},
-                {"MultiVolumes", 4}, {"Skins & Themes", 5}, {"Explorer Integration", 6}, {"Parvel Orlisk Files", 7},
-                {"General", 0}};
+  } kItems[] = {{"Directories", 1},          {"Compression", 2},         {"StartUp", 3},
+                {"Encryption", 2},           {"MultiVolumes", 4},        {"Skins & Themes", 5},
+                {"Explorer Integration", 6}, {"Parvel Orlisk Files", 7}, {"General", 0}};
   for (const auto& item : kItems) {
     const QList<QTreeWidgetItem*> found = dialog->Tree()->findItems(item.item, Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1) << item.item;
     dialog->Tree()->setCurrentItem(found[0]);
     EXPECT_EQ(dialog->Tabs()->currentIndex(), item.tab) << item.item;
-    EXPECT_EQ(dialog->Tabs()->tabText(item.tab).replace("&&", "&").toStdString(), item.tab == 2 ? "Compression & Encryption"
-                                                              : item.tab == 7 ? "Parvel Orlisk Files"
-                                                                              : item.item);
+    EXPECT_EQ(dialog->Tabs()->tabText(item.tab).replace("&&", "&").toStdString(),
+              item.tab == 2   ? "Compression & Encryption"
+              : item.tab == 7 ? "Parvel Orlisk Files"
+                              : item.item);
   }
   // A tab click leaves the tree where it was; OK remembers the tab showing.
   dialog->Tabs()->setCurrentIndex(4);
@@ -161,7 +162,9 @@ TEST_F(OptionsDialogTest, GeneralAndStartUpPagesEditOneStartUpSwitch) {
     int stored;
     const char* clickedOn;  // nullptr: no click
     int saved;
-  } kCases[] = {{0, "generalNoStartUpDialog", 1}, {1, "generalNoStartUpDialog", 0}, {0, "startUpNoStartUpDialog", 1},
+  } kCases[] = {{0, "generalNoStartUpDialog", 1},
+                {1, "generalNoStartUpDialog", 0},
+                {0, "startUpNoStartUpDialog", 1},
                 {1, nullptr, 1}};
   for (const auto& c : kCases) {
     options->StartUpCheckShowDlg = c.stored;
@@ -194,9 +197,8 @@ TEST_F(OptionsDialogTest, StartUpActionKeepsKnownCodesAndTakesNoActionForTheRest
     int stored;
     const char* checked;  // nullptr: none
     int saved;
-  } kCases[] = {{16, "startUpNew", 16},       {18, "startUpOpen", 18}, {19, "startUpFavorites", 19},
-                {20, nullptr, 20},            {21, "startUpNone", 21}, {17, "startUpNone", 21},
-                {-3, "startUpNone", 21}};
+  } kCases[] = {{16, "startUpNew", 16},  {18, "startUpOpen", 18}, {19, "startUpFavorites", 19}, {20, nullptr, 20},
+                {21, "startUpNone", 21}, {17, "startUpNone", 21}, {-3, "startUpNone", 21}};
   for (const auto& c : kCases) {
     options->StartUpMode = c.stored;
     auto dialog = Open();
@@ -490,9 +492,9 @@ TEST_F(OptionsDialogTest, SkinPreviewLoadsOnlyNewRowsAndCancelPutsTheOpeningBack
   toolbars = {};
   {
     auto dialog = Open();
-    Click(*dialog, "otherSkin");      // the combo's first row, "Cube"
-    Choose(*dialog, "skin", 2);       // "Cube, Gold"
-    Choose(*dialog, "skin", 2);       // the same again: nothing to load
+    Click(*dialog, "otherSkin");  // the combo's first row, "Cube"
+    Choose(*dialog, "skin", 2);   // "Cube, Gold"
+    Choose(*dialog, "skin", 2);   // the same again: nothing to load
     Click(*dialog, "captions");
     EXPECT_FALSE(Find<QWidget>(*dialog, "skinPreviewCaption")->isVisible());
     Click(*dialog, "customize");
@@ -523,8 +525,8 @@ TEST_F(OptionsDialogTest, DialogThemeComesFromTheListOnlyWhenChosen) {
     const char* radio;  // clicked, or nullptr
     int listRow;        // chosen in the list, or -1
     int saved;
-  } kCases[] = {{0, "otherTheme", 4, 5}, {2, nullptr, 0, 1}, {3, "systemTheme", 1, 0}, {0, nullptr, 3, 0},
-                {8, nullptr, -1, 0}};
+  } kCases[] = {
+      {0, "otherTheme", 4, 5}, {2, nullptr, 0, 1}, {3, "systemTheme", 1, 0}, {0, nullptr, 3, 0}, {8, nullptr, -1, 0}};
   for (const auto& c : kCases) {
     options->CurrentWinXPThemeUsed = c.stored;
     auto dialog = Open();

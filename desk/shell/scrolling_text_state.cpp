@@ -33,13 +33,27 @@ CScrollingTextState::Step CScrollingTextState::Scroll(ScrollCode code, int posit
     step.startPause = true;
   }
   switch (code) {
-    case kLineUp: m_offset += 8; break;
-    case kLineDown: m_offset -= 8; break;
-    case kPageUp: m_offset += m_height; break;
-    case kPageDown: m_offset -= m_height; break;
-    case kThumb: m_offset = -position; break;
-    case kTop: m_offset = 0; break;
-    case kBottom: m_offset = m_height - m_contentHeight; break;
+    case kLineUp:
+      m_offset += 8;
+      break;
+    case kLineDown:
+      m_offset -= 8;
+      break;
+    case kPageUp:
+      m_offset += m_height;
+      break;
+    case kPageDown:
+      m_offset -= m_height;
+      break;
+    case kThumb:
+      m_offset = -position;
+      break;
+    case kTop:
+      m_offset = 0;
+      break;
+    case kBottom:
+      m_offset = m_height - m_contentHeight;
+      break;
   }
   // A content shorter than the control has nowhere to go but its top.
   m_offset = std::clamp(m_offset, std::min(0, m_height - m_contentHeight), 0);

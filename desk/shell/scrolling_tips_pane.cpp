@@ -120,11 +120,21 @@ void CScrollingTextCtrl::paintEvent(QPaintEvent*) {
 
 void CScrollingTextCtrl::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
-    case Qt::Key_PageUp: Scroll(CScrollingTextState::kPageUp); break;
-    case Qt::Key_PageDown: Scroll(CScrollingTextState::kPageDown); break;
-    case Qt::Key_Up: Scroll(CScrollingTextState::kLineUp); break;
-    case Qt::Key_Down: Scroll(CScrollingTextState::kLineDown); break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_PageUp:
+      Scroll(CScrollingTextState::kPageUp);
+      break;
+    case Qt::Key_PageDown:
+      Scroll(CScrollingTextState::kPageDown);
+      break;
+    case Qt::Key_Up:
+      Scroll(CScrollingTextState::kLineUp);
+      break;
+    case Qt::Key_Down:
+      Scroll(CScrollingTextState::kLineDown);
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
   }
 }
 
@@ -185,7 +195,8 @@ void CScrollingTipInfoDockingView::OnInitialUpdate() {
   heading->setFont(headingFont);
 
   m_text->SetTextFont(QStringLiteral("Tahoma"), 9, 100);
-  m_text->SetText(CStringTable::Load(desk_text::TipsWelcome).replace(QLatin1String("%s"), QLatin1String(kProductTitle)));
+  m_text->SetText(
+      CStringTable::Load(desk_text::TipsWelcome).replace(QLatin1String("%s"), QLatin1String(kProductTitle)));
   m_text->SetRepeat(false);
   m_text->SetScrollInterval(30);
   m_text->SetPauseTime(8000);
@@ -229,8 +240,11 @@ void CScrollingTipInfoDockingView::LoadTips() {
   const QString welcome = CStringTable::Load(desk_text::TipsWelcome).replace(QLatin1String("%s"), title);
   const std::vector<std::string> builtIns = {
       QStringLiteral("The hints and tips file of %1 could not be found. You may need to install %1 again.")
-          .arg(title).toStdString(),
-      QStringLiteral("The online help pages of %1 offer help and documentation on every command.").arg(title).toStdString(),
+          .arg(title)
+          .toStdString(),
+      QStringLiteral("The online help pages of %1 offer help and documentation on every command.")
+          .arg(title)
+          .toStdString(),
       QStringLiteral("The support page of %1 offers the latest downloads and news.").arg(title).toStdString(),
   };
   m_tips.Load(m_tipsFile.toStdString(), welcome.toStdString(), builtIns);
@@ -242,11 +256,20 @@ void CScrollingTipInfoDockingView::ShowNextTip() {
 
 void CScrollingTipInfoDockingView::OnLink(const QString& target) {
   switch (TipsLinkActionFor(target)) {
-    case TipsLinkAction::kPause: Pause(); break;
-    case TipsLinkAction::kNextTip: NextTip(); break;
-    case TipsLinkAction::kHelp: ShowHelpTopic(QStringLiteral("index.html")); break;
-    case TipsLinkAction::kOpen: parvel_ui::OpenOnDesktop(QUrl::fromUserInput(target)); break;
-    case TipsLinkAction::kNothing: break;
+    case TipsLinkAction::kPause:
+      Pause();
+      break;
+    case TipsLinkAction::kNextTip:
+      NextTip();
+      break;
+    case TipsLinkAction::kHelp:
+      ShowHelpTopic(QStringLiteral("index.html"));
+      break;
+    case TipsLinkAction::kOpen:
+      parvel_ui::OpenOnDesktop(QUrl::fromUserInput(target));
+      break;
+    case TipsLinkAction::kNothing:
+      break;
   }
 }
 

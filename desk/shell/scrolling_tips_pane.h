@@ -94,7 +94,8 @@ class CScrollingTipInfoDockingView : public QWidget {
 class CTipsPaneHost : public CPaneView {
   Q_OBJECT
  public:
-  explicit CTipsPaneHost(QString tipsFile, QWidget* parent = nullptr) : CPaneView(parent), m_tipsFile(std::move(tipsFile)) {}
+  explicit CTipsPaneHost(QString tipsFile, QWidget* parent = nullptr)
+      : CPaneView(parent), m_tipsFile(std::move(tipsFile)) {}
   CScrollingTipInfoDockingView* View() const { return m_view; }
 
  protected:

@@ -29,7 +29,8 @@ HRESULT SyncServiceMenus(const COptionsValues& values, const std::string& runner
   if (!shellmenu::BuildServiceMenus(options, runner).empty() && ::access(runner.c_str(), X_OK) != 0) {
     const HRESULT removed = shellmenu::UnregisterShellMenu(folder);
     *failure = "the menu's program " + runner + " is missing, so no menu was written";
-    if (removed != S_OK) *failure += "; the old menu stays (" + shellmenu::ServiceMenuFailureText(removed, folder) + ")";
+    if (removed != S_OK)
+      *failure += "; the old menu stays (" + shellmenu::ServiceMenuFailureText(removed, folder) + ")";
     return E_FAIL;
   }
   const HRESULT result = shellmenu::RegisterShellMenu(options, runner, folder);

@@ -32,17 +32,24 @@ bool CSkinPaintManager::DrawBarBackground(QPainter& painter, const QRect& rect, 
 
 bool CSkinPaintManager::DrawControlRect(QPainter& painter, const QRect& rect, const ControlState& state) const {
   switch (HighlightOf(state, fallback_)) {
-    case Highlight::Base: return false;
-    case Highlight::None: return true;
-    case Highlight::First: FillRoundedRect(painter, rect, GradientStart(), Entry(43)); return true;
-    case Highlight::Second: FillRoundedRect(painter, rect, GradientEnd(), Entry(43)); return true;
-    case Highlight::Checked: FillRoundedRect(painter, rect, Entry(41), Entry(43)); return true;
+    case Highlight::Base:
+      return false;
+    case Highlight::None:
+      return true;
+    case Highlight::First:
+      FillRoundedRect(painter, rect, GradientStart(), Entry(43));
+      return true;
+    case Highlight::Second:
+      FillRoundedRect(painter, rect, GradientEnd(), Entry(43));
+      return true;
+    case Highlight::Checked:
+      FillRoundedRect(painter, rect, Entry(41), Entry(43));
+      return true;
   }
   return false;
 }
 
-CWindowsXP2005CommandBarsTheme::CWindowsXP2005CommandBarsTheme(bool schemeColours)
-    : scheme_colours_(schemeColours) {
+CWindowsXP2005CommandBarsTheme::CWindowsXP2005CommandBarsTheme(bool schemeColours) : scheme_colours_(schemeColours) {
   Refresh();
 }
 
@@ -50,7 +57,7 @@ void CWindowsXP2005CommandBarsTheme::RefreshColours() {
   // The gradient look's own colours first, c1 .. c7.
   const COLORREF face = Entry(parvel_ui::kEntryFace);
   const COLORREF own[7] = {GradientStart(), GradientEnd(), parvel_ui::Darker(40, face), parvel_ui::Lighter(80, face),
-                           Entry(43), Entry(41), parvel_ui::Darker(90, face)};
+                           Entry(43),       Entry(41),     parvel_ui::Darker(90, face)};
   std::copy(std::begin(own), std::end(own), scheme_);
   if (!scheme_colours_) return;
   switch (parvel_ui::CurrentColourScheme()) {

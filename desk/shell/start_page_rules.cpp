@@ -25,8 +25,11 @@ StartNavCommand ParseStartNav(const QString& url) {
 
 QString StartPageFileName(int pageId) {
   switch (pageId) {
-    case 222: return QStringLiteral("StartPage.html");
-    case 514: return QStringLiteral("StartPageHowTo.html");
-    default: return QString();
+    case 222:
+      return QStringLiteral("StartPage.html");
+    case 514:
+      return QStringLiteral("StartPageHowTo.html");
+    default:
+      return QString();
   }
 }

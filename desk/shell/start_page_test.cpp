@@ -106,10 +106,8 @@ TEST_F(StartPageTest, NavCommandsKeepThePageAndOpenTheirTargetsAfterAMoment) {
     QList<int> commands;
     QStringList topics;
   } cases[] = {
-      {"nav:new_zip", {57600}, {}},
-      {"nav:open_zip", {57601}, {}},
-      {"nav:help", {}, {"index.html"}},
-      {"nav:newarchivedlg", {}, {"CD_Saving.html"}},
+      {"nav:new_zip", {57600}, {}},     {"nav:open_zip", {57601}, {}},
+      {"nav:help", {}, {"index.html"}}, {"nav:newarchivedlg", {}, {"CD_Saving.html"}},
       {"nav:how_to2", {}, {}},
   };
   for (const auto& c : cases) {

@@ -29,8 +29,10 @@ CStartPrjView::CStartPrjView(QString pagesFolder, StartPageServices services, QW
   for (const char* id : {"CLICK1", "CLICK2", "CLICK3", "CLICK4"})
     map.push_back({parvel_ui::kHtmlEntryById, parvel_ui::kHtmlEventClick, QString::fromLatin1(id),
                    [this](const QString& element) { return TitleFromElement(element); }});
-  map.push_back({parvel_ui::kHtmlEntryById, parvel_ui::kHtmlEventClick, QStringLiteral("NewFile"), run(kNewZipCommand)});
-  map.push_back({parvel_ui::kHtmlEntryById, parvel_ui::kHtmlEventClick, QStringLiteral("OpenFile"), run(kOpenZipCommand)});
+  map.push_back(
+      {parvel_ui::kHtmlEntryById, parvel_ui::kHtmlEventClick, QStringLiteral("NewFile"), run(kNewZipCommand)});
+  map.push_back(
+      {parvel_ui::kHtmlEntryById, parvel_ui::kHtmlEventClick, QStringLiteral("OpenFile"), run(kOpenZipCommand)});
   SetEventMap(std::move(map));
 }
 

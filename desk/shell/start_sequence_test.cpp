@@ -63,23 +63,33 @@ TEST(StartSequence, FirstAndLaterRunsInTheirOrder) {
     StartRequest request;
     std::vector<std::string> expected;
   } cases[] = {
-      {"first run, plain start", true, {},
-       {"frame", "centre", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder, "tip", "associations",
-        "startup dialog 0", "sample timer 500", "start page"}},
-      {"later run, plain start", false, {},
+      {"first run, plain start",
+       true,
+       {},
+       {"frame", "centre", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder, "tip",
+        "associations", "startup dialog 0", "sample timer 500", "start page"}},
+      {"later run, plain start",
+       false,
+       {},
        {"frame", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder, "tip", "associations",
         "startup dialog 0", "start page"}},
       // A named file skips the start-up dialog and is opened last, once.
-      {"later run, named file", false, {StartRequest::kOpenFile, "/a/b.zip"},
+      {"later run, named file",
+       false,
+       {StartRequest::kOpenFile, "/a/b.zip"},
        {"frame", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder, "tip", "associations",
         "last /a/b.zip", "open /a/b.zip"}},
-      {"first run, named file", true, {StartRequest::kOpenFile, "/a/b.zip"},
-       {"frame", "centre", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder, "tip", "associations",
-        "sample timer 500", "last /a/b.zip", "open /a/b.zip"}},
+      {"first run, named file",
+       true,
+       {StartRequest::kOpenFile, "/a/b.zip"},
+       {"frame", "centre", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder, "tip",
+        "associations", "sample timer 500", "last /a/b.zip", "open /a/b.zip"}},
       // The file manager's "Zip files using": the new-archive road last, with no sample archive in its way.
-      {"first run, item to zip", true, {StartRequest::kZipItem, "/a/notes"},
-       {"frame", "centre", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder, "tip", "associations",
-        "zip /a/notes"}},
+      {"first run, item to zip",
+       true,
+       {StartRequest::kZipItem, "/a/notes"},
+       {"frame", "centre", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder, "tip",
+        "associations", "zip /a/notes"}},
   };
   for (const auto& c : cases) {
     RecordedStart services;
@@ -97,11 +107,8 @@ TEST(StartSequence, EngineOutcomesAndTheInstallWarning) {
     const char* variant;
     bool fatalBox;
   } engines[] = {
-      {"no library", "none", false},
-      {"no export", "no_export", true},
-      {"no object", "no_object", true},
-      {"failed query", "no_interface", true},
-      {"helpers missing", "working", false},
+      {"no library", "none", false},          {"no export", "no_export", true},      {"no object", "no_object", true},
+      {"failed query", "no_interface", true}, {"helpers missing", "working", false},
   };
   for (const auto& engine : engines) {
     for (const int answer : {1, 2}) {

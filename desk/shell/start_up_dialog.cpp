@@ -50,8 +50,8 @@ CParvelOstrelStartUpDialog::CParvelOstrelStartUpDialog(int mode, COptionsStore& 
 
   auto* picture = new QLabel;
   picture->setPixmap(ThemeIcon("system-file-manager", QStyle::SP_DirOpenIcon).pixmap(48, 48));
-  auto* welcome =
-      new CTransparentStatic(QStringLiteral("WELCOME to Parvel Quendar!\nChoose how you would like to start this session?"));
+  auto* welcome = new CTransparentStatic(
+      QStringLiteral("WELCOME to Parvel Quendar!\nChoose how you would like to start this session?"));
   welcome->setObjectName("welcome");
   welcome->setFont(parvel_ui::BoldSharedFont());
 

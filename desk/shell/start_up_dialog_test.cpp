@@ -25,10 +25,11 @@ TEST_F(StartUpDialog, TheStartTakesTheRememberedChoiceWithoutShowingIt) {
   COptionsStore options;  // defaults: no action, always
   CParvelOstrelStartUpDialog dialog(0, options, nullptr);
   bool shown = false;
-  EXPECT_EQ(RunDialog(dialog, [&] {
-              shown = true;
-              dialog.reject();
-            }),
+  EXPECT_EQ(RunDialog(dialog,
+                      [&] {
+                        shown = true;
+                        dialog.reject();
+                      }),
             IDOK);
   EXPECT_FALSE(shown);
   EXPECT_EQ(dialog.Action(), 21);
@@ -38,12 +39,13 @@ TEST_F(StartUpDialog, QuickStartShowsAStrangeStoredValueAsNoActionAndKeepsIt) {
   COptionsStore options;
   options.StartUpMode = 17;
   CParvelOstrelStartUpDialog dialog(1, options, nullptr);
-  EXPECT_EQ(RunDialog(dialog, [&] {
-              EXPECT_EQ(Button(dialog, "noAction")->GetCheck(), 1);
-              EXPECT_EQ(Button(dialog, "newArchive")->GetCheck(), 0);
-              EXPECT_EQ(Button(dialog, "always")->GetCheck(), 1);
-              QTest::mouseClick(Button(dialog, "ok"), Qt::LeftButton);
-            }),
+  EXPECT_EQ(RunDialog(dialog,
+                      [&] {
+                        EXPECT_EQ(Button(dialog, "noAction")->GetCheck(), 1);
+                        EXPECT_EQ(Button(dialog, "newArchive")->GetCheck(), 0);
+                        EXPECT_EQ(Button(dialog, "always")->GetCheck(), 1);
+                        QTest::mouseClick(Button(dialog, "ok"), Qt::LeftButton);
+                      }),
             IDOK);
   EXPECT_EQ(options.StartUpMode, 17);
 }
@@ -53,20 +55,22 @@ TEST_F(StartUpDialog, OkStoresTheChoiceAndCancelNothing) {
   options.StartUpCheckShowDlg = 0;
   {
     CParvelOstrelStartUpDialog dialog(0, options, nullptr);
-    EXPECT_EQ(RunDialog(dialog, [&] {
-                QTest::mouseClick(Button(dialog, "openFavorite"), Qt::LeftButton);
-                QTest::mouseClick(Button(dialog, "cancel"), Qt::LeftButton);
-              }),
+    EXPECT_EQ(RunDialog(dialog,
+                        [&] {
+                          QTest::mouseClick(Button(dialog, "openFavorite"), Qt::LeftButton);
+                          QTest::mouseClick(Button(dialog, "cancel"), Qt::LeftButton);
+                        }),
               IDCANCEL);
     EXPECT_EQ(options.StartUpMode, 21);
   }
   CParvelOstrelStartUpDialog dialog(0, options, nullptr);
-  EXPECT_EQ(RunDialog(dialog, [&] {
-              QTest::mouseClick(Button(dialog, "openArchive"), Qt::LeftButton);
-              EXPECT_EQ(Button(dialog, "noAction")->GetCheck(), 0);
-              QTest::mouseClick(Button(dialog, "always"), Qt::LeftButton);
-              QTest::mouseClick(Button(dialog, "ok"), Qt::LeftButton);
-            }),
+  EXPECT_EQ(RunDialog(dialog,
+                      [&] {
+                        QTest::mouseClick(Button(dialog, "openArchive"), Qt::LeftButton);
+                        EXPECT_EQ(Button(dialog, "noAction")->GetCheck(), 0);
+                        QTest::mouseClick(Button(dialog, "always"), Qt::LeftButton);
+                        QTest::mouseClick(Button(dialog, "ok"), Qt::LeftButton);
+                      }),
             IDOK);
   EXPECT_EQ(options.StartUpMode, 18);
   EXPECT_EQ(options.StartUpCheckShowDlg, 1);

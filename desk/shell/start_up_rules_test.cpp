@@ -26,9 +26,9 @@ TEST(StartUpRules, EachStoredActionDoesItsOneThing) {
     bool wizardStarts;
     const char* steps;
   } cases[] = {
-      {16, true, "new "},          {18, true, "open "},           {19, true, "favorites "},
-      {20, true, "wizard show "},  {20, false, "wizard "},        {21, true, ""},
-      {17, true, ""},              {0, true, ""},                 {-1, true, ""},
+      {16, true, "new "},     {18, true, "open "}, {19, true, "favorites "}, {20, true, "wizard show "},
+      {20, false, "wizard "}, {21, true, ""},      {17, true, ""},           {0, true, ""},
+      {-1, true, ""},
   };
   for (const auto& c : cases) {
     RecordedActions actions;

@@ -82,6 +82,5 @@ const TaskEntry* CTaskGroups::EntryOfRow(int row) const {
 
 bool CTaskGroups::IsLastRowOfGroup(int row) const {
   const TaskGroup* group = GroupOfRow(row);
-  return group && group->headerRow != row &&
-         row == group->headerRow + static_cast<int>(group->entries.size());
+  return group && group->headerRow != row && row == group->headerRow + static_cast<int>(group->entries.size());
 }

@@ -42,25 +42,35 @@ struct TaskGroupSpec {
 
 const std::vector<TaskGroupSpec>& TaskTable() {
   static const std::vector<TaskGroupSpec> table = {
-      {"Start Here", true, 1,
+      {"Start Here",
+       true,
+       1,
        {{"New ZIP", "document-new", QStyle::SP_FileIcon, 256, C::NewZip},
         {"Open ZIP", "document-open", QStyle::SP_DialogOpenButton, 257, C::OpenZip},
         {"ZIP Wizard", "applications-utilities", QStyle::SP_ComputerIcon, 258, C::Wizard}}},
-      {"ZIP Operations", false, 1,
+      {"ZIP Operations",
+       false,
+       1,
        {{"Add Files", "list-add", QStyle::SP_FileDialogNewFolder, 259, C::AddFiles},
         {"UnZIP Files", "document-save-as", QStyle::SP_DialogSaveButton, 260, C::ExtractFiles},
         {"Test ZIP", "tools-check-spelling", QStyle::SP_DialogApplyButton, 261, C::TestZip},
         {"Delete Files", "edit-delete", QStyle::SP_TrashIcon, 262, C::DeleteFiles},
         {"View File", "document-print-preview", QStyle::SP_FileDialogInfoView, 263, C::ViewFile},
         {"ZIP Info", "dialog-information", QStyle::SP_MessageBoxInformation, 264, C::Information}}},
-      {"Parvel Tools", false, 0,
+      {"Parvel Tools",
+       false,
+       0,
        {{"Wizard Ostrel", "applications-utilities", QStyle::SP_ComputerIcon, 265, C::Wizard},
         {"Search Files", "system-search", QStyle::SP_FileDialogContentsView, 272, C::SearchZipFiles}}},
-      {"Support", false, 0,
+      {"Support",
+       false,
+       0,
        {{"Online Support", "help-faq", QStyle::SP_MessageBoxQuestion, 275, C::None},
         {"Home Product Page", "go-home", QStyle::SP_DirHomeIcon, 276, C::None},
         {"More Downloads", "folder-download", QStyle::SP_ArrowDown, 277, C::None}}},
-      {"Help", false, 0,
+      {"Help",
+       false,
+       0,
        {{"Contents", "help-contents", QStyle::SP_DialogHelpButton, 278, C::HelpTopics},
         {"Online Help", "help-browser", QStyle::SP_TitleBarContextHelpButton, 279, C::None}}},
   };
@@ -105,7 +115,9 @@ void DrawChevron(QPainter& painter, const QRect& box, bool open, const QColor& r
 }  // namespace
 
 CTaskListBox::CTaskListBox(QWidget* parent)
-    : QAbstractScrollArea(parent), m_normal(TaskFont(400, false)), m_bold(TaskFont(700, false)),
+    : QAbstractScrollArea(parent),
+      m_normal(TaskFont(400, false)),
+      m_bold(TaskFont(700, false)),
       m_underlined(TaskFont(400, true)) {
   setObjectName(QStringLiteral("taskList"));
   setFrameShape(QFrame::NoFrame);
@@ -146,8 +158,8 @@ QRect CTaskListBox::RowRect(int row) const {
 int CTaskListBox::HitTest(const QPoint& point) const {
   for (int row = 0; row < m_groups.RowCount(); ++row) {
     const QRect rect = RowRect(row);
-    const QRect live = m_groups.IsHeader(row) ? rect.adjusted(kInset, kInset, -kInset, 0)
-                                              : rect.adjusted(kInset, 0, -kInset, 0);
+    const QRect live =
+        m_groups.IsHeader(row) ? rect.adjusted(kInset, kInset, -kInset, 0) : rect.adjusted(kInset, 0, -kInset, 0);
     if (live.contains(point)) return row;
   }
   return -1;
@@ -240,8 +252,9 @@ void CTaskListBox::DrawHeader(QPainter& painter, int row, const QRect& rect) {
   painter.fillPath(path, gradient);
 
   const bool hovered = row == m_hovered;
-  const QColor text = ToQColor(hovered ? m_colours.hoveredHeaderText
-                                       : group.special ? m_colours.specialHeaderText : m_colours.headerText);
+  const QColor text = ToQColor(hovered         ? m_colours.hoveredHeaderText
+                               : group.special ? m_colours.specialHeaderText
+                                               : m_colours.headerText);
   if (m_colours.chevrons) {
     // On the white button the arrows take the band's own dark colour.
     const QColor arrow = hovered ? text : ToQColor(group.special ? m_colours.specialHeaderStart : m_colours.headerText);
@@ -293,8 +306,9 @@ void CTaskPaneResizeFormView::OnInitialUpdate() {
     ++mode;
     groups.AddGroup(group.name, group.special);
     for (const TaskRowSpec& row : group.rows) groups.AddEntry(group.name, row.text, row.command, row.icon);
-    const int open = firstRun ? group.defaultOpen
-                              : parvel_ui::GetProfileInt(kStatesSection, "Mode" + std::to_string(mode), group.defaultOpen);
+    const int open = firstRun
+                         ? group.defaultOpen
+                         : parvel_ui::GetProfileInt(kStatesSection, "Mode" + std::to_string(mode), group.defaultOpen);
     groups.SetGroupExpanded(group.name, open != 0);
   }
   m_list->RowsChanged();
@@ -323,13 +337,20 @@ void CTaskPaneResizeFormView::OnTaskCommand(int command) {
     return;
   }
   switch (command) {
-    case 275: parvel_ui::OpenOnDesktop(QUrl(QString::fromLatin1(kMakerSupportPage))); break;
-    case 276: parvel_ui::OpenOnDesktop(QUrl(QString::fromLatin1(kMakerProductsPage))); break;
-    case 277: parvel_ui::OpenOnDesktop(QUrl(QString::fromLatin1(kMakerDownloadsPage))); break;
+    case 275:
+      parvel_ui::OpenOnDesktop(QUrl(QString::fromLatin1(kMakerSupportPage)));
+      break;
+    case 276:
+      parvel_ui::OpenOnDesktop(QUrl(QString::fromLatin1(kMakerProductsPage)));
+      break;
+    case 277:
+      parvel_ui::OpenOnDesktop(QUrl(QString::fromLatin1(kMakerDownloadsPage)));
+      break;
     case 279:
       if (m_services.showHelpIndex) m_services.showHelpIndex();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -40,9 +40,8 @@ TEST(TaskGroups, OpeningAndClosingMoveTheHeadersBelow) {
     std::vector<int> headers;
     int rows;
   } steps[] = {
-      {"A", true, {0, 4, 5}, 6},  {"C", true, {0, 4, 5}, 7},  {"B", true, {0, 4, 6}, 8},
-      {"A", false, {0, 1, 3}, 5}, {"A", true, {0, 4, 6}, 8},  {"A", true, {0, 4, 6}, 8},
-      {"B", false, {0, 4, 5}, 7},
+      {"A", true, {0, 4, 5}, 6}, {"C", true, {0, 4, 5}, 7}, {"B", true, {0, 4, 6}, 8},  {"A", false, {0, 1, 3}, 5},
+      {"A", true, {0, 4, 6}, 8}, {"A", true, {0, 4, 6}, 8}, {"B", false, {0, 4, 5}, 7},
   };
   for (const auto& step : steps) {
     EXPECT_EQ(groups.SetGroupExpanded(step.group, step.open), 1);
@@ -165,9 +164,9 @@ TEST_F(TaskPaneTest, ClicksSendTheirCommandsOnlyWhenPressAndReleaseMeetOnOneRow)
   for (int offset = 1; offset <= 3; ++offset) Click(list, groups[3].headerRow + offset, groups[3].headerRow + offset);
   Click(list, groups[4].headerRow + 2, groups[4].headerRow + 2);  // "Online Help"
   Click(list, groups[4].headerRow + 1, groups[4].headerRow + 1);  // "Contents"
-  EXPECT_EQ(opened, (QStringList{"https://www.example.org/parvel/support.html",
-                                 "https://www.example.org/parvel/products.html",
-                                 "https://www.example.org/parvel/downloads.html"}));
+  EXPECT_EQ(opened,
+            (QStringList{"https://www.example.org/parvel/support.html", "https://www.example.org/parvel/products.html",
+                         "https://www.example.org/parvel/downloads.html"}));
   EXPECT_EQ(helpIndex, 1);
   EXPECT_EQ(commands.last(), 1714);
   // Space acts on the row clicked last, as a click does.

@@ -46,7 +46,10 @@ TEST(ToolLauncher, ProgramsGetTheirWordsAndTheArchiveAsOneArgument) {
       {"new", kWizardProgram, "-new", nullptr, {wizard, "-new"}},
       {"update with a path of quotes, $ and ;", kWizardProgram, "-update", &odd, {wizard, "-update", odd}},
       {"extract without an archive", kWizardProgram, "-extract", &none, {wizard, "-extract", ""}},
-      {"relative path made absolute", kWizardProgram, "-update", &relative,
+      {"relative path made absolute",
+       kWizardProgram,
+       "-update",
+       &relative,
        {wizard, "-update", std::filesystem::current_path().string() + "/here/a.zip"}},
       {"wizard alone", kWizardProgram, nullptr, nullptr, {wizard}},
       {"batch tool", kBatchProgram, nullptr, nullptr, {batch}},
@@ -91,15 +94,16 @@ TEST(ToolLauncher, AMissingOrUnstartableProgramShowsOneWarning) {
   EXPECT_EQ(LaunchTool(folder, kBatchProgram, nullptr, nullptr, 4379, 4380, services), 0);
   EXPECT_EQ(services.warnings.size(), 1u);
   EXPECT_EQ(services.statuses, std::vector<int>{4380});
-  EXPECT_EQ(ToolWarningMessage("ParvelBatch"), "Parvel Tool 'ParvelBatch' could not be found in the installation folder.");
+  EXPECT_EQ(ToolWarningMessage("ParvelBatch"),
+            "Parvel Tool 'ParvelBatch' could not be found in the installation folder.");
 }
 
 TEST(ToolLauncher, AStandInProgramReallyStartsWithItsArguments) {
   const std::string folder = parvel_test::MakeDir("real");
   const std::string record = folder + "/argv.txt";
   MakeProgram(folder, kWizardProgram,
-              "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"" + record + ".part\"\nmv \"" +
-                  record + ".part\" \"" + record + "\"\n");
+              "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"" + record + ".part\"\nmv \"" + record +
+                  ".part\" \"" + record + "\"\n");
   RecordingServices services;
   const std::string archive = "/tmp/a b;$(rm -rf x).zip";
   ASSERT_EQ(LaunchTool(folder, kWizardProgram, "-update", &archive, 518, 519, services), 1);

@@ -11,9 +11,9 @@
 #include "platform/registry/registry_store.h"
 
 struct ToolbarButtonOptions {
-  bool largeIcons = true;       // 32-pixel pictures; 16 otherwise
-  bool screenTips = true;       // a button's tip shows when the pointer rests on it
-  bool shortcutsInTips = false; // the tip names the command's key as well
+  bool largeIcons = true;        // 32-pixel pictures; 16 otherwise
+  bool screenTips = true;        // a button's tip shows when the pointer rests on it
+  bool shortcutsInTips = false;  // the tip names the command's key as well
   bool operator==(const ToolbarButtonOptions&) const = default;
 };
 

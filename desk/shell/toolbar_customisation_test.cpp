@@ -41,8 +41,8 @@ TEST(ToolbarCustomisation, AStoredListThatCannotBeTrustedGivesTheDefault) {
     const char* stored;
     bool usable;
   } cases[] = {
-      {"1691,1692", true},  {"", true},           {"1691,,1692", false}, {"1691,x", false},
-      {"1691,1691", false}, {"-5", false},        {"99999", false},      {"1691 ,1692", false},
+      {"1691,1692", true},  {"", true},    {"1691,,1692", false}, {"1691,x", false},
+      {"1691,1691", false}, {"-5", false}, {"99999", false},      {"1691 ,1692", false},
   };
   registry::Store store;
   for (const auto& c : cases) {

@@ -72,7 +72,8 @@ void PaintFace(QPainter& painter, const SkinLook& look) {
       painter.drawRoundedRect(area, 6, 6);
       painter.setBrush(dark.darker(160));
       painter.setPen(Qt::NoPen);
-      for (const QPointF pip : {QPointF(6, 6), QPointF(kSide - 6, 6), QPointF(6, kSide - 6), QPointF(kSide - 6, kSide - 6)})
+      for (const QPointF pip :
+           {QPointF(6, 6), QPointF(kSide - 6, 6), QPointF(6, kSide - 6), QPointF(kSide - 6, kSide - 6)})
         painter.drawEllipse(pip, 2, 2);
       break;
     case Face::kFlower: {

@@ -22,20 +22,28 @@ constexpr int kProgressTemplate = 3439;
 // Until the first position the caption names the transfer; the FTP upload keeps its old words.
 const char* CaptionOf(TransferKind kind) {
   switch (kind) {
-    case TransferKind::Login: return "Parvel FTP Connection";
-    case TransferKind::FtpDownload: return "Parvel FTP Downloading";
-    case TransferKind::FtpUpload: return "Parvel FTP Uploading";
-    case TransferKind::HttpDownload: return "Parvel HTTP Downloading";
+    case TransferKind::Login:
+      return "Parvel FTP Connection";
+    case TransferKind::FtpDownload:
+      return "Parvel FTP Downloading";
+    case TransferKind::FtpUpload:
+      return "Parvel FTP Uploading";
+    case TransferKind::HttpDownload:
+      return "Parvel HTTP Downloading";
   }
   return "";
 }
 
 const char* GroupOf(TransferKind kind) {
   switch (kind) {
-    case TransferKind::Login: return "FTP Connection Status";
-    case TransferKind::FtpDownload: return "FTP Downloading Status";
-    case TransferKind::FtpUpload: return "FTP Uploading Status";
-    case TransferKind::HttpDownload: return "HTTP Downloading Status";
+    case TransferKind::Login:
+      return "FTP Connection Status";
+    case TransferKind::FtpDownload:
+      return "FTP Downloading Status";
+    case TransferKind::FtpUpload:
+      return "FTP Uploading Status";
+    case TransferKind::HttpDownload:
+      return "HTTP Downloading Status";
   }
   return "";
 }
@@ -48,7 +56,8 @@ int TransferPercent(qint64 value, qint64 minimum, qint64 maximum) {
   return static_cast<int>(percent == 100 ? 100 : percent % 100);
 }
 
-CTransferProgressDlg::CTransferProgressDlg(TransferKind kind, int animationId, std::function<void(int, const bool*)> pause)
+CTransferProgressDlg::CTransferProgressDlg(TransferKind kind, int animationId,
+                                           std::function<void(int, const bool*)> pause)
     : CParvelOstrelGradientDlg(kProgressTemplate, nullptr), m_pause(std::move(pause)) {
   setWindowTitle(QString::fromLatin1(CaptionOf(kind)));
   SetKeepsPlacement(false);

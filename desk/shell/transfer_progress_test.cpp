@@ -12,9 +12,14 @@ TEST(TransferPercent, ExactlyHundredShowsAndBeyondStartsOver) {
     qint64 value, minimum, maximum;
     int percent;
   } cases[] = {
-      {45, 0, 100, 45},   {100, 0, 100, 100},  {150, 0, 100, 50}, {200, 0, 100, 0}, {5, 0, 0, -1},
-      {30, 10, 50, 50},   {15000000, 0, 30000000, 50},            // past the 32-bit product
-      {3000000000LL, 0, 6000000000LL, 50},                         // past 2 GiB
+      {45, 0, 100, 45},
+      {100, 0, 100, 100},
+      {150, 0, 100, 50},
+      {200, 0, 100, 0},
+      {5, 0, 0, -1},
+      {30, 10, 50, 50},
+      {15000000, 0, 30000000, 50},          // past the 32-bit product
+      {3000000000LL, 0, 6000000000LL, 50},  // past 2 GiB
   };
   for (const auto& c : cases)
     EXPECT_EQ(TransferPercent(c.value, c.minimum, c.maximum), c.percent) << c.value << " of " << c.maximum;
@@ -48,9 +53,7 @@ TEST_F(TransferProgressDlgTest, CaptionCarriesPercentAndTitleOnlyWithARange) {
 
 TEST_F(TransferProgressDlgTest, CancelEscapeAndClosingOnlyRaiseTheFlag) {
   const std::function<void(CTransferProgressDlg&)> ways[] = {
-      [](CTransferProgressDlg& window) {
-        QTest::mouseClick(window.findChild<CImageButton*>(), Qt::LeftButton);
-      },
+      [](CTransferProgressDlg& window) { QTest::mouseClick(window.findChild<CImageButton*>(), Qt::LeftButton); },
       [](CTransferProgressDlg& window) { QTest::keyClick(&window, Qt::Key_Escape); },
       [](CTransferProgressDlg& window) { window.close(); },
   };

@@ -54,8 +54,8 @@ TransferServices DefaultTransferServices() {
     return clock.elapsed();
   };
   services.chooseFolder = [](QWidget* owner, const QString& start) {
-    return QString::fromStdString(CUtilityKit::BrowseForFolder(owner, transfer_text::BrowseTitle,
-                                                               start.toUtf8().constData()));
+    return QString::fromStdString(
+        CUtilityKit::BrowseForFolder(owner, transfer_text::BrowseTitle, start.toUtf8().constData()));
   };
   return services;
 }

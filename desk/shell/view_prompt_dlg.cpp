@@ -24,7 +24,7 @@ constexpr const char* kRadioGroup = "ViewUserPrompt";
 QString DesktopViewer(const QString& file) {
   std::string program;
   return CUtilityKit::GetAssociatedProgram(file.toUtf8().constData(), &program) ? QString::fromStdString(program)
-                                                                                 : QString();
+                                                                                : QString();
 }
 
 }  // namespace
@@ -61,8 +61,8 @@ CPromptForViewFileDlg::CPromptForViewFileDlg(const QString& fileToView, COptions
   m_other->m_keyPath = ComboHistory::GroupKey(ComboHistory::kViewProgramGroup);
   m_browse = new CImageButton(QStringLiteral("..."), nullptr, kImageButtonHoverPush);
   m_browse->setObjectName("browse");
-  m_hidePrompt = new CImageButton(QStringLiteral("Hide ZIP File Launch &Prompt Next Time"), nullptr,
-                                  kImageButtonCheckBox);
+  m_hidePrompt =
+      new CImageButton(QStringLiteral("Hide ZIP File Launch &Prompt Next Time"), nullptr, kImageButtonCheckBox);
   m_hidePrompt->setObjectName("hidePrompt");
   m_launch = new CImageButton(QStringLiteral("Launch"), nullptr, kImageButtonHoverPush);
   m_launch->setObjectName("launch");

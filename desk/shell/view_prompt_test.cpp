@@ -57,11 +57,11 @@ TEST_F(ViewPrompt, LaunchStoresTheModeTheProgramAndThePromptFlag) {
   options.OpenViewFileMode = 257;
   CPromptForViewFileDlg dialog("/tmp/view-y/data.bin", &options, nullptr, [](const QString&) { return QString(); });
   EXPECT_EQ(RunDialog(dialog,
-                [&] {
-                  dialog.findChild<QComboBox*>("otherApplication")->setEditText("/usr/bin/xxd");
-                  QTest::mouseClick(Button(&dialog, "hidePrompt"), Qt::LeftButton);
-                  QTest::mouseClick(Button(&dialog, "launch"), Qt::LeftButton);
-                }),
+                      [&] {
+                        dialog.findChild<QComboBox*>("otherApplication")->setEditText("/usr/bin/xxd");
+                        QTest::mouseClick(Button(&dialog, "hidePrompt"), Qt::LeftButton);
+                        QTest::mouseClick(Button(&dialog, "launch"), Qt::LeftButton);
+                      }),
             IDOK);
   EXPECT_EQ(options.OpenViewFileMode, 256) << "no viewer: another application";
   EXPECT_EQ(options.LastFileViewAssociatedProgram, "/usr/bin/xxd");

@@ -43,10 +43,12 @@ void AddTexts() {
     CStringTable::Add({
         {text::WarningCaption, "Parvel Ostrel v10 Warning!"},
         {text::RemoveQuestion, "Are you sure you would like to erase the entire comment?"},
-        {text::TooLarge, "Parvel Quendar noticed this file exceeds the allowed ZIP comment size! When importing from "
-                         "a standard file like %s, please note it cannot exceed 65,535 bytes in size."},
-        {text::TooLargeDetail, "The ZIP File Standard Format cannot allow the combined length of any directory "
-                               "record to exceed 65,535 bytes."},
+        {text::TooLarge,
+         "Parvel Quendar noticed this file exceeds the allowed ZIP comment size! When importing from "
+         "a standard file like %s, please note it cannot exceed 65,535 bytes in size."},
+        {text::TooLargeDetail,
+         "The ZIP File Standard Format cannot allow the combined length of any directory "
+         "record to exceed 65,535 bytes."},
         {text::LoadTitle, "Open a txt file to insert as global ZIP Comment..."},
         {text::LengthOriginal, "Comment  Length (original):"},
         {text::LengthModified, "Comment  Length (modified):"},
@@ -118,7 +120,8 @@ CZipInfoGeneralPage::CZipInfoGeneralPage(const ArchiveInfoRecord* info, QWidget*
   } rows[] = {
       {"ZIP File Name", path.isEmpty() ? QString() : file.fileName(), false},
       {"ZIP File Location", path, false},
-      {"ZIP File Size", path.isEmpty() ? QStringLiteral("N/A") : Thousands(CUtilityKit::GetFileSizeByName(path.toStdString())), false},
+      {"ZIP File Size",
+       path.isEmpty() ? QStringLiteral("N/A") : Thousands(CUtilityKit::GetFileSizeByName(path.toStdString())), false},
       {"Modified", QString::fromStdString(CUtilityKit::FormatFileTime(path.toStdString())), false},
       {"Files", Thousands(info->fileCount), false},
       {"Folders", Thousands(info->folderCount), false},

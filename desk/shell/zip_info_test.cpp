@@ -26,7 +26,10 @@ TEST(ZipInfoRules, FiguresAndHeads) {
   const struct {
     std::uint64_t compressed, uncompressed;
     const char* text;
-  } ratios[] = {{0, 0, "00.0%"}, {352, 1000, "35.2%"}, {50, 1000, "05.0%"}, {3000, 1000, "100.0%"},
+  } ratios[] = {{0, 0, "00.0%"},
+                {352, 1000, "35.2%"},
+                {50, 1000, "05.0%"},
+                {3000, 1000, "100.0%"},
                 {1ull << 32, 1ull << 33, "50.0%"}};
   for (const auto& test : ratios) EXPECT_EQ(RatioText(test.compressed, test.uncompressed), test.text);
 

@@ -15,9 +15,9 @@
 
 struct FormatExtractRequest {
   std::string path;
-  std::string fileSpec;   // used by GZIP and TAR only
+  std::string fileSpec;  // used by GZIP and TAR only
   std::string destination;
-  std::string nameList;   // used by GZIP and TAR only
+  std::string nameList;                            // used by GZIP and TAR only
   const ItemSelectionVector* selection = nullptr;  // the engine's private copy; empty takes every item
   bool recurse = false;
   bool recreateFolders = true;
@@ -73,8 +73,7 @@ class CFormatReader {
   // when it read this very file as it is now, otherwise gathered from the file at once, without
   // reports. Fields the format does not keep are left as they are (the engine zeroes them first). 0
   // when done; a format that reads the archive for it may answer that read's failure.
-  virtual std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                                      std::string& comment) = 0;
+  virtual std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) = 0;
 
  protected:
   // A listing calls this before it reads path: the statistics it leaves, whatever they become, are

@@ -63,8 +63,7 @@ std::vector<std::string> PlacedFolder(std::string_view storedName, bool recreate
 }
 
 // at walks from the link's folder along the target.
-bool SymbolicLinkStaysInside(const std::string& destination, std::vector<std::string> at,
-                             std::string_view target) {
+bool SymbolicLinkStaysInside(const std::string& destination, std::vector<std::string> at, std::string_view target) {
   if (target.empty() || target.front() == '/') return false;
   const auto parts = WalkedComponents(target);
   const auto firstName = std::find_if(parts.begin(), parts.end(), [](const auto& p) { return p != ".."; });
@@ -85,8 +84,7 @@ bool SymbolicLinkStaysInside(const std::string& destination, std::vector<std::st
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) continue;
     std::string next;
-    if (++linksFollowed > kMaxLinksOnTheWay || !ReadLinkText(path, next) || next.empty() ||
-        next.front() == '/') {
+    if (++linksFollowed > kMaxLinksOnTheWay || !ReadLinkText(path, next) || next.empty() || next.front() == '/') {
       return false;
     }
     at.pop_back();
@@ -96,8 +94,8 @@ bool SymbolicLinkStaysInside(const std::string& destination, std::vector<std::st
   return true;
 }
 
-std::string HardLinkSource(const std::string& destination, std::string_view storedName,
-                           bool recreateFolders, bool& leaves) {
+std::string HardLinkSource(const std::string& destination, std::string_view storedName, bool recreateFolders,
+                           bool& leaves) {
   const auto parts = PlacedName(storedName, recreateFolders, leaves);
   if (parts.empty()) return {};
   std::vector<std::string> walked;

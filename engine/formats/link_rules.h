@@ -22,5 +22,5 @@ bool SymbolicLinkStaysInside(const std::string& destination, std::vector<std::st
 // The regular file an extracted hard link may share: its stored name placed below the destination as
 // a member's name is placed, reached through real folders only. Nothing is made. Empty when there is
 // no such file, or when the name is refused (leaves then tells whether it would leave the destination).
-std::string HardLinkSource(const std::string& destination, std::string_view storedName,
-                           bool recreateFolders, bool& leaves);
+std::string HardLinkSource(const std::string& destination, std::string_view storedName, bool recreateFolders,
+                           bool& leaves);

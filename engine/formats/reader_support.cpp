@@ -30,7 +30,6 @@ std::pair<std::string_view, std::string_view> SplitRecordName(std::string_view p
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-
 std::string NumericDateText(const std::tm& when) {
   char text[64];
   std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", when.tm_mon + 1, when.tm_mday,
@@ -47,8 +46,8 @@ bool MatchPathWithWildcards(std::string_view path, std::string_view pattern, boo
   if (path.empty() || pattern.empty()) return false;
   const auto [pathFolderView, pathName] = SplitRecordName(path);
   const auto [patternFolderView, patternName] = SplitRecordName(pattern);
-  const bool namesMatch = CUtilityKit::MatchWildcardName(pathName, patternName) == 1 ||
-                          (pathName.empty() && patternName.empty());
+  const bool namesMatch =
+      CUtilityKit::MatchWildcardName(pathName, patternName) == 1 || (pathName.empty() && patternName.empty());
   const std::string pathFolder = Lower(pathFolderView);
   const std::string patternFolder = Lower(patternFolderView);
   if (pathFolder == patternFolder) return namesMatch;
@@ -80,9 +79,8 @@ std::string FormatEntryDateTime(std::uint32_t dosDateTime, bool numeric) {
     char weekday[32] = {};
     std::strftime(weekday, sizeof weekday, "%a", &when);
     weekday[3] = '\0';
-    std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %02d", weekday,
-                  kMonths[std::clamp(when.tm_mon, 0, 11)], when.tm_mday, when.tm_hour, when.tm_min,
-                  when.tm_sec, when.tm_year + 1900);
+    std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %02d", weekday, kMonths[std::clamp(when.tm_mon, 0, 11)],
+                  when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec, when.tm_year + 1900);
   }
   return text;
 }
@@ -119,14 +117,13 @@ std::int32_t ReportMemberFailure(OperationCallback callback, void* context, std:
   return callback(OperationCode::ItemAndTotal, text.c_str(), 0, context, nullptr, 100, 0, &first, &second, &answer);
 }
 
-bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view itemPath,
-                        bool recreateFolders, bool recurse) {
+bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view itemPath, bool recreateFolders,
+                        bool recurse) {
   if (selection == nullptr || selection->empty()) return true;
   const std::string item = Lower(itemPath);
   for (const auto& entry : *selection) {
     const std::string name = entry.name.ToUtf8();
-    if (Lower(name) == item ||
-        ReaderSupport::MatchPathWithWildcards(itemPath, name, recreateFolders, recurse)) {
+    if (Lower(name) == item || ReaderSupport::MatchPathWithWildcards(itemPath, name, recreateFolders, recurse)) {
       return true;
     }
   }
@@ -146,8 +143,7 @@ void CopyReaderStatistics(const ArchiveInfoRecord& from, ArchiveInfoRecord& to) 
 std::string RatioText(std::uint32_t perMille) {
   perMille = std::min<std::uint32_t>(perMille, 1000);
   char text[16];
-  std::snprintf(text, sizeof text, "%d.%d%%", static_cast<int>(perMille / 10),
-                static_cast<int>(perMille % 10));
+  std::snprintf(text, sizeof text, "%d.%d%%", static_cast<int>(perMille / 10), static_cast<int>(perMille % 10));
   return text;
 }
 
@@ -156,22 +152,20 @@ bool RenameTargetInFolder(std::string& target, std::string_view newName) {
   const std::string_view fileName = slash == std::string_view::npos ? newName : newName.substr(slash + 1);
   if (fileName.empty() || fileName == "." || fileName == "..") return false;
   const auto targetSlash = target.find_last_of('/');
-  const std::string folder =
-      targetSlash == std::string::npos ? std::string() : target.substr(0, targetSlash + 1);
+  const std::string folder = targetSlash == std::string::npos ? std::string() : target.substr(0, targetSlash + 1);
   target = CUtilityKit::JoinPath(folder, fileName);
   return true;
 }
 
 std::string FoundItemText(std::string_view name) { return ItemText("Found Item '%s'...", name); }
 
-void COverwriteDecision::Notify(const char* format, const std::string& target,
-                                std::string_view memberName) {
+void COverwriteDecision::Notify(const char* format, const std::string& target, std::string_view memberName) {
   if (callback_ == nullptr || notice_ == OverwriteNotice::None) return;
   const bool byName = notice_ == OverwriteNotice::MemberNameAtItem;
   const std::string text = ItemText(format, byName ? memberName : std::string_view(target));
   std::int32_t answer = 0;
-  callback_(OperationCode::ItemAndTotal, text.c_str(), 0, context_, nullptr, byName ? 100 : 0,
-            byName ? 0 : 100, nullptr, nullptr, &answer);
+  callback_(OperationCode::ItemAndTotal, text.c_str(), 0, context_, nullptr, byName ? 100 : 0, byName ? 0 : 100,
+            nullptr, nullptr, &answer);
 }
 
 std::int32_t COverwriteDecision::Ask(std::string& target, std::string_view memberName) {
@@ -179,8 +173,8 @@ std::int32_t COverwriteDecision::Ask(std::string& target, std::string_view membe
   const bool withRecord = questionCode_ == OperationCode::RenameQuestion;
   RenameQuestionRecord question{std::string(memberName), target, {}};
   std::int32_t answer = withRecord ? OperationAnswer::Keep : OperationAnswer::Yes;
-  if (callback_(questionCode_, withRecord ? nullptr : target.c_str(), 0, context_,
-                withRecord ? &question : nullptr, 0, 0, &newName, nullptr, &answer) != 0) {
+  if (callback_(questionCode_, withRecord ? nullptr : target.c_str(), 0, context_, withRecord ? &question : nullptr, 0,
+                0, &newName, nullptr, &answer) != 0) {
     return OperationAnswer::Cancel;
   }
   const bool writes = answer == OperationAnswer::Yes || answer == OperationAnswer::YesToAll;
@@ -189,7 +183,7 @@ std::int32_t COverwriteDecision::Ask(std::string& target, std::string_view membe
 }
 
 COverwriteDecision::Verdict COverwriteDecision::Decide(std::string& target, std::string_view memberName,
-                                                      const CMemberPlacer* placer) {
+                                                       const CMemberPlacer* placer) {
   struct stat info {};
   // Anything but a folder standing at the target counts, a symbolic link included: writing replaces it.
   if (placer ? !placer->NonFolderAt(target) : (lstat(target.c_str(), &info) != 0 || S_ISDIR(info.st_mode))) {
@@ -210,9 +204,8 @@ COverwriteDecision::Verdict COverwriteDecision::Decide(std::string& target, std:
   return decision_.Decide([&] { return Ask(target, memberName); });
 }
 
-int BuildSafeTarget(const std::string& destination, std::string_view storedName,
-                    bool backslashSeparates, bool recreateFolders, bool isFolder,
-                    std::string& target) {
+int BuildSafeTarget(const std::string& destination, std::string_view storedName, bool backslashSeparates,
+                    bool recreateFolders, bool isFolder, std::string& target) {
   CMemberPlacer placer(destination, backslashSeparates, recreateFolders);
   return placer.Place(storedName, isFolder, target);
 }
@@ -229,8 +222,10 @@ int CMemberPlacer::Place(std::string_view storedName, bool isFolder, std::string
       break;
   }
   if (!recreateFolders_) {
-    if (isFolder) parts.clear();
-    else parts.erase(parts.begin(), parts.end() - 1);
+    if (isFolder)
+      parts.clear();
+    else
+      parts.erase(parts.begin(), parts.end() - 1);
   }
   if (!root_.Valid()) {
     root_ = safefs::OpenDestination(destination_);

@@ -29,8 +29,7 @@ namespace ReaderSupport {
 // pattern folder also takes items below it, compared on whole components ("a/" takes "a/b/x" but not
 // "data/x"); a pattern without folder then takes matching names in every folder. recreateFolders is
 // not consulted. An empty path or pattern answers false.
-bool MatchPathWithWildcards(std::string_view path, std::string_view pattern, bool recreateFolders,
-                            bool subFolders);
+bool MatchPathWithWildcards(std::string_view path, std::string_view pattern, bool recreateFolders, bool subFolders);
 
 // A DOS date and time (date << 16 | time) read as local time; out-of-range fields are normalised as
 // mktime does (day 0 is the last day of the month before). numeric: "%02d/%02d/%02d %02d:%02d:%02d"
@@ -45,8 +44,8 @@ std::string FormatUnixDateTime(std::int64_t seconds);
 
 // An empty (or missing) selection takes every item; otherwise the first entry whose name equals the
 // item path (ignoring case) or matches it as a wildcard pattern takes it.
-bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view itemPath,
-                        bool recreateFolders, bool recurse);
+bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view itemPath, bool recreateFolders,
+                        bool recurse);
 
 // What a reader's information call hands on of its statistics: the two version fields, the counts of
 // files and folders, both totals and the encrypted count (type, path and the other counts stay).
@@ -135,9 +134,8 @@ inline constexpr int kNothingLeft = 3;   // the name names the destination itsel
 // component is kept. The destination and every folder between it and the target are made, one level
 // at a time without following a link; a level that is a symbolic link refuses the target. With
 // isFolder the whole name is a folder and is made too; target then names that folder.
-int BuildSafeTarget(const std::string& destination, std::string_view storedName,
-                    bool backslashSeparates, bool recreateFolders, bool isFolder,
-                    std::string& target);
+int BuildSafeTarget(const std::string& destination, std::string_view storedName, bool backslashSeparates,
+                    bool recreateFolders, bool isFolder, std::string& target);
 
 // A member's file being written at a safe target (see safefs::AtomicFile): a symbolic link at the
 // target is replaced, never followed, and a member that fails or is never committed leaves the old

@@ -41,8 +41,7 @@ TEST(MatchPathWithWildcards, FoldersAndSubFolders) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReaderSupport::MatchPathWithWildcards(c.path, c.pattern, true, c.subFolders), c.expected)
-        << c.path << " against " << c.pattern << (c.subFolders ? " with" : " without")
-        << " sub-folders";
+        << c.path << " against " << c.pattern << (c.subFolders ? " with" : " without") << " sub-folders";
   }
 }
 
@@ -78,11 +77,9 @@ TEST_F(FixedZone, FormatEntryDateTime) {
   const std::uint32_t day0 = ((2004 - 1980) << 9) | (3 << 5) | 0;
   EXPECT_EQ(ReaderSupport::FormatEntryDateTime(day0 << 16, true), "02/29/04 00:00:00");
   const std::uint32_t y2099 = ((2099 - 1980) << 9) | (12 << 5) | 31;
-  EXPECT_EQ(ReaderSupport::FormatEntryDateTime(y2099 << 16 | (23 << 11) | (59 << 5) | 29, true),
-            "12/31/99 23:59:58");
+  EXPECT_EQ(ReaderSupport::FormatEntryDateTime(y2099 << 16 | (23 << 11) | (59 << 5) | 29, true), "12/31/99 23:59:58");
   // 2005-01-01 was a Saturday.
-  EXPECT_EQ(ReaderSupport::FormatEntryDateTime(0x3221u << 16 | 0x6C65u, false),
-            "Sat Jan  1 13:35:10 2005");
+  EXPECT_EQ(ReaderSupport::FormatEntryDateTime(0x3221u << 16 | 0x6C65u, false), "Sat Jan  1 13:35:10 2005");
   EXPECT_EQ(FormatUnixDateTime(1600000000), "09/13/20 12:26:40");
 }
 
@@ -106,9 +103,8 @@ struct HostScript {
 };
 HostScript* g_host = nullptr;
 
-std::int32_t FakeHost(std::uint32_t code, const char* text, std::int32_t, void*, void* record,
-                      std::int32_t first, std::int32_t second, std::string* firstOutput,
-                      std::string*, std::int32_t* answer) {
+std::int32_t FakeHost(std::uint32_t code, const char* text, std::int32_t, void*, void* record, std::int32_t first,
+                      std::int32_t second, std::string* firstOutput, std::string*, std::int32_t* answer) {
   g_host->seen.emplace_back(code, text ? text : "");
   g_host->numbers.emplace_back(first, second);
   if (code == OperationCode::EngineOverwrite || code == OperationCode::RenameQuestion) {
@@ -292,8 +288,7 @@ TEST(BuildSafeTarget, KeepsEveryNameInsideTheDestination) {
   };
   for (const auto& c : cases) {
     std::string target = "unchanged";
-    EXPECT_EQ(BuildSafeTarget(dest, c.name, c.backslash, c.recreate, false, target), c.result)
-        << c.name;
+    EXPECT_EQ(BuildSafeTarget(dest, c.name, c.backslash, c.recreate, false, target), c.result) << c.name;
     if (c.relative) {
       EXPECT_EQ(target, dest + "/" + c.relative) << c.name;
       EXPECT_TRUE(fs::is_directory(fs::path(target).parent_path())) << c.name;
@@ -316,8 +311,7 @@ TEST(BuildSafeTarget, FoldersAndSymlinkedLevels) {
   EXPECT_EQ(BuildSafeTarget(dest, "link/sub/payload", false, true, false, target), SafeTarget::kRefused);
   EXPECT_FALSE(fs::exists(outside + "/sub"));
   WriteFile(dest + "/file", "x");
-  EXPECT_EQ(BuildSafeTarget(dest, "file/inner", false, true, false, target),
-            SafeTarget::kFolderFailed);
+  EXPECT_EQ(BuildSafeTarget(dest, "file/inner", false, true, false, target), SafeTarget::kFolderFailed);
 }
 
 // One placer for a whole extraction: members of several folders in any order land where their names
@@ -331,8 +325,9 @@ TEST(CMemberPlacer, MembersOfManyFoldersLandInTheirOwn) {
     const char* name;
     int built;
   } members[] = {
-      {"a/b/one.txt", SafeTarget::kOk}, {"a/c/two.txt", SafeTarget::kOk}, {"a/b/three.txt", SafeTarget::kOk},
-      {"top.txt", SafeTarget::kOk},     {"link/four.txt", SafeTarget::kRefused}, {"a/b/d/five.txt", SafeTarget::kOk},
+      {"a/b/one.txt", SafeTarget::kOk},         {"a/c/two.txt", SafeTarget::kOk},
+      {"a/b/three.txt", SafeTarget::kOk},       {"top.txt", SafeTarget::kOk},
+      {"link/four.txt", SafeTarget::kRefused},  {"a/b/d/five.txt", SafeTarget::kOk},
       {"a/b/../six.txt", SafeTarget::kRefused},
   };
   for (const auto& m : members) {

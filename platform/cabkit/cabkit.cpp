@@ -40,8 +40,8 @@ struct DescriptorFile {
   int fd = -1;
   bool input = false;
   bool open = true;
-  int error = 0;    // the errno of a failed write
-  off_t at = 0;     // the library's place in an input file
+  int error = 0;  // the errno of a failed write
+  off_t at = 0;   // the library's place in an input file
   off_t size = 0;
   std::vector<char> window;
   off_t windowStart = 0;
@@ -119,8 +119,8 @@ int ReadBytes(mspack_file* file, void* buffer, int bytes) {
       continue;
     }
     const bool direct = wanted >= kWindow;
-    const ssize_t got = direct ? ReadAt(open.fd, out + done, wanted, open.at)
-                               : ReadAt(open.fd, open.window.data(), kWindow, open.at);
+    const ssize_t got =
+        direct ? ReadAt(open.fd, out + done, wanted, open.at) : ReadAt(open.fd, open.window.data(), kWindow, open.at);
     if (got < 0) return done > 0 ? done : -1;
     if (got == 0) break;
     if (direct) {
@@ -193,17 +193,28 @@ void DestroyContext(Context* context) {
 
 const char* ErrorText(int code) {
   switch (code) {
-    case MSPACK_ERR_OPEN: return "the cabinet cannot be opened";
-    case MSPACK_ERR_READ: return "the cabinet cannot be read";
-    case MSPACK_ERR_WRITE: return "a file cannot be written";
-    case MSPACK_ERR_SEEK: return "the cabinet cannot be read (seek)";
-    case MSPACK_ERR_NOMEMORY: return "out of memory";
-    case MSPACK_ERR_SIGNATURE: return "not a cabinet";
-    case MSPACK_ERR_DATAFORMAT: return "the cabinet is damaged";
-    case MSPACK_ERR_CHECKSUM: return "a data block fails its checksum";
-    case MSPACK_ERR_CRUNCH: return "the compressed data cannot be decoded";
-    case MSPACK_ERR_DECRUNCH: return "the compressed data is damaged";
-    default: return "the cabinet cannot be processed";
+    case MSPACK_ERR_OPEN:
+      return "the cabinet cannot be opened";
+    case MSPACK_ERR_READ:
+      return "the cabinet cannot be read";
+    case MSPACK_ERR_WRITE:
+      return "a file cannot be written";
+    case MSPACK_ERR_SEEK:
+      return "the cabinet cannot be read (seek)";
+    case MSPACK_ERR_NOMEMORY:
+      return "out of memory";
+    case MSPACK_ERR_SIGNATURE:
+      return "not a cabinet";
+    case MSPACK_ERR_DATAFORMAT:
+      return "the cabinet is damaged";
+    case MSPACK_ERR_CHECKSUM:
+      return "a data block fails its checksum";
+    case MSPACK_ERR_CRUNCH:
+      return "the compressed data cannot be decoded";
+    case MSPACK_ERR_DECRUNCH:
+      return "the compressed data is damaged";
+    default:
+      return "the cabinet cannot be processed";
   }
 }
 

@@ -11,7 +11,7 @@
 namespace cabkit {
 
 struct CabMember {
-  std::string name;       // UTF-8, with "/" between folders (cabinets store "\")
+  std::string name;  // UTF-8, with "/" between folders (cabinets store "\")
   std::uint32_t size = 0;
   std::uint16_t dosDate = 0;
   std::uint16_t dosTime = 0;
@@ -33,8 +33,7 @@ struct CopyAnswer {
   enum Kind { Skip, Abort, WriteTo } kind = Skip;
   int descriptor = -1;
 };
-using NotifyFn = CopyAnswer (*)(Notification what, const CabMember& member, int descriptor, bool ok,
-                                void* user);
+using NotifyFn = CopyAnswer (*)(Notification what, const CabMember& member, int descriptor, bool ok, void* user);
 
 class Context;
 using ContextPtr = std::unique_ptr<Context, void (*)(Context*)>;

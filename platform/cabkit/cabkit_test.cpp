@@ -22,8 +22,8 @@ struct Seen {
   std::vector<cabkit::CabMember> members;
   std::map<std::string, bool> closed;  // member name -> its data passed the checks
   std::map<std::string, int> descriptors;
-  std::string skip;                    // a member answered with Skip
-  std::string abortAt;                 // a member answered with Abort
+  std::string skip;     // a member answered with Skip
+  std::string abortAt;  // a member answered with Abort
 };
 
 cabkit::CopyAnswer Notify(cabkit::Notification what, const cabkit::CabMember& member, int, bool ok, void* user) {
@@ -111,8 +111,7 @@ TEST(CabKit, DamageAndStopsFailTheCopy) {
 TEST(CabKit, AFolderThatReadsFromAClosedCabinetFailsAloneWithAReason) {
   const std::string cab = parvel_test::ScratchDir() + "/split.cab";
   WriteFile(cab, cab_test::StoredCabinet(std::vector<cab_test::StoredFolder>{
-                     {{{"a.txt", "first member"}, {"b.txt", "second member"}}, true},
-                     {{{"z.txt", "sound"}}, false}}));
+                     {{{"a.txt", "first member"}, {"b.txt", "second member"}}, true}, {{{"z.txt", "sound"}}, false}}));
   auto context = cabkit::Create();
   ASSERT_TRUE(context);
   Seen seen;

@@ -7,8 +7,7 @@
 
 namespace cabkit {
 
-MszipBlockReader::MszipBlockReader(int fd, std::uint64_t fileSize, const FolderLayout& folder,
-                                   std::uint8_t dataReserve)
+MszipBlockReader::MszipBlockReader(int fd, std::uint64_t fileSize, const FolderLayout& folder, std::uint8_t dataReserve)
     : fd_(fd), fileSize_(fileSize), folder_(folder), dataReserve_(dataReserve), nextBlockAt_(folder.dataOffset) {}
 
 MszipBlockReader::~MszipBlockReader() {

@@ -60,9 +60,14 @@ std::uint32_t DataBlockChecksum(const std::uint8_t* data, std::size_t size, std:
   for (std::size_t words = size / 4; words > 0; --words, data += 4) sum ^= LoadLe32(data);
   std::uint32_t tail = 0;
   switch (size & 3) {
-    case 3: tail |= static_cast<std::uint32_t>(*data++) << 16; [[fallthrough]];
-    case 2: tail |= static_cast<std::uint32_t>(*data++) << 8; [[fallthrough]];
-    case 1: tail |= *data;
+    case 3:
+      tail |= static_cast<std::uint32_t>(*data++) << 16;
+      [[fallthrough]];
+    case 2:
+      tail |= static_cast<std::uint32_t>(*data++) << 8;
+      [[fallthrough]];
+    case 1:
+      tail |= *data;
   }
   return sum ^ tail;
 }
@@ -196,7 +201,8 @@ bool MszipFolder::Copy(std::uint32_t offset, std::uint32_t length, int out) {
     }
     const std::size_t from = static_cast<std::size_t>(at - blockStart_);
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, block_.size() - from));
-    if ((writeError_ = safefs::WriteFully(out, block_.data() + from, count)) != 0) return Fail("a file cannot be written");
+    if ((writeError_ = safefs::WriteFully(out, block_.data() + from, count)) != 0)
+      return Fail("a file cannot be written");
     at += count;
   }
   return true;

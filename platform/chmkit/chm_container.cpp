@@ -108,8 +108,7 @@ bool CChmContainer::ParseDirectory(std::uint64_t directoryOffset) {
   if (std::memcmp(chunk.data(), "PMGL", 4) != 0 && firstListing < chunkCount) index = firstListing;
   // A chain longer than the directory loops: damaged.
   for (std::uint32_t visited = 0; visited < chunkCount; ++visited) {
-    if (!ReadAt(chunksStart + std::uint64_t{chunkSize} * index, chunk.data(), chunkSize) ||
-        !ParseChunk(chunk)) {
+    if (!ReadAt(chunksStart + std::uint64_t{chunkSize} * index, chunk.data(), chunkSize) || !ParseChunk(chunk)) {
       return false;
     }
     const auto next = static_cast<std::int32_t>(LoadLe32(chunk.data() + 16));
@@ -128,15 +127,13 @@ bool CChmContainer::ParseChunk(const std::vector<std::uint8_t>& chunk) {
   const std::uint8_t* const end = chunk.data() + chunk.size() - freeSpace;
   while (p < end) {
     std::uint64_t nameLength = 0;
-    if (!ReadEncInt(p, end, nameLength) || nameLength == 0 ||
-        nameLength > static_cast<std::uint64_t>(end - p)) {
+    if (!ReadEncInt(p, end, nameLength) || nameLength == 0 || nameLength > static_cast<std::uint64_t>(end - p)) {
       return false;
     }
     ChmDirectoryEntry entry;
     entry.name.assign(reinterpret_cast<const char*>(p), static_cast<std::size_t>(nameLength));
     p += nameLength;
-    if (!ReadEncInt(p, end, entry.section) || !ReadEncInt(p, end, entry.offset) ||
-        !ReadEncInt(p, end, entry.length)) {
+    if (!ReadEncInt(p, end, entry.section) || !ReadEncInt(p, end, entry.offset) || !ReadEncInt(p, end, entry.length)) {
       return false;
     }
     if (entries_.size() == kMaxEntries) return false;
@@ -167,8 +164,7 @@ void CChmContainer::ReadSections() {
     pos += 2;
     if ((bytes.size() - pos) / 2 < units) return;
     Section section;
-    for (std::size_t u = 0; u + 1 < units; ++u)
-      section.name.push_back(static_cast<char>(bytes[pos + 2 * u]));
+    for (std::size_t u = 0; u + 1 < units; ++u) section.name.push_back(static_cast<char>(bytes[pos + 2 * u]));
     pos += 2 * units;
     section.compressed = section.name == "MSCompressed";
     if (i > 0) {
@@ -181,8 +177,7 @@ void CChmContainer::ReadSections() {
   haveSections_ = true;
 }
 
-int CChmContainer::ReadStored(const ChmDirectoryEntry& entry,
-                              std::vector<std::uint8_t>& bytes) const {
+int CChmContainer::ReadStored(const ChmDirectoryEntry& entry, std::vector<std::uint8_t>& bytes) const {
   std::uint64_t base = contentOffset_;
   if (haveSections_) {
     if (entry.section >= sections_.size() || sections_[entry.section].offset > fileSize_) return -1;
@@ -190,8 +185,7 @@ int CChmContainer::ReadStored(const ChmDirectoryEntry& entry,
   } else if (entry.section != 0) {
     return -1;
   }
-  if (entry.offset > fileSize_ || base > fileSize_ - entry.offset ||
-      entry.length > fileSize_ - base - entry.offset) {
+  if (entry.offset > fileSize_ || base > fileSize_ - entry.offset || entry.length > fileSize_ - base - entry.offset) {
     return -1;
   }
   bytes.resize(static_cast<std::size_t>(entry.length));
@@ -203,9 +197,8 @@ bool CChmContainer::DecodeSection(Section& section, std::uint64_t neededLength) 
   std::vector<std::uint8_t> resetTable;
   std::vector<std::uint8_t> content;
   const ChmDirectoryEntry* controlEntry = Find(StoragePath(section.name, "ControlData"));
-  const ChmDirectoryEntry* tableEntry = Find(
-      StoragePath(section.name,
-                  (std::string("Transform/") + kTransformId + "/InstanceData/ResetTable").c_str()));
+  const ChmDirectoryEntry* tableEntry =
+      Find(StoragePath(section.name, (std::string("Transform/") + kTransformId + "/InstanceData/ResetTable").c_str()));
   const ChmDirectoryEntry* contentEntry = Find(StoragePath(section.name, "Content"));
   for (const ChmDirectoryEntry* entry : {controlEntry, tableEntry, contentEntry}) {
     if (entry == nullptr || entry->section != 0) return false;
@@ -236,9 +229,8 @@ bool CChmContainer::DecodeSection(Section& section, std::uint64_t neededLength) 
   }
   section.imageSize = static_cast<std::size_t>(decodeLength);
   return lzx_.Init(windowBits) == LzxResult::Ok &&
-         lzx_.Decompress(content.data(), static_cast<std::size_t>(compressedLength),
-                         section.image.get(), section.imageSize,
-                         static_cast<std::size_t>(resetInterval)) == LzxResult::Ok;
+         lzx_.Decompress(content.data(), static_cast<std::size_t>(compressedLength), section.image.get(),
+                         section.imageSize, static_cast<std::size_t>(resetInterval)) == LzxResult::Ok;
 }
 
 int CChmContainer::ReadEntry(const std::string& name, std::vector<std::uint8_t>& bytes) {
@@ -266,8 +258,7 @@ int CChmContainer::ReadEntry(const ChmDirectoryEntry& entry, std::vector<std::ui
       section.imageSize = 0;
     }
   }
-  if (!section.usable || entry.offset > section.imageSize ||
-      entry.length > section.imageSize - entry.offset) {
+  if (!section.usable || entry.offset > section.imageSize || entry.length > section.imageSize - entry.offset) {
     return -1;
   }
   const std::uint8_t* first = section.image.get() + entry.offset;
@@ -275,8 +266,7 @@ int CChmContainer::ReadEntry(const ChmDirectoryEntry& entry, std::vector<std::ui
   return 0;
 }
 
-int ReadChmEntry(const std::string& path, const std::string& name,
-                 std::vector<std::uint8_t>& bytes) {
+int ReadChmEntry(const std::string& path, const std::string& name, std::vector<std::uint8_t>& bytes) {
   CChmContainer container;
   if (container.Open(path) != ChmOpen::kOk) return -1;
   return container.ReadEntry(name, bytes);

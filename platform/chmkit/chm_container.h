@@ -73,5 +73,4 @@ class CChmContainer {
 
 // Reads one named entry of a compiled-help file ("/topic.html") into memory: 0, or -1 when the file
 // or the entry cannot be read.
-int ReadChmEntry(const std::string& path, const std::string& name,
-                 std::vector<std::uint8_t>& bytes);
+int ReadChmEntry(const std::string& path, const std::string& name, std::vector<std::uint8_t>& bytes);

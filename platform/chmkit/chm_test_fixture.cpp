@@ -22,8 +22,7 @@ std::map<std::string, std::string> Sources() {
   std::string image;
   for (int i = 0; i < 9000; ++i) image.push_back(static_cast<char>(random()));
   files["images/logo.png"] = image;
-  static const char* const kWords[] = {"compiled ", "help ",    "topic ",
-                                       "index ",    "window\n", "reset "};
+  static const char* const kWords[] = {"compiled ", "help ", "topic ", "index ", "window\n", "reset "};
   std::string text;
   while (text.size() < 650000) {
     text += kWords[random() % 6];
@@ -40,11 +39,9 @@ std::map<std::string, std::string> Sources() {
 const std::string& Fixture() {
   static const std::string path = [] {
     const std::string dir = parvel_test::MakeDir("help-src");
-    std::string project =
-        "[OPTIONS]\nCompiled file=help.chm\nDefault topic=index.html\nTitle=Help\n\n[FILES]\n";
+    std::string project = "[OPTIONS]\nCompiled file=help.chm\nDefault topic=index.html\nTitle=Help\n\n[FILES]\n";
     for (const auto& [name, bytes] : Sources()) {
-      std::filesystem::create_directories(std::filesystem::path(dir) /
-                                          std::filesystem::path(name).parent_path());
+      std::filesystem::create_directories(std::filesystem::path(dir) / std::filesystem::path(name).parent_path());
       parvel_test::WriteFile(dir + "/" + name, bytes);
       project += name + "\n";
     }

@@ -133,8 +133,7 @@ bool CLzxDecoder::ReadBlockHeader(CLzxBitReader& reader) {
       std::uint8_t raw[12];
       if (!reader.ReadBytes(raw, sizeof raw)) return false;
       for (int i = 0; i < 3; ++i) {
-        repeated_[i] = raw[4 * i] | (std::uint32_t{raw[4 * i + 1]} << 8) |
-                       (std::uint32_t{raw[4 * i + 2]} << 16) |
+        repeated_[i] = raw[4 * i] | (std::uint32_t{raw[4 * i + 1]} << 8) | (std::uint32_t{raw[4 * i + 2]} << 16) |
                        (std::uint32_t{raw[4 * i + 3]} << 24);
       }
       return true;
@@ -233,15 +232,14 @@ bool CLzxDecoder::DecodeFrame(CLzxBitReader& reader, std::size_t frameLength) {
 }
 
 void CLzxDecoder::TranslateCalls(std::uint8_t* data, std::size_t length) {
-  if (callTranslationSize_ != 0 && translationStarted_ && framesDone_ < kCallTranslationFrames &&
-      length > 10) {
+  if (callTranslationSize_ != 0 && translationStarted_ && framesDone_ < kCallTranslationFrames && length > 10) {
     const auto size = static_cast<std::int64_t>(callTranslationSize_);
     for (std::size_t i = 0; i < length - 10; ++i) {
       if (data[i] != 0xE8) continue;
       const auto position = static_cast<std::int64_t>(translationPosition_ + i);
-      const std::int32_t value = static_cast<std::int32_t>(
-          data[i + 1] | (std::uint32_t{data[i + 2]} << 8) | (std::uint32_t{data[i + 3]} << 16) |
-          (std::uint32_t{data[i + 4]} << 24));
+      const std::int32_t value =
+          static_cast<std::int32_t>(data[i + 1] | (std::uint32_t{data[i + 2]} << 8) |
+                                    (std::uint32_t{data[i + 3]} << 16) | (std::uint32_t{data[i + 4]} << 24));
       if (value >= -position && value < size) {
         const std::int64_t relative = value >= 0 ? value - position : value + size;
         const auto bits = static_cast<std::uint32_t>(relative);
@@ -254,9 +252,8 @@ void CLzxDecoder::TranslateCalls(std::uint8_t* data, std::size_t length) {
   ++framesDone_;
 }
 
-int CLzxDecoder::Decompress(const std::uint8_t* input, std::size_t inputLength,
-                            std::uint8_t* output, std::size_t outputLength,
-                            std::size_t resetInterval) {
+int CLzxDecoder::Decompress(const std::uint8_t* input, std::size_t inputLength, std::uint8_t* output,
+                            std::size_t outputLength, std::size_t resetInterval) {
   if (windowSize_ == 0) return LzxResult::IllegalData;
   if (resetInterval % kFrameSize != 0) return LzxResult::BadLayout;
   CLzxBitReader reader(input, inputLength);

@@ -15,10 +15,9 @@
 namespace LzxResult {
 inline constexpr int Ok = 0;
 inline constexpr int BadWindowBits = 1;  // Init
-inline constexpr int BadLayout =
-    1;  // Decompress: frames that do not fit the window or the reset interval
-inline constexpr int IllegalData = 2;  // Decompress
-inline constexpr int NoMemory = 3;     // Init
+inline constexpr int BadLayout = 1;      // Decompress: frames that do not fit the window or the reset interval
+inline constexpr int IllegalData = 2;    // Decompress
+inline constexpr int NoMemory = 3;       // Init
 }  // namespace LzxResult
 
 class CLzxDecoder {
@@ -29,8 +28,8 @@ class CLzxDecoder {
   int Init(int windowBits);
   // Decodes exactly outputLength bytes. resetInterval: output bytes between state resets, a
   // multiple of the frame size, or 0 for a stream that never resets.
-  int Decompress(const std::uint8_t* input, std::size_t inputLength, std::uint8_t* output,
-                 std::size_t outputLength, std::size_t resetInterval);
+  int Decompress(const std::uint8_t* input, std::size_t inputLength, std::uint8_t* output, std::size_t outputLength,
+                 std::size_t resetInterval);
 
  private:
   void ResetState();

@@ -25,8 +25,7 @@ std::vector<std::uint8_t> SampleData(std::size_t length, std::uint32_t seed) {
       data.push_back(static_cast<std::uint8_t>(random()));
     } else if (pick < 15) {
       data.push_back(0xE8);
-      for (int i = 0; i < 4; ++i)
-        data.push_back(static_cast<std::uint8_t>(random() % 3 == 0 ? random() : 0));
+      for (int i = 0; i < 4; ++i) data.push_back(static_cast<std::uint8_t>(random() % 3 == 0 ? random() : 0));
     } else if (data.size() > 3000) {
       // A far repeat, beyond the short offsets.
       const std::size_t from = data.size() - 3000 + random() % 1000;
@@ -75,12 +74,10 @@ TEST(LzxDecoder, DecodesEveryStreamShape) {
       {"call translation with resets", 200000, {17, Block::Mixed, 50000, 65536, 1 << 20, true}},
   };
   for (const RoundTrip& c : cases) {
-    const std::vector<std::uint8_t> data =
-        SampleData(c.length, static_cast<std::uint32_t>(c.length));
+    const std::vector<std::uint8_t> data = SampleData(c.length, static_cast<std::uint32_t>(c.length));
     const std::vector<std::uint8_t> stream = LzxTestEncode(data, c.options);
     std::vector<std::uint8_t> out(data.size(), 0xAA);
-    ASSERT_EQ(Decode(stream, out, c.options.windowBits, c.options.resetInterval), LzxResult::Ok)
-        << c.name;
+    ASSERT_EQ(Decode(stream, out, c.options.windowBits, c.options.resetInterval), LzxResult::Ok) << c.name;
     EXPECT_TRUE(out == data) << c.name;
   }
 }
@@ -89,8 +86,7 @@ TEST(LzxDecoder, StreamThatResetsIsNotReadAsOneThatDoesNot) {
   // The reset interval comes from the section's control data; decoding without it loses the
   // state change at the reset and must not report success with the right bytes.
   const std::vector<std::uint8_t> data = SampleData(200000, 7);
-  const std::vector<std::uint8_t> stream =
-      LzxTestEncode(data, {16, Block::Verbatim, 65536, 65536, 0, true});
+  const std::vector<std::uint8_t> stream = LzxTestEncode(data, {16, Block::Verbatim, 65536, 65536, 0, true});
   std::vector<std::uint8_t> out(data.size());
   const int result = Decode(stream, out, 16, 0);
   EXPECT_TRUE(result != LzxResult::Ok || out != data);
@@ -100,8 +96,8 @@ TEST(LzxDecoder, StreamThatResetsIsNotReadAsOneThatDoesNot) {
 
 std::vector<std::uint8_t> Le32(std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);
-  return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-          static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+  return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits >> 16),
+          static_cast<std::uint8_t>(bits >> 24)};
 }
 
 TEST(LzxDecoder, CallTranslationTurnsStoredTargetsBackAndSparesTheLastTenBytes) {
@@ -115,8 +111,7 @@ TEST(LzxDecoder, CallTranslationTurnsStoredTargetsBackAndSparesTheLastTenBytes) 
   put(20, -7);    // stored as 13
   put(40, 6000);  // beyond the translation size: stored as it is
   put(54, 3);     // within the last ten bytes: never translated
-  const std::vector<std::uint8_t> stream =
-      LzxTestEncode(data, {16, Block::Uncompressed, data.size(), 0, 5000, true});
+  const std::vector<std::uint8_t> stream = LzxTestEncode(data, {16, Block::Uncompressed, data.size(), 0, 5000, true});
   // One uncompressed block: its bytes end the stream.
   const std::vector<std::uint8_t> raw(stream.end() - 64, stream.end());
   EXPECT_EQ(std::vector<std::uint8_t>(raw.begin() + 5, raw.begin() + 9), Le32(104));
@@ -135,8 +130,7 @@ struct Damage {
 
 TEST(LzxDecoder, IllegalStreamsFail) {
   const std::vector<std::uint8_t> data = SampleData(70000, 3);
-  const std::vector<std::uint8_t> good =
-      LzxTestEncode(data, {16, Block::Verbatim, 32768, 0, 0, true});
+  const std::vector<std::uint8_t> good = LzxTestEncode(data, {16, Block::Verbatim, 32768, 0, 0, true});
   std::vector<Damage> cases;
   // Header word: bit 15 the translation flag, bits 14-12 the block type.
   for (std::uint8_t type : {0, 4, 5, 6, 7}) {
@@ -144,8 +138,7 @@ TEST(LzxDecoder, IllegalStreamsFail) {
     stream[1] = static_cast<std::uint8_t>((stream[1] & 0x8F) | (type << 4));
     cases.push_back({"block type", stream});
   }
-  cases.push_back(
-      {"truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2)});
+  cases.push_back({"truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2)});
   cases.push_back({"empty", {}});
   cases.push_back({"all ones", std::vector<std::uint8_t>(4000, 0xFF)});
   for (const Damage& c : cases) {
@@ -158,12 +151,10 @@ TEST(LzxDecoder, WindowIsReusedAcrossSections) {
   CLzxDecoder decoder;
   for (int bits : {18, 16, 18}) {
     const std::vector<std::uint8_t> data = SampleData(90000, static_cast<std::uint32_t>(bits));
-    const std::vector<std::uint8_t> stream =
-        LzxTestEncode(data, {bits, Block::Mixed, 30000, 0, 0, true});
+    const std::vector<std::uint8_t> stream = LzxTestEncode(data, {bits, Block::Mixed, 30000, 0, 0, true});
     std::vector<std::uint8_t> out(data.size());
     ASSERT_EQ(decoder.Init(bits), LzxResult::Ok);
-    ASSERT_EQ(decoder.Decompress(stream.data(), stream.size(), out.data(), out.size(), 0),
-              LzxResult::Ok);
+    ASSERT_EQ(decoder.Decompress(stream.data(), stream.size(), out.data(), out.size(), 0), LzxResult::Ok);
     EXPECT_TRUE(out == data) << bits;
   }
 }

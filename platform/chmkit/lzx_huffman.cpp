@@ -10,8 +10,7 @@ bool CLzxHuffman::Build(const std::uint8_t* lengths, int symbolCount, int tableB
   count_[0] = 0;
   // Kraft sum in units of 2^-16.
   std::uint32_t space = 0;
-  for (int len = 1; len <= kMaxCodeLength; ++len)
-    space += std::uint32_t{count_[len]} << (kMaxCodeLength - len);
+  for (int len = 1; len <= kMaxCodeLength; ++len) space += std::uint32_t{count_[len]} << (kMaxCodeLength - len);
   if (space > (1u << kMaxCodeLength)) return false;
 
   std::uint32_t code = 0;

@@ -22,9 +22,7 @@ class BitWriter {
   }
   // Padding before an uncompressed block: 1 to 16 bits.
   void PadToBytes() { Put(0, bits_ == 0 ? 16 : 16 - bits_); }
-  void Bytes(const std::uint8_t* data, std::size_t count) {
-    out_.insert(out_.end(), data, data + count);
-  }
+  void Bytes(const std::uint8_t* data, std::size_t count) { out_.insert(out_.end(), data, data + count); }
   std::vector<std::uint8_t>& Output() { return out_; }
 
  private:
@@ -61,8 +59,7 @@ Code MakeCode(const std::vector<bool>& used) {
   int bits = 1;
   while ((1 << bits) < count) ++bits;
   const int shorter = (1 << bits) - count;
-  for (int i = 0; i < count; ++i)
-    code.lengths[symbols[i]] = static_cast<std::uint8_t>(i < shorter ? bits - 1 : bits);
+  for (int i = 0; i < count; ++i) code.lengths[symbols[i]] = static_cast<std::uint8_t>(i < shorter ? bits - 1 : bits);
   std::uint32_t next = 0;
   for (int len = 1; len <= 16; ++len) {
     for (int s = 0; s < n; ++s) {
@@ -94,8 +91,7 @@ const PositionTable kPositions;
 
 class Encoder {
  public:
-  Encoder(const std::vector<std::uint8_t>& data, const LzxTestOptions& options)
-      : data_(data), options_(options) {
+  Encoder(const std::vector<std::uint8_t>& data, const LzxTestOptions& options) : data_(data), options_(options) {
     const int bits = options.windowBits;
     const int slots = bits == 20 ? 42 : bits == 21 ? 50 : 2 * bits;
     mainElements_ = 256 + 8 * slots;
@@ -108,15 +104,13 @@ class Encoder {
     while (position < data_.size()) {
       std::size_t end = std::min(data_.size(), position + options_.blockLength);
       if (options_.resetInterval != 0) {
-        const std::size_t nextReset =
-            (position / options_.resetInterval + 1) * options_.resetInterval;
+        const std::size_t nextReset = (position / options_.resetInterval + 1) * options_.resetInterval;
         end = std::min(end, nextReset);
       }
       LzxTestOptions::Block kind = options_.block;
       if (kind == LzxTestOptions::Block::Mixed) {
-        static constexpr LzxTestOptions::Block kTurns[] = {LzxTestOptions::Block::Verbatim,
-                                                           LzxTestOptions::Block::Uncompressed,
-                                                           LzxTestOptions::Block::Aligned};
+        static constexpr LzxTestOptions::Block kTurns[] = {
+            LzxTestOptions::Block::Verbatim, LzxTestOptions::Block::Uncompressed, LzxTestOptions::Block::Aligned};
         kind = kTurns[blockIndex_++ % 3];
       }
       if (kind == LzxTestOptions::Block::Uncompressed) {
@@ -167,8 +161,7 @@ class Encoder {
     out_.PadToBytes();
     for (std::uint32_t r : repeated_) {
       const std::uint8_t raw[4] = {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(r >> 8),
-                                   static_cast<std::uint8_t>(r >> 16),
-                                   static_cast<std::uint8_t>(r >> 24)};
+                                   static_cast<std::uint8_t>(r >> 16), static_cast<std::uint8_t>(r >> 24)};
       out_.Bytes(raw, 4);
     }
     out_.Bytes(data_.data() + begin, end - begin);
@@ -177,8 +170,7 @@ class Encoder {
 
   std::size_t MatchLength(std::size_t position, std::size_t distance, std::size_t limit) const {
     std::size_t length = 0;
-    while (length < limit && data_[position + length] == data_[position + length - distance])
-      ++length;
+    while (length < limit && data_[position + length] == data_[position + length - distance]) ++length;
     return length;
   }
 
@@ -202,8 +194,7 @@ class Encoder {
         };
         for (std::uint32_t r : shadowRepeated_) consider(r);
         if (position + 3 <= data_.size()) {
-          const std::uint32_t key =
-              data_[position] | (data_[position + 1] << 8) | (data_[position + 2] << 16);
+          const std::uint32_t key = data_[position] | (data_[position + 1] << 8) | (data_[position + 2] << 16);
           const std::size_t slot = (key * 2654435761u) >> 18;
           if (lastSeen_[slot] != 0) consider(position - (lastSeen_[slot] - 1));
           lastSeen_[slot] = position + 1;
@@ -239,12 +230,10 @@ class Encoder {
       r = {distance, r[0], r[1]};
     }
   }
-  void UpdateShadow(std::uint32_t distance) {
-    Advance(shadowRepeated_, SlotFor(distance, shadowRepeated_), distance);
-  }
+  void UpdateShadow(std::uint32_t distance) { Advance(shadowRepeated_, SlotFor(distance, shadowRepeated_), distance); }
 
-  void WriteLengths(const std::vector<std::uint8_t>& lengths, std::vector<std::uint8_t>& previous,
-                    int first, int last) {
+  void WriteLengths(const std::vector<std::uint8_t>& lengths, std::vector<std::uint8_t>& previous, int first,
+                    int last) {
     struct Item {
       int code;
       int extraBits;
@@ -263,8 +252,7 @@ class Encoder {
         items.push_back({17, 4, static_cast<std::uint32_t>(run - 4), -1});
       } else if (run >= 4) {
         run = std::min(run, 5);
-        items.push_back(
-            {19, 1, static_cast<std::uint32_t>(run - 4), (previous[x] + 17 - lengths[x]) % 17});
+        items.push_back({19, 1, static_cast<std::uint32_t>(run - 4), (previous[x] + 17 - lengths[x]) % 17});
       } else {
         run = 1;
         items.push_back({(previous[x] + 17 - lengths[x]) % 17, 0, 0, -1});
@@ -366,8 +354,7 @@ class Encoder {
 
 // The forward call translation: the decoder's inverse, frame by frame.
 std::vector<std::uint8_t> TranslateForward(std::vector<std::uint8_t> data, std::uint32_t size) {
-  for (std::size_t start = 0, frame = 0; start < data.size() && frame < 32768;
-       start += kFrame, ++frame) {
+  for (std::size_t start = 0, frame = 0; start < data.size() && frame < 32768; start += kFrame, ++frame) {
     const std::size_t length = std::min(kFrame, data.size() - start);
     if (length <= 10) break;
     for (std::size_t i = 0; i < length - 10; ++i) {
@@ -379,8 +366,7 @@ std::vector<std::uint8_t> TranslateForward(std::vector<std::uint8_t> data, std::
       std::int64_t stored = value;
       if (value >= -position && value < static_cast<std::int64_t>(size) - position) {
         stored = value + position;
-      } else if (value >= static_cast<std::int64_t>(size) - position &&
-                 value < static_cast<std::int64_t>(size)) {
+      } else if (value >= static_cast<std::int64_t>(size) - position && value < static_cast<std::int64_t>(size)) {
         stored = value - static_cast<std::int64_t>(size);
       }
       const auto bits = static_cast<std::uint32_t>(stored);
@@ -393,8 +379,7 @@ std::vector<std::uint8_t> TranslateForward(std::vector<std::uint8_t> data, std::
 
 }  // namespace
 
-std::vector<std::uint8_t> LzxTestEncode(const std::vector<std::uint8_t>& data,
-                                        const LzxTestOptions& options) {
+std::vector<std::uint8_t> LzxTestEncode(const std::vector<std::uint8_t>& data, const LzxTestOptions& options) {
   const std::vector<std::uint8_t> input =
       options.callTranslationSize != 0 ? TranslateForward(data, options.callTranslationSize) : data;
   return Encoder(input, options).Run();

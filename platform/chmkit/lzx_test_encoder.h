@@ -18,5 +18,4 @@ struct LzxTestOptions {
   bool matches = true;
 };
 
-std::vector<std::uint8_t> LzxTestEncode(const std::vector<std::uint8_t>& data,
-                                        const LzxTestOptions& options);
+std::vector<std::uint8_t> LzxTestEncode(const std::vector<std::uint8_t>& data, const LzxTestOptions& options);

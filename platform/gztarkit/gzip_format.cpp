@@ -135,8 +135,8 @@ int ProbeGzipFile(const std::string& path, GzipProbe& probe) {
   return kOk;
 }
 
-int InflateGzipFile(const std::string& path, const ByteSink& sink,
-                    const std::function<bool(int)>& progress, GzipTotals* totals) {
+int InflateGzipFile(const std::string& path, const ByteSink& sink, const std::function<bool(int)>& progress,
+                    GzipTotals* totals) {
   GzipTotals local;
   GzipTotals& sum = totals ? *totals : local;
   sum = GzipTotals{};
@@ -204,15 +204,13 @@ int InflateGzipFile(const std::string& path, const ByteSink& sink,
     }
     if (status == ISAL_INCORRECT_CHECKSUM) {
       // The trailer's CRC-32 or length; a bad header checksum is a damaged header.
-      return state->block_state == ISAL_CHECKSUM_CHECK || state->block_state == ISAL_BLOCK_FINISH ? kBadCrc
-                                                                                                  : kInvalid;
+      return state->block_state == ISAL_CHECKSUM_CHECK || state->block_state == ISAL_BLOCK_FINISH ? kBadCrc : kInvalid;
     }
     if (status < 0) return kInvalid;
     if (state->block_state == ISAL_BLOCK_FINISH) {
       inMember = false;
       ++sum.members;
-      sum.crc = static_cast<std::uint32_t>(
-          crc32_combine64(sum.crc, state->crc, static_cast<z_off64_t>(memberLength)));
+      sum.crc = static_cast<std::uint32_t>(crc32_combine64(sum.crc, state->crc, static_cast<z_off64_t>(memberLength)));
     }
   }
   if (inMember || sum.members == 0) return kTruncated;

@@ -17,9 +17,9 @@ struct GzipHeader {
   std::uint8_t os = 255;
   bool hasName = false;
   bool hasComment = false;
-  std::string name;     // FNAME, decoded from Latin-1 to UTF-8
-  std::string comment;  // FCOMMENT, decoded from Latin-1 to UTF-8
-  std::size_t size = 0; // bytes of the header, up to the compressed data
+  std::string name;      // FNAME, decoded from Latin-1 to UTF-8
+  std::string comment;   // FCOMMENT, decoded from Latin-1 to UTF-8
+  std::size_t size = 0;  // bytes of the header, up to the compressed data
 };
 
 // Parses a member header at the start of the bytes: kOk, kTruncated when the bytes end inside the
@@ -45,14 +45,14 @@ struct GzipTotals {
 // last member that do not begin another member are ignored, as gzip does. The data is decoded in pieces
 // of 64 KiB by ISA-L's inflater, about three times as fast as zlib's, in as little memory. The sink may be empty (a
 // test). progress gets the percent of the file read so far and returns false to stop (kCancelled).
-int InflateGzipFile(const std::string& path, const ByteSink& sink,
-                    const std::function<bool(int)>& progress, GzipTotals* totals);
+int InflateGzipFile(const std::string& path, const ByteSink& sink, const std::function<bool(int)>& progress,
+                    GzipTotals* totals);
 
 struct GzipWriteOptions {
   std::string name;     // stored as FNAME (Latin-1 where every character allows it); empty: none
   std::string comment;  // stored as FCOMMENT when not empty
   std::uint32_t mtime = 0;
-  int level = 6;        // 0 to 9
+  int level = 6;  // 0 to 9
 };
 
 // Writes the whole of the source descriptor as one member into the sink.

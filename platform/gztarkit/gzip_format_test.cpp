@@ -30,8 +30,8 @@ int Parse(const std::string& bytes, GzipHeader& header) {
 
 TEST(ParseGzipHeader, FieldsAndEveryTruncation) {
   // FEXTRA (2 bytes), FNAME "n\xE9.txt" (Latin-1), FCOMMENT "hi", MTIME 0x5F000000.
-  const std::string full = Bytes({0x1f, 0x8b, 8, 0x1C, 0, 0, 0, 0x5F, 0, 3, 2, 0, 'x', 'y'}) +
-                           "n\xE9.txt" + std::string(1, '\0') + "hi" + std::string(1, '\0');
+  const std::string full = Bytes({0x1f, 0x8b, 8, 0x1C, 0, 0, 0, 0x5F, 0, 3, 2, 0, 'x', 'y'}) + "n\xE9.txt" +
+                           std::string(1, '\0') + "hi" + std::string(1, '\0');
   GzipHeader header;
   ASSERT_EQ(Parse(full, header), kOk);
   EXPECT_EQ(header.name, "n\xC3\xA9.txt");
@@ -64,8 +64,7 @@ TEST(ParseGzipHeader, RefusesWhatIsNotGzip) {
 class GzipFiles : public ::testing::Test {
  protected:
   void SetUp() override { dir = MakeDir("gz"); }
-  std::string Gzip(const std::string& name, const std::string& content,
-                   std::vector<std::string> options = {"-N"}) {
+  std::string Gzip(const std::string& name, const std::string& content, std::vector<std::string> options = {"-N"}) {
     const std::string path = dir + "/" + name;
     WriteFile(path, content);
     std::vector<std::string> argv{"gzip", "-f"};
@@ -123,8 +122,7 @@ TEST_F(GzipFiles, MembersInARowAndTheirTotals) {
       {"big then small", bigGz + smallGz, big + small, 2, kOk},
       {"the same member three times", bigGz + bigGz + bigGz, big + big + big, 3, kOk},
       {"trailing zeros", bigGz + std::string(8, '\0'), big, 1, kOk},
-      {"a wrong length in the last trailer", bigGz.substr(0, bigGz.size() - 4) + "\xff\xff\xff\x7f", big, 1,
-       kBadCrc},
+      {"a wrong length in the last trailer", bigGz.substr(0, bigGz.size() - 4) + "\xff\xff\xff\x7f", big, 1, kBadCrc},
       {"the second member cut short", bigGz + bigGz.substr(0, 3000), big, 1, kTruncated},
   };
   for (const auto& c : cases) {
@@ -137,7 +135,8 @@ TEST_F(GzipFiles, MembersInARowAndTheirTotals) {
     EXPECT_TRUE(out == c.content) << c.what;
     EXPECT_EQ(totals.members, c.members) << c.what;
     EXPECT_EQ(totals.originalSize, c.content.size()) << c.what;
-    EXPECT_EQ(totals.crc, crc32(0, reinterpret_cast<const Bytef*>(c.content.data()), static_cast<uInt>(c.content.size())))
+    EXPECT_EQ(totals.crc,
+              crc32(0, reinterpret_cast<const Bytef*>(c.content.data()), static_cast<uInt>(c.content.size())))
         << c.what;
   }
 }
@@ -182,15 +181,14 @@ TEST_F(GzipFiles, DamageIsReported) {
     std::string bytes;
     int expected;
   } cases[] = {
-      {"trailer crc", good.substr(0, good.size() - 8) + "\x01\x02\x03\x04" + good.substr(good.size() - 4),
-       kBadCrc},
+      {"trailer crc", good.substr(0, good.size() - 8) + "\x01\x02\x03\x04" + good.substr(good.size() - 4), kBadCrc},
       {"trailer length", good.substr(0, good.size() - 4) + "\x09\x09\x09\x09", kBadCrc},
       {"cut in the data", good.substr(0, good.size() / 2), kTruncated},
       {"cut in the trailer", good.substr(0, good.size() - 3), kTruncated},
       {"cut in the header", good.substr(0, 5), kTruncated},
-      {"bad header checksum", good.substr(0, 3) + static_cast<char>(good[3] | 0x02) + good.substr(4, 6) +
-                                  good.substr(10, good.find('\0', 10) + 1 - 10) + "\x12\x34" +
-                                  good.substr(good.find('\0', 10) + 1),
+      {"bad header checksum",
+       good.substr(0, 3) + static_cast<char>(good[3] | 0x02) + good.substr(4, 6) +
+           good.substr(10, good.find('\0', 10) + 1 - 10) + "\x12\x34" + good.substr(good.find('\0', 10) + 1),
        kInvalid},
       {"not gzip", std::string("plain text, not compressed"), kInvalid},
   };

@@ -127,10 +127,18 @@ int TarReader::Next(TarEntry& entry) {
   entry = TarEntry{};
   entry.name = EntryName(current_, archive_entry_pathname, archive_entry_pathname_utf8);
   switch (archive_entry_filetype(current_)) {
-    case AE_IFREG: entry.kind = TarKind::File; break;
-    case AE_IFDIR: entry.kind = TarKind::Folder; break;
-    case AE_IFLNK: entry.kind = TarKind::SymbolicLink; break;
-    default: entry.kind = TarKind::Other; break;
+    case AE_IFREG:
+      entry.kind = TarKind::File;
+      break;
+    case AE_IFDIR:
+      entry.kind = TarKind::Folder;
+      break;
+    case AE_IFLNK:
+      entry.kind = TarKind::SymbolicLink;
+      break;
+    default:
+      entry.kind = TarKind::Other;
+      break;
   }
   if (archive_entry_hardlink(current_) != nullptr) {
     entry.kind = TarKind::HardLink;
@@ -215,8 +223,7 @@ int TarWriter::AddFromDisk(const std::string& sourcePath, const std::string& sto
   if (!writer_) return kInvalid;
   struct stat info {};
   if (lstat(sourcePath.c_str(), &info) != 0) return kNotFound;
-  std::unique_ptr<archive_entry, void (*)(archive_entry*)> entry(archive_entry_new(),
-                                                                 archive_entry_free);
+  std::unique_ptr<archive_entry, void (*)(archive_entry*)> entry(archive_entry_new(), archive_entry_free);
   if (!entry) return kOutOfMemory;
   archive_entry_copy_stat(entry.get(), &info);
   archive_entry_copy_pathname(entry.get(), storedName.c_str());

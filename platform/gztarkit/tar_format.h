@@ -19,10 +19,10 @@ enum class TarKind { File, Folder, SymbolicLink, HardLink, Other };
 struct TarEntry {
   std::string name;
   TarKind kind = TarKind::File;
-  std::uint32_t mode = 0;          // permission bits
+  std::uint32_t mode = 0;  // permission bits
   std::uint64_t size = 0;
-  std::int64_t mtime = 0;          // seconds since 1970
-  std::string linkTarget;          // symbolic and hard links
+  std::int64_t mtime = 0;            // seconds since 1970
+  std::string linkTarget;            // symbolic and hard links
   std::uint32_t headerChecksum = 0;  // the checksum field of the entry's (first) header
 };
 

@@ -65,8 +65,8 @@ TEST_F(TarFiles, ReadsEveryFormatBsdtarWrites) {
   for (const char* format : {"gnutar", "ustar", "pax"}) {
     const std::string archive = MakeDir(std::string("out-") + format) + "/t.tar";
     // ustar cannot hold the long name; leave it out there.
-    std::vector<std::string> argv{"bsdtar", "--format", format, "-cf", archive, "sub", "link",
-                                  "gr\xC3\xBC\xC3\x9F.txt"};
+    std::vector<std::string> argv{"bsdtar", "--format", format, "-cf",
+                                  archive,  "sub",      "link", "gr\xC3\xBC\xC3\x9F.txt"};
     if (std::string(format) != "ustar") argv.push_back(longName);
     ASSERT_EQ(RunTool(argv, nullptr, tree), 0) << format;
     const Walked walked = Walk(archive);

@@ -149,7 +149,10 @@ int TarHeaderWalk::Next(std::string* name) {
   for (;;) {
     const unsigned char* h = Block(position_);
     if (h == nullptr) return kUnsure;  // cut short, or no end block: the full reader says which
-    const bool ustar = std::memcmp(h + 257, "ustar\0" "00", 8) == 0;
+    const bool ustar = std::memcmp(h + 257,
+                                   "ustar\0"
+                                   "00",
+                                   8) == 0;
     const bool gnu = !ustar && std::memcmp(h + 257, "ustar  \0", 8) == 0;
     if (!ustar && !gnu) {
       // Only the end block is looked at whole; a header with its magic cannot be all zeros.

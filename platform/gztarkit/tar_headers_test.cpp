@@ -52,7 +52,7 @@ class TarHeaders : public ::testing::Test {
     MakeDir("tree/" + std::string(90, 'd'));
     MakeDir("tree/" + deep);
     WriteFile(tree + "/" + deep + "/" + std::string(120, 'n') + ".txt", "long\n");  // past 100 and 255 bytes
-    symlink(std::string(150, 't').c_str(), (tree + "/far-link").c_str());             // a long link target
+    symlink(std::string(150, 't').c_str(), (tree + "/far-link").c_str());           // a long link target
     link((tree + "/sub/a.txt").c_str(), (tree + "/hard").c_str());
   }
   std::string Make(const std::string& name, std::vector<std::string> argv) {
@@ -104,16 +104,17 @@ TEST_F(TarHeaders, WhatItIsNotSureOfGoesToTheFullReader) {
   };
   WriteFile(tree + "/sparse", "");
   ASSERT_EQ(truncate((tree + "/sparse").c_str(), 1 << 20), 0);
-  cases.emplace_back("a sparse file", ReadFile([&] {
-    const std::string archive = MakeDir("sparse") + "/s.tar";
-    EXPECT_EQ(RunTool({"tar", "--format=gnu", "--sparse", "-cf", archive, "sparse"}, nullptr, tree), 0);
-    return archive;
-  }()));
+  cases.emplace_back(
+      "a sparse file", ReadFile([&] {
+        const std::string archive = MakeDir("sparse") + "/s.tar";
+        EXPECT_EQ(RunTool({"tar", "--format=gnu", "--sparse", "-cf", archive, "sparse"}, nullptr, tree), 0);
+        return archive;
+      }()));
   cases.emplace_back("the old header without magic", ReadFile([&] {
-    const std::string archive = MakeDir("v7") + "/v7.tar";
-    EXPECT_EQ(RunTool({"tar", "--format=v7", "-cf", archive, "sub/a.txt"}, nullptr, tree), 0);
-    return archive;
-  }()));
+                       const std::string archive = MakeDir("v7") + "/v7.tar";
+                       EXPECT_EQ(RunTool({"tar", "--format=v7", "-cf", archive, "sub/a.txt"}, nullptr, tree), 0);
+                       return archive;
+                     }()));
   for (const auto& [what, bytes] : cases) {
     const std::string path = MakeDir("damaged") + "/d.tar";
     WriteFile(path, bytes);

@@ -64,8 +64,7 @@ std::optional<RemoteEntry> DosLine(std::string_view line) {
   std::vector<std::string_view> fields;
   std::string_view rest;
   if (!TakeFields(line, 3, fields, rest)) return std::nullopt;
-  if (fields[0].size() < 8 || fields[0][2] != '-' || fields[1].find(':') == std::string_view::npos)
-    return std::nullopt;
+  if (fields[0].size() < 8 || fields[0][2] != '-' || fields[1].find(':') == std::string_view::npos) return std::nullopt;
   RemoteEntry entry;
   if (fields[2] == "<DIR>") {
     entry.isFolder = true;

@@ -24,8 +24,8 @@ TEST(FtpListing, UnixAndDosLinesBecomeEntries) {
     bool folder;
     std::uint64_t size;
   } expected[] = {
-      {"sub folder", true, 4096}, {"big.zip", false, 5000000000ull}, {"a|b.zip", false, 17},
-      {"link.zip", false, 7},     {"no group.zip", false, 3},        {"Old Files", true, 0},
+      {"sub folder", true, 4096},   {"big.zip", false, 5000000000ull}, {"a|b.zip", false, 17},
+      {"link.zip", false, 7},       {"no group.zip", false, 3},        {"Old Files", true, 0},
       {"report 1.zip", false, 123},
   };
   ASSERT_EQ(entries.size(), std::size(expected));

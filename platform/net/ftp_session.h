@@ -16,10 +16,10 @@ namespace net {
 
 struct FtpLogin {
   std::string host;
-  std::string user;      // empty logs in anonymously
+  std::string user;  // empty logs in anonymously
   std::string password;
   int port = 21;
-  bool passive = true;   // false: the server connects back (active mode)
+  bool passive = true;  // false: the server connects back (active mode)
 };
 
 class FtpSession {
@@ -43,8 +43,7 @@ class FtpSession {
   int List(const std::string& folder, std::vector<RemoteEntry>& entries);
   // Fetches an absolute file path into sink; total is the size the server announced (0 unknown).
   int Download(const std::string& path, const DataSink& sink, const TransferProgress& progress);
-  int Upload(const std::string& path, std::uint64_t size, const DataSource& source,
-             const TransferProgress& progress);
+  int Upload(const std::string& path, std::uint64_t size, const DataSource& source, const TransferProgress& progress);
 
   // The last reply line of the control channel; never holds the password (servers do not echo it).
   const std::string& LastReply() const { return m_request.LastReply(); }

@@ -26,10 +26,12 @@ class FtpSessionTest : public ::testing::Test {
 
   static std::string Fetch(net::FtpSession& session, const std::string& path, int* result) {
     std::string bytes;
-    *result = session.Download(path, [&](const char* data, std::size_t size) {
-      bytes.append(data, size);
-      return true;
-    }, {});
+    *result = session.Download(path,
+                               [&](const char* data, std::size_t size) {
+                                 bytes.append(data, size);
+                                 return true;
+                               },
+                               {});
     return bytes;
   }
 
@@ -85,12 +87,18 @@ TEST_F(FtpSessionTest, UploadsListsAndDownloadsInBothModes) {
     const std::string bytes = net_testing::TestPattern(300000);
     std::size_t offset = 0;
     std::uint64_t lastDone = 0;
-    const int uploaded = session.Upload(folder + "/b%20#?.zip", bytes.size(), [&](char* buffer, std::size_t size) {
-      const std::size_t take = std::min(size, bytes.size() - offset);
-      std::copy_n(bytes.data() + offset, take, buffer);
-      offset += take;
-      return static_cast<std::int64_t>(take);
-    }, [&](std::uint64_t done, std::uint64_t) { lastDone = done; return true; });
+    const int uploaded = session.Upload(
+        folder + "/b%20#?.zip", bytes.size(),
+        [&](char* buffer, std::size_t size) {
+          const std::size_t take = std::min(size, bytes.size() - offset);
+          std::copy_n(bytes.data() + offset, take, buffer);
+          offset += take;
+          return static_cast<std::int64_t>(take);
+        },
+        [&](std::uint64_t done, std::uint64_t) {
+          lastDone = done;
+          return true;
+        });
     ASSERT_EQ(uploaded, net::kNetOk) << session.LastError();
     EXPECT_EQ(lastDone, bytes.size());
     EXPECT_EQ(parvel_test::ReadFile(m_root + folder + "/b%20#?.zip"), bytes);
@@ -117,13 +125,16 @@ TEST_F(FtpSessionTest, StopsWhenTheProgressSaysSoAndWhenTheSinkFails) {
   net::FtpSession session;
   ASSERT_EQ(session.Login(Login(server)), net::kNetOk);
   std::size_t received = 0;
-  EXPECT_EQ(session.Download("/pub/big.bin", [&](const char*, std::size_t size) {
-    received += size;
-    return true;
-  }, [&](std::uint64_t done, std::uint64_t) { return done < 100000; }), net::kNetCancelled);
+  EXPECT_EQ(session.Download(
+                "/pub/big.bin",
+                [&](const char*, std::size_t size) {
+                  received += size;
+                  return true;
+                },
+                [&](std::uint64_t done, std::uint64_t) { return done < 100000; }),
+            net::kNetCancelled);
   EXPECT_LT(received, 4u << 20);
-  EXPECT_EQ(session.Download("/pub/big.bin", [](const char*, std::size_t) { return false; }, {}),
-            net::kNetLocalFailed);
+  EXPECT_EQ(session.Download("/pub/big.bin", [](const char*, std::size_t) { return false; }, {}), net::kNetLocalFailed);
 }
 
 }  // namespace

@@ -9,9 +9,10 @@ TEST(NetTexts, HostTextsThatCouldRedirectTheRequestAreRefused) {
     const char* host;
     bool valid;
   } cases[] = {
-      {"ftp.example.org", true}, {"127.0.0.1", true},       {"[::1]", true},          {"my_host-2", true},
-      {"", false},               {"user@evil.org", false},  {"evil.org/path", false}, {"host:2121", false},
-      {"a b", false},            {"host\r\nUSER x", false}, {"[::1", false},          {"-x", false},
+      {"ftp.example.org", true}, {"127.0.0.1", true},  {"[::1]", true},
+      {"my_host-2", true},       {"", false},          {"user@evil.org", false},
+      {"evil.org/path", false},  {"host:2121", false}, {"a b", false},
+      {"host\r\nUSER x", false}, {"[::1", false},      {"-x", false},
       {"host?q", false},         {"host#f", false},
   };
   for (const auto& c : cases) EXPECT_EQ(net::IsValidHostText(c.host), c.valid) << c.host;
@@ -43,10 +44,14 @@ TEST(NetTexts, FileNameComesFromThePathOnly) {
     const char* url;
     const char* name;
   } cases[] = {
-      {"http://host/pub/a.zip", "a.zip"},       {"http://host/get.php?id=3", "get.php"},
-      {"http://host/dir/", ""},                 {"http://host", ""},
-      {"http://host/my%20file.zip#top", "my file.zip"}, {"http://host/..", ""},
-      {"http://host/a%2F..%2Fb", ""},           {"http://host/100%", "100%"},
+      {"http://host/pub/a.zip", "a.zip"},
+      {"http://host/get.php?id=3", "get.php"},
+      {"http://host/dir/", ""},
+      {"http://host", ""},
+      {"http://host/my%20file.zip#top", "my file.zip"},
+      {"http://host/..", ""},
+      {"http://host/a%2F..%2Fb", ""},
+      {"http://host/100%", "100%"},
   };
   for (const auto& c : cases) EXPECT_EQ(net::UrlFileName(c.url), c.name) << c.url;
 }

@@ -48,7 +48,8 @@ TEST(RegText, EveryKindOfValueRoundTrips) {
       {"empty", Value::String("")},
       {"quotes and slashes", Value::String("\"\\\\server\\\" ]=@;")},
       {"two lines", Value::String("first\nsecond\r\n\ttab")},
-      {"umlaut", Value::String("Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x93\xA6")},
+      {"umlaut", Value::String("Gr\xC3\xBC\xC3\x9F"
+                               "e \xF0\x9F\x93\xA6")},
       {"trailing zero kept", Value::String(std::string("a\0", 2))},
       {"dword max", Value::Dword(0xFFFFFFFFu)},
       {"dword zero", Value::Dword(0)},

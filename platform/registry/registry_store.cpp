@@ -37,7 +37,6 @@ bool MakeFolders(const std::string& folder) {
   return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-
 // The exclusive lock of the writers, on a file of its own: the store file itself is replaced on every
 // write, so a lock on it would not be seen by the next writer.
 class WriterLock {
@@ -77,7 +76,7 @@ std::optional<SetAsideNotice>& PendingNotice() {
 // "<file>.damaged-YYYYMMDD-HHMMSS", with "-N" added while that name is taken.
 std::string SetAsideName(const std::string& file, int attempt) {
   const std::time_t now = std::time(nullptr);
-  std::tm local {};
+  std::tm local{};
   localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);

@@ -50,7 +50,8 @@ TEST(RegistryStore, TypedValuesSurviveAndMatchIgnoringCase) {
   // Another store object on the same file, with other spellings.
   Store other;
   Value value;
-  ASSERT_EQ(other.GetValue("hkey_current_user\\SOFTWARE\\parvel\\PARVEL QUENDAR V10\\settings", "runtimes", &value), kOk);
+  ASSERT_EQ(other.GetValue("hkey_current_user\\SOFTWARE\\parvel\\PARVEL QUENDAR V10\\settings", "runtimes", &value),
+            kOk);
   EXPECT_EQ(value, Value::Dword(3));
   ASSERT_EQ(other.GetValue(settings, "LAST_OPENZIP_FOLDER", &value), kOk);
   EXPECT_EQ(value, Value::String("/home/ann/zips"));

@@ -29,9 +29,7 @@ std::string_view KeptLeaf(std::string_view leaf) {
   return leaf.substr(0, cut);
 }
 
-bool IsRandomCharacter(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool IsRandomCharacter(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 std::string RandomPart() {
   static constexpr char kAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -40,7 +38,7 @@ std::string RandomPart() {
     // No entropy yet (early boot): a clock and a counter still make a name unlikely to be taken,
     // and O_EXCL catches the rest.
     static std::atomic<unsigned> counter{0};
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     unsigned long long mix = static_cast<unsigned long long>(now.tv_nsec) ^
                              (static_cast<unsigned long long>(getpid()) << 32) ^ (counter++ * 0x9E3779B97F4A7C15ull);
@@ -113,8 +111,7 @@ bool AtomicFile::OpenAt(int folderFd, const std::string& leaf, const AtomicFileO
     if (errno != EEXIST) return Fail();
   }
   struct stat old {};
-  const bool replacing = ::fstatat(folder_.Get(), leaf.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
-                         S_ISREG(old.st_mode);
+  const bool replacing = ::fstatat(folder_.Get(), leaf.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
   if (!finalMode_ && replacing) finalMode_ = old.st_mode & 0777;
   // A file that ends with a mode of its own is private while it is written; a new one is made with
   // the mode it keeps, which the umask decides.
@@ -168,9 +165,8 @@ bool AtomicFile::Commit() {
 void AtomicFile::RemoveInPlace() {
   struct stat made {};
   struct stat named {};
-  if (::fstat(file_.Get(), &made) == 0 &&
-      ::fstatat(folder_.Get(), leaf_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && made.st_ino == named.st_ino &&
-      made.st_dev == named.st_dev) {
+  if (::fstat(file_.Get(), &made) == 0 && ::fstatat(folder_.Get(), leaf_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      made.st_ino == named.st_ino && made.st_dev == named.st_dev) {
     ::unlinkat(folder_.Get(), leaf_.c_str(), 0);
   }
 }
@@ -222,7 +218,7 @@ int RemoveStaleTemporaries(const std::string& target, std::chrono::seconds minim
     ::close(folderFd);
     return 0;
   }
-  timespec now {};
+  timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   int removed = 0;
   while (const dirent* entry = ::readdir(listing)) {

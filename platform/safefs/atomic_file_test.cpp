@@ -40,11 +40,8 @@ TEST(AtomicFile, ModeOfNewReplacedAndExplicitFiles) {
     std::optional<mode_t> mode;
     mode_t expected;
   } cases[] = {
-      {"new", std::nullopt, 0640},
-      {"kept", std::nullopt, 0604},
-      {"setid", std::nullopt, 0755},
-      {"explicit", 0600, 0600},
-      {"kept", 0711, 0711},
+      {"new", std::nullopt, 0640}, {"kept", std::nullopt, 0604}, {"setid", std::nullopt, 0755},
+      {"explicit", 0600, 0600},    {"kept", 0711, 0711},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(safefs::ReplaceFileContents(dest + "/" + c.name, "new", {c.mode, true})) << c.name;

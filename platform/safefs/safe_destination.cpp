@@ -6,9 +6,7 @@
 namespace safefs {
 namespace {
 
-bool IsSeparator(char c, Backslash backslash) {
-  return c == '/' || (backslash == Backslash::Separator && c == '\\');
-}
+bool IsSeparator(char c, Backslash backslash) { return c == '/' || (backslash == Backslash::Separator && c == '\\'); }
 
 bool StartsWithDrive(std::string_view name) {
   if (name.size() < 2 || name[1] != ':') return false;

@@ -55,9 +55,7 @@ bool MakePrivateFolder(const std::string& folder) {
 std::string ConfigHome() { return AbsoluteOr("XDG_CONFIG_HOME", HomeFolder() + "/.config"); }
 std::string DataHome() { return AbsoluteOr("XDG_DATA_HOME", HomeFolder() + "/.local/share"); }
 std::vector<std::string> ConfigDirs() { return FolderList("XDG_CONFIG_DIRS", {"/etc/xdg"}); }
-std::vector<std::string> DataDirs() {
-  return FolderList("XDG_DATA_DIRS", {"/usr/local/share", "/usr/share"});
-}
+std::vector<std::string> DataDirs() { return FolderList("XDG_DATA_DIRS", {"/usr/local/share", "/usr/share"}); }
 
 std::string UserDir(std::string_view name, std::string_view fallbackBelowHome) {
   std::ifstream dirs(ConfigHome() + "/user-dirs.dirs");

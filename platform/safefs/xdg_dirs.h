@@ -8,9 +8,9 @@
 
 namespace safefs {
 
-std::string HomeFolder();   // $HOME; empty when it is not set
-std::string ConfigHome();   // $XDG_CONFIG_HOME, else $HOME/.config
-std::string DataHome();     // $XDG_DATA_HOME, else $HOME/.local/share
+std::string HomeFolder();               // $HOME; empty when it is not set
+std::string ConfigHome();               // $XDG_CONFIG_HOME, else $HOME/.config
+std::string DataHome();                 // $XDG_DATA_HOME, else $HOME/.local/share
 std::vector<std::string> ConfigDirs();  // $XDG_CONFIG_DIRS, else /etc/xdg
 std::vector<std::string> DataDirs();    // $XDG_DATA_DIRS, else /usr/local/share and /usr/share
 

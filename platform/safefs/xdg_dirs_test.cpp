@@ -25,8 +25,10 @@ TEST(XdgDirs, AbsoluteVariablesOrTheDefaultsBelowHome) {
   };
   for (const auto& c : cases) {
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_DIRS"}) {
-      if (c.value) setenv(name, c.value, 1);
-      else unsetenv(name);
+      if (c.value)
+        setenv(name, c.value, 1);
+      else
+        unsetenv(name);
     }
     EXPECT_EQ(safefs::ConfigHome(), c.config) << (c.value ? c.value : "unset");
     EXPECT_EQ(safefs::DataDirs(), c.dataDirs) << (c.value ? c.value : "unset");

@@ -30,9 +30,9 @@ struct ScheduledTask {
 
 enum Result : int {
   kOk = 0,
-  kFailed = 1,      // a unit could not be written, or systemctl refused
-  kExists = 2,      // a task of that name exists and replacing it was not allowed
-  kBadTask = 3,     // no name, program or start date, or a value no unit can carry
+  kFailed = 1,   // a unit could not be written, or systemctl refused
+  kExists = 2,   // a task of that name exists and replacing it was not allowed
+  kBadTask = 3,  // no name, program or start date, or a value no unit can carry
 };
 
 // The name of the environment variable that carries the last day ("YYYY-MM-DD") to the program.

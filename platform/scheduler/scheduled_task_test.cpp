@@ -54,10 +54,8 @@ TEST(SchedulerCalendar, EachTriggerBecomesItsOnCalendarLine) {
     std::string spec;
   };
   const Case cases[] = {
-      {Trigger::Once, {2026, 12, 31}, "2026-12-31 07:05:00"},
-      {Trigger::Daily, {2026, 12, 31}, "*-*-* 07:05:00"},
-      {Trigger::Weekly, {2026, 12, 31}, "Thu *-*-* 07:05:00"},
-      {Trigger::Weekly, {2026, 12, 13}, "Sun *-*-* 07:05:00"},
+      {Trigger::Once, {2026, 12, 31}, "2026-12-31 07:05:00"},  {Trigger::Daily, {2026, 12, 31}, "*-*-* 07:05:00"},
+      {Trigger::Weekly, {2026, 12, 31}, "Thu *-*-* 07:05:00"}, {Trigger::Weekly, {2026, 12, 13}, "Sun *-*-* 07:05:00"},
       {Trigger::Monthly, {2026, 1, 31}, "*-*-31 07:05:00"},
   };
   for (const Case& c : cases) {
@@ -88,9 +86,9 @@ TEST_F(SchedulerTest, UnitsAreValidAndCarryTheArgumentsLiterally) {
   EXPECT_NE(ReadFile(base + ".timer").find("OnCalendar=Thu *-*-* 07:05:00"), std::string::npos);
 
   std::string out;
-  const int status = RunTool({"env", "XDG_RUNTIME_DIR=" + runtime, "systemd-analyze", "verify", "--user",
-                              base + ".service", base + ".timer"},
-                             &out);
+  const int status = RunTool(
+      {"env", "XDG_RUNTIME_DIR=" + runtime, "systemd-analyze", "verify", "--user", base + ".service", base + ".timer"},
+      &out);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out, "") << out;  // unknown keys and bad quoting are only warned about
 
@@ -122,8 +120,7 @@ TEST_F(SchedulerTest, UnitsAreReplacedWholeAndNeverWrittenThroughALink) {
   EXPECT_EQ(ReadFile(outside), "mine");
   EXPECT_FALSE(std::filesystem::is_symlink(timer));
   EXPECT_NE(ReadFile(timer).find("2026-12-31 07:05:00"), std::string::npos);
-  EXPECT_EQ(std::filesystem::status(timer).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms(0644));
+  EXPECT_EQ(std::filesystem::status(timer).permissions() & std::filesystem::perms::all, std::filesystem::perms(0644));
 }
 
 TEST_F(SchedulerTest, RefusalsLeaveNoUnitsBehind) {

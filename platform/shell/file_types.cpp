@@ -128,7 +128,8 @@ std::string DefaultDesktopIdFor(const std::string& mime) {
     if (!id.empty()) return id;
   }
   for (const std::string& dir : DataDirs()) {
-    const std::string id = FirstAvailable(GroupValue(ReadText(dir + "/applications/mimeinfo.cache"), "MIME Cache", mime));
+    const std::string id =
+        FirstAvailable(GroupValue(ReadText(dir + "/applications/mimeinfo.cache"), "MIME Cache", mime));
     if (!id.empty()) return id;
   }
   return std::string();
@@ -154,11 +155,13 @@ bool ValidMimePart(std::string_view part) {
 bool ValidMimeType(const std::string& type) {
   const std::size_t slash = type.find('/');
   if (slash == std::string::npos) return false;
-  return ValidMimePart(std::string_view(type).substr(0, slash)) && ValidMimePart(std::string_view(type).substr(slash + 1));
+  return ValidMimePart(std::string_view(type).substr(0, slash)) &&
+         ValidMimePart(std::string_view(type).substr(slash + 1));
 }
 
 std::string PackagePathOf(std::string_view fileType) {
-  return safefs::DataHome() + "/mime/packages/" + DesktopIdOf(fileType).substr(0, DesktopIdOf(fileType).size() - 8) + ".xml";
+  return safefs::DataHome() + "/mime/packages/" + DesktopIdOf(fileType).substr(0, DesktopIdOf(fileType).size() - 8) +
+         ".xml";
 }
 
 // The quoted value that follows prefix in line at from; npos when the line does not go on that way.
@@ -223,7 +226,6 @@ void SetKey(DesktopKeys& keys, const std::string& key, const std::string& value)
 
 }  // namespace
 
-
 std::string DesktopIdOf(std::string_view fileType) {
   std::string id;
   for (const char c : fileType) {
@@ -264,7 +266,8 @@ std::string MimeTypeOf(std::string_view fileName) {
     if (glob.size() < 3 || glob.compare(0, 2, "*.") != 0 || glob.find_first_of("*?[", 1) != std::string::npos) return;
     const std::string suffix = caseSensitive ? glob.substr(1) : Lower(glob.substr(1));
     const std::string subject = caseSensitive ? std::string(fileName.substr(fileName.find_last_of('/') + 1)) : name;
-    if (subject.size() <= suffix.size() || subject.compare(subject.size() - suffix.size(), suffix.size(), suffix) != 0) return;
+    if (subject.size() <= suffix.size() || subject.compare(subject.size() - suffix.size(), suffix.size(), suffix) != 0)
+      return;
     if (weight > bestWeight || (weight == bestWeight && glob.size() > bestLength)) {
       best = type;
       bestWeight = weight;
@@ -331,9 +334,11 @@ bool WriteShortcut(const std::string& target, const std::string& shortcutPath, c
   if (target.empty() || shortcutPath.empty()) return false;
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(target, error).lexically_normal();
-  const std::string name = absolute.filename().empty() ? absolute.parent_path().filename().string() : absolute.filename().string();
+  const std::string name =
+      absolute.filename().empty() ? absolute.parent_path().filename().string() : absolute.filename().string();
   struct stat info {};
-  const bool program = stat(absolute.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(absolute.c_str(), X_OK) == 0;
+  const bool program =
+      stat(absolute.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(absolute.c_str(), X_OK) == 0;
   DesktopKeys keys{{"Type", program ? "Application" : "Link"}, {"Name", EscapeValue(name.empty() ? "/" : name)}};
   if (program) {
     keys.emplace_back("Exec", BuildExec({absolute.string()}));

@@ -99,25 +99,36 @@ void SetLauncher(Launcher* launcher) { g_launcher = launcher; }
 
 int CodeForErrno(int error) {
   switch (error) {
-    case 0: return kLaunched;
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR: return kPathNotFound;
+    case 0:
+      return kLaunched;
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
     case EACCES:
-    case EPERM: return kAccessDenied;
+    case EPERM:
+      return kAccessDenied;
     case ENOMEM:
-    case E2BIG: return kOutOfMemory;
-    case ENOEXEC: return kBadFormat;
-    default: return 0;
+    case E2BIG:
+      return kOutOfMemory;
+    case ENOEXEC:
+      return kBadFormat;
+    default:
+      return 0;
   }
 }
 
 int CodeForOpenerExit(int status) {
   switch (status) {
     case -1:  // still running after the wait: the application is up
-    case 0: return kLaunched;
-    case 2: return kFileNotFound;
-    case 5: return kAccessDenied;
-    default: return kNoAssociation;
+    case 0:
+      return kLaunched;
+    case 2:
+      return kFileNotFound;
+    case 5:
+      return kAccessDenied;
+    default:
+      return kNoAssociation;
   }
 }
 
@@ -194,10 +205,14 @@ int ComposeMail(const std::string& subject, const std::string& attachment) {
   if (started.error != 0) return MailResult::kFailure;
   switch (started.exitStatus) {
     case -1:
-    case 0: return MailResult::kSuccess;
-    case 2: return MailResult::kAttachmentNotFound;
-    case 3: return MailResult::kNoMailSystem;  // "no method available": no mail program set up
-    default: return MailResult::kFailure;
+    case 0:
+      return MailResult::kSuccess;
+    case 2:
+      return MailResult::kAttachmentNotFound;
+    case 3:
+      return MailResult::kNoMailSystem;  // "no method available": no mail program set up
+    default:
+      return MailResult::kFailure;
   }
 }
 

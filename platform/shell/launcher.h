@@ -27,8 +27,8 @@ inline constexpr int kNoAssociation = 31;
 inline constexpr int kHelperWaitMilliseconds = 3000;
 
 struct StartResult {
-  int error = 0;         // errno of the start; 0 when the program runs
-  int exitStatus = -1;   // the helper's exit status when it ended within the wait, else -1
+  int error = 0;        // errno of the start; 0 when the program runs
+  int exitStatus = -1;  // the helper's exit status when it ended within the wait, else -1
 };
 
 // What starts processes. The real one spawns; tests put a recording one in its place.

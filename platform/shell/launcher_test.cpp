@@ -66,7 +66,8 @@ TEST(Launcher, NamesWithShellCharactersReachTheProgramWhole) {
   const std::string expected = "-x\n" + doc + "\n\n";
   struct stat args {};
   for (int i = 0; i < 300 && (stat((dir + "/tool.args").c_str(), &args) != 0 ||
-                              args.st_size != static_cast<off_t>(expected.size())); ++i) {
+                              args.st_size != static_cast<off_t>(expected.size()));
+       ++i) {
     usleep(10000);
   }
   EXPECT_EQ(ReadFile(dir + "/tool.args"), expected);
@@ -84,7 +85,9 @@ TEST(Launcher, MissingFilesAndBadProgramsAreReported) {
 
   SetLauncher(nullptr);  // the real spawner for the rest
   const std::string garbage = dir + "/garbage";
-  WriteFile(garbage, std::string("\x7f" "ELF-not-really", 16));
+  WriteFile(garbage, std::string("\x7f"
+                                 "ELF-not-really",
+                                 16));
   chmod(garbage.c_str(), 0755);
   EXPECT_EQ(StartProgram(garbage, {}), kBadFormat);
   EXPECT_EQ(StartProgram("parvel-no-such-program-here", {}), kFileNotFound);

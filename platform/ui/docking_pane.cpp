@@ -2,8 +2,8 @@
 
 #include <QMainWindow>
 
-QDockWidget* AddDockingPane(QMainWindow* host, Qt::DockWidgetArea area, const QString& title,
-                            const QString& objectName, QWidget* content, int initialWidth) {
+QDockWidget* AddDockingPane(QMainWindow* host, Qt::DockWidgetArea area, const QString& title, const QString& objectName,
+                            QWidget* content, int initialWidth) {
   auto* dock = new QDockWidget(title, host);
   dock->setObjectName(objectName);
   dock->setFeatures(QDockWidget::DockWidgetMovable);

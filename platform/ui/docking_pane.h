@@ -6,5 +6,5 @@
 
 class QMainWindow;
 
-QDockWidget* AddDockingPane(QMainWindow* host, Qt::DockWidgetArea area, const QString& title,
-                            const QString& objectName, QWidget* content, int initialWidth);
+QDockWidget* AddDockingPane(QMainWindow* host, Qt::DockWidgetArea area, const QString& title, const QString& objectName,
+                            QWidget* content, int initialWidth);

@@ -89,9 +89,14 @@ TEST_F(HtmlViewTest, ClicksRunTheMappedHandlersAndTheirResultDecidesTheLink) {
   for (const auto& c : cases) {
     QStringList called;
     view.SetEventMap({{parvel_ui::kHtmlEntryById, parvel_ui::kHtmlEventClick, "CLICK1",
-                       [&](const QString& id) { called << id; return c.result; }},
-                      {parvel_ui::kHtmlEntryById, parvel_ui::kHtmlEventClick, "CLICK2",
-                       [&](const QString& id) { called << id; return c.result; }}});
+                       [&](const QString& id) {
+                         called << id;
+                         return c.result;
+                       }},
+                      {parvel_ui::kHtmlEntryById, parvel_ui::kHtmlEventClick, "CLICK2", [&](const QString& id) {
+                         called << id;
+                         return c.result;
+                       }}});
     ASSERT_TRUE(view.NavigateToUrl(Page("start.html")));
     view.events.clear();
     ClickElement(c.element);
@@ -145,8 +150,10 @@ TEST_F(HtmlViewTest, ElementTextsAreReadAndWrittenInPlace) {
   EXPECT_TRUE(view.toPlainText().startsWith("Click Here two plain"));
   // The written text is still the element's link.
   QStringList called;
-  view.SetEventMap({{parvel_ui::kHtmlEntryById, parvel_ui::kHtmlEventClick, "CLICK1",
-                     [&](const QString& id) { called << id; return 1; }}});
+  view.SetEventMap({{parvel_ui::kHtmlEntryById, parvel_ui::kHtmlEventClick, "CLICK1", [&](const QString& id) {
+                       called << id;
+                       return 1;
+                     }}});
   ClickElement("CLICK1");
   EXPECT_EQ(called, QStringList{"CLICK1"});
 }
@@ -169,8 +176,8 @@ TEST_F(HtmlViewTest, HelpTopicsComeFromTheHelpFileOnly) {
 
   QByteArray bytes;
   EXPECT_TRUE(help.Read(QUrl("chm:/TOPICS/B.HTML"), &bytes));
-  for (const char* refused : {"chm:/topics/../index.html", "chm:/%2e%2e/index.html", "chm:/missing.html",
-                              "file:///etc/passwd", "chm:/"}) {
+  for (const char* refused :
+       {"chm:/topics/../index.html", "chm:/%2e%2e/index.html", "chm:/missing.html", "file:///etc/passwd", "chm:/"}) {
     EXPECT_FALSE(help.Read(QUrl(refused), &bytes)) << refused;
   }
   const std::string outside = parvel_test::ScratchDir() + "/secret.html";

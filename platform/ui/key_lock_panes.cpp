@@ -18,9 +18,12 @@ bool IsLockKey(int key) { return key == Qt::Key_CapsLock || key == Qt::Key_NumLo
 LockPaneLook LockPaneLookFor(LockKey key, LockState state) {
   const char* name = kPaneNames[static_cast<int>(key)];
   switch (state) {
-    case LockState::kOn: return {name, true};
-    case LockState::kOff: return {"", true};
-    case LockState::kUnknown: break;
+    case LockState::kOn:
+      return {name, true};
+    case LockState::kOff:
+      return {"", true};
+    case LockState::kUnknown:
+      break;
   }
   return {name, false};
 }

@@ -41,35 +41,63 @@ constexpr OwnEntry kOwnEntries[] = {
 QPalette::ColorRole RoleOfSystemIndex(int index, QPalette::ColorGroup* group) {
   *group = QPalette::Active;
   switch (index) {
-    case 1: case 4: return QPalette::Window;
-    case 2: case 13: return QPalette::Highlight;
-    case 3: *group = QPalette::Inactive; return QPalette::Highlight;
-    case 5: return QPalette::Base;
-    case 6: case 21: return QPalette::Shadow;
-    case 7: return QPalette::WindowText;
-    case 8: return QPalette::Text;
-    case 9: case 14: return QPalette::HighlightedText;
-    case 12: case 16: return QPalette::Dark;
-    case 17: *group = QPalette::Disabled; return QPalette::Text;
-    case 18: return QPalette::ButtonText;
-    case 19: *group = QPalette::Inactive; return QPalette::HighlightedText;
-    case 20: return QPalette::Light;
-    case 22: return QPalette::Midlight;
-    case 23: return QPalette::ToolTipText;
-    case 24: return QPalette::ToolTipBase;
-    case 26: return QPalette::Link;
-    default: return QPalette::Button;
+    case 1:
+    case 4:
+      return QPalette::Window;
+    case 2:
+    case 13:
+      return QPalette::Highlight;
+    case 3:
+      *group = QPalette::Inactive;
+      return QPalette::Highlight;
+    case 5:
+      return QPalette::Base;
+    case 6:
+    case 21:
+      return QPalette::Shadow;
+    case 7:
+      return QPalette::WindowText;
+    case 8:
+      return QPalette::Text;
+    case 9:
+    case 14:
+      return QPalette::HighlightedText;
+    case 12:
+    case 16:
+      return QPalette::Dark;
+    case 17:
+      *group = QPalette::Disabled;
+      return QPalette::Text;
+    case 18:
+      return QPalette::ButtonText;
+    case 19:
+      *group = QPalette::Inactive;
+      return QPalette::HighlightedText;
+    case 20:
+      return QPalette::Light;
+    case 22:
+      return QPalette::Midlight;
+    case 23:
+      return QPalette::ToolTipText;
+    case 24:
+      return QPalette::ToolTipBase;
+    case 26:
+      return QPalette::Link;
+    default:
+      return QPalette::Button;
   }
 }
 
 }  // namespace
 
 COLORREF Darker(int k, COLORREF colour) {
-  return PerChannel(colour, [](int ch, int kk) { return MulDivRounded(ch, 255 - kk, 255); }, k);
+  return PerChannel(
+      colour, [](int ch, int kk) { return MulDivRounded(ch, 255 - kk, 255); }, k);
 }
 
 COLORREF Lighter(int k, COLORREF colour) {
-  return PerChannel(colour, [](int ch, int kk) { return ch + MulDivRounded(255 - ch, kk, 255); }, k);
+  return PerChannel(
+      colour, [](int ch, int kk) { return ch + MulDivRounded(255 - ch, kk, 255); }, k);
 }
 
 COLORREF Mix(COLORREF first, COLORREF second) {
@@ -97,9 +125,7 @@ void FillGradient(QPainter& painter, const QRect& rect, const QColor& from, cons
   painter.fillRect(rect, gradient);
 }
 
-PaintManager::PaintManager(KitLook look) : QProxyStyle(QStyleFactory::create("Fusion")), look_(look) {
-  Refresh();
-}
+PaintManager::PaintManager(KitLook look) : QProxyStyle(QStyleFactory::create("Fusion")), look_(look) { Refresh(); }
 
 COLORREF PaintManager::Entry(int entry) const {
   if (entry < 0 || entry >= kColourEntries) return 0;
@@ -141,10 +167,14 @@ BarPosition PaintManager::PositionOf(const QToolBar* bar) {
   if (bar->isFloating()) return BarPosition::Floating;
   const auto* window = qobject_cast<const QMainWindow*>(bar->parentWidget());
   switch (window ? window->toolBarArea(const_cast<QToolBar*>(bar)) : Qt::TopToolBarArea) {
-    case Qt::BottomToolBarArea: return BarPosition::Bottom;
-    case Qt::LeftToolBarArea: return BarPosition::Left;
-    case Qt::RightToolBarArea: return BarPosition::Right;
-    default: return BarPosition::Top;
+    case Qt::BottomToolBarArea:
+      return BarPosition::Bottom;
+    case Qt::LeftToolBarArea:
+      return BarPosition::Left;
+    case Qt::RightToolBarArea:
+      return BarPosition::Right;
+    default:
+      return BarPosition::Top;
   }
 }
 
@@ -175,8 +205,7 @@ void PaintManager::FillRoundedRect(QPainter& painter, const QRect& rect, COLORRE
   painter.restore();
 }
 
-void PaintManager::BaseBarBackground(QPainter& painter, const QRect& rect, BarPosition position,
-                                     const QWidget*) const {
+void PaintManager::BaseBarBackground(QPainter& painter, const QRect& rect, BarPosition position, const QWidget*) const {
   if (position == BarPosition::Popup) {
     painter.fillRect(rect, EntryColour(47));
     painter.save();
@@ -257,8 +286,7 @@ void PaintManager::drawPrimitive(PrimitiveElement element, const QStyleOption* o
       if (!DrawBarBackground(*painter, option->rect, BarPosition::Popup, widget))
         BaseBarBackground(*painter, option->rect, BarPosition::Popup, widget);
       const QRect column(option->rect.left() + 1, option->rect.top() + 1, 24, option->rect.height() - 2);
-      if (!DrawPopupIconColumn(*painter, column) && look_ != kLookRaised)
-        painter->fillRect(column, EntryColour(39));
+      if (!DrawPopupIconColumn(*painter, column) && look_ != kLookRaised) painter->fillRect(column, EntryColour(39));
       return;
     }
     case PE_PanelButtonTool:
@@ -275,7 +303,8 @@ void PaintManager::drawPrimitive(PrimitiveElement element, const QStyleOption* o
       return;
     }
     case PE_IndicatorToolBarHandle:
-      if (!DrawGripper(*painter, option->rect, horizontal)) QProxyStyle::drawPrimitive(element, option, painter, widget);
+      if (!DrawGripper(*painter, option->rect, horizontal))
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
       return;
     case PE_IndicatorToolBarSeparator:
       if (!DrawSeparator(*painter, option->rect, horizontal))
@@ -285,7 +314,8 @@ void PaintManager::drawPrimitive(PrimitiveElement element, const QStyleOption* o
       if (!DrawStatusBarBackground(*painter, option->rect)) painter->fillRect(option->rect, EntryColour(kEntryFace));
       return;
     case PE_IndicatorDockWidgetResizeHandle:
-      if (!DrawSplitter(*painter, option->rect, horizontal)) QProxyStyle::drawPrimitive(element, option, painter, widget);
+      if (!DrawSplitter(*painter, option->rect, horizontal))
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
       return;
     default:
       QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -324,8 +354,8 @@ void PaintManager::drawControl(ControlElement element, const QStyleOption* optio
       if (state.selected || state.popupOpen) {
         if (!DrawControlRect(*painter, option->rect, state)) BaseControlRect(*painter, option->rect, state);
       }
-      drawItemText(painter, item->rect, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextDontClip |
-                   Qt::TextSingleLine, item->palette, state.enabled, item->text, QPalette::ButtonText);
+      drawItemText(painter, item->rect, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine,
+                   item->palette, state.enabled, item->text, QPalette::ButtonText);
       return;
     }
     default:

@@ -88,8 +88,7 @@ class PaintManager : public QProxyStyle {
   COLORREF GradientEnd() const { return gradient_end_; }
 
   // Drawing operations a look may take over; rect is in the widget's coordinates.
-  virtual bool DrawBarBackground(QPainter& painter, const QRect& rect, BarPosition position,
-                                 const QWidget* bar) const;
+  virtual bool DrawBarBackground(QPainter& painter, const QRect& rect, BarPosition position, const QWidget* bar) const;
   virtual bool DrawControlRect(QPainter& painter, const QRect& rect, const ControlState& state) const;
   // The gripper of a docked toolbar: its extent across the bar (0 hides it) and its drawing.
   virtual int GripperSize(bool horizontalBar) const;
@@ -144,6 +143,7 @@ class PaintManager : public QProxyStyle {
 
 // Frames in entry colours: raised (light top-left, dark bottom-right) and sunken.
 void DrawEdge(QPainter& painter, const QRect& rect, const QColor& topLeft, const QColor& bottomRight);
-void FillGradient(QPainter& painter, const QRect& rect, const QColor& from, const QColor& to, Qt::Orientation direction);
+void FillGradient(QPainter& painter, const QRect& rect, const QColor& from, const QColor& to,
+                  Qt::Orientation direction);
 
 }  // namespace parvel_ui

@@ -66,8 +66,12 @@ TEST_F(PaintManagerTest, EachBaseLookFillsItsBars) {
     const QImage shot = bar->grab().toImage();
     const QColor middle = shot.pixelColor(shot.width() - 4, shot.height() / 2);
     switch (kind) {
-      case kLookFlat: EXPECT_EQ(middle, look->EntryColour(28)); break;
-      case kLookRaised: EXPECT_EQ(middle, look->EntryColour(kEntryFace)); break;
+      case kLookFlat:
+        EXPECT_EQ(middle, look->EntryColour(28));
+        break;
+      case kLookRaised:
+        EXPECT_EQ(middle, look->EntryColour(kEntryFace));
+        break;
       default: {
         // Top lighter than bottom: the gradient runs down the bar.
         EXPECT_GT(shot.pixelColor(shot.width() - 4, 1).lightness(),

@@ -18,8 +18,8 @@ void RecentFileList::ReadList() {
   entries_.clear();
   for (int index = 0; index < size_; ++index) {
     registry::Value value;
-    if (store_.GetValue(sectionKey_, EntryName(index), &value) != registry::kOk || value.type != registry::kTypeString ||
-        value.text.empty())
+    if (store_.GetValue(sectionKey_, EntryName(index), &value) != registry::kOk ||
+        value.type != registry::kTypeString || value.text.empty())
       continue;
     const std::string path = FullPath(value.text);
     if (std::find(entries_.begin(), entries_.end(), path) == entries_.end()) entries_.push_back(path);

@@ -20,8 +20,7 @@ QSize PreviewLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
   return size;
 }
 
-void PreviewLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                const QModelIndex& index) const {
+void PreviewLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   QStyleOptionViewItem cell(option);
   cell.rect.setHeight(option.rect.height() - PreviewHeight(index));
   QStyledItemDelegate::paint(painter, cell, index);

@@ -17,9 +17,7 @@ std::string& ProgramKey() {
 
 }  // namespace
 
-void SetProgramKey(const std::string& keyBelowCurrentUser) {
-  ProgramKey() = keyBelowCurrentUser;
-}
+void SetProgramKey(const std::string& keyBelowCurrentUser) { ProgramKey() = keyBelowCurrentUser; }
 
 std::string ProfileKey() {
   const std::string below = ProgramKey().empty() ? std::string("Software\\") + kProfileCompany + "\\" +

@@ -25,9 +25,7 @@ enum class SysColour {
 
 COLORREF GetSysColour(SysColour which);
 
-constexpr QColor ToQColor(COLORREF colour) {
-  return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
+constexpr QColor ToQColor(COLORREF colour) { return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
 COLORREF ToColorRef(const QColor& colour);
 
 }  // namespace parvel_ui

@@ -11,7 +11,7 @@ constexpr std::size_t kMaxDistance = 8191;  // kept one short of the 8 KiB windo
 constexpr std::size_t kMinMatch = 3;
 constexpr std::size_t kMaxMatch = 256;
 constexpr std::size_t kBlockTokens = 16384;
-constexpr std::size_t kKeep = 16384;        // bytes of history kept when the buffer is compacted
+constexpr std::size_t kKeep = 16384;  // bytes of history kept when the buffer is compacted
 constexpr unsigned kHashBits = 15;
 constexpr int kChainDepth = 96;
 
@@ -113,8 +113,7 @@ bool CLh5Encoder::Finish() {
 
 void CLh5Encoder::Insert(std::size_t pos) {
   if (pos + kMinMatch > buffer_.size()) return;
-  const unsigned hash =
-      ((buffer_[pos] << 10) ^ (buffer_[pos + 1] << 5) ^ buffer_[pos + 2]) & ((1u << kHashBits) - 1);
+  const unsigned hash = ((buffer_[pos] << 10) ^ (buffer_[pos + 1] << 5) ^ buffer_[pos + 2]) & ((1u << kHashBits) - 1);
   if (chain_.size() <= pos) chain_.resize(buffer_.size(), -1);
   chain_[pos] = head_[hash];
   head_[hash] = static_cast<std::int32_t>(pos);
@@ -123,8 +122,7 @@ void CLh5Encoder::Insert(std::size_t pos) {
 std::size_t CLh5Encoder::FindMatch(std::size_t pos, std::size_t limit, std::size_t& distance) {
   while (hashed_ < pos) Insert(hashed_++);
   if (pos + kMinMatch > limit) return 0;
-  const unsigned hash =
-      ((buffer_[pos] << 10) ^ (buffer_[pos + 1] << 5) ^ buffer_[pos + 2]) & ((1u << kHashBits) - 1);
+  const unsigned hash = ((buffer_[pos] << 10) ^ (buffer_[pos + 1] << 5) ^ buffer_[pos + 2]) & ((1u << kHashBits) - 1);
   const std::size_t longest = std::min(kMaxMatch, limit - pos);
   std::size_t best = 0;
   int depth = kChainDepth;
@@ -158,8 +156,8 @@ void CLh5Encoder::Compress(bool final) {
       tokens_.push_back({buffer_[next_], 0});
       next_ += 1;
     } else {
-      tokens_.push_back({static_cast<std::uint16_t>(256 + length - kMinMatch),
-                         static_cast<std::uint16_t>(distance - 1)});
+      tokens_.push_back(
+          {static_cast<std::uint16_t>(256 + length - kMinMatch), static_cast<std::uint16_t>(distance - 1)});
       next_ += length;
     }
     if (tokens_.size() >= kBlockTokens) FlushBlock();

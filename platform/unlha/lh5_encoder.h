@@ -38,7 +38,7 @@ class CLh5Encoder {
   std::size_t next_ = 0;              // first uncoded position in buffer_
   std::vector<std::int32_t> head_;
   std::vector<std::int32_t> chain_;
-  std::size_t hashed_ = 0;            // positions below this are in the hash chains
+  std::size_t hashed_ = 0;  // positions below this are in the hash chains
   std::vector<Token> tokens_;
   std::uint32_t bitBuffer_ = 0;
   unsigned bitCount_ = 0;

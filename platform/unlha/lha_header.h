@@ -52,14 +52,14 @@ struct LhaMemberHeader {
   std::uint64_t compressedSize = 0;  // data bytes only
   std::uint64_t originalSize = 0;
   std::uint8_t level = 0;
-  char method[6] = {};               // "-lh5-"
+  char method[6] = {};  // "-lh5-"
   std::uint16_t crc = 0;
-  std::uint8_t osType = 0;           // 'M' MS-DOS, 'U' Unix, ... 0 when the header does not say
-  std::uint8_t attributes = 0;       // MS-DOS attribute byte
-  std::uint32_t dosDateTime = 0;     // date << 16 | time, when hasDosTime
+  std::uint8_t osType = 0;        // 'M' MS-DOS, 'U' Unix, ... 0 when the header does not say
+  std::uint8_t attributes = 0;    // MS-DOS attribute byte
+  std::uint32_t dosDateTime = 0;  // date << 16 | time, when hasDosTime
   bool hasDosTime = false;
-  std::int64_t unixTime = 0;         // when !hasDosTime
-  std::uint16_t unixMode = 0;        // when hasUnixMode
+  std::int64_t unixTime = 0;   // when !hasDosTime
+  std::uint16_t unixMode = 0;  // when hasUnixMode
   bool hasUnixMode = false;
   // Raw name bytes: the folder part with 0xFF between components (from a folder extension), and the
   // file name field or extension, which in levels 0 and 1 may hold a whole path itself.

@@ -26,8 +26,7 @@ void Put32(std::string& out, std::uint64_t value) {
 }
 
 // The fields every level starts with: method, sizes and the time.
-void PutCommon(std::string& out, const char* method, std::uint64_t packed, std::uint64_t original,
-               std::uint32_t time) {
+void PutCommon(std::string& out, const char* method, std::uint64_t packed, std::uint64_t original, std::uint32_t time) {
   out.append(method, 5);
   Put32(out, packed);
   Put32(out, original);
@@ -57,8 +56,8 @@ void PutExtension(std::string& out, std::uint8_t type, const std::string& data) 
   out += data;
 }
 
-std::string OldLevelHeader(const LhaNewMember& member, const char* method, std::uint64_t packed,
-                           std::uint64_t original, std::uint16_t crc) {
+std::string OldLevelHeader(const LhaNewMember& member, const char* method, std::uint64_t packed, std::uint64_t original,
+                           std::uint16_t crc) {
   std::string folder, name = member.storedName;
   if (member.level == 1) {
     SplitStoredName(member, folder, name);
@@ -94,13 +93,14 @@ std::string OldLevelHeader(const LhaNewMember& member, const char* method, std::
   }
   base[0] = static_cast<char>(base.size() - 2);
   std::uint8_t sum = 0;
-  for (std::size_t i = 2; i < base.size(); ++i) sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(base[i]));
+  for (std::size_t i = 2; i < base.size(); ++i)
+    sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(base[i]));
   base[1] = static_cast<char>(sum);
   return base + extensions;
 }
 
-std::string Level2Header(const LhaNewMember& member, const char* method, std::uint64_t packed,
-                         std::uint64_t original, std::uint16_t crc) {
+std::string Level2Header(const LhaNewMember& member, const char* method, std::uint64_t packed, std::uint64_t original,
+                         std::uint16_t crc) {
   std::string folder, name;
   SplitStoredName(member, folder, name);
   for (char& c : folder)
@@ -220,8 +220,8 @@ int CLhaArchiveWriter::AddMember(const LhaNewMember& member, const std::string& 
     std::fclose(input);
     return readFailed ? UnlhaResult::kCannotRead : UnlhaResult::kUnsupported;
   }
-  const bool compressed = member.compress && original > 0 && encoder.Finish() && !writeFailed && !tooBig &&
-                         packed < original;
+  const bool compressed =
+      member.compress && original > 0 && encoder.Finish() && !writeFailed && !tooBig && packed < original;
   if (!compressed) {
     if (writeFailed) {
       std::fclose(input);

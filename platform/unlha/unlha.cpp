@@ -97,9 +97,9 @@ int ItemFrom(CUnlhaArchive& archive, UnlhaItemInfo& item) {
   item.originalSize = header.originalSize;
   item.compressedSize = header.compressedSize;
   item.crc = header.crc;
-  item.ratio = header.originalSize == 0
-                   ? 1000
-                   : static_cast<std::uint16_t>(std::min<std::uint64_t>(65535, header.compressedSize * 1000 / header.originalSize));
+  item.ratio = header.originalSize == 0 ? 1000
+                                        : static_cast<std::uint16_t>(std::min<std::uint64_t>(
+                                              65535, header.compressedSize * 1000 / header.originalSize));
   ItemTime(header, item);
   item.name = LhaMemberName(header);
   item.methodText.assign(header.method, 5);

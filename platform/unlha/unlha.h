@@ -21,9 +21,9 @@ struct UnlhaItemInfo {
   std::uint16_t ratio = 0;  // compressed per mille of the original
   std::uint16_t dosDate = 0;
   std::uint16_t dosTime = 0;
-  std::string name;         // UTF-8, "/" between folders, a leading "/" kept as stored
+  std::string name;  // UTF-8, "/" between folders, a leading "/" kept as stored
   std::string attributeText;
-  std::string methodText;   // "-lh5-"
+  std::string methodText;  // "-lh5-"
   std::uint8_t attributes = 0;
   bool folder = false;
   std::uint64_t position = 0;  // where its header starts: UnlhaFindAt finds it there again
@@ -53,7 +53,7 @@ struct UnlhaCommand {
   std::string command;                // "a" add, "d" delete
   std::vector<std::string> switches;  // see README.md
   std::string archive;
-  std::vector<std::string> files;     // files or folders to add; member names or patterns to delete
+  std::vector<std::string> files;  // files or folders to add; member names or patterns to delete
 };
 
 // Runs a command; output receives a line for each member added or deleted.

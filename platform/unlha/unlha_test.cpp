@@ -70,9 +70,7 @@ int Add(const std::string& archive, std::vector<std::string> switches, std::vect
   return Unlha(UnlhaCommand{"a", std::move(switches), archive, std::move(files)}, output);
 }
 
-TEST(LhaCrc16, MatchesTheKnownCheckValue) {
-  EXPECT_EQ(LhaCrc16(0, "123456789", 9), 0xBB3D);
-}
+TEST(LhaCrc16, MatchesTheKnownCheckValue) { EXPECT_EQ(LhaCrc16(0, "123456789", 9), 0xBB3D); }
 
 TEST(LhaWriter, ANewArchiveGetsTheModeOfANewFileAndAnUpdatedOneKeepsItsOwn) {
   umask(027);

@@ -97,8 +97,8 @@ void ReadRedirection(const std::vector<std::uint8_t>& head, std::size_t at, std:
     return;
   }
   entry.link = static_cast<RarLink>(kind);
-  entry.linkTarget = Utf8OrLatin1(std::string(reinterpret_cast<const char*>(record.data() + p),
-                                              static_cast<std::size_t>(length)));
+  entry.linkTarget =
+      Utf8OrLatin1(std::string(reinterpret_cast<const char*>(record.data() + p), static_cast<std::size_t>(length)));
 }
 
 struct VolumeState {
@@ -198,8 +198,8 @@ WalkResult WalkRar4Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
         const std::size_t zero = raw.find('\0');
         const std::string legacy = raw.substr(0, zero);
         if ((flags & 0x0200) && zero != std::string::npos) {
-          entry.name = Utf16ToUtf8(DecodeRar4UnicodeName(
-              legacy, head.data() + nameAt + zero + 1, raw.size() - zero - 1));
+          entry.name =
+              Utf16ToUtf8(DecodeRar4UnicodeName(legacy, head.data() + nameAt + zero + 1, raw.size() - zero - 1));
         } else {
           entry.name = Utf8OrLatin1(legacy);
         }
@@ -268,9 +268,8 @@ WalkResult WalkRar5Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
     }
     std::size_t p = sizeAt;
     std::uint64_t type = 0, flags = 0, extraSize = 0, dataSize = 0;
-    if (!ReadVint(head, p, type) || !ReadVint(head, p, flags) ||
-        ((flags & 0x0001) && !ReadVint(head, p, extraSize)) || ((flags & 0x0002) && !ReadVint(head, p, dataSize)) ||
-        extraSize > head.size()) {
+    if (!ReadVint(head, p, type) || !ReadVint(head, p, flags) || ((flags & 0x0001) && !ReadVint(head, p, extraSize)) ||
+        ((flags & 0x0002) && !ReadVint(head, p, dataSize)) || extraSize > head.size()) {
       error = "a header is damaged";
       return WalkResult::Damaged;
     }
@@ -398,7 +397,8 @@ std::string NextVolumeName(const std::string& path, bool newNaming) {
   if (dot == std::string::npos || dot < nameStart || path.size() - dot != 4) return {};
   std::string extension = path.substr(dot + 1);
   if (extension == "rar" || extension == "RAR") return path.substr(0, dot + 1) + (extension[0] == 'R' ? "R00" : "r00");
-  if (!std::isdigit(static_cast<unsigned char>(extension[1])) || !std::isdigit(static_cast<unsigned char>(extension[2])))
+  if (!std::isdigit(static_cast<unsigned char>(extension[1])) ||
+      !std::isdigit(static_cast<unsigned char>(extension[2])))
     return {};
   int number = (extension[1] - '0') * 10 + (extension[2] - '0') + 1;
   if (number == 100) {
@@ -445,7 +445,8 @@ std::u16string DecodeRar4UnicodeName(const std::string& legacy, const std::uint8
           if (at >= size) return name;
           const std::uint8_t correction = encoded[at++];
           for (; length > 0 && name.size() < legacy.size(); --length)
-            name += static_cast<char16_t>(((static_cast<unsigned char>(legacy[name.size()]) + correction) & 0xFF) | (high << 8));
+            name += static_cast<char16_t>(((static_cast<unsigned char>(legacy[name.size()]) + correction) & 0xFF) |
+                                          (high << 8));
         } else {
           for (; length > 0 && name.size() < legacy.size(); --length)
             name += static_cast<char16_t>(static_cast<unsigned char>(legacy[name.size()]));

@@ -21,17 +21,17 @@ enum class RarLink : std::uint32_t {
 };
 
 struct RarEntry {
-  std::string name;  // UTF-8, "/" between folders
-  std::uint64_t packedSize = 0;    // over all volumes the item spans
+  std::string name;              // UTF-8, "/" between folders
+  std::uint64_t packedSize = 0;  // over all volumes the item spans
   std::uint64_t unpackedSize = 0;
   std::uint32_t crc = 0;
   bool hasCrc = false;
-  std::uint32_t dosDateTime = 0;   // DOS date << 16 | DOS time, local time
+  std::uint32_t dosDateTime = 0;  // DOS date << 16 | DOS time, local time
   std::int64_t unixTime = 0;
-  std::uint32_t versionNeeded = 0; // 20, 29, ... ; 50 for RAR 5 items
-  std::uint32_t method = '0';      // '0' stored to '5' best
-  std::uint32_t attributes = 0;    // DOS attributes, or the Unix mode for Unix hosts
-  std::uint32_t hostOs = 0;        // RAR 4: 0 MS-DOS, 2 Windows, 3 Unix; RAR 5: 0 Windows, 1 Unix
+  std::uint32_t versionNeeded = 0;  // 20, 29, ... ; 50 for RAR 5 items
+  std::uint32_t method = '0';       // '0' stored to '5' best
+  std::uint32_t attributes = 0;     // DOS attributes, or the Unix mode for Unix hosts
+  std::uint32_t hostOs = 0;         // RAR 4: 0 MS-DOS, 2 Windows, 3 Unix; RAR 5: 0 Windows, 1 Unix
   bool unixHost = false;
   bool directory = false;
   bool encrypted = false;
@@ -41,10 +41,10 @@ struct RarEntry {
 };
 
 struct RarArchive {
-  int format = 0;            // 4 or 5
+  int format = 0;  // 4 or 5
   bool multiVolume = false;
   bool solid = false;
-  std::string comment;       // only a stored comment is read
+  std::string comment;               // only a stored comment is read
   std::vector<std::string> volumes;  // every volume file, the given one first
   std::vector<RarEntry> entries;
 };

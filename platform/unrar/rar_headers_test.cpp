@@ -19,14 +19,16 @@ unrar::RarArchive Walked(const std::string& name, const std::string& bytes) {
 }
 
 TEST(RarHeaders, WalksStoredArchivesOfBothFormats) {
-  const std::vector<rar_test::Item> items = {{"docs", "", true}, {"docs\\a.txt", "alpha"}, {"b.bin", std::string(3000, 'b')}};
+  const std::vector<rar_test::Item> items = {
+      {"docs", "", true}, {"docs\\a.txt", "alpha"}, {"b.bin", std::string(3000, 'b')}};
   const struct {
     const char* name;
     std::string bytes;
     int format;
-  } cases[] = {{"rar4", rar_test::StoredRar4(items), 4}, {"rar5", rar_test::StoredRar5({{"docs", "", true},
-                                                                                       {"docs/a.txt", "alpha"},
-                                                                                       {"b.bin", std::string(3000, 'b')}}), 5}};
+  } cases[] = {
+      {"rar4", rar_test::StoredRar4(items), 4},
+      {"rar5", rar_test::StoredRar5({{"docs", "", true}, {"docs/a.txt", "alpha"}, {"b.bin", std::string(3000, 'b')}}),
+       5}};
   for (const auto& c : cases) {
     const unrar::RarArchive archive = Walked(c.name, c.bytes);
     EXPECT_EQ(archive.format, c.format);
@@ -41,8 +43,8 @@ TEST(RarHeaders, WalksStoredArchivesOfBothFormats) {
 }
 
 TEST(RarHeaders, LinksAndTheBackslashOfUnixNames) {
-  const std::vector<rar_test::Item> items = {{"fine.txt", "fine"}, rar_test::Link("alias", "sub/fine.txt"),
-                                             {"back\\slash.txt", "bs"}};
+  const std::vector<rar_test::Item> items = {
+      {"fine.txt", "fine"}, rar_test::Link("alias", "sub/fine.txt"), {"back\\slash.txt", "bs"}};
   std::vector<rar_test::Item> rar5 = items;
   rar5.push_back(rar_test::Link("hard", "fine.txt", 4));
   rar5.push_back(rar_test::Link("win", "..\\fine.txt", 2));
@@ -51,7 +53,8 @@ TEST(RarHeaders, LinksAndTheBackslashOfUnixNames) {
     std::string bytes;
     std::size_t entries;
     const char* aliasTarget;  // RAR 4 keeps it as the item's data
-  } cases[] = {{"rar4", rar_test::StoredRar4(items, 3), 3, ""}, {"rar5", rar_test::StoredRar5(rar5), 5, "sub/fine.txt"}};
+  } cases[] = {{"rar4", rar_test::StoredRar4(items, 3), 3, ""},
+               {"rar5", rar_test::StoredRar5(rar5), 5, "sub/fine.txt"}};
   for (const auto& c : cases) {
     const unrar::RarArchive archive = Walked(c.name, c.bytes);
     ASSERT_EQ(archive.entries.size(), c.entries) << c.name;

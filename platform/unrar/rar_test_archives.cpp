@@ -25,7 +25,8 @@ void PutVint(std::string& out, std::uint64_t v) {
   } while (v);
 }
 std::uint32_t Crc(const std::string& bytes) {
-  return static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+  return static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 std::uint32_t Dos(std::uint32_t unixTime) {
   const std::time_t t = unixTime;

@@ -28,9 +28,9 @@ struct ArchiveReaderFree {
 struct RarSession {
   unrar::RarArchive walk;
   std::uint32_t openMode = RAR_OM_LIST;
-  std::size_t next = 0;          // the item RARReadHeaderEx gives next
-  std::size_t current = 0;       // the item whose header was read last
-  bool headerPending = false;    // read and not yet processed
+  std::size_t next = 0;        // the item RARReadHeaderEx gives next
+  std::size_t current = 0;     // the item whose header was read last
+  bool headerPending = false;  // read and not yet processed
   UNRARCALLBACK callback = nullptr;
   std::intptr_t userData = 0;
   // Extract mode: libarchive walks the same items in the same order, one step behind on demand.
@@ -44,12 +44,17 @@ struct RarSession {
 
 int ResultOfWalk(unrar::WalkResult result) {
   switch (result) {
-    case unrar::WalkResult::Ok: return kRarSuccess;
-    case unrar::WalkResult::NotRar: return kRarUnknownFormat;
-    case unrar::WalkResult::CannotOpen: return kRarOpenError;
-    case unrar::WalkResult::EncryptedHeaders: return kRarEncryptedHeaders;
+    case unrar::WalkResult::Ok:
+      return kRarSuccess;
+    case unrar::WalkResult::NotRar:
+      return kRarUnknownFormat;
+    case unrar::WalkResult::CannotOpen:
+      return kRarOpenError;
+    case unrar::WalkResult::EncryptedHeaders:
+      return kRarEncryptedHeaders;
     case unrar::WalkResult::Damaged:
-    case unrar::WalkResult::MissingVolume: return kRarBadArchive;
+    case unrar::WalkResult::MissingVolume:
+      return kRarBadArchive;
   }
   return kRarBadArchive;
 }
@@ -129,8 +134,8 @@ std::string LinkTargetOf(RarSession& session, const unrar::RarEntry& entry) {
 int CheckLink(const RarSession& session, const unrar::RarEntry& entry) {
   if (session.linkTarget.empty()) return kRarBadData;
   if (!entry.linkTarget.empty() || entry.link != unrar::RarLink::UnixSymlink) return kRarSuccess;
-  const auto crc = static_cast<std::uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(session.linkTarget.data()), static_cast<uInt>(session.linkTarget.size())));
+  const auto crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(session.linkTarget.data()),
+                                                    static_cast<uInt>(session.linkTarget.size())));
   if (session.linkTarget.size() != entry.unpackedSize || (entry.hasCrc && crc != entry.crc)) return kRarBadData;
   return kRarSuccess;
 }
@@ -255,8 +260,8 @@ int ExtractTo(RarSession& session, const unrar::RarEntry& entry, const std::stri
 int RefuseEncrypted(RarSession& session) {
   if (!session.callback) return kRarMissingPassword;
   char password[128] = {};
-  const int answer = session.callback(UCM_NEEDPASSWORD, session.userData, reinterpret_cast<std::intptr_t>(password),
-                                      sizeof password);
+  const int answer =
+      session.callback(UCM_NEEDPASSWORD, session.userData, reinterpret_cast<std::intptr_t>(password), sizeof password);
   std::fill(std::begin(password), std::end(password), '\0');
   return answer < 0 ? kRarMissingPassword : kRarCannotDecrypt;
 }
@@ -265,21 +270,36 @@ int RefuseEncrypted(RarSession& session) {
 
 const char* RarResultText(int result) {
   switch (result) {
-    case kRarSuccess: return "success";
-    case kRarEndArchive: return "end of the archive";
-    case kRarNoMemory: return "out of memory";
-    case kRarBadData: return "the data is damaged (CRC error)";
-    case kRarBadArchive: return "the archive is damaged or a volume is missing";
-    case kRarUnknownFormat: return "not a RAR archive";
-    case kRarOpenError: return "the archive cannot be opened";
-    case kRarCreateError: return "the file cannot be created";
-    case kRarCloseError: return "the file cannot be closed";
-    case kRarReadError: return "the archive cannot be read";
-    case kRarWriteError: return "the file cannot be written";
-    case kRarMissingPassword: return "no password was given";
-    case kRarCannotDecrypt: return "the item is encrypted, and RAR decryption is not available";
-    case kRarEncryptedHeaders: return "the archive is encrypted, and RAR decryption is not available";
-    default: return "unknown error";
+    case kRarSuccess:
+      return "success";
+    case kRarEndArchive:
+      return "end of the archive";
+    case kRarNoMemory:
+      return "out of memory";
+    case kRarBadData:
+      return "the data is damaged (CRC error)";
+    case kRarBadArchive:
+      return "the archive is damaged or a volume is missing";
+    case kRarUnknownFormat:
+      return "not a RAR archive";
+    case kRarOpenError:
+      return "the archive cannot be opened";
+    case kRarCreateError:
+      return "the file cannot be created";
+    case kRarCloseError:
+      return "the file cannot be closed";
+    case kRarReadError:
+      return "the archive cannot be read";
+    case kRarWriteError:
+      return "the file cannot be written";
+    case kRarMissingPassword:
+      return "no password was given";
+    case kRarCannotDecrypt:
+      return "the item is encrypted, and RAR decryption is not available";
+    case kRarEncryptedHeaders:
+      return "the archive is encrypted, and RAR decryption is not available";
+    default:
+      return "unknown error";
   }
 }
 
@@ -287,7 +307,8 @@ RarHandle RAROpenArchiveEx(RAROpenArchiveDataEx* data) {
   if (!data || !data->ArcName) return nullptr;
   auto session = std::make_unique<RarSession>();
   std::string error;
-  data->OpenResult = static_cast<std::uint32_t>(ResultOfWalk(unrar::WalkRarArchive(data->ArcName, session->walk, error)));
+  data->OpenResult =
+      static_cast<std::uint32_t>(ResultOfWalk(unrar::WalkRarArchive(data->ArcName, session->walk, error)));
   if (data->OpenResult != kRarSuccess) return nullptr;
   session->openMode = data->OpenMode;
   data->CmtSize = data->CmtState = 0;

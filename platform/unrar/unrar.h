@@ -33,13 +33,13 @@ inline constexpr int kRarBadData = 12;        // an item fails its CRC or cannot
 inline constexpr int kRarBadArchive = 13;     // damaged headers, a missing volume
 inline constexpr int kRarUnknownFormat = 14;  // not a RAR archive
 inline constexpr int kRarOpenError = 15;
-inline constexpr int kRarCreateError = 16;    // the target cannot be created
+inline constexpr int kRarCreateError = 16;  // the target cannot be created
 inline constexpr int kRarCloseError = 17;
 inline constexpr int kRarReadError = 18;
 inline constexpr int kRarWriteError = 19;
-inline constexpr int kRarMissingPassword = 22;  // the password request was cancelled
-inline constexpr int kRarCannotDecrypt = 24;    // encrypted: no RAR decryption is available here
-inline constexpr int kRarEncryptedHeaders = 25; // the whole archive is encrypted, headers included
+inline constexpr int kRarMissingPassword = 22;   // the password request was cancelled
+inline constexpr int kRarCannotDecrypt = 24;     // encrypted: no RAR decryption is available here
+inline constexpr int kRarEncryptedHeaders = 25;  // the whole archive is encrypted, headers included
 
 // An item that fails (kRarBadData, kRarCreateError, kRarWriteError, kRarCannotDecrypt) fails alone:
 // the next header can be read and processed. kRarBadArchive from RARProcessFile says that the archive
@@ -54,8 +54,8 @@ struct RAROpenArchiveDataEx {
   std::uint32_t OpenResult = 0;  // out
   char* CmtBuf = nullptr;        // receives the archive comment, zero-terminated, when given
   std::uint32_t CmtBufSize = 0;
-  std::uint32_t CmtSize = 0;     // out: the comment's length with its terminator, 0 without comment
-  std::uint32_t CmtState = 0;    // out: 0 none, 1 read, 20 the buffer was too small
+  std::uint32_t CmtSize = 0;   // out: the comment's length with its terminator, 0 without comment
+  std::uint32_t CmtState = 0;  // out: 0 none, 1 read, 20 the buffer was too small
 };
 
 struct RARHeaderDataEx {

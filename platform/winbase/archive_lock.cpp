@@ -49,7 +49,8 @@ ArchiveLockResult ArchiveLock::TryOnce(const std::string& lockPath) {
   }
   // The holder before us removes the file as it lets go: a lock on a file no longer under that
   // name guards nothing, so the caller tries again with the one there now.
-  struct stat held {}, named {};
+  struct stat held {
+  }, named{};
   if (fstat(fd, &held) != 0 || lstat(lockPath.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
       held.st_ino != named.st_ino) {
     close(fd);

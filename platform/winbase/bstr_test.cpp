@@ -19,9 +19,9 @@ TEST(BStr, RoundTripsUtf8) {
     std::size_t units;
   } cases[] = {
       {"plain.txt", 9},
-      {"K\xC3\xB6ln/\xC3\xA9t\xC3\xA9.doc", 12},       // two-byte sequences
-      {"\xE6\x97\xA5\xE6\x9C\xAC.txt", 6},             // three-byte sequences
-      {"\xF0\x9F\x93\xA6 box", 6},                     // outside the BMP: a surrogate pair
+      {"K\xC3\xB6ln/\xC3\xA9t\xC3\xA9.doc", 12},  // two-byte sequences
+      {"\xE6\x97\xA5\xE6\x9C\xAC.txt", 6},        // three-byte sequences
+      {"\xF0\x9F\x93\xA6 box", 6},                // outside the BMP: a surrogate pair
   };
   for (const auto& c : cases) {
     const BStr text = BStr::FromUtf8(c.utf8);
@@ -35,15 +35,19 @@ TEST(BStr, MalformedUtf8BecomesReplacementCharacters) {
     std::string input;
     std::u16string expected;
   } cases[] = {
-      {"a\xFF" "b", u"a\uFFFDb"},                 // invalid lead byte
-      {"a\xC3", u"a\uFFFD"},                      // truncated sequence
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},              // overlong '/'
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},    // encoded surrogate
+      {"a\xFF"
+       "b",
+       u"a\uFFFDb"},                            // invalid lead byte
+      {"a\xC3", u"a\uFFFD"},                    // truncated sequence
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong '/'
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16(c.input), c.expected);
 }
 
 TEST(BStr, LoneSurrogateEncodesAsReplacement) {
   const std::u16string lone = {u'a', static_cast<char16_t>(0xD800), u'b'};
-  EXPECT_EQ(Utf16ToUtf8(lone), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(Utf16ToUtf8(lone),
+            "a\xEF\xBF\xBD"
+            "b");
 }

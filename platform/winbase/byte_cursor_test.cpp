@@ -5,8 +5,8 @@
 namespace {
 
 TEST(ByteCursor, ReadsLittleEndianFieldsInOrder) {
-  const std::uint8_t bytes[] = {0x01, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xEF, 0xCD, 0xAB, 0x89,
-                                0x67, 0x45, 0x23, 0x01, 'n',  'a',  'm',  'e'};
+  const std::uint8_t bytes[] = {0x01, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xEF, 0xCD, 0xAB,
+                                0x89, 0x67, 0x45, 0x23, 0x01, 'n',  'a',  'm',  'e'};
   ByteCursor cursor(bytes, sizeof bytes);
   EXPECT_EQ(cursor.U8(), 0x01);
   EXPECT_EQ(cursor.U16(), 0x1234);
@@ -23,7 +23,7 @@ TEST(ByteCursor, AShortReadFailsAndStaysFailed) {
   ByteCursor cursor(bytes, sizeof bytes);
   EXPECT_EQ(cursor.U32(), 0u);  // three bytes are not a 32-bit field
   EXPECT_FALSE(cursor.Ok());
-  EXPECT_EQ(cursor.U8(), 0u);   // and nothing after it reads, although one byte would fit
+  EXPECT_EQ(cursor.U8(), 0u);  // and nothing after it reads, although one byte would fit
   EXPECT_TRUE(cursor.Bytes(1).empty());
   EXPECT_EQ(cursor.Remaining(), 0u);
 

@@ -24,12 +24,12 @@ inline constexpr std::int32_t Overwrite = 3;
 // Kinds of a message the ZIP kit hands to its message display hook. The runner copies a caption
 // for every kind and shows a box only for Question and Alert.
 namespace MessageKind {
-inline constexpr std::int32_t Information = 0;  // a note about one member
-inline constexpr std::int32_t Warning = 2;      // a member failed or was skipped; the request goes on
+inline constexpr std::int32_t Information = 0;     // a note about one member
+inline constexpr std::int32_t Warning = 2;         // a member failed or was skipped; the request goes on
 inline constexpr std::int32_t AnswerYesToAll = 8;  // answered YesToAll without asking anyone
-inline constexpr std::int32_t Question = 9;     // shown in a box; the box's answer goes back
-inline constexpr std::int32_t Alert = 12;       // shown in a box; the box's answer goes back
-inline constexpr std::int32_t Silent = 13;      // neither caption nor box
+inline constexpr std::int32_t Question = 9;        // shown in a box; the box's answer goes back
+inline constexpr std::int32_t Alert = 12;          // shown in a box; the box's answer goes back
+inline constexpr std::int32_t Silent = 13;         // neither caption nor box
 }  // namespace MessageKind
 
 // The "made by" host of a ZIP member whose attributes carry a Unix mode.

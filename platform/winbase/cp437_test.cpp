@@ -8,7 +8,7 @@ TEST(Cp437, DecodesAndEncodesTheHighHalf) {
     const char* utf8;
   } cases[] = {
       {"readme.txt", "readme.txt"},
-      {"M\x81nchen", "M\xC3\xBCnchen"},          // 0x81 u with diaeresis
+      {"M\x81nchen", "M\xC3\xBCnchen"},  // 0x81 u with diaeresis
       {"\x80\x9E\xE1\xFF", "\xC3\x87\xE2\x82\xA7\xC3\x9F\xC2\xA0"},
       {"box\xC9\xCD\xBB", "box\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},
   };

@@ -25,9 +25,11 @@ std::uint32_t UnixToDosDateTime(std::int64_t seconds) {
   if (local.tm_year < 80) return kEarliest;
   if (local.tm_year > 207) return kLatest;
   const std::uint32_t date = (static_cast<std::uint32_t>(local.tm_year - 80) << 9) |
-                             (static_cast<std::uint32_t>(local.tm_mon + 1) << 5) | static_cast<std::uint32_t>(local.tm_mday);
+                             (static_cast<std::uint32_t>(local.tm_mon + 1) << 5) |
+                             static_cast<std::uint32_t>(local.tm_mday);
   const std::uint32_t time = (static_cast<std::uint32_t>(local.tm_hour) << 11) |
-                             (static_cast<std::uint32_t>(local.tm_min) << 5) | static_cast<std::uint32_t>(local.tm_sec / 2);
+                             (static_cast<std::uint32_t>(local.tm_min) << 5) |
+                             static_cast<std::uint32_t>(local.tm_sec / 2);
   return date << 16 | time;
 }
 

@@ -43,8 +43,7 @@ std::uint16_t DosTime(int hour, int minute, int second) {
 // changes on the whole hour and on the half hour; only a local time that happens twice may come out
 // as either of its two moments.
 TEST(DosTimeConverter, AgreesWithTheCalendarConversion) {
-  const char* const zones[] = {"CET-1CEST,M3.5.0,M10.5.0/3", "LHST-10:30LHDT-11,M10.1.0,M4.1.0",
-                               "UTC0"};
+  const char* const zones[] = {"CET-1CEST,M3.5.0,M10.5.0/3", "LHST-10:30LHDT-11,M10.1.0,M4.1.0", "UTC0"};
   const int minutes[] = {0, 1, 29, 30, 31, 59};
   for (const char* zone : zones) {
     setenv("TZ", zone, 1);
@@ -65,8 +64,8 @@ TEST(DosTimeConverter, AgreesWithTheCalendarConversion) {
                      local.tm_sec == 58;
             };
             EXPECT_TRUE(readsAsAsked(got) && readsAsAsked(expected))
-                << zone << " " << month << "/" << day << " " << hour << ":" << minute << " got " << got
-                << " expected " << expected;
+                << zone << " " << month << "/" << day << " " << hour << ":" << minute << " got " << got << " expected "
+                << expected;
           }
         }
       }

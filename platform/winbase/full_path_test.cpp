@@ -24,10 +24,10 @@ TEST(FullPath, SpellingsOfOneFileMeet) {
     std::string expected;
   } cases[] = {
       {file, file},
-      {"real/a.zip", file},                                          // relative to the current folder
-      {(root / "real" / "sub" / ".." / "a.zip").string(), file},     // ".."
-      {(root / "real" / "." / "a.zip").string(), file},              // "."
-      {(root / "link" / "a.zip").string(), file},                    // through a link
+      {"real/a.zip", file},                                                            // relative to the current folder
+      {(root / "real" / "sub" / ".." / "a.zip").string(), file},                       // ".."
+      {(root / "real" / "." / "a.zip").string(), file},                                // "."
+      {(root / "link" / "a.zip").string(), file},                                      // through a link
       {(root / "link" / "gone.zip").string(), (root / "real" / "gone.zip").string()},  // missing: folder resolved
       {(root / "none" / ".." / "new" / "b.zip").string(), (root / "new" / "b.zip").string()},
       {"", ""},

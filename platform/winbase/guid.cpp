@@ -8,10 +8,14 @@ std::optional<std::uint64_t> ParseHex(std::string_view text) {
   std::uint64_t value = 0;
   for (char c : text) {
     int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return std::nullopt;
     value = value * 16 + digit;
   }
   return value;
@@ -21,8 +25,8 @@ std::optional<std::uint64_t> ParseHex(std::string_view text) {
 
 std::optional<Guid> Guid::Parse(std::string_view text) {
   // {8-4-4-4-12}
-  if (text.size() != 38 || text.front() != '{' || text.back() != '}' || text[9] != '-' ||
-      text[14] != '-' || text[19] != '-' || text[24] != '-')
+  if (text.size() != 38 || text.front() != '{' || text.back() != '}' || text[9] != '-' || text[14] != '-' ||
+      text[19] != '-' || text[24] != '-')
     return std::nullopt;
   const auto d1 = ParseHex(text.substr(1, 8));
   const auto d2 = ParseHex(text.substr(10, 4));
@@ -42,7 +46,7 @@ std::optional<Guid> Guid::Parse(std::string_view text) {
 
 std::string Guid::ToString() const {
   char text[39];
-  std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", data1, data2,
-                data3, data4[0], data4[1], data4[2], data4[3], data4[4], data4[5], data4[6], data4[7]);
+  std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", data1, data2, data3, data4[0],
+                data4[1], data4[2], data4[3], data4[4], data4[5], data4[6], data4[7]);
   return text;
 }

@@ -42,12 +42,10 @@ TEST(ParseItemList, OneGrammarForBlankAndCommaLists) {
 }
 
 TEST(FormatItemList, ReadsBackAsTheSameItems) {
-  const std::vector<ListItem> items{{"plain", false},      {"with blank", false}, {"*.txt", true},
-                                    {"a\tb", false},        {"\"lead", false},      {"say \"hi\"", true},
-                                    {"in\"side.txt", false}};
+  const std::vector<ListItem> items{{"plain", false},  {"with blank", false}, {"*.txt", true},        {"a\tb", false},
+                                    {"\"lead", false}, {"say \"hi\"", true},  {"in\"side.txt", false}};
   const std::string text = FormatItemList(items);
-  EXPECT_EQ(text,
-            "plain \"with blank\" \"*.txt\" \"a\tb\" \"\"\"lead\" \"say \"\"hi\"\"\" in\"side.txt");
+  EXPECT_EQ(text, "plain \"with blank\" \"*.txt\" \"a\tb\" \"\"\"lead\" \"say \"\"hi\"\"\" in\"side.txt");
   const ItemList back = ParseItemList(text);
   ASSERT_EQ(back.items.size(), items.size());
   for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(back.items[i].text, items[i].text);

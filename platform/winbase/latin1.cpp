@@ -50,6 +50,4 @@ std::string Utf8ToLatin1OrAsIs(const std::string& text) {
   return out;
 }
 
-std::string Utf8OrLatin1(std::string_view bytes) {
-  return ValidUtf8(bytes) ? std::string(bytes) : Latin1ToUtf8(bytes);
-}
+std::string Utf8OrLatin1(std::string_view bytes) { return ValidUtf8(bytes) ? std::string(bytes) : Latin1ToUtf8(bytes); }

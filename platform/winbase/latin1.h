@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-
 std::string Latin1ToUtf8(std::string_view bytes);
 // Latin-1 when every character fits, else the UTF-8 text unchanged.
 std::string Utf8ToLatin1OrAsIs(const std::string& text);

@@ -15,8 +15,8 @@ bool Glob(std::string_view name, std::string_view pattern, const WildcardRules& 
     if (p < pattern.size() && pattern[p] == '*') {
       starPattern = p++;
       starName = n;
-    } else if (p < pattern.size() && ((anyOne && !slashHeld) ||
-                                      Folded(pattern[p], rules.ignoreCase) == Folded(name[n], rules.ignoreCase))) {
+    } else if (p < pattern.size() &&
+               ((anyOne && !slashHeld) || Folded(pattern[p], rules.ignoreCase) == Folded(name[n], rules.ignoreCase))) {
       ++p;
       ++n;
     } else if (starPattern != std::string_view::npos && (rules.crossesSlash || name[starName] != '/')) {

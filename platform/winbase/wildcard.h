@@ -5,10 +5,10 @@
 #include <string_view>
 
 struct WildcardRules {
-  bool ignoreCase = false;       // ASCII letters compare without case
-  bool bangMatchesOne = false;   // "!" stands for one character as "?" does
-  bool crossesSlash = true;      // "*" and "?" also take "/"
-  bool dotStarTakesBare = false; // "name.*" also takes "name" (a name without any dot)
+  bool ignoreCase = false;        // ASCII letters compare without case
+  bool bangMatchesOne = false;    // "!" stands for one character as "?" does
+  bool crossesSlash = true;       // "*" and "?" also take "/"
+  bool dotStarTakesBare = false;  // "name.*" also takes "name" (a name without any dot)
 };
 
 // The rules of DOS-style name patterns: case ignored, "!" as "?", and "*.*" taking every name.

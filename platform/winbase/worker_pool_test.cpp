@@ -59,8 +59,10 @@ TEST(WorkerPool, ResultsComeInTheOrderAsked) {
     // The first task ends only after every later one has: they still come back behind it.
     Count ran;
     Pool pool(4, ResultOrder::Submission, [&](int& task) {
-      if (task == 0) ran.WaitUntil(later);
-      else ran.Raise();
+      if (task == 0)
+        ran.WaitUntil(later);
+      else
+        ran.Raise();
       return task;
     });
     for (int task : asked) pool.Submit(task);

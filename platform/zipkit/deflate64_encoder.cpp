@@ -34,21 +34,18 @@ struct LevelParams {
 };
 
 constexpr LevelParams kLevels[10] = {
-    {0, 0, 0, 0, false},          {4, 4, 8, 4, false},          {4, 5, 16, 8, false},
-    {4, 6, 32, 32, false},        {4, 4, 16, 16, true},         {8, 16, 32, 32, true},
-    {8, 16, 128, 128, true},      {8, 32, 128, 256, true},      {32, 128, 258, 1024, true},
-    {32, 258, 1024, 4096, true},
+    {0, 0, 0, 0, false},        {4, 4, 8, 4, false},         {4, 5, 16, 8, false},    {4, 6, 32, 32, false},
+    {4, 4, 16, 16, true},       {8, 16, 32, 32, true},       {8, 16, 128, 128, true}, {8, 32, 128, 256, true},
+    {32, 128, 258, 1024, true}, {32, 258, 1024, 4096, true},
 };
 
-constexpr std::array<int, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,
-                                             15, 17, 19, 23, 27, 31, 35, 43, 51,  59,
-                                             67, 83, 99, 115, 131, 163, 195, 227, 3};
+constexpr std::array<int, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                             31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 3};
 constexpr std::array<int, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                               2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 16};
-constexpr std::array<int, 32> kDistBase = {
-    1,    2,    3,    4,    5,    7,     9,     13,    17,    25,    33,
-    49,   65,   97,   129,  193,  257,   385,   513,   769,   1025,  1537,
-    2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 32769, 49153};
+constexpr std::array<int, 32> kDistBase = {1,    2,    3,    4,    5,    7,     9,     13,    17,    25,   33,
+                                           49,   65,   97,   129,  193,  257,   385,   513,   769,   1025, 1537,
+                                           2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 32769, 49153};
 constexpr std::array<int, 32> kDistExtra = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,  4,  4,  5,  5,  6,  6,
                                             7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
 constexpr std::array<int, kCodeLenCodes> kCodeLenOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
@@ -162,8 +159,7 @@ std::vector<std::uint8_t> BuildLengths(std::vector<std::uint32_t> freq, int limi
     for (int s = 0; s < n; ++s)
       if (leaf_node[s] >= 0) longest = std::max(longest, depth[leaf_node[s]]);
     if (longest <= limit) {
-      for (int s = 0; s < n; ++s)
-        lengths[s] = leaf_node[s] >= 0 ? static_cast<std::uint8_t>(depth[leaf_node[s]]) : 0;
+      for (int s = 0; s < n; ++s) lengths[s] = leaf_node[s] >= 0 ? static_cast<std::uint8_t>(depth[leaf_node[s]]) : 0;
       return lengths;
     }
     // Too deep: flatten the distribution and build again.
@@ -252,8 +248,7 @@ class BlockEmitter {
 
   // Writes the symbols as one block in the cheapest of the three block kinds; `raw` is the input
   // they stand for (for a stored block).
-  void Emit(const std::vector<Symbol>& symbols, const std::uint8_t* raw, std::size_t raw_size,
-            bool final) {
+  void Emit(const std::vector<Symbol>& symbols, const std::uint8_t* raw, std::size_t raw_size, bool final) {
     std::vector<std::uint32_t> lit_freq(kLitLenCodes, 0), dist_freq(kDistCodes, 0);
     std::uint64_t extra_bits = 0;
     for (const Symbol& s : symbols) {
@@ -474,8 +469,7 @@ MatchFinder& ThreadMatchFinder() {
 // Turns one slice (after `start` window bytes in buf) into symbols, flushing blocks as they fill.
 class SliceEncoder {
  public:
-  SliceEncoder(const LevelParams& params, BlockEmitter* emitter)
-      : params_(params), emitter_(emitter) {}
+  SliceEncoder(const LevelParams& params, BlockEmitter* emitter) : params_(params), emitter_(emitter) {}
 
   void Encode(const std::uint8_t* buf, std::size_t start, std::size_t end, bool final) {
     MatchFinder& finder = ThreadMatchFinder();
@@ -558,9 +552,8 @@ class SliceEncoder {
 
 }  // namespace
 
-void Deflate64EncodeChunk(int level, std::span<const std::uint8_t> history,
-                          std::span<const std::uint8_t> data, bool last,
-                          std::vector<std::uint8_t>* out) {
+void Deflate64EncodeChunk(int level, std::span<const std::uint8_t> history, std::span<const std::uint8_t> data,
+                          bool last, std::vector<std::uint8_t>* out) {
   const LevelParams& params = kLevels[std::clamp(level, 1, 9)];
   // Room for the worst case, stored blocks, so the output never moves while it grows.
   out->reserve(out->size() + data.size() + data.size() / 64 + 1024);

@@ -16,8 +16,7 @@ inline constexpr std::size_t kDeflate64Window = 65536;
 // member can be encoded apart from each other. Unless `last` is set, the output ends on an empty
 // stored block, byte-aligned, so the next chunk's output can simply be appended; the last chunk
 // closes the stream. Output depends only on the arguments (never on timing or thread count).
-void Deflate64EncodeChunk(int level, std::span<const std::uint8_t> history,
-                          std::span<const std::uint8_t> data, bool last,
-                          std::vector<std::uint8_t>* out);
+void Deflate64EncodeChunk(int level, std::span<const std::uint8_t> history, std::span<const std::uint8_t> data,
+                          bool last, std::vector<std::uint8_t>* out);
 
 }  // namespace zipkit

@@ -120,8 +120,7 @@ TEST(Deflate64Encoder, ChunksPrimedWithHistoryJoinIntoOneStream) {
   for (int i = 0; i < 3; ++i) {
     const std::size_t from = cuts[i], to = cuts[i + 1];
     const std::size_t h = std::min<std::size_t>(from, zipkit::kDeflate64Window);
-    zipkit::Deflate64EncodeChunk(6, {data.data() + from - h, h}, {data.data() + from, to - from}, i == 2,
-                                 &joined);
+    zipkit::Deflate64EncodeChunk(6, {data.data() + from - h, h}, {data.data() + from, to - from}, i == 2, &joined);
   }
   DecodeStatus status;
   EXPECT_EQ(Decode(joined, &status), data);
@@ -130,8 +129,7 @@ TEST(Deflate64Encoder, ChunksPrimedWithHistoryJoinIntoOneStream) {
   std::vector<std::uint8_t> unprimed;
   zipkit::Deflate64EncodeChunk(6, {}, {data.data() + 250001, 450000}, true, &unprimed);
   std::vector<std::uint8_t> primed;
-  zipkit::Deflate64EncodeChunk(6, {data.data() + 250001 - 65536, 65536}, {data.data() + 250001, 450000}, true,
-                               &primed);
+  zipkit::Deflate64EncodeChunk(6, {data.data() + 250001 - 65536, 65536}, {data.data() + 250001, 450000}, true, &primed);
   EXPECT_LT(primed.size(), unprimed.size());
 }
 

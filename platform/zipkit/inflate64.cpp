@@ -68,7 +68,7 @@ constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2
 constexpr std::uint32_t kDistBase[32] = {1,    2,    3,    4,    5,    7,     9,     13,    17,    25,   33,
                                          49,   65,   97,   129,  193,  257,   385,   513,   769,   1025, 1537,
                                          2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 32769, 49153};
-constexpr std::uint8_t kDistExtra[32] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,  6,
+constexpr std::uint8_t kDistExtra[32] = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,  4,  4,  5,  5,  6,  6,
                                          7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
 
 struct Tables {
@@ -112,8 +112,7 @@ struct Inflater {
   const HuffmanTable* lit = nullptr;
   const HuffmanTable* dist = nullptr;
 
-  Inflater(UnzipInput& in, UnzipOutput& out, bool d64)
-      : br(in), history(out, d64 ? 65536 : 32768), deflate64(d64) {}
+  Inflater(UnzipInput& in, UnzipOutput& out, bool d64) : br(in), history(out, d64 ? 65536 : 32768), deflate64(d64) {}
 
   DecodeStatus Fail() const { return br.overrun() ? DecodeStatus::Truncated : DecodeStatus::DataError; }
 
@@ -161,8 +160,7 @@ struct Inflater {
       while (repeat--) lengths[n++] = value;
     }
     if (lengths[256] == 0) return DecodeStatus::DataError;
-    if (!dynamic.lit.Build(lengths, hlit) || !dynamic.dist.Build(lengths + hlit, hdist))
-      return DecodeStatus::DataError;
+    if (!dynamic.lit.Build(lengths, hlit) || !dynamic.dist.Build(lengths + hlit, hdist)) return DecodeStatus::DataError;
     lit = &dynamic.lit;
     dist = &dynamic.dist;
     return DecodeStatus::Ok;

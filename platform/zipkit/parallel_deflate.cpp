@@ -39,8 +39,8 @@ class ThreadDeflater {
   int level_ = -1;
 };
 
-void DeflateChunk(int level, const std::uint8_t* history, std::size_t historyLength,
-                  const std::uint8_t* data, std::size_t length, bool last, std::vector<std::uint8_t>* out) {
+void DeflateChunk(int level, const std::uint8_t* history, std::size_t historyLength, const std::uint8_t* data,
+                  std::size_t length, bool last, std::vector<std::uint8_t>* out) {
   thread_local ThreadDeflater deflater;
   z_stream* zs = deflater.Get(level);
   if (zs == nullptr) throw std::bad_alloc();
@@ -74,9 +74,7 @@ void Compress(const ChunkTask& task, ChunkResult* result) {
                                                             : 0;
   const std::size_t history = static_cast<std::size_t>(std::min<std::uint64_t>(window, task.offset));
   std::vector<std::uint8_t> input(history + task.length);
-  result->error = task.length + history == 0
-                      ? 0
-                      : task.file->ReadAt(task.offset - history, input.data(), input.size());
+  result->error = task.length + history == 0 ? 0 : task.file->ReadAt(task.offset - history, input.data(), input.size());
   if (result->error != 0) return;
   const std::uint8_t* data = input.data() + history;
   result->inputLength = task.length;

@@ -53,7 +53,7 @@ struct ChunkTask {
 };
 
 struct ChunkResult {
-  int error = 0;  // errno of a failed read; the data is then empty
+  int error = 0;            // errno of a failed read; the data is then empty
   std::uint32_t crc32 = 0;  // of the chunk's input bytes
   std::size_t inputLength = 0;
   std::vector<std::uint8_t> data;  // the compressed bytes (the input itself for Store)

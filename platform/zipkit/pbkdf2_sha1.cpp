@@ -176,14 +176,15 @@ PARVEL_SHA_TARGET void CompressLanes(const LaneState& from, __m128i (&message)[L
 }
 
 PARVEL_SHA_TARGET LaneState ToLane(const Words& w) {
-  return {_mm_set_epi32(static_cast<int>(w[0]), static_cast<int>(w[1]), static_cast<int>(w[2]),
-                        static_cast<int>(w[3])),
+  return {_mm_set_epi32(static_cast<int>(w[0]), static_cast<int>(w[1]), static_cast<int>(w[2]), static_cast<int>(w[3])),
           _mm_set_epi32(static_cast<int>(w[4]), 0, 0, 0)};
 }
 
 PARVEL_SHA_TARGET Words FromLane(const LaneState& s) {
-  return {static_cast<std::uint32_t>(_mm_extract_epi32(s.abcd, 3)), static_cast<std::uint32_t>(_mm_extract_epi32(s.abcd, 2)),
-          static_cast<std::uint32_t>(_mm_extract_epi32(s.abcd, 1)), static_cast<std::uint32_t>(_mm_extract_epi32(s.abcd, 0)),
+  return {static_cast<std::uint32_t>(_mm_extract_epi32(s.abcd, 3)),
+          static_cast<std::uint32_t>(_mm_extract_epi32(s.abcd, 2)),
+          static_cast<std::uint32_t>(_mm_extract_epi32(s.abcd, 1)),
+          static_cast<std::uint32_t>(_mm_extract_epi32(s.abcd, 0)),
           static_cast<std::uint32_t>(_mm_extract_epi32(s.e, 3))};
 }
 

@@ -47,8 +47,10 @@ DecodeStatus Unreduce(UnzipInput& in, UnzipOutput& out, std::uint64_t size, int 
     bool ok = true;
     switch (state) {
       case 0:
-        if (c == kDle) state = 1;
-        else ok = history.Put(c);
+        if (c == kDle)
+          state = 1;
+        else
+          ok = history.Put(c);
         break;
       case 1:
         if (c == 0) {

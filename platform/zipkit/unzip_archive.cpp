@@ -80,7 +80,8 @@ class FileVolumesSource : public zipfmt::ZipSource {
 
   bool ReadVolumes(std::uint64_t offset, void* buffer, std::size_t n) const {
     auto* out = static_cast<unsigned char*>(buffer);
-    std::size_t v = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin()) - 1;
+    std::size_t v =
+        static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin()) - 1;
     while (n > 0) {
       std::uint64_t end = v + 1 < starts_.size() ? starts_[v + 1] : size_;
       std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n, end - offset));

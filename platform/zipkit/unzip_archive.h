@@ -25,5 +25,5 @@ int StampArchive(const std::string& path, ArchiveStamp* stamp);
 // Opens the archive with all its volumes. 0, or 9 (archive or a volume missing; *missing names
 // the first missing file), 29 (cannot be opened), 2/3 (not a readable ZIP).
 // *volumes lists the files opened, in order.
-int OpenArchiveSource(const std::string& path, std::unique_ptr<zipfmt::ZipSource>* source,
-                      std::string* missing, std::vector<std::string>* volumes);
+int OpenArchiveSource(const std::string& path, std::unique_ptr<zipfmt::ZipSource>* source, std::string* missing,
+                      std::vector<std::string>* volumes);

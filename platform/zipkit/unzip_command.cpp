@@ -136,7 +136,8 @@ void FillMemberInfo(const zipfmt::CentralEntry& e, UnzipMemberInfo* info) {
   info->name = e.name;
   info->versions = static_cast<std::uint32_t>(e.versionMadeBy) | (static_cast<std::uint32_t>(e.versionNeeded) << 16);
   info->encryption = 0;
-  if (e.IsEncrypted() && e.hasAes) info->encryption = (static_cast<std::uint32_t>(e.aes.vendorVersion & 0xff) << 8) | e.aes.strength;
+  if (e.IsEncrypted() && e.hasAes)
+    info->encryption = (static_cast<std::uint32_t>(e.aes.vendorVersion & 0xff) << 8) | e.aes.strength;
 }
 
 int RunUnzipCommand(UnzipCommandBlock* block) {

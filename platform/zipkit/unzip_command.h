@@ -25,9 +25,9 @@ struct UnzipMemberInfo {
   // directories), bit 15 encrypted, bit 16 the name is not a DOS 8.3 name.
   std::uint32_t attributes = 0;
   std::uint32_t crc32 = 0;
-  std::uint16_t method = 0;  // the real method, also for AES members (method 99 on disk)
-  std::string dateTimeText;  // "%02u/%02u/%04u  %02u:%02u:%02u": month/day/year hours:minutes:seconds
-  std::string name;          // UTF-8
+  std::uint16_t method = 0;      // the real method, also for AES members (method 99 on disk)
+  std::string dateTimeText;      // "%02u/%02u/%04u  %02u:%02u:%02u": month/day/year hours:minutes:seconds
+  std::string name;              // UTF-8
   std::uint32_t versions = 0;    // low 16 bits version made by, high 16 bits version needed
   std::uint32_t encryption = 0;  // bits 8-15 cipher (0 ZipCrypto, 1 AE-1, 2 AE-2), bits 0-7 key length code
 };
@@ -43,10 +43,10 @@ struct UnzipCommandBlock {
   const char* lpszFilespec = nullptr;  // members to extract or test; the grammar is in README.md
   std::int32_t index = -1;             // next member: -1 the next one, else that member (from 0)
   const char* lpszDestination = nullptr;
-  std::int32_t freshenFlag = 0;   // extract only members whose target exists and is older
-  std::int32_t updateFlag = 0;    // extract members whose target is missing or older
-  std::int32_t overWriteFlag = 0; // replace existing targets without asking the rename hook
-  std::int32_t quietFlag = 0;     // no message display hook calls
+  std::int32_t freshenFlag = 0;    // extract only members whose target exists and is older
+  std::int32_t updateFlag = 0;     // extract members whose target is missing or older
+  std::int32_t overWriteFlag = 0;  // replace existing targets without asking the rename hook
+  std::int32_t quietFlag = 0;      // no message display hook calls
   std::int32_t testFlag = 0;
   std::int32_t noDirectoryNamesFlag = 0;  // extract every file into the destination itself
   std::int32_t recurseFlag = 0;           // wildcards also match across '/'

@@ -80,7 +80,10 @@ TEST(UnzipPeers, ListsExtractsAndTestsWhatEachPeerWrites) {
       {"7zz zipcrypto", "7zz", {"7zz", "a", "-tzip", "-pSecret", "-mem=ZipCrypto", "@", "tree"}, "Secret"},
       {"7zz aes128", "7zz", {"7zz", "a", "-tzip", "-pSecret", "-mem=AES128", "@", "tree"}, "Secret"},
       {"7zz aes192", "7zz", {"7zz", "a", "-tzip", "-pSecret", "-mem=AES192", "@", "tree"}, "Secret"},
-      {"7zz aes256 deflate64", "7zz", {"7zz", "a", "-tzip", "-pSecret", "-mem=AES256", "-mm=Deflate64", "@", "tree"}, "Secret"},
+      {"7zz aes256 deflate64",
+       "7zz",
+       {"7zz", "a", "-tzip", "-pSecret", "-mem=AES256", "-mm=Deflate64", "@", "tree"},
+       "Secret"},
       {"bsdtar", "bsdtar", {"bsdtar", "--format", "zip", "-cf", "@", "tree"}, nullptr},
       {"python descriptors", "python3", {"python3", "-c", kPythonDescriptors, "@"}, nullptr},
   };
@@ -163,8 +166,8 @@ TEST(UnzipPeers, WrongPasswordPassingTheZipCryptoCheckByteStillGives44) {
   zipfmt::LocalHeader local;
   ASSERT_TRUE(zipfmt::ParseLocalHeader(reinterpret_cast<const unsigned char*>(bytes.data()), &local));
   std::size_t headerAt = zipfmt::kLocalHeaderSize + local.nameLength + local.extraLength;
-  std::uint8_t check = static_cast<std::uint8_t>((local.flags & zipfmt::kFlagDataDescriptor) ? local.dosTime >> 8
-                                                                                             : local.crc32 >> 24);
+  std::uint8_t check =
+      static_cast<std::uint8_t>((local.flags & zipfmt::kFlagDataDescriptor) ? local.dosTime >> 8 : local.crc32 >> 24);
   std::string password;
   for (int i = 0; i < 100000 && password.empty(); ++i) {
     std::string candidate = "wrong" + std::to_string(i);
@@ -340,14 +343,14 @@ TEST(UnzipSafety, HostileNamesStayInsideTheDestination) {
     const char* landsAt;  // below the destination, null when refused
   };
   const std::vector<Case> cases = {
-      {"../evil.txt", 25, nullptr},         {"a\\..\\..\\bs.txt", 25, nullptr},
-      {"ok/../../up.txt", 25, nullptr},     {"/tmp/abs.txt", 0, "tmp/abs.txt"},
-      {"C:\\win.txt", 0, "win.txt"},        {"c:evil.txt", 0, "evil.txt"},
-      {"./plain.txt", 0, "plain.txt"},      {"deep//x.txt", 0, "deep/x.txt"},
+      {"../evil.txt", 25, nullptr},       {"a\\..\\..\\bs.txt", 25, nullptr}, {"ok/../../up.txt", 25, nullptr},
+      {"/tmp/abs.txt", 0, "tmp/abs.txt"}, {"C:\\win.txt", 0, "win.txt"},      {"c:evil.txt", 0, "evil.txt"},
+      {"./plain.txt", 0, "plain.txt"},    {"deep//x.txt", 0, "deep/x.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string archive = Write("h.zip", unzip_test::BuildArchive({Stored(c.name, "data"), Stored("good.txt", "good")}));
+    std::string archive =
+        Write("h.zip", unzip_test::BuildArchive({Stored(c.name, "data"), Stored("good.txt", "good")}));
     std::string base = MakeDir("base");
     std::string out = base + "/dest";
     unzip_test::Extract b(archive, nullptr, out);
@@ -395,8 +398,7 @@ TEST(UnzipSafety, MembersSharingOneMembersDataAreRefusedBeforeAnythingIsWritten)
   EXPECT_EQ(unzip_test::TreeFiles(out), (std::vector<std::pair<std::string, std::string>>{{"fine.txt", "fine"}}));
   ASSERT_EQ(g_messages.size(), 6u);
   EXPECT_EQ(g_messages[0].first, MessageKind::Warning);
-  EXPECT_EQ(g_messages[0].second,
-            "Skipping 'data.bin': its data overlaps another member's or the central directory");
+  EXPECT_EQ(g_messages[0].second, "Skipping 'data.bin': its data overlaps another member's or the central directory");
 
   unzip_test::Extract t(archive, nullptr, "");
   t.b.testFlag = 1;
@@ -460,7 +462,8 @@ TEST(UnzipSafety, BadCrcRemovesTheMemberAndUnknownMethodSkipsOnlyIt) {
 }
 
 TEST(UnzipSafety, EveryTruncationFailsCleanly) {
-  std::string whole = unzip_test::BuildArchive({Stored("one.txt", "first member"), Stored("two.txt", "second")}, "note");
+  std::string whole =
+      unzip_test::BuildArchive({Stored("one.txt", "first member"), Stored("two.txt", "second")}, "note");
   // Local headers at 0 and 49, data, the directory, the end record: cut at and around each.
   for (std::size_t cut = 0; cut < whole.size(); ++cut) {
     SCOPED_TRACE(cut);
@@ -501,7 +504,10 @@ TEST(UnzipNames, CommentsAreUtf8WhenValidElseCp437) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain", "plain"},
       {"caf\xc3\xa9", "caf\xc3\xa9"},
-      {"\x81" "ber \xc3", "\xc3\xbc" "ber \xe2\x94\x9c"},
+      {"\x81"
+       "ber \xc3",
+       "\xc3\xbc"
+       "ber \xe2\x94\x9c"},
   };
   for (const auto& [stored, shown] : cases) {
     std::string archive = Write("comment.zip", unzip_test::BuildArchive({Stored("a", "a")}, stored));
@@ -539,7 +545,10 @@ TEST(UnzipSafety, DirectoryFieldsThatLieAboutTheData) {
 }
 
 TEST(UnzipNames, Cp437AndUtf8NamesAndFolderMarks) {
-  RawMember cp = Stored("\x81" "ber.txt", "u");
+  RawMember cp = Stored(
+      "\x81"
+      "ber.txt",
+      "u");
   RawMember utf = Stored("\xc3\xa9t\xc3\xa9.txt", "e");
   utf.flags = 0x0800;
   RawMember folderByAttribute = Stored("folder", "");
@@ -556,7 +565,9 @@ TEST(UnzipNames, Cp437AndUtf8NamesAndFolderMarks) {
       Write("n.zip", unzip_test::BuildArchive({cp, utf, folderByAttribute, folderBySlash, tool, readOnly}));
   auto members = unzip_test::List(archive);
   ASSERT_EQ(members.size(), 6u);
-  EXPECT_EQ(members[0].name, "\xc3\xbc" "ber.txt");
+  EXPECT_EQ(members[0].name,
+            "\xc3\xbc"
+            "ber.txt");
   EXPECT_EQ(members[1].name, "\xc3\xa9t\xc3\xa9.txt");
   EXPECT_EQ(members[2].attributes & 0x10, 0x10u);
   EXPECT_EQ(members[3].attributes & 0x10, 0x10u);
@@ -564,7 +575,9 @@ TEST(UnzipNames, Cp437AndUtf8NamesAndFolderMarks) {
   std::string out = MakeDir("dest");
   unzip_test::Extract b(archive, nullptr, out);
   ASSERT_EQ(b.Run(), 0);
-  EXPECT_EQ(ReadFile(out + "/\xc3\xbc" "ber.txt"), "u");
+  EXPECT_EQ(ReadFile(out + "/\xc3\xbc"
+                           "ber.txt"),
+            "u");
   EXPECT_TRUE(fs::is_directory(out + "/folder"));
   EXPECT_TRUE(fs::is_directory(out + "/unixdir"));
   // Unix modes and the DOS read-only bit become permissions; the DOS time (local) the file time.
@@ -706,9 +719,7 @@ TEST(UnzipOverwrite, SkipIsNotReportedWhenSomethingFailed) {
   EXPECT_EQ(ReadFile(out + "/a.txt"), "old");
 }
 
-std::int32_t StopAtSecond(const char*, std::int32_t, void* data) {
-  return ++*static_cast<int*>(data) >= 2 ? 1 : 0;
-}
+std::int32_t StopAtSecond(const char*, std::int32_t, void* data) { return ++*static_cast<int*>(data) >= 2 ? 1 : 0; }
 
 TEST(UnzipHooks, MinorStatusStopsTheRequest) {
   std::vector<RawMember> members;

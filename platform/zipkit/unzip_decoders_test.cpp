@@ -91,8 +91,12 @@ std::string ZlibRawDeflate(const std::string& in, int level, int strategy) {
 }
 
 TEST(Inflate64, InflatesWhatZlibDeflates) {
-  const std::string inputs[] = {"", "a", "hello hello hello hello", Pseudorandom(200000, 1, 4),
-                                Pseudorandom(100000, 2, 256), std::string(70000, 'z')};
+  const std::string inputs[] = {"",
+                                "a",
+                                "hello hello hello hello",
+                                Pseudorandom(200000, 1, 4),
+                                Pseudorandom(100000, 2, 256),
+                                std::string(70000, 'z')};
   const int levels[] = {0, 1, 6, 9};
   const int strategies[] = {Z_DEFAULT_STRATEGY, Z_FIXED, Z_HUFFMAN_ONLY, Z_RLE};
   for (const std::string& input : inputs) {
@@ -136,10 +140,14 @@ TEST(Inflate64, RefusesBrokenStreams) {
 
 // Fixed Huffman codes of literal/length symbols.
 void FixedLiteral(BitWriter& w, unsigned sym) {
-  if (sym < 144) w.Code(0x30 + sym, 8);
-  else if (sym < 256) w.Code(0x190 + sym - 144, 9);
-  else if (sym < 280) w.Code(sym - 256, 7);
-  else w.Code(0xc0 + sym - 280, 8);
+  if (sym < 144)
+    w.Code(0x30 + sym, 8);
+  else if (sym < 256)
+    w.Code(0x190 + sym - 144, 9);
+  else if (sym < 280)
+    w.Code(sym - 256, 7);
+  else
+    w.Code(0xc0 + sym - 280, 8);
 }
 
 TEST(Inflate64, Deflate64LongMatchesAndFarDistances) {
@@ -209,7 +217,9 @@ TEST(Unreduce, FollowerSetsAndCopies) {
   literal(0, 'a');
   w.Bits(0, 1);
   w.Bits(0, 1);
-  std::string expected = "abcdabcda\x90" "ab";
+  std::string expected =
+      "abcdabcda\x90"
+      "ab";
   StringInput in(w.Finish());
   StringOutput out;
   ASSERT_EQ(Unreduce(in, out, expected.size(), 1), DecodeStatus::Ok);
@@ -239,8 +249,10 @@ TEST(Explode, BothTreeLayoutsAndWindows) {
     // With uniform trees the canonical code of value v is v itself, sent complemented.
     auto literal = [&](unsigned char ch) {
       w.Bits(1, 1);
-      if (c.literalTree) w.Code(~ch & 0xffu, 8);
-      else w.Bits(ch, 8);
+      if (c.literalTree)
+        w.Code(~ch & 0xffu, 8);
+      else
+        w.Bits(ch, 8);
     };
     const unsigned lowBits = c.bigWindow ? 7 : 6, minMatch = c.literalTree ? 3 : 2;
     auto match = [&](unsigned distance, unsigned length) {
@@ -273,9 +285,7 @@ std::string Shrink(const std::string& input) {
   std::map<std::pair<int, unsigned char>, int> table;
   unsigned next = 257, size = 9;
   int prefix = -1;
-  auto emit = [&](int code) {
-    w.Bits(static_cast<unsigned>(code), size);
-  };
+  auto emit = [&](int code) { w.Bits(static_cast<unsigned>(code), size); };
   for (unsigned char c : input) {
     if (prefix < 0) {
       prefix = c;
@@ -302,8 +312,8 @@ std::string Shrink(const std::string& input) {
 }
 
 TEST(Unshrink, LzwWithWideningCodesAndTheRepeatCase) {
-  const std::string inputs[] = {"a", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "abababababababab",
-                                Pseudorandom(120000, 9, 3), Pseudorandom(30000, 4, 200)};
+  const std::string inputs[] = {"a", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "abababababababab", Pseudorandom(120000, 9, 3),
+                                Pseudorandom(30000, 4, 200)};
   for (const std::string& input : inputs) {
     SCOPED_TRACE(input.size());
     StringInput in(Shrink(input));

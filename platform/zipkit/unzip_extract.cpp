@@ -349,8 +349,8 @@ class ExtractRun {
     return Target(e, *folders, parts, job, true, repeated);
   }
 
-  int Target(const CentralEntry& e, FolderCache& folders, const std::vector<std::string>& parts, Job* job,
-             bool mayAsk, bool repeated) {
+  int Target(const CentralEntry& e, FolderCache& folders, const std::vector<std::string>& parts, Job* job, bool mayAsk,
+             bool repeated) {
     if (int rc = folders.Open(parts, parts.size() - 1, &job->dir)) return rc;
     job->leaf = parts.back();
     struct stat st {};

@@ -21,4 +21,3 @@ class UnzipFileSpec {
   bool all_ = false;
   bool recurse_ = false;
 };
-

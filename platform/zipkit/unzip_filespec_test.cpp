@@ -45,7 +45,6 @@ TEST(UnzipFileSpec, SelectsMembersByTheGrammar) {
   EXPECT_FALSE(open.Parse("\"unterminated", false));
 }
 
-
 TEST(UnzipMemberPath, AbsoluteNamesComeInsideAndDotDotIsRefused) {
   using safefs::StoredName;
   struct Case {

@@ -243,6 +243,7 @@ int DecodeMember(const MemberDecodeRequest& r) {
     if (!aes->CheckMac(mac)) return zipkit::kBadPassword;
   }
   bool crcOk = (e.hasAes && e.aes.vendorVersion == 2) || out.crc() == e.crc32;
-  if (status != DecodeStatus::Ok || out.total() != e.uncompressedSize || !crcOk) return classic ? zipkit::kBadPassword : zipkit::kBadCrc;
+  if (status != DecodeStatus::Ok || out.total() != e.uncompressedSize || !crcOk)
+    return classic ? zipkit::kBadPassword : zipkit::kBadCrc;
   return 0;
 }

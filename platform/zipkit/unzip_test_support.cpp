@@ -80,9 +80,10 @@ std::string BuildArchive(const std::vector<RawMember>& members, const std::strin
     e.method = m.method;
     e.dosDate = (44 << 9) | (6 << 5) | 15;  // 2024-06-15 12:30:00
     e.dosTime = (12 << 11) | (30 << 5);
-    e.crc32 = m.plain.empty() && m.crc ? m.crc
-                                       : static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(m.plain.data()),
-                                                                            static_cast<uInt>(m.plain.size())));
+    e.crc32 = m.plain.empty() && m.crc
+                  ? m.crc
+                  : static_cast<std::uint32_t>(
+                        ::crc32(0, reinterpret_cast<const Bytef*>(m.plain.data()), static_cast<uInt>(m.plain.size())));
     e.compressedSize = m.data.size();
     e.uncompressedSize = m.plain.size();
     e.externalAttributes = m.external;

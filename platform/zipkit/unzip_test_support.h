@@ -34,11 +34,11 @@ std::vector<std::pair<std::string, std::string>> TreeFiles(const std::string& fo
 
 // One member of a hand-made archive.
 struct RawMember {
-  std::string name;           // stored bytes
-  std::string data;           // stored (already compressed) bytes
+  std::string name;  // stored bytes
+  std::string data;  // stored (already compressed) bytes
   std::uint16_t method = 0;
-  std::uint32_t crc = 0;      // computed from plain when plain is set
-  std::string plain;          // uncompressed bytes (for CRC and size)
+  std::uint32_t crc = 0;  // computed from plain when plain is set
+  std::string plain;      // uncompressed bytes (for CRC and size)
   std::uint16_t flags = 0;
   std::uint16_t madeBy = 20;  // host in the high byte
   std::uint32_t external = 0;

@@ -36,9 +36,8 @@ class FileSizeSignalIgnored {
 // Options this kit does not offer: a request that sets one is refused rather than half done.
 bool AsksForUnsupported(const ZipCommandBlock& b) {
   return b.dosifyFlag || b.pathForTempFlag || b.fixFlag || b.fixHarderFlag || b.includeVolumeFlag ||
-         b.deleteOriginalFlag || b.growExistingFlag || b.convertLFtoCRLFFlag || b.afterDateFlag ||
-         b.oldAsLatestFlag || b.excludeFollowingFlag || b.dontCompressTheseSuffixesFlag ||
-         b.lpMemBlock != nullptr;
+         b.deleteOriginalFlag || b.growExistingFlag || b.convertLFtoCRLFFlag || b.afterDateFlag || b.oldAsLatestFlag ||
+         b.excludeFollowingFlag || b.dontCompressTheseSuffixesFlag || b.lpMemBlock != nullptr;
 }
 
 int BuildAddRequest(const ZipCommandBlock& b, zipkit::AddRequest* r) {
@@ -72,8 +71,8 @@ int BuildAddRequest(const ZipCommandBlock& b, zipkit::AddRequest* r) {
     if (r->comment.size() > 0xffff) return zipkit::kSyntaxError;
   }
   if (b.wMultiVolControl != 0) {
-    if (b.wMultiVolControl != kZipMultiVolumeSplit || b.Function != ZipFunction::Add ||
-        b.pulFileSizeArray == nullptr || b.pulFileSizeArray[0] < kMinimumVolume)
+    if (b.wMultiVolControl != kZipMultiVolumeSplit || b.Function != ZipFunction::Add || b.pulFileSizeArray == nullptr ||
+        b.pulFileSizeArray[0] < kMinimumVolume)
       return zipkit::kSyntaxError;
     r->volumeSize = b.pulFileSizeArray[0];
   }

@@ -78,10 +78,8 @@ int RunPython(std::vector<std::string> scriptAndArgs, std::string* output) {
 // Member names as Python's zipfile reads them (one a line), or "" when it cannot read the archive.
 std::string PythonNames(const std::string& archive) {
   std::string out;
-  if (RunPython({
-               "import zipfile,sys\nfor i in zipfile.ZipFile(sys.argv[1]).infolist(): print(i.filename)",
-               archive},
-              &out) != 0)
+  if (RunPython({"import zipfile,sys\nfor i in zipfile.ZipFile(sys.argv[1]).infolist(): print(i.filename)", archive},
+                &out) != 0)
     return "";
   return out;
 }
@@ -164,9 +162,15 @@ struct MethodCase {
 TEST_F(ZipCommand, EveryMethodAndCipherIsReadByThePeers) {
   PARVEL_REQUIRE_TOOL("7zz");
   const MethodCase cases[] = {
-      {"store", 0, 0},           {"deflate 1", 1, 0},       {"deflate 6", 6, 0},
-      {"deflate 9", 9, 0},       {"deflate64 3", 13, 0},    {"deflate64 9", 19, 0},
-      {"zipcrypto", 6, 1},       {"aes-128", 6, 2},         {"aes-192 deflate64", 15, 3},
+      {"store", 0, 0},
+      {"deflate 1", 1, 0},
+      {"deflate 6", 6, 0},
+      {"deflate 9", 9, 0},
+      {"deflate64 3", 13, 0},
+      {"deflate64 9", 19, 0},
+      {"zipcrypto", 6, 1},
+      {"aes-128", 6, 2},
+      {"aes-192 deflate64", 15, 3},
       {"aes-256 store", 0, 4},
       // Longer than a SHA-1 block: the key derivation hashes it first.
       {"aes-256, a long password", 6, 4, std::string(70, 'p') + " and more"},
@@ -188,7 +192,8 @@ TEST_F(ZipCommand, EveryMethodAndCipherIsReadByThePeers) {
     ASSERT_EQ(Zip(b), 0);
     std::string log;
     EXPECT_EQ(RunTool({"7zz", "t", "-p" + password, archive_}, &log), 0) << log;
-    const std::string dest = MakeDir(std::string("x7-") + std::to_string(c.compFactor) + "-" + std::to_string(c.cipher));
+    const std::string dest =
+        MakeDir(std::string("x7-") + std::to_string(c.compFactor) + "-" + std::to_string(c.cipher));
     ASSERT_TRUE(SevenZipExtracts(archive_, password, dest));
     EXPECT_EQ(Tree(dest), Tree(src_));
     const std::string ours = MakeDir(std::string("x-") + std::to_string(c.compFactor) + "-" + std::to_string(c.cipher));
@@ -205,11 +210,10 @@ TEST_F(ZipCommand, EveryMethodAndCipherIsReadByThePeers) {
     }
     if (c.cipher < 2 && c.compFactor < 10) {
       PARVEL_REQUIRE_TOOL("python3");
-      EXPECT_EQ(RunPython({
-                         "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\nz.setpassword(sys.argv[2].encode())\n"
-                         "assert z.testzip() is None",
-                         archive_, password},
-                        &log),
+      EXPECT_EQ(RunPython({"import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\nz.setpassword(sys.argv[2].encode())\n"
+                           "assert z.testzip() is None",
+                           archive_, password},
+                          &log),
                 0)
           << log;
     }
@@ -227,11 +231,10 @@ TEST_F(ZipCommand, StoresUnixModesTimesAndUtf8Names) {
   utimes((src_ + "/tiny").c_str(), times);
   ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/*.*")), 0);
   std::string out;
-  ASSERT_EQ(RunPython({
-                     "import zipfile,sys\nfor i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
-                     " print(i.filename, oct(i.external_attr>>16), i.flag_bits & 0x800, i.create_system)",
-                     archive_},
-                    &out),
+  ASSERT_EQ(RunPython({"import zipfile,sys\nfor i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                       " print(i.filename, oct(i.external_attr>>16), i.flag_bits & 0x800, i.create_system)",
+                       archive_},
+                      &out),
             0);
   EXPECT_NE(out.find("tiny 0o100640 0 3"), std::string::npos) << out;
   EXPECT_NE(out.find("sub/deeper/naïve é.txt 0o100644 2048 3"), std::string::npos) << out;
@@ -315,12 +318,12 @@ TEST_F(ZipCommand, UpdateFreshenAndAddReplaceWhatTheyShould) {
     WriteFile(d + "/new.txt", "new");
     ASSERT_EQ(Zip(Block(c.function, archive_, d + "/*.*")), 0);
     std::string out;
-    ASSERT_EQ(RunPython({
-                       "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\nn=set(z.namelist())\n"
-                       "for f in ['new.txt','old.txt','same.txt']: print(f+'='+(z.read(f).decode() if f in n else '-'))",
-                       archive_},
-                      &out),
-              0);
+    ASSERT_EQ(
+        RunPython({"import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\nn=set(z.namelist())\n"
+                   "for f in ['new.txt','old.txt','same.txt']: print(f+'='+(z.read(f).decode() if f in n else '-'))",
+                   archive_},
+                  &out),
+        0);
     EXPECT_EQ(out, c.expected);
   }
 }
@@ -343,11 +346,11 @@ TEST_F(ZipCommand, DeleteAndCommentRewriteOnlyWhatTheyName) {
   ASSERT_EQ(Zip(comment), 0);
   std::string out;
   const char* script = "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\nprint(repr(z.comment), len(z.namelist()))";
-  ASSERT_EQ(RunPython({ script, archive_}, &out), 0);
+  ASSERT_EQ(RunPython({script, archive_}, &out), 0);
   EXPECT_EQ(out, "b'a comment' 3\n");
   comment.lpszComment = "";
   ASSERT_EQ(Zip(comment), 0);
-  ASSERT_EQ(RunPython({ script, archive_}, &out), 0);
+  ASSERT_EQ(RunPython({script, archive_}, &out), 0);
   EXPECT_EQ(out, "b'' 3\n");
   EXPECT_EQ(RunTool({"unzip", "-tq", archive_}, &out), 0) << out;
 }
@@ -456,11 +459,10 @@ TEST_F(ZipCommand, Zip64ForAMemberOver4GiB) {
   std::string log;
   EXPECT_EQ(RunTool({"unzip", "-tq", archive_}, &log), 0) << log;
   PARVEL_REQUIRE_TOOL("python3");
-  EXPECT_EQ(RunPython({
-                     "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\n"
-                     "print(z.getinfo('sparse.bin').file_size, z.read('after.txt').decode())",
-                     archive_},
-                    &log),
+  EXPECT_EQ(RunPython({"import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\n"
+                       "print(z.getinfo('sparse.bin').file_size, z.read('after.txt').decode())",
+                       archive_},
+                      &log),
             0);
   EXPECT_EQ(log, std::to_string((4ll << 30) + 12345) + " after the big one\n");
 }
@@ -484,7 +486,6 @@ std::int32_t Major(const char*, std::int32_t percent, void* data) {
   static_cast<HookLog*>(data)->lastMajor = percent;
   return 0;
 }
-
 
 TEST_F(ZipCommand, HooksReportEveryMemberAndACancelLeavesTheArchiveAsItWas) {
   ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/tiny")), 0);
@@ -542,8 +543,7 @@ int AddInChild(const std::string& archive, const std::string& src, bool limitFil
     _exit(after.sa_handler == SIG_DFL ? result : 255);
   }
   int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
-    return -1;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
   return WEXITSTATUS(status);
 }
 
@@ -824,8 +824,12 @@ TEST_F(ZipCommand, MembersWrittenByPeersAreKeptAsTheyAre) {
     std::string password;
   } cases[] = {
       {"Info-ZIP", {"zip", "-q", archive_, "text.txt", "random.bin", "tiny"}, ""},
-      {"streamed with Zip64 data descriptors", {"python3", "-c", streamed, archive_, "text.txt", "random.bin", "tiny"}, ""},
-      {"7-Zip AES", {"7zz", "a", "-tzip", "-mem=AES256", "-ppw", "-bso0", archive_, "text.txt", "random.bin", "tiny"}, "pw"},
+      {"streamed with Zip64 data descriptors",
+       {"python3", "-c", streamed, archive_, "text.txt", "random.bin", "tiny"},
+       ""},
+      {"7-Zip AES",
+       {"7zz", "a", "-tzip", "-mem=AES256", "-ppw", "-bso0", archive_, "text.txt", "random.bin", "tiny"},
+       "pw"},
       {"Info-ZIP split", {"zip", "-q", "-s", "64k", archive_, "text.txt", "random.bin", "tiny"}, ""},
   };
   for (const auto& c : cases) {
@@ -851,7 +855,8 @@ TEST_F(ZipCommand, ADamagedArchiveIsRefusedAndLeftAsItIs) {
     const char* what;
     std::string bytes;
   } cases[] = {
-      {"a kept member's header overwritten", [&] {
+      {"a kept member's header overwritten",
+       [&] {
          std::string b = good;
          b[b.find("PK\x03\x04", 4)] = 'X';  // the second member's local header
          return b;
@@ -908,9 +913,11 @@ TEST_F(ZipCommand, AnEmptyFileIsAnArchiveWithoutMembers) {
   comment.lpszComment = "made empty";
   ASSERT_EQ(Zip(comment), 0);
   std::string out;
-  ASSERT_EQ(RunPython({"import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\nprint(len(z.namelist()), z.comment.decode())", made},
-                      &out),
-            0);
+  ASSERT_EQ(
+      RunPython(
+          {"import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\nprint(len(z.namelist()), z.comment.decode())", made},
+          &out),
+      0);
   EXPECT_EQ(out, "0 made empty\n");
 }
 
@@ -920,11 +927,10 @@ TEST_F(ZipCommand, LinksToFilesAreFollowedAndLinkedFoldersAreNot) {
   ASSERT_EQ(symlink(src_.c_str(), (src_ + "/sub/loop").c_str()), 0);
   ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/*.*")), 0);
   std::string out;
-  ASSERT_EQ(RunPython({
-                     "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\n"
-                     "print(len(z.namelist()), z.read('link-to-tiny').decode())",
-                     archive_},
-                    &out),
+  ASSERT_EQ(RunPython({"import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\n"
+                       "print(len(z.namelist()), z.read('link-to-tiny').decode())",
+                       archive_},
+                      &out),
             0);
   EXPECT_EQ(out, "7 hi\n");
 }

@@ -23,14 +23,11 @@ const z_crc_t* CrcTable() {
   return table;
 }
 
-std::uint32_t Crc32Byte(std::uint32_t crc, std::uint8_t b) {
-  return CrcTable()[(crc ^ b) & 0xff] ^ (crc >> 8);
-}
+std::uint32_t Crc32Byte(std::uint32_t crc, std::uint8_t b) { return CrcTable()[(crc ^ b) & 0xff] ^ (crc >> 8); }
 
 }  // namespace
 
-ZipCryptoKeys::ZipCryptoKeys(std::string_view password)
-    : key0_(0x12345678u), key1_(0x23456789u), key2_(0x34567890u) {
+ZipCryptoKeys::ZipCryptoKeys(std::string_view password) : key0_(0x12345678u), key1_(0x23456789u), key2_(0x34567890u) {
   for (char c : password) Update(static_cast<std::uint8_t>(c));
 }
 
@@ -97,8 +94,10 @@ class HmacSha1 {
 
   void SetKey(const unsigned char* key, std::size_t length) {
     unsigned char block[SHA_CBLOCK] = {};
-    if (length > sizeof block) SHA1(key, length, block);
-    else std::memcpy(block, key, length);
+    if (length > sizeof block)
+      SHA1(key, length, block);
+    else
+      std::memcpy(block, key, length);
     unsigned char pad[SHA_CBLOCK];
     for (std::size_t i = 0; i < sizeof pad; ++i) pad[i] = block[i] ^ 0x36;
     SHA1_Init(&inner_);

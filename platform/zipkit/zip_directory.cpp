@@ -118,7 +118,8 @@ int CentralDirectoryReader::Open(const ZipSource& source) {
     std::uint64_t tail = kEndOfCentralSize + end_.comment.size() + (end_.zip64 ? kZip64EndSize + kZip64LocatorSize : 0);
     if (size < tail + end_.centralSize) return zipkit::kInvalid;
     std::uint64_t actual = size - tail - end_.centralSize;
-    if (actual < start_ || !source.ReadAt(actual, sig, 4) || LoadLe32(sig) != kCentralHeaderSig) return zipkit::kInvalid;
+    if (actual < start_ || !source.ReadAt(actual, sig, 4) || LoadLe32(sig) != kCentralHeaderSig)
+      return zipkit::kInvalid;
     shift_ = static_cast<std::int64_t>(actual - start_);
     start_ = actual;
   }
@@ -140,7 +141,8 @@ bool CentralDirectoryReader::Fill(std::size_t need) {
   if (have >= need) return true;
   std::uint64_t left = end_.centralSize - offset_;
   if (need - have > left) return false;
-  std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left, std::max<std::size_t>(need - have, 256 * 1024)));
+  std::size_t take =
+      static_cast<std::size_t>(std::min<std::uint64_t>(left, std::max<std::size_t>(need - have, 256 * 1024)));
   std::string next(have + take, '\0');
   std::memcpy(next.data(), buffer_.data() + bufferPos_, have);
   if (!source_->ReadAt(start_ + offset_, next.data() + have, take)) return false;

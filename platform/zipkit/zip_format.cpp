@@ -49,8 +49,8 @@ void ApplyExtras(CentralEntry* e) {
     if (id == kExtraAes) {
       e->hasAes = ParseAesExtra(data, &e->aes);
     } else if (id == kExtraUnicodePath && n >= 5 && d[0] == 1) {
-      std::uint32_t crc = static_cast<std::uint32_t>(
-          ::crc32(0, Bytes(e->rawName), static_cast<uInt>(e->rawName.size())));
+      std::uint32_t crc =
+          static_cast<std::uint32_t>(::crc32(0, Bytes(e->rawName), static_cast<uInt>(e->rawName.size())));
       std::string_view utf8 = data.substr(5);
       if (LoadLe32(d + 1) == crc && IsValidUtf8(utf8) && !utf8.empty()) e->name = std::string(utf8);
     } else if (id == kExtraTimestamp && n >= 5 && (d[0] & 1)) {
@@ -103,9 +103,7 @@ bool CentralEntry::IsDirectory() const {
   return HasUnixMode() && S_ISDIR((externalAttributes >> 16) & 0xffff);
 }
 
-bool CentralEntry::IsSymlink() const {
-  return HasUnixMode() && ((externalAttributes >> 16) & 0170000) == 0120000;
-}
+bool CentralEntry::IsSymlink() const { return HasUnixMode() && ((externalAttributes >> 16) & 0170000) == 0120000; }
 
 std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralEntry* e) {
   ByteCursor record(p, size);
@@ -281,8 +279,8 @@ std::string EncodeDataDescriptor(std::uint32_t crc, std::uint64_t csize, std::ui
 
 std::string EncodeEndRecords(const EndOfCentral& end, std::uint64_t centralEnd) {
   bool zip64 = end.zip64 || end.totalEntries >= 0xffff || end.entriesOnDisk >= 0xffff ||
-               end.centralSize >= 0xffffffffu || end.centralOffset >= 0xffffffffu ||
-               end.diskNumber >= 0xffff || end.centralDisk >= 0xffff;
+               end.centralSize >= 0xffffffffu || end.centralOffset >= 0xffffffffu || end.diskNumber >= 0xffff ||
+               end.centralDisk >= 0xffff;
   std::string out;
   if (zip64) {
     Put32(out, kZip64EndSig);

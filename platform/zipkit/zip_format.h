@@ -78,10 +78,10 @@ struct CentralEntry {
   std::uint16_t internalAttributes = 0;
   std::uint32_t externalAttributes = 0;
   std::uint64_t localHeaderOffset = 0;  // relative to the start of volume diskStart
-  std::string rawName;   // the bytes as stored
-  std::string name;      // UTF-8: bit 11, the Unicode path field or a Unix host, else CP437 converted
-  std::string extra;     // the central extra field as stored
-  std::string comment;   // UTF-8, like name
+  std::string rawName;                  // the bytes as stored
+  std::string name;                     // UTF-8: bit 11, the Unicode path field or a Unix host, else CP437 converted
+  std::string extra;                    // the central extra field as stored
+  std::string comment;                  // UTF-8, like name
   bool hasAes = false;
   AesInfo aes;
   std::time_t modified = 0;  // from the extended timestamp or NTFS field, else the DOS time (local)
@@ -203,8 +203,8 @@ std::string EncodeAesExtra(const AesInfo& info);  // the whole field, header inc
 // in 32 bits (or always when forceZip64 is set), and the version needed is raised to 45 then.
 std::string EncodeLocalHeader(const CentralEntry& entry, bool forceZip64);
 std::string EncodeCentralHeader(const CentralEntry& entry);
-std::string EncodeDataDescriptor(std::uint32_t crc32, std::uint64_t compressedSize,
-                                 std::uint64_t uncompressedSize, bool zip64);
+std::string EncodeDataDescriptor(std::uint32_t crc32, std::uint64_t compressedSize, std::uint64_t uncompressedSize,
+                                 bool zip64);
 // Zip64 end record and locator (when needed) and the end record. centralEnd is the offset, within
 // its volume, where the central directory ends, that is where these records start.
 std::string EncodeEndRecords(const EndOfCentral& end, std::uint64_t centralEnd);

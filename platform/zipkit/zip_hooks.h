@@ -34,7 +34,6 @@ using ZipRenameHook = std::int32_t (*)(ZipRenameRequest* request, void* userData
 // A message for the user: its kind (MessageKind), a message-box type (MB_* style bits), two
 // numbers no receiver needs, the text and a caption the hook may fill. Returns -1 when nothing was
 // shown, or the answer given.
-using ZipMessageDisplayHook = std::int32_t (*)(std::int32_t kind, std::int32_t boxType,
-                                               std::int32_t firstNumber, std::int32_t secondNumber,
-                                               const char* text, std::string* caption,
+using ZipMessageDisplayHook = std::int32_t (*)(std::int32_t kind, std::int32_t boxType, std::int32_t firstNumber,
+                                               std::int32_t secondNumber, const char* text, std::string* caption,
                                                void* userData);

@@ -59,13 +59,14 @@ class VolumeSink : public ArchiveSink {
 
   int Write(const void* data, std::size_t n) override {
     const auto* p = static_cast<const std::uint8_t*>(data);
-    while (n > 0) {      std::size_t room = n;
+    while (n > 0) {
+      std::size_t room = n;
       if (volumeSize_ > 0) {
         if (volumes_.back().size + buffer_.size() >= volumeSize_) {
           if (int r = NewVolume()) return r;
         }
-        room = static_cast<std::size_t>(
-            std::min<std::uint64_t>(n, volumeSize_ - volumes_.back().size - buffer_.size()));
+        room =
+            static_cast<std::size_t>(std::min<std::uint64_t>(n, volumeSize_ - volumes_.back().size - buffer_.size()));
       }
       room = std::min(room, kBufferSize - buffer_.size());
       buffer_.insert(buffer_.end(), p, p + room);
@@ -119,7 +120,8 @@ class VolumeSink : public ArchiveSink {
     }
     written_ -= volumes_.back().size - offset;
     volumes_.back().size = offset;
-    if (ftruncate(fd_.Get(), static_cast<off_t>(offset)) != 0 || lseek(fd_.Get(), static_cast<off_t>(offset), SEEK_SET) < 0)
+    if (ftruncate(fd_.Get(), static_cast<off_t>(offset)) != 0 ||
+        lseek(fd_.Get(), static_cast<off_t>(offset), SEEK_SET) < 0)
       return WriteErrorCode(errno);
     return 0;
   }

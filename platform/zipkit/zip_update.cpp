@@ -43,8 +43,8 @@ std::string ArchivePath(const ZipCommandBlock& block) { return ResolvedArchivePa
 // The archive's lock, held from reading the old archive until the new one is in place. While
 // another writer has it, the minor hook keeps running with the archive's name. Once it is ours, what
 // a writer killed before us left is dealt with: a split-set switch cut short is finished or undone,
-// and its temporary files go, the archive's and the set journal's. They need no age to be known stale: with the archive's lock ours, no
-// other writer of this archive is at work, and a temporary still being written is locked.
+// and its temporary files go, the archive's and the set journal's. They need no age to be known stale: with the
+// archive's lock ours, no other writer of this archive is at work, and a temporary still being written is locked.
 int LockArchive(const ZipCommandBlock& block, const std::string& path, ArchiveLock* lock) {
   const ArchiveLockResult locked = lock->Acquire(path, [&] {
     return block.lpMinorStatus == nullptr || block.lpMinorStatus(path.c_str(), 0, block.lpMinorUserData) == 0;
@@ -206,8 +206,7 @@ int RunDelete(const ZipCommandBlock& block) {
   // A folder that goes takes what is in it along.
   std::vector<std::string> folders;
   for (const auto& e : old.directory.entries)
-    if (e.IsDirectory() && spec.Matches(e.name))
-      folders.push_back(e.name.back() == '/' ? e.name : e.name + "/");
+    if (e.IsDirectory() && spec.Matches(e.name)) folders.push_back(e.name.back() == '/' ? e.name : e.name + "/");
   Plan plan;
   plan.comment = RawComment(old);
   for (const auto& e : old.directory.entries) {

@@ -59,9 +59,12 @@ bool Decode(const std::string& text, Journal* journal) {
     const Move m{fields[i + 1], fields[i + 2]};
     if (m.from.empty() || m.to.empty() || m.from.find('/') != std::string::npos || m.to.find('/') != std::string::npos)
       return false;
-    if (fields[i] == "A" && journal->places.empty()) journal->asides.push_back(m);
-    else if (fields[i] == "P") journal->places.push_back(m);
-    else return false;
+    if (fields[i] == "A" && journal->places.empty())
+      journal->asides.push_back(m);
+    else if (fields[i] == "P")
+      journal->places.push_back(m);
+    else
+      return false;
   }
   return !journal->places.empty();
 }
@@ -84,8 +87,10 @@ void Undo(int folder, const Journal& journal, const std::string& journalPath) {
   for (std::size_t i = 0; i + 1 < journal.places.size(); ++i)
     if (!Exists(folder, journal.places[i].from)) unlinkat(folder, journal.places[i].to.c_str(), 0);
   for (const auto& m : journal.asides) {
-    if (Exists(folder, m.from)) unlinkat(folder, m.to.c_str(), 0);  // never moved: only the placeholder
-    else renameat(folder, m.to.c_str(), folder, m.from.c_str());
+    if (Exists(folder, m.from))
+      unlinkat(folder, m.to.c_str(), 0);  // never moved: only the placeholder
+    else
+      renameat(folder, m.to.c_str(), folder, m.from.c_str());
   }
   fsync(folder);
   unlink(journalPath.c_str());

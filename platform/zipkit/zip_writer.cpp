@@ -28,14 +28,12 @@ std::uint16_t VersionFor(std::uint16_t method) {
 }
 
 // Deflate's "compression option" bits 1-2, as other writers set them.
-std::uint16_t DeflateOptionFlags(int level) {
-  return level >= 8 ? 0x2 : level == 2 ? 0x4 : level == 1 ? 0x6 : 0;
-}
+std::uint16_t DeflateOptionFlags(int level) { return level >= 8 ? 0x2 : level == 2 ? 0x4 : level == 1 ? 0x6 : 0; }
 
 std::string TimestampExtra(std::time_t mtime) {
   std::string data(1, '\x01');
-  zipfmt::Put32(data, static_cast<std::uint32_t>(static_cast<std::int32_t>(
-                          std::clamp<std::time_t>(mtime, INT32_MIN, INT32_MAX))));
+  zipfmt::Put32(data, static_cast<std::uint32_t>(
+                          static_cast<std::int32_t>(std::clamp<std::time_t>(mtime, INT32_MIN, INT32_MAX))));
   return zipfmt::BuildExtraField(zipfmt::kExtraTimestamp, data);
 }
 
@@ -283,7 +281,8 @@ int ArchiveWriter::AddFiles(const std::vector<SourceFile>& files, const MemberOp
     }
     currentDone += chunk.error != 0 ? kChunkSize : chunk.inputLength;
     if (progress_->Advance(chunk.error != 0 ? 0 : chunk.inputLength) ||
-        progress_->Member(f.name, size == 0 ? 100 : static_cast<int>(std::min<std::uint64_t>(currentDone, size) * 100 / size))) {
+        progress_->Member(
+            f.name, size == 0 ? 100 : static_cast<int>(std::min<std::uint64_t>(currentDone, size) * 100 / size))) {
       compressor.Discard();
       return kStopped;
     }

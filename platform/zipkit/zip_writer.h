@@ -52,8 +52,8 @@ class ArchiveWriter {
 
   // Adds the files in order. A file that cannot be read is skipped (and its name kept in
   // *skipped); the rest go on. Returns 0, 40 when a hook stopped it, or a write error code.
-  int AddFiles(const std::vector<SourceFile>& files, const MemberOptions& options,
-               std::vector<std::string>* skipped, int* skipCode);
+  int AddFiles(const std::vector<SourceFile>& files, const MemberOptions& options, std::vector<std::string>* skipped,
+               int* skipCode);
 
   // The central directory and the end records, with the archive comment (raw bytes).
   int Finish(const std::string& comment);

@@ -13,7 +13,6 @@
 namespace zipkit {
 namespace {
 
-
 std::string CurrentDir() {
   std::unique_ptr<char, decltype(&free)> cwd(getcwd(nullptr, 0), &free);
   return cwd ? std::string(cwd.get()) : std::string("/");

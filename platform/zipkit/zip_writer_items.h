@@ -22,8 +22,8 @@ struct SourceFile {
 
 struct ItemOptions {
   bool recurse = false;
-  bool namesOnly = false;       // noDirectoryNamesFlag
-  bool relative = false;        // names relative to the item's folder
+  bool namesOnly = false;  // noDirectoryNamesFlag
+  bool relative = false;   // names relative to the item's folder
   bool directoryEntries = false;
   std::vector<std::string> includeOnly;  // relative to the item's folder; empty: no filter
   // Called for every folder walked (a large tree takes a while); true stops the scan.
@@ -31,7 +31,7 @@ struct ItemOptions {
 };
 
 struct ItemScan {
-  std::vector<SourceFile> files;  // in a stable order (items in order, folders sorted by name)
+  std::vector<SourceFile> files;        // in a stable order (items in order, folders sorted by name)
   std::vector<std::string> missing;     // items (or include entries) that name nothing
   std::vector<std::string> unreadable;  // folders that could not be listed
   bool stopped = false;                 // onFolder asked to stop

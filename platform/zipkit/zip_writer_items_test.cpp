@@ -15,9 +15,8 @@ TEST(ZipItems, WildcardsMatchDosStyle) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*.*", "noextension", true}, {"*.txt", "a.txt", true}, {"*.txt", "a.txt.bak", false},
-      {"a?c", "abc", true},         {"a?c", "ac", false},     {"*b*", "abc", true},
-      {"readme", "README", false},
+      {"*.*", "noextension", true}, {"*.txt", "a.txt", true}, {"*.txt", "a.txt.bak", false}, {"a?c", "abc", true},
+      {"a?c", "ac", false},         {"*b*", "abc", true},     {"readme", "README", false},
   };
   for (const auto& c : cases) EXPECT_EQ(zipkit::MatchesWildcard(c.pattern, c.name), c.match) << c.pattern;
 }

@@ -21,9 +21,9 @@ class ArchiveSink {
   // volume when it would not fit). Then Write the record.
   virtual int ReserveRecord(std::size_t n) = 0;
 
-  virtual std::uint32_t Disk() const = 0;         // volume being written, from 0
-  virtual std::uint64_t DiskOffset() const = 0;   // offset in that volume
-  virtual std::uint64_t Written() const = 0;      // all bytes so far, every volume
+  virtual std::uint32_t Disk() const = 0;        // volume being written, from 0
+  virtual std::uint64_t DiskOffset() const = 0;  // offset in that volume
+  virtual std::uint64_t Written() const = 0;     // all bytes so far, every volume
 
   // Overwrites bytes written before, at an offset of volume `disk`.
   virtual int Patch(std::uint32_t disk, std::uint64_t offset, const std::string& bytes) = 0;

@@ -15,7 +15,8 @@ namespace archive_fixtures {
 std::string SampleFiles() {
   static const std::string folder = [] {
     const std::string root = parvel_test::MakeDir("sample-files");
-    for (const char* sub : {"/docs", "/docs/guide", "/docs/Guide2", "/b", "/b/b"}) parvel_test::MakeDir("sample-files" + std::string(sub));
+    for (const char* sub : {"/docs", "/docs/guide", "/docs/Guide2", "/b", "/b/b"})
+      parvel_test::MakeDir("sample-files" + std::string(sub));
     std::string numbers;
     for (int i = 1; i <= 3000; ++i) numbers += std::to_string(i) + "\n";
     parvel_test::WriteFile(root + "/readme.txt", std::string(2400, 'r'));

@@ -25,7 +25,7 @@ struct RecordedTransfer {
   std::function<void(qint64 position, bool* cancel)> onPosition;
   bool failWindows = false;
   int ftpPort = 21;
-  QString chosenFolder;  // what the folder picker answers
+  QString chosenFolder;        // what the folder picker answers
   bool cancelAtPause = false;  // the first pause raises the cancel flag of the last window, as Cancel would
   qint64 clockMs = 0;
   qint64 clockStepMs = 0;  // added at every reading of the clock

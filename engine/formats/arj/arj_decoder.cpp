@@ -7,9 +7,9 @@
 namespace arj {
 namespace {
 
-constexpr unsigned kSymbolCount = 510;    // 256 bytes + match lengths 3..256
-constexpr unsigned kPositionCount = 17;   // position classes 0..16
-constexpr unsigned kLengthCodeCount = 19; // codes of the symbol lengths
+constexpr unsigned kSymbolCount = 510;     // 256 bytes + match lengths 3..256
+constexpr unsigned kPositionCount = 17;    // position classes 0..16
+constexpr unsigned kLengthCodeCount = 19;  // codes of the symbol lengths
 constexpr unsigned kSymbolTableBits = 12;
 constexpr unsigned kSmallTableBits = 8;
 constexpr unsigned kMinMatch = 3;
@@ -123,8 +123,7 @@ class CHuffmanTable {
       const std::uint32_t next = start[length] + weight[length];
       if (length <= TableBits) {
         if (next > table_.size()) return false;
-        std::fill(table_.begin() + start[length], table_.begin() + next,
-                  static_cast<std::uint16_t>(symbol));
+        std::fill(table_.begin() + start[length], table_.begin() + next, static_cast<std::uint16_t>(symbol));
       } else {
         std::uint32_t code = start[length];
         std::uint16_t* slot = &table_[code >> jut];
@@ -185,8 +184,8 @@ class CWindowOutput {
   // Copies a match from distance + 1 bytes back; false when the distance leaves the dictionary.
   bool CopyMatch(unsigned distance, unsigned length) {
     if (distance >= kDictionarySize) return false;
-    std::size_t from = position_ >= distance + 1 ? position_ - distance - 1
-                                                 : position_ + kDictionarySize - distance - 1;
+    std::size_t from =
+        position_ >= distance + 1 ? position_ - distance - 1 : position_ + kDictionarySize - distance - 1;
     while (length-- > 0) {
       Put(window_[from]);
       if (++from == kDictionarySize) from = 0;
@@ -220,8 +219,7 @@ class CBlockDecoder {
     if (blockLeft_ == 0) {
       blockLeft_ = input_.TakeBits(16);
       if (blockLeft_ == 0) blockLeft_ = 0x10000;  // a 16-bit counter that starts by wrapping
-      if (!ReadSmallLengths(lengthCodes_, 5, 3) || !ReadSymbolLengths() ||
-          !ReadSmallLengths(positions_, 5, -1)) {
+      if (!ReadSmallLengths(lengthCodes_, 5, 3) || !ReadSymbolLengths() || !ReadSmallLengths(positions_, 5, -1)) {
         return -1;
       }
     }
@@ -239,8 +237,7 @@ class CBlockDecoder {
 
  private:
   template <unsigned N>
-  bool ReadSmallLengths(CHuffmanTable<N, kSmallTableBits>& table, unsigned bitCount,
-                        int specialIndex) {
+  bool ReadSmallLengths(CHuffmanTable<N, kSmallTableBits>& table, unsigned bitCount, int specialIndex) {
     constexpr unsigned n = N;
     const unsigned k = input_.TakeBits(bitCount);
     if (k == 0) return table.SetSingle(input_.TakeBits(bitCount));
@@ -298,8 +295,8 @@ DecodeResult Finish(CWindowOutput& output, bool ok) {
   return ok ? DecodeResult::kOk : DecodeResult::kCorrupt;
 }
 
-DecodeResult CopyStoredEntry(std::uint32_t compressedSize, std::uint32_t originalSize,
-                             CArjByteSource& source, CArjByteSink& sink) {
+DecodeResult CopyStoredEntry(std::uint32_t compressedSize, std::uint32_t originalSize, CArjByteSource& source,
+                             CArjByteSink& sink) {
   std::array<std::uint8_t, kInputChunk> buffer;
   std::uint32_t left = std::min(compressedSize, originalSize);
   std::uint32_t unread = compressedSize;
@@ -315,8 +312,8 @@ DecodeResult CopyStoredEntry(std::uint32_t compressedSize, std::uint32_t origina
   return left == 0 && compressedSize == originalSize ? DecodeResult::kOk : DecodeResult::kCorrupt;
 }
 
-DecodeResult DecodeBlockEntry(std::uint32_t compressedSize, std::uint32_t originalSize,
-                              CArjByteSource& source, CArjByteSink& sink) {
+DecodeResult DecodeBlockEntry(std::uint32_t compressedSize, std::uint32_t originalSize, CArjByteSource& source,
+                              CArjByteSink& sink) {
   CBitInput input(source, compressedSize);
   auto decoder = std::make_unique<CBlockDecoder>(input);
   CWindowOutput output(sink, originalSize);
@@ -346,8 +343,8 @@ unsigned ReadUnaryWidth(CBitInput& input, unsigned first, unsigned last) {
   return width;
 }
 
-DecodeResult DecodeMethod4Entry(std::uint32_t compressedSize, std::uint32_t originalSize,
-                                CArjByteSource& source, CArjByteSink& sink) {
+DecodeResult DecodeMethod4Entry(std::uint32_t compressedSize, std::uint32_t originalSize, CArjByteSource& source,
+                                CArjByteSink& sink) {
   CBitInput input(source, compressedSize);
   CWindowOutput output(sink, originalSize);
   std::uint64_t count = 0;

@@ -38,12 +38,15 @@ class BitWriter {
 
 // Block header whose three tables each hold one code of no bits: every symbol is `symbol`, every
 // position class is `positionClass`.
-BitWriter& SingleSymbolBlock(BitWriter& bits, unsigned blockSize, unsigned symbol,
-                             unsigned positionClass, unsigned lengthCode = 0) {
+BitWriter& SingleSymbolBlock(BitWriter& bits, unsigned blockSize, unsigned symbol, unsigned positionClass,
+                             unsigned lengthCode = 0) {
   return bits.Put(blockSize, 16)
-      .Put(0, 5).Put(lengthCode, 5)   // length codes
-      .Put(0, 9).Put(symbol, 9)       // symbols
-      .Put(0, 5).Put(positionClass, 5);  // positions
+      .Put(0, 5)
+      .Put(lengthCode, 5)  // length codes
+      .Put(0, 9)
+      .Put(symbol, 9)  // symbols
+      .Put(0, 5)
+      .Put(positionClass, 5);  // positions
 }
 
 class StringSource : public arj::CArjByteSource {
@@ -81,8 +84,8 @@ struct Decoded {
 Decoded Decode(int method, const std::string& stream, std::uint32_t originalSize) {
   StringSource source(stream);
   StringSink sink;
-  const auto result = arj::DecodeEntryData(method, static_cast<std::uint32_t>(stream.size()),
-                                           originalSize, source, sink);
+  const auto result =
+      arj::DecodeEntryData(method, static_cast<std::uint32_t>(stream.size()), originalSize, source, sink);
   return {result, sink.bytes};
 }
 
@@ -145,8 +148,7 @@ TEST(ArjDecoder, HostileStreamsEndTheMemberWithAnError) {
   longLength.Put(1, 16).Put(1, 5).Put(0xFFFF, 16).Put(0xFFFF, 16);
   BitWriter zeroRunPastEnd;  // run of zero lengths beyond 510 symbols
   // Length codes 0 and 1 of 2 bits, 2 of 1 bit ("0"): code 2 then 9 bits gives 20 + 511 zeros.
-  zeroRunPastEnd.Put(1, 16).Put(3, 5).Put(2, 3).Put(2, 3).Put(1, 3).Put(0, 2)
-      .Put(510, 9).Put(0, 1).Put(0x1FF, 9);
+  zeroRunPastEnd.Put(1, 16).Put(3, 5).Put(2, 3).Put(2, 3).Put(1, 3).Put(0, 2).Put(510, 9).Put(0, 1).Put(0x1FF, 9);
   BitWriter truncated;  // a valid block that ends long before the original size
   SingleSymbolBlock(truncated, 3, 'q', 0);
 
@@ -176,7 +178,8 @@ TEST(ArjDecoder, FailedWriteFailsTheMember) {
   for (int method : {0, 1, 4}) {
     BitWriter bits;
     if (method == 1) SingleSymbolBlock(bits, 8, 'z', 0);
-    if (method == 4) for (int i = 0; i < 8; ++i) bits.Put(0, 1).Put('z', 8);
+    if (method == 4)
+      for (int i = 0; i < 8; ++i) bits.Put(0, 1).Put('z', 8);
     const std::string stream = method == 0 ? std::string("zzzzzzzz") : bits.Bytes();
     StringSource source(stream);
     StringSink sink;

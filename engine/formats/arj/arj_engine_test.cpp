@@ -14,8 +14,7 @@ using parvel_test::ReadFile;
 
 TEST(ArjThroughEngine, OpensListsTestsAndExtracts) {
   PARVEL_REQUIRE_TOOL("arj");
-  const EngineBinding binding =
-      LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
   ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
   IArchiveEngine& engine = *binding.engine;
   engine.SetCallback(nullptr);

@@ -47,9 +47,7 @@ std::string TextAt(const std::uint8_t* data, std::size_t size, std::size_t& offs
   return text;
 }
 
-bool ReadBytes(std::FILE* file, void* buffer, std::size_t count) {
-  return std::fread(buffer, 1, count, file) == count;
-}
+bool ReadBytes(std::FILE* file, void* buffer, std::size_t count) { return std::fread(buffer, 1, count, file) == count; }
 
 long FileLength(std::FILE* file) {
   const long here = std::ftell(file);
@@ -97,8 +95,7 @@ HeaderRead ReadHeader(std::FILE* file, CArjHeader& header) {
   const std::uint8_t* b = basic.data();
   header = CArjHeader{};
   header.firstHeaderSize = b[0];
-  if (size < kFixedFieldsSize || header.firstHeaderSize < kFixedFieldsSize ||
-      header.firstHeaderSize > size) {
+  if (size < kFixedFieldsSize || header.firstHeaderSize < kFixedFieldsSize || header.firstHeaderSize > size) {
     return HeaderRead::kBad;
   }
   header.archiverVersion = b[1];

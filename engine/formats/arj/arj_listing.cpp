@@ -15,8 +15,7 @@ constexpr std::uint16_t kDosReadOnly = 0x01;
 }  // namespace
 
 std::string ArjMethodText(unsigned method) {
-  static const char* const kTexts[] = {"Stored[m0]", "Best[m1]", "Normal[m2]", "Fast[m3]",
-                                       "Fastest[m4]"};
+  static const char* const kTexts[] = {"Stored[m0]", "Best[m1]", "Normal[m2]", "Fast[m3]", "Fastest[m4]"};
   return method < 5 ? kTexts[method] : "";
 }
 
@@ -25,17 +24,15 @@ std::string ArjAttributeText(const arj::CArjHeader& header) {
   // Attribute bits mean something only as MS-DOS wrote them.
   if (header.hostSystem == arj::kHostMsDos) {
     const std::uint16_t a = header.fileAttributes;
-    letters = {(a & kDosArchive) ? 'A' : '-', (a & kDosSystem) ? 'S' : '-',
-               (a & kDosHidden) ? 'H' : '-', (a & kDosReadOnly) ? 'R' : 'W'};
+    letters = {(a & kDosArchive) ? 'A' : '-', (a & kDosSystem) ? 'S' : '-', (a & kDosHidden) ? 'H' : '-',
+               (a & kDosReadOnly) ? 'R' : 'W'};
   }
   const char type = header.fileType <= arj::FileType::kVolumeLabel ? "BT?DV"[header.fileType] : 'D';
   char text[32];
   std::snprintf(text, sizeof text, "%4s%c%c%c%u%c%c%c", letters.c_str(),
-                (header.flags & arj::Flag::kBackup) ? '*' : ' ', type,
-                header.entryNamePosition > 0 ? '+' : ' ', static_cast<unsigned>(header.method),
-                (header.flags & arj::Flag::kGarbled) ? 'G' : ' ',
-                (header.flags & arj::Flag::kVolume) ? 'V' : ' ',
-                (header.flags & arj::Flag::kExtFile) ? 'X' : ' ');
+                (header.flags & arj::Flag::kBackup) ? '*' : ' ', type, header.entryNamePosition > 0 ? '+' : ' ',
+                static_cast<unsigned>(header.method), (header.flags & arj::Flag::kGarbled) ? 'G' : ' ',
+                (header.flags & arj::Flag::kVolume) ? 'V' : ' ', (header.flags & arj::Flag::kExtFile) ? 'X' : ' ');
   return text;
 }
 

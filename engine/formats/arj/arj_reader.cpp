@@ -12,7 +12,6 @@ namespace {
 using arj::CArjHeader;
 using arj::HeaderRead;
 
-
 // Why an entry the host may have asked for produced no file; the operation then ends with 1.
 const char* SkipReasonFormat(const CArjHeader& header) {
   if (header.flags & arj::Flag::kGarbled) return "Skipping encrypted item '%s'...";
@@ -27,9 +26,7 @@ bool HoldsNoFile(const CArjHeader& header) {
 class CFileSource : public arj::CArjByteSource {
  public:
   explicit CFileSource(std::FILE* file) : file_(file) {}
-  std::size_t Read(std::uint8_t* buffer, std::size_t count) override {
-    return std::fread(buffer, 1, count, file_);
-  }
+  std::size_t Read(std::uint8_t* buffer, std::size_t count) override { return std::fread(buffer, 1, count, file_); }
 
  private:
   std::FILE* file_;
@@ -55,8 +52,8 @@ class CCheckedSink : public arj::CArjByteSink {
 bool DecodeChecked(std::FILE* file, const CArjHeader& header, CSafeTargetFile* output) {
   CFileSource source(file);
   CCheckedSink sink(output);
-  const arj::DecodeResult result = arj::DecodeEntryData(header.method, header.compressedSize,
-                                                        header.originalSize, source, sink);
+  const arj::DecodeResult result =
+      arj::DecodeEntryData(header.method, header.compressedSize, header.originalSize, source, sink);
   const bool positioned = arj::SkipEntryData(file, header);
   return result == arj::DecodeResult::kOk && sink.crc() == header.crc && positioned;
 }
@@ -77,8 +74,7 @@ void RestoreModificationTime(int descriptor, const CArjHeader& header) {
 CArjReader::File CArjReader::OpenAtFirstEntry(const std::string& path, std::string* comment) {
   File file(std::fopen(path.c_str(), "rb"));
   CArjHeader main;
-  if (!file || !arj::FindMainHeader(file.get()) ||
-      arj::ReadHeader(file.get(), main) != HeaderRead::kHeader) {
+  if (!file || !arj::FindMainHeader(file.get()) || arj::ReadHeader(file.get(), main) != HeaderRead::kHeader) {
     return nullptr;
   }
   if (comment != nullptr) *comment = main.comment;
@@ -111,8 +107,7 @@ std::int32_t CArjReader::Report(std::uint32_t code, const std::string& text, std
                                 std::int32_t firstNumber, std::int32_t secondNumber) {
   if (callback_ == nullptr) return 0;
   std::int32_t answer = 0;
-  return callback_(code, text.c_str(), value, nullptr, nullptr, firstNumber, secondNumber, nullptr,
-                   nullptr, &answer);
+  return callback_(code, text.c_str(), value, nullptr, nullptr, firstNumber, secondNumber, nullptr, nullptr, &answer);
 }
 
 std::int32_t CArjReader::Percent(std::uint32_t entryNumber) const {
@@ -126,8 +121,7 @@ std::int32_t CArjReader::OpenArchive(const std::string& path, std::uint32_t& cou
   return recognised ? 0 : 1;
 }
 
-std::int32_t CArjReader::ListItems(const std::string& path, ArchiveItemVector& items,
-                                   std::uint32_t& count) {
+std::int32_t CArjReader::ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& count) {
   count = 0;
   WalkUnlessCurrent(path);
   File file = OpenAtFirstEntry(path);
@@ -172,16 +166,16 @@ std::int32_t CArjReader::TestArchive(const std::string& path) {
 }
 
 std::int32_t CArjReader::ExtractItems(const std::string& path, const std::string& destination,
-                                      const ItemSelectionVector* selection, bool recurse,
-                                      bool recreateFolders, std::int32_t overwriteMode) {
+                                      const ItemSelectionVector* selection, bool recurse, bool recreateFolders,
+                                      std::int32_t overwriteMode) {
   if (path.empty()) return -1;
   WalkUnlessCurrent(path);
   File file = OpenAtFirstEntry(path);
   if (!file) return 1;
   if (entryCount_ == 0) return -1;
 
-  COverwriteDecision overwrite(overwriteMode, OperationCode::EngineOverwrite,
-                               OverwriteNotice::MemberNameAtItem, callback_, nullptr);
+  COverwriteDecision overwrite(overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::MemberNameAtItem,
+                               callback_, nullptr);
   std::int32_t endResult = 0;
   CArjHeader header;
   std::uint32_t number = 0;
@@ -189,13 +183,11 @@ std::int32_t CArjReader::ExtractItems(const std::string& path, const std::string
   while ((read = arj::ReadHeader(file.get(), header)) == HeaderRead::kHeader) {
     ++number;
     if (SelectionTakesItem(selection, header.name, recreateFolders, recurse)) {
-      const std::int32_t result =
-          ExtractEntry(file.get(), header, destination, recreateFolders, overwrite, endResult);
+      const std::int32_t result = ExtractEntry(file.get(), header, destination, recreateFolders, overwrite, endResult);
       if (result != 0) return result;
     }
     if (!arj::SkipEntryData(file.get(), header)) return 1;
-    if (Report(OperationCode::ItemAndTotal, ItemText("Extracting '%s'...", header.name), 0, 0,
-               Percent(number)) != 0) {
+    if (Report(OperationCode::ItemAndTotal, ItemText("Extracting '%s'...", header.name), 0, 0, Percent(number)) != 0) {
       return 1;
     }
   }
@@ -203,13 +195,12 @@ std::int32_t CArjReader::ExtractItems(const std::string& path, const std::string
 }
 
 std::int32_t CArjReader::ExtractItems(const FormatExtractRequest& request) {
-  return ExtractItems(request.path, request.destination, request.selection, request.recurse,
-                      request.recreateFolders, request.overwriteMode);
+  return ExtractItems(request.path, request.destination, request.selection, request.recurse, request.recreateFolders,
+                      request.overwriteMode);
 }
 
-std::int32_t CArjReader::ExtractEntry(std::FILE* file, const CArjHeader& header,
-                                      const std::string& destination, bool recreateFolders,
-                                      COverwriteDecision& overwrite, std::int32_t& endResult) {
+std::int32_t CArjReader::ExtractEntry(std::FILE* file, const CArjHeader& header, const std::string& destination,
+                                      bool recreateFolders, COverwriteDecision& overwrite, std::int32_t& endResult) {
   if (!arj::IsExtractable(header)) {
     if (HoldsNoFile(header) && !(header.flags & arj::Flag::kGarbled)) return 0;
     if (endResult == 0) endResult = 1;
@@ -247,8 +238,7 @@ std::int32_t CArjReader::ExtractEntry(std::FILE* file, const CArjHeader& header,
   return output.Commit() ? 0 : failed(WriteFailureReason(output.Error()));
 }
 
-std::int32_t CArjReader::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                                        std::string& comment) {
+std::int32_t CArjReader::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) {
   WalkUnlessCurrent(path);
   CopyReaderStatistics(statistics_, statistics);
   comment = comment_;

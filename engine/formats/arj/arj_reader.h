@@ -31,8 +31,7 @@ class CArjReader : public CFormatReader {
   std::int32_t ExtractItems(const FormatExtractRequest& request) override;
   // The statistics and comment of the archive's walk, walking it first unless the last walk was of
   // this very file as it is now.
-  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                              std::string& comment) override;
+  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) override;
 
  private:
   struct FileCloser {
@@ -45,15 +44,14 @@ class CArjReader : public CFormatReader {
   // Counts the entries and gathers the statistics and comment; false when there is no archive.
   bool Walk(const std::string& path);
   void WalkUnlessCurrent(const std::string& path);
-  std::int32_t Report(std::uint32_t code, const std::string& text, std::int32_t value,
-                      std::int32_t firstNumber = 0, std::int32_t secondNumber = 0);
+  std::int32_t Report(std::uint32_t code, const std::string& text, std::int32_t value, std::int32_t firstNumber = 0,
+                      std::int32_t secondNumber = 0);
   std::int32_t Percent(std::uint32_t entryNumber) const;
   // 0 extracted or passed over, 1 failed, -1 cancelled. An entry skipped without stopping the
   // extraction sets endResult, what the extraction ends with when nothing worse happens: 1 for an
   // encrypted or unsupported entry, kResultLeavesDestination (which outweighs it) for a refused name.
-  std::int32_t ExtractEntry(std::FILE* file, const arj::CArjHeader& header,
-                            const std::string& destination, bool recreateFolders,
-                            COverwriteDecision& overwrite, std::int32_t& endResult);
+  std::int32_t ExtractEntry(std::FILE* file, const arj::CArjHeader& header, const std::string& destination,
+                            bool recreateFolders, COverwriteDecision& overwrite, std::int32_t& endResult);
 
   std::uint32_t entryCount_ = 0;
   std::string comment_;

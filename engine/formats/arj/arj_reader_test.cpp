@@ -39,9 +39,9 @@ struct Host {
 };
 Host host;
 
-std::int32_t RecordingCallback(std::uint32_t code, const char* text, std::int32_t value, void*,
-                               void*, std::int32_t first, std::int32_t second,
-                               std::string* firstOutput, std::string*, std::int32_t* answer) {
+std::int32_t RecordingCallback(std::uint32_t code, const char* text, std::int32_t value, void*, void*,
+                               std::int32_t first, std::int32_t second, std::string* firstOutput, std::string*,
+                               std::int32_t* answer) {
   host.calls.push_back({code, text ? text : "", value, first, second});
   if (code == OperationCode::EngineOverwrite) {
     *answer = host.overwriteAnswer;
@@ -57,12 +57,13 @@ std::int32_t RecordingCallback(std::uint32_t code, const char* text, std::int32_
 
 std::vector<std::string> CallTexts(std::uint32_t code) {
   std::vector<std::string> texts;
-  for (const Call& c : host.calls) if (c.code == code) texts.push_back(c.text);
+  for (const Call& c : host.calls)
+    if (c.code == code) texts.push_back(c.text);
   return texts;
 }
 
-const std::vector<std::string> kSampleFiles = {"a.txt",     "empty.txt",    "sub/r.bin",
-                                               "sub/deep/seq.txt", "zeros.bin", "sub/mixed.txt"};
+const std::vector<std::string> kSampleFiles = {"a.txt",     "empty.txt",    "sub/r.bin", "sub/deep/seq.txt",
+                                               "zeros.bin", "sub/mixed.txt"};
 
 class ArjReaderTest : public ::testing::Test {
  protected:
@@ -99,9 +100,8 @@ class ArjReaderTest : public ::testing::Test {
     return byName;
   }
 
-  std::int32_t ExtractAll(const std::string& archive, const std::string& destination,
-                          std::int32_t overwriteMode = 1, const ItemSelectionVector* selection = nullptr,
-                          bool recurse = true) {
+  std::int32_t ExtractAll(const std::string& archive, const std::string& destination, std::int32_t overwriteMode = 1,
+                          const ItemSelectionVector* selection = nullptr, bool recurse = true) {
     std::uint32_t count = 0;
     reader_.OpenArchive(archive, count);
     return reader_.ExtractItems(archive, destination, selection, recurse, true, overwriteMode);
@@ -113,8 +113,7 @@ class ArjReaderTest : public ::testing::Test {
 
 TEST_F(ArjReaderTest, EveryMethodExtractsByteForByte) {
   const std::vector<std::pair<std::string, std::string>> methods = {
-      {"-m0", "Stored[m0]"}, {"-m1", "Best[m1]"}, {"-m2", "Normal[m2]"},
-      {"-m3", "Fast[m3]"},   {"-m4", "Fastest[m4]"}};
+      {"-m0", "Stored[m0]"}, {"-m1", "Best[m1]"}, {"-m2", "Normal[m2]"}, {"-m3", "Fast[m3]"}, {"-m4", "Fastest[m4]"}};
   for (const auto& [method, text] : methods) {
     SCOPED_TRACE(method);
     const std::string archive = MakeArchive("m" + method + ".arj", {method});
@@ -205,8 +204,8 @@ TEST_F(ArjReaderTest, StoppingTheListingKeepsWhatWasListed) {
 TEST_F(ArjReaderTest, ArchivesBehindAPrefix) {
   const std::string archive = MakeArchive("plain.arj", {"-m3"}, {"a.txt"});
   const std::string bytes = ReadFile(archive);
-  for (const auto& [prefix, recognised] : std::vector<std::pair<std::size_t, bool>>{
-           {20000, true}, {24990, true}, {26000, false}}) {
+  for (const auto& [prefix, recognised] :
+       std::vector<std::pair<std::size_t, bool>>{{20000, true}, {24990, true}, {26000, false}}) {
     SCOPED_TRACE(prefix);
     const std::string path = parvel_test::ScratchDir() + "/prefixed.arj";
     WriteFile(path, std::string(prefix, 'M') + bytes);
@@ -260,12 +259,13 @@ TEST_F(ArjReaderTest, GarbledEntriesAreSkippedWithAnError) {
   EXPECT_FALSE(fs::exists(out + "/a.txt"));
   EXPECT_EQ(ReadFile(out + "/zeros.bin"), ReadFile(source_ + "/zeros.bin"));
   const auto reports = CallTexts(OperationCode::ItemAndTotal);
-  EXPECT_NE(std::find(reports.begin(), reports.end(), "Skipping encrypted item 'a.txt'..."),
-            reports.end());
+  EXPECT_NE(std::find(reports.begin(), reports.end(), "Skipping encrypted item 'a.txt'..."), reports.end());
 }
 
 TEST_F(ArjReaderTest, TextEntriesAreWrittenAsStored) {
-  WriteFile(source_ + "/notes.txt", "line one\nGr\xC3\xBC\xC3\x9F" "e\nline three\n");
+  WriteFile(source_ + "/notes.txt",
+            "line one\nGr\xC3\xBC\xC3\x9F"
+            "e\nline three\n");
   const std::string archive = MakeArchive("text.arj", {"-m2", "-t1"}, {"notes.txt"});
   const std::string out = parvel_test::MakeDir("out");
   EXPECT_EQ(ExtractAll(archive, out), 0);
@@ -273,16 +273,24 @@ TEST_F(ArjReaderTest, TextEntriesAreWrittenAsStored) {
 }
 
 TEST_F(ArjReaderTest, NamesBecomeUtf8) {
-  WriteFile(source_ + "/\xC3\xBC" "ber.txt", "unix name");
-  const std::string archive = MakeArchive("names.arj", {"-m1"}, {"\xC3\xBC" "ber.txt", "a.txt"});
-  EXPECT_EQ(ListByName(archive).count("\xC3\xBC" "ber.txt"), 1u);
+  WriteFile(source_ +
+                "/\xC3\xBC"
+                "ber.txt",
+            "unix name");
+  const std::string archive = MakeArchive("names.arj", {"-m1"},
+                                          {"\xC3\xBC"
+                                           "ber.txt",
+                                           "a.txt"});
+  EXPECT_EQ(ListByName(archive).count("\xC3\xBC"
+                                      "ber.txt"),
+            1u);
 
   // The same archive as MS-DOS wrote it: CP437 byte 0x81 is u-umlaut, "\" separates folders.
   std::string bytes = ReadFile(archive);
   const std::size_t header = arj_test::EntryHeaderOffset(bytes, "a.txt");
   const std::size_t name = header + 4 + static_cast<std::uint8_t>(bytes[header + 4]);
   bytes.replace(name, 5, "\x81\\b.c", 5);
-  bytes[header + 4 + 3] = 0;  // host MS-DOS
+  bytes[header + 4 + 3] = 0;      // host MS-DOS
   bytes[header + 4 + 26] = 0x21;  // archive, read-only
   arj_test::FixHeaderCrc(bytes, header);
   const std::string dos = Patched(archive, bytes);
@@ -321,9 +329,8 @@ TEST_F(ArjReaderTest, EntriesTheDecoderCannotTake) {
     std::size_t field;
     std::uint8_t value;
   };
-  for (const Case& c : std::vector<Case>{{"archiver version 1 with method 4", 1, 1},
-                                         {"needs version 4", 2, 4},
-                                         {"unknown method", 5, 9}}) {
+  for (const Case& c : std::vector<Case>{
+           {"archiver version 1 with method 4", 1, 1}, {"needs version 4", 2, 4}, {"unknown method", 5, 9}}) {
     SCOPED_TRACE(c.what);
     std::string bytes = original;
     arj_test::PatchHeaderByte(bytes, header, c.field, c.value);
@@ -371,8 +378,8 @@ TEST_F(ArjReaderTest, StoredNamesStayInsideTheDestination) {
   WriteFile(source_ + "/zz.txt", "absolute name");
   const std::string archive = MakeArchive("names.arj", {"-m1"}, {"aa_bb.txt", "zz.txt"});
   std::string bytes = ReadFile(archive);
-  for (const auto& [name, replacement] : std::vector<std::pair<std::string, std::string>>{
-           {"aa_bb.txt", "../bb.txt"}, {"zz.txt", "/z.txt"}}) {
+  for (const auto& [name, replacement] :
+       std::vector<std::pair<std::string, std::string>>{{"aa_bb.txt", "../bb.txt"}, {"zz.txt", "/z.txt"}}) {
     const std::size_t header = arj_test::EntryHeaderOffset(bytes, name);
     bytes.replace(header + 4 + static_cast<std::uint8_t>(bytes[header + 4]), name.size(), replacement);
     arj_test::FixHeaderCrc(bytes, header);
@@ -383,8 +390,7 @@ TEST_F(ArjReaderTest, StoredNamesStayInsideTheDestination) {
   EXPECT_FALSE(fs::exists(parvel_test::ScratchDir() + "/box/bb.txt"));
   EXPECT_EQ(ReadFile(out + "/z.txt"), "absolute name");
   const auto reports = CallTexts(OperationCode::ItemAndTotal);
-  EXPECT_NE(std::find(reports.begin(), reports.end(), "Skipping unsafe item '../bb.txt'..."),
-            reports.end());
+  EXPECT_NE(std::find(reports.begin(), reports.end(), "Skipping unsafe item '../bb.txt'..."), reports.end());
 }
 
 TEST_F(ArjReaderTest, SelectionTakesMatchingEntries) {
@@ -504,8 +510,7 @@ TEST_F(ArjReaderTest, RegisteredAsTheArjFormat) {
   request.recurse = true;
   request.overwriteMode = 1;
   EXPECT_EQ(reader.ExtractItems(request), 0);
-  EXPECT_EQ(ReadFile(request.destination + "/sub/deep/seq.txt"),
-            ReadFile(source_ + "/sub/deep/seq.txt"));
+  EXPECT_EQ(ReadFile(request.destination + "/sub/deep/seq.txt"), ReadFile(source_ + "/sub/deep/seq.txt"));
   EXPECT_FALSE(CallTexts(OperationCode::ItemAndTotal).empty());
 }
 

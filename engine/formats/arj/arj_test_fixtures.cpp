@@ -13,9 +13,7 @@ std::uint32_t U16At(const std::string& bytes, std::size_t at) {
   return static_cast<std::uint8_t>(bytes.at(at)) | static_cast<std::uint8_t>(bytes.at(at + 1)) << 8;
 }
 
-std::uint32_t U32At(const std::string& bytes, std::size_t at) {
-  return U16At(bytes, at) | U16At(bytes, at + 2) << 16;
-}
+std::uint32_t U32At(const std::string& bytes, std::size_t at) { return U16At(bytes, at) | U16At(bytes, at + 2) << 16; }
 
 // Offset just past a header's CRC and its extended headers.
 std::size_t HeaderEnd(const std::string& archive, std::size_t headerOffset) {
@@ -68,8 +66,8 @@ void WriteSampleTree(const std::string& folder) {
   parvel_test::WriteFile(folder + "/sub/mixed.txt", MixedText(600000));
 }
 
-int RunArjAdd(const std::string& folder, const std::string& archive,
-              const std::vector<std::string>& switches, const std::vector<std::string>& names) {
+int RunArjAdd(const std::string& folder, const std::string& archive, const std::vector<std::string>& switches,
+              const std::vector<std::string>& names) {
   std::vector<std::string> argv = {"arj", "a"};
   argv.insert(argv.end(), switches.begin(), switches.end());
   argv.push_back("-y");
@@ -99,8 +97,7 @@ std::size_t EntryHeaderOffset(const std::string& archive, const std::string& nam
   throw std::runtime_error("no entry " + name);
 }
 
-void PatchHeaderByte(std::string& archive, std::size_t headerOffset, std::size_t field,
-                     std::uint8_t value) {
+void PatchHeaderByte(std::string& archive, std::size_t headerOffset, std::size_t field, std::uint8_t value) {
   archive.at(headerOffset + 4 + field) = static_cast<char>(value);
   FixHeaderCrc(archive, headerOffset);
 }

@@ -22,8 +22,8 @@ std::string MixedText(std::size_t size);
 void WriteSampleTree(const std::string& folder);
 
 // Runs "arj a <switches> -y <archive> <names>" in folder; the exit status of arj.
-int RunArjAdd(const std::string& folder, const std::string& archive,
-              const std::vector<std::string>& switches, const std::vector<std::string>& names);
+int RunArjAdd(const std::string& folder, const std::string& archive, const std::vector<std::string>& switches,
+              const std::vector<std::string>& names);
 
 // Offsets of the basic headers of an archive that starts at offset 0: the main header first, then
 // every entry header, in order.
@@ -32,8 +32,7 @@ std::vector<std::size_t> HeaderOffsets(const std::string& archive);
 std::size_t EntryHeaderOffset(const std::string& archive, const std::string& name);
 // Sets one byte of the basic header at headerOffset (field offset inside the basic header) and
 // mends the header's CRC.
-void PatchHeaderByte(std::string& archive, std::size_t headerOffset, std::size_t field,
-                     std::uint8_t value);
+void PatchHeaderByte(std::string& archive, std::size_t headerOffset, std::size_t field, std::uint8_t value);
 void FixHeaderCrc(std::string& archive, std::size_t headerOffset);
 // Offset of the first byte of the entry's compressed data.
 std::size_t EntryDataOffset(const std::string& archive, std::size_t headerOffset);

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 std::string AttributesText(std::uint16_t attributes) {
   std::string text;
   text += (attributes & 0x20) ? 'a' : '-';
@@ -129,8 +128,8 @@ std::int32_t CCabAdapter::TestArchive(const std::string& path) {
 }
 
 std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::string& destination,
-                                       const ItemSelectionVector* selection, bool recurse,
-                                       bool recreateFolders, bool testFlag, std::int32_t overwriteMode) {
+                                       const ItemSelectionVector* selection, bool recurse, bool recreateFolders,
+                                       bool testFlag, std::int32_t overwriteMode) {
   Walk walk;
   walk.adapter = this;
   walk.test = testFlag;
@@ -138,8 +137,8 @@ std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::strin
   walk.selection = selection;
   walk.recurse = recurse;
   walk.recreateFolders = recreateFolders;
-  walk.overwrite = std::make_unique<COverwriteDecision>(
-      overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
+  walk.overwrite = std::make_unique<COverwriteDecision>(overwriteMode, OperationCode::EngineOverwrite,
+                                                        OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
   auto context = cabkit::Create();
   if (!context || !cabkit::IsCabinet(*context, path, nullptr)) return 1;
   walk.context = context.get();
@@ -205,12 +204,11 @@ std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::strin
 }
 
 std::int32_t CCabAdapter::ExtractItems(const FormatExtractRequest& request) {
-  return ExtractItems(request.path, request.destination, request.selection, request.recurse,
-                      request.recreateFolders, false, request.overwriteMode);
+  return ExtractItems(request.path, request.destination, request.selection, request.recurse, request.recreateFolders,
+                      false, request.overwriteMode);
 }
 
-std::int32_t CCabAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                                         std::string& comment) {
+std::int32_t CCabAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) {
   ListUnlessCurrent(path);
   statistics_.totalCompressedSize = CUtilityKit::GetFileSizeByName(path) * 97 / 100;
   CopyReaderStatistics(statistics_, statistics);

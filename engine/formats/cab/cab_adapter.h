@@ -24,12 +24,11 @@ class CCabAdapter : public CFormatReader {
   std::int32_t TestArchive(const std::string& path) override;
   // 0 when every taken member was written (or skipped at the user's answer), 1 otherwise.
   std::int32_t ExtractItems(const std::string& path, const std::string& destination,
-                            const ItemSelectionVector* selection, bool recurse, bool recreateFolders,
-                            bool testFlag, std::int32_t overwriteMode);
+                            const ItemSelectionVector* selection, bool recurse, bool recreateFolders, bool testFlag,
+                            std::int32_t overwriteMode);
   std::int32_t ExtractItems(const FormatExtractRequest& request) override;
   // The statistics of the cabinet's listing; the compressed total is 97/100 of the file's size.
-  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                              std::string& comment) override;
+  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) override;
 
  private:
   struct Walk;

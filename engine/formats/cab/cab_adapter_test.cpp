@@ -28,8 +28,8 @@ std::vector<Reported> reports;
 std::int32_t stopAtCode = 0;
 std::int32_t answerFor289 = 6;
 
-std::int32_t Record(std::uint32_t code, const char* text, std::int32_t value, void*, void*, std::int32_t,
-                    std::int32_t, std::string*, std::string*, std::int32_t* answer) {
+std::int32_t Record(std::uint32_t code, const char* text, std::int32_t value, void*, void*, std::int32_t, std::int32_t,
+                    std::string*, std::string*, std::int32_t* answer) {
   reports.push_back({code, text ? text : "", value});
   if (code == 289 && answer) *answer = answerFor289;
   return static_cast<std::int32_t>(code) == stopAtCode ? 1 : 0;
@@ -128,9 +128,8 @@ TEST_F(CabAdapterTest, SelectionAndOverwrite) {
   ASSERT_EQ(adapter.ExtractItems(cab, out, &selection, false, true, false, 3), 0);
   EXPECT_EQ(ReadFile(out + "/readme.txt"), "read me\n");
   const std::string expected = "Overwritting '" + out + "/readme.txt'...";
-  EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [&](const Reported& r) {
-    return r.code == 292 && r.text == expected;
-  }));
+  EXPECT_TRUE(std::any_of(reports.begin(), reports.end(),
+                          [&](const Reported& r) { return r.code == 292 && r.text == expected; }));
 }
 
 TEST_F(CabAdapterTest, DamageFailsTheTestAndLeavesNoPartialFile) {
@@ -172,8 +171,7 @@ TEST_F(CabAdapterTest, HostileNamesStayInsideTheDestination) {
 TEST_F(CabAdapterTest, AFolderThatCannotBeReadFailsItsMembersAndTheRestGoOn) {
   const std::string cab = dir + "/split.cab";
   WriteFile(cab, cab_test::StoredCabinet(std::vector<cab_test::StoredFolder>{
-                     {{{"a.txt", "first member"}, {"b.txt", "second member"}}, true},
-                     {{{"z.txt", "sound"}}, false}}));
+                     {{{"a.txt", "first member"}, {"b.txt", "second member"}}, true}, {{{"z.txt", "sound"}}, false}}));
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(cab, count), 0);
   const auto noted = [](const std::string& text) {

@@ -9,14 +9,11 @@
 namespace {
 
 bool IsInternalStorage(const std::string& name) {
-  return name.find("::Transform/") != std::string::npos ||
-         name.find("::DataSpace/") != std::string::npos;
+  return name.find("::Transform/") != std::string::npos || name.find("::DataSpace/") != std::string::npos;
 }
 
 // Topics, images and the help format's own "/#" and "/$" files; never folders or "::" storage.
-bool IsExtractable(const std::string& name) {
-  return name.size() > 1 && name.front() == '/' && name.back() != '/';
-}
+bool IsExtractable(const std::string& name) { return name.size() > 1 && name.front() == '/' && name.back() != '/'; }
 
 }  // namespace
 
@@ -34,8 +31,7 @@ std::uint32_t CChmReader::RatioFor(std::uint64_t length) {
   return 130 + static_cast<std::uint32_t>(ratioSource_() % 870);
 }
 
-std::int32_t CChmReader::ListItems(const std::string& path, ArchiveItemVector& items,
-                                   std::uint32_t& count) {
+std::int32_t CChmReader::ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& count) {
   NoteListed(path);
   statistics_ = ArchiveInfoRecord{};
   statistics_.lowestVersionMadeBy = 16;
@@ -57,9 +53,8 @@ std::int32_t CChmReader::ListItems(const std::string& path, ArchiveItemVector& i
     if (callback_ != nullptr) {
       const std::string text = FoundItemText(entry.name);
       std::int32_t answer = 0;
-      if (callback_(OperationCode::FoundItem, text.c_str(),
-                    static_cast<std::int32_t>(100 * i / base), nullptr, nullptr, 0, 0, nullptr,
-                    nullptr, &answer) != 0) {
+      if (callback_(OperationCode::FoundItem, text.c_str(), static_cast<std::int32_t>(100 * i / base), nullptr, nullptr,
+                    0, 0, nullptr, nullptr, &answer) != 0) {
         break;
       }
     }
@@ -83,9 +78,7 @@ std::int32_t CChmReader::TestArchive(const std::string& path) {
   return ExtractItems(request, true);
 }
 
-std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request) {
-  return ExtractItems(request, false);
-}
+std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request) { return ExtractItems(request, false); }
 
 std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool test) {
   CChmContainer container;
@@ -101,8 +94,7 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool 
     const std::string itemPath = entry.name.substr(1);
     // A test reads every entry and touches no folder; an extraction looks at the selected ones
     // only.
-    if (!test && !SelectionTakesItem(request.selection, itemPath, request.recreateFolders,
-                                     request.recurse)) {
+    if (!test && !SelectionTakesItem(request.selection, itemPath, request.recreateFolders, request.recurse)) {
       continue;
     }
     result = container.ReadEntry(entry, bytes);
@@ -113,8 +105,7 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool 
     if (test) continue;
 
     std::string target;
-    const int made = BuildSafeTarget(request.destination, itemPath, false, request.recreateFolders,
-                                     false, target);
+    const int made = BuildSafeTarget(request.destination, itemPath, false, request.recreateFolders, false, target);
     if (made != SafeTarget::kOk) {
       // A name that would leave the destination is not written; the others still are.
       leaving = leaving || made == SafeTarget::kRefused;
@@ -134,8 +125,7 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool 
   return refused ? 1 : result;
 }
 
-std::int32_t CChmReader::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                                        std::string& comment) {
+std::int32_t CChmReader::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) {
   ListUnlessCurrent(path);
   ArchiveInfoRecord shown = statistics_;
   shown.totalCompressedSize = CUtilityKit::GetFileSizeByName(path) * 97 / 100;

@@ -11,14 +11,12 @@
 class CChmReader : public CFormatReader {
  public:
   std::int32_t OpenArchive(const std::string& path, std::uint32_t& count) override;
-  std::int32_t ListItems(const std::string& path, ArchiveItemVector& items,
-                         std::uint32_t& count) override;
+  std::int32_t ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& count) override;
   std::int32_t TestArchive(const std::string& path) override;
   std::int32_t ExtractItems(const FormatExtractRequest& request) override;
   // The statistics of the file's listing, with 97/100 of the file's size as compressed total; no
   // comment.
-  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                              std::string& comment) override;
+  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) override;
 
  private:
   std::int32_t ExtractItems(const FormatExtractRequest& request, bool test);

@@ -39,9 +39,8 @@ std::set<std::string> FilesUnder(const std::string& dir) {
   return names;
 }
 
-std::int32_t Extract(const std::string& archive, const std::string& destination,
-                     const ItemSelectionVector* selection, bool recreateFolders, bool recurse,
-                     std::int32_t overwriteMode) {
+std::int32_t Extract(const std::string& archive, const std::string& destination, const ItemSelectionVector* selection,
+                     bool recreateFolders, bool recurse, std::int32_t overwriteMode) {
   FormatExtractRequest request;
   request.path = archive;
   request.destination = destination;
@@ -78,8 +77,8 @@ TEST(ChmReader, ExtractsEveryCompiledFileByteForByte) {
   EXPECT_EQ(reader.TestArchive(Fixture()), 0);
 }
 
-std::int32_t StopAtSecond(std::uint32_t code, const char*, std::int32_t, void*, void*, std::int32_t,
-                          std::int32_t, std::string*, std::string*, std::int32_t*) {
+std::int32_t StopAtSecond(std::uint32_t code, const char*, std::int32_t, void*, void*, std::int32_t, std::int32_t,
+                          std::string*, std::string*, std::int32_t*) {
   static int seen = 0;
   return code == OperationCode::FoundItem && ++seen == 2 ? 1 : 0;
 }
@@ -150,8 +149,8 @@ TEST(ChmReader, ExtractsTheSelectedEntriesOnly) {
 
 std::int32_t g_answer = 0;
 std::int32_t g_result = 0;
-std::int32_t Answer(std::uint32_t code, const char*, std::int32_t, void*, void*, std::int32_t,
-                    std::int32_t, std::string*, std::string*, std::int32_t* answer) {
+std::int32_t Answer(std::uint32_t code, const char*, std::int32_t, void*, void*, std::int32_t, std::int32_t,
+                    std::string*, std::string*, std::int32_t* answer) {
   if (code == OperationCode::EngineOverwrite) *answer = g_answer;
   return g_result;
 }
@@ -281,8 +280,7 @@ TEST(ChmReader, NamesThatWouldLeaveTheDestinationAreRefused) {
   fs::create_directories(out);
   EXPECT_EQ(Extract(path, out, nullptr, true, true, 0), safefs::kResultLeavesDestination);
   EXPECT_FALSE(fs::exists(root + "/xy.html"));
-  EXPECT_TRUE(ReadFile(out + "/topics/b.html") ==
-              Sources().at("topics/b.html"));  // the rest is written
+  EXPECT_TRUE(ReadFile(out + "/topics/b.html") == Sources().at("topics/b.html"));  // the rest is written
 }
 
 }  // namespace

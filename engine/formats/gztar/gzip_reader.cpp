@@ -37,8 +37,8 @@ std::string AttributesText(std::uint32_t bits) {
   static const struct {
     std::uint32_t bit;
     char letter;
-  } kLetters[] = {{0x20, 'A'}, {0x10, 'D'},   {0x08, 'V'},    {0x04, 'S'},
-                  {0x02, 'H'}, {0x01, 'R'},   {0x8000, '*'},  {0x10000, 'L'}};
+  } kLetters[] = {{0x20, 'A'}, {0x10, 'D'}, {0x08, 'V'},   {0x04, 'S'},
+                  {0x02, 'H'}, {0x01, 'R'}, {0x8000, '*'}, {0x10000, 'L'}};
   std::string text;
   for (const auto& letter : kLetters) text += (bits & letter.bit) ? letter.letter : '-';
   return text;
@@ -71,8 +71,7 @@ std::vector<std::string> SourceFiles(const std::vector<std::string>& items) {
     }
     std::vector<std::string> matches;
     std::error_code error;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(parts.folder.empty() ? "." : parts.folder, error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(parts.folder.empty() ? "." : parts.folder, error)) {
       const std::string name = entry.path().filename().string();
       if (entry.is_regular_file(error) && CUtilityKit::MatchWildcardName(name, pattern) == 1) {
         matches.push_back(CUtilityKit::JoinPath(parts.folder, name));
@@ -86,8 +85,7 @@ std::vector<std::string> SourceFiles(const std::vector<std::string>& items) {
 
 }  // namespace
 
-std::string GzipMemberName(const std::string& archivePath, bool hasStoredName,
-                           const std::string& storedName) {
+std::string GzipMemberName(const std::string& archivePath, bool hasStoredName, const std::string& storedName) {
   if (hasStoredName) {
     const auto cut = storedName.find_last_of("/\\");
     std::string name = cut == std::string::npos ? storedName : storedName.substr(cut + 1);
@@ -106,8 +104,7 @@ std::int32_t CGzipReader::OpenArchive(const std::string& path, std::uint32_t& co
   return gtkit::ProbeGzipFile(path, probe);
 }
 
-std::int32_t CGzipReader::ListItems(const std::string& path, ArchiveItemVector& items,
-                                    std::uint32_t& /*count*/) {
+std::int32_t CGzipReader::ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& /*count*/) {
   Member member;
   int result = ProbeMember(path, member);
   if (result != gtkit::kOk) return result;
@@ -120,8 +117,7 @@ std::int32_t CGzipReader::ListItems(const std::string& path, ArchiveItemVector& 
   record.SetName(member.name);
   record.SetCrc(totals.crc);
   record.SetMethodText(member.probe.header.method == 8 ? "Deflate" : "Unknown");
-  record.SetRatioText(
-      RatioText(CUtilityKit::RatioPerMille(member.probe.fileSize, totals.originalSize)));
+  record.SetRatioText(RatioText(CUtilityKit::RatioPerMille(member.probe.fileSize, totals.originalSize)));
   record.attributes = kArchiveBit;
   record.SetAttributesText(AttributesText(kArchiveBit));
   record.SetDateTimeText(FormatUnixDateTime(member.mtime));
@@ -129,8 +125,8 @@ std::int32_t CGzipReader::ListItems(const std::string& path, ArchiveItemVector& 
   record.compressedSize = member.probe.fileSize;
   if (callback_ != nullptr) {
     std::int32_t answer = 0;
-    callback_(OperationCode::FoundItem, FoundItemText(member.name).c_str(), 100, this, nullptr, 0, 0,
-              nullptr, nullptr, &answer);
+    callback_(OperationCode::FoundItem, FoundItemText(member.name).c_str(), 100, this, nullptr, 0, 0, nullptr, nullptr,
+              &answer);
   }
   items.push_back(std::move(record));
   return gtkit::kOk;
@@ -143,9 +139,8 @@ std::int32_t CGzipReader::TestArchive(const std::string& path) {
   if (result != gtkit::kOk) return result;
   CKitCommand command(CKitCommand::Kind::Test, callback_, this, OverwriteMode::Ask);
   if (!command.Status(member.name, 0)) return gtkit::kCancelled;
-  result = gtkit::InflateGzipFile(path, nullptr,
-                                  [&](int percent) { return command.Status(member.name, percent); },
-                                  nullptr);
+  result = gtkit::InflateGzipFile(
+      path, nullptr, [&](int percent) { return command.Status(member.name, percent); }, nullptr);
   return result;
 }
 
@@ -155,24 +150,28 @@ std::int32_t CGzipReader::ExtractItems(const FormatExtractRequest& request) {
   int result = ProbeMember(request.path, member);
   if (result != gtkit::kOk) return result;
   std::string target;
-  if (BuildSafeTarget(request.destination, member.name, false, request.recreateFolders, false,
-                      target) != SafeTarget::kOk) {
+  if (BuildSafeTarget(request.destination, member.name, false, request.recreateFolders, false, target) !=
+      SafeTarget::kOk) {
     return gtkit::kCannotCreate;
   }
   CKitCommand command(CKitCommand::Kind::Extract, callback_, this, request.overwriteMode);
   switch (command.ExistingTarget(member.name, target)) {
-    case COverwriteDecision::Verdict::Skip: return gtkit::kOk;
-    case COverwriteDecision::Verdict::Fail: return gtkit::kCancelled;
-    case COverwriteDecision::Verdict::Write: break;
+    case COverwriteDecision::Verdict::Skip:
+      return gtkit::kOk;
+    case COverwriteDecision::Verdict::Fail:
+      return gtkit::kCancelled;
+    case COverwriteDecision::Verdict::Write:
+      break;
   }
   if (!command.Status(member.name, 0)) return gtkit::kCancelled;
   result = WriteTargetFile(target, {0644, false}, member.mtime, [&](const gtkit::ByteSink& sink) {
-    return gtkit::InflateGzipFile(request.path, sink,
-                                  [&](int percent) { return command.Status(member.name, percent); },
-                                  nullptr);
+    return gtkit::InflateGzipFile(
+        request.path, sink, [&](int percent) { return command.Status(member.name, percent); }, nullptr);
   });
-  if (result == gtkit::kOk) command.Message(member.name, 100);
-  else if (result != gtkit::kCancelled) command.Failed(member.name, result);
+  if (result == gtkit::kOk)
+    command.Message(member.name, 100);
+  else if (result != gtkit::kCancelled)
+    command.Failed(member.name, result);
   return result;
 }
 
@@ -193,9 +192,12 @@ std::int32_t CGzipReader::AddItems(const FormatAddRequest& request) {
     const std::string name = CUtilityKit::ExtractFileName(source, true);
     std::string target = CUtilityKit::JoinPath(folder.empty() ? "." : folder, name + ".gz");
     switch (command.ExistingTarget(name, target)) {
-      case COverwriteDecision::Verdict::Skip: continue;
-      case COverwriteDecision::Verdict::Fail: return gtkit::kCancelled;
-      case COverwriteDecision::Verdict::Write: break;
+      case COverwriteDecision::Verdict::Skip:
+        continue;
+      case COverwriteDecision::Verdict::Fail:
+        return gtkit::kCancelled;
+      case COverwriteDecision::Verdict::Write:
+        break;
     }
     if (!command.Status(name, 0)) return gtkit::kCancelled;
     ArchiveLock lock;
@@ -208,22 +210,21 @@ std::int32_t CGzipReader::AddItems(const FormatAddRequest& request) {
       result = gtkit::kCannotOpen;
       continue;
     }
-    const gtkit::GzipWriteOptions options{name, request.comment,
-                                          static_cast<std::uint32_t>(info.st_mtime), level};
+    const gtkit::GzipWriteOptions options{name, request.comment, static_cast<std::uint32_t>(info.st_mtime), level};
     // A new archive gets the mode of a new file; one that replaces an old archive keeps its mode.
     const int written = WriteTargetFile(target, {}, info.st_mtime, [&](const gtkit::ByteSink& sink) {
-      return gtkit::WriteGzipMember(in, sink, options,
-                                    [&](int percent) { return command.Status(name, percent); });
+      return gtkit::WriteGzipMember(in, sink, options, [&](int percent) { return command.Status(name, percent); });
     });
     close(in);
     if (written == gtkit::kCancelled) return written;
-    if (written != gtkit::kOk) result = written;
-    else command.Message(target, 100);
+    if (written != gtkit::kOk)
+      result = written;
+    else
+      command.Message(target, 100);
   }
   return result;
 }
-std::int32_t CGzipReader::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                                         std::string& comment) {
+std::int32_t CGzipReader::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) {
   statistics.lowestVersionMadeBy = 10;
   statistics.lowestVersionNeeded = 10;
   Member member;

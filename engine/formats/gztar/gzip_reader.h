@@ -13,11 +13,9 @@ class CGzipReader : public CFormatReader {
   std::int32_t ExtractItems(const FormatExtractRequest& request) override;
   std::int32_t AddItems(const FormatAddRequest& request) override;
   // The comment of the archive named by path (empty at 131072 bytes or more) and zero counts.
-  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                              std::string& comment) override;
+  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) override;
 };
 
 // The member's name: the stored name's last component, or, without one, the archive's name with
 // ".tgz"/".taz" turned into ".tar" and ".gz"/".z" dropped.
-std::string GzipMemberName(const std::string& archivePath, bool hasStoredName,
-                           const std::string& storedName);
+std::string GzipMemberName(const std::string& archivePath, bool hasStoredName, const std::string& storedName);

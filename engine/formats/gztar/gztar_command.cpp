@@ -53,16 +53,16 @@ bool CKitCommand::Status(std::string_view item, std::int32_t percent) {
                                                 : "%s";
   const std::string text = ItemText(format, item);
   std::int32_t answer = 0;
-  return callback_(OperationCode::ItemStatus, text.c_str(), percent, sender_, nullptr, 0, 0, nullptr,
-                   nullptr, &answer) == 0;
+  return callback_(OperationCode::ItemStatus, text.c_str(), percent, sender_, nullptr, 0, 0, nullptr, nullptr,
+                   &answer) == 0;
 }
 
 bool CKitCommand::Message(std::string_view text, std::int32_t value) {
   if (callback_ == nullptr) return true;
   const std::string message(text);
   std::int32_t answer = 0;
-  return callback_(OperationCode::OverallStatus, message.c_str(), value, sender_, nullptr, 0, 0,
-                   nullptr, nullptr, &answer) == 0;
+  return callback_(OperationCode::OverallStatus, message.c_str(), value, sender_, nullptr, 0, 0, nullptr, nullptr,
+                   &answer) == 0;
 }
 
 void SetModificationTime(const std::string& path, std::int64_t mtime) {

@@ -31,9 +31,8 @@ struct Host {
 };
 Host* g_host = nullptr;
 
-std::int32_t HostCallback(std::uint32_t code, const char* text, std::int32_t, void*, void* record,
-                          std::int32_t, std::int32_t, std::string* firstOutput, std::string*,
-                          std::int32_t* answer) {
+std::int32_t HostCallback(std::uint32_t code, const char* text, std::int32_t, void*, void* record, std::int32_t,
+                          std::int32_t, std::string* firstOutput, std::string*, std::int32_t* answer) {
   g_host->reports.emplace_back(code, text ? text : "");
   if (code == OperationCode::RenameQuestion && record) {
     g_host->questions.push_back(*static_cast<RenameQuestionRecord*>(record));
@@ -72,23 +71,25 @@ class GzTarEngine : public ::testing::Test {
     ArchiveItemVector items;
     std::uint32_t count = 0;
     const std::int32_t r = engine->ListItems(path.c_str(), &items, &count, type);
-    if (result) *result = r;
-    else EXPECT_EQ(r, 0);
+    if (result)
+      *result = r;
+    else
+      EXPECT_EQ(r, 0);
     return items;
   }
 
-  std::int32_t Extract(std::int32_t type, const std::string& path, const std::string& spec,
-                       const std::string& dest, const std::string& nameList = "",
-                       std::int32_t overwrite = 0, std::int32_t recurse = 1, std::int32_t recreate = 1) {
+  std::int32_t Extract(std::int32_t type, const std::string& path, const std::string& spec, const std::string& dest,
+                       const std::string& nameList = "", std::int32_t overwrite = 0, std::int32_t recurse = 1,
+                       std::int32_t recreate = 1) {
     engine->SetSelection(nullptr);
-    return engine->ExtractItems(type, path.c_str(), spec.c_str(), dest.c_str(), nameList.c_str(),
-                                nullptr, recurse, recreate, overwrite);
+    return engine->ExtractItems(type, path.c_str(), spec.c_str(), dest.c_str(), nameList.c_str(), nullptr, recurse,
+                                recreate, overwrite);
   }
 
-  std::int32_t Add(std::int32_t type, const std::string& path, const std::string& spec,
-                   const std::string& include, std::int32_t pathMode, const std::string& comment = "") {
-    return engine->AddItems(type, path.c_str(), nullptr, spec.c_str(), include.c_str(),
-                            comment.c_str(), nullptr, nullptr, nullptr, 0, pathMode, 6, 1);
+  std::int32_t Add(std::int32_t type, const std::string& path, const std::string& spec, const std::string& include,
+                   std::int32_t pathMode, const std::string& comment = "") {
+    return engine->AddItems(type, path.c_str(), nullptr, spec.c_str(), include.c_str(), comment.c_str(), nullptr,
+                            nullptr, nullptr, 0, pathMode, 6, 1);
   }
 
   std::vector<std::string> TarNames(const std::string& archive) {
@@ -141,8 +142,7 @@ TEST_F(GzTarEngine, GzipFilesOfAnyExtensionListTestAndExtract) {
     EXPECT_EQ(items[0].uncompressedSize, content.size());
     EXPECT_EQ(items[0].compressedSize, gz.size());
     ASSERT_FALSE(host.reports.empty());
-    EXPECT_EQ(host.reports.back(), std::make_pair(OperationCode::FoundItem,
-                                                  std::string("Found Item 'notes.txt'...")));
+    EXPECT_EQ(host.reports.back(), std::make_pair(OperationCode::FoundItem, std::string("Found Item 'notes.txt'...")));
     EXPECT_EQ(engine->TestArchive(ArchiveType::GZIP, path.c_str()), 0);
     const std::string dest = MakeDir(std::string("dest-") + name);
     EXPECT_EQ(Extract(ArchiveType::GZIP, path, "\"notes.txt\"", dest), 0);
@@ -351,7 +351,8 @@ TEST_F(TarEngine, ExtractsAllOrTheNamedMembers) {
     EXPECT_EQ(ReadFile(all + "/" + name), ReadFile(tree + "/" + name)) << name;
   }
   EXPECT_EQ(ReadFile(all + "/" + longName), "long\n");
-  struct stat extracted {}, original {};
+  struct stat extracted {
+  }, original{};
   ASSERT_EQ(stat((all + "/a.txt").c_str(), &extracted), 0);
   ASSERT_EQ(stat((tree + "/a.txt").c_str(), &original), 0);
   EXPECT_EQ(extracted.st_mtime, original.st_mtime);
@@ -373,16 +374,14 @@ TEST_F(TarEngine, ExtractsAllOrTheNamedMembers) {
   };
   for (const auto& c : cases) {
     const std::string dest = MakeDir("some");
-    EXPECT_EQ(Extract(ArchiveType::TAR, archive, c.spec, dest, c.nameList, 0, c.recurse, c.recreate), 0)
-        << c.what;
+    EXPECT_EQ(Extract(ArchiveType::TAR, archive, c.spec, dest, c.nameList, 0, c.recurse, c.recreate), 0) << c.what;
     for (const char* name : c.present) EXPECT_TRUE(fs::exists(dest + "/" + name)) << c.what << ": " << name;
     for (const char* name : c.absent) EXPECT_FALSE(fs::exists(dest + "/" + name)) << c.what << ": " << name;
   }
 }
 
 // One ustar header block with its checksum.
-std::string UstarHeader(const std::string& name, char type, std::size_t size,
-                        const std::string& link = "") {
+std::string UstarHeader(const std::string& name, char type, std::size_t size, const std::string& link = "") {
   std::string header(512, '\0');
   header.replace(0, std::min<std::size_t>(name.size(), 100), name.substr(0, 100));
   std::snprintf(&header[100], 8, "%07o", 0644);
@@ -392,7 +391,10 @@ std::string UstarHeader(const std::string& name, char type, std::size_t size,
   std::snprintf(&header[136], 12, "%011o", 1600000000);
   header[156] = type;
   header.replace(157, std::min<std::size_t>(link.size(), 100), link.substr(0, 100));
-  header.replace(257, 8, std::string("ustar\0" "00", 8));
+  header.replace(257, 8,
+                 std::string("ustar\0"
+                             "00",
+                             8));
   header.replace(148, 8, "        ");
   unsigned sum = 0;
   for (unsigned char c : header) sum += c;
@@ -410,14 +412,14 @@ std::string UstarMember(const std::string& name, char type, const std::string& d
 TEST_F(TarEngine, HostileEntriesStayInsideTheDestination) {
   const std::string outside = MakeDir("outside");
   WriteFile(outside + "/victim", "untouched");
-  const std::string hostile =
-      UstarMember("../escape.txt", '0', "x") + UstarMember("a/../../escape2.txt", '0', "x") +
-      UstarMember("/abs/x.txt", '0', "absolute") + UstarMember("ok.txt", '0', "fine") +
-      UstarMember("out", '2', "", outside) + UstarMember("out/victim", '0', "overwritten") +
-      UstarMember("up", '2', "", "../../outside/victim") + UstarMember("up", '0', "through") +
-      UstarMember("hard", '1', "", outside + "/victim") + UstarMember("hard2", '1', "", "../outside/victim") +
-      UstarMember("dev", '3', "") + UstarMember("inner", '2', "", "ok.txt") +
-      UstarMember("hardok", '1', "", "ok.txt") + std::string(1024, '\0');
+  const std::string hostile = UstarMember("../escape.txt", '0', "x") + UstarMember("a/../../escape2.txt", '0', "x") +
+                              UstarMember("/abs/x.txt", '0', "absolute") + UstarMember("ok.txt", '0', "fine") +
+                              UstarMember("out", '2', "", outside) + UstarMember("out/victim", '0', "overwritten") +
+                              UstarMember("up", '2', "", "../../outside/victim") + UstarMember("up", '0', "through") +
+                              UstarMember("hard", '1', "", outside + "/victim") +
+                              UstarMember("hard2", '1', "", "../outside/victim") + UstarMember("dev", '3', "") +
+                              UstarMember("inner", '2', "", "ok.txt") + UstarMember("hardok", '1', "", "ok.txt") +
+                              std::string(1024, '\0');
   const std::string path = work + "/hostile.tar";
   WriteFile(path, hostile);
   const std::string dest = MakeDir("dest");
@@ -497,17 +499,20 @@ TEST_F(TarEngine, LinksNeverLeadOutOfTheDestination) {
   const struct {
     const char* what;
     std::vector<std::string> members;
-    std::vector<std::string> made;     // the links that are there afterwards
+    std::vector<std::string> made;  // the links that are there afterwards
     std::int32_t result;
   } cases[] = {
       {"a link through a link made before", {"sub/", "sub/up->..", "up2->sub/up/.."}, {"sub/up"}, 25},
       {"a climb after a name, bent by a later link", {"a->b/..", "b->."}, {"b"}, 25},
-      {"a climb through a link after the climb", {"sub/", "sub/top->..", "sub/deep/", "sub/deep/esc->../top/.."},
-       {"sub/top"}, 25},
+      {"a climb through a link after the climb",
+       {"sub/", "sub/top->..", "sub/deep/", "sub/deep/esc->../top/.."},
+       {"sub/top"},
+       25},
       {"chains that stay inside",
        {"lib/", "lib/libz.so.1.2=zlib", "lib/libz.so.1->libz.so.1.2", "lib/libz.so->libz.so.1", "lib64->lib", "bin/",
         "bin/tool->../lib64/libz.so", "bin/self->.", "bin/again->self/tool"},
-       {"lib/libz.so.1", "lib/libz.so", "lib64", "bin/tool", "bin/self", "bin/again"}, 0},
+       {"lib/libz.so.1", "lib/libz.so", "lib64", "bin/tool", "bin/self", "bin/again"},
+       0},
   };
   std::string dest;
   for (const auto& c : cases) {
@@ -565,9 +570,9 @@ TEST_F(TarEngine, ACutArchiveGivesItsWholeMembersAndReportsTheDamage) {
     std::uint32_t listed;
     std::int32_t result;
   } cases[] = {
-      {4000, {"first"}, 2, 2},            // inside the second member's data
-      {7168 + 100, {"first", "second"}, 2, 2},  // inside the third member's header
-      {7168 + 512, {"first", "second"}, 3, 2},  // the last member's data missing
+      {4000, {"first"}, 2, 2},                                     // inside the second member's data
+      {7168 + 100, {"first", "second"}, 2, 2},                     // inside the third member's header
+      {7168 + 512, {"first", "second"}, 3, 2},                     // the last member's data missing
       {1024 * 7 + 512 + 512, {"first", "second", "third"}, 3, 0},  // only the closing blocks missing
   };
   for (const auto& c : cases) {

@@ -52,11 +52,16 @@ class ExtractRun {
   // kOk, or kCancelled to end the run; refused and failed entries are counted.
   int Entry(gtkit::TarReader& reader, const TarEntry& entry) {
     switch (entry.kind) {
-      case TarKind::Folder: return Folder(entry);
-      case TarKind::File: return File(reader, entry);
-      case TarKind::SymbolicLink: return SymbolicLink(entry);
-      case TarKind::HardLink: return HardLink(entry);
-      case TarKind::Other: return Refuse(entry, failures_);
+      case TarKind::Folder:
+        return Folder(entry);
+      case TarKind::File:
+        return File(reader, entry);
+      case TarKind::SymbolicLink:
+        return SymbolicLink(entry);
+      case TarKind::HardLink:
+        return HardLink(entry);
+      case TarKind::Other:
+        return Refuse(entry, failures_);
     }
     return gtkit::kOk;
   }
@@ -91,9 +96,13 @@ class ExtractRun {
       return built == SafeTarget::kNothingLeft ? gtkit::kOk : Refuse(entry, CounterFor(built));
     }
     switch (command_.ExistingTarget(entry.name, target, &placer_)) {
-      case COverwriteDecision::Verdict::Skip: target.clear(); return gtkit::kOk;
-      case COverwriteDecision::Verdict::Fail: return gtkit::kCancelled;
-      case COverwriteDecision::Verdict::Write: return gtkit::kOk;
+      case COverwriteDecision::Verdict::Skip:
+        target.clear();
+        return gtkit::kOk;
+      case COverwriteDecision::Verdict::Fail:
+        return gtkit::kCancelled;
+      case COverwriteDecision::Verdict::Write:
+        return gtkit::kOk;
     }
     return gtkit::kOk;
   }
@@ -103,8 +112,9 @@ class ExtractRun {
     const int placed = Place(entry, target);
     if (placed != gtkit::kOk || target.empty()) return placed;
     if (!command_.Status(entry.name, 0)) return gtkit::kCancelled;
-    const int result = WriteTargetFile(target, {.mode = entry.mode & 0777, .durable = false, .newInPlace = true}, entry.mtime,
-                                       [&](const gtkit::ByteSink& sink) { return reader.ReadData(sink); }, &placer_);
+    const int result = WriteTargetFile(
+        target, {.mode = entry.mode & 0777, .durable = false, .newInPlace = true}, entry.mtime,
+        [&](const gtkit::ByteSink& sink) { return reader.ReadData(sink); }, &placer_);
     if (result != gtkit::kOk && result != gtkit::kCancelled && !command_.Failed(entry.name, result))
       return gtkit::kCancelled;
     if (result == gtkit::kTruncated || result == gtkit::kDiskFull) return result;
@@ -132,8 +142,7 @@ class ExtractRun {
   // folders behind.
   int HardLink(const TarEntry& entry) {
     bool leaves = false;
-    const std::string source =
-        HardLinkSource(request_.destination, entry.linkTarget, request_.recreateFolders, leaves);
+    const std::string source = HardLinkSource(request_.destination, entry.linkTarget, request_.recreateFolders, leaves);
     if (source.empty()) return Refuse(entry, leaves ? leaving_ : failures_);
     std::string target;
     const int placed = Place(entry, target);
@@ -177,8 +186,8 @@ std::int32_t CTarReader::OpenArchive(const std::string& path, std::uint32_t& cou
 }
 
 // One pass over the headers; the data is skipped, and progress goes by the place in the file.
-std::int32_t CTarReader::Walk(const std::string& path, ArchiveItemVector* items,
-                              ArchiveInfoRecord& statistics, std::uint32_t& count) {
+std::int32_t CTarReader::Walk(const std::string& path, ArchiveItemVector* items, ArchiveInfoRecord& statistics,
+                              std::uint32_t& count) {
   statistics.fileCount = statistics.folderCount = 0;
   statistics.totalUncompressedSize = statistics.totalCompressedSize = 0;
   statistics.lowestVersionMadeBy = statistics.lowestVersionNeeded = 10;
@@ -192,8 +201,10 @@ std::int32_t CTarReader::Walk(const std::string& path, ArchiveItemVector* items,
   for (std::uint32_t i = 0; (result = reader.Next(entry)) == gtkit::kOk; ++i) {
     count = i + 1;
     const bool folder = entry.kind == TarKind::Folder;
-    if (folder) ++statistics.folderCount;
-    else ++statistics.fileCount;
+    if (folder)
+      ++statistics.folderCount;
+    else
+      ++statistics.fileCount;
     statistics.totalUncompressedSize += entry.size;
     statistics.totalCompressedSize += entry.size;
     if (items == nullptr) continue;
@@ -201,8 +212,8 @@ std::int32_t CTarReader::Walk(const std::string& path, ArchiveItemVector* items,
     if (callback_ != nullptr && percent != lastPercent) {
       lastPercent = percent;
       std::int32_t answer = 0;
-      if (callback_(OperationCode::FoundItem, FoundItemText(entry.name).c_str(), percent, this,
-                    nullptr, 0, 0, nullptr, nullptr, &answer) != 0) {
+      if (callback_(OperationCode::FoundItem, FoundItemText(entry.name).c_str(), percent, this, nullptr, 0, 0, nullptr,
+                    nullptr, &answer) != 0) {
         return gtkit::kOk;
       }
     }
@@ -223,14 +234,12 @@ std::int32_t CTarReader::Walk(const std::string& path, ArchiveItemVector* items,
   return result == 1 ? gtkit::kOk : result;
 }
 
-std::int32_t CTarReader::ListItems(const std::string& path, ArchiveItemVector& items,
-                                   std::uint32_t& count) {
+std::int32_t CTarReader::ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& count) {
   ArchiveInfoRecord statistics;
   return Walk(path, &items, statistics, count);
 }
 
-std::int32_t CTarReader::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                                        std::string& comment) {
+std::int32_t CTarReader::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) {
   comment.clear();
   std::uint32_t count = 0;
   return Walk(path, nullptr, statistics, count);

@@ -16,8 +16,7 @@ class CTarReader : public CFormatReader {
   std::int32_t DeleteItems(const std::string& path, const std::string& nameList, std::int32_t extra) override;
   std::int32_t AddItems(const FormatAddRequest& request) override;
   // Walks the archive again: file and folder counts, totals, version fields 10, no comment.
-  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                              std::string& comment) override;
+  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) override;
 
  private:
   std::int32_t Walk(const std::string& path, ArchiveItemVector* items, ArchiveInfoRecord& statistics,

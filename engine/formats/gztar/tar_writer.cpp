@@ -42,8 +42,7 @@ int RewriteArchive(const std::string& path, const std::function<int(gtkit::TarWr
 }
 
 // Copies every entry of an existing archive that keep() lets through; a missing archive copies nothing.
-int CopyEntries(const std::string& path, gtkit::TarWriter& writer,
-                const std::function<bool(const TarEntry&)>& keep) {
+int CopyEntries(const std::string& path, gtkit::TarWriter& writer, const std::function<bool(const TarEntry&)>& keep) {
   if (access(path.c_str(), F_OK) != 0) return gtkit::kOk;
   gtkit::TarReader reader;
   int result = reader.Open(path);
@@ -125,7 +124,6 @@ class SourceCollector {
   int missing_ = 0;
 };
 
-
 std::string WithoutTrailingSlash(std::string name) {
   while (name.size() > 1 && name.back() == '/') name.pop_back();
   return name;
@@ -159,15 +157,13 @@ std::int32_t CTarReader::AddItems(const FormatAddRequest& request) {
   const auto& names = collector.names();
   const int result = RewriteArchive(request.path, [&](gtkit::TarWriter& writer) {
     // Members the add replaces are left out of the copy, so each name stays once in the archive.
-    int copied = CopyEntries(request.path, writer, [&](const TarEntry& entry) {
-      return names.count(WithoutTrailingSlash(entry.name)) == 0;
-    });
+    int copied = CopyEntries(request.path, writer,
+                             [&](const TarEntry& entry) { return names.count(WithoutTrailingSlash(entry.name)) == 0; });
     if (copied != gtkit::kOk) return copied;
     for (const auto& source : collector.sources()) {
       if (!command.Status(source.storedName, 0)) return gtkit::kCancelled;
-      const int added = writer.AddFromDisk(source.diskPath, source.storedName, [&](int percent) {
-        return command.Status(source.storedName, percent);
-      });
+      const int added = writer.AddFromDisk(source.diskPath, source.storedName,
+                                           [&](int percent) { return command.Status(source.storedName, percent); });
       if (added != gtkit::kOk) return added;
     }
     return gtkit::kOk;
@@ -176,8 +172,7 @@ std::int32_t CTarReader::AddItems(const FormatAddRequest& request) {
   return collector.missing() > 0 ? gtkit::kNotFound : gtkit::kOk;
 }
 
-std::int32_t CTarReader::DeleteItems(const std::string& path, const std::string& nameList,
-                                     std::int32_t extra) {
+std::int32_t CTarReader::DeleteItems(const std::string& path, const std::string& nameList, std::int32_t extra) {
   std::lock_guard<std::mutex> lock(KitLock());
   const auto patterns = ItemNames(nameList);
   if (patterns.empty()) return gtkit::kNotFound;

@@ -31,8 +31,8 @@ ArchiveItemRecord RecordOf(const UnlhaItemInfo& item) {
   // The ratio shows the space saved.
   record.SetRatioText(RatioText(item.ratio < 1000 ? 1000 - item.ratio : 1000));
   record.SetAttributesText(item.attributeText);
-  record.SetDateTimeText(ReaderSupport::FormatEntryDateTime(
-      (static_cast<std::uint32_t>(item.dosDate) << 16) | item.dosTime, true));
+  record.SetDateTimeText(
+      ReaderSupport::FormatEntryDateTime((static_cast<std::uint32_t>(item.dosDate) << 16) | item.dosTime, true));
   record.folderFlag = item.folder ? 0x10 : 0;
   record.uncompressedSize = item.originalSize;
   record.compressedSize = item.compressedSize;
@@ -161,8 +161,9 @@ std::int32_t CLhaAdapter::TestMembers(const std::string& path) {
   using Pool = WorkerPool<Task, Outcome>;
   CHandleShelf handles(path);
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-  Pool pool(threads, ResultOrder::Completion,
-            [&handles](Task& task) { return Outcome{task.order, handles.Test(task.position)}; });
+  Pool pool(threads, ResultOrder::Completion, [&handles](Task& task) {
+    return Outcome{task.order, handles.Test(task.position)};
+  });
   Outcome first{UINT64_MAX, UnlhaResult::kOk};
   const auto takeOne = [&] {
     Outcome one;
@@ -193,10 +194,14 @@ namespace {
 // Why a member's data could not be extracted, for the note that names it.
 const char* ExtractFailureReason(int result) {
   switch (result) {
-    case UnlhaResult::kDataError: return "bad CRC";
-    case UnlhaResult::kUnsupported: return "unknown compression method";
-    case UnlhaResult::kBadArchive: return "its header is damaged";
-    default: return "the archive cannot be read";
+    case UnlhaResult::kDataError:
+      return "bad CRC";
+    case UnlhaResult::kUnsupported:
+      return "unknown compression method";
+    case UnlhaResult::kBadArchive:
+      return "its header is damaged";
+    default:
+      return "the archive cannot be read";
   }
 }
 
@@ -241,8 +246,8 @@ std::int32_t CLhaAdapter::ExtractOne(Member& member, const UnlhaItemInfo& item, 
 }
 
 std::int32_t CLhaAdapter::ExtractItems(const std::string& path, const std::string& destination,
-                                       const ItemSelectionVector* selection, bool recurse,
-                                       bool recreateFolders, bool testFlag, std::int32_t overwriteMode) {
+                                       const ItemSelectionVector* selection, bool recurse, bool recreateFolders,
+                                       bool testFlag, std::int32_t overwriteMode) {
   if (path.empty()) return -1;
   Refresh(path);
   if (testFlag) return TestMembers(path);
@@ -251,8 +256,8 @@ std::int32_t CLhaAdapter::ExtractItems(const std::string& path, const std::strin
   Member member;
   member.archive = archive.get();
   member.placer = std::make_unique<CMemberPlacer>(destination, false, recreateFolders);
-  member.overwrite = std::make_unique<COverwriteDecision>(
-      overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
+  member.overwrite = std::make_unique<COverwriteDecision>(overwriteMode, OperationCode::EngineOverwrite,
+                                                          OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
   // The worst outcome wins: -1 until an item is taken, 0 while all go well, else the first failure.
   std::int32_t result = -1;
   UnlhaItemInfo item;
@@ -273,16 +278,13 @@ std::int32_t CLhaAdapter::ExtractItems(const std::string& path, const std::strin
 }
 
 std::int32_t CLhaAdapter::ExtractItems(const FormatExtractRequest& request) {
-  return ExtractItems(request.path, request.destination, request.selection, request.recurse,
-                      request.recreateFolders, false, request.overwriteMode);
+  return ExtractItems(request.path, request.destination, request.selection, request.recurse, request.recreateFolders,
+                      false, request.overwriteMode);
 }
 
-std::int32_t CLhaAdapter::AddItems(const FormatAddRequest& request) {
-  return AddItems(request.path, request.fileSpec);
-}
+std::int32_t CLhaAdapter::AddItems(const FormatAddRequest& request) { return AddItems(request.path, request.fileSpec); }
 
-std::int32_t CLhaAdapter::DeleteItems(const std::string& path, const std::string& nameList,
-                                      std::int32_t /*extra*/) {
+std::int32_t CLhaAdapter::DeleteItems(const std::string& path, const std::string& nameList, std::int32_t /*extra*/) {
   return DeleteItems(path, nameList);
 }
 
@@ -302,8 +304,7 @@ std::int32_t CLhaAdapter::DeleteItems(const std::string& path, const std::string
   return Unlha(UnlhaCommand{"d", {"-+", "-r", "-n1", "-n2"}, path, names}, output);
 }
 
-std::int32_t CLhaAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                                         std::string& comment) {
+std::int32_t CLhaAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) {
   Refresh(path);
   CopyReaderStatistics(statistics_, statistics);
   comment.clear();
@@ -313,9 +314,9 @@ std::int32_t CLhaAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRec
 namespace {
 
 // ".LHA" reports LHA, ".LZH" and ".LHZ" report LZH; both are the same format.
-const FormatRegistration kRegistration{FormatEntry{
-    .probeOrder = ProbeOrder::LHA,
-    .extensions = {{".LHA", ArchiveType::LHA}, {".LZH", ArchiveType::LZH}, {".LHZ", ArchiveType::LZH}},
-    .reader = &ProcessWideReader<CLhaAdapter>}};
+const FormatRegistration kRegistration{
+    FormatEntry{.probeOrder = ProbeOrder::LHA,
+                .extensions = {{".LHA", ArchiveType::LHA}, {".LZH", ArchiveType::LZH}, {".LHZ", ArchiveType::LZH}},
+                .reader = &ProcessWideReader<CLhaAdapter>}};
 
 }  // namespace

@@ -24,8 +24,8 @@ class CLhaAdapter : public CFormatReader {
   // -1 when no item was taken; 0 when every taken item was written or skipped at the user's answer;
   // otherwise the code of the first member that failed.
   std::int32_t ExtractItems(const std::string& path, const std::string& destination,
-                            const ItemSelectionVector* selection, bool recurse, bool recreateFolders,
-                            bool testFlag, std::int32_t overwriteMode);
+                            const ItemSelectionVector* selection, bool recurse, bool recreateFolders, bool testFlag,
+                            std::int32_t overwriteMode);
   std::int32_t ExtractItems(const FormatExtractRequest& request) override;
   // The layer's result of adding the files of the file specification (quoted names or blank-separated words).
   std::int32_t AddItems(const std::string& path, const std::string& fileSpec);
@@ -34,8 +34,7 @@ class CLhaAdapter : public CFormatReader {
   std::int32_t DeleteItems(const std::string& path, const std::string& nameList);
   std::int32_t DeleteItems(const std::string& path, const std::string& nameList, std::int32_t extra) override;
   // Both version fields 255, no comment.
-  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                              std::string& comment) override;
+  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) override;
 
  private:
   struct Member;

@@ -124,8 +124,8 @@ TEST(LhaAdapter, HostileNamesStayInsideTheDestination) {
 }
 
 TEST(LhaAdapter, DamageIsReportedAndNothingHalfWritten) {
-  const std::string good = LhaArchive({StoredMember(0, "one.txt", std::string(500, '1')),
-                                       StoredMember(0, "two.txt", std::string(500, '2'))});
+  const std::string good = LhaArchive(
+      {StoredMember(0, "one.txt", std::string(500, '1')), StoredMember(0, "two.txt", std::string(500, '2'))});
   CLhaAdapter adapter;
   std::uint32_t count = 0;
   // Cut inside the second member's data: the first lists, the walk reports the damage.
@@ -166,9 +166,9 @@ TEST(LhaAdapter, AWalkReadsTheArchiveItIsGiven) {
 }
 
 TEST(LhaAdapter, SelectionAndOverwriteModes) {
-  const std::string path = Write("sel.lzh", LhaArchive({StoredMember(0, "Docs\\A.txt", "new a"),
-                                                        StoredMember(0, "Docs\\b.txt", "new b"),
-                                                        StoredMember(0, "c.txt", "new c")}));
+  const std::string path =
+      Write("sel.lzh", LhaArchive({StoredMember(0, "Docs\\A.txt", "new a"), StoredMember(0, "Docs\\b.txt", "new b"),
+                                   StoredMember(0, "c.txt", "new c")}));
   const std::string out = MakeDir("out");
   WriteFile(out + "/Docs/A.txt", "old a");
   CLhaAdapter adapter;
@@ -236,7 +236,7 @@ TEST(LhaAdapter, TestingManyMembersKeepsTheOrderOfAWalk) {
   const auto archiveWith = [&](int flipped, int unknownMethod) {
     std::vector<std::string> copy = members;
     if (flipped >= 0) copy[flipped].back() ^= 0x55;  // the CRC fails
-    if (unknownMethod >= 0) {  // no decoder for it; the header's checksum made anew
+    if (unknownMethod >= 0) {                        // no decoder for it; the header's checksum made anew
       std::string& member = copy[unknownMethod];
       member.replace(2, 5, "-lhX-");
       std::uint8_t sum = 0;
@@ -286,7 +286,8 @@ TEST(LhaAdapter, AddUpdateAndDeleteAreReadByLha) {
   ArchiveItemVector items;
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.ListItems(path, items, count), 0);
-  EXPECT_EQ(Names(items), (std::vector<std::string>{"one.txt", "with blank.bin", "tree", "tree/deep", "tree/deep/x.txt"}));
+  EXPECT_EQ(Names(items),
+            (std::vector<std::string>{"one.txt", "with blank.bin", "tree", "tree/deep", "tree/deep/x.txt"}));
   EXPECT_EQ(items[0].MethodText(), "-lh5-");
   EXPECT_EQ(items[2].folderFlag, 0x10);
 

@@ -23,7 +23,8 @@ TEST(LhaThroughTheDispatcher, AddsListsTestsExtractsAndDeletes) {
 
   CArchiveDispatcher dispatcher(nullptr, nullptr, nullptr, binding.engine);
   const std::string spec = src + "/a.txt " + src + "/docs";
-  ASSERT_EQ(dispatcher.AddItems(ArchiveType::LZH, archive.c_str(), "", spec.c_str(), "", "", "", 0, "", 0, 0, 5, 1, 0), 0);
+  ASSERT_EQ(dispatcher.AddItems(ArchiveType::LZH, archive.c_str(), "", spec.c_str(), "", "", "", 0, "", 0, 0, 5, 1, 0),
+            0);
   std::string report;
   EXPECT_EQ(parvel_test::RunTool({"lha", "t", archive}, &report), 0) << report;
 

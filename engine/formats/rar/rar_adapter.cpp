@@ -14,7 +14,6 @@ namespace {
 
 constexpr std::size_t kCommentBufferSize = 16384;
 
-
 std::string MethodText(std::uint32_t method) {
   static const char* const kNames[] = {"Stored(m0)", "Fastest(m1)", "Fast(m2)", "Normal(m3)", "Good(m4)", "Best(m5)"};
   return method >= '0' && method <= '5' ? kNames[method - '0'] : "";
@@ -117,7 +116,8 @@ RarHandle CRarAdapter::Open(const std::string& path, std::uint32_t mode, std::st
     library_.closeArchive(handle);
     return nullptr;
   }
-  if (library_.setCallback) library_.setCallback(handle, &CRarAdapter::OnLibraryMessage, reinterpret_cast<std::intptr_t>(this));
+  if (library_.setCallback)
+    library_.setCallback(handle, &CRarAdapter::OnLibraryMessage, reinterpret_cast<std::intptr_t>(this));
   if (comment && buffer[0] != '\0') *comment = buffer.data();
   return handle;
 }
@@ -213,8 +213,8 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
   if (path.empty()) return -1;
   RarHandle handle = Open(path, RAR_OM_EXTRACT, nullptr);
   if (!handle) return 1;
-  COverwriteDecision overwrite(overwriteMode, OperationCode::EngineOverwrite,
-                               OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
+  COverwriteDecision overwrite(overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::TargetPathAtTotal,
+                               callback_, nullptr);
   std::int32_t result = -1;
   // Items passed over while the rest goes on: names or links that would leave the destination, and
   // items that could not be made.
@@ -242,8 +242,8 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
       continue;
     }
     std::string linkSource;
-    const LinkVerdict verdict = header.RedirType == 0 ? LinkVerdict::Make
-                                                      : JudgeLink(destination, header, recreateFolders, linkSource);
+    const LinkVerdict verdict =
+        header.RedirType == 0 ? LinkVerdict::Make : JudgeLink(destination, header, recreateFolders, linkSource);
     if (verdict != LinkVerdict::Make) {
       (verdict == LinkVerdict::Leaves ? leaving : failed) = true;
       const char* format = verdict == LinkVerdict::Leaves ? "Skipping unsafe item '%s'..." : "Skipping '%s'...";
@@ -279,8 +279,8 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
       // An item that fails is passed over with the reason; the walk ends only where the archive does.
       const bool write = result == kRarCreateError || result == kRarWriteError;
       if (firstFailure == 0) firstFailure = result;
-      const std::int32_t stop =
-          ReportMemberFailure(callback_, nullptr, header.FileName, write ? WriteFailureReason(error) : RarResultText(result));
+      const std::int32_t stop = ReportMemberFailure(callback_, nullptr, header.FileName,
+                                                    write ? WriteFailureReason(error) : RarResultText(result));
       result = stop != 0 ? 1 : 0;
     }
     if (result != 0) break;
@@ -299,12 +299,11 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
 }
 
 std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
-  return ExtractItems(request.path, request.destination, request.selection, request.recurse,
-                      request.recreateFolders, request.overwriteMode);
+  return ExtractItems(request.path, request.destination, request.selection, request.recurse, request.recreateFolders,
+                      request.overwriteMode);
 }
 
-std::int32_t CRarAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                                         std::string& comment) {
+std::int32_t CRarAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) {
   ListUnlessCurrent(path);
   CopyReaderStatistics(statistics_, statistics);
   comment = comment_;

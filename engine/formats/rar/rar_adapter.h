@@ -38,8 +38,7 @@ class CRarAdapter : public CFormatReader {
                             std::int32_t overwriteMode);
   std::int32_t ExtractItems(const FormatExtractRequest& request) override;
   // The statistics and comment of the archive's listing.
-  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics,
-                              std::string& comment) override;
+  std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) override;
 
  private:
   RarHandle Open(const std::string& path, std::uint32_t mode, std::string* comment);

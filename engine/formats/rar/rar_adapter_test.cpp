@@ -36,7 +36,8 @@ std::int32_t Record(std::uint32_t code, const char* text, std::int32_t value, vo
 }
 
 int Count(std::uint32_t code) {
-  return static_cast<int>(std::count_if(reports.begin(), reports.end(), [&](const Reported& r) { return r.code == code; }));
+  return static_cast<int>(
+      std::count_if(reports.begin(), reports.end(), [&](const Reported& r) { return r.code == code; }));
 }
 
 class RarAdapterTest : public ::testing::TestWithParam<int> {
@@ -193,8 +194,8 @@ TEST_P(RarAdapterTest, ABackslashInAUnixNameIsANameCharacter) {
 }
 
 TEST_P(RarAdapterTest, EncryptedItemsAskOnceAndAreNeverExtracted) {
-  const std::string rar = Build("secret.rar", {{"one.txt", "xxxxxxxxxxxxxxxx", false, true},
-                                               {"two.txt", "yyyyyyyyyyyyyyyy", false, true}});
+  const std::string rar =
+      Build("secret.rar", {{"one.txt", "xxxxxxxxxxxxxxxx", false, true}, {"two.txt", "yyyyyyyyyyyyyyyy", false, true}});
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
   ArchiveItemVector items;
