@@ -64,13 +64,18 @@ struct Tables {
         const int len = kLengthBase[code] + n;
         if (len <= 258) length_code[len - 3] = static_cast<std::uint8_t>(code);
       }
-    for (int code = 0; code < kDistCodes; ++code)
-      for (int d = kDistBase[code]; d < kDistBase[code] + (1 << kDistExtra[code]) && d <= kMaxDistance; ++d) {
-        if (d <= 256)
-          dist_code[d - 1] = static_cast<std::uint8_t>(code);
-        else
-          dist_code[256 + ((d - 1) >> 7)] = static_cast<std::uint8_t>(code);
+    // Above 256 a code covers whole blocks of 128 distances, so one step a block keeps the work
+    // within what every compiler evaluates at compile time.
+    for (int code = 0; code < kDistCodes; ++code) {
+      const int first = kDistBase[code];
+      const int last = std::min(first + (1 << kDistExtra[code]) - 1, kMaxDistance);
+      if (last <= 256) {
+        for (int d = first; d <= last; ++d) dist_code[d - 1] = static_cast<std::uint8_t>(code);
+      } else {
+        for (int block = (first - 1) >> 7; block <= (last - 1) >> 7; ++block)
+          dist_code[256 + block] = static_cast<std::uint8_t>(code);
       }
+    }
     for (int s = 0; s < 288; ++s) fixed_litlen_len[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
   }
 };
