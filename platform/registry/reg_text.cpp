@@ -1,5 +1,6 @@
 #include "platform/registry/reg_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -41,15 +42,17 @@ bool ParseHexNumber(std::string_view digits, std::uint32_t& number) {
 bool ParseQuoted(std::string_view& rest, std::string& text) {
   if (rest.empty() || rest.front() != '"') return false;
   text.clear();
-  for (std::size_t i = 1; i < rest.size(); ++i) {
-    if (rest[i] == '\\' && i + 1 < rest.size()) {
-      text += rest[++i];
-    } else if (rest[i] == '"') {
-      rest.remove_prefix(i + 1);
+  std::size_t i = 1;
+  while (i < rest.size()) {
+    const std::size_t stop = rest.find_first_of("\\\"", i);
+    if (stop == std::string_view::npos) return false;
+    text.append(rest.substr(i, stop - i));
+    if (rest[stop] == '"') {
+      rest.remove_prefix(stop + 1);
       return true;
-    } else {
-      text += rest[i];
     }
+    if (stop + 1 < rest.size()) text += rest[stop + 1];  // an escaped character
+    i = stop + 2;
   }
   return false;
 }
@@ -94,6 +97,15 @@ bool TextFromUtf16Le(const std::vector<std::uint8_t>& bytes, std::string& text) 
   if (!units.empty() && units.back() == 0) units.pop_back();  // the terminating zero, not the text's own
   text = Utf16ToUtf8(units);
   return true;
+}
+
+// How many lines there are from pos to the next key line: at most the number of values that follow.
+std::size_t LinesBeforeNextKey(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return 0;
+  std::size_t end = text.find("\n[", pos);
+  if (end == std::string_view::npos) end = text.size();
+  return static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(pos),
+                                             text.begin() + static_cast<std::ptrdiff_t>(end), '\n')) + 1;
 }
 
 // Parses the data after "=" into value; returns an explanation on failure, nullptr on success.
@@ -212,7 +224,7 @@ bool ParseRegText(std::string_view text, Key& root, std::string* error) {
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
-    std::string line(Trimmed(text.substr(pos, end - pos)));
+    std::string_view line = Trimmed(text.substr(pos, end - pos));
     pos = end + 1;
     const int line_number = ++number;
     if (line.empty()) continue;
@@ -231,14 +243,18 @@ bool ParseRegText(std::string_view text, Key& root, std::string* error) {
       std::vector<std::string> components;
       if (!SplitKeyPath(path, components) || components.empty()) return fail(line_number, "bad key name");
       current = &MakeKey(root, components);
+      current->ReserveValues(LinesBeforeNextKey(text, pos));
       continue;
     }
     // A byte list may go on over several lines, each but the last ending in a backslash.
+    std::string joined;
     while (line.back() == '\\' && pos < text.size() && (line.front() == '"' || line.front() == '@')) {
       end = text.find('\n', pos);
       if (end == std::string_view::npos) end = text.size();
-      line.pop_back();
-      line += Trimmed(text.substr(pos, end - pos));
+      if (joined.empty()) joined = line;
+      joined.pop_back();
+      joined += Trimmed(text.substr(pos, end - pos));
+      line = joined;
       pos = end + 1;
       ++number;
     }

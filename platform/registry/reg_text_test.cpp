@@ -175,3 +175,27 @@ TEST(RegTree, NamesMatchIgnoringCaseAndKeepTheirSpelling) {
   EXPECT_EQ(parts, (std::vector<std::string>{"HKEY_CURRENT_USER", "Software"}));
   EXPECT_FALSE(SplitKeyPath("HKEY_CURRENT_USER\\Bad\nName", parts));
 }
+
+TEST(RegTree, LookupsHoldAfterRemovalsInTheMiddle) {
+  // Short names live inside their values; a removal that moves the values after it must not leave
+  // the index looking at the old places.
+  Key key;
+  for (const char* name : {"a", "b", "c", "d"}) key.SetValue(name, Value::String(name));
+  key.SubKey("one");
+  key.SubKey("two").SetValue("x", Value::Dword(2));
+  EXPECT_TRUE(key.RemoveValue("B"));
+  EXPECT_TRUE(key.RemoveSubKey("ONE"));
+  EXPECT_EQ(key.FindValue("b"), nullptr);
+  for (const char* name : {"a", "c", "d"}) {
+    ASSERT_NE(key.FindValue(name), nullptr) << name;
+    EXPECT_EQ(key.FindValue(name)->text, name);
+  }
+  key.SetValue("C", Value::String("again"));
+  ASSERT_EQ(key.values().size(), 3u);
+  EXPECT_EQ(key.values()[1].name, "c");
+  EXPECT_EQ(key.values()[1].value.text, "again");
+  ASSERT_NE(key.FindSubKey("two"), nullptr);
+  EXPECT_EQ(key.FindSubKey("two")->FindValue("x")->number, 2u);
+  key.SubKey("one");
+  EXPECT_EQ(key.sub_keys().back()->name(), "one");
+}

@@ -29,25 +29,6 @@ namespace {
 
 char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The index entry of name, or nullptr.
-const std::size_t* Place(const auto& index, std::string_view name) {
-  auto found = index.find(name);
-  return found == index.end() ? nullptr : &found->second;
-}
-
-// Removes the item at the place the index gives for name, and moves the places of the items after it.
-template <typename Items, typename Index>
-bool RemoveIndexed(Items& items, Index& index, std::string_view name) {
-  auto found = index.find(name);
-  if (found == index.end()) return false;
-  const std::size_t place = found->second;
-  index.erase(found);
-  items.erase(items.begin() + static_cast<std::ptrdiff_t>(place));
-  for (auto& [_, at] : index)
-    if (at > place) --at;
-  return true;
-}
-
 }  // namespace
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -57,16 +38,19 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::size_t NameHash::operator()(std::string_view name) const {
-  // FNV-1a over the folded bytes.
-  std::size_t hash = 1469598103934665603ull;
+std::uint64_t FoldedNameHash(std::string_view name) {
+  // FNV-1a over the folded bytes, mixed at the end so that the low bits, which pick the slot, and the
+  // high bits, kept as the slot's tag, both depend on every byte.
+  std::uint64_t hash = 1469598103934665603ull;
   for (char c : name) hash = (hash ^ static_cast<unsigned char>(Folded(c))) * 1099511628211ull;
-  return hash;
+  hash ^= hash >> 29;
+  hash *= 0xbf58476d1ce4e5b9ull;
+  return hash ^ (hash >> 32);
 }
 
 const Key* Key::FindSubKey(std::string_view name) const {
-  const std::size_t* place = Place(sub_key_index_, name);
-  return place ? sub_keys_[*place].get() : nullptr;
+  const std::size_t place = sub_key_index_.Find(name, [this](std::size_t at) { return SubKeyNameAt(at); });
+  return place == NameIndex::npos ? nullptr : sub_keys_[place].get();
 }
 
 Key* Key::FindSubKey(std::string_view name) {
@@ -75,34 +59,54 @@ Key* Key::FindSubKey(std::string_view name) {
 
 Key& Key::SubKey(std::string_view name) {
   if (Key* existing = FindSubKey(name)) return *existing;
-  sub_key_index_.emplace(std::string(name), sub_keys_.size());
   sub_keys_.push_back(std::make_unique<Key>(std::string(name)));
+  sub_key_index_.Append([this](std::size_t at) { return SubKeyNameAt(at); });
   return *sub_keys_.back();
 }
 
-bool Key::RemoveSubKey(std::string_view name) { return RemoveIndexed(sub_keys_, sub_key_index_, name); }
+bool Key::RemoveSubKey(std::string_view name) {
+  const auto nameAt = [this](std::size_t at) { return SubKeyNameAt(at); };
+  const std::size_t place = sub_key_index_.Find(name, nameAt);
+  if (place == NameIndex::npos) return false;
+  sub_keys_.erase(sub_keys_.begin() + static_cast<std::ptrdiff_t>(place));
+  sub_key_index_.Rebuild(sub_keys_.size(), nameAt);
+  return true;
+}
 
 const Value* Key::FindValue(std::string_view name) const {
-  const std::size_t* place = Place(value_index_, name);
-  return place ? &values_[*place].value : nullptr;
+  const std::size_t place = value_index_.Find(name, [this](std::size_t at) { return ValueNameAt(at); });
+  return place == NameIndex::npos ? nullptr : &values_[place].value;
 }
 
 void Key::SetValue(std::string_view name, Value value) {
-  if (const std::size_t* place = Place(value_index_, name)) {
-    values_[*place].value = std::move(value);
+  const auto nameAt = [this](std::size_t at) { return ValueNameAt(at); };
+  if (const std::size_t place = value_index_.Find(name, nameAt); place != NameIndex::npos) {
+    values_[place].value = std::move(value);
     return;
   }
-  value_index_.emplace(std::string(name), values_.size());
   values_.push_back({std::string(name), std::move(value)});
+  value_index_.Append(nameAt);
 }
 
-bool Key::RemoveValue(std::string_view name) { return RemoveIndexed(values_, value_index_, name); }
+bool Key::RemoveValue(std::string_view name) {
+  const auto nameAt = [this](std::size_t at) { return ValueNameAt(at); };
+  const std::size_t place = value_index_.Find(name, nameAt);
+  if (place == NameIndex::npos) return false;
+  values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(place));
+  value_index_.Rebuild(values_.size(), nameAt);
+  return true;
+}
+
+void Key::ReserveValues(std::size_t count) {
+  values_.reserve(values_.size() + count);
+  value_index_.Reserve(values_.size() + count, [this](std::size_t at) { return ValueNameAt(at); });
+}
 
 void Key::Clear() {
   sub_keys_.clear();
   values_.clear();
-  sub_key_index_.clear();
-  value_index_.clear();
+  sub_key_index_.Clear();
+  value_index_.Clear();
 }
 
 bool SplitKeyPath(std::string_view path, std::vector<std::string>& components) {

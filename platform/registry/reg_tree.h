@@ -6,8 +6,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "platform/registry/name_index.h"
 
 namespace registry {
 
@@ -33,18 +34,6 @@ struct NamedValue {
   Value value;
 };
 
-bool SameName(std::string_view a, std::string_view b);
-
-// Hashing and equality of names as SameName compares them, for lookups by any string type.
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view name) const;
-};
-struct NameEqual {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const { return SameName(a, b); }
-};
-
 // Sub keys and values keep the order they were added in; an index by name beside each list makes
 // every lookup, and so reading a store of many values, take constant time.
 class Key {
@@ -66,19 +55,22 @@ class Key {
   // Replaces the value of that name (keeping the name's first spelling) or adds it.
   void SetValue(std::string_view name, Value value);
   bool RemoveValue(std::string_view name);
+  // Makes room for count more values, which a reader that knows how many follow saves moving them.
+  void ReserveValues(std::size_t count);
   const std::vector<NamedValue>& values() const { return values_; }
 
   // Removes every sub key and value.
   void Clear();
 
  private:
-  using Index = std::unordered_map<std::string, std::size_t, NameHash, NameEqual>;
+  std::string_view SubKeyNameAt(std::size_t place) const { return sub_keys_[place]->name(); }
+  std::string_view ValueNameAt(std::size_t place) const { return values_[place].name; }
 
   std::string name_;
   std::vector<std::unique_ptr<Key>> sub_keys_;
   std::vector<NamedValue> values_;
-  Index sub_key_index_;  // name -> place in sub_keys_
-  Index value_index_;    // name -> place in values_
+  NameIndex sub_key_index_;
+  NameIndex value_index_;
 };
 
 // Splits "HKEY_CURRENT_USER\Software\X" at its backslashes; empty components (doubled or trailing

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <mutex>
 
 #include "platform/registry/reg_text.h"
@@ -100,6 +101,36 @@ bool RenameAside(const std::string& file, std::string& keptAs) {
   return false;
 }
 
+// The tree this process last parsed, with the file and the text it came from. The programs read the
+// store a few hundred times as they start; a read that finds the very same text takes this tree
+// instead of parsing it again, and any change to the file, by whoever made it, is a new text.
+struct ParsedStore {
+  std::string file;
+  std::string text;
+  std::shared_ptr<const Key> root;
+};
+
+std::mutex& ParsedLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+ParsedStore& LastParsed() {
+  static ParsedStore parsed;
+  return parsed;
+}
+
+std::shared_ptr<const Key> ParsedBefore(const std::string& file, const std::string& text) {
+  std::lock_guard<std::mutex> hold(ParsedLock());
+  const ParsedStore& parsed = LastParsed();
+  return parsed.root && parsed.file == file && parsed.text == text ? parsed.root : nullptr;
+}
+
+void Remember(const std::string& file, std::string text, std::shared_ptr<const Key> root) {
+  std::lock_guard<std::mutex> hold(ParsedLock());
+  LastParsed() = ParsedStore{file, std::move(text), std::move(root)};
+}
+
 bool ValidValueName(std::string_view name) {
   for (char c : name)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
@@ -127,14 +158,16 @@ std::optional<SetAsideNotice> TakeSetAsideNotice() {
   return notice;
 }
 
-int Store::Load(Key& root, bool locked) const {
+int Store::ReadText(std::string& text) const {
+  text.clear();
   const int fd = open(file_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return kOk;
     error_ = file_ + ": " + std::strerror(errno);
     return kIoError;
   }
-  std::string text;
+  struct stat status;
+  if (fstat(fd, &status) == 0 && status.st_size > 0) text.reserve(static_cast<std::size_t>(status.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t got = read(fd, buffer, sizeof buffer);
@@ -148,6 +181,12 @@ int Store::Load(Key& root, bool locked) const {
     text.append(buffer, static_cast<std::size_t>(got));
   }
   close(fd);
+  return kOk;
+}
+
+int Store::Load(Key& root, bool locked) const {
+  std::string text;
+  if (const int result = ReadText(text); result != kOk) return result;
   if (text.empty()) return kOk;
   std::string why;
   if (ParseRegText(text, root, &why)) return kOk;
@@ -180,9 +219,19 @@ int Store::SetAside(Key& root, const std::string& why) const {
 
 int Store::Read(const std::function<void(const Key& root)>& reader) const {
   // Writers replace the file by renaming a complete new one over it, so a reader needs no lock.
-  Key root;
-  if (const int result = Load(root, false); result != kOk) return result;
-  reader(root);
+  std::string text;
+  if (const int result = ReadText(text); result != kOk) return result;
+  std::shared_ptr<const Key> root = ParsedBefore(file_, text);
+  if (!root) {
+    auto parsed = std::make_shared<Key>();
+    if (text.empty() || ParseRegText(text, *parsed, nullptr)) {
+      Remember(file_, std::move(text), parsed);
+    } else if (const int result = Load(*parsed, false); result != kOk) {
+      return result;
+    }
+    root = std::move(parsed);
+  }
+  reader(*root);
   return kOk;
 }
 

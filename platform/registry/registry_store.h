@@ -69,6 +69,8 @@ class Store {
   int ValueNames(std::string_view key, std::vector<std::string>* names) const;
 
  private:
+  // The whole file; empty when it does not exist.
+  int ReadText(std::string& text) const;
   // With locked, the caller holds the writer lock, under which a damaged file is set aside.
   int Load(Key& root, bool locked) const;
   int SetAside(Key& root, const std::string& why) const;

@@ -29,6 +29,17 @@ std::vector<std::string> SubKeys(const Store& store, const std::string& key) {
 }  // namespace
 
 TEST(RegistryStore, FileLocationFollowsTheEnvironment) {
+  // The later tests keep their store in the private folder the environment names now.
+  struct Restore {
+    std::vector<std::pair<const char*, std::string>> saved;
+    Restore() {
+      for (const char* name : {"PARVEL_CONFIG_DIR", "XDG_CONFIG_HOME", "HOME"})
+        if (const char* value = getenv(name)) saved.emplace_back(name, value);
+    }
+    ~Restore() {
+      for (const auto& [name, value] : saved) setenv(name, value.c_str(), 1);
+    }
+  } restore;
   setenv("PARVEL_CONFIG_DIR", "/somewhere/own", 1);
   EXPECT_EQ(Store::DefaultFile(), "/somewhere/own/registry.reg");
   unsetenv("PARVEL_CONFIG_DIR");
@@ -109,6 +120,36 @@ TEST(RegistryStore, AbortedChangeLeavesTheFileAlone) {
   }),
             kNotFound);
   EXPECT_EQ(parvel_test::ReadFile(store.file()), before);
+}
+
+TEST(RegistryStore, ReadsOfAnUnchangedFileShareOneParseAndSeeEveryChange) {
+  Store store;
+  ASSERT_EQ(store.SetDword(kKey, "Runtimes", 0x5eed0001), kOk);
+  const Key* first = nullptr;
+  const Key* second = nullptr;
+  // The second read runs while the first one's tree is still in use, so a tree parsed anew for it
+  // could not be at the same place.
+  ASSERT_EQ(store.Read([&](const Key& root) {
+    first = &root;
+    EXPECT_EQ(Store().Read([&](const Key& again) { second = &again; }), kOk);
+  }),
+            kOk);
+  EXPECT_EQ(first, second);
+
+  // Another program's change of the same length, written in place: the text differs, so it is read.
+  std::string text = parvel_test::ReadFile(store.file());
+  const std::size_t at = text.find("dword:5eed0001");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 14, "dword:5eed0002");
+  parvel_test::WriteFile(store.file(), text);
+  Value value;
+  ASSERT_EQ(store.GetValue(kKey, "Runtimes", &value), kOk);
+  EXPECT_EQ(value, Value::Dword(0x5eed0002));
+  ASSERT_EQ(Store().SetDword(kKey, "Runtimes", 3), kOk);
+  ASSERT_EQ(store.GetValue(kKey, "Runtimes", &value), kOk);
+  EXPECT_EQ(value, Value::Dword(3));
+  unlink(store.file().c_str());
+  EXPECT_EQ(store.GetValue(kKey, "Runtimes", &value), kNotFound);
 }
 
 namespace {
@@ -252,6 +293,7 @@ TEST(RegistryStore, ReadersAndKilledWritersNeverSeePartOfAFile) {
     });
   };
   Store store;
+  const auto setAsideBefore = SetAsideFiles(store);
   ASSERT_EQ(write_version(store, 1), kOk);
   const auto check = [&](const char* when) {
     Value version;
@@ -277,5 +319,5 @@ TEST(RegistryStore, ReadersAndKilledWritersNeverSeePartOfAFile) {
     check("after the writer was killed");
   }
   EXPECT_FALSE(TakeSetAsideNotice());
-  EXPECT_TRUE(SetAsideFiles(store).empty());
+  EXPECT_EQ(SetAsideFiles(store), setAsideBefore);
 }
