@@ -7,11 +7,13 @@
 
 #include <functional>
 
+#include "batch/batch_commands.h"
 #include "batch/batch_frame_rules.h"
 
 class CAdvancedItemsListViewReport;
 class CExplorerListViewReport;
 class COptionsStore;
+class QAction;
 class CQuorlixSearchListReportView;
 struct _ZIP_SEARCH_VECTOR_ITEM;
 
@@ -56,4 +58,7 @@ class IBatchFrameServices {
   virtual void SetItemProgress(int position) = 0;
   virtual void SetTotalProgressRange(int low, int high) = 0;
   virtual void SetTotalProgress(int position) = 0;
+
+  // The action of a command, which menus, toolbars and context menus share; null when the frame has none.
+  virtual QAction* CommandAction(BatchCommand command) const = 0;
 };

@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
       if (!frame.grab().save(args[1], "PNG")) result = 1;
     } else if (args[0] == "grouped") {
       CAdvancedItemsListViewReport* list = frame.GetExplorerListView(false);
-      list->RunHeaderCommand(4, CZipListModel::kModified);
-      list->RunHeaderCommand(4, CZipListModel::kSize);
+      list->RunHeaderCommand(CAdvancedItemsListViewReport::kGroupByFieldCommand, CZipListModel::kModified);
+      list->RunHeaderCommand(CAdvancedItemsListViewReport::kGroupByFieldCommand, CZipListModel::kSize);
       Settle(200);
       if (!frame.grab().save(args[1], "PNG")) result = 1;
     } else if (args[0] == "new-folder") {
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
       // A batch test of the listed files, its log in the bottom pane.
       frame.GetExplorerListView(false)->SelectAllRows();
       frame.SetQuestionAnswer([](const QString&) { return 1; });
-      frame.OperationPane()->OnOperationsCommand(1698);
+      frame.OperationPane()->OnOperationsCommand(BatchCommand::Test);
       Settle(300);
       if (!frame.grab().save(args[1], "PNG")) result = 1;
     } else {

@@ -71,7 +71,7 @@ TEST_F(BatchCustomizeTest, KeysGoToTheCommandsAtOnceAndComeBackAtTheNextStart) {
 
       Choose(page, "View", "Toolbar");
       Press(page, "Ctrl+Shift+T");
-      EXPECT_EQ(frame->Command(kCommandToolbar)->shortcut(), QKeySequence("Ctrl+Shift+T"));
+      EXPECT_EQ(frame->Command(BatchCommand::Toolbar)->shortcut(), QKeySequence("Ctrl+Shift+T"));
       EXPECT_EQ(page.findChild<QLabel*>("currentKey")->text(),
                 QKeySequence("Ctrl+Shift+T").toString(QKeySequence::NativeText));
 
@@ -79,40 +79,40 @@ TEST_F(BatchCustomizeTest, KeysGoToTheCommandsAtOnceAndComeBackAtTheNextStart) {
       Choose(page, "Action", "Start Search");
       Press(page, "Ctrl+O");
       EXPECT_TRUE(page.Message()->text().contains("\"Open ZIP Search\"")) << page.Message()->text().toStdString();
-      EXPECT_TRUE(frame->Command(177)->shortcut().isEmpty());
+      EXPECT_TRUE(frame->Command(BatchCommand::StartSearch)->shortcut().isEmpty());
       Press(page, "F6");
       EXPECT_TRUE(page.Message()->text().contains("\"Next Pane\"")) << page.Message()->text().toStdString();
 
       // Taking a key away frees it for another command, and the menu stops naming it.
       Choose(page, "File", "New ZIP Search");
       page.findChild<QPushButton*>("removeKey")->click();
-      EXPECT_TRUE(frame->Command(185)->shortcut().isEmpty());
-      EXPECT_EQ(frame->Command(185)->text(), "&New ZIP Search");
+      EXPECT_TRUE(frame->Command(BatchCommand::NewSearch)->shortcut().isEmpty());
+      EXPECT_EQ(frame->Command(BatchCommand::NewSearch)->text(), "&New ZIP Search");
       Choose(page, "All Commands", "Start Search");
       Press(page, "Ctrl+N");
-      EXPECT_EQ(frame->Command(177)->shortcut(), QKeySequence("Ctrl+N"));
+      EXPECT_EQ(frame->Command(BatchCommand::StartSearch)->shortcut(), QKeySequence("Ctrl+N"));
     });
     // The new key works in the window.
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     QTest::keyClick(frame.get(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(frame->Toolbar()->isHidden());
-    EXPECT_FALSE(frame->Command(kCommandToolbar)->isChecked());
+    EXPECT_FALSE(frame->Command(BatchCommand::Toolbar)->isChecked());
     frame->close();
   }
   auto again = MakeFrame();
-  EXPECT_EQ(again->Command(kCommandToolbar)->shortcut(), QKeySequence("Ctrl+Shift+T"));
-  EXPECT_EQ(again->Command(177)->shortcut(), QKeySequence("Ctrl+N"));
-  EXPECT_TRUE(again->Command(185)->shortcut().isEmpty());
-  EXPECT_EQ(again->Command(187)->shortcut(), QKeySequence("Ctrl+O"));
+  EXPECT_EQ(again->Command(BatchCommand::Toolbar)->shortcut(), QKeySequence("Ctrl+Shift+T"));
+  EXPECT_EQ(again->Command(BatchCommand::StartSearch)->shortcut(), QKeySequence("Ctrl+N"));
+  EXPECT_TRUE(again->Command(BatchCommand::NewSearch)->shortcut().isEmpty());
+  EXPECT_EQ(again->Command(BatchCommand::OpenSearch)->shortcut(), QKeySequence("Ctrl+O"));
   EXPECT_TRUE(again->Toolbar()->isHidden());
-  EXPECT_FALSE(again->Command(kCommandToolbar)->isChecked());
+  EXPECT_FALSE(again->Command(BatchCommand::Toolbar)->isChecked());
 
   // Reset All gives every command its own key back, at once.
   RunSheet(*again, [](CKeyboardPage& page) { page.findChild<QPushButton*>("resetKeys")->click(); });
-  EXPECT_EQ(again->Command(185)->shortcut(), QKeySequence("Ctrl+N"));
-  EXPECT_EQ(again->Command(185)->text(), "&New ZIP Search");
-  EXPECT_TRUE(again->Command(177)->shortcut().isEmpty());
+  EXPECT_EQ(again->Command(BatchCommand::NewSearch)->shortcut(), QKeySequence("Ctrl+N"));
+  EXPECT_EQ(again->Command(BatchCommand::NewSearch)->text(), "&New ZIP Search");
+  EXPECT_TRUE(again->Command(BatchCommand::StartSearch)->shortcut().isEmpty());
 }
 
 TEST_F(BatchCustomizeTest, TheToolbarToggleShowsAndHidesTheToolbarAndItsStateIsKept) {
@@ -120,22 +120,22 @@ TEST_F(BatchCustomizeTest, TheToolbarToggleShowsAndHidesTheToolbarAndItsStateIsK
     auto frame = MakeFrame();
     ASSERT_NE(frame->Toolbar(), nullptr);
     EXPECT_TRUE(frame->Toolbar()->isVisible());
-    EXPECT_TRUE(frame->Command(kCommandToolbar)->isChecked());
+    EXPECT_TRUE(frame->Command(BatchCommand::Toolbar)->isChecked());
     // The toolbar carries the search commands themselves.
-    EXPECT_TRUE(frame->Toolbar()->actions().contains(frame->Command(177)));
-    frame->Command(kCommandToolbar)->trigger();
+    EXPECT_TRUE(frame->Toolbar()->actions().contains(frame->Command(BatchCommand::StartSearch)));
+    frame->Command(BatchCommand::Toolbar)->trigger();
     EXPECT_TRUE(frame->Toolbar()->isHidden());
-    EXPECT_FALSE(frame->Command(kCommandToolbar)->isChecked());
-    frame->Command(kCommandToolbar)->trigger();
+    EXPECT_FALSE(frame->Command(BatchCommand::Toolbar)->isChecked());
+    frame->Command(BatchCommand::Toolbar)->trigger();
     EXPECT_TRUE(frame->Toolbar()->isVisible());
-    frame->Command(kCommandToolbar)->trigger();
+    frame->Command(BatchCommand::Toolbar)->trigger();
     frame->close();
   }
   auto again = MakeFrame();
   EXPECT_TRUE(again->Toolbar()->isHidden());
-  again->Command(kCommandToolbar)->trigger();
+  again->Command(BatchCommand::Toolbar)->trigger();
   EXPECT_TRUE(again->Toolbar()->isVisible());
-  EXPECT_TRUE(again->Command(kCommandToolbar)->isChecked());
+  EXPECT_TRUE(again->Command(BatchCommand::Toolbar)->isChecked());
 }
 
 }  // namespace

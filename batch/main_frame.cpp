@@ -17,7 +17,6 @@
 #include "batch/search_pane.h"
 #include "batch/toolbar_pane_wnd.h"
 #include "batch/zip_list_view.h"
-#include "common/maker_links.h"
 #include "common/ui/about_box.h"
 #include "common/ui/command_categories.h"
 #include "common/ui/first_window.h"
@@ -34,7 +33,6 @@
 #include "platform/safefs/xdg_dirs.h"
 #include "platform/shell/launcher.h"
 #include "platform/ui/key_lock_panes.h"
-#include "platform/ui/theme_icons.h"
 #include "platform/ui/window_state.h"
 
 namespace {
@@ -107,39 +105,29 @@ void CMainFrame::RestorePlacementAndShow() {
   show();
 }
 
-QAction* CMainFrame::AddCommand(QMenu* menu, int id, const QString& text, const char* shortcut) {
-  QAction* action = m_commands.value(id);
-  if (!action) {
-    action = new QAction(text, this);
-    m_commands.insert(id, action);
-    if (shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+void CMainFrame::AddCommands(QWidget* into, std::initializer_list<BatchCommand> commands) {
+  for (BatchCommand command : commands) {
+    if (command != BatchCommand::None) {
+      into->addAction(Command(command));
+      continue;
+    }
+    // A menu and a toolbar both draw an action marked so as their separator.
+    auto* separator = new QAction(into);
+    separator->setSeparator(true);
+    into->addAction(separator);
   }
-  if (menu) menu->addAction(action);
-  return action;
 }
 
 void CMainFrame::BuildMenus() {
+  using C = BatchCommand;
+  CreateCommands();
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("Menu Bar"));
 
-  QMenu* file = bar->addMenu(QStringLiteral("&File"));
-  AddCommand(file, 185, QStringLiteral("&New ZIP Search\tCtrl+N"), "Ctrl+N");
-  AddCommand(file, 187, QStringLiteral("&Open ZIP Search..."), "Ctrl+O");
-  AddCommand(file, 186, QStringLiteral("&Save ZIP Search"), "Ctrl+S");
-  AddCommand(file, 188, QStringLiteral("Save ZIP Search &As..."));
-  file->addSeparator();
-  AddCommand(file, 57616, QStringLiteral("Recent File"))->setEnabled(false);
-  file->addSeparator();
-  AddCommand(file, 57665, QStringLiteral("E&xit"));
-
-  QMenu* view = bar->addMenu(QStringLiteral("&View"));
-  AddCommand(view, kCommandToolbar, QStringLiteral("&Toolbar"))->setCheckable(true);
-  AddCommand(view, kCommandStatusBar, QStringLiteral("&Status Bar"))->setCheckable(true);
-  view->addSeparator();
-  AddCommand(view, kPaneFilesExplorer, QStringLiteral("ZIP Explorer Tab\tCtrl+1"), "Ctrl+1")->setCheckable(true);
-  AddCommand(view, kPaneSearch, QStringLiteral("ZIP Search Tab\tCtrl+2"), "Ctrl+2")->setCheckable(true);
-  AddCommand(view, kPaneZipOperation, QStringLiteral("ZIP Operation Tab\tCtrl+3"), "Ctrl+3")->setCheckable(true);
+  AddCommands(bar->addMenu(QStringLiteral("&File")),
+              {C::NewSearch, C::OpenSearch, C::SaveSearch, C::SaveSearchAs, C::None, C::RecentFile, C::None, C::Exit});
+  AddCommands(bar->addMenu(QStringLiteral("&View")),
+              {C::Toolbar, C::StatusBar, C::None, C::ExplorerPane, C::SearchPane, C::OperationPane});
   // F6 and Shift+F6 walk through the panes.
   auto* next = new QAction(this);
   next->setShortcut(QKeySequence(Qt::Key_F6));
@@ -149,35 +137,14 @@ void CMainFrame::BuildMenus() {
   connect(previous, &QAction::triggered, this, [this] { m_panes->FocusNextPane(false); });
   addActions({next, previous});
 
-  QMenu* operations = bar->addMenu(QStringLiteral("&Operations"));
-  AddCommand(operations, 1687, QStringLiteral("Select &All"));
-  AddCommand(operations, 1688, QStringLiteral("&Deselect All"));
-  AddCommand(operations, 1689, QStringLiteral("&Invert Selection"));
-  operations->addSeparator();
-  AddCommand(operations, 1697, QStringLiteral("&UnZIP Selected Files..."));
-  AddCommand(operations, 1698, QStringLiteral("&Test Selected Files"));
-  AddCommand(operations, 1699, QStringLiteral("De&lete Selected Files"));
-  operations->addSeparator();
-  AddCommand(operations, 1702, QStringLiteral("UUE&ncode Selected Files..."));
-  AddCommand(operations, 1703, QStringLiteral("XXEncode Selected &Files..."));
-
-  QMenu* action = bar->addMenu(QStringLiteral("&Action"));
-  AddCommand(action, 177, QStringLiteral("&Start Search"));
-  AddCommand(action, 178, QStringLiteral("S&top Search"));
-
+  AddCommands(bar->addMenu(QStringLiteral("&Operations")),
+              {C::SelectAll, C::DeselectAll, C::InvertSelection, C::None, C::UnZip, C::Test, C::Delete, C::None,
+               C::UuEncode, C::XxEncode});
+  AddCommands(bar->addMenu(QStringLiteral("&Action")), {C::StartSearch, C::StopSearch});
   BuildSkinsMenu(bar->addMenu(QStringLiteral("&Skins")));
+  AddCommands(bar->addMenu(QStringLiteral("&Help")), {C::HelpTopics, C::TipOfTheDay, C::None, C::HomePage,
+                                                      C::MoreDownloads, C::SupportPage, C::None, C::About});
 
-  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-  AddCommand(help, 32880, QStringLiteral("&Help Topics"));
-  AddCommand(help, 434, QStringLiteral("Tip Of The Day"));
-  help->addSeparator();
-  AddCommand(help, 32825, QStringLiteral("Parvel Ostrel &Home Page"));
-  AddCommand(help, 196, QStringLiteral("&Show More Downloads"));
-  AddCommand(help, 198, QStringLiteral("Su&pport Page"));
-  help->addSeparator();
-  AddCommand(help, 57664, QStringLiteral("&About Parvel Orlisks Ostrel..."));
-
-  AddCommand(nullptr, kCommandCustomize, QStringLiteral("Customize..."));
   bar->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(bar, &QWidget::customContextMenuRequested, this, [this, bar](const QPoint& at) {
     QMenu* menu = createPopupMenu();
@@ -187,40 +154,18 @@ void CMainFrame::BuildMenus() {
 }
 
 void CMainFrame::BuildToolbar() {
+  using C = BatchCommand;
   m_toolbar = addToolBar(QStringLiteral("Standard"));
   m_toolbar->setObjectName(QStringLiteral("Standard"));
   m_toolbar->setIconSize(QSize(16, 16));
-  const struct {
-    int id;
-    const char* icon;
-    QStyle::StandardPixmap fallback;
-  } buttons[] = {{185, "document-new", QStyle::SP_FileIcon},
-                 {187, "document-open", QStyle::SP_DialogOpenButton},
-                 {186, "document-save", QStyle::SP_DialogSaveButton},
-                 {0, nullptr, QStyle::SP_CustomBase},
-                 {177, "edit-find", QStyle::SP_FileDialogContentsView},
-                 {178, "process-stop", QStyle::SP_BrowserStop},
-                 {0, nullptr, QStyle::SP_CustomBase},
-                 {57664, "help-about", QStyle::SP_MessageBoxInformation}};
-  for (const auto& button : buttons) {
-    if (!button.id) {
-      m_toolbar->addSeparator();
-      continue;
-    }
-    QAction* command = m_commands.value(button.id);
-    command->setIcon(ThemeIcon(button.icon, button.fallback));
-    command->setToolTip(PlainCaption(command->text()));
-    m_toolbar->addAction(command);
-  }
+  AddCommands(m_toolbar,
+              {C::NewSearch, C::OpenSearch, C::SaveSearch, C::None, C::StartSearch, C::StopSearch, C::None, C::About});
   connect(m_toolbar, &QToolBar::visibilityChanged, this, &CMainFrame::UpdateCommands);
 }
 
 QMenu* CMainFrame::createPopupMenu() {
   auto* menu = new QMenu(this);
-  menu->addAction(m_commands[kCommandToolbar]);
-  menu->addAction(m_commands[kCommandStatusBar]);
-  menu->addSeparator();
-  menu->addAction(m_commands[kCommandCustomize]);
+  AddCommands(menu, {BatchCommand::Toolbar, BatchCommand::StatusBar, BatchCommand::None, BatchCommand::Customize});
   return menu;
 }
 
@@ -235,9 +180,10 @@ std::vector<CustomizeCategory> CMainFrame::CommandCategories() const {
 void CMainFrame::LoadCommandBars() {
   const std::vector<CustomizeCategory> categories = CommandCategories();
   std::vector<KeyCommand> commands;
-  for (const CustomizeCommand& command : categories.back().commands)
-    commands.push_back({command.id, command.text.toStdString(),
-                        m_commands[command.id]->shortcut().toString(QKeySequence::PortableText).toStdString()});
+  for (const CustomizeCommand& command : categories.back().commands) {
+    const char* key = CommandRow(static_cast<BatchCommand>(command.id))->key;
+    commands.push_back({command.id, command.text.toStdString(), key ? key : ""});
+  }
   m_keys = std::make_unique<CKeyboardAssignments>(std::move(commands));
   // Keys that work without a command of their own, or in the edit fields.
   const std::pair<const char*, const char*> reserved[] = {{"F6", "Next Pane"},  {"Shift+F6", "Previous Pane"},
@@ -275,27 +221,17 @@ void CMainFrame::ShowCustomizeSheet() {
 }
 
 void CMainFrame::BuildSkinsMenu(QMenu* skins) {
+  using C = BatchCommand;
   m_skinGroup = new QActionGroup(this);
   m_skinGroup->setExclusive(true);
-  const auto skin = [&](QMenu* menu, int id, const char* text) {
-    QAction* entry = AddCommand(menu, id, QString::fromLatin1(text));
-    entry->setCheckable(true);
-    m_skinGroup->addAction(entry);
+  const auto add = [this](QMenu* menu, std::initializer_list<C> commands) {
+    AddCommands(menu, commands);
+    for (C command : commands) m_skinGroup->addAction(Command(command));
   };
-  skin(skins, kSkinDefault, "&Default Skin");
-  skin(skins, kSkinWindowsXP, "Windows XP Skin");
-  skin(skins, kSkinOfficeXP, "Office XP Skin");
-  skin(skins, kSkinOffice2003, "Office 2003 Skin");
-  skin(skins, kSkinCustomOffice, "Custom Office Style");
-  QMenu* more = skins->addMenu(QStringLiteral("More Skins"));
-  skin(more, kSkinIcy, "&Icy Skin");
-  skin(more, kSkinMacintosh, "&Macintosh Skin");
-  skin(more, kSkinGray, "Gray &Skin");
-  skin(more, kSkinGradient, "&Gradient Skin");
-  skin(more, kSkinBevel, "&Bevel Skin");
-  skin(more, kSkinFancy, "&Fancy Skin");
-  skins->addSeparator();
-  AddCommand(skins, kSkinVisioBars, QStringLiteral("Visio Style Bars"))->setCheckable(true);
+  add(skins, {C::SkinDefault, C::SkinWindowsXP, C::SkinOfficeXP, C::SkinOffice2003, C::SkinCustomOffice});
+  add(skins->addMenu(QStringLiteral("More Skins")),
+      {C::SkinIcy, C::SkinMacintosh, C::SkinGray, C::SkinGradient, C::SkinBevel, C::SkinFancy});
+  AddCommands(skins, {C::None, C::VisioBars});
 }
 
 void CMainFrame::BuildPanes() {
@@ -319,10 +255,7 @@ void CMainFrame::BuildPanes() {
   m_panes->CreatePane(
       kPaneZipOperation, QStringLiteral("ZIP Batch Operation"), Qt::BottomDockWidgetArea, 160,
       [this]() -> QWidget* { return m_operationPane ? m_operationPane->CreatePaneWindow(nullptr) : nullptr; });
-  connect(m_operationPane, &COperationPaneWnd::runningChanged, this, [this](bool running) {
-    for (int id = 1687; id <= 1703; ++id)
-      if (QAction* command = m_commands.value(id)) command->setEnabled(!running);
-  });
+  connect(m_operationPane, &COperationPaneWnd::runningChanged, this, &CMainFrame::UpdateCommands);
   connect(m_panes, &CBatchPaneManager::aboutRequested, this, &CMainFrame::OnAppAbout);
   connect(m_panes, &CBatchPaneManager::panesChanged, this, &CMainFrame::UpdateCommands);
 }
@@ -331,94 +264,6 @@ void CMainFrame::CreateDispatcher() {
   if (!m_dispatcher)
     m_dispatcher = std::make_unique<CArchiveDispatcher>(nullptr, this, BatchOperationCallback, nullptr);
 }
-
-void CMainFrame::UpdateCommands() {
-  if (m_commands.isEmpty()) return;
-  for (int id : {int(kPaneFilesExplorer), int(kPaneSearch), int(kPaneZipOperation)})
-    m_commands[id]->setChecked(m_panes && m_panes->IsShown(id));
-  m_commands[kCommandStatusBar]->setChecked(statusBar()->isVisible());
-  m_commands[kCommandToolbar]->setChecked(m_toolbar && !m_toolbar->isHidden());
-  if (QAction* skin = m_commands.value(SkinToApply(m_settings.guiLooks))) skin->setChecked(true);
-  m_commands[kSkinVisioBars]->setChecked(m_settings.visioStyleBars != 0);
-  // Saving under another name has no way in.
-  m_commands[188]->setEnabled(false);
-  const bool searching = m_searchPane && m_searchPane->Running();
-  m_commands[177]->setEnabled(!searching);
-  m_commands[178]->setEnabled(searching);
-}
-
-void CMainFrame::OnCommand(int id) {
-  if (IsSkinCommand(id)) {
-    ApplySkin(id);
-    return;
-  }
-  if (id >= 1687 && id <= 1703) {
-    if (m_operationPane && m_operationPane->IsCreated()) m_operationPane->OnOperationsCommand(id);
-    return;
-  }
-  switch (id) {
-    case 57665:
-      close();
-      break;
-    case kCommandStatusBar:
-      statusBar()->setVisible(!statusBar()->isVisible());
-      break;
-    case kCommandToolbar:
-      m_toolbar->setVisible(m_toolbar->isHidden());
-      break;
-    case kCommandCustomize:
-      ShowCustomizeSheet();
-      break;
-    case kPaneFilesExplorer:
-    case kPaneSearch:
-    case kPaneZipOperation:
-      m_panes->TogglePane(id);
-      break;
-    case 185:
-      if (m_searchPane) m_searchPane->OnClearForm();
-      break;
-    case 186:
-      if (m_searchPane) m_searchPane->OnSaveSearchProject();
-      break;
-    case 187:
-    case 177:
-    case 178:
-      if (!m_searchPane || !m_panes->IsShown(kPaneSearch)) m_panes->ShowPane(kPaneSearch);
-      if (!m_searchPane) break;
-      if (id == 187)
-        m_searchPane->OnOpenSearchProject();
-      else
-        m_searchPane->OnSearchNow();
-      break;
-    case kSkinVisioBars:
-      m_settings.visioStyleBars = m_settings.visioStyleBars ? 0 : 1;
-      ReapplySkin();
-      break;
-    case 32880:
-      OnHelpTopics();
-      break;
-    case 434:
-      ShowTipOfTheDay(false);
-      break;
-    case 32825:
-      OpenWebPage(kMakerWebPage);
-      break;
-    case 196:
-      OpenWebPage(kMakerDownloadsPage);
-      break;
-    case 198:
-      OpenWebPage(kMakerSupportPage);
-      break;
-    case 57664:
-      OnAppAbout();
-      break;
-    default:
-      break;
-  }
-  UpdateCommands();
-}
-
-void CMainFrame::OpenWebPage(const char* address) { shell::OpenTarget(address); }
 
 void CMainFrame::OnAppAbout() {
   CAboutBoxGenericModule about(QStringLiteral("Parvel Ostrel Quendar Edition v10"),

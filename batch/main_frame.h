@@ -9,9 +9,12 @@
 #include <QPointer>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 
+#include "batch/batch_commands.h"
 #include "batch/batch_frame_rules.h"
 #include "batch/batch_frame_services.h"
 #include "batch/operation_pane_wnd.h"
@@ -40,11 +43,6 @@ class QToolBar;
 std::int32_t BatchOperationCallback(std::uint32_t code, const char* text, std::int32_t value, void* context,
                                     void* record, std::int32_t firstNumber, std::int32_t secondNumber,
                                     std::string* firstOutput, std::string* secondOutput, std::int32_t* answer);
-
-// The panes by their ids.
-enum BatchPane { kPaneFilesExplorer = 21446, kPaneZipOperation = 21447, kPaneSearch = 21448 };
-// The command bars' own commands: the toolbar's toggle and the Customize sheet.
-enum BatchBarCommand { kCommandToolbar = 59392, kCommandStatusBar = 59393, kCommandCustomize = 35001 };
 
 class CMainFrame : public QMainWindow, public IBatchFrameServices {
   Q_OBJECT
@@ -104,7 +102,11 @@ class CMainFrame : public QMainWindow, public IBatchFrameServices {
   int CurrentSkin() const { return m_settings.guiLooks; }
   bool VisioStyleBars() const { return m_settings.visioStyleBars != 0; }
 
-  QAction* Command(int id) const { return m_commands.value(id); }
+  // The command table, and the action each row became.
+  static std::span<const BatchCommandRow> CommandRows();
+  static const BatchCommandRow* CommandRow(BatchCommand command);
+  QAction* Command(BatchCommand command) const { return m_commands.value(CommandId(command)); }
+  QAction* CommandAction(BatchCommand command) const override { return Command(command); }
   QToolBar* Toolbar() const { return m_toolbar; }
   const CKeyboardAssignments& Keys() const { return *m_keys; }
   void ShowCustomizeSheet();
@@ -112,7 +114,7 @@ class CMainFrame : public QMainWindow, public IBatchFrameServices {
   void SetCustomizeHook(std::function<void(CBatchCustomizeSheet&)> hook) { m_customizeHook = std::move(hook); }
   // The command bars' menu: the toolbar and status line toggles and Customize.
   QMenu* createPopupMenu() override;
-  void OnCommand(int id);
+  void OnCommand(BatchCommand command);
   CBatchPaneManager* Panes() const { return m_panes; }
   CQuorlixSearchZipsPane* SearchPane() const { return m_searchPane; }
   COperationPaneWnd* OperationPane() const { return m_operationPane; }
@@ -133,7 +135,9 @@ class CMainFrame : public QMainWindow, public IBatchFrameServices {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  QAction* AddCommand(QMenu* menu, int id, const QString& text, const char* shortcut = nullptr);
+  void CreateCommands();
+  // The commands' actions in order, None for a separator.
+  void AddCommands(QWidget* into, std::initializer_list<BatchCommand> commands);
   void BuildMenus();
   void BuildSkinsMenu(QMenu* skins);
   void BuildToolbar();
@@ -144,7 +148,6 @@ class CMainFrame : public QMainWindow, public IBatchFrameServices {
   void SaveCommandBars();
   void CreateDispatcher();
   void UpdateCommands();
-  void OpenWebPage(const char* address);
 
   registry::Store m_store;
   BatchFrameSettings m_settings;

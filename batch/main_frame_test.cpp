@@ -14,7 +14,11 @@
 #include <QTest>
 #include <QTreeView>
 #include <QScreen>
+#include <QSet>
+#include <QToolBar>
+#include <QMenuBar>
 
+#include <functional>
 #include <memory>
 
 #include "batch/batch_pane_manager.h"
@@ -46,7 +50,7 @@ TEST_F(BatchFrameTest, FirstStartTakesTheDefaultsAndWritesThemBack) {
   {
     auto frame = MakeFrame();
     EXPECT_EQ(frame->CurrentSkin(), kSkinOffice2003);
-    EXPECT_TRUE(frame->Command(kSkinOffice2003)->isChecked());
+    EXPECT_TRUE(frame->Command(BatchCommand::SkinOffice2003)->isChecked());
     EXPECT_EQ(frame->Settings().searchNoticeFlag, 0);
     const struct {
       int id;
@@ -61,7 +65,7 @@ TEST_F(BatchFrameTest, FirstStartTakesTheDefaultsAndWritesThemBack) {
       EXPECT_EQ(frame->dockWidgetArea(dock), pane.area) << pane.id;
       EXPECT_EQ(dock->windowTitle(), pane.title);
       EXPECT_TRUE(dock->isVisible()) << pane.id;
-      EXPECT_TRUE(frame->Command(pane.id)->isChecked()) << pane.id;
+      EXPECT_TRUE(frame->Command(static_cast<BatchCommand>(pane.id))->isChecked()) << pane.id;
     }
     EXPECT_EQ(frame->TabView()->tabText(0), "Explorer List");
     EXPECT_EQ(frame->TabView()->tabText(1), "Search Result");
@@ -83,21 +87,67 @@ TEST_F(BatchFrameTest, FirstStartTakesTheDefaultsAndWritesThemBack) {
 TEST_F(BatchFrameTest, PaneCommandsToggleAndTheLayoutComesBack) {
   {
     auto frame = MakeFrame();
-    frame->OnCommand(kPaneSearch);
+    frame->OnCommand(BatchCommand::SearchPane);
     QApplication::processEvents();
     EXPECT_TRUE(frame->Panes()->Pane(kPaneSearch)->isHidden());
-    EXPECT_FALSE(frame->Command(kPaneSearch)->isChecked());
+    EXPECT_FALSE(frame->Command(BatchCommand::SearchPane)->isChecked());
     // Opening a search, or starting one, brings the search pane back.
-    frame->OnCommand(177);
+    frame->OnCommand(BatchCommand::StartSearch);
     EXPECT_FALSE(frame->Panes()->Pane(kPaneSearch)->isHidden());
-    frame->Command(kPaneZipOperation)->trigger();
+    frame->Command(BatchCommand::OperationPane)->trigger();
     EXPECT_TRUE(frame->Panes()->Pane(kPaneZipOperation)->isHidden());
     frame->close();
   }
   auto again = MakeFrame();
   EXPECT_TRUE(again->Panes()->Pane(kPaneZipOperation)->isHidden());
   EXPECT_FALSE(again->Panes()->Pane(kPaneSearch)->isHidden());
-  EXPECT_FALSE(again->Command(kPaneZipOperation)->isChecked());
+  EXPECT_FALSE(again->Command(BatchCommand::OperationPane)->isChecked());
+}
+
+TEST_F(BatchFrameTest, EveryEntryIsTheActionOfItsCommandWithTheKeyItShows) {
+  auto frame = MakeFrame();
+  QSet<QAction*> commands;
+  QSet<QString> keys;
+  for (const BatchCommandRow& row : CMainFrame::CommandRows()) {
+    QAction* action = frame->Command(row.command);
+    ASSERT_NE(action, nullptr) << CommandId(row.command);
+    commands << action;
+    EXPECT_FALSE(action->text().contains('\t')) << row.text << ": the menu shows the action's own key";
+    EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(row.key ? row.key : ""))) << row.text;
+    if (row.key) {
+      EXPECT_FALSE(keys.contains(QString::fromLatin1(row.key))) << row.key << " runs two commands";
+      keys << QString::fromLatin1(row.key);
+    }
+    EXPECT_EQ(action->isCheckable(), row.checked != nullptr) << row.text;
+    EXPECT_FALSE(action->statusTip().isEmpty()) << row.text;
+  }
+  // The menus, the toolbars and the command bars' menu offer those actions and no others.
+  std::function<void(const QList<QAction*>&, const QString&)> offered = [&](const QList<QAction*>& actions,
+                                                                            const QString& where) {
+    for (QAction* action : actions) {
+      if (action->menu()) {
+        offered(action->menu()->actions(), where);
+      } else if (!action->isSeparator()) {
+        EXPECT_TRUE(commands.contains(action)) << where.toStdString() << ": " << action->text().toStdString();
+      }
+    }
+  };
+  offered(frame->menuBar()->actions(), "menu bar");
+  offered(frame->Toolbar()->actions(), "toolbar");
+  std::unique_ptr<QMenu> bars(frame->createPopupMenu());
+  offered(bars->actions(), "command bars' menu");
+  QToolBar* operations = frame->OperationPane()->Toolbar();
+  ASSERT_NE(operations, nullptr);
+  offered(operations->actions(), "operations pane");
+  EXPECT_TRUE(operations->actions().contains(frame->Command(BatchCommand::UnZip)));
+  EXPECT_EQ(operations->widgetForAction(frame->Command(BatchCommand::UnZip))->property("text").toString(), "UnZIP");
+
+  // A key the menu shows runs its command.
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  QTest::keyClick(frame.get(), Qt::Key_2, Qt::ControlModifier);
+  EXPECT_TRUE(frame->Panes()->Pane(kPaneSearch)->isHidden());
+  EXPECT_FALSE(frame->Command(BatchCommand::SearchPane)->isChecked());
 }
 
 TEST_F(BatchFrameTest, TheFirstWindowTakesMostOfTheScreenAndTheLogHasRows) {
@@ -187,27 +237,27 @@ TEST_F(BatchFrameTest, SkinsKeepTheirMarkAndAnUnknownValueFallsBack) {
   {
     auto frame = MakeFrame();
     EXPECT_EQ(frame->CurrentSkin(), kSkinOffice2003);
-    frame->Command(kSkinGray)->trigger();
+    frame->Command(BatchCommand::SkinGray)->trigger();
     EXPECT_EQ(frame->CurrentSkin(), kSkinGray);
     int checked = 0;
     for (int id = kSkinDefault; id <= kSkinFancy; ++id)
-      if (QAction* entry = frame->Command(id)) checked += entry->isChecked() ? 1 : 0;
+      if (QAction* entry = frame->Command(static_cast<BatchCommand>(id))) checked += entry->isChecked() ? 1 : 0;
     EXPECT_EQ(checked, 1);
-    EXPECT_TRUE(frame->Command(kSkinGray)->isChecked());
+    EXPECT_TRUE(frame->Command(BatchCommand::SkinGray)->isChecked());
     const auto* look = qobject_cast<const parvel_ui::PaintManager*>(QApplication::style());
     ASSERT_NE(look, nullptr);
     EXPECT_NE(look->Docking(), nullptr) << "the More Skins looks draw the panes too";
 
     const QTabWidget::TabShape before = frame->tabShape();
-    frame->Command(kSkinVisioBars)->trigger();
-    EXPECT_TRUE(frame->Command(kSkinVisioBars)->isChecked());
+    frame->Command(BatchCommand::VisioBars)->trigger();
+    EXPECT_TRUE(frame->Command(BatchCommand::VisioBars)->isChecked());
     EXPECT_NE(frame->tabShape(), before);
     EXPECT_EQ(frame->CurrentSkin(), kSkinGray);
   }
   EXPECT_EQ(Stored("GUILooks"), 4140u);
   EXPECT_EQ(Stored("VisioStyleBars"), 1u);
   auto again = MakeFrame();
-  EXPECT_TRUE(again->Command(kSkinGray)->isChecked());
+  EXPECT_TRUE(again->Command(BatchCommand::SkinGray)->isChecked());
 }
 
 TEST_F(BatchFrameTest, TheCallbackAnswersWithoutAProgressWindowAndPostsTextsByValue) {

@@ -84,7 +84,7 @@ TEST_F(OperationPaneTest, ExtractGoesOnAfterAFailureAndHonoursTheOverwriteChoice
   List()->SelectAllRows();
   const std::string out = MakeDir("out") + "/new";
   ExtractTo(out, 3);
-  frame_->Command(1697)->trigger();
+  frame_->Command(BatchCommand::UnZip)->trigger();
   EXPECT_EQ(TopColumn(2), (QStringList{"three.zip", "two.zip", "one.zip"}));
   EXPECT_EQ(TopColumn(3), (QStringList{"Return OK!", TopColumn(3)[1], "Return OK!"}));
   EXPECT_TRUE(TopColumn(3)[1].startsWith("Return Error Code "));
@@ -98,10 +98,10 @@ TEST_F(OperationPaneTest, ExtractGoesOnAfterAFailureAndHonoursTheOverwriteChoice
   List()->selectionModel()->select(List()->Proxy()->index(2, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
   ExtractTo(out, 2);
-  pane_->OnOperationsCommand(1697);
+  pane_->OnOperationsCommand(BatchCommand::UnZip);
   EXPECT_EQ(ReadFile(out + "/one.zip/a.txt"), "mine");
   ExtractTo(out, 3);
-  pane_->OnOperationsCommand(1697);
+  pane_->OnOperationsCommand(BatchCommand::UnZip);
   EXPECT_EQ(ReadFile(out + "/one.zip/a.txt"), "alpha\n");
 }
 
@@ -113,7 +113,7 @@ TEST_F(OperationPaneTest, StopEndsTheBatchAfterThatZip) {
   QTimer::singleShot(0, frame_.get(), [this] {
     if (COperationProgressDlg* progress = frame_->ProgressDialog()) progress->reject();
   });
-  pane_->OnOperationsCommand(1697);
+  pane_->OnOperationsCommand(BatchCommand::UnZip);
   ASSERT_EQ(pane_->Log()->rowCount(), 1) << TopColumn(3).join("|").toStdString();
   EXPECT_EQ(TopColumn(3), QStringList{"Return Error Code 40"});
   EXPECT_EQ(TopColumn(4), QStringList{"Application cancelled operation"});
@@ -124,17 +124,17 @@ TEST_F(OperationPaneTest, DeleteAsksOnceAndNoDeletesNothing) {
   const std::string b = AddZip("b.zip");
   List()->SelectAllRows();
   answer_ = IDCANCEL;
-  pane_->OnOperationsCommand(1699);
+  pane_->OnOperationsCommand(BatchCommand::Delete);
   EXPECT_EQ(asked_, QStringList{"DeleteAllZipFiles"});
   EXPECT_TRUE(std::filesystem::exists(a) && std::filesystem::exists(b));
   EXPECT_EQ(TopColumn(4), (QStringList{"Files Skipped", "Files Skipped"}));
 
   answer_ = IDOK;
-  pane_->OnOperationsCommand(1699);
+  pane_->OnOperationsCommand(BatchCommand::Delete);
   EXPECT_FALSE(std::filesystem::exists(a) || std::filesystem::exists(b));
   EXPECT_EQ(TopColumn(3), (QStringList{"Return OK!", "Return OK!"}));
   // A file that is gone by now cannot be deleted: the system's error is logged.
-  pane_->OnOperationsCommand(1699);
+  pane_->OnOperationsCommand(BatchCommand::Delete);
   EXPECT_EQ(TopColumn(3), (QStringList{"Return Error Code 2", "Return Error Code 2"}));
   EXPECT_EQ(TopColumn(4), (QStringList{"Error deleting the file!", "Error deleting the file!"}));
 }
@@ -144,17 +144,17 @@ TEST_F(OperationPaneTest, SelectionCommandsNamelessRowsAndTheEmptySelection) {
   _ZIP_SEARCH_VECTOR_ITEM nameless;
   nameless.m_szZipItemFolderName = folder_ + "/";
   frame_->AddExplorerListRow(nameless);
-  pane_->OnOperationsCommand(1698);
+  pane_->OnOperationsCommand(BatchCommand::Test);
   EXPECT_EQ(asked_, QStringList{"SelectRows"});
-  frame_->Command(1687)->trigger();
+  frame_->Command(BatchCommand::SelectAll)->trigger();
   EXPECT_EQ(List()->SelectedRecords().size(), 2u);
-  frame_->Command(1698)->trigger();
+  frame_->Command(BatchCommand::Test)->trigger();
   EXPECT_EQ(TopColumn(2), QStringList{"x.zip"}) << "a row without a name is passed over";
-  frame_->Command(1689)->trigger();
+  frame_->Command(BatchCommand::InvertSelection)->trigger();
   EXPECT_TRUE(List()->SelectedRecords().empty());
   EXPECT_EQ(pane_->Log()->rowCount(), 0) << "every command empties the log";
-  frame_->Command(1689)->trigger();
-  frame_->Command(1688)->trigger();
+  frame_->Command(BatchCommand::InvertSelection)->trigger();
+  frame_->Command(BatchCommand::DeselectAll)->trigger();
   EXPECT_TRUE(List()->SelectedRecords().empty());
 }
 
@@ -164,11 +164,11 @@ TEST_F(OperationPaneTest, EncodingLogsItsStepsAndCommandsWaitWhileItRuns) {
   List()->SelectAllRows();
   bool enabledDuringBatch = true;
   QObject::connect(pane_, &COperationPaneWnd::runningChanged, frame_.get(), [&](bool running) {
-    if (running) enabledDuringBatch = frame_->Command(1698)->isEnabled();
+    if (running) enabledDuringBatch = frame_->Command(BatchCommand::Test)->isEnabled();
   });
-  frame_->Command(1702)->trigger();
+  frame_->Command(BatchCommand::UuEncode)->trigger();
   EXPECT_FALSE(enabledDuringBatch);
-  EXPECT_TRUE(frame_->Command(1698)->isEnabled());
+  EXPECT_TRUE(frame_->Command(BatchCommand::Test)->isEnabled());
   ASSERT_EQ(pane_->Log()->rowCount(), 1);
   EXPECT_EQ(TopColumn(1), QStringList{"UU Encoding File"});
   EXPECT_EQ(TopColumn(3), QStringList{"Return OK!"});
@@ -182,7 +182,7 @@ TEST_F(OperationPaneTest, EncodingLogsItsStepsAndCommandsWaitWhileItRuns) {
   EXPECT_EQ(ReadFile(zip + ".uue"), "already here");
   EXPECT_TRUE(std::filesystem::exists(zip + "(1).uue"));
 
-  frame_->Command(1703)->trigger();
+  frame_->Command(BatchCommand::XxEncode)->trigger();
   EXPECT_EQ(pane_->Log()->item(0)->child(0, 1)->text(), "Initializing XX Encoding Engine");
   EXPECT_TRUE(std::filesystem::exists(zip + ".xxe"));
 }

@@ -19,6 +19,7 @@
 #include "batch/batch_texts.h"
 #include "batch/batch_frame_services.h"
 #include "batch/unzip_to_dlg.h"
+#include "batch/uu_xx_encoder.h"
 #include "batch/zip_list_view.h"
 #include "common/ui/string_table.h"
 #include "common/ui/warn_message_box.h"
@@ -37,24 +38,25 @@ bool EndsBatch(int result) { return result == -1 || result == zipkit::kStopped |
 
 enum LogColumn { kLogImage, kLogOperation, kLogName, kLogResult, kLogComment, kLogColumns };
 
+// The pictures of the log's rows.
+enum LogImage { kImageError = 3, kImageDone = 4, kImageRunning = 5, kImageDetail = 10 };
+
 struct EncodeContext {
   COperationPaneWnd* pane;
-  int operation;
+  BatchCommand operation;
 };
 
-QString OperationText(int op) {
-  switch (op) {
-    case 1697:
+QString OperationText(BatchCommand operation) {
+  switch (operation) {
+    case BatchCommand::UnZip:
       return QStringLiteral("Extracting ZIP");
-    case 1698:
+    case BatchCommand::Test:
       return QStringLiteral("Testing ZIP");
-    case 1699:
+    case BatchCommand::Delete:
       return QStringLiteral("Deleting ZIP");
-    case 1701:
-      return QStringLiteral("Creating SFX");
-    case 1702:
+    case BatchCommand::UuEncode:
       return QStringLiteral("UU Encoding File");
-    case 1703:
+    case BatchCommand::XxEncode:
       return QStringLiteral("XX Encoding File");
     default:
       return QStringLiteral("Operation");
@@ -65,13 +67,13 @@ QString ZipResultText(qint64 code) {
   return QString::fromLatin1(ZipResultTextTable(code >= 0 && code < kZipResultTextCount ? static_cast<int>(code) : 1));
 }
 
-QIcon LogImage(int image) {
+QIcon LogIcon(LogImage image) {
   switch (image) {
-    case 3:
+    case kImageError:
       return ThemeIcon("dialog-error", QStyle::SP_MessageBoxCritical);
-    case 4:
+    case kImageDone:
       return ThemeIcon("emblem-ok", QStyle::SP_DialogApplyButton);
-    case 5:
+    case kImageRunning:
       return ThemeIcon("media-playback-start", QStyle::SP_MediaPlay);
     default:
       return ThemeIcon("dialog-information", QStyle::SP_MessageBoxInformation);
@@ -93,23 +95,11 @@ COperationPaneWnd::~COperationPaneWnd() {
 }
 
 void COperationPaneWnd::FillToolbar(QToolBar* toolbar) {
-  const struct {
-    int id;
-    const char* text;
-    const char* icon;
-    QStyle::StandardPixmap fallback;
-  } buttons[] = {{1687, "SelectAll", "edit-select-all", QStyle::SP_DialogYesButton},
-                 {1688, "Unselect", "edit-clear", QStyle::SP_DialogNoButton},
-                 {1689, "Invert", "view-refresh", QStyle::SP_BrowserReload},
-                 {1697, "UnZIP", "document-save-as", QStyle::SP_DialogSaveButton},
-                 {1698, "Test", "tools-check-spelling", QStyle::SP_DialogApplyButton},
-                 {1699, "Delete", "edit-delete", QStyle::SP_TrashIcon}};
-  for (const auto& button : buttons) {
-    QAction* action = toolbar->addAction(ThemeIcon(button.icon, button.fallback), QString::fromLatin1(button.text));
-    action->setObjectName(QStringLiteral("operation%1").arg(button.id));
-    connect(action, &QAction::triggered, this, [this, id = button.id] { OnOperationsCommand(id); });
-    connect(this, &COperationPaneWnd::runningChanged, action, [action](bool running) { action->setEnabled(!running); });
-  }
+  // The frame's own actions: their keys, tips and enabled states are those of the menu's entries.
+  if (!m_frame) return;
+  using C = BatchCommand;
+  for (C command : {C::SelectAll, C::DeselectAll, C::InvertSelection, C::UnZip, C::Test, C::Delete})
+    if (QAction* action = m_frame->CommandAction(command)) toolbar->addAction(action);
 }
 
 QWidget* COperationPaneWnd::CreateChildWindow() {
@@ -172,7 +162,7 @@ bool COperationPaneWnd::ChooseExtract(ExtractChoice* choice) {
   return !choice->destination.isEmpty();
 }
 
-void COperationPaneWnd::OnOperationsCommand(int id) {
+void COperationPaneWnd::OnOperationsCommand(BatchCommand id) {
   // A command from the menu while a batch runs would run inside it.
   if (m_running) return;
   if (m_log) m_log->removeRows(0, m_log->rowCount());
@@ -182,16 +172,16 @@ void COperationPaneWnd::OnOperationsCommand(int id) {
   if (!list) return;
   ExtractChoice extract;
   switch (id) {
-    case 1687:
+    case BatchCommand::SelectAll:
       list->SelectAllRows();
       return;
-    case 1688:
+    case BatchCommand::DeselectAll:
       list->SelectNoRows();
       return;
-    case 1689:
+    case BatchCommand::InvertSelection:
       list->InvertSelection();
       return;
-    case 1697:
+    case BatchCommand::UnZip:
       if (!ChooseExtract(&extract)) return;
       break;
     default:
@@ -203,7 +193,7 @@ void COperationPaneWnd::OnOperationsCommand(int id) {
     return;
   }
   bool deleteConfirmed = false;
-  if (id == 1699)
+  if (id == BatchCommand::Delete)
     deleteConfirmed = Ask("DeleteAllZipFiles", batch_text::DeleteHeadline, batch_text::DeleteMessage) == IDOK;
 
   m_running = true;
@@ -215,7 +205,7 @@ void COperationPaneWnd::OnOperationsCommand(int id) {
     if (record.m_szZipItemFileName.empty()) continue;
     const QString path = QString::fromStdString(record.Path());
     switch (id) {
-      case 1697: {
+      case BatchCommand::UnZip: {
         const QString target = QString::fromStdString(
             CUtilityKit::JoinPath(extract.destination.toStdString(), record.m_szZipItemFileName));
         // The destination is made now that the extraction runs, never while it is chosen.
@@ -225,12 +215,12 @@ void COperationPaneWnd::OnOperationsCommand(int id) {
         AddOperationLogRow(id, path, 0, result, 0, QString(), QString());
         break;
       }
-      case 1698:
+      case BatchCommand::Test:
         AddOperationLogRow(id, path, 0, -1, 0, QString(), QString());
         result = list->TestZip(path);
         AddOperationLogRow(id, path, 0, result, 0, QString(), QString());
         break;
-      case 1699:
+      case BatchCommand::Delete:
         if (deleteConfirmed) {
           AddOperationLogRow(id, path, 0, -1, 0, QString(), QString());
           const int error = std::remove(record.Path().c_str()) == 0 ? 0 : errno;
@@ -241,12 +231,12 @@ void COperationPaneWnd::OnOperationsCommand(int id) {
         }
         result = 0;
         break;
-      case 1702:
-      case 1703: {
+      case BatchCommand::UuEncode:
+      case BatchCommand::XxEncode: {
         AddOperationLogRow(id, path, 0, -1, 0, QString(), QString());
         EncodeContext context{this, id};
-        result = id == 1702 ? list->EncodeZipUU(path, QString(), OperationEncodeCallback, &context)
-                            : list->EncodeZipXX(path, QString(), OperationEncodeCallback, &context);
+        result = id == BatchCommand::UuEncode ? list->EncodeZipUU(path, QString(), OperationEncodeCallback, &context)
+                                              : list->EncodeZipXX(path, QString(), OperationEncodeCallback, &context);
         AddOperationLogRow(id, path, 0, result, 0, QString(), QString());
         break;
       }
@@ -259,20 +249,21 @@ void COperationPaneWnd::OnOperationsCommand(int id) {
   emit runningChanged(false);
 }
 
-void COperationPaneWnd::AddOperationLogRow(int op, const QString& path, qint64 value, qint64 code, int step,
+void COperationPaneWnd::AddOperationLogRow(BatchCommand op, const QString& path, qint64 value, qint64 code, int step,
                                            const QString& text, const QString& comment) {
   if (!m_log) return;
   const QString name =
       path.isEmpty() ? QString() : QString::fromStdString(CUtilityKit::ExtractFileName(path.toStdString()));
   QString operation = OperationText(op);
-  const auto row = [](int image, const QString& op, const QString& zip, const QString& result, const QString& note) {
+  const auto row = [](LogImage image, const QString& op, const QString& zip, const QString& result,
+                      const QString& note) {
     QList<QStandardItem*> items;
-    items << new QStandardItem(LogImage(image), QString()) << new QStandardItem(op) << new QStandardItem(zip)
+    items << new QStandardItem(LogIcon(image), QString()) << new QStandardItem(op) << new QStandardItem(zip)
           << new QStandardItem(result) << new QStandardItem(note);
     return items;
   };
   if (code == -1) {
-    QList<QStandardItem*> start = row(5, operation, name, text, QStringLiteral("...in progress"));
+    QList<QStandardItem*> start = row(kImageRunning, operation, name, text, QStringLiteral("...in progress"));
     start[kLogComment]->setToolTip(
         QStringLiteral("Press Cancel to Stop or skip to advance to next selected file in list"));
     m_log->appendRow(start);
@@ -280,7 +271,7 @@ void COperationPaneWnd::AddOperationLogRow(int op, const QString& path, qint64 v
     m_partCount = 0;
     return;
   }
-  const bool encoding = (op == 1702 || op == 1703) && step != 0;
+  const bool encoding = (op == BatchCommand::UuEncode || op == BatchCommand::XxEncode) && step != 0;
   QString resultText, detail, startComment;
   QString rowName = name;
   if (!encoding) {
@@ -289,16 +280,16 @@ void COperationPaneWnd::AddOperationLogRow(int op, const QString& path, qint64 v
       startComment = comment.isEmpty() ? QStringLiteral("Comment:: No Errors Encountered") : comment;
     } else {
       resultText = QStringLiteral("Return Error Code %1").arg(code);
-      startComment = op == 1699 ? QStringLiteral("Error deleting the file!") : ZipResultText(code);
+      startComment = op == BatchCommand::Delete ? QStringLiteral("Error deleting the file!") : ZipResultText(code);
     }
     if (!comment.isEmpty()) detail = comment;
   } else {
     IBatchFrameServices* frame = m_frame;
-    const QString word = op == 1702 ? QStringLiteral("UU") : QStringLiteral("XX");
-    const QString extension = op == 1702 ? QStringLiteral(".uue") : QStringLiteral(".xxe");
+    const QString word = op == BatchCommand::UuEncode ? QStringLiteral("UU") : QStringLiteral("XX");
+    const QString extension = op == BatchCommand::UuEncode ? QStringLiteral(".uue") : QStringLiteral(".xxe");
     rowName = text;
     switch (step) {
-      case 307: {
+      case EncoderCode::Start: {
         operation = QStringLiteral("Initializing %1 Encoding Engine").arg(word);
         const QString plain = path + extension;
         if (QFileInfo(text).fileName() != QFileInfo(plain).fileName())
@@ -306,13 +297,13 @@ void COperationPaneWnd::AddOperationLogRow(int op, const QString& path, qint64 v
         if (frame) frame->SetItemProgressRange(static_cast<int>(value), static_cast<int>(code));
         break;
       }
-      case 308:
+      case EncoderCode::End:
         operation = QStringLiteral("Creating %1 Encoded File, part %2 of %3").arg(word).arg(value).arg(code);
         m_partCount = static_cast<int>(code);
         if (code == 1) detail = QStringLiteral("This is not a multi-volume %1 Encoding file").arg(word);
         if (frame) frame->SetItemProgress(0);
         break;
-      case 309:
+      case EncoderCode::Progress:
         if (frame) {
           // Bytes in KiB so that files beyond 2 GiB fit the bars.
           const int done = static_cast<int>(value / 1024), total = static_cast<int>(code / 1024);
@@ -325,13 +316,13 @@ void COperationPaneWnd::AddOperationLogRow(int op, const QString& path, qint64 v
     }
   }
   if (!m_startRow) return;
-  QList<QStandardItem*> details = row(10, operation, rowName, resultText, detail);
+  QList<QStandardItem*> details = row(kImageDetail, operation, rowName, resultText, detail);
   details[kLogComment]->setToolTip(QStringLiteral("Click + for moreinformation on this operation"));
   const int startIndex = m_startRow->row();
   if (!encoding) {
     m_log->item(startIndex, kLogResult)->setText(resultText);
     m_log->item(startIndex, kLogComment)->setText(startComment);
-    m_startRow->setIcon(LogImage(code == 0 ? 4 : 3));
+    m_startRow->setIcon(LogIcon(code == 0 ? kImageDone : kImageError));
     QFont font = m_startRow->font();
     font.setBold(code != 0);
     for (int column = 0; column < kLogColumns; ++column) m_log->item(startIndex, column)->setFont(font);

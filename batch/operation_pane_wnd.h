@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "batch/batch_commands.h"
 #include "batch/toolbar_pane_wnd.h"
 
 class IBatchFrameServices;
@@ -24,10 +25,10 @@ class COperationPaneWnd : public CToolbarPaneWnd {
   explicit COperationPaneWnd(IBatchFrameServices* frame);
   ~COperationPaneWnd() override;
 
-  void OnOperationsCommand(int id);
+  void OnOperationsCommand(BatchCommand id);
   // code -1 writes a start row; any other code a result row under the current start row.
-  void AddOperationLogRow(int operation, const QString& path, qint64 value, qint64 code, int step, const QString& text,
-                          const QString& comment);
+  void AddOperationLogRow(BatchCommand operation, const QString& path, qint64 value, qint64 code, int step,
+                          const QString& text, const QString& comment);
   void SetGridColors(bool custom);
   void StoreSplitterWidth();
   int SplitterWidth() const { return m_splitterWidth; }

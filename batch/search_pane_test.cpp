@@ -50,7 +50,7 @@ class SearchPaneTest : public BatchFrameFixture {
 TEST_F(SearchPaneTest, SearchFillsTheResultListWithItsCriteria) {
   SearchForm form = FormFor(root_);
   pane_->SetForm(form);
-  frame_->Command(177)->trigger();
+  frame_->Command(BatchCommand::StartSearch)->trigger();
   EXPECT_EQ(Results(), 2);
   EXPECT_EQ(frame_->TabView()->currentIndex(), 1);
   EXPECT_EQ(frame_->statusBar()->currentMessage(), "Search complete, 2 files found!");
@@ -74,14 +74,15 @@ TEST_F(SearchPaneTest, ASecondPressStopsTheSearch) {
   pane_->SetForm(FormFor(root_));
   bool runningSeen = false;
   QTimer::singleShot(0, pane_, [&] {
-    runningSeen = pane_->Running() && frame_->Command(178)->isEnabled() && !frame_->Command(177)->isEnabled();
-    frame_->Command(178)->trigger();
+    runningSeen = pane_->Running() && frame_->Command(BatchCommand::StopSearch)->isEnabled() &&
+                  !frame_->Command(BatchCommand::StartSearch)->isEnabled();
+    frame_->Command(BatchCommand::StopSearch)->trigger();
   });
   pane_->OnSearchNow();
   EXPECT_TRUE(runningSeen);
   EXPECT_FALSE(pane_->Running());
   EXPECT_TRUE(frame_->statusBar()->currentMessage().startsWith("Searching stopped"));
-  EXPECT_TRUE(frame_->Command(177)->isEnabled());
+  EXPECT_TRUE(frame_->Command(BatchCommand::StartSearch)->isEnabled());
 }
 
 TEST_F(SearchPaneTest, ClosingDuringASearchWaitsForItToReturn) {
@@ -106,12 +107,12 @@ TEST_F(SearchPaneTest, ProjectsAreSavedOpenedAndDeleted) {
   form.containing = "*.txt";
   pane_->SetForm(form);
   pane_->ProjectBox()->setEditText("a\\b");
-  frame_->Command(186)->trigger();
+  frame_->Command(BatchCommand::SaveSearch)->trigger();
   EXPECT_EQ(search_projects::Names(registry::Store()), std::vector<std::string>{"a\\b"});
 
   pane_->SetForm(SearchForm{});
   pane_->SetProjectChooser([] { return QStringLiteral("a\\b"); });
-  frame_->Command(187)->trigger();
+  frame_->Command(BatchCommand::OpenSearch)->trigger();
   EXPECT_EQ(pane_->Form(), form);
   EXPECT_EQ(frame_->statusBar()->currentMessage(), "ZIP Search Project 'a\\b' loaded successfully!");
   EXPECT_TRUE(frame_->windowTitle().endsWith(" - a\\b"));

@@ -82,15 +82,15 @@ TEST_F(ZipListGrouping, RowsStandUnderDateSizeAndStatusGroups) {
       {CZipListModel::kImage, "[Message status: Read (3 items)],big.zip,new.zip,old.zip"},
   };
   for (const auto& c : cases) {
-    List()->RunHeaderCommand(4, c.column);
+    List()->RunHeaderCommand(CAdvancedItemsListViewReport::kGroupByFieldCommand, c.column);
     EXPECT_EQ(Shown(*List()), c.shown) << c.column;
     List()->RemoveGroupColumn(0);
   }
   // Sorting orders the rows inside the groups, and a grouped sort column orders the groups.
-  List()->RunHeaderCommand(4, CZipListModel::kModified);
-  List()->RunHeaderCommand(2, CZipListModel::kName);
+  List()->RunHeaderCommand(CAdvancedItemsListViewReport::kGroupByFieldCommand, CZipListModel::kModified);
+  List()->RunHeaderCommand(CAdvancedItemsListViewReport::kSortAscending, CZipListModel::kName);
   EXPECT_EQ(Shown(*List()), "[Date: Older (1 item)],old.zip,[Date: Today (2 items)],big.zip,new.zip");
-  List()->RunHeaderCommand(3, CZipListModel::kModified);
+  List()->RunHeaderCommand(CAdvancedItemsListViewReport::kSortDescending, CZipListModel::kModified);
   EXPECT_EQ(Shown(*List()).substr(0, 24), "[Date: Today (2 items)],");
 
   // The group rows' menu closes and opens every group.
@@ -102,7 +102,7 @@ TEST_F(ZipListGrouping, RowsStandUnderDateSizeAndStatusGroups) {
 }
 
 TEST_F(ZipListGrouping, TheSelectedRecordsUnderGroupsAreTheOnesTheOperationsGet) {
-  List()->RunHeaderCommand(4, CZipListModel::kModified);
+  List()->RunHeaderCommand(CAdvancedItemsListViewReport::kGroupByFieldCommand, CZipListModel::kModified);
   ASSERT_EQ(Shown(*List()), "[Date: Older (1 item)],old.zip,[Date: Today (2 items)],big.zip,new.zip");
   QItemSelectionModel* selection = List()->selectionModel();
   for (int row : {1, 4})

@@ -24,17 +24,6 @@
 
 namespace {
 
-// The header menu's commands.
-constexpr int kRemoveColumn = 1;
-constexpr int kSortAscending = 2;
-constexpr int kSortDescending = 3;
-constexpr int kBestFit = 7;
-constexpr int kArrangeBy = 100;  // + column
-constexpr int kAlignLeft = 201;
-constexpr int kAlignRight = 202;
-constexpr int kAlignCentre = 203;
-constexpr int kToggleColumn = 500;  // + column
-
 // Unquoted: the ZIP kit reads a quoted item as one literal name, and "*.*" as every member.
 constexpr const char* kEveryMember = "*.*";
 

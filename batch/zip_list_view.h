@@ -52,8 +52,18 @@ class CAdvancedItemsListViewReport : public CGroupingReportView {
   std::unique_ptr<QMenu> BuildHeaderMenu(int column);
   void ShowHeaderMenu(const QPoint& headerPoint);
   void RunHeaderCommand(int command, int column);
-  // The header menu's "Show in groups": the command after those of the columns.
-  static constexpr int kShowInGroupsCommand = 100 + CZipListModel::kColumnCount;
+  // The header menu's own commands; the grouping ones are the grouping view's.
+  static constexpr int kRemoveColumn = 1;
+  static constexpr int kSortAscending = 2;
+  static constexpr int kSortDescending = 3;
+  static constexpr int kBestFit = 7;
+  static constexpr int kArrangeBy = 100;  // + column
+  static constexpr int kAlignLeft = 201;
+  static constexpr int kAlignRight = 202;
+  static constexpr int kAlignCentre = 203;
+  static constexpr int kToggleColumn = 500;  // + column
+  // "Show in groups": the command after those of Arrange By.
+  static constexpr int kShowInGroupsCommand = kArrangeBy + CZipListModel::kColumnCount;
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;

@@ -45,6 +45,7 @@ class FakeBatchFrame : public IBatchFrameServices {
   void SetItemProgress(int) override {}
   void SetTotalProgressRange(int, int) override {}
   void SetTotalProgress(int) override {}
+  QAction* CommandAction(BatchCommand) const override { return nullptr; }
 
   QStringList statusTexts;
   QStringList asked;
