@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
+#include "platform/winbase/worker_pool.h"
 #include "platform/winbase/wildcard.h"
 
 namespace zipkit {
@@ -48,6 +51,78 @@ std::string BaseName(const std::string& path) { return path.substr(path.rfind('/
 std::string JoinPath(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
+
+struct FolderEntry {
+  std::string name;
+  bool link = false;
+  struct stat st {};
+};
+
+struct FolderListing {
+  std::string path;
+  bool listed = false;  // false: the folder could not be opened
+  std::vector<FolderEntry> entries;  // sorted by name, links resolved, vanished and dangling ones left out
+};
+
+// Looked up in the folder held open, and a second time only for a link: one call for most entries. The
+// folder is closed before the walk goes deeper, so a deep tree holds no descriptor per level.
+std::shared_ptr<FolderListing> ListFolder(std::string& path) {
+  auto listing = std::make_shared<FolderListing>();
+  listing->path = std::move(path);
+  struct CloseDir {
+    void operator()(DIR* d) const { closedir(d); }
+  };
+  std::unique_ptr<DIR, CloseDir> d(opendir(listing->path.c_str()));
+  if (!d) return listing;
+  listing->listed = true;
+  std::vector<std::string> names;
+  while (dirent* e = readdir(d.get())) {
+    const std::string_view n = e->d_name;
+    if (n != "." && n != "..") names.emplace_back(n);
+  }
+  std::sort(names.begin(), names.end());
+  listing->entries.reserve(names.size());
+  const int at = dirfd(d.get());
+  for (auto& n : names) {
+    FolderEntry f;
+    if (fstatat(at, n.c_str(), &f.st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
+    f.link = S_ISLNK(f.st.st_mode);
+    if (f.link && fstatat(at, n.c_str(), &f.st, 0) != 0) continue;  // dangling
+    f.name = std::move(n);
+    listing->entries.push_back(std::move(f));
+  }
+  return listing;
+}
+
+// Lists folders on worker threads ahead of the walk: a large tree's walk is mostly system calls,
+// which would otherwise hold up the whole request before the first byte is compressed.
+class FolderLister {
+ public:
+  FolderLister() : pool_(UsableCores(), ResultOrder::Completion, ListFolder) {}
+
+  void Ahead(std::string path) { pool_.Submit(std::move(path)); }
+
+  // The folder's listing: the one made ahead, waited for, or made here when none was asked for.
+  std::shared_ptr<FolderListing> Take(const std::string& path) {
+    for (;;) {
+      const auto it = ready_.find(path);
+      if (it != ready_.end()) {
+        std::shared_ptr<FolderListing> listing = std::move(it->second);
+        ready_.erase(it);
+        return listing;
+      }
+      std::shared_ptr<FolderListing> next;
+      if (!pool_.Take(&next, WorkerPool<std::string, std::shared_ptr<FolderListing>>::kWaitForever)) break;
+      ready_.emplace(next->path, std::move(next));
+    }
+    std::string copy = path;
+    return ListFolder(copy);
+  }
+
+ private:
+  WorkerPool<std::string, std::shared_ptr<FolderListing>> pool_;
+  std::unordered_map<std::string, std::shared_ptr<FolderListing>> ready_;
+};
 
 class Scanner {
  public:
@@ -93,50 +168,25 @@ class Scanner {
       out_->stopped = true;
       return;
     }
-    struct CloseDir {
-      void operator()(DIR* d) const { closedir(d); }
-    };
-    std::unique_ptr<DIR, CloseDir> d(opendir(dir.c_str()));
-    if (!d) {
+    const std::shared_ptr<FolderListing> listing = lister_.Take(dir);
+    if (!listing->listed) {
       out_->unreadable.push_back(dir);
       return;
     }
-    std::vector<std::string> names;
-    while (dirent* e = readdir(d.get())) {
-      const std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    std::sort(names.begin(), names.end());
-    // Looked up in the folder held open, and a second time only for a link: one call for most entries.
-    // The folder is closed before the walk goes deeper, so a deep tree holds no descriptor per level.
-    struct Found {
-      const std::string* name;
-      bool link;
-      struct stat st;
-    };
-    std::vector<Found> found;
-    found.reserve(names.size());
-    const int at = dirfd(d.get());
-    for (const auto& n : names) {
-      Found f{&n, false, {}};
-      if (fstatat(at, n.c_str(), &f.st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
-      f.link = S_ISLNK(f.st.st_mode);
-      if (f.link && fstatat(at, n.c_str(), &f.st, 0) != 0) continue;  // dangling
-      found.push_back(f);
-    }
-    d.reset();
-    for (const Found& f : found) {
-      const std::string& n = *f.name;
-      const std::string path = JoinPath(dir, n);
-      const struct stat& st = f.st;
-      if (S_ISDIR(st.st_mode)) {
+    // The folders below are listed ahead on the lister's threads while this one goes on.
+    if (recurse)
+      for (const FolderEntry& e : listing->entries)
+        if (S_ISDIR(e.st.st_mode) && !e.link) lister_.Ahead(JoinPath(dir, e.name));
+    for (const FolderEntry& e : listing->entries) {
+      const std::string path = JoinPath(dir, e.name);
+      if (S_ISDIR(e.st.st_mode)) {
         // Linked folders are not followed: they can loop and they lie outside the tree asked for.
-        if (recurse && !f.link) {
-          AddDirectory(path, st);
+        if (recurse && !e.link) {
+          AddDirectory(path, e.st);
           Walk(path, pattern, true);
         }
-      } else if (S_ISREG(st.st_mode) && MatchesWildcard(pattern, n)) {
-        Add(path, st, false);
+      } else if (S_ISREG(e.st.st_mode) && MatchesWildcard(pattern, e.name)) {
+        Add(path, e.st, false);
       }
     }
   }
@@ -168,6 +218,7 @@ class Scanner {
 
   const ItemOptions& options_;
   ItemScan* out_;
+  FolderLister lister_;
   std::string base_;
   std::set<std::string> names_;
 };
