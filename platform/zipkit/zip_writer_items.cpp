@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -54,6 +55,7 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
 
 struct FolderEntry {
   std::string name;
+  std::string path;  // the folder's path joined with the name, made on the lister's thread
   bool link = false;
   struct stat st {};
 };
@@ -66,9 +68,9 @@ struct FolderListing {
 
 // Looked up in the folder held open, and a second time only for a link: one call for most entries. The
 // folder is closed before the walk goes deeper, so a deep tree holds no descriptor per level.
-std::shared_ptr<FolderListing> ListFolder(std::string& path) {
+std::shared_ptr<FolderListing> ListFolder(const std::string& path) {
   auto listing = std::make_shared<FolderListing>();
-  listing->path = std::move(path);
+  listing->path = path;
   struct CloseDir {
     void operator()(DIR* d) const { closedir(d); }
   };
@@ -88,6 +90,7 @@ std::shared_ptr<FolderListing> ListFolder(std::string& path) {
     if (fstatat(at, n.c_str(), &f.st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
     f.link = S_ISLNK(f.st.st_mode);
     if (f.link && fstatat(at, n.c_str(), &f.st, 0) != 0) continue;  // dangling
+    f.path = JoinPath(listing->path, n);
     f.name = std::move(n);
     listing->entries.push_back(std::move(f));
   }
@@ -95,33 +98,56 @@ std::shared_ptr<FolderListing> ListFolder(std::string& path) {
 }
 
 // Lists folders on worker threads ahead of the walk: a large tree's walk is mostly system calls,
-// which would otherwise hold up the whole request before the first byte is compressed.
+// which would otherwise hold up the whole request before the first byte is compressed. A folder the
+// walk reaches before any worker took it up is listed by the walk itself rather than waited for behind
+// the others queued.
 class FolderLister {
  public:
-  FolderLister() : pool_(UsableCores(), ResultOrder::Completion, ListFolder) {}
+  FolderLister() : pool_(UsableCores(), ResultOrder::Completion, Run) {}
 
-  void Ahead(std::string path) { pool_.Submit(std::move(path)); }
+  void Ahead(const std::string& path) {
+    auto ahead = std::make_shared<Request>();
+    ahead->path = path;
+    if (asked_.emplace(path, ahead).second) pool_.Submit(std::move(ahead));
+  }
 
-  // The folder's listing: the one made ahead, waited for, or made here when none was asked for.
+  // The folder's listing: the one made ahead, waited for while a worker makes it, or made here.
   std::shared_ptr<FolderListing> Take(const std::string& path) {
-    for (;;) {
-      const auto it = ready_.find(path);
-      if (it != ready_.end()) {
-        std::shared_ptr<FolderListing> listing = std::move(it->second);
-        ready_.erase(it);
-        return listing;
+    const auto asked = asked_.find(path);
+    if (asked != asked_.end()) {
+      const bool taken = asked->second->claimed.exchange(true);
+      asked_.erase(asked);
+      if (taken) {
+        for (;;) {
+          const auto it = ready_.find(path);
+          if (it != ready_.end()) {
+            std::shared_ptr<FolderListing> listing = std::move(it->second);
+            ready_.erase(it);
+            return listing;
+          }
+          std::shared_ptr<FolderListing> next;
+          if (!pool_.Take(&next, Pool::kWaitForever)) break;
+          if (next) ready_.emplace(next->path, std::move(next));
+        }
       }
-      std::shared_ptr<FolderListing> next;
-      if (!pool_.Take(&next, WorkerPool<std::string, std::shared_ptr<FolderListing>>::kWaitForever)) break;
-      ready_.emplace(next->path, std::move(next));
     }
-    std::string copy = path;
-    return ListFolder(copy);
+    return ListFolder(path);
   }
 
  private:
-  WorkerPool<std::string, std::shared_ptr<FolderListing>> pool_;
-  std::unordered_map<std::string, std::shared_ptr<FolderListing>> ready_;
+  struct Request {
+    std::string path;
+    std::atomic<bool> claimed{false};  // by the worker that lists it, or by the walk
+  };
+  using Pool = WorkerPool<std::shared_ptr<Request>, std::shared_ptr<FolderListing>>;
+
+  static std::shared_ptr<FolderListing> Run(std::shared_ptr<Request>& ahead) {
+    return ahead->claimed.exchange(true) ? nullptr : ListFolder(ahead->path);
+  }
+
+  Pool pool_;
+  std::unordered_map<std::string, std::shared_ptr<Request>> asked_;          // not taken by the walk yet
+  std::unordered_map<std::string, std::shared_ptr<FolderListing>> ready_;  // listed, not taken yet
 };
 
 class Scanner {
@@ -168,7 +194,7 @@ class Scanner {
       out_->stopped = true;
       return;
     }
-    const std::shared_ptr<FolderListing> listing = lister_.Take(dir);
+    std::shared_ptr<FolderListing> listing = lister_.Take(dir);
     if (!listing->listed) {
       out_->unreadable.push_back(dir);
       return;
@@ -176,17 +202,16 @@ class Scanner {
     // The folders below are listed ahead on the lister's threads while this one goes on.
     if (recurse)
       for (const FolderEntry& e : listing->entries)
-        if (S_ISDIR(e.st.st_mode) && !e.link) lister_.Ahead(JoinPath(dir, e.name));
-    for (const FolderEntry& e : listing->entries) {
-      const std::string path = JoinPath(dir, e.name);
+        if (S_ISDIR(e.st.st_mode) && !e.link) lister_.Ahead(e.path);
+    for (FolderEntry& e : listing->entries) {
       if (S_ISDIR(e.st.st_mode)) {
         // Linked folders are not followed: they can loop and they lie outside the tree asked for.
         if (recurse && !e.link) {
-          AddDirectory(path, e.st);
-          Walk(path, pattern, true);
+          AddDirectory(e.path, e.st);
+          Walk(e.path, pattern, true);
         }
       } else if (S_ISREG(e.st.st_mode) && MatchesWildcard(pattern, e.name)) {
-        Add(path, e.st, false);
+        Add(std::move(e.path), e.st, false);
       }
     }
   }
@@ -195,7 +220,7 @@ class Scanner {
     if (options_.directoryEntries && !options_.namesOnly) Add(path, st, true);
   }
 
-  void Add(const std::string& path, const struct stat& st, bool directory) {
+  void Add(std::string path, const struct stat& st, bool directory) {
     std::string name;
     if (options_.namesOnly) {
       name = BaseName(path);
@@ -209,8 +234,8 @@ class Scanner {
     if (directory) name += '/';
     if (!names_.insert(name).second) return;  // the first file of a name wins
     SourceFile f;
-    f.path = path;
-    f.name = name;
+    f.path = std::move(path);
+    f.name = std::move(name);  // the set keeps its own copy
     f.info = st;
     f.directory = directory;
     out_->files.push_back(std::move(f));
