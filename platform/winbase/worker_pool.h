@@ -5,6 +5,9 @@
 #pragma once
 
 #include <chrono>
+#include <sched.h>
+
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -16,6 +19,14 @@
 #include <vector>
 
 enum class ResultOrder { Submission, Completion };
+
+// The cores this process may run on (its affinity mask: a pinned run gets as many workers as it has
+// cores), not all the machine's.
+inline unsigned UsableCores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 template <typename Task, typename Result>
 class WorkerPool {

@@ -1,13 +1,11 @@
 #include "platform/zipkit/parallel_deflate.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
 
 #include "platform/zipkit/deflate64_encoder.h"
 
@@ -39,60 +37,74 @@ class ThreadDeflater {
   int level_ = -1;
 };
 
+// A buffer kept per worker thread and grown as needed, never cleared: a chunk fills what it uses, and
+// zeroing a fresh megabyte for every chunk cost as much as reading it.
+class ThreadBuffer {
+ public:
+  std::uint8_t* Get(std::size_t n) {
+    if (n > capacity_) {
+      bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(n);
+      capacity_ = n;
+    }
+    return bytes_.get();
+  }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::size_t capacity_ = 0;
+};
+
+// The compressed bytes go into the worker's scratch buffer first, so the result is allocated at its
+// real size instead of deflate's bound.
 void DeflateChunk(int level, const std::uint8_t* history, std::size_t historyLength, const std::uint8_t* data,
                   std::size_t length, bool last, std::vector<std::uint8_t>* out) {
   thread_local ThreadDeflater deflater;
+  thread_local ThreadBuffer scratch;
   z_stream* zs = deflater.Get(level);
   if (zs == nullptr) throw std::bad_alloc();
   if (historyLength > 0) deflateSetDictionary(zs, history, static_cast<uInt>(historyLength));
-  out->resize(deflateBound(zs, length) + 16);
+  const std::size_t bound = deflateBound(zs, length) + 16;
+  std::uint8_t* buffer = scratch.Get(bound);
   zs->next_in = const_cast<Bytef*>(data);
   zs->avail_in = static_cast<uInt>(length);
-  zs->next_out = out->data();
-  zs->avail_out = static_cast<uInt>(out->size());
+  zs->next_out = buffer;
+  zs->avail_out = static_cast<uInt>(bound);
   // Sync flush ends a middle chunk on an empty stored block: byte-aligned and not final.
   deflate(zs, last ? Z_FINISH : Z_SYNC_FLUSH);
-  out->resize(out->size() - zs->avail_out);
+  out->assign(buffer, buffer + (bound - zs->avail_out));
 }
 
-// The cores of this process's affinity mask (a pinned run gets as many workers as it has cores), not all
-// the machine's.
-unsigned ThreadsFor(unsigned threads) {
-  if (threads != 0) return threads;
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
+unsigned ThreadsFor(unsigned threads) { return threads != 0 ? threads : UsableCores(); }
 
 // What a task weighs against the budget: its bytes, and something for the task itself, so that tens of
 // thousands of empty files do not all go in flight at once.
 std::size_t CostOf(const ChunkTask& task) { return task.length + 4096; }
 
 void Compress(const ChunkTask& task, ChunkResult* result) {
+  thread_local ThreadBuffer inputBuffer;
   const std::size_t window = task.codec == Codec::Deflate64 ? kDeflate64Window
                              : task.codec == Codec::Deflate ? kDeflateWindow
                                                             : 0;
   const std::size_t history = static_cast<std::size_t>(std::min<std::uint64_t>(window, task.offset));
-  std::vector<std::uint8_t> input(history + task.length);
-  result->error = task.length + history == 0 ? 0 : task.file->ReadAt(task.offset - history, input.data(), input.size());
+  std::uint8_t* input = inputBuffer.Get(history + task.length);
+  result->error = task.length + history == 0 ? 0 : task.file->ReadAt(task.offset - history, input, history + task.length);
   if (result->error != 0) return;
-  const std::uint8_t* data = input.data() + history;
+  const std::uint8_t* data = input + history;
   result->inputLength = task.length;
   result->crc32 = static_cast<std::uint32_t>(crc32_z(0, data, task.length));
   switch (task.codec) {
     case Codec::Store:
-      input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(history));
-      result->data = std::move(input);
+      result->data.assign(data, data + task.length);
       break;
     case Codec::Deflate:
-      DeflateChunk(task.level, input.data(), history, data, task.length, task.last, &result->data);
+      DeflateChunk(task.level, input, history, data, task.length, task.last, &result->data);
       break;
     case Codec::Deflate64:
-      Deflate64EncodeChunk(task.level, {input.data(), history}, {data, task.length}, task.last, &result->data);
+      Deflate64EncodeChunk(task.level, {input, history}, {data, task.length}, task.last, &result->data);
       break;
   }
   if (task.codec != Codec::Store && task.offset == 0 && task.last && result->data.size() >= task.length) {
-    result->data = std::move(input);
+    result->data.assign(data, data + task.length);
     result->stored = true;
   }
   if (task.aesPassword != nullptr) {

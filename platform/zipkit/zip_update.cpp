@@ -166,6 +166,7 @@ int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
   std::map<std::string, const zipfmt::CentralEntry*> byName;
   for (const auto& e : old.directory.entries) byName.emplace(e.name, &e);
   std::map<std::string, bool> replaced;
+  plan.add.reserve(scan.files.size());
   for (auto& f : scan.files) {
     // Never the archive into itself, nor its lock.
     if ((old.present && IsPartOf(old, f.info)) || lock.IsLockFile(f.info.st_dev, f.info.st_ino)) continue;

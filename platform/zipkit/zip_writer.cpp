@@ -175,7 +175,7 @@ class ArchiveWriter::MemberStream {
       if (header.size() != headerSize_) return kUnexpected;
       if (int r = sink_->Patch(e.diskStart, e.localHeaderOffset, header)) return r;
     }
-    *entry = e;
+    *entry = std::move(e);  // the stream is done with it
     return 0;
   }
 
@@ -202,6 +202,7 @@ class ArchiveWriter::MemberStream {
 int ArchiveWriter::AddFiles(const std::vector<SourceFile>& files, const MemberOptions& options,
                             std::vector<std::string>* skipped, int* skipCode) {
   ChunkCompressor compressor;
+  central_.reserve(central_.size() + files.size());
   const Codec codec = options.level == 0 ? Codec::Store : options.codec;
 
   // Submission walks (file, chunk) ahead of the writing, as far as the compressor's capacity.

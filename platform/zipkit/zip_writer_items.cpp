@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
+#include "platform/winbase/worker_pool.h"
 #include "platform/winbase/wildcard.h"
 
 namespace zipkit {
@@ -48,6 +52,103 @@ std::string BaseName(const std::string& path) { return path.substr(path.rfind('/
 std::string JoinPath(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
+
+struct FolderEntry {
+  std::string name;
+  std::string path;  // the folder's path joined with the name, made on the lister's thread
+  bool link = false;
+  struct stat st {};
+};
+
+struct FolderListing {
+  std::string path;
+  bool listed = false;  // false: the folder could not be opened
+  std::vector<FolderEntry> entries;  // sorted by name, links resolved, vanished and dangling ones left out
+};
+
+// Looked up in the folder held open, and a second time only for a link: one call for most entries. The
+// folder is closed before the walk goes deeper, so a deep tree holds no descriptor per level.
+std::shared_ptr<FolderListing> ListFolder(const std::string& path) {
+  auto listing = std::make_shared<FolderListing>();
+  listing->path = path;
+  struct CloseDir {
+    void operator()(DIR* d) const { closedir(d); }
+  };
+  std::unique_ptr<DIR, CloseDir> d(opendir(listing->path.c_str()));
+  if (!d) return listing;
+  listing->listed = true;
+  std::vector<std::string> names;
+  while (dirent* e = readdir(d.get())) {
+    const std::string_view n = e->d_name;
+    if (n != "." && n != "..") names.emplace_back(n);
+  }
+  std::sort(names.begin(), names.end());
+  listing->entries.reserve(names.size());
+  const int at = dirfd(d.get());
+  for (auto& n : names) {
+    FolderEntry f;
+    if (fstatat(at, n.c_str(), &f.st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
+    f.link = S_ISLNK(f.st.st_mode);
+    if (f.link && fstatat(at, n.c_str(), &f.st, 0) != 0) continue;  // dangling
+    f.path = JoinPath(listing->path, n);
+    f.name = std::move(n);
+    listing->entries.push_back(std::move(f));
+  }
+  return listing;
+}
+
+// Lists folders on worker threads ahead of the walk: a large tree's walk is mostly system calls,
+// which would otherwise hold up the whole request before the first byte is compressed. A folder the
+// walk reaches before any worker took it up is listed by the walk itself rather than waited for behind
+// the others queued.
+class FolderLister {
+ public:
+  FolderLister() : pool_(UsableCores(), ResultOrder::Completion, Run) {}
+
+  void Ahead(const std::string& path) {
+    auto ahead = std::make_shared<Request>();
+    ahead->path = path;
+    if (asked_.emplace(path, ahead).second) pool_.Submit(std::move(ahead));
+  }
+
+  // The folder's listing: the one made ahead, waited for while a worker makes it, or made here.
+  std::shared_ptr<FolderListing> Take(const std::string& path) {
+    const auto asked = asked_.find(path);
+    if (asked != asked_.end()) {
+      const bool taken = asked->second->claimed.exchange(true);
+      asked_.erase(asked);
+      if (taken) {
+        for (;;) {
+          const auto it = ready_.find(path);
+          if (it != ready_.end()) {
+            std::shared_ptr<FolderListing> listing = std::move(it->second);
+            ready_.erase(it);
+            return listing;
+          }
+          std::shared_ptr<FolderListing> next;
+          if (!pool_.Take(&next, Pool::kWaitForever)) break;
+          if (next) ready_.emplace(next->path, std::move(next));
+        }
+      }
+    }
+    return ListFolder(path);
+  }
+
+ private:
+  struct Request {
+    std::string path;
+    std::atomic<bool> claimed{false};  // by the worker that lists it, or by the walk
+  };
+  using Pool = WorkerPool<std::shared_ptr<Request>, std::shared_ptr<FolderListing>>;
+
+  static std::shared_ptr<FolderListing> Run(std::shared_ptr<Request>& ahead) {
+    return ahead->claimed.exchange(true) ? nullptr : ListFolder(ahead->path);
+  }
+
+  Pool pool_;
+  std::unordered_map<std::string, std::shared_ptr<Request>> asked_;          // not taken by the walk yet
+  std::unordered_map<std::string, std::shared_ptr<FolderListing>> ready_;  // listed, not taken yet
+};
 
 class Scanner {
  public:
@@ -93,50 +194,24 @@ class Scanner {
       out_->stopped = true;
       return;
     }
-    struct CloseDir {
-      void operator()(DIR* d) const { closedir(d); }
-    };
-    std::unique_ptr<DIR, CloseDir> d(opendir(dir.c_str()));
-    if (!d) {
+    std::shared_ptr<FolderListing> listing = lister_.Take(dir);
+    if (!listing->listed) {
       out_->unreadable.push_back(dir);
       return;
     }
-    std::vector<std::string> names;
-    while (dirent* e = readdir(d.get())) {
-      const std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    std::sort(names.begin(), names.end());
-    // Looked up in the folder held open, and a second time only for a link: one call for most entries.
-    // The folder is closed before the walk goes deeper, so a deep tree holds no descriptor per level.
-    struct Found {
-      const std::string* name;
-      bool link;
-      struct stat st;
-    };
-    std::vector<Found> found;
-    found.reserve(names.size());
-    const int at = dirfd(d.get());
-    for (const auto& n : names) {
-      Found f{&n, false, {}};
-      if (fstatat(at, n.c_str(), &f.st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
-      f.link = S_ISLNK(f.st.st_mode);
-      if (f.link && fstatat(at, n.c_str(), &f.st, 0) != 0) continue;  // dangling
-      found.push_back(f);
-    }
-    d.reset();
-    for (const Found& f : found) {
-      const std::string& n = *f.name;
-      const std::string path = JoinPath(dir, n);
-      const struct stat& st = f.st;
-      if (S_ISDIR(st.st_mode)) {
+    // The folders below are listed ahead on the lister's threads while this one goes on.
+    if (recurse)
+      for (const FolderEntry& e : listing->entries)
+        if (S_ISDIR(e.st.st_mode) && !e.link) lister_.Ahead(e.path);
+    for (FolderEntry& e : listing->entries) {
+      if (S_ISDIR(e.st.st_mode)) {
         // Linked folders are not followed: they can loop and they lie outside the tree asked for.
-        if (recurse && !f.link) {
-          AddDirectory(path, st);
-          Walk(path, pattern, true);
+        if (recurse && !e.link) {
+          AddDirectory(e.path, e.st);
+          Walk(e.path, pattern, true);
         }
-      } else if (S_ISREG(st.st_mode) && MatchesWildcard(pattern, n)) {
-        Add(path, st, false);
+      } else if (S_ISREG(e.st.st_mode) && MatchesWildcard(pattern, e.name)) {
+        Add(std::move(e.path), e.st, false);
       }
     }
   }
@@ -145,7 +220,7 @@ class Scanner {
     if (options_.directoryEntries && !options_.namesOnly) Add(path, st, true);
   }
 
-  void Add(const std::string& path, const struct stat& st, bool directory) {
+  void Add(std::string path, const struct stat& st, bool directory) {
     std::string name;
     if (options_.namesOnly) {
       name = BaseName(path);
@@ -159,8 +234,8 @@ class Scanner {
     if (directory) name += '/';
     if (!names_.insert(name).second) return;  // the first file of a name wins
     SourceFile f;
-    f.path = path;
-    f.name = name;
+    f.path = std::move(path);
+    f.name = std::move(name);  // the set keeps its own copy
     f.info = st;
     f.directory = directory;
     out_->files.push_back(std::move(f));
@@ -168,6 +243,7 @@ class Scanner {
 
   const ItemOptions& options_;
   ItemScan* out_;
+  FolderLister lister_;
   std::string base_;
   std::set<std::string> names_;
 };

@@ -68,4 +68,36 @@ TEST(ZipItems, PathModesRecurseAndIncludeOnly) {
   EXPECT_EQ(scan.missing, std::vector<std::string>{root + "/missing.txt"});
 }
 
+// Folders are listed ahead on other threads; what comes back must still be the walk's own order:
+// each folder's entries by name, a folder's contents right after its entry, whatever finishes first.
+TEST(ZipItems, WideAndDeepTreesComeBackInWalkOrder) {
+  const std::string root = MakeDir("wide");
+  std::vector<std::string> expected;
+  for (const char* top : {"a", "b", "c", "d", "e", "f"}) {
+    expected.push_back(std::string(top) + "/");
+    for (const char* mid : {"1", "2", "3", "4"}) {
+      const std::string folder = std::string(top) + "/" + mid;
+      MakeDir("wide/" + folder);
+      expected.push_back(folder + "/");
+      for (const char* leaf : {"x.txt", "y.txt"}) {
+        WriteFile(root + "/" + folder + "/" + leaf, leaf);
+        expected.push_back(folder + "/" + leaf);
+      }
+    }
+    WriteFile(root + "/" + top + "/z.txt", "z");
+    expected.push_back(std::string(top) + "/z.txt");
+  }
+  zipkit::ItemOptions options;
+  options.recurse = true;
+  options.relative = true;
+  options.directoryEntries = true;
+  EXPECT_EQ(Names(zipkit::ScanItems({root + "/*.*"}, options)), expected);
+  // The same folder asked for twice is walked twice, its files stored once.
+  options.directoryEntries = false;
+  std::vector<std::string> b;
+  for (const auto& name : expected)
+    if (name.rfind("b/", 0) == 0 && name.back() != '/') b.push_back(name);
+  EXPECT_EQ(Names(zipkit::ScanItems({root + "/b", root + "/b"}, options)), b);
+}
+
 }  // namespace
