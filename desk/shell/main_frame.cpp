@@ -91,6 +91,10 @@ class ArchiveWindowLink : public OpenRoadWindow {
  public:
   ArchiveWindowLink(CChildFrame* frame, QMdiArea* area) : frame_(frame), area_(area) {}
 
+  std::string ArchivePath() const override {
+    return frame_ && frame_->ListView() ? frame_->ListView()->ArchivePath().toStdString() : std::string();
+  }
+
   int LoadArchive(const std::string& path, const std::string& subFolder) override {
     if (!frame_ || !frame_->ListView()) return 1;
     const QString archive = QString::fromStdString(path);
@@ -851,17 +855,17 @@ void CMainFrame::BringMainWindowForward() {
   activateWindow();
 }
 
-OpenRoadWindow* CMainFrame::FindWindow(const std::string& path) {
+std::vector<OpenRoadWindow*> CMainFrame::OpenWindows() {
   // Only a window the tabs still show: a closed one may linger until its deletion comes round.
   const QList<QMdiSubWindow*> shown = m_area->subWindowList();
+  std::vector<OpenRoadWindow*> open;
   for (CChildFrame* frame : CChildFrame::ArchiveWindows()) {
     if (!shown.contains(frame) || !frame->ListView()) continue;
-    if (ResolveArchivePath(frame->ListView()->ArchivePath().toStdString()) != path) continue;
     auto& link = m_links[frame];
     if (!link) link = std::make_unique<ArchiveWindowLink>(frame, m_area);
-    return link.get();
+    open.push_back(link.get());
   }
-  return nullptr;
+  return open;
 }
 
 int CMainFrame::Recognise(const std::string& path, std::string* reason) {

@@ -188,7 +188,7 @@ class CMainFrame : public QMainWindow,
   bool OperationRunning() override { return m_operationRunning; }
   void RetryWhenIdle(std::function<void()> request) override;
   void BringMainWindowForward() override;
-  OpenRoadWindow* FindWindow(const std::string& path) override;
+  std::vector<OpenRoadWindow*> OpenWindows() override;
   int Recognise(const std::string& path, std::string* reason) override;
   OpenRoadWindow* CreateWindow(const std::string& path) override;
   void ShowCouldNotLoad(const std::string& fileName, const std::string& reason) override;
