@@ -33,6 +33,7 @@
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/archive_texts.h"
 #include "desk/archive/child_frame.h"
+#include "desk/shell/archive_window_link.h"
 #include "desk/shell/desk_texts.h"
 #include "desk/shell/menu_place_texts.h"
 #include "desk/shell/desk_toolbar_buttons.h"
@@ -52,50 +53,6 @@ constexpr int kMinimumHeight = 400;
 constexpr int kRecentFileCount = 35;
 
 const std::string kProgramKeyPath = std::string("HKEY_CURRENT_USER\\") + COptionsStore::kProgramKey;
-
-// An archive window as the open road sees it.
-class ArchiveWindowLink : public OpenRoadWindow {
- public:
-  ArchiveWindowLink(CChildFrame* frame, QMdiArea* area) : frame_(frame), area_(area) {}
-
-  std::string ArchivePath() const override {
-    return frame_ && frame_->ListView() ? frame_->ListView()->ArchivePath().toStdString() : std::string();
-  }
-
-  int LoadArchive(const std::string& path, const std::string& subFolder) override {
-    if (!frame_ || !frame_->ListView()) return 1;
-    const QString archive = QString::fromStdString(path);
-    const QString folder = QString::fromStdString(subFolder);
-    return frame_->ListView()->LoadArchive(&archive, subFolder.empty() ? nullptr : &folder);
-  }
-  void Activate() override {
-    if (!frame_) return;
-    area_->setActiveSubWindow(frame_);
-    if (frame_->ListView()) frame_->ListView()->setFocus();
-  }
-  void ShowArchiveReady(const std::string& path) override {
-    if (!frame_ || !frame_->ListView()) return;
-    CTabManagerListView* view = frame_->ListView();
-    ArchiveInfoRecord info;
-    info.type = view->ArchiveType();
-    info.path = BStr::FromUtf8(path);
-    const bool known = view->Dispatcher().GetArchiveInfo(view->ArchiveType(), path.c_str(), &info) == 0;
-    frame_->FillArchiveProperties(known ? &info : nullptr);
-    frame_->setWindowTitle(QString::fromStdString(path));
-    frame_->SetArchiveReady(true);
-  }
-  void Discard() override {
-    if (frame_) frame_->close();
-  }
-  void SelectFolder(const std::string& subFolder) override {
-    if (frame_ && frame_->TreePane() && frame_->TreePane()->TreeCtrl())
-      frame_->TreePane()->TreeCtrl()->SelectFolderPath(QString::fromStdString(subFolder));
-  }
-
- private:
-  QPointer<CChildFrame> frame_;
-  QMdiArea* area_;
-};
 
 }  // namespace
 
