@@ -122,11 +122,11 @@ struct DeskCommandRow {
   const char* contextText;  // as the list's context menu shows it; null when it is not there
   const char* contextKey;   // a second key that the context menu shows; null when it shows `key`
   bool checkable;
-  const char* icon;           // a theme icon name, where no toolbar button gives the command one; null for none
-  const char* statusTip;      // the status bar's line while the command is pointed at; null for none
+  const char* icon;       // a theme icon name, where no toolbar button gives the command one; null for none
+  const char* statusTip;  // the status bar's line while the command is pointed at; null for none
   DeskCommandHandler handler;
-  DeskCommandRule enabled;    // null: always
-  DeskCommandRule checked;    // null: the action keeps its own check
+  DeskCommandRule enabled;  // null: always
+  DeskCommandRule checked;  // null: the action keeps its own check
 };
 
 extern const DeskCommandRow kDeskCommands[];

@@ -24,10 +24,10 @@ using MainFrameArchiveCommands = parvel_ui_test::QtTest;
 using C = DeskCommand;
 
 // The archive commands of the ZIP, Tools and CheckOut menus.
-const C kCommands[] = {C::AddFiles,    C::ExtractFiles,    C::ViewFile,
-                       C::TestZip,     C::DeleteFiles,     C::Information,
-                       C::InstallFiles, C::CheckOut,       C::MarkForCheckOut,
-                       C::RemoveFromCheckOutQueue,         C::ClearCheckOutQueue};
+const C kCommands[] = {
+    C::AddFiles,          C::ExtractFiles, C::ViewFile, C::TestZip,         C::DeleteFiles,
+    C::Information,       C::InstallFiles, C::CheckOut, C::MarkForCheckOut, C::RemoveFromCheckOutQueue,
+    C::ClearCheckOutQueue};
 
 std::set<C> EnabledCommands(CMainFrame& frame) {
   std::set<C> enabled;
@@ -89,15 +89,12 @@ TEST_F(MainFrameArchiveCommands, TheMenusFollowTheSelectionTheQueueAndTheInstall
          select({"c.txt", "B.txt"});
        },
        with({C::ViewFile, C::DeleteFiles, C::MarkForCheckOut})},
-      {"marked for check-out, still selected",
-       [&] { run(C::MarkForCheckOut); },
+      {"marked for check-out, still selected", [&] { run(C::MarkForCheckOut); },
        with({C::ViewFile, C::DeleteFiles, C::MarkForCheckOut, C::CheckOut, C::RemoveFromCheckOutQueue,
              C::ClearCheckOutQueue})},
-      {"the queue without a selection",
-       [&] { fromContextMenu(C::DeselectAll); },
+      {"the queue without a selection", [&] { fromContextMenu(C::DeselectAll); },
        with({C::CheckOut, C::ClearCheckOutQueue})},
-      {"checked out: a blanked queue still counts",
-       [&] { run(C::CheckOut); },
+      {"checked out: a blanked queue still counts", [&] { run(C::CheckOut); },
        with({C::CheckOut, C::ClearCheckOutQueue})},
       {"the queue emptied", [&] { run(C::ClearCheckOutQueue); }, with({})},
       {"an archive with an installer", [&] { open(withInstaller); }, with({C::InstallFiles})},

@@ -78,7 +78,8 @@ TEST_F(MainFrameTest, CommandsFollowTheActiveArchiveWindow) {
   using C = DeskCommand;
   for (C command : {C::CloseZip, C::CloseAllWindows, C::AddFiles, C::ExtractFiles, C::Information})
     EXPECT_TRUE(Enabled(*frame, command)) << CommandId(command);
-  for (C command : {C::FtpUpload, C::FtpDownload, C::HttpDownload}) EXPECT_TRUE(Enabled(*frame, command)) << CommandId(command);
+  for (C command : {C::FtpUpload, C::FtpDownload, C::HttpDownload})
+    EXPECT_TRUE(Enabled(*frame, command)) << CommandId(command);
   EXPECT_TRUE(frame->windowTitle().contains("one.zip"));
 
   frame->Command(DeskCommand::CloseZip)->trigger();

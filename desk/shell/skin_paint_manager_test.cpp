@@ -66,9 +66,14 @@ TEST(FrameLooks, EachThemeMakesItsLookAndDocking) {
     bool skinDocking;
     bool skinPaint;
   } cases[] = {
-      {kThemeDefault, false, false}, {kThemeOfficeXP, false, false},     {kThemeWindowsXP, false, false},
-      {kThemeOffice2003, true, true}, {kThemeCustomOffice2000, false, true}, {kThemeWindowsXP2005, true, false},
-      {kThemeIcy, true, false},       {kThemeFancy, true, false},
+      {kThemeDefault, false, false},
+      {kThemeOfficeXP, false, false},
+      {kThemeWindowsXP, false, false},
+      {kThemeOffice2003, true, true},
+      {kThemeCustomOffice2000, false, true},
+      {kThemeWindowsXP2005, true, false},
+      {kThemeIcy, true, false},
+      {kThemeFancy, true, false},
   };
   for (const auto& c : cases) {
     const std::unique_ptr<parvel_ui::PaintManager> look = MakeThemeLook(c.theme);
