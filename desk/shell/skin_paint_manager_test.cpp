@@ -71,7 +71,7 @@ TEST(FrameLooks, EachThemeMakesItsLookAndDocking) {
       {kThemeWindowsXP, false, false},
       {kThemeOffice2003, true, true},
       {kThemeCustomOffice2000, false, true},
-      {kThemeWindowsXP2005, true, false},
+      {kThemeWindowsXP2005, true, true},
       {kThemeIcy, true, false},
       {kThemeFancy, true, false},
   };
