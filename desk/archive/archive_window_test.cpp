@@ -337,8 +337,8 @@ TEST_F(ArchiveWindow, InputWhileAnOperationRunsOnlyAsksTheStopQuestion) {
   main.running = false;
   QApplication::sendEvent(view->viewport(), &menu);
   ASSERT_EQ(main.menus.size(), 1u);
-  EXPECT_EQ(main.menus[0].menuId, 1713);
-  EXPECT_EQ(main.menus[0].defaultCommand, 1698);
+  EXPECT_EQ(main.menus[0].menuId, IMainFrameServices::kArchiveListMenu);
+  EXPECT_EQ(main.menus[0].defaultCommand, CommandId(DeskCommand::ExtractFiles));
   QTest::keyClick(view, Qt::Key_Return);
   EXPECT_EQ(view->GetCurrentFolder(), "docs\\");
 }

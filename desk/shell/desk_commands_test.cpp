@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <map>
 #include <memory>
@@ -118,7 +119,10 @@ TEST_F(DeskCommands, EveryKeyShownRunsItsCommandWhereverTheFocusIs) {
     }
   }
   // The keys of the archive commands count: they are enabled with the sample archive open.
-  for (int id : {1697, 1698, 1700, 1702, 2914, 722, 724, 43, 57665}) EXPECT_TRUE(actions[id]->isEnabled()) << id;
+  using C = DeskCommand;
+  for (C command : {C::AddFiles, C::ExtractFiles, C::TestZip, C::Information, C::FolderPane, C::FastExtractAllHere,
+                    C::FastExtractAllToDesktop, C::CloseZip, C::Quit})
+    EXPECT_TRUE(actions[CommandId(command)]->isEnabled()) << CommandId(command);
 }
 
 TEST_F(DeskCommands, MenusShowTheirOwnWordsForTheSameCommands) {
@@ -150,7 +154,8 @@ TEST_F(DeskCommands, MenusShowTheirOwnWordsForTheSameCommands) {
     }
     menu->hide();
   });
-  frame.ShowContextMenu(open.window->ListView(), 1713, 1698);
+  frame.ShowContextMenu(open.window->ListView(), IMainFrameServices::kArchiveListMenu,
+                        CommandId(DeskCommand::ExtractFiles));
   EXPECT_EQ(context.value(0), "&UnZIP Files to...|Ctrl+E");
   for (const char* entry : {"&Add Files|Ctrl+F", "&Test Files|Ctrl+T", "&View File|Ctrl+V", "&Delete Files|Ctrl+D",
                             "Insta&ll Files|Ctrl+L", "ZIP File &Info|Ctrl+I", "&Settings|Ctrl+S", "&Make OstrelSFX"})
@@ -160,17 +165,47 @@ TEST_F(DeskCommands, MenusShowTheirOwnWordsForTheSameCommands) {
                          "Remove All Selected files from Checkout Queue|Ctrl+Shift+R", "-",
                          "&Check Out File(s)|Ctrl+Shift+C"}));
   // Closed, the commands show their menu texts and keys again.
-  EXPECT_EQ(frame.Command(1695)->text(), "All &Settings");
-  EXPECT_EQ(frame.Command(1699)->shortcut().toString(), "Ctrl+Shift+V");
-  EXPECT_EQ(frame.Command(1697)->text(), "&Add File(s)");
+  EXPECT_EQ(frame.Command(DeskCommand::AllSettings)->text(), "All &Settings");
+  EXPECT_EQ(frame.Command(DeskCommand::ViewFile)->shortcut().toString(), "Ctrl+Shift+V");
+  EXPECT_EQ(frame.Command(DeskCommand::AddFiles)->text(), "&Add File(s)");
+}
+
+// One action per command: the menu bar, the toolbars and the list's context menu hold the same one,
+// so it is enabled and checked alike wherever it shows.
+TEST_F(DeskCommands, MenusToolbarsAndContextMenuHoldTheSameAction) {
+  OpenFrame open;
+  CMainFrame& frame = open.frame;
+  for (std::size_t i = 0; i < kDeskCommandCount; ++i) EXPECT_NE(kDeskCommands[i].handler, nullptr) << i;
+  using C = DeskCommand;
+  QMenu* zip = MenuBarMenu(frame, "ZIP");
+  ASSERT_NE(zip, nullptr);
+  QAction* add = frame.Command(C::AddFiles);
+  EXPECT_TRUE(zip->actions().contains(add));
+  bool onToolbar = false;
+  for (int which = 0; which < 3; ++which) onToolbar |= frame.Toolbar(which)->actions().contains(add);
+  EXPECT_TRUE(onToolbar);
+  QList<QAction*> context;
+  QTimer::singleShot(0, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      context = menu->actions();
+      menu->hide();
+    }
+  });
+  frame.ShowContextMenu(open.window->ListView(), IMainFrameServices::kArchiveListMenu, 0);
+  EXPECT_TRUE(context.contains(add));
+  // A closed archive window takes the enabling from every place at once.
+  frame.CloseActiveArchive();
+  QApplication::processEvents();
+  EXPECT_FALSE(add->isEnabled());
+  EXPECT_FALSE(frame.Command(C::CloseZip)->isEnabled());
 }
 
 TEST_F(DeskCommands, TheTreeViewCommandShowsAndHidesTheFolderPane) {
   OpenFrame open;
   ASSERT_TRUE(open.window->FolderPaneShown());
-  open.frame.Command(2914)->trigger();
+  open.frame.Command(DeskCommand::FolderPane)->trigger();
   EXPECT_FALSE(open.window->FolderPaneShown());
-  open.frame.Command(2914)->trigger();
+  open.frame.Command(DeskCommand::FolderPane)->trigger();
   EXPECT_TRUE(open.window->FolderPaneShown());
 }
 

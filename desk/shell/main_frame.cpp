@@ -21,10 +21,8 @@
 
 #include "common/ui/about_box.h"
 #include "common/ui/balloon_help.h"
-#include "common/ui/command_bar_themes.h"
 #include "common/ui/first_window.h"
 #include "common/ui/encryption_dlg.h"
-#include "common/ui/skin_docking_theme.h"
 #include "common/ui/string_table.h"
 #include "common/ui/tip_of_the_day_dlg.h"
 #include "common/ui/tips_reader.h"
@@ -35,10 +33,12 @@
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/archive_texts.h"
 #include "desk/archive/child_frame.h"
+#include "desk/shell/archive_window_link.h"
 #include "desk/shell/desk_texts.h"
 #include "desk/shell/menu_place_texts.h"
+#include "desk/shell/desk_toolbar_buttons.h"
 #include "desk/shell/pane_view.h"
-#include "desk/shell/skin_paint_manager.h"
+#include "desk/shell/frame_looks.h"
 #include "desk/shell/start_sequence.h"
 #include "desk/shell/toolbar_skins.h"
 #include "platform/ui/theme_icons.h"
@@ -53,78 +53,6 @@ constexpr int kMinimumHeight = 400;
 constexpr int kRecentFileCount = 35;
 
 const std::string kProgramKeyPath = std::string("HKEY_CURRENT_USER\\") + COptionsStore::kProgramKey;
-
-std::unique_ptr<parvel_ui::PaintManager> MakeLook(int id) {
-  switch (id) {
-    case kThemeWindowsXP2005:
-      return std::make_unique<CWindowsXP2005CommandBarsTheme>();
-    case kThemeWindowsXP:
-      return std::make_unique<parvel_ui::PaintManager>(parvel_ui::kLookRaised);
-    case kThemeOfficeXP:
-      return std::make_unique<parvel_ui::PaintManager>(parvel_ui::kLookFlat);
-    case kThemeOffice2003:
-    case kThemeCustomOffice2000:
-      return std::make_unique<CSkinPaintManager>();
-    case kThemeIcy:
-      return std::make_unique<CIcyCommandBarsTheme>();
-    case kThemeMacintosh:
-      return std::make_unique<CMacCommandBarsTheme>();
-    case kThemeGray:
-      return std::make_unique<CGrayCommandBarsTheme>();
-    case kThemeGradient:
-      return std::make_unique<CGradientCommandBarsTheme>();
-    case kThemeBevel:
-      return std::make_unique<CBevelCommandBarsTheme>();
-    case kThemeFancy:
-      return std::make_unique<CFancyCommandBarsTheme>();
-    default:
-      return std::make_unique<parvel_ui::PaintManager>(parvel_ui::kLookNative);
-  }
-}
-
-bool TakesSkinDocking(int id) {
-  return id == kThemeWindowsXP2005 || id == kThemeOffice2003 || (id >= kThemeIcy && id <= kThemeFancy);
-}
-
-// An archive window as the open road sees it.
-class ArchiveWindowLink : public OpenRoadWindow {
- public:
-  ArchiveWindowLink(CChildFrame* frame, QMdiArea* area) : frame_(frame), area_(area) {}
-
-  int LoadArchive(const std::string& path, const std::string& subFolder) override {
-    if (!frame_ || !frame_->ListView()) return 1;
-    const QString archive = QString::fromStdString(path);
-    const QString folder = QString::fromStdString(subFolder);
-    return frame_->ListView()->LoadArchive(&archive, subFolder.empty() ? nullptr : &folder);
-  }
-  void Activate() override {
-    if (!frame_) return;
-    area_->setActiveSubWindow(frame_);
-    if (frame_->ListView()) frame_->ListView()->setFocus();
-  }
-  void ShowArchiveReady(const std::string& path) override {
-    if (!frame_ || !frame_->ListView()) return;
-    CTabManagerListView* view = frame_->ListView();
-    ArchiveInfoRecord info;
-    info.type = view->ArchiveType();
-    info.path = BStr::FromUtf8(path);
-    const bool known = view->Dispatcher().GetArchiveInfo(view->ArchiveType(), path.c_str(), &info) == 0;
-    frame_->FillArchiveProperties(known ? &info : nullptr);
-    frame_->setWindowTitle(QString::fromStdString(path));
-    frame_->SetArchiveReady(true);
-  }
-  void Discard() override {
-    if (frame_) frame_->close();
-  }
-  void SelectFolder(const std::string& subFolder) override {
-    if (frame_ && frame_->TreePane() && frame_->TreePane()->TreeCtrl())
-      frame_->TreePane()->TreeCtrl()->SelectFolderPath(QString::fromStdString(subFolder));
-  }
-
- private:
-  QPointer<CChildFrame> frame_;
-  QMdiArea* area_;
-};
 
 }  // namespace
 
@@ -212,30 +140,44 @@ bool CMainFrame::Create() {
   return true;
 }
 
-QAction* CMainFrame::AddCommand(QMenu* menu, int id, const QString& text) {
-  QAction* action = m_commands.value(id);
-  if (!action) {
-    action = new QAction(text, this);
-    m_commands.insert(id, action);
-    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    // Held by the frame itself, so its keys work wherever the focus is in the window, also for the
-    // commands that only a context menu shows.
-    addAction(action);
+void CMainFrame::MakeCommand(const DeskCommandRow& row) {
+  auto* action = new QAction(QString::fromLatin1(row.text), this);
+  action->setCheckable(row.checkable);
+  QList<QKeySequence> keys;
+  if (row.key) keys.append(QKeySequence(QString::fromLatin1(row.key)));
+  if (row.contextKey) keys.append(QKeySequence(QString::fromLatin1(row.contextKey)));
+  action->setShortcuts(keys);
+  // The icon is the toolbars'; the menus show the texts alone.
+  action->setIconVisibleInMenu(false);
+  if (const DeskToolbarButton* look = DeskToolbarButtonOf(CommandId(row.command)))
+    action->setIcon(ToolbarIcon(*look));
+  else if (row.icon)
+    action->setIcon(QIcon::fromTheme(QString::fromLatin1(row.icon)));
+  if (row.statusTip) action->setStatusTip(QString::fromLatin1(row.statusTip));
+  connect(action, &QAction::triggered, this, [this, row = &row] {
+    const QPointer<CMainFrame> alive(this);
+    row->handler(*this, row->command);
+    if (alive) UpdateCommands();
+  });
+  // Held by the frame itself, so its keys work wherever the focus is in the window, also for the
+  // commands that only a context menu shows.
+  addAction(action);
+  m_commands.insert(CommandId(row.command), action);
+}
+
+void CMainFrame::ApplyCommandRules() {
+  for (std::size_t i = 0; i < kDeskCommandCount; ++i) {
+    const DeskCommandRow& row = kDeskCommands[i];
+    QAction* action = Command(row.command);
+    if (!action) continue;
+    if (row.enabled) action->setEnabled(row.enabled(*this, row.command));
+    if (row.checked) action->setChecked(row.checked(*this, row.command));
   }
-  if (menu) menu->addAction(action);
-  return action;
 }
 
 QAction* CMainFrame::AddCommand(QMenu* menu, DeskCommand command) {
-  const int id = CommandId(command);
-  if (m_commands.contains(id)) return AddCommand(menu, id, QString());
-  const DeskCommandRow* row = DeskCommandRowOf(id);
-  QAction* action = AddCommand(menu, id, QString::fromLatin1(row->text));
-  action->setCheckable(row->checkable);
-  QList<QKeySequence> keys;
-  if (row->key) keys.append(QKeySequence(QString::fromLatin1(row->key)));
-  if (row->contextKey) keys.append(QKeySequence(QString::fromLatin1(row->contextKey)));
-  action->setShortcuts(keys);
+  QAction* action = Command(command);
+  if (menu) menu->addAction(action);
   return action;
 }
 
@@ -249,6 +191,7 @@ void CMainFrame::BuildMenus() {
   using C = DeskCommand;
   QMenuBar* bar = menuBar();
   bar->setObjectName("Parvel Ostrel Main Menu");
+  for (std::size_t i = 0; i < kDeskCommandCount; ++i) MakeCommand(kDeskCommands[i]);
 
   QMenu* file = bar->addMenu("&File");
   for (C command : {C::NewZip, C::OpenZip, C::CloseZip}) AddCommand(file, command);
@@ -298,7 +241,7 @@ void CMainFrame::BuildMenus() {
   QAction* viewFile = new QAction("View File", this);
   viewFile->setObjectName("archiveOnly");
   QAction* viewCommand = Command(C::ViewFile);
-  connect(viewFile, &QAction::triggered, this, [this] { OnCommand(CommandId(C::ViewFile)); });
+  connect(viewFile, &QAction::triggered, viewCommand, &QAction::trigger);
   connect(viewCommand, &QAction::changed, viewFile,
           [viewCommand, viewFile] { viewFile->setEnabled(viewCommand->isEnabled()); });
   view->addAction(viewFile);
@@ -308,28 +251,23 @@ void CMainFrame::BuildMenus() {
   QMenu* themes = bar->addMenu("&Themes");
   AddCommand(themes, C::ThemesSettings);
   QMenu* kitThemes = themes->addMenu("&Themes");
+  QMenu* more = nullptr;
   auto* group = new QActionGroup(this);
-  const auto theme = [&](QMenu* menu, int id, const char* text) {
-    QAction* action = AddCommand(menu, id, text);
+  for (const ThemeMenuEntry& entry : kThemeMenuEntries) {
+    if (entry.moreThemes && !more) {
+      themes->addSeparator();
+      more = themes->addMenu("&More Themes");
+    }
+    auto* action = new QAction(QString::fromLatin1(entry.text), this);
     action->setCheckable(true);
-    const QString prompt = CStringTable::Load(id);
+    const QString prompt = CStringTable::Load(entry.command);
     action->setStatusTip(prompt.section('\n', 0, 0));
     action->setToolTip(prompt.section('\n', 1, 1));
+    connect(action, &QAction::triggered, this, [this, id = entry.command] { ApplyTheme(id); });
     group->addAction(action);
-  };
-  theme(kitThemes, kThemeDefault, "&Default");
-  theme(kitThemes, kThemeOfficeXP, "Office XP");
-  theme(kitThemes, kThemeOffice2003, "Office 2003");
-  theme(kitThemes, kThemeWindowsXP, "WindowsXP");
-  theme(kitThemes, kThemeWindowsXP2005, "WindowsXP 2005");
-  themes->addSeparator();
-  QMenu* more = themes->addMenu("&More Themes");
-  theme(more, kThemeIcy, "&Icy Skin");
-  theme(more, kThemeMacintosh, "&Macintosh Skin");
-  theme(more, kThemeGray, "Gray &Skin");
-  theme(more, kThemeGradient, "&Gradient Skin");
-  theme(more, kThemeBevel, "&Bevel Skin");
-  theme(more, kThemeFancy, "&Fancy Skin");
+    (entry.moreThemes ? more : kitThemes)->addAction(action);
+    m_themes.insert(entry.command, action);
+  }
 
   QMenu* options = bar->addMenu("&Options");
   AddCommand(options, C::AllSettings);
@@ -374,9 +312,6 @@ void CMainFrame::BuildMenus() {
   AddCommand(help, C::HomePage);
   help->addSeparator();
   AddCommand(help, C::About);
-
-  // The commands of the Windows menu and of the list's context menu only.
-  for (std::size_t i = 0; i < kDeskCommandCount; ++i) AddCommand(nullptr, kDeskCommands[i].command);
 }
 
 void CMainFrame::FillWindowsMenu() {
@@ -453,27 +388,11 @@ void CMainFrame::UpdateCommands() {
   m_toolsMenu->menuAction()->setVisible(archive);
   m_historyMenu->setTitle(archive ? "Parvel Files History" : "ZIP History");
   for (QAction* action : menuBar()->findChildren<QAction*>("archiveOnly")) action->setVisible(archive);
-  using C = DeskCommand;
-  Command(C::FolderPane)->setVisible(archive);
-  UpdateArchiveCommands();
-  Command(C::CloseZip)->setEnabled(archive);
-  Command(C::CloseAllWindows)->setEnabled(!m_area->subWindowList().isEmpty());
-  Command(C::FullTabNames)->setChecked(m_area->findChild<QTabBar*>() && m_area->findChild<QTabBar*>()->expanding());
-  for (int i = 0; i < 3; ++i) {
-    QAction* action = Command(kToolbarCommands[i]);
-    action->setEnabled(m_toolbars[i] != nullptr);
-    action->setChecked(m_toolbars[i] && m_toolbars[i]->isVisible());
-  }
-  for (int id : {kHelpPaneId, kTipsPaneId}) Command(id)->setChecked(m_panes.contains(id) && !m_panes[id]->isHidden());
-  Command(C::StatusBar)->setChecked(statusBar()->isVisible());
-  Command(C::AlwaysOnTop)->setChecked(m_values.alwaysOnTop != 0);
-  Command(C::SaveSettingsOnExit)->setChecked(m_options.SaveSettingsOnExit != 0);
-  for (C command : {C::NoEncryption, C::ZipEncryption, C::Aes128, C::Aes192, C::Aes256})
-    Command(command)->setChecked(EncryptionCommandChecked(CommandId(command), m_options.EncryptionUsed));
+  Command(DeskCommand::FolderPane)->setVisible(archive);
+  ApplyCommandRules();
   if (auto* aes = findChild<QToolButton*>("aesButton"))
-    aes->setChecked(EncryptionCommandChecked(CommandId(C::AesEncryption), m_options.EncryptionUsed));
-  for (int id = kThemeDefault; id <= kThemeFancy; ++id)
-    if (QAction* action = m_commands.value(id)) action->setChecked(id == m_values.theme);
+    aes->setChecked(EncryptionCommandChecked(CommandId(DeskCommand::AesEncryption), m_options.EncryptionUsed));
+  for (auto it = m_themes.cbegin(); it != m_themes.cend(); ++it) it.value()->setChecked(it.key() == m_values.theme);
 }
 
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
@@ -485,107 +404,27 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
   UpdateCommands();
 }
 
-void CMainFrame::OnCommand(int id) {
-  if (IsThemeCommand(id)) {
-    ApplyTheme(id);
-    return;
+void CMainFrame::SetAlwaysOnTop(bool on) {
+  m_values.alwaysOnTop = on ? 1 : 0;
+  setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  show();
+}
+
+void CMainFrame::ShowEncryptionSettings() {
+  CZIPandAESForAddEncryptionDlg dialog(&m_options, this);
+  if (dialog.DoModal() != IDOK) return;
+  if (dialog.Password().isEmpty()) {
+    m_options.EncryptionUsed = 0;
+    m_options.SetSessionPassword("");
+  } else {
+    m_options.EncryptionUsed = dialog.EncryptionKind();
+    m_options.SetSessionPassword(dialog.Password().toStdString());
   }
-  if (IsArchiveCommand(id)) {
-    if (CChildFrame* frame = ActiveArchiveWindow()) emit frame->archiveCommand(static_cast<DeskCommand>(id));
-    return;
-  }
-  const int encryption = EncryptionUsedForCommand(id);
-  if (encryption >= 0) {
-    m_options.EncryptionUsed = encryption;
-    UpdateCommands();
-    return;
-  }
-  if (OnFileCommand(id)) {
-    UpdateCommands();
-    return;
-  }
-  if (OnOptionsCommand(id)) return;
-  using C = DeskCommand;
-  switch (static_cast<C>(id)) {
-    case C::OpenZip:
-    case C::ToolbarOpen:
-      OpenArchiveWithDialog();
-      break;
-    case C::CloseZip:
-      if (KeepsRunningOperation()) break;
-      CloseActiveArchive();
-      break;
-    case C::Quit:
-      close();
-      break;
-    case C::Customize:
-      ShowCustomizeSheet();
-      break;
-    case C::AlwaysOnTop:
-      // The setting is shown and kept; the window follows it.
-      m_values.alwaysOnTop = m_values.alwaysOnTop ? 0 : 1;
-      setWindowFlag(Qt::WindowStaysOnTopHint, m_values.alwaysOnTop != 0);
-      show();
-      break;
-    case C::MainToolbar:
-    case C::ZipToolbar:
-    case C::SecurityToolbar:
-      if (QToolBar* bar = m_toolbars[id - CommandId(C::MainToolbar)]) bar->setVisible(!bar->isVisible());
-      break;
-    case C::HelpPane:
-    case C::TipsPane:
-      m_panes[id]->setVisible(m_panes[id]->isHidden());
-      break;
-    case C::FolderPane:
-      if (CChildFrame* frame = ActiveArchiveWindow()) frame->ToggleFolderPane();
-      break;
-    case C::StatusBar:
-      statusBar()->setVisible(!statusBar()->isVisible());
-      break;
-    case C::CloseAllWindows:
-      m_area->closeAllSubWindows();
-      break;
-    case C::RepositionTabs:
-      m_area->setTabPosition(m_area->tabPosition() == QTabWidget::North ? QTabWidget::South : QTabWidget::North);
-      break;
-    case C::FullTabNames:
-      if (QTabBar* tabs = m_area->findChild<QTabBar*>()) {
-        tabs->setExpanding(!tabs->expanding());
-        tabs->setElideMode(tabs->expanding() ? Qt::ElideNone : Qt::ElideMiddle);
-      }
-      break;
-    case C::EncryptionSettings: {
-      CZIPandAESForAddEncryptionDlg dialog(&m_options, this);
-      if (dialog.DoModal() != IDOK) break;
-      if (dialog.Password().isEmpty()) {
-        m_options.EncryptionUsed = 0;
-        m_options.SetSessionPassword("");
-      } else {
-        m_options.EncryptionUsed = dialog.EncryptionKind();
-        m_options.SetSessionPassword(dialog.Password().toStdString());
-      }
-      break;
-    }
-    case C::DefaultSettings:
-      ResetSettings();
-      break;
-    case C::TipOfTheDay:
-      ShowTipOfTheDay(false);
-      break;
-    case C::FtpUpload:
-    case C::FtpDownload:
-    case C::HttpDownload:
-      OnTransferCommand(id);
-      break;
-    case C::About: {
-      CAboutBoxGenericModule about("Parvel Quendar v10", QString::fromLatin1(kHelpFileName), this, true);
-      about.DoModal();
-      break;
-    }
-    default:
-      break;
-  }
-  UpdateCommands();
+}
+
+void CMainFrame::ShowAbout() {
+  CAboutBoxGenericModule about("Parvel Quendar v10", QString::fromLatin1(kHelpFileName), this, true);
+  about.DoModal();
 }
 
 void CMainFrame::OnSessionPassword() {
@@ -616,17 +455,15 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
       auto* tabs = static_cast<QTabBar*>(watched);
       const int index = tabs->tabAt(mouse->position().toPoint());
       QMenu menu(this);
-      const auto run = [this](DeskCommand command) { return [this, command] { OnCommand(CommandId(command)); }; };
+      using C = DeskCommand;
       if (index >= 0 && index < m_area->subWindowList().size()) {
         m_area->setActiveSubWindow(m_area->subWindowList().at(index));
         menu.addAction("Close ZIP Tab", this, [this] { CloseActiveArchive(); });
-        menu.addAction("&Close All ZIP Windows", this, run(DeskCommand::CloseAllWindows));
-        menu.addAction("&Reposition ZIP Windows Tabs", this, run(DeskCommand::RepositionTabs));
-        menu.addAction("&Show Full ZIP File Name", this, run(DeskCommand::FullTabNames));
+        for (C command : {C::CloseAllWindows, C::RepositionTabs, C::FullTabNames}) AddCommand(&menu, command);
       } else {
-        menu.addAction("&Close All", this, run(DeskCommand::CloseAllWindows));
-        menu.addAction("&Toggle Docking", this, run(DeskCommand::RepositionTabs));
-        menu.addAction("&Show Full ZIP Name", this, run(DeskCommand::FullTabNames));
+        AddCommandAs(&menu, C::CloseAllWindows, "&Close All");
+        AddCommandAs(&menu, C::RepositionTabs, "&Toggle Docking");
+        AddCommandAs(&menu, C::FullTabNames, "&Show Full ZIP Name");
       }
       menu.exec(mouse->globalPosition().toPoint());
       return true;
@@ -638,25 +475,18 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 void CMainFrame::ApplySavedTheme() { ApplyTheme(ThemeToApplyAtStart(m_values.theme)); }
 
 void CMainFrame::ApplyTheme(int id) {
-  std::unique_ptr<parvel_ui::PaintManager> look = MakeLook(id);
-  if (TakesSkinDocking(id)) look->SetDockingTheme(std::make_unique<CSkinDockingTheme>(*look));
-  // The application owns its style and lets the previous one go.
-  QApplication::setStyle(look.release());
+  ApplyThemeLook(id);
   m_values.theme = id;
   UpdateCommands();
   update();
 }
 
 void CMainFrame::paintEvent(QPaintEvent* event) {
-  // The rows the toolbars dock in, beside and behind the bars.
-  if (const auto* look = qobject_cast<const parvel_ui::PaintManager*>(QApplication::style())) {
-    QPainter painter(this);
-    const int top = menuBar() ? menuBar()->geometry().bottom() + 1 : 0;
-    const int bottom = centralWidget() ? centralWidget()->geometry().top() : top;
-    const QRect rows(0, top, width(), std::max(0, bottom - top));
-    if (!rows.isEmpty() && !look->DrawDockBackground(painter, rows, this))
-      painter.fillRect(rows, look->EntryColour(15));
-  }
+  QPainter painter(this);
+  const int top = menuBar() ? menuBar()->geometry().bottom() + 1 : 0;
+  const int bottom = centralWidget() ? centralWidget()->geometry().top() : top;
+  PaintDockRows(painter, QRect(0, top, width(), std::max(0, bottom - top)), this);
+  painter.end();
   QMainWindow::paintEvent(event);
 }
 
@@ -787,7 +617,7 @@ void CMainFrame::ShowStatusMessage(int textId, const QString* text, int number) 
 void CMainFrame::ShowContextMenu(QWidget*, int menuId, int defaultCommand) {
   if (menuId != kArchiveListMenu) return;
   using C = DeskCommand;
-  UpdateArchiveCommands();
+  ApplyCommandRules();
   QMenu menu(this);
   // The commands themselves, under the context menu's texts and with the keys it names.
   const auto add = [&](QMenu* into, C command) {
@@ -851,17 +681,17 @@ void CMainFrame::BringMainWindowForward() {
   activateWindow();
 }
 
-OpenRoadWindow* CMainFrame::FindWindow(const std::string& path) {
+std::vector<OpenRoadWindow*> CMainFrame::OpenWindows() {
   // Only a window the tabs still show: a closed one may linger until its deletion comes round.
   const QList<QMdiSubWindow*> shown = m_area->subWindowList();
+  std::vector<OpenRoadWindow*> open;
   for (CChildFrame* frame : CChildFrame::ArchiveWindows()) {
     if (!shown.contains(frame) || !frame->ListView()) continue;
-    if (ResolveArchivePath(frame->ListView()->ArchivePath().toStdString()) != path) continue;
     auto& link = m_links[frame];
     if (!link) link = std::make_unique<ArchiveWindowLink>(frame, m_area);
-    return link.get();
+    open.push_back(link.get());
   }
-  return nullptr;
+  return open;
 }
 
 int CMainFrame::Recognise(const std::string& path, std::string* reason) {
@@ -887,7 +717,7 @@ OpenRoadWindow* CMainFrame::CreateWindow(const std::string& path) {
     QTimer::singleShot(0, this, &CMainFrame::UpdateCommands);
   });
   connect(frame, &CChildFrame::archiveReadyChanged, this, &CMainFrame::UpdateCommands);
-  connect(frame->ListView(), &CParvelOstrelQenListView::commandStatesChanged, this, &CMainFrame::UpdateArchiveCommands);
+  connect(frame->ListView(), &CParvelOstrelQenListView::commandStatesChanged, this, &CMainFrame::ApplyCommandRules);
   frame->showMaximized();
   m_area->setActiveSubWindow(frame);
   auto& link = m_links[frame];

@@ -70,9 +70,9 @@ class CMainFrame : public QMainWindow,
   // The command of an id, as the menus and toolbars hold it; null for an id the frame does not have.
   QAction* Command(int id) const { return m_commands.value(id); }
   QAction* Command(DeskCommand command) const { return Command(CommandId(command)); }
+  // The Themes menu's entry of a theme number; null for a number without one.
+  QAction* ThemeAction(int theme) const { return m_themes.value(theme); }
   void UpdateCommands();
-  // The archive commands as the active list view's own rules say (main_frame_archive_commands.cpp).
-  void UpdateArchiveCommands();
   QToolBar* Toolbar(int which) const;  // 0 main, 1 ZIP, 2 security
   // The commands that show and hide the three toolbars, in that order.
   static constexpr DeskCommand kToolbarCommands[3] = {DeskCommand::MainToolbar, DeskCommand::ZipToolbar,
@@ -175,6 +175,14 @@ class CMainFrame : public QMainWindow,
   QMenu* createPopupMenu() override;
   const CToolbarCustomisation& ToolbarButtons() const { return m_toolbarButtons; }
   void SetCustomizeHook(std::function<void(CCustomizeSheet&)> hook) { m_customizeHook = std::move(hook); }
+  // What the command table's handlers reach besides the above (desk_commands.cpp).
+  void OnTransferCommand(int id);
+  void ShowEncryptionSettings();
+  void ShowAbout();
+  bool AlwaysOnTop() const { return m_values.alwaysOnTop != 0; }
+  // The setting is shown and kept; the window follows it.
+  void SetAlwaysOnTop(bool on);
+
   // Answers the reset question and the warnings without showing them (tests).
   void SetQuestionAnswer(std::function<int(int headlineId)> answer) { m_answer = std::move(answer); }
 
@@ -188,14 +196,16 @@ class CMainFrame : public QMainWindow,
   bool OperationRunning() override { return m_operationRunning; }
   void RetryWhenIdle(std::function<void()> request) override;
   void BringMainWindowForward() override;
-  OpenRoadWindow* FindWindow(const std::string& path) override;
+  std::vector<OpenRoadWindow*> OpenWindows() override;
   int Recognise(const std::string& path, std::string* reason) override;
   OpenRoadWindow* CreateWindow(const std::string& path) override;
   void ShowCouldNotLoad(const std::string& fileName, const std::string& reason) override;
   void AddToHistory(const std::string& path) override;
 
-  QAction* AddCommand(QMenu* menu, int id, const QString& text);
-  // The command of a row of the command table, with its text and keys.
+  // The action of a row of the command table, with its text, keys and icon; it runs the row's handler.
+  void MakeCommand(const DeskCommandRow& row);
+  // The row's enable and check rules on its action, for every row.
+  void ApplyCommandRules();
   QAction* AddCommand(QMenu* menu, DeskCommand command);
   // The same command, shown in this menu under the menu's own text (and key first).
   void AddCommandAs(QMenu* menu, DeskCommand command, const char* text, const char* shownKey = nullptr);
@@ -209,16 +219,12 @@ class CMainFrame : public QMainWindow,
   void FillRecentMenu(QMenu* menu);
   void OpenRecentArchive(const std::string& path);
   void FillWindowsMenu();
-  void OnCommand(int id);
-  void OnTransferCommand(int id);
   // False while a transfer runs and the user chose not to stop it.
   bool TransferAllowsClose();
   void OnSessionPassword();
   void OnSubWindowActivated(QMdiSubWindow* window);
   int Ask(int headlineId, const std::function<int()>& show);
 
-  bool OnFileCommand(int id);
-  bool OnOptionsCommand(int id);
   // The new archive's empty file (an existing one emptied) in a window of its own; null when the file
   // cannot be written, which is told.
   CTabManagerListView* StartEmptyArchive(const std::string& path);
@@ -241,6 +247,7 @@ class CMainFrame : public QMainWindow,
 
   QMdiArea* m_area = nullptr;
   QMap<int, QAction*> m_commands;
+  QMap<int, QAction*> m_themes;  // by theme number
   QMap<int, QDockWidget*> m_panes;
   CHelpPaneView* m_helpPane = nullptr;
   QString m_programFolder;

@@ -21,13 +21,18 @@ namespace {
 
 using MainFrameArchiveCommands = parvel_ui_test::QtTest;
 
-// The archive commands of the ZIP, Tools and CheckOut menus.
-const int kCommands[] = {1697, 1698, 1699, 1700, 1701, 1702, 1709, 1715, 1716, 1717, 1718};
+using C = DeskCommand;
 
-std::set<int> EnabledCommands(CMainFrame& frame) {
-  std::set<int> enabled;
-  for (int id : kCommands)
-    if (frame.Command(id) && frame.Command(id)->isEnabled()) enabled.insert(id);
+// The archive commands of the ZIP, Tools and CheckOut menus.
+const C kCommands[] = {
+    C::AddFiles,          C::ExtractFiles, C::ViewFile, C::TestZip,         C::DeleteFiles,
+    C::Information,       C::InstallFiles, C::CheckOut, C::MarkForCheckOut, C::RemoveFromCheckOutQueue,
+    C::ClearCheckOutQueue};
+
+std::set<C> EnabledCommands(CMainFrame& frame) {
+  std::set<C> enabled;
+  for (C command : kCommands)
+    if (frame.Command(command) && frame.Command(command)->isEnabled()) enabled.insert(command);
   return enabled;
 }
 
@@ -62,20 +67,20 @@ TEST_F(MainFrameArchiveCommands, TheMenusFollowTheSelectionTheQueueAndTheInstall
         QString::fromStdString(parvel_test::ScratchDir() + "/menu-states-work"));
   };
   const auto select = [&](const QStringList& names) { archive_fixtures::SelectRows(ActiveView(frame), names); };
-  const auto run = [&](int id) { frame.Command(id)->trigger(); };
+  const auto run = [&](C command) { frame.Command(command)->trigger(); };
   // A command of the list's context menu only.
-  const auto fromContextMenu = [&](DeskCommand command) { emit frame.ActiveArchiveWindow()->archiveCommand(command); };
+  const auto fromContextMenu = [&](C command) { emit frame.ActiveArchiveWindow()->archiveCommand(command); };
 
-  const std::set<int> always = {1697, 1698, 1700, 1702};
-  const auto with = [&](std::initializer_list<int> more) {
-    std::set<int> ids = always;
-    ids.insert(more);
-    return ids;
+  const std::set<C> always = {C::AddFiles, C::ExtractFiles, C::TestZip, C::Information};
+  const auto with = [&](std::initializer_list<C> more) {
+    std::set<C> commands = always;
+    commands.insert(more);
+    return commands;
   };
   const struct {
     const char* state;
     std::function<void()> reach;
-    std::set<int> enabled;
+    std::set<C> enabled;
   } cases[] = {
       {"no archive window", [] {}, {}},
       {"an archive, nothing selected", [&] { open(sample); }, with({})},
@@ -83,12 +88,16 @@ TEST_F(MainFrameArchiveCommands, TheMenusFollowTheSelectionTheQueueAndTheInstall
        [&] {
          select({"c.txt", "B.txt"});
        },
-       with({1699, 1701, 1716})},
-      {"marked for check-out, still selected", [&] { run(1716); }, with({1699, 1701, 1716, 1715, 1717, 1718})},
-      {"the queue without a selection", [&] { fromContextMenu(DeskCommand::DeselectAll); }, with({1715, 1718})},
-      {"checked out: a blanked queue still counts", [&] { run(1715); }, with({1715, 1718})},
-      {"the queue emptied", [&] { run(1718); }, with({})},
-      {"an archive with an installer", [&] { open(withInstaller); }, with({1709})},
+       with({C::ViewFile, C::DeleteFiles, C::MarkForCheckOut})},
+      {"marked for check-out, still selected", [&] { run(C::MarkForCheckOut); },
+       with({C::ViewFile, C::DeleteFiles, C::MarkForCheckOut, C::CheckOut, C::RemoveFromCheckOutQueue,
+             C::ClearCheckOutQueue})},
+      {"the queue without a selection", [&] { fromContextMenu(C::DeselectAll); },
+       with({C::CheckOut, C::ClearCheckOutQueue})},
+      {"checked out: a blanked queue still counts", [&] { run(C::CheckOut); },
+       with({C::CheckOut, C::ClearCheckOutQueue})},
+      {"the queue emptied", [&] { run(C::ClearCheckOutQueue); }, with({})},
+      {"an archive with an installer", [&] { open(withInstaller); }, with({C::InstallFiles})},
       {"back in the first window: its own state", [&] { frame.CloseActiveArchive(); }, with({})},
       {"no window left", [&] { frame.CloseActiveArchive(); }, {}},
   };
@@ -98,7 +107,7 @@ TEST_F(MainFrameArchiveCommands, TheMenusFollowTheSelectionTheQueueAndTheInstall
     QApplication::processEvents();  // a closed window goes at the next turn of the loop
     EXPECT_EQ(EnabledCommands(frame), test.enabled);
     if (QAction* viewFile = ViewMenuViewFile(frame); viewFile && frame.ActiveArchiveWindow()) {
-      EXPECT_EQ(viewFile->isEnabled(), test.enabled.count(1699) == 1);
+      EXPECT_EQ(viewFile->isEnabled(), test.enabled.count(C::ViewFile) == 1);
     }
   }
 }

@@ -52,17 +52,17 @@ TEST_F(MainFrameFiles, DeleteAsksRemovesTheFileAndClosesItsWindow) {
     asked.push_back(headline);
     return headline == desk_text::DeleteHeadline && asked.size() == 1 ? IDCANCEL : IDOK;
   });
-  frame->Command(605)->trigger();  // No
+  frame->Command(DeskCommand::DeleteZip)->trigger();  // No
   EXPECT_TRUE(std::filesystem::exists(archive));
   EXPECT_EQ(Windows(), 1);
 
   std::filesystem::remove(archive);  // gone behind the program's back: the failure is told
-  frame->Command(605)->trigger();
+  frame->Command(DeskCommand::DeleteZip)->trigger();
   EXPECT_EQ(asked, (std::vector<int>{desk_text::DeleteHeadline, desk_text::DeleteHeadline, desk_text::DeleteHeadline}));
   EXPECT_EQ(Windows(), 1);
 
   std::filesystem::copy_file(archive_fixtures::SampleZip(), archive);
-  frame->Command(605)->trigger();
+  frame->Command(DeskCommand::DeleteZip)->trigger();
   EXPECT_FALSE(std::filesystem::exists(archive));
   QTRY_COMPARE(Windows(), 0);
 }
@@ -73,7 +73,7 @@ TEST_F(MainFrameFiles, TheWindowFollowsARenamedArchive) {
     dialog->findChild<QComboBox*>("name")->setEditText("renamed");
     QTest::mouseClick(dialog->findChild<CImageButton*>("ok"), Qt::LeftButton);
   });
-  frame->Command(603)->trigger();
+  frame->Command(DeskCommand::RenameZip)->trigger();
   EXPECT_TRUE(script.Done());
   EXPECT_FALSE(std::filesystem::exists(archive));
   EXPECT_TRUE(std::filesystem::exists(dir + "/renamed.zip"));
@@ -87,7 +87,7 @@ TEST_F(MainFrameFiles, AMissingWizardGetsOneWarning) {
     asked.push_back(headline);
     return IDOK;
   });
-  frame->Command(1694)->trigger();
+  frame->Command(DeskCommand::Wizard)->trigger();
   EXPECT_EQ(asked, std::vector<int>{desk_text::ToolWarningHeadline});
 }
 
@@ -100,10 +100,10 @@ TEST_F(MainFrameFiles, AMissingHelpFileAsksBeforeTheOnlinePages) {
   });
   const QString missing = QString::fromStdString(dir + "/none.chm");
   EXPECT_EQ(frame->ShowHelpTopic(missing, "ostrel faq.html", "about:blank"), 0);
-  EXPECT_FALSE(frame->Pane(2911)->isVisible());
+  EXPECT_FALSE(frame->Pane(CMainFrame::kHelpPaneId)->isVisible());
   answer = IDOK;
   EXPECT_EQ(frame->ShowHelpTopic(missing, "ostrel faq.html", "about:blank"), 1);
-  EXPECT_TRUE(frame->Pane(2911)->isVisible());
+  EXPECT_TRUE(frame->Pane(CMainFrame::kHelpPaneId)->isVisible());
   EXPECT_EQ(asked, (std::vector<int>{desk_text::HelpFileMissingHeadline, desk_text::HelpFileMissingHeadline}));
   EXPECT_EQ(frame->ShowHelpTopic(QString(), "x", "about:blank"), 1);
   EXPECT_EQ(asked.size(), 2u);
@@ -123,13 +123,13 @@ TEST_F(MainFrameFiles, FileNewMakesTheFileOfTheChosenTypeAndAsksAboutThatFile) {
     *continueWithAddFiles = false;
     return chosen;
   });
-  frame->Command(57600)->trigger();  // kept.tgz exists: No leaves it alone
+  frame->Command(DeskCommand::NewZip)->trigger();  // kept.tgz exists: No leaves it alone
   EXPECT_EQ(asked, std::vector<int>{desk_text::FileExistsHeadline});
   EXPECT_EQ(parvel_test::ReadFile(dir + "/kept.tgz"), "older");
   EXPECT_EQ(Windows(), 1);
 
   chosen = QString::fromStdString(dir + "/fresh.zip");
-  frame->Command(57600)->trigger();
+  frame->Command(DeskCommand::NewZip)->trigger();
   EXPECT_TRUE(std::filesystem::exists(dir + "/fresh.tgz"));
   EXPECT_EQ(std::filesystem::file_size(dir + "/fresh.tgz"), 0u);
   EXPECT_FALSE(std::filesystem::exists(dir + "/fresh.zip"));
@@ -205,7 +205,8 @@ TEST_F(MainFrameFiles, ZippingAnItemProposesItsArchiveAndAddsIt) {
 TEST_F(MainFrameFiles, TheMakersPagesOpenInTheBrowser) {
   QStringList opened;
   parvel_ui::SetDesktopOpener([&](const QUrl& url) { opened << url.toString(); });
-  for (int id : {59, 660, 661}) frame->Command(id)->trigger();
+  using C = DeskCommand;
+  for (C command : {C::HomePage, C::MoreDownloads, C::SupportPage}) frame->Command(command)->trigger();
   parvel_ui::SetDesktopOpener(nullptr);
   EXPECT_EQ(opened, (QStringList{kMakerWebPage, kMakerDownloadsPage, kMakerSupportPage}));
 }

@@ -59,25 +59,3 @@ void CMainFrame::ShowOptions(int commandId) {
   }
   UpdateCommands();
 }
-
-bool CMainFrame::OnOptionsCommand(int id) {
-  using C = DeskCommand;
-  switch (static_cast<C>(id)) {
-    case C::AllSettings:
-    case C::SaveSettingsOnExit:
-      ShowOptions(-1);
-      return true;
-    case C::ThemesSettings:
-    case C::GeneralPage:
-    case C::DirectoriesPage:
-    case C::CompressionPage:
-    case C::StartUpPage:
-    case C::ListViewPage:
-    case C::SkinsPage:
-    case C::ExplorerPage:
-      ShowOptions(id);
-      return true;
-    default:
-      return false;
-  }
-}

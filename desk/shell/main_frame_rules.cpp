@@ -1,7 +1,6 @@
 #include "desk/shell/main_frame_rules.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "desk/shell/desk_commands.h"
 
@@ -22,31 +21,6 @@ const ToolbarSkinRow* ToolbarSkinRowAt(int index) {
   for (int row = 0; ToolbarSkinTable[row].name; ++row)
     if (row == index) return &ToolbarSkinTable[row];
   return nullptr;
-}
-
-bool IsArchiveCommand(int id) {
-  using C = DeskCommand;
-  static constexpr C kArchiveCommands[] = {C::AddFiles,
-                                           C::ExtractFiles,
-                                           C::ViewFile,
-                                           C::TestZip,
-                                           C::DeleteFiles,
-                                           C::Information,
-                                           C::InstallFiles,
-                                           C::CheckOut,
-                                           C::MarkForCheckOut,
-                                           C::RemoveFromCheckOutQueue,
-                                           C::ClearCheckOutQueue,
-                                           C::FastExtractAllHere,
-                                           C::FastExtractSelectedHere,
-                                           C::FastExtractAllToDesktop,
-                                           C::FastExtractSelectedToDesktop,
-                                           C::SelectAll,
-                                           C::DeselectAll,
-                                           C::InvertSelection,
-                                           C::MakeSfx};
-  return std::any_of(std::begin(kArchiveCommands), std::end(kArchiveCommands),
-                     [id](C command) { return CommandId(command) == id; });
 }
 
 int OptionsPageForCommand(int commandId) {
@@ -70,10 +44,6 @@ int OptionsPageForCommand(int commandId) {
     default:
       return commandId;
   }
-}
-
-bool IsThemeCommand(int commandId) {
-  return commandId >= kThemeDefault && commandId <= kThemeFancy && commandId != 4132;
 }
 
 int ThemeToApplyAtStart(int storedTheme) {

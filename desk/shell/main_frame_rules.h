@@ -21,9 +21,6 @@ const ToolbarSkinRow* ToolbarSkinRowAt(int index);
 // The Options dialog's page for a command; other values (-1: the remembered page) pass unchanged.
 int OptionsPageForCommand(int commandId);
 
-// The commands that the active archive window's list view carries out (and whose enabling it decides).
-bool IsArchiveCommand(int commandId);
-
 // Theme commands.
 enum ThemeCommand {
   kThemeDefault = 4131,
@@ -39,7 +36,6 @@ enum ThemeCommand {
   kThemeBevel = 4142,
   kThemeFancy = 4143,
 };
-bool IsThemeCommand(int commandId);
 // The look the stored theme gives at start: the five themes come back, anything else (the skins
 // included) starts as "&Default".
 int ThemeToApplyAtStart(int storedTheme);

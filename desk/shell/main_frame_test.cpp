@@ -59,28 +59,33 @@ class MainFrameTest : public parvel_ui_test::QtTest {
     std::filesystem::copy_file(archive_fixtures::SampleZip(), path, std::filesystem::copy_options::overwrite_existing);
     return path;
   }
-  static bool Enabled(CMainFrame& frame, int id) { return frame.Command(id) && frame.Command(id)->isEnabled(); }
+  static bool Enabled(CMainFrame& frame, DeskCommand command) {
+    return frame.Command(command) && frame.Command(command)->isEnabled();
+  }
 };
 
 TEST_F(MainFrameTest, CommandsFollowTheActiveArchiveWindow) {
   auto frame = MakeFrame();
   EXPECT_FALSE(frame->ShowsArchiveMenu());
-  EXPECT_FALSE(Enabled(*frame, 43));
-  EXPECT_FALSE(Enabled(*frame, 1006));
-  EXPECT_FALSE(Enabled(*frame, 1698));
-  EXPECT_TRUE(Enabled(*frame, 57601));
-  EXPECT_TRUE(Enabled(*frame, 57664));
+  EXPECT_FALSE(Enabled(*frame, DeskCommand::CloseZip));
+  EXPECT_FALSE(Enabled(*frame, DeskCommand::CloseAllWindows));
+  EXPECT_FALSE(Enabled(*frame, DeskCommand::ExtractFiles));
+  EXPECT_TRUE(Enabled(*frame, DeskCommand::OpenZip));
+  EXPECT_TRUE(Enabled(*frame, DeskCommand::About));
 
   ASSERT_EQ(frame->OpenArchive(QString::fromStdString(CopyOfSample("one.zip")), nullptr, true), 0);
   EXPECT_TRUE(frame->ShowsArchiveMenu());
-  for (int id : {43, 1006, 1697, 1698, 1702}) EXPECT_TRUE(Enabled(*frame, id)) << id;
-  for (int id : {718, 719, 778}) EXPECT_TRUE(Enabled(*frame, id)) << id;
+  using C = DeskCommand;
+  for (C command : {C::CloseZip, C::CloseAllWindows, C::AddFiles, C::ExtractFiles, C::Information})
+    EXPECT_TRUE(Enabled(*frame, command)) << CommandId(command);
+  for (C command : {C::FtpUpload, C::FtpDownload, C::HttpDownload})
+    EXPECT_TRUE(Enabled(*frame, command)) << CommandId(command);
   EXPECT_TRUE(frame->windowTitle().contains("one.zip"));
 
-  frame->Command(43)->trigger();
+  frame->Command(DeskCommand::CloseZip)->trigger();
   QTRY_VERIFY(frame->Area()->subWindowList().isEmpty());
   EXPECT_FALSE(frame->ShowsArchiveMenu());
-  EXPECT_FALSE(Enabled(*frame, 43));
+  EXPECT_FALSE(Enabled(*frame, DeskCommand::CloseZip));
 }
 
 TEST_F(MainFrameTest, OpenRoadReusesTheWindowOfAPathAndKeepsTheHistory) {
@@ -203,7 +208,7 @@ TEST_F(MainFrameTest, TheFirstWindowTakesMostOfTheScreenAndTheMemberListTheRoom)
   EXPECT_LE((frame.frameGeometry().center() - screen.center()).manhattanLength(), 2);
   // A 1280x800 screen's first window with every pane of the frame open.
   frame.resize(1152, 720);
-  for (int pane : {2911, 2912, 2913}) frame.Pane(pane)->show();
+  for (int pane : {CMainFrame::kHelpPaneId, CMainFrame::kTipsPaneId, CMainFrame::kTaskPaneId}) frame.Pane(pane)->show();
   frame.show();
   ASSERT_EQ(frame.OpenArchive(QString::fromStdString(CopyOfSample("room.zip")), nullptr, true), 0);
   CChildFrame* window = frame.ActiveArchiveWindow();
@@ -258,38 +263,38 @@ TEST_F(MainFrameTest, LayoutComesBackAndAResetWritesNothing) {
     // First run: the ZIP toolbar hidden, only the task pane open.
     EXPECT_FALSE(frame->Toolbar(1)->isVisible());
     EXPECT_TRUE(frame->Toolbar(2)->isVisible());
-    EXPECT_TRUE(frame->Pane(2911)->isHidden());
-    EXPECT_TRUE(frame->Pane(2912)->isHidden());
-    EXPECT_FALSE(frame->Pane(2913)->isHidden());
-    EXPECT_EQ(frame->CurrentTheme(), 4136);
-    EXPECT_TRUE(frame->Command(4136)->isChecked());
-    frame->Command(2911)->trigger();
-    frame->Command(59549)->trigger();
-    frame->ApplyTheme(4138);
+    EXPECT_TRUE(frame->Pane(CMainFrame::kHelpPaneId)->isHidden());
+    EXPECT_TRUE(frame->Pane(CMainFrame::kTipsPaneId)->isHidden());
+    EXPECT_FALSE(frame->Pane(CMainFrame::kTaskPaneId)->isHidden());
+    EXPECT_EQ(frame->CurrentTheme(), kThemeOffice2003);
+    EXPECT_TRUE(frame->ThemeAction(kThemeOffice2003)->isChecked());
+    frame->Command(DeskCommand::HelpPane)->trigger();
+    frame->Command(DeskCommand::ZipToolbar)->trigger();
+    frame->ApplyTheme(kThemeIcy);
     frame->close();
   }
   {
     auto frame = MakeFrame();
     EXPECT_FALSE(frame->IsFirstRun());
-    EXPECT_FALSE(frame->Pane(2911)->isHidden());
-    EXPECT_TRUE(frame->Pane(2912)->isHidden());
+    EXPECT_FALSE(frame->Pane(CMainFrame::kHelpPaneId)->isHidden());
+    EXPECT_TRUE(frame->Pane(CMainFrame::kTipsPaneId)->isHidden());
     EXPECT_TRUE(frame->Toolbar(1)->isVisible());
     // The skins are stored but come back as "&Default".
-    EXPECT_EQ(frame->CurrentTheme(), 4131);
+    EXPECT_EQ(frame->CurrentTheme(), kThemeDefault);
     EXPECT_EQ(frame->minimumSize(), QSize(500, 400));
     frame->ResetSettings(false);
     EXPECT_TRUE(frame->SettingsReset());
     EXPECT_EQ(frame->statusBar()->currentMessage(),
               "User settings successfully reset! Some settings will only be available after restarting Parvel "
               "Quendar...");
-    frame->Command(2912)->trigger();
+    frame->Command(DeskCommand::TipsPane)->trigger();
     frame->close();
   }
   registry::Store store;
   EXPECT_FALSE(store.KeyExists("HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Settings"));
   auto frame = MakeFrame();
   EXPECT_TRUE(frame->IsFirstRun());
-  EXPECT_TRUE(frame->Pane(2912)->isHidden());
+  EXPECT_TRUE(frame->Pane(CMainFrame::kTipsPaneId)->isHidden());
 }
 
 TEST_F(MainFrameTest, ThemesChangeTheToolbarsColours) {
@@ -300,12 +305,12 @@ TEST_F(MainFrameTest, ThemesChangeTheToolbarsColours) {
     const QImage shot = bar->grab().toImage();
     return parvel_ui::ToColorRef(shot.pixelColor(shot.width() - 3, shot.height() / 2));
   };
-  frame->ApplyTheme(4140);
+  frame->ApplyTheme(kThemeGray);
   EXPECT_EQ(sample(), 0xDDDDDDu);
-  EXPECT_TRUE(frame->Command(4140)->isChecked());
-  frame->ApplyTheme(4139);
+  EXPECT_TRUE(frame->ThemeAction(kThemeGray)->isChecked());
+  frame->ApplyTheme(kThemeMacintosh);
   EXPECT_NE(sample(), 0xDDDDDDu);
-  EXPECT_FALSE(frame->Command(4140)->isChecked());
+  EXPECT_FALSE(frame->ThemeAction(kThemeGray)->isChecked());
   EXPECT_NE(qobject_cast<parvel_ui::PaintManager*>(QApplication::style()), nullptr);
 }
 
@@ -339,7 +344,7 @@ TEST_F(MainFrameTest, OptionsCommandsOpenTheirPageAndOkSavesWhatTheToolbarsShow)
     EXPECT_EQ(frame->Toolbar(2)->toolButtonStyle(), Qt::ToolButtonIconOnly);
     dialog.findChild<CImageButton*>("cancel")->click();
   });
-  frame->Command(1761)->trigger();
+  frame->Command(DeskCommand::ThemesSettings)->trigger();
   EXPECT_EQ(shownPage, 5);
   EXPECT_EQ(bar->property("resourceId").toInt(), 698);
   EXPECT_EQ(frame->Toolbar(2)->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
@@ -352,7 +357,7 @@ TEST_F(MainFrameTest, OptionsCommandsOpenTheirPageAndOkSavesWhatTheToolbarsShow)
     pick(dialog, 3);
     dialog.findChild<CImageButton*>("ok")->click();
   });
-  frame->Command(1762)->trigger();
+  frame->Command(DeskCommand::GeneralPage)->trigger();
   EXPECT_EQ(shownPage, 0);
   EXPECT_EQ(bar->property("resourceId").toInt(), 701);
   EXPECT_NE(openButton(), plain);
@@ -371,7 +376,7 @@ TEST_F(MainFrameTest, OptionsCommandsOpenTheirPageAndOkSavesWhatTheToolbarsShow)
     shownPage = dialog.Tabs()->currentIndex();
     dialog.findChild<CImageButton*>("cancel")->click();
   });
-  frame->Command(1695)->trigger();
+  frame->Command(DeskCommand::AllSettings)->trigger();
   EXPECT_EQ(shownPage, 5);
 }
 
@@ -406,7 +411,7 @@ TEST_F(MainFrameTest, TheServiceMenusFollowTheFirstRunAndTheExplorerPage) {
       for (const char* name : clicks) dialog->findChild<CImageButton*>(name)->click();
       dialog->findChild<CImageButton*>("ok")->click();
     });
-    frame->Command(1695)->trigger();
+    frame->Command(DeskCommand::AllSettings)->trigger();
   };
   okWith({"shellMenu0"});  // the menu switched off
   EXPECT_EQ(present(), std::pair(false, false));
@@ -445,10 +450,10 @@ TEST_F(MainFrameTest, SessionPasswordBoxKeepsKeysAndAnnouncesOnlyASetPassword) {
   QTest::keyClick(box, Qt::Key_Return);
   EXPECT_EQ(frame->Options()->SessionPassword(), "");
 
-  frame->Command(817)->trigger();
+  frame->Command(DeskCommand::Aes192)->trigger();
   EXPECT_EQ(frame->Options()->EncryptionUsed, 3);
-  EXPECT_TRUE(frame->Command(817)->isChecked());
-  EXPECT_FALSE(frame->Command(812)->isChecked());
+  EXPECT_TRUE(frame->Command(DeskCommand::Aes192)->isChecked());
+  EXPECT_FALSE(frame->Command(DeskCommand::NoEncryption)->isChecked());
 }
 
 }  // namespace

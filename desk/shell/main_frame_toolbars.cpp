@@ -60,7 +60,7 @@ void CMainFrame::FillToolbars() {
     bar->setToolButtonStyle(style);
     bar->setMovable(m_options.EnableToolbarsCustomization != 0);
   }
-  // The buttons of the last fill go; the commands they stood for stay.
+  // The controls of the last fill go; the commands stay.
   qDeleteAll(m_toolbarParts);
   m_toolbarParts.clear();
   m_passwordBox = nullptr;
@@ -85,7 +85,7 @@ QToolButton* CMainFrame::MakeToolbarControl(QToolBar* bar, int id, const QIcon& 
   } else {
     for (C aes : {C::Aes128, C::Aes192, C::Aes256}) popup->addAction(Command(aes));
     popup->addSeparator();
-    popup->addAction("All Encryption &Settings", this, [this] { OnCommand(CommandId(C::EncryptionSettings)); });
+    AddCommandAs(popup, C::EncryptionSettings, "All Encryption &Settings");
     button->setCheckable(true);
     button->setObjectName("aesButton");
     connect(button, &QToolButton::clicked, this, [button] { button->showMenu(); });
@@ -116,28 +116,20 @@ void CMainFrame::AddToolbarButton(QToolBar* bar, int id) {
     placed = bar->addWidget(box);
   } else if (id == CommandId(C::History) || id == CommandId(C::AesEncryption)) {
     placed = bar->addWidget(MakeToolbarControl(bar, id, icon, caption));
-  } else {
-    if (!command) command = AddCommand(nullptr, id, caption);
-    // The button is a twin of the command: its own short caption, the command's state.
-    auto* twin = new QAction(icon, caption, this);
-    twin->setCheckable(command->isCheckable());
-    twin->setEnabled(command->isEnabled());
-    twin->setChecked(command->isChecked());
-    twin->setVisible(command->isVisible());
-    connect(twin, &QAction::triggered, command, &QAction::trigger);
-    connect(command, &QAction::changed, twin, [twin, command] {
-      twin->setEnabled(command->isEnabled());
-      twin->setChecked(command->isChecked());
-      twin->setVisible(command->isVisible());
-    });
+  } else if (command) {
+    // The command itself, under the button's short caption.
+    command->setIconText(caption);
+    command->setIcon(icon);
     const QString shortcut = command->shortcut().toString(QKeySequence::NativeText);
-    twin->setToolTip(m_toolbarButtons.options.shortcutsInTips && !shortcut.isEmpty()
-                         ? QStringLiteral("%1 (%2)").arg(caption, shortcut)
-                         : caption);
-    bar->addAction(twin);
-    placed = twin;
+    command->setToolTip(m_toolbarButtons.options.shortcutsInTips && !shortcut.isEmpty()
+                            ? QStringLiteral("%1 (%2)").arg(caption, shortcut)
+                            : caption);
+    bar->addAction(command);
+    placed = command;
+  } else {
+    return;
   }
-  m_toolbarParts.push_back(placed);
+  if (placed != command) m_toolbarParts.push_back(placed);
   if (QWidget* widget = bar->widgetForAction(placed)) widget->installEventFilter(m_tipGate);
 }
 
@@ -145,7 +137,7 @@ QMenu* CMainFrame::createPopupMenu() {
   QMenu* menu = QMainWindow::createPopupMenu();
   if (!menu || m_options.EnableToolbarsCustomization == 0) return menu;
   menu->addSeparator();
-  menu->addAction(AddCommand(nullptr, CommandId(DeskCommand::Customize), "&Customize..."));
+  menu->addAction(Command(DeskCommand::Customize));
   return menu;
 }
 

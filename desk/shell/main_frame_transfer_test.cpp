@@ -82,12 +82,12 @@ TEST_F(MainFrameTransferTest, AnFtpDownloadOpensTheArchiveAndBlocksTheFrameMeanw
   ASSERT_GT(server.Port(), 0) << server.StartError();
   m_record.ftpPort = server.Port();
   m_frame->SetTransferServices(m_record.Services());
-  ASSERT_TRUE(m_frame->Command(719)->isEnabled());
+  ASSERT_TRUE(m_frame->Command(DeskCommand::FtpDownload)->isEnabled());
   bool blocked = false;
   WhenShown<CFtpDownloadDlg>([&](CFtpDownloadDlg& dialog) {
     blocked = m_frame->TransferRunning() && !m_frame->menuBar()->isEnabled() && !m_frame->Area()->isEnabled();
     // A second transfer and the frame's own close both wait for this one.
-    m_frame->Command(778)->trigger();
+    m_frame->Command(DeskCommand::HttpDownload)->trigger();
     EXPECT_FALSE(m_frame->close());
     Fill(dialog, "server", "127.0.0.1");
     Fill(dialog, "user", "tester");
@@ -96,7 +96,7 @@ TEST_F(MainFrameTransferTest, AnFtpDownloadOpensTheArchiveAndBlocksTheFrameMeanw
     Fill(dialog, "localFolder", QString::fromStdString(m_local));
     Start(dialog);
   });
-  m_frame->Command(719)->trigger();
+  m_frame->Command(DeskCommand::FtpDownload)->trigger();
   EXPECT_TRUE(blocked);
   EXPECT_FALSE(m_frame->TransferRunning());
   EXPECT_TRUE(m_frame->menuBar()->isEnabled());
@@ -124,7 +124,7 @@ TEST_F(MainFrameTransferTest, AnHttpDownloadOpensTheArchiveOrSaysItCannot) {
       Fill(dialog, "localFolder", QString::fromStdString(m_local));
       Start(dialog);
     });
-    m_frame->Command(778)->trigger();
+    m_frame->Command(DeskCommand::HttpDownload)->trigger();
     ASSERT_FALSE(m_record.boxes.empty());
     EXPECT_EQ(m_record.boxes[0].valueName, "httpDownload");
     EXPECT_EQ(m_record.boxes.size(), 1u);
@@ -154,7 +154,7 @@ TEST_F(MainFrameTransferTest, TheOpenArchiveIsUploaded) {
     Fill(dialog, "remoteFolder", "/incoming/");
     Start(dialog);
   });
-  m_frame->Command(718)->trigger();
+  m_frame->Command(DeskCommand::FtpUpload)->trigger();
   EXPECT_EQ(parvel_test::ReadFile(m_served + "/incoming/mine.zip"), parvel_test::ReadFile(archive));
   ASSERT_EQ(m_record.boxes.size(), 1u);
   EXPECT_EQ(m_record.boxes[0].valueName, "ftpUpload");

@@ -33,9 +33,15 @@ int COpenArchiveRoad::OpenArchive(const std::string& path, const std::string& su
   return result;
 }
 
+OpenRoadWindow* COpenArchiveRoad::FindWindow(const std::string& resolvedPath) {
+  for (OpenRoadWindow* window : services_.OpenWindows())
+    if (ResolveArchivePath(window->ArchivePath()) == resolvedPath) return window;
+  return nullptr;
+}
+
 int COpenArchiveRoad::Run(const std::string& path, const std::string& subFolder, bool addToHistory) {
   services_.BringMainWindowForward();
-  if (OpenRoadWindow* open = services_.FindWindow(path)) {
+  if (OpenRoadWindow* open = FindWindow(path)) {
     if (open->LoadArchive(path, {}) != 0) return -1;
     open->Activate();
     open->ShowArchiveReady(path);

@@ -10,11 +10,14 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // An archive window as the road uses it.
 class OpenRoadWindow {
  public:
   virtual ~OpenRoadWindow() = default;
+  // The archive it shows, as it holds it (the road resolves it before comparing).
+  virtual std::string ArchivePath() const = 0;
   // Lists the archive (again); 0 on success.
   virtual int LoadArchive(const std::string& path, const std::string& subFolder) = 0;
   // Makes it the active window and gives its list the focus.
@@ -35,7 +38,8 @@ class OpenRoadServices {
   // Runs the request again once no operation and no open is under way.
   virtual void RetryWhenIdle(std::function<void()> request) = 0;
   virtual void BringMainWindowForward() = 0;
-  virtual OpenRoadWindow* FindWindow(const std::string& path) = 0;
+  // The archive windows the tabs show now; a closed one that still waits for its deletion is not among them.
+  virtual std::vector<OpenRoadWindow*> OpenWindows() = 0;
   // The dispatcher's recognition; 0 when a reader takes the file, else the reason why none did.
   virtual int Recognise(const std::string& path, std::string* reason) = 0;
   virtual OpenRoadWindow* CreateWindow(const std::string& path) = 0;
@@ -64,6 +68,9 @@ class COpenArchiveRoad {
   int OpenArchive(const std::string& path, const std::string& subFolder, bool addToHistory);
 
   bool Busy() const { return busy_; }
+
+  // The open window already showing the file of a resolved path; null when none does.
+  OpenRoadWindow* FindWindow(const std::string& resolvedPath);
 
  private:
   int Run(const std::string& path, const std::string& subFolder, bool addToHistory);

@@ -16,6 +16,7 @@ std::vector<std::string> journal;
 class FakeWindow : public OpenRoadWindow {
  public:
   FakeWindow(std::string path, int loadResult) : path_(std::move(path)), loadResult_(loadResult) {}
+  std::string ArchivePath() const override { return path_; }
   int LoadArchive(const std::string& path, const std::string& sub) override {
     journal.push_back("load " + path + (sub.empty() ? "" : " in " + sub));
     return loadResult_;
@@ -55,9 +56,10 @@ class FakeFrame : public OpenRoadServices {
       EXPECT_EQ(road->OpenArchive(path, {}, true), 1);
     }
   }
-  OpenRoadWindow* FindWindow(const std::string& path) override {
-    const auto found = windows.find(path);
-    return found == windows.end() ? nullptr : found->second.get();
+  std::vector<OpenRoadWindow*> OpenWindows() override {
+    std::vector<OpenRoadWindow*> open;
+    for (const auto& [path, window] : windows) open.push_back(window.get());
+    return open;
   }
   int Recognise(const std::string& path, std::string* reason) override {
     journal.push_back("recognise " + path);
@@ -141,6 +143,24 @@ TEST(OpenArchiveRoad, DecisionsOverTheWindowList) {
     EXPECT_EQ(road.OpenArchive(c.path, c.subFolder, true), c.expected) << c.label;
     EXPECT_EQ(journal, c.journal) << c.label;
   }
+}
+
+// A window that holds its archive in an indirect form is still the window of that file.
+TEST(OpenArchiveRoad, AWindowIsMetByTheFileItShowsNotByItsSpelling) {
+  const std::string folder = parvel_test::MakeDir("spelled");
+  parvel_test::MakeDir("spelled/sub");
+  const std::string file = folder + "/a.zip";
+  parvel_test::WriteFile(file, "x");
+  journal.clear();
+  FakeFrame frame;
+  frame.windows["held"] = std::make_unique<FakeWindow>(folder + "/sub/../a.zip", 0);
+  frame.windows["other"] = std::make_unique<FakeWindow>(folder + "/b.zip", 0);
+  COpenArchiveRoad road(frame);
+  EXPECT_EQ(road.FindWindow(file), frame.windows["held"].get());
+  EXPECT_EQ(road.FindWindow(folder + "/c.zip"), nullptr);
+  EXPECT_EQ(road.OpenArchive(file, {}, true), 0);
+  EXPECT_EQ(journal, (std::vector<std::string>{"front", "load " + file, "activate " + folder + "/sub/../a.zip",
+                                               "ready " + file}));
 }
 
 TEST(OpenArchiveRoad, NoOpenInsideARunningOperationOrAnotherOpen) {

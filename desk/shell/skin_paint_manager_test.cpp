@@ -1,5 +1,8 @@
 #include "desk/shell/skin_paint_manager.h"
 
+#include "desk/shell/frame_looks.h"
+#include "desk/shell/main_frame_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -53,6 +56,34 @@ TEST_F(SkinLooks, WindowsXP2005TakesTheDesktopSchemesColours) {
     EXPECT_EQ(theme.SchemeColour(3), c.c3);
     EXPECT_NE(plain.SchemeColour(3), c.c3);
   }
+}
+
+// Each theme of the menu gives its own look; the skins and the two themed kits dock in the skin's
+// panes, the plain kit looks in their own, and a number no theme has falls back to the native look.
+TEST(FrameLooks, EachThemeMakesItsLookAndDocking) {
+  const struct {
+    int theme;
+    bool skinDocking;
+    bool skinPaint;
+  } cases[] = {
+      {kThemeDefault, false, false},
+      {kThemeOfficeXP, false, false},
+      {kThemeWindowsXP, false, false},
+      {kThemeOffice2003, true, true},
+      {kThemeCustomOffice2000, false, true},
+      {kThemeWindowsXP2005, true, true},
+      {kThemeIcy, true, false},
+      {kThemeFancy, true, false},
+  };
+  for (const auto& c : cases) {
+    const std::unique_ptr<parvel_ui::PaintManager> look = MakeThemeLook(c.theme);
+    ASSERT_NE(look, nullptr) << c.theme;
+    EXPECT_EQ(look->Docking() != nullptr, c.skinDocking) << c.theme;
+    EXPECT_EQ(dynamic_cast<CSkinPaintManager*>(look.get()) != nullptr, c.skinPaint) << c.theme;
+  }
+  EXPECT_EQ(MakeThemeLook(kThemeDefault)->Look(), parvel_ui::kLookNative);
+  EXPECT_EQ(MakeThemeLook(99999)->Look(), parvel_ui::kLookNative);
+  EXPECT_EQ(MakeThemeLook(kThemeOfficeXP)->Look(), parvel_ui::kLookFlat);
 }
 
 }  // namespace

@@ -115,9 +115,9 @@ TEST_F(StartPageTest, NavCommandsKeepThePageAndOpenTheirTargetsAfterAMoment) {
     topics.clear();
     EXPECT_FALSE(page->NavigateToUrl(QUrl(c.url))) << c.url;
     EXPECT_EQ(page->CurrentUrl(), SuitePage("StartPage.html")) << c.url;
-    QTest::qWait(60);
-    EXPECT_EQ(commands, c.commands) << c.url;
-    EXPECT_EQ(topics, c.topics) << c.url;
+    // Some targets open at once, others after the page's moment.
+    QTRY_COMPARE(commands, c.commands);
+    QTRY_COMPARE(topics, c.topics);
   }
 
   EXPECT_FALSE(page->NavigateToUrl(QUrl("nav:HOW_TO")));
