@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!file) return 0;
   std::fwrite(data, 1, size, file);
   std::fclose(file);
-  for (const auto reader : {ReadSecureTaskInfoFile, ReadTaskInfoFile}) {
+  using Reader = int (*)(const std::string&, KelvaskJobRecord*);  // each reader also takes an open file
+  for (const Reader reader : {Reader(ReadSecureTaskInfoFile), Reader(ReadTaskInfoFile)}) {
     KelvaskJobRecord record;
     if (reader(path, &record) != TaskFileResult::Ok) continue;
     if (record.m_nTaskOperation < -1 || record.m_nTaskOperation > 4 || record.m_bCreateNew < 0 ||
