@@ -1,18 +1,16 @@
 // The add road of the archive window: the add-files dialog, the encryption dialog when asked for, the
-// add through the dispatcher, and the reload of the window.
+// add job, and the reload of the window.
 #include <QFileInfo>
 
 #include "common/options_store.h"
 #include "common/ui/add_files_dlg.h"
 #include "common/ui/encryption_dlg.h"
 #include "common/ui/string_table.h"
-#include "common/ui/warn_message_box.h"
-#include "common/utility_kit_paths.h"
+#include "desk/archive/archive_add_job.h"
 #include "desk/archive/archive_command_support.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/archive_texts.h"
 #include "desk/archive/main_frame_services.h"
-#include "platform/shell/launcher.h"
 
 using namespace archive_commands;
 
@@ -90,81 +88,19 @@ void CParvelOstrelQenListView::AddChosenFiles(const AddFilesChoice& choice, cons
     slotFolder = SlotFolder(*options, kAddFolderSlot);
     ShowStatus(options->folder_slots[kAddFolderSlot].use_last ? AddSettingsLastUsed : AddSettingsFolder, slotFolder);
   }
-  const QString archive = path ? *path : m_archivePath;
-  if (archive.isEmpty()) {
+  archive_jobs::AddChoiceRequest request;
+  request.archive = Target();
+  request.path = path ? *path : m_archivePath;
+  if (request.path.isEmpty()) {
     ShowStatus(OpenZipFirst);
     return;
   }
-  const QString base = choice.baseFolder.isEmpty() ? slotFolder : choice.baseFolder;
-  if (AddToArchive(archive, AddArchiveType(type, m_archiveType), base) == 1) {
-    if (IMainFrameServices* main = MainFrameServices()) main->OpenArchive(archive, nullptr, true);
+  request.type = AddArchiveType(type, m_archiveType);
+  request.baseFolder = choice.baseFolder.isEmpty() ? slotFolder : choice.baseFolder;
+  request.fileSpec = choice.fileSpec;
+  request.includeList = choice.includeList;
+  request.encrypts = choice.encrypts;
+  if (archive_jobs::CAddJob(Services()).AddChosenFiles(request) == archive_jobs::AddOutcome::Ran) {
+    if (IMainFrameServices* main = MainFrameServices()) main->OpenArchive(request.path, nullptr, true);
   }
-}
-
-int CParvelOstrelQenListView::AddToArchive(const QString& path, std::int32_t type, const QString& baseFolder) {
-  using namespace archive_text;
-  if (path.isEmpty() || m_add.fileSpec.isEmpty()) return 0;
-  if (path == m_archivePath && !ConfirmRewriteOfPartialListing()) return 0;
-  COptionsValues values;
-  QString password;
-  if (const COptionsStore* options = Options()) {
-    values = *options;
-    password = QString::fromStdString(options->SessionPassword());
-  }
-  if (values.UseMVolSettings &&
-      !AskBox(this, {MultiVolumeHeadline, MultiVolumeQuestion, "SessionMultiVolumes", {}, true, false, 0}))
-    return 0;
-  if (values.ForceDosNames &&
-      !AskBox(this, {DosNamesHeadline, DosNamesMessage, "Session_8_3_file_names", {}, true, false, 0}))
-    return 0;
-  // A custom volume size splits only while multi-volume adding is switched on.
-  const QString spanSize = values.UseMVolSettings ? QString::fromStdString(values.MVolUserCustomSize) : QString();
-  const AddSpecification add =
-      RewriteAddSpecification(type, baseFolder, m_add.fileSpec, m_add.includeList, values.AddFilesValueMode);
-  const int result = RunAddOperation(type, path, add, m_add.encrypts ? password : QString(),
-                                     m_add.encrypts ? values.EncryptionUsed : 0, spanSize,
-                                     values.AddFilesActionValueMode, values.CompressionValueMode, values.ZipRecursive,
-                                     values.AddFilesValueMode, values.BoostCompressionWithEnhancedDeflate);
-  if (result == 0)
-    ShowStatus(AddedNoErrors, QFileInfo(path).fileName());
-  else
-    ShowStatus(AddFailed);
-  return 1;
-}
-
-int CParvelOstrelQenListView::RunAddOperation(std::int32_t type, const QString& path, const AddSpecification& add,
-                                              const QString& password, int encryptionKind, const QString& spanSizeText,
-                                              int action, int level, int recurse, int pathMode, int enhancedDeflate) {
-  using namespace archive_text;
-  if (!spanSizeText.isEmpty() &&
-      !AskBox(this, {MultiVolumeHeadline, MultiVolumeQuestion, "SessionMultiVolumes", {}, true, false, 0}))
-    return -1;
-  const QByteArray archive = path.toUtf8();
-  const QByteArray base = add.baseFolder.toUtf8();
-  const QByteArray spec = add.fileSpec.toUtf8();
-  const QByteArray include = add.includeList.toUtf8();
-  const QByteArray secret = password.toUtf8();
-  const QByteArray span = spanSizeText.toUtf8();
-  int result = -1;
-  if (BeginOperation()) {
-    result = m_dispatcher->AddItems(type, archive.constData(), base.isEmpty() ? nullptr : base.constData(),
-                                    spec.constData(), include.constData(), "", secret.constData(), encryptionKind,
-                                    span.constData(), action, pathMode, level, recurse, enhancedDeflate);
-    EndOperation();
-  }
-  if (result != 0) {
-    ShowFailure(this, "FollowingErrorOccured", result, true);
-  } else if (type == ArchiveType::GZIP) {
-    shell::OpenTarget(CUtilityKit::ExtractFolder(path.toStdString()));
-  }
-  return result;
-}
-
-bool CParvelOstrelQenListView::ConfirmRewriteOfPartialListing() {
-  if (!m_partialListing) return true;
-  CWarnMessageBoxOnOff box(archive_text::WarningCaption, archive_text::PartialListingQuestion,
-                           QStringLiteral("PartialListingRewrite"), this, QString(), -1, true, 0);
-  box.SetDetailText(archive_text::PartialListingDetail);
-  box.SetIconKind(1);
-  return box.DoModal() == IDOK;
 }

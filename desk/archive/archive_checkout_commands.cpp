@@ -1,25 +1,15 @@
 // The archive window's remaining commands: the check-out queue and its watch, install, the
 // self-extractor, and the selection commands.
-#include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 
-#include "common/options_store.h"
-#include "common/ui/add_files_rules.h"
-#include "common/ui/operation_progress_dlg.h"
 #include "common/utility_kit_paths.h"
-#include "common/utility_kit_shell.h"
-#include "common/zip_command_runner.h"
 #include "desk/archive/archive_command_support.h"
 #include "desk/archive/archive_list_view.h"
+#include "desk/archive/archive_window_job_host.h"
 #include "desk/archive/archive_texts.h"
-#include "desk/archive/child_frame.h"
 #include "desk/archive/main_frame_services.h"
 #include "desk/archive/operation_progress_adapter.h"
-#include "desk/archive/sfx_builder_dlg.h"
-#include "desk/archive/sfx_builder_rules.h"
 #include "platform/safefs/xdg_dirs.h"
-#include "platform/shell/launcher.h"
 
 using namespace archive_commands;
 
@@ -41,28 +31,6 @@ bool StopQuestionAsked() {
   if (!main || !main->IsOperationRunning()) return false;
   main->AskStopCurrentOperation();
   return true;
-}
-
-// The kind an AES member is written back with, from its listing's text ("... [192 bit]").
-int EncryptionKindOf(const CheckOutEntry& entry) {
-  if (entry.encryptionClass != 2) return 1;
-  if (entry.encryptionText.contains(QStringLiteral("128"))) return 2;
-  if (entry.encryptionText.contains(QStringLiteral("192"))) return 3;
-  return 4;
-}
-
-// The builder's steps reach the progress window; events are handled after each, so the window stays
-// alive while the program is written.
-void SfxBuildProgressAdapter(std::int32_t code, std::int32_t first, std::int32_t second, const char* archivePath,
-                             const char* outputPath, void* context) {
-  if (COperationProgressDlg* dialog = RunningProgressDialog()) {
-    std::string output = outputPath ? outputPath : "";
-    std::string empty;
-    std::int32_t answer = 0;
-    dialog->OnOperationCallback(static_cast<std::uint32_t>(code), archivePath, second, nullptr, context, &first,
-                                &second, &output, &empty, &answer);
-  }
-  QCoreApplication::processEvents();
 }
 
 }  // namespace
@@ -98,9 +66,7 @@ void CParvelOstrelQenListView::OnMarkForCheckOut() {
 
 void CParvelOstrelQenListView::OnCheckOut() {
   if (m_checkOut.IsEmpty()) return;
-  m_fast = true;
-  m_fastDestination = m_checkOut.FolderOf(m_archivePath);
-  const int result = ExtractSelection(1);
+  const int result = Extract(ExtractRequestFor(1, true, m_checkOut.FolderOf(m_archivePath)));
   if (result == 0) m_checkOut.RecordCopies(m_archivePath);
   ShowFolder(nullptr);
   if (!m_watch) {
@@ -119,74 +85,17 @@ void CParvelOstrelQenListView::RunCheckOutWatch() {
   const bool busy = m_operationRunning || RunningProgressDialog() || (main && main->IsOperationRunning());
   if (!busy && !m_checkOut.IsEmpty()) {
     const std::vector<std::size_t> modified = m_checkOut.FindModified();
-    if (!modified.empty()) {
-      using namespace archive_text;
-      if (AskBox(this, {ModifiedHeadline,
-                        ModifiedQuestion,
-                        "OneorMoreFilesModifiedCheckInNow",
-                        {},
-                        false,
-                        false,
-                        0,
-                        ModifiedDetail})) {
-        CheckInModifiedFiles();
-      } else {
-        for (std::size_t index : modified) m_checkOut.AcceptCurrentCopy(index);
-      }
-    }
+    if (!modified.empty()) archive_jobs::CCheckInJob(Services()).OfferCheckIn(CheckInRequestFor(), modified);
   }
   if (m_watch) m_watch->start(m_watchInterval);
 }
 
-int CParvelOstrelQenListView::CheckInModifiedFiles() {
-  using namespace archive_text;
-  std::vector<CheckOutEntry>& entries = m_checkOut.Entries();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].IsBlank() || entries[i].modified == 0 || entries[i].archivePath.isEmpty()) continue;
-    int result = CheckInFile(i);
-    while (result != 0) {
-      if (!AskBox(this, {CheckInFailedHeadline, CheckInFailedQuestion, "OneorMoreFilesCouldNotBeCheckedIn",
-                         entries[i].memberName, false, false, 0, CheckInFailedDetail})) {
-        m_checkOut.AcceptCurrentCopy(i);
-        return result;
-      }
-      result = CheckInFile(i);
-    }
-  }
-  return 0;
+archive_jobs::CheckInRequest CParvelOstrelQenListView::CheckInRequestFor() {
+  return {Target(), &m_checkOut, &m_browser.MutableMembers()};
 }
 
 int CParvelOstrelQenListView::CheckInFile(std::size_t index) {
-  if (index >= m_checkOut.Entries().size()) return 1;
-  const CheckOutEntry entry = m_checkOut.Entries()[index];
-  if (entry.IsBlank() || entry.archivePath.isEmpty()) return 1;
-  const QString folder = m_checkOut.FolderOf(entry.archivePath);
-  const QString copy = CCheckOutQueue::WorkingCopy(folder, entry.memberName);
-  if (copy.isEmpty() || !QFileInfo(copy).isFile()) return 1;
-  // The member goes back as it came: through its archive's own type, encrypted as it was.
-  QString password;
-  int kind = 0;
-  if (entry.attributes & kItemEncryptedBit) {
-    if (AskPasswordIfEncrypted() == 1) return 1;
-    if (COptionsStore* options = Options()) password = QString::fromStdString(options->SessionPassword());
-    if (password.isEmpty()) return 1;
-    kind = EncryptionKindOf(entry);
-  }
-  QString include;
-  AppendListItem(include, entry.memberName);
-  const std::int32_t type = entry.archivePath == m_archivePath ? m_archiveType : ArchiveType::ZIP;
-  const AddSpecification add = RewriteAddSpecification(type, folder, QStringLiteral("*"), include.trimmed(), 0);
-  const int result = RunAddOperation(type, entry.archivePath, add, password, kind, QString(), 3, 5, 0, 0, 0);
-  if (result != 0) return result;
-  m_checkOut.BlankMember(entry.archivePath, entry.memberName);
-  if (entry.archivePath == m_archivePath) {
-    for (ArchiveItemRecord& member : m_browser.MutableMembers())
-      if (RecordText(member.Name()) == entry.memberName) member.checkOutMark = 3;
-    // The rows keep their marks, so the window is not reloaded; its pane shows the new sizes.
-    if (m_frame) m_frame->RefreshArchiveProperties();
-  }
-  QFile::remove(copy);
-  return 0;
+  return archive_jobs::CCheckInJob(Services()).CheckInFile(CheckInRequestFor(), index);
 }
 
 void CParvelOstrelQenListView::OnRemoveSelectedFromQueue() {
@@ -233,66 +142,19 @@ bool CParvelOstrelQenListView::FindInstaller() {
 }
 
 void CParvelOstrelQenListView::OnInstallFiles() {
-  using namespace archive_text;
-  if (!FindInstaller()) return;
-  m_fast = true;
-  m_fastDestination = DesktopDestination(m_archivePath, QString::fromStdString(safefs::UserDir("DESKTOP", "Desktop")));
-  const QString destination = m_fastDestination;
-  if (ExtractSelection(0) != 0) return;  // the extraction told its failure; nothing is started
-  // Only the file this extraction wrote is started: the installer must be among the chosen members.
-  const bool taken =
-      m_operation.list == QStringLiteral("*.*") ||
-      std::any_of(m_operation.selectionNames.begin(), m_operation.selectionNames.end(), [this](const QString& name) {
-        return name == m_installerName ||
-               (name.endsWith(QStringLiteral("/*.*")) && m_installerName.startsWith(name.left(name.size() - 3)));
-      });
-  const QString installer = CCheckOutQueue::WorkingCopy(destination, m_installerName);
-  if (!taken || installer.isEmpty() || !QFileInfo(installer).isFile()) {
-    AskBox(this, {WarningCaption, InstallerNotExtracted, "InstallerNotExtracted", m_installerName, false, true, 2});
-    return;
-  }
-  const int started = shell::StartProgram(installer.toStdString(), {});
-  if (started <= 32)
-    AskBox(this, {WarningCaption, InstallerNotStarted, "InstallerNotStarted", m_installerName, false, true, 2,
-                  FollowingError, QString::fromStdString(CUtilityKit::ShellErrorText(started))});
+  if (!FindInstaller() || ExtractionBlocked()) return;
+  archive_jobs::InstallRequest request;
+  request.extract = ExtractRequestFor(
+      0, true, DesktopDestination(m_archivePath, QString::fromStdString(safefs::UserDir("DESKTOP", "Desktop"))));
+  request.installerName = m_installerName;
+  const archive_jobs::ExtractResult extracted = archive_jobs::CInstallJob(Services()).Run(request);
+  if (!extracted.taken.IsEmpty()) m_operation = extracted.taken;
 }
 
 void CParvelOstrelQenListView::OnMakeSfx() {
-  using namespace archive_text;
   if (StopQuestionAsked()) return;
-  IMainFrameServices* main = MainFrameServices();
-  if (!main) return;
-  if (m_archivePath.isEmpty()) {
-    if (!AskBox(this, {OpenZipFirstHeadline, OpenZipFirstQuestion, "MustOpenZIPFirst", {}, true, false, 0}) ||
-        !main->OpenArchiveWithDialog())
-      return;
-    if (m_archivePath.isEmpty()) return;
-  }
-  CParvelOstrelSFXBuilder builder(m_archivePath, main->Options(), this);
-  if (builder.DoModal() != IDOK) return;
-  const QString stub = SfxStubPath(SkinsFolder(), builder.SkinMode());
-  if (!QFileInfo(stub).isFile()) {
-    AskBox(this, {StubMissingHeadline, StubMissingMessage, "SfxStubMustExist", {}, true, true, 2, StubMissingDetail});
-    return;
-  }
-  if (!BeginOperation()) return;
-  const int result = BuildSfxFile(m_archivePath, builder.OutputPath(), stub);
-  EndOperation();
-  if (result != 0) {
-    AskBox(this, {WarningCaption, SfxNotWritten, "SfxNotWritten", builder.OutputPath(), false, true, 2});
-    return;
-  }
-  shell::StartProgram(builder.OutputPath().toStdString(), {});
-}
-
-int CParvelOstrelQenListView::BuildSfxFile(const QString& archivePath, const QString& output, const QString& stub) {
-  const QByteArray archive = archivePath.toUtf8();
-  const QByteArray target = output.toUtf8();
-  const QByteArray stubFile = stub.toUtf8();
-  // The writer reports its real result; only a program it wrote is ever started.
-  const int result = CZipCommandRunner::BuildSfxFromZip(nullptr, this, archive.constData(), target.constData(), 0, 0,
-                                                        stubFile.constData(), &SfxBuildProgressAdapter, this);
-  return result == 0 && QFileInfo(output).isFile() ? 0 : (result != 0 ? result : -1);
+  if (!MainFrameServices()) return;
+  archive_jobs::CSfxJob(Services()).Run({Target(), SkinsFolder()});
 }
 
 void CParvelOstrelQenListView::ChangeSelection(int kind) {

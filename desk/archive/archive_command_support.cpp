@@ -1,12 +1,8 @@
 #include "desk/archive/archive_command_support.h"
 
-#include "common/pending_deletion_list.h"
 #include "common/ui/string_table.h"
 #include "common/ui/warn_message_box.h"
-#include "desk/archive/archive_command_rules.h"
-#include "desk/archive/archive_texts.h"
 #include "desk/archive/main_frame_services.h"
-#include "desk/archive/operation_progress_adapter.h"
 
 namespace archive_commands {
 
@@ -18,12 +14,7 @@ void ShowStatus(int textId, const QString& argument) {
   main->ShowStatusText(text);
 }
 
-void ShowStatusNumber(int textId, long long number) {
-  if (IMainFrameServices* main = MainFrameServices())
-    main->ShowStatusText(CStringTable::Load(textId).replace(QStringLiteral("%d"), QString::number(number)));
-}
-
-bool AskBox(QWidget* parent, const BoxRequest& request) {
+bool AskBox(QWidget* parent, const archive_jobs::BoxQuestion& request) {
   CWarnMessageBoxOnOff box(request.headline, request.message, QString::fromLatin1(request.valueName), parent,
                            request.argument, request.number, request.locked, request.okOnly ? 1 : 0);
   box.SetIconKind(request.iconKind);
@@ -32,19 +23,9 @@ bool AskBox(QWidget* parent, const BoxRequest& request) {
   return box.DoModal() == IDOK;
 }
 
-void ShowFailure(QWidget* parent, const char* valueName, int result, bool yesNo) {
-  AskBox(parent, {archive_text::WarningCaption, archive_text::FollowingError, valueName,
-                  FailureText(result, OperationMemberFailures()), yesNo, !yesNo, 2});
-}
-
 COptionsStore* Options() {
   IMainFrameServices* main = MainFrameServices();
   return main ? main->Options() : nullptr;
-}
-
-CPendingDeletionList& PendingDeletions() {
-  static CPendingDeletionList list;
-  return list;
 }
 
 }  // namespace archive_commands

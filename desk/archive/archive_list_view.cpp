@@ -14,6 +14,7 @@
 #include "common/ui/string_table.h"
 #include "desk/archive/archive_folder_tree.h"
 #include "desk/archive/archive_texts.h"
+#include "desk/archive/archive_window_job_host.h"
 #include "desk/archive/child_frame.h"
 #include "desk/archive/main_frame_services.h"
 #include "desk/archive/operation_progress_adapter.h"
@@ -79,7 +80,8 @@ void SetArchiveWindowEngine(IArchiveEngine* engine) { g_engine = engine; }
 CParvelOstrelQenListView::CParvelOstrelQenListView(QWidget* parent)
     : CGroupingReportView(parent),
       m_model(&m_browser),
-      m_dispatcher(std::make_unique<CArchiveDispatcher>(nullptr, this, &OperationProgressAdapter, g_engine)) {
+      m_dispatcher(std::make_unique<CArchiveDispatcher>(nullptr, this, &OperationProgressAdapter, g_engine)),
+      m_host(std::make_unique<CArchiveWindowJobHost>(this)) {
   AddArchiveWindowTexts();
   SetReportModel(&m_model);
   // The rows' own order is by name, descending.

@@ -11,9 +11,11 @@
 #include "common/ui/grouping_report_view.h"
 #include "desk/archive/archive_browser.h"
 #include "desk/archive/archive_command_rules.h"
+#include "desk/archive/archive_checkout_jobs.h"
 #include "desk/archive/archive_list_model.h"
 #include "desk/archive/check_out_queue.h"
 
+class CArchiveWindowJobHost;
 class CChildFrame;
 class CParvelOstrelTreeView;
 class IArchiveEngine;
@@ -85,47 +87,29 @@ class CParvelOstrelQenListView : public CGroupingReportView {
     m_tree = tree;
     m_frame = frame;
   }
+  CChildFrame* Frame() const { return m_frame; }
 
   // The archive commands of the toolbar, the menus and the context menu, by command id.
   void RunArchiveCommand(DeskCommand command);
   bool IsCommandEnabled(DeskCommand command);
 
-  // Adding: the add-files dialog (and the encryption dialog when asked for), then one add through
-  // the dispatcher and a reload of the window. A null path adds to this window's archive.
+  // Adding: the add-files dialog (and the encryption dialog when asked for), then one add job and a
+  // reload of the window. A null path adds to this window's archive.
   void OnAddFiles() { AddFiles(nullptr, 0); }
   void AddFiles(const QString* path, std::int32_t type);
   // The dialogs above for this window's archive.
   int RunAddFilesDialog();
   void AddChosenFiles(const AddFilesChoice& choice, const QString* path, std::int32_t type);
-  // 1 when the add ran, 0 when nothing was added.
-  int AddToArchive(const QString& path, std::int32_t type, const QString& baseFolder);
 
   // Extracting: the selected rows (mode 0) or the members marked for check-out (mode 1).
   void OnExtractFiles();
   void OnFastExtract();
   void OnFastExtractToDesktop();
-  // The extraction's result; -1 when none ran.
-  int ExtractSelection(int mode);
-  struct ExtractionChoice {
-    QString destination;
-    bool recurse = true;
-    bool recreateFolders = true;
-    bool openFolder = true;
-    int overwriteMode = 0;
-    QString pattern;
-  };
-  // 1 to go on with the choice made, 0 when cancelled. A temporary extraction goes to a new private
-  // folder that is removed at exit.
-  int PrepareExtraction(bool temporary, ExtractionChoice* choice);
-  // The members the next operation takes; false when nothing was chosen. A single name is a member of
-  // the current folder.
-  bool BuildSelectionList(int mode, const QString* singleName = nullptr);
+  // The members the next operation takes; false when nothing was chosen.
+  bool BuildSelectionList(int mode);
   const archive_commands::OperationSelection& OperationList() const { return m_operation; }
-  // 1 when the archive has encrypted members and no password was given.
-  int AskPasswordIfEncrypted();
   // From this window's own listing, never from another archive's statistics.
   bool HasEncryptedMembers() const;
-  int GetArchiveInfo(ArchiveInfoRecord* info);
   // Set when the last listing was stopped by the user: the window shows part of the archive.
   bool IsPartialListing() const { return m_partialListing; }
 
@@ -133,8 +117,6 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   // and the last one is opened as the view prompt says.
   void OnViewFile();
   void ViewFile(int member);
-  // 1 when the viewer started; 0 when the user declined, or, with *failure set to why, when it could not.
-  int OpenExtractedFile(const QString& folder, const QString& lastItem, QString* failure = nullptr);
   void OnTestArchive();
   void OnDeleteFiles();
   // The ZIP Information dialog; a changed comment of a ZIP or JAR is written back.
@@ -145,7 +127,6 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   void OnMarkForCheckOut();
   void OnCheckOut();
   void RunCheckOutWatch();
-  int CheckInModifiedFiles();
   // The add result; 1 when the entry or its working copy is not there.
   int CheckInFile(std::size_t entry);
   void OnRemoveSelectedFromQueue();
@@ -161,7 +142,6 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   void OnInstallFiles();
   // The self-extractor of the open ZIP through the builder dialog; started when it was written.
   void OnMakeSfx();
-  int BuildSfxFile(const QString& archivePath, const QString& output, const QString& stub);
   // 0 none, 1 all, 2 the inverse.
   void ChangeSelection(int kind);
 
@@ -192,13 +172,17 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   void ApplyHeaderSort();
   // The status lines under the rows show while `on`; the rows grow only when one of them has a line.
   void ShowPreviewLines(bool on);
-  int RunAddOperation(std::int32_t type, const QString& path, const archive_commands::AddSpecification& add,
-                      const QString& password, int encryptionKind, const QString& spanSizeText, int action, int level,
-                      int recurse, int pathMode, int enhancedDeflate);
-  // Copies the operation's selection names into the dispatcher.
-  void HandSelectionToDispatcher();
-  // A listing that was stopped shows part of the archive: rewriting it asks first. True to go on.
-  bool ConfirmRewriteOfPartialListing();
+  // What every job of this window is given: its host, the dispatcher, the options, the archive.
+  archive_jobs::JobServices Services();
+  archive_jobs::ArchiveTarget Target() const;
+  archive_jobs::MemberChoice ChosenMembers(int mode);
+  archive_jobs::CheckInRequest CheckInRequestFor();
+  // The extraction of the chosen members, to the dialog's destination or, when fast, to the given one.
+  archive_jobs::ExtractRequest ExtractRequestFor(int mode, bool fast, const QString& fastDestination);
+  // The stop question while an operation runs, or the hint to open an archive first: true when asked.
+  bool ExtractionBlocked();
+  // The extraction's result; -1 when none ran.
+  int Extract(const archive_jobs::ExtractRequest& request);
   std::vector<int> SelectedPositions() const;
   void RemoveViewFolders();
 
@@ -216,12 +200,10 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   int m_sortColumn = -1;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
   bool m_partialListing = false;
-  // Kept from one command to the next: the chosen members, the add dialog's lists, the fast flag and
-  // its destination, and whether this add encrypts.
+  std::unique_ptr<CArchiveWindowJobHost> m_host;
+  // The members the last operation took, and what the add-files dialog chose last.
   archive_commands::OperationSelection m_operation;
   AddFilesChoice m_add;
-  bool m_fast = false;
-  QString m_fastDestination;
   QStringList m_viewFolders;
   CCheckOutQueue m_checkOut;
   QTimer* m_watch = nullptr;

@@ -1,0 +1,228 @@
+// The archive window's jobs against a scripted host: which questions they ask and in which order, that a
+// refusal stops them before anything is written, and how a failed operation's code reaches its box.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <deque>
+
+#include "common/archive_dispatcher.h"
+#include "common/options_store.h"
+#include "desk/archive/archive_add_job.h"
+#include "desk/archive/archive_browser.h"
+#include "desk/archive/archive_checkout_jobs.h"
+#include "desk/archive/archive_view_jobs.h"
+#include "platform/shell/testing/recording_launcher.h"
+
+namespace {
+
+using namespace archive_jobs;
+
+std::int32_t Quiet(std::uint32_t, const char*, std::int32_t, void*, void*, std::int32_t, std::int32_t, std::string*,
+                   std::string*, std::int32_t* answer) {
+  if (answer) *answer = 0;
+  return 0;
+}
+
+// Answers the questions from a script (Yes once it runs out) and writes down every question, every
+// box by its value name, and the operation brackets.
+class FakeHost : public IArchiveJobHost {
+ public:
+  std::deque<Answer> answers;
+  std::string password = "secret";
+  QString extractDestination;
+  std::vector<std::string> log;
+  std::vector<BoxQuestion> boxes;
+
+  Answer Next(const std::string& entry) {
+    log.push_back(entry);
+    if (answers.empty()) return Answer::Yes;
+    const Answer answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  Answer Ask(const BoxQuestion& question) override {
+    boxes.push_back(question);
+    return Next(std::string("box ") + question.valueName);
+  }
+  Answer Ask(PasswordQuestion& question) override {
+    const Answer answer = Next("password");
+    if (answer == Answer::Yes) question.password = password;
+    return answer;
+  }
+  Answer Ask(const PartialRewriteQuestion&) override { return Next("partial rewrite"); }
+  Answer Ask(ExtractToQuestion& question) override {
+    const Answer answer = Next("extract to");
+    question.destination = extractDestination;
+    return answer;
+  }
+  Answer Ask(const ViewPromptQuestion&) override { return Next("view prompt"); }
+  Answer Ask(InformationQuestion&) override { return Next("information"); }
+  Answer Ask(OpenArchiveQuestion&) override { return Next("open archive"); }
+  Answer Ask(SfxBuilderQuestion&) override { return Next("sfx builder"); }
+  void ShowStatus(const QString&) override {}
+  bool BeginOperation() override {
+    log.push_back("begin");
+    return true;
+  }
+  void EndOperation() override { log.push_back("end"); }
+  void ReportSfxStep(std::int32_t, std::int32_t, std::int32_t, const char*, const char*) override {}
+  archive_commands::MemberFailures OperationFailures() const override { return {}; }
+  void RefreshArchiveProperties() override { log.push_back("refresh"); }
+};
+
+using Log = std::vector<std::string>;
+
+class ArchiveJobsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath("a.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("some text to add\n");
+  }
+  JobServices Services() { return {host, dispatcher, &options}; }
+  AddChoiceRequest AddOf(const QString& archive) {
+    AddChoiceRequest request;
+    request.path = archive;
+    request.type = ArchiveType::ZIP;
+    request.baseFolder = folder.path();
+    request.fileSpec = QStringLiteral("a.txt");
+    return request;
+  }
+
+  QTemporaryDir folder;
+  FakeHost host;
+  CArchiveDispatcher dispatcher{nullptr, nullptr, &Quiet, nullptr};
+  COptionsStore options;
+  shell::RecordingLauncher launcher;
+};
+
+TEST_F(ArchiveJobsTest, AddAsksTheSavedSettingsInOrderAndARefusalWritesNothing) {
+  const struct {
+    bool multiVolume, dosNames;
+    std::deque<Answer> answers;
+    Log asked;
+    AddOutcome outcome;
+  } cases[] = {
+      {false, false, {}, {"begin", "end"}, AddOutcome::Ran},
+      // A custom volume size is confirmed once more right before the add.
+      {true,
+       true,
+       {},
+       {"box SessionMultiVolumes", "box Session_8_3_file_names", "box SessionMultiVolumes", "begin", "end"},
+       AddOutcome::Ran},
+      {true, true, {Answer::No}, {"box SessionMultiVolumes"}, AddOutcome::NotRun},
+      {true,
+       true,
+       {Answer::Yes, Answer::No},
+       {"box SessionMultiVolumes", "box Session_8_3_file_names"},
+       AddOutcome::NotRun},
+      // The second question refused: the add counts as tried, but nothing began and no failure shows.
+      {true, false, {Answer::Yes, Answer::No}, {"box SessionMultiVolumes", "box SessionMultiVolumes"}, AddOutcome::Ran},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(n);
+    const QString archive = folder.filePath(QStringLiteral("out%1.zip").arg(n++));
+    host = FakeHost();
+    host.answers = c.answers;
+    options.UseMVolSettings = c.multiVolume ? 1 : 0;
+    options.MVolUserCustomSize = "1440";
+    options.ForceDosNames = c.dosNames ? 1 : 0;
+    EXPECT_EQ(CAddJob(Services()).AddChosenFiles(AddOf(archive)), c.outcome);
+    // What the add itself reports after its bracket is another test's matter.
+    const auto end = std::find(host.log.begin(), host.log.end(), "end");
+    EXPECT_EQ(Log(host.log.begin(), end == host.log.end() ? end : end + 1), c.asked);
+    if (c.asked.back() != "end") {
+      EXPECT_FALSE(QFile::exists(archive));
+    }
+  }
+}
+
+TEST_F(ArchiveJobsTest, AddToAPartlyListedArchiveAsksBeforeTheRewrite) {
+  AddChoiceRequest request = AddOf(folder.filePath("own.zip"));
+  request.archive = {request.path, ArchiveType::ZIP, false, true};
+  host.answers = {Answer::No};
+  EXPECT_EQ(CAddJob(Services()).AddChosenFiles(request), AddOutcome::NotRun);
+  EXPECT_EQ(host.log, (Log{"partial rewrite"}));
+  EXPECT_FALSE(QFile::exists(request.path));
+}
+
+TEST_F(ArchiveJobsTest, AFailedAddShowsTheKitsTextForItsCode) {
+  AddOperationRequest add;
+  add.type = ArchiveType::ZIP;
+  add.path = folder.filePath("missing/folder/out.zip");
+  add.add = {folder.path(), QStringLiteral("a.txt"), QString()};
+  const int result = CAddJob(Services()).RunAddOperation(add);
+  ASSERT_NE(result, 0);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_STREQ(host.boxes[0].valueName, "FollowingErrorOccured");
+  EXPECT_EQ(host.boxes[0].argument, archive_commands::FailureText(result));
+  EXPECT_FALSE(host.boxes[0].okOnly);  // a Yes/No box, as the add's failure always showed
+}
+
+TEST_F(ArchiveJobsTest, ExtractOfAnEncryptedArchiveAsksForThePasswordUntilTheUserGivesUp) {
+  const struct {
+    std::deque<Answer> answers;
+    Log asked;
+  } cases[] = {
+      // No password, and No to the question after it: nothing is extracted.
+      {{Answer::No, Answer::No}, {"begin", "password", "end", "box AreYouSureToCancelPasswrd"}},
+      // No password, Yes to the question: asked again, given, and the extraction runs (and fails here).
+      {{Answer::No, Answer::Yes, Answer::Yes},
+       {"begin", "password", "end", "box AreYouSureToCancelPasswrd", "begin", "password", "end", "begin", "end",
+        "box ExtractionError"}},
+  };
+  for (const auto& c : cases) {
+    host = FakeHost();
+    host.answers = c.answers;
+    options.SetSessionPassword({});
+    ExtractRequest request;
+    request.archive = {folder.filePath("not-there.zip"), ArchiveType::ZIP, true, false};
+    request.fast = true;
+    request.fastDestination = folder.filePath("out/");
+    const ExtractResult extracted = CExtractJob(Services()).Run(request);
+    EXPECT_EQ(host.log, c.asked);
+    if (c.asked.back() == "box ExtractionError") {
+      EXPECT_NE(extracted.result, 0);
+      EXPECT_EQ(host.boxes.back().argument, archive_commands::FailureText(extracted.result));
+      EXPECT_TRUE(options.SessionPassword().empty());  // a failed extraction forgets the password
+    } else {
+      EXPECT_EQ(extracted.result, -1);
+    }
+    EXPECT_TRUE(launcher.started.empty());
+  }
+}
+
+TEST_F(ArchiveJobsTest, ExtractWithoutADestinationSaysSoAndACancelledDialogStopsQuietly) {
+  ExtractRequest request;
+  request.archive = {folder.filePath("not-there.zip"), ArchiveType::ZIP, false, false};
+  options.PromptOnZipCommand = 1;
+  host.answers = {Answer::No};
+  EXPECT_EQ(CExtractJob(Services()).Run(request).result, -1);
+  EXPECT_EQ(host.log, (Log{"extract to"}));
+
+  host = FakeHost();
+  request.fast = true;  // everything, to a destination that is not there
+  EXPECT_EQ(CExtractJob(Services()).Run(request).result, -1);
+  ASSERT_EQ(host.log, (Log{"box ExtractionError"}));
+  EXPECT_TRUE(host.boxes[0].okOnly);
+}
+
+TEST_F(ArchiveJobsTest, RefusedDeleteAndSelfExtractorTouchNothing) {
+  const ArchiveTarget archive{folder.filePath("a.zip"), ArchiveType::ZIP, false, true};
+  CArchiveBrowser browser;
+  host.answers = {Answer::Yes, Answer::No};
+  EXPECT_EQ(CDeleteJob(Services()).Run({archive, &browser, {0}}), DeleteOutcome::NotRun);
+  EXPECT_EQ(host.log, (Log{"box AreYouToDeleteZipFiles", "partial rewrite"}));
+
+  host = FakeHost();
+  host.answers = {Answer::No};
+  CSfxJob(Services()).Run({ArchiveTarget{}, folder.path()});
+  EXPECT_EQ(host.log, (Log{"box MustOpenZIPFirst"}));
+}
+
+}  // namespace
