@@ -29,7 +29,11 @@ Function* Bound(const char* name) {
 
 // Every option and information argument is one machine word (a long, a curl_off_t, a pointer or a
 // function pointer), so the one variadic argument travels on as a word.
-using OptionWord = void*;
+template <typename Key>
+CURLcode ForwardWord(CURLcode (*real)(CURL*, Key, ...), CURL* handle, Key key, std::va_list words) {
+  if (!real || !handle) return CURLE_FAILED_INIT;
+  return real(handle, key, va_arg(words, void*));
+}
 
 }  // namespace
 
@@ -57,22 +61,20 @@ void curl_easy_reset(CURL* handle) {
 
 CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
   static auto* const real = Bound<CURLcode(CURL*, CURLoption, ...)>("curl_easy_setopt");
-  if (!real || !handle) return CURLE_FAILED_INIT;
   std::va_list words;
   va_start(words, option);
-  const OptionWord word = va_arg(words, OptionWord);
+  const CURLcode code = ForwardWord(real, handle, option, words);
   va_end(words);
-  return real(handle, option, word);
+  return code;
 }
 
 CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
   static auto* const real = Bound<CURLcode(CURL*, CURLINFO, ...)>("curl_easy_getinfo");
-  if (!real || !handle) return CURLE_FAILED_INIT;
   std::va_list words;
   va_start(words, info);
-  const OptionWord word = va_arg(words, OptionWord);
+  const CURLcode code = ForwardWord(real, handle, info, words);
   va_end(words);
-  return real(handle, info, word);
+  return code;
 }
 
 CURLcode curl_easy_perform(CURL* handle) {
