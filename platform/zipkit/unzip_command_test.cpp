@@ -751,4 +751,23 @@ TEST(UnzipRequests, BadRequestsGiveClearCodes) {
   EXPECT_EQ(RunUnzipCommand(&unknown), 47);
 }
 
+// A directory larger than one read of the listing: entries that straddle the reads come out whole
+// and in order.
+TEST(UnzipListing, ADirectoryOfManyReadsListsEveryMemberInOrder) {
+  std::vector<RawMember> members;
+  for (int i = 0; i < 4000; ++i)
+    members.push_back(Stored("folder/" + std::string(static_cast<std::size_t>(40 + i % 97), 'n') + "_" +
+                                 std::to_string(i) + ".txt",
+                             std::to_string(i)));
+  const std::string archive = Write("many.zip", unzip_test::BuildArchive(members));
+  int result = -1;
+  const std::vector<UnzipMemberInfo> listed = unzip_test::List(archive, &result);
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(listed.size(), members.size());
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    ASSERT_EQ(listed[i].name, members[i].name) << i;
+    ASSERT_EQ(listed[i].uncompressedSize, members[i].plain.size()) << i;
+  }
+}
+
 }  // namespace

@@ -143,12 +143,16 @@ bool CentralDirectoryReader::Fill(std::size_t need) {
   if (need - have > left) return false;
   std::size_t take =
       static_cast<std::size_t>(std::min<std::uint64_t>(left, std::max<std::size_t>(need - have, 256 * 1024)));
-  std::string next(have + take, '\0');
-  std::memcpy(next.data(), buffer_.data() + bufferPos_, have);
-  if (!source_->ReadAt(start_ + offset_, next.data() + have, take)) return false;
-  offset_ += take;
-  buffer_ = std::move(next);
+  // One buffer serves the whole walk: the unread tail moves to its front and the next piece lands
+  // behind it, so a large directory costs no fresh (zeroed, page-faulted) block per piece.
+  std::memmove(buffer_.data(), buffer_.data() + bufferPos_, have);
   bufferPos_ = 0;
+  buffer_.resize(have + take);
+  if (!source_->ReadAt(start_ + offset_, buffer_.data() + have, take)) {
+    buffer_.resize(have);
+    return false;
+  }
+  offset_ += take;
   return true;
 }
 

@@ -1,0 +1,110 @@
+// The libcurl entry points the connection classes call, bound to the library on the first call instead
+// of by the dynamic loader: libcurl and the thirty libraries it pulls in (TLS, Kerberos, LDAP, SSH...)
+// would otherwise be loaded and relocated at every program start, before the first window, though
+// most runs transfer nothing. Each definition forwards to the symbol of the same name in the library.
+// Should the library be missing, every request fails with CURLE_FAILED_INIT and says why.
+#define CURL_DISABLE_TYPECHECK
+#include <curl/curl.h>
+#include <dlfcn.h>
+
+#include <cstdarg>
+
+namespace {
+
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+void* Library() {
+  static void* const library = ::dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+  return library;
+}
+
+template <typename Function>
+Function* Bound(const char* name) {
+  void* library = Library();
+  return library ? reinterpret_cast<Function*>(::dlsym(library, name)) : nullptr;
+}
+
+// The symbol, looked up once per entry point.
+#define PARVEL_CURL_ENTRY(name) static auto* const real = Bound<decltype(name)>(#name)
+
+// Every option and information argument is one machine word (a long, a curl_off_t, a pointer or a
+// function pointer), so the one variadic argument travels on as a word.
+template <typename Key>
+CURLcode ForwardWord(CURLcode (*real)(CURL*, Key, ...), CURL* handle, Key key, std::va_list words) {
+  if (!real || !handle) return CURLE_FAILED_INIT;
+  return real(handle, key, va_arg(words, void*));
+}
+
+}  // namespace
+
+extern "C" {
+
+CURLcode curl_global_init(long flags) {
+  PARVEL_CURL_ENTRY(curl_global_init);
+  return real ? real(flags) : CURLE_FAILED_INIT;
+}
+
+CURL* curl_easy_init(void) {
+  PARVEL_CURL_ENTRY(curl_easy_init);
+  return real ? real() : nullptr;
+}
+
+void curl_easy_cleanup(CURL* handle) {
+  PARVEL_CURL_ENTRY(curl_easy_cleanup);
+  if (real && handle) real(handle);
+}
+
+void curl_easy_reset(CURL* handle) {
+  PARVEL_CURL_ENTRY(curl_easy_reset);
+  if (real && handle) real(handle);
+}
+
+CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
+  static auto* const real = Bound<CURLcode(CURL*, CURLoption, ...)>("curl_easy_setopt");
+  std::va_list words;
+  va_start(words, option);
+  const CURLcode code = ForwardWord(real, handle, option, words);
+  va_end(words);
+  return code;
+}
+
+CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
+  static auto* const real = Bound<CURLcode(CURL*, CURLINFO, ...)>("curl_easy_getinfo");
+  std::va_list words;
+  va_start(words, info);
+  const CURLcode code = ForwardWord(real, handle, info, words);
+  va_end(words);
+  return code;
+}
+
+CURLcode curl_easy_perform(CURL* handle) {
+  PARVEL_CURL_ENTRY(curl_easy_perform);
+  return real && handle ? real(handle) : CURLE_FAILED_INIT;
+}
+
+const char* curl_easy_strerror(CURLcode code) {
+  PARVEL_CURL_ENTRY(curl_easy_strerror);
+  return real ? real(code) : "the transfer library libcurl.so.4 could not be loaded";
+}
+
+char* curl_easy_escape(CURL* handle, const char* text, int length) {
+  PARVEL_CURL_ENTRY(curl_easy_escape);
+  return real && handle ? real(handle, text, length) : nullptr;
+}
+
+void curl_free(void* pointer) {
+  PARVEL_CURL_ENTRY(curl_free);
+  if (real) real(pointer);
+}
+
+curl_slist* curl_slist_append(curl_slist* list, const char* text) {
+  PARVEL_CURL_ENTRY(curl_slist_append);
+  return real ? real(list, text) : nullptr;
+}
+
+void curl_slist_free_all(curl_slist* list) {
+  PARVEL_CURL_ENTRY(curl_slist_free_all);
+  if (real) real(list);
+}
+
+}  // extern "C"
