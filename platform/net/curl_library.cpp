@@ -27,12 +27,21 @@ Function* Bound(const char* name) {
 // The symbol, looked up once per entry point.
 #define PARVEL_CURL_ENTRY(name) static auto* const real = Bound<decltype(name)>(#name)
 
-// Every option and information argument is one machine word (a long, a curl_off_t, a pointer or a
-// function pointer), so the one variadic argument travels on as a word.
-template <typename Key>
-CURLcode ForwardWord(CURLcode (*real)(CURL*, Key, ...), CURL* handle, Key key, std::va_list words) {
+// An option's argument has the type its number's range says (CURLOPTTYPE_*): read and passed on as
+// that type. An information query's argument is always a pointer.
+CURLcode ForwardOption(CURLcode (*real)(CURL*, CURLoption, ...), CURL* handle, CURLoption option,
+                       std::va_list arguments) {
   if (!real || !handle) return CURLE_FAILED_INIT;
-  return real(handle, key, va_arg(words, void*));
+  switch (option / 10000 * 10000) {
+    case CURLOPTTYPE_LONG:
+      return real(handle, option, va_arg(arguments, long));
+    case CURLOPTTYPE_FUNCTIONPOINT:
+      return real(handle, option, va_arg(arguments, void (*)()));
+    case CURLOPTTYPE_OFF_T:
+      return real(handle, option, va_arg(arguments, curl_off_t));
+    default:  // object pointers, strings, lists and blobs
+      return real(handle, option, va_arg(arguments, void*));
+  }
 }
 
 }  // namespace
@@ -61,19 +70,20 @@ void curl_easy_reset(CURL* handle) {
 
 CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
   static auto* const real = Bound<CURLcode(CURL*, CURLoption, ...)>("curl_easy_setopt");
-  std::va_list words;
-  va_start(words, option);
-  const CURLcode code = ForwardWord(real, handle, option, words);
-  va_end(words);
+  std::va_list arguments;
+  va_start(arguments, option);
+  const CURLcode code = ForwardOption(real, handle, option, arguments);
+  va_end(arguments);
   return code;
 }
 
 CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
   static auto* const real = Bound<CURLcode(CURL*, CURLINFO, ...)>("curl_easy_getinfo");
-  std::va_list words;
-  va_start(words, info);
-  const CURLcode code = ForwardWord(real, handle, info, words);
-  va_end(words);
+  if (!real || !handle) return CURLE_FAILED_INIT;
+  std::va_list arguments;
+  va_start(arguments, info);
+  const CURLcode code = real(handle, info, va_arg(arguments, void*));
+  va_end(arguments);
   return code;
 }
 
