@@ -1,5 +1,7 @@
 #include "common/settings_binding.h"
 
+#include <utility>
+
 namespace settings_binding {
 
 std::string SectionKey(std::string_view programKey, std::string_view section) {
@@ -14,10 +16,17 @@ int ReadNumber(const registry::Store& store, const std::string& key, const char*
   return static_cast<int>(value.number);
 }
 
-std::string ReadText(const registry::Store& store, const std::string& key, const char* name, const char* fallback) {
+void ReadText(const registry::Store& store, const std::string& key, const char* name, const char* fallback,
+              std::string& text) {
   registry::Value value;
-  if (store.GetValue(key, name, &value) != registry::kOk || value.type != registry::kTypeString) return fallback;
-  return value.text;
+  if (store.GetValue(key, name, &value) != registry::kOk || value.type != registry::kTypeString)
+    text = fallback;
+  else
+    text = std::move(value.text);
+}
+
+int WriteText(registry::Store& store, const std::string& key, const char* name, const std::string& text) {
+  return store.SetString(key, name, text);
 }
 
 }  // namespace settings_binding

@@ -18,8 +18,11 @@ namespace settings_binding {
 
 // The key of a section: the program's key itself for an empty section.
 std::string SectionKey(std::string_view programKey, std::string_view section);
+// Out of line so that the text branches of a table without texts stay out of the inlined code.
 int ReadNumber(const registry::Store& store, const std::string& key, const char* name, int fallback);
-std::string ReadText(const registry::Store& store, const std::string& key, const char* name, const char* fallback);
+void ReadText(const registry::Store& store, const std::string& key, const char* name, const char* fallback,
+              std::string& text);
+int WriteText(registry::Store& store, const std::string& key, const char* name, const std::string& text);
 
 }  // namespace settings_binding
 
@@ -44,7 +47,7 @@ class SettingBinding {
     else if (const auto* flag = std::get_if<bool Options::*>(&m_member))
       options.*(*flag) = settings_binding::ReadNumber(store, key, m_name, m_number) != 0;
     else
-      options.*std::get<std::string Options::*>(m_member) = settings_binding::ReadText(store, key, m_name, m_text);
+      settings_binding::ReadText(store, key, m_name, m_text, options.*std::get<std::string Options::*>(m_member));
   }
 
   // False when the store could not be written.
@@ -56,7 +59,7 @@ class SettingBinding {
     else if (const auto* flag = std::get_if<bool Options::*>(&m_member))
       result = store.SetDword(key, m_name, options.*(*flag) ? 1 : 0);
     else
-      result = store.SetString(key, m_name, options.*std::get<std::string Options::*>(m_member));
+      result = settings_binding::WriteText(store, key, m_name, options.*std::get<std::string Options::*>(m_member));
     return result == registry::kOk;
   }
 
