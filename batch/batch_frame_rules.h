@@ -9,7 +9,8 @@
 #include "platform/registry/registry_store.h"
 
 inline constexpr const char* kBatchProgramKey = "Software\\Parvel\\Parvel Orlisks Ostrel";
-inline constexpr const char* kBatchSettingsKey = "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Orlisks Ostrel\\Settings";
+inline const std::string kBatchProgramKeyPath = registry::UserKeyPath(kBatchProgramKey);
+inline const std::string kBatchSettingsKey = kBatchProgramKeyPath + "\\Settings";
 
 // The Skins commands; 4132 and 4133 are none.
 enum SkinCommand {
@@ -59,8 +60,7 @@ BatchPaneExtents BatchPaneExtentsFor(int windowWidth, int windowHeight);
 
 // The command bars' state, kept in a key of its own: whether the toolbar shows and the keys the user
 // gave the commands (CKeyboardAssignments' text).
-inline constexpr const char* kBatchCommandBarsKey =
-    "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Orlisks Ostrel\\ParvelOstlOrlkComndBarSt";
+inline const std::string kBatchCommandBarsKey = kBatchProgramKeyPath + "\\ParvelOstlOrlkComndBarSt";
 struct BatchCommandBarState {
   bool toolbarShown = true;
   std::string keys;
