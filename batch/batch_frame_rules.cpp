@@ -25,6 +25,11 @@ const SettingBinding<BatchFrameSettings> kFrameBindings[] = {
     {"", "GUILooks", &BatchFrameSettings::guiLooks, kSkinOffice2003},
 };
 
+const SettingBinding<SearchPaneSettings> kSearchPaneBindings[] = {
+    {"", "FavoriteZIPSearch", &SearchPaneSettings::favourite, 1},
+    {"", "ZipSearchFilter", &SearchPaneSettings::filter, 0},
+};
+
 const SettingBinding<BatchCommandBarState> kCommandBarBindings[] = {
     {"", "Toolbar", &BatchCommandBarState::toolbarShown, true},
     {"", "Keys", &BatchCommandBarState::keys, ""},
@@ -43,6 +48,14 @@ bool BatchFrameSettings::Save(registry::Store& store) const {
   stored.searchNoticeFlag = searchNoticeFlag ? 0 : 1;
   stored.guiLooks = SkinToApply(guiLooks);
   return SaveSettings(kFrameBindings, store, kBatchSettingsKey, stored);
+}
+
+void SearchPaneSettings::Load(const registry::Store& store) {
+  LoadSettings(kSearchPaneBindings, store, kBatchSettingsKey, *this);
+}
+
+bool SearchPaneSettings::Save(registry::Store& store) const {
+  return SaveSettings(kSearchPaneBindings, store, kBatchSettingsKey, *this);
 }
 
 BatchPaneExtents BatchPaneExtentsFor(int windowWidth, int windowHeight) {

@@ -48,6 +48,15 @@ struct BatchFrameSettings {
   bool Save(registry::Store& store) const;
 };
 
+// The search pane's two values, kept from one run to the next.
+struct SearchPaneSettings {
+  int favourite = 1;
+  int filter = 0;
+
+  void Load(const registry::Store& store);
+  bool Save(registry::Store& store) const;
+};
+
 // How far the three panes reach into the window while no layout is stored: the folder panel and the
 // search form take shares of the width, the operations log a share of the height, each within bounds,
 // so that a large first window gives the form and the log room instead of the lists alone.
