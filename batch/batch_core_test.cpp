@@ -3,9 +3,14 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <cstdint>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "batch/batch_frame_rules.h"
+#include "batch/extract_options.h"
 #include "batch/new_folder_rules.h"
 #include "batch/zip_search_record.h"
 #include "common/date_group.h"
@@ -97,6 +102,57 @@ TEST(BatchFrameRules, FirstStartDefaultsAndTheInvertedNotice) {
   BatchFrameSettings again;
   again.Load(store);
   EXPECT_EQ(again.searchNoticeFlag, 1);
+}
+
+// What the tool has always written, value by value, reads the same, and a save writes it back in the
+// same order.
+TEST(BatchFrameRules, SettingsReadAndWriteAsStoredBefore) {
+  registry::Store store(parvel_test::ScratchDir() + "/old.reg");
+  const std::string settings = "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Orlisks Ostrel\\Settings";
+  const std::string bars = "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Orlisks Ostrel\\ParvelOstlOrlkComndBarSt";
+  const std::pair<const char*, std::uint32_t> old[] = {
+      {"RuntimesSearchVenmoor", 1}, {"VisioStyleBars", 1}, {"bXPMode", 0},       {"bHiDeSeaRchPane", 0},
+      {"ColumnXY_Y", 250},          {"GUILooks", 4140},    {"Overwrite", 3},     {"ExtractRcrs", 0},
+      {"RecreateFldrs", 0},         {"OpenUnZipFldr", 0},  {"UnZIPDetails", 7},  {"FavoriteZIPSearch", 0},
+      {"ZipSearchFilter", 2}};
+  for (const auto& [name, number] : old) ASSERT_EQ(store.SetDword(settings, name, number), registry::kOk);
+  ASSERT_EQ(store.SetDword(bars, "Toolbar", 0), registry::kOk);
+  ASSERT_EQ(store.SetString(bars, "Keys", "812=Ctrl+E"), registry::kOk);
+
+  BatchFrameSettings frame;
+  frame.Load(store);
+  EXPECT_EQ(std::vector<int>({frame.runtimes, frame.visioStyleBars, frame.xpMode, frame.searchNoticeFlag,
+                              frame.columnXY, frame.guiLooks}),
+            std::vector<int>({1, 1, 0, 1, 250, 4140}));
+  ExtractOptions extract;
+  extract.Load(store);
+  EXPECT_EQ(std::vector<int>({extract.overwrite, extract.recurse, extract.recreateFolders, extract.openFolder,
+                              extract.unzipDetails, extract.overwriteDetails}),
+            std::vector<int>({3, 0, 0, 0, 7, 0}));
+  SearchPaneSettings search;
+  search.Load(store);
+  EXPECT_EQ(std::make_pair(search.favourite, search.filter), std::make_pair(0, 2));
+  BatchCommandBarState state;
+  state.Load(store);
+  EXPECT_FALSE(state.toolbarShown);
+  EXPECT_EQ(state.keys, "812=Ctrl+E");
+
+  registry::Store fresh(parvel_test::ScratchDir() + "/new.reg");
+  ASSERT_TRUE(frame.Save(fresh) && extract.Save(fresh) && search.Save(fresh) && state.Save(fresh));
+  std::vector<std::string> names;
+  ASSERT_EQ(fresh.ValueNames(settings, &names), registry::kOk);
+  EXPECT_EQ(names, (std::vector<std::string>{"RuntimesSearchVenmoor", "VisioStyleBars", "bXPMode", "bHiDeSeaRchPane",
+                                             "ColumnXY_Y", "GUILooks", "UnZIPOverWriteDetails", "UnZIPDetails",
+                                             "Overwrite", "ExtractRcrs", "RecreateFldrs", "OpenUnZipFldr",
+                                             "FavoriteZIPSearch", "ZipSearchFilter"}));
+  for (const auto& [name, number] : old) {
+    registry::Value value;
+    ASSERT_EQ(fresh.GetValue(settings, name, &value), registry::kOk) << name;
+    EXPECT_EQ(std::make_pair(value.type, value.number), std::make_pair(registry::kTypeDword, number)) << name;
+  }
+  registry::Value keys;
+  ASSERT_EQ(fresh.GetValue(bars, "Keys", &keys), registry::kOk);
+  EXPECT_EQ(keys.text, "812=Ctrl+E");
 }
 
 TEST(BatchFrameRules, SkinsAndStatusComposition) {

@@ -1,38 +1,61 @@
 #include "batch/batch_frame_rules.h"
 
 #include <algorithm>
-#include <cstdint>
+
+#include "common/settings_binding.h"
 
 int ReadBatchSetting(const registry::Store& store, const char* name, int fallback) {
-  registry::Value value;
-  if (store.GetValue(kBatchSettingsKey, name, &value) != registry::kOk || value.type != registry::kTypeDword)
-    return fallback;
-  return static_cast<int>(value.number);
+  return settings_binding::ReadNumber(store, kBatchSettingsKey, name, fallback);
 }
 
 bool IsSkinCommand(int id) { return id == kSkinDefault || (id >= kSkinWindowsXP && id <= kSkinFancy); }
 
 int SkinToApply(int stored) { return IsSkinCommand(stored) ? stored : kSkinOffice2003; }
 
+namespace {
+
+// In the order the frame has always written them. "bHiDeSeaRchPane" is the notice option as stored, the
+// inverse of the flag the frame holds.
+const SettingBinding<BatchFrameSettings> kFrameBindings[] = {
+    {"", "RuntimesSearchVenmoor", &BatchFrameSettings::runtimes, 0},
+    {"", "VisioStyleBars", &BatchFrameSettings::visioStyleBars, 0},
+    {"", "bXPMode", &BatchFrameSettings::xpMode, 1},
+    {"", "bHiDeSeaRchPane", &BatchFrameSettings::searchNoticeFlag, 1},
+    {"", "ColumnXY_Y", &BatchFrameSettings::columnXY, 100},
+    {"", "GUILooks", &BatchFrameSettings::guiLooks, kSkinOffice2003},
+};
+
+const SettingBinding<SearchPaneSettings> kSearchPaneBindings[] = {
+    {"", "FavoriteZIPSearch", &SearchPaneSettings::favourite, 1},
+    {"", "ZipSearchFilter", &SearchPaneSettings::filter, 0},
+};
+
+const SettingBinding<BatchCommandBarState> kCommandBarBindings[] = {
+    {"", "Toolbar", &BatchCommandBarState::toolbarShown, true},
+    {"", "Keys", &BatchCommandBarState::keys, ""},
+};
+
+}  // namespace
+
 void BatchFrameSettings::Load(const registry::Store& store) {
-  runtimes = ReadBatchSetting(store, "RuntimesSearchVenmoor", 0);
-  visioStyleBars = ReadBatchSetting(store, "VisioStyleBars", 0);
-  xpMode = ReadBatchSetting(store, "bXPMode", 1);
-  searchNoticeFlag = ReadBatchSetting(store, "bHiDeSeaRchPane", 1) ? 0 : 1;
-  columnXY = ReadBatchSetting(store, "ColumnXY_Y", 100);
-  guiLooks = ReadBatchSetting(store, "GUILooks", kSkinOffice2003);
+  LoadSettings(kFrameBindings, store, kBatchSettingsKey, *this);
+  searchNoticeFlag = searchNoticeFlag ? 0 : 1;
 }
 
 bool BatchFrameSettings::Save(registry::Store& store) const {
-  const std::pair<const char*, int> values[] = {
-      {"RuntimesSearchVenmoor", 1}, {"VisioStyleBars", visioStyleBars},
-      {"bXPMode", xpMode},          {"bHiDeSeaRchPane", searchNoticeFlag ? 0 : 1},
-      {"ColumnXY_Y", columnXY},     {"GUILooks", SkinToApply(guiLooks)},
-  };
-  bool ok = true;
-  for (const auto& [name, value] : values)
-    ok = store.SetDword(kBatchSettingsKey, name, static_cast<std::uint32_t>(value)) == registry::kOk && ok;
-  return ok;
+  BatchFrameSettings stored = *this;
+  stored.runtimes = 1;
+  stored.searchNoticeFlag = searchNoticeFlag ? 0 : 1;
+  stored.guiLooks = SkinToApply(guiLooks);
+  return SaveSettings(kFrameBindings, store, kBatchSettingsKey, stored);
+}
+
+void SearchPaneSettings::Load(const registry::Store& store) {
+  LoadSettings(kSearchPaneBindings, store, kBatchSettingsKey, *this);
+}
+
+bool SearchPaneSettings::Save(registry::Store& store) const {
+  return SaveSettings(kSearchPaneBindings, store, kBatchSettingsKey, *this);
 }
 
 BatchPaneExtents BatchPaneExtentsFor(int windowWidth, int windowHeight) {
@@ -41,17 +64,11 @@ BatchPaneExtents BatchPaneExtentsFor(int windowWidth, int windowHeight) {
 }
 
 void BatchCommandBarState::Load(const registry::Store& store) {
-  registry::Value value;
-  toolbarShown = store.GetValue(kBatchCommandBarsKey, "Toolbar", &value) != registry::kOk ||
-                 value.type != registry::kTypeDword || value.number != 0;
-  keys.clear();
-  if (store.GetValue(kBatchCommandBarsKey, "Keys", &value) == registry::kOk && value.type == registry::kTypeString)
-    keys = value.text;
+  LoadSettings(kCommandBarBindings, store, kBatchCommandBarsKey, *this);
 }
 
 bool BatchCommandBarState::Save(registry::Store& store) const {
-  const bool shown = store.SetDword(kBatchCommandBarsKey, "Toolbar", toolbarShown ? 1 : 0) == registry::kOk;
-  return store.SetString(kBatchCommandBarsKey, "Keys", keys) == registry::kOk && shown;
+  return SaveSettings(kCommandBarBindings, store, kBatchCommandBarsKey, *this);
 }
 
 std::string ComposeStatusMessage(const std::string& lastOverall, const std::string& text) {

@@ -9,7 +9,8 @@
 #include "platform/registry/registry_store.h"
 
 inline constexpr const char* kBatchProgramKey = "Software\\Parvel\\Parvel Orlisks Ostrel";
-inline constexpr const char* kBatchSettingsKey = "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Orlisks Ostrel\\Settings";
+inline const std::string kBatchProgramKeyPath = registry::UserKeyPath(kBatchProgramKey);
+inline const std::string kBatchSettingsKey = kBatchProgramKeyPath + "\\Settings";
 
 // The Skins commands; 4132 and 4133 are none.
 enum SkinCommand {
@@ -47,6 +48,15 @@ struct BatchFrameSettings {
   bool Save(registry::Store& store) const;
 };
 
+// The search pane's two values, kept from one run to the next.
+struct SearchPaneSettings {
+  int favourite = 1;
+  int filter = 0;
+
+  void Load(const registry::Store& store);
+  bool Save(registry::Store& store) const;
+};
+
 // How far the three panes reach into the window while no layout is stored: the folder panel and the
 // search form take shares of the width, the operations log a share of the height, each within bounds,
 // so that a large first window gives the form and the log room instead of the lists alone.
@@ -59,8 +69,7 @@ BatchPaneExtents BatchPaneExtentsFor(int windowWidth, int windowHeight);
 
 // The command bars' state, kept in a key of its own: whether the toolbar shows and the keys the user
 // gave the commands (CKeyboardAssignments' text).
-inline constexpr const char* kBatchCommandBarsKey =
-    "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Orlisks Ostrel\\ParvelOstlOrlkComndBarSt";
+inline const std::string kBatchCommandBarsKey = kBatchProgramKeyPath + "\\ParvelOstlOrlkComndBarSt";
 struct BatchCommandBarState {
   bool toolbarShown = true;
   std::string keys;

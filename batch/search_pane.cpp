@@ -53,8 +53,7 @@ CQuorlixSearchZipsPane::CQuorlixSearchZipsPane(IBatchFrameServices* frame, QWidg
   batch_text::AddBatchTexts();
   m_background.LoadSchemeColours();
   registry::Store store;
-  m_favourite = ReadBatchSetting(store, "FavoriteZIPSearch", 1);
-  m_filter = ReadBatchSetting(store, "ZipSearchFilter", 0);
+  m_settings.Load(store);
 
   m_lookIn = new CMyHistoryComboBoxExtended(this);
   m_lookIn->m_keyPath = "Software\\Parvel\\Parvel Ostrel Common\\ComboBxsEx\\LookIntoZIPSearch";
@@ -170,8 +169,7 @@ CQuorlixSearchZipsPane::CQuorlixSearchZipsPane(IBatchFrameServices* frame, QWidg
 
 CQuorlixSearchZipsPane::~CQuorlixSearchZipsPane() {
   registry::Store store;
-  store.SetDword(kBatchSettingsKey, "FavoriteZIPSearch", static_cast<std::uint32_t>(m_favourite));
-  store.SetDword(kBatchSettingsKey, "ZipSearchFilter", static_cast<std::uint32_t>(m_filter));
+  m_settings.Save(store);
 }
 
 void CQuorlixSearchZipsPane::paintEvent(QPaintEvent*) {

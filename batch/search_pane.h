@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "batch/batch_frame_rules.h"
 #include "batch/search_projects.h"
 #include "common/ui/gradient_background.h"
 
@@ -77,6 +78,5 @@ class CQuorlixSearchZipsPane : public QWidget {
   int m_found = 0;
   bool m_running = false;
   bool m_stop = false;
-  int m_favourite = 1;
-  int m_filter = 0;
+  SearchPaneSettings m_settings;
 };

@@ -24,7 +24,7 @@ struct SearchForm {
 
 namespace search_projects {
 
-inline constexpr const char* kProjectsKey = "HKEY_CURRENT_USER\\SOFTWARE\\Parvel\\Parvel Ostrel Venmoor\\SavedProjects";
+inline const std::string kProjectsKey = registry::UserKeyPath("SOFTWARE\\Parvel\\Parvel Ostrel Venmoor\\SavedProjects");
 
 std::string KeyNameOf(const std::string& projectName);
 std::string ProjectNameOf(const std::string& keyName);

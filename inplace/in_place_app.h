@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "common/program_keys.h"
 #include "common/ui/extended_file_dlg.h"
 
 class COperationProgressDlg;
 
 class CInPlaceApp : public IFileDialogApplication {
  public:
-  static constexpr const char* kProfileKey = "Software\\Parvel\\Parvel Ostrel InPlaceApp\\ParvelInPlace";
+  static constexpr const char* kProfileKey = kInPlaceProgramKey;
   static constexpr const char* kHelpFileName = "ParvelOstrelQenHlp.CHM";
 
   // programFolder: the folder of the program, with its "/".

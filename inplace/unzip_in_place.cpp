@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "common/settings_binding.h"
 #include "common/utility_kit_paths.h"
 #include "inplace/in_place_failure.h"
 #include "platform/ui/settings_store.h"
@@ -9,18 +10,25 @@
 #include "platform/winbase/item_list.h"
 #include "platform/zipkit/zip_result.h"
 
+namespace {
+
+const SettingBinding<UnZipInPlaceOptions> kBindings[] = {
+    {kUnZipSettingsSection, "DeleteOriginalZIP", &UnZipInPlaceOptions::deleteFlag, 0},
+    {kUnZipSettingsSection, "OverwriteExistingFiles", &UnZipInPlaceOptions::overwriteFlag, 0},
+    {kUnZipSettingsSection, "RecreateOriginalFolders", &UnZipInPlaceOptions::recreateFlag, 1},
+};
+
+}  // namespace
+
 UnZipInPlaceOptions UnZipInPlaceOptions::Load() {
   UnZipInPlaceOptions options;
-  options.deleteFlag = parvel_ui::GetProfileInt(kUnZipSettingsSection, "DeleteOriginalZIP", 0);
-  options.overwriteFlag = parvel_ui::GetProfileInt(kUnZipSettingsSection, "OverwriteExistingFiles", 0);
-  options.recreateFlag = parvel_ui::GetProfileInt(kUnZipSettingsSection, "RecreateOriginalFolders", 1);
+  LoadSettings(kBindings, registry::Store(), parvel_ui::ProfileKey(), options);
   return options;
 }
 
 void UnZipInPlaceOptions::Save() const {
-  parvel_ui::WriteProfileInt(kUnZipSettingsSection, "DeleteOriginalZIP", deleteFlag);
-  parvel_ui::WriteProfileInt(kUnZipSettingsSection, "OverwriteExistingFiles", overwriteFlag);
-  parvel_ui::WriteProfileInt(kUnZipSettingsSection, "RecreateOriginalFolders", recreateFlag);
+  registry::Store store;
+  SaveSettings(kBindings, store, parvel_ui::ProfileKey(), *this);
 }
 
 std::string DirectUnZipDestination(const std::string& archive, int action) {

@@ -10,9 +10,9 @@
 inline constexpr const char* kUnZipSettingsSection = "Settings\\QuorlixOstrelUnZipInPlace";
 
 struct UnZipInPlaceOptions {
-  int deleteFlag = 0;     // "DeleteOriginalZIP"
-  int overwriteFlag = 0;  // "OverwriteExistingFiles"
-  int recreateFlag = 1;   // "RecreateOriginalFolders"
+  int deleteFlag = 0;
+  int overwriteFlag = 0;
+  int recreateFlag = 1;
 
   static UnZipInPlaceOptions Load();
   void Save() const;

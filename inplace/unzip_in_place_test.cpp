@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
+#include "inplace/zip_in_place.h"
 #include "platform/ui/settings_store.h"
 #include "testing/test_env.h"
 
@@ -27,6 +29,28 @@ TEST(UnZipInPlaceTest, OptionsLiveInTheirSection) {
   EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "DeleteOriginalZIP", -1), 1);
   EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "OverwriteExistingFiles", -1), 1);
   EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "RecreateOriginalFolders", -1), 0);
+}
+
+// Both option sets read what the tool has always written, value by value, in its own sections.
+TEST(UnZipInPlaceTest, OptionsReadTheValuesStoredBefore) {
+  parvel_ui::SetProgramKey("Software\\Parvel\\Parvel Ostrel InPlaceApp\\ParvelInPlace");
+  ASSERT_TRUE(parvel_ui::WriteProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "DeleteOriginalZIP", 1));
+  ASSERT_TRUE(parvel_ui::WriteProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "OverwriteExistingFiles", 1));
+  ASSERT_TRUE(parvel_ui::WriteProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "RecreateOriginalFolders", 0));
+  ASSERT_TRUE(parvel_ui::WriteProfileInt("Settings\\TavrinOptions", "RecursiveThruFolders", 1));
+  ASSERT_TRUE(parvel_ui::WriteProfileInt("Settings\\TavrinOptions", "DeleteOriginalFiles", 1));
+  const UnZipInPlaceOptions unzip = UnZipInPlaceOptions::Load();
+  EXPECT_EQ(std::tie(unzip.deleteFlag, unzip.overwriteFlag, unzip.recreateFlag), std::make_tuple(1, 1, 0));
+  ZipInPlaceOptions zip = ZipInPlaceOptions::Load();
+  EXPECT_EQ(std::tie(zip.recursiveFlag, zip.deleteFlag), std::make_tuple(1, 1));
+
+  zip = {0, 1};
+  zip.Save();
+  EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\TavrinOptions", "RecursiveThruFolders", -1), 0);
+  EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\TavrinOptions", "DeleteOriginalFiles", -1), 1);
+  parvel_ui::DeleteProfileSection("Settings");
+  zip = ZipInPlaceOptions::Load();
+  EXPECT_EQ(std::tie(zip.recursiveFlag, zip.deleteFlag), std::make_tuple(0, 0));
 }
 
 struct RecordingServices : IUnZipServices {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "common/settings_binding.h"
 #include "common/utility_kit_paths.h"
 #include "platform/ui/settings_store.h"
 #include "platform/winbase/item_list.h"
@@ -46,18 +47,22 @@ std::string NamedOrNew(const std::string& name) {
   return name.find_first_not_of('.') == std::string::npos ? "NewZIP" : name;
 }
 
+const SettingBinding<ZipInPlaceOptions> kBindings[] = {
+    {kZipSettingsSection, "RecursiveThruFolders", &ZipInPlaceOptions::recursiveFlag, 0},
+    {kZipSettingsSection, "DeleteOriginalFiles", &ZipInPlaceOptions::deleteFlag, 0},
+};
+
 }  // namespace
 
 ZipInPlaceOptions ZipInPlaceOptions::Load() {
   ZipInPlaceOptions options;
-  options.recursiveFlag = parvel_ui::GetProfileInt(kZipSettingsSection, "RecursiveThruFolders", 0);
-  options.deleteFlag = parvel_ui::GetProfileInt(kZipSettingsSection, "DeleteOriginalFiles", 0);
+  LoadSettings(kBindings, registry::Store(), parvel_ui::ProfileKey(), options);
   return options;
 }
 
 void ZipInPlaceOptions::Save() const {
-  parvel_ui::WriteProfileInt(kZipSettingsSection, "RecursiveThruFolders", recursiveFlag);
-  parvel_ui::WriteProfileInt(kZipSettingsSection, "DeleteOriginalFiles", deleteFlag);
+  registry::Store store;
+  SaveSettings(kBindings, store, parvel_ui::ProfileKey(), *this);
 }
 
 std::string CleanPath(const std::string& path) {

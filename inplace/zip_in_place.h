@@ -12,8 +12,8 @@
 inline constexpr const char* kZipSettingsSection = "Settings\\TavrinOptions";
 
 struct ZipInPlaceOptions {
-  int recursiveFlag = 0;  // "RecursiveThruFolders"
-  int deleteFlag = 0;     // "DeleteOriginalFiles"
+  int recursiveFlag = 0;
+  int deleteFlag = 0;
 
   static ZipInPlaceOptions Load();
   void Save() const;

@@ -8,9 +8,11 @@
 
 namespace shellmenu {
 
-inline constexpr const char* kProgramKey = "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10";
-inline constexpr const char* kOptionsKey =
-    "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Settings\\ShellCntxMenuOptions";
+// ParvelDesk's program key; the menu stands apart from the suite's shared code, so it names the key itself.
+inline const std::string kProgramKey = registry::UserKeyPath("Software\\Parvel\\Parvel Quendar v10");
+// Below the program key; ParvelDesk writes the options there.
+inline constexpr const char* kOptionsSubKey = "Settings\\ShellCntxMenuOptions";
+inline const std::string kOptionsKey = kProgramKey + "\\" + kOptionsSubKey;
 
 struct ShellMenuOptions {
   bool present = false;  // the settings hold "ShellCntxMenusUsage" at all (ParvelDesk has written them)

@@ -137,6 +137,31 @@ void WizardPagesTest::StartLockedExtract() {
   app->PickZip()->PickFolderBox()->SetCheck(0);
 }
 
+// The job's five settings read what the wizard has always written, value by value, and go back the same.
+TEST_F(WizardPagesTest, JobSettingsReadAndWriteAsStoredBefore) {
+  parvel_ui::DeleteProfileSection(kWizardSettings);
+  LoadWizardJobSettings();
+  EXPECT_EQ(WizardJob().m_strLogFileName, "KelvaskInfo.log");
+  EXPECT_EQ(WizardJob().m_bAllowLog, 0);
+
+  const char* const names[] = {"UseFasterCompression", "DeleteFilesAfterZIP", "KelvaskPreventTampering",
+                               "Kelvask_AllowLog"};
+  for (const char* name : names) ASSERT_TRUE(parvel_ui::WriteProfileInt(kWizardSettings, name, 1));
+  ASSERT_TRUE(parvel_ui::WriteProfileString(kWizardSettings, "Kelvask_LogFileName", "/logs/run.log"));
+  LoadWizardJobSettings();
+  KelvaskJobRecord& job = WizardJob();
+  EXPECT_EQ(std::vector<int>({job.m_bFasterCompression, job.m_bDeleteAfterZip, job.m_bPreventTampering, job.m_bAllowLog}),
+            std::vector<int>(4, 1));
+  EXPECT_EQ(job.m_strLogFileName, "/logs/run.log");
+
+  job.m_bDeleteAfterZip = 0;
+  job.m_strLogFileName = "other.log";
+  SaveWizardJobSettings();
+  EXPECT_EQ(parvel_ui::GetProfileInt(kWizardSettings, "DeleteFilesAfterZIP", -1), 0);
+  EXPECT_EQ(parvel_ui::GetProfileInt(kWizardSettings, "KelvaskPreventTampering", -1), 1);
+  EXPECT_EQ(parvel_ui::GetProfileString(kWizardSettings, "Kelvask_LogFileName"), "other.log");
+}
+
 TEST_F(WizardPagesTest, SheetButtonsFollowTheirFlags) {
   CMyResizePropSheet::RememberSheetButtons(SheetButtons::Back | 8);
   CMyResizePropSheet sheet(QStringLiteral("t"), QString(), 0);

@@ -1,6 +1,7 @@
 #include "wizard/wizard_settings.h"
 
 #include "common/options_store.h"
+#include "common/settings_binding.h"
 #include "platform/ui/settings_store.h"
 #include "wizard/job_record.h"
 
@@ -11,21 +12,22 @@ COptionsStore& WizardAddOptions() {
   return options;
 }
 
-void LoadWizardJobSettings() {
-  KelvaskJobRecord& job = WizardJob();
-  job.m_bFasterCompression = parvel_ui::GetProfileInt(kWizardSettings, "UseFasterCompression", 0);
-  job.m_bDeleteAfterZip = parvel_ui::GetProfileInt(kWizardSettings, "DeleteFilesAfterZIP", 0);
-  job.m_bPreventTampering = parvel_ui::GetProfileInt(kWizardSettings, "KelvaskPreventTampering", 0);
-  job.m_bAllowLog = parvel_ui::GetProfileInt(kWizardSettings, "Kelvask_AllowLog", 0);
-  job.m_strLogFileName = parvel_ui::GetProfileString(kWizardSettings, "Kelvask_LogFileName", "KelvaskInfo.log");
-}
+namespace {
+
+const SettingBinding<KelvaskJobRecord> kJobBindings[] = {
+    {kWizardSettings, "UseFasterCompression", &KelvaskJobRecord::m_bFasterCompression, 0},
+    {kWizardSettings, "DeleteFilesAfterZIP", &KelvaskJobRecord::m_bDeleteAfterZip, 0},
+    {kWizardSettings, "KelvaskPreventTampering", &KelvaskJobRecord::m_bPreventTampering, 0},
+    {kWizardSettings, "Kelvask_AllowLog", &KelvaskJobRecord::m_bAllowLog, 0},
+    {kWizardSettings, "Kelvask_LogFileName", &KelvaskJobRecord::m_strLogFileName, "KelvaskInfo.log"},
+};
+
+}  // namespace
+
+void LoadWizardJobSettings() { LoadSettings(kJobBindings, registry::Store(), parvel_ui::ProfileKey(), WizardJob()); }
 
 void SaveWizardJobSettings() {
   if (IsScheduledRun()) return;
-  const KelvaskJobRecord& job = WizardJob();
-  parvel_ui::WriteProfileInt(kWizardSettings, "UseFasterCompression", job.m_bFasterCompression);
-  parvel_ui::WriteProfileInt(kWizardSettings, "DeleteFilesAfterZIP", job.m_bDeleteAfterZip);
-  parvel_ui::WriteProfileInt(kWizardSettings, "KelvaskPreventTampering", job.m_bPreventTampering);
-  parvel_ui::WriteProfileInt(kWizardSettings, "Kelvask_AllowLog", job.m_bAllowLog);
-  parvel_ui::WriteProfileString(kWizardSettings, "Kelvask_LogFileName", job.m_strLogFileName);
+  registry::Store store;
+  SaveSettings(kJobBindings, store, parvel_ui::ProfileKey(), WizardJob());
 }

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "desk/shell/desk_settings_keys.h"
 #include "platform/registry/registry_store.h"
 
 class CFavoritesList {
  public:
   static constexpr int kMaximum = 40;
-  static constexpr const char* kKey = "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Favorites";
+  static inline const std::string kKey = kDeskProgramKeyPath + "\\Favorites";
 
   explicit CFavoritesList(registry::Store store = {}) : m_store(std::move(store)) {}
 

@@ -8,6 +8,7 @@
 #include "platform/safefs/xdg_dirs.h"
 #include "platform/shell/file_types.h"
 #include "platform/shell/launcher.h"
+#include "shellmenu/shell_menu_options.h"
 
 const ArchiveTypeRow ArchiveTypeTable[14] = {
     {0x1000, ".zip", "application/x-zip", "ZIP"}, {0x1002, ".jar", "application/x-jar", "JAR"},
@@ -76,7 +77,7 @@ void ApplyFirstRunShellMenuDefaults(COptionsValues& options) {
 
 bool WriteShellMenuValues(const COptionsValues& options, registry::Store store) {
   CRegistryAccess registry(std::move(store));
-  const std::string key = std::string(COptionsStore::kProgramKey) + "\\Settings\\ShellCntxMenuOptions";
+  const std::string key = std::string(COptionsStore::kProgramKey) + "\\" + shellmenu::kOptionsSubKey;
   if (registry.CreateKey(HKEY_CURRENT_USER, key, false) != 1) return false;
   const std::pair<const char*, int> values[] = {
       {"ShellCntxMenusUsage", options.ShellCntxMenusUsage},

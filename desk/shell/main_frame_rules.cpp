@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/settings_binding.h"
 #include "desk/shell/desk_commands.h"
 
 const ToolbarSkinRow ToolbarSkinTable[] = {
@@ -75,24 +76,18 @@ bool EncryptionCommandChecked(int commandId, int encryptionUsed) {
 }
 
 namespace {
-int ReadDword(const registry::Store& store, const char* name, int fallback) {
-  registry::Value value;
-  if (store.GetValue(kFrameSettingsKey, name, &value) != registry::kOk || value.type != registry::kTypeDword)
-    return fallback;
-  return static_cast<int>(value.number);
-}
+// In the order the frame has always written them.
+const SettingBinding<MainFrameValues> kFrameBindings[] = {
+    {"", "bWindowAlwaysOnTop", &MainFrameValues::alwaysOnTop, 0},
+    {"", "OstrelSkins", &MainFrameValues::theme, kThemeOffice2003},
+    {"", "VisioStyleBars", &MainFrameValues::visioStyle, 0},
+};
 }  // namespace
 
-void MainFrameValues::Load(const registry::Store& store) {
-  alwaysOnTop = ReadDword(store, "bWindowAlwaysOnTop", 0);
-  visioStyle = ReadDword(store, "VisioStyleBars", 0);
-  theme = ReadDword(store, "OstrelSkins", kThemeOffice2003);
-}
+void MainFrameValues::Load(const registry::Store& store) { LoadSettings(kFrameBindings, store, kFrameSettingsKey, *this); }
 
 void MainFrameValues::Save(registry::Store& store) const {
-  store.SetDword(kFrameSettingsKey, "bWindowAlwaysOnTop", static_cast<std::uint32_t>(alwaysOnTop));
-  store.SetDword(kFrameSettingsKey, "OstrelSkins", static_cast<std::uint32_t>(theme));
-  store.SetDword(kFrameSettingsKey, "VisioStyleBars", static_cast<std::uint32_t>(visioStyle));
+  SaveSettings(kFrameBindings, store, kFrameSettingsKey, *this);
 }
 
 int HelpPaneWidthFor(int frameWidth) { return std::clamp(frameWidth / 7, 120, 410); }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "desk/shell/desk_settings_keys.h"
 #include "platform/registry/registry_store.h"
 
 struct ToolbarSkinRow {
@@ -46,14 +47,14 @@ bool EncryptionCommandChecked(int commandId, int encryptionUsed);
 
 // The frame's values in the program key's "Settings".
 struct MainFrameValues {
-  int alwaysOnTop = 0;           // "bWindowAlwaysOnTop"
-  int visioStyle = 0;            // "VisioStyleBars"
-  int theme = kThemeOffice2003;  // "OstrelSkins"
+  int alwaysOnTop = 0;
+  int visioStyle = 0;
+  int theme = kThemeOffice2003;
   void Load(const registry::Store& store);
   void Save(registry::Store& store) const;
 };
 
-constexpr const char* kFrameSettingsKey = "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Settings";
+inline const std::string& kFrameSettingsKey = kDeskSettingsKey;
 constexpr const char* kBarsLayoutName = "ParvelOstrelBarsLayout";
 constexpr const char* kWindowPositionName = "Window Position";
 

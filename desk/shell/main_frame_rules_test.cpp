@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 namespace {
 
 TEST(MainFrameRules, ToolbarRowsAndOptionsPages) {
@@ -48,6 +51,29 @@ TEST(MainFrameRules, FrameValuesRoundTripWithDefaults) {
   store.SetString(kFrameSettingsKey, "OstrelSkins", "4138");
   again.Load(store);
   EXPECT_EQ(again.theme, 4136);
+}
+
+// The values the frame has always written, one by one, read the same; a save writes them back in the
+// same order and types.
+TEST(MainFrameRules, FrameValuesReadAndWriteAsStoredBefore) {
+  registry::Store store;
+  const char* key = "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Settings";
+  store.DeleteKey(key, true);
+  ASSERT_EQ(store.SetDword(key, "bWindowAlwaysOnTop", 1), registry::kOk);
+  ASSERT_EQ(store.SetDword(key, "VisioStyleBars", 1), registry::kOk);
+  ASSERT_EQ(store.SetDword(key, "OstrelSkins", 4138), registry::kOk);
+  MainFrameValues values;
+  values.Load(store);
+  EXPECT_EQ(std::tie(values.alwaysOnTop, values.visioStyle, values.theme), std::make_tuple(1, 1, 4138));
+
+  store.DeleteKey(key, true);
+  values.Save(store);
+  std::vector<std::string> names;
+  ASSERT_EQ(store.ValueNames(key, &names), registry::kOk);
+  EXPECT_EQ(names, (std::vector<std::string>{"bWindowAlwaysOnTop", "OstrelSkins", "VisioStyleBars"}));
+  registry::Value value;
+  ASSERT_EQ(store.GetValue(key, "OstrelSkins", &value), registry::kOk);
+  EXPECT_EQ(std::make_pair(value.type, value.number), std::make_pair(registry::kTypeDword, 4138u));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "common/ui/transparent_static.h"
 #include "common/ui/utility_kit_shell_ui.h"
 #include "common/utility_kit_shell.h"
+#include "desk/shell/desk_settings_keys.h"
 #include "desk/shell/options_dialog_controls.h"
 #include "platform/registry/registry_store.h"
 #include "platform/ui/theme_icons.h"
@@ -30,8 +31,7 @@
 namespace {
 
 constexpr int kOptionsTemplate = 479;
-constexpr const char* kOptionsPanelsKey =
-    "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Settings\\OptionsPanels";
+const std::string kOptionsPanelsKey = kDeskSettingsKey + "\\OptionsPanels";
 
 struct PageLook {
   const char* caption;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "common/program_keys.h"
 #include "common/ui/add_files_rules.h"
 #include "common/ui/encryption_kinds.h"
+#include "desk/shell/desk_settings_keys.h"
 
 namespace options_dialog {
 
@@ -35,20 +37,18 @@ ShortcutStep PlanShortcut(bool wanted, bool existed) {
   return existed ? ShortcutStep::kKeep : ShortcutStep::kCreate;
 }
 
-// The in-place tool keeps its profile below its own program key, named after the program.
-const char* const kWarningSettingsKeys[2] = {
-    "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Settings",
-    "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Ostrel InPlaceApp\\ParvelInPlace\\Settings",
+const std::string kWarningSettingsKeys[2] = {
+    kDeskSettingsKey,
+    registry::UserKeyPath(kInPlaceProgramKey) + "\\Settings",
 };
 
 bool WarningsResettable(const registry::Store& store) {
-  return store.KeyExists(std::string(kWarningSettingsKeys[0]) + "\\" + kWarningSubKey) ||
-         store.KeyExists(kWarningSettingsKeys[1]);
+  return store.KeyExists(kWarningSettingsKeys[0] + "\\" + kWarningSubKey) || store.KeyExists(kWarningSettingsKeys[1]);
 }
 
 void ResetWarnings(registry::Store& store) {
-  for (const char* key : kWarningSettingsKeys)
-    if (store.KeyExists(key)) store.DeleteKey(std::string(key) + "\\" + kWarningSubKey, true);
+  for (const std::string& key : kWarningSettingsKeys)
+    if (store.KeyExists(key)) store.DeleteKey(key + "\\" + kWarningSubKey, true);
 }
 
 void GeneralValues::Load(const COptionsValues& options, bool missing) {

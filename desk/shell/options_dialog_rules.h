@@ -46,7 +46,7 @@ struct GeneralValues {
 };
 
 // The warning boxes' do-not-show-again choices of this program and of the in-place tool.
-extern const char* const kWarningSettingsKeys[2];
+extern const std::string kWarningSettingsKeys[2];
 constexpr const char* kWarningSubKey = "WarningMessageBoxes";
 // Whether Reset has something it may clear: this program's warnings, or the in-place tool's settings.
 bool WarningsResettable(const registry::Store& store);

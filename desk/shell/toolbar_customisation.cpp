@@ -5,10 +5,11 @@
 #include <set>
 
 #include "desk/shell/desk_commands.h"
+#include "desk/shell/desk_settings_keys.h"
 
 namespace {
 
-constexpr const char* kButtonsKey = "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Settings\\ToolbarButtons";
+const std::string kButtonsKey = kDeskSettingsKey + "\\ToolbarButtons";
 constexpr const char* kToolbarNames[CToolbarCustomisation::kToolbars] = {"Main", "ZIP", "Security"};
 
 bool ReadFlag(const registry::Store& store, const char* name, bool fallback) {

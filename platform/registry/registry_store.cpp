@@ -145,6 +145,10 @@ std::string Store::DefaultFile() {
   return safefs::ConfigHome() + "/parvel/registry.reg";
 }
 
+std::string UserKeyPath(std::string_view belowCurrentUser) {
+  return std::string(kCurrentUser).append("\\").append(belowCurrentUser);
+}
+
 bool ParseUserKeyPath(std::string_view key, std::vector<std::string>& components) {
   if (!SplitKeyPath(key, components) || components.empty() || !SameName(components[0], kCurrentUser)) return false;
   components[0] = std::string(kCurrentUser);

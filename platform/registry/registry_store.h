@@ -35,6 +35,9 @@ enum Result : int {
 
 constexpr std::string_view kCurrentUser = "HKEY_CURRENT_USER";
 
+// The full path of a key given below HKEY_CURRENT_USER ("Software\Parvel\X").
+std::string UserKeyPath(std::string_view belowCurrentUser);
+
 class Store {
  public:
   // The store's file: $PARVEL_CONFIG_DIR/registry.reg, else $XDG_CONFIG_HOME/parvel/registry.reg, else

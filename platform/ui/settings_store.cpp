@@ -23,7 +23,7 @@ std::string ProfileKey() {
   const std::string below = ProgramKey().empty() ? std::string("Software\\") + kProfileCompany + "\\" +
                                                        QCoreApplication::applicationName().toStdString()
                                                  : ProgramKey();
-  return std::string(registry::kCurrentUser) + "\\" + below;
+  return registry::UserKeyPath(below);
 }
 
 std::string ProfileSectionKey(const std::string& section) {
