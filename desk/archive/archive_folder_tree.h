@@ -6,7 +6,7 @@
 #include <QTreeWidget>
 
 #include "desk/archive/folder_tree.h"
-#include "desk/shell/pane_view.h"
+#include "desk/shell/panes/pane_view.h"
 
 class CParvelOstrelQenListView;
 class CParvelOstrelTreeView;

@@ -10,8 +10,8 @@
 #include "common/zip_command_runner.h"
 #include "desk/archive/archive_browser.h"
 #include "desk/archive/archive_texts.h"
-#include "desk/shell/view_prompt_rules.h"
-#include "desk/shell/zip_info_rules.h"
+#include "desk/shell/dialogs/view_prompt_rules.h"
+#include "desk/shell/dialogs/zip_info_rules.h"
 #include "platform/shell/launcher.h"
 
 namespace archive_jobs {

@@ -13,8 +13,8 @@
 #include "desk/archive/main_frame_services.h"
 #include "desk/archive/operation_progress_adapter.h"
 #include "desk/archive/sfx_builder_dlg.h"
-#include "desk/shell/view_prompt_dlg.h"
-#include "desk/shell/zip_info_dlg.h"
+#include "desk/shell/dialogs/view_prompt_dlg.h"
+#include "desk/shell/dialogs/zip_info_dlg.h"
 
 using archive_jobs::Answer;
 

@@ -19,7 +19,7 @@
 #include "desk/archive/operation_progress_adapter.h"
 #include "desk/archive/pane_widths.h"
 #include "desk/archive/properties_pane.h"
-#include "desk/shell/desk_toolbar_buttons.h"
+#include "desk/shell/frame/desk_toolbar_buttons.h"
 #include "platform/ui/docking_pane.h"
 #include "platform/ui/tab_colours.h"
 

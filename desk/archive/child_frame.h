@@ -11,7 +11,7 @@
 
 #include "common/archive_records.h"
 #include "desk/archive/archive_browser.h"
-#include "desk/shell/desk_commands.h"
+#include "desk/shell/frame/desk_commands.h"
 
 class CParvelOstrelTreeView;
 class CPropertiesPane;

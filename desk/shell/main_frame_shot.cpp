@@ -22,9 +22,9 @@
 
 #include "common/engine_loader.h"
 #include "common/options_store.h"
-#include "desk/shell/file_browser_bar.h"
-#include "desk/shell/main_frame.h"
-#include "desk/shell/options_dialog.h"
+#include "desk/shell/panes/file_browser_bar.h"
+#include "desk/shell/frame/main_frame.h"
+#include "desk/shell/options/options_dialog.h"
 #include "platform/ui/settings_store.h"
 
 namespace {

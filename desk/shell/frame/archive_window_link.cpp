@@ -1,0 +1,47 @@
+#include "desk/shell/frame/archive_window_link.h"
+
+#include <QMdiArea>
+
+#include "desk/archive/archive_folder_tree.h"
+#include "desk/archive/archive_list_view.h"
+#include "desk/archive/child_frame.h"
+
+ArchiveWindowLink::ArchiveWindowLink(CChildFrame* frame, QMdiArea* area) : frame_(frame), area_(area) {}
+
+std::string ArchiveWindowLink::ArchivePath() const {
+  return frame_ && frame_->ListView() ? frame_->ListView()->ArchivePath().toStdString() : std::string();
+}
+
+int ArchiveWindowLink::LoadArchive(const std::string& path, const std::string& subFolder) {
+  if (!frame_ || !frame_->ListView()) return 1;
+  const QString archive = QString::fromStdString(path);
+  const QString folder = QString::fromStdString(subFolder);
+  return frame_->ListView()->LoadArchive(&archive, subFolder.empty() ? nullptr : &folder);
+}
+
+void ArchiveWindowLink::Activate() {
+  if (!frame_) return;
+  area_->setActiveSubWindow(frame_);
+  if (frame_->ListView()) frame_->ListView()->setFocus();
+}
+
+void ArchiveWindowLink::ShowArchiveReady(const std::string& path) {
+  if (!frame_ || !frame_->ListView()) return;
+  CTabManagerListView* view = frame_->ListView();
+  ArchiveInfoRecord info;
+  info.type = view->ArchiveType();
+  info.path = BStr::FromUtf8(path);
+  const bool known = view->Dispatcher().GetArchiveInfo(view->ArchiveType(), path.c_str(), &info) == 0;
+  frame_->FillArchiveProperties(known ? &info : nullptr);
+  frame_->setWindowTitle(QString::fromStdString(path));
+  frame_->SetArchiveReady(true);
+}
+
+void ArchiveWindowLink::Discard() {
+  if (frame_) frame_->close();
+}
+
+void ArchiveWindowLink::SelectFolder(const std::string& subFolder) {
+  if (frame_ && frame_->TreePane() && frame_->TreePane()->TreeCtrl())
+    frame_->TreePane()->TreeCtrl()->SelectFolderPath(QString::fromStdString(subFolder));
+}

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "desk/archive/archive_list_view.h"
+#include "desk/archive/child_frame.h"
+#include "desk/archive/testing/archive_fixtures.h"
+#include "desk/shell/frame/main_frame.h"
+#include "platform/shell/testing/recording_launcher.h"
+#include "platform/ui/testing/qt_test_app.h"
+#include "testing/test_env.h"
+
+namespace {
+
+using MainFrameArchiveCommands = parvel_ui_test::QtTest;
+
+using C = DeskCommand;
+
+// The archive commands of the ZIP, Tools and CheckOut menus.
+const C kCommands[] = {
+    C::AddFiles,          C::ExtractFiles, C::ViewFile, C::TestZip,         C::DeleteFiles,
+    C::Information,       C::InstallFiles, C::CheckOut, C::MarkForCheckOut, C::RemoveFromCheckOutQueue,
+    C::ClearCheckOutQueue};
+
+std::set<C> EnabledCommands(CMainFrame& frame) {
+  std::set<C> enabled;
+  for (C command : kCommands)
+    if (frame.Command(command) && frame.Command(command)->isEnabled()) enabled.insert(command);
+  return enabled;
+}
+
+CTabManagerListView* ActiveView(CMainFrame& frame) { return frame.ActiveArchiveWindow()->ListView(); }
+
+// The View menu's own "View File" entry.
+QAction* ViewMenuViewFile(CMainFrame& frame) {
+  for (QAction* action : frame.menuBar()->findChildren<QAction*>("archiveOnly"))
+    if (action->text() == "View File") return action;
+  return nullptr;
+}
+
+TEST_F(MainFrameArchiveCommands, TheMenusFollowTheSelectionTheQueueAndTheInstaller) {
+  const std::string folder = parvel_test::MakeDir("menu-states");
+  parvel_test::WriteFile(folder + "/setup.exe", "MZ");
+  parvel_test::WriteFile(folder + "/notes.txt", "n");
+  const std::string withInstaller = folder + "/Tool.zip";
+  ASSERT_EQ(parvel_test::RunTool({"zip", "-q", withInstaller, "setup.exe", "notes.txt"}, nullptr, folder), 0);
+  const std::string sample = archive_fixtures::CopyInto(archive_fixtures::SampleZip(), "menu-states-sample");
+  parvel_test::MakeDir("menu-states-work");
+
+  shell::RecordingLauncher launcher;  // the check-out opens its folder
+  CMainFrame frame;
+  ASSERT_TRUE(frame.Create());
+  // A new window's empty folder tree may take the focus and offer the Open dialog; nothing is chosen.
+  frame.SetFileChooser([](const QString&) { return QString(); });
+  frame.resize(900, 600);
+  frame.show();
+  const auto open = [&](const std::string& path) {
+    ASSERT_EQ(frame.OpenArchive(QString::fromStdString(path), nullptr, true), 0);
+    ActiveView(frame)->CheckOutQueue().SetWorkingFolder(
+        QString::fromStdString(parvel_test::ScratchDir() + "/menu-states-work"));
+  };
+  const auto select = [&](const QStringList& names) { archive_fixtures::SelectRows(ActiveView(frame), names); };
+  const auto run = [&](C command) { frame.Command(command)->trigger(); };
+  // A command of the list's context menu only.
+  const auto fromContextMenu = [&](C command) { emit frame.ActiveArchiveWindow()->archiveCommand(command); };
+
+  const std::set<C> always = {C::AddFiles, C::ExtractFiles, C::TestZip, C::Information};
+  const auto with = [&](std::initializer_list<C> more) {
+    std::set<C> commands = always;
+    commands.insert(more);
+    return commands;
+  };
+  const struct {
+    const char* state;
+    std::function<void()> reach;
+    std::set<C> enabled;
+  } cases[] = {
+      {"no archive window", [] {}, {}},
+      {"an archive, nothing selected", [&] { open(sample); }, with({})},
+      {"rows selected",
+       [&] {
+         select({"c.txt", "B.txt"});
+       },
+       with({C::ViewFile, C::DeleteFiles, C::MarkForCheckOut})},
+      {"marked for check-out, still selected", [&] { run(C::MarkForCheckOut); },
+       with({C::ViewFile, C::DeleteFiles, C::MarkForCheckOut, C::CheckOut, C::RemoveFromCheckOutQueue,
+             C::ClearCheckOutQueue})},
+      {"the queue without a selection", [&] { fromContextMenu(C::DeselectAll); },
+       with({C::CheckOut, C::ClearCheckOutQueue})},
+      {"checked out: a blanked queue still counts", [&] { run(C::CheckOut); },
+       with({C::CheckOut, C::ClearCheckOutQueue})},
+      {"the queue emptied", [&] { run(C::ClearCheckOutQueue); }, with({})},
+      {"an archive with an installer", [&] { open(withInstaller); }, with({C::InstallFiles})},
+      {"back in the first window: its own state", [&] { frame.CloseActiveArchive(); }, with({})},
+      {"no window left", [&] { frame.CloseActiveArchive(); }, {}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.state);
+    test.reach();
+    QApplication::processEvents();  // a closed window goes at the next turn of the loop
+    EXPECT_EQ(EnabledCommands(frame), test.enabled);
+    if (QAction* viewFile = ViewMenuViewFile(frame); viewFile && frame.ActiveArchiveWindow()) {
+      EXPECT_EQ(viewFile->isEnabled(), test.enabled.count(C::ViewFile) == 1);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+
+#include "common/ui/add_files_dlg.h"
+#include "common/ui/image_button.h"
+#include "common/ui/warn_message_box.h"
+#include "common/maker_links.h"
+#include "desk/archive/rename_zip_dlg.h"
+#include "desk/archive/testing/archive_fixtures.h"
+#include "desk/shell/frame/desk_texts.h"
+#include "desk/shell/frame/main_frame.h"
+#include "desk/shell/frame/new_zip_dialog.h"
+#include "platform/ui/html_view.h"
+#include "platform/ui/testing/modal_script.h"
+#include "platform/ui/testing/qt_test_app.h"
+#include "testing/test_env.h"
+
+namespace {
+
+class MainFrameFiles : public parvel_ui_test::QtTest {
+ protected:
+  void SetUp() override {
+    QtTest::SetUp();
+    frame = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(frame->Create());
+    frame->show();
+    dir = parvel_test::MakeDir("frame-files");
+    archive = dir + "/one.zip";
+    std::filesystem::copy_file(archive_fixtures::SampleZip(), archive);
+    ASSERT_EQ(frame->OpenArchive(QString::fromStdString(archive), nullptr, true), 0);
+  }
+  void TearDown() override { frame->ResetSettings(false); }
+  int Windows() const { return static_cast<int>(frame->Area()->subWindowList().size()); }
+
+  std::unique_ptr<CMainFrame> frame;
+  std::string dir;
+  std::string archive;
+};
+
+TEST_F(MainFrameFiles, DeleteAsksRemovesTheFileAndClosesItsWindow) {
+  std::vector<int> asked;
+  frame->SetQuestionAnswer([&](int headline) {
+    asked.push_back(headline);
+    return headline == desk_text::DeleteHeadline && asked.size() == 1 ? IDCANCEL : IDOK;
+  });
+  frame->Command(DeskCommand::DeleteZip)->trigger();  // No
+  EXPECT_TRUE(std::filesystem::exists(archive));
+  EXPECT_EQ(Windows(), 1);
+
+  std::filesystem::remove(archive);  // gone behind the program's back: the failure is told
+  frame->Command(DeskCommand::DeleteZip)->trigger();
+  EXPECT_EQ(asked, (std::vector<int>{desk_text::DeleteHeadline, desk_text::DeleteHeadline, desk_text::DeleteHeadline}));
+  EXPECT_EQ(Windows(), 1);
+
+  std::filesystem::copy_file(archive_fixtures::SampleZip(), archive);
+  frame->Command(DeskCommand::DeleteZip)->trigger();
+  EXPECT_FALSE(std::filesystem::exists(archive));
+  QTRY_COMPARE(Windows(), 0);
+}
+
+TEST_F(MainFrameFiles, TheWindowFollowsARenamedArchive) {
+  parvel_ui_test::ModalScript script;
+  script.Then<CRenameZipDlg>([](CRenameZipDlg* dialog) {
+    dialog->findChild<QComboBox*>("name")->setEditText("renamed");
+    QTest::mouseClick(dialog->findChild<CImageButton*>("ok"), Qt::LeftButton);
+  });
+  frame->Command(DeskCommand::RenameZip)->trigger();
+  EXPECT_TRUE(script.Done());
+  EXPECT_FALSE(std::filesystem::exists(archive));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/renamed.zip"));
+  QTRY_COMPARE(Windows(), 1);
+  EXPECT_TRUE(frame->Area()->subWindowList().first()->windowTitle().contains("renamed.zip"));
+}
+
+TEST_F(MainFrameFiles, AMissingWizardGetsOneWarning) {
+  std::vector<int> asked;
+  frame->SetQuestionAnswer([&](int headline) {
+    asked.push_back(headline);
+    return IDOK;
+  });
+  frame->Command(DeskCommand::Wizard)->trigger();
+  EXPECT_EQ(asked, std::vector<int>{desk_text::ToolWarningHeadline});
+}
+
+TEST_F(MainFrameFiles, AMissingHelpFileAsksBeforeTheOnlinePages) {
+  std::vector<int> asked;
+  int answer = IDCANCEL;
+  frame->SetQuestionAnswer([&](int headline) {
+    asked.push_back(headline);
+    return answer;
+  });
+  const QString missing = QString::fromStdString(dir + "/none.chm");
+  EXPECT_EQ(frame->ShowHelpTopic(missing, "ostrel faq.html", "about:blank"), 0);
+  EXPECT_FALSE(frame->Pane(CMainFrame::kHelpPaneId)->isVisible());
+  answer = IDOK;
+  EXPECT_EQ(frame->ShowHelpTopic(missing, "ostrel faq.html", "about:blank"), 1);
+  EXPECT_TRUE(frame->Pane(CMainFrame::kHelpPaneId)->isVisible());
+  EXPECT_EQ(asked, (std::vector<int>{desk_text::HelpFileMissingHeadline, desk_text::HelpFileMissingHeadline}));
+  EXPECT_EQ(frame->ShowHelpTopic(QString(), "x", "about:blank"), 1);
+  EXPECT_EQ(asked.size(), 2u);
+}
+
+TEST_F(MainFrameFiles, FileNewMakesTheFileOfTheChosenTypeAndAsksAboutThatFile) {
+  parvel_test::WriteFile(dir + "/kept.tgz", "older");
+  parvel_test::WriteFile(dir + "/kept.zip", "other");
+  std::vector<int> asked;
+  frame->SetQuestionAnswer([&](int headline) {
+    asked.push_back(headline);
+    return IDCANCEL;
+  });
+  QString chosen = QString::fromStdString(dir + "/kept.zip");
+  frame->SetNewZipChooser([&](int* filter, bool* continueWithAddFiles) {
+    *filter = 7;  // TGZ
+    *continueWithAddFiles = false;
+    return chosen;
+  });
+  frame->Command(DeskCommand::NewZip)->trigger();  // kept.tgz exists: No leaves it alone
+  EXPECT_EQ(asked, std::vector<int>{desk_text::FileExistsHeadline});
+  EXPECT_EQ(parvel_test::ReadFile(dir + "/kept.tgz"), "older");
+  EXPECT_EQ(Windows(), 1);
+
+  chosen = QString::fromStdString(dir + "/fresh.zip");
+  frame->Command(DeskCommand::NewZip)->trigger();
+  EXPECT_TRUE(std::filesystem::exists(dir + "/fresh.tgz"));
+  EXPECT_EQ(std::filesystem::file_size(dir + "/fresh.tgz"), 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/fresh.zip"));
+  ASSERT_EQ(Windows(), 2);
+  EXPECT_EQ(frame->ActiveArchivePath(), dir + "/fresh.tgz");
+  EXPECT_EQ(asked.size(), 1u);
+}
+
+// The file manager's "Zip files using": File New proposes the archive beside the item, the add dialog
+// opens with the item selected, and a cancel of either step leaves no file and no window behind.
+TEST_F(MainFrameFiles, ZippingAnItemProposesItsArchiveAndAddsIt) {
+  parvel_test::WriteFile(dir + "/notes.txt", "some notes\n");
+  parvel_test::WriteFile(dir + "/photos/sea.svg", "<svg/>");
+  const struct {
+    const char* item;
+    const char* archive;
+    bool nameChosen;
+    bool filesChosen;
+    const char* listed;
+  } cases[] = {
+      {"notes.txt", "notes.zip", false, false, nullptr},
+      {"notes.txt", "notes.zip", true, false, nullptr},
+      {"notes.txt", "notes.zip", true, true, "notes.txt\n"},
+      {"photos", "photos.zip", true, true, "photos/sea.svg\n"},
+  };
+  int windows = Windows();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + (c.nameChosen ? " name" : "") + (c.filesChosen ? " files" : ""));
+    QString proposedFolder, proposedName, addFolder, addName;
+    parvel_ui_test::ModalScript script;
+    script.Then<CXTNewZIPFileDialog>([&](CXTNewZIPFileDialog* dialog) {
+      QFileDialog* files = dialog->FileDialog();
+      proposedFolder = files->directory().absolutePath();
+      proposedName = files->selectedFiles().value(0);
+      if (c.nameChosen)
+        QMetaObject::invokeMethod(files, "accept");
+      else
+        dialog->reject();
+    });
+    if (c.nameChosen)
+      script.Then<CXTAddFilesDialog>([&](CXTAddFilesDialog* dialog) {
+        addFolder = dialog->CurrentFolder();
+        addName = dialog->findChild<QLineEdit*>("fileName")->text();
+        dialog->findChild<QCheckBox*>("subfolders")->setChecked(true);
+        dialog->findChild<QCheckBox*>("fullPath")->setChecked(false);
+        if (c.filesChosen)
+          dialog->accept();
+        else
+          dialog->reject();
+      });
+    frame->ZipIntoNewArchive(dir + "/" + c.item);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(proposedFolder.toStdString(), dir);
+    EXPECT_EQ(proposedName.toStdString(), dir + "/" + c.archive);
+    const std::string archive = dir + "/" + c.archive;
+    if (c.nameChosen) {
+      EXPECT_EQ(addFolder.toStdString(), dir);
+      EXPECT_EQ(addName.toStdString(), c.item);
+    }
+    if (!c.listed) {
+      EXPECT_FALSE(std::filesystem::exists(archive));
+      EXPECT_EQ(Windows(), windows);
+      continue;
+    }
+    std::string names;
+    EXPECT_EQ(parvel_test::RunTool({"unzip", "-Z1", archive}, &names), 0) << names;
+    EXPECT_EQ(names, c.listed);
+    EXPECT_EQ(Windows(), ++windows);
+    EXPECT_EQ(frame->ActiveArchivePath(), archive);
+  }
+}
+
+TEST_F(MainFrameFiles, TheMakersPagesOpenInTheBrowser) {
+  QStringList opened;
+  parvel_ui::SetDesktopOpener([&](const QUrl& url) { opened << url.toString(); });
+  using C = DeskCommand;
+  for (C command : {C::HomePage, C::MoreDownloads, C::SupportPage}) frame->Command(command)->trigger();
+  parvel_ui::SetDesktopOpener(nullptr);
+  EXPECT_EQ(opened, (QStringList{kMakerWebPage, kMakerDownloadsPage, kMakerSupportPage}));
+}
+
+}  // namespace

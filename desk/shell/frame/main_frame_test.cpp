@@ -1,0 +1,514 @@
+#include "desk/shell/frame/main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QToolBar>
+
+#include <filesystem>
+#include <memory>
+#include <tuple>
+
+#include "common/ui/balloon_help.h"
+#include "common/ui/image_button.h"
+#include "common/ui/warn_message_box.h"
+#include "desk/shell/frame/desk_texts.h"
+#include "desk/shell/options/options_dialog.h"
+#include "desk/archive/archive_folder_tree.h"
+#include "desk/archive/archive_list_model.h"
+#include "desk/archive/archive_list_view.h"
+#include "desk/archive/properties_pane.h"
+#include "desk/archive/child_frame.h"
+#include "desk/archive/testing/archive_fixtures.h"
+#include "platform/ui/paint_manager.h"
+#include "platform/winbase/full_path.h"
+#include "shellmenu/service_menu.h"
+#include "platform/ui/system_colours.h"
+#include "platform/ui/testing/modal_script.h"
+#include "platform/ui/testing/qt_test_app.h"
+#include "testing/test_env.h"
+
+namespace {
+
+class MainFrameTest : public parvel_ui_test::QtTest {
+ protected:
+  std::unique_ptr<CMainFrame> MakeFrame() {
+    auto frame = std::make_unique<CMainFrame>();
+    EXPECT_TRUE(frame->Create());
+    frame->resize(900, 600);
+    frame->show();
+    return frame;
+  }
+  std::string CopyOfSample(const std::string& name) {
+    const std::string path = parvel_test::ScratchDir() + "/" + name;
+    std::filesystem::copy_file(archive_fixtures::SampleZip(), path, std::filesystem::copy_options::overwrite_existing);
+    return path;
+  }
+  static bool Enabled(CMainFrame& frame, DeskCommand command) {
+    return frame.Command(command) && frame.Command(command)->isEnabled();
+  }
+};
+
+TEST_F(MainFrameTest, CommandsFollowTheActiveArchiveWindow) {
+  auto frame = MakeFrame();
+  EXPECT_FALSE(frame->ShowsArchiveMenu());
+  EXPECT_FALSE(Enabled(*frame, DeskCommand::CloseZip));
+  EXPECT_FALSE(Enabled(*frame, DeskCommand::CloseAllWindows));
+  EXPECT_FALSE(Enabled(*frame, DeskCommand::ExtractFiles));
+  EXPECT_TRUE(Enabled(*frame, DeskCommand::OpenZip));
+  EXPECT_TRUE(Enabled(*frame, DeskCommand::About));
+
+  ASSERT_EQ(frame->OpenArchive(QString::fromStdString(CopyOfSample("one.zip")), nullptr, true), 0);
+  EXPECT_TRUE(frame->ShowsArchiveMenu());
+  using C = DeskCommand;
+  for (C command : {C::CloseZip, C::CloseAllWindows, C::AddFiles, C::ExtractFiles, C::Information})
+    EXPECT_TRUE(Enabled(*frame, command)) << CommandId(command);
+  for (C command : {C::FtpUpload, C::FtpDownload, C::HttpDownload})
+    EXPECT_TRUE(Enabled(*frame, command)) << CommandId(command);
+  EXPECT_TRUE(frame->windowTitle().contains("one.zip"));
+
+  frame->Command(DeskCommand::CloseZip)->trigger();
+  QTRY_VERIFY(frame->Area()->subWindowList().isEmpty());
+  EXPECT_FALSE(frame->ShowsArchiveMenu());
+  EXPECT_FALSE(Enabled(*frame, DeskCommand::CloseZip));
+}
+
+TEST_F(MainFrameTest, OpenRoadReusesTheWindowOfAPathAndKeepsTheHistory) {
+  archive_fixtures::UseSuiteEngine();
+  auto frame = MakeFrame();
+  const std::string first = CopyOfSample("first.zip");
+  const std::string second = CopyOfSample("second.zip");
+  ASSERT_EQ(frame->OpenArchive(QString::fromStdString(first), nullptr, true), 0);
+  ASSERT_EQ(frame->OpenArchive(QString::fromStdString(second), nullptr, true), 0);
+  EXPECT_EQ(frame->Area()->subWindowList().size(), 2);
+  // The first again, quoted and through "..": its window comes forward, no new one is made.
+  const QString indirect = QString::fromStdString("\"" + parvel_test::ScratchDir() + "/x/../first.zip\"");
+  std::filesystem::create_directories(parvel_test::ScratchDir() + "/x");
+  EXPECT_EQ(frame->OpenArchive(indirect, nullptr, true), 0);
+  EXPECT_EQ(frame->Area()->subWindowList().size(), 2);
+  auto* active = qobject_cast<CChildFrame*>(frame->Area()->activeSubWindow());
+  ASSERT_NE(active, nullptr);
+  EXPECT_TRUE(active->windowTitle().endsWith("first.zip"));
+  EXPECT_TRUE(active->IsArchiveReady());
+
+  // Not an archive, a ZIP cut short, or gone: no window, and a box names the file and the reason.
+  const std::string text = parvel_test::ScratchDir() + "/notes.txt";
+  parvel_test::WriteFile(text, "plain words\n");
+  const std::string cut = parvel_test::ScratchDir() + "/cut.zip";
+  const std::string bytes = parvel_test::ReadFile(first);
+  parvel_test::WriteFile(cut, bytes.substr(0, bytes.size() / 2));
+  const struct {
+    std::string path;
+    const char* name;
+    const char* reason;
+  } bad[] = {
+      // This frame has no engine: only the ZIP kit reads.
+      {text, "notes.txt", "The archive engine is not loaded, so only ZIP and JAR archives can be opened."},
+      {cut, "cut.zip", "Zip file structure invalid"},
+      {parvel_test::ScratchDir() + "/gone.zip", "gone.zip", "File not found"},
+  };
+  for (const auto& c : bad) {
+    QString message, detail;
+    parvel_ui_test::ModalScript answer;
+    answer.Then<CWarnMessageBoxOnOff>([&](CWarnMessageBoxOnOff* box) {
+      message = box->findChild<QWidget*>("message")->property("text").toString();
+      detail = box->findChild<QWidget*>("detail")->property("text").toString();
+      box->accept();
+    });
+    EXPECT_EQ(frame->OpenArchive(QString::fromStdString(c.path), nullptr, true), 1) << c.name;
+    EXPECT_TRUE(answer.Done()) << c.name << ": no box";
+    EXPECT_TRUE(message.contains(QString::fromLatin1(c.name))) << message.toStdString();
+    EXPECT_TRUE(detail.contains(QString::fromLatin1(c.reason))) << detail.toStdString();
+  }
+  EXPECT_EQ(frame->Area()->subWindowList().size(), 2);
+
+  CHistoryList history("Recently Opened ZIP", "File_");
+  const std::vector<std::string> recent = history.MenuEntries();
+  ASSERT_EQ(recent.size(), 2u);
+  EXPECT_TRUE(recent[0].ends_with("second.zip"));
+  EXPECT_TRUE(recent[1].ends_with("first.zip"));
+}
+
+// The program's recent-file list, as stored.
+std::vector<std::string> StoredRecentFiles() {
+  std::vector<std::string> paths;
+  for (int i = 1; i <= 35; ++i) {
+    registry::Value value;
+    if (registry::Store().GetValue("HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Recent File List",
+                                   "File" + std::to_string(i), &value) == registry::kOk)
+      paths.push_back(value.text);
+  }
+  return paths;
+}
+
+TEST_F(MainFrameTest, RecentFileListTakesEveryArchiveWindowAndTheOpenDialogsChoice) {
+  archive_fixtures::UseSuiteEngine();
+  const std::string first = FullPath(CopyOfSample("first.zip"));
+  const std::string second = FullPath(CopyOfSample("second.zip"));
+  const std::string text = FullPath(parvel_test::ScratchDir() + "/notes.txt");
+  parvel_test::WriteFile(text, "plain words\n");
+  {
+    auto frame = MakeFrame();
+    ASSERT_EQ(frame->OpenArchive(QString::fromStdString(first), nullptr, true), 0);
+    EXPECT_EQ(StoredRecentFiles(), std::vector<std::string>{first});
+
+    // The Open dialog enters its choice before the open road looks at it: a file that is no archive
+    // gets into this list, but not into the history of opened archives.
+    QString answer = QString::fromStdString(text);
+    QString shownWhileChoosing;
+    frame->SetFileChooser([&](const QString&) {
+      shownWhileChoosing = frame->statusBar()->currentMessage();
+      return answer;
+    });
+    // The status line fills its format even without a stored folder.
+    frame->SetQuestionAnswer([](int) { return IDOK; });
+    EXPECT_FALSE(frame->OpenArchiveWithDialog());
+    EXPECT_EQ(shownWhileChoosing, "Retrieving User-Settings for OpenZip Folder dialog. Opening ''.");
+    answer = QString::fromStdString(second);
+    EXPECT_TRUE(frame->OpenArchiveWithDialog());
+    EXPECT_EQ(StoredRecentFiles(), (std::vector<std::string>{second, text, first}));
+    CHistoryList history("Recently Opened ZIP", "File_");
+    EXPECT_EQ(history.MenuEntries(), (std::vector<std::string>{second, first}));
+
+    // Bringing an open window forward makes no window; a window made again, from the history, does.
+    ASSERT_EQ(frame->OpenArchive(QString::fromStdString(first), nullptr, false), 0);
+    EXPECT_EQ(StoredRecentFiles(), (std::vector<std::string>{second, text, first}));
+    frame->Area()->closeAllSubWindows();
+    QTRY_VERIFY(frame->Area()->subWindowList().isEmpty());
+    ASSERT_EQ(frame->OpenArchive(QString::fromStdString(first), nullptr, false), 0);
+    EXPECT_EQ(StoredRecentFiles(), (std::vector<std::string>{first, second, text}));
+  }
+  // The next start reads the list back.
+  CMainFrame again;
+  EXPECT_EQ(again.RecentFiles()->Entries(), (std::vector<std::string>{first, second, text}));
+}
+
+TEST_F(MainFrameTest, TheFirstWindowTakesMostOfTheScreenAndTheMemberListTheRoom) {
+  CMainFrame frame;
+  ASSERT_TRUE(frame.Create());
+  const QRect screen = frame.screen()->availableGeometry();
+  EXPECT_GE(frame.width(), screen.width() * 8 / 10);
+  EXPECT_GE(frame.height(), screen.height() * 8 / 10);
+  frame.CentreOnScreen();
+  EXPECT_LE((frame.frameGeometry().center() - screen.center()).manhattanLength(), 2);
+  // A 1280x800 screen's first window with every pane of the frame open.
+  frame.resize(1152, 720);
+  for (int pane : {CMainFrame::kHelpPaneId, CMainFrame::kTipsPaneId, CMainFrame::kTaskPaneId}) frame.Pane(pane)->show();
+  frame.show();
+  ASSERT_EQ(frame.OpenArchive(QString::fromStdString(CopyOfSample("room.zip")), nullptr, true), 0);
+  CChildFrame* window = frame.ActiveArchiveWindow();
+  ASSERT_NE(window, nullptr);
+  const auto widths = [&] {
+    QApplication::processEvents();
+    return std::tuple{window->TreePane()->width(), window->ListView()->width(), window->PropertiesPane()->width()};
+  };
+  const auto [tree, list, properties] = widths();
+  EXPECT_GE(list, window->width() * 55 / 100) << tree << " " << list << " " << properties;
+  EXPECT_GE(tree, 80);
+  EXPECT_GE(properties, 110);
+  // The name, its size and its date are in sight.
+  const QHeaderView* head = window->ListView()->header();
+  EXPECT_LE(head->sectionPosition(list_column::Modified) + head->sectionSize(list_column::Modified) * 3 / 4,
+            window->ListView()->viewport()->width());
+  // A wider window gives the panes their full widths, and the list everything beyond.
+  frame.resize(frame.width() + 700, frame.height());
+  const auto [tree2, list2, properties2] = widths();
+  EXPECT_EQ(std::tuple(tree2, properties2), std::tuple(200, 260));
+  EXPECT_GT(list2, list + 500);
+  frame.resize(frame.width() + 300, frame.height());
+  const auto [tree3, list3, properties3] = widths();
+  EXPECT_EQ(std::tuple(tree3, properties3), std::tuple(200, 260));
+  EXPECT_EQ(list3, list2 + 300);
+  // Once the user has taken a pane's edge, the panes keep their widths when the window changes.
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(window->widget(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(window->widget(), &release);
+  frame.resize(1152, 720);
+  const auto [tree4, list4, properties4] = widths();
+  EXPECT_EQ(std::tuple(tree4, properties4), std::tuple(200, 260));
+}
+
+TEST_F(MainFrameTest, NoOpenWhileAnOperationRunsUnlessItIsStopped) {
+  auto frame = MakeFrame();
+  const QString path = QString::fromStdString(CopyOfSample("busy.zip"));
+  frame->SetOperationRunning(true);
+  // No archive window is active, so the stop question answers No: the open is abandoned.
+  EXPECT_EQ(frame->OpenArchive(path, nullptr, true), 1);
+  frame->SetOperationRunning(false);
+  EXPECT_TRUE(frame->Area()->subWindowList().isEmpty());
+}
+
+TEST_F(MainFrameTest, LayoutComesBackAndAResetWritesNothing) {
+  {
+    auto frame = MakeFrame();
+    EXPECT_TRUE(frame->IsFirstRun());
+    // First run: the ZIP toolbar hidden, only the task pane open.
+    EXPECT_FALSE(frame->Toolbar(1)->isVisible());
+    EXPECT_TRUE(frame->Toolbar(2)->isVisible());
+    EXPECT_TRUE(frame->Pane(CMainFrame::kHelpPaneId)->isHidden());
+    EXPECT_TRUE(frame->Pane(CMainFrame::kTipsPaneId)->isHidden());
+    EXPECT_FALSE(frame->Pane(CMainFrame::kTaskPaneId)->isHidden());
+    EXPECT_EQ(frame->CurrentTheme(), kThemeOffice2003);
+    EXPECT_TRUE(frame->ThemeAction(kThemeOffice2003)->isChecked());
+    frame->Command(DeskCommand::HelpPane)->trigger();
+    frame->Command(DeskCommand::ZipToolbar)->trigger();
+    frame->ApplyTheme(kThemeIcy);
+    frame->close();
+  }
+  {
+    auto frame = MakeFrame();
+    EXPECT_FALSE(frame->IsFirstRun());
+    EXPECT_FALSE(frame->Pane(CMainFrame::kHelpPaneId)->isHidden());
+    EXPECT_TRUE(frame->Pane(CMainFrame::kTipsPaneId)->isHidden());
+    EXPECT_TRUE(frame->Toolbar(1)->isVisible());
+    // The skins are stored but come back as "&Default".
+    EXPECT_EQ(frame->CurrentTheme(), kThemeDefault);
+    EXPECT_EQ(frame->minimumSize(), QSize(500, 400));
+    frame->ResetSettings(false);
+    EXPECT_TRUE(frame->SettingsReset());
+    EXPECT_EQ(frame->statusBar()->currentMessage(),
+              "User settings successfully reset! Some settings will only be available after restarting Parvel "
+              "Quendar...");
+    frame->Command(DeskCommand::TipsPane)->trigger();
+    frame->close();
+  }
+  registry::Store store;
+  EXPECT_FALSE(store.KeyExists("HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Settings"));
+  auto frame = MakeFrame();
+  EXPECT_TRUE(frame->IsFirstRun());
+  EXPECT_TRUE(frame->Pane(CMainFrame::kTipsPaneId)->isHidden());
+}
+
+TEST_F(MainFrameTest, ThemesChangeTheToolbarsColours) {
+  auto frame = MakeFrame();
+  QToolBar* bar = frame->Toolbar(0);
+  const auto sample = [&] {
+    QApplication::processEvents();
+    const QImage shot = bar->grab().toImage();
+    return parvel_ui::ToColorRef(shot.pixelColor(shot.width() - 3, shot.height() / 2));
+  };
+  frame->ApplyTheme(kThemeGray);
+  EXPECT_EQ(sample(), 0xDDDDDDu);
+  EXPECT_TRUE(frame->ThemeAction(kThemeGray)->isChecked());
+  frame->ApplyTheme(kThemeMacintosh);
+  EXPECT_NE(sample(), 0xDDDDDDu);
+  EXPECT_FALSE(frame->ThemeAction(kThemeGray)->isChecked());
+  EXPECT_NE(qobject_cast<parvel_ui::PaintManager*>(QApplication::style()), nullptr);
+}
+
+TEST_F(MainFrameTest, OptionsCommandsOpenTheirPageAndOkSavesWhatTheToolbarsShow) {
+  auto frame = MakeFrame();
+  QToolBar* bar = frame->Toolbar(0);
+  EXPECT_EQ(bar->property("resourceId").toInt(), 698);
+  // The Open button of the main toolbar, as the toolbar draws it.
+  const auto openButton = [bar] { return bar->actions()[1]->icon().pixmap(32, 32).toImage(); };
+  const QImage plain = openButton();
+  // The dialog is modal: what the user does in it runs once it shows.
+  const auto inDialog = [](const std::function<void(COptionsDialog&)>& act) {
+    QTimer::singleShot(0, [act] {
+      auto* dialog = qobject_cast<COptionsDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      act(*dialog);
+    });
+  };
+  const auto pick = [](COptionsDialog& dialog, int skinRow) {
+    dialog.findChild<CImageButton*>("otherSkin")->click();
+    auto* skins = dialog.findChild<QComboBox*>("skin");
+    skins->setCurrentIndex(skinRow - 1);
+    emit skins->activated(skinRow - 1);
+  };
+  int shownPage = -2;
+  inDialog([&](COptionsDialog& dialog) {
+    shownPage = dialog.Tabs()->currentIndex();
+    pick(dialog, 3);
+    EXPECT_EQ(frame->Toolbar(1)->property("resourceId").toInt(), 702);
+    dialog.findChild<CImageButton*>("captions")->click();
+    EXPECT_EQ(frame->Toolbar(2)->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    dialog.findChild<CImageButton*>("cancel")->click();
+  });
+  frame->Command(DeskCommand::ThemesSettings)->trigger();
+  EXPECT_EQ(shownPage, 5);
+  EXPECT_EQ(bar->property("resourceId").toInt(), 698);
+  EXPECT_EQ(frame->Toolbar(2)->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+  EXPECT_EQ(openButton(), plain);
+
+  inDialog([&](COptionsDialog& dialog) {
+    shownPage = dialog.Tabs()->currentIndex();
+    dialog.findChild<CImageButton*>("promptOnView")->click();
+    dialog.Tree()->setCurrentItem(dialog.Tree()->findItems("Skins & Themes", Qt::MatchExactly)[0]);
+    pick(dialog, 3);
+    dialog.findChild<CImageButton*>("ok")->click();
+  });
+  frame->Command(DeskCommand::GeneralPage)->trigger();
+  EXPECT_EQ(shownPage, 0);
+  EXPECT_EQ(bar->property("resourceId").toInt(), 701);
+  EXPECT_NE(openButton(), plain);
+  // Saved at once: a second store reads the choices.
+  COptionsStore stored;
+  stored.Load();
+  EXPECT_EQ(stored.CurrentToolbarId, 3);
+  EXPECT_EQ(stored.PromptOnViewCommand, 0);
+  frame->close();
+  frame.reset();
+
+  // The next start builds its toolbars in the stored skin; All Settings opens on the page left last.
+  frame = MakeFrame();
+  EXPECT_EQ(frame->Toolbar(2)->property("resourceId").toInt(), 703);
+  inDialog([&](COptionsDialog& dialog) {
+    shownPage = dialog.Tabs()->currentIndex();
+    dialog.findChild<CImageButton*>("cancel")->click();
+  });
+  frame->Command(DeskCommand::AllSettings)->trigger();
+  EXPECT_EQ(shownPage, 5);
+}
+
+// The file manager's service menus are static files: the first run writes them and every OK of the
+// Options dialog rewrites or removes them, and a menu that could not follow is told.
+TEST_F(MainFrameTest, TheServiceMenusFollowTheFirstRunAndTheExplorerPage) {
+  const std::string suite = parvel_test::MakeDir("suite");
+  const std::string runner = suite + "/ParvelShellMenu";
+  parvel_test::WriteFile(runner, "#!/bin/sh\n");
+  std::filesystem::permissions(runner, std::filesystem::perms::owner_all);
+  const std::string menus = shellmenu::ServiceMenuFolder() + "/";
+  const auto present = [&] {
+    return std::pair{std::filesystem::exists(menus + shellmenu::kServiceMenuFile),
+                     std::filesystem::exists(menus + shellmenu::kUnzipServiceMenuFile)};
+  };
+  auto frame = MakeFrame();
+  frame->SetProgramFolder(QString::fromStdString(suite));
+  std::vector<int> asked;
+  frame->SetQuestionAnswer([&](int headline) {
+    asked.push_back(headline);
+    return IDOK;
+  });
+  ASSERT_TRUE(frame->IsFirstRun());
+  frame->CheckFirstRun();
+  EXPECT_EQ(present(), std::pair(true, true));
+  EXPECT_NE(parvel_test::ReadFile(menus + shellmenu::kServiceMenuFile).find("Exec=" + runner), std::string::npos);
+
+  const auto okWith = [&](std::vector<const char*> clicks) {
+    QTimer::singleShot(0, [clicks] {
+      auto* dialog = qobject_cast<COptionsDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      for (const char* name : clicks) dialog->findChild<CImageButton*>(name)->click();
+      dialog->findChild<CImageButton*>("ok")->click();
+    });
+    frame->Command(DeskCommand::AllSettings)->trigger();
+  };
+  okWith({"shellMenu0"});  // the menu switched off
+  EXPECT_EQ(present(), std::pair(false, false));
+  okWith({"shellMenu0", "shellMenu3", "shellMenu4", "shellMenu5"});  // on again, extraction commands only
+  EXPECT_EQ(present(), std::pair(false, true));
+  EXPECT_TRUE(asked.empty());
+
+  std::filesystem::remove(runner);
+  okWith({});
+  EXPECT_EQ(asked, std::vector<int>{desk_text::ShellMenuSyncHeadline});
+  EXPECT_EQ(present(), std::pair(false, false)) << "no menu that starts nothing";
+}
+
+TEST_F(MainFrameTest, SessionPasswordBoxKeepsKeysAndAnnouncesOnlyASetPassword) {
+  auto frame = MakeFrame();
+  QLineEdit* box = frame->SessionPasswordBox();
+  EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+  for (const auto& [key, modifiers, swallowed] : {std::tuple{Qt::Key_O, Qt::ControlModifier, true},
+                                                  {Qt::Key_C, Qt::ControlModifier, true},
+                                                  {Qt::Key_Tab, Qt::NoModifier, false},
+                                                  {Qt::Key_Escape, Qt::NoModifier, false}}) {
+    QKeyEvent probe(QEvent::ShortcutOverride, key, modifiers);
+    QApplication::sendEvent(box, &probe);
+    EXPECT_EQ(probe.isAccepted(), swallowed) << key;
+  }
+  box->setFocus();
+  QTest::keyClicks(box, "s3cret");
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(frame->Options()->SessionPassword(), "s3cret");
+  EXPECT_NE(QApplication::topLevelWidgets().size(), 0);
+  bool balloon = false;
+  for (QWidget* widget : QApplication::topLevelWidgets()) balloon |= qobject_cast<CBalloonHelp*>(widget) != nullptr;
+  EXPECT_TRUE(balloon);
+
+  box->clear();
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(frame->Options()->SessionPassword(), "");
+
+  frame->Command(DeskCommand::Aes192)->trigger();
+  EXPECT_EQ(frame->Options()->EncryptionUsed, 3);
+  EXPECT_TRUE(frame->Command(DeskCommand::Aes192)->isChecked());
+  EXPECT_FALSE(frame->Command(DeskCommand::NoEncryption)->isChecked());
+}
+
+}  // namespace
+
+#include "desk/shell/frame/tab_manager_app.h"
+
+namespace {
+
+// The rest of the start waits for the main window's first paint, so it runs from the event loop.
+TEST_F(MainFrameTest, RestOfTheStartRunsAfterTheFirstPaint) {
+  CTabManagerApp app(parvel_test::SuiteDir() + "/ParvelDesk");
+  ASSERT_TRUE(app.CreateMainFrame());
+  app.RestorePlacementAndShow();
+  bool painted = false;
+  struct PaintSeen : QObject {
+    bool* seen;
+    explicit PaintSeen(bool* s) : seen(s) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) *seen = true;
+      return false;
+    }
+  } paintSeen(&painted);
+  app.MainFrame()->installEventFilter(&paintSeen);
+  bool paintedBeforeRest = false;
+  int runs = 0;
+  app.AfterFirstPaint([&] {
+    paintedBeforeRest = painted;
+    ++runs;
+  });
+  EXPECT_EQ(runs, 0);
+  QTRY_COMPARE(runs, 1);
+  EXPECT_TRUE(paintedBeforeRest);
+  QTest::qWait(1200);
+  EXPECT_EQ(runs, 1) << "the longest wait must not run the rest a second time";
+}
+
+TEST_F(MainFrameTest, ForwardedPathAlwaysTakesTheOpenRoad) {
+  CTabManagerApp app(parvel_test::SuiteDir() + "/ParvelDesk");
+  ASSERT_TRUE(app.CreateMainFrame());
+  app.RestorePlacementAndShow();
+  CMainFrame& frame = *app.MainFrame();
+  const QString path = QString::fromStdString(CopyOfSample("forwarded.zip"));
+  const parvel_instance::Request open{parvel_instance::Request::kOpenPath, path};
+  app.OnAnotherInstance(open);
+  app.OnAnotherInstance(open);
+  EXPECT_EQ(frame.Area()->subWindowList().size(), 1);
+  EXPECT_EQ(frame.Options()->LastOpenedArchive(), path.toStdString());
+  // The same path after its window was closed opens it again.
+  frame.CloseActiveArchive();
+  QTRY_VERIFY(frame.Area()->subWindowList().isEmpty());
+  app.OnAnotherInstance(open);
+  EXPECT_EQ(frame.Area()->subWindowList().size(), 1);
+  // A plain second start opens nothing.
+  app.OnAnotherInstance({parvel_instance::Request::kBringToFront, {}});
+  EXPECT_EQ(frame.Area()->subWindowList().size(), 1);
+}
+
+}  // namespace

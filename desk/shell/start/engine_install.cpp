@@ -1,0 +1,56 @@
+#include "desk/shell/start/engine_install.h"
+
+#include <link.h>
+
+#include "common/options_store.h"
+#include "common/registry_access.h"
+#include "common/utility_kit_paths.h"
+
+std::vector<std::string> EngineHelperLibraries() { return {"libarchive.so", "liblhasa.so"}; }
+
+namespace {
+
+bool IsLoaded(const std::string& stem) {
+  struct Search {
+    const std::string* stem;
+    bool found;
+  } search{&stem, false};
+  ::dl_iterate_phdr(
+      [](struct dl_phdr_info* info, size_t, void* data) {
+        auto* s = static_cast<Search*>(data);
+        const std::string name = CUtilityKit::ExtractFileName(info->dlpi_name ? info->dlpi_name : "");
+        if (name.compare(0, s->stem->size(), *s->stem) == 0) s->found = true;
+        return s->found ? 1 : 0;
+      },
+      &search);
+  return search.found;
+}
+
+}  // namespace
+
+CEngineInstall::CEngineInstall(std::string programPath, registry::Store store)
+    : program_path_(std::move(programPath)), store_(std::move(store)) {}
+
+std::string CEngineInstall::ProgramFolder() const { return CUtilityKit::ExtractFolder(program_path_); }
+
+int CEngineInstall::WriteInstallInfo() {
+  CRegistryAccess registry(store_);
+  if (registry.CreateKey(HKEY_CURRENT_USER, COptionsStore::kProgramKey, false) != 1) return 1;
+  registry.SetStringValue("CurrentVersion", "v10", false);
+  registry.SetStringValue("InstallationFolder", ProgramFolder(), true);
+  return 1;
+}
+
+int CEngineInstall::LoadEngine(bool* fatalBox) {
+  binding_ = LoadArchiveEngine(ProgramFolder() + kEngineLibraryFile, nullptr);
+  *fatalBox = binding_.status == EngineLoadStatus::ExportMissing ||
+              binding_.status == EngineLoadStatus::ObjectNotMade ||
+              binding_.status == EngineLoadStatus::InterfaceMissing;
+  return binding_.status == EngineLoadStatus::Loaded ? 1 : 0;
+}
+
+int CEngineInstall::CheckHelperLibraries(const std::vector<std::string>& helpers) const {
+  for (const std::string& helper : helpers)
+    if (!IsLoaded(helper)) return 0;
+  return 1;
+}

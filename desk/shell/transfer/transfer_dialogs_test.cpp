@@ -1,0 +1,215 @@
+#include <QLineEdit>
+#include <QTest>
+
+#include <filesystem>
+
+#include "common/history_values.h"
+#include "common/ui/history_combo_box.h"
+#include "common/ui/image_button.h"
+#include "desk/shell/transfer/ftp_transfer_dlgs.h"
+#include "desk/shell/transfer/http_download_dlg.h"
+#include "desk/shell/transfer/testing/recording_transfer.h"
+#include "desk/shell/transfer/transfer_dialog_rules.h"
+#include "desk/shell/transfer/transfer_texts.h"
+#include "platform/net/testing/local_server.h"
+#include "platform/registry/registry_store.h"
+#include "platform/ui/testing/qt_test_app.h"
+#include "testing/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPassword = "dialog-secret-771";
+
+TEST(TransferDialogRules, HttpTargetJoinsFolderAndTheUrlsFileName) {
+  const struct {
+    const char* folder;
+    const char* url;
+    const char* target;
+  } cases[] = {
+      {"/home/u/My HTTP Downloads/", "http://host/pub/a.zip", "/home/u/My HTTP Downloads/a.zip"},
+      {"/home/u/My HTTP Downloads", "http://host/pub/a.zip", "/home/u/My HTTP Downloads/a.zip"},
+      {"/d", "http://host/get.php?id=3", "/d/get.php"},
+      {"/d", "http://host/dir/", "/d/download.zip"},
+      {"/d", "http://host/..", "/d/download.zip"},
+      {"/d", "", "/d/download.zip"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(transfer_dialog::HttpTargetPath(c.folder, c.url), c.target) << c.url;
+  EXPECT_EQ(transfer_dialog::UrlForHistory("http://me:pw@host/a.zip"), "http://host/a.zip");
+}
+
+TEST(TransferDialogRules, WhichBoxAResultShows) {
+  using transfer_dialog::FtpDownloadResultBox;
+  EXPECT_EQ(FtpDownloadResultBox(0, false, "pub/*.zip", "/d/b.zip", "srv")->valueName, "ftpDownload");
+  EXPECT_EQ(FtpDownloadResultBox(0, false, "pub/*.zip", "", "srv")->messageId, transfer_text::NothingMatchedMessage);
+  EXPECT_EQ(FtpDownloadResultBox(17, false, "x", "", "srv")->messageArgument, "srv");
+  EXPECT_EQ(FtpDownloadResultBox(35, false, "x", "", "srv")->messageId, transfer_text::FtpDownloadFailedMessage);
+  EXPECT_FALSE(FtpDownloadResultBox(17, true, "x", "", "srv"));
+  EXPECT_FALSE(FtpDownloadResultBox(35, true, "x", "", "srv"));
+  EXPECT_EQ(transfer_dialog::FtpUploadResultBox(0, false, "/a.zip", "srv")->valueName, "ftpUpload");
+  EXPECT_EQ(transfer_dialog::FtpUploadResultBox(33, false, "/a.zip", "srv")->messageId,
+            transfer_text::FtpUploadFailedMessage);
+  EXPECT_FALSE(transfer_dialog::FtpUploadResultBox(33, true, "/a.zip", "srv"));
+  EXPECT_EQ(transfer_dialog::HttpDownloadResultBox(0, "/d/a.zip")->valueName, "httpDownload");
+  EXPECT_FALSE(transfer_dialog::HttpDownloadResultBox(35, ""));
+  EXPECT_FALSE(transfer_dialog::HttpDownloadResultBox(-1, ""));
+}
+
+class TransferDialogsTest : public parvel_ui_test::QtTest {
+ protected:
+  void SetUp() override {
+    QtTest::SetUp();
+    const std::string name = "dialogs-" + std::to_string(++s_count);
+    m_root = parvel_test::MakeDir(name + "-server");
+    m_local = parvel_test::MakeDir(name + "-local");
+    fs::create_directories(m_root + "/pub");
+    parvel_test::WriteFile(m_root + "/pub/a.zip", "archive a");
+    parvel_test::WriteFile(m_root + "/pub/b.zip", "archive b");
+  }
+
+  void StartFtp() {
+    m_ftp = std::make_unique<net_testing::FtpTestServer>(m_root, "tester", kPassword);
+    ASSERT_GT(m_ftp->Port(), 0) << m_ftp->StartError();
+    m_record.ftpPort = m_ftp->Port();
+  }
+
+  template <typename Dialog>
+  static void FillLogin(Dialog& dialog, const char* password) {
+    dialog.template findChild<CMyHistoryComboBox*>("server")->setEditText("127.0.0.1");
+    dialog.template findChild<CMyHistoryComboBox*>("user")->setEditText("tester");
+    dialog.template findChild<QLineEdit*>("password")->setText(password);
+  }
+
+  static void Start(QWidget& dialog) { QTest::mouseClick(dialog.findChild<CImageButton*>("start"), Qt::LeftButton); }
+
+  static std::vector<std::string> History(const char* name) {
+    std::vector<std::string> texts;
+    registry::Store store;
+    ComboHistory::Load(store, ComboHistory::GroupKey(name), "History", 7, &texts);
+    return texts;
+  }
+
+  // No file the tests can read holds the password afterwards (registry, histories, logs).
+  static void ExpectPasswordNowhere() {
+    for (const auto& entry : fs::recursive_directory_iterator(parvel_test::ScratchDir())) {
+      if (!entry.is_regular_file() || entry.file_size() > (1 << 20)) continue;
+      EXPECT_EQ(parvel_test::ReadFile(entry.path().string()).find(kPassword), std::string::npos) << entry.path();
+    }
+  }
+
+  std::string m_root;
+  std::string m_local;
+  std::unique_ptr<net_testing::FtpTestServer> m_ftp;
+  RecordedTransfer m_record;
+  static inline int s_count = 0;
+};
+
+TEST_F(TransferDialogsTest, FtpDownloadFetchesAMaskAndHandsBackTheLastFile) {
+  StartFtp();
+  CFtpDownloadDlg dialog(nullptr, m_record.Services());
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), "Parvel Quendar - FTP Download ZIP");
+  auto* port = dialog.findChild<QLineEdit*>("port");
+  EXPECT_EQ(port->text(), "21");
+  EXPECT_TRUE(port->isReadOnly());
+  EXPECT_EQ(dialog.findChild<QLineEdit*>("password")->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(dialog.findChild<CMyHistoryComboBox*>("localFolder")->currentText(),
+            transfer_dialog::DefaultFtpDownloadFolder());
+  FillLogin(dialog, kPassword);
+  dialog.findChild<QLineEdit*>("remoteFile")->setText("pub/*.zip");
+  m_record.chosenFolder = QString::fromStdString(m_local);
+  QTest::mouseClick(dialog.findChild<CImageButton*>("browse"), Qt::LeftButton);
+  Start(dialog);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.LocalFolder().toStdString(), m_local + "/b.zip");
+  EXPECT_EQ(parvel_test::ReadFile(m_local + "/a.zip"), "archive a");
+  ASSERT_EQ(m_record.boxes.size(), 1u);
+  EXPECT_EQ(m_record.boxes[0].headlineId, transfer_text::FtpDownloadDoneHeadline);
+  EXPECT_EQ(m_record.boxes[0].messageArgument, "pub/*.zip");
+  EXPECT_EQ(History(transfer_dialog::kServerHistory), std::vector<std::string>{"127.0.0.1"});
+  EXPECT_EQ(History(transfer_dialog::kUserHistory), std::vector<std::string>{"tester"});
+  // The local folder's history is read, not written.
+  EXPECT_TRUE(History(transfer_dialog::kLocalFolderHistory).empty());
+  ExpectPasswordNowhere();
+}
+
+TEST_F(TransferDialogsTest, FtpDownloadFailuresGiveTheirBoxAndNothingToOpen) {
+  StartFtp();
+  const struct {
+    const char* password;
+    const char* remote;
+    int messageId;
+  } cases[] = {
+      {"wrong", "pub/a.zip", transfer_text::ConnectionErrorMessage},
+      {kPassword, "pub/*.rar", transfer_text::NothingMatchedMessage},
+      {kPassword, "pub/none.zip", transfer_text::FtpDownloadFailedMessage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.remote);
+    m_record.boxes.clear();
+    CFtpDownloadDlg dialog(nullptr, m_record.Services());
+    dialog.show();
+    FillLogin(dialog, c.password);
+    dialog.findChild<QLineEdit*>("remoteFile")->setText(c.remote);
+    dialog.findChild<CMyHistoryComboBox*>("localFolder")->setEditText(QString::fromStdString(m_local));
+    Start(dialog);
+    EXPECT_TRUE(dialog.LocalFolder().isEmpty());
+    ASSERT_EQ(m_record.boxes.size(), 1u);
+    EXPECT_EQ(m_record.boxes[0].messageId, c.messageId);
+  }
+}
+
+TEST_F(TransferDialogsTest, FtpUploadSendsTheArchiveIntoTheRemoteFolder) {
+  StartFtp();
+  const std::string archive = m_local + "/open archive.zip";
+  parvel_test::WriteFile(archive, "the open archive");
+  CFtpUploadDlg dialog(QString::fromStdString(archive), nullptr, m_record.Services());
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), "Parvel Quendar - FTP Upload ZIP");
+  auto* shown = dialog.findChild<QLineEdit*>("archive");
+  EXPECT_EQ(shown->text().toStdString(), archive);
+  EXPECT_TRUE(shown->isReadOnly());
+  EXPECT_EQ(dialog.findChild<QComboBox*>("remoteFolder")->currentText(), "/uploaded ZIP files/");
+  FillLogin(dialog, kPassword);
+  Start(dialog);
+  EXPECT_EQ(parvel_test::ReadFile(m_root + "/uploaded ZIP files/open archive.zip"), "the open archive");
+  ASSERT_EQ(m_record.boxes.size(), 1u);
+  EXPECT_EQ(m_record.boxes[0].valueName, "ftpUpload");
+  EXPECT_EQ(m_record.boxes[0].messageArgument.toStdString(), archive);
+  ExpectPasswordNowhere();
+}
+
+TEST_F(TransferDialogsTest, HttpDownloadKeepsTheUrlWithoutCredentialsAndHandsBackTheTarget) {
+  net_testing::HttpTestServer http;
+  ASSERT_GT(http.Port(), 0) << http.StartError();
+  const std::string folder = m_local + "/new folder";
+  for (const char* path : {"/file/got.zip?size=900", "/missing"}) {
+    SCOPED_TRACE(path);
+    m_record.boxes.clear();
+    CHttpDownloadDlg dialog(nullptr, m_record.Services());
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Parvel Quendar - HTTP Download ZIP");
+    const QString url = QStringLiteral("http://who:%1@127.0.0.1:%2%3").arg(kPassword).arg(http.Port()).arg(path);
+    dialog.findChild<CMyHistoryComboBox*>("url")->setEditText(url);
+    dialog.findChild<QComboBox*>("localFolder")->setEditText(QString::fromStdString(folder));
+    Start(dialog);
+    ASSERT_EQ(m_record.boxes.size(), 1u);
+    if (std::string(path) == "/missing") {
+      EXPECT_TRUE(dialog.TargetPath().isEmpty());
+      EXPECT_EQ(m_record.boxes[0].valueName, "_warnoferroronOpenUrl");
+    } else {
+      EXPECT_EQ(dialog.TargetPath().toStdString(), folder + "/got.zip");
+      EXPECT_TRUE(parvel_test::ReadFile(folder + "/got.zip") == net_testing::TestPattern(900));
+      EXPECT_EQ(m_record.boxes[0].valueName, "httpDownload");
+      EXPECT_EQ(m_record.boxes[0].headlineId, transfer_text::HttpDownloadDoneHeadline);
+    }
+  }
+  const std::vector<std::string> history = History(transfer_dialog::kUrlHistory);
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[0], "http://127.0.0.1:" + std::to_string(http.Port()) + "/missing");
+  ExpectPasswordNowhere();
+}
+
+}  // namespace
