@@ -13,6 +13,7 @@
 
 #include "platform/zipkit/unzip_test_support.h"
 #include "platform/zipkit/zip_crypto.h"
+#include "platform/zipkit/zip_dos_time.h"
 #include "platform/zipkit/zip_format.h"
 #include "testing/test_env.h"
 
@@ -771,3 +772,22 @@ TEST(UnzipListing, ADirectoryOfManyReadsListsEveryMemberInOrder) {
 }
 
 }  // namespace
+
+TEST(DosDateTimeText, EveryFieldKeepsItsWidthAtTheEndsOfItsRange) {
+  const auto dos = [](unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second) {
+    return std::pair<std::uint16_t, std::uint16_t>(
+        static_cast<std::uint16_t>((year - 1980) << 9 | month << 5 | day),
+        static_cast<std::uint16_t>(hour << 11 | minute << 5 | second / 2));
+  };
+  const struct {
+    std::pair<std::uint16_t, std::uint16_t> stamp;
+    const char* text;
+  } cases[] = {
+      {dos(1980, 1, 1, 0, 0, 0), "01/01/1980  00:00:00"},
+      {dos(2107, 12, 31, 23, 59, 58), "12/31/2107  23:59:58"},
+      {dos(2024, 6, 5, 9, 7, 4), "06/05/2024  09:07:04"},
+      {{0xFFFF, 0xFFFF}, "15/31/2107  31:63:62"},  // out of range, as stored by a careless writer
+      {{0, 0}, "00/00/1980  00:00:00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zipfmt::DosDateTimeText(c.stamp.first, c.stamp.second), c.text);
+}

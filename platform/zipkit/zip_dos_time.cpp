@@ -27,9 +27,21 @@ std::time_t UnixFromDos(std::uint16_t date, std::uint16_t time) {
 }
 
 std::string DosDateTimeText(std::uint16_t date, std::uint16_t time) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%02u/%02u/%04u  %02u:%02u:%02u", (date >> 5) & 0x0fu, date & 0x1fu,
-                ((date >> 9) & 0x7fu) + 1980u, (time >> 11) & 0x1fu, (time >> 5) & 0x3fu, (time & 0x1fu) * 2u);
+  // "MM/DD/YYYY  hh:mm:ss", digit by digit: a listing makes one for every member, and a formatted print
+  // of each cost more than the rest of its entry.
+  std::string text = "00/00/0000  00:00:00";
+  const auto put = [&text](std::size_t at, unsigned value, int digits) {
+    for (int i = digits - 1; i >= 0; --i) {
+      text[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    }
+  };
+  put(0, (date >> 5) & 0x0fu, 2);
+  put(3, date & 0x1fu, 2);
+  put(6, ((date >> 9) & 0x7fu) + 1980u, 4);
+  put(12, (time >> 11) & 0x1fu, 2);
+  put(15, (time >> 5) & 0x3fu, 2);
+  put(18, (time & 0x1fu) * 2u, 2);
   return text;
 }
 
