@@ -29,6 +29,16 @@ namespace {
 
 char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Takes the item of that name out of its list; the places after it move, so the index is made anew.
+template <typename Items, typename NameAt>
+bool RemoveNamed(Items& items, NameIndex& index, std::string_view name, const NameAt& nameAt) {
+  const std::size_t place = index.Find(name, nameAt);
+  if (place == NameIndex::npos) return false;
+  items.erase(items.begin() + static_cast<std::ptrdiff_t>(place));
+  index.Rebuild(items.size(), nameAt);
+  return true;
+}
+
 }  // namespace
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -65,12 +75,7 @@ Key& Key::SubKey(std::string_view name) {
 }
 
 bool Key::RemoveSubKey(std::string_view name) {
-  const auto nameAt = [this](std::size_t at) { return SubKeyNameAt(at); };
-  const std::size_t place = sub_key_index_.Find(name, nameAt);
-  if (place == NameIndex::npos) return false;
-  sub_keys_.erase(sub_keys_.begin() + static_cast<std::ptrdiff_t>(place));
-  sub_key_index_.Rebuild(sub_keys_.size(), nameAt);
-  return true;
+  return RemoveNamed(sub_keys_, sub_key_index_, name, [this](std::size_t at) { return SubKeyNameAt(at); });
 }
 
 const Value* Key::FindValue(std::string_view name) const {
@@ -89,12 +94,7 @@ void Key::SetValue(std::string_view name, Value value) {
 }
 
 bool Key::RemoveValue(std::string_view name) {
-  const auto nameAt = [this](std::size_t at) { return ValueNameAt(at); };
-  const std::size_t place = value_index_.Find(name, nameAt);
-  if (place == NameIndex::npos) return false;
-  values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(place));
-  value_index_.Rebuild(values_.size(), nameAt);
-  return true;
+  return RemoveNamed(values_, value_index_, name, [this](std::size_t at) { return ValueNameAt(at); });
 }
 
 void Key::ReserveValues(std::size_t count) {

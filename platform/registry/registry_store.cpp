@@ -230,8 +230,10 @@ int Store::Read(const std::function<void(const Key& root)>& reader) const {
     auto parsed = std::make_shared<Key>();
     if (text.empty() || ParseRegText(text, *parsed, nullptr)) {
       Remember(file_, std::move(text), parsed);
-    } else if (const int result = Load(*parsed, false); result != kOk) {
-      return result;
+    } else {
+      // What the failed parse left is dropped; the file may have been mended meanwhile.
+      parsed->Clear();
+      if (const int result = Load(*parsed, false); result != kOk) return result;
     }
     root = std::move(parsed);
   }
