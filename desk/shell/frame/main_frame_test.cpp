@@ -490,6 +490,21 @@ TEST_F(MainFrameTest, RestOfTheStartRunsAfterTheFirstPaint) {
   EXPECT_EQ(runs, 1) << "the longest wait must not run the rest a second time";
 }
 
+// Another start's request during the wait for the first paint meets a frame whose engine is not loaded
+// yet: it is held until the rest of the start has run.
+TEST_F(MainFrameTest, ForwardedRequestWaitsForTheRestOfTheStart) {
+  CTabManagerApp app(parvel_test::SuiteDir() + "/ParvelDesk");
+  ASSERT_TRUE(app.CreateMainFrame());
+  app.RestorePlacementAndShow();
+  CMainFrame& frame = *app.MainFrame();
+  qsizetype windowsWhenTheRestRan = -1;
+  app.AfterFirstPaint([&] { windowsWhenTheRestRan = frame.Area()->subWindowList().size(); });
+  app.OnAnotherInstance({parvel_instance::Request::kOpenPath, QString::fromStdString(CopyOfSample("early.zip"))});
+  EXPECT_TRUE(frame.Area()->subWindowList().isEmpty());
+  QTRY_COMPARE(frame.Area()->subWindowList().size(), 1);
+  EXPECT_EQ(windowsWhenTheRestRan, 0);
+}
+
 TEST_F(MainFrameTest, ForwardedPathAlwaysTakesTheOpenRoad) {
   CTabManagerApp app(parvel_test::SuiteDir() + "/ParvelDesk");
   ASSERT_TRUE(app.CreateMainFrame());

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <utility>
+
 #include "common/ui/string_table.h"
 #include "common/ui/warn_message_box.h"
 #include "desk/shell/frame/desk_texts.h"
@@ -18,6 +20,12 @@ int CTabManagerApp::InitInstance(const StartRequest& request) { return RunStartS
 
 void CTabManagerApp::OnAnotherInstance(const parvel_instance::Request& request) {
   if (!m_frame) return;
+  // Until the rest of the start has run, the engine is not loaded and the start's own archive is not
+  // open: a request from another start waits for it.
+  if (m_startWaiting) {
+    m_heldRequests.push_back(request);
+    return;
+  }
   if (request.kind == parvel_instance::Request::kOpenPath) {
     m_frame->Options()->SetLastOpenedArchive(request.path.toStdString().c_str());
     m_frame->OpenArchive(request.path, nullptr, true);
@@ -82,7 +90,17 @@ class FirstPaintWait : public QObject {
 
 }  // namespace
 
-void CTabManagerApp::AfterFirstPaint(std::function<void()> rest) { new FirstPaintWait(m_frame.get(), std::move(rest)); }
+void CTabManagerApp::AfterFirstPaint(std::function<void()> rest) {
+  m_startWaiting = true;
+  new FirstPaintWait(m_frame.get(), [this, rest = std::move(rest)] {
+    rest();
+    m_startWaiting = false;
+    // From the event loop, so a start that ended the program opens nothing more.
+    QTimer::singleShot(0, m_frame.get(), [this] {
+      for (const parvel_instance::Request& held : std::exchange(m_heldRequests, {})) OnAnotherInstance(held);
+    });
+  });
+}
 
 void CTabManagerApp::EndStart() { QCoreApplication::exit(0); }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desk/shell/start/engine_install.h"
 #include "desk/shell/start/start_sequence.h"
@@ -48,4 +49,6 @@ class CTabManagerApp : public StartServices {
   CEngineInstall m_install;
   std::unique_ptr<CMainFrame> m_frame;
   std::string m_helpFile;
+  bool m_startWaiting = false;  // the rest of the start waits for the first paint
+  std::vector<parvel_instance::Request> m_heldRequests;
 };
