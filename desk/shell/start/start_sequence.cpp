@@ -34,8 +34,8 @@ void RunAfterShow(const StartRequest& request, bool firstRun, CEngineInstall& in
     services.OpenArchive(request.path);
   }
   if (request.kind == StartRequest::kZipItem) services.ZipIntoNewArchive(request.path);
-  // A start without an archive greets the user with the start page.
-  if (request.kind == StartRequest::kPlainStart) services.OpenStartPage();
+  // A start without an archive (a plain start or one with a switch) greets the user with the start page.
+  if (request.kind == StartRequest::kPlainStart || request.kind == StartRequest::kOther) services.OpenStartPage();
   LogStartStep("start-done");
 }
 

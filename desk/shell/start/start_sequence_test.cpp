@@ -73,6 +73,11 @@ TEST(StartSequence, FirstAndLaterRunsInTheirOrder) {
        {},
        {"frame", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder, "tip", "associations",
         "startup dialog 0", "start page"}},
+      {"later run, a switch",
+       false,
+       {StartRequest::kOther, ""},
+       {"frame", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder, "tip", "associations",
+        "startup dialog 0", "start page"}},
       // A named file skips the start-up dialog and is opened last, once.
       {"later run, named file",
        false,
