@@ -81,7 +81,8 @@ int CCheckInJob::CheckInFile(const CheckInRequest& request, std::size_t index) {
   // The member goes back as it came: through its archive's own type, encrypted as it was.
   AddOperationRequest add;
   if (entry.attributes & kItemEncryptedBit) {
-    if (AskPasswordIfEncrypted(request.archive) == 1) return 1;
+    // The password of the member's own archive, which need not be the one this window shows.
+    if (AskPasswordIfEncrypted({entry.archivePath, request.archive.type, true, false}) == 1) return 1;
     if (m_options) add.password = QString::fromStdString(m_options->SessionPassword());
     if (add.password.isEmpty()) return 1;
     add.encryptionKind = EncryptionKindOf(entry);

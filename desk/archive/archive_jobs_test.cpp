@@ -2,7 +2,9 @@
 // refusal stops them before anything is written, and how a failed operation's code reaches its box.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "desk/archive/archive_browser.h"
 #include "desk/archive/archive_checkout_jobs.h"
 #include "desk/archive/archive_view_jobs.h"
+#include "desk/archive/check_out_queue.h"
 #include "platform/shell/testing/recording_launcher.h"
 
 namespace {
@@ -223,6 +226,35 @@ TEST_F(ArchiveJobsTest, RefusedDeleteAndSelfExtractorTouchNothing) {
   host.answers = {Answer::No};
   CSfxJob(Services()).Run({ArchiveTarget{}, folder.path()});
   EXPECT_EQ(host.log, (Log{"box MustOpenZIPFirst"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A changed copy of an encrypted member of another archive than the window's: its own archive's password
+// is asked for, though the window's archive holds nothing encrypted.
+TEST_F(ArchiveJobsTest, CheckInOfAnEncryptedMemberOfAnotherArchiveAsksForItsPassword) {
+  CCheckOutQueue queue;
+  queue.SetWorkingFolder(folder.filePath("work"));
+  CheckOutEntry entry;
+  entry.memberName = QStringLiteral("notes.txt");
+  entry.archivePath = folder.filePath("other.zip");
+  entry.attributes = kItemEncryptedBit;
+  entry.modified = 1;
+  entry.copySize = 1;
+  ASSERT_TRUE(queue.Add(entry));
+  const QString copy = CCheckOutQueue::WorkingCopy(queue.FolderOf(entry.archivePath), entry.memberName);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
+  QFile file(copy);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("changed\n");
+  file.close();
+  ArchiveItemVector members;
+  const CheckInRequest request{{folder.filePath("window.zip"), ArchiveType::ZIP, false, false}, &queue, &members};
+  host.answers = {Answer::No};
+  EXPECT_EQ(CCheckInJob(Services()).CheckInFile(request, 0), 1);
+  EXPECT_NE(std::find(host.log.begin(), host.log.end(), "password"), host.log.end());
 }
 
 }  // namespace
