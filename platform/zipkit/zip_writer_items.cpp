@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -103,12 +104,13 @@ std::shared_ptr<FolderListing> ListFolder(const std::string& path) {
 // the others queued.
 class FolderLister {
  public:
-  FolderLister() : pool_(UsableCores(), ResultOrder::Completion, Run) {}
-
   void Ahead(const std::string& path) {
     auto ahead = std::make_shared<Request>();
     ahead->path = path;
-    if (asked_.emplace(path, ahead).second) pool_.Submit(std::move(ahead));
+    if (!asked_.emplace(path, ahead).second) return;
+    // The threads start with the first folder below: a single file or a flat folder needs none.
+    if (!pool_) pool_.emplace(UsableCores(), ResultOrder::Completion, Run);
+    pool_->Submit(std::move(ahead));
   }
 
   // The folder's listing: the one made ahead, waited for while a worker makes it, or made here.
@@ -126,7 +128,7 @@ class FolderLister {
             return listing;
           }
           std::shared_ptr<FolderListing> next;
-          if (!pool_.Take(&next, Pool::kWaitForever)) break;
+          if (!pool_->Take(&next, Pool::kWaitForever)) break;
           if (next) ready_.emplace(next->path, std::move(next));
         }
       }
@@ -141,11 +143,18 @@ class FolderLister {
   };
   using Pool = WorkerPool<std::shared_ptr<Request>, std::shared_ptr<FolderListing>>;
 
+  // A worker must not throw: a listing that runs out of memory is given up, and the walk lists that
+  // folder itself when it gets there.
   static std::shared_ptr<FolderListing> Run(std::shared_ptr<Request>& ahead) {
-    return ahead->claimed.exchange(true) ? nullptr : ListFolder(ahead->path);
+    if (ahead->claimed.exchange(true)) return nullptr;
+    try {
+      return ListFolder(ahead->path);
+    } catch (...) {
+      return nullptr;
+    }
   }
 
-  Pool pool_;
+  std::optional<Pool> pool_;
   std::unordered_map<std::string, std::shared_ptr<Request>> asked_;          // not taken by the walk yet
   std::unordered_map<std::string, std::shared_ptr<FolderListing>> ready_;  // listed, not taken yet
 };
