@@ -39,7 +39,6 @@ namespace {
 
 CMainFrame* g_mainFrame = nullptr;
 
-const std::string kProgramKeyPath = std::string("HKEY_CURRENT_USER\\") + kBatchProgramKey;
 constexpr const char* kLayoutName = "EditorLayout";
 constexpr const char* kPlacementName = "ParvelOstlOrlkCtrlBarSt";
 constexpr const char* kHelpFileName = "ParvelOstrelQenHlp.CHM";
@@ -84,7 +83,7 @@ bool CMainFrame::Create() {
   BuildMenus();
   BuildToolbar();
   BuildPanes();
-  if (!parvel_ui::RestoreWindowLayout(*this, m_store, kProgramKeyPath, kLayoutName)) {
+  if (!parvel_ui::RestoreWindowLayout(*this, m_store, kBatchProgramKeyPath, kLayoutName)) {
     // Most of the screen, and room in it for the search form and the operations log.
     resize(FirstWindowSize(*this, QSize(640, 480), QSize(1000, 680)));
     const BatchPaneExtents extents = BatchPaneExtentsFor(width(), height());
@@ -101,7 +100,7 @@ bool CMainFrame::Create() {
 }
 
 void CMainFrame::RestorePlacementAndShow() {
-  parvel_ui::RestoreWindowPlacement(*this, m_store, kProgramKeyPath, kPlacementName);
+  parvel_ui::RestoreWindowPlacement(*this, m_store, kBatchProgramKeyPath, kPlacementName);
   show();
 }
 
@@ -350,8 +349,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   if (m_operationPane) m_operationPane->StoreSplitterWidth();
   // The form goes into the project named in the pane's box; without a name nothing is asked at exit.
   if (m_searchPane && !m_searchPane->ProjectBox()->currentText().isEmpty()) m_searchPane->OnSaveSearchProject();
-  parvel_ui::SaveWindowLayout(*this, m_store, kProgramKeyPath, kLayoutName);
-  parvel_ui::SaveWindowPlacement(*this, m_store, kProgramKeyPath, kPlacementName);
+  parvel_ui::SaveWindowLayout(*this, m_store, kBatchProgramKeyPath, kLayoutName);
+  parvel_ui::SaveWindowPlacement(*this, m_store, kBatchProgramKeyPath, kPlacementName);
   SaveCommandBars();
   if (m_searchPane && m_searchPane->Running()) {
     // The search runs inside a handler further down the stack: the window closes once it has returned.

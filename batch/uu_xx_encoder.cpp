@@ -1,5 +1,6 @@
 #include "batch/uu_xx_encoder.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cinttypes>
@@ -80,7 +81,8 @@ int CUuXxEncoder::EncodeFileVolumes(const char* sourcePath, const char* outputPa
   // The encoded file appears whole or not at all: a failure keeps whatever stood under the name.
   safefs::AtomicFile target;
   if (!target.Open(outputPath)) return 1;
-  const int descriptor = ::dup(target.Descriptor());
+  // Kept from the programs this one starts, as the atomic file's own descriptor is.
+  const int descriptor = ::fcntl(target.Descriptor(), F_DUPFD_CLOEXEC, 0);
   File output(descriptor < 0 ? nullptr : ::fdopen(descriptor, "wb"));
   if (!output) {
     if (descriptor >= 0) ::close(descriptor);
