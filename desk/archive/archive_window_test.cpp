@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QToolBar>
 #include <QMenu>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -101,6 +102,27 @@ TEST_F(ArchiveWindow, AnArchiveOfEachFormatOpensWithListTreeAndProperties) {
     EXPECT_FALSE(frame.PropertiesPane()->RowValue("Files").isEmpty());
     EXPECT_TRUE(frame.IsArchiveReady());
   }
+}
+
+// A toolbar button of a command that needs chosen rows is off until rows are chosen, as its menu entry is.
+TEST_F(ArchiveWindow, ToolbarButtonsFollowTheListsRules) {
+  FakeMainFrame main;
+  CChildFrame frame;
+  ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
+  CTabManagerListView* view = frame.ListView();
+  QAction* deleteButton = nullptr;
+  QAction* addButton = nullptr;
+  for (QAction* action : frame.ToolBar()->actions()) {
+    if (action->data().toInt() == CommandId(DeskCommand::DeleteFiles)) deleteButton = action;
+    if (action->data().toInt() == CommandId(DeskCommand::AddFiles)) addButton = action;
+  }
+  ASSERT_NE(deleteButton, nullptr);
+  ASSERT_NE(addButton, nullptr);
+  view->clearSelection();
+  EXPECT_FALSE(deleteButton->isEnabled());
+  EXPECT_TRUE(addButton->isEnabled());
+  view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  EXPECT_TRUE(deleteButton->isEnabled());
 }
 
 TEST_F(ArchiveWindow, TheListAndTheTreeFollowEachOther) {

@@ -105,7 +105,18 @@ void CChildFrame::SetListView(CTabManagerListView* view) {
   if (!view) return;
   view->SetLinks(m_treePane, this);
   connect(this, &CChildFrame::archiveCommand, view, &CParvelOstrelQenListView::RunArchiveCommand, Qt::UniqueConnection);
+  // The buttons follow the list's rules, as the menus' entries of the same commands do.
+  connect(view, &CParvelOstrelQenListView::commandStatesChanged, this, &CChildFrame::ApplyToolbarRules,
+          Qt::UniqueConnection);
+  ApplyToolbarRules();
   m_treePane->SetListView(view);
+}
+
+void CChildFrame::ApplyToolbarRules() {
+  if (!m_listView) return;
+  for (QAction* action : m_toolBar->actions())
+    if (action->data().isValid())
+      action->setEnabled(m_listView->IsCommandEnabled(static_cast<DeskCommand>(action->data().toInt())));
 }
 
 bool CChildFrame::AskStopQuestionBox() {

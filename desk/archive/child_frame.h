@@ -31,6 +31,8 @@ class CChildFrame : public QMdiSubWindow {
 
   // Links the window's parts; null only clears the frame's own link.
   void SetListView(CTabManagerListView* view);
+  // Enables each toolbar button as the list's rule for its command says.
+  void ApplyToolbarRules();
   CTabManagerListView* ListView() const { return m_listView; }
   CParvelOstrelTreeView* TreePane() const { return m_treePane; }
   CPropertiesPane* PropertiesPane() const { return m_properties; }
