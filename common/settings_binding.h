@@ -37,9 +37,6 @@ class SettingBinding {
                            const char* fallback)
       : m_section(section), m_name(name), m_member(member), m_text(fallback) {}
 
-  const char* Section() const { return m_section; }
-  const char* Name() const { return m_name; }
-
   void Load(const registry::Store& store, std::string_view programKey, Options& options) const {
     const std::string key = settings_binding::SectionKey(programKey, m_section);
     if (const auto* number = std::get_if<int Options::*>(&m_member))
