@@ -138,8 +138,11 @@ DecodeStatus ZlibInflate(UnzipInput& in, UnzipOutput& out) {
   if (!zs) return DecodeStatus::DataError;
   zs->avail_in = 0;
   std::vector<unsigned char>& buffer = OutputBuffer();
+  // A call that filled the buffer may have left output inside zlib with all the input taken: ask
+  // zlib again before asking for more input, which may have ended already.
+  bool outputFull = false;
   for (;;) {
-    if (zs->avail_in == 0) {
+    if (zs->avail_in == 0 && !outputFull) {
       const unsigned char* d;
       std::size_t n;
       if (!in.Next(&d, &n)) return DecodeStatus::Truncated;
@@ -150,6 +153,7 @@ DecodeStatus ZlibInflate(UnzipInput& in, UnzipOutput& out) {
     zs->avail_out = static_cast<uInt>(buffer.size());
     int rc = inflate(zs, Z_NO_FLUSH);
     std::size_t produced = buffer.size() - zs->avail_out;
+    outputFull = zs->avail_out == 0;
     if (produced && !out.Write(buffer.data(), produced)) return DecodeStatus::OutputFailed;
     if (rc == Z_STREAM_END) return DecodeStatus::Ok;
     if (rc != Z_OK && rc != Z_BUF_ERROR) return DecodeStatus::DataError;
