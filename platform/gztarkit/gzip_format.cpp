@@ -154,8 +154,11 @@ int InflateGzipFile(const std::string& path, const ByteSink& sink, const std::fu
   std::uint64_t memberLength = 0;  // the decoder counts in 32 bits only
   bool inMember = false;           // a member has begun and not yet ended
   int lastPercent = -1;
+  // A call that filled the output may have taken all the input and still hold output of its own:
+  // the decoder is asked again before the file is read on, which may have ended already.
+  bool outputFull = false;
   for (;;) {
-    if (state->avail_in == 0) {
+    if (state->avail_in == 0 && !outputFull) {
       const ssize_t got = read(fd.get(), in.data(), in.size());
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return kCannotOpen;
@@ -197,6 +200,7 @@ int InflateGzipFile(const std::string& path, const ByteSink& sink, const std::fu
     state->avail_out = static_cast<std::uint32_t>(out.size());
     const int status = isal_inflate(state.get());
     const std::size_t produced = out.size() - state->avail_out;
+    outputFull = state->avail_out == 0;
     if (produced > 0) {
       memberLength += produced;
       sum.originalSize += produced;

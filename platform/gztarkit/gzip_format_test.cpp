@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/buffer_sweep.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -170,6 +171,34 @@ TEST_F(GzipFiles, MultiMemberFilesDecodeWhole) {
   EXPECT_EQ(Inflated(path, &result, &totals), "first part\nsecond part\n");
   EXPECT_EQ(result, kOk);
   EXPECT_EQ(totals.members, 2);
+}
+
+// Sizes around the 64 KiB pieces the file is read and decoded in, as gzip writes them at both ends of its
+// range: every byte comes back, and the trailer checks.
+TEST_F(GzipFiles, ReadsBackExactlyAcrossTheBuffers) {
+  if (!parvel_test::HaveTool("gzip")) GTEST_SKIP() << "gzip is not installed";
+  std::vector<std::pair<std::string, std::string>> samples;  // file, content
+  for (std::size_t size : parvel_test::SizesAround({64 << 10, 128 << 10, 256 << 10})) {
+    for (auto kind : {parvel_test::SweepData::Repetitive, parvel_test::SweepData::Random}) {
+      samples.emplace_back(std::string(parvel_test::SweepName(kind)) + "-" + std::to_string(size),
+                           parvel_test::SweepBytes(kind, size));
+    }
+  }
+  for (const char* level : {"-1", "-9"}) {
+    const std::string folder = MakeDir(std::string("sweep") + level);
+    std::vector<std::string> argv{"gzip", "-n", level};
+    for (const auto& [name, content] : samples) {
+      WriteFile(folder + "/" + name, content);
+      argv.push_back(folder + "/" + name);
+    }
+    ASSERT_EQ(RunTool(argv), 0);
+    for (const auto& [name, content] : samples) {
+      SCOPED_TRACE(std::string(level) + " " + name);
+      int result = -1;
+      EXPECT_TRUE(Inflated(folder + "/" + name + ".gz", &result) == content);
+      EXPECT_EQ(result, kOk);
+    }
+  }
 }
 
 TEST_F(GzipFiles, DamageIsReported) {
