@@ -10,6 +10,7 @@
 #include "sfxstub/sfx_engine_event.h"
 #include "sfxstub/sfx_extract.h"
 #include "sfxstub/sfx_fixture.h"
+#include "testing/buffer_sweep.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -67,6 +68,28 @@ TEST_F(SfxExtractTest, ExtractsEveryMemberByteForByte) {
     EXPECT_TRUE(ui.failures.empty());
     EXPECT_TRUE(ui.overwriteAsked.empty());
     EXPECT_EQ(ui.progress.size(), 6u);  // one report after every entry, folders included
+  }
+}
+
+// Sizes around the 16 KiB pieces the data is read in and the 65,535 bytes asked of the inflater at
+// a time, where the last input can be taken while output is still held back.
+TEST_F(SfxExtractTest, ReadsBackExactlyAcrossTheBuffers) {
+  std::vector<std::string> names;
+  for (std::size_t size : parvel_test::SizesAround({16 << 10, 65535, 2 * 65535, 256 << 10})) {
+    for (auto kind : {parvel_test::SweepData::Repetitive, parvel_test::SweepData::Random}) {
+      names.push_back(std::string("sweep/") + parvel_test::SweepName(kind) + "-" + std::to_string(size));
+      WriteFile(src + "/" + names.back(), parvel_test::SweepBytes(kind, size));
+    }
+  }
+  for (const char* level : {"-1", "-9"}) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    ScriptedUi ui;
+    EXPECT_EQ(Run(Build({level, "-r", "sweep"}), ui), SfxRunResult::Done) << level;
+    EXPECT_TRUE(ui.failures.empty()) << level << " " << (ui.failures.empty() ? "" : ui.failures.front());
+    for (const std::string& name : names)
+      EXPECT_TRUE(fs::exists(out + "/" + name) && ReadFile(out + "/" + name) == ReadFile(src + "/" + name))
+          << level << " " << name;
   }
 }
 

@@ -176,7 +176,8 @@ std::size_t CSfxZipArchive::ReadEntry(std::uint8_t* buffer, std::size_t size) {
   std::size_t delivered = 0;
   while (delivered < room && !dataFailed_) {
     const std::size_t pending = stored ? inputLeft_ : stream_.avail_in;
-    if (pending == 0) {
+    // With the input all taken zlib may still hold output that did not fit the last call's room.
+    if (pending == 0 && (stored || compressedLeft_ != 0)) {
       if (compressedLeft_ == 0) break;  // the data ends early; CloseEntry reports it
       const std::size_t chunk = std::min<std::size_t>(compressedLeft_, kReadChunk);
       if (!storage_.Read(readBuffer_.data(), chunk, false)) {
