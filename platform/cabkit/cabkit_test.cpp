@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cabkit/cab_test_fixtures.h"
+#include "testing/buffer_sweep.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -121,6 +122,31 @@ TEST(CabKit, AFolderThatReadsFromAClosedCabinetFailsAloneWithAReason) {
   EXPECT_EQ(Written(seen.descriptors.at("z.txt")), "sound");
   close(seen.descriptors.at("a.txt"));
   close(seen.descriptors.at("b.txt"));
+}
+
+// Members of sizes around the 32 KiB blocks and the 64 KiB reads, one after another in a folder of
+// several MiB (past the blocks decoded ahead), as gcab writes them: every byte comes back.
+TEST(CabKit, MszipFromGcabReadsBackExactlyAcrossTheBuffers) {
+  if (!parvel_test::HaveTool("gcab")) GTEST_SKIP() << "gcab is not installed";
+  const std::string dir = parvel_test::MakeDir("cabsweep");
+  auto context = cabkit::Create();
+  ASSERT_TRUE(context);
+  for (auto kind : {parvel_test::SweepData::Repetitive, parvel_test::SweepData::Random}) {
+    SCOPED_TRACE(parvel_test::SweepName(kind));
+    std::map<std::string, std::string> expected;
+    std::vector<std::string> argv{"gcab", "-cz", dir + "/sweep.cab"};
+    for (std::size_t size : parvel_test::SizesAround({32 << 10, 64 << 10, 256 << 10})) {
+      const std::string name = std::to_string(size);
+      expected[name] = parvel_test::SweepBytes(kind, size);
+      WriteFile(dir + "/" + name, expected[name]);
+      argv.push_back(name);
+    }
+    ASSERT_EQ(parvel_test::RunTool(argv, nullptr, dir), 0);
+    Seen seen;
+    ASSERT_TRUE(cabkit::Copy(*context, dir + "/sweep.cab", Notify, &seen)) << cabkit::LastError(*context);
+    ASSERT_EQ(seen.descriptors.size(), expected.size());
+    for (const auto& [name, fd] : seen.descriptors) EXPECT_TRUE(Written(fd) == expected[name]) << name;
+  }
 }
 
 }  // namespace
