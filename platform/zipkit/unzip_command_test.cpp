@@ -337,6 +337,32 @@ RawMember Stored(const std::string& name, const std::string& plain) {
   return m;
 }
 
+// Bytes before the archive (a stub) shift every offset; bytes after it (padding, a signature) move
+// the end record away from the end of the file; both at once must still be read.
+TEST(UnzipListing, BytesBeforeAndAfterTheArchive) {
+  const std::string archive = unzip_test::BuildArchive({Stored("a.txt", "alpha"), Stored("b/c.txt", "gamma")});
+  const struct {
+    const char* label;
+    std::string before, after;
+  } cases[] = {
+      {"before", std::string(1000, '\x7f'), ""},
+      {"after", "", std::string(300, '\0')},
+      {"both", std::string(1000, '\x7f'), std::string(300, '\0')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = Write("framed.zip", c.before + archive + c.after);
+    std::int64_t count = 0;
+    ASSERT_EQ(unzip_test::Count(path, &count), 0);
+    EXPECT_EQ(count, 2);
+    const std::string out = MakeDir("out");
+    unzip_test::Extract b(path, nullptr, out);
+    ASSERT_EQ(b.Run(), 0);
+    EXPECT_EQ(ReadFile(out + "/a.txt"), "alpha");
+    EXPECT_EQ(ReadFile(out + "/b/c.txt"), "gamma");
+  }
+}
+
 TEST(UnzipSafety, HostileNamesStayInsideTheDestination) {
   struct Case {
     const char* name;
@@ -757,9 +783,9 @@ TEST(UnzipRequests, BadRequestsGiveClearCodes) {
 TEST(UnzipListing, ADirectoryOfManyReadsListsEveryMemberInOrder) {
   std::vector<RawMember> members;
   for (int i = 0; i < 4000; ++i)
-    members.push_back(Stored("folder/" + std::string(static_cast<std::size_t>(40 + i % 97), 'n') + "_" +
-                                 std::to_string(i) + ".txt",
-                             std::to_string(i)));
+    members.push_back(
+        Stored("folder/" + std::string(static_cast<std::size_t>(40 + i % 97), 'n') + "_" + std::to_string(i) + ".txt",
+               std::to_string(i)));
   const std::string archive = Write("many.zip", unzip_test::BuildArchive(members));
   int result = -1;
   const std::vector<UnzipMemberInfo> listed = unzip_test::List(archive, &result);
@@ -775,9 +801,8 @@ TEST(UnzipListing, ADirectoryOfManyReadsListsEveryMemberInOrder) {
 
 TEST(DosDateTimeText, EveryFieldKeepsItsWidthAtTheEndsOfItsRange) {
   const auto dos = [](unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second) {
-    return std::pair<std::uint16_t, std::uint16_t>(
-        static_cast<std::uint16_t>((year - 1980) << 9 | month << 5 | day),
-        static_cast<std::uint16_t>(hour << 11 | minute << 5 | second / 2));
+    return std::pair<std::uint16_t, std::uint16_t>(static_cast<std::uint16_t>((year - 1980) << 9 | month << 5 | day),
+                                                   static_cast<std::uint16_t>(hour << 11 | minute << 5 | second / 2));
   };
   const struct {
     std::pair<std::uint16_t, std::uint16_t> stamp;

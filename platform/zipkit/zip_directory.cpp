@@ -70,6 +70,7 @@ int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out) {
   end.centralOffset = LoadLe32(r + 16);
   end.comment.assign(tail, found + kEndOfCentralSize, LoadLe16(r + 20));
   std::uint64_t eocdPos = tailStart + found;
+  end.recordsStart = eocdPos;
   // A Zip64 locator sits right before the end record when the archive has Zip64 end records.
   if (eocdPos >= kZip64LocatorSize) {
     unsigned char loc[kZip64LocatorSize];
@@ -79,10 +80,13 @@ int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out) {
       unsigned char z[kZip64EndSize];
       bool ok = source.VolumeStart(zdisk, &zstart) && zoff <= size - zstart &&
                 source.ReadAt(zstart + zoff, z, sizeof z) && LoadLe32(z) == kZip64EndSig;
-      if (!ok && source.VolumeCount() == 1 && eocdPos >= kZip64LocatorSize + kZip64EndSize) {
+      if (ok) {
+        end.recordsStart = zstart + zoff;
+      } else if (source.VolumeCount() == 1 && eocdPos >= kZip64LocatorSize + kZip64EndSize) {
         // Bytes prepended to the archive (a self-extractor stub) shift every offset: the Zip64
         // end record then still sits right before the locator.
-        ok = source.ReadAt(eocdPos - kZip64LocatorSize - kZip64EndSize, z, sizeof z) && LoadLe32(z) == kZip64EndSig;
+        end.recordsStart = eocdPos - kZip64LocatorSize - kZip64EndSize;
+        ok = source.ReadAt(end.recordsStart, z, sizeof z) && LoadLe32(z) == kZip64EndSig;
       }
       if (!ok) return zipkit::kInvalid;
       end.diskNumber = LoadLe32(z + 16);
@@ -113,11 +117,10 @@ int CentralDirectoryReader::Open(const ZipSource& source) {
   if (end_.totalEntries > end_.centralSize / kCentralHeaderSize + 1) return zipkit::kInvalid;
   unsigned char sig[4];
   if (end_.totalEntries > 0 && (!source.ReadAt(start_, sig, 4) || LoadLe32(sig) != kCentralHeaderSig)) {
-    // Bytes prepended to a one-volume archive: the directory ends where the end records start.
-    if (source.VolumeCount() != 1) return zipkit::kInvalid;
-    std::uint64_t tail = kEndOfCentralSize + end_.comment.size() + (end_.zip64 ? kZip64EndSize + kZip64LocatorSize : 0);
-    if (size < tail + end_.centralSize) return zipkit::kInvalid;
-    std::uint64_t actual = size - tail - end_.centralSize;
+    // Bytes prepended to a one-volume archive: the directory ends where the end records start, also
+    // when more bytes follow them.
+    if (source.VolumeCount() != 1 || end_.recordsStart < end_.centralSize) return zipkit::kInvalid;
+    std::uint64_t actual = end_.recordsStart - end_.centralSize;
     if (actual < start_ || !source.ReadAt(actual, sig, 4) || LoadLe32(sig) != kCentralHeaderSig)
       return zipkit::kInvalid;
     shift_ = static_cast<std::int64_t>(actual - start_);

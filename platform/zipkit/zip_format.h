@@ -105,6 +105,7 @@ struct EndOfCentral {
   std::uint64_t centralOffset = 0;  // relative to the start of volume centralDisk
   std::string comment;              // raw bytes
   bool zip64 = false;
+  std::uint64_t recordsStart = 0;  // where the end records begin in the source (read only)
 };
 
 // Random access to the bytes of an archive, spread over one or more volumes. Offsets given to
