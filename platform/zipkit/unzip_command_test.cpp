@@ -449,15 +449,28 @@ TEST(UnzipSafety, ARootEntryIsSkippedSilently) {
 }
 
 TEST(UnzipSafety, SymbolicLinksAreNeitherCreatedNorFollowed) {
-  RawMember link = Stored("link", "/etc");
-  link.madeBy = (3 << 8) | 30;
-  link.external = (0120777u << 16);
-  std::string archive = Write("l.zip", unzip_test::BuildArchive({link, Stored("file.txt", "f")}));
+  // Whether a link points outside or inside, it is skipped for what it is, not for where it points.
+  std::vector<RawMember> members;
+  for (const char* target : {"/etc", "file.txt"}) {
+    members.push_back(Stored(std::string("link to ") + target, target));
+    members.back().madeBy = (3 << 8) | 30;
+    members.back().external = (0120777u << 16);
+  }
+  members.push_back(Stored("file.txt", "f"));
+  std::string archive = Write("l.zip", unzip_test::BuildArchive(members));
   std::string out = MakeDir("dest");
   unzip_test::Extract b(archive, nullptr, out);
+  b.b.lpMessageDisplay = RecordMessage;
+  g_messages.clear();
   EXPECT_EQ(b.Run(), 25);
-  EXPECT_FALSE(fs::is_symlink(out + "/link"));
-  EXPECT_EQ(ReadFile(out + "/file.txt"), "f");
+  EXPECT_EQ(unzip_test::TreeFiles(out), (std::vector<std::pair<std::string, std::string>>{{"file.txt", "f"}}));
+  EXPECT_FALSE(fs::is_symlink(out + "/link to file.txt"));
+  const std::vector<std::pair<std::int32_t, std::string>> expected = {
+      {MessageKind::Warning,
+       "Skipping 'link to /etc': it is a symbolic link, and links are not made from ZIP archives"},
+      {MessageKind::Warning,
+       "Skipping 'link to file.txt': it is a symbolic link, and links are not made from ZIP archives"}};
+  EXPECT_EQ(g_messages, expected);
 
   // A link already in the destination is not followed when a member's folder goes through it.
   std::string elsewhere = MakeDir("elsewhere");

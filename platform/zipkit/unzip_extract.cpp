@@ -431,7 +431,9 @@ class ExtractRun {
     doneBytes_ += e.uncompressedSize;
     if (result && result != zipkit::kStopped) {
       const char* reason = overlapping_[order] ? "its data overlaps another member's or the central directory"
-                                               : zipkit::ResultReason(result);
+                           : e.IsSymlink() && result == zipkit::kLeavesDestination
+                               ? "it is a symbolic link, and links are not made from ZIP archives"
+                               : zipkit::ResultReason(result);
       Message(MessageKind::Warning, result, "Skipping '" + e.name + "': " + reason);
     }
     if (cancelled_) return;
