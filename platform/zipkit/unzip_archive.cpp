@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/safefs/regular_file.h"
 #include "platform/zipkit/zip_result.h"
 
 namespace {
@@ -29,13 +30,19 @@ class FileVolumesSource : public zipfmt::ZipSource {
 
   // 0, or the error of opening this file.
   int Add(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return OpenError(errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return zipkit::kCannotOpen;
+    safefs::UniqueFd opened;
+    switch (safefs::OpenRegularFile(path, &opened)) {
+      case safefs::InputOpen::Opened:
+        break;
+      case safefs::InputOpen::Missing:
+        return zipkit::kNotFound;
+      case safefs::InputOpen::NotRegular:
+      case safefs::InputOpen::Failed:
+        return zipkit::kCannotOpen;
     }
+    struct stat st {};
+    if (::fstat(opened.Get(), &st) != 0) return zipkit::kCannotOpen;
+    const int fd = opened.Release();
     starts_.push_back(size_);
     fds_.push_back(fd);
     if (paths_) paths_->push_back(path);

@@ -15,6 +15,7 @@
 #include "platform/zipkit/zip_crypto.h"
 #include "platform/zipkit/zip_dos_time.h"
 #include "platform/zipkit/zip_format.h"
+#include "testing/fifo_guard.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -789,6 +790,25 @@ TEST(UnzipRequests, BadRequestsGiveClearCodes) {
   unknown.Function = 3;
   unknown.lpszZIPFile = archive.c_str();
   EXPECT_EQ(RunUnzipCommand(&unknown), 47);
+}
+
+// A FIFO named like an archive (or like a piece of one) is refused with 29 at once, never read: the
+// open would otherwise wait for a writer for good.
+TEST(UnzipRequests, AFifoNamedLikeAnArchiveIsRefusedWithoutWaiting) {
+  const std::string dir = MakeDir("fifo");
+  for (const char* name : {"/pipe.zip", "/pieces.zip.001"}) {
+    SCOPED_TRACE(name);
+    const std::string fifo = parvel_test::MakeFifo(dir + name);
+    int counted = -1, extracted = -1;
+    EXPECT_TRUE(parvel_test::ReturnsWithoutAWriter(fifo, [&] {
+      std::int64_t count = 0;
+      counted = unzip_test::Count(fifo, &count);
+      unzip_test::Extract b(fifo, nullptr, MakeDir("out"));
+      extracted = b.Run();
+    }));
+    EXPECT_EQ(counted, 29);
+    EXPECT_EQ(extracted, 29);
+  }
 }
 
 // A directory larger than one read of the listing: entries that straddle the reads come out whole
