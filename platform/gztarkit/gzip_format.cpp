@@ -1,5 +1,6 @@
 #include "platform/gztarkit/gzip_format.h"
 
+#include "platform/safefs/regular_file.h"
 #include "platform/winbase/byte_cursor.h"
 #include "platform/winbase/latin1.h"
 
@@ -31,19 +32,17 @@ bool ZeroTerminated(const unsigned char* data, std::size_t size, std::size_t pos
   return true;
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
+// kOk with the file open; a FIFO or device is refused before anything waits on it.
+int OpenInput(const std::string& path, safefs::UniqueFd& fd) {
+  switch (safefs::OpenRegularFile(path, &fd)) {
+    case safefs::InputOpen::Opened:
+      return kOk;
+    case safefs::InputOpen::Missing:
+      return kNotFound;
+    default:
+      return kCannotOpen;
   }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+}
 
 // Reads up to size bytes at offset; the count read, or -1.
 ssize_t ReadAt(int fd, unsigned char* data, std::size_t size, off_t offset) {
@@ -109,10 +108,10 @@ int ParseGzipHeader(const unsigned char* data, std::size_t size, GzipHeader& hea
 
 int ProbeGzipFile(const std::string& path, GzipProbe& probe) {
   probe = GzipProbe{};
-  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return errno == ENOENT ? kNotFound : kCannotOpen;
+  safefs::UniqueFd fd;
+  if (const int opened = OpenInput(path, fd)) return opened;
   struct stat info {};
-  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return kCannotOpen;
+  if (fstat(fd.Get(), &info) != 0) return kCannotOpen;
   probe.fileSize = static_cast<std::uint64_t>(info.st_size);
   // Every file the engine opens is probed, so a small first read decides most of them; only a header
   // with long texts needs more.
@@ -120,7 +119,7 @@ int ProbeGzipFile(const std::string& path, GzipProbe& probe) {
   std::vector<unsigned char> head;
   for (std::size_t want : {kChunk, kHeaderLimit}) {
     head.resize(std::min<std::uint64_t>(probe.fileSize, want));
-    const ssize_t got = ReadAt(fd.get(), head.data(), head.size(), 0);
+    const ssize_t got = ReadAt(fd.Get(), head.data(), head.size(), 0);
     if (got < 0) return kCannotOpen;
     parsed = ParseGzipHeader(head.data(), static_cast<std::size_t>(got), probe.header);
     if (parsed != kTruncated || head.size() == probe.fileSize) break;
@@ -129,7 +128,7 @@ int ProbeGzipFile(const std::string& path, GzipProbe& probe) {
   // The smallest member is its header, two bytes of empty deflate data and the trailer.
   if (probe.fileSize < probe.header.size + 8) return kTruncated;
   unsigned char trailer[8];
-  if (ReadAt(fd.get(), trailer, 8, static_cast<off_t>(probe.fileSize - 8)) != 8) return kCannotOpen;
+  if (ReadAt(fd.Get(), trailer, 8, static_cast<off_t>(probe.fileSize - 8)) != 8) return kCannotOpen;
   probe.trailerCrc = Le32(trailer);
   probe.trailerSize = Le32(trailer + 4);
   return kOk;
@@ -140,10 +139,10 @@ int InflateGzipFile(const std::string& path, const ByteSink& sink, const std::fu
   GzipTotals local;
   GzipTotals& sum = totals ? *totals : local;
   sum = GzipTotals{};
-  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return errno == ENOENT ? kNotFound : kCannotOpen;
+  safefs::UniqueFd fd;
+  if (const int opened = OpenInput(path, fd)) return opened;
   struct stat info {};
-  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return kCannotOpen;
+  if (fstat(fd.Get(), &info) != 0) return kCannotOpen;
   const std::uint64_t fileSize = static_cast<std::uint64_t>(info.st_size);
 
   // The decoder parses each member's header and checks its trailer (CRC-32 and length) itself.
@@ -159,7 +158,7 @@ int InflateGzipFile(const std::string& path, const ByteSink& sink, const std::fu
   bool outputFull = false;
   for (;;) {
     if (state->avail_in == 0 && !outputFull) {
-      const ssize_t got = read(fd.get(), in.data(), in.size());
+      const ssize_t got = read(fd.Get(), in.data(), in.size());
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return kCannotOpen;
       if (got == 0) break;
@@ -175,7 +174,7 @@ int InflateGzipFile(const std::string& path, const ByteSink& sink, const std::fu
       if (state->avail_in < 2) {
         // One lone byte at the very end is trailing data; otherwise fetch more for the check.
         unsigned char next = 0;
-        const ssize_t more = read(fd.get(), &next, 1);
+        const ssize_t more = read(fd.Get(), &next, 1);
         if (more <= 0) break;
         std::memmove(in.data(), state->next_in, state->avail_in);
         in[state->avail_in] = next;

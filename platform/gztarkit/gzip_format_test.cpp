@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testing/buffer_sweep.h"
+#include "testing/fifo_guard.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -199,6 +200,19 @@ TEST_F(GzipFiles, ReadsBackExactlyAcrossTheBuffers) {
       EXPECT_EQ(result, kOk);
     }
   }
+}
+
+// A FIFO named like a gzip file is refused at once, by the probe and by the decoder alike.
+TEST_F(GzipFiles, AFifoIsRefusedWithoutWaiting) {
+  const std::string fifo = parvel_test::MakeFifo(dir + "/pipe.gz");
+  int probed = kOk, inflated = kOk;
+  EXPECT_TRUE(parvel_test::ReturnsWithoutAWriter(fifo, [&] {
+    GzipProbe probe;
+    probed = ProbeGzipFile(fifo, probe);
+    Inflated(fifo, &inflated);
+  }));
+  EXPECT_EQ(probed, kCannotOpen);
+  EXPECT_EQ(inflated, kCannotOpen);
 }
 
 TEST_F(GzipFiles, DamageIsReported) {
