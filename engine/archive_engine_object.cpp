@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/formats/reader_support.h"
+#include "platform/safefs/regular_file.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ std::int32_t CArchiveEngine::OpenArchive(const char* path, std::uint32_t* count,
 template <typename Work>
 std::int32_t CArchiveEngine::WithReader(std::int32_t type, const char* path, Work&& work) {
   try {
+    // As in detection: a reader never opens what is not a file (a missing one is for it to report).
+    if (path != nullptr && safefs::IsNotRegularFile(path)) return -1;
     CFormatDispatch::Lookup lookup;
     CFormatReader* reader = dispatch_.ReaderFor(type, lookup);
     if (lookup == CFormatDispatch::Lookup::NotMadeYet) return 1;

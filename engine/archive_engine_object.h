@@ -35,8 +35,8 @@ class CArchiveEngine final : public IArchiveEngine {
   std::int32_t GetArchiveInfo(std::int32_t type, const char* path, ArchiveInfoRecord* info) override;
 
  private:
-  // Runs work with the reader of the type: -1 for a type no reader offers (or a missing path), 1 for
-  // a reader not made yet, -1 for anything thrown.
+  // Runs work with the reader of the type: -1 for a type no reader offers (or a missing path, or one
+  // that names a FIFO, device or folder), 1 for a reader not made yet, -1 for anything thrown.
   template <typename Work>
   std::int32_t WithReader(std::int32_t type, const char* path, Work&& work);
 

@@ -21,6 +21,7 @@
 #include "platform/cabkit/cab_test_fixtures.h"
 #include "engine/formats/lha/lha_test_fixtures.h"
 #include "platform/unrar/rar_test_archives.h"
+#include "testing/fifo_guard.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -161,6 +162,35 @@ TEST(FormatContract, ASoundArchiveTestsAsZero) {
     std::int32_t type = -1;
     ASSERT_EQ(engine.OpenArchive(path.c_str(), &count, &type), 0);
     EXPECT_EQ(engine.TestArchive(type, path.c_str()), 0);
+  }
+}
+
+// A FIFO named like an archive of any format is refused by every slot without waiting for a writer.
+TEST(FormatContract, AFifoNamedLikeAnArchiveIsRefusedWithoutWaiting) {
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  IArchiveEngine& engine = *binding.engine;
+  engine.SetCallback(nullptr);
+  std::vector<InfoCase> formats = EveryListingFormat();
+  formats.push_back({".gz", ArchiveType::GZIP, nullptr});
+  const std::string out = parvel_test::MakeDir("fifo-out");
+  for (const InfoCase& c : formats) {
+    SCOPED_TRACE(c.extension);
+    const std::string fifo = parvel_test::MakeFifo(parvel_test::ScratchDir() + "/pipe" + c.extension);
+    std::int32_t opened = 0, type = -1, listed = 0, tested = 0, extracted = 0;
+    EXPECT_TRUE(parvel_test::ReturnsWithoutAWriter(fifo, [&] {
+      std::uint32_t count = 0;
+      opened = engine.OpenArchive(fifo.c_str(), &count, &type);
+      ArchiveItemVector items;
+      listed = engine.ListItems(fifo.c_str(), &items, &count, c.type);
+      tested = engine.TestArchive(c.type, fifo.c_str());
+      extracted = engine.ExtractItems(c.type, fifo.c_str(), "*", out.c_str(), "", "", 1, 1, OverwriteMode::Overwrite);
+    }));
+    EXPECT_EQ(opened, -1);
+    EXPECT_EQ(type, -1);
+    EXPECT_EQ(listed, -1);
+    EXPECT_EQ(tested, -1);
+    EXPECT_EQ(extracted, -1);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "common/utility_kit_paths.h"
+#include "platform/safefs/regular_file.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ void CFormatDispatch::SetCallback(OperationCallback callback) {
 }
 
 std::int32_t CFormatDispatch::Open(const std::string& path, std::uint32_t& count, std::int32_t& type) {
+  // A FIFO or device would hold a probe in open() or read() for good: only files are probed.
+  if (safefs::IsNotRegularFile(path)) return -1;
   const std::string extension = Upper(CUtilityKit::ExtractFileExt(path));
   try {
     for (std::size_t i = 0; i < table_.size(); ++i) {
