@@ -3,6 +3,7 @@
 
 #include "sfxstub/sfx_fixture.h"
 #include "sfxstub/sfx_zip_archive.h"
+#include "testing/fifo_guard.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -114,6 +115,11 @@ TEST(SfxArchive, RefusesFilesThatHoldNoUsableArchive) {
   }
   CSfxZipArchive archive;
   EXPECT_EQ(archive.Open(dir + "/missing"), 1);
+  // A FIFO in place of the archive is refused at once, not waited on.
+  const std::string fifo = parvel_test::MakeFifo(dir + "/pipe.exe");
+  int opened = 0;
+  EXPECT_TRUE(parvel_test::ReturnsWithoutAWriter(fifo, [&] { opened = archive.Open(fifo); }));
+  EXPECT_EQ(opened, 1);
   WriteFile(dir + "/empty.zip", endOnly);
   ASSERT_EQ(archive.Open(dir + "/empty.zip"), 0) << archive.OpenError();
   EXPECT_EQ(archive.GetCount(), 0u);

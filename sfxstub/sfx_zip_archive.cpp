@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/safefs/regular_file.h"
 #include "platform/winbase/byte_cursor.h"
 #include "platform/winbase/cp437.h"
 #include "platform/zipkit/zip_overlap.h"
@@ -26,6 +27,12 @@ constexpr std::size_t kSearchBlock = 32768;
 
 bool IsMethodReadable(std::uint16_t method) { return method == 0 || method == 8 || method == 1000 || method == 1008; }
 
+// A descriptor of the file, or -1: a FIFO or device is refused before anything waits on it.
+int OpenInput(const std::string& path) {
+  safefs::UniqueFd input;
+  return safefs::OpenRegularFile(path, &input) == safefs::InputOpen::Opened ? input.Release() : -1;
+}
+
 // Folder and base name (without extension) of a path.
 std::string VolumeBase(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -41,7 +48,7 @@ std::string SfxCp437ToUtf8(const std::vector<std::uint8_t>& bytes) {
 
 bool CSfxZipStorage::Open(const std::string& path) {
   Close();
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = OpenInput(path);
   if (fd_ < 0) return false;
   path_ = firstPath_ = path;
   segmentMode = 3;
@@ -99,7 +106,7 @@ bool CSfxZipStorage::ChangeDisk(int disk) {
   }
   const std::string volume = disk == lastDisk ? firstPath_ : VolumeBase(firstPath_) + suffix;
   if (fd_ >= 0) ::close(fd_);
-  fd_ = ::open(volume.c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = OpenInput(volume);
   currentDisk = disk;
   path_ = volume;
   return fd_ >= 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/cabkit/mszip_folder.h"
+#include "platform/safefs/regular_file.h"
 #include "platform/winbase/latin1.h"
 
 namespace cabkit {
@@ -68,13 +69,12 @@ mspack_file* OpenFile(mspack_system* system, const char* name, int mode) {
   if (!system || !name) return nullptr;
   auto open = std::make_unique<DescriptorFile>();
   if (mode == MSPACK_SYS_OPEN_READ) {
-    open->fd = ::open(name, O_RDONLY | O_CLOEXEC);
-    open->input = true;
+    safefs::UniqueFd input;
     struct stat info {};
-    if (open->fd < 0 || ::fstat(open->fd, &info) != 0) {
-      if (open->fd >= 0) ::close(open->fd);
+    if (safefs::OpenRegularFile(name, &input) != safefs::InputOpen::Opened || ::fstat(input.Get(), &info) != 0)
       return nullptr;
-    }
+    open->fd = input.Release();
+    open->input = true;
     open->size = info.st_size;
     open->window.resize(kWindow);
   } else if (mode == MSPACK_SYS_OPEN_WRITE && std::strncmp(name, "fd:", 3) == 0) {
@@ -279,7 +279,8 @@ namespace {
 class OwnFolders {
  public:
   OwnFolders(const std::string& path, const mscabd_cabinet& cabinet) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    safefs::UniqueFd input;
+    if (safefs::OpenRegularFile(path, &input) == safefs::InputOpen::Opened) fd_ = input.Release();
     struct stat info {};
     CabinetLayout layout;
     if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !ReadSingleCabinetLayout(fd_, layout)) return;

@@ -13,6 +13,7 @@
 
 #include "platform/cabkit/cab_test_fixtures.h"
 #include "testing/buffer_sweep.h"
+#include "testing/fifo_guard.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -122,6 +123,20 @@ TEST(CabKit, AFolderThatReadsFromAClosedCabinetFailsAloneWithAReason) {
   EXPECT_EQ(Written(seen.descriptors.at("z.txt")), "sound");
   close(seen.descriptors.at("a.txt"));
   close(seen.descriptors.at("b.txt"));
+}
+
+TEST(CabKit, AFifoIsRefusedWithoutWaiting) {
+  const std::string fifo = parvel_test::MakeFifo(parvel_test::MakeDir("cabfifo") + "/pipe.cab");
+  auto context = cabkit::Create();
+  ASSERT_TRUE(context);
+  bool recognised = true, copied = true;
+  EXPECT_TRUE(parvel_test::ReturnsWithoutAWriter(fifo, [&] {
+    recognised = cabkit::IsCabinet(*context, fifo, nullptr);
+    Seen seen;
+    copied = cabkit::Copy(*context, fifo, Notify, &seen);
+  }));
+  EXPECT_FALSE(recognised);
+  EXPECT_FALSE(copied);
 }
 
 // Members of sizes around the 32 KiB blocks and the 64 KiB reads, one after another in a folder of

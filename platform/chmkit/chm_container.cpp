@@ -9,6 +9,7 @@
 #include <new>
 
 #include "platform/safefs/full_io.h"
+#include "platform/safefs/regular_file.h"
 #include "platform/winbase/byte_cursor.h"
 
 namespace {
@@ -60,10 +61,11 @@ bool CChmContainer::ReadAt(std::uint64_t position, void* buffer, std::size_t len
 }
 
 int CChmContainer::Open(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return ChmOpen::kCannotOpen;
+  safefs::UniqueFd input;
+  if (safefs::OpenRegularFile(path, &input) != safefs::InputOpen::Opened) return ChmOpen::kCannotOpen;
+  fd_ = input.Release();
   struct stat info {};
-  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return ChmOpen::kCannotOpen;
+  if (::fstat(fd_, &info) != 0) return ChmOpen::kCannotOpen;
   fileSize_ = static_cast<std::uint64_t>(info.st_size);
 
   std::uint8_t header[0x60] = {};

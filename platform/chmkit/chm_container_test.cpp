@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/chmkit/chm_test_fixture.h"
+#include "testing/fifo_guard.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -23,6 +24,14 @@ TEST(ChmContainer, ReadsOneNamedEntryIntoMemory) {
   EXPECT_EQ(ReadChmEntry(Fixture(), "/missing.html", bytes), -1);
   EXPECT_EQ(ReadChmEntry(Fixture(), "/INDEX.HTML", bytes), -1);  // names are exact
   EXPECT_EQ(ReadChmEntry(Fixture() + ".none", "/index.html", bytes), -1);
+}
+
+TEST(ChmContainer, AFifoIsRefusedWithoutWaiting) {
+  const std::string fifo = parvel_test::MakeFifo(parvel_test::MakeDir("chmfifo") + "/pipe.chm");
+  int opened = ChmOpen::kOk;
+  CChmContainer container;
+  EXPECT_TRUE(parvel_test::ReturnsWithoutAWriter(fifo, [&] { opened = container.Open(fifo); }));
+  EXPECT_EQ(opened, ChmOpen::kCannotOpen);
 }
 
 }  // namespace
