@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "testing/fifo_guard.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -51,6 +52,22 @@ TEST(ZipScan, TakesMatchingFilesWithASize) {
   EXPECT_EQ(records[0].m_szZipItemFolderName, root + "/");
   EXPECT_EQ(records[0].m_szZipItemDescription, ".ZIP Document");
   EXPECT_EQ(records[0].m_ulZipItemSize, 100u);
+}
+
+// A FIFO named like a ZIP file, or a link to one, is not a ZIP file: never listed, never opened.
+TEST(ZipScan, AFifoNamedLikeAZipIsPassedOverWithoutWaiting) {
+  const std::string root = parvel_test::MakeDir("fifo");
+  const std::string fifo = parvel_test::MakeFifo(root + "/x.zip");
+  ASSERT_EQ(::symlink("x.zip", (root + "/link.zip").c_str()), 0);
+  WriteFile(root + "/real.zip", "r");
+  std::vector<std::string> found;
+  int contains = -1;
+  EXPECT_TRUE(parvel_test::ReturnsWithoutAWriter(fifo, [&] {
+    found = Scan(root, false);
+    contains = ZipContainsMatchingEntry(fifo, "*");
+  }));
+  EXPECT_EQ(found, (std::vector<std::string>{"/real.zip"}));
+  EXPECT_EQ(contains, 0);
 }
 
 TEST(ZipScan, LinksToFoldersAreNotEnteredAndStopEndsTheScan) {
