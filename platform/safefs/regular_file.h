@@ -22,7 +22,4 @@ InputOpen OpenRegularFile(const std::string& path, UniqueFd* fd);
 // True when the path names something that exists and is not a regular file, found without opening it.
 bool IsNotRegularFile(const std::string& path);
 
-// The words for a refused input, for the message that names it.
-inline constexpr const char* kNotRegularReason = "it is not a regular file";
-
 }  // namespace safefs
