@@ -45,6 +45,7 @@ struct PartialRewriteQuestion {};
 struct ExtractToQuestion {
   QString folder;
   COptionsStore* options = nullptr;
+  bool selectedOffered = true;  // members are chosen, so "selected files" can be picked
   // What the user chose.
   QString destination;
   int overwriteMode = 0;

@@ -450,6 +450,11 @@ TEST_F(MainFrameTest, SessionPasswordBoxKeepsKeysAndAnnouncesOnlyASetPassword) {
   QTest::keyClick(box, Qt::Key_Return);
   EXPECT_EQ(frame->Options()->SessionPassword(), "");
 
+  // Typed and left with Tab, without Enter: the dots shown are the password used.
+  QTest::keyClicks(box, "typed");
+  QTest::keyClick(box, Qt::Key_Tab);
+  EXPECT_EQ(frame->Options()->SessionPassword(), "typed");
+
   frame->Command(DeskCommand::Aes192)->trigger();
   EXPECT_EQ(frame->Options()->EncryptionUsed, 3);
   EXPECT_TRUE(frame->Command(DeskCommand::Aes192)->isChecked());
