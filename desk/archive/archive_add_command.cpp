@@ -1,6 +1,7 @@
 // The add road of the archive window: the add-files dialog, the encryption dialog when asked for, the
 // add job, and the reload of the window.
 #include <QFileInfo>
+#include <QMdiSubWindow>
 
 #include "common/options_store.h"
 #include "common/ui/add_files_dlg.h"
@@ -28,6 +29,15 @@ constexpr int kAddFolderSlot = 2;
 void CParvelOstrelQenListView::AddFiles(const QString* path, std::int32_t type) {
   if (!MainFrameServices()) return;
   if (RunAddFilesDialog() == 1) AddChosenFiles(m_add, path, type);
+}
+
+void CParvelOstrelQenListView::CloseOwnWindow() {
+  for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+    if (auto* window = qobject_cast<QMdiSubWindow*>(up)) {
+      window->close();
+      return;
+    }
+  }
 }
 
 int CParvelOstrelQenListView::RunAddFilesDialog() {
@@ -100,7 +110,15 @@ void CParvelOstrelQenListView::AddChosenFiles(const AddFilesChoice& choice, cons
   request.fileSpec = choice.fileSpec;
   request.includeList = choice.includeList;
   request.encrypts = choice.encrypts;
-  if (archive_jobs::CAddJob(Services()).AddChosenFiles(request) == archive_jobs::AddOutcome::Ran) {
-    if (IMainFrameServices* main = MainFrameServices()) main->OpenArchive(request.path, nullptr, true);
+  switch (archive_jobs::CAddJob(Services()).AddChosenFiles(request)) {
+    case archive_jobs::AddOutcome::Ran:
+      if (IMainFrameServices* main = MainFrameServices()) main->OpenArchive(request.path, nullptr, true);
+      break;
+    case archive_jobs::AddOutcome::Emptied:
+      // The window of a new archive that never received a member has nothing left to show.
+      if (request.path == m_archivePath) CloseOwnWindow();
+      break;
+    case archive_jobs::AddOutcome::NotRun:
+      break;
   }
 }

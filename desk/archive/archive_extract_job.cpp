@@ -77,7 +77,7 @@ ExtractResult CExtractJob::Run(const ExtractRequest& request) {
                                 choice.recurse ? 1 : 0, choice.recreateFolders ? 1 : 0, choice.overwriteMode);
   m_host.EndOperation();
   if (outcome.result != 0) {
-    ShowFailure("ExtractionError", outcome.result, false);
+    ShowFailure("ExtractionError", request.archive.type, outcome.result, false);
     if (m_options) m_options->SetSessionPassword({});
     return outcome;
   }

@@ -180,6 +180,7 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   // The extraction of the chosen members, to the dialog's destination or, when fast, to the given one.
   archive_jobs::ExtractRequest ExtractRequestFor(int mode, bool fast, const QString& fastDestination);
   void FastExtract(bool everything, const QString& destination);
+  void CloseOwnWindow();
   // The stop question while an operation runs, or the hint to open an archive first: true when asked.
   bool ExtractionBlocked();
   // The extraction's result; -1 when none ran.
