@@ -728,6 +728,8 @@ OpenRoadWindow* CMainFrame::CreateWindow(const std::string& path) {
 }
 
 void CMainFrame::ShowCouldNotLoad(const std::string& fileName, const std::string& reason) {
+  // The reason's label is an archive window's text, and the first open may fail before any window.
+  AddArchiveWindowTexts();
   Ask(desk_text::CouldNotLoadHeadline, [&] {
     CWarnMessageBoxOnOff box(desk_text::CouldNotLoadHeadline, desk_text::CouldNotLoadMessage, "ZIPFileCouldNotLoad",
                              this, QString::fromStdString(fileName), 0, true, 1);

@@ -425,6 +425,23 @@ TEST_F(MainFrameTest, TheServiceMenusFollowTheFirstRunAndTheExplorerPage) {
   EXPECT_EQ(present(), std::pair(false, false)) << "no menu that starts nothing";
 }
 
+// A start with a damaged archive meets the box before any archive window brought its texts.
+TEST_F(MainFrameTest, ADamagedArchiveOpenedFirstIsRefusedWithItsReason) {
+  auto frame = MakeFrame();
+  const std::string cut = parvel_test::ScratchDir() + "/cut-first.zip";
+  const std::string bytes = parvel_test::ReadFile(archive_fixtures::SampleZip());
+  parvel_test::WriteFile(cut, bytes.substr(0, bytes.size() / 2));
+  QString detail;
+  parvel_ui_test::ModalScript answer;
+  answer.Then<CWarnMessageBoxOnOff>([&](CWarnMessageBoxOnOff* box) {
+    detail = box->findChild<QWidget*>("detail")->property("text").toString();
+    box->accept();
+  });
+  EXPECT_EQ(frame->OpenArchive(QString::fromStdString(cut), nullptr, true), 1);
+  EXPECT_TRUE(answer.Done());
+  EXPECT_EQ(detail, "The Following Error has been reported: Zip file structure invalid");
+}
+
 TEST_F(MainFrameTest, SessionPasswordBoxKeepsKeysAndAnnouncesOnlyASetPassword) {
   auto frame = MakeFrame();
   QLineEdit* box = frame->SessionPasswordBox();
