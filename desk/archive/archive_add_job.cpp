@@ -43,12 +43,13 @@ AddOutcome CAddJob::AddChosenFiles(const AddChoiceRequest& request) {
   add.recurse = values.ZipRecursive;
   add.pathMode = values.AddFilesValueMode;
   add.enhancedDeflate = values.BoostCompressionWithEnhancedDeflate;
+  const bool existed = QFileInfo::exists(request.path);
   const int result = RunAddOperation(add);
   if (result == 0)
     Status(AddedNoErrors, QFileInfo(request.path).fileName());
   else
     Status(IsStoppedResult(request.type, result) ? OperationCanceled : AddFailed);
-  return QFileInfo::exists(request.path) ? AddOutcome::Ran : AddOutcome::Emptied;
+  return existed && !QFileInfo::exists(request.path) ? AddOutcome::Emptied : AddOutcome::Ran;
 }
 
 int CAddJob::RunAddOperation(const AddOperationRequest& request) {

@@ -36,7 +36,7 @@ struct AddChoiceRequest {
   bool encrypts = false;
 };
 
-// Emptied: the add was tried and a new archive it was to fill received nothing, so it is gone.
+// Emptied: the add was tried, and the new (empty) archive it was to fill received nothing and is gone.
 enum class AddOutcome { NotRun, Ran, Emptied };
 
 class CAddJob : public CArchiveJob {

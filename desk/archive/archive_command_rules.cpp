@@ -1,13 +1,11 @@
 #include "desk/archive/archive_command_rules.h"
 
-#include "common/archive_result_text.h"
-
 #include <QFileInfo>
 
 #include "common/add_item_lists.h"
 #include "common/archive_records.h"
+#include "common/archive_result_text.h"
 #include "common/ui/add_files_rules.h"
-#include "common/zip_result_text.h"
 
 namespace archive_commands {
 

@@ -180,9 +180,12 @@ TEST_F(ArchiveJobsTest, AStoppedAddIsNoFailureAndANewArchiveThatReceivedNothingG
   const QString fresh = folder.filePath("new.zip");
   QFile(fresh).open(QIODevice::WriteOnly);  // as the New road leaves it before the add
   const QString existing = folder.filePath("kept.zip");
-  ASSERT_EQ(CAddJob(Services()).AddChosenFiles(AddOf(existing)), AddOutcome::Ran);
+  options.AddFilesValueMode = 1;  // the full path of the file, whatever folder the test runs in
+  AddChoiceRequest add = AddOf(existing);
+  add.fileSpec = folder.filePath("a.txt");
+  ASSERT_EQ(CAddJob(Services()).AddChosenFiles(add), AddOutcome::Ran);
   const qint64 size = QFileInfo(existing).size();
-  ASSERT_GT(size, 0);
+  ASSERT_GT(size, 0) << (host.boxes.empty() ? std::string() : host.boxes[0].argument.toStdString());
   const struct {
     QString archive;
     AddOutcome outcome;
@@ -191,7 +194,8 @@ TEST_F(ArchiveJobsTest, AStoppedAddIsNoFailureAndANewArchiveThatReceivedNothingG
   for (const auto& c : cases) {
     SCOPED_TRACE(c.archive.toStdString());
     host = FakeHost();
-    EXPECT_EQ(CAddJob({host, stopping, &options}).AddChosenFiles(AddOf(c.archive)), c.outcome);
+    add.path = c.archive;
+    EXPECT_EQ(CAddJob({host, stopping, &options}).AddChosenFiles(add), c.outcome);
     EXPECT_TRUE(host.boxes.empty()) << "a stop is no error";
     EXPECT_EQ(QFileInfo::exists(c.archive), c.left);
   }
