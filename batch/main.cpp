@@ -5,10 +5,12 @@
 #include "batch/main_frame.h"
 #include "common/ui/about_box.h"
 #include "common/ui/settings_store_notice.h"
+#include "common/ui/utility_kit_shell_ui.h"
 #include "platform/ui/settings_store.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  CUtilityKit::InstallShellMessageBoxes();
   QApplication::setApplicationName(QString::fromLatin1(CMainFrame::kApplicationName));
   QApplication::setOrganizationName(QString::fromLatin1(parvel_ui::kProfileCompany));
   QApplication::setWindowIcon(QIcon(ParvelLogo()));

@@ -118,9 +118,13 @@ int GetAssociatedProgram(const char* path, std::string* program) {
   return 1;
 }
 
-int SendFileByMail(const char* path, const char* subject, const char* errorText, const char* errorCaption) {
+int SendFileByMail(const char* path, const char* subject, const char* errorText, const char* errorCaption,
+                   int* mailProgramError) {
+  if (mailProgramError) *mailProgramError = 0;
   if (!path) return 1;
-  const int result = shell::ComposeMail(Text(subject), path);
+  int startError = 0;
+  const int result = shell::ComposeMail(Text(subject), path, &startError);
+  if (result == shell::MailResult::kFailure && mailProgramError) *mailProgramError = startError ? startError : -1;
   if (result != shell::MailResult::kNoMailSystem) return result;
   if (errorText) ShowMessage(errorText, Text(errorCaption));
   return shell::MailResult::kFailure;

@@ -41,8 +41,11 @@ int GetAssociatedProgram(const char* path, std::string* program);
 
 // A new message with the file attached in the user's mail program: 0 done, 1 without a path, 11 when
 // the file is missing, 2 when it failed or no mail program is set up (then the error text, when
-// given, is shown with the caption).
-int SendFileByMail(const char* path, const char* subject, const char* errorText, const char* errorCaption);
+// given, is shown with the caption). *mailProgramError, when given, tells the caller that the mail
+// program itself failed, which the error text does not cover: the errno of a start that failed, or
+// -1 when the program ended reporting a failure; 0 otherwise.
+int SendFileByMail(const char* path, const char* subject, const char* errorText, const char* errorCaption,
+                   int* mailProgramError = nullptr);
 
 // The topic of a compiled-help file; when the file is missing and the fallback is set, the topic on
 // the online pages. Always 1.

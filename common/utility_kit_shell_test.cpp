@@ -74,6 +74,20 @@ TEST(UtilityKitShell, MailWithAndWithoutAMailSystem) {
   EXPECT_EQ(CUtilityKit::SendFileByMail(file.c_str(), "a.zip", "no mail", "Mail"), 2);
   EXPECT_EQ(CUtilityKit::SendFileByMail(file.c_str(), "a.zip", nullptr, "Mail"), 2);
   EXPECT_EQ(messages.texts, Argv{"Mail: no mail"});
+
+  // A mail program that is there but fails is the caller's to tell, with the start's errno if any.
+  const struct {
+    int error;
+    int exitStatus;
+    int told;
+  } failures[] = {{EACCES, -1, EACCES}, {0, 4, -1}, {ENOENT, -1, 0}, {0, 0, 0}};
+  for (const auto& f : failures) {
+    recorder.answer.error = f.error;
+    recorder.answer.exitStatus = f.exitStatus;
+    int told = 99;
+    CUtilityKit::SendFileByMail(file.c_str(), "a.zip", "no mail", "Mail", &told);
+    EXPECT_EQ(told, f.told) << f.error << " " << f.exitStatus;
+  }
 }
 
 TEST(UtilityKitShell, HelpFallsBackToTheOnlinePages) {

@@ -6,11 +6,13 @@
 
 #include "common/utility_kit_paths.h"
 #include "common/ui/settings_store_notice.h"
+#include "common/ui/utility_kit_shell_ui.h"
 #include "inplace/in_place_app.h"
 #include "platform/ui/settings_store.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  CUtilityKit::InstallShellMessageBoxes();
   QApplication::setApplicationName(QStringLiteral("ParvelInPlace"));
   QApplication::setOrganizationName(QString::fromLatin1(parvel_ui::kProfileCompany));
   std::vector<std::string> words;

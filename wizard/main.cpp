@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/ui/settings_store_notice.h"
+#include "common/ui/utility_kit_shell_ui.h"
 #include "wizard/command_line.h"
 #include "wizard/job_record.h"
 #include "wizard/wizard_app.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   if (line.operation == WizardOperation::Scheduled && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  CUtilityKit::InstallShellMessageBoxes();
   QApplication::setApplicationName(QStringLiteral("Parvel Quendar Wizard v10"));
   InitialiseWizardProgram();
   ShowSettingsStoreNotice();

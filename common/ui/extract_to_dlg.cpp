@@ -83,6 +83,9 @@ void CXTendedUnZipToDlg::OnInitDialog() {
     m_openFolder = m_options->ExtractOpenUnZipFolder != 0;
     m_filterText = QString::fromStdString(m_options->ExtractFilesFilterString);
   }
+  m_which->button(kExtractSelectedFiles)->setEnabled(m_selectedOffered);
+  m_selectedStandsIn = !m_selectedOffered && m_selectionMode == kExtractSelectedFiles;
+  if (m_selectedStandsIn) m_selectionMode = kExtractAllFiles;
   m_recurseBox->setChecked(m_recurse);
   m_recreateBox->setChecked(m_recreateFolders);
   m_openBox->setChecked(m_openFolder);
@@ -106,7 +109,8 @@ void CXTendedUnZipToDlg::OnFolderAccepted() {
   m_filterText = m_selectionMode == kExtractAllFiles ? QStringLiteral("*.*") : m_filter->text().trimmed();
   if (!m_options) return;
   m_options->ExtractOverWriteFilesMode = m_overwriteMode;
-  m_options->ExtractFilesMode = m_selectionMode;
+  m_options->ExtractFilesMode =
+      m_selectedStandsIn && m_selectionMode == kExtractAllFiles ? kExtractSelectedFiles : m_selectionMode;
   m_options->ExtractRecurseFlag = m_recurse ? 1 : 0;
   m_options->ExtractRecreateFolders = m_recreateFolders ? 1 : 0;
   m_options->ExtractOpenUnZipFolder = m_openFolder ? 1 : 0;

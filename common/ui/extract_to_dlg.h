@@ -17,6 +17,10 @@ class CXTendedUnZipToDlg : public CFolderPickerDlg {
   // options may be null: the dialog then opens on the defaults and stores nothing.
   CXTendedUnZipToDlg(const QString& initialFolder, COptionsStore* options, QWidget* parent = nullptr);
 
+  // Without chosen members "Extract selected files" cannot be chosen: a remembered choice of it opens
+  // on all files, and stays the remembered choice unless another one is made. Before DoModal.
+  void OfferSelectedFiles(bool offered) { m_selectedOffered = offered; }
+
   int OverwriteMode() const { return m_overwriteMode; }
   int SelectionMode() const { return m_selectionMode; }
   bool Recurse() const { return m_recurse; }
@@ -33,6 +37,8 @@ class CXTendedUnZipToDlg : public CFolderPickerDlg {
   COptionsStore* m_options;
   int m_overwriteMode = 0;
   int m_selectionMode = 768;
+  bool m_selectedOffered = true;
+  bool m_selectedStandsIn = false;  // all files shown in place of the remembered selected files
   bool m_recurse = true;
   bool m_recreateFolders = true;
   bool m_openFolder = true;

@@ -41,6 +41,26 @@ TEST_F(UtilityKitShellUi, HelpButtonsOpenTheOnlinePagesWithoutAHelpFile) {
   EXPECT_EQ(recorder.started, (std::vector<std::vector<std::string>>{{"xdg-open", kMakerOnlineHelpBase}}));
 }
 
+TEST_F(UtilityKitShellUi, ShellFailuresAppearAsErrorBoxesOnceInstalled) {
+  shell::RecordingLauncher recorder;
+  CUtilityKit::InstallShellMessageBoxes();
+  QString caption, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    caption = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_FALSE(CUtilityKit::OpenInShell((parvel_test::ScratchDir() + "/missing.txt").c_str(), false));
+  CUtilityKit::SetShellMessageHandler(nullptr);
+  EXPECT_EQ(caption, "Error");
+  EXPECT_EQ(text, "The specified file was not found.");
+  EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
 TEST_F(UtilityKitShellUi, MessageBoxFromStringsShowsTheTableTextsAndAnswersTheButton) {
   CStringTable::Add({{60120, "Parvel Ostrel v10 Warning!"}, {60121, "Close ZIP Panel?"}});
   const struct {

@@ -9,6 +9,7 @@
 #include "desk/archive/archive_add_job.h"
 #include "desk/archive/archive_command_support.h"
 #include "desk/archive/archive_list_view.h"
+#include "desk/archive/child_frame.h"
 #include "desk/archive/archive_texts.h"
 #include "desk/archive/main_frame_services.h"
 
@@ -28,6 +29,10 @@ constexpr int kAddFolderSlot = 2;
 void CParvelOstrelQenListView::AddFiles(const QString* path, std::int32_t type) {
   if (!MainFrameServices()) return;
   if (RunAddFilesDialog() == 1) AddChosenFiles(m_add, path, type);
+}
+
+void CParvelOstrelQenListView::CloseOwnWindow() {
+  if (CChildFrame* frame = Frame()) frame->close();
 }
 
 int CParvelOstrelQenListView::RunAddFilesDialog() {
@@ -100,7 +105,15 @@ void CParvelOstrelQenListView::AddChosenFiles(const AddFilesChoice& choice, cons
   request.fileSpec = choice.fileSpec;
   request.includeList = choice.includeList;
   request.encrypts = choice.encrypts;
-  if (archive_jobs::CAddJob(Services()).AddChosenFiles(request) == archive_jobs::AddOutcome::Ran) {
-    if (IMainFrameServices* main = MainFrameServices()) main->OpenArchive(request.path, nullptr, true);
+  switch (archive_jobs::CAddJob(Services()).AddChosenFiles(request)) {
+    case archive_jobs::AddOutcome::Ran:
+      if (IMainFrameServices* main = MainFrameServices()) main->OpenArchive(request.path, nullptr, true);
+      break;
+    case archive_jobs::AddOutcome::Emptied:
+      // The window of a new archive that never received a member has nothing left to show.
+      if (request.path == m_archivePath) CloseOwnWindow();
+      break;
+    case archive_jobs::AddOutcome::NotRun:
+      break;
   }
 }

@@ -1,8 +1,10 @@
 #include "desk/archive/archive_add_job.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "common/archive_dispatcher.h"
+#include "common/archive_result_text.h"
 #include "common/options_store.h"
 #include "common/utility_kit_paths.h"
 #include "desk/archive/archive_texts.h"
@@ -41,11 +43,13 @@ AddOutcome CAddJob::AddChosenFiles(const AddChoiceRequest& request) {
   add.recurse = values.ZipRecursive;
   add.pathMode = values.AddFilesValueMode;
   add.enhancedDeflate = values.BoostCompressionWithEnhancedDeflate;
-  if (RunAddOperation(add) == 0)
+  const bool existed = QFileInfo::exists(request.path);
+  const int result = RunAddOperation(add);
+  if (result == 0)
     Status(AddedNoErrors, QFileInfo(request.path).fileName());
   else
-    Status(AddFailed);
-  return AddOutcome::Ran;
+    Status(IsStoppedResult(request.type, result) ? OperationCanceled : AddFailed);
+  return existed && !QFileInfo::exists(request.path) ? AddOutcome::Emptied : AddOutcome::Ran;
 }
 
 int CAddJob::RunAddOperation(const AddOperationRequest& request) {
@@ -59,6 +63,8 @@ int CAddJob::RunAddOperation(const AddOperationRequest& request) {
   const QByteArray include = request.add.includeList.toUtf8();
   const QByteArray secret = request.password.toUtf8();
   const QByteArray span = request.spanSizeText.toUtf8();
+  const QFileInfo before(request.path);
+  const bool fresh = !before.exists() || (before.isFile() && before.size() == 0);
   int result = -1;
   if (m_host.BeginOperation()) {
     result = m_dispatcher.AddItems(request.type, archive.constData(), base.isEmpty() ? nullptr : base.constData(),
@@ -68,7 +74,11 @@ int CAddJob::RunAddOperation(const AddOperationRequest& request) {
     m_host.EndOperation();
   }
   if (result != 0) {
-    ShowFailure("FollowingErrorOccured", result, true);
+    if (fresh) {
+      const QFileInfo after(request.path);
+      if (after.isFile() && after.size() == 0) QFile::remove(request.path);
+    }
+    if (!IsStoppedResult(request.type, result)) ShowFailure("FollowingErrorOccured", request.type, result, true);
   } else if (request.type == ArchiveType::GZIP) {
     shell::OpenTarget(CUtilityKit::ExtractFolder(request.path.toStdString()));
   }

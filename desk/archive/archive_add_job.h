@@ -36,15 +36,17 @@ struct AddChoiceRequest {
   bool encrypts = false;
 };
 
-enum class AddOutcome { NotRun, Ran };
+// Emptied: the add was tried, and the new (empty) archive it was to fill received nothing and is gone.
+enum class AddOutcome { NotRun, Ran, Emptied };
 
 class CAddJob : public CArchiveJob {
  public:
   using CArchiveJob::CArchiveJob;
   // The saved settings' questions, then the add with the options of the store; Ran when the add was
-  // tried (whatever its result).
+  // tried (whatever its result), Emptied when it left no archive.
   AddOutcome AddChosenFiles(const AddChoiceRequest& request);
-  // The add's result; -1 when the user declined or no operation could begin.
+  // The add's result; -1 when the user declined or no operation could begin. A stop the user asked
+  // for shows no failure; a new archive (absent or empty before) that is still empty is removed.
   int RunAddOperation(const AddOperationRequest& request);
 };
 

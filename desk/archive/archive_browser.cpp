@@ -24,6 +24,13 @@ void ReadMemberName(const ArchiveItemRecord& member, QString& buffer) {
   for (const char c : name) *out++ = QLatin1Char(c);
 }
 
+// Whether a name holds an empty component, so that the rule reads it otherwise than it is stored.
+bool NeedsTidying(QStringView name) {
+  for (qsizetype i = 0; i < name.size(); ++i)
+    if (IsSeparator(name[i]) && (i == 0 || IsSeparator(name[i - 1]))) return true;
+  return false;
+}
+
 // The name begins with the prefix (upper-cased, "\" only), ignoring case and the kind of separator.
 bool BeginsWithFolder(QStringView name, QStringView upperPrefix) {
   if (name.size() < upperPrefix.size()) return false;
@@ -43,6 +50,8 @@ int BeginsWithAsciiFolder(std::string_view name, std::string_view upperPrefix) {
     const char byte = name[i];
     if (static_cast<unsigned char>(byte) >= 0x80) return -1;
     const char c = byte == '/' ? '\\' : byte;
+    // An empty component in the stored prefix: the rule reads the name otherwise.
+    if (c == '\\' && (i == 0 || name[i - 1] == '/' || name[i - 1] == '\\')) return -1;
     if (c != upperPrefix[i] && !(c >= 'a' && c <= 'z' && c - 'a' + 'A' == upperPrefix[i])) return 0;
   }
   return 1;
@@ -52,6 +61,18 @@ int BeginsWithAsciiFolder(std::string_view name, std::string_view upperPrefix) {
 int GroupOf(const FolderEntry& entry) { return entry.up ? 0 : entry.folder ? 1 : 2; }
 
 }  // namespace
+
+QString TidyMemberName(const QString& name) {
+  if (!NeedsTidying(name)) return name;
+  QString tidy;
+  tidy.reserve(name.size());
+  ForEachNameComponent(name, [&tidy](QStringView component, bool deeper) {
+    tidy += component;
+    if (deeper) tidy += u'/';
+    return true;
+  });
+  return tidy;
+}
 
 std::size_t MemberReservation(std::int32_t announced, std::uint64_t fileSize) {
   // No archive format keeps a member in fewer bytes than this.
@@ -137,6 +158,7 @@ bool CArchiveBrowser::BuildFolderEntries(const QString& folder) {
     const int quick = asciiPrefix ? BeginsWithAsciiFolder(member.Name(), asciiUpperPrefix) : -1;
     if (quick == 0) continue;
     ReadMemberName(member, name);
+    if (NeedsTidying(name)) name = TidyMemberName(name);
     if (quick < 0 && !BeginsWithFolder(name, upperPrefix)) continue;
     bool deeper = false;
     const QStringView component = NextPathComponent(name, prefix_.size(), &deeper);
@@ -191,7 +213,7 @@ bool CArchiveBrowser::BuildFolderEntries(const QString& folder) {
 
 QString CArchiveBrowser::PathText(const FolderEntry& entry) const {
   if (entry.up || entry.index < 0 || static_cast<std::size_t>(entry.index) >= members_.size()) return {};
-  QString path = RecordText(members_[entry.index].Name()).left(prefix_.size());
+  QString path = TidyMemberName(RecordText(members_[entry.index].Name())).left(prefix_.size());
   path.replace(u'/', u'\\');
   return path;
 }

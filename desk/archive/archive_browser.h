@@ -15,6 +15,25 @@
 
 #include "common/archive_records.h"
 
+// The one rule by which the list and the folder tree take folders from a stored name: "/" and "\"
+// both separate, and an empty component (a leading, doubled or trailing separator) is no folder, so
+// "/abs/x.txt" lies in the folder "abs" for both. Calls visit(component, deeper) for each component
+// in order, deeper when a separator follows it; stops when visit returns false.
+template <typename Visit>
+void ForEachNameComponent(QStringView name, Visit visit) {
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= name.size(); ++i) {
+    const bool separator = i < name.size() && (name[i] == u'/' || name[i] == u'\\');
+    if (!separator && i < name.size()) continue;
+    if (i > start && !visit(name.mid(start, i - start), separator)) return;
+    start = i + 1;
+  }
+}
+
+// The name as the rule reads it: its components joined by "/", a trailing one kept. A name without
+// empty components comes back as it is.
+QString TidyMemberName(const QString& name);
+
 struct FolderEntry {
   QString name;             // one path component as the member stores it; empty for the up entry
   std::int32_t index = -1;  // the member that produced the entry; -1 for the up entry

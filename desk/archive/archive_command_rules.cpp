@@ -4,8 +4,8 @@
 
 #include "common/add_item_lists.h"
 #include "common/archive_records.h"
+#include "common/archive_result_text.h"
 #include "common/ui/add_files_rules.h"
-#include "common/zip_result_text.h"
 
 namespace archive_commands {
 
@@ -166,10 +166,10 @@ bool ArchiveCommandEnabled(DeskCommand command, const CommandState& state) {
   }
 }
 
-QString FailureText(std::int32_t result, const MemberFailures& failures) {
-  const char* table = ZipResultTextFor(result);
-  QString text = table ? QString::fromUtf8(table)
-                       : QStringLiteral("This kind of archive does not offer the operation (result %1).").arg(result);
+QString FailureText(std::int32_t type, std::int32_t result, const MemberFailures& failures) {
+  QString text = result > 0
+                     ? QString::fromStdString(ArchiveResultText(type, result))
+                     : QStringLiteral("This kind of archive does not offer the operation (result %1).").arg(result);
   for (const QString& note : failures.notes) text += u'\n' + note;
   if (failures.count > failures.notes.size())
     text += QStringLiteral("\n... and %1 more").arg(failures.count - failures.notes.size());

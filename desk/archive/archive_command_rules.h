@@ -82,9 +82,9 @@ struct MemberFailures {
   int count = 0;
 };
 
-// What a failed operation shows: the kit's text of a positive code, and for a negative one (a type the
-// side cannot handle, a missing engine) a text of its own; then each member it failed on with the
-// reason, one a line, and how many more there were.
-QString FailureText(std::int32_t result, const MemberFailures& failures = {});
+// What a failed operation on an archive of the type shows: the text of a positive code in its format's
+// table, and for a negative one (a type the side cannot handle, a missing engine) a text of its own;
+// then each member it failed on with the reason, one a line, and how many more there were.
+QString FailureText(std::int32_t type, std::int32_t result, const MemberFailures& failures = {});
 
 }  // namespace archive_commands

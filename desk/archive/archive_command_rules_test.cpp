@@ -124,17 +124,37 @@ TEST(ArchiveCommandRules, TypesDestinationsAndFailureTexts) {
   EXPECT_EQ(DesktopDestination("/x/Backup.zip", "/home/u/Desktop"), "/home/u/Desktop/Backup/");
   EXPECT_EQ(DesktopDestination("/x/Backup.zip", ""), "");
 
-  EXPECT_EQ(FailureText(11).isEmpty(), false);
-  EXPECT_EQ(FailureText(77), FailureText(1));
-  EXPECT_TRUE(FailureText(-1).contains("-1"));
+  EXPECT_EQ(FailureText(ArchiveType::ZIP, 11).isEmpty(), false);
+  EXPECT_EQ(FailureText(ArchiveType::ZIP, 77), FailureText(ArchiveType::ZIP, 1));
+  EXPECT_TRUE(FailureText(ArchiveType::LHA, -1).contains("-1"));
+  // Each format's code through its own table: the same number means another thing in each.
+  const struct {
+    std::int32_t type;
+    int code;
+    const char* text;
+  } worded[] = {
+      {ArchiveType::ZIP, 6, "Undefined/Unexpected error [code 266]"},
+      {ArchiveType::JAR, 39, "Bad CRC"},
+      {ArchiveType::LZH, 6, "the data is damaged (CRC error)"},
+      {ArchiveType::LHA, 2, "not an LHA archive, or a header is damaged or cut short"},
+      {ArchiveType::RAR, 12, "the data is damaged (CRC error)"},
+      {ArchiveType::RAR, 24, "the item is encrypted, and RAR decryption is not available"},
+      {ArchiveType::TAR, 3, "its header is damaged"},
+      {ArchiveType::GZIP, 39, "bad CRC"},
+      {ArchiveType::GZIP, 48, "the operation was stopped"},
+      {ArchiveType::CAB, 1, "the cabinet cannot be read, or a member is damaged or cannot be written"},
+      {ArchiveType::ARJ, 1, "the ARJ archive cannot be read, or a member is damaged or cannot be written"},
+      {ArchiveType::ARJ, 25, "it would be written outside the destination"},
+  };
+  for (const auto& c : worded) EXPECT_EQ(FailureText(c.type, c.code), c.text) << c.type << " " << c.code;
   // The members a failure was about follow the code's text; past the kept ones, how many more.
   MemberFailures failures;
   failures.notes = {"Skipping '../a': it would be written outside the destination", "Skipping 'b': bad CRC"};
   failures.count = 2;
-  EXPECT_EQ(FailureText(25, failures),
+  EXPECT_EQ(FailureText(ArchiveType::ZIP, 25, failures),
             "Buffer overrun potential error situation. Aborting for security!\n" + failures.notes.join('\n'));
   failures.count = 14;
-  EXPECT_TRUE(FailureText(25, failures).endsWith("bad CRC\n... and 12 more"));
+  EXPECT_TRUE(FailureText(ArchiveType::ZIP, 25, failures).endsWith("bad CRC\n... and 12 more"));
 }
 
 TEST(ArchiveCommandRules, CommandsNeedWhatTheyWorkOn) {

@@ -16,6 +16,7 @@
 #include "common/ui/ask_user_dlg.h"
 #include "common/ui/encryption_dlg.h"
 #include "common/ui/extract_to_dlg.h"
+#include "common/ui/extract_to_rules.h"
 #include "common/ui/image_button.h"
 #include "common/ui/operation_progress_dlg.h"
 #include "common/ui/warn_message_box.h"
@@ -251,6 +252,29 @@ TEST_F(ArchiveCommands, ExtractWithTheDialogsFolderAndOverwriteChoices) {
   }
 }
 
+TEST_F(ArchiveCommands, ExtractWithNoRowChosenTakesAllFilesInsteadOfARememberedSelection) {
+  Desk desk;
+  desk.options.ExtractFilesMode = kExtractSelectedFiles;
+  CChildFrame frame;
+  ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
+  const std::string destination = parvel_test::MakeDir("extract-all-unselected");
+  bool offered = true, allChecked = false;
+  ModalScript script;
+  script.Then<CXTendedUnZipToDlg>([&](CXTendedUnZipToDlg* dialog) {
+    offered = dialog->findChild<QRadioButton*>("selectedFiles")->isEnabled();
+    allChecked = dialog->findChild<QRadioButton*>("allFiles")->isChecked();
+    dialog->ShowFolder(QString::fromStdString(destination));
+    dialog->accept();
+  });
+  emit frame.archiveCommand(DeskCommand::ExtractFiles);
+  EXPECT_TRUE(script.Done());
+  EXPECT_FALSE(offered);
+  EXPECT_TRUE(allChecked);
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(destination + "/c.txt")));
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(destination + "/docs/guide/numbers.txt")));
+  EXPECT_EQ(desk.options.ExtractFilesMode, kExtractSelectedFiles) << "the remembered choice stays";
+}
+
 TEST_F(ArchiveCommands, FastExtractGoesBesideTheArchiveAndToTheDesktop) {
   Desk desk;
   CChildFrame frame;
@@ -269,6 +293,11 @@ TEST_F(ArchiveCommands, FastExtractGoesBesideTheArchiveAndToTheDesktop) {
   EXPECT_EQ(parvel_test::ReadFile(desktop + "B.txt"), "top\n");
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(desktop + "readme.txt")));
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(desktop + "docs")));
+  // The same rows still selected: "All Items" takes every member all the same.
+  QDir(QString::fromStdString(desktop)).removeRecursively();
+  emit frame.archiveCommand(DeskCommand::FastExtractAllToDesktop);
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(desktop + "readme.txt")));
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(desktop + "docs/Guide2/x.md")));
 }
 
 TEST_F(ArchiveCommands, EngineFormatsExtractTheChosenMember) {

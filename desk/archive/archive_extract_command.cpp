@@ -22,11 +22,11 @@ void CParvelOstrelQenListView::RunArchiveCommand(DeskCommand command) {
       break;
     case C::FastExtractAllHere:
     case C::FastExtractSelectedHere:
-      OnFastExtract();
+      OnFastExtract(command == C::FastExtractAllHere);
       break;
     case C::FastExtractAllToDesktop:
     case C::FastExtractSelectedToDesktop:
-      OnFastExtractToDesktop();
+      OnFastExtractToDesktop(command == C::FastExtractAllToDesktop);
       break;
     case C::ViewFile:
       OnViewFile();
@@ -84,11 +84,21 @@ bool CParvelOstrelQenListView::IsCommandEnabled(DeskCommand command) {
 void CParvelOstrelQenListView::OnExtractFiles() { Extract(ExtractRequestFor(0, false, QString())); }
 
 // Beside the archive, in a folder named after it (not wherever the program was started from).
-void CParvelOstrelQenListView::OnFastExtract() { Extract(ExtractRequestFor(0, true, FastDestination(m_archivePath))); }
+void CParvelOstrelQenListView::OnFastExtract(bool everything) {
+  FastExtract(everything, FastDestination(m_archivePath));
+}
 
-void CParvelOstrelQenListView::OnFastExtractToDesktop() {
-  Extract(ExtractRequestFor(
-      0, true, DesktopDestination(m_archivePath, QString::fromStdString(safefs::UserDir("DESKTOP", "Desktop")))));
+void CParvelOstrelQenListView::OnFastExtractToDesktop(bool everything) {
+  FastExtract(everything,
+              DesktopDestination(m_archivePath, QString::fromStdString(safefs::UserDir("DESKTOP", "Desktop"))));
+}
+
+// The "All Items" commands take every member whatever rows are selected; the "Selected Items" ones the
+// selection, or every member when nothing is selected.
+void CParvelOstrelQenListView::FastExtract(bool everything, const QString& destination) {
+  archive_jobs::ExtractRequest request = ExtractRequestFor(0, true, destination);
+  if (everything) request.members.positions.clear();
+  Extract(request);
 }
 
 archive_jobs::ExtractRequest CParvelOstrelQenListView::ExtractRequestFor(int mode, bool fast,

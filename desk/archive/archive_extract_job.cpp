@@ -38,9 +38,13 @@ ExtractResult CExtractJob::Run(const ExtractRequest& request) {
   if (request.members.mode == 1) choice.recurse = false;
   bool listed = false;
   if (!request.fast) {
+    // With no row chosen the dialog takes all files rather than a choice that extracts nothing.
+    if (request.members.mode == 0) choice.selectedOffered = !SelectMembers(request.members).IsEmpty();
     if (PrepareExtraction(request.archive, false, &choice) != 1) return outcome;
     outcome.taken = SelectMembers(request.members);
     listed = !outcome.taken.IsEmpty();
+    // Without the dialog too, nothing chosen means every member.
+    if (!listed && !choice.selectedOffered && choice.pattern.isEmpty()) choice.pattern = QStringLiteral("*.*");
   } else {
     outcome.taken = SelectMembers(request.members);
     listed = !outcome.taken.IsEmpty();
@@ -73,7 +77,7 @@ ExtractResult CExtractJob::Run(const ExtractRequest& request) {
                                 choice.recurse ? 1 : 0, choice.recreateFolders ? 1 : 0, choice.overwriteMode);
   m_host.EndOperation();
   if (outcome.result != 0) {
-    ShowFailure("ExtractionError", outcome.result, false);
+    ShowFailure("ExtractionError", request.archive.type, outcome.result, false);
     if (m_options) m_options->SetSessionPassword({});
     return outcome;
   }
@@ -105,6 +109,7 @@ int CExtractJob::PrepareExtraction(const ArchiveTarget& archive, bool temporary,
     ExtractToQuestion question;
     question.folder = folder;
     question.options = m_options;
+    question.selectedOffered = choice->selectedOffered;
     if (m_host.Ask(question) != Answer::Yes) return 0;
     choice->destination = question.destination;
     m_options->SetFolderSlot(kExtractFolderSlot, m_options->folder_slots[kExtractFolderSlot].use_last,

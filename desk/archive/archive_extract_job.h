@@ -14,6 +14,7 @@ class CArchiveBrowser;
 namespace archive_jobs {
 
 struct ExtractionChoice {
+  bool selectedOffered = true;  // in: members are chosen, so the dialog offers "selected files"
   QString destination;
   bool recurse = true;
   bool recreateFolders = true;

@@ -44,9 +44,9 @@ void CArchiveJob::StatusNumber(int textId, long long number) {
   m_host.ShowStatus(CStringTable::Load(textId).replace(QStringLiteral("%d"), QString::number(number)));
 }
 
-void CArchiveJob::ShowFailure(const char* valueName, int result, bool yesNo) {
+void CArchiveJob::ShowFailure(const char* valueName, std::int32_t type, int result, bool yesNo) {
   Ask({archive_text::WarningCaption, archive_text::FollowingError, valueName,
-       archive_commands::FailureText(result, m_host.OperationFailures()), yesNo, !yesNo, 2});
+       archive_commands::FailureText(type, result, m_host.OperationFailures()), yesNo, !yesNo, 2});
 }
 
 void CArchiveJob::HandSelectionToDispatcher(const archive_commands::OperationSelection& selection) {

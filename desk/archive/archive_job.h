@@ -50,7 +50,7 @@ class CArchiveJob {
   void StatusNumber(int textId, long long number);
   bool Ask(const BoxQuestion& question) { return m_host.Ask(question) == Answer::Yes; }
   // The "FollowingErrorOccured" or "ExtractionError" box for a failed operation's result.
-  void ShowFailure(const char* valueName, int result, bool yesNo);
+  void ShowFailure(const char* valueName, std::int32_t type, int result, bool yesNo);
   // Copies the operation's selection names into the dispatcher.
   void HandSelectionToDispatcher(const archive_commands::OperationSelection& selection);
   QByteArray SessionPassword() const;

@@ -74,6 +74,7 @@ class FakeHost : public IArchiveJobHost {
   void ReportSfxStep(std::int32_t, std::int32_t, std::int32_t, const char*, const char*) override {}
   archive_commands::MemberFailures OperationFailures() const override { return {}; }
   void RefreshArchiveProperties() override { log.push_back("refresh"); }
+  void ArchiveMembersReplaced() override { log.push_back("relist"); }
 };
 
 using Log = std::vector<std::string>;
@@ -163,8 +164,42 @@ TEST_F(ArchiveJobsTest, AFailedAddShowsTheKitsTextForItsCode) {
   ASSERT_NE(result, 0);
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_STREQ(host.boxes[0].valueName, "FollowingErrorOccured");
-  EXPECT_EQ(host.boxes[0].argument, archive_commands::FailureText(result));
+  EXPECT_EQ(host.boxes[0].argument, archive_commands::FailureText(ArchiveType::ZIP, result));
   EXPECT_FALSE(host.boxes[0].okOnly);  // a Yes/No box, as the add's failure always showed
+}
+
+// Every report of the operation answers stop, as the progress window's Stop does.
+std::int32_t Stopping(std::uint32_t, const char*, std::int32_t, void*, void*, std::int32_t, std::int32_t, std::string*,
+                      std::string*, std::int32_t* answer) {
+  if (answer) *answer = 0;
+  return 1;
+}
+
+TEST_F(ArchiveJobsTest, AStoppedAddIsNoFailureAndANewArchiveThatReceivedNothingGoes) {
+  CArchiveDispatcher stopping{nullptr, nullptr, &Stopping, nullptr};
+  const QString fresh = folder.filePath("new.zip");
+  QFile(fresh).open(QIODevice::WriteOnly);  // as the New road leaves it before the add
+  const QString existing = folder.filePath("kept.zip");
+  options.AddFilesValueMode = 1;  // the full path of the file, whatever folder the test runs in
+  AddChoiceRequest add = AddOf(existing);
+  add.fileSpec = folder.filePath("a.txt");
+  ASSERT_EQ(CAddJob(Services()).AddChosenFiles(add), AddOutcome::Ran);
+  const qint64 size = QFileInfo(existing).size();
+  ASSERT_GT(size, 0) << (host.boxes.empty() ? std::string() : host.boxes[0].argument.toStdString());
+  const struct {
+    QString archive;
+    AddOutcome outcome;
+    bool left;
+  } cases[] = {{fresh, AddOutcome::Emptied, false}, {existing, AddOutcome::Ran, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.archive.toStdString());
+    host = FakeHost();
+    add.path = c.archive;
+    EXPECT_EQ(CAddJob({host, stopping, &options}).AddChosenFiles(add), c.outcome);
+    EXPECT_TRUE(host.boxes.empty()) << "a stop is no error";
+    EXPECT_EQ(QFileInfo::exists(c.archive), c.left);
+  }
+  EXPECT_EQ(QFileInfo(existing).size(), size) << "an archive that was there stays as it was";
 }
 
 TEST_F(ArchiveJobsTest, ExtractOfAnEncryptedArchiveAsksForThePasswordUntilTheUserGivesUp) {
@@ -191,7 +226,7 @@ TEST_F(ArchiveJobsTest, ExtractOfAnEncryptedArchiveAsksForThePasswordUntilTheUse
     EXPECT_EQ(host.log, c.asked);
     if (c.asked.back() == "box ExtractionError") {
       EXPECT_NE(extracted.result, 0);
-      EXPECT_EQ(host.boxes.back().argument, archive_commands::FailureText(extracted.result));
+      EXPECT_EQ(host.boxes.back().argument, archive_commands::FailureText(ArchiveType::ZIP, extracted.result));
       EXPECT_TRUE(options.SessionPassword().empty());  // a failed extraction forgets the password
     } else {
       EXPECT_EQ(extracted.result, -1);

@@ -103,8 +103,8 @@ class CParvelOstrelQenListView : public CGroupingReportView {
 
   // Extracting: the selected rows (mode 0) or the members marked for check-out (mode 1).
   void OnExtractFiles();
-  void OnFastExtract();
-  void OnFastExtractToDesktop();
+  void OnFastExtract(bool everything);
+  void OnFastExtractToDesktop(bool everything);
   // The members the next operation takes; false when nothing was chosen.
   bool BuildSelectionList(int mode);
   const archive_commands::OperationSelection& OperationList() const { return m_operation; }
@@ -129,6 +129,8 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   void RunCheckOutWatch();
   // The add result; 1 when the entry or its working copy is not there.
   int CheckInFile(std::size_t entry);
+  // Lists the archive again in the folder shown, each member keeping its check-out mark by name.
+  void RelistKeepingMarks();
   void OnRemoveSelectedFromQueue();
   void OnClearCheckOutQueue();
   CCheckOutQueue& CheckOutQueue() { return m_checkOut; }
@@ -179,6 +181,8 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   archive_jobs::CheckInRequest CheckInRequestFor();
   // The extraction of the chosen members, to the dialog's destination or, when fast, to the given one.
   archive_jobs::ExtractRequest ExtractRequestFor(int mode, bool fast, const QString& fastDestination);
+  void FastExtract(bool everything, const QString& destination);
+  void CloseOwnWindow();
   // The stop question while an operation runs, or the hint to open an archive first: true when asked.
   bool ExtractionBlocked();
   // The extraction's result; -1 when none ran.

@@ -100,7 +100,7 @@ int CTestJob::Run(const ArchiveTarget& archive) {
   }
   // Every failure, the engine's negative results too, shows what went wrong.
   Ask({WarningCaption, TestFailedMessage, "UnZipTestFailed", archive.path, true, true, 2, FollowingError,
-       FailureText(result, m_host.OperationFailures())});
+       FailureText(archive.type, result, m_host.OperationFailures())});
   if (m_options) m_options->SetSessionPassword({});
   Status(TestFailed);
   return result;
@@ -139,7 +139,7 @@ DeleteOutcome CDeleteJob::Run(const DeleteRequest& request) {
     m_host.EndOperation();
   }
   if (result != 0) {
-    ShowFailure("FollowingErrorOccured", result, true);
+    ShowFailure("FollowingErrorOccured", request.archive.type, result, true);
     Status(DeleteFailed);
     return DeleteOutcome::Failed;
   }

@@ -44,6 +44,7 @@ Answer CArchiveWindowJobHost::Ask(const archive_jobs::PartialRewriteQuestion&) {
 
 Answer CArchiveWindowJobHost::Ask(archive_jobs::ExtractToQuestion& question) {
   CXTendedUnZipToDlg dialog(question.folder, question.options, m_view);
+  dialog.OfferSelectedFiles(question.selectedOffered);
   if (dialog.DoModal() != IDOK) return Answer::No;
   question.destination = dialog.ChosenFolder();
   question.overwriteMode = dialog.OverwriteMode();
@@ -108,4 +109,9 @@ archive_commands::MemberFailures CArchiveWindowJobHost::OperationFailures() cons
 
 void CArchiveWindowJobHost::RefreshArchiveProperties() {
   if (CChildFrame* frame = m_view->Frame()) frame->RefreshArchiveProperties();
+}
+
+void CArchiveWindowJobHost::ArchiveMembersReplaced() {
+  m_view->RelistKeepingMarks();
+  RefreshArchiveProperties();
 }

@@ -6,17 +6,11 @@
 
 namespace {
 
-bool IsSeparator(QChar c) { return c == u'\\' || c == u'/'; }
-
-// Calls visit(component) for each component that a separator ends; stops when visit returns false.
+// Calls visit(component) for each folder of the path by the list's rule: each component that a
+// separator ends; stops when visit returns false.
 template <typename Visit>
 void ForEachFolderComponent(QStringView path, Visit visit) {
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < path.size(); ++i) {
-    if (!IsSeparator(path[i])) continue;
-    if (i > start && !visit(path.mid(start, i - start))) return;
-    start = i + 1;
-  }
+  ForEachNameComponent(path, [&visit](QStringView component, bool deeper) { return !deeper || visit(component); });
 }
 
 }  // namespace

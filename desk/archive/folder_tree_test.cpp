@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "desk/archive/archive_browser.h"
 
 namespace {
 
@@ -58,6 +63,56 @@ TEST(FolderTree, ABuildAfterClearingMakesEveryFolderAgain) {
   tree.Clear();
   tree.Build(members);
   EXPECT_EQ(Shape(tree), "a(),b()");
+}
+
+}  // namespace
+
+namespace {
+
+// The list's folder rows at every level of the tree agree with the tree's children: one rule for both.
+TEST(FolderTree, TheListAndTheTreeTakeTheSameFoldersFromOddNames) {
+  const struct {
+    std::initializer_list<const char*> names;
+    const char* shape;
+    const char* rootRows;  // the list's rows at the top, folders with "/"
+  } cases[] = {
+      {{"/abs/x.txt", "ok.txt"}, "abs()", "abs/,ok.txt"},
+      {{"\\\\lead\\y.txt", "a//b/c.txt"}, "lead(),a(b())", "lead/,a/"},
+      {{"trail//", "t/u.txt"}, "trail(),t()", "trail/,t/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    const ArchiveItemVector members = Members(c.names);
+    CFolderTree tree;
+    tree.Build(members);
+    EXPECT_EQ(Shape(tree), c.shape);
+    CArchiveBrowser browser;
+    browser.SetMembers(members);
+    std::function<void(int)> compare = [&](int node) {
+      ASSERT_TRUE(browser.BuildFolderEntries(tree.ItemPath(node)));
+      std::vector<std::string> listed, treeFolders;
+      for (const FolderEntry& entry : browser.Entries())
+        if (entry.folder && !entry.up) listed.push_back(entry.name.toLower().toStdString());
+      for (int child : tree.At(node).children) treeFolders.push_back(tree.At(child).text.toLower().toStdString());
+      std::sort(listed.begin(), listed.end());
+      std::sort(treeFolders.begin(), treeFolders.end());
+      EXPECT_EQ(listed, treeFolders) << tree.ItemPath(node).toStdString();
+      for (int child : tree.At(node).children) compare(child);
+    };
+    compare(CFolderTree::kRoot);
+    browser.BuildFolderEntries(QString());
+    std::string rows;
+    for (const FolderEntry& entry : browser.Entries())
+      rows += (rows.empty() ? "" : ",") + entry.name.toStdString() + (entry.folder ? "/" : "");
+    EXPECT_EQ(rows, c.rootRows);
+  }
+  // A member below such a folder is found there, and the Path column names the folder as the row does.
+  CArchiveBrowser browser;
+  browser.SetMembers(Members({"/abs/x.txt"}));
+  ASSERT_TRUE(browser.BuildFolderEntries(QStringLiteral("abs\\")));
+  ASSERT_EQ(browser.Entries().size(), 2u);
+  EXPECT_EQ(browser.Entries()[1].name, "x.txt");
+  EXPECT_EQ(browser.PathText(browser.Entries()[1]), "abs\\");
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 # then no other window asks for anything), File New with a new name and folders and a file added in the
 # add-files dialog that follows, everything extracted with the extract-to dialog, the list sorted by
 # name both ways, a folder entered and left through the up row, the archive tested, a member deleted,
-# Ctrl+Q; then a ZIP cut short and a file that is no archive, each named in a box; then the file
-# manager's "Zip files using" start, cancelled once and carried through once. Windows are found by
+# Email ZIP without a mail program, Ctrl+Q; then a ZIP cut short and a file that is no archive, each
+# named in a box with its reason; then the file manager's "Zip files using" start, cancelled once and
+# carried through once. Windows are found by
 # their titles, widgets inside them by what a screen reader reads of them (testing/accessible.py),
 # never by fixed positions; every step waits for what it expects.
 set -euo pipefail
@@ -178,6 +179,15 @@ unzip -Z1 "$work/journey.zip" | grep -q "src/readings/book.txt" || fail "more th
 wait_for '! names | grep -q -x -F zebra.txt' "the list still shows the member deleted"
 echo "ok: a member deleted"
 
+# Email ZIP (Shift+E) where the mail composer finds no mail program: a box says so, not standard error.
+printf '#!/bin/sh\nexit 3\n' > "$work/bin/xdg-email"
+chmod +x "$work/bin/xdg-email"
+keys_to 'journey\.zip' shift+e
+wait_window 'Emailing File - Error' >/dev/null || fail "Email ZIP without a mail program shows no box"
+keys_to 'Emailing File - Error' Return
+wait_for 'gone "Emailing File - Error"' "the mail failure box stayed open"
+echo "ok: Email ZIP without a mail program says so in a box"
+
 # Ctrl+Q quits.
 keys_to 'journey\.zip' ctrl+q
 wait_for '! kill -0 "$desk_pid" 2>/dev/null' "Ctrl+Q did not quit"
@@ -197,6 +207,7 @@ for bad in cut.zip notes.zip; do
   if titles | grep -q "Tip of the day"; then keys_to 'Tip of the day' Escape; fi
   said=$(box_text)
   echo "$said" | grep -q -F "$bad" || fail "the box does not name $bad: $said"
+  echo "$said" | grep -q "The Following Error has been reported: [A-Za-z]" || fail "the box gives no reason: $said"
   titles | grep -q -F "[$work/$bad]" && fail "a window opened for $bad"
   close_box
   keys_to 'Parvel Quendar v10' ctrl+q

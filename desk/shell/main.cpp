@@ -13,6 +13,7 @@
 #include "common/options_store.h"
 #include "common/ui/about_box.h"
 #include "common/ui/settings_store_notice.h"
+#include "common/ui/utility_kit_shell_ui.h"
 #include "common/utility_kit_paths.h"
 #include "desk/shell/start/command_line.h"
 #include "desk/shell/frame/main_frame.h"
@@ -54,6 +55,7 @@ class FirstPaintMark : public QObject {
 int main(int argc, char** argv) {
   LogStartStep("main");
   QApplication application(argc, argv);
+  CUtilityKit::InstallShellMessageBoxes();
   FirstPaintMark firstPaint;
   if (qEnvironmentVariableIsSet("PARVEL_START_LOG")) application.installEventFilter(&firstPaint);
   LogStartStep("application");

@@ -197,11 +197,12 @@ std::vector<std::string> SplitCommandLine(std::string_view text) {
   return words;
 }
 
-int ComposeMail(const std::string& subject, const std::string& attachment) {
+int ComposeMail(const std::string& subject, const std::string& attachment, int* startError) {
   if (!Exists(attachment)) return MailResult::kAttachmentNotFound;
   const StartResult started =
       CurrentLauncher().Start({"xdg-email", "--subject", subject, "--attach", Absolute(attachment)}, true);
   if (started.error == ENOENT) return MailResult::kNoMailSystem;
+  if (startError) *startError = started.error;
   if (started.error != 0) return MailResult::kFailure;
   switch (started.exitStatus) {
     case -1:

@@ -78,7 +78,8 @@ inline constexpr int kAttachmentNotFound = 11;
 inline constexpr int kNoMailSystem = -1;  // no composer on this system
 }  // namespace MailResult
 
-// Opens the user's mail composer with a new message carrying the subject and the file attached.
-int ComposeMail(const std::string& subject, const std::string& attachment);
+// Opens the user's mail composer with a new message carrying the subject and the file attached. A
+// composer that could not be started leaves the errno of its start in *startError, when given.
+int ComposeMail(const std::string& subject, const std::string& attachment, int* startError = nullptr);
 
 }  // namespace shell

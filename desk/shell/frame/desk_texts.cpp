@@ -65,6 +65,11 @@ void AddDeskShellTexts() {
       {MailSubject, "Please see attached ZIP File"},
       {MailErrorCaption, "Emailing File - Error"},
       {MailErrorText, "Unexpected Error! Check Your MAPI Client"},
+      {MailSeriousHeadline, "Parvel Quendar Has Detected an Error"},
+      {MailSeriousMessage,
+       "Parvel Quendar has detected that a serious error occured while trying to launch your current MAPI client. "
+       "You may not have a current Mail Client Installed!"},
+      {MailSeriousDetail, "While launching currently installed MAPI Client, the following message was generated - %s"},
       {FavoritesHeadline, "Parvel Quendar Favorites"},
       {FavoritesEmpty, "No Favorite Items in list!"},
       {FavoritesNoneSelected,

@@ -428,10 +428,12 @@ void CMainFrame::ShowAbout() {
 }
 
 void CMainFrame::OnSessionPassword() {
-  const QString text = m_passwordBox->text();
-  m_options.SetSessionPassword(text.toStdString());
+  const std::string text = m_passwordBox->text().toStdString();
+  // Leaving the box unchanged sets nothing new, so it announces nothing either.
+  if (text == m_options.SessionPassword()) return;
+  m_options.SetSessionPassword(text);
   // Only a password that was set is announced; clearing the box clears it without a word.
-  if (text.isEmpty()) return;
+  if (text.empty()) return;
   const QPoint centre = m_passwordBox->rect().center();
   CBalloonHelp::ShowBalloon(CStringTable::Load(desk_text::SessionPasswordTitle),
                             CStringTable::Load(desk_text::SessionPasswordText), centre,
@@ -726,6 +728,8 @@ OpenRoadWindow* CMainFrame::CreateWindow(const std::string& path) {
 }
 
 void CMainFrame::ShowCouldNotLoad(const std::string& fileName, const std::string& reason) {
+  // The reason's label is an archive window's text, and the first open may fail before any window.
+  AddArchiveWindowTexts();
   Ask(desk_text::CouldNotLoadHeadline, [&] {
     CWarnMessageBoxOnOff box(desk_text::CouldNotLoadHeadline, desk_text::CouldNotLoadMessage, "ZIPFileCouldNotLoad",
                              this, QString::fromStdString(fileName), 0, true, 1);

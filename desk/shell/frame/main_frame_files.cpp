@@ -91,10 +91,17 @@ class FrameFileServices : public ArchiveFileServices {
     CRenameZipDlg dialog(QString::fromStdString(path), true, &frame_);
     return dialog.DoModal() == IDOK ? dialog.NewPath().toStdString() : std::string();
   }
-  void SendByMail(const std::string& path) override {
+  int SendByMail(const std::string& path) override {
+    int mailProgramError = 0;
     CUtilityKit::SendFileByMail(path.c_str(), CStringTable::Load(desk_text::MailSubject).toStdString().c_str(),
                                 CStringTable::Load(desk_text::MailErrorText).toStdString().c_str(),
-                                CStringTable::Load(desk_text::MailErrorCaption).toStdString().c_str());
+                                CStringTable::Load(desk_text::MailErrorCaption).toStdString().c_str(),
+                                &mailProgramError);
+    return mailProgramError;
+  }
+  void ShowMailFailure(const std::string& systemText) override {
+    Box(desk_text::MailSeriousHeadline, desk_text::MailSeriousMessage, "SeriousMAPIErrorOccured", "", 1, 2, 0,
+        systemText.empty() ? 0 : desk_text::MailSeriousDetail, systemText);
   }
   void CloseActiveArchive() override { frame_.CloseActiveArchive(); }
   void OpenArchive(const std::string& path) override {

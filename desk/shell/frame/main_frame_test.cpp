@@ -425,6 +425,23 @@ TEST_F(MainFrameTest, TheServiceMenusFollowTheFirstRunAndTheExplorerPage) {
   EXPECT_EQ(present(), std::pair(false, false)) << "no menu that starts nothing";
 }
 
+// A start with a damaged archive meets the box before any archive window brought its texts.
+TEST_F(MainFrameTest, ADamagedArchiveOpenedFirstIsRefusedWithItsReason) {
+  auto frame = MakeFrame();
+  const std::string cut = parvel_test::ScratchDir() + "/cut-first.zip";
+  const std::string bytes = parvel_test::ReadFile(archive_fixtures::SampleZip());
+  parvel_test::WriteFile(cut, bytes.substr(0, bytes.size() / 2));
+  QString detail;
+  parvel_ui_test::ModalScript answer;
+  answer.Then<CWarnMessageBoxOnOff>([&](CWarnMessageBoxOnOff* box) {
+    detail = box->findChild<QWidget*>("detail")->property("text").toString();
+    box->accept();
+  });
+  EXPECT_EQ(frame->OpenArchive(QString::fromStdString(cut), nullptr, true), 1);
+  EXPECT_TRUE(answer.Done());
+  EXPECT_EQ(detail, "The Following Error has been reported: Zip file structure invalid");
+}
+
 TEST_F(MainFrameTest, SessionPasswordBoxKeepsKeysAndAnnouncesOnlyASetPassword) {
   auto frame = MakeFrame();
   QLineEdit* box = frame->SessionPasswordBox();
@@ -449,6 +466,11 @@ TEST_F(MainFrameTest, SessionPasswordBoxKeepsKeysAndAnnouncesOnlyASetPassword) {
   box->clear();
   QTest::keyClick(box, Qt::Key_Return);
   EXPECT_EQ(frame->Options()->SessionPassword(), "");
+
+  // Typed and left with Tab, without Enter: the dots shown are the password used.
+  QTest::keyClicks(box, "typed");
+  QTest::keyClick(box, Qt::Key_Tab);
+  EXPECT_EQ(frame->Options()->SessionPassword(), "typed");
 
   frame->Command(DeskCommand::Aes192)->trigger();
   EXPECT_EQ(frame->Options()->EncryptionUsed, 3);

@@ -111,7 +111,8 @@ void CMainFrame::AddToolbarButton(QToolBar* bar, int id) {
     box->setPlaceholderText("Session password");
     box->setMaximumWidth(160);
     box->installEventFilter(this);
-    connect(box, &QLineEdit::returnPressed, this, &CMainFrame::OnSessionPassword);
+    // Enter or leaving the box: what the box shows is always the password used.
+    connect(box, &QLineEdit::editingFinished, this, &CMainFrame::OnSessionPassword);
     m_passwordBox = box;
     placed = bar->addWidget(box);
   } else if (id == CommandId(C::History) || id == CommandId(C::AesEncryption)) {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "common/ui/warn_message_box.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/child_frame.h"
 #include "desk/shell/frame/desk_texts.h"
@@ -78,6 +79,14 @@ void CMainFrame::OnTransferCommand(int id) {
   for (QWidget* widget : locked) widget->setEnabled(true);
   m_transferRunning = false;
 
-  // A download that is no archive is named, with the reason, by the open itself.
-  if (!downloaded.isEmpty() && QFileInfo(downloaded).isFile()) OpenArchive(downloaded, nullptr, true);
+  // A download that is no archive is named, with the reason, by the open itself; the HTTP download
+  // says once more that what it fetched could not be opened.
+  if (downloaded.isEmpty() || !QFileInfo(downloaded).isFile()) return;
+  if (OpenArchive(downloaded, nullptr, true) != 0 && id == kHttpDownloadCommand) {
+    Ask(desk_text::CouldNotLoadHeadline, [&] {
+      CWarnMessageBoxOnOff box(desk_text::CouldNotLoadHeadline, desk_text::CouldNotLoadMessage,
+                               QStringLiteral("_ZIPFileCouldNotLoad"), this, downloaded, 0, true, 1);
+      return box.DoModal();
+    });
+  }
 }

@@ -133,7 +133,8 @@ TEST_F(MainFrameTransferTest, AnHttpDownloadOpensTheArchiveOrSaysItCannot) {
       EXPECT_TRUE(questions.empty());
     } else {
       EXPECT_FALSE(OpenWindowNamed(name));
-      EXPECT_EQ(questions, std::vector<int>{desk_text::CouldNotLoadHeadline});
+      // The open's own box with its reason, then the download's.
+      EXPECT_EQ(questions, (std::vector<int>{desk_text::CouldNotLoadHeadline, desk_text::CouldNotLoadHeadline}));
     }
   }
 }

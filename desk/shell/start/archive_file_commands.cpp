@@ -82,7 +82,9 @@ int ArchiveFileOperation(int operation, const std::string& path, ArchiveFileServ
       CopyOrMoveArchive(path, operation == archive_file_operation::Move, services);
       break;
     case archive_file_operation::Mail:
-      services.SendByMail(path);
+      // A missing mail program is told by the mail road itself; a mail program that fails, here.
+      if (const int error = services.SendByMail(path); error != 0)
+        services.ShowMailFailure(error > 0 ? FileOperationText(error) : std::string());
       break;
     case archive_file_operation::Delete:
       if (!services.AskDelete(path)) break;

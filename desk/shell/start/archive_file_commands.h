@@ -22,7 +22,10 @@ class ArchiveFileServices {
   virtual void ShowDeleteFailed(const std::string& path, const std::string& systemText) = 0;
   // The rename dialog, which moves the file: the new path, or empty when cancelled.
   virtual std::string RenameWithDialog(const std::string& path) = 0;
-  virtual void SendByMail(const std::string& path) = 0;
+  // 0, or when the mail program itself failed the errno of its start (-1 when the system gave none).
+  virtual int SendByMail(const std::string& path) = 0;
+  // The serious mail failure, with the system's text of its code (empty when there was none).
+  virtual void ShowMailFailure(const std::string& systemText) = 0;
   virtual void CloseActiveArchive() = 0;
   virtual void OpenArchive(const std::string& path) = 0;
 };

@@ -1,6 +1,8 @@
 #include "desk/shell/start/archive_file_commands.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,7 +34,11 @@ class RecordedServices : public ArchiveFileServices {
     steps += "rename ";
     return renamed;
   }
-  void SendByMail(const std::string& path) override { steps += "mail:" + path + " "; }
+  int SendByMail(const std::string& path) override {
+    steps += "mail:" + path.substr(path.rfind('/') + 1) + " ";
+    return mailError;
+  }
+  void ShowMailFailure(const std::string& text) override { steps += "mail-failed:" + text + " "; }
   void CloseActiveArchive() override { steps += "close "; }
   void OpenArchive(const std::string& path) override { steps += "open:" + path.substr(path.rfind('/') + 1) + " "; }
 
@@ -41,6 +47,7 @@ class RecordedServices : public ArchiveFileServices {
   bool overwrite = true;
   bool yes = true;
   std::string renamed;
+  int mailError = 0;
   std::string steps;
 };
 
@@ -123,13 +130,17 @@ TEST(ArchiveFileCommands, DeleteRenameAndMail) {
     const char* renamed;
     bool fileThere;
     const char* steps;
+    int mailError = 0;
   } cases[] = {
       {archive_file_operation::Delete, true, "", true, "delete? close "},
       {archive_file_operation::Delete, false, "", true, "delete? "},
       {archive_file_operation::Delete, true, "", false, "delete? delete-failed "},
       {archive_file_operation::Rename, true, "/d/b.zip", true, "rename close open:b.zip "},
       {archive_file_operation::Rename, true, "", true, "rename "},
-      {archive_file_operation::Mail, true, "", true, ""},
+      {archive_file_operation::Mail, true, "", true, "mail:a.zip "},
+      // The mail program itself failed: the serious box, with the system's text when there is one.
+      {archive_file_operation::Mail, true, "", true, "mail:a.zip mail-failed:Permission denied ", EACCES},
+      {archive_file_operation::Mail, true, "", true, "mail:a.zip mail-failed: ", -1},
   };
   for (const auto& c : cases) {
     const std::string path = dir + "/a.zip";
@@ -141,9 +152,9 @@ TEST(ArchiveFileCommands, DeleteRenameAndMail) {
     RecordedServices services;
     services.yes = c.yes;
     services.renamed = c.renamed;
+    services.mailError = c.mailError;
     EXPECT_EQ(ArchiveFileOperation(c.operation, path, services), 0);
-    const std::string expected = c.operation == archive_file_operation::Mail ? "mail:" + path + " " : c.steps;
-    EXPECT_EQ(services.steps, expected) << c.operation;
+    EXPECT_EQ(services.steps, c.steps) << c.operation;
     if (c.operation == archive_file_operation::Delete && c.yes && c.fileThere) {
       EXPECT_NE(access(path.c_str(), F_OK), 0);
     }
