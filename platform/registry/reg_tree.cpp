@@ -100,11 +100,6 @@ std::optional<Value> Key::FindValue(std::string_view name) const {
   return ValueAt(place);
 }
 
-void Key::AppendEntry(const Entry& entry) {
-  entries_.push_back(entry);
-  value_index_.Append([this](std::size_t at) { return ValueNameAt(at); });
-}
-
 void Key::Own(std::size_t place, Value value) {
   Entry& entry = entries_[place];
   if (entry.data_at == kOwned) {
@@ -116,12 +111,13 @@ void Key::Own(std::size_t place, Value value) {
 }
 
 void Key::SetValue(std::string_view name, Value value) {
-  if (const std::size_t place = FindValuePlace(name); place != NameIndex::npos) {
+  const std::size_t place = value_index_.FindOrAppend(name, [this](std::size_t at) { return ValueNameAt(at); });
+  if (place != NameIndex::npos) {
     Own(place, std::move(value));
     return;
   }
   owned_.push_back({std::string(name), std::move(value)});
-  AppendEntry({static_cast<std::uint32_t>(owned_.size() - 1), 0, kOwned, 0});
+  entries_.push_back({static_cast<std::uint32_t>(owned_.size() - 1), 0, kOwned, 0});
 }
 
 void Key::SetViewedValue(const std::shared_ptr<const std::string>& text, std::string_view name, std::string_view data) {
@@ -139,9 +135,9 @@ void Key::SetViewedValue(const std::shared_ptr<const std::string>& text, std::st
   text_ = text;
   const Entry viewed{static_cast<std::uint32_t>(name_at), static_cast<std::uint32_t>(name.size()),
                      static_cast<std::uint32_t>(offset(data)), static_cast<std::uint32_t>(data.size())};
-  const std::size_t place = FindValuePlace(name);
+  const std::size_t place = value_index_.FindOrAppend(name, [this](std::size_t at) { return ValueNameAt(at); });
   if (place == NameIndex::npos) {
-    AppendEntry(viewed);
+    entries_.push_back(viewed);
   } else if (entries_[place].data_at == kOwned) {
     Value value;
     ParseValueData(data, &value);

@@ -85,7 +85,6 @@ class Key {
 
   std::string_view SubKeyNameAt(std::size_t place) const { return sub_keys_[place]->name(); }
   std::size_t FindValuePlace(std::string_view name) const;
-  void AppendEntry(const Entry& entry);
   // Gives the value at place storage of its own, keeping its name, and value as its value.
   void Own(std::size_t place, Value value);
 
