@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""Times the runner's listing of a 200,000-member archive into records against `unzip -l`.
+"""Times the runner's listing into records against `unzip -l`, on a 200,000-member archive and on the mixed tree.
 
-usage: bench/runner_bench.py BUILD_DIR [WORK_DIR]
-Builds nothing: run `cmake --build BUILD_DIR --target parvel_bench_runner_list` first. The archive is
-made once in WORK_DIR (default /tmp/parvel-bench-runner) with Python's zipfile and kept for later runs.
-The two sides take turns for five runs each, every run after a sync. Peak memory is the child's own,
-from GNU time (`/usr/bin/time -f %M`): the resource usage Python reports for a child also counts the
-memory of the Python process that started it. Prints each side's median wall time and peak memory,
-then the two ratios and whether they meet the targets (wall <= 0.5 x, memory <= 2 x).
+usage: bench/runner_bench.py [--cores LIST] BUILD_DIR [WORK_DIR]
+Builds nothing: run `cmake --build BUILD_DIR --target parvel_bench_runner_list` first. The inputs are
+made once in WORK_DIR (default /tmp/parvel-bench-runner) and kept for later runs: the many-member
+archive with Python's zipfile, the mixed tree (the one the writing side's benchmark uses) zipped by
+Info-ZIP at level 6. The two sides take turns for five runs each, every run after a sync; with --cores
+both are pinned to those cores (taskset). Peak memory is the child's own, from GNU time
+(`/usr/bin/time -f %M`): the resource usage Python reports for a child also counts the memory of the
+Python process that started it. Prints each side's median wall time and peak memory with their range,
+the load average, then the two ratios and whether they meet the targets (wall <= 0.15 x, memory <= 3 x).
 """
+import argparse
 import os
 import statistics
 import subprocess
@@ -16,8 +19,13 @@ import sys
 import time
 import zipfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from zip_bench import make_mixed_tree  # noqa: E402  the mixed tree the writing side uses
+
 MEMBERS = 200_000
 RUNS = 5
+WALL_TARGET = 0.15
+PEAK_TARGET = 3.0
 
 
 def make_archive(path, members=MEMBERS):
@@ -34,6 +42,17 @@ def make_archive(path, members=MEMBERS):
             info.compress_type = zipfile.ZIP_DEFLATED
             archive.writestr(info, f"member {i}\n".encode() * (1 + i % 7))
     os.replace(tmp, path)
+
+
+def make_mixed_archive(work):
+    """The mixed tree zipped by Info-ZIP, made once."""
+    tree = os.path.join(work, "mixed")
+    make_mixed_tree(tree)
+    path = os.path.join(work, "mixed.zip")
+    if not os.path.exists(path):
+        subprocess.run(["zip", "-6", "-r", "-q", path + ".part", "."], cwd=tree, check=True)
+        os.replace(path + ".part", path)
+    return path
 
 
 GNU_TIME = "/usr/bin/time"
@@ -56,38 +75,55 @@ def run_once(argv):
 
 
 def measure(sides):
-    """Median wall time and peak (KiB) per side; the sides take turns run by run."""
+    """Every run's (wall, peak KiB) per side; the sides take turns run by run."""
     runs = {name: [] for name, _ in sides}
     for _ in range(RUNS):
         for name, argv in sides:
             runs[name].append(run_once(argv))
-    return {name: (statistics.median(w for w, _ in got), statistics.median(p for _, p in got))
-            for name, got in runs.items()}
+    return runs
+
+
+def summary(values, unit, scale=1.0):
+    values = [v * scale for v in values]
+    return f"{statistics.median(values):.3f} {unit} ({min(values):.3f}-{max(values):.3f})"
+
+
+def compare(name, driver, archive, pin):
+    check = subprocess.run([driver, archive], capture_output=True, text=True)
+    print(f"{name}: runner {check.stdout.strip()}")
+    if check.returncode != 0:
+        sys.exit("the runner could not list the archive")
+    print(f"  load average before: {open('/proc/loadavg').read().strip()}")
+    runs = measure([("ours", pin + [driver, archive]), ("peer", pin + ["unzip", "-l", archive])])
+    print(f"  load average after:  {open('/proc/loadavg').read().strip()}")
+    for side, label in (("ours", "ListZipMembers"), ("peer", "unzip -l")):
+        print(f"  {label:15} wall {summary([w for w, _ in runs[side]], 's')}, "
+              f"peak {summary([p for _, p in runs[side]], 'MiB', 1 / 1024)}")
+    wall_ratio = statistics.median(o[0] / p[0] for o, p in zip(runs["ours"], runs["peer"]))
+    peak_ratio = statistics.median(o[1] / p[1] for o, p in zip(runs["ours"], runs["peer"]))
+    print(f"  wall ratio {wall_ratio:.3f} (median of pairs; target <= {WALL_TARGET:.2f}) "
+          f"{'ok' if wall_ratio <= WALL_TARGET else 'MISSED'}")
+    print(f"  peak ratio {peak_ratio:.2f} (median of pairs; target <= {PEAK_TARGET:.2f}) "
+          f"{'ok' if peak_ratio <= PEAK_TARGET else 'MISSED'}")
 
 
 def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    build = os.path.abspath(sys.argv[1])
-    work = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else "/tmp/parvel-bench-runner"
-    os.makedirs(work, exist_ok=True)
-    archive = os.path.join(work, "members200k.zip")
-    make_archive(archive)
-    driver = os.path.join(build, "bench", "parvel_bench_runner_list")
-    check = subprocess.run([driver, archive], capture_output=True, text=True)
-    print("runner:", check.stdout.strip())
-    if check.returncode != 0:
-        sys.exit("the runner could not list the archive")
-
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--cores", help="pin both sides to these cores (taskset -c LIST)")
+    parser.add_argument("build")
+    parser.add_argument("work", nargs="?", default="/tmp/parvel-bench-runner")
+    args = parser.parse_args()
     if not os.path.exists(GNU_TIME):
         sys.exit(f"{GNU_TIME} (package time) is needed for the children's peak memory")
-    results = measure([("ours", [driver, archive]), ("peer", ["unzip", "-l", archive])])
-    (ours_wall, ours_peak), (peer_wall, peer_peak) = results["ours"], results["peer"]
-    wall_ratio, peak_ratio = ours_wall / peer_wall, ours_peak / peer_peak
-    print(f"ListZipMembers: {ours_wall:.3f} s, {ours_peak / 1024:.1f} MiB peak")
-    print(f"unzip -l:       {peer_wall:.3f} s, {peer_peak / 1024:.1f} MiB peak")
-    print(f"wall ratio {wall_ratio:.2f} (target <= 0.50) {'ok' if wall_ratio <= 0.5 else 'MISSED'}")
-    print(f"peak ratio {peak_ratio:.2f} (target <= 2.00) {'ok' if peak_ratio <= 2.0 else 'MISSED'}")
+    work = os.path.abspath(args.work)
+    os.makedirs(work, exist_ok=True)
+    many = os.path.join(work, "members200k.zip")
+    make_archive(many)
+    mixed = make_mixed_archive(work)
+    driver = os.path.join(os.path.abspath(args.build), "bench", "parvel_bench_runner_list")
+    pin = ["taskset", "-c", args.cores] if args.cores else []
+    compare("200,000 small members", driver, many, pin)
+    compare("the mixed tree", driver, mixed, pin)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "common/utility_kit_paths.h"
@@ -183,11 +184,11 @@ int COptionsStore::Load() {
       return registry::FindKey(root, path);
     };
     const auto read_number = [&](const registry::Key* key, std::string_view name, int& member) {
-      const registry::Value* value = key ? key->FindValue(name) : nullptr;
+      const std::optional<registry::Value> value = key ? key->FindValue(name) : std::nullopt;
       if (value && value->type == registry::kTypeDword) member = static_cast<int>(value->number);
     };
     const auto read_text = [&](const registry::Key* key, std::string_view name, std::string& member) {
-      const registry::Value* value = key ? key->FindValue(name) : nullptr;
+      const std::optional<registry::Value> value = key ? key->FindValue(name) : std::nullopt;
       if (value && value->type == registry::kTypeString) member = value->text;
     };
     read_number(section(kPanels), "Runtimes", g_runtimes);

@@ -1,6 +1,8 @@
 #include "common/zip_command_runner.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -111,6 +113,26 @@ ArchiveItemRecord MakeItemRecord(const UnzipMemberInfo& info, std::int32_t index
   return record;
 }
 
+// A fresh member info that keeps its texts' buffers: a listing fills one for every member.
+void ClearMemberInfo(UnzipMemberInfo& info) {
+  std::string name = std::move(info.name);
+  std::string dateTime = std::move(info.dateTimeText);
+  name.clear();
+  dateTime.clear();
+  info = UnzipMemberInfo{};
+  info.name = std::move(name);
+  info.dateTimeText = std::move(dateTime);
+}
+
+// The records of a large listing fill megabytes of fresh memory at once; in huge pages that costs a
+// few page faults instead of one for every 4 KiB. Advice only: the memory stays as it is without.
+void AdviseHugePages(const void* data, std::size_t bytes) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 std::int32_t Report(std::uint32_t code, const char* text, std::int32_t value, void* context, std::string* output,
                     std::int32_t* answer) {
   return State().callback(code, text, value, context, nullptr, 0, 0, output, output, answer);
@@ -154,7 +176,8 @@ UnzipCommandBlock CZipCommandRunner::NewUnzipBlock(std::int32_t function, const 
 
 std::int32_t CZipCommandRunner::RunUnzip(UnzipCommandBlock& block, std::int64_t* countCell) {
   if (!block.lpszZIPFile) return kResultNotHandled;
-  if (block.Function == UnzipFunction::NextMember || block.Function == UnzipFunction::Extract) memberInfo_ = {};
+  if (block.Function == UnzipFunction::NextMember || block.Function == UnzipFunction::Extract)
+    ClearMemberInfo(memberInfo_);
   std::int32_t result = State().kit.runUnzip(&block);
   if (countCell) *countCell = block.returnCount;
   if (result == zipkit::kSkipped) result = zipkit::kOk;
@@ -213,6 +236,7 @@ std::int32_t CZipCommandRunner::List(const char* path, ArchiveItemVector* items,
   members = std::min<std::int64_t>(members, INT32_MAX);
   if (count) *count = static_cast<std::int32_t>(members);
   items->reserve(static_cast<std::size_t>(std::min<std::int64_t>(members, 1 << 20)));
+  AdviseHugePages(items->data(), items->capacity() * sizeof(ArchiveItemRecord));
 
   std::int32_t lastPercent = -1;
   for (std::int32_t i = 0; i < members; ++i) {

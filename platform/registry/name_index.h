@@ -47,6 +47,24 @@ class NameIndex {
     ++count_;
   }
 
+  // The place of the item of that name; without one, indexes name as the list's newest item, at place
+  // count(), which the caller then adds to the list, and answers npos. One probe for both.
+  template <typename NameAt>
+  std::size_t FindOrAppend(std::string_view name, const NameAt& nameAt) {
+    if ((count_ + 1) * 2 > slots_.size()) Rebuild(count_, nameAt, 2 * count_ + 1);
+    const std::uint64_t hash = FoldedNameHash(name);
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    for (std::size_t at = hash & Mask();; at = (at + 1) & Mask()) {
+      Slot& slot = slots_[at];
+      if (slot.place == 0) {
+        slot = Slot{tag, static_cast<std::uint32_t>(count_ + 1)};
+        ++count_;
+        return npos;
+      }
+      if (slot.tag == tag && SameName(nameAt(slot.place - 1), name)) return slot.place - 1;
+    }
+  }
+
   // Indexes the first count items of the list anew, after items were taken out of it, with room
   // for at least room items.
   template <typename NameAt>

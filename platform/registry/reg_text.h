@@ -18,6 +18,7 @@
 // with ";" are comments; byte lists may continue over lines ending in "\".
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,8 @@ namespace registry {
 // end in the closing line, or names a key or value with control characters; *error then says which
 // line is wrong and why.
 bool ParseRegText(std::string_view text, Key& root, std::string* error);
+// The same for a text the tree then keeps as the storage of the values it read (no copy of it).
+bool ParseRegText(const std::shared_ptr<const std::string>& text, Key& root, std::string* error);
 
 // The whole tree as text; ParseRegText reads it back to the same tree.
 std::string WriteRegText(const Key& root);

@@ -72,11 +72,11 @@ TEST(RegText, EveryKindOfValueRoundTrips) {
   const Key* read = FindKey(back, {"HKEY_CURRENT_USER", "Software", "Round"});
   ASSERT_NE(read, nullptr);
   for (const NamedValue& v : values) {
-    const Value* got = read->FindValue(v.name);
-    ASSERT_NE(got, nullptr) << v.name;
+    const std::optional<Value> got = read->FindValue(v.name);
+    ASSERT_TRUE(got) << v.name;
     EXPECT_EQ(*got, v.value) << v.name;
   }
-  ASSERT_NE(read->FindValue("multi"), nullptr);
+  ASSERT_TRUE(read->FindValue("multi"));
   EXPECT_EQ(*read->FindValue("multi"), multi);
   EXPECT_NE(FindKey(back, {"HKEY_CURRENT_USER", "Software", "Round", "Child", "Grandchild"}), nullptr);
   for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
@@ -104,11 +104,11 @@ TEST(RegText, ReadsWhatTheEditorWrites) {
   const Key* key = FindKey(root, {"HKEY_CURRENT_USER", "Software", "Parvel"});
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(key->name(), "Parvel");
-  ASSERT_EQ(key->values().size(), 3u);
+  ASSERT_EQ(key->value_count(), 3u);
   EXPECT_EQ(*key->FindValue("blob"), Value::Binary({0, 1, 2, 3, 4}));
   EXPECT_EQ(*key->FindValue("TEXT"), Value::String("Hi"));
   EXPECT_EQ(*key->FindValue("Number"), Value::Dword(1));  // the later line wins
-  EXPECT_EQ(key->values()[2].name, "Number");             // and the first spelling stays
+  EXPECT_EQ(key->ValueNameAt(2), "Number");               // and the first spelling stays
   Key empty;
   EXPECT_TRUE(ParseRegText(WriteRegText(Key()), empty, &error)) << error;
   EXPECT_TRUE(empty.sub_keys().empty());
@@ -162,8 +162,8 @@ TEST(RegTree, NamesMatchIgnoringCaseAndKeepTheirSpelling) {
   EXPECT_EQ(first.name(), "Software");
   first.SetValue("Runtimes", Value::Dword(1));
   first.SetValue("RUNTIMES", Value::Dword(2));
-  ASSERT_EQ(first.values().size(), 1u);
-  EXPECT_EQ(first.values()[0].name, "Runtimes");
+  ASSERT_EQ(first.value_count(), 1u);
+  EXPECT_EQ(first.ValueNameAt(0), "Runtimes");
   EXPECT_EQ(first.FindValue("runtimes")->number, 2u);
   EXPECT_TRUE(first.RemoveValue("rUnTiMeS"));
   EXPECT_FALSE(first.RemoveValue("Runtimes"));
@@ -185,17 +185,60 @@ TEST(RegTree, LookupsHoldAfterRemovalsInTheMiddle) {
   key.SubKey("two").SetValue("x", Value::Dword(2));
   EXPECT_TRUE(key.RemoveValue("B"));
   EXPECT_TRUE(key.RemoveSubKey("ONE"));
-  EXPECT_EQ(key.FindValue("b"), nullptr);
+  EXPECT_FALSE(key.FindValue("b"));
   for (const char* name : {"a", "c", "d"}) {
-    ASSERT_NE(key.FindValue(name), nullptr) << name;
+    ASSERT_TRUE(key.FindValue(name)) << name;
     EXPECT_EQ(key.FindValue(name)->text, name);
   }
   key.SetValue("C", Value::String("again"));
-  ASSERT_EQ(key.values().size(), 3u);
-  EXPECT_EQ(key.values()[1].name, "c");
-  EXPECT_EQ(key.values()[1].value.text, "again");
+  ASSERT_EQ(key.value_count(), 3u);
+  EXPECT_EQ(key.ValueNameAt(1), "c");
+  EXPECT_EQ(key.ValueAt(1).text, "again");
   ASSERT_NE(key.FindSubKey("two"), nullptr);
   EXPECT_EQ(key.FindSubKey("two")->FindValue("x")->number, 2u);
   key.SubKey("one");
   EXPECT_EQ(key.sub_keys().back()->name(), "one");
+}
+
+TEST(RegText, ValuesReadFromATextOutliveItAndTakeChanges) {
+  // Plain values stay views into the text; an escaped name and a byte list over two lines cannot.
+  std::string text =
+      "Windows Registry Editor Version 5.00\n"
+      "\n[HKEY_CURRENT_USER\\K]\n"
+      "\"plain\"=\"one\"\n"
+      "\"say \\\"hi\\\"\"=dword:00000002\n"
+      "\"long\"=hex:01,02,\\\n"
+      "  03\n"
+      "@=\"default\"\n"
+      "\"Last\"=\"four\"\n"
+      "\n; end of the Parvel settings\n";
+  Key root;
+  std::string error;
+  ASSERT_TRUE(ParseRegText(text, root, &error)) << error;
+  const std::string written = WriteRegText(root);
+  text.assign(text.size(), 'x');  // the tree must not need the caller's text
+  Key& key = At(root, "HKEY_CURRENT_USER\\K");
+  const auto names = [&key] {
+    std::vector<std::string> got;
+    for (std::size_t place = 0; place < key.value_count(); ++place) got.emplace_back(key.ValueNameAt(place));
+    return got;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"plain", "say \"hi\"", "long", "", "Last"}));
+  EXPECT_EQ(key.ValueAt(2), Value::Binary({1, 2, 3}));
+  EXPECT_EQ(WriteRegText(root), written);
+
+  key.SetValue("PLAIN", Value::Dword(7));
+  key.SetValue("last", Value::String("five"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"plain", "say \"hi\"", "long", "", "Last"}));
+  EXPECT_EQ(*key.FindValue("Plain"), Value::Dword(7));
+  // Removing values of their own, in the middle and first, moves the others' storage.
+  EXPECT_TRUE(key.RemoveValue("plain"));
+  EXPECT_TRUE(key.RemoveValue("SAY \"HI\""));
+  EXPECT_EQ(names(), (std::vector<std::string>{"long", "", "Last"}));
+  const std::pair<const char*, Value> expected[] = {
+      {"LONG", Value::Binary({1, 2, 3})}, {"", Value::String("default")}, {"last", Value::String("five")}};
+  for (const auto& [name, value] : expected) {
+    ASSERT_TRUE(key.FindValue(name)) << name;
+    EXPECT_EQ(*key.FindValue(name), value) << name;
+  }
 }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/registry/reg_data.h"
+
 namespace registry {
 
 Value Value::String(std::string text) {
@@ -28,16 +30,6 @@ Value Value::Binary(std::vector<std::uint8_t> bytes) {
 namespace {
 
 char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Takes the item of that name out of its list; the places after it move, so the index is made anew.
-template <typename Items, typename NameAt>
-bool RemoveNamed(Items& items, NameIndex& index, std::string_view name, const NameAt& nameAt) {
-  const std::size_t place = index.Find(name, nameAt);
-  if (place == NameIndex::npos) return false;
-  items.erase(items.begin() + static_cast<std::ptrdiff_t>(place));
-  index.Rebuild(items.size(), nameAt);
-  return true;
-}
 
 }  // namespace
 
@@ -75,36 +67,122 @@ Key& Key::SubKey(std::string_view name) {
 }
 
 bool Key::RemoveSubKey(std::string_view name) {
-  return RemoveNamed(sub_keys_, sub_key_index_, name, [this](std::size_t at) { return SubKeyNameAt(at); });
+  const auto nameAt = [this](std::size_t at) { return SubKeyNameAt(at); };
+  const std::size_t place = sub_key_index_.Find(name, nameAt);
+  if (place == NameIndex::npos) return false;
+  sub_keys_.erase(sub_keys_.begin() + static_cast<std::ptrdiff_t>(place));
+  // The places after it moved.
+  sub_key_index_.Rebuild(sub_keys_.size(), nameAt);
+  return true;
 }
 
-const Value* Key::FindValue(std::string_view name) const {
-  const std::size_t place = value_index_.Find(name, [this](std::size_t at) { return ValueNameAt(at); });
-  return place == NameIndex::npos ? nullptr : &values_[place].value;
+std::size_t Key::FindValuePlace(std::string_view name) const {
+  return value_index_.Find(name, [this](std::size_t at) { return ValueNameAt(at); });
+}
+
+std::string_view Key::ValueNameAt(std::size_t place) const {
+  const Entry& entry = entries_[place];
+  if (entry.data_at == kOwned) return owned_[entry.name_at].name;
+  return {text_->data() + entry.name_at, entry.name_size};
+}
+
+Value Key::ValueAt(std::size_t place) const {
+  const Entry& entry = entries_[place];
+  if (entry.data_at == kOwned) return owned_[entry.name_at].value;
+  Value value;
+  ParseValueData({text_->data() + entry.data_at, entry.data_size}, &value);  // checked when it was set
+  return value;
+}
+
+std::optional<Value> Key::FindValue(std::string_view name) const {
+  const std::size_t place = FindValuePlace(name);
+  if (place == NameIndex::npos) return std::nullopt;
+  return ValueAt(place);
+}
+
+void Key::Own(std::size_t place, Value value) {
+  Entry& entry = entries_[place];
+  if (entry.data_at == kOwned) {
+    owned_[entry.name_at].value = std::move(value);
+    return;
+  }
+  owned_.push_back({std::string(ValueNameAt(place)), std::move(value)});
+  entry = Entry{static_cast<std::uint32_t>(owned_.size() - 1), 0, kOwned, 0};
 }
 
 void Key::SetValue(std::string_view name, Value value) {
-  const auto nameAt = [this](std::size_t at) { return ValueNameAt(at); };
-  if (const std::size_t place = value_index_.Find(name, nameAt); place != NameIndex::npos) {
-    values_[place].value = std::move(value);
+  const std::size_t place = value_index_.FindOrAppend(name, [this](std::size_t at) { return ValueNameAt(at); });
+  if (place != NameIndex::npos) {
+    Own(place, std::move(value));
     return;
   }
-  values_.push_back({std::string(name), std::move(value)});
-  value_index_.Append(nameAt);
+  owned_.push_back({std::string(name), std::move(value)});
+  entries_.push_back({static_cast<std::uint32_t>(owned_.size() - 1), 0, kOwned, 0});
+}
+
+void Key::SetViewedValue(const std::shared_ptr<const std::string>& text, std::string_view name, std::string_view data) {
+  const char* base = text->data();
+  const auto offset = [base](std::string_view part) { return static_cast<std::uint64_t>(part.data() - base); };
+  const std::uint64_t name_at = name.empty() ? 0 : offset(name);
+  // Offsets are 32 bits wide: a value beyond them in a text of over 4 GiB, or one of another text,
+  // is kept as a value of its own.
+  if ((text_ && text_ != text) || name_at + name.size() >= kOwned || offset(data) + data.size() >= kOwned) {
+    Value value;
+    ParseValueData(data, &value);
+    SetValue(name, std::move(value));
+    return;
+  }
+  text_ = text;
+  const Entry viewed{static_cast<std::uint32_t>(name_at), static_cast<std::uint32_t>(name.size()),
+                     static_cast<std::uint32_t>(offset(data)), static_cast<std::uint32_t>(data.size())};
+  const std::size_t place = value_index_.FindOrAppend(name, [this](std::size_t at) { return ValueNameAt(at); });
+  if (place == NameIndex::npos) {
+    entries_.push_back(viewed);
+  } else if (entries_[place].data_at == kOwned) {
+    Value value;
+    ParseValueData(data, &value);
+    Own(place, std::move(value));
+  } else {
+    // The name keeps its first spelling.
+    entries_[place].data_at = viewed.data_at;
+    entries_[place].data_size = viewed.data_size;
+  }
 }
 
 bool Key::RemoveValue(std::string_view name) {
-  return RemoveNamed(values_, value_index_, name, [this](std::size_t at) { return ValueNameAt(at); });
+  const std::size_t place = FindValuePlace(name);
+  if (place == NameIndex::npos) return false;
+  if (entries_[place].data_at == kOwned) {
+    // The last owned value moves into the freed storage.
+    const std::uint32_t freed = entries_[place].name_at;
+    const auto last = static_cast<std::uint32_t>(owned_.size() - 1);
+    if (freed != last) {
+      owned_[freed] = std::move(owned_[last]);
+      for (Entry& entry : entries_) {
+        if (entry.data_at == kOwned && entry.name_at == last) {
+          entry.name_at = freed;
+          break;
+        }
+      }
+    }
+    owned_.pop_back();
+  }
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(place));
+  // The places after it moved.
+  value_index_.Rebuild(entries_.size(), [this](std::size_t at) { return ValueNameAt(at); });
+  return true;
 }
 
 void Key::ReserveValues(std::size_t count) {
-  values_.reserve(values_.size() + count);
-  value_index_.Reserve(values_.size() + count, [this](std::size_t at) { return ValueNameAt(at); });
+  entries_.reserve(entries_.size() + count);
+  value_index_.Reserve(entries_.size() + count, [this](std::size_t at) { return ValueNameAt(at); });
 }
 
 void Key::Clear() {
   sub_keys_.clear();
-  values_.clear();
+  entries_.clear();
+  owned_.clear();
+  text_.reset();
   sub_key_index_.Clear();
   value_index_.Clear();
 }

@@ -101,12 +101,13 @@ bool RenameAside(const std::string& file, std::string& keptAs) {
   return false;
 }
 
-// The tree this process last parsed, with the file and the text it came from. The programs read the
-// store a few hundred times as they start; a read that finds the very same text takes this tree
-// instead of parsing it again, and any change to the file, by whoever made it, is a new text.
+// The tree this process last parsed, with the file and the text it came from (the tree's values
+// are views into it). The programs read the store a few hundred times as they start; a read that
+// finds the very same text in the file takes this tree instead of parsing it again, and any change to
+// the file, by whoever made it, is a new text.
 struct ParsedStore {
   std::string file;
-  std::string text;
+  std::shared_ptr<const std::string> text;
   std::shared_ptr<const Key> root;
 };
 
@@ -120,13 +121,39 @@ ParsedStore& LastParsed() {
   return parsed;
 }
 
-std::shared_ptr<const Key> ParsedBefore(const std::string& file, const std::string& text) {
-  std::lock_guard<std::mutex> hold(ParsedLock());
-  const ParsedStore& parsed = LastParsed();
-  return parsed.root && parsed.file == file && parsed.text == text ? parsed.root : nullptr;
+// Whether the file holds exactly text; a file that does not exist holds the empty text. The file is
+// compared piece by piece as it is read, so a store that did not change costs no second copy.
+bool FileHolds(const std::string& file, const std::string& text) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT && text.empty();
+  char buffer[65536];
+  std::size_t at = 0;
+  bool same = true;
+  while (same) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      same = got == 0 && at == text.size();
+      break;
+    }
+    const auto size = static_cast<std::size_t>(got);
+    same = size <= text.size() - at && std::memcmp(buffer, text.data() + at, size) == 0;
+    at += size;
+  }
+  close(fd);
+  return same;
 }
 
-void Remember(const std::string& file, std::string text, std::shared_ptr<const Key> root) {
+std::shared_ptr<const Key> ParsedIfUnchanged(const std::string& file) {
+  ParsedStore parsed;
+  {
+    std::lock_guard<std::mutex> hold(ParsedLock());
+    parsed = LastParsed();
+  }
+  return parsed.root && parsed.file == file && FileHolds(file, *parsed.text) ? parsed.root : nullptr;
+}
+
+void Remember(const std::string& file, std::shared_ptr<const std::string> text, std::shared_ptr<const Key> root) {
   std::lock_guard<std::mutex> hold(ParsedLock());
   LastParsed() = ParsedStore{file, std::move(text), std::move(root)};
 }
@@ -193,7 +220,7 @@ int Store::Load(Key& root, bool locked) const {
   if (const int result = ReadText(text); result != kOk) return result;
   if (text.empty()) return kOk;
   std::string why;
-  if (ParseRegText(text, root, &why)) return kOk;
+  if (ParseRegText(std::make_shared<const std::string>(std::move(text)), root, &why)) return kOk;
   root.Clear();
   if (locked) return SetAside(root, why);
   // Set aside only under the writer lock, after reading the file again: another program may have
@@ -223,16 +250,19 @@ int Store::SetAside(Key& root, const std::string& why) const {
 
 int Store::Read(const std::function<void(const Key& root)>& reader) const {
   // Writers replace the file by renaming a complete new one over it, so a reader needs no lock.
-  std::string text;
-  if (const int result = ReadText(text); result != kOk) return result;
-  std::shared_ptr<const Key> root = ParsedBefore(file_, text);
+  std::shared_ptr<const Key> root = ParsedIfUnchanged(file_);
   if (!root) {
+    // The tree's last reader lets go of the text it was read from before the new one is read.
+    Remember({}, nullptr, nullptr);
+    auto text = std::make_shared<std::string>();
+    if (const int result = ReadText(*text); result != kOk) return result;
     auto parsed = std::make_shared<Key>();
-    if (text.empty() || ParseRegText(text, *parsed, nullptr)) {
+    if (text->empty() || ParseRegText(text, *parsed, nullptr)) {
       Remember(file_, std::move(text), parsed);
     } else {
       // What the failed parse left is dropped; the file may have been mended meanwhile.
       parsed->Clear();
+      text.reset();
       if (const int result = Load(*parsed, false); result != kOk) return result;
     }
     root = std::move(parsed);
@@ -312,9 +342,9 @@ int Store::GetValue(std::string_view key, std::string_view name, Value* value) c
   int found = kNotFound;
   const int result = Read([&](const Key& root) {
     const Key* node = FindKey(root, path);
-    const Value* stored = node ? node->FindValue(name) : nullptr;
+    std::optional<Value> stored = node ? node->FindValue(name) : std::nullopt;
     if (!stored) return;
-    if (value) *value = *stored;
+    if (value) *value = std::move(*stored);
     found = kOk;
   });
   return result != kOk ? result : found;
@@ -371,7 +401,7 @@ int Store::SubKeyNames(std::string_view key, std::vector<std::string>* names) co
 
 int Store::ValueNames(std::string_view key, std::vector<std::string>* names) const {
   return Names(*this, key, names, [](const Key& node, std::vector<std::string>& out) {
-    for (const NamedValue& value : node.values()) out.push_back(value.name);
+    for (std::size_t place = 0; place < node.value_count(); ++place) out.emplace_back(node.ValueNameAt(place));
   });
 }
 

@@ -250,7 +250,7 @@ TEST(RegistryStore, ConcurrentWritersLoseNothing) {
           std::vector<std::string> path;
           ParseUserKeyPath(counter_key, path);
           Key& key = MakeKey(root, path);
-          const Value* count = key.FindValue("count");
+          const std::optional<Value> count = key.FindValue("count");
           key.SetValue("count", Value::Dword(count ? count->number + 1 : 1));
           return kOk;
         }) != kOk;
@@ -320,4 +320,21 @@ TEST(RegistryStore, ReadersAndKilledWritersNeverSeePartOfAFile) {
   }
   EXPECT_FALSE(TakeSetAsideNotice());
   EXPECT_EQ(SetAsideFiles(store), setAsideBefore);
+}
+
+TEST(RegistryStore, AFileThatOnlyGrewOrShrankIsReadAnew) {
+  // The same text with a part added or cut off at the end: damaged, which only a read of it sees.
+  const auto grown = [](const std::string& text) { return text + "[HKEY_CURRENT_USER\\Later]\n"; };
+  const auto shrunk = [](const std::string& text) { return text.substr(0, text.rfind(';')); };
+  for (const auto& change : {+grown, +shrunk}) {
+    Store store;
+    ASSERT_EQ(store.SetDword(kKey, "Runtimes", 1), kOk);
+    ASSERT_EQ(store.Read([](const Key&) {}), kOk);
+    parvel_test::WriteFile(store.file(), change(parvel_test::ReadFile(store.file())));
+    TakeSetAsideNotice();
+    Value value;
+    EXPECT_EQ(store.GetValue(kKey, "Runtimes", &value), kNotFound);
+    EXPECT_TRUE(TakeSetAsideNotice().has_value());
+    for (const auto& [file, bytes] : SetAsideFiles(store)) unlink(file.c_str());
+  }
 }

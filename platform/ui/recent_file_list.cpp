@@ -42,7 +42,7 @@ void RecentFileList::WriteList() {
     if (!registry::SplitKeyPath(sectionKey_, components)) return static_cast<int>(registry::kBadName);
     registry::Key& section = registry::MakeKey(root, components);
     std::vector<std::string> stale;
-    for (const registry::NamedValue& value : section.values()) stale.push_back(value.name);
+    for (std::size_t place = 0; place < section.value_count(); ++place) stale.emplace_back(section.ValueNameAt(place));
     for (const std::string& name : stale) section.RemoveValue(name);
     for (std::size_t index = 0; index < entries_.size(); ++index)
       section.SetValue(EntryName(static_cast<int>(index)), registry::Value::String(entries_[index]));

@@ -21,7 +21,8 @@ std::vector<std::string> Stored(const registry::Store& store) {
     std::vector<std::string> components;
     registry::SplitKeyPath(kSection, components);
     if (const registry::Key* key = registry::FindKey(root, components))
-      for (const registry::NamedValue& value : key->values()) lines.push_back(value.name + "=" + value.value.text);
+      for (std::size_t place = 0; place < key->value_count(); ++place)
+        lines.push_back(std::string(key->ValueNameAt(place)) + "=" + key->ValueAt(place).text);
   });
   return lines;
 }
