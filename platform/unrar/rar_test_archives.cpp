@@ -94,7 +94,7 @@ std::string StoredRar4(const std::vector<Item>& items, int hostOs) {
     if (link)
       Put32(rest, 0120777u);
     else
-      Put32(rest, item.folder ? (hostOs == 3 ? 040755u : 0x10u) : (hostOs == 3 ? 0100644u : 0x20u));
+      Put32(rest, item.folder ? (hostOs == 3 ? 040755u : 0x10u) : (hostOs == 3 ? 0100000u | item.mode : 0x20u));
     rest += name;
     out += Block4(0x74, flags, rest) + data;
   }
@@ -140,7 +140,7 @@ std::string StoredRar5(const std::vector<Item>& items) {
     PutVint(fields, item.data.size());
     PutVint(fields, (item.folder ? 0x0001 : 0) | 0x0002 | 0x0004);
     PutVint(fields, item.data.size());
-    PutVint(fields, !item.linkTarget.empty() ? 0120777 : item.folder ? 040755 : 0100644);
+    PutVint(fields, !item.linkTarget.empty() ? 0120777 : item.folder ? 040755 : 0100000 | item.mode);
     Put32(fields, item.mtime);
     Put32(fields, Crc(item.data));
     PutVint(fields, 0);  // compression: version 0, stored

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/safefs/atomic_file.h"
+#include "platform/safefs/file_mode.h"
 #include "platform/safefs/full_io.h"
 #include "platform/unrar/rar_headers.h"
 
@@ -28,6 +29,7 @@ struct ArchiveReaderFree {
 struct RarSession {
   unrar::RarArchive walk;
   std::uint32_t openMode = RAR_OM_LIST;
+  mode_t umask = 022;          // extract mode: the process's, read once
   std::size_t next = 0;        // the item RARReadHeaderEx gives next
   std::size_t current = 0;     // the item whose header was read last
   bool headerPending = false;  // read and not yet processed
@@ -66,9 +68,12 @@ std::uint32_t DosAttributes(const unrar::RarEntry& entry) {
   return dos;
 }
 
-mode_t TargetMode(const unrar::RarEntry& entry) {
-  if (entry.unixHost) return static_cast<mode_t>(entry.attributes & 0777);
-  return (entry.attributes & 0x01) ? 0444 : 0644;
+// Files come out as the user's own tools would make them: the stored mode less the umask.
+mode_t TargetMode(const RarSession& session, const unrar::RarEntry& entry) {
+  const mode_t stored = entry.unixHost              ? static_cast<mode_t>(entry.attributes)
+                        : (entry.attributes & 0x01) ? 0444
+                                                    : 0666;
+  return safefs::PermissionsUnderUmask(stored, session.umask);
 }
 
 // A name as both walks compare it: RAR 4 names of Unix hosts may hold "\" as a name character, which
@@ -241,7 +246,7 @@ int ExtractTo(RarSession& session, const unrar::RarEntry& entry, const std::stri
     return ::mkdir(target.c_str(), 0755) == 0 ? kRarSuccess : kRarCreateError;
   }
   safefs::AtomicFile file;
-  if (!file.Open(target, {TargetMode(entry), false})) return kRarCreateError;
+  if (!file.Open(target, {TargetMode(session, entry), false})) return kRarCreateError;
   const int result = CopyData(session, entry, file.Descriptor());
   if (result == kRarSuccess) {
     const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(entry.unixTime), 0}};
@@ -324,6 +329,7 @@ RarHandle RAROpenArchiveEx(RAROpenArchiveDataEx* data) {
     }
   }
   if (session->openMode == RAR_OM_EXTRACT) {
+    session->umask = safefs::ProcessUmask();
     session->reader.reset(archive_read_new());
     archive_read_support_format_rar(session->reader.get());
     archive_read_support_format_rar5(session->reader.get());
@@ -386,7 +392,8 @@ int RARProcessFile(RarHandle handle, int operation, const char* destPath, const 
   }
   if (operation == RAR_TEST) return entry.directory ? kRarSuccess : CopyData(*session, entry, -1);
   if (operation != RAR_EXTRACT || !destName || !*destName) return kRarCreateError;
-  if (entry.link != unrar::RarLink::None) return MakeLink(*session, entry, destPath, destName, TargetMode(entry));
+  if (entry.link != unrar::RarLink::None)
+    return MakeLink(*session, entry, destPath, destName, TargetMode(*session, entry));
   return ExtractTo(*session, entry, destName);
 }
 

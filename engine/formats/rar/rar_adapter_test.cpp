@@ -3,6 +3,7 @@
 #include "engine/formats/rar/rar_adapter.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +11,6 @@
 
 #include "platform/safefs/safe_destination.h"
 #include "platform/unrar/rar_test_archives.h"
-#include "platform/safefs/safe_destination.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -191,6 +191,35 @@ TEST_P(RarAdapterTest, ABackslashInAUnixNameIsANameCharacter) {
   EXPECT_EQ(ReadFile(out + "/back\\slash.txt"), "bs\n");
   EXPECT_FALSE(fs::exists(out + "/back"));
   EXPECT_EQ(ReadFile(out + "/after.txt"), "after\n");
+}
+
+// Stored modes are taken less the umask, set-id bits never; a stored 0777 is not world-writable.
+TEST_P(RarAdapterTest, ExtractedModesTakeTheUmask) {
+  auto item = [](const char* name, std::uint32_t mode) {
+    rar_test::Item made(name, "data\n");
+    made.mode = mode;
+    return made;
+  };
+  const std::string rar =
+      BuildUnix("modes.rar", {item("open", 0777), item("shared", 0666), item("setid", 06755), item("private", 0600)});
+  const struct {
+    mode_t umask;
+    mode_t open, shared, setid, mine;
+  } cases[] = {{022, 0755, 0644, 0755, 0600}, {077, 0700, 0600, 0700, 0600}, {002, 0775, 0664, 0755, 0600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.umask);
+    const mode_t before = ::umask(c.umask);
+    const std::string dest = parvel_test::MakeDir("modes-out");
+    EXPECT_EQ(adapter.ExtractItems(rar, dest, nullptr, true, true, OverwriteMode::Ask), 0);
+    ::umask(before);
+    const std::pair<const char*, mode_t> expected[] = {
+        {"open", c.open}, {"shared", c.shared}, {"setid", c.setid}, {"private", c.mine}};
+    for (const auto& [name, mode] : expected) {
+      struct stat info {};
+      ASSERT_EQ(::stat((dest + "/" + name).c_str(), &info), 0) << name;
+      EXPECT_EQ(info.st_mode & 07777, mode) << name << " " << std::oct << (info.st_mode & 07777);
+    }
+  }
 }
 
 TEST_P(RarAdapterTest, EncryptedItemsAskOnceAndAreNeverExtracted) {
