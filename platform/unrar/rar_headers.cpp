@@ -203,7 +203,8 @@ WalkResult WalkRar4Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
         } else {
           entry.name = Utf8OrLatin1(legacy);
         }
-        if (entry.hostOs != 3) entry.name = SlashSeparated(entry.name);
+        // "\" separates folders in these headers whatever the host (RAR 5 keeps it in Unix names).
+        entry.name = SlashSeparated(entry.name);
         entry.unixHost = entry.hostOs == 3;
         if (entry.unixHost && (entry.attributes & 0170000) == 0120000) entry.link = RarLink::UnixSymlink;
         entry.encrypted = (flags & 0x0004) != 0;

@@ -182,14 +182,29 @@ TEST_P(RarAdapterTest, LinksStayInsideAndTheRestGoesOn) {
   EXPECT_EQ(ReadFile(out + "/after.txt"), "after\n");
 }
 
-TEST_P(RarAdapterTest, ABackslashInAUnixNameIsANameCharacter) {
-  const std::string rar = BuildUnix("backslash.rar", {{"back\\slash.txt", "bs\n"}, {"after.txt", "after\n"}});
+// RAR 1.5-4 headers separate folders with "\" whatever the host; a RAR 5 name of a Unix host keeps
+// it as a name character. Both as bsdtar reads them.
+TEST_P(RarAdapterTest, ABackslashSeparatesInRar4AndIsANameCharacterInRar5) {
+  const std::string rar = BuildUnix("backslash.rar", {{"testdir\\test.txt", "bs\n"}, {"after.txt", "after\n"}});
+  const std::string placed = GetParam() == 4 ? "testdir/test.txt" : "testdir\\test.txt";
+  std::string listing;
+  ASSERT_EQ(parvel_test::RunTool({"bsdtar", "-tf", rar}, &listing), 0) << listing;
+  std::string unescaped;  // bsdtar doubles a "\" in a name
+  for (std::size_t i = 0; i < listing.size(); ++i) {
+    unescaped += listing[i];
+    if (listing[i] == '\\' && i + 1 < listing.size() && listing[i + 1] == '\\') ++i;
+  }
+  EXPECT_EQ(unescaped, placed + "\nafter.txt\n");
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
+  ArchiveItemVector items;
+  ASSERT_EQ(adapter.ListItems(rar, items, count), 0);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].Name(), placed);
   EXPECT_EQ(adapter.TestArchive(rar), 0);
   ASSERT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), 0);
-  EXPECT_EQ(ReadFile(out + "/back\\slash.txt"), "bs\n");
-  EXPECT_FALSE(fs::exists(out + "/back"));
+  EXPECT_EQ(ReadFile(out + "/" + placed), "bs\n");
+  EXPECT_EQ(fs::is_directory(out + "/testdir"), GetParam() == 4);
   EXPECT_EQ(ReadFile(out + "/after.txt"), "after\n");
 }
 
