@@ -87,7 +87,8 @@ std::string Compared(std::string name) {
 // Brings libarchive to the item of the header read last. False when that item cannot be had from it:
 // libarchive failed on its header, or gave it under another name than our walk (a name stored twice
 // in a RAR 4 archive comes back empty there); that item is then passed over and the next one is
-// tried as usual. Only a fatal result, or the end of libarchive's walk, stops the reader for the rest.
+// tried as usual. Only a header that fails fatally, or the end of libarchive's walk, stops the
+// reader for the rest.
 bool AdvanceReader(RarSession& session) {
   if (session.readerBroken || !session.reader) return false;
   while (session.readerAt <= session.current) {
@@ -105,11 +106,10 @@ bool AdvanceReader(RarSession& session) {
       if (target) return false;
       continue;
     }
+    // A passed item whose data cannot be decoded costs nothing: the next header tells whether
+    // libarchive can go on.
     if (!target) {
-      if (archive_read_data_skip(session.reader.get()) == ARCHIVE_FATAL) {
-        session.readerBroken = true;
-        return false;
-      }
+      archive_read_data_skip(session.reader.get());
       continue;
     }
     const char* name = archive_entry_pathname_utf8(entry);
@@ -220,11 +220,9 @@ int CopyData(RarSession& session, const unrar::RarEntry& entry, int fd) {
   std::uint64_t total = 0;
   for (;;) {
     const la_ssize_t got = archive_read_data(session.reader.get(), buffer.data(), buffer.size());
-    if (got < 0) {
-      // A damaged item fails alone, unless libarchive cannot read on.
-      session.readerBroken = got == ARCHIVE_FATAL;
-      return kRarBadData;
-    }
+    // A damaged item fails alone. libarchive calls damaged compressed data fatal, yet reads the
+    // next header all the same: only a next header that fails stops the reader.
+    if (got < 0) return kRarBadData;
     if (got == 0) break;
     crc = static_cast<std::uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(got)));
     total += static_cast<std::uint64_t>(got);

@@ -40,6 +40,11 @@ int Count(std::uint32_t code) {
       std::count_if(reports.begin(), reports.end(), [&](const Reported& r) { return r.code == code; }));
 }
 
+bool Reported292(const std::string& text) {
+  return std::any_of(reports.begin(), reports.end(),
+                     [&](const Reported& r) { return r.code == OperationCode::ItemAndTotal && r.text == text; });
+}
+
 class RarAdapterTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
@@ -136,6 +141,30 @@ TEST_P(RarAdapterTest, DamagedDataFailsWithTheLibrarysCode) {
     EXPECT_EQ(entry.path().filename().string().find(".parvel-"), std::string::npos);
 }
 
+// Compressed data that cannot be decoded fails its item alone: the five after it come out exact.
+TEST_P(RarAdapterTest, ADamagedCompressedItemLosesNoItemAfterIt) {
+  std::vector<rar_test::Item> items;
+  for (int i = 1; i <= 6; ++i) items.emplace_back("m" + std::to_string(i) + ".txt", std::string(500, 'a' + i));
+  items[0].packed = std::string(200, '\x5A');
+  const std::string rar = Build("one-damaged.rar", items);
+  const std::string failure = "Skipping 'm1.txt': " + std::string(RarResultText(kRarBadData));
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
+  EXPECT_EQ(count, 6u);
+  reports.clear();
+  EXPECT_EQ(adapter.TestArchive(rar), kRarBadData);
+  EXPECT_TRUE(Reported292(failure));
+  for (int i = 2; i <= 6; ++i)
+    EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [&](const Reported& r) {
+      return r.text == "Testing 'm" + std::to_string(i) + ".txt'...";
+    })) << i;
+  reports.clear();
+  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), kRarBadData);
+  EXPECT_TRUE(Reported292(failure));
+  EXPECT_FALSE(fs::exists(out + "/m1.txt"));
+  for (std::size_t i = 1; i < items.size(); ++i) EXPECT_EQ(ReadFile(out + "/" + items[i].name), items[i].data) << i;
+}
+
 TEST_P(RarAdapterTest, HostileNamesStayInside) {
   const std::string rar = Build("hostile.rar", {{"../evil.txt", "evil"}, {"/rooted.txt", "rooted"}, {"ok.txt", "ok"}});
   std::uint32_t count = 0;
@@ -144,11 +173,6 @@ TEST_P(RarAdapterTest, HostileNamesStayInside) {
   EXPECT_FALSE(fs::exists(parvel_test::ScratchDir() + "/evil.txt"));
   EXPECT_EQ(ReadFile(out + "/rooted.txt"), "rooted");
   EXPECT_EQ(ReadFile(out + "/ok.txt"), "ok");
-}
-
-bool Reported292(const std::string& text) {
-  return std::any_of(reports.begin(), reports.end(),
-                     [&](const Reported& r) { return r.code == OperationCode::ItemAndTotal && r.text == text; });
 }
 
 TEST_P(RarAdapterTest, LinksStayInsideAndTheRestGoesOn) {
