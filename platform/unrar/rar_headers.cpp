@@ -317,7 +317,9 @@ WalkResult WalkRar5Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
         return WalkResult::Damaged;
       }
       const std::string name(reinterpret_cast<const char*>(head.data() + p), static_cast<std::size_t>(nameLength));
-      // Extra records: type 1 marks file encryption, type 5 a link or a copy of another item.
+      // Extra records: type 1 marks file encryption, type 4 an older version of a file, type 5 a
+      // link or a copy of another item.
+      std::string version;
       std::size_t e = extraAt;
       while (e < head.size()) {
         std::uint64_t recordSize = 0, recordType = 0;
@@ -325,6 +327,9 @@ WalkResult WalkRar5Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
         if (!ReadVint(head, e, recordSize) || recordSize > head.size() - e) break;
         const std::size_t recordEnd = e + static_cast<std::size_t>(recordSize);
         if (ReadVint(head, e, recordType) && recordType == 1) entry.encrypted = true;
+        std::uint64_t versionFlags = 0, number = 0;
+        if (recordType == 4 && ReadVint(head, e, versionFlags) && ReadVint(head, e, number) && e <= recordEnd)
+          version = ";" + std::to_string(number);
         if (recordType == 5) ReadRedirection(head, e, recordEnd, entry);
         e = recordEnd > recordStart ? recordEnd : head.size();
       }
@@ -335,7 +340,9 @@ WalkResult WalkRar5Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
           if (reader.Read(headerStart + total, comment.data(), comment.size())) archive.comment = comment;
         }
       } else {
-        entry.name = Utf8OrLatin1(name);
+        // An older version is named as RAR 1.5-4 store it and RAR lists it, "name;n", so that it
+        // stands beside the current file instead of in its place.
+        entry.name = Utf8OrLatin1(name) + version;
         entry.unpackedSize = unpacked;
         entry.packedSize = dataSize;
         entry.attributes = static_cast<std::uint32_t>(attributes);

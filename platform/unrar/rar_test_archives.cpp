@@ -123,6 +123,15 @@ std::string StoredRar5(const std::vector<Item>& items) {
       PutVint(extra, record.size());
       extra += record;
     }
+    if (item.version != 0) {
+      // A file-version record: type, flags, version number.
+      std::string record;
+      PutVint(record, 4);
+      PutVint(record, 0);
+      PutVint(record, static_cast<std::uint64_t>(item.version));
+      PutVint(extra, record.size());
+      extra += record;
+    }
     if (!item.linkTarget.empty()) {
       // A redirection record: type, flags, target name.
       std::string record;

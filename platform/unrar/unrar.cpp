@@ -76,19 +76,13 @@ mode_t TargetMode(const RarSession& session, const unrar::RarEntry& entry) {
   return safefs::PermissionsUnderUmask(stored, session.umask);
 }
 
-// A name as both walks compare it: RAR 4 names of Unix hosts may hold "\" as a name character, which
-// libarchive turns into "/".
-std::string Compared(std::string name) {
-  std::replace(name.begin(), name.end(), '\\', '/');
-  while (!name.empty() && name.back() == '/') name.pop_back();
-  return name;
-}
-
-// Brings libarchive to the item of the header read last. False when that item cannot be had from it:
-// libarchive failed on its header, or gave it under another name than our walk (a name stored twice
-// in a RAR 4 archive comes back empty there); that item is then passed over and the next one is
-// tried as usual. Only a header that fails fatally, or the end of libarchive's walk, stops the
-// reader for the rest.
+// Brings libarchive to the item of the header read last. The walks are matched by place, never by
+// name: libarchive's names are converted to the caller's locale, and one it cannot convert comes back
+// empty or changed. False when that item cannot be had from it: libarchive failed on its header, or
+// gave a file of another size than our walk (a name stored twice in a RAR 4 archive comes back there
+// as the first one's continuation, nameless); that item is then passed over and the next one is tried
+// as usual. Only a header that fails fatally, or the end of libarchive's walk, stops the reader for
+// the rest.
 bool AdvanceReader(RarSession& session) {
   if (session.readerBroken || !session.reader) return false;
   while (session.readerAt <= session.current) {
@@ -112,9 +106,10 @@ bool AdvanceReader(RarSession& session) {
       archive_read_data_skip(session.reader.get());
       continue;
     }
-    const char* name = archive_entry_pathname_utf8(entry);
-    if (!name) name = archive_entry_pathname(entry);
-    if (Compared(name ? name : "") != Compared(session.walk.entries[session.current].name)) return false;
+    const unrar::RarEntry& ours = session.walk.entries[session.current];
+    if (ours.link == unrar::RarLink::None && !ours.directory && archive_entry_size_is_set(entry) &&
+        static_cast<std::uint64_t>(archive_entry_size(entry)) != ours.unpackedSize)
+      return false;
     session.readerEntry = entry;
   }
   return session.readerEntry != nullptr;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstring>
 #include <filesystem>
 
@@ -347,6 +348,54 @@ TEST(RarAdapterLinks, EveryKindOfRar5Link) {
   EXPECT_EQ(fs::read_symlink(out + "/win"), "docs/fine.txt");
   EXPECT_FALSE(fs::exists(fs::symlink_status(out + "/junction")));
   EXPECT_EQ(ReadFile(out + "/after.txt"), "after\n");
+}
+
+// Names are taken from our own header walk whatever the caller's locale (libarchive converts its
+// names to it): non-ASCII names in the C locale, a legacy Latin-1 name, and an older version of a
+// RAR 5 file, which stands beside the current one as "name;n".
+TEST(RarAdapterNames, TheSameInEveryLocale) {
+  rar_test::Item unicode("?.txt", "unicode\n");
+  unicode.unicodeName = std::string("\x00\x00\xE9.tx\x00t", 8);  // low bytes of "\u00E9.txt"
+  rar_test::Item older("a.txt", "older\n");
+  older.version = 1;
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<std::pair<std::string, std::string>> files;  // name, data
+  } cases[] = {
+      {"rar4 unicode name",
+       rar_test::StoredRar4({unicode, {"z.txt", "last\n"}}),
+       {{"\u00E9.txt", "unicode\n"}, {"z.txt", "last\n"}}},
+      {"rar4 latin-1 name",
+       rar_test::StoredRar4({{"caf\xE9.txt", "latin\n"}, {"z.txt", "last\n"}}),
+       {{"caf\u00E9.txt", "latin\n"}, {"z.txt", "last\n"}}},
+      {"rar5 versions and utf-8",
+       rar_test::StoredRar5({older, {"a.txt", "current\n"}, {"\u00FC/\u00E9.txt", "utf8\n"}}),
+       {{"a.txt;1", "older\n"}, {"a.txt", "current\n"}, {"\u00FC/\u00E9.txt", "utf8\n"}}},
+  };
+  CRarAdapter adapter;
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " in " + locale);
+      const std::string rar = parvel_test::ScratchDir() + "/names.rar";
+      WriteFile(rar, c.bytes);
+      std::uint32_t count = 0;
+      ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
+      ArchiveItemVector items;
+      ASSERT_EQ(adapter.ListItems(rar, items, count), 0);
+      std::vector<std::string> names;
+      for (const auto& item : items) names.emplace_back(item.Name());
+      std::vector<std::string> expected;
+      for (const auto& file : c.files) expected.push_back(file.first);
+      EXPECT_EQ(names, expected);
+      EXPECT_EQ(adapter.TestArchive(rar), 0);
+      const std::string out = parvel_test::MakeDir("names-out");
+      EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), 0);
+      for (const auto& [name, data] : c.files) EXPECT_EQ(ReadFile(out + "/" + name), data) << name;
+    }
+  }
+  std::setlocale(LC_ALL, "C");
 }
 
 // A library that serves headers from a table and records what it was asked to do.
