@@ -102,6 +102,7 @@ void ReadRedirection(const std::vector<std::uint8_t>& head, std::size_t at, std:
 }
 
 struct VolumeState {
+  bool mainHeader = false;
   bool volume = false;
   bool newNaming = false;
   bool lastEntrySplitAfter = false;
@@ -152,6 +153,7 @@ WalkResult WalkRar4Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
     }
     switch (type) {
       case 0x73:  // main header
+        state.mainHeader = true;
         state.volume = (flags & 0x0001) != 0;
         state.newNaming = (flags & 0x0010) != 0;
         archive.multiVolume |= state.volume;
@@ -276,6 +278,7 @@ WalkResult WalkRar5Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
     }
     const std::size_t extraAt = head.size() - static_cast<std::size_t>(extraSize);
     if (type == 1) {  // main
+      state.mainHeader = true;
       std::uint64_t archiveFlags = 0;
       if (!ReadVint(head, p, archiveFlags)) {
         error = "the main header is damaged";
@@ -487,6 +490,11 @@ WalkResult WalkRarArchive(const std::string& path, RarArchive& archive, std::str
     const WalkResult result = format == 4 ? WalkRar4Volume(reader, start, archive, state, error)
                                           : WalkRar5Volume(reader, start, archive, state, error);
     if (result != WalkResult::Ok) return result;
+    // The signature alone is no archive; a main header with no file after it is an empty one.
+    if (!state.mainHeader) {
+      error = "no archive header after the signature";
+      return index == 0 ? WalkResult::NotRar : WalkResult::Damaged;
+    }
     if (!state.volume || !state.lastEntrySplitAfter) return WalkResult::Ok;
     const std::string next = NextVolumeName(volume, state.newNaming || format == 5);
     if (next.empty() || !Exists(next)) {

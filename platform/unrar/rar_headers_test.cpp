@@ -81,6 +81,8 @@ TEST(RarHeaders, RefusesDamageAndForeignFiles) {
     unrar::WalkResult result;
   } cases[] = {
       {"not rar", "PK\x03\x04 not a rar archive", unrar::WalkResult::NotRar},
+      {"rar 4 signature alone", std::string("Rar!\x1A\x07\x00", 7), unrar::WalkResult::NotRar},
+      {"rar 5 signature alone", std::string("Rar!\x1A\x07\x01\x00", 8), unrar::WalkResult::NotRar},
       {"header crc", badCrc, unrar::WalkResult::Damaged},
       {"truncated", truncated, unrar::WalkResult::Damaged},
   };

@@ -97,7 +97,7 @@ std::string StoredRar4(const std::vector<Item>& items, int hostOs) {
     else
       Put32(rest, item.folder ? (hostOs == 3 ? 040755u : 0x10u) : (hostOs == 3 ? 0100000u | item.mode : 0x20u));
     rest += name;
-    out += Block4(0x74, flags, rest) + stored;
+    out += Block4(item.service ? 0x7A : 0x74, flags, rest) + stored;
   }
   out += Block4(0x7B, 0x4000, "");
   return out;
@@ -144,7 +144,7 @@ std::string StoredRar5(const std::vector<Item>& items) {
       extra += record;
     }
     std::string fields;
-    PutVint(fields, 2);  // file header
+    PutVint(fields, item.service ? 3 : 2);  // service or file header
     PutVint(fields, 0x0002 | (extra.empty() ? 0 : 0x0001));
     if (!extra.empty()) PutVint(fields, extra.size());
     const std::string& stored = item.packed.empty() ? item.data : item.packed;

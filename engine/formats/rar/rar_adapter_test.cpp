@@ -166,6 +166,37 @@ TEST_P(RarAdapterTest, ADamagedCompressedItemLosesNoItemAfterIt) {
   for (std::size_t i = 1; i < items.size(); ++i) EXPECT_EQ(ReadFile(out + "/" + items[i].name), items[i].data) << i;
 }
 
+// An archive with no file, only service headers or none at all, is an empty archive.
+TEST_P(RarAdapterTest, AnArchiveWithoutFilesIsEmpty) {
+  rar_test::Item comment("CMT", "a comment");
+  rar_test::Item recovery("RR", std::string(64, '\x5A'));
+  comment.service = recovery.service = true;
+  const struct {
+    const char* what;
+    std::vector<rar_test::Item> services;
+    const char* comment;
+  } cases[] = {{"no headers", {}, ""}, {"a comment and a recovery record", {comment, recovery}, "a comment"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string rar = Build("empty.rar", c.services);
+    std::string listing;
+    EXPECT_EQ(parvel_test::RunTool({"bsdtar", "-tf", rar}, &listing), 0) << listing;
+    EXPECT_EQ(listing, "");
+    std::uint32_t count = 1;
+    ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
+    EXPECT_EQ(count, 0u);
+    ArchiveItemVector items;
+    EXPECT_EQ(adapter.ListItems(rar, items, count), 0);
+    EXPECT_TRUE(items.empty());
+    ArchiveInfoRecord info;
+    std::string text;
+    ASSERT_EQ(adapter.GetArchiveInfo(rar, info, text), 0);
+    EXPECT_EQ(text, c.comment);
+    EXPECT_EQ(info.fileCount + info.folderCount, 0u);
+    EXPECT_EQ(adapter.TestArchive(rar), 0);
+  }
+}
+
 TEST_P(RarAdapterTest, HostileNamesStayInside) {
   const std::string rar = Build("hostile.rar", {{"../evil.txt", "evil"}, {"/rooted.txt", "rooted"}, {"ok.txt", "ok"}});
   std::uint32_t count = 0;
