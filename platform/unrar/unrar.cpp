@@ -100,8 +100,8 @@ bool AdvanceReader(RarSession& session) {
       if (target) return false;
       continue;
     }
-    // A passed item whose data cannot be decoded costs nothing: the next header tells whether
-    // libarchive can go on.
+    // A passed item's data is skipped; should that fail, the next header tells whether libarchive
+    // can go on.
     if (!target) {
       archive_read_data_skip(session.reader.get());
       continue;
