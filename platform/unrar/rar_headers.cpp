@@ -102,6 +102,7 @@ void ReadRedirection(const std::vector<std::uint8_t>& head, std::size_t at, std:
 }
 
 struct VolumeState {
+  bool mainHeader = false;
   bool volume = false;
   bool newNaming = false;
   bool lastEntrySplitAfter = false;
@@ -152,6 +153,7 @@ WalkResult WalkRar4Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
     }
     switch (type) {
       case 0x73:  // main header
+        state.mainHeader = true;
         state.volume = (flags & 0x0001) != 0;
         state.newNaming = (flags & 0x0010) != 0;
         archive.multiVolume |= state.volume;
@@ -203,7 +205,8 @@ WalkResult WalkRar4Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
         } else {
           entry.name = Utf8OrLatin1(legacy);
         }
-        if (entry.hostOs != 3) entry.name = SlashSeparated(entry.name);
+        // "\" separates folders in these headers whatever the host (RAR 5 keeps it in Unix names).
+        entry.name = SlashSeparated(entry.name);
         entry.unixHost = entry.hostOs == 3;
         if (entry.unixHost && (entry.attributes & 0170000) == 0120000) entry.link = RarLink::UnixSymlink;
         entry.encrypted = (flags & 0x0004) != 0;
@@ -275,6 +278,7 @@ WalkResult WalkRar5Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
     }
     const std::size_t extraAt = head.size() - static_cast<std::size_t>(extraSize);
     if (type == 1) {  // main
+      state.mainHeader = true;
       std::uint64_t archiveFlags = 0;
       if (!ReadVint(head, p, archiveFlags)) {
         error = "the main header is damaged";
@@ -316,7 +320,9 @@ WalkResult WalkRar5Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
         return WalkResult::Damaged;
       }
       const std::string name(reinterpret_cast<const char*>(head.data() + p), static_cast<std::size_t>(nameLength));
-      // Extra records: type 1 marks file encryption, type 5 a link or a copy of another item.
+      // Extra records: type 1 marks file encryption, type 4 an older version of a file, type 5 a
+      // link or a copy of another item.
+      std::string version;
       std::size_t e = extraAt;
       while (e < head.size()) {
         std::uint64_t recordSize = 0, recordType = 0;
@@ -324,6 +330,9 @@ WalkResult WalkRar5Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
         if (!ReadVint(head, e, recordSize) || recordSize > head.size() - e) break;
         const std::size_t recordEnd = e + static_cast<std::size_t>(recordSize);
         if (ReadVint(head, e, recordType) && recordType == 1) entry.encrypted = true;
+        std::uint64_t versionFlags = 0, number = 0;
+        if (recordType == 4 && ReadVint(head, e, versionFlags) && ReadVint(head, e, number) && e <= recordEnd)
+          version = ";" + std::to_string(number);
         if (recordType == 5) ReadRedirection(head, e, recordEnd, entry);
         e = recordEnd > recordStart ? recordEnd : head.size();
       }
@@ -334,7 +343,9 @@ WalkResult WalkRar5Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
           if (reader.Read(headerStart + total, comment.data(), comment.size())) archive.comment = comment;
         }
       } else {
-        entry.name = Utf8OrLatin1(name);
+        // An older version is named as RAR 1.5-4 store it and RAR lists it, "name;n", so that it
+        // stands beside the current file instead of in its place.
+        entry.name = Utf8OrLatin1(name) + version;
         entry.unpackedSize = unpacked;
         entry.packedSize = dataSize;
         entry.attributes = static_cast<std::uint32_t>(attributes);
@@ -479,6 +490,11 @@ WalkResult WalkRarArchive(const std::string& path, RarArchive& archive, std::str
     const WalkResult result = format == 4 ? WalkRar4Volume(reader, start, archive, state, error)
                                           : WalkRar5Volume(reader, start, archive, state, error);
     if (result != WalkResult::Ok) return result;
+    // The signature alone is no archive; a main header with no file after it is an empty one.
+    if (!state.mainHeader) {
+      error = "no archive header after the signature";
+      return index == 0 ? WalkResult::NotRar : WalkResult::Damaged;
+    }
     if (!state.volume || !state.lastEntrySplitAfter) return WalkResult::Ok;
     const std::string next = NextVolumeName(volume, state.newNaming || format == 5);
     if (next.empty() || !Exists(next)) {

@@ -21,7 +21,7 @@ enum class RarLink : std::uint32_t {
 };
 
 struct RarEntry {
-  std::string name;              // UTF-8, "/" between folders
+  std::string name;              // UTF-8, "/" between folders; an older version "name;n"
   std::uint64_t packedSize = 0;  // over all volumes the item spans
   std::uint64_t unpackedSize = 0;
   std::uint32_t crc = 0;

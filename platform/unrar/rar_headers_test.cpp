@@ -53,15 +53,16 @@ TEST(RarHeaders, LinksAndTheBackslashOfUnixNames) {
     std::string bytes;
     std::size_t entries;
     const char* aliasTarget;  // RAR 4 keeps it as the item's data
-  } cases[] = {{"rar4", rar_test::StoredRar4(items, 3), 3, ""},
-               {"rar5", rar_test::StoredRar5(rar5), 5, "sub/fine.txt"}};
+    const char* backslashName;
+  } cases[] = {{"rar4", rar_test::StoredRar4(items, 3), 3, "", "back/slash.txt"},  // a separator on every host
+               {"rar5", rar_test::StoredRar5(rar5), 5, "sub/fine.txt", "back\\slash.txt"}};  // a name character
   for (const auto& c : cases) {
     const unrar::RarArchive archive = Walked(c.name, c.bytes);
     ASSERT_EQ(archive.entries.size(), c.entries) << c.name;
     EXPECT_EQ(archive.entries[0].link, unrar::RarLink::None) << c.name;
     EXPECT_EQ(archive.entries[1].link, unrar::RarLink::UnixSymlink) << c.name;
     EXPECT_EQ(archive.entries[1].linkTarget, c.aliasTarget) << c.name;
-    EXPECT_EQ(archive.entries[2].name, "back\\slash.txt") << c.name;  // a name character on Unix hosts
+    EXPECT_EQ(archive.entries[2].name, c.backslashName) << c.name;
     if (archive.entries.size() < 5) continue;
     EXPECT_EQ(archive.entries[3].link, unrar::RarLink::HardLink);
     EXPECT_EQ(archive.entries[3].linkTarget, "fine.txt");
@@ -80,6 +81,8 @@ TEST(RarHeaders, RefusesDamageAndForeignFiles) {
     unrar::WalkResult result;
   } cases[] = {
       {"not rar", "PK\x03\x04 not a rar archive", unrar::WalkResult::NotRar},
+      {"rar 4 signature alone", std::string("Rar!\x1A\x07\x00", 7), unrar::WalkResult::NotRar},
+      {"rar 5 signature alone", std::string("Rar!\x1A\x07\x01\x00", 8), unrar::WalkResult::NotRar},
       {"header crc", badCrc, unrar::WalkResult::Damaged},
       {"truncated", truncated, unrar::WalkResult::Damaged},
   };

@@ -82,21 +82,22 @@ std::string StoredRar4(const std::vector<Item>& items, int hostOs) {
       name += '\0';
       name += item.unicodeName;
     }
+    const std::string& stored = item.packed.empty() ? data : item.packed;
     std::string rest;
-    Put32(rest, static_cast<std::uint32_t>(data.size()));
+    Put32(rest, static_cast<std::uint32_t>(stored.size()));
     Put32(rest, static_cast<std::uint32_t>(data.size()));
     rest += static_cast<char>(link ? 3 : hostOs);
     Put32(rest, Crc(data));
     Put32(rest, Dos(item.mtime));
     rest += static_cast<char>(29);
-    rest += '0';
+    rest += item.packed.empty() ? '0' : '3';
     Put16(rest, static_cast<std::uint32_t>(name.size()));
     if (link)
       Put32(rest, 0120777u);
     else
-      Put32(rest, item.folder ? (hostOs == 3 ? 040755u : 0x10u) : (hostOs == 3 ? 0100644u : 0x20u));
+      Put32(rest, item.folder ? (hostOs == 3 ? 040755u : 0x10u) : (hostOs == 3 ? 0100000u | item.mode : 0x20u));
     rest += name;
-    out += Block4(0x74, flags, rest) + data;
+    out += Block4(item.service ? 0x7A : 0x74, flags, rest) + stored;
   }
   out += Block4(0x7B, 0x4000, "");
   return out;
@@ -122,6 +123,15 @@ std::string StoredRar5(const std::vector<Item>& items) {
       PutVint(extra, record.size());
       extra += record;
     }
+    if (item.version != 0) {
+      // A file-version record: type, flags, version number.
+      std::string record;
+      PutVint(record, 4);
+      PutVint(record, 0);
+      PutVint(record, static_cast<std::uint64_t>(item.version));
+      PutVint(extra, record.size());
+      extra += record;
+    }
     if (!item.linkTarget.empty()) {
       // A redirection record: type, flags, target name.
       std::string record;
@@ -134,21 +144,22 @@ std::string StoredRar5(const std::vector<Item>& items) {
       extra += record;
     }
     std::string fields;
-    PutVint(fields, 2);  // file header
+    PutVint(fields, item.service ? 3 : 2);  // service or file header
     PutVint(fields, 0x0002 | (extra.empty() ? 0 : 0x0001));
     if (!extra.empty()) PutVint(fields, extra.size());
-    PutVint(fields, item.data.size());
+    const std::string& stored = item.packed.empty() ? item.data : item.packed;
+    PutVint(fields, stored.size());
     PutVint(fields, (item.folder ? 0x0001 : 0) | 0x0002 | 0x0004);
     PutVint(fields, item.data.size());
-    PutVint(fields, !item.linkTarget.empty() ? 0120777 : item.folder ? 040755 : 0100644);
+    PutVint(fields, !item.linkTarget.empty() ? 0120777 : item.folder ? 040755 : 0100000 | item.mode);
     Put32(fields, item.mtime);
     Put32(fields, Crc(item.data));
-    PutVint(fields, 0);  // compression: version 0, stored
-    PutVint(fields, 1);  // Unix host
+    PutVint(fields, item.packed.empty() ? 0 : 3 << 7);  // compression: version 0, stored or normal
+    PutVint(fields, 1);                                 // Unix host
     PutVint(fields, item.name.size());
     fields += item.name;
     fields += extra;
-    out += Header5(fields) + item.data;
+    out += Header5(fields) + stored;
   }
   std::string end;
   PutVint(end, 5);

@@ -17,6 +17,13 @@ struct Item {
   bool folder = false;
   bool encrypted = false;
   std::uint32_t mtime = 1300000000;
+  std::uint32_t mode = 0644;  // a file's permission bits where the host is Unix
+  // When not empty: the item is marked compressed (normal method) and these bytes stand as its
+  // data, while data still gives its size and CRC. No compressor is at hand, so this makes an item
+  // whose compressed data is damaged.
+  std::string packed;
+  int version = 0;          // RAR 5 only: a file-version record of this number, when not 0
+  bool service = false;     // a service header ("CMT" a comment, "RR" a recovery record), not a file
   std::string unicodeName;  // RAR 4 only: an encoded Unicode name after the legacy one
   // A symbolic link to this target when not empty (data unused): RAR 4 stores the target as the
   // data of a Unix-host item with a link's mode, RAR 5 in a redirection record of type

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/safefs/atomic_file.h"
+#include "platform/safefs/file_mode.h"
 #include "platform/safefs/full_io.h"
 #include "platform/unrar/rar_headers.h"
 
@@ -28,6 +29,7 @@ struct ArchiveReaderFree {
 struct RarSession {
   unrar::RarArchive walk;
   std::uint32_t openMode = RAR_OM_LIST;
+  mode_t umask = 022;          // extract mode: the process's, read once
   std::size_t next = 0;        // the item RARReadHeaderEx gives next
   std::size_t current = 0;     // the item whose header was read last
   bool headerPending = false;  // read and not yet processed
@@ -66,23 +68,21 @@ std::uint32_t DosAttributes(const unrar::RarEntry& entry) {
   return dos;
 }
 
-mode_t TargetMode(const unrar::RarEntry& entry) {
-  if (entry.unixHost) return static_cast<mode_t>(entry.attributes & 0777);
-  return (entry.attributes & 0x01) ? 0444 : 0644;
+// Files come out as the user's own tools would make them: the stored mode less the umask.
+mode_t TargetMode(const RarSession& session, const unrar::RarEntry& entry) {
+  const mode_t stored = entry.unixHost              ? static_cast<mode_t>(entry.attributes)
+                        : (entry.attributes & 0x01) ? 0444
+                                                    : 0666;
+  return safefs::PermissionsUnderUmask(stored, session.umask);
 }
 
-// A name as both walks compare it: RAR 4 names of Unix hosts may hold "\" as a name character, which
-// libarchive turns into "/".
-std::string Compared(std::string name) {
-  std::replace(name.begin(), name.end(), '\\', '/');
-  while (!name.empty() && name.back() == '/') name.pop_back();
-  return name;
-}
-
-// Brings libarchive to the item of the header read last. False when that item cannot be had from it:
-// libarchive failed on its header, or gave it under another name than our walk (a name stored twice
-// in a RAR 4 archive comes back empty there); that item is then passed over and the next one is
-// tried as usual. Only a fatal result, or the end of libarchive's walk, stops the reader for the rest.
+// Brings libarchive to the item of the header read last. The walks are matched by place, never by
+// name: libarchive's names are converted to the caller's locale, and one it cannot convert comes back
+// empty or changed. False when that item cannot be had from it: libarchive failed on its header, or
+// gave a file of another size than our walk (a name stored twice in a RAR 4 archive comes back there
+// as the first one's continuation, nameless); that item is then passed over and the next one is tried
+// as usual. Only a header that fails fatally, or the end of libarchive's walk, stops the reader for
+// the rest.
 bool AdvanceReader(RarSession& session) {
   if (session.readerBroken || !session.reader) return false;
   while (session.readerAt <= session.current) {
@@ -100,16 +100,16 @@ bool AdvanceReader(RarSession& session) {
       if (target) return false;
       continue;
     }
+    // A passed item's data is skipped; should that fail, the next header tells whether libarchive
+    // can go on.
     if (!target) {
-      if (archive_read_data_skip(session.reader.get()) == ARCHIVE_FATAL) {
-        session.readerBroken = true;
-        return false;
-      }
+      archive_read_data_skip(session.reader.get());
       continue;
     }
-    const char* name = archive_entry_pathname_utf8(entry);
-    if (!name) name = archive_entry_pathname(entry);
-    if (Compared(name ? name : "") != Compared(session.walk.entries[session.current].name)) return false;
+    const unrar::RarEntry& ours = session.walk.entries[session.current];
+    if (ours.link == unrar::RarLink::None && !ours.directory && archive_entry_size_is_set(entry) &&
+        static_cast<std::uint64_t>(archive_entry_size(entry)) != ours.unpackedSize)
+      return false;
     session.readerEntry = entry;
   }
   return session.readerEntry != nullptr;
@@ -215,11 +215,9 @@ int CopyData(RarSession& session, const unrar::RarEntry& entry, int fd) {
   std::uint64_t total = 0;
   for (;;) {
     const la_ssize_t got = archive_read_data(session.reader.get(), buffer.data(), buffer.size());
-    if (got < 0) {
-      // A damaged item fails alone, unless libarchive cannot read on.
-      session.readerBroken = got == ARCHIVE_FATAL;
-      return kRarBadData;
-    }
+    // A damaged item fails alone. libarchive calls damaged compressed data fatal, yet reads the
+    // next header all the same: only a next header that fails stops the reader.
+    if (got < 0) return kRarBadData;
     if (got == 0) break;
     crc = static_cast<std::uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(got)));
     total += static_cast<std::uint64_t>(got);
@@ -241,7 +239,7 @@ int ExtractTo(RarSession& session, const unrar::RarEntry& entry, const std::stri
     return ::mkdir(target.c_str(), 0755) == 0 ? kRarSuccess : kRarCreateError;
   }
   safefs::AtomicFile file;
-  if (!file.Open(target, {TargetMode(entry), false})) return kRarCreateError;
+  if (!file.Open(target, {TargetMode(session, entry), false})) return kRarCreateError;
   const int result = CopyData(session, entry, file.Descriptor());
   if (result == kRarSuccess) {
     const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(entry.unixTime), 0}};
@@ -289,6 +287,7 @@ RarHandle RAROpenArchiveEx(RAROpenArchiveDataEx* data) {
     }
   }
   if (session->openMode == RAR_OM_EXTRACT) {
+    session->umask = safefs::ProcessUmask();
     session->reader.reset(archive_read_new());
     archive_read_support_format_rar(session->reader.get());
     archive_read_support_format_rar5(session->reader.get());
@@ -351,7 +350,8 @@ int RARProcessFile(RarHandle handle, int operation, const char* destPath, const 
   }
   if (operation == RAR_TEST) return entry.directory ? kRarSuccess : CopyData(*session, entry, -1);
   if (operation != RAR_EXTRACT || !destName || !*destName) return kRarCreateError;
-  if (entry.link != unrar::RarLink::None) return MakeLink(*session, entry, destPath, destName, TargetMode(entry));
+  if (entry.link != unrar::RarLink::None)
+    return MakeLink(*session, entry, destPath, destName, TargetMode(*session, entry));
   return ExtractTo(*session, entry, destName);
 }
 

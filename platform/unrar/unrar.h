@@ -42,7 +42,7 @@ inline constexpr int kRarCannotDecrypt = 24;     // encrypted: no RAR decryption
 inline constexpr int kRarEncryptedHeaders = 25;  // the whole archive is encrypted, headers included
 
 // An item that fails (kRarBadData, kRarCreateError, kRarWriteError, kRarCannotDecrypt) fails alone:
-// the next header can be read and processed. kRarBadArchive from RARProcessFile says that the archive
+// the next header can be read and processed, also after compressed data that cannot be decoded. kRarBadArchive from RARProcessFile says that the archive
 // cannot be read further. After kRarCreateError or kRarWriteError, errno holds the system's cause.
 
 // A short English text for a result.
@@ -95,6 +95,7 @@ int RARReadHeaderEx(RarHandle handle, RARHeaderDataEx* header);
 // there fails the item); its folder must exist. A symbolic link or junction becomes a symbolic link
 // holding RedirName as it stands (the caller decides whether it may be made); a hard link or copy
 // becomes a hard link to, or a copy of, the existing file destPath, which the caller names. destPath is
-// not used otherwise.
+// not used otherwise. A file gets its stored permission bits less the process's umask, never set-id
+// bits.
 int RARProcessFile(RarHandle handle, int operation, const char* destPath, const char* destName);
 void RARSetCallback(RarHandle handle, UNRARCALLBACK callback, std::intptr_t userData);

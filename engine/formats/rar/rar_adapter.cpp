@@ -134,7 +134,7 @@ std::int32_t CRarAdapter::OpenArchive(const std::string& path, std::uint32_t& co
     ++items;
   library_.closeArchive(handle);
   count = itemCount_ = items;
-  return items == 0 ? 1 : 0;
+  return 0;  // an archive of service headers only (a comment, a recovery record) holds no item
 }
 
 std::int32_t CRarAdapter::ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& /*count*/) {
@@ -148,6 +148,7 @@ std::int32_t CRarAdapter::ListItems(const std::string& path, ArchiveItemVector& 
   RarHandle handle = Open(path, RAR_OM_LIST, &comment_);
   if (!handle) return 1;
   RARHeaderDataEx header;
+  bool stopped = false;
   for (std::uint32_t n = 1; library_.readHeaderEx(handle, &header) == 0; ++n) {
     const bool folder = (header.FileAttr & 0x10) != 0 || (header.Flags & 0x20) != 0;
     const std::uint64_t packed = Join(header.PackSize, header.PackSizeHigh);
@@ -170,12 +171,15 @@ std::int32_t CRarAdapter::ListItems(const std::string& path, ArchiveItemVector& 
     statistics_.totalUncompressedSize += unpacked;
     statistics_.totalCompressedSize += packed;
     statistics_.lowestVersionNeeded = static_cast<std::int32_t>(header.UnpVer);
-    if (Report(OperationCode::FoundItem, FoundItemText(header.FileName), Percent(n)) != 0) break;
+    if (Report(OperationCode::FoundItem, FoundItemText(header.FileName), Percent(n)) != 0) {
+      stopped = true;
+      break;
+    }
     items.push_back(std::move(record));
     if (library_.processFile(handle, RAR_SKIP, nullptr, nullptr) != 0) break;
   }
   library_.closeArchive(handle);
-  return items.size() == before ? 1 : 0;
+  return stopped && items.size() == before ? 1 : 0;
 }
 
 std::int32_t CRarAdapter::TestArchive(const std::string& path) {

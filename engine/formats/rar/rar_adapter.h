@@ -25,9 +25,9 @@ class CRarAdapter : public CFormatReader {
   CRarAdapter(const CRarAdapter&) = delete;
   CRarAdapter& operator=(const CRarAdapter&) = delete;
 
-  // 0 when the archive opens and holds items (count: how many), 1 otherwise.
+  // 0 when the archive opens (count: how many items it holds, maybe none), 1 otherwise.
   std::int32_t OpenArchive(const std::string& path, std::uint32_t& count) override;
-  // 1 when nothing was listed, else 0.
+  // 1 when the archive cannot be opened or the listing was stopped before its first item, else 0.
   std::int32_t ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& count) override;
   // 0 when every item passed; the library's code for the first that failed; 1 when stopped.
   std::int32_t TestArchive(const std::string& path) override;

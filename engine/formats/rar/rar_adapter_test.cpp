@@ -3,14 +3,15 @@
 #include "engine/formats/rar/rar_adapter.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/safefs/safe_destination.h"
 #include "platform/unrar/rar_test_archives.h"
-#include "platform/safefs/safe_destination.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -38,6 +39,11 @@ std::int32_t Record(std::uint32_t code, const char* text, std::int32_t value, vo
 int Count(std::uint32_t code) {
   return static_cast<int>(
       std::count_if(reports.begin(), reports.end(), [&](const Reported& r) { return r.code == code; }));
+}
+
+bool Reported292(const std::string& text) {
+  return std::any_of(reports.begin(), reports.end(),
+                     [&](const Reported& r) { return r.code == OperationCode::ItemAndTotal && r.text == text; });
 }
 
 class RarAdapterTest : public ::testing::TestWithParam<int> {
@@ -136,6 +142,61 @@ TEST_P(RarAdapterTest, DamagedDataFailsWithTheLibrarysCode) {
     EXPECT_EQ(entry.path().filename().string().find(".parvel-"), std::string::npos);
 }
 
+// Compressed data that cannot be decoded fails its item alone: the five after it come out exact.
+TEST_P(RarAdapterTest, ADamagedCompressedItemLosesNoItemAfterIt) {
+  std::vector<rar_test::Item> items;
+  for (int i = 1; i <= 6; ++i) items.emplace_back("m" + std::to_string(i) + ".txt", std::string(500, 'a' + i));
+  items[0].packed = std::string(200, '\x5A');
+  const std::string rar = Build("one-damaged.rar", items);
+  const std::string failure = "Skipping 'm1.txt': " + std::string(RarResultText(kRarBadData));
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
+  EXPECT_EQ(count, 6u);
+  reports.clear();
+  EXPECT_EQ(adapter.TestArchive(rar), kRarBadData);
+  EXPECT_TRUE(Reported292(failure));
+  for (int i = 2; i <= 6; ++i)
+    EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [&](const Reported& r) {
+      return r.text == "Testing 'm" + std::to_string(i) + ".txt'...";
+    })) << i;
+  reports.clear();
+  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), kRarBadData);
+  EXPECT_TRUE(Reported292(failure));
+  EXPECT_FALSE(fs::exists(out + "/m1.txt"));
+  for (std::size_t i = 1; i < items.size(); ++i) EXPECT_EQ(ReadFile(out + "/" + items[i].name), items[i].data) << i;
+}
+
+// An archive with no file, only service headers or none at all, is an empty archive.
+TEST_P(RarAdapterTest, AnArchiveWithoutFilesIsEmpty) {
+  rar_test::Item comment("CMT", "a comment");
+  rar_test::Item recovery("RR", std::string(64, '\x5A'));
+  comment.service = recovery.service = true;
+  const struct {
+    const char* what;
+    std::vector<rar_test::Item> services;
+    const char* comment;
+  } cases[] = {{"no headers", {}, ""}, {"a comment and a recovery record", {comment, recovery}, "a comment"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string rar = Build("empty.rar", c.services);
+    std::string listing;
+    EXPECT_EQ(parvel_test::RunTool({"bsdtar", "-tf", rar}, &listing), 0) << listing;
+    EXPECT_EQ(listing, "");
+    std::uint32_t count = 1;
+    ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
+    EXPECT_EQ(count, 0u);
+    ArchiveItemVector items;
+    EXPECT_EQ(adapter.ListItems(rar, items, count), 0);
+    EXPECT_TRUE(items.empty());
+    ArchiveInfoRecord info;
+    std::string text;
+    ASSERT_EQ(adapter.GetArchiveInfo(rar, info, text), 0);
+    EXPECT_EQ(text, c.comment);
+    EXPECT_EQ(info.fileCount + info.folderCount, 0u);
+    EXPECT_EQ(adapter.TestArchive(rar), 0);
+  }
+}
+
 TEST_P(RarAdapterTest, HostileNamesStayInside) {
   const std::string rar = Build("hostile.rar", {{"../evil.txt", "evil"}, {"/rooted.txt", "rooted"}, {"ok.txt", "ok"}});
   std::uint32_t count = 0;
@@ -144,11 +205,6 @@ TEST_P(RarAdapterTest, HostileNamesStayInside) {
   EXPECT_FALSE(fs::exists(parvel_test::ScratchDir() + "/evil.txt"));
   EXPECT_EQ(ReadFile(out + "/rooted.txt"), "rooted");
   EXPECT_EQ(ReadFile(out + "/ok.txt"), "ok");
-}
-
-bool Reported292(const std::string& text) {
-  return std::any_of(reports.begin(), reports.end(),
-                     [&](const Reported& r) { return r.code == OperationCode::ItemAndTotal && r.text == text; });
 }
 
 TEST_P(RarAdapterTest, LinksStayInsideAndTheRestGoesOn) {
@@ -182,15 +238,59 @@ TEST_P(RarAdapterTest, LinksStayInsideAndTheRestGoesOn) {
   EXPECT_EQ(ReadFile(out + "/after.txt"), "after\n");
 }
 
-TEST_P(RarAdapterTest, ABackslashInAUnixNameIsANameCharacter) {
-  const std::string rar = BuildUnix("backslash.rar", {{"back\\slash.txt", "bs\n"}, {"after.txt", "after\n"}});
+// RAR 1.5-4 headers separate folders with "\" whatever the host; a RAR 5 name of a Unix host keeps
+// it as a name character. Both as bsdtar reads them.
+TEST_P(RarAdapterTest, ABackslashSeparatesInRar4AndIsANameCharacterInRar5) {
+  const std::string rar = BuildUnix("backslash.rar", {{"testdir\\test.txt", "bs\n"}, {"after.txt", "after\n"}});
+  const std::string placed = GetParam() == 4 ? "testdir/test.txt" : "testdir\\test.txt";
+  std::string listing;
+  ASSERT_EQ(parvel_test::RunTool({"bsdtar", "-tf", rar}, &listing), 0) << listing;
+  std::string unescaped;  // bsdtar doubles a "\" in a name
+  for (std::size_t i = 0; i < listing.size(); ++i) {
+    unescaped += listing[i];
+    if (listing[i] == '\\' && i + 1 < listing.size() && listing[i + 1] == '\\') ++i;
+  }
+  EXPECT_EQ(unescaped, placed + "\nafter.txt\n");
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
+  ArchiveItemVector items;
+  ASSERT_EQ(adapter.ListItems(rar, items, count), 0);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].Name(), placed);
   EXPECT_EQ(adapter.TestArchive(rar), 0);
   ASSERT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), 0);
-  EXPECT_EQ(ReadFile(out + "/back\\slash.txt"), "bs\n");
-  EXPECT_FALSE(fs::exists(out + "/back"));
+  EXPECT_EQ(ReadFile(out + "/" + placed), "bs\n");
+  EXPECT_EQ(fs::is_directory(out + "/testdir"), GetParam() == 4);
   EXPECT_EQ(ReadFile(out + "/after.txt"), "after\n");
+}
+
+// Stored modes are taken less the umask, set-id bits never; a stored 0777 is not world-writable.
+TEST_P(RarAdapterTest, ExtractedModesTakeTheUmask) {
+  auto item = [](const char* name, std::uint32_t mode) {
+    rar_test::Item made(name, "data\n");
+    made.mode = mode;
+    return made;
+  };
+  const std::string rar =
+      BuildUnix("modes.rar", {item("open", 0777), item("shared", 0666), item("setid", 06755), item("private", 0600)});
+  const struct {
+    mode_t umask;
+    mode_t open, shared, setid, mine;
+  } cases[] = {{022, 0755, 0644, 0755, 0600}, {077, 0700, 0600, 0700, 0600}, {002, 0775, 0664, 0755, 0600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.umask);
+    const mode_t before = ::umask(c.umask);
+    const std::string dest = parvel_test::MakeDir("modes-out");
+    EXPECT_EQ(adapter.ExtractItems(rar, dest, nullptr, true, true, OverwriteMode::Ask), 0);
+    ::umask(before);
+    const std::pair<const char*, mode_t> expected[] = {
+        {"open", c.open}, {"shared", c.shared}, {"setid", c.setid}, {"private", c.mine}};
+    for (const auto& [name, mode] : expected) {
+      struct stat info {};
+      ASSERT_EQ(::stat((dest + "/" + name).c_str(), &info), 0) << name;
+      EXPECT_EQ(info.st_mode & 07777, mode) << name << " " << std::oct << (info.st_mode & 07777);
+    }
+  }
 }
 
 TEST_P(RarAdapterTest, EncryptedItemsAskOnceAndAreNeverExtracted) {
@@ -279,6 +379,54 @@ TEST(RarAdapterLinks, EveryKindOfRar5Link) {
   EXPECT_EQ(fs::read_symlink(out + "/win"), "docs/fine.txt");
   EXPECT_FALSE(fs::exists(fs::symlink_status(out + "/junction")));
   EXPECT_EQ(ReadFile(out + "/after.txt"), "after\n");
+}
+
+// Names are taken from our own header walk whatever the caller's locale (libarchive converts its
+// names to it): non-ASCII names in the C locale, a legacy Latin-1 name, and an older version of a
+// RAR 5 file, which stands beside the current one as "name;n".
+TEST(RarAdapterNames, TheSameInEveryLocale) {
+  rar_test::Item unicode("?.txt", "unicode\n");
+  unicode.unicodeName = std::string("\x00\x00\xE9.tx\x00t", 8);  // low bytes of "\u00E9.txt"
+  rar_test::Item older("a.txt", "older\n");
+  older.version = 1;
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<std::pair<std::string, std::string>> files;  // name, data
+  } cases[] = {
+      {"rar4 unicode name",
+       rar_test::StoredRar4({unicode, {"z.txt", "last\n"}}),
+       {{"\u00E9.txt", "unicode\n"}, {"z.txt", "last\n"}}},
+      {"rar4 latin-1 name",
+       rar_test::StoredRar4({{"caf\xE9.txt", "latin\n"}, {"z.txt", "last\n"}}),
+       {{"caf\u00E9.txt", "latin\n"}, {"z.txt", "last\n"}}},
+      {"rar5 versions and utf-8",
+       rar_test::StoredRar5({older, {"a.txt", "current\n"}, {"\u00FC/\u00E9.txt", "utf8\n"}}),
+       {{"a.txt;1", "older\n"}, {"a.txt", "current\n"}, {"\u00FC/\u00E9.txt", "utf8\n"}}},
+  };
+  CRarAdapter adapter;
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " in " + locale);
+      const std::string rar = parvel_test::ScratchDir() + "/names.rar";
+      WriteFile(rar, c.bytes);
+      std::uint32_t count = 0;
+      ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
+      ArchiveItemVector items;
+      ASSERT_EQ(adapter.ListItems(rar, items, count), 0);
+      std::vector<std::string> names;
+      for (const auto& item : items) names.emplace_back(item.Name());
+      std::vector<std::string> expected;
+      for (const auto& file : c.files) expected.push_back(file.first);
+      EXPECT_EQ(names, expected);
+      EXPECT_EQ(adapter.TestArchive(rar), 0);
+      const std::string out = parvel_test::MakeDir("names-out");
+      EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), 0);
+      for (const auto& [name, data] : c.files) EXPECT_EQ(ReadFile(out + "/" + name), data) << name;
+    }
+  }
+  std::setlocale(LC_ALL, "C");
 }
 
 // A library that serves headers from a table and records what it was asked to do.

@@ -29,4 +29,20 @@ TEST(RarThroughTheDispatcher, OpensListsTestsAndExtracts) {
   EXPECT_EQ(dispatcher.DeleteItems(type, rar.c_str(), "a.txt", 0), -1);
 }
 
+// An archive without files is recognised as an empty RAR archive, not passed on as unknown.
+TEST(RarThroughTheDispatcher, AnArchiveWithoutFilesIsEmpty) {
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  rar_test::Item recovery("RR", std::string(64, '\x5A'));
+  recovery.service = true;
+  const std::string rar = parvel_test::ScratchDir() + "/Empty.rar";
+  parvel_test::WriteFile(rar, rar_test::StoredRar5({recovery}));
+  CArchiveDispatcher dispatcher(nullptr, nullptr, nullptr, binding.engine);
+  std::int32_t count = -1, type = 0;
+  ASSERT_EQ(dispatcher.OpenArchive(rar.c_str(), &count, &type, nullptr), 0);
+  EXPECT_EQ(type, ArchiveType::RAR);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(dispatcher.TestArchive(type, rar.c_str(), ""), 0);
+}
+
 }  // namespace
