@@ -670,9 +670,13 @@ TEST_F(TarEngine, ExtractedFilesTakeTheUmaskAndNoSetIdBits) {
                       std::string(1024, '\0'));
   const std::string dest = MakeDir("dest");
   EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest), 0);
+  // A GZIP member keeps no mode: it is made as a new file of 0644 would be.
+  WriteFile(work + "/notes.txt", "notes");
+  ASSERT_EQ(RunTool({"gzip", "-N", work + "/notes.txt"}), 0);
+  EXPECT_EQ(Extract(ArchiveType::GZIP, work + "/notes.txt.gz", "*", dest), 0);
   umask(before);
   const std::map<std::string, unsigned> expected = {
-      {"open", 0750}, {"shared", 0640}, {"setuid", 0750}, {"private", 0600}};
+      {"open", 0750}, {"shared", 0640}, {"setuid", 0750}, {"private", 0600}, {"notes.txt", 0640}};
   for (const auto& [name, mode] : expected) {
     struct stat info {};
     ASSERT_EQ(stat((dest + "/" + name).c_str(), &info), 0) << name;
