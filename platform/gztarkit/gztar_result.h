@@ -2,8 +2,10 @@
 // can show the text that belongs to a failure.
 #pragma once
 
-#include <functional>
+#include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 
 namespace gtkit {
 
@@ -19,6 +21,12 @@ inline constexpr int kUnknownMethod = 42;  // "File skipped, unknown compression
 inline constexpr int kBusy = 45;           // another writer kept the archive (archive_lock.h)
 inline constexpr int kCancelled = 48;      // "Operation cancelled"
 inline constexpr int kDiskFull = 50;       // "Disk is full!?"
+
+// The code of a write that failed with errno error: the disk or the file size limit took no more,
+// or something else kept the file from being written.
+inline int WriteFailureCode(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EFBIG ? kDiskFull : kCannotCreate;
+}
 
 // Why a member failed, for a note that names it: "Skipping 'name': " and this.
 inline const char* ResultReason(int code) {
@@ -48,5 +56,7 @@ inline const char* ResultReason(int code) {
 
 // Receives decoded bytes; false stops the operation (a write failed).
 using ByteSink = std::function<bool(const unsigned char* data, std::size_t size)>;
+// Receives a run of zeros the receiver may leave as a hole; false stops the operation.
+using HoleSink = std::function<bool(std::uint64_t size)>;
 
 }  // namespace gtkit

@@ -115,14 +115,29 @@ bool TarReader::HeaderBytes(std::uint64_t at, unsigned char* out, std::size_t si
 
 int TarReader::Next(TarEntry& entry) {
   if (!reader_) return kCannotOpen;
-  const int status = archive_read_next_header(reader_, &current_);
-  if (status == ARCHIVE_EOF) {
-    current_ = nullptr;
-    return 1;
-  }
-  if (status < ARCHIVE_WARN) {
-    current_ = nullptr;
-    return status == ARCHIVE_FATAL && archive_errno(reader_) == EINVAL ? kInvalid : kTruncated;
+  for (;;) {
+    const int status = archive_read_next_header(reader_, &current_);
+    if (status == ARCHIVE_EOF) {
+      current_ = nullptr;
+      return 1;
+    }
+    // A header the library cannot take (a bad checksum, a stray block) is passed over to the next
+    // one it finds; the archive is damaged all the same.
+    if (status == ARCHIVE_RETRY) {
+      damaged_ = true;
+      continue;
+    }
+    if (status < ARCHIVE_WARN) {
+      current_ = nullptr;
+      return status == ARCHIVE_FATAL && archive_errno(reader_) == EINVAL ? kInvalid : kTruncated;
+    }
+    // Warnings about the header's contents are damage; a name the caller's locale cannot hold is not,
+    // since the names are taken as stored.
+    if (status == ARCHIVE_WARN && archive_errno(reader_) != EILSEQ) damaged_ = true;
+    const char* stored = archive_entry_pathname(current_);
+    if (stored == nullptr) stored = archive_entry_pathname_utf8(current_);
+    if (stored != nullptr && *stored != '\0') break;
+    damaged_ = true;  // an entry without a name is no member
   }
   entry = TarEntry{};
   entry.name = EntryName(current_, archive_entry_pathname, archive_entry_pathname_utf8);
@@ -160,15 +175,18 @@ int TarReader::Next(TarEntry& entry) {
   return kOk;
 }
 
-int TarReader::ReadData(const ByteSink& sink) {
+int TarReader::ReadData(const ByteSink& sink, const HoleSink& hole) {
   if (!reader_ || !current_) return kInvalid;
   if (!sink) return archive_read_data_skip(reader_) == ARCHIVE_OK ? kOk : kTruncated;
   static const std::vector<unsigned char> kZeros(kChunk, 0);
-  // Sparse entries come as blocks at offsets; what lies between them is zeros.
+  // Sparse entries come as blocks at offsets; what lies between them is a hole, zeros unless the
+  // receiver keeps it as one.
   const auto fillTo = [&](std::int64_t from, std::int64_t to) {
+    if (from >= to) return true;
+    if (hole) return hole(static_cast<std::uint64_t>(to - from));
     for (; from < to; from += static_cast<std::int64_t>(kChunk)) {
       const auto size = static_cast<std::size_t>(std::min<std::int64_t>(to - from, kChunk));
-      if (sink && !sink(kZeros.data(), size)) return false;
+      if (!sink(kZeros.data(), size)) return false;
     }
     return true;
   };
@@ -181,7 +199,7 @@ int TarReader::ReadData(const ByteSink& sink) {
     if (status == ARCHIVE_EOF) break;
     if (status < ARCHIVE_WARN) return kTruncated;
     if (!fillTo(position, offset)) return kCannotCreate;
-    if (sink && size > 0 && !sink(static_cast<const unsigned char*>(block), size)) return kCannotCreate;
+    if (size > 0 && !sink(static_cast<const unsigned char*>(block), size)) return kCannotCreate;
     position = offset + static_cast<std::int64_t>(size);
   }
   const std::int64_t total = archive_entry_size_is_set(current_) ? archive_entry_size(current_) : position;
@@ -202,19 +220,19 @@ int TarWriter::Open(int fd) {
   if (!writer_) return kOutOfMemory;
   if (archive_write_set_format_gnutar(writer_) != ARCHIVE_OK) return kInvalid;
   archive_write_set_bytes_in_last_block(writer_, 1);
-  if (archive_write_open_fd(writer_, fd) != ARCHIVE_OK) return kCannotCreate;
+  if (archive_write_open_fd(writer_, fd) != ARCHIVE_OK) return WriteFailure();
   return kOk;
 }
 
 int TarWriter::CopyCurrent(TarReader& reader) {
   if (!writer_ || !reader.current_) return kInvalid;
-  if (archive_write_header(writer_, reader.current_) < ARCHIVE_WARN) return kCannotCreate;
+  if (archive_write_header(writer_, reader.current_) < ARCHIVE_WARN) return WriteFailure();
   bool written = true;
   const int read = reader.ReadData([&](const unsigned char* data, std::size_t size) {
     written = archive_write_data(writer_, data, size) == static_cast<la_ssize_t>(size);
     return written;
   });
-  if (!written) return kCannotCreate;
+  if (!written) return WriteFailure();
   return read;
 }
 
@@ -251,7 +269,7 @@ int TarWriter::AddFromDisk(const std::string& sourcePath, const std::string& sto
       if (fd >= 0) close(fd);
     }
   } closer{fd};
-  if (archive_write_header(writer_, entry.get()) < ARCHIVE_WARN) return kCannotCreate;
+  if (archive_write_header(writer_, entry.get()) < ARCHIVE_WARN) return WriteFailure();
   if (fd < 0) return kOk;
   std::vector<unsigned char> buffer(kChunk);
   std::uint64_t done = 0;
@@ -261,9 +279,7 @@ int TarWriter::AddFromDisk(const std::string& sourcePath, const std::string& sto
     const ssize_t got = read(fd, buffer.data(), std::min<std::uint64_t>(buffer.size(), total - done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return kCannotOpen;
-    if (archive_write_data(writer_, buffer.data(), static_cast<std::size_t>(got)) != got) {
-      return kCannotCreate;
-    }
+    if (archive_write_data(writer_, buffer.data(), static_cast<std::size_t>(got)) != got) return WriteFailure();
     done += static_cast<std::uint64_t>(got);
     if (progress && !progress(static_cast<int>(done * 100 / total))) return kCancelled;
   }
@@ -273,7 +289,9 @@ int TarWriter::AddFromDisk(const std::string& sourcePath, const std::string& sto
 int TarWriter::Close() {
   if (!writer_) return kInvalid;
   closed_ = true;
-  return archive_write_close(writer_) == ARCHIVE_OK ? kOk : kCannotCreate;
+  return archive_write_close(writer_) == ARCHIVE_OK ? kOk : WriteFailure();
 }
+
+int TarWriter::WriteFailure() const { return WriteFailureCode(archive_errno(writer_)); }
 
 }  // namespace gtkit

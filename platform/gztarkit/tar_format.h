@@ -39,12 +39,18 @@ class TarReader {
   // Opens a plain (uncompressed) tar file. The file is opened once and read front to back; the data
   // of entries that are not read is skipped over.
   int Open(const std::string& path, Use use = Use::Data);
-  // kOk with the next entry, 1 after the last one, an error code for a damaged archive.
+  // kOk with the next entry, 1 after the last one, an error code for an archive that cannot be
+  // read on. Headers that cannot be read but are followed by readable ones are passed over, and
+  // entries without a name are none; both leave the archive Damaged().
   int Next(TarEntry& entry);
-  // The current entry's data, holes of sparse entries as zeros; kTruncated when the archive ends
-  // inside it. A null sink skips the data (tar keeps no checksum of it): only its place in the file
-  // is checked, and the next header read finds an archive cut short inside it.
-  int ReadData(const ByteSink& sink);
+  // True once a header was passed over or the library warned about one: the walk read what it could,
+  // and the archive is not sound.
+  bool Damaged() const { return damaged_; }
+  // The current entry's data; the holes of sparse entries go to hole when one is given, else to the
+  // sink as zeros. kTruncated when the archive ends inside it. A null sink skips the data (tar keeps
+  // no checksum of it): only its place in the file is checked, and the next header read finds an
+  // archive cut short inside it.
+  int ReadData(const ByteSink& sink, const HoleSink& hole = nullptr);
   // The size of the file and where the current entry's header starts in it.
   std::uint64_t FileSize() const { return fileSize_; }
   std::uint64_t HeaderPosition() const { return headerPosition_; }
@@ -62,6 +68,7 @@ class TarReader {
   std::vector<unsigned char> buffer_;  // the block the library reads from
   std::uint64_t bufferOffset_ = 0;     // where in the file it starts
   std::size_t bufferLength_ = 0;
+  bool damaged_ = false;
 };
 
 class TarWriter {
@@ -76,13 +83,17 @@ class TarWriter {
   // Copies the reader's current entry, header and data, unchanged.
   int CopyCurrent(TarReader& reader);
   // Adds a file, folder or symbolic link from the file system under the stored name; progress gets the
-  // percent of the file written and returns false to stop.
+  // percent of the file written and returns false to stop. Writes that fail give kDiskFull or
+  // kCannotCreate, here and in the other calls.
   int AddFromDisk(const std::string& sourcePath, const std::string& storedName,
                   const std::function<bool(int)>& progress);
   // Ends the archive; kOk only when every byte was written.
   int Close();
 
  private:
+  // The code of a failed write: kDiskFull when the disk (or the file size limit) took no more.
+  int WriteFailure() const;
+
   archive* writer_ = nullptr;
   bool closed_ = false;
 };

@@ -144,4 +144,71 @@ TEST_F(TarFiles, WritesGnuTarThatTarReads) {
   EXPECT_EQ(ReadFile(out + "/" + longName), "long\n");
 }
 
+// Sizes around every block the reading path has (512-byte records, the 2 KiB header block, the 64 KiB
+// chunk, the 1 MiB data block), written by bsdtar and GNU tar, come back byte for byte, in the
+// walk's data mode and its header mode alike.
+TEST_F(TarFiles, SizesAroundEveryBlockReadBackExact) {
+  PARVEL_REQUIRE_TOOL("bsdtar");
+  const std::string src = MakeDir("sweep");
+  std::string random(1024 * 1024 + 8, '\0');
+  unsigned state = 12345;
+  for (char& c : random) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 23);
+  std::vector<std::string> names;
+  std::map<std::string, std::size_t> sizes;
+  for (std::size_t boundary : {std::size_t{512}, std::size_t{2048}, std::size_t{64 * 1024}, std::size_t{1024 * 1024}})
+    for (int delta : {-2, -1, 0, 1, 8}) {
+      const std::size_t size = boundary + delta;
+      names.push_back("s" + std::to_string(size));
+      sizes[names.back()] = size;
+      WriteFile(src + "/" + names.back(), random.substr(0, size));
+    }
+  const struct {
+    const char* maker;
+    std::vector<std::string> argv;
+  } makers[] = {{"bsdtar", {"bsdtar", "-cf"}}, {"GNU tar", {"tar", "-cf"}}};
+  for (const auto& maker : makers) {
+    SCOPED_TRACE(maker.maker);
+    const std::string archive = MakeDir("sweep-out") + "/s.tar";
+    std::vector<std::string> argv = maker.argv;
+    argv.push_back(archive);
+    argv.insert(argv.end(), names.begin(), names.end());
+    ASSERT_EQ(RunTool(argv, nullptr, src), 0);
+    for (const auto use : {TarReader::Use::Data, TarReader::Use::Headers}) {
+      TarReader reader;
+      ASSERT_EQ(reader.Open(archive, use), kOk);
+      TarEntry entry;
+      std::size_t seen = 0;
+      int result;
+      while ((result = reader.Next(entry)) == kOk) {
+        std::string bytes;
+        ASSERT_EQ(reader.ReadData([&](const unsigned char* data, std::size_t size) {
+          bytes.append(reinterpret_cast<const char*>(data), size);
+          return true;
+        }),
+                  kOk);
+        ASSERT_TRUE(sizes.count(entry.name)) << entry.name;
+        EXPECT_TRUE(bytes == random.substr(0, sizes[entry.name])) << entry.name;
+        ++seen;
+      }
+      EXPECT_EQ(result, 1);
+      EXPECT_FALSE(reader.Damaged());
+      EXPECT_EQ(seen, names.size());
+    }
+  }
+}
+
+TEST_F(TarFiles, AWriteOnAFullDiskIsNamedSo) {
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  WriteFile(tree + "/big.bin", std::string(200000, 'b'));
+  {
+    TarWriter writer;
+    ASSERT_EQ(writer.Open(full), kOk);
+    const int added = writer.AddFromDisk(tree + "/big.bin", "big.bin", nullptr);
+    const int closed = writer.Close();
+    EXPECT_EQ(added == kOk ? closed : added, kDiskFull);
+  }
+  close(full);
+}
+
 }  // namespace

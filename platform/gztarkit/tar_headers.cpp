@@ -205,6 +205,9 @@ int TarHeaderWalk::Next(std::string* name) {
         return kUnsure;
     }
     if (!skip(hasPaxSize ? paxSize : size)) return kUnsure;
+    // An entry without a name is no member: the full reader passes over it.
+    const bool unnamed = paxPath.empty() && (hasLongName ? longName.empty() : h[0] == 0 && !(ustar && h[345] != 0));
+    if (unnamed) return kUnsure;
     if (name == nullptr) return kOk;
     if (!paxPath.empty()) {
       *name = paxPath;  // pax texts are UTF-8

@@ -1,4 +1,4 @@
-// The umask as extraction reads it.
+// The umask as extraction reads it, and the modes made under it.
 #include "platform/safefs/file_mode.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,13 @@ TEST(FileMode, ReadsTheUmaskWithoutChangingIt) {
     EXPECT_EQ(safefs::ProcessUmask(), mask);
     EXPECT_EQ(::umask(before), mask);
   }
+}
+
+TEST(FileMode, StoredModesLoseTheUmaskAndTheSetIdBits) {
+  const struct {
+    mode_t stored, made;
+  } cases[] = {{0777, 0750}, {0666, 0640}, {06755, 0750}, {01777, 0750}, {0400, 0400}};
+  for (const auto& c : cases) EXPECT_EQ(safefs::PermissionsUnderUmask(c.stored, 027), c.made) << std::oct << c.stored;
 }
 
 }  // namespace

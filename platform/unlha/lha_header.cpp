@@ -11,6 +11,7 @@
 #include "platform/safefs/full_io.h"
 #include "platform/unlha/lha_crc16.h"
 #include "platform/unlha/lha_names.h"
+#include "platform/winbase/bstr.h"
 #include "platform/winbase/byte_cursor.h"
 
 namespace {
@@ -25,6 +26,14 @@ void ApplyExtension(std::uint8_t type, const std::uint8_t* data, std::size_t siz
       break;
     case 0x02:
       header.folderBytes.assign(reinterpret_cast<const char*>(data), size);
+      break;
+    case 0x44:
+      header.utf16Name.assign(reinterpret_cast<const char*>(data), size);
+      header.hasUtf16Name = true;
+      break;
+    case 0x45:
+      header.utf16Folder.assign(reinterpret_cast<const char*>(data), size);
+      header.hasUtf16Folder = true;
       break;
     case 0x40:
       if (size >= 2) header.attributes = data[0];
@@ -44,6 +53,18 @@ void ApplyExtension(std::uint8_t type, const std::uint8_t* data, std::size_t siz
     default:
       break;
   }
+}
+
+// A UTF-16LE name or folder path: 0xFFFF (as 0xFF in the byte form) or "\\" between components, as
+// its writers put them.
+std::string Utf16PathText(const std::string& bytes) {
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t unit = LoadLe16(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 2 * i);
+    units[i] = unit == 0xFFFF || unit == u'\\' ? u'/' : unit;
+  }
+  while (!units.empty() && units.back() == 0) units.pop_back();
+  return Utf16ToUtf8(units);
 }
 
 // Extensions in memory (levels 2 and 3): each is type, data and the size of the next, whose first
@@ -67,16 +88,18 @@ LhaHeaderResult ReadOldLevels(const CLhaSource& source, std::uint64_t offset, co
                               LhaMemberHeader& header) {
   const std::size_t baseSize = static_cast<std::size_t>(head[0]) + 2;
   std::vector<std::uint8_t> base(baseSize);
-  if (baseSize < 24 || !source.ReadAt(offset, base.data(), baseSize)) return LhaHeaderResult::Damaged;
+  if (baseSize < 22 || !source.ReadAt(offset, base.data(), baseSize)) return LhaHeaderResult::Damaged;
   std::uint8_t sum = 0;
   for (std::size_t i = 2; i < baseSize; ++i) sum = static_cast<std::uint8_t>(sum + base[i]);
   if (sum != base[1]) return LhaHeaderResult::Damaged;
   const std::size_t nameLength = base[21];
   const std::size_t afterName = 22 + nameLength;
   const bool level1 = header.level == 1;
-  if (afterName + 2 + (level1 ? 3 : 0) > baseSize) return LhaHeaderResult::Damaged;
+  // The oldest level-0 writers end the header with the name, without the data's CRC.
+  header.hasCrc = afterName != baseSize || level1;
+  if (header.hasCrc && afterName + 2 + (level1 ? 3 : 0) > baseSize) return LhaHeaderResult::Damaged;
   header.nameBytes.assign(reinterpret_cast<const char*>(base.data() + 22), nameLength);
-  header.crc = LoadLe16(base.data() + afterName);
+  if (header.hasCrc) header.crc = LoadLe16(base.data() + afterName);
   header.attributes = base[19];
   header.dosDateTime = LoadLe32(base.data() + 15);
   header.hasDosTime = true;
@@ -166,7 +189,7 @@ LhaHeaderResult ReadLhaHeader(const CLhaSource& source, std::uint64_t offset, Lh
   std::uint8_t first = 0;
   if (offset >= source.Size() || !source.ReadAt(offset, &first, 1) || first == 0) return LhaHeaderResult::End;
   std::uint8_t head[32] = {};
-  if (!source.ReadAt(offset, head, 24)) return LhaHeaderResult::Damaged;
+  if (!source.ReadAt(offset, head, 22)) return LhaHeaderResult::Damaged;
   if (head[2] != '-' || head[6] != '-') return LhaHeaderResult::Damaged;
   std::memcpy(header.method, head + 2, 5);
   header.originalSize = LoadLe32(head + 11);
@@ -184,14 +207,25 @@ LhaHeaderResult ReadLhaHeader(const CLhaSource& source, std::uint64_t offset, Lh
 }
 
 std::string LhaMemberName(const LhaMemberHeader& header) {
-  // The folder components and the name are decoded together, so one encoding holds for the path.
-  std::string joined;
-  for (char c : header.folderBytes) joined += static_cast<unsigned char>(c) == 0xFF ? '/' : c;
-  if (!joined.empty() && joined.back() != '/' && !header.nameBytes.empty()) joined += '/';
-  joined += header.nameBytes;
-  std::string name = DecodeLhaText(joined, header.osType);
-  if (header.osType != 'U')
-    for (char& c : name)
-      if (c == '\\') c = '/';
-  return name;
+  const bool backslashSeparates = header.level <= 1 || header.osType != 'U';
+  const auto slashed = [&](std::string text) {
+    if (backslashSeparates) std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+  };
+  const auto folderPart = [](std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+  };
+  std::string legacyFolder;
+  for (char c : header.folderBytes) legacyFolder += static_cast<unsigned char>(c) == 0xFF ? '/' : c;
+  if (!header.hasUtf16Name && !header.hasUtf16Folder) {
+    // The folder components and the name are decoded together, so one encoding holds for the path.
+    std::string joined = header.nameBytes.empty() ? legacyFolder : folderPart(legacyFolder) + header.nameBytes;
+    return slashed(DecodeLhaText(joined, header.osType));
+  }
+  const std::string folder =
+      header.hasUtf16Folder ? Utf16PathText(header.utf16Folder) : slashed(DecodeLhaText(legacyFolder, header.osType));
+  const std::string name =
+      header.hasUtf16Name ? Utf16PathText(header.utf16Name) : slashed(DecodeLhaText(header.nameBytes, header.osType));
+  return name.empty() ? folder : folderPart(folder) + name;
 }

@@ -54,6 +54,7 @@ struct LhaMemberHeader {
   std::uint8_t level = 0;
   char method[6] = {};  // "-lh5-"
   std::uint16_t crc = 0;
+  bool hasCrc = true;             // a level-0 header may end before its CRC field
   std::uint8_t osType = 0;        // 'M' MS-DOS, 'U' Unix, ... 0 when the header does not say
   std::uint8_t attributes = 0;    // MS-DOS attribute byte
   std::uint32_t dosDateTime = 0;  // date << 16 | time, when hasDosTime
@@ -65,6 +66,12 @@ struct LhaMemberHeader {
   // file name field or extension, which in levels 0 and 1 may hold a whole path itself.
   std::string folderBytes;
   std::string nameBytes;
+  // The same in UTF-16LE (0xFFFF, "\\" or "/" between folders), when the header has them: they win
+  // over the bytes above.
+  std::string utf16Folder;
+  std::string utf16Name;
+  bool hasUtf16Folder = false;
+  bool hasUtf16Name = false;
 
   std::uint64_t End() const { return dataOffset + compressedSize; }
   bool IsFolder() const;
@@ -76,6 +83,8 @@ enum class LhaHeaderResult { Member, End, Damaged };
 // header that does not fit, has a bad checksum or CRC, or whose data runs past the end.
 LhaHeaderResult ReadLhaHeader(const CLhaSource& source, std::uint64_t offset, LhaMemberHeader& header);
 
-// The stored path in UTF-8 with "/" between components. The bytes are Shift_JIS or code page 437
-// unless the header comes from Unix and they are UTF-8; "\" separates folders except in Unix names.
+// The stored path in UTF-8 with "/" between components. UTF-16 names are taken when the header has
+// them; otherwise the bytes are Shift_JIS or code page 437 unless the header comes from Unix and they
+// are UTF-8. "\" separates folders in level-0 and level-1 names whatever their origin (the field was
+// made for MS-DOS paths), and in the other names not from Unix.
 std::string LhaMemberName(const LhaMemberHeader& header);

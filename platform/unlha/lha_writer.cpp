@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -147,22 +148,34 @@ CLhaArchiveWriter::~CLhaArchiveWriter() {
 
 bool CLhaArchiveWriter::Begin() {
   safefs::RemoveStaleTemporaries(archive_);
-  if (!output_.Open(archive_)) return false;
+  if (!output_.Open(archive_)) return Failed(output_.Error());
   // The stream writes through its own descriptor of the same open file; the atomic file keeps its
   // lock and puts the file in place.
   const int fd = ::fcntl(output_.Descriptor(), F_DUPFD_CLOEXEC, 0);
   file_ = fd < 0 ? nullptr : ::fdopen(fd, "w+b");
   if (file_ == nullptr) {
+    const int error = errno;
     if (fd >= 0) ::close(fd);
     output_.Discard();
-    return false;
+    return Failed(error);
   }
   return true;
 }
 
+bool CLhaArchiveWriter::Failed(int error) {
+  if (error_ == 0) error_ = error;
+  return false;
+}
+
+int CLhaArchiveWriter::WriteFailure() const {
+  return error_ == ENOSPC || error_ == EDQUOT || error_ == EFBIG ? UnlhaResult::kDiskFull : UnlhaResult::kCannotWrite;
+}
+
 bool CLhaArchiveWriter::WriteAt(std::uint64_t offset, const std::string& bytes) {
-  return ::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0 &&
-         std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+  if (::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0 &&
+      std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size())
+    return true;
+  return Failed(errno);
 }
 
 bool CLhaArchiveWriter::CopyMember(const CLhaSource& source, const LhaMemberHeader& member) {
@@ -181,7 +194,7 @@ int CLhaArchiveWriter::AddMember(const LhaNewMember& member, const std::string& 
   std::string header = BuildLhaHeader(member, stored, 0, 0, 0);
   if (header.empty()) return UnlhaResult::kBadName;
   if (member.folder) {
-    if (!WriteAt(end_, header)) return UnlhaResult::kCannotWrite;
+    if (!WriteAt(end_, header)) return WriteFailure();
     end_ += header.size();
     return UnlhaResult::kOk;
   }
@@ -225,7 +238,7 @@ int CLhaArchiveWriter::AddMember(const LhaNewMember& member, const std::string& 
   if (!compressed) {
     if (writeFailed) {
       std::fclose(input);
-      return UnlhaResult::kCannotWrite;
+      return WriteFailure();
     }
     packed = 0;
     std::rewind(input);
@@ -233,7 +246,7 @@ int CLhaArchiveWriter::AddMember(const LhaNewMember& member, const std::string& 
       if (packed + n > original) break;  // the file grew while it was read
       if (!WriteAt(dataStart + packed, std::string(reinterpret_cast<const char*>(buffer.data()), n))) {
         std::fclose(input);
-        return UnlhaResult::kCannotWrite;
+        return WriteFailure();
       }
       packed += n;
     }
@@ -244,20 +257,25 @@ int CLhaArchiveWriter::AddMember(const LhaNewMember& member, const std::string& 
   }
   std::fclose(input);
   header = BuildLhaHeader(member, compressed ? "-lh5-" : "-lh0-", packed, original, crc);
-  if (!WriteAt(end_, header)) return UnlhaResult::kCannotWrite;
+  if (!WriteAt(end_, header)) return WriteFailure();
   end_ = dataStart + packed;
-  if (::ftruncate(fileno(file_), static_cast<off_t>(end_)) != 0) return UnlhaResult::kCannotWrite;
+  if (::ftruncate(fileno(file_), static_cast<off_t>(end_)) != 0) {
+    Failed(errno);
+    return WriteFailure();
+  }
   return UnlhaResult::kOk;
 }
 
 bool CLhaArchiveWriter::Commit() {
   if (file_ == nullptr || !WriteAt(end_, std::string(1, '\0'))) return false;
   const bool flushed = std::fflush(file_) == 0;
+  if (!flushed) Failed(errno);
   const bool closed = std::fclose(file_) == 0;
+  if (!closed) Failed(errno);
   file_ = nullptr;
   if (!flushed || !closed) {
     output_.Discard();
     return false;
   }
-  return output_.Commit();
+  return output_.Commit() || Failed(output_.Error());
 }

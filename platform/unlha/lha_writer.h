@@ -34,14 +34,20 @@ class CLhaArchiveWriter {
   int AddMember(const LhaNewMember& member, const std::string& diskPath);
   // Writes the closing zero byte and puts the new archive in place of the old one.
   bool Commit();
+  // After a call that failed: kDiskFull when the disk (or the file size limit) took no more, else
+  // kCannotWrite.
+  int WriteFailure() const;
 
  private:
   bool WriteAt(std::uint64_t offset, const std::string& bytes);
+  // Keeps the first failure's errno; false.
+  bool Failed(int error);
 
   std::string archive_;
   safefs::AtomicFile output_;
   std::FILE* file_ = nullptr;
   std::uint64_t end_ = 0;
+  int error_ = 0;
 };
 
 // The header bytes of a new member whose sizes and CRC are known. Empty when the name cannot be

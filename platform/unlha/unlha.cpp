@@ -69,10 +69,10 @@ void ItemTime(const LhaMemberHeader& header, UnlhaItemInfo& item) {
 }
 
 // "rwxr-xr-x" style for members from Unix, "ashr" letters (or "-") for MS-DOS attributes otherwise.
-std::string AttributeText(const LhaMemberHeader& header) {
+std::string AttributeText(const LhaMemberHeader& header, bool link) {
   std::string text;
   if (header.hasUnixMode) {
-    text += header.IsFolder() ? 'd' : '-';
+    text += link ? 'l' : header.IsFolder() ? 'd' : '-';
     static const char kLetters[] = "rwx";
     for (int bit = 8; bit >= 0; --bit) text += (header.unixMode >> bit) & 1 ? kLetters[(8 - bit) % 3] : '-';
     return text;
@@ -102,10 +102,16 @@ int ItemFrom(CUnlhaArchive& archive, UnlhaItemInfo& item) {
                                               65535, header.compressedSize * 1000 / header.originalSize));
   ItemTime(header, item);
   item.name = LhaMemberName(header);
+  const std::size_t bar = header.IsFolder() ? item.name.find('|') : std::string::npos;
+  if (bar != std::string::npos) {
+    item.link = true;
+    item.linkTarget = item.name.substr(bar + 1);
+    item.name.erase(bar);
+  }
   item.methodText.assign(header.method, 5);
-  item.attributes = header.IsFolder() ? static_cast<std::uint8_t>(header.attributes | 0x10) : header.attributes;
-  item.attributeText = AttributeText(header);
-  item.folder = header.IsFolder();
+  item.folder = header.IsFolder() && !item.link;
+  item.attributes = item.folder ? static_cast<std::uint8_t>(header.attributes | 0x10) : header.attributes;
+  item.attributeText = AttributeText(header, item.link);
   item.position = header.offset;
   return 0;
 }
@@ -231,7 +237,7 @@ int CopyMembers(const std::string& path, CLhaArchiveWriter& writer, Keep keep) {
       break;
     }
     if (keep(header) && !writer.CopyMember(source, header)) {
-      result = UnlhaResult::kCannotWrite;
+      result = writer.WriteFailure();
       break;
     }
     at = header.End();
@@ -250,7 +256,7 @@ int AddFiles(const UnlhaCommand& command, const Switches& switches, std::string&
   ArchiveLock lock;  // held from reading the old archive until the new one replaces it
   if (lock.Acquire(command.archive) != ArchiveLockResult::Held) return UnlhaResult::kBusy;
   CLhaArchiveWriter writer(command.archive);
-  if (!writer.Begin()) return UnlhaResult::kCannotWrite;
+  if (!writer.Begin()) return writer.WriteFailure();
   // Members the add replaces are left out of the copy, so each name stays once in the archive.
   const int copied = CopyMembers(command.archive, writer, [&](const LhaMemberHeader& header) {
     std::string name = LhaMemberName(header);
@@ -263,7 +269,7 @@ int AddFiles(const UnlhaCommand& command, const Switches& switches, std::string&
     if (added != UnlhaResult::kOk) return added;
     output += "added " + source.member.storedName + "\n";
   }
-  if (!writer.Commit()) return UnlhaResult::kCannotWrite;
+  if (!writer.Commit()) return writer.WriteFailure();
   return collector.missing() > 0 ? UnlhaResult::kNotFound : UnlhaResult::kOk;
 }
 
@@ -286,7 +292,7 @@ int DeleteMembers(const UnlhaCommand& command, const Switches& switches, std::st
   ArchiveLock lock;  // held from reading the old archive until the new one replaces it
   if (lock.Acquire(command.archive) != ArchiveLockResult::Held) return UnlhaResult::kBusy;
   CLhaArchiveWriter writer(command.archive);
-  if (!writer.Begin()) return UnlhaResult::kCannotWrite;
+  if (!writer.Begin()) return writer.WriteFailure();
   int deleted = 0;
   const int copied = CopyMembers(command.archive, writer, [&](const LhaMemberHeader& header) {
     const std::string name = LhaMemberName(header);
@@ -297,7 +303,7 @@ int DeleteMembers(const UnlhaCommand& command, const Switches& switches, std::st
   });
   if (copied != UnlhaResult::kOk) return copied;
   if (deleted == 0) return UnlhaResult::kNotFound;
-  return writer.Commit() ? UnlhaResult::kOk : UnlhaResult::kCannotWrite;
+  return writer.Commit() ? UnlhaResult::kOk : writer.WriteFailure();
 }
 
 }  // namespace
@@ -344,7 +350,8 @@ int UnlhaExtractMem(CUnlhaArchive& archive, const UnlhaSink& sink) {
     if (n == 0) break;
     if (!sink(buffer.data(), n)) return UnlhaResult::kStopped;
   }
-  if (lha_decoder_get_length(decoder.get()) != header.originalSize || lha_decoder_get_crc(decoder.get()) != header.crc)
+  if (lha_decoder_get_length(decoder.get()) != header.originalSize ||
+      (header.hasCrc && lha_decoder_get_crc(decoder.get()) != header.crc))
     return UnlhaResult::kDataError;
   return UnlhaResult::kOk;
 }

@@ -26,6 +26,9 @@ struct UnlhaItemInfo {
   std::string methodText;  // "-lh5-"
   std::uint8_t attributes = 0;
   bool folder = false;
+  // A symbolic-link entry: a -lhd- header named "name|target"; name holds the part before "|".
+  bool link = false;
+  std::string linkTarget;
   std::uint64_t position = 0;  // where its header starts: UnlhaFindAt finds it there again
 };
 
@@ -45,7 +48,8 @@ int UnlhaFindNext(CUnlhaArchive& archive, UnlhaItemInfo& item);
 int UnlhaFindAt(CUnlhaArchive& archive, std::uint64_t position, UnlhaItemInfo& item);
 
 // Decodes the item last found and hands its bytes to the sink in pieces; the sink answers false to
-// stop (kStopped). kDataError when the bytes do not come to the stored size and CRC.
+// stop (kStopped). kDataError when the bytes do not come to the stored size and CRC (the size alone
+// for a level-0 header without a CRC). Folders and links have no bytes.
 using UnlhaSink = std::function<bool(const std::uint8_t* data, std::size_t size)>;
 int UnlhaExtractMem(CUnlhaArchive& archive, const UnlhaSink& sink);
 

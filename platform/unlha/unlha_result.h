@@ -13,4 +13,5 @@ inline constexpr int kUnsupported = 7;  // a method no decoder knows, or a file 
 inline constexpr int kCannotRead = 8;   // a file to add could not be read
 inline constexpr int kStopped = 9;      // the receiver of extracted bytes asked to stop
 inline constexpr int kBusy = 10;        // another writer kept the archive (archive_lock.h)
+inline constexpr int kDiskFull = 11;    // the new archive did not fit on the disk
 }  // namespace UnlhaResult

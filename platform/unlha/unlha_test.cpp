@@ -3,8 +3,14 @@
 #include "platform/unlha/unlha.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <random>
 
 #include "platform/unlha/lha_crc16.h"
@@ -129,6 +135,73 @@ TEST(LhaWriter, EveryLevelAndMethodIsReadByLhaAndByUs) {
       EXPECT_EQ(it->data, f.data);
     }
   }
+}
+
+// Sizes around every buffer the decoding path has (64 KiB for the compressed and the decoded bytes,
+// the file source's 256 KiB window), compressible and random, compressed and stored: Debian's lha
+// and our reader both give every byte back. (Debian has no LHA writer, so ours makes the archives.)
+TEST(LhaReader, SizesAroundEveryBufferReadBackExact) {
+  PARVEL_REQUIRE_TOOL("lha");
+  const std::string src = MakeDir("sweep");
+  const std::string text = RepetitiveText(520 * 1024), random = RandomBytes(520 * 1024, 5);
+  std::vector<std::pair<std::string, std::size_t>> sizes;
+  for (std::size_t boundary : {64u * 1024, 256u * 1024, 512u * 1024})
+    for (int delta : {-2, -1, 0, 1, 8}) {
+      const std::size_t size = boundary + delta;
+      sizes.emplace_back("s" + std::to_string(size), size);
+    }
+  for (const auto& [kind, data] : {std::pair{"text", &text}, std::pair{"random", &random}}) {
+    for (const auto& switches : {std::vector<std::string>{}, std::vector<std::string>{"-z"}}) {
+      SCOPED_TRACE(std::string(kind) + (switches.empty() ? " -lh5-" : " -lh0-"));
+      std::vector<std::string> files;
+      for (const auto& [name, size] : sizes) {
+        WriteFile(src + "/" + name, data->substr(0, size));
+        files.push_back(src + "/" + name);
+      }
+      const std::string archive = ScratchDir() + "/sweep.lzh";
+      std::filesystem::remove(archive);
+      ASSERT_EQ(Add(archive, switches, files), 0);
+      const std::string out = MakeDir("sweep-out");
+      std::string report;
+      ASSERT_EQ(RunTool({"lha", "xq", archive}, &report, out), 0) << report;
+      const auto listed = ReadAll(archive);
+      ASSERT_EQ(listed.size(), sizes.size());
+      for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const std::string expected = data->substr(0, sizes[i].second);
+        EXPECT_TRUE(ReadFile(out + "/" + sizes[i].first) == expected) << "lha: " << sizes[i].first;
+        EXPECT_EQ(listed[i].extracted, 0) << listed[i].name;
+        EXPECT_TRUE(listed[i].data == expected) << "ours: " << listed[i].name;
+      }
+    }
+  }
+}
+
+// A full disk (here the file size limit, its signal ignored, so writes fail with EFBIG) is named as
+// such, and the archive stays as it was.
+TEST(LhaWriter, AFullDiskGivesTheDiskFullCode) {
+  const std::string src = MakeDir("full");
+  WriteFile(src + "/small.txt", "small");
+  WriteFile(src + "/big.bin", RandomBytes(300000, 9));
+  const std::string archive = src + "/full.lzh";
+  ASSERT_EQ(Add(archive, {}, {src + "/small.txt"}), 0);
+  const std::string before = ReadFile(archive);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(Add(archive, {}, {src + "/big.bin"}));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), UnlhaResult::kDiskFull);
+  EXPECT_EQ(ReadFile(archive), before);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(src)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"big.bin", "full.lzh", "small.txt"})) << "no temporary stays";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/safefs/file_mode.h"
 #include "platform/safefs/full_io.h"
 #include "platform/safefs/safe_destination.h"
 #include "platform/winbase/callback_codes.h"
@@ -40,14 +41,6 @@ struct FileHandle {
   FileHandle& operator=(const FileHandle&) = delete;
 };
 using DirHandle = std::shared_ptr<FileHandle>;
-
-mode_t ProcessUmask() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-  return 022;
-}
 
 // A name that starts at the root or on a drive: written below the destination all the same.
 bool HasAbsolutePrefix(std::string_view name) {
@@ -223,7 +216,7 @@ class ExtractRun {
     if (!test_) {
       if (int rc = OpenDestination(&folders)) return rc;
     }
-    mode_t mask = ProcessUmask();
+    mode_t mask = safefs::ProcessUmask();
     results_.assign(entries_.size(), 0);
     overlapping_ = OverlappingMembers();
     std::vector<std::size_t> folderMembers;

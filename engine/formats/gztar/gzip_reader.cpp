@@ -11,6 +11,7 @@
 #include "common/utility_kit_files.h"
 #include "common/utility_kit_paths.h"
 #include "common/utility_kit_text.h"
+#include "platform/safefs/file_mode.h"
 #include "engine/formats/gztar/gztar_command.h"
 #include "engine/formats/reader_support.h"
 #include "platform/gztarkit/gzip_format.h"
@@ -164,10 +165,12 @@ std::int32_t CGzipReader::ExtractItems(const FormatExtractRequest& request) {
       break;
   }
   if (!command.Status(member.name, 0)) return gtkit::kCancelled;
-  result = WriteTargetFile(target, {0644, false}, member.mtime, [&](const gtkit::ByteSink& sink) {
-    return gtkit::InflateGzipFile(
-        request.path, sink, [&](int percent) { return command.Status(member.name, percent); }, nullptr);
-  });
+  result = WriteTargetFile(target, {safefs::PermissionsUnderUmask(0644, safefs::ProcessUmask()), false}, member.mtime,
+                           [&](const gtkit::ByteSink& sink, const gtkit::HoleSink&) {
+                             return gtkit::InflateGzipFile(
+                                 request.path, sink, [&](int percent) { return command.Status(member.name, percent); },
+                                 nullptr);
+                           });
   if (result == gtkit::kOk)
     command.Message(member.name, 100);
   else if (result != gtkit::kCancelled)
@@ -212,9 +215,10 @@ std::int32_t CGzipReader::AddItems(const FormatAddRequest& request) {
     }
     const gtkit::GzipWriteOptions options{name, request.comment, static_cast<std::uint32_t>(info.st_mtime), level};
     // A new archive gets the mode of a new file; one that replaces an old archive keeps its mode.
-    const int written = WriteTargetFile(target, {}, info.st_mtime, [&](const gtkit::ByteSink& sink) {
-      return gtkit::WriteGzipMember(in, sink, options, [&](int percent) { return command.Status(name, percent); });
-    });
+    const int written =
+        WriteTargetFile(target, {}, info.st_mtime, [&](const gtkit::ByteSink& sink, const gtkit::HoleSink&) {
+          return gtkit::WriteGzipMember(in, sink, options, [&](int percent) { return command.Status(name, percent); });
+        });
     close(in);
     if (written == gtkit::kCancelled) return written;
     if (written != gtkit::kOk)

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -71,21 +72,32 @@ void SetModificationTime(const std::string& path, std::int64_t mtime) {
 }
 
 int WriteTargetFile(const std::string& target, const safefs::AtomicFileOptions& options, std::int64_t mtime,
-                    const std::function<int(const gtkit::ByteSink&)>& produce, CMemberPlacer* placer) {
+                    const TargetProducer& produce, CMemberPlacer* placer) {
   safefs::AtomicFile file;
-  if (!(placer ? placer->OpenFile(file, target, options) : file.Open(target, options))) return gtkit::kCannotCreate;
+  if (!(placer ? placer->OpenFile(file, target, options) : file.Open(target, options)))
+    return gtkit::WriteFailureCode(file.Error());
   bool written = true;
-  const int result = produce([&](const unsigned char* data, std::size_t size) {
-    written = file.Write(data, size);
-    return written;
-  });
-  if (!written) {
-    const int error = file.Error();
-    return error == ENOSPC || error == EDQUOT || error == EFBIG ? gtkit::kDiskFull : gtkit::kCannotCreate;
-  }
+  bool holes = false;
+  const int result = produce(
+      [&](const unsigned char* data, std::size_t size) {
+        written = file.Write(data, size);
+        return written;
+      },
+      [&](std::uint64_t size) {
+        // Passed over, not written: the file system keeps the hole, and the length is set at the end.
+        holes = true;
+        written = lseek(file.Descriptor(), static_cast<off_t>(size), SEEK_CUR) >= 0;
+        if (!written) errno = EFBIG;
+        return written;
+      });
+  if (!written) return gtkit::WriteFailureCode(file.Error() != 0 ? file.Error() : errno);
   if (result != gtkit::kOk) return result;
+  if (holes) {
+    const off_t length = lseek(file.Descriptor(), 0, SEEK_CUR);
+    if (length < 0 || ftruncate(file.Descriptor(), length) != 0) return gtkit::WriteFailureCode(errno);
+  }
   // The time is set on the new file before it takes its name; renaming keeps it.
   const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(mtime), 0}};
   futimens(file.Descriptor(), times);
-  return file.Commit() ? gtkit::kOk : gtkit::kCannotCreate;
+  return file.Commit() ? gtkit::kOk : gtkit::WriteFailureCode(file.Error());
 }

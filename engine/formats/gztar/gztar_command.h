@@ -63,11 +63,15 @@ class CKitCommand {
   COverwriteDecision overwrite_;
 };
 
+// Fills a target file: the bytes go to the sink, runs of zeros may go to the hole sink instead.
+using TargetProducer = std::function<int(const gtkit::ByteSink& sink, const gtkit::HoleSink& hole)>;
+
 // Writes one file at a safe target as an atomic file with the options (a member's own mode, or the
-// mode rule of a new archive): produce fills the sink; the file takes the modification time and
-// replaces what stood there only when complete. With a placer the target is the last one it placed
-// (or renamed in the same folder), and the file is made in the folder it holds open.
+// mode rule of a new archive): produce fills it, holes stay holes in the file; the file takes the
+// modification time and replaces what stood there only when complete. With a placer the target is the
+// last one it placed (or renamed in the same folder), and the file is made in the folder it holds open.
+// A write that fails gives kDiskFull or kCannotCreate.
 int WriteTargetFile(const std::string& target, const safefs::AtomicFileOptions& options, std::int64_t mtime,
-                    const std::function<int(const gtkit::ByteSink&)>& produce, CMemberPlacer* placer = nullptr);
+                    const TargetProducer& produce, CMemberPlacer* placer = nullptr);
 // Sets the modification time without following a symbolic link.
 void SetModificationTime(const std::string& path, std::int64_t mtime);

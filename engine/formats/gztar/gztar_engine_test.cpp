@@ -1,11 +1,16 @@
 // GZIP and TAR through the engine object, against files made by gzip, tar and bsdtar.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
@@ -381,10 +386,11 @@ TEST_F(TarEngine, ExtractsAllOrTheNamedMembers) {
 }
 
 // One ustar header block with its checksum.
-std::string UstarHeader(const std::string& name, char type, std::size_t size, const std::string& link = "") {
+std::string UstarHeader(const std::string& name, char type, std::size_t size, const std::string& link = "",
+                        unsigned mode = 0644) {
   std::string header(512, '\0');
   header.replace(0, std::min<std::size_t>(name.size(), 100), name.substr(0, 100));
-  std::snprintf(&header[100], 8, "%07o", 0644);
+  std::snprintf(&header[100], 8, "%07o", mode);
   std::snprintf(&header[108], 8, "%07o", 0);
   std::snprintf(&header[116], 8, "%07o", 0);
   std::snprintf(&header[124], 12, "%011zo", size);
@@ -402,9 +408,9 @@ std::string UstarHeader(const std::string& name, char type, std::size_t size, co
   return header;
 }
 
-std::string UstarMember(const std::string& name, char type, const std::string& data = "",
-                        const std::string& link = "") {
-  std::string member = UstarHeader(name, type, data.size(), link) + data;
+std::string UstarMember(const std::string& name, char type, const std::string& data = "", const std::string& link = "",
+                        unsigned mode = 0644) {
+  std::string member = UstarHeader(name, type, data.size(), link, mode) + data;
   member.resize((member.size() + 511) / 512 * 512, '\0');
   return member;
 }
@@ -654,6 +660,146 @@ TEST_F(TarEngine, AMemberReplacesAFileWholeAndAFailedOneLeavesWhatStoodThere) {
     for (const auto& entry : fs::directory_iterator(sub)) written.insert(entry.path().filename().string());
     EXPECT_EQ(written, names);
   }
+}
+
+TEST_F(TarEngine, ExtractedFilesTakeTheUmaskAndNoSetIdBits) {
+  const mode_t before = umask(027);
+  const std::string path = work + "/modes.tar";
+  WriteFile(path, UstarMember("open", '0', "a", "", 0777) + UstarMember("shared", '0', "b", "", 0666) +
+                      UstarMember("setuid", '0', "c", "", 04755) + UstarMember("private", '0', "d", "", 0600) +
+                      std::string(1024, '\0'));
+  const std::string dest = MakeDir("dest");
+  EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest), 0);
+  // A GZIP member keeps no mode: it is made as a new file of 0644 would be.
+  WriteFile(work + "/notes.txt", "notes");
+  ASSERT_EQ(RunTool({"gzip", "-N", work + "/notes.txt"}), 0);
+  EXPECT_EQ(Extract(ArchiveType::GZIP, work + "/notes.txt.gz", "*", dest), 0);
+  umask(before);
+  const std::map<std::string, unsigned> expected = {
+      {"open", 0750}, {"shared", 0640}, {"setuid", 0750}, {"private", 0600}, {"notes.txt", 0640}};
+  for (const auto& [name, mode] : expected) {
+    struct stat info {};
+    ASSERT_EQ(stat((dest + "/" + name).c_str(), &info), 0) << name;
+    EXPECT_EQ(info.st_mode & 07777, mode) << name;
+  }
+}
+
+// Holes of sparse members stay holes: the file reads back exact and takes about the disk space of its
+// data, not of its length.
+TEST_F(TarEngine, SparseMembersKeepTheirHoles) {
+  const std::string src = MakeDir("sparse-src");
+  const std::string file = src + "/sparse.bin";
+  WriteFile(file, "head");
+  ASSERT_EQ(truncate(file.c_str(), 8 << 20), 0);  // ends in a hole
+  {
+    FILE* out = std::fopen(file.c_str(), "r+b");
+    ASSERT_NE(out, nullptr);
+    std::fseek(out, 4 << 20, SEEK_SET);
+    std::fputs("middle", out);
+    std::fclose(out);
+  }
+  const std::string original = ReadFile(file);
+  const struct {
+    const char* maker;
+    std::vector<std::string> argv;
+  } cases[] = {
+      {"GNU tar, old GNU sparse headers", {"tar", "--sparse", "--format=gnu", "-cf"}},
+      {"GNU tar, pax sparse 1.0", {"tar", "--sparse", "--format=pax", "-cf"}},
+      {"bsdtar, pax", {"bsdtar", "--format", "pax", "-cf"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.maker);
+    const std::string archive = work + "/sparse.tar";
+    std::vector<std::string> argv = c.argv;
+    argv.insert(argv.end(), {archive, "sparse.bin"});
+    ASSERT_EQ(RunTool(argv, nullptr, src), 0);
+    ASSERT_LT(ReadFile(archive).size(), 64u * 1024);
+    const std::string dest = MakeDir("sparse-out");
+    EXPECT_EQ(Extract(ArchiveType::TAR, archive, "*", dest), 0);
+    struct stat info {};
+    ASSERT_EQ(stat((dest + "/sparse.bin").c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, 8 << 20);
+    EXPECT_LT(info.st_blocks * 512, 1 << 20) << "holes written out";
+    EXPECT_TRUE(ReadFile(dest + "/sparse.bin") == original) << "the bytes read back differ";
+  }
+}
+
+// A header that cannot be read is passed over to the next good one, an entry without a name is no
+// member, and either makes the archive fail its test, as bsdtar reports it damaged.
+TEST_F(TarEngine, DamagedHeadersAndNamelessEntriesAreNoMembersAndFailTheTest) {
+  const std::string a = UstarMember("a", '0', "one"), b = UstarMember("b", '0', "two"),
+                    c = UstarMember("c", '0', "three"), end(1024, '\0');
+  std::string badSum = b;
+  badSum[148] = badSum[148] == '7' ? '6' : '7';
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::set<std::string> members;
+  } cases[] = {
+      {"a bad checksum", a + badSum + c + end, {"a", "c"}},
+      {"a stray block", a + std::string(512, '\x01') + b + c + end, {"a", "b", "c"}},
+      {"an entry without a name", a + UstarMember("", '0', "xx") + c + end, {"a", "c"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = work + "/damaged.tar";
+    WriteFile(path, c.bytes);
+    std::uint32_t count = 0;
+    ASSERT_EQ(Open(path, &count), ArchiveType::TAR);
+    EXPECT_EQ(count, c.members.size());
+    std::int32_t listed = -1;
+    std::set<std::string> names;
+    for (const auto& item : List(path, ArchiveType::TAR, &listed)) names.insert(Name(item));
+    EXPECT_EQ(names, c.members);
+    EXPECT_EQ(listed, 3);
+    EXPECT_EQ(engine->TestArchive(ArchiveType::TAR, path.c_str()), 3);
+    const std::string dest = MakeDir("dest");
+    EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest), 3);
+    std::set<std::string> written;
+    for (const auto& entry : fs::directory_iterator(dest)) written.insert(entry.path().filename().string());
+    EXPECT_EQ(written, c.members);
+    EXPECT_EQ(ReadFile(dest + "/c"), "three");
+    const std::string before = ReadFile(path);
+    EXPECT_EQ(engine->DeleteItems(ArchiveType::TAR, path.c_str(), "\"a\"", 0), 3) << "a damaged archive is rewritten";
+    EXPECT_EQ(ReadFile(path), before);
+  }
+}
+
+// Runs work in a child whose files may not grow past 64 KiB (SIGXFSZ ignored: writes fail with EFBIG,
+// as on a full disk); its result, or -1 when the child did not end normally.
+int WithFullDisk(const std::function<int()>& work) {
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(work());
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(TarEngine, AFullDiskIsNamedAndExtractionGoesOnWithWhatFits) {
+  std::string big;
+  for (int i = 0; big.size() < 300000; ++i) big += std::to_string(i * 7919 % 100003) + "\n";
+  const std::string base = MakeDir("base");
+  WriteFile(base + "/big.txt", big);
+  const std::string before = ReadFile(archive);
+  EXPECT_EQ(
+      WithFullDisk([&] { return static_cast<int>(Add(ArchiveType::TAR, archive, "\"" + base + "/big.txt\"", "", 0)); }),
+      50);
+  EXPECT_EQ(ReadFile(archive), before) << "the archive stays as it was";
+  EXPECT_EQ(std::distance(fs::directory_iterator(work), fs::directory_iterator()), 1) << "no temporary stays";
+
+  const std::string path = work + "/full.tar";
+  WriteFile(path, UstarMember("first.txt", '0', "first") + UstarMember("big.txt", '0', big) +
+                      UstarMember("after.txt", '0', "after") + std::string(1024, '\0'));
+  const std::string dest = MakeDir("full-out");
+  EXPECT_EQ(WithFullDisk([&] { return static_cast<int>(Extract(ArchiveType::TAR, path, "*", dest, "", 3)); }), 50);
+  EXPECT_EQ(ReadFile(dest + "/first.txt"), "first");
+  EXPECT_FALSE(fs::exists(dest + "/big.txt")) << "nothing half-written is left";
+  EXPECT_EQ(ReadFile(dest + "/after.txt"), "after");
 }
 
 TEST_F(TarEngine, AddKeepsOldEntriesAndWritesGnuTar) {

@@ -13,6 +13,7 @@
 #include "engine/formats/reader_support.h"
 #include "platform/gztarkit/tar_format.h"
 #include "platform/gztarkit/tar_headers.h"
+#include "platform/safefs/file_mode.h"
 #include "platform/safefs/safe_destination.h"
 
 namespace {
@@ -69,6 +70,7 @@ class ExtractRun {
   // outweighs one that could not be written.
   int Result() const {
     if (leaving_ > 0) return safefs::kResultLeavesDestination;
+    if (diskFull_ > 0) return gtkit::kDiskFull;
     return failures_ > 0 ? gtkit::kCannotCreate : gtkit::kOk;
   }
 
@@ -113,11 +115,14 @@ class ExtractRun {
     if (placed != gtkit::kOk || target.empty()) return placed;
     if (!command_.Status(entry.name, 0)) return gtkit::kCancelled;
     const int result = WriteTargetFile(
-        target, {.mode = entry.mode & 0777, .durable = false, .newInPlace = true}, entry.mtime,
-        [&](const gtkit::ByteSink& sink) { return reader.ReadData(sink); }, &placer_);
+        target, {.mode = safefs::PermissionsUnderUmask(entry.mode, umask_), .durable = false, .newInPlace = true}, entry.mtime,
+        [&](const gtkit::ByteSink& sink, const gtkit::HoleSink& hole) { return reader.ReadData(sink, hole); },
+        &placer_);
     if (result != gtkit::kOk && result != gtkit::kCancelled && !command_.Failed(entry.name, result))
       return gtkit::kCancelled;
-    if (result == gtkit::kTruncated || result == gtkit::kDiskFull) return result;
+    if (result == gtkit::kTruncated) return result;
+    // A full disk ends this member only: smaller ones after it may still fit.
+    if (result == gtkit::kDiskFull) ++diskFull_;
     if (result != gtkit::kOk) ++failures_;
     return command_.Status(entry.name, 100) ? gtkit::kOk : gtkit::kCancelled;
   }
@@ -165,6 +170,9 @@ class ExtractRun {
   CMemberPlacer placer_;
   int leaving_ = 0;
   int failures_ = 0;
+  int diskFull_ = 0;
+  // Read once: every member is made under the umask the extraction started with.
+  const mode_t umask_ = safefs::ProcessUmask();
 };
 
 }  // namespace
@@ -230,8 +238,9 @@ std::int32_t CTarReader::Walk(const std::string& path, ArchiveItemVector* items,
     record.index = static_cast<std::int32_t>(i);
     items->push_back(std::move(record));
   }
-  // A damaged archive keeps the records read before the damage, and says so in its result.
-  return result == 1 ? gtkit::kOk : result;
+  // A damaged archive keeps the records read before the damage (or around it), and says so in its result.
+  if (result != 1) return result;
+  return reader.Damaged() ? gtkit::kInvalid : gtkit::kOk;
 }
 
 std::int32_t CTarReader::ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& count) {
@@ -267,7 +276,8 @@ std::int32_t CTarReader::TestArchive(const std::string& path) {
     result = reader.ReadData(nullptr);
     if (result != gtkit::kOk) return result;
   }
-  return result == 1 ? gtkit::kOk : result;
+  if (result != 1) return result;
+  return reader.Damaged() ? gtkit::kInvalid : gtkit::kOk;
 }
 
 std::int32_t CTarReader::ExtractItems(const FormatExtractRequest& request) {
@@ -285,7 +295,8 @@ std::int32_t CTarReader::ExtractItems(const FormatExtractRequest& request) {
     if (result != gtkit::kOk) return result;
   }
   if (result != 1) return result;
-  return run.Result();
+  const int written = run.Result();
+  return written == gtkit::kOk && reader.Damaged() ? gtkit::kInvalid : written;
 }
 
 namespace {

@@ -28,7 +28,7 @@ int RewriteArchive(const std::string& path, const std::function<int(gtkit::TarWr
   if (lock.Acquire(path) != ArchiveLockResult::Held) return gtkit::kBusy;
   safefs::RemoveStaleTemporaries(path);
   safefs::AtomicFile file;
-  if (!file.Open(path)) return gtkit::kCannotCreate;
+  if (!file.Open(path)) return gtkit::WriteFailureCode(file.Error());
   int result;
   {
     gtkit::TarWriter writer;
@@ -38,7 +38,7 @@ int RewriteArchive(const std::string& path, const std::function<int(gtkit::TarWr
     if (result == gtkit::kOk) result = closed;
   }
   if (result != gtkit::kOk) return result;
-  return file.Commit() ? gtkit::kOk : gtkit::kCannotCreate;
+  return file.Commit() ? gtkit::kOk : gtkit::WriteFailureCode(file.Error());
 }
 
 // Copies every entry of an existing archive that keep() lets through; a missing archive copies nothing.
@@ -53,7 +53,9 @@ int CopyEntries(const std::string& path, gtkit::TarWriter& writer, const std::fu
     result = writer.CopyCurrent(reader);
     if (result != gtkit::kOk) return result;
   }
-  return result == 1 ? gtkit::kOk : result;
+  // A damaged archive is not rewritten: what the walk passed over would be lost.
+  if (result != 1) return result;
+  return reader.Damaged() ? gtkit::kInvalid : gtkit::kOk;
 }
 
 struct AddSource {

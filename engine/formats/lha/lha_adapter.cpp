@@ -180,7 +180,7 @@ std::int32_t CLhaAdapter::TestMembers(const std::string& path) {
       pool.Discard();
       return UnlhaResult::kStopped;
     }
-    if (item.folder) continue;
+    if (item.folder || item.link) continue;
     pool.Submit(Task{n, item.position});
     while (pool.InFlight() >= 8 * threads) takeOne();
   }
@@ -208,6 +208,13 @@ const char* ExtractFailureReason(int result) {
 }  // namespace
 
 std::int32_t CLhaAdapter::ExtractOne(Member& member, const UnlhaItemInfo& item, const ArchiveItemRecord& record) {
+  if (item.link) {
+    // Passed over before anything is placed, so no folder of it is made either.
+    if (ReportMemberFailure(callback_, nullptr, record.Name(),
+                            "it is a symbolic link, and links are not made from LHA archives") != 0)
+      member.stop = true;
+    return UnlhaResult::kOk;
+  }
   std::string target;
   const int built = member.placer->Place(record.Name(), item.folder, target);
   if (built == SafeTarget::kNothingLeft) return UnlhaResult::kOk;

@@ -197,6 +197,94 @@ std::int32_t Recording(std::uint32_t code, const char* text, std::int32_t value,
   return g_reports.size() == g_stopAt ? 1 : 0;
 }
 
+FixtureMember Foreign(int level, const std::string& method, const std::string& name, const std::string& data,
+                      const std::string& osArea, std::vector<std::pair<std::uint8_t, std::string>> extensions = {}) {
+  FixtureMember member;
+  member.level = level;
+  member.method = method;
+  member.nameBytes = name;
+  member.data = data;
+  member.osArea = osArea;
+  member.extensions = std::move(extensions);
+  return member;
+}
+
+// Names of other writers' headers: UTF-16 extensions win over the legacy bytes (which here are the
+// same for two members), "\" separates folders in level-0 and level-1 names even from Unix, and a
+// level-0 header without the data's CRC is read, with the members after it.
+TEST(LhaAdapter, UnicodeNamesBackslashesAndTheOldestHeadersAreRead) {
+  const FixtureMember first = Foreign(2, "-lh0-", "__.txt", "first", "W", {{0x44, Utf16Le(u"\u00e4\u00f6.txt")}});
+  const FixtureMember second =
+      Foreign(2, "-lh0-", "__.txt", "second", "W",
+              {{0x02, "d\xFF"}, {0x45, Utf16Le(u"f\u00f6\uffffsub")}, {0x44, Utf16Le(u"\u00fc\u20ac.txt")}});
+  // Level 0's extended area starts with the OS id.
+  const FixtureMember unixLevel0 =
+      Foreign(0, "-lh0-", "dir\\zero.txt", "zero", std::string("U\x00", 2) + std::string(10, '\0'));
+  const FixtureMember unixLevel1 =
+      Foreign(1, "-lh0-", "dir\\one.txt", "one", "U", {{0x50, std::string("\xA4\x81", 2)}});
+  FixtureMember noCrc = Foreign(0, "-lh0-", "nocrc.txt", "no crc", "");
+  noCrc.withCrc = false;
+  const std::string path = Write(
+      "foreign.lzh", LhaArchive({BuildMember(first), BuildMember(second), BuildMember(unixLevel0),
+                                 BuildMember(unixLevel1), BuildMember(noCrc), StoredMember(0, "after.txt", "after")}));
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"\xC3\xA4\xC3\xB6.txt", "first"}, {"f\xC3\xB6/sub/\xC3\xBC\xE2\x82\xAC.txt", "second"},
+      {"dir/zero.txt", "zero"},          {"dir/one.txt", "one"},
+      {"nocrc.txt", "no crc"},           {"after.txt", "after"}};
+  CLhaAdapter adapter;
+  ArchiveItemVector items;
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.ListItems(path, items, count), 0);
+  std::vector<std::string> names;
+  for (const auto& [name, data] : expected) names.push_back(name);
+  EXPECT_EQ(Names(items), names);
+  EXPECT_EQ(adapter.TestArchive(path), 0);
+  const std::string out = MakeDir("out");
+  ASSERT_EQ(adapter.ExtractItems(path, out, nullptr, true, true, false, 3), 0);
+  for (const auto& [name, data] : expected) EXPECT_EQ(ReadFile(out + "/" + name), data) << name;
+}
+
+// A symbolic-link entry ("name|target" on a -lhd- header) lists as a link under its own name and is
+// passed over on extraction with a message naming it; it never becomes a folder.
+TEST(LhaAdapter, SymbolicLinkEntriesListAsLinksAndAreSkippedByName) {
+  const FixtureMember level2 =
+      Foreign(2, "-lhd-", "link|target.txt", "", "U", {{0x50, std::string("\xFF\xA1", 2)}});  // 0120777
+  const FixtureMember level1 = Foreign(1, "-lhd-", "sub\\up|../target.txt", "", "U");
+  const std::string path = Write(
+      "links.lzh", LhaArchive({StoredMember(0, "target.txt", "target"), BuildMember(level2), BuildMember(level1)}));
+  CLhaAdapter adapter;
+  ArchiveItemVector items;
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.ListItems(path, items, count), 0);
+  EXPECT_EQ(Names(items), (std::vector<std::string>{"target.txt", "link", "sub/up"}));
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[1].folderFlag, 0);
+  EXPECT_EQ(items[1].AttributesText(), "lrwxrwxrwx");
+  EXPECT_EQ(items[2].folderFlag, 0);
+  ArchiveInfoRecord info;
+  std::string comment;
+  ASSERT_EQ(adapter.GetArchiveInfo(path, info, comment), 0);
+  EXPECT_EQ(info.folderCount, 0u);
+  EXPECT_EQ(adapter.TestArchive(path), 0);
+  g_reports.clear();
+  g_stopAt = 0;
+  adapter.SetCallback(&Recording);
+  const std::string out = MakeDir("out");
+  EXPECT_EQ(adapter.ExtractItems(path, out, nullptr, true, true, false, 3), 0);
+  adapter.SetCallback(nullptr);
+  EXPECT_EQ(ReadFile(out + "/target.txt"), "target");
+  std::vector<std::string> made;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(out))
+    made.push_back(entry.path().lexically_relative(out).string());
+  EXPECT_EQ(made, std::vector<std::string>{"target.txt"}) << "no folder, file or link for the links";
+  std::vector<std::string> skipped;
+  for (const auto& report : g_reports)
+    if (report.text.rfind("Skipping '", 0) == 0) skipped.push_back(report.text);
+  EXPECT_EQ(skipped, (std::vector<std::string>{
+                         "Skipping 'link': it is a symbolic link, and links are not made from LHA archives",
+                         "Skipping 'sub/up': it is a symbolic link, and links are not made from LHA archives"}));
+}
+
 TEST(LhaAdapter, ReportsFoundItemsAndStopsWhenAsked) {
   const std::string path = Write("four.lzh", LhaArchive({StoredMember(0, "a", "1"), StoredMember(0, "b", "2"),
                                                          StoredMember(0, "c", "3"), StoredMember(0, "d", "4")}));

@@ -1,13 +1,31 @@
-// LHA archives built byte by byte for the tests: stored (-lh0-) members under header level 0 or 1,
-// so the names can be anything a foreign writer might have put there.
+// LHA archives built byte by byte for the tests: members under header levels 0 to 2, so the names
+// and extensions can be anything a foreign writer might have put there.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
-// One member: the raw name bytes exactly as stored, its data, the MS-DOS attribute byte.
+// One stored (-lh0-) member: the raw name bytes exactly as stored, its data, the MS-DOS attribute byte.
 std::string StoredMember(int level, const std::string& nameBytes, const std::string& data,
                          std::uint8_t attributes = 0x20);
+
+// A member of any form, its data stored as given.
+struct FixtureMember {
+  int level = 0;
+  std::string method = "-lh0-";
+  std::string nameBytes;  // the name field of levels 0 and 1; at level 2 a 0x01 extension when not empty
+  std::string data;
+  bool withCrc = true;  // level 0 only: the oldest writers end the header with the name
+  // Level 0: the extended area after the CRC (its first byte the OS id); levels 1 and 2: the OS id.
+  std::string osArea = "M";
+  std::vector<std::pair<std::uint8_t, std::string>> extensions;  // levels 1 and 2
+};
+std::string BuildMember(const FixtureMember& member);
+
+// A name as the UTF-16LE bytes of an extension.
+std::string Utf16Le(const std::u16string& text);
+
 // The members followed by the closing zero byte.
 std::string LhaArchive(const std::vector<std::string>& members);
