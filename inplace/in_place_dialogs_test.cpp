@@ -338,11 +338,10 @@ TEST_F(InPlaceDialogsTest, TheZipDialogStoresAFolderAsTheDirectCommandDoesAndSay
       CImageButton* recursive = dialog.Option(1);
       EXPECT_TRUE(recursive->isEnabled());
       EXPECT_TRUE(dialog.Note()->isVisible());
-      EXPECT_EQ(dialog.Note()->text(), "The folder \"src\" is stored whole, with all its sub-folders.");
+      EXPECT_EQ(dialog.Note()->text(), "The folder \"src\" is stored with all its sub-folders.");
       if (untick) {
         recursive->click();
-        EXPECT_EQ(dialog.Note()->text(),
-                  "Only the files directly in \"src\" are stored; its sub-folders are left out.");
+        EXPECT_EQ(dialog.Note()->text(), "Only the files directly in \"src\" are stored, without its sub-folders.");
       }
       dialog.ActionButton()->click();
     };

@@ -66,7 +66,6 @@ CInPlaceDlg::CInPlaceDlg(const InPlaceDlgTexts& texts, const std::string& helpFi
   }
   m_note = Plain(new CTransparentStatic);
   m_note->setObjectName("note");
-  m_note->setWordWrap(true);
   m_note->hide();
   groupLayout->addWidget(m_note);
 
@@ -144,17 +143,22 @@ std::unique_ptr<QMessageBox> CInPlaceDlg::FailureBox(int headlineId, const std::
                                            CStringTable::Load(headlineId), QMessageBox::Ok);
   box->setObjectName("failure");
   box->setInformativeText(QString::fromStdString(details));
-  // Wide enough that a path and its reason stay on one line as a rule.
-  if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
-    grid->addItem(new QSpacerItem(box->fontMetrics().averageCharWidth() * 84, 0, QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, grid->columnCount());
+  Widen(*box);
   return box;
+}
+
+void CInPlaceDlg::Widen(QMessageBox& box) {
+  // Wide enough that a path and its reason stay on one line as a rule.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(box.fontMetrics().averageCharWidth() * 84, 0, QSizePolicy::Minimum), grid->rowCount(),
+                  0, 1, grid->columnCount());
 }
 
 std::unique_ptr<QMessageBox> CInPlaceDlg::MessageBox(const std::string& caption, const std::string& text) {
   auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QString::fromStdString(caption),
                                            QString::fromStdString(text), QMessageBox::Ok);
   box->setObjectName("message");
+  Widen(*box);
   return box;
 }
 

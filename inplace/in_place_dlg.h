@@ -48,6 +48,7 @@ class CInPlaceDlg : public CParvelOstrelResizeGradientDlg {
 
  protected:
   void OnInitDialog() override;
+  static void Widen(QMessageBox& box);
   void RestorePlacement();
   void SavePlacement() const;
   // The action button: the dialog has ended by then (it is hidden), the operation runs after it.

@@ -49,12 +49,14 @@ int main(int argc, char** argv) {
     std::FILE* file = std::fopen((documents + "/Reports 2026.txt").c_str(), "w");
     if (file) std::fclose(file);
     dialog = std::make_unique<CSmallZIPInPlaceDlg>(documents + "/Reports 2026.zip", item, 0, false, nullptr);
-  } else if (args[0] == "menu-refusal")
+  } else if (args[0] == "menu-refusal") {
+    const std::string folder =
+        "/home/user/Documents/Quarterly reports of the regional offices, with their "
+        "appendices and the minutes of every meeting held about them, 2019 to 2026";
     dialog = CInPlaceDlg::MessageBox("Parvel Quendar Tavrin Error",
-                                     "These items cannot be handed to the in-place tool: the path\n/home/user/"
-                                     "Documents/" +
-                                         std::string(240, 'n') + "/report.txt\nis longer than 259 bytes.");
-  else
+                                     "These items cannot be handed to the in-place tool: the path\n" + folder +
+                                         "/Summaries/" + folder.substr(21) + "/report.txt\nis longer than 259 bytes.");
+  } else
     return 2;
   dialog->show();
   QApplication::processEvents();

@@ -118,11 +118,11 @@ std::string ZipScopeText(const ZipSelection& selection, const std::string& singl
   if (!selection.folderFlag) return "The selected files are stored; there is no folder to go into.";
   if (selection.entries.empty()) {
     const std::string name = "\"" + CUtilityKit::ExtractFileName(CleanPath(singlePath)) + "\"";
-    return recursiveFlag ? "The folder " + name + " is stored whole, with all its sub-folders."
-                         : "Only the files directly in " + name + " are stored; its sub-folders are left out.";
+    return recursiveFlag ? "The folder " + name + " is stored with all its sub-folders."
+                         : "Only the files directly in " + name + " are stored, without its sub-folders.";
   }
-  return recursiveFlag ? "The selected folders are stored whole, with all their sub-folders."
-                       : "Only the files directly in the selected folders are stored; their sub-folders are left out.";
+  return recursiveFlag ? "The selected folders are stored with all their sub-folders."
+                       : "Only the files directly in the selected folders are stored, without their sub-folders.";
 }
 
 std::string ListZipName(const std::vector<SelectionEntry>& entries) {

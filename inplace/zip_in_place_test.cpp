@@ -173,10 +173,10 @@ TEST(ZipInPlaceTest, TheDialogSaysWhetherFoldersGoWhole) {
     int recursive;
     std::string text;
   } cases[] = {
-      {folder, data + "/My sub/", 1, "The folder \"My sub\" is stored whole, with all its sub-folders."},
-      {folder, data + "/My sub/", 0, "Only the files directly in \"My sub\" are stored; its sub-folders are left out."},
-      {list, "", 1, "The selected folders are stored whole, with all their sub-folders."},
-      {list, "", 0, "Only the files directly in the selected folders are stored; their sub-folders are left out."},
+      {folder, data + "/My sub/", 1, "The folder \"My sub\" is stored with all its sub-folders."},
+      {folder, data + "/My sub/", 0, "Only the files directly in \"My sub\" are stored, without its sub-folders."},
+      {list, "", 1, "The selected folders are stored with all their sub-folders."},
+      {list, "", 0, "Only the files directly in the selected folders are stored, without their sub-folders."},
       {file, data + "/a.txt", 0, "The selected files are stored; there is no folder to go into."},
   };
   for (const auto& c : cases) EXPECT_EQ(ZipScopeText(c.selection, c.path, c.recursive), c.text);
