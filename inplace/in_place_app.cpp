@@ -1,6 +1,9 @@
 #include "inplace/in_place_app.h"
 
 #include <QGuiApplication>
+#include <QMessageBox>
+
+#include "inplace/in_place_dlg.h"
 
 #include <unistd.h>
 
@@ -16,6 +19,7 @@
 #include "inplace/zip_in_place_dlg.h"
 #include "platform/ui/settings_store.h"
 #include "platform/shell/selection_list.h"
+#include "platform/zipkit/zip_result.h"
 
 namespace {
 
@@ -73,6 +77,10 @@ CInPlaceApp* CInPlaceApp::Instance() { return TheApp(); }
 int CInPlaceApp::InitInstance(const std::vector<std::string>& arguments) {
   const InPlaceStart start = ParseInPlaceCommandLine(arguments, shell::SelectionListFolder());
   int result = 0;
+  if (start.dialog == InPlaceStart::kMessage) {
+    CInPlaceDlg::MessageBox(start.caption, start.text)->exec();
+    return 0;
+  }
   if (start.dialog == InPlaceStart::kUnZip) {
     CQuorlixOstrelInPlaceUnZIPDlg dialog(start.path, start.action, nullptr);
     dialog.Run();
@@ -84,7 +92,8 @@ int CInPlaceApp::InitInstance(const std::vector<std::string>& arguments) {
   }
   // Only the list this command was handed goes.
   if (start.list) ::unlink(start.path.c_str());
-  return result == 0 ? 0 : 1;
+  // The user's cancel of an operation is no failure.
+  return result == 0 || result == zipkit::kStopped ? 0 : 1;
 }
 
 void CInPlaceApp::ShowBusyWindow() {

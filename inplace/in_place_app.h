@@ -23,7 +23,7 @@ class CInPlaceApp : public IFileDialogApplication {
   explicit CInPlaceApp(std::string programFolder);
 
   // Runs the one dialog of the command line; the program's exit status: 0 when it did what it was
-  // asked (or the user cancelled its dialog), 1 after a failure, which the dialog has shown.
+  // asked, or the user cancelled its dialog or its operation; 1 after a failure, which it has shown.
   int InitInstance(const std::vector<std::string>& arguments);
 
   const std::string& HelpFile() const { return m_helpFile; }

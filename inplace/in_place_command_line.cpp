@@ -22,6 +22,12 @@ bool HasZipExtension(const std::string& path) {
 
 InPlaceStart ParseInPlaceCommandLine(const std::vector<std::string>& arguments, const std::string& listFolder) {
   InPlaceStart start;
+  if (arguments.size() == 3 && arguments[0] == "--message") {
+    start.dialog = InPlaceStart::kMessage;
+    start.caption = arguments[1];
+    start.text = arguments[2];
+    return start;
+  }
   if (!arguments.empty()) start.path = Unquoted(arguments[0]);
   if (arguments.size() >= 2) {
     const std::string action = Unquoted(arguments[1]);

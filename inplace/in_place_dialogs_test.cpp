@@ -15,6 +15,7 @@
 #include "common/ui/history_combo_box.h"
 #include "common/ui/image_button.h"
 #include "common/ui/operation_progress_dlg.h"
+#include "common/ui/transparent_static.h"
 #include "common/ui/warn_message_box.h"
 #include "inplace/in_place_app.h"
 #include "inplace/unzip_in_place_dlg.h"
@@ -166,14 +167,29 @@ TEST_F(InPlaceDialogsTest, AWrongPasswordIsAskedForAgain) {
   boxes.clear();
   asked = 0;
   typed = {"guess"};
-  CQuorlixOstrelInPlaceUnZIPDlg cancelled(archive, 2, nullptr);
-  cancelled.Run();
-  EXPECT_NE(cancelled.Result(), 0);
+  // The user's cancel is no error: no box of its own, status 0, and the folder made for the run goes.
+  EXPECT_EQ(app.InitInstance({archive, "2"}), 0);
   EXPECT_EQ(asked, 1);
-  EXPECT_FALSE(fs::exists(work + "/locked/readme.txt"));
+  EXPECT_FALSE(fs::exists(work + "/locked"));
   EXPECT_EQ(boxes,
-            (std::vector<std::string>{"Error encountered on ZIP decompression.|Bad or missing decryption code",
-                                      "Error encountered on ZIP decompression.|Application cancelled operation"}));
+            (std::vector<std::string>{"Error encountered on ZIP decompression.|Bad or missing decryption code"}));
+}
+
+TEST_F(InPlaceDialogsTest, ACancelledOverwriteQuestionEndsQuietly) {
+  PARVEL_REQUIRE_TOOL("zip");
+  Source();
+  const std::string archive = Zip("a.zip", {"readme.txt"});
+  parvel_test::WriteFile(work + "/a/readme.txt", "mine");
+  bool asked = false;
+  onDialog = [&](QWidget* question) {
+    asked = true;
+    static_cast<QDialog*>(question)->reject();
+  };
+  EXPECT_EQ(app.InitInstance({archive, "2"}), 0);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_EQ(parvel_test::ReadFile(work + "/a/readme.txt"), "mine");
+  EXPECT_TRUE(launcher.started.empty()) << "nothing is opened after a cancel";
 }
 
 TEST_F(InPlaceDialogsTest, UnzipFailuresNameTheirCauseAndEndTheProgramWithOne) {
@@ -293,8 +309,8 @@ TEST_F(InPlaceDialogsTest, ZipAListAndDeleteTheOriginalsItHolds) {
   onDialog = [&](QWidget*) {
     EXPECT_EQ(dialog.Box()->currentText().toStdString(), s + "/src.zip");
     EXPECT_EQ(dialog.Option(1)->text(), "&Apply to sub-folders (recursive)");
+    EXPECT_EQ(dialog.Option(1)->GetCheck(), 1);
     dialog.Option(0)->click();  // delete the originals
-    dialog.Option(1)->click();  // recursive
     dialog.ActionButton()->click();
   };
   dialog.Run();
@@ -303,6 +319,52 @@ TEST_F(InPlaceDialogsTest, ZipAListAndDeleteTheOriginalsItHolds) {
   EXPECT_EQ(Names(s + "/src.zip"), (std::vector<std::string>{"docs/guide.txt", "readme.txt"}));
   EXPECT_FALSE(fs::exists(s + "/readme.txt"));
   EXPECT_TRUE(fs::exists(s + "/docs/guide.txt")) << "a selected folder and its content stay";
+}
+
+// The dialog and the direct command store a selected folder alike: whole, unless the user turns the
+// recursive option off, and the dialog says which it will do.
+TEST_F(InPlaceDialogsTest, TheZipDialogStoresAFolderAsTheDirectCommandDoesAndSaysSo) {
+  PARVEL_REQUIRE_TOOL("unzip");
+  Source();
+  parvel_test::WriteFile(work + "/src/docs/deep/note.txt", "deep");
+  const std::vector<std::string> whole = {"src/docs/deep/note.txt", "src/docs/guide.txt", "src/readme.txt"};
+  ASSERT_EQ(app.InitInstance({work + "/src", "2"}), 0);
+  EXPECT_EQ(Names(work + "/src.zip"), whole);
+  fs::remove(work + "/src.zip");
+
+  for (const bool untick : {false, true}) {
+    CSmallZIPInPlaceDlg dialog(work + "/src.zip", work + "/src", 0, false, nullptr);
+    onDialog = [&](QWidget*) {
+      CImageButton* recursive = dialog.Option(1);
+      EXPECT_TRUE(recursive->isEnabled());
+      EXPECT_TRUE(dialog.Note()->isVisible());
+      EXPECT_EQ(dialog.Note()->text(), "The folder \"src\" is stored with all its sub-folders.");
+      if (untick) {
+        recursive->click();
+        EXPECT_EQ(dialog.Note()->text(), "Only the files directly in \"src\" are stored, without its sub-folders.");
+      }
+      dialog.ActionButton()->click();
+    };
+    dialog.Run();
+    ASSERT_EQ(dialog.Result(), 0);
+    if (untick) {
+      EXPECT_EQ(Names(work + "/src.zip"), (std::vector<std::string>{"src/readme.txt"}));
+    } else {
+      EXPECT_EQ(Names(work + "/src.zip"), whole);
+    }
+    fs::remove(work + "/src.zip");
+  }
+  // The user's choice is kept, and shown as it is the next time.
+  EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\TavrinOptions", "RecursiveThruFolders", -1), 0);
+
+  // Files alone: the option has nothing to act on.
+  CSmallZIPInPlaceDlg file(work + "/src/readme.zip", work + "/src/readme.txt", 0, false, nullptr);
+  onDialog = [&](QWidget*) {
+    EXPECT_FALSE(file.Option(1)->isEnabled());
+    EXPECT_EQ(file.Note()->text(), "The selected files are stored; there is no folder to go into.");
+    file.reject();
+  };
+  file.Run();
 }
 
 TEST_F(InPlaceDialogsTest, DirectZipsStoreNamesBelowTheSelectionsFolder) {
@@ -394,6 +456,11 @@ TEST_F(InPlaceDialogsTest, TheProgramRunsTheListsCommandAndRemovesTheList) {
   };
   app.InitInstance({mine, "0"});
   EXPECT_EQ(parvel_test::ReadFile(mine), "notes");
+}
+
+TEST_F(InPlaceDialogsTest, TheMenusRefusalIsShownInABox) {
+  EXPECT_EQ(app.InitInstance({"--message", "Parvel Quendar Tavrin Error", "/d/x\nis not a ZIP file"}), 0);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"/d/x\nis not a ZIP file"}));
 }
 
 TEST_F(InPlaceDialogsTest, HelpOpensTheHelpFileBesideTheProgram) {

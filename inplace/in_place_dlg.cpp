@@ -64,6 +64,10 @@ CInPlaceDlg::CInPlaceDlg(const InPlaceDlgTexts& texts, const std::string& helpFi
     groupLayout->addWidget(option);
     m_options.push_back(option);
   }
+  m_note = Plain(new CTransparentStatic);
+  m_note->setObjectName("note");
+  m_note->hide();
+  groupLayout->addWidget(m_note);
 
   m_action = MakePushButton(QString::fromUtf8(texts.actionText), "action", true);
   m_cancel = MakePushButton(QStringLiteral("&Cancel"), "cancel");
@@ -139,11 +143,28 @@ std::unique_ptr<QMessageBox> CInPlaceDlg::FailureBox(int headlineId, const std::
                                            CStringTable::Load(headlineId), QMessageBox::Ok);
   box->setObjectName("failure");
   box->setInformativeText(QString::fromStdString(details));
-  // Wide enough that a path and its reason stay on one line as a rule.
-  if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
-    grid->addItem(new QSpacerItem(box->fontMetrics().averageCharWidth() * 84, 0, QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, grid->columnCount());
+  Widen(*box);
   return box;
+}
+
+void CInPlaceDlg::Widen(QMessageBox& box) {
+  // Wide enough that a path and its reason stay on one line as a rule.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(box.fontMetrics().averageCharWidth() * 84, 0, QSizePolicy::Minimum), grid->rowCount(),
+                  0, 1, grid->columnCount());
+}
+
+std::unique_ptr<QMessageBox> CInPlaceDlg::MessageBox(const std::string& caption, const std::string& text) {
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QString::fromStdString(caption),
+                                           QString::fromStdString(text), QMessageBox::Ok);
+  box->setObjectName("message");
+  Widen(*box);
+  return box;
+}
+
+void CInPlaceDlg::SetNote(const QString& text) {
+  m_note->setText(text);
+  m_note->setVisible(!text.isEmpty());
 }
 
 void CInPlaceDlg::UpdateAction() { m_action->setEnabled(!m_box->currentText().isEmpty()); }

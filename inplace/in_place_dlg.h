@@ -36,13 +36,19 @@ class CInPlaceDlg : public CParvelOstrelResizeGradientDlg {
   // goes to the log, for runs that nobody watches.
   static void ShowFailure(int headlineId, const std::string& details);
   static std::unique_ptr<QMessageBox> FailureBox(int headlineId, const std::string& details);
+  // The box of a message the file-manager menu hands over (why one of its commands was refused).
+  static std::unique_ptr<QMessageBox> MessageBox(const std::string& caption, const std::string& text);
 
   CMyHistoryComboBoxExtended* Box() const { return m_box; }
   CImageButton* Option(int index) const { return m_options[index]; }
   CImageButton* ActionButton() const { return m_action; }
+  // The line beneath the options that says what the action will do; hidden while empty.
+  CTransparentStatic* Note() const { return m_note; }
+  void SetNote(const QString& text);
 
  protected:
   void OnInitDialog() override;
+  static void Widen(QMessageBox& box);
   void RestorePlacement();
   void SavePlacement() const;
   // The action button: the dialog has ended by then (it is hidden), the operation runs after it.
@@ -57,6 +63,7 @@ class CInPlaceDlg : public CParvelOstrelResizeGradientDlg {
   CMyHistoryComboBoxExtended* m_box;
   CImageButton* m_browse;
   std::vector<CImageButton*> m_options;
+  CTransparentStatic* m_note;
   CImageButton* m_action;
   CImageButton* m_cancel;
   CImageButton* m_help;

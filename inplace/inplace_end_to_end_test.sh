@@ -95,14 +95,36 @@ fi
 grep -qx "$work/out/" "$work/opened" || fail "the destination was not opened"
 echo "ok: unzipped in place into the folder typed"
 
-# Zip in place: the dialog proposes the folder's name with ".zip"; the user switches on sub-folders with
-# its mnemonic and presses Enter, at a person's pace: a mnemonic clicks its box as a person sees it, over
-# a tenth of a second. The names start at the folder, never at the root of the disk.
+# Zip in place: the dialog proposes the folder's name with ".zip" and stores the folder whole, as the
+# direct command does; Enter zips. The names start at the folder, never at the root of the disk.
 open_dialog "$work/src" 0
-xdotool key --delay 300 alt+a Return
+xdotool key Return
 wait_end "the ZIP" 0
 expect_names "$work/src.zip" src/one.txt src/sub/two.txt
-echo "ok: zipped the folder in place, its names below its parent"
+echo "ok: zipped the folder whole in place, its names below its parent"
+# The user switches sub-folders off with the option's mnemonic, at a person's pace (a mnemonic clicks its
+# box as a person sees it, over a tenth of a second): only the folder's own files go.
+rm "$work/src.zip"
+open_dialog "$work/src" 0
+xdotool key --delay 300 alt+a Return
+wait_end "the ZIP without sub-folders" 0
+expect_names "$work/src.zip" src/one.txt
+rm "$work/src.zip"
+echo "ok: without sub-folders only the folder's own files are zipped"
+
+# A cancelled overwrite question is the user's choice, no error: no box, status 0, the file as it was.
+printf 'mine\n' > "$work/out/one.txt"
+start "$work/pack.zip" 0
+wid=$(wait_window 'Parvel Ostrel Quendar SmallZIP')
+keys_to "$wid" key ctrl+a
+keys_to "$wid" type --delay 20 "$work/out/"
+keys_to "$wid" key Return
+question=$(wait_window '^Parvel Ostrel Warning - Replace/Overwrite file\?$')
+keys_to "$question" key Escape
+wait_end "a cancelled overwrite question" 0
+! grep -q "Error encountered" "$work/log" || fail "a cancel was logged as a failure: $(cat "$work/log")"
+[ "$(cat "$work/out/one.txt")" = mine ] || fail "the file was overwritten after the cancel"
+echo "ok: a cancelled overwrite question ends quietly with 0"
 
 # At once, one file and a selection list: names below the selection's folder.
 start "$work/src/one.txt" 2
@@ -156,6 +178,10 @@ start "$work/gone" 2
 close_failure "zipping a missing path" \
   "Error encountered on ZIP compression. File not found $work/gone: No such file or directory"
 [ ! -e "$work/gone.zip" ] || fail "an archive was made of nothing"
+mkdir -p "$work/empty"
+start "$work/empty" 2
+close_failure "zipping an empty folder" "Error encountered on ZIP compression. Undefined number of files to process"
+[ ! -e "$work/empty.zip" ] || fail "a failed zip left $(stat -c %s "$work/empty.zip") bytes of archive behind"
 if [ "${ro_prefix[0]:-}" = skip ]; then
   echo "skip: no read-only folder can be made here as root"
 else

@@ -1,6 +1,7 @@
-// parvel_inplace_shot DIALOG PNG: the in-place UnZIP ("unzip-in-place") or ZIP ("zip-in-place") dialog,
-// as it first shows, or the box of a failed unzip ("unzip-error") or zip ("zip-error"), rendered
-// offscreen. Settings go to a scratch folder.
+// parvel_inplace_shot DIALOG PNG: the in-place UnZIP ("unzip-in-place") or ZIP ("zip-in-place", for a
+// folder; "zip-files-in-place", for a file) dialog as it first shows, the box of a failed unzip
+// ("unzip-error") or zip ("zip-error"), or the box of a refused menu command ("menu-refusal"), rendered
+// offscreen. Settings and the selected items go to a scratch folder.
 #include <QApplication>
 #include <QMessageBox>
 #include <QStyleFactory>
@@ -24,7 +25,9 @@ int main(int argc, char** argv) {
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   const QStringList args = QApplication::arguments().mid(1);
   if (args.size() != 2) {
-    std::fprintf(stderr, "usage: parvel_inplace_shot unzip-in-place|zip-in-place|unzip-error|zip-error PNG\n");
+    std::fprintf(stderr,
+                 "usage: parvel_inplace_shot unzip-in-place|zip-in-place|zip-files-in-place|unzip-error|zip-error|"
+                 "menu-refusal PNG\n");
     return 2;
   }
   CInPlaceApp app("/opt/parvel/");
@@ -39,10 +42,21 @@ int main(int argc, char** argv) {
   else if (args[0] == "unzip-in-place")
     dialog =
         std::make_unique<CQuorlixOstrelInPlaceUnZIPDlg>("/home/user/Downloads/Holiday Pictures 2026.zip", 0, nullptr);
-  else if (args[0] == "zip-in-place")
-    dialog = std::make_unique<CSmallZIPInPlaceDlg>("/home/user/Documents/Reports 2026.zip",
-                                                   "/home/user/Documents/Reports 2026", 0, false, nullptr);
-  else
+  else if (args[0] == "zip-in-place" || args[0] == "zip-files-in-place") {
+    const std::string documents = config + "/Documents";
+    const std::string item = documents + (args[0] == "zip-in-place" ? "/Reports 2026" : "/Reports 2026.txt");
+    std::filesystem::create_directories(documents + "/Reports 2026");
+    std::FILE* file = std::fopen((documents + "/Reports 2026.txt").c_str(), "w");
+    if (file) std::fclose(file);
+    dialog = std::make_unique<CSmallZIPInPlaceDlg>(documents + "/Reports 2026.zip", item, 0, false, nullptr);
+  } else if (args[0] == "menu-refusal") {
+    const std::string folder =
+        "/home/user/Documents/Quarterly reports of the regional offices, with their "
+        "appendices and the minutes of every meeting held about them, 2019 to 2026";
+    dialog = CInPlaceDlg::MessageBox("Parvel Quendar Tavrin Error",
+                                     "These items cannot be handed to the in-place tool: the path\n" + folder +
+                                         "/Summaries/" + folder.substr(21) + "/report.txt\nis longer than 259 bytes.");
+  } else
     return 2;
   dialog->show();
   QApplication::processEvents();

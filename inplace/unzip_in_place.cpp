@@ -1,6 +1,9 @@
 #include "inplace/unzip_in_place.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "common/settings_binding.h"
 #include "common/utility_kit_paths.h"
@@ -17,6 +20,17 @@ const SettingBinding<UnZipInPlaceOptions> kBindings[] = {
     {kUnZipSettingsSection, "OverwriteExistingFiles", &UnZipInPlaceOptions::overwriteFlag, 0},
     {kUnZipSettingsSection, "RecreateOriginalFolders", &UnZipInPlaceOptions::recreateFlag, 1},
 };
+
+// The folder and the folders below it that hold no file, deepest first; links are not followed.
+void RemoveEmptyFolders(const std::string& folder) {
+  std::error_code error;
+  std::vector<std::string> folders;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    if (it->is_directory(error) && !it->is_symlink(error)) folders.push_back(it->path().string());
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it) ::rmdir(it->c_str());
+  ::rmdir(folder.c_str());
+}
 
 }  // namespace
 
@@ -47,8 +61,13 @@ int RunUnZip(const std::string& archive, const std::string& destination, const U
     services.ShowError(std::string());
     return -1;
   }
+  struct stat before {};
+  const bool destinationExisted = ::stat(destination.c_str(), &before) == 0;
+  // A run that gave nothing takes back the folder it made for it; the user's cancel is told nothing.
   const auto failure = [&](int result) {
-    services.ShowError(InPlaceFailureDetails(result, {{archive, false}, {destination, true}}));
+    if (!destinationExisted) RemoveEmptyFolders(destination);
+    if (result != zipkit::kStopped)
+      services.ShowError(InPlaceFailureDetails(result, {{archive, false}, {destination, true}}));
     return result;
   };
   std::size_t memberCount = 0;
@@ -61,7 +80,7 @@ int RunUnZip(const std::string& archive, const std::string& destination, const U
     result = services.Extract(archive, destination, fileSpec, password, options.recreateFlag,
                               UnZipOverwriteMode(options.overwriteFlag));
     if (result != zipkit::kBadPassword || encrypted.empty()) break;
-    failure(result);
+    services.ShowError(InPlaceFailureDetails(result, {{archive, false}, {destination, true}}));
     if (encrypted.size() < memberCount) {
       std::vector<ListItem> names;
       for (const std::string& name : encrypted) names.push_back({name, true});

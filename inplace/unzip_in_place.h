@@ -46,6 +46,9 @@ class IUnZipServices {
 // The runner's result (0 success); -1 without a destination, when nothing is extracted. The kit asks
 // no questions of its own about passwords, so an archive with encrypted members gets the prompt before
 // it is extracted, and again after a wrong password (then for the encrypted members alone, the others
-// being out already) until the user cancels, which stops the run with the kit's "cancelled".
+// being out already) until the user cancels, which stops the run with the kit's "cancelled". A cancel
+// (there, at a question of the kit's or with Stop) is shown as no error; after any run that did not
+// succeed, a destination folder the run made is removed again, with the folders in it, when they hold
+// no file.
 int RunUnZip(const std::string& archive, const std::string& destination, const UnZipInPlaceOptions& options,
              IUnZipServices& services);

@@ -49,8 +49,9 @@ TEST(UnZipInPlaceTest, OptionsReadTheValuesStoredBefore) {
   EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\TavrinOptions", "RecursiveThruFolders", -1), 0);
   EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\TavrinOptions", "DeleteOriginalFiles", -1), 1);
   parvel_ui::DeleteProfileSection("Settings");
+  // A selected folder goes whole unless the user has said otherwise.
   zip = ZipInPlaceOptions::Load();
-  EXPECT_EQ(std::tie(zip.recursiveFlag, zip.deleteFlag), std::make_tuple(0, 0));
+  EXPECT_EQ(std::tie(zip.recursiveFlag, zip.deleteFlag), std::make_tuple(1, 0));
 }
 
 struct RecordingServices : IUnZipServices {
@@ -145,9 +146,46 @@ TEST(UnZipInPlaceTest, AWrongPasswordIsAskedForAgainUntilTheUserCancels) {
   services.passwords = {"wrong"};
   services.results = {44};
   EXPECT_EQ(RunUnZip(archive, x, {}, services), 40);
-  EXPECT_EQ(services.steps,
-            (std::vector<std::string>{"password?", extract + " password=wrong", "error Bad or missing decryption code",
-                                      "password?", "error Application cancelled operation"}));
+  EXPECT_EQ(services.steps, (std::vector<std::string>{"password?", extract + " password=wrong",
+                                                      "error Bad or missing decryption code", "password?"}))
+      << "the user's cancel is no error";
+}
+
+// A run that gave nothing leaves nothing: the folder it made goes again; the user's cancel, at the
+// password prompt or at a question of the kit's (its "cancelled"), shows no error.
+TEST(UnZipInPlaceTest, ARunThatGaveNothingTakesBackTheFolderItMade) {
+  const std::string d = parvel_test::MakeDir("made");
+  parvel_test::WriteFile(d + "/a.zip", "PK");
+  parvel_test::WriteFile(d + "/mine/keep.txt", "x");
+  std::filesystem::create_directories(d + "/empty");
+  const struct {
+    std::string destination;
+    int result;
+    bool fill;  // the run wrote a file before it failed
+    bool stays;
+    bool error;
+  } cases[] = {
+      {d + "/a/", 40, false, false, false},    {d + "/a/", 44, false, false, true},  {d + "/a/", 39, true, true, true},
+      {d + "/empty/", 40, false, true, false}, {d + "/mine/", 3, false, true, true},
+  };
+  for (const auto& c : cases) {
+    struct Filling : RecordingServices {
+      int Extract(const std::string& archive, const std::string& destination, const std::string& spec,
+                  const std::string& password, int recreate, int overwrite) override {
+        std::filesystem::create_directories(destination + "docs/deep");
+        if (fill) parvel_test::WriteFile(destination + "part.txt", "p");
+        return RecordingServices::Extract(archive, destination, spec, password, recreate, overwrite);
+      }
+      bool fill = false;
+    } services;
+    services.fill = c.fill;
+    services.results = {c.result};
+    EXPECT_EQ(RunUnZip(d + "/a.zip", c.destination, {}, services), c.result);
+    EXPECT_EQ(std::filesystem::exists(c.destination), c.stays) << c.destination << " " << c.result;
+    EXPECT_EQ(services.steps.size(), c.error ? 2u : 1u) << c.destination << " " << c.result;
+    std::filesystem::remove_all(d + "/a");
+  }
+  EXPECT_TRUE(std::filesystem::exists(d + "/mine/keep.txt"));
 }
 
 TEST(UnZipInPlaceTest, FailuresNameTheirCause) {

@@ -48,7 +48,8 @@ std::string NamedOrNew(const std::string& name) {
 }
 
 const SettingBinding<ZipInPlaceOptions> kBindings[] = {
-    {kZipSettingsSection, "RecursiveThruFolders", &ZipInPlaceOptions::recursiveFlag, 0},
+    // A selected folder goes whole unless the user says otherwise, as the direct command stores it.
+    {kZipSettingsSection, "RecursiveThruFolders", &ZipInPlaceOptions::recursiveFlag, 1},
     {kZipSettingsSection, "DeleteOriginalFiles", &ZipInPlaceOptions::deleteFlag, 0},
 };
 
@@ -113,6 +114,17 @@ bool LoadSelectionList(const std::string& listPath, ZipSelection* selection) {
   return true;
 }
 
+std::string ZipScopeText(const ZipSelection& selection, const std::string& singlePath, int recursiveFlag) {
+  if (!selection.folderFlag) return "The selected files are stored; there is no folder to go into.";
+  if (selection.entries.empty()) {
+    const std::string name = "\"" + CUtilityKit::ExtractFileName(CleanPath(singlePath)) + "\"";
+    return recursiveFlag ? "The folder " + name + " is stored with all its sub-folders."
+                         : "Only the files directly in " + name + " are stored, without its sub-folders.";
+  }
+  return recursiveFlag ? "The selected folders are stored with all their sub-folders."
+                       : "Only the files directly in the selected folders are stored, without their sub-folders.";
+}
+
 std::string ListZipName(const std::vector<SelectionEntry>& entries) {
   std::string reference;
   for (const SelectionEntry& entry : entries)
@@ -131,8 +143,12 @@ int RunZip(const std::string& zipName, const ZipSelection& selection, const ZipI
   const std::string& base = selection.baseFolder;
   const int recurse = options.recursiveFlag ? selection.folderFlag : 0;
   // The base folder's names, narrowed to the selected ones, stored below it.
+  struct stat before {};
+  const bool existed = ::stat(zipName.c_str(), &before) == 0;
   const int result =
       services.AddFiles(zipName, QuoteItem(base + "*.*"), selection.fileSpec, base, kPathModeRelative, recurse);
+  // An archive this run began and did not finish is no archive of the user's.
+  if (result != 0 && !existed) ::unlink(zipName.c_str());
   if (result != 0 || !options.deleteFlag || selection.entries.empty()) return result;
 
   std::vector<std::string> files;

@@ -11,8 +11,10 @@
 
 inline constexpr const char* kZipSettingsSection = "Settings\\TavrinOptions";
 
+// The recursive option says whether a selected folder's sub-folders go with it (a folder is stored
+// whole unless the user turns it off); for selected files it changes nothing.
 struct ZipInPlaceOptions {
-  int recursiveFlag = 0;
+  int recursiveFlag = 1;
   int deleteFlag = 0;
 
   static ZipInPlaceOptions Load();
@@ -53,6 +55,10 @@ bool LoadSelectionList(const std::string& listPath, ZipSelection* selection);
 // folder entry's parent, else the last entry's folder); "/NewZIP.zip" for items in "/".
 std::string ListZipName(const std::vector<SelectionEntry>& entries);
 
+// What a zip of the selection stores, in a sentence for the dialog: whether the selected folders go
+// with their sub-folders. singlePath: the one selected path (for a list, the entries name the items).
+std::string ZipScopeText(const ZipSelection& selection, const std::string& singlePath, int recursiveFlag);
+
 class IZipServices {
  public:
   virtual ~IZipServices() = default;
@@ -66,6 +72,7 @@ class IZipServices {
 };
 
 // The runner's result (0 success); 1 without a name and the kit's "nothing to do" without a selection,
-// when nothing is done.
+// when nothing is done. An archive that did not exist before is removed again when the zip fails or
+// is stopped.
 int RunZip(const std::string& zipName, const ZipSelection& selection, const ZipInPlaceOptions& options,
            IZipServices& services);

@@ -65,7 +65,15 @@ void CSmallZIPInPlaceDlg::Run() {
 void CSmallZIPInPlaceDlg::OnInitDialog() {
   Box()->setEditText(QString::fromStdString(m_selection.zipName));
   Option(kDeleteOption)->SetCheck(m_options.deleteFlag);
-  Option(kRecursiveOption)->SetCheck(m_options.recursiveFlag);
+  CImageButton* recursive = Option(kRecursiveOption);
+  recursive->SetCheck(m_options.recursiveFlag);
+  // Without a folder among the items the option has nothing to act on.
+  recursive->setEnabled(m_selection.folderFlag != 0);
+  const auto describe = [this, recursive] {
+    SetNote(QString::fromStdString(ZipScopeText(m_selection, m_source, recursive->GetCheck())));
+  };
+  connect(recursive, &QAbstractButton::clicked, this, describe);
+  describe();
   CInPlaceDlg::OnInitDialog();
 }
 
@@ -85,7 +93,8 @@ void CSmallZIPInPlaceDlg::OnAction() {
 
 void CSmallZIPInPlaceDlg::Zip(const std::string& zipName, const ZipInPlaceOptions& options) {
   m_result = RunZip(zipName, m_selection, options, *this);
-  if (m_result == 0) return;
+  // Stopped by the user: no error of the zip's.
+  if (m_result == 0 || m_result == zipkit::kStopped) return;
   // The selected items are read, the archive's folder is written into.
   std::vector<InPlacePath> paths;
   if (m_selection.entries.empty() && !m_list) paths.push_back({CleanPath(m_source), false});

@@ -19,7 +19,8 @@ class CSmallZIPInPlaceDlg : public CInPlaceDlg, public IZipServices {
   // The direct run, or the dialog until the user zips or cancels; a list that cannot be read says
   // "Nothing to do!" and ends.
   void Run();
-  // 0 after a zip, or when the user cancelled; otherwise why nothing or not all was zipped.
+  // 0 after a zip, or when the user cancelled the dialog; the kit's "cancelled" when the user stopped
+  // the zip; otherwise why nothing or not all was zipped.
   int Result() const { return m_result; }
   const ZipSelection& Selection() const { return m_selection; }
 

@@ -158,6 +158,54 @@ TEST(ZipInPlaceTest, NamesAreAlwaysStoredBelowTheSelectionsFolder) {
   }
 }
 
+TEST(ZipInPlaceTest, TheDialogSaysWhetherFoldersGoWhole) {
+  const std::string data = parvel_test::MakeDir("scope");
+  std::filesystem::create_directories(data + "/My sub");
+  parvel_test::WriteFile(data + "/a.txt", "a");
+  const ZipSelection folder = SingleZipSelection(data + "/My sub/", data + "/My sub.zip", 0);
+  const ZipSelection file = SingleZipSelection(data + "/a.txt", data + "/a.zip", 0);
+  ZipSelection list;
+  list.folderFlag = 1;
+  list.entries = {{SelectionEntry::kFile, data + "/a.txt"}, {SelectionEntry::kFolder, data + "/My sub"}};
+  const struct {
+    ZipSelection selection;
+    std::string path;
+    int recursive;
+    std::string text;
+  } cases[] = {
+      {folder, data + "/My sub/", 1, "The folder \"My sub\" is stored with all its sub-folders."},
+      {folder, data + "/My sub/", 0, "Only the files directly in \"My sub\" are stored, without its sub-folders."},
+      {list, "", 1, "The selected folders are stored with all their sub-folders."},
+      {list, "", 0, "Only the files directly in the selected folders are stored, without their sub-folders."},
+      {file, data + "/a.txt", 0, "The selected files are stored; there is no folder to go into."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ZipScopeText(c.selection, c.path, c.recursive), c.text);
+}
+
+// A zip that fails or is stopped takes back the archive it began; one that was there before stays.
+TEST(ZipInPlaceTest, AFailedZipLeavesNoArchiveItBegan) {
+  const std::string s = parvel_test::MakeDir("failed");
+  parvel_test::WriteFile(s + "/a.txt", "a");
+  parvel_test::WriteFile(s + "/old.zip", "the user's archive");
+  ZipSelection selection = SingleZipSelection(s + "/a.txt", s + "/a.zip", 0);
+  struct Beginning : RecordingServices {
+    int AddFiles(const std::string& zipName, const std::string& spec, const std::string& include,
+                 const std::string& base, int mode, int recurse) override {
+      if (!std::filesystem::exists(zipName)) parvel_test::WriteFile(zipName, std::string(22, '\0'));
+      return RecordingServices::AddFiles(zipName, spec, include, base, mode, recurse);
+    }
+  };
+  for (const auto& [name, result, stays] : {std::tuple{"a.zip", 40, false}, std::tuple{"a.zip", 9, false},
+                                            std::tuple{"a.zip", 0, true}, std::tuple{"old.zip", 40, true}}) {
+    Beginning services;
+    services.result = result;
+    EXPECT_EQ(RunZip(s + "/" + name, selection, {}, services), result);
+    EXPECT_EQ(std::filesystem::exists(s + "/" + name), stays) << name << " " << result;
+    std::filesystem::remove(s + "/a.zip");
+  }
+  EXPECT_EQ(parvel_test::ReadFile(s + "/old.zip"), "the user's archive");
+}
+
 TEST(ZipInPlaceTest, OnlyOriginalsTheArchiveHoldsAreDeleted) {
   const std::string s = parvel_test::MakeDir("s");
   ZipSelection selection;

@@ -3,11 +3,13 @@
 #include <FL/Fl.H>
 
 #include "sfxstub/sfx_dialogs.h"
+#include "sfxstub/sfx_extract.h"
 #include "sfxstub/sfx_skin.h"
 
 int main() {
   ApplySfxSkin();
+  SetSfxWindowIcons();
   CSfxStubDlg dialog("/proc/self/exe");
   dialog.Run();
-  return 0;
+  return SfxExitStatus(dialog.LastResult());
 }

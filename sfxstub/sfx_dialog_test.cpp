@@ -242,6 +242,25 @@ TEST_F(SfxDialogTest, ThePromptsShowTheLogoAsTheirIcon) {
   }
 }
 
+// The window manager's icon: the logo's colours where its shapes are, transparent around them.
+TEST(SfxLogoPixelsTest, TheIconIsTheLogoOnATransparentGround) {
+  for (const int side : {16, 32, 48}) {
+    const std::vector<unsigned char> pixels = SfxLogoPixels(side);
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(side * side * 4));
+    const auto rgba = [&](int units_x, int units_y) {
+      const int x = units_x * side / 96, y = units_y * side / 96;
+      const unsigned char* p = &pixels[(static_cast<std::size_t>(y) * side + x) * 4];
+      return static_cast<unsigned>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    };
+    EXPECT_EQ(rgba(2, 2) & 0xFF, 0u) << side << ": the corner is transparent";
+    EXPECT_EQ(rgba(2, 90) & 0xFF, 0u) << side;
+    EXPECT_EQ(rgba(24, 50), 0xD8A24AFFu) << side << ": the box";
+    if (side < 32) continue;  // smaller, the lid and the slider are their edges alone
+    EXPECT_EQ(rgba(48, 20), 0xB77E2CFFu) << side << ": the lid";
+    EXPECT_EQ(rgba(48, 74), 0x9AA0B0FFu) << side << ": the zip's slider";
+  }
+}
+
 // An archive that cannot be read says why in its box, as the status line does.
 TEST_F(SfxDialogTest, AnUnreadableArchiveNamesTheCauseInItsBox) {
   const std::string sfx = Make();

@@ -9,12 +9,14 @@
 #include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Progress.H>
+#include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Secret_Input.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -149,26 +151,88 @@ void Footer(int x, int y, int w) {
 
 }  // namespace
 
+namespace {
+
+// The logo's shapes on a grid of 96, the same as the logo of the suite's other programs. At icon sizes
+// the corners' rounding is less than a pixel, so the shapes are plain rectangles with a dark edge.
+struct LogoShape {
+  unsigned rgb;
+  int x, y, w, h;
+};
+constexpr unsigned kLogoEdge = 0x5A3A12;
+constexpr unsigned kLogoTeeth = 0x303038;
+constexpr LogoShape kLogoBox = {0xD8A24A, 14, 22, 68, 60};
+constexpr LogoShape kLogoLid = {0xB77E2C, 10, 14, 76, 14};
+constexpr LogoShape kLogoSlider = {0x9AA0B0, 41, 68, 14, 12};  // the zip's slider, over its teeth
+
+// The zip's teeth: short slanted strokes down the box's front, each from (44, row) to (52, row + 3).
+template <typename Stroke>
+void ForEachTooth(Stroke stroke) {
+  for (int row = 30; row < 66; row += 6) stroke(44, row, 52, row + 3);
+}
+
+int Scaled(int units, int side) { return (units * side + 48) / 96; }
+
+Fl_Color LogoColor(unsigned rgb) { return fl_rgb_color(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF); }
+
+}  // namespace
+
 SfxLogo::SfxLogo(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {}
 
-// The same shapes as the logo of the suite's other programs, on a grid of 96.
 void SfxLogo::draw() {
   const int side = std::min(w(), h());
   const int left = x() + (w() - side) / 2;
   const int top = y() + (h() - side) / 2;
-  const auto at = [side](int units) { return (units * side + 48) / 96; };
-  // At icon sizes the corners' rounding is less than a pixel, so the shapes are plain rectangles.
-  const auto shape = [&](Fl_Color fill, int bx, int by, int bw, int bh) {
-    fl_color(fill);
-    fl_rectf(left + at(bx), top + at(by), at(bw), at(bh));
-    fl_color(fl_rgb_color(0x5A, 0x3A, 0x12));
-    fl_rect(left + at(bx), top + at(by), at(bw), at(bh));
+  const auto at = [side](int units) { return Scaled(units, side); };
+  const auto shape = [&](const LogoShape& s) {
+    fl_color(LogoColor(s.rgb));
+    fl_rectf(left + at(s.x), top + at(s.y), at(s.w), at(s.h));
+    fl_color(LogoColor(kLogoEdge));
+    fl_rect(left + at(s.x), top + at(s.y), at(s.w), at(s.h));
   };
-  shape(fl_rgb_color(0xD8, 0xA2, 0x4A), 14, 22, 68, 60);  // the box
-  shape(fl_rgb_color(0xB7, 0x7E, 0x2C), 10, 14, 76, 14);  // its lid
-  fl_color(fl_rgb_color(0x30, 0x30, 0x38));
-  for (int row = 30; row < 66; row += 6) fl_line(left + at(44), top + at(row), left + at(52), top + at(row + 3));
-  shape(fl_rgb_color(0x9A, 0xA0, 0xB0), 41, 68, 14, 12);  // the zip's slider
+  shape(kLogoBox);
+  shape(kLogoLid);
+  fl_color(LogoColor(kLogoTeeth));
+  ForEachTooth(
+      [&](int x0, int y0, int x1, int y1) { fl_line(left + at(x0), top + at(y0), left + at(x1), top + at(y1)); });
+  shape(kLogoSlider);
+}
+
+std::vector<unsigned char> SfxLogoPixels(int side) {
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(side) * side * 4, 0);
+  const auto put = [&](int px, int py, unsigned rgb) {
+    if (px < 0 || py < 0 || px >= side || py >= side) return;
+    unsigned char* p = &pixels[(static_cast<std::size_t>(py) * side + px) * 4];
+    p[0] = rgb >> 16 & 0xFF;
+    p[1] = rgb >> 8 & 0xFF;
+    p[2] = rgb & 0xFF;
+    p[3] = 0xFF;
+  };
+  const auto at = [side](int units) { return Scaled(units, side); };
+  const auto shape = [&](const LogoShape& s) {
+    const int x0 = at(s.x), y0 = at(s.y), x1 = x0 + at(s.w) - 1, y1 = y0 + at(s.h) - 1;
+    for (int py = y0; py <= y1; ++py)
+      for (int px = x0; px <= x1; ++px) put(px, py, px == x0 || px == x1 || py == y0 || py == y1 ? kLogoEdge : s.rgb);
+  };
+  shape(kLogoBox);
+  shape(kLogoLid);
+  ForEachTooth([&](int ux0, int uy0, int ux1, int uy1) {
+    const int x0 = at(ux0), y0 = at(uy0), dx = at(ux1) - x0, dy = at(uy1) - y0;
+    const int steps = std::max({std::abs(dx), std::abs(dy), 1});
+    for (int i = 0; i <= steps; ++i)
+      put(x0 + (dx * i + steps / 2) / steps, y0 + (dy * i + steps / 2) / steps, kLogoTeeth);
+  });
+  shape(kLogoSlider);
+  return pixels;
+}
+
+void SetSfxWindowIcons() {
+  // The images keep pointing at their pixels, so both live as long as the program.
+  static const std::vector<unsigned char> pixels[] = {SfxLogoPixels(16), SfxLogoPixels(32), SfxLogoPixels(48)};
+  static Fl_RGB_Image small(pixels[0].data(), 16, 16, 4), medium(pixels[1].data(), 32, 32, 4),
+      large(pixels[2].data(), 48, 48, 4);
+  const Fl_RGB_Image* icons[] = {&small, &medium, &large};
+  Fl_Window::default_icons(icons, 3);
 }
 
 void RunModal(Fl_Window& window) {

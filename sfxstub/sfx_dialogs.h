@@ -26,6 +26,12 @@ class SfxLogo : public Fl_Box {
   void draw() override;
 };
 
+// The logo as RGBA pixels (row by row) of a square of side pixels, transparent around its shapes.
+std::vector<unsigned char> SfxLogoPixels(int side);
+// Gives every window of the stub the logo as its icon for the window manager (_NET_WM_ICON), in the
+// sizes window lists and task bars ask for.
+void SetSfxWindowIcons();
+
 // Shows a window modally and returns when it is hidden.
 void RunModal(Fl_Window& window);
 

@@ -22,6 +22,13 @@ for stub in "$skins"/ParvelOstrelSFXStub*.bin; do
   "$sfx" &
   pid=$!
   wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Parvel Ostrel SFX v10$' | head -n 1)
+  # The window manager gets the logo in the sizes of window lists and task bars.
+  icon=$(xprop -id "$wid" _NET_WM_ICON)
+  case "$icon" in *"Icon (16 x 16)"*"Icon (32 x 32)"*"Icon (48 x 48)"*) ;; *)
+    kill "$pid" 2>/dev/null || true
+    echo "FAIL: $(basename "$stub") has no icon for the window manager: ${icon:0:200}" >&2
+    exit 1 ;;
+  esac
   xdotool windowfocus --sync "$wid"
   xdotool type --delay 2 "$work/out/"
   xdotool key alt+r
@@ -31,9 +38,51 @@ for stub in "$skins"/ParvelOstrelSFXStub*.bin; do
     echo "FAIL: $(basename "$stub") did not finish" >&2
     exit 1
   fi
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" = 0 ] || { echo "FAIL: $(basename "$stub") ended with $status after a full extraction" >&2; exit 1; }
   if ! diff -r "$work/src" "$work/out"; then
     echo "FAIL: $(basename "$stub") extracted something else" >&2
     exit 1
   fi
   echo "ok: $(basename "$stub")"
+done
+
+# A run that fails ends with status 1 once its box is answered: a member whose data no longer matches
+# its CRC, and a stub that carries no archive at all.
+stub="$skins/ParvelOstrelSFXStub[].bin"
+mkdir -p "$work/crc"
+printf 'the member that will be damaged\n' > "$work/crc/damaged.txt"
+(cd "$work/crc" && zip -q0 ../crc.zip damaged.txt)
+perl -pi -e 's/the member that will/The member that will/' "$work/crc.zip"
+cat "$stub" "$work/crc.zip" > "$work/damaged"
+perl -e 'print pack("V", -s $ARGV[0])' "$stub" >> "$work/damaged"
+cp "$stub" "$work/empty"
+chmod 755 "$work/damaged" "$work/empty"
+for sfx in "$work/damaged" "$work/empty"; do
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  "$sfx" &
+  pid=$!
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Parvel Ostrel SFX v10$' | head -n 1)
+  xdotool windowfocus --sync "$wid"
+  xdotool type --delay 2 "$work/out/"
+  xdotool key Return
+  # The failure's box comes up as a second window of that name; Return answers it.
+  for _ in $(seq 300); do
+    [ "$(xdotool search --onlyvisible --name '^Parvel Ostrel SFX v10$' | wc -l)" -ge 2 ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  box=$(xdotool search --onlyvisible --name '^Parvel Ostrel SFX v10$' | grep -vx "$wid" | head -n 1)
+  [ -n "$box" ] || { kill "$pid" 2>/dev/null || true; echo "FAIL: $(basename "$sfx") showed no failure box" >&2; exit 1; }
+  xdotool windowfocus --sync "$box" key Return
+  if ! timeout 60 tail --pid="$pid" -f /dev/null; then
+    kill "$pid" 2>/dev/null || true
+    echo "FAIL: $(basename "$sfx") did not end after its failure" >&2
+    exit 1
+  fi
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" = 1 ] || { echo "FAIL: $(basename "$sfx") ended with $status after a failure" >&2; exit 1; }
+  echo "ok: $(basename "$sfx") ends with status 1"
 done

@@ -74,3 +74,7 @@ const char* SfxResultText(int result) {
       return kSfxTextDecompressionError;
   }
 }
+
+int SfxExitStatus(int result) {
+  return result == SfxRunResult::CannotStart || result == SfxRunResult::Incomplete ? 1 : 0;
+}

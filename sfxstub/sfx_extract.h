@@ -27,3 +27,8 @@ std::string SfxZipErrorText(int code, const std::string& path);
 
 // The status text of a run's result.
 const char* SfxResultText(int result);
+
+// The program's exit status for the last run's result (-1: the dialog closed before any run): 0 when
+// every member was extracted, or the user closed or cancelled it; 1 when the archive could not be
+// opened or a member could not be extracted.
+int SfxExitStatus(int result);

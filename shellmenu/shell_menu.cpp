@@ -130,44 +130,76 @@ std::vector<std::string> CommandVector(const MenuItem& item, const std::string& 
   return {installationFolder + item.program, pathOrList, std::to_string(item.action)};
 }
 
+namespace {
+
+constexpr const char* kRefusalCaption = "Parvel Quendar Tavrin Error";
+
+InvokeResult Refusal(const std::string& text) { return {-1, kRefusalCaption, text}; }
+
+// Why a selection cannot go into a list: the first path the format cannot carry.
+std::string ListRefusal(const std::vector<SelectedItem>& selection, const std::string& listFolder) {
+  for (const SelectedItem& selected : selection)
+    if (selected.path.size() > shell::kMaxListPathBytes)
+      return "These items cannot be handed to the in-place tool: the path\n" + selected.path + "\nis longer than " +
+             std::to_string(shell::kMaxListPathBytes) + " bytes.";
+  return "The list of the selected items cannot be written into " +
+         (listFolder.empty() ? std::string("the user's runtime folder") : listFolder) + ".";
+}
+
+bool IsUnzipCommand(MenuCommand command) {
+  return command == MenuCommand::kUnzipDialog || command == MenuCommand::kUnzipHere ||
+         command == MenuCommand::kUnzipToFolder;
+}
+
+}  // namespace
+
 InvokeResult InvokeShellMenuCommand(MenuCommand command, const std::vector<SelectedItem>& selection,
                                     const registry::Store& store, shell::Launcher& launcher,
                                     const std::string& listFolder) {
-  InvokeResult outcome;
-  if (selection.empty()) return outcome;
-  const MenuItem item = ItemOf(command, selection);
-  if (item.command == MenuCommand::kZipWithDesk && selection.size() != 1) return outcome;
+  if (selection.empty()) return InvokeResult();
+  if (command == MenuCommand::kZipWithDesk && selection.size() != 1)
+    return Refusal("Parvel Quendar opens one item at a time.");
+  // The in-place tool extracts one archive a run, so each chosen ZIP gets a run of its own; a list
+  // would only ever reach the ZIP dialog.
+  const bool eachAlone = IsUnzipCommand(command);
+  if (eachAlone)
+    for (const SelectedItem& selected : selection)
+      if (!IsZipSelection({selected})) return Refusal(selected.path + "\nis not a ZIP file; nothing was extracted.");
 
-  std::string pathOrList = selection.front().path;
-  if (selection.size() > 1) {
+  const MenuItem item = ItemOf(command, selection);
+  std::string listPath;
+  if (selection.size() > 1 && !eachAlone) {
     shell::SelectionList list;
     list.directFlag = static_cast<std::uint32_t>(item.direct);
     for (const SelectedItem& selected : selection) list.paths.push_back(selected.path);
-    pathOrList = shell::WriteSelectionList(list, listFolder);
-    if (pathOrList.empty()) return outcome;
+    listPath = shell::WriteSelectionList(list, listFolder);
+    if (listPath.empty()) return Refusal(ListRefusal(selection, listFolder));
   }
   const auto dropList = [&] {
-    if (selection.size() > 1) ::unlink(pathOrList.c_str());
+    if (!listPath.empty()) ::unlink(listPath.c_str());
   };
 
   const std::string folder = ReadInstallationFolder(store);
   if (folder.empty()) {
     dropList();
-    outcome.caption = "Parvel Quendar Tavrin Error";
-    outcome.text =
+    return Refusal(
         "Could Not Find Registry Information Data associated with Parvel Quendar InPlace Tool.\n"
-        "Please Reinstall Parvel Quendar or consult your manual for further information";
-    return outcome;
+        "Please Reinstall Parvel Quendar or consult your manual for further information");
   }
-  const std::vector<std::string> argv = CommandVector(item, folder, pathOrList);
-  if (launcher.Start(argv, false).error != 0) {
-    dropList();
-    outcome.caption = "Parvel Quendar Error :: Execution returned error ";
-    outcome.text = argv.front();
-    return outcome;
+  std::vector<std::string> targets;
+  if (listPath.empty()) {
+    for (const SelectedItem& selected : selection) targets.push_back(selected.path);
+  } else {
+    targets.push_back(listPath);
   }
-  outcome.result = 0;
-  return outcome;
+  for (const std::string& target : targets) {
+    const std::vector<std::string> argv = CommandVector(item, folder, target);
+    if (launcher.Start(argv, false).error != 0) {
+      dropList();
+      return {-1, "Parvel Quendar Error :: Execution returned error ", argv.front()};
+    }
+  }
+  return {0, std::string(), std::string()};
 }
 
 }  // namespace shellmenu

@@ -69,8 +69,9 @@ struct InvokeResult {
 std::vector<std::string> CommandVector(const MenuItem& item, const std::string& installationFolder,
                                        const std::string& pathOrList);
 
-// Writes the selection list for several items, finds the installation folder and starts the program.
-// A list is removed again when the command does not start.
+// Finds the installation folder and starts the program: once with the one item's path, once with a
+// selection list of several items, or, for the extraction commands, once for each selected ZIP. A list
+// is removed again when the command does not start. Every refusal carries its message.
 InvokeResult InvokeShellMenuCommand(MenuCommand command, const std::vector<SelectedItem>& selection,
                                     const registry::Store& store, shell::Launcher& launcher,
                                     const std::string& listFolder);

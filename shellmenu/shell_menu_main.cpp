@@ -1,5 +1,6 @@
 // ParvelShellMenu: registers the service menus (--register, --unregister) and carries out their
-// commands (--run COMMAND FILE...), with the same logic the GNOME Files module applies.
+// commands (--run COMMAND FILE...), with the same logic the GNOME Files module applies. A refused
+// command is told to the person as well as to stderr.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "platform/registry/registry_store.h"
 #include "platform/shell/launcher.h"
 #include "platform/shell/selection_list.h"
+#include "shellmenu/refusal_notice.h"
 #include "shellmenu/service_menu.h"
 
 namespace {
@@ -26,9 +28,27 @@ int Report(HRESULT result, const std::string& folder) {
   return 1;
 }
 
+// The folder the runner lies in, with its "/": the in-place tool that shows its boxes lies beside it.
+std::string SuiteFolder() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : self.parent_path().string() + "/";
+}
+
+// A refusal goes to stderr (the journal) and, since a file manager shows neither, to the person.
+int Refuse(const std::string& caption, const std::string& text) {
+  std::fprintf(stderr, "ParvelShellMenu: %s: %s\n", caption.c_str(), text.c_str());
+  shellmenu::ShowRefusal(caption, text, shell::CurrentLauncher(), SuiteFolder());
+  return 1;
+}
+
 int Run(const std::string& word, const std::vector<std::string>& files) {
   shellmenu::MenuCommand command;
-  if (!shellmenu::CommandFromWord(word, &command) || files.empty()) return Usage();
+  if (!shellmenu::CommandFromWord(word, &command))
+    return Refuse("Parvel Quendar Tavrin Error", "The service menu asks for \"" + word +
+                                                     "\", a command this version does not have. Register the "
+                                                     "menu again: ParvelShellMenu --register");
+  if (files.empty()) return Refuse("Parvel Quendar Tavrin Error", "No item was selected for the command.");
   std::vector<shellmenu::SelectedItem> selection;
   for (const std::string& file : files) {
     std::error_code error;
@@ -36,15 +56,11 @@ int Run(const std::string& word, const std::vector<std::string>& files) {
     struct stat info {};
     selection.push_back({path, ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)});
   }
-  if (command == shellmenu::MenuCommand::kZipWithDesk && selection.size() != 1) {
-    std::fprintf(stderr, "ParvelShellMenu: Parvel Quendar opens one item at a time\n");
-    return 1;
-  }
   const registry::Store store;
   const shellmenu::InvokeResult outcome = shellmenu::InvokeShellMenuCommand(
       command, selection, store, shell::CurrentLauncher(), shell::SelectionListFolder());
-  if (!outcome.text.empty()) std::fprintf(stderr, "%s\n%s\n", outcome.caption.c_str(), outcome.text.c_str());
-  return outcome.result == 0 ? 0 : 1;
+  if (outcome.result == 0) return 0;
+  return Refuse(outcome.caption, outcome.text);
 }
 
 }  // namespace

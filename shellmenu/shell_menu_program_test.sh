@@ -14,13 +14,22 @@ fail() {
   exit 1
 }
 
-# A stand-in in-place tool writes down its arguments, and for a list the list's bytes.
+# A stand-in in-place tool writes down its arguments (each run's on a line of runs too), and for a list
+# the list's bytes; a stand-in notify-send writes down the notifications.
 cat > "$work/install/ParvelInPlace" <<TOOL
 #!/bin/sh
 printf '%s\n' "\$@" > "$work/arguments"
+echo "\$*" >> "$work/runs"
 case "\$1" in *_parvel_inplace_list.ctx) od -An -tx1 -v "\$1" | tr -d ' \n' > "$work/list" ;; esac
 TOOL
 chmod +x "$work/install/ParvelInPlace"
+mkdir -p "$work/bin"
+cat > "$work/bin/notify-send" <<TOOL
+#!/bin/sh
+printf '%s|' "\$@" >> "$work/notified"
+TOOL
+chmod +x "$work/bin/notify-send"
+export PATH=$work/bin:$PATH
 # A fresh profile: nothing is written, and the program says why and where the menu is switched on.
 said=$("$suite/ParvelShellMenu" --register) || fail "--register failed on a fresh profile"
 case "$said" in
@@ -86,9 +95,34 @@ expected=0100000002000000$(length "$work/items/a.zip")$(hex "$work/items/a.zip")
 [ "$(cat "$work/list")" = "$expected" ] || fail "the list holds $(cat "$work/list")"
 echo "ok: several items go through a list"
 
+# Several ZIPs: each is extracted by a run of its own.
+printf 'zip' > "$work/items/b.zip"
+rm -f "$work/runs"
+"$suite/ParvelShellMenu" --run unzip-to-folder "$work/items/a.zip" "$work/items/b.zip"
+for _ in $(seq 100); do
+  [ "$(wc -l < "$work/runs" 2>/dev/null || echo 0)" -ge 2 ] && break
+  sleep 0.1
+done
+[ "$(sort "$work/runs")" = "$(printf '%s 2\n%s 2' "$work/items/a.zip" "$work/items/b.zip")" ] ||
+  fail "two ZIPs gave the runs $(cat "$work/runs")"
+echo "ok: each of several ZIPs is extracted on its own"
+
+# Refusals reach the person as a notification, not only stderr.
 if "$suite/ParvelShellMenu" --run zip-with-desk "$work/items/a.zip" "$work/items/sub" 2>/dev/null; then
   fail "ParvelDesk was started for several items"
 fi
+[ "$(cat "$work/notified")" = "--app-name=Parvel Quendar|--icon=package-x-generic|--urgency=normal|--|Parvel Quendar Tavrin Error|Parvel Quendar opens one item at a time.|" ] ||
+  fail "the refusal was notified as $(cat "$work/notified")"
+rm -f "$work/notified" "$work/runs"
+deep=$work/items/$(printf 'd%.0s' $(seq 250))
+mkdir -p "$deep"
+touch "$deep/x" "$deep/y"
+if "$suite/ParvelShellMenu" --run zip-dialog "$deep/x" "$deep/y" 2>/dev/null; then
+  fail "a path too long for the list passed"
+fi
+case "$(cat "$work/notified")" in *"is longer than 259 bytes."*) ;; *) fail "a long path was notified as $(cat "$work/notified")" ;; esac
+[ ! -e "$work/runs" ] || fail "the in-place tool ran for a list that could not be written"
+echo "ok: refusals are notified"
 "$suite/ParvelShellMenu" --unregister
 [ ! -e "$menus/parvel-ostrel-shellmenu.desktop" ] && [ ! -e "$menus/parvel-ostrel-shellmenu-unzip.desktop" ] ||
   fail "unregistering left a menu behind"

@@ -6,6 +6,7 @@
 
 #include "platform/shell/testing/recording_launcher.h"
 #include "platform/shell/selection_list.h"
+#include "shellmenu/refusal_notice.h"
 #include "testing/test_env.h"
 
 namespace shellmenu {
@@ -178,6 +179,84 @@ TEST_F(ShellMenuInvokeTest, ACommandThatCannotStartSaysWhyAndLeavesNoList) {
             "Please Reinstall Parvel Quendar or consult your manual for further information");
   EXPECT_TRUE(launcher.started.empty());
   EXPECT_TRUE(std::filesystem::is_empty(listFolder));
+}
+
+TEST_F(ShellMenuInvokeTest, EachSelectedZipIsExtractedByARunOfItsOwn) {
+  const std::vector<SelectedItem> zips = {{"/d/a.zip", false}, {"/d/My b.ZIP", false}};
+  for (const auto& [command, digit] : {std::pair{MenuCommand::kUnzipHere, "1"},
+                                       {MenuCommand::kUnzipToFolder, "2"},
+                                       {MenuCommand::kUnzipDialog, "0"}}) {
+    launcher.started.clear();
+    ASSERT_EQ(InvokeShellMenuCommand(command, zips, store, launcher, listFolder).result, 0) << digit;
+    EXPECT_EQ(launcher.started,
+              (std::vector<std::vector<std::string>>{{"/opt/parvel/ParvelInPlace", "/d/a.zip", digit},
+                                                     {"/opt/parvel/ParvelInPlace", "/d/My b.ZIP", digit}}));
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(listFolder)) << "no list: it would only reach the ZIP dialog";
+
+  // An item that is no ZIP would be zipped by the in-place tool: the command is refused whole.
+  launcher.started.clear();
+  const InvokeResult outcome = InvokeShellMenuCommand(
+      MenuCommand::kUnzipHere, {{"/d/a.zip", false}, {"/d/data", false}}, store, launcher, listFolder);
+  EXPECT_EQ(outcome.result, -1);
+  EXPECT_EQ(outcome.text, "/d/data\nis not a ZIP file; nothing was extracted.");
+  EXPECT_TRUE(launcher.started.empty());
+}
+
+TEST_F(ShellMenuInvokeTest, EveryRefusalSaysWhy) {
+  const std::string deep = "/d/" + std::string(260, 'x');
+  const struct {
+    MenuCommand command;
+    std::vector<SelectedItem> selection;
+    std::string folder;
+    std::string text;
+  } cases[] = {
+      {MenuCommand::kZipToName,
+       {{"/d/a", false}, {deep + "/b", false}},
+       listFolder,
+       "These items cannot be handed to the in-place tool: the path\n" + deep + "/b\nis longer than 259 bytes."},
+      {MenuCommand::kZipDialog,
+       {{"/d/a", false}, {"/d/b", false}},
+       "",
+       "The list of the selected items cannot be written into the user's runtime folder."},
+      {MenuCommand::kZipWithDesk,
+       {{"/d/a", false}, {"/d/b", false}},
+       listFolder,
+       "Parvel Quendar opens one item at a time."},
+  };
+  for (const auto& c : cases) {
+    launcher.started.clear();
+    const InvokeResult outcome = InvokeShellMenuCommand(c.command, c.selection, store, launcher, c.folder);
+    EXPECT_EQ(outcome.result, -1) << c.text;
+    EXPECT_EQ(outcome.caption, "Parvel Quendar Tavrin Error");
+    EXPECT_EQ(outcome.text, c.text);
+    EXPECT_TRUE(launcher.started.empty());
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(listFolder));
+}
+
+TEST_F(ShellMenuInvokeTest, ARefusalIsANotificationOrElseTheInPlaceToolsBox) {
+  const std::vector<std::string> notification = {
+      "notify-send", "--app-name=Parvel Quendar", "--icon=package-x-generic", "--urgency=normal", "--",
+      "Caption",     "why -- and \"how\""};
+  const std::vector<std::string> box = {"/suite/ParvelInPlace", "--message", "Caption", "why -- and \"how\""};
+  const struct {
+    int error;
+    int exitStatus;
+    std::vector<std::vector<std::string>> started;
+  } cases[] = {
+      {0, 0, {notification}},
+      {0, -1, {notification}},            // still running after the wait: shown
+      {0, 1, {notification, box}},        // no notification service
+      {ENOENT, -1, {notification, box}},  // no notify-send
+  };
+  for (const auto& c : cases) {
+    launcher.started.clear();
+    launcher.answer = {c.error, c.exitStatus};
+    ShowRefusal("Caption", "why -- and \"how\"", launcher, "/suite/");
+    EXPECT_EQ(launcher.started, c.started) << c.error << " " << c.exitStatus;
+    EXPECT_TRUE(launcher.waited.front());
+  }
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ std::string TaskComment(const std::string& weekday, int hour, int minute, int se
 
 bool IsValidTaskName(const std::string& name) {
   return !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
-         name.find_first_of("\n\r") == std::string::npos;
+         scheduler::IsUnitText(name);
 }
 
 std::string TaskFolder() {
@@ -57,7 +57,7 @@ KelvaskTaskOutcome CreateKelvaskTask(KelvaskJobRecord& record, const KelvaskSche
                                      const std::string& program, const scheduler::SystemctlRunner& systemctl) {
   KelvaskTaskOutcome outcome;
   if (!IsValidTaskName(schedule.taskName)) {
-    outcome.error = "a task name may hold neither \"/\" nor \"..\"";
+    outcome.error = "a task name may hold neither \"/\" nor \"..\" nor control characters";
     return outcome;
   }
   const std::string folder = TaskFolder();

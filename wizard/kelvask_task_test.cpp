@@ -60,7 +60,9 @@ TEST(KelvaskNames, ProposalsAndChecks) {
                                     {"a/b", false},
                                     {"..", false},
                                     {"x..y", false},
-                                    {"two\nlines", false}})
+                                    {"two\nlines", false},
+                                    {std::string("nul\0", 4), false},
+                                    {"Tâche \\ 1", true}})
     EXPECT_EQ(IsValidTaskName(name), valid) << name;
 
   std::set<std::string> taken{"job"};
@@ -151,6 +153,16 @@ TEST_F(KelvaskTaskTest, NothingStaysBehindWhenATaskCannotBeMade) {
   EXPECT_FALSE(outcome.created);
   EXPECT_TRUE(calls.empty());
   EXPECT_FALSE(scheduler::TaskExists("long"));
+  // A base folder that no unit can take as its working folder is no task, however the file went.
+  job.m_strFilesList = {"/data/*.*"};
+  job.m_strBaseFolder = "/data\\";
+  schedule.taskName = "backslash";
+  outcome = CreateKelvaskTask(job, schedule, "/opt/parvel/ParvelWizard", systemctl);
+  EXPECT_FALSE(outcome.created);
+  EXPECT_NE(outcome.error.find("working folder"), std::string::npos) << outcome.error;
+  EXPECT_FALSE(fs::exists(job.m_strTaskInfoFile));
+  EXPECT_FALSE(scheduler::TaskExists("backslash"));
+  EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(KelvaskTaskTest, ScheduledRunRefusesFilesItCannotTrust) {

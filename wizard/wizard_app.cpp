@@ -1,8 +1,6 @@
 #include "wizard/wizard_app.h"
 
 #include <QAction>
-#include <QGuiApplication>
-#include <QMessageBox>
 
 #include <cstdio>
 
@@ -86,13 +84,9 @@ bool CWizardApp::Build(const WizardCommandLine& line) {
   }
   if (!LoadTask(job.m_strCmdLineTaskFile)) {
     if (m_startMessage == kTaskExpired) return false;
-    // Without a display nobody could answer a box: the reason goes to the log instead.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-      std::fprintf(stderr, "ParvelWizard: %s\n", WizardText(m_startMessage));
-    } else {
-      QMessageBox::information(nullptr, QString::fromLatin1(kWizardTitle),
-                               QString::fromUtf8(WizardText(m_startMessage)));
-    }
+    // A timer's run waits on nobody, display or not (a box would hold its unit forever): the
+    // reason goes to the journal.
+    std::fprintf(stderr, "ParvelWizard: %s\n", WizardText(m_startMessage));
     return false;
   }
   m_sheet->AddPage(m_progress);

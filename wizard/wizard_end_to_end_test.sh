@@ -141,6 +141,14 @@ case "$reason" in
   *"Kelvask File Information Not Found!"*) echo "ok: without a display the reason went to the log" ;;
   *) echo "FAIL: no reason in the log: $reason" >&2; exit 1 ;;
 esac
+# With a display as well: a refused run shows no box that would hold its unit, it says why and ends with 1.
+status=0
+reason=$(timeout 20 "$suite/ParvelWizard" /scheduled "$work/missing.task_info.txt" 2>&1) || status=$?
+[ "$status" = 1 ] || { echo "FAIL: a refused run with a display ended with $status: $reason" >&2; exit 1; }
+case "$reason" in
+  *"Kelvask File Information Not Found!"*) echo "ok: with a display the refused run's reason went to the log" ;;
+  *) echo "FAIL: no reason in the log: $reason" >&2; exit 1 ;;
+esac
 [ "$(unzip -Z1 "$work/scheduled.zip" | grep -c -e one.txt -e two.bin)" = 2 ] || {
   echo "FAIL: the scheduled archive lacks the task's files" >&2
   exit 1

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -48,14 +50,15 @@ std::string DateText(const Date& d) {
   return text;
 }
 
-// One word of a command line in systemd's own quoting: in double quotes, with "\" and """ escaped, and
-// "%" and "$" doubled so that no specifier or variable is expanded.
-std::string UnitWord(const std::string& word) {
+// One word of a command line in systemd's own quoting: in double quotes, with "\\" and """ escaped, and
+// "%" doubled so that no specifier is expanded. Arguments get "$" doubled too, so that no variable is
+// expanded; the program's path is taken as it stands.
+std::string UnitWord(const std::string& word, bool argument) {
   std::string quoted = "\"";
   for (const char c : word) {
     if (c == '\\' || c == '"') quoted += '\\';
     if (c == '%') quoted += '%';
-    if (c == '$') quoted += '$';
+    if (c == '$' && argument) quoted += '$';
     quoted += c;
   }
   return quoted + '"';
@@ -71,16 +74,61 @@ std::string UnitValue(const std::string& text) {
   return value;
 }
 
-bool OneLine(const std::string& text) { return text.find_first_of("\n\r") == std::string::npos; }
-
-bool Carryable(const ScheduledTask& task) {
-  if (task.program.empty() || task.program[0] != '/' || !ValidDate(task.startDate)) return false;
-  if (task.hour < 0 || task.hour > 23 || task.minute < 0 || task.minute > 59) return false;
-  if (task.endDate && !ValidDate(*task.endDate)) return false;
-  if (!OneLine(task.program) || !OneLine(task.workingFolder) || !OneLine(task.comment)) return false;
-  for (const std::string& argument : task.arguments)
-    if (!OneLine(argument)) return false;
+bool ValidUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned char lead = byte(i);
+    const int length = lead < 0x80                    ? 1
+                       : lead >= 0xC2 && lead <= 0xDF ? 2
+                       : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                      : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+      if ((byte(i + k) & 0xC0) != 0x80) return false;
+      code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += length;
+  }
   return true;
+}
+
+// A path systemd takes as WorkingDirectory= unchanged: absolute, no ".." and no name longer than a
+// folder's name may be, and no blank at its end, which systemd would drop.
+bool UnitFolderPath(const std::string& path) {
+  if (path.empty() || path[0] != '/' || path.size() >= 4096 || path.back() == ' ') return false;
+  std::size_t start = 1;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    if (end - start > 255 || path.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// Why the task cannot be a pair of units as it stands; empty when it can. A value that ends in "\\"
+// would join the unit's next line to its own.
+std::string TaskProblem(const std::string& taskName, const ScheduledTask& task) {
+  const auto endsInBackslash = [](const std::string& text) { return !text.empty() && text.back() == '\\'; };
+  if (taskName.empty() || !IsUnitText(taskName) || endsInBackslash(taskName))
+    return "the task's name is empty, or holds what a unit cannot carry (a control character, a \"\\\" at its "
+           "end, or bytes that are not UTF-8)";
+  if (task.program.empty() || task.program[0] != '/' || !IsUnitText(task.program) ||
+      task.program.find_first_of("\"'\\") != std::string::npos)
+    return "the program's path must be absolute, without quotes, \"\\\" or control characters";
+  for (const std::string& argument : task.arguments)
+    if (!IsUnitText(argument)) return "an argument holds a control character or bytes that are not UTF-8";
+  if (!task.workingFolder.empty() &&
+      (!IsUnitText(task.workingFolder) || endsInBackslash(task.workingFolder) || !UnitFolderPath(task.workingFolder)))
+    return "the working folder \"" + task.workingFolder + "\" cannot be a unit's working folder";
+  if (!IsUnitText(task.comment)) return "the comment holds a control character or bytes that are not UTF-8";
+  if (!ValidDate(task.startDate) || task.hour < 0 || task.hour > 23 || task.minute < 0 || task.minute > 59 ||
+      (task.endDate && !ValidDate(*task.endDate)))
+    return "the task has no valid start, time or last day";
+  return std::string();
 }
 
 std::string UnitPath(const std::string& taskName, const char* suffix) {
@@ -93,6 +141,12 @@ bool WriteUnit(const std::string& path, const std::string& text) {
 }
 
 }  // namespace
+
+bool IsUnitText(const std::string& text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+  return ValidUtf8(text);
+}
 
 SystemctlRunner DefaultSystemctl() {
   return [](const std::vector<std::string>& arguments) {
@@ -151,8 +205,8 @@ std::string CalendarSpec(const ScheduledTask& task) {
 }
 
 std::string ServiceUnitText(const std::string& taskName, const ScheduledTask& task) {
-  std::string command = UnitWord(task.program);
-  for (const std::string& argument : task.arguments) command += " " + UnitWord(argument);
+  std::string command = UnitWord(task.program, false);
+  for (const std::string& argument : task.arguments) command += " " + UnitWord(argument, true);
   std::string text;
   if (!task.comment.empty()) text += "# " + task.comment + "\n";
   text += "[Unit]\nDescription=" + UnitValue(taskName) + "\n\n[Service]\nType=oneshot\n";
@@ -179,7 +233,7 @@ int SaveScheduledTask(const std::string& taskName, const ScheduledTask& task, bo
     if (error) *error = text;
     return result;
   };
-  if (taskName.empty() || !OneLine(taskName) || !Carryable(task)) return fail(kBadTask, "the task cannot be scheduled");
+  if (const std::string problem = TaskProblem(taskName, task); !problem.empty()) return fail(kBadTask, problem);
   if (TaskExists(taskName)) {
     if (failIfExists) return fail(kExists, "a task of that name exists");
     if (DeleteScheduledTask(taskName, systemctl) != kOk) return fail(kFailed, "the old task could not be removed");

@@ -35,6 +35,10 @@ enum Result : int {
   kBadTask = 3,  // no name, program or start date, or a value no unit can carry
 };
 
+// Text that a unit carries as it was written: UTF-8 without control characters (a NUL or a line break
+// would end its line early, systemd refuses other bytes).
+bool IsUnitText(const std::string& text);
+
 // The name of the environment variable that carries the last day ("YYYY-MM-DD") to the program.
 inline constexpr const char* kEndDateVariable = "PARVEL_TASK_END_DATE";
 

@@ -138,6 +138,64 @@ TEST_F(SchedulerTest, RefusalsLeaveNoUnitsBehind) {
   EXPECT_TRUE(calls.empty());
 }
 
+// What systemd would refuse, or read otherwise than it was meant, is refused before a unit is written;
+// what it takes, it takes literally.
+TEST_F(SchedulerTest, OnlyValuesSystemdTakesAsTheyStandAreSaved) {
+  using namespace std::string_literals;
+  const auto with = [](auto change) {
+    ScheduledTask task = Task(Trigger::Daily);
+    change(task);
+    return task;
+  };
+  const struct {
+    std::string name;
+    ScheduledTask task;
+  } refused[] = {
+      {"job", with([](ScheduledTask& t) { t.workingFolder = "/home/u/data\\"; })},
+      {"job", with([](ScheduledTask& t) { t.workingFolder = "data"; })},
+      {"job", with([](ScheduledTask& t) { t.workingFolder = "/home/u/../v"; })},
+      {"job", with([](ScheduledTask& t) { t.workingFolder = "/home/u/data "; })},
+      {"job", with([](ScheduledTask& t) { t.workingFolder = "/home/" + std::string(256, 'x'); })},
+      {"job", with([](ScheduledTask& t) { t.workingFolder = "/home/u/\x01"; })},
+      {"a\0b"s, Task(Trigger::Daily)},
+      {"job\\", Task(Trigger::Daily)},
+      {"bell\a", Task(Trigger::Daily)},
+      {"job", with([](ScheduledTask& t) { t.arguments.push_back("del\x7f"); })},
+      {"job", with([](ScheduledTask& t) { t.arguments.push_back("latin1 \xe9"); })},
+      {"job", with([](ScheduledTask& t) { t.arguments.push_back("overlong \xc0\xaf"); })},
+      {"job", with([](ScheduledTask& t) { t.program = "/bin/tr\"ue"; })},
+      {"job", with([](ScheduledTask& t) { t.program = "/bin/tr\\ue"; })},
+      {"job", with([](ScheduledTask& t) { t.comment = "\x1b[31mred"; })},
+  };
+  for (const auto& c : refused) {
+    std::string error;
+    EXPECT_EQ(SaveScheduledTask(c.name, c.task, true, record, &error), kBadTask) << c.task.workingFolder;
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(std::filesystem::exists(UnitFolder())) << "a unit was written for " << c.task.workingFolder;
+  }
+  EXPECT_TRUE(calls.empty());
+
+  PARVEL_REQUIRE_TOOL("systemd-analyze");
+  // A program whose path holds "$" and "%", a folder of any other characters.
+  const std::string folder = parvel_test::MakeDir("Mes tâches 100% $HOME") + "/a.b";
+  std::filesystem::create_directories(folder);
+  const std::string program = folder + "/run $1";
+  std::filesystem::copy_file("/bin/true", program);
+  ScheduledTask task = Task(Trigger::Daily);
+  task.program = program;
+  task.workingFolder = folder + "/";
+  task.arguments.push_back("tab-free \\ \"ü\" 100% $1");
+  ASSERT_EQ(SaveScheduledTask("Tâche 1\\2", task, true, record), kOk);
+  const std::string base = UnitFolder() + "/" + UnitBaseName("Tâche 1\\2");
+  std::string out;
+  EXPECT_EQ(RunTool({"env", "XDG_RUNTIME_DIR=" + runtime, "systemd-analyze", "verify", "--user", base + ".service",
+                     base + ".timer"},
+                    &out),
+            0)
+      << out;
+  EXPECT_EQ(out, "") << out;
+}
+
 TEST(SchedulerNames, UnitNamesAreEscapedAndDistinct) {
   EXPECT_EQ(UnitBaseName("Backup_1.zip"), "parvel-Backup_1.zip");
   EXPECT_EQ(UnitBaseName("a b"), "parvel-a\\x20b");
