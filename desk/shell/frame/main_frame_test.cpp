@@ -194,14 +194,18 @@ TEST_F(MainFrameTest, RecentFileListTakesEveryArchiveWindowAndTheOpenDialogsChoi
     // gets into this list, but not into the history of opened archives.
     QString answer = QString::fromStdString(text);
     QString shownWhileChoosing;
-    frame->SetFileChooser([&](const QString&) {
+    QString openedIn;
+    frame->SetFileChooser([&](const QString& folder) {
       shownWhileChoosing = frame->statusBar()->currentMessage();
+      openedIn = folder;
       return answer;
     });
-    // The status line fills its format even without a stored folder.
+    // The status line names the folder the dialog opens in.
     frame->SetQuestionAnswer([](int) { return IDOK; });
     EXPECT_FALSE(frame->OpenArchiveWithDialog());
-    EXPECT_EQ(shownWhileChoosing, "Retrieving User-Settings for OpenZip Folder dialog. Opening ''.");
+    EXPECT_FALSE(openedIn.isEmpty());
+    EXPECT_EQ(shownWhileChoosing,
+              QString("Retrieving User-Settings for OpenZip Folder dialog. Opening '%1'.").arg(openedIn));
     answer = QString::fromStdString(second);
     EXPECT_TRUE(frame->OpenArchiveWithDialog());
     EXPECT_EQ(StoredRecentFiles(), (std::vector<std::string>{second, text, first}));
