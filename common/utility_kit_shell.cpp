@@ -112,9 +112,11 @@ void RegisterFileType(const char* fileType, const char* openText, const char* pr
 
 int GetAssociatedProgram(const char* path, std::string* program) {
   if (!path || !program) return 0;
-  const std::vector<std::string> command = shell::DefaultCommandFor(path);
-  if (command.empty()) return 0;
-  *program = command[0];
+  // The application itself, also when the desktop starts it in a terminal; none when it cannot be
+  // started at all.
+  std::string application;
+  if (shell::DefaultCommandFor(path, &application).empty()) return 0;
+  *program = application;
   return 1;
 }
 

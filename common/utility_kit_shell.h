@@ -36,7 +36,8 @@ bool WriteRegistryString(HKEY root, const char* subKey, const char* valueName, c
 // The file type's desktop entry (icon "file,index", the program's path when no icon file is given).
 void RegisterFileType(const char* fileType, const char* openText, const char* program, const char* arguments,
                       const char* iconFile, int iconIndex);
-// The program that opens files of the path's whole extension: 1 with *program set, else 0 (unchanged).
+// The program that opens files of the path's whole extension: 1 with *program set, else 0 (unchanged);
+// 0 also for one that runs in a terminal when the desktop has no terminal to start it in.
 int GetAssociatedProgram(const char* path, std::string* program);
 
 // A new message with the file attached in the user's mail program: 0 done, 1 without a path, 11 when

@@ -70,26 +70,39 @@ bool CTipsReader::Seek(long offset) { return file_ && std::fseek(file_, offset, 
 
 long CTipsReader::Offset() const { return file_ ? std::ftell(file_) : 0; }
 
+bool CTipsReader::ReadTipBeforeEnd(std::string* tip) {
+  if (!file_) return false;
+  char piece[kPieceLength + 1];
+  while (std::fgets(piece, sizeof piece, file_)) {
+    const char first = piece[0];
+    if (first == ' ' || first == '\t' || first == '\n' || first == '\r' || first == ';') continue;
+    tip->assign(piece);
+    while (!tip->empty() && (tip->back() == '\n' || tip->back() == '\r')) tip->pop_back();
+    return true;
+  }
+  return false;
+}
+
 std::string CTipsReader::ReadNextTip(bool* seekFailed) {
   if (seekFailed) *seekFailed = false;
   if (!file_) return {};
-  char piece[kPieceLength + 1];
-  bool wrapped = false;
-  for (;;) {
-    if (std::fgets(piece, sizeof piece, file_)) {
-      const char first = piece[0];
-      if (first == ' ' || first == '\t' || first == '\n' || first == '\r' || first == ';') continue;
-      std::string tip(piece);
-      while (!tip.empty() && (tip.back() == '\n' || tip.back() == '\r')) tip.pop_back();
-      return tip;
-    }
-    // The second end of file without a tip in between: there is none to show.
-    if (wrapped) return {};
-    wrapped = true;
-    std::clearerr(file_);
-    if (std::fseek(file_, 0, SEEK_SET) != 0) {
-      if (seekFailed) *seekFailed = true;
-      return {};
-    }
+  std::string tip;
+  if (ReadTipBeforeEnd(&tip)) return tip;
+  std::clearerr(file_);
+  if (std::fseek(file_, 0, SEEK_SET) != 0) {
+    if (seekFailed) *seekFailed = true;
+    return {};
   }
+  // A whole pass without a tip: there is none to show.
+  return ReadTipBeforeEnd(&tip) ? tip : std::string();
+}
+
+std::vector<std::string> ReadTips(const std::string& path, std::size_t max, bool* opened) {
+  CTipsReader reader;
+  const bool open = reader.Open(path);
+  if (opened) *opened = open;
+  std::vector<std::string> tips;
+  std::string tip;
+  while (tips.size() < max && reader.ReadTipBeforeEnd(&tip)) tips.push_back(tip);
+  return tips;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The tips file the tip readers use: the user's own in $XDG_DATA_HOME/parvel/ when it is there, else the
 // one in the program's folder (programFile).
@@ -14,6 +15,10 @@ std::string LocateTipsFile(const std::string& programFile);
 // programFile, or, when the program's folder cannot be written, to the user's folder. Returns the file
 // the readers will now find; empty when none could be written.
 std::string WriteDefaultTipsFile(const std::string& programFile);
+
+// The tips of the file from its start, in order, at most max of them: one pass, no starting over.
+// *opened (when given) tells whether the file could be read at all.
+std::vector<std::string> ReadTips(const std::string& path, std::size_t max, bool* opened = nullptr);
 
 class CTipsReader {
  public:
@@ -38,6 +43,8 @@ class CTipsReader {
   // The next tip without its line end; empty when the file holds no tip at all (one full pass found
   // none, so reading ends instead of going round forever). *seekFailed is set when starting over failed.
   std::string ReadNextTip(bool* seekFailed = nullptr);
+  // The next tip up to the end of the file; false there.
+  bool ReadTipBeforeEnd(std::string* tip);
 
  private:
   std::FILE* file_ = nullptr;

@@ -174,7 +174,11 @@ TEST_F(ArchiveViewCommands, TestingGoodAndDamagedArchivesOfSeveralFormats) {
     QString message;
     QString detail;
     ModalScript script;
-    script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message, &detail));
+    QString statusUnderBox;
+    script.Then<CWarnMessageBoxOnOff>([&, answer = Answer("yes", &message, &detail)](CWarnMessageBoxOnOff* box) {
+      statusUnderBox = desk.main.statusTexts.value(desk.main.statusTexts.size() - 1);
+      answer(box);
+    });
     frame.ListView()->OnTestArchive();
     EXPECT_TRUE(script.Done());
     const QString name = QFileInfo(QString::fromStdString(test.path)).fileName();
@@ -188,6 +192,8 @@ TEST_F(ArchiveViewCommands, TestingGoodAndDamagedArchivesOfSeveralFormats) {
       EXPECT_TRUE(detail.startsWith("The Following Error has been reported: ")) << detail.toStdString();
       EXPECT_GT(detail.size(), QString("The Following Error has been reported: ").size());
       EXPECT_EQ(desk.main.statusTexts.last(), "Error encountered while testing current archive");
+      // The box sends the user to the status line: it already tells of the failure.
+      EXPECT_EQ(statusUnderBox, "Error encountered while testing current archive");
     }
   }
 }

@@ -98,11 +98,12 @@ int CTestJob::Run(const ArchiveTarget& archive) {
     Status(TestNoErrors, FileName(archive.path));
     return result;
   }
-  // Every failure, the engine's negative results too, shows what went wrong.
+  // Every failure, the engine's negative results too, shows what went wrong. The box sends the user
+  // to the status line, so that says it first.
+  Status(TestFailed);
   Ask({WarningCaption, TestFailedMessage, "UnZipTestFailed", archive.path, true, true, 2, FollowingError,
        FailureText(archive.type, result, m_host.OperationFailures())});
   if (m_options) m_options->SetSessionPassword({});
-  Status(TestFailed);
   return result;
 }
 

@@ -239,3 +239,23 @@ echo "ok: zipping an item from the file manager's menu: named beside it, the ite
 keys_to 'zebra\.zip' ctrl+q
 wait_for '! kill -0 "$desk_pid" 2>/dev/null' "Ctrl+Q did not quit"
 desk_pid=
+
+# A program that holds the single-instance lock and never answers (a sleep holding it stands in for one
+# hung at its start): the next start waits for it, then opens its archive alone and answers the later
+# starts in its place, so the one after hands its archive over and ends.
+lock="$XDG_RUNTIME_DIR/parvel-4051541b-241f-454c-8ace-434d7a21d031.lock"
+(exec 9>"$lock" && flock -n 9 && exec sleep 120) &
+holder=$!
+wait_for '! flock -n "$lock" true' "the stand-in holds no lock"
+"$suite/ParvelDesk" "$work/journey.zip" &
+desk_pid=$!
+wait_for 'titles | grep -q -e "Tip of the day" -e "journey\.zip"' "the start beside a silent holder shows nothing"
+if titles | grep -q "Tip of the day"; then keys_to 'Tip of the day' Escape; fi
+wait_window 'journey\.zip' >/dev/null || fail "the start beside a silent holder opened no archive"
+timeout 20 "$suite/ParvelDesk" "$work/src/zebra.zip" || fail "the start after it did not hand its archive over"
+wait_for 'titles | grep -q "zebra\.zip"' "the handed-over archive has no window in the running program"
+echo "ok: a silent lock holder: the start beside it answers the next one"
+kill "$holder"
+keys_to 'zebra\.zip' ctrl+q
+wait_for '! kill -0 "$desk_pid" 2>/dev/null' "Ctrl+Q did not quit"
+desk_pid=

@@ -79,7 +79,9 @@ int main(int argc, char** argv) {
         forwarded.path = QString::fromStdString(request.path);
       }
       if (instance.Forward(forwarded)) return 0;
-      // The running program does not answer: this start runs on its own rather than lose the request.
+      // The running program does not answer: this start runs on its own rather than lose the request,
+      // and answers the later starts in its place, so they need not wait for it too.
+      instance.Listen();
     }
   }
 

@@ -7,7 +7,11 @@
 #include <QPointer>
 #include <QThread>
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/safefs/xdg_dirs.h"
@@ -32,6 +36,29 @@ bool PeerIsSameUser(const QLocalSocket& socket) {
   const int fd = static_cast<int>(socket.socketDescriptor());
   if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return false;
   return credentials.uid == ::getuid();
+}
+
+// The lock file itself, never what a link at its name points to. Anything at the name that is not a
+// plain file of this user's is no lock of ours and is removed (unlink removes a link, not its target).
+safefs::UniqueFd OpenLockFile(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    safefs::UniqueFd fd(::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (fd.Valid()) {
+      struct stat info {};
+      if (::fstat(fd.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid()) return fd;
+    } else if (errno != ELOOP && errno != EISDIR && errno != EACCES && errno != ENXIO) {
+      return {};
+    }
+    if (::unlink(name.constData()) != 0) return {};
+  }
+  return {};
+}
+
+bool SomeoneAnswers(const QString& socketPath) {
+  QLocalSocket probe;
+  probe.connectToServer(socketPath);
+  return probe.waitForConnected(500);
 }
 
 }  // namespace
@@ -92,22 +119,21 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::Claim() {
   if (lock_path_.isEmpty()) return true;
-  lock_ = std::make_unique<QLockFile>(lock_path_);
-  // A lock whose process is gone is taken over; a living holder's lock never ages out.
-  lock_->setStaleLockTime(0);
-  if (lock_->tryLock(0)) return true;
-  if (lock_->error() == QLockFile::LockFailedError) {
-    lock_.reset();
-    return false;
+  safefs::UniqueFd fd = OpenLockFile(lock_path_);
+  if (fd.Valid()) {
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0) {
+      lock_ = std::move(fd);
+      return true;
+    }
+    if (errno == EWOULDBLOCK) return false;
   }
-  // The folder cannot hold the lock: run alone rather than not at all.
-  lock_.reset();
-  return true;
+  // No lock to be had: run alone rather than not at all, unless a program answers already.
+  return !SomeoneAnswers(socket_path_);
 }
 
 bool SingleInstance::Listen() {
   if (socket_path_.isEmpty()) return false;
-  // Only the lock's holder comes here, so a socket file that exists is one a dead program left.
+  if (!lock_.Valid() && SomeoneAnswers(socket_path_)) return false;
   QLocalServer::removeServer(socket_path_);
   return server_.listen(socket_path_);
 }

@@ -8,12 +8,12 @@
 
 #include <QByteArray>
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
-#include <memory>
 #include <optional>
+
+#include "platform/safefs/unique_fd.h"
 
 namespace parvel_instance {
 
@@ -44,10 +44,15 @@ class SingleInstance : public QObject {
   QString LockPath() const { return lock_path_; }
   QString SocketPath() const { return socket_path_; }
 
-  // True when this process now holds the name (a lock left by a dead process is taken over); false
-  // when a living process holds it. Without a runtime folder there is no lock and this is true.
+  // True when this process now holds the name; false when a living process holds it. The lock is an
+  // flock on a file of ours, so a program that died holds nothing, and whatever stands at the lock's
+  // name instead (a link, which is never followed, a folder, another user's file) is replaced. When
+  // no lock can be had at all (no runtime folder, a folder that cannot be written) this is true unless
+  // a program already answers at the socket.
   bool Claim();
-  // Starts answering later starts; a socket left behind by a program that died is removed first.
+  // Starts answering later starts. The holder first removes a socket a program that died left; a
+  // process without the lock (none to be had, or a holder that never answered) takes the socket only
+  // when no program answers there.
   bool Listen();
   // Hands the request to the program that holds the name; true once it confirmed the request. Waits
   // up to timeoutMs for a holder that is still starting and has not begun to listen.
@@ -61,7 +66,7 @@ class SingleInstance : public QObject {
 
   QString lock_path_;
   QString socket_path_;
-  std::unique_ptr<QLockFile> lock_;
+  safefs::UniqueFd lock_;
   QLocalServer server_;
 };
 

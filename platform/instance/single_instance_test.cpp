@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -131,6 +136,71 @@ TEST(SingleInstance, GarbageOnTheSocketIsDroppedAndServiceGoesOn) {
   EXPECT_EQ(ReadLine(*first), "open /good.zip");
   first->kill();
   first->waitForFinished(5000);
+}
+
+TEST(SingleInstance, WhatStandsAtTheLocksNameIsReplacedNeverFollowed) {
+  parvel_instance::SingleInstance names(kName);
+  const QByteArray lock = QFile::encodeName(names.LockPath());
+  const QString folder = QFileInfo(names.LockPath()).absolutePath();
+  const QByteArray victim = QFile::encodeName(folder + "/victim.txt");
+  const QByteArray absent = QFile::encodeName(folder + "/absent/lock");
+  const struct {
+    const char* label;
+    std::function<void()> plant;
+  } cases[] = {
+      {"a link to someone's file", [&] { ASSERT_EQ(::symlink(victim.constData(), lock.constData()), 0); }},
+      {"a link to nowhere", [&] { ASSERT_EQ(::symlink(absent.constData(), lock.constData()), 0); }},
+      {"a lock naming another host",
+       [&] {
+         QFile file(names.LockPath());
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write("4242\nParvelDesk\nsome-other-host\n");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    QFile::remove(names.LockPath());
+    QFile victimFile(QFile::decodeName(victim));
+    ASSERT_TRUE(victimFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    victimFile.write("keep me");
+    victimFile.close();
+    ::chmod(victim.constData(), 0644);
+    c.plant();
+
+    std::unique_ptr<QProcess> first = StartProbe({});
+    ASSERT_EQ(ReadLine(*first), "first");
+    EXPECT_EQ(RunSecond({"/later.zip"}), "forwarded");
+    EXPECT_EQ(ReadLine(*first), "open /later.zip");
+    first->kill();
+    first->waitForFinished(5000);
+
+    struct stat info {};
+    ASSERT_EQ(::lstat(lock.constData(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << "the lock is a file of its own now";
+    QFile kept(QFile::decodeName(victim));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "keep me");
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(absent)));
+    struct stat victimInfo {};
+    ASSERT_EQ(::stat(victim.constData(), &victimInfo), 0);
+    EXPECT_EQ(victimInfo.st_mode & 07777, 0644u);
+  }
+}
+
+TEST(SingleInstance, AHolderThatNeverAnswersIsStoodInFor) {
+  // This process holds the name and never listens, as a program hung at its start would.
+  parvel_instance::SingleInstance holder(kName);
+  ASSERT_TRUE(holder.Claim());
+  std::unique_ptr<QProcess> standIn = StartProbe({"/first.zip"});
+  ASSERT_EQ(ReadLine(*standIn), "alone");
+  // The next start is answered at once, by the one that stood in.
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(RunSecond({"/second.zip"}), "forwarded");
+  EXPECT_LT(clock.elapsed(), 2500);
+  EXPECT_EQ(ReadLine(*standIn), "open /second.zip");
+  standIn->kill();
+  standIn->waitForFinished(5000);
 }
 
 TEST(SingleInstance, NothingToForwardToWhenNoProgramRuns) {

@@ -324,10 +324,52 @@ std::string AssociatedFileType(std::string_view extension) {
   return id.size() > 8 ? id.substr(0, id.size() - 8) : std::string();
 }
 
-std::vector<std::string> DefaultCommandFor(const std::string& path) {
+namespace {
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// A program named with a folder, or found on PATH as the launcher would find it.
+bool IsInstalledProgram(const std::string& program) {
+  if (program.find('/') != std::string::npos) return IsExecutableFile(program);
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path ? path : "");
+  std::string folder;
+  while (std::getline(folders, folder, ':'))
+    if (!folder.empty() && IsExecutableFile(folder + "/" + program)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> TerminalCommand() {
+  const char* chosen = std::getenv("TERMINAL");
+  const std::string terminal = chosen ? chosen : "";
+  std::vector<std::string> command;
+  if (terminal.empty()) {
+    command = {"x-terminal-emulator", "-e"};
+  } else if (terminal.find_first_of(" \t") == std::string::npos) {
+    command = {terminal, "-e"};
+  } else {
+    command = SplitCommandLine(terminal);
+  }
+  return !command.empty() && IsInstalledProgram(command[0]) ? command : std::vector<std::string>();
+}
+
+std::vector<std::string> DefaultCommandFor(const std::string& path, std::string* application) {
   const std::string desktop = FindDesktopFile(DefaultDesktopIdFor(MimeTypeOf(path)));
   if (desktop.empty()) return {};
-  return ParseExec(FindKey(ReadDesktopEntry(desktop), "Exec"), path);
+  const DesktopKeys keys = ReadDesktopEntry(desktop);
+  std::vector<std::string> command = ParseExec(FindKey(keys, "Exec"), path);
+  if (command.empty()) return {};
+  if (application) *application = command[0];
+  if (FindKey(keys, "Terminal") != "true") return command;
+  std::vector<std::string> terminal = TerminalCommand();
+  if (terminal.empty()) return {};
+  terminal.insert(terminal.end(), command.begin(), command.end());
+  return terminal;
 }
 
 bool WriteShortcut(const std::string& target, const std::string& shortcutPath, const std::string& description) {

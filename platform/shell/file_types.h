@@ -34,9 +34,16 @@ bool AssociateExtension(std::string_view extension, const std::string& fileType,
 // when none is set.
 std::string AssociatedFileType(std::string_view extension);
 
+// The desktop's terminal as the start of a command that runs a program in it, chosen as the desktop's
+// opener chooses it: $TERMINAL (a plain program name gets "-e"; a text with blanks is the whole start),
+// else x-terminal-emulator -e. Empty when that program is not installed.
+std::vector<std::string> TerminalCommand();
+
 // The command that opens the file with the desktop's default application for its extension, as an
-// argument vector with the file in it; empty when there is none.
-std::vector<std::string> DefaultCommandFor(const std::string& path);
+// argument vector with the file in it; empty when there is none. An application that runs in a
+// terminal (Terminal=true) gets TerminalCommand in front, and has no command without a terminal, since
+// it could not be used. *application receives the application's own program, without the terminal.
+std::vector<std::string> DefaultCommandFor(const std::string& path, std::string* application = nullptr);
 
 // A shortcut to the target: a desktop entry of type Application for a program, of type Link for a
 // document or folder; description is its comment. False when it cannot be written.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/safefs/xdg_dirs.h"
 #include "platform/shell/desktop_entry.h"
 #include "testing/test_env.h"
@@ -60,6 +63,56 @@ TEST(FileTypes, ExtensionsAreTiedThroughTheirMimeTypes) {
   EXPECT_EQ(AssociatedFileType(".pqz"), "Other");
   EXPECT_EQ(AssociatedFileType(".zip"), "ParvelDeskFileType");
   EXPECT_EQ(DefaultCommandFor("/d/x y.pqz"), (std::vector<std::string>{"/bin/other", "/d/x y.pqz"}));
+}
+
+TEST(FileTypes, AnApplicationForATerminalRunsInTheDesktopsTerminalOrNotAtAll) {
+  const std::string bin = parvel_test::MakeDir("terminal-bin");
+  const std::string term = bin + "/myterm";
+  parvel_test::WriteFile(term, "#!/bin/sh\n");
+  chmod(term.c_str(), 0755);
+  const std::string apps = safefs::DataHome() + "/applications";
+  ASSERT_TRUE(WriteDesktopEntry(
+      apps + "/pqedit.desktop",
+      {{"Type", "Application"}, {"Name", "Edit"}, {"Exec", "/usr/bin/pqedit %f"}, {"Terminal", "true"}}));
+  ASSERT_TRUE(AssociateExtension(".pqterm", "pqedit", "application/x-pqterm"));
+  const std::string file = "/d/notes.pqterm";
+  const char* oldPath = std::getenv("PATH");
+  const std::string path = oldPath ? oldPath : "";
+  const struct {
+    const char* label;
+    const char* terminal;  // $TERMINAL, or null when unset
+    bool terminalOnPath;   // x-terminal-emulator in a folder of PATH
+    std::vector<std::string> command;
+  } cases[] = {
+      {"no terminal at all", nullptr, false, {}},
+      {"the system's terminal", nullptr, true, {"x-terminal-emulator", "-e", "/usr/bin/pqedit", file}},
+      {"the user's terminal by name", "myterm", true, {"myterm", "-e", "/usr/bin/pqedit", file}},
+      {"the user's terminal with its own switches",
+       "myterm --hold -x",
+       true,
+       {"myterm", "--hold", "-x", "/usr/bin/pqedit", file}},
+      {"a chosen terminal that is not installed", "/nowhere/term", true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string systemTerm = bin + "/x-terminal-emulator";
+    std::remove(systemTerm.c_str());
+    if (c.terminalOnPath) {
+      parvel_test::WriteFile(systemTerm, "#!/bin/sh\n");
+      chmod(systemTerm.c_str(), 0755);
+    }
+    // PATH holds only our folder, so a terminal the machine may have does not count.
+    setenv("PATH", bin.c_str(), 1);
+    if (c.terminal)
+      setenv("TERMINAL", c.terminal, 1);
+    else
+      unsetenv("TERMINAL");
+    std::string application = "none";
+    EXPECT_EQ(DefaultCommandFor(file, &application), c.command);
+    EXPECT_EQ(application, "/usr/bin/pqedit");
+  }
+  setenv("PATH", path.c_str(), 1);
+  unsetenv("TERMINAL");
 }
 
 TEST(FileTypes, BadExtensionsAndTypesAreRefused) {

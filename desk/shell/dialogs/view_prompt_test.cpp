@@ -4,10 +4,17 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "common/options_store.h"
 #include "common/ui/image_button.h"
 #include "desk/shell/dialogs/view_prompt_rules.h"
+#include "platform/safefs/xdg_dirs.h"
+#include "platform/shell/desktop_entry.h"
+#include "platform/shell/file_types.h"
 #include "platform/ui/testing/qt_test_app.h"
+#include "testing/test_env.h"
 
 namespace {
 
@@ -50,6 +57,45 @@ TEST_F(ViewPrompt, TheStartingModeFollowsTheStoreAndTheViewer) {
     EXPECT_EQ(viewerEnabled, test.viewer);
     EXPECT_EQ(options.OpenViewFileMode, test.stored) << "Cancel stores nothing";
   }
+}
+
+TEST_F(ViewPrompt, TheDesktopsViewerIsProposedOnlyWhenItCanBeStarted) {
+  // The desktop's viewer for the file runs in a terminal.
+  ASSERT_TRUE(shell::WriteDesktopEntry(
+      safefs::DataHome() + "/applications/pqvi.desktop",
+      {{"Type", "Application"}, {"Name", "Vi"}, {"Exec", "/usr/bin/pqvi %f"}, {"Terminal", "true"}}));
+  ASSERT_TRUE(shell::AssociateExtension(".pqvi", "pqvi", "application/x-pqvi"));
+  const std::string bin = parvel_test::MakeDir("view-terminal");
+  parvel_test::WriteFile(bin + "/myterm", "#!/bin/sh\n");
+  std::filesystem::permissions(bin + "/myterm", std::filesystem::perms::owner_all);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", bin.c_str(), 1);
+  const struct {
+    const char* terminal;  // $TERMINAL, or null: none on this desktop
+    const char* link;
+    int mode;
+  } cases[] = {{nullptr, "N/A", 256}, {"myterm", "pqvi", 257}};
+  for (const auto& test : cases) {
+    if (test.terminal)
+      setenv("TERMINAL", test.terminal, 1);
+    else
+      unsetenv("TERMINAL");
+    COptionsStore options;
+    options.OpenViewFileMode = 257;
+    CPromptForViewFileDlg dialog("/tmp/view-z/notes.pqvi", &options, nullptr);
+    QString link;
+    bool viewerEnabled = false;
+    RunDialog(dialog, [&] {
+      link = Button(&dialog, "viewerLink")->text();
+      viewerEnabled = Button(&dialog, "viewer")->isEnabled();
+      dialog.reject();
+    });
+    EXPECT_EQ(link, test.link);
+    EXPECT_EQ(viewerEnabled, test.mode == 257);
+    EXPECT_EQ(dialog.ViewMode(), test.mode);
+  }
+  setenv("PATH", path.c_str(), 1);
+  unsetenv("TERMINAL");
 }
 
 TEST_F(ViewPrompt, LaunchStoresTheModeTheProgramAndThePromptFlag) {

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDockWidget>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -344,6 +345,7 @@ void CMainFrame::FillRecentMenu(QMenu* menu) {
 void CMainFrame::OpenRecentArchive(const std::string& path) {
   const std::string chosen = m_history.UseEntry(path);
   if (chosen.empty()) return;
+  RefreshStartPages();
   m_options.SetLastOpenedArchive(chosen.c_str());
   OpenArchive(QString::fromStdString(chosen), nullptr, false);
 }
@@ -400,6 +402,8 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
     setWindowTitle(QStringLiteral("Parvel Quendar v10 - [%1]").arg(frame->windowTitle()));
   } else {
     setWindowTitle(QStringLiteral("Parvel Quendar v10"));
+    // The start page has no status of its own: what an archive's tab wrote does not stand under it.
+    if (window) statusBar()->clearMessage();
   }
   UpdateCommands();
 }
@@ -565,10 +569,10 @@ bool CMainFrame::OpenArchiveWithDialog() {
   if (KeepsRunningOperation()) return false;
   ShowStatusString(desk_text::RetrievingOpenSettings);
   const COptionsValues::FolderSlot& slot = m_options.folder_slots[0];
-  const std::string reported = slot.use_last ? slot.last_used : slot.always_use;
-  const QString reportedPath = QString::fromStdString(reported);
-  ShowStatusMessage(slot.use_last ? desk_text::OpeningLastUsed : desk_text::OpeningFolder, &reportedPath, -1);
-  const QString folder = QString::fromStdString(slot.use_last ? slot.last_used : m_options.Last_OpenZip_Folder);
+  // The status line names the folder the dialog opens in, nothing else.
+  QString folder = QString::fromStdString(slot.use_last ? slot.last_used : m_options.Last_OpenZip_Folder);
+  if (folder.isEmpty()) folder = QDir::homePath();
+  ShowStatusMessage(slot.use_last ? desk_text::OpeningLastUsed : desk_text::OpeningFolder, &folder, -1);
   // The filter adds "All Files" to the ZIP-kind filters: the other archive kinds are opened here too.
   const QString filter = QStringLiteral(
       "ZIP Files (*.zip)|*.zip|JAR Files (*.jar)|*.jar|GZ Files (*.gz)|*.gz|LZH Files (*.lzh)|*.lzh|"
@@ -739,4 +743,7 @@ void CMainFrame::ShowCouldNotLoad(const std::string& fileName, const std::string
   });
 }
 
-void CMainFrame::AddToHistory(const std::string& path) { m_history.AddEntry(path.c_str()); }
+void CMainFrame::AddToHistory(const std::string& path) {
+  m_history.AddEntry(path.c_str());
+  RefreshStartPages();
+}

@@ -218,6 +218,8 @@ class CMainFrame : public QMainWindow,
   void RunPaneCommand(int id);
   void FillRecentMenu(QMenu* menu);
   void OpenRecentArchive(const std::string& path);
+  // The start pages show the recent archives as they are now.
+  void RefreshStartPages();
   void FillWindowsMenu();
   // False while a transfer runs and the user chose not to stop it.
   bool TransferAllowsClose();

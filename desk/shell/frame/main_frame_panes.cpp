@@ -64,6 +64,10 @@ void CMainFrame::ShowHelpTopicInPane(const QString& topic) {
                 QString::fromLatin1(kMakerOnlineHelpBase));
 }
 
+void CMainFrame::RefreshStartPages() {
+  for (CStartPrjView* page : m_area->findChildren<CStartPrjView*>()) page->RefreshRecentArchives();
+}
+
 void CMainFrame::OpenStartPage() {
   auto* frame = new CStartPrjViewFrame;
   frame->setAttribute(Qt::WA_DeleteOnClose);

@@ -29,6 +29,7 @@
 #include "common/ui/warn_message_box.h"
 #include "desk/shell/frame/desk_texts.h"
 #include "desk/shell/options/options_dialog.h"
+#include "desk/shell/panes/start_prj_view.h"
 #include "desk/archive/archive_folder_tree.h"
 #include "desk/archive/archive_list_model.h"
 #include "desk/archive/archive_list_view.h"
@@ -86,6 +87,28 @@ TEST_F(MainFrameTest, CommandsFollowTheActiveArchiveWindow) {
   QTRY_VERIFY(frame->Area()->subWindowList().isEmpty());
   EXPECT_FALSE(frame->ShowsArchiveMenu());
   EXPECT_FALSE(Enabled(*frame, DeskCommand::CloseZip));
+}
+
+TEST_F(MainFrameTest, TheStartPageListsWhatWasOpenedAndShowsNoOtherTabsStatus) {
+  archive_fixtures::UseSuiteEngine();
+  auto frame = MakeFrame();
+  frame->SetProgramFolder(QString::fromStdString(parvel_test::SuiteDir()));
+  frame->OpenStartPage();
+  QMdiSubWindow* start = frame->Area()->subWindowList().value(0);
+  ASSERT_NE(start, nullptr);
+  auto* page = start->findChild<CStartPrjView*>();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->toPlainText().contains("No archives opened yet."));
+
+  const std::string path = CopyOfSample("listed.zip");
+  ASSERT_EQ(frame->OpenArchive(QString::fromStdString(path), nullptr, true), 0);
+  EXPECT_TRUE(page->toPlainText().contains(QString::fromStdString(path)));
+  EXPECT_FALSE(page->toPlainText().contains("No archives opened yet."));
+  // The archive's tab writes its status; back on the start page, none of it stands there.
+  frame->ShowStatusText("listed.zip - /");
+  frame->Area()->setActiveSubWindow(start);
+  EXPECT_FALSE(frame->statusBar()->currentMessage().contains("listed.zip"))
+      << frame->statusBar()->currentMessage().toStdString();
 }
 
 TEST_F(MainFrameTest, OpenRoadReusesTheWindowOfAPathAndKeepsTheHistory) {
@@ -171,14 +194,18 @@ TEST_F(MainFrameTest, RecentFileListTakesEveryArchiveWindowAndTheOpenDialogsChoi
     // gets into this list, but not into the history of opened archives.
     QString answer = QString::fromStdString(text);
     QString shownWhileChoosing;
-    frame->SetFileChooser([&](const QString&) {
+    QString openedIn;
+    frame->SetFileChooser([&](const QString& folder) {
       shownWhileChoosing = frame->statusBar()->currentMessage();
+      openedIn = folder;
       return answer;
     });
-    // The status line fills its format even without a stored folder.
+    // The status line names the folder the dialog opens in.
     frame->SetQuestionAnswer([](int) { return IDOK; });
     EXPECT_FALSE(frame->OpenArchiveWithDialog());
-    EXPECT_EQ(shownWhileChoosing, "Retrieving User-Settings for OpenZip Folder dialog. Opening ''.");
+    EXPECT_FALSE(openedIn.isEmpty());
+    EXPECT_EQ(shownWhileChoosing,
+              QString("Retrieving User-Settings for OpenZip Folder dialog. Opening '%1'.").arg(openedIn));
     answer = QString::fromStdString(second);
     EXPECT_TRUE(frame->OpenArchiveWithDialog());
     EXPECT_EQ(StoredRecentFiles(), (std::vector<std::string>{second, text, first}));

@@ -349,11 +349,9 @@ void COptionsDialog::accept() {
   m_startUp.Store(*m_options);
   m_skins.Store(*m_options);
   m_explorer.Store(*m_options);
-  const bool stillMissing = m_link.associationsMissing && m_link.associationsMissing();
-  // Missing associations are taken back; ones in place are set again, so that the archive icon follows
-  // the skin.
-  if (m_link.registerAssociations && (m_general.RegistersAssociations(stillMissing) || !stillMissing))
-    m_link.registerAssociations();
+  // Every OK registers the associations again: missing ones, even those lost while the dialog was
+  // open, are taken back, and ones in place follow the skin's archive icon.
+  if (m_link.registerAssociations) m_link.registerAssociations();
   if (m_settings)
     m_settings->SetDword(kOptionsPanelsKey, "SettingsCurPage", static_cast<std::uint32_t>(m_tabs->currentIndex()));
   CParvelOstrelGradientDlg::accept();

@@ -256,15 +256,11 @@ QWidget* COptionsDialog::BuildExplorer() {
   auto* layout = new QVBoxLayout(page);
   QGroupBox* group = BoldGroup("File Manager Context Menu");
   auto* groupLayout = new QVBoxLayout(group);
-  const char* kTexts[9] = {"&Enable Parvel Quendar Right Click Context Menu Commands",
-                           "&Cascade Context Menu Items",
-                           "&Show Icons in Context Menus",
-                           "&Add To...",
-                           "&Add To <archive>",
-                           "&Zip-In-Place Files using Parvel Quendar",
-                           "&Extract To...",
-                           "&UnZip-In-Place here",
-                           "&UnZip-In-Place To <folder>"};
+  const char* kTexts[9] = {"&Enable Parvel Quendar Right Click Context Menu Commands", "&Cascade Context Menu Items",
+                           "&Show Icons in Context Menus", "&Add To...",
+                           // The second add command opens ParvelDesk, the third adds to the named archive.
+                           "&Zip-In-Place Files using Parvel Quendar", "&Add To <archive>", "&Extract To...",
+                           "&UnZip-In-Place here", "&UnZip-In-Place To <folder>"};
   auto* heading = new CTransparentStatic("Context Menu Commands");
   heading->setObjectName("commandsHeading");
   SetBold(heading);

@@ -41,8 +41,6 @@ struct GeneralValues {
   bool shortcutExisted[kShortcutPlaces] = {};
   void Load(const COptionsValues& options, bool missing);
   void Store(COptionsValues& options) const;
-  // OK registers the associations that were missing at opening and still are.
-  bool RegistersAssociations(bool stillMissing) const { return associationsMissing && stillMissing; }
 };
 
 // The warning boxes' do-not-show-again choices of this program and of the in-place tool.

@@ -7,11 +7,15 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <memory>
 
 #include "common/ui/history_combo_box.h"
 #include "common/ui/image_button.h"
+#include "desk/shell/start/shell_menu_sync.h"
+#include "shellmenu/shell_menu.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"
 
@@ -223,6 +227,7 @@ TEST_F(OptionsDialogTest, MissingAssociationsAreTakenBackAtOk) {
       {false, false, 1},  // in place: set again so the icon follows the skin
       {true, true, 1},    // missing: OK takes them back
       {true, false, 1},   // put back meanwhile: refreshed like any in place
+      {false, true, 1},   // lost while the dialog was open: taken back too
   };
   for (const auto& c : kCases) {
     missing = c.missingAtOpening;
@@ -466,6 +471,44 @@ TEST_F(OptionsDialogTest, ContextMenuMasterSwitchDisablesTheOthersWithoutChangin
   EXPECT_EQ(saved.ShellCntxUseAddMenuItem2, 1);
   EXPECT_EQ(saved.ShellCntxUseAddMenuItem1, 1);
   EXPECT_EQ(saved.ShellCntxCascadeMenus, 0);
+}
+
+TEST_F(OptionsDialogTest, EachContextMenuBoxNamesTheCommandItTakesOffTheMenu) {
+  using shellmenu::MenuCommand;
+  const std::vector<shellmenu::SelectedItem> files = {{"/d/a.txt", false}};
+  const std::vector<shellmenu::SelectedItem> zip = {{"/d/a.zip", false}};
+  const struct {
+    const char* box;
+    const char* text;
+    MenuCommand removed;
+    bool onZip;
+  } kCases[] = {
+      {"shellMenu3", "&Add To...", MenuCommand::kZipDialog, false},
+      {"shellMenu4", "&Zip-In-Place Files using Parvel Quendar", MenuCommand::kZipWithDesk, false},
+      {"shellMenu5", "&Add To <archive>", MenuCommand::kZipToName, false},
+      {"shellMenu6", "&Extract To...", MenuCommand::kUnzipDialog, true},
+      {"shellMenu7", "&UnZip-In-Place here", MenuCommand::kUnzipHere, true},
+      {"shellMenu8", "&UnZip-In-Place To <folder>", MenuCommand::kUnzipToFolder, true},
+  };
+  for (const auto& c : kCases) {
+    for (int COptionsValues::*value :
+         {&COptionsValues::ShellCntxMenusUsage, &COptionsValues::ShellCntxUseAddMenuItem1,
+          &COptionsValues::ShellCntxUseAddMenuItem2, &COptionsValues::ShellCntxUseAddMenuItem3,
+          &COptionsValues::ShellCntxUseExtractionMenuItem1, &COptionsValues::ShellCntxUseExtractionMenuItem2,
+          &COptionsValues::ShellCntxUseExtractionMenuItem3})
+      options.get()->*value = 1;
+    auto dialog = Open();
+    CImageButton* box = Find(*dialog, c.box);
+    EXPECT_EQ(box->text(), c.text);
+    ASSERT_EQ(box->GetCheck(), 1) << c.box;
+    Click(*dialog, c.box);
+    Click(*dialog, "ok");
+    const shellmenu::ShellMenu menu = shellmenu::BuildShellMenu(c.onZip ? zip : files, ShellMenuOptionsOf(Saved()));
+    std::vector<MenuCommand> shown;
+    for (const shellmenu::MenuItem& item : menu.items) shown.push_back(item.command);
+    EXPECT_EQ(shown.size(), 2u) << c.box;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), c.removed), 0) << c.text;
+  }
 }
 
 TEST_F(OptionsDialogTest, SkinPreviewLoadsOnlyNewRowsAndCancelPutsTheOpeningBack) {

@@ -250,9 +250,7 @@ void CScrollingTipInfoDockingView::LoadTips() {
   m_tips.Load(m_tipsFile.toStdString(), welcome.toStdString(), builtIns);
 }
 
-void CScrollingTipInfoDockingView::ShowNextTip() {
-  m_text->SetText(QString::fromStdString(CScrollingTipsList::Shown(m_tips.NextTip())));
-}
+void CScrollingTipInfoDockingView::ShowNextTip() { m_text->SetText(QString::fromStdString(m_tips.NextTip())); }
 
 void CScrollingTipInfoDockingView::OnLink(const QString& target) {
   switch (TipsLinkActionFor(target)) {

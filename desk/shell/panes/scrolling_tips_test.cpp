@@ -19,32 +19,38 @@ std::string TipsFile(const std::string& name, const std::string& bytes) {
   return path;
 }
 
-TEST(ScrollingTipsList, KeepsEveryLineUpToTheCap) {
+TEST(ScrollingTipsList, ShowsTheFilesTipsAsTheTipOfTheDayReadsThemUpToTheCap) {
   std::string fifty;
   for (int i = 1; i <= 50; ++i) fifty += "tip " + std::to_string(i) + "\n";
-  const std::string longLine = std::string(258, 'a') + "\xC3\xA9" + "tail";  // the cut falls inside "é"
   const struct {
     const char* name;
     std::string bytes;
-    std::vector<std::string> entries;  // after the welcome, as shown
+    std::vector<std::string> entries;  // after the welcome
   } cases[] = {
-      {"crlf and empty lines", "one\r\n\r\nthree", {"one", "", "three"}},
-      {"a long line goes on in the next entry", longLine + "\n", {std::string(258, 'a'), "\xC3\xA9tail"}},
+      {"comments, blank and empty lines are no tips",
+       "; a comment\none\r\n\r\n  indented\n\tx\nthree",
+       {"one", "three"}},
       {"an empty file", "", {}},
   };
   for (const auto& c : cases) {
     CScrollingTipsList tips;
     tips.Load(TipsFile("tips.txt", c.bytes), "welcome", {"built in"});
-    ASSERT_EQ(tips.Count(), 1 + static_cast<int>(c.entries.size())) << c.name;
     EXPECT_EQ(tips.Entry(0), "welcome");
-    for (std::size_t i = 0; i < c.entries.size(); ++i)
-      EXPECT_EQ(CScrollingTipsList::Shown(tips.Entry(static_cast<int>(i) + 1)), c.entries[i]) << c.name << " " << i;
+    std::vector<std::string> entries;
+    for (int i = 1; i < tips.Count(); ++i) entries.push_back(tips.Entry(i));
+    EXPECT_EQ(entries, c.entries) << c.name;
   }
+
+  // The tips file the program ships opens with comment lines: none of them scrolls by.
+  CScrollingTipsList shipped;
+  shipped.Load(parvel_test::SuiteDir() + "/ParvelOstrelQenHintsAndTipsFile.txt", "welcome", {});
+  ASSERT_GT(shipped.Count(), 1);
+  for (int i = 1; i < shipped.Count(); ++i) EXPECT_NE(shipped.Entry(i).front(), ';') << shipped.Entry(i);
 
   CScrollingTipsList capped;
   capped.Load(TipsFile("fifty.txt", fifty), "welcome", {});
   ASSERT_EQ(capped.Count(), 39);
-  EXPECT_EQ(capped.Entry(38), "tip 38\n");
+  EXPECT_EQ(capped.Entry(38), "tip 38");
 
   CScrollingTipsList missing;
   missing.Load(parvel_test::ScratchDir() + "/none.txt", "welcome", {"a", "b", "c"});
@@ -56,9 +62,9 @@ TEST(ScrollingTipsList, NextTipGoesRoundAndAnEmptyEntryStartsOver) {
   CScrollingTipsList tips;
   tips.Load(TipsFile("three.txt", "one\n\nthree\n"), "welcome", {});
   std::vector<std::string> shown;
-  for (int i = 0; i < 6; ++i) shown.push_back(CScrollingTipsList::Shown(tips.NextTip()));
-  // An empty line is an entry of its own ("\n"), not the end of the list.
-  EXPECT_EQ(shown, (std::vector<std::string>{"welcome", "one", "", "three", "welcome", "one"}));
+  for (int i = 0; i < 5; ++i) shown.push_back(tips.NextTip());
+  // The empty line is no tip, so it neither shows nor cuts the round short.
+  EXPECT_EQ(shown, (std::vector<std::string>{"welcome", "one", "three", "welcome", "one"}));
 
   CScrollingTipsList builtIn;
   builtIn.Load(parvel_test::ScratchDir() + "/none.txt", "welcome", {"first", "", "never"});

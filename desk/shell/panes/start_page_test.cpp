@@ -5,8 +5,11 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
+#include <QTextBlock>
 
 #include "desk/shell/frame/main_frame.h"
 #include "desk/shell/panes/start_page_rules.h"
@@ -45,32 +48,41 @@ TEST(StartPageRules, NavLinksAreCommandsByTheirLowerCaseWord) {
 
 class StartPageTest : public parvel_ui_test::QtTest {
  protected:
-  std::unique_ptr<CStartPrjView> MakePage(const QStringList& recent = {}) {
+  std::unique_ptr<CStartPrjView> MakePage(const QStringList& recent = {}, const QString& folder = SuitePages()) {
+    m_recent = recent;
     StartPageServices services;
     services.runCommand = [this](int id) { commands << id; };
-    services.recentArchives = [recent] { return recent; };
+    services.recentArchives = [this] { return m_recent; };
     services.openArchive = [this](const QString& path) { opened << path; };
     services.showHelpTopic = [this](const QString& topic) { topics << topic; };
-    auto page = std::make_unique<CStartPrjView>(QString::fromStdString(parvel_test::SuiteDir() + "/Pages"),
-                                                std::move(services));
+    auto page = std::make_unique<CStartPrjView>(folder, std::move(services));
     page->resize(700, 500);
     page->show();
     page->OnInitialUpdate();
     return page;
   }
-  static QUrl SuitePage(const char* name) {
-    return QUrl::fromLocalFile(QString::fromStdString(parvel_test::SuiteDir() + "/Pages/") + name);
+  static QString SuitePages() { return QString::fromStdString(parvel_test::SuiteDir() + "/Pages"); }
+  static QUrl SuitePage(const char* name) { return QUrl::fromLocalFile(SuitePages() + "/" + name); }
+  // The addresses of the page's links, in order.
+  static QStringList Links(const CStartPrjView& page) {
+    QStringList links;
+    for (QTextBlock block = page.document()->begin(); block.isValid(); block = block.next())
+      for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isAnchor() && !it.fragment().charFormat().anchorHref().isEmpty() &&
+            (links.isEmpty() || links.last() != it.fragment().charFormat().anchorHref()))
+          links << it.fragment().charFormat().anchorHref();
+    return links;
   }
 
+  QStringList m_recent;
   QList<int> commands;
   QStringList opened;
   QStringList topics;
 };
 
-TEST_F(StartPageTest, LoadsWithClickHereLinksAndTheRecentArchives) {
+TEST_F(StartPageTest, LoadsWithTheRecentArchivesAndListsThemAnewWhenTheyChange) {
   auto page = MakePage({"/data/a.zip", "/data/<b>.zip"});
   EXPECT_EQ(page->CurrentUrl(), SuitePage("StartPage.html"));
-  for (const char* id : {"CLICK1", "CLICK2", "CLICK3", "CLICK4"}) EXPECT_EQ(page->ElementText(id), "Click Here") << id;
   EXPECT_TRUE(page->toPlainText().contains("/data/a.zip"));
   EXPECT_TRUE(page->toPlainText().contains("/data/<b>.zip"));  // shown as text, not read as markup
 
@@ -80,10 +92,52 @@ TEST_F(StartPageTest, LoadsWithClickHereLinksAndTheRecentArchives) {
   EXPECT_EQ(opened, QStringList{"/data/<b>.zip"});
   EXPECT_EQ(page->CurrentUrl(), SuitePage("StartPage.html"));
   EXPECT_TRUE(page->HasDocument());
+
+  auto first = MakePage();
+  EXPECT_TRUE(first->toPlainText().contains("No archives opened yet."));
+  m_recent = {"/data/new.zip"};
+  first->RefreshRecentArchives();
+  EXPECT_FALSE(first->toPlainText().contains("No archives opened yet."));
+  EXPECT_TRUE(first->toPlainText().contains("/data/new.zip"));
+  EXPECT_FALSE(first->NavigateToUrl(QUrl("nav:open_zip:0")));
+  EXPECT_EQ(opened.last(), "/data/new.zip");
+}
+
+TEST_F(StartPageTest, EveryLinkOfItsPagesDoesWhatItSays) {
+  auto page = MakePage();
+  for (const char* name : {"StartPage.html", "StartPageHowTo.html"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(page->NavigateToUrl(SuitePage(name)));
+    EXPECT_FALSE(page->toPlainText().contains("Click Here"));
+    const QStringList links = Links(*page);
+    EXPECT_FALSE(links.isEmpty());
+    for (const QString& link : links) {
+      const QUrl url(link);
+      if (url.scheme() == "dhtml") {
+        EXPECT_TRUE(page->FireClick(url.path())) << link.toStdString();
+      } else if (url.scheme() == "nav") {
+        const StartNavKind kind = ParseStartNav(link).kind;
+        EXPECT_NE(kind, StartNavKind::kUnknown) << link.toStdString();
+        EXPECT_NE(kind, StartNavKind::kNone) << link.toStdString();
+      } else {
+        EXPECT_TRUE(QFileInfo::exists(SuitePages() + "/" + link)) << link.toStdString();
+      }
+    }
+  }
+  // The rows of what the program does lead to the thing itself.
+  ASSERT_TRUE(page->NavigateToUrl(SuitePage("StartPage.html")));
+  for (const char* link : {"nav:new_zip", "nav:open_zip", "nav:how_to"}) EXPECT_TRUE(Links(*page).contains(link));
 }
 
 TEST_F(StartPageTest, ElementClicksRunCommandsOrNameTheDocument) {
-  auto page = MakePage();
+  // A page of named elements, as the view's clicks know them.
+  const std::string folder = parvel_test::MakeDir("named-page");
+  parvel_test::WriteFile(folder + "/StartPage.html",
+                         "<html><body><p><a name=\"CLICK1\" href=\"nav:how_to\">x</a></p>"
+                         "<p><a name=\"CLICK2\" href=\"nav:how_to\">y</a></p>"
+                         "<p><a name=\"CLICK3\" href=\"nav:how_to\">z</a></p></body></html>");
+  auto page = MakePage({}, QString::fromStdString(folder));
+  for (const char* id : {"CLICK1", "CLICK2", "CLICK3"}) EXPECT_EQ(page->ElementText(id), "Click Here") << id;
   QSignalSpy titles(page.get(), &CStartPrjView::documentTitleChanged);
   EXPECT_TRUE(page->FireClick("NewFile"));
   EXPECT_TRUE(page->FireClick("OpenFile"));
@@ -96,7 +150,7 @@ TEST_F(StartPageTest, ElementClicksRunCommandsOrNameTheDocument) {
   page->SetElementText("CLICK3", "");
   EXPECT_TRUE(page->FireClick("CLICK3"));
   EXPECT_EQ(titles.size(), 1);
-  EXPECT_EQ(page->CurrentUrl(), SuitePage("StartPage.html"));
+  EXPECT_EQ(page->CurrentUrl(), QUrl::fromLocalFile(QString::fromStdString(folder + "/StartPage.html")));
 }
 
 TEST_F(StartPageTest, NavCommandsKeepThePageAndOpenTheirTargetsAfterAMoment) {
@@ -148,8 +202,10 @@ TEST_F(StartPageTest, TheFramesStartPageRunsTheFramesCommands) {
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(page->FireClick("OpenFile"));
   EXPECT_EQ(asked.size(), 1);
-  EXPECT_TRUE(page->FireClick("CLICK1"));
-  EXPECT_EQ(frame.Area()->subWindowList()[0]->windowTitle(), "Click Here");
+  // The open dialog's status line names the folder it was given.
+  EXPECT_EQ(frame.statusBar()->currentMessage(),
+            QString("Retrieving User-Settings for OpenZip Folder dialog. Opening '%1'.").arg(asked[0]));
+  EXPECT_FALSE(asked[0].isEmpty());
 }
 
 }  // namespace

@@ -101,6 +101,11 @@ void CStartPrjView::OnUpdate(int hint) {
   FillRecentArchives();
 }
 
+void CStartPrjView::RefreshRecentArchives() {
+  const QString startPage = QDir(m_pagesFolder).filePath(StartPageFileName(kStartPage));
+  if (CurrentUrl() == QUrl::fromLocalFile(startPage)) reload();
+}
+
 void CStartPrjView::FillRecentArchives() {
   const QStringList recent = m_services.recentArchives ? m_services.recentArchives() : QStringList();
   if (recent.isEmpty()) return;

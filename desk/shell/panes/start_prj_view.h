@@ -30,6 +30,8 @@ class CStartPrjView : public parvel_ui::HtmlView {
   // False when the page id is unknown or its file is missing.
   bool LoadPageResource(int pageId);
   void OnUpdate(int hint);
+  // The recent archives changed: a start page on show lists them anew.
+  void RefreshRecentArchives();
 
  signals:
   // A click on one of the page's "Click Here" links names the document after it.

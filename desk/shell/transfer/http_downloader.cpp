@@ -10,6 +10,7 @@
 #include "platform/net/http_fetch.h"
 #include "platform/net/net_result.h"
 #include "platform/net/net_texts.h"
+#include "platform/safefs/atomic_file.h"
 
 namespace {
 
@@ -69,7 +70,9 @@ int CHttpDownloader::DownloadFile(const QString& url, QString& targetPath) {
   qint64 start = 0;
   qint64 total = 0;
   qint64 count = 0;
-  QFile target;
+  // The bytes go to a temporary file beside the target; only a download that is whole takes the
+  // target's name, so a failure leaves no part file and loses no file that stood there.
+  safefs::AtomicFile target;
   net::HttpFetch fetch;
   net::HttpFetch::Hooks hooks;
   hooks.opened = [&](std::uint64_t size) {
@@ -80,8 +83,7 @@ int CHttpDownloader::DownloadFile(const QString& url, QString& targetPath) {
       m_declined = true;
       return false;
     }
-    target.setFileName(targetPath);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!target.Open(QFile::encodeName(targetPath).toStdString())) {
       m_targetFailed = true;
       return false;
     }
@@ -90,7 +92,7 @@ int CHttpDownloader::DownloadFile(const QString& url, QString& targetPath) {
     return true;
   };
   hooks.sink = [&](const char* data, std::size_t size) {
-    if (target.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size)) {
+    if (!target.Write(data, size)) {
       m_targetFailed = true;
       return false;
     }
@@ -106,13 +108,19 @@ int CHttpDownloader::DownloadFile(const QString& url, QString& targetPath) {
     return !m_cancel;
   };
   const int result = fetch.Get(address, hooks);
-  target.close();
+  // Whole: the transfer ended well with every byte it announced; only then is the file put in place.
+  bool whole = false;
+  if (result == net::kNetOk && !m_targetFailed && target.IsOpen() && (total <= 0 || count == total)) {
+    whole = target.Commit();
+    m_targetFailed = !whole;
+  }
+  target.Discard();
 
   if (m_declined) return kHttpDownloadNotAttempted;
   if (result == net::kNetCancelled) {
     success = false;
     window->SetDetailLine(QStringLiteral("Download cancelled by user"), true);
-  } else if (result != net::kNetOk && !m_targetFailed) {
+  } else if (!whole && !m_targetFailed) {
     success = false;
     window->SetDetailLine(QStringLiteral("Connection has failed. Please check the file name to download and retry!"),
                           true);

@@ -1,5 +1,6 @@
 // One HTTP or HTTPS download into a local file, with the progress window, asking before an existing
-// file is replaced. The target path is in and out: after a Rename it names the file written.
+// file is replaced. The target path is in and out: after a Rename it names the file written. The file
+// takes that name only when the download is whole; a failed or stopped one leaves the folder as it was.
 #pragma once
 
 #include <QString>

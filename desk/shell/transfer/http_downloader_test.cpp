@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <cstdio>
 
 #include "desk/shell/transfer/testing/recording_transfer.h"
@@ -81,14 +83,30 @@ TEST_F(HttpDownloaderTest, FailuresKeepAnExistingFileAndShowTheOpenUrlBox) {
     EXPECT_EQ(m_record.boxes[0].headlineId, transfer_text::OpenUrlErrorHeadline);
     EXPECT_EQ(m_record.boxes[0].detailId, transfer_text::OpenUrlErrorDetail);
     EXPECT_FALSE(m_record.detailLines.contains("Download complete"));
+    // Neither the error page nor the broken body reached the file it was to replace.
+    EXPECT_EQ(parvel_test::ReadFile(target.toStdString()), "old");
   }
-  // The 404 page never reached the file; the broken body replaced it in part, as it was asked to.
-  m_record = RecordedTransfer();
-  QString target = Target("untouched.zip");
-  parvel_test::WriteFile(target.toStdString(), "old");
-  Download("/missing", target);
-  EXPECT_EQ(parvel_test::ReadFile(target.toStdString()), "old");
-  EXPECT_TRUE(m_record.questions.empty());
+}
+
+TEST_F(HttpDownloaderTest, ABrokenOrStoppedDownloadLeavesNothingUnderItsName) {
+  const struct {
+    const char* path;
+    bool stop;
+  } cases[] = {{"/early/part.zip?size=80000", false}, {"/slow/part.zip?size=3000000", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    m_record = RecordedTransfer();
+    m_folder = QString::fromStdString(parvel_test::MakeDir("broken-" + std::to_string(++s_count)));
+    if (c.stop)
+      m_record.onPosition = [](qint64 position, bool* cancel) {
+        if (position > 20000) *cancel = true;
+      };
+    QString target = Target("part.zip");
+    EXPECT_EQ(Download(c.path, target), kHttpDownloadFailed);
+    // No part file, under the name or beside it.
+    EXPECT_TRUE(QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+        << QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(' ').toStdString();
+  }
 }
 
 TEST_F(HttpDownloaderTest, AnExistingTargetIsAskedAbout) {

@@ -1,7 +1,8 @@
 // instance_probe NAME [PATH]: takes the single-instance name like the program does. The first process
 // prints "first", then one line per request it receives ("front" or "open PATH") and ends after the
 // third request or after ten seconds; a later process forwards PATH (or a bring-to-front without one)
-// and prints "forwarded" or "failed".
+// and prints "forwarded", or, when nobody answers, listens in the holder's place, prints "alone" and
+// goes on as the first does ("failed" when it cannot listen either).
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -19,15 +20,22 @@ int main(int argc, char** argv) {
       request.kind = parvel_instance::Request::kOpenPath;
       request.path = QString::fromLocal8Bit(argv[2]);
     }
-    const bool sent = instance.Forward(request);
-    std::printf("%s\n", sent ? "forwarded" : "failed");
-    return sent ? 0 : 1;
-  }
-  if (!instance.Listen()) {
+    if (instance.Forward(request)) {
+      std::printf("forwarded\n");
+      return 0;
+    }
+    // As the program does: a holder that does not answer is stood in for.
+    if (!instance.Listen()) {
+      std::printf("failed\n");
+      return 1;
+    }
+    std::printf("alone\n");
+  } else if (!instance.Listen()) {
     std::printf("cannot listen\n");
     return 1;
+  } else {
+    std::printf("first\n");
   }
-  std::printf("first\n");
   std::fflush(stdout);
   int received = 0;
   QObject::connect(&instance, &parvel_instance::SingleInstance::requestReceived,
