@@ -128,11 +128,11 @@ wait_lock_panes "$wid" same "$unlit" || { echo "FAIL: the CAP pane did not show 
 echo "ok: the Caps Lock pane followed the key"
 
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
-# Look In takes the folder (Escape closes what the box may propose); Enter in Named, the next box,
+# Look In takes the folder (Escape closes what the box may propose); Enter in Named, the box above,
 # starts the search.
 xdotool key alt+l ctrl+a
 xdotool type --delay 20 "$zips"
-xdotool key Escape Tab Return
+xdotool key Escape shift+Tab Return
 # Every row of the search result, then UnZIP into the folder typed into its dialog.
 menu_entry alt+a Left a
 wait_windows -eq close
@@ -159,6 +159,7 @@ cmp "$zips/sub/data/beta.bin" "$work/unzipped/beta.zip/data/beta.bin" || { echo 
 echo "ok: the search found the ZIP files and UnZIP extracted each of them, and left nothing of the encrypted one"
 
 # Delete, confirmed, takes the files and their rows: Test over every row then finds none to test.
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
 menu_entry alt+a Left a
 wait_windows -eq close
 menu_entry alt+a Left l
@@ -171,6 +172,7 @@ for _ in $(seq 100); do
 done
 [ ! -e "$zips/alpha.zip" ] && [ ! -e "$zips/locked.zip" ] || { echo "FAIL: Delete left the ZIP files" >&2; exit 1; }
 wait_windows -eq close
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
 menu_entry alt+a Left a
 wait_windows -eq close
 menu_entry alt+a Left t
@@ -178,6 +180,7 @@ alert=$(wait_window '^Parvel Ostrel - Alert!$')
 xdotool windowactivate --sync "$alert" 2>/dev/null || true
 xdotool key Return
 wait_windows -eq close
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
 echo "ok: Delete took the files and their rows"
 quit "$wid"
 batch_pid=

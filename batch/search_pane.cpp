@@ -163,6 +163,10 @@ CQuorlixSearchZipsPane::CQuorlixSearchZipsPane(IBatchFrameServices* frame, QWidg
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(6);
   }
+  // Tab walks the form as it reads: Named above Look In and its browse button.
+  setTabOrder(m_named, m_lookIn);
+  setTabOrder(m_lookIn, browse);
+  setTabOrder(browse, m_subfolders);
   m_controls = {m_lookIn,    m_named, m_containing, m_project, m_atLeast, m_atMost, m_subfolders, m_useAtLeast,
                 m_useAtMost, clear,   browse,       open,      save,      m_delete, leastUnit,    mostUnit};
   m_lookIn->setEditText(QDir::homePath());
