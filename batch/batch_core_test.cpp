@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <filesystem>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "batch/batch_frame_rules.h"
 #include "batch/extract_options.h"
+#include "batch/made_folders.h"
 #include "batch/new_folder_rules.h"
 #include "batch/zip_search_record.h"
 #include "common/date_group.h"
@@ -22,11 +24,63 @@ TEST(ZipRows, SizeAndDescriptionTexts) {
   const struct {
     std::uint64_t size;
     const char* text;
-  } sizes[] = {{0, "0KB"}, {1023, "0KB"}, {1024, "1KB"}, {1536000, "1,500KB"}, {5ull << 32, "20,971,520KB"}};
+  } sizes[] = {{0, "0KB"},
+               {1, "1KB"},
+               {1023, "1KB"},
+               {1024, "1KB"},
+               {1025, "2KB"},
+               {1536000, "1,500KB"},
+               {5ull << 32, "20,971,520KB"},
+               {(5ull << 32) + 1, "20,971,521KB"}};
   for (const auto& c : sizes) EXPECT_EQ(zip_rows::SizeText(c.size), c.text) << c.size;
   EXPECT_EQ(zip_rows::DescriptionOf("a.zip"), ".ZIP Document");
   EXPECT_EQ(zip_rows::DescriptionOf("b.zipx"), ".ZIP Document");
   EXPECT_EQ(zip_rows::DescriptionOf("noext"), " Document");
+}
+
+TEST(MadeFolders, WhatAnExtractionMadeGoesWhenNoFileCameIntoIt) {
+  namespace fs = std::filesystem;
+  const std::string root = parvel_test::MakeDir("made");
+  const struct {
+    const char* name;
+    const char* fileInside;  // below the target; null: none
+    bool kept;               // the folders made stay
+  } cases[] = {
+      {"empty", nullptr, false},
+      {"folders", "sub/deeper/", false},  // only folders, as a failed extraction leaves them
+      {"file", "sub/a.txt", true},
+  };
+  for (const auto& c : cases) {
+    const std::string target = root + "/" + c.name + "/dest/x.zip";
+    CMadeFolders made;
+    ASSERT_TRUE(made.Create(target)) << c.name;
+    ASSERT_TRUE(fs::is_directory(target)) << c.name;
+    if (c.fileInside) {
+      const std::string inside = target + "/" + c.fileInside;
+      if (inside.back() == '/') {
+        fs::create_directories(inside);
+      } else {
+        fs::create_directories(fs::path(inside).parent_path());
+        parvel_test::WriteFile(inside, "x");
+      }
+    }
+    made.RemoveEmpty();
+    EXPECT_EQ(fs::exists(root + "/" + c.name), c.kept) << c.name;
+    if (c.kept) {
+      EXPECT_TRUE(fs::exists(target + "/" + c.fileInside)) << c.name;
+    }
+  }
+  // A folder that was there before is the user's, empty or not.
+  const std::string there = parvel_test::MakeDir("there");
+  CMadeFolders none;
+  ASSERT_TRUE(none.Create(there + "/"));
+  none.RemoveEmpty();
+  EXPECT_TRUE(fs::is_directory(there));
+  CMadeFolders below;
+  ASSERT_TRUE(below.Create(there + "/new"));
+  below.RemoveEmpty();
+  EXPECT_TRUE(fs::is_directory(there));
+  EXPECT_FALSE(fs::exists(there + "/new"));
 }
 
 TEST(ZipRows, RecordOfAFileTakesItsSizeAndTime) {
@@ -111,9 +165,9 @@ TEST(BatchFrameRules, SettingsReadAndWriteAsStoredBefore) {
   const std::string settings = "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Orlisks Ostrel\\Settings";
   const std::string bars = "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Orlisks Ostrel\\ParvelOstlOrlkComndBarSt";
   const std::pair<const char*, std::uint32_t> old[] = {
-      {"RuntimesSearchVenmoor", 1}, {"VisioStyleBars", 1}, {"bXPMode", 0},       {"bHiDeSeaRchPane", 0},
-      {"ColumnXY_Y", 250},          {"GUILooks", 4140},    {"Overwrite", 3},     {"ExtractRcrs", 0},
-      {"RecreateFldrs", 0},         {"OpenUnZipFldr", 0},  {"UnZIPDetails", 7},  {"FavoriteZIPSearch", 0},
+      {"RuntimesSearchVenmoor", 1}, {"VisioStyleBars", 1}, {"bXPMode", 0},      {"bHiDeSeaRchPane", 0},
+      {"ColumnXY_Y", 250},          {"GUILooks", 4140},    {"Overwrite", 3},    {"ExtractRcrs", 0},
+      {"RecreateFldrs", 0},         {"OpenUnZipFldr", 0},  {"UnZIPDetails", 7}, {"FavoriteZIPSearch", 0},
       {"ZipSearchFilter", 2}};
   for (const auto& [name, number] : old) ASSERT_EQ(store.SetDword(settings, name, number), registry::kOk);
   ASSERT_EQ(store.SetDword(bars, "Toolbar", 0), registry::kOk);

@@ -2,9 +2,10 @@
 # Starts the real ParvelBatch under the X server of xvfb-run as a person would: its window must come up
 # with its title and quit from its File menu having saved its settings and layout; Ctrl+3 closes the
 # operations pane, which the saved layout shows, and the next start takes that layout up again. The
-# status line's Caps Lock pane follows the key. A search typed into the search pane finds the ZIP files of
-# a prepared folder, and UnZIP over all of them puts their members' bytes into the folder typed into the
-# UnZIP dialog.
+# status line's Caps Lock pane follows the key. A search typed into the search pane and started with
+# Enter finds the ZIP files of a prepared folder, and UnZIP over all of them puts their members' bytes
+# into the folder typed into the UnZIP dialog; an encrypted one, without a password, leaves nothing there.
+# Delete over all of them takes their rows away with the files.
 set -euo pipefail
 suite=${1:?usage: batch_end_to_end_test.sh SUITE_FOLDER}
 source "$(dirname "$0")/../testing/x11_windows.sh"
@@ -84,6 +85,7 @@ printf 'alpha bytes\n' > "$work/hello.txt"
 head -c 20000 /dev/urandom > "$zips/sub/data/beta.bin"
 (cd "$work" && zip -q "$zips/alpha.zip" hello.txt)
 (cd "$zips/sub" && zip -q -r beta.zip data)
+(cd "$work" && zip -q -P secret "$zips/locked.zip" hello.txt)
 printf 'not a zip\n' > "$zips/notes.txt"
 cp "$zips/alpha.zip" "$zips/alpha.zip.bak"
 
@@ -126,12 +128,11 @@ wait_lock_panes "$wid" same "$unlit" || { echo "FAIL: the CAP pane did not show 
 echo "ok: the Caps Lock pane followed the key"
 
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
-# Look In takes the folder (Escape closes what the box may propose); the search starts from the menu.
+# Look In takes the folder (Escape closes what the box may propose); Enter in Named, the box above,
+# starts the search.
 xdotool key alt+l ctrl+a
 xdotool type --delay 20 "$zips"
-xdotool key Escape
-menu_entry alt+a s
-wait_windows -eq close
+xdotool key Escape shift+Tab Return
 # Every row of the search result, then UnZIP into the folder typed into its dialog.
 menu_entry alt+a Left a
 wait_windows -eq close
@@ -143,14 +144,44 @@ xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 xdotool key ctrl+a
 xdotool type --delay 20 "$work/unzipped"
 xdotool key Return
+# The encrypted one fails for want of the session password; its warning is answered.
+alert=$(wait_window '^Parvel Ostrel - Alert!$')
+xdotool windowactivate --sync "$alert" 2>/dev/null || true
+xdotool key Return
 for _ in $(seq 100); do
   [ -f "$work/unzipped/beta.zip/data/beta.bin" ] && [ -f "$work/unzipped/alpha.zip/hello.txt" ] && break
   sleep 0.2
 done
+wait_windows -eq close
 cmp "$work/hello.txt" "$work/unzipped/alpha.zip/hello.txt" || { echo "FAIL: alpha.zip was not extracted" >&2; exit 1; }
 cmp "$zips/sub/data/beta.bin" "$work/unzipped/beta.zip/data/beta.bin" || { echo "FAIL: beta.zip was not extracted" >&2; exit 1; }
 [ "$(ls "$work/unzipped")" = "$(printf 'alpha.zip\nbeta.zip')" ] || { echo "FAIL: more than the found ZIP files were extracted: $(ls "$work/unzipped")" >&2; exit 1; }
-echo "ok: the search found the ZIP files and UnZIP extracted each of them"
+echo "ok: the search found the ZIP files and UnZIP extracted each of them, and left nothing of the encrypted one"
+
+# Delete, confirmed, takes the files and their rows: Test over every row then finds none to test.
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
+menu_entry alt+a Left a
+wait_windows -eq close
+menu_entry alt+a Left l
+alert=$(wait_window '^Parvel Ostrel - Alert!$')
+xdotool windowactivate --sync "$alert" 2>/dev/null || true
+xdotool key Return
+for _ in $(seq 100); do
+  [ ! -e "$zips/alpha.zip" ] && [ ! -e "$zips/sub/beta.zip" ] && [ ! -e "$zips/locked.zip" ] && break
+  sleep 0.2
+done
+[ ! -e "$zips/alpha.zip" ] && [ ! -e "$zips/locked.zip" ] || { echo "FAIL: Delete left the ZIP files" >&2; exit 1; }
+wait_windows -eq close
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
+menu_entry alt+a Left a
+wait_windows -eq close
+menu_entry alt+a Left t
+alert=$(wait_window '^Parvel Ostrel - Alert!$')
+xdotool windowactivate --sync "$alert" 2>/dev/null || true
+xdotool key Return
+wait_windows -eq close
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
+echo "ok: Delete took the files and their rows"
 quit "$wid"
 batch_pid=
 echo "ok: the window came up and quit from its menu"

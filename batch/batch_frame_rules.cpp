@@ -59,7 +59,7 @@ bool SearchPaneSettings::Save(registry::Store& store) const {
 }
 
 BatchPaneExtents BatchPaneExtentsFor(int windowWidth, int windowHeight) {
-  return {std::clamp(windowWidth / 5, 200, 340), std::clamp(windowWidth * 3 / 10, 300, 440),
+  return {std::clamp(windowWidth / 5, 150, 340), std::clamp(windowWidth / 4, 300, 440),
           std::clamp(windowHeight * 3 / 10, 160, 340)};
 }
 

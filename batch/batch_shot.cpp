@@ -1,8 +1,8 @@
-// parvel_batch_shot WHAT PNG [--skin ID]: ParvelBatch's window ("main-frame", with a few ZIP files in
-// its list; "first-run", as the first start shows it on a 1920x1080 screen; "grouped", that list
-// grouped by date and size; "operations", after a batch test of them) or a dialog ("new-folder",
-// "unzip-to", "customize" with a refused key), under
-// the offscreen platform, as a PNG to look at. Settings and the sample files go to a scratch folder.
+// parvel_batch_shot WHAT PNG [--skin ID] [--screen WxH]: ParvelBatch's window ("main-frame", with a few
+// ZIP files in its list; "first-run", as the first start shows it on a 1920x1080 screen, or on the
+// screen given; "grouped", that list grouped by date and size; "operations", after a batch test of them)
+// or a dialog ("new-folder", "unzip-to", "customize" with a refused key), under the offscreen platform,
+// as a PNG to look at. Settings and the sample files go to a scratch folder.
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
@@ -38,27 +38,41 @@ int main(int argc, char** argv) {
   std::string scratch = (std::filesystem::temp_directory_path() / "parvel-batch-shot-XXXXXX").string();
   if (!mkdtemp(scratch.data())) return 1;
   setenv("PARVEL_CONFIG_DIR", scratch.c_str(), 1);
-  // The first window on a common desktop, so its share of it can be judged.
+  // The first window on a common desktop, or on the screen given, so its share of it can be judged.
   const bool firstRun = argc > 1 && std::string(argv[1]) == "first-run";
+  int screenWidth = 1920, screenHeight = 1080, skin = 0;
+  bool usage = argc < 3;
+  for (int i = 3; i < argc; i += 2) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) {
+      usage = true;
+    } else if (option == "--skin") {
+      skin = std::atoi(argv[i + 1]);
+    } else if (option == "--screen") {
+      usage |= std::sscanf(argv[i + 1], "%dx%d", &screenWidth, &screenHeight) != 2;
+    } else {
+      usage = true;
+    }
+  }
+  if (usage) {
+    std::fprintf(stderr,
+                 "usage: parvel_batch_shot main-frame|first-run|grouped|operations|new-folder|unzip-to|customize PNG "
+                 "[--skin ID] [--screen WxH]\n");
+    return 2;
+  }
   const std::string screen = scratch + "/screen.json";
-  std::ofstream(screen) << R"({"screens":[{"name":"shot","x":0,"y":0,"width":1920,"height":1080,)"
-                           R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
+  std::ofstream(screen) << R"({"screens":[{"name":"shot","x":0,"y":0,"width":)" << screenWidth << R"(,"height":)"
+                        << screenHeight << R"(,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
   setenv("QT_QPA_PLATFORM", firstRun ? ("offscreen:configfile=" + screen).c_str() : "offscreen", 0);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(CMainFrame::kApplicationName));
   parvel_ui::SetProgramKey(kBatchProgramKey);
   const QStringList args = QApplication::arguments().mid(1);
-  if (args.size() != 2 && !(args.size() == 4 && args[2] == "--skin")) {
-    std::fprintf(stderr,
-                 "usage: parvel_batch_shot main-frame|first-run|grouped|operations|new-folder|unzip-to|customize PNG "
-                 "[--skin ID]\n");
-    return 2;
-  }
   int result = 0;
   {
     CMainFrame frame;
     frame.Create();
-    if (args.size() == 4) frame.ApplySkin(args[3].toInt());
+    if (skin) frame.ApplySkin(skin);
     if (args[0] != "first-run") frame.resize(1000, 640);
     frame.show();
     const struct {

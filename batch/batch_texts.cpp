@@ -48,6 +48,7 @@ void AddBatchTexts() {
       {NewFolderNoLocation, "Please select the folder in which the new folder is to be created!"},
       {NewFolderBadName, "The folder name '%s' cannot be used! A name may not be empty, hold '/' or be '..'."},
       {NewFolderNotCreated, "The folder '%s' could not be created!"},
+      {ProjectSaved, "ZIP Search Project '%s' saved successfully!"},
   });
 }
 

@@ -40,6 +40,7 @@ enum : int {
   NewFolderNoLocation = 4380,
   NewFolderBadName = 4381,
   NewFolderNotCreated = 4382,
+  ProjectSaved = 4383,
 };
 
 void AddBatchTexts();

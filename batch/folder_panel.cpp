@@ -95,6 +95,11 @@ CLeftTreeAndComboFilterPanel::CLeftTreeAndComboFilterPanel(IBatchFrameServices* 
   m_background.LoadSchemeColours();
   m_filter->addItems(
       {QStringLiteral("All Archive Files (*.zip, arc, arj, cab...)"), QStringLiteral("Only ZIP Files (*.zip)")});
+  // The boxes take the pane's width rather than ask for their longest entry's, so the pane can be narrow.
+  for (QComboBox* box : {static_cast<QComboBox*>(m_combo), m_filter}) {
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(8);
+  }
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(7, 6, 7, 6);
   layout->addWidget(new CTransparentStatic(QStringLiteral("Browse Local Disks:"), this));

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QMenuBar>
-#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -243,13 +242,7 @@ void CMainFrame::BuildPanes() {
   m_panes->CreatePane(kPaneSearch, QStringLiteral("Search Dialog"), Qt::RightDockWidgetArea, 300, [this] {
     m_searchPane = new CQuorlixSearchZipsPane(this);
     connect(m_searchPane, &CQuorlixSearchZipsPane::runningChanged, this, &CMainFrame::UpdateCommands);
-    // The form keeps its height and scrolls in a short pane, so no hint is cut.
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(m_searchPane);
-    return static_cast<QWidget*>(scroll);
+    return static_cast<QWidget*>(m_searchPane);
   });
   m_panes->CreatePane(
       kPaneZipOperation, QStringLiteral("ZIP Batch Operation"), Qt::BottomDockWidgetArea, 160,

@@ -32,12 +32,14 @@ std::span<const BatchCommandRow> CMainFrame::CommandRows() {
   static constexpr auto skinChosen = [](const Frame& f, C c) {
     return SkinToApply(f.m_settings.guiLooks) == CommandId(c);
   };
-  // Open, Start and Stop bring the search pane up first.
+  // Open, Save As, Start and Stop bring the search pane up first.
   static constexpr auto search = [](Frame& f, C c) {
     if (!f.m_searchPane || !f.m_panes->IsShown(kPaneSearch)) f.m_panes->ShowPane(kPaneSearch);
     if (!f.m_searchPane) return;
     if (c == C::OpenSearch)
       f.m_searchPane->OnOpenSearchProject();
+    else if (c == C::SaveSearchAs)
+      f.m_searchPane->OnSaveSearchProjectAs();
     else
       f.m_searchPane->OnSearchNow();
   };
@@ -64,9 +66,8 @@ std::span<const BatchCommandRow> CMainFrame::CommandRows() {
          if (f.m_searchPane) f.m_searchPane->OnSaveSearchProject();
        },
        nullptr, nullptr},
-      // Saving under another name has no way in.
       {C::SaveSearchAs, "Save ZIP Search &As...", nullptr, nullptr, kNoIcon, nullptr,
-       "Saves the ZIP search under another name", nullptr, never, nullptr},
+       "Saves the ZIP search under another name", search, nullptr, nullptr},
       {C::RecentFile, "Recent File", nullptr, nullptr, kNoIcon, nullptr, "Opens a ZIP search used lately", nullptr,
        never, nullptr},
       {C::Exit, "E&xit", nullptr, nullptr, kNoIcon, nullptr, "Quits the program", [](Frame& f, C) { f.close(); },

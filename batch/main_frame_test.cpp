@@ -1,4 +1,5 @@
 #include "batch/main_frame.h"
+#include "batch/search_pane.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeView>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QScreen>
 #include <QSet>
 #include <QToolBar>
@@ -163,9 +166,20 @@ TEST_F(BatchFrameTest, TheFirstWindowTakesMostOfTheScreenAndTheLogHasRows) {
     ASSERT_NE(log, nullptr);
     const int rows = log->viewport()->height() / (log->fontMetrics().height() + 2);
     EXPECT_GE(rows, 5) << log->viewport()->height();
-    // The search form and the lists share what the folder panel leaves.
+    // The search form and the lists share what the folder panel leaves: on this 800x600 screen the
+    // list keeps a third of the width, the form shows whole and Search Now stands in sight.
     EXPECT_GE(frame->Panes()->Pane(kPaneSearch)->width(), frame->width() / 4);
-    EXPECT_GE(frame->TabView()->width(), frame->width() / 10);
+    EXPECT_GE(frame->TabView()->width(), frame->width() / 3);
+    CQuorlixSearchZipsPane* search = frame->SearchPane();
+    ASSERT_NE(search, nullptr);
+    auto* fields = search->findChild<QScrollArea*>("searchFields");
+    ASSERT_NE(fields, nullptr);
+    EXPECT_LE(fields->widget()->minimumSizeHint().width(), fields->viewport()->width());
+    QPushButton* now = search->SearchButton();
+    const QRect shown(now->mapTo(search, QPoint(0, 0)), now->size());
+    EXPECT_TRUE(now->isVisible());
+    EXPECT_TRUE(search->rect().contains(shown))
+        << shown.x() << "," << shown.y() << " in " << search->width() << "x" << search->height();
     frame->resize(screen.width() * 6 / 10, screen.height() * 6 / 10);
     frame->move(screen.topLeft() + QPoint(30, 20));
     QApplication::processEvents();

@@ -105,6 +105,31 @@ TEST_F(OperationPaneTest, ExtractGoesOnAfterAFailureAndHonoursTheOverwriteChoice
   EXPECT_EQ(ReadFile(out + "/one.zip/a.txt"), "alpha\n");
 }
 
+TEST_F(OperationPaneTest, AnEncryptedZipWithoutTheSessionPasswordLeavesNoFolderBehind) {
+  ASSERT_EQ(RunTool({"zip", "-q", "-P", "secret", "locked.zip", "a.txt"}, nullptr, folder_), 0);
+  frame_->AddExplorerListRow(zip_rows::RecordOfFile(folder_ + "/locked.zip"));
+  AddZip("open.zip");
+  List()->SelectAllRows();
+  const std::string out = MakeDir("plain") + "/new";
+  ExtractTo(out, 3);
+  pane_->OnOperationsCommand(BatchCommand::UnZip);
+  EXPECT_EQ(TopColumn(2), (QStringList{"open.zip", "locked.zip"}));
+  EXPECT_EQ(TopColumn(3)[0], "Return OK!");
+  EXPECT_TRUE(TopColumn(3)[1].startsWith("Return Error Code ")) << "extracted with the session password as it is";
+  EXPECT_EQ(ReadFile(out + "/open.zip/a.txt"), "alpha\n");
+  EXPECT_FALSE(std::filesystem::exists(out + "/locked.zip"));
+
+  // Alone, the failed archive takes back the destination folder it made as well.
+  const std::string alone = MakeDir("alone") + "/new";
+  List()->SelectNoRows();
+  List()->selectionModel()->select(List()->Proxy()->index(1, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  ExtractTo(alone, 3);
+  pane_->OnOperationsCommand(BatchCommand::UnZip);
+  EXPECT_EQ(TopColumn(2), QStringList{"locked.zip"});
+  EXPECT_FALSE(std::filesystem::exists(alone));
+}
+
 TEST_F(OperationPaneTest, StopEndsTheBatchAfterThatZip) {
   AddZip("second.zip", false, true);
   AddZip("first.zip", false, true);
@@ -129,14 +154,28 @@ TEST_F(OperationPaneTest, DeleteAsksOnceAndNoDeletesNothing) {
   EXPECT_TRUE(std::filesystem::exists(a) && std::filesystem::exists(b));
   EXPECT_EQ(TopColumn(4), (QStringList{"Files Skipped", "Files Skipped"}));
 
+  // The rows of the deleted archives leave both lists; a row not chosen stays.
+  const std::string kept = AddZip("kept.zip");
+  frame_->AddSearchResultRow(zip_rows::RecordOfFile(a));
+  List()->SelectAllRows();
+  List()->selectionModel()->select(List()->Proxy()->index(0, 0),
+                                   QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
   answer_ = IDOK;
   pane_->OnOperationsCommand(BatchCommand::Delete);
   EXPECT_FALSE(std::filesystem::exists(a) || std::filesystem::exists(b));
   EXPECT_EQ(TopColumn(3), (QStringList{"Return OK!", "Return OK!"}));
-  // A file that is gone by now cannot be deleted: the system's error is logged.
+  ASSERT_EQ(List()->Model()->Count(), 1);
+  EXPECT_EQ(List()->Model()->Row(0).record.Path(), kept);
+  EXPECT_TRUE(List()->SelectedRecords().empty());
+  EXPECT_EQ(frame_->GetSearchResultView(false)->Model()->Count(), 0);
+
+  // A file that is gone by now cannot be deleted: the system's error is logged, and its row goes.
+  std::filesystem::remove(kept);
+  List()->SelectAllRows();
   pane_->OnOperationsCommand(BatchCommand::Delete);
-  EXPECT_EQ(TopColumn(3), (QStringList{"Return Error Code 2", "Return Error Code 2"}));
-  EXPECT_EQ(TopColumn(4), (QStringList{"Error deleting the file!", "Error deleting the file!"}));
+  EXPECT_EQ(TopColumn(3), QStringList{"Return Error Code 2"});
+  EXPECT_EQ(TopColumn(4), QStringList{"Error deleting the file!"});
+  EXPECT_EQ(List()->Model()->Count(), 0);
 }
 
 TEST_F(OperationPaneTest, SelectionCommandsNamelessRowsAndTheEmptySelection) {
@@ -189,6 +228,7 @@ TEST_F(OperationPaneTest, EncodingLogsItsStepsAndCommandsWaitWhileItRuns) {
 
 TEST_F(OperationPaneTest, TheExtractDialogKeepsItsChoicesAndCreatesNothingWhileBrowsing) {
   const std::string root = MakeDir("dest");
+  const QRect placed(40, 30, 760, 560);
   {
     CUnZipToPropertyPg dialog(QString::fromStdString(root), nullptr);
     dialog.show();
@@ -207,12 +247,17 @@ TEST_F(OperationPaneTest, TheExtractDialogKeepsItsChoicesAndCreatesNothingWhileB
     dialog.SetNewFolderRunner([](const QString& location) { return location + "/made/"; });
     dialog.OnNewFolder();
     EXPECT_EQ(dialog.Destination().toStdString(), root + "/made/");
+    dialog.setGeometry(placed);
     dialog.reject();
   }
   CUnZipToPropertyPg again(QString(), nullptr);
   EXPECT_EQ(again.Options().overwrite, 2) << "Cancel keeps the choices too";
   EXPECT_EQ(again.Options().recreateFolders, 0);
   EXPECT_TRUE(again.OverwriteButtons()->button(2)->isChecked());
+  registry::Value value;
+  ASSERT_EQ(registry::Store().GetValue(kBatchProgramKeyPath, "UnZIPFilesDlg", &value), registry::kOk);
+  again.show();
+  EXPECT_EQ(again.geometry(), placed) << "and its placement";
 }
 
 }  // namespace

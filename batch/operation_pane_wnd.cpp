@@ -11,13 +11,18 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "batch/batch_frame_rules.h"
 #include "batch/batch_texts.h"
 #include "batch/batch_frame_services.h"
+#include "batch/made_folders.h"
 #include "batch/unzip_to_dlg.h"
 #include "batch/uu_xx_encoder.h"
 #include "batch/zip_list_view.h"
@@ -200,6 +205,7 @@ void COperationPaneWnd::OnOperationsCommand(BatchCommand id) {
   emit runningChanged(true);
   frame->BeginProgress();
   int result = 0;
+  std::set<std::string> gone;
   for (const _ZIP_SEARCH_VECTOR_ITEM& record : selected) {
     if (EndsBatch(result)) break;
     if (record.m_szZipItemFileName.empty()) continue;
@@ -208,10 +214,13 @@ void COperationPaneWnd::OnOperationsCommand(BatchCommand id) {
       case BatchCommand::UnZip: {
         const QString target = QString::fromStdString(
             CUtilityKit::JoinPath(extract.destination.toStdString(), record.m_szZipItemFileName));
-        // The destination is made now that the extraction runs, never while it is chosen.
-        CUtilityKit::CreateFolderTree(target.toStdString());
+        // The destination is made now that the extraction runs, never while it is chosen, and taken
+        // back when the archive gave nothing into it.
+        CMadeFolders made;
+        made.Create(target.toStdString());
         AddOperationLogRow(id, path, 0, -1, 0, QString(), QString());
         result = list->ExtractZipTo(path, target, extract.recurse, extract.recreateFolders, extract.overwrite);
+        if (result != 0) made.RemoveEmpty();
         AddOperationLogRow(id, path, 0, result, 0, QString(), QString());
         break;
       }
@@ -225,6 +234,8 @@ void COperationPaneWnd::OnOperationsCommand(BatchCommand id) {
           AddOperationLogRow(id, path, 0, -1, 0, QString(), QString());
           const int error = std::remove(record.Path().c_str()) == 0 ? 0 : errno;
           AddOperationLogRow(id, path, 0, error, 0, QString(), QString());
+          struct stat info {};
+          if (::lstat(record.Path().c_str(), &info) != 0 && errno == ENOENT) gone.insert(record.Path());
         } else {
           AddOperationLogRow(id, path, 0, -1, 0, QString(), QString());
           AddOperationLogRow(id, path, 0, 0, 0, path, QStringLiteral("Files Skipped"));
@@ -243,6 +254,13 @@ void COperationPaneWnd::OnOperationsCommand(BatchCommand id) {
       default:
         break;
     }
+  }
+  // The rows of archives that are gone by now go too, in both lists, so that none stays to be chosen.
+  if (id == BatchCommand::Delete && !gone.empty()) {
+    for (CAdvancedItemsListViewReport* shown :
+         {static_cast<CAdvancedItemsListViewReport*>(frame->GetExplorerListView(false)),
+          static_cast<CAdvancedItemsListViewReport*>(frame->GetSearchResultView(false))})
+      if (shown) shown->Model()->RemoveRowsOf(gone);
   }
   frame->EndProgress();
   m_running = false;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -105,7 +106,7 @@ CQuorlixSearchZipsPane::CQuorlixSearchZipsPane(IBatchFrameServices* frame, QWidg
   grid->addWidget(lookInLabel, row, 0);
   grid->addWidget(m_lookIn, row, 1);
   grid->addWidget(browse, row++, 2);
-  grid->addWidget(m_subfolders, row++, 1, 1, 2);
+  grid->addWidget(m_subfolders, row++, 0, 1, 3);
   grid->addWidget(new CTransparentStatic(QStringLiteral("Search for Files in ZIP:"), this), row++, 0, 1, 3);
   grid->addWidget(hint("Enter a file name filter, so that a more extensice search is performed while looking for ZIP "
                        "files that contain files that match this criteria:"),
@@ -131,22 +132,41 @@ CQuorlixSearchZipsPane::CQuorlixSearchZipsPane(IBatchFrameServices* frame, QWidg
   grid->addWidget(m_useAtMost, row, 0);
   grid->addWidget(m_atMost, row, 1);
   grid->addWidget(mostUnit, row++, 2);
+  // The fields scroll in a short or narrow pane, never cut; Clear Form and Search Now stay below them in
+  // sight.
+  auto* fields = new QWidget;
+  fields->setAutoFillBackground(false);
+  auto* fieldsLayout = new QVBoxLayout(fields);
+  fieldsLayout->setContentsMargins(8, 6, 8, 2);
+  fieldsLayout->addLayout(grid);
+  fieldsLayout->addStretch(1);
+  grid->setColumnStretch(1, 1);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("searchFields"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(fields);
+  scroll->viewport()->setAutoFillBackground(false);
   auto* actions = new QHBoxLayout;
+  actions->setContentsMargins(8, 4, 8, 6);
   actions->addWidget(clear);
   actions->addStretch(1);
   actions->addWidget(m_search);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(8, 6, 8, 6);
-  layout->addLayout(grid);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(scroll, 1);
   layout->addLayout(actions);
-  layout->addStretch(1);
-  grid->setColumnStretch(1, 1);
 
   // The boxes take the pane's width rather than ask for their longest entry's.
   for (QComboBox* box : findChildren<QComboBox*>()) {
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(6);
   }
+  // Tab walks the form as it reads: Named above Look In and its browse button.
+  setTabOrder(m_named, m_lookIn);
+  setTabOrder(m_lookIn, browse);
+  setTabOrder(browse, m_subfolders);
   m_controls = {m_lookIn,    m_named, m_containing, m_project, m_atLeast, m_atMost, m_subfolders, m_useAtLeast,
                 m_useAtMost, clear,   browse,       open,      save,      m_delete, leastUnit,    mostUnit};
   m_lookIn->setEditText(QDir::homePath());
@@ -160,6 +180,13 @@ CQuorlixSearchZipsPane::CQuorlixSearchZipsPane(IBatchFrameServices* frame, QWidg
   connect(save, &QPushButton::clicked, this, &CQuorlixSearchZipsPane::OnSaveSearchProject);
   connect(m_delete, &QPushButton::clicked, this, &CQuorlixSearchZipsPane::OnDeleteSearchProject);
   connect(m_project, &QComboBox::textActivated, this, &CQuorlixSearchZipsPane::OnSearchProjectSelected);
+  // Enter in a box of the search itself starts it, as the form's default button would.
+  for (QComboBox* box :
+       {static_cast<QComboBox*>(m_named), static_cast<QComboBox*>(m_lookIn), static_cast<QComboBox*>(m_containing),
+        static_cast<QComboBox*>(m_atLeast), static_cast<QComboBox*>(m_atMost)})
+    connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+      if (!m_running && m_search->isEnabled()) OnSearchNow();
+    });
   // The buttons follow the fields for as long as the pane lives.
   for (QComboBox* box :
        {static_cast<QComboBox*>(m_lookIn), static_cast<QComboBox*>(m_named), static_cast<QComboBox*>(m_project)})
@@ -302,21 +329,29 @@ void CQuorlixSearchZipsPane::OnBrowseLookIn() {
   m_lookIn->setEditText(chosen);
 }
 
-void CQuorlixSearchZipsPane::OnSaveSearchProject() {
-  QString name = m_project->currentText();
-  if (name.isEmpty()) {
-    if (m_askName) {
-      name = m_askName();
-    } else {
-      CDravikSaveZipSearchPrj dialog(this);
-      if (dialog.DoModal() == IDOK) name = dialog.Name();
-    }
-    if (name.isEmpty()) return;
-  }
+QString CQuorlixSearchZipsPane::AskProjectName() {
+  if (m_askName) return m_askName();
+  CDravikSaveZipSearchPrj dialog(this);
+  return dialog.DoModal() == IDOK ? dialog.Name() : QString();
+}
+
+void CQuorlixSearchZipsPane::SaveProject(const QString& name) {
   m_project->setEditText(name);
   registry::Store store;
-  if (search_projects::Save(store, name.toStdString(), Form()) && m_project->findText(name) < 0)
-    m_project->addItem(name);
+  if (!search_projects::Save(store, name.toStdString(), Form())) return;
+  if (m_project->findText(name) < 0) m_project->addItem(name);
+  if (m_frame) m_frame->SetStatusText(Fill(batch_text::ProjectSaved, name));
+}
+
+void CQuorlixSearchZipsPane::OnSaveSearchProject() {
+  const QString name = m_project->currentText();
+  if (!name.isEmpty()) return SaveProject(name);
+  OnSaveSearchProjectAs();
+}
+
+void CQuorlixSearchZipsPane::OnSaveSearchProjectAs() {
+  const QString name = AskProjectName();
+  if (!name.isEmpty()) SaveProject(name);
 }
 
 bool CQuorlixSearchZipsPane::LoadSearchProject(const QString& name) {

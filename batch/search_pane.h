@@ -27,7 +27,11 @@ class CQuorlixSearchZipsPane : public QWidget {
   void OnSearchNow();
   void OnClearForm();
   void OnBrowseLookIn();
+  // Saves under the name in the project box, asking for one when it is empty; a project of that name
+  // is replaced.
   void OnSaveSearchProject();
+  // Asks for the name to save under.
+  void OnSaveSearchProjectAs();
   void OnOpenSearchProject();
   void OnDeleteSearchProject();
   void OnSearchProjectSelected(const QString& name);
@@ -40,6 +44,7 @@ class CQuorlixSearchZipsPane : public QWidget {
   SearchForm Form() const;
   void SetForm(const SearchForm& form);
   CMyHistoryComboBox* ProjectBox() const { return m_project; }
+  CMyHistoryComboBox* NamedBox() const { return m_named; }
   QPushButton* SearchButton() const { return m_search; }
 
   // The project dialogs and questions (tests answer them themselves).
@@ -58,6 +63,8 @@ class CQuorlixSearchZipsPane : public QWidget {
   void EnableSearchControls(bool enable);
   void UpdateButtons();
   void EndSearch();
+  QString AskProjectName();
+  void SaveProject(const QString& name);
 
   CMyHistoryComboBoxExtended* m_lookIn;
   CMyHistoryComboBox* m_named;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTest>
 
 #include <filesystem>
 
@@ -131,6 +133,62 @@ TEST_F(SearchPaneTest, ProjectsAreSavedOpenedAndDeleted) {
   pane_->OnDeleteSearchProject();
   EXPECT_TRUE(search_projects::Names(registry::Store()).empty());
   EXPECT_EQ(pane_->Form(), form) << "the form keeps what it shows";
+}
+
+TEST_F(SearchPaneTest, SaveAsAsksForANameAndLeavesTheNamedProjectAlone) {
+  const SearchForm first = FormFor(root_);
+  pane_->SetForm(first);
+  frame_->Command(BatchCommand::SaveSearch)->trigger();
+  EXPECT_EQ(frame_->statusBar()->currentMessage(), "ZIP Search Project 'SearchZipFilesOnDiskC' saved successfully!");
+
+  SearchForm second = first;
+  second.namePattern = "backup*.zip";
+  pane_->SetForm(second);
+  QAction* saveAs = frame_->Command(BatchCommand::SaveSearchAs);
+  EXPECT_TRUE(saveAs->isEnabled());
+  pane_->SetNameAsker([] { return QString(); });
+  saveAs->trigger();
+  EXPECT_EQ(search_projects::Names(registry::Store()).size(), 1u) << "a cancelled name saves nothing";
+  pane_->SetNameAsker([] { return QStringLiteral("Backups"); });
+  saveAs->trigger();
+  SearchForm stored;
+  search_projects::Load(registry::Store(), "SearchZipFilesOnDiskC", &stored);
+  EXPECT_EQ(stored, first);
+  search_projects::Load(registry::Store(), "Backups", &stored);
+  EXPECT_EQ(stored, second);
+  EXPECT_EQ(pane_->ProjectBox()->currentText(), "Backups") << "Save goes on under the new name";
+  EXPECT_GE(pane_->ProjectBox()->findText("Backups"), 0);
+  EXPECT_EQ(frame_->statusBar()->currentMessage(), "ZIP Search Project 'Backups' saved successfully!");
+}
+
+TEST_F(SearchPaneTest, EnterInTheSearchBoxesSearches) {
+  pane_->SetForm(FormFor(root_));
+  QTest::keyClick(pane_->NamedBox()->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(Results(), 2);
+  EXPECT_EQ(frame_->statusBar()->currentMessage(), "Search complete, 2 files found!");
+
+  // Enter in the project box loads nothing and searches nothing.
+  frame_->GetSearchResultView(false)->ClearItems();
+  QTest::keyClick(pane_->ProjectBox()->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(Results(), 0);
+}
+
+TEST_F(SearchPaneTest, TheOpenDialogKeepsItsPlacementWhenAProjectIsOpened) {
+  registry::Store store;
+  search_projects::Save(store, "kept", SearchForm{});
+  const QRect placed(60, 50, 520, 410);
+  {
+    CDravikOpenZipSearchPrj dialog(nullptr);
+    dialog.show();
+    dialog.setGeometry(placed);
+    dialog.List()->setCurrentRow(0);
+    dialog.accept();
+  }
+  registry::Value value;
+  ASSERT_EQ(store.GetValue(kBatchProgramKeyPath, "ParvelOpenSearchZIPlacement", &value), registry::kOk);
+  CDravikOpenZipSearchPrj again(nullptr);
+  again.show();
+  EXPECT_EQ(again.geometry(), placed);
 }
 
 TEST_F(SearchPaneTest, TheOpenDialogDeletesInPlace) {

@@ -7,15 +7,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "batch/batch_frame_rules.h"
 #include "batch/search_projects.h"
 #include "common/history_values.h"
 #include "common/ui/dialog_buttons.h"
 #include "common/ui/history_combo_box.h"
+#include "platform/ui/window_state.h"
 
 CDravikOpenZipSearchPrj::CDravikOpenZipSearchPrj(QWidget* parent, registry::Store store)
     : CParvelOstrelGradientDlg(304, parent), m_store(std::move(store)) {
   setWindowTitle(QStringLiteral("Open ZIP Files Search Project"));
   SetResizable(true);
+  SetKeepsPlacement(false);
   auto* group = new QGroupBox(QStringLiteral("Open Project..."), this);
   m_list = new QListWidget(group);
   auto* label = new QLabel(QStringLiteral("&Projects Saved:"), group);
@@ -45,6 +48,11 @@ CDravikOpenZipSearchPrj::CDravikOpenZipSearchPrj(QWidget* parent, registry::Stor
   UpdateButtons();
 }
 
+void CDravikOpenZipSearchPrj::OnInitDialog() {
+  CParvelOstrelGradientDlg::OnInitDialog();
+  parvel_ui::RestoreWindowPlacement(*this, m_store, kBatchProgramKeyPath, kPlacementName);
+}
+
 void CDravikOpenZipSearchPrj::UpdateButtons() {
   const bool chosen = m_list->currentItem() != nullptr;
   m_open->setEnabled(chosen);
@@ -63,6 +71,7 @@ void CDravikOpenZipSearchPrj::OnDelete() {
 void CDravikOpenZipSearchPrj::accept() {
   if (!m_list->currentItem()) return;
   m_chosen = m_list->currentItem()->text();
+  parvel_ui::SaveWindowPlacement(*this, m_store, kBatchProgramKeyPath, kPlacementName);
   CParvelOstrelGradientDlg::accept();
 }
 

@@ -1,5 +1,6 @@
 // The two dialogs of the search projects: open one of the saved projects (its Delete removes the
-// chosen project and leaves the dialog open), and name the project to save.
+// chosen project and leaves the dialog open; its placement is kept when a project is opened), and name
+// the project to save.
 #pragma once
 
 #include "common/ui/gradient_dialog.h"
@@ -17,6 +18,12 @@ class CDravikOpenZipSearchPrj : public CParvelOstrelGradientDlg {
   QListWidget* List() const { return m_list; }
   void OnDelete();
   void accept() override;
+
+  // The name its placement is kept under, beside the batch tool's other settings.
+  static constexpr const char* kPlacementName = "ParvelOpenSearchZIPlacement";
+
+ protected:
+  void OnInitDialog() override;
 
  private:
   void UpdateButtons();

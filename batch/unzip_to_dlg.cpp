@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "batch/batch_frame_rules.h"
 #include "batch/batch_texts.h"
 #include "batch/folder_panel.h"
 #include "batch/batch_frame_services.h"
@@ -19,6 +20,7 @@
 #include "common/ui/history_combo_box.h"
 #include "common/ui/string_table.h"
 #include "common/ui/warn_message_box.h"
+#include "platform/ui/window_state.h"
 #include "platform/ui/theme_icons.h"
 
 namespace {
@@ -35,6 +37,7 @@ CUnZipToPropertyPg::CUnZipToPropertyPg(const QString& initialFolder, QWidget* pa
   m_options.Load(m_store);
   setWindowTitle(QStringLiteral("Parvel Ostrel - UnZip"));
   SetResizable(true);
+  SetKeepsPlacement(false);
 
   m_box = new CMyHistoryComboBoxExtended(this);
   m_box->setObjectName(QStringLiteral("destination"));
@@ -133,11 +136,17 @@ QAbstractButton* CUnZipToPropertyPg::ScopeButton(int which) const { return m_sco
 
 void CUnZipToPropertyPg::OnInitDialog() {
   CParvelOstrelGradientDlg::OnInitDialog();
+  parvel_ui::RestoreWindowPlacement(*this, m_store, kBatchProgramKeyPath, kPlacementName);
   QTimer::singleShot(50, this, [this] {
     if (m_initialFolder.isEmpty()) return;
     m_box->setEditText(m_initialFolder);
     m_tree->SelectPath(m_initialFolder);
   });
+}
+
+void CUnZipToPropertyPg::done(int result) {
+  parvel_ui::SaveWindowPlacement(*this, m_store, kBatchProgramKeyPath, kPlacementName);
+  CParvelOstrelGradientDlg::done(result);
 }
 
 QString CUnZipToPropertyPg::Destination() const { return m_box->currentText().trimmed(); }

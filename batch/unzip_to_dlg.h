@@ -1,7 +1,7 @@
 // Asks where the batch extraction goes: a history box of destinations, the folder tree, "New Folder",
 // and the options for existing files and folders, kept as settings for the next use (also after
-// Cancel). The destination is what the box shows when "UnZIP" is pressed; a folder that does not exist
-// yet is made only when the extraction runs.
+// Cancel), and its placement with them. The destination is what the box shows when "UnZIP" is
+// pressed; a folder that does not exist yet is made only when the extraction runs.
 #pragma once
 
 #include <functional>
@@ -40,6 +40,11 @@ class CUnZipToPropertyPg : public CParvelOstrelGradientDlg {
   void OnSyncTree();
   // Runs a nested dialog (tests answer it themselves).
   void SetNewFolderRunner(std::function<QString(const QString& location)> runner) { m_newFolder = std::move(runner); }
+
+  // The name its placement is kept under, beside the batch tool's other settings.
+  static constexpr const char* kPlacementName = "UnZIPFilesDlg";
+
+  void done(int result) override;
 
  protected:
   void OnInitDialog() override;

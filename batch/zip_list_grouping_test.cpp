@@ -78,7 +78,7 @@ TEST_F(ZipListGrouping, RowsStandUnderDateSizeAndStatusGroups) {
     const char* shown;
   } cases[] = {
       {CZipListModel::kModified, "[Date: Older (1 item)],old.zip,[Date: Today (2 items)],big.zip,new.zip"},
-      {CZipListModel::kSize, "[Size: 3KB (2 items)],new.zip,old.zip,[Size: 8KB (1 item)],big.zip"},
+      {CZipListModel::kSize, "[Size: 4KB (2 items)],new.zip,old.zip,[Size: 9KB (1 item)],big.zip"},
       {CZipListModel::kImage, "[Message status: Read (3 items)],big.zip,new.zip,old.zip"},
   };
   for (const auto& c : cases) {

@@ -38,6 +38,15 @@ void CZipListModel::Clear() {
   endResetModel();
 }
 
+void CZipListModel::RemoveRowsOf(const std::set<std::string>& paths) {
+  for (int row = Count() - 1; row >= 0; --row) {
+    if (!paths.count(Row(row).record.Path())) continue;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.erase(m_rows.begin() + row);
+    endRemoveRows();
+  }
+}
+
 void CZipListModel::SetRead(int row) {
   if (row < 0 || row >= Count()) return;
   m_rows[static_cast<std::size_t>(row)].read = true;
@@ -122,7 +131,7 @@ QVariant CZipListModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-// The picture groups by the read flag, the size by whole KiB as shown, the date by today, this month,
+// The picture groups by the read flag, the size by KiB as shown, the date by today, this month,
 // this year or older; the texts group by themselves.
 QVariant CZipListModel::GroupData(const CMessageRecord& row, int column, int role) const {
   const bool key = role == kGroupKeyRole;
@@ -130,7 +139,7 @@ QVariant CZipListModel::GroupData(const CMessageRecord& row, int column, int rol
     case kImage:
       return key ? QVariant(row.read ? 1 : 0) : QVariant(report_grouping::ReadStatusCaption(row.read));
     case kSize:
-      return key ? QVariant::fromValue<qulonglong>(row.record.m_ulZipItemSize / 1024) : QVariant();
+      return key ? QVariant::fromValue<qulonglong>(zip_rows::SizeInKb(row.record.m_ulZipItemSize)) : QVariant();
     case kModified: {
       const int group = date_groups::DateGroupOf(row.modified, Now());
       return key ? QVariant(group) : QVariant(report_grouping::DateGroupCaption(group));

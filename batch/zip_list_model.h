@@ -7,6 +7,8 @@
 #include <QAbstractTableModel>
 #include <QFont>
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "batch/zip_search_record.h"
@@ -30,6 +32,8 @@ class CZipListModel : public QAbstractTableModel {
   // New rows go to the top. A record without a time takes the current one.
   void InsertAtTop(const _ZIP_SEARCH_VECTOR_ITEM& record, bool dropped);
   void Clear();
+  // Removes the rows whose file is one of the paths.
+  void RemoveRowsOf(const std::set<std::string>& paths);
   void SetRead(int row);
   const CMessageRecord& Row(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
   int Count() const { return static_cast<int>(m_rows.size()); }

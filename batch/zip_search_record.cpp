@@ -9,8 +9,10 @@
 
 namespace zip_rows {
 
+std::uint64_t SizeInKb(std::uint64_t bytes) { return bytes / 1024 + (bytes % 1024 != 0 ? 1 : 0); }
+
 std::string SizeText(std::uint64_t bytes) {
-  return CUtilityKit::FormatThousands(static_cast<std::int64_t>(bytes / 1024)) + "KB";
+  return CUtilityKit::FormatThousands(static_cast<std::int64_t>(SizeInKb(bytes))) + "KB";
 }
 
 std::string DescriptionOf(const std::string& fileName) {

@@ -24,8 +24,11 @@ struct _ZIP_SEARCH_VECTOR_ITEM {
 
 namespace zip_rows {
 
-// "%sKB" of the size in whole KiB with thousands separators: 1023 gives "0KB", 1,536,000 "1,500KB".
+// "%sKB" of the size in KiB with thousands separators, a part KiB counted whole, so that only an empty
+// file shows "0KB": 1 and 1024 give "1KB", 1025 "2KB", 1,536,000 "1,500KB".
 std::string SizeText(std::uint64_t bytes);
+// The KiB that SizeText shows.
+std::uint64_t SizeInKb(std::uint64_t bytes);
 // "%s Document" with the extension, dot included, cut to four characters and upper-cased.
 std::string DescriptionOf(const std::string& fileName);
 // The record of a file on disk: name, folder, description, size and modification time (0 and 0 when

@@ -72,6 +72,8 @@ CQuorlixExplWizCallBack::CQuorlixExplWizCallBack(QWidget* parent) : CMyResizePro
   };
   m_operation1053 = label("operationLine");
   m_result1054 = label("resultLine");
+  m_reason = label("reasonLine");
+  m_reason->hide();
   m_monitor1072 = label("monitorLine");
   auto* group = new QGroupBox(tr("Progress"), this);
   m_processing1069 = new CTransparentStatic(tr("Preparing..."), group);
@@ -112,6 +114,7 @@ CQuorlixExplWizCallBack::CQuorlixExplWizCallBack(QWidget* parent) : CMyResizePro
   layout->addWidget(group);
   layout->addLayout(buttons);
   layout->addWidget(m_result1054);
+  layout->addWidget(m_reason);
   layout->addStretch(1);
   layout->addWidget(m_monitor1072);
 
@@ -226,6 +229,9 @@ void CQuorlixExplWizCallBack::OnWizardJobDone(int result) {
   Sheet()->SetFinishButtonText(tr("Done"));
   m_result1054->setText(Text(JobResultTextId(result)));
   SetBold(m_result1054, true);
+  const std::string reason = m_job && m_job->RanRunner() ? JobFailureReason(result) : std::string();
+  m_reason->setText(QString::fromStdString(reason));
+  m_reason->setVisible(!reason.empty());
   m_email->setEnabled(result == 0);
   m_open->setEnabled(result == 0);
   if (job.m_nOperation == WizardOperation::Extract) {

@@ -39,6 +39,8 @@ class CQuorlixExplWizCallBack : public CMyResizePropPage {
   int JobResult() const { return m_result; }
   CWizardJob* Job() const { return m_job.get(); }
   CTransparentStatic* ResultLine() const { return m_result1054; }
+  // The kit's reason under the result line of a failed job.
+  CTransparentStatic* ReasonLine() const { return m_reason; }
   CTransparentStatic* CountLine() const { return m_count1056; }
   CTransparentStatic* OperationLine() const { return m_operation1053; }
   CTransparentStatic* MonitorLine() const { return m_monitor1072; }
@@ -65,6 +67,7 @@ class CQuorlixExplWizCallBack : public CMyResizePropPage {
   std::unique_ptr<CWizardJob> m_job;
   CTransparentStatic* m_operation1053;
   CTransparentStatic* m_result1054;
+  CTransparentStatic* m_reason;
   CTransparentStatic* m_monitor1072;
   CTransparentStatic* m_processing1069;
   CTransparentStatic* m_item1052;

@@ -158,7 +158,7 @@ int CWizardWelcomePg::OnWizardNext() {
 int CWizardWelcomePg::RunAddFilesStep(std::string* baseFolder, std::vector<std::string>* files, bool newArchive) {
   COptionsStore& options = WizardAddOptions();
   CXTAddFilesDialog dialog(QString::fromUtf8(WizardText(199)), this);
-  dialog.SetCaption(QString::fromUtf8(WizardText(newArchive ? 366 : 365)));
+  dialog.SetCaption(QString::fromStdString(AddFilesCaption(newArchive, WizardJob().m_strZipFileName)));
   dialog.SetOptionsStore(&options);
   dialog.SetRecentFoldersKey(WizardHistoryKey("RecentAddZipFolders"));
   if (dialog.DoModal() != IDOK) return 2;

@@ -6,12 +6,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <unistd.h>
 
 #include "common/archive_records.h"
 #include "common/sfx_writer.h"
 #include "common/utility_kit_paths.h"
 #include "common/zip_command_runner.h"
+#include "common/zip_result_text.h"
 #include "platform/winbase/item_list.h"
 #include "platform/zipkit/zip_writer_items.h"
 #include "wizard/wizard_texts.h"
@@ -37,6 +39,15 @@ void OnSfxBuildEvent(std::int32_t code, std::int32_t, std::int32_t value, const 
                    &answer);
 }
 
+// The kit's notes and the runner's overwrite decisions come as item reports too, and name no file
+// done: "Skipping '<name>': <reason>", "Skipping '<name>'..." and "Overwritting '<name>'...".
+bool IsNote(const std::string& text) {
+  const auto starts = [&](std::string_view start) { return text.compare(0, start.size(), start) == 0; };
+  const bool decision = (starts("Skipping '") || starts("Overwritting '")) && text.size() > 4 &&
+                        text.compare(text.size() - 4, 4, "'...") == 0;
+  return decision || IsZipMemberFailureNote(text);
+}
+
 bool Exists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
@@ -51,6 +62,12 @@ std::string PercentText(long value) {
 }
 
 int JobResultTextId(std::int32_t result) { return result == 0 ? 117 : result == kJobCancelled ? 119 : 118; }
+
+std::string JobFailureReason(std::int32_t result) {
+  if (JobResultTextId(result) != 118) return std::string();
+  const char* reason = ZipResultTextFor(result);
+  return reason ? reason : std::string();
+}
 
 CWizardJob::CWizardJob(KelvaskJobRecord& record, WizardAddChoices choices, std::string skinsFolder)
     : m_record(record), m_choices(std::move(choices)), m_skinsFolder(std::move(skinsFolder)) {}
@@ -116,6 +133,7 @@ CWizardJob::AddPlan CWizardJob::PlanAdd() const {
 }
 
 std::int32_t CWizardJob::RunAdd() {
+  m_ranRunner = true;
   const AddPlan plan = PlanAdd();
   const AddItemLists& lists = plan.lists;
   return CZipCommandRunner::AddFilesToZip(
@@ -126,6 +144,7 @@ std::int32_t CWizardJob::RunAdd() {
 
 std::int32_t CWizardJob::RunExtract() {
   if (m_record.m_strZipFileName.empty() || m_record.m_strUnZipFolder.empty()) return kJobNotRun;
+  m_ranRunner = true;
   return CZipCommandRunner::ExtractFromZip(nullptr, nullptr, m_record.m_strZipFileName.c_str(), "*",
                                            m_record.m_strUnZipFolder.c_str(), nullptr, m_record.m_strPassword.c_str(),
                                            1, 0, 1, 0, OnWizardJobEvent);
@@ -134,6 +153,7 @@ std::int32_t CWizardJob::RunExtract() {
 std::int32_t CWizardJob::RunSfx() {
   const std::string stub = SfxStubPath(m_skinsFolder, m_record.m_strSfxSkinTag);
   if (m_record.m_strSfxFileName.empty() || !Exists(stub)) return kJobNotRun;
+  m_ranRunner = true;
   const std::int32_t result =
       CZipCommandRunner::BuildSfxFromZip(nullptr, nullptr, m_record.m_strZipFileName.c_str(),
                                          m_record.m_strSfxFileName.c_str(), 0, 0, stub.c_str(), OnSfxBuildEvent, this);
@@ -157,11 +177,15 @@ std::int32_t CWizardJob::OnEvent(std::uint32_t code, const char* text, std::int3
       m_display.itemText = shown;
       m_display.itemPercent = PercentText(value);
       if (value == 100 && m_record.m_bDeleteAfterZip == 1) m_processedNames.push_back(shown);
+      // The overall reports follow the bytes, not the files: the count is of the items done, a
+      // folder member or a note not among them.
+      if (value == 100 && !shown.empty() && shown.back() != '/' && shown != m_lastDone && !IsNote(shown)) {
+        m_lastDone = shown;
+        m_display.countLine = FormatWizardText(128, ++m_processed);
+      }
       break;
     case OperationCode::OverallStatus:
       if (m_stop) return 1;
-      ++m_processed;
-      m_display.countLine = FormatWizardText(128, m_processed);
       m_display.overallPercent = PercentText(value);
       m_display.progress = std::clamp(value, 0, 100);
       m_display.processing = true;

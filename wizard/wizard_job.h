@@ -38,7 +38,7 @@ struct JobDisplay {
   std::string overallPercent;  // "%3ld%%"
   int progress = 0;            // 0-100
   bool processing = false;     // "Processing:" instead of "Preparing..."
-  std::string countLine;       // "Processed so far: %d files. "
+  std::string countLine;       // "Processed so far: %d files. ", the files reported done
 };
 
 // The questions the job asks the user, answered by the page.
@@ -71,7 +71,10 @@ class CWizardJob {
   bool StopRequested() const { return m_stop; }
 
   const JobDisplay& Display() const { return m_display; }
+  // The files the runner reported done (folders are no files).
   int ProcessedCount() const { return m_processed; }
+  // Whether a runner call ran, so that its result is the kit's.
+  bool RanRunner() const { return m_ranRunner; }
   // Names of the members the runner reported complete while the delete option was on.
   const std::vector<std::string>& ProcessedNames() const { return m_processedNames; }
   // The self-extractor this run wrote (empty when none was written).
@@ -107,11 +110,15 @@ class CWizardJob {
   bool m_stop = false;
   bool m_running = false;
   int m_processed = 0;
+  std::string m_lastDone;
+  bool m_ranRunner = false;
   std::vector<std::string> m_processedNames;
   std::string m_writtenSfx;
 };
 
 // The result line: 117 success, 119 cancelled (1026), 118 anything else.
 int JobResultTextId(std::int32_t result);
+// The kit's reason for a result of a runner call that failed; empty for success and a cancel.
+std::string JobFailureReason(std::int32_t result);
 // A percent as the page shows it, "%3ld%%".
 std::string PercentText(long value);

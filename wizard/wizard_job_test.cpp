@@ -246,6 +246,36 @@ TEST_F(WizardJobTest, SelfExtractorFailuresWriteAndStartNothing) {
   EXPECT_FALSE(fs::exists(dir + "/out-program"));
 }
 
+TEST_F(WizardJobTest, AnExtractCountsItsFilesAndAWrongPasswordGivesTheKitsReason) {
+  ASSERT_EQ(RunTool({"zip", "-q", "-P", "right", dir + "/one.zip", "notes/", "notes/b.txt"}, nullptr, dir + "/src"), 0);
+  ASSERT_EQ(Listing(dir + "/one.zip"), "notes/\nnotes/b.txt\n") << "a folder and one file";
+  record.m_nOperation = Op::Extract;
+  record.m_strZipFileName = dir + "/one.zip";
+  const struct {
+    const char* password;
+    bool extracted;
+  } cases[] = {{"right", true}, {"wrong", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.password);
+    record.m_strUnZipFolder = dir + "/out-" + c.password + "/";
+    record.m_strPassword = c.password;
+    CWizardJob job(record, {}, "");
+    const std::int32_t result = job.Run();
+    EXPECT_TRUE(job.RanRunner());
+    EXPECT_EQ(job.ProcessedCount(), 1);
+    EXPECT_EQ(job.Display().countLine, "Processed so far: 1 files. ");
+    EXPECT_EQ(fs::exists(record.m_strUnZipFolder + "notes/b.txt"), c.extracted);
+    if (c.extracted) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(JobFailureReason(result), "");
+    } else {
+      EXPECT_EQ(JobResultTextId(result), 118);
+      EXPECT_EQ(JobFailureReason(result), "Bad or missing decryption code");
+    }
+  }
+  EXPECT_EQ(JobFailureReason(kJobCancelled), "");
+}
+
 TEST_F(WizardJobTest, ReportsBecomeWhatThePageShows) {
   CWizardJob job(record, {}, "");
   std::string first, second;
@@ -256,6 +286,13 @@ TEST_F(WizardJobTest, ReportsBecomeWhatThePageShows) {
   EXPECT_EQ(job.Display().itemText, "docs/a.txt");
   EXPECT_EQ(job.Display().itemPercent, "100%");
   EXPECT_EQ(job.ProcessedNames(), std::vector<std::string>{"docs/a.txt"});
+  // The count is of the files done: an overall report, a second report of the same file, a folder
+  // and the notes add nothing.
+  job.OnEvent(256, "docs/a.txt", 100, nullptr, 0, 0, &first, &second, &answer);
+  job.OnEvent(256, "docs/", 100, nullptr, 0, 0, &first, &second, &answer);
+  job.OnEvent(256, "Skipping 'docs/b.txt': bad password", 100, nullptr, 0, 0, &first, &second, &answer);
+  job.OnEvent(256, "Overwritting 'docs/a.txt'...", 100, nullptr, 0, 0, &first, &second, &answer);
+  EXPECT_EQ(job.OnEvent(257, "Adding", 7, nullptr, 0, 0, &first, &second, &answer), 0);
   EXPECT_EQ(job.OnEvent(257, "Adding", 7, nullptr, 0, 0, &first, &second, &answer), 0);
   EXPECT_EQ(job.Display().overallPercent, "  7%");
   EXPECT_EQ(job.Display().countLine, "Processed so far: 1 files. ");

@@ -150,8 +150,9 @@ TEST_F(WizardPagesTest, JobSettingsReadAndWriteAsStoredBefore) {
   ASSERT_TRUE(parvel_ui::WriteProfileString(kWizardSettings, "Kelvask_LogFileName", "/logs/run.log"));
   LoadWizardJobSettings();
   KelvaskJobRecord& job = WizardJob();
-  EXPECT_EQ(std::vector<int>({job.m_bFasterCompression, job.m_bDeleteAfterZip, job.m_bPreventTampering, job.m_bAllowLog}),
-            std::vector<int>(4, 1));
+  EXPECT_EQ(
+      std::vector<int>({job.m_bFasterCompression, job.m_bDeleteAfterZip, job.m_bPreventTampering, job.m_bAllowLog}),
+      std::vector<int>(4, 1));
   EXPECT_EQ(job.m_strLogFileName, "/logs/run.log");
 
   job.m_bDeleteAfterZip = 0;
@@ -170,11 +171,12 @@ TEST_F(WizardPagesTest, SheetButtonsFollowTheirFlags) {
   sheet.show();
   QCoreApplication::processEvents();
   EXPECT_TRUE(sheet.BackButton()->isEnabled());
+  EXPECT_EQ(sheet.BackButton()->text(), QStringLiteral("<Back"));
   EXPECT_FALSE(sheet.NextButton()->isEnabled());
-  EXPECT_EQ(sheet.NextButton()->text(), QStringLiteral("&Next >"));
+  EXPECT_EQ(sheet.NextButton()->text(), QStringLiteral("Next>"));
   sheet.SetSheetButtons(SheetButtons::Back | SheetButtons::Finish);
   EXPECT_TRUE(sheet.NextButton()->isEnabled());
-  EXPECT_EQ(sheet.NextButton()->text(), QStringLiteral("&Finish"));
+  EXPECT_EQ(sheet.NextButton()->text(), QStringLiteral("Finish"));
   sheet.SetFinishButtonText(QStringLiteral("Stop"));
   EXPECT_EQ(sheet.NextButton()->text(), QStringLiteral("Stop"));
   EXPECT_TRUE(sheet.IsFinishMode());
@@ -281,6 +283,33 @@ TEST_F(WizardPagesTest, AddFilesStepChoosesFilesOrStays) {
   EXPECT_EQ(WizardJob().m_bCreateNew, 1);
 }
 
+TEST_F(WizardPagesTest, TheAddFilesCaptionNamesTheArchive) {
+  const struct {
+    int operation;
+    const char* archive;
+    const char* caption;
+  } cases[] = {
+      {Op::UpdateZip, "", "Add Files to ZIP"},
+      {Op::UpdateZip, "/data/Backup.zip", "Add Files to Backup.zip"},
+      {Op::NewZip, "/data/Backup.zip", "Add Files to New ZIP"},
+  };
+  for (const auto& c : cases) {
+    WizardCommandLine line;
+    line.operation = c.operation;
+    line.archive = c.archive;
+    Start(line);
+    QString caption;
+    ModalAnswers answers;
+    answers.Then<CXTAddFilesDialog>([&](CXTAddFilesDialog* add) {
+      caption = add->windowTitle();
+      add->reject();
+    });
+    Sheet().PressNext();
+    EXPECT_EQ(caption.toStdString(), c.caption) << c.operation << " " << c.archive;
+    app.reset();
+  }
+}
+
 TEST_F(WizardPagesTest, PickZipVerdictsDriveNext) {
   PARVEL_REQUIRE_TOOL("zip");
   for (int i = 0; i < 12; ++i) WriteFile(dir + "/src/f" + std::to_string(i), "x");
@@ -322,7 +351,7 @@ TEST_F(WizardPagesTest, ExtraParametersAskBeforeDeleting) {
   WizardJob().m_strZipFileName = dir + "/out.zip";
   Sheet().SetActivePage(WizardPage::ExtraParameters);
   CSetExtraParametersPg& page = *app->ExtraParameters();
-  EXPECT_EQ(Sheet().NextButton()->text(), QStringLiteral("&Finish"));
+  EXPECT_EQ(Sheet().NextButton()->text(), QStringLiteral("Finish"));
   EXPECT_FALSE(page.TamperingBox()->isEnabled());
   page.DeleteBox()->click();
   EXPECT_EQ(WizardJob().m_bDeleteAfterZip, 1);
@@ -346,7 +375,7 @@ TEST_F(WizardPagesTest, MonitoringTurnsFinishIntoNextWithTheSwitchableQuestion) 
   WizardJob().m_bDeleteAfterZip = 1;
   Sheet().SetActivePage(WizardPage::ExtraParameters);
   CSetExtraParametersPg& page = *app->ExtraParameters();
-  EXPECT_EQ(Sheet().NextButton()->text(), QStringLiteral("&Next >"));
+  EXPECT_EQ(Sheet().NextButton()->text(), QStringLiteral("Next>"));
   EXPECT_TRUE(page.TamperingBox()->isEnabled());
   EXPECT_TRUE(page.LogNameBox()->isEnabled());
   page.LogBox()->click();
@@ -485,6 +514,25 @@ TEST_F(WizardPagesTest, EncryptedArchiveExtractsWithTheGivenPassword) {
   WaitForJob();
   EXPECT_EQ(app->Progress()->JobResult(), 0);
   EXPECT_EQ(parvel_test::ReadFile(WizardJob().m_strUnZipFolder + "secret.txt"), "hidden");
+  EXPECT_FALSE(app->Progress()->ReasonLine()->isVisible());
+  EXPECT_EQ(app->Progress()->CountLine()->text(), "Processed so far: 1 files. ");
+}
+
+TEST_F(WizardPagesTest, AWrongPasswordEndsWithTheKitsReasonBesideTheResult) {
+  StartLockedExtract();
+  ModalAnswers answers;
+  answers.Then<CZIPandAESForAddEncryptionDlg>([](CZIPandAESForAddEncryptionDlg* dialog) {
+    dialog->findChild<QLineEdit*>("password")->setText("wrong");
+    if (auto* verify = dialog->findChild<QLineEdit*>("verify")) verify->setText("wrong");
+    dialog->accept();
+  });
+  Sheet().PressNext();
+  WaitForJob();
+  EXPECT_NE(app->Progress()->JobResult(), 0);
+  EXPECT_EQ(app->Progress()->ResultLine()->text(), "Operation Has Completed, but with Errors!");
+  EXPECT_TRUE(app->Progress()->ReasonLine()->isVisible());
+  EXPECT_EQ(app->Progress()->ReasonLine()->text(), "Bad or missing decryption code");
+  EXPECT_EQ(app->Progress()->CountLine()->text(), "Processed so far: 1 files. ") << "one file, not two";
 }
 
 TEST_F(WizardPagesTest, StopWaitsForTheRunnerBeforeDone) {
@@ -555,7 +603,7 @@ TEST_F(WizardPagesTest, SchedulerPageRegistersOnlyAMonitoredJob) {
   EXPECT_TRUE(page.CommentBox()->text().startsWith("Kelvask Scheduled by 'Parvel Quendar Wizard v10', "));
   EXPECT_EQ(page.ReplaceBox()->GetCheck(), 1);
   EXPECT_FALSE(page.EndDate()->isEnabled());
-  EXPECT_EQ(Sheet().NextButton()->text(), QStringLiteral("&Finish"));
+  EXPECT_EQ(Sheet().NextButton()->text(), QStringLiteral("Finish"));
   page.NameBox()->clear();
   EXPECT_FALSE(Sheet().NextButton()->isEnabled());
   page.NameBox()->setText(QStringLiteral("nightly"));

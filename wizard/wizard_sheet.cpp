@@ -93,9 +93,9 @@ CMyResizePropSheet::CMyResizePropSheet(const QString& caption, const QString& se
     m_startPage = parvel_ui::GetProfileInt(section.toStdString(), "CurrentPageIndx", 0);
 
   m_stack = new QStackedWidget(this);
-  m_back = new CImageButton(tr("< &Back"), this);
+  m_back = new CImageButton(tr("<Back"), this);
   m_back->setObjectName(QStringLiteral("back"));
-  m_next = new CImageButton(tr("&Next >"), this);
+  m_next = new CImageButton(tr("Next>"), this);
   m_next->setObjectName(QStringLiteral("next"));
   QFont bold = m_next->font();
   bold.setBold(true);
@@ -184,7 +184,7 @@ void CMyResizePropSheet::SetSheetButtons(int flags) {
   g_rememberedButtons = flags;
   m_back->setEnabled(flags & SheetButtons::Back);
   m_finishMode = flags & SheetButtons::Finish;
-  m_next->setText(m_finishMode ? tr("&Finish") : tr("&Next >"));
+  m_next->setText(m_finishMode ? tr("Finish") : tr("Next>"));
   m_next->setEnabled(m_finishMode || (flags & SheetButtons::Next));
 }
 

@@ -121,6 +121,12 @@ std::string FormatWizardText(int id, const std::string& argument) {
   return SubstituteWizardText(WizardText(id), "%s", argument);
 }
 
+std::string AddFilesCaption(bool newArchive, const std::string& archive) {
+  if (newArchive) return WizardText(366);
+  const std::string name = archive.substr(archive.find_last_of('/') + 1);
+  return std::string(WizardText(365)) + " " + (name.empty() ? "ZIP" : name);
+}
+
 void ForEachWizardText(void (*visit)(int id, const char* text)) {
   for (const auto& [id, text] : Texts()) visit(id, text);
 }

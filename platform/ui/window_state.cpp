@@ -30,12 +30,12 @@ bool RestoreWindowLayout(QMainWindow& window, const registry::Store& store, cons
   return !bytes.isEmpty() && window.restoreState(bytes, kLayoutVersion);
 }
 
-bool SaveWindowPlacement(const QMainWindow& window, registry::Store& store, const std::string& key,
+bool SaveWindowPlacement(const QWidget& window, registry::Store& store, const std::string& key,
                          const std::string& name) {
   return Write(store, key, name, window.saveGeometry());
 }
 
-bool RestoreWindowPlacement(QMainWindow& window, const registry::Store& store, const std::string& key,
+bool RestoreWindowPlacement(QWidget& window, const registry::Store& store, const std::string& key,
                             const std::string& name) {
   const QByteArray bytes = Read(store, key, name);
   return !bytes.isEmpty() && window.restoreGeometry(bytes);

@@ -1,5 +1,5 @@
-// A main window's bars and docking panes, and its placement, kept as binary values of the registry
-// store under the names the caller gives.
+// A main window's bars and docking panes, and the placement of any top-level window, kept as binary
+// values of the registry store under the names the caller gives.
 #pragma once
 
 #include <string>
@@ -7,6 +7,7 @@
 #include "platform/registry/registry_store.h"
 
 class QMainWindow;
+class QWidget;
 
 namespace parvel_ui {
 
@@ -16,9 +17,9 @@ bool SaveWindowLayout(const QMainWindow& window, registry::Store& store, const s
 // False when nothing usable is stored; the window is then left as it is.
 bool RestoreWindowLayout(QMainWindow& window, const registry::Store& store, const std::string& key,
                          const std::string& name);
-bool SaveWindowPlacement(const QMainWindow& window, registry::Store& store, const std::string& key,
+bool SaveWindowPlacement(const QWidget& window, registry::Store& store, const std::string& key,
                          const std::string& name);
-bool RestoreWindowPlacement(QMainWindow& window, const registry::Store& store, const std::string& key,
+bool RestoreWindowPlacement(QWidget& window, const registry::Store& store, const std::string& key,
                             const std::string& name);
 
 }  // namespace parvel_ui
