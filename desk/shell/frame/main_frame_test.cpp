@@ -481,6 +481,9 @@ TEST_F(MainFrameTest, SessionPasswordBoxKeepsKeysAndAnnouncesOnlyASetPassword) {
     QApplication::sendEvent(box, &probe);
     EXPECT_EQ(probe.isAccepted(), swallowed) << key;
   }
+  // Leaving the box with Tab moves the focus only in the active window.
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
   box->setFocus();
   QTest::keyClicks(box, "s3cret");
   QTest::keyClick(box, Qt::Key_Return);
