@@ -104,6 +104,21 @@ TEST(BatchFrameRules, FirstStartDefaultsAndTheInvertedNotice) {
   EXPECT_EQ(again.searchNoticeFlag, 1);
 }
 
+// A first start: every extract option has its default, whether the options come fresh or were
+// changed before the load.
+TEST(BatchFrameRules, FirstStartExtractOptionDefaults) {
+  registry::Store store(parvel_test::ScratchDir() + "/empty.reg");
+  const auto values = [](const ExtractOptions& o) {
+    return std::vector<int>(
+        {o.overwriteDetails, o.unzipDetails, o.overwrite, o.recurse, o.recreateFolders, o.openFolder});
+  };
+  const std::vector<int> defaults = {0, 0, 0, 1, 1, 1};
+  EXPECT_EQ(values(ExtractOptions{}), defaults);
+  ExtractOptions changed{5, 6, 2, 0, 0, 0};
+  changed.Load(store);
+  EXPECT_EQ(values(changed), defaults);
+}
+
 // What the tool has always written, value by value, reads the same, and a save writes it back in the
 // same order.
 TEST(BatchFrameRules, SettingsReadAndWriteAsStoredBefore) {
@@ -111,9 +126,9 @@ TEST(BatchFrameRules, SettingsReadAndWriteAsStoredBefore) {
   const std::string settings = "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Orlisks Ostrel\\Settings";
   const std::string bars = "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Orlisks Ostrel\\ParvelOstlOrlkComndBarSt";
   const std::pair<const char*, std::uint32_t> old[] = {
-      {"RuntimesSearchVenmoor", 1}, {"VisioStyleBars", 1}, {"bXPMode", 0},       {"bHiDeSeaRchPane", 0},
-      {"ColumnXY_Y", 250},          {"GUILooks", 4140},    {"Overwrite", 3},     {"ExtractRcrs", 0},
-      {"RecreateFldrs", 0},         {"OpenUnZipFldr", 0},  {"UnZIPDetails", 7},  {"FavoriteZIPSearch", 0},
+      {"RuntimesSearchVenmoor", 1}, {"VisioStyleBars", 1}, {"bXPMode", 0},      {"bHiDeSeaRchPane", 0},
+      {"ColumnXY_Y", 250},          {"GUILooks", 4140},    {"Overwrite", 3},    {"ExtractRcrs", 0},
+      {"RecreateFldrs", 0},         {"OpenUnZipFldr", 0},  {"UnZIPDetails", 7}, {"FavoriteZIPSearch", 0},
       {"ZipSearchFilter", 2}};
   for (const auto& [name, number] : old) ASSERT_EQ(store.SetDword(settings, name, number), registry::kOk);
   ASSERT_EQ(store.SetDword(bars, "Toolbar", 0), registry::kOk);
