@@ -158,6 +158,21 @@ TEST(BatchFrameRules, FirstStartDefaultsAndTheInvertedNotice) {
   EXPECT_EQ(again.searchNoticeFlag, 1);
 }
 
+// A first start: every extract option has its default, whether the options come fresh or were
+// changed before the load.
+TEST(BatchFrameRules, FirstStartExtractOptionDefaults) {
+  registry::Store store(parvel_test::ScratchDir() + "/empty.reg");
+  const auto values = [](const ExtractOptions& o) {
+    return std::vector<int>(
+        {o.overwriteDetails, o.unzipDetails, o.overwrite, o.recurse, o.recreateFolders, o.openFolder});
+  };
+  const std::vector<int> defaults = {0, 0, 0, 1, 1, 1};
+  EXPECT_EQ(values(ExtractOptions{}), defaults);
+  ExtractOptions changed{5, 6, 2, 0, 0, 0};
+  changed.Load(store);
+  EXPECT_EQ(values(changed), defaults);
+}
+
 // What the tool has always written, value by value, reads the same, and a save writes it back in the
 // same order.
 TEST(BatchFrameRules, SettingsReadAndWriteAsStoredBefore) {

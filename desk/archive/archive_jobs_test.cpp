@@ -257,6 +257,17 @@ TEST_F(ArchiveJobsTest, RefusedDeleteAndSelfExtractorTouchNothing) {
   EXPECT_EQ(CDeleteJob(Services()).Run({archive, &browser, {0}}), DeleteOutcome::NotRun);
   EXPECT_EQ(host.log, (Log{"box AreYouToDeleteZipFiles", "partial rewrite"}));
 
+  // With a member chosen nothing else stops the delete, so the refused rewrite must.
+  ArchiveItemRecord member;
+  member.SetName("a.txt");
+  browser.SetMembers({member});
+  ASSERT_TRUE(browser.BuildFolderEntries({}));
+  ASSERT_EQ(browser.Entries().size(), 1u);
+  host = FakeHost();
+  host.answers = {Answer::Yes, Answer::No};
+  EXPECT_EQ(CDeleteJob(Services()).Run({archive, &browser, {0}}), DeleteOutcome::NotRun);
+  EXPECT_EQ(host.log, (Log{"box AreYouToDeleteZipFiles", "partial rewrite"}));
+
   host = FakeHost();
   host.answers = {Answer::No};
   CSfxJob(Services()).Run({ArchiveTarget{}, folder.path()});

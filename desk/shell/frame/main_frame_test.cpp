@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -28,6 +29,7 @@
 #include "common/ui/image_button.h"
 #include "common/ui/warn_message_box.h"
 #include "desk/shell/frame/desk_texts.h"
+#include "desk/shell/frame/new_zip_dialog.h"
 #include "desk/shell/options/options_dialog.h"
 #include "desk/shell/panes/start_prj_view.h"
 #include "desk/archive/archive_folder_tree.h"
@@ -576,6 +578,26 @@ TEST_F(MainFrameTest, ForwardedPathAlwaysTakesTheOpenRoad) {
   // A plain second start opens nothing.
   app.OnAnotherInstance({parvel_instance::Request::kBringToFront, {}});
   EXPECT_EQ(frame.Area()->subWindowList().size(), 1);
+}
+
+// A later start's "zip this item" asks for the new archive beside the item, and opens nothing itself.
+TEST_F(MainFrameTest, ForwardedZipItemAsksForItsNewArchive) {
+  CTabManagerApp app(parvel_test::SuiteDir() + "/ParvelDesk");
+  ASSERT_TRUE(app.CreateMainFrame());
+  app.RestorePlacementAndShow();
+  CMainFrame& frame = *app.MainFrame();
+  const std::string item = parvel_test::ScratchDir() + "/forwarded.txt";
+  parvel_test::WriteFile(item, "to zip\n");
+  QString proposed;
+  parvel_ui_test::ModalScript script;
+  script.Then<CXTNewZIPFileDialog>([&](CXTNewZIPFileDialog* dialog) {
+    proposed = dialog->FileDialog()->selectedFiles().value(0);
+    dialog->reject();
+  });
+  app.OnAnotherInstance({parvel_instance::Request::kZipPath, QString::fromStdString(item)});
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(proposed.toStdString(), parvel_test::ScratchDir() + "/forwarded.zip");
+  EXPECT_TRUE(frame.Area()->subWindowList().isEmpty());
 }
 
 }  // namespace
