@@ -63,9 +63,10 @@ desk_pid=$!
 wid=$(wait_window 'tools\.zip')
 echo "ok: the window shows tools.zip"
 
-# The first row chosen, Fast Extract Selected Items (the second entry on F), CurrentFolder takes just
-# that row, beside the archive in a folder named after it.
-context_menu f f Right c
+# The first row chosen, Fast Extract Selected Items, CurrentFolder takes just that row, beside the archive
+# in a folder named after it. F opens the first entry on F (All Items) with its submenu at once, so Left
+# goes back to it and Down to the second.
+context_menu f Left Down Right c
 wait_for '[ -n "$(ls "$work/tools" 2>/dev/null)" ]' "fast extract wrote nothing beside the archive"
 wait_for 'grep -q "/tools" "$work/opened" 2>/dev/null' "the extracted folder was not opened"
 chosen=$(ls "$work/tools")
