@@ -236,7 +236,7 @@ class CExtraction {
  private:
   struct WriteTask {
     std::uint64_t order = 0, position = 0;
-    std::uint16_t dosDate = 0, dosTime = 0;
+    std::time_t modified = 0;
     std::string name, target;
     std::unique_ptr<CSafeTargetFile> output;
   };
@@ -287,7 +287,8 @@ class CExtraction {
     }
     while (pool_.InFlight() >= kAheadPerThread * threads_) Settle(Pool::kWaitForever);
     writing_.insert(target);
-    pool_.Submit(WriteTask{order, item.position, item.dosDate, item.dosTime, std::string(record.Name()),
+    // Converted here: the system's conversion takes a lock the workers would queue on.
+    pool_.Submit(WriteTask{order, item.position, times_.ToUnix(item.dosDate, item.dosTime), std::string(record.Name()),
                            std::move(target), std::move(output)});
     return kInFlight;
   }
@@ -301,7 +302,7 @@ class CExtraction {
       return !outcome.writeFailed;
     });
     if (outcome.result == UnlhaResult::kOk) {
-      SetFileTimeFromDos(output.Descriptor(), task.dosDate, task.dosTime);
+      SetFileTimeFromUnix(output.Descriptor(), task.modified);
       outcome.writeFailed = !output.Commit();
     }
     outcome.error = output.Error();
@@ -340,6 +341,7 @@ class CExtraction {
   CMemberPlacer placer_;
   COverwriteDecision overwrite_;
   CHandleShelf handles_;
+  DosTimeConverter times_;
   std::unordered_set<std::string> writing_;  // the targets of the members in flight
   std::uint64_t failedAt_ = UINT64_MAX;
   std::int32_t failure_ = 0;
