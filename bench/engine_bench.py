@@ -13,8 +13,8 @@ older build of it to every row, run in turn with the others, and prints its rati
 times (default 5), interleaved with the other tools of the row, each run after a sync and into an emptied folder;
 with --cores every tool is pinned to those cores (taskset). Prints each row's median wall times and beside them the
 engine's ratio to the peer, the median of the ratios of the runs side by side (with the lowest and highest),
-against the row's target (GZIP <= 0.50, TAR test <= 0.80, the others <= 1.00), and the machine's load average
-before and after.
+against the row's target (GZIP and LHA extract <= 0.50, TAR test <= 0.80, the others <= 1.00), and the machine's
+load average before and after.
 """
 import os
 import shutil
@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bench_timing import (bench_arguments, load_text, median_wall, paired_ratio, run_timed, spread,  # noqa: E402
                           take_turns, verdict)
 
-TARGETS = {"GZIP extract": 0.5, "GZIP test": 0.5, "TAR test": 0.8}
+TARGETS = {"GZIP extract": 0.5, "GZIP test": 0.5, "TAR test": 0.8, "LHA extract": 0.5}
 
 
 def tree_size(root):

@@ -53,19 +53,15 @@ std::time_t DosTimeConverter::ToUnix(std::uint16_t dosDate, std::uint16_t dosTim
   return result;
 }
 
-namespace {
-
-bool SetModificationTime(int descriptor, std::time_t when) {
+bool SetFileTimeFromUnix(int descriptor, std::time_t when) {
   const struct timespec times[2] = {{0, UTIME_NOW}, {when, 0}};
   return futimens(descriptor, times) == 0;
 }
 
-}  // namespace
-
 bool SetFileTimeFromDos(int descriptor, std::uint16_t dosDate, std::uint16_t dosTime) {
-  return SetModificationTime(descriptor, DosDateTimeToUnix(dosDate, dosTime));
+  return SetFileTimeFromUnix(descriptor, DosDateTimeToUnix(dosDate, dosTime));
 }
 
 bool SetFileTimeFromDos(int descriptor, std::uint16_t dosDate, std::uint16_t dosTime, DosTimeConverter& converter) {
-  return SetModificationTime(descriptor, converter.ToUnix(dosDate, dosTime));
+  return SetFileTimeFromUnix(descriptor, converter.ToUnix(dosDate, dosTime));
 }

@@ -33,5 +33,6 @@ class DosTimeConverter {
 };
 
 // Sets the modification time of an open file (the access time becomes now); false when that fails.
+bool SetFileTimeFromUnix(int descriptor, std::time_t when);
 bool SetFileTimeFromDos(int descriptor, std::uint16_t dosDate, std::uint16_t dosTime);
 bool SetFileTimeFromDos(int descriptor, std::uint16_t dosDate, std::uint16_t dosTime, DosTimeConverter& converter);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -39,18 +39,18 @@ ArchiveItemRecord RecordOf(const UnlhaItemInfo& item) {
   return record;
 }
 
-// Handles of one archive for the test's workers: a test takes a free one or opens another.
+// Handles of one archive for the workers: a decode takes a free one or opens another.
 class CHandleShelf {
  public:
   explicit CHandleShelf(std::string path) : path_(std::move(path)) {}
 
-  // The layer's result of decoding the member whose header starts at `position`.
-  int Test(std::uint64_t position) {
+  // The layer's result of decoding the member whose header starts at `position` into the sink.
+  int Decode(std::uint64_t position, const UnlhaSink& sink) {
     UnlhaArchiveHandle handle = Take();
     if (!handle) return UnlhaResult::kBadArchive;
     UnlhaItemInfo item;
     int result = UnlhaFindAt(*handle, position, item);
-    if (result == 0) result = UnlhaExtractMem(*handle, [](const std::uint8_t*, std::size_t) { return true; });
+    if (result == 0) result = UnlhaExtractMem(*handle, sink);
     std::lock_guard<std::mutex> lock(mutex_);
     free_.push_back(std::move(handle));
     return result;
@@ -74,15 +74,10 @@ class CHandleShelf {
   std::vector<UnlhaArchiveHandle> free_;
 };
 
-}  // namespace
+// Workers for the members of one archive: as many as the cores this process may use, up to 8.
+unsigned MemberThreads() { return std::clamp(UsableCores(), 1u, 8u); }
 
-// The state of one test or extraction walk.
-struct CLhaAdapter::Member {
-  CUnlhaArchive* archive = nullptr;
-  std::unique_ptr<CMemberPlacer> placer;
-  std::unique_ptr<COverwriteDecision> overwrite;
-  bool stop = false;
-};
+}  // namespace
 
 std::int32_t CLhaAdapter::Report(std::uint32_t code, const std::string& text, std::int32_t value) const {
   if (!callback_) return 0;
@@ -160,9 +155,9 @@ std::int32_t CLhaAdapter::TestMembers(const std::string& path) {
   };
   using Pool = WorkerPool<Task, Outcome>;
   CHandleShelf handles(path);
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  const unsigned threads = MemberThreads();
   Pool pool(threads, ResultOrder::Completion, [&handles](Task& task) {
-    return Outcome{task.order, handles.Test(task.position)};
+    return Outcome{task.order, handles.Decode(task.position, [](const std::uint8_t*, std::size_t) { return true; })};
   });
   Outcome first{UINT64_MAX, UnlhaResult::kOk};
   const auto takeOne = [&] {
@@ -205,52 +200,157 @@ const char* ExtractFailureReason(int result) {
   }
 }
 
-}  // namespace
+// One extraction. The walk places each member, asks the overwrite question and opens its file on
+// the caller's thread, in the archive's order; a worker decodes the member into the file and
+// commits it. Notes and the result come back on the caller's thread in member order, so the host
+// sees the callback from one thread only and the outcome does not depend on which worker ends first.
+class CExtraction {
+ public:
+  CExtraction(const std::string& path, const std::string& destination, bool recreateFolders, std::int32_t overwriteMode,
+              OperationCallback callback)
+      : callback_(callback),
+        placer_(destination, false, recreateFolders),
+        overwrite_(overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::TargetPathAtTotal, callback,
+                   nullptr),
+        handles_(path),
+        threads_(MemberThreads()),
+        pool_(threads_, ResultOrder::Submission, [this](WriteTask& task) { return Write(task); }) {}
 
-std::int32_t CLhaAdapter::ExtractOne(Member& member, const UnlhaItemInfo& item, const ArchiveItemRecord& record) {
-  if (item.link) {
-    // Passed over before anything is placed, so no folder of it is made either.
-    if (ReportMemberFailure(callback_, nullptr, record.Name(),
-                            "it is a symbolic link, and links are not made from LHA archives") != 0)
-      member.stop = true;
-    return UnlhaResult::kOk;
+  // Extracts the member taken by the selection, the order-th of the walk.
+  void Take(std::uint64_t order, const UnlhaItemInfo& item, const ArchiveItemRecord& record) {
+    Note(order, Start(order, item, record));
+    while (Settle(0)) {
+    }
   }
-  std::string target;
-  const int built = member.placer->Place(record.Name(), item.folder, target);
-  if (built == SafeTarget::kNothingLeft) return UnlhaResult::kOk;
-  if (built == SafeTarget::kRefused) return safefs::kResultLeavesDestination;
-  if (built != SafeTarget::kOk) return UnlhaResult::kCannotWrite;
-  if (item.folder) return UnlhaResult::kOk;
-  switch (member.overwrite->Decide(target)) {
-    case COverwriteDecision::Verdict::Skip:
-      return UnlhaResult::kOk;
-    case COverwriteDecision::Verdict::Fail:
-      member.stop = true;
-      return UnlhaResult::kStopped;
-    case COverwriteDecision::Verdict::Write:
-      break;
+  // True when the user asked to stop.
+  bool Stopped() const { return stop_; }
+  // Waits for the members in flight. -1 when no item was taken; 0 when every one was written or
+  // skipped at the user's answer; otherwise the code of the first member in order that failed.
+  std::int32_t Finish() {
+    while (pool_.InFlight() > 0) Settle(Pool::kWaitForever);
+    if (failedAt_ != UINT64_MAX) return failure_;
+    return anyTaken_ ? 0 : -1;
   }
-  CSafeTargetFile output;
-  const auto cannotWrite = [&] {
-    ReportMemberFailure(callback_, nullptr, record.Name(), WriteFailureReason(output.Error()));
-    return UnlhaResult::kCannotWrite;
+
+ private:
+  struct WriteTask {
+    std::uint64_t order = 0, position = 0;
+    std::time_t modified = 0;
+    std::string name, target;
+    std::unique_ptr<CSafeTargetFile> output;
   };
-  if (!member.placer->OpenFile(output, target, {(item.attributes & 0x01) ? 0444 : 0644, false})) return cannotWrite();
-  bool writeFailed = false;
-  const int result = UnlhaExtractMem(*member.archive, [&](const std::uint8_t* data, std::size_t size) {
-    writeFailed = !output.Write(data, size);
-    return !writeFailed;
-  });
-  if (result != UnlhaResult::kOk) {
-    if (writeFailed) return cannotWrite();
-    output.Discard();
-    ReportMemberFailure(callback_, nullptr, record.Name(), ExtractFailureReason(result));
-    return result;
+  struct WriteOutcome {
+    std::uint64_t order = 0;
+    int result = UnlhaResult::kOk;
+    bool writeFailed = false;
+    int error = 0;
+    std::string name, target;
+  };
+  using Pool = WorkerPool<WriteTask, WriteOutcome>;
+  // Members a worker has not finished yet, at most this many per worker: enough that no worker waits
+  // for the walk, few enough to bound the open files.
+  static constexpr unsigned kAheadPerThread = 8;
+
+  // The member's code when it was settled here, kOk when it went to a worker.
+  int Start(std::uint64_t order, const UnlhaItemInfo& item, const ArchiveItemRecord& record) {
+    if (item.link) {
+      // Passed over before anything is placed, so no folder of it is made either.
+      if (ReportMemberFailure(callback_, nullptr, record.Name(),
+                              "it is a symbolic link, and links are not made from LHA archives") != 0)
+        stop_ = true;
+      return UnlhaResult::kOk;
+    }
+    std::string target;
+    const int built = placer_.Place(record.Name(), item.folder, target);
+    if (built == SafeTarget::kNothingLeft) return UnlhaResult::kOk;
+    if (built == SafeTarget::kRefused) return safefs::kResultLeavesDestination;
+    if (built != SafeTarget::kOk) return UnlhaResult::kCannotWrite;
+    if (item.folder) return UnlhaResult::kOk;
+    // An earlier member of the same name is written first, so the question sees it as a walk would.
+    while (writing_.count(target) != 0) Settle(Pool::kWaitForever);
+    switch (overwrite_.Decide(target)) {
+      case COverwriteDecision::Verdict::Skip:
+        return UnlhaResult::kOk;
+      case COverwriteDecision::Verdict::Fail:
+        stop_ = true;
+        return UnlhaResult::kStopped;
+      case COverwriteDecision::Verdict::Write:
+        break;
+    }
+    while (writing_.count(target) != 0) Settle(Pool::kWaitForever);  // renamed onto one in flight
+    // Made under its own name at once, so that a later member sees it standing there.
+    auto output = std::make_unique<CSafeTargetFile>();
+    if (!placer_.OpenFile(*output, target, {(item.attributes & 0x01) ? 0444 : 0644, false, true})) {
+      ReportMemberFailure(callback_, nullptr, record.Name(), WriteFailureReason(output->Error()));
+      return UnlhaResult::kCannotWrite;
+    }
+    while (pool_.InFlight() >= kAheadPerThread * threads_) Settle(Pool::kWaitForever);
+    writing_.insert(target);
+    // Converted here: the system's conversion takes a lock the workers would queue on.
+    pool_.Submit(WriteTask{order, item.position, times_.ToUnix(item.dosDate, item.dosTime), std::string(record.Name()),
+                           std::move(target), std::move(output)});
+    return kInFlight;
   }
-  SetFileTimeFromDos(output.Descriptor(), item.dosDate, item.dosTime);
-  if (!output.Commit()) return cannotWrite();
-  return UnlhaResult::kOk;
-}
+
+  // On a worker: no callback here, the outcome says what happened.
+  WriteOutcome Write(WriteTask& task) {
+    WriteOutcome outcome{task.order, UnlhaResult::kOk, false, 0, std::move(task.name), std::move(task.target)};
+    CSafeTargetFile& output = *task.output;
+    outcome.result = handles_.Decode(task.position, [&](const std::uint8_t* data, std::size_t size) {
+      outcome.writeFailed = !output.Write(data, size);
+      return !outcome.writeFailed;
+    });
+    if (outcome.result == UnlhaResult::kOk) {
+      SetFileTimeFromUnix(output.Descriptor(), task.modified);
+      outcome.writeFailed = !output.Commit();
+    }
+    outcome.error = output.Error();
+    task.output.reset();  // an uncommitted file goes with it
+    return outcome;
+  }
+
+  // Settles the oldest member in flight, waiting at most timeoutMs; false when none was ready.
+  bool Settle(int timeoutMs) {
+    WriteOutcome outcome;
+    if (pool_.InFlight() == 0 || !pool_.Take(&outcome, timeoutMs)) return false;
+    writing_.erase(outcome.target);
+    int code = UnlhaResult::kOk;
+    if (outcome.writeFailed) {
+      ReportMemberFailure(callback_, nullptr, outcome.name, WriteFailureReason(outcome.error));
+      code = UnlhaResult::kCannotWrite;
+    } else if (outcome.result != UnlhaResult::kOk) {
+      ReportMemberFailure(callback_, nullptr, outcome.name, ExtractFailureReason(outcome.result));
+      code = outcome.result;
+    }
+    Note(outcome.order, code);
+    return true;
+  }
+
+  void Note(std::uint64_t order, int code) {
+    if (code == kInFlight) return;
+    anyTaken_ = true;
+    if (code != UnlhaResult::kOk && order < failedAt_) {
+      failedAt_ = order;
+      failure_ = code;
+    }
+  }
+
+  static constexpr int kInFlight = -1;
+  OperationCallback callback_;
+  CMemberPlacer placer_;
+  COverwriteDecision overwrite_;
+  CHandleShelf handles_;
+  DosTimeConverter times_;
+  std::unordered_set<std::string> writing_;  // the targets of the members in flight
+  std::uint64_t failedAt_ = UINT64_MAX;
+  std::int32_t failure_ = 0;
+  bool anyTaken_ = false;
+  bool stop_ = false;
+  const unsigned threads_;
+  Pool pool_;  // last: its workers end before what they use goes
+};
+
+}  // namespace
 
 std::int32_t CLhaAdapter::ExtractItems(const std::string& path, const std::string& destination,
                                        const ItemSelectionVector* selection, bool recurse, bool recreateFolders,
@@ -260,26 +360,22 @@ std::int32_t CLhaAdapter::ExtractItems(const std::string& path, const std::strin
   if (testFlag) return TestMembers(path);
   auto archive = UnlhaOpenArchive(path);
   if (!archive) return UnlhaResult::kBadArchive;
-  Member member;
-  member.archive = archive.get();
-  member.placer = std::make_unique<CMemberPlacer>(destination, false, recreateFolders);
-  member.overwrite = std::make_unique<COverwriteDecision>(overwriteMode, OperationCode::EngineOverwrite,
-                                                          OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
-  // The worst outcome wins: -1 until an item is taken, 0 while all go well, else the first failure.
-  std::int32_t result = -1;
+  CExtraction extraction(path, destination, recreateFolders, overwriteMode, callback_);
   UnlhaItemInfo item;
   std::uint64_t n = 0;
   int next = UnlhaFindFirst(*archive, item);
-  for (; next == 0 && !member.stop; next = UnlhaFindNext(*archive, item)) {
+  for (; next == 0 && !extraction.Stopped(); next = UnlhaFindNext(*archive, item)) {
     const ArchiveItemRecord record = RecordOf(item);
     const std::string name(record.Name());
     if (name.empty()) continue;
-    if (Report(OperationCode::ItemProgress, name, Percent(++n)) != 0) return UnlhaResult::kStopped;
+    if (Report(OperationCode::ItemProgress, name, Percent(++n)) != 0) {
+      extraction.Finish();  // the members before the stop are written whole
+      return UnlhaResult::kStopped;
+    }
     if (!SelectionTakesItem(selection, name, recreateFolders, recurse)) continue;
-    const std::int32_t one = ExtractOne(member, item, record);
-    if (one != UnlhaResult::kOk && result <= 0) result = one;
-    if (one == UnlhaResult::kOk && result < 0) result = 0;
+    extraction.Take(n, item, record);
   }
+  std::int32_t result = extraction.Finish();
   if (next != kEndOfList && result <= 0) result = next;  // a damaged header ended the walk
   return result;
 }

@@ -37,14 +37,12 @@ class CLhaAdapter : public CFormatReader {
   std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) override;
 
  private:
-  struct Member;
   std::int32_t Report(std::uint32_t code, const std::string& text, std::int32_t value) const;
   std::int32_t Percent(std::uint64_t n) const;
   // Lists the archive into the stored listing; with reports, the host's Found-item reports are sent.
   std::int32_t Read(const std::string& path, ArchiveItemVector* hostItems, bool reports);
   // Re-reads the archive unless the stored listing is of this very file as it is now.
   void Refresh(const std::string& path);
-  std::int32_t ExtractOne(Member& member, const UnlhaItemInfo& item, const ArchiveItemRecord& record);
   std::int32_t TestMembers(const std::string& path);
 
   ArchiveItemVector listing_;

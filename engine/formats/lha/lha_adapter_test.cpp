@@ -293,6 +293,7 @@ TEST(LhaAdapter, ReportsFoundItemsAndStopsWhenAsked) {
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(path, count), 0);
   ArchiveItemVector items;
+  g_reports.clear();
   g_stopAt = 3;
   // The third report stops the listing without keeping its item.
   EXPECT_EQ(adapter.ListItems(path, items, count), 0);
@@ -358,6 +359,67 @@ TEST(LhaAdapter, TestingManyMembersKeepsTheOrderOfAWalk) {
   g_stopAt = 120;
   EXPECT_EQ(adapter.TestArchive(archiveWith(-1, -1)), UnlhaResult::kStopped);
   EXPECT_EQ(g_reports.size(), 120u);
+}
+
+// Members are extracted on several threads: the reports, overwrite questions and failure notes
+// still come in the archive's order, a second member of a name is asked about and written after the
+// first, the first failing member's code is the result, and a stop leaves the members before it whole.
+TEST(LhaAdapter, ExtractingManyMembersKeepsTheOrderOfAWalk) {
+  constexpr int kMembers = 200;
+  const auto data = [](int i) {
+    // Large members early, so that later ones finish first.
+    return std::string(i < 10 ? 400000 : 50 + i, static_cast<char>('a' + i % 26));
+  };
+  std::vector<std::string> members;
+  for (int i = 0; i < kMembers; ++i) members.push_back(StoredMember(0, "m" + std::to_string(i), data(i)));
+  const std::string whole = Write("whole.lzh", LhaArchive(members));
+  members[5].back() ^= 0x55;  // the CRC fails
+  members[150].back() ^= 0x55;
+  // Again under the names of a large and a small member: each replaces the first at the user's answer.
+  members.push_back(StoredMember(0, "m0", "again 0"));
+  members.push_back(StoredMember(0, "m12", "again 12"));
+  const std::string path = Write("many.lzh", LhaArchive(members));
+  CLhaAdapter adapter;
+  adapter.SetCallback(&Recording);
+  const std::string out = MakeDir("out");
+  WriteFile(out + "/m7", "old 7");
+  g_reports.clear();
+  g_stopAt = 0;
+  EXPECT_EQ(adapter.ExtractItems(path, out, nullptr, true, true, false, OverwriteMode::Ask), UnlhaResult::kDataError);
+  std::vector<std::string> progress, questions, notes;
+  for (const Reported& r : g_reports) {
+    if (r.code == OperationCode::ItemProgress) progress.push_back(r.text);
+    if (r.code == OperationCode::EngineOverwrite) questions.push_back(r.text);
+    if (r.code == OperationCode::ItemAndTotal) notes.push_back(r.text);
+  }
+  ASSERT_EQ(progress.size(), kMembers + 2u);
+  for (int i = 0; i < kMembers; ++i) EXPECT_EQ(progress[i], "m" + std::to_string(i));
+  EXPECT_EQ(questions, (std::vector<std::string>{out + "/m7", out + "/m0", out + "/m12"}));
+  EXPECT_EQ(notes, (std::vector<std::string>{"Skipping 'm5': bad CRC", "Skipping 'm150': bad CRC"}));
+  for (int i = 1; i < kMembers; ++i) {
+    const std::string file = out + "/m" + std::to_string(i);
+    if (i == 5 || i == 150) {
+      EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    } else if (i != 12) {
+      EXPECT_EQ(ReadFile(file), data(i)) << file;
+    }
+  }
+  EXPECT_EQ(ReadFile(out + "/m0"), "again 0");
+  EXPECT_EQ(ReadFile(out + "/m12"), "again 12");
+
+  const std::string fresh = MakeDir("fresh");
+  g_reports.clear();
+  g_stopAt = 120;
+  EXPECT_EQ(adapter.ExtractItems(whole, fresh, nullptr, true, true, false, OverwriteMode::Ask), UnlhaResult::kStopped);
+  for (int i = 0; i < kMembers; ++i) {
+    const std::string file = fresh + "/m" + std::to_string(i);
+    if (i < 119) {
+      EXPECT_EQ(ReadFile(file), data(i)) << file;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    }
+  }
+  g_stopAt = 0;
 }
 
 TEST(LhaAdapter, AddUpdateAndDeleteAreReadByLha) {
