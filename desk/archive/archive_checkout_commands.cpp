@@ -26,13 +26,6 @@ QString SkinsFolder() {
   return g_skinsFolder.isEmpty() ? QString::fromStdString(CUtilityKit::GetModulePath(nullptr, "Skins")) : g_skinsFolder;
 }
 
-bool StopQuestionAsked() {
-  IMainFrameServices* main = MainFrameServices();
-  if (!main || !main->IsOperationRunning()) return false;
-  main->AskStopCurrentOperation();
-  return true;
-}
-
 }  // namespace
 
 void SetSfxSkinsFolder(const QString& folder) { g_skinsFolder = folder; }
@@ -152,7 +145,7 @@ void CParvelOstrelQenListView::OnInstallFiles() {
 }
 
 void CParvelOstrelQenListView::OnMakeSfx() {
-  if (StopQuestionAsked()) return;
+  if (DroppedForRunningOperation()) return;
   if (!MainFrameServices()) return;
   archive_jobs::CSfxJob(Services()).Run({Target(), SkinsFolder()});
 }

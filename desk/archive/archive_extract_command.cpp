@@ -112,10 +112,7 @@ archive_jobs::ExtractRequest CParvelOstrelQenListView::ExtractRequestFor(int mod
 }
 
 bool CParvelOstrelQenListView::ExtractionBlocked() {
-  if (IMainFrameServices* main = MainFrameServices(); main && main->IsOperationRunning()) {
-    main->AskStopCurrentOperation();
-    return true;
-  }
+  if (DroppedForRunningOperation()) return true;
   if (m_archivePath.isEmpty()) {
     ShowStatus(archive_text::OpenZipFirst);
     return true;

@@ -309,15 +309,8 @@ void CParvelOstrelQenListView::ResetTreeForArchive() {
   m_tree->ResetRoot();
 }
 
-bool CParvelOstrelQenListView::InputBlockedByOperation() {
-  IMainFrameServices* main = MainFrameServices();
-  if (!main || !main->IsOperationRunning()) return false;
-  main->AskStopCurrentOperation();
-  return true;
-}
-
 void CParvelOstrelQenListView::keyPressEvent(QKeyEvent* event) {
-  if (InputBlockedByOperation()) return;
+  if (DroppedForRunningOperation()) return;
   UpdateSelectionTotals();
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     ActivateSelectedRow();
@@ -327,12 +320,12 @@ void CParvelOstrelQenListView::keyPressEvent(QKeyEvent* event) {
 }
 
 void CParvelOstrelQenListView::mousePressEvent(QMouseEvent* event) {
-  if ((event->button() == Qt::LeftButton || event->button() == Qt::RightButton) && InputBlockedByOperation()) return;
+  if ((event->button() == Qt::LeftButton || event->button() == Qt::RightButton) && DroppedForRunningOperation()) return;
   CGroupingReportView::mousePressEvent(event);
 }
 
 void CParvelOstrelQenListView::contextMenuEvent(QContextMenuEvent* event) {
-  if (InputBlockedByOperation()) return;
+  if (DroppedForRunningOperation()) return;
   if (IMainFrameServices* main = MainFrameServices())
     main->ShowContextMenu(this, IMainFrameServices::kArchiveListMenu, CommandId(DeskCommand::ExtractFiles));
   event->accept();

@@ -166,9 +166,6 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // True when input must not act because the main frame marks an operation as running; the stop
-  // question has then been asked.
-  bool InputBlockedByOperation();
   // Sorts the rows by a column and shows it on the header; the order holds for later folders.
   void SortByColumn(int column, Qt::SortOrder order);
   void ApplyHeaderSort();

@@ -14,19 +14,8 @@
 
 using namespace archive_commands;
 
-namespace {
-
-bool StopQuestionAsked() {
-  IMainFrameServices* main = MainFrameServices();
-  if (!main || !main->IsOperationRunning()) return false;
-  main->AskStopCurrentOperation();
-  return true;
-}
-
-}  // namespace
-
 void CParvelOstrelQenListView::OnViewFile() {
-  if (StopQuestionAsked()) return;
+  if (DroppedForRunningOperation()) return;
   const std::vector<int> positions = SelectedPositions();
   if (positions.empty()) return;
   const std::vector<FolderEntry>& entries = m_browser.Entries();
@@ -57,7 +46,7 @@ void CParvelOstrelQenListView::RemoveViewFolders() {
 }
 
 void CParvelOstrelQenListView::OnTestArchive() {
-  if (StopQuestionAsked()) return;
+  if (DroppedForRunningOperation()) return;
   if (m_archivePath.isEmpty()) {
     ShowStatus(archive_text::OpenZipFirst);
     return;
@@ -67,7 +56,7 @@ void CParvelOstrelQenListView::OnTestArchive() {
 
 void CParvelOstrelQenListView::OnDeleteFiles() {
   IMainFrameServices* main = MainFrameServices();
-  if (!main || StopQuestionAsked()) return;
+  if (!main || DroppedForRunningOperation()) return;
   archive_jobs::DeleteRequest request;
   request.archive = Target();
   request.browser = &m_browser;
@@ -81,6 +70,6 @@ void CParvelOstrelQenListView::OnDeleteFiles() {
 }
 
 void CParvelOstrelQenListView::OnInformation() {
-  if (StopQuestionAsked()) return;
+  if (DroppedForRunningOperation()) return;
   archive_jobs::CInformationJob(Services()).Run(Target());
 }

@@ -365,6 +365,67 @@ TEST_F(ArchiveWindow, InputWhileAnOperationRunsOnlyAsksTheStopQuestion) {
   EXPECT_EQ(view->GetCurrentFolder(), "docs\\");
 }
 
+// Each road into the window's work while an operation runs asks the stop question once and then does
+// nothing, on Yes as on No: no dialog, no operation of its own, the archive as it was.
+TEST_F(ArchiveWindow, EveryCommandWhileAnOperationRunsAsksOnceAndIsDroppedOnEitherAnswer) {
+  const struct {
+    const char* road;
+    std::function<void(CTabManagerListView*)> run;
+    bool relists = false;  // check-out shows its folder again whatever its extract step did
+  } roads[] = {
+      {"view", [](CTabManagerListView* view) { view->OnViewFile(); }},
+      {"test", [](CTabManagerListView* view) { view->OnTestArchive(); }},
+      {"delete", [](CTabManagerListView* view) { view->OnDeleteFiles(); }},
+      {"information", [](CTabManagerListView* view) { view->OnInformation(); }},
+      {"self-extractor", [](CTabManagerListView* view) { view->OnMakeSfx(); }},
+      {"extract", [](CTabManagerListView* view) { view->OnExtractFiles(); }},
+      {"fast extract", [](CTabManagerListView* view) { view->OnFastExtract(true); }},
+      {"check out",
+       [](CTabManagerListView* view) {
+         view->OnMarkForCheckOut();
+         view->OnCheckOut();
+       },
+       true},
+      {"enter key", [](CTabManagerListView* view) { QTest::keyClick(view, Qt::Key_Return); }},
+  };
+  const std::string archive = archive_fixtures::CopyInto(archive_fixtures::SampleZip(), "stop-roads");
+  const std::string before = parvel_test::ReadFile(archive);
+  for (const auto& road : roads) {
+    for (const int answer : {IDYES, IDNO}) {
+      SCOPED_TRACE(std::string(road.road) + (answer == IDYES ? " Yes" : " No"));
+      FakeMainFrame main;
+      CChildFrame frame;
+      ASSERT_EQ(Open(frame, archive), 0);
+      CTabManagerListView* view = frame.ListView();
+      archive_fixtures::SelectRows(view, {"readme.txt"});
+      const QStringList statusBefore = main.statusTexts;
+      main.runningHistory.clear();
+      main.running = true;
+      main.stopAnswer = answer;
+      bool dialogShown = false;
+      QTimer closer;  // a road that went on would open modal dialogs: note them and close each
+      QObject::connect(&closer, &QTimer::timeout, [&dialogShown] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+          dialogShown = true;
+          modal->close();
+        }
+      });
+      closer.start(5);
+      road.run(view);
+      EXPECT_EQ(main.stopQuestions, 1);
+      EXPECT_FALSE(dialogShown);
+      EXPECT_TRUE(main.runningHistory.empty());  // no operation of its own began
+      if (!road.relists) {
+        EXPECT_EQ(main.statusTexts, statusBefore);
+      }
+      EXPECT_TRUE(main.openedPaths.isEmpty());
+      EXPECT_EQ(view->GetCurrentFolder(), "");
+      EXPECT_EQ(parvel_test::ReadFile(archive), before);
+      main.running = false;
+    }
+  }
+}
+
 TEST_F(ArchiveWindow, FilesDroppedOnTheListChangeNothing) {
   FakeMainFrame main;
   CChildFrame frame;

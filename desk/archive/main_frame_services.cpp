@@ -7,3 +7,9 @@ IMainFrameServices* g_mainFrame = nullptr;
 IMainFrameServices* MainFrameServices() { return g_mainFrame; }
 
 void SetMainFrameServices(IMainFrameServices* services) { g_mainFrame = services; }
+
+bool DroppedForRunningOperation() {
+  IMainFrameServices* main = MainFrameServices();
+  return main &&
+         DropsForRunningOperation(main->IsOperationRunning(), [main] { return main->AskStopCurrentOperation(); });
+}

@@ -53,3 +53,7 @@ class IMainFrameServices {
 
 IMainFrameServices* MainFrameServices();
 void SetMainFrameServices(IMainFrameServices* services);
+
+// The archive window's stop question before a command or input: true when an operation runs, so the
+// question was asked and the command is dropped; without a main frame nothing runs and nothing is asked.
+bool DroppedForRunningOperation();
