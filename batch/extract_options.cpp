@@ -21,4 +21,6 @@ void ExtractOptions::Load(const registry::Store& store) {
   if (overwrite != 0 && overwrite != 2 && overwrite != 3) overwrite = 0;
 }
 
-bool ExtractOptions::Save(registry::Store& store) const { return SaveSettings(kBindings, store, kBatchSettingsKey, *this); }
+bool ExtractOptions::Save(registry::Store& store) const {
+  return SaveSettings(kBindings, store, kBatchSettingsKey, *this);
+}

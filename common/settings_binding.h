@@ -29,12 +29,11 @@ int WriteText(registry::Store& store, const std::string& key, const char* name, 
 template <class Options>
 class SettingBinding {
  public:
-  constexpr SettingBinding(const char* section, const char* name, int Options::* member, int fallback)
+  constexpr SettingBinding(const char* section, const char* name, int Options::*member, int fallback)
       : m_section(section), m_name(name), m_member(member), m_number(fallback) {}
-  constexpr SettingBinding(const char* section, const char* name, bool Options::* member, bool fallback)
+  constexpr SettingBinding(const char* section, const char* name, bool Options::*member, bool fallback)
       : m_section(section), m_name(name), m_member(member), m_number(fallback ? 1 : 0) {}
-  constexpr SettingBinding(const char* section, const char* name, std::string Options::* member,
-                           const char* fallback)
+  constexpr SettingBinding(const char* section, const char* name, std::string Options::*member, const char* fallback)
       : m_section(section), m_name(name), m_member(member), m_text(fallback) {}
 
   void Load(const registry::Store& store, std::string_view programKey, Options& options) const {

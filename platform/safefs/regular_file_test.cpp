@@ -20,12 +20,9 @@ TEST(RegularFile, OpensFilesAndRefusesTheRestWithoutWaiting) {
     std::string path;
     safefs::InputOpen expected;
   } cases[] = {
-      {dir + "/file", safefs::InputOpen::Opened},
-      {dir + "/link", safefs::InputOpen::Opened},
-      {dir + "/absent", safefs::InputOpen::Missing},
-      {dir + "/file/below", safefs::InputOpen::Missing},
-      {dir, safefs::InputOpen::NotRegular},
-      {"/dev/null", safefs::InputOpen::NotRegular},
+      {dir + "/file", safefs::InputOpen::Opened},    {dir + "/link", safefs::InputOpen::Opened},
+      {dir + "/absent", safefs::InputOpen::Missing}, {dir + "/file/below", safefs::InputOpen::Missing},
+      {dir, safefs::InputOpen::NotRegular},          {"/dev/null", safefs::InputOpen::NotRegular},
       {fifo, safefs::InputOpen::NotRegular},
   };
   for (const auto& c : cases) {

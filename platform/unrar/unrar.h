@@ -42,8 +42,9 @@ inline constexpr int kRarCannotDecrypt = 24;     // encrypted: no RAR decryption
 inline constexpr int kRarEncryptedHeaders = 25;  // the whole archive is encrypted, headers included
 
 // An item that fails (kRarBadData, kRarCreateError, kRarWriteError, kRarCannotDecrypt) fails alone:
-// the next header can be read and processed, also after compressed data that cannot be decoded. kRarBadArchive from RARProcessFile says that the archive
-// cannot be read further. After kRarCreateError or kRarWriteError, errno holds the system's cause.
+// the next header can be read and processed, also after compressed data that cannot be decoded. kRarBadArchive from
+// RARProcessFile says that the archive cannot be read further. After kRarCreateError or kRarWriteError, errno holds the
+// system's cause.
 
 // A short English text for a result.
 const char* RarResultText(int result);

@@ -87,7 +87,8 @@ void Compress(const ChunkTask& task, ChunkResult* result) {
                                                             : 0;
   const std::size_t history = static_cast<std::size_t>(std::min<std::uint64_t>(window, task.offset));
   std::uint8_t* input = inputBuffer.Get(history + task.length);
-  result->error = task.length + history == 0 ? 0 : task.file->ReadAt(task.offset - history, input, history + task.length);
+  result->error =
+      task.length + history == 0 ? 0 : task.file->ReadAt(task.offset - history, input, history + task.length);
   if (result->error != 0) return;
   const std::uint8_t* data = input + history;
   result->inputLength = task.length;

@@ -63,7 +63,7 @@ struct FolderEntry {
 
 struct FolderListing {
   std::string path;
-  bool listed = false;  // false: the folder could not be opened
+  bool listed = false;               // false: the folder could not be opened
   std::vector<FolderEntry> entries;  // sorted by name, links resolved, vanished and dangling ones left out
 };
 
@@ -155,7 +155,7 @@ class FolderLister {
   }
 
   std::optional<Pool> pool_;
-  std::unordered_map<std::string, std::shared_ptr<Request>> asked_;          // not taken by the walk yet
+  std::unordered_map<std::string, std::shared_ptr<Request>> asked_;        // not taken by the walk yet
   std::unordered_map<std::string, std::shared_ptr<FolderListing>> ready_;  // listed, not taken yet
 };
 

@@ -84,7 +84,9 @@ const SettingBinding<MainFrameValues> kFrameBindings[] = {
 };
 }  // namespace
 
-void MainFrameValues::Load(const registry::Store& store) { LoadSettings(kFrameBindings, store, kFrameSettingsKey, *this); }
+void MainFrameValues::Load(const registry::Store& store) {
+  LoadSettings(kFrameBindings, store, kFrameSettingsKey, *this);
+}
 
 void MainFrameValues::Save(registry::Store& store) const {
   SaveSettings(kFrameBindings, store, kFrameSettingsKey, *this);

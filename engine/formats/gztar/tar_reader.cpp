@@ -115,7 +115,8 @@ class ExtractRun {
     if (placed != gtkit::kOk || target.empty()) return placed;
     if (!command_.Status(entry.name, 0)) return gtkit::kCancelled;
     const int result = WriteTargetFile(
-        target, {.mode = safefs::PermissionsUnderUmask(entry.mode, umask_), .durable = false, .newInPlace = true}, entry.mtime,
+        target, {.mode = safefs::PermissionsUnderUmask(entry.mode, umask_), .durable = false, .newInPlace = true},
+        entry.mtime,
         [&](const gtkit::ByteSink& sink, const gtkit::HoleSink& hole) { return reader.ReadData(sink, hole); },
         &placer_);
     if (result != gtkit::kOk && result != gtkit::kCancelled && !command_.Failed(entry.name, result))
