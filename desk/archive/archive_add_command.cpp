@@ -1,7 +1,6 @@
 // The add road of the archive window: the add-files dialog, the encryption dialog when asked for, the
 // add job, and the reload of the window.
 #include <QFileInfo>
-#include <QMdiSubWindow>
 
 #include "common/options_store.h"
 #include "common/ui/add_files_dlg.h"
@@ -10,6 +9,7 @@
 #include "desk/archive/archive_add_job.h"
 #include "desk/archive/archive_command_support.h"
 #include "desk/archive/archive_list_view.h"
+#include "desk/archive/child_frame.h"
 #include "desk/archive/archive_texts.h"
 #include "desk/archive/main_frame_services.h"
 
@@ -32,12 +32,7 @@ void CParvelOstrelQenListView::AddFiles(const QString* path, std::int32_t type) 
 }
 
 void CParvelOstrelQenListView::CloseOwnWindow() {
-  for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
-    if (auto* window = qobject_cast<QMdiSubWindow*>(up)) {
-      window->close();
-      return;
-    }
-  }
+  if (CChildFrame* frame = Frame()) frame->close();
 }
 
 int CParvelOstrelQenListView::RunAddFilesDialog() {

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -285,6 +287,27 @@ TEST_F(CheckOutCommands, TheStatusLinesFollowTheQueueAndGrowOnlyTheirRows) {
   EXPECT_FALSE(view->PreviewMode());
   EXPECT_TRUE(view->uniformRowHeights());
   EXPECT_EQ(view->sizeHintForRow(Row(view, "c.txt")), plain);
+}
+
+TEST_F(CheckOutCommands, ACheckedInRowShowsItsNewSizeAndSaysSo) {
+  Desk desk;
+  const std::string zip = parvel_test::MakeDir("check-in-row") + "/work.zip";
+  std::filesystem::copy_file(archive_fixtures::SampleZip(), zip);
+  CChildFrame frame;
+  ASSERT_EQ(archive_fixtures::OpenInWindow(frame, zip), 0);
+  CTabManagerListView* view = frame.ListView();
+  view->CheckOutQueue().SetWorkingFolder(QString::fromStdString(parvel_test::MakeDir("check-in-row-work")));
+  SelectRows(view, {"c.txt"});
+  view->OnMarkForCheckOut();
+  view->OnCheckOut();
+  const QString copy = CCheckOutQueue::WorkingCopy(view->CheckOutQueue().FolderOf(view->ArchivePath()), "c.txt");
+  parvel_test::WriteFile(copy.toStdString(), std::string(5000, 'x'));
+  const auto size = [&] { return view->model()->index(Row(view, "c.txt"), list_column::Original).data().toString(); };
+  const QString before = size();
+  ASSERT_EQ(view->CheckInFile(0), 0);
+  EXPECT_EQ(Line(view, "c.txt"), "  Item recompressed! CheckIn Status - Ok!");
+  EXPECT_NE(size(), before);
+  EXPECT_TRUE(size().contains(QStringLiteral("5"))) << size().toStdString();
 }
 
 TEST_F(CheckOutCommands, TheShotShowsTheStatusLinesOfCheckedOutFiles) {

@@ -102,8 +102,7 @@ int CCheckInJob::CheckInFile(const CheckInRequest& request, std::size_t index) {
     if (request.members)
       for (ArchiveItemRecord& member : *request.members)
         if (RecordText(member.Name()) == entry.memberName) member.checkOutMark = 3;
-    // The rows keep their marks, so the window is not reloaded; its pane shows the new sizes.
-    m_host.RefreshArchiveProperties();
+    m_host.ArchiveMembersReplaced();
   }
   QFile::remove(copy);
   return 0;

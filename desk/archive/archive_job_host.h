@@ -107,6 +107,10 @@ class IArchiveJobHost {
   virtual archive_commands::MemberFailures OperationFailures() const = 0;
   // The archive on disk changed without a reload of the window: its properties pane reads it again.
   virtual void RefreshArchiveProperties() = 0;
+  // A member of the window's archive was replaced in place (a check-in): the window lists the archive
+  // again, each member keeping its check-out mark, so its row shows the new sizes and what the mark
+  // says, and the properties pane reads it again.
+  virtual void ArchiveMembersReplaced() = 0;
 };
 
 }  // namespace archive_jobs

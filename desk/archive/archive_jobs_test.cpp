@@ -74,6 +74,7 @@ class FakeHost : public IArchiveJobHost {
   void ReportSfxStep(std::int32_t, std::int32_t, std::int32_t, const char*, const char*) override {}
   archive_commands::MemberFailures OperationFailures() const override { return {}; }
   void RefreshArchiveProperties() override { log.push_back("refresh"); }
+  void ArchiveMembersReplaced() override { log.push_back("relist"); }
 };
 
 using Log = std::vector<std::string>;

@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QMenu>
 
@@ -171,6 +172,17 @@ int CParvelOstrelQenListView::OpenAndListArchive(const QString& path, const QStr
   FindInstaller();
   emit commandStatesChanged();
   return 0;
+}
+
+void CParvelOstrelQenListView::RelistKeepingMarks() {
+  QHash<QString, std::int32_t> marks;
+  for (const ArchiveItemRecord& member : m_browser.Members())
+    if (member.checkOutMark != 0) marks.insert(RecordText(member.Name()), member.checkOutMark);
+  const QString folder = m_browser.GetCurrentFolder();
+  if (OpenAndListArchive(m_archivePath, folder) != 0) return;
+  for (ArchiveItemRecord& member : m_browser.MutableMembers())
+    member.checkOutMark = marks.value(RecordText(member.Name()), 0);
+  ShowFolder(&folder);
 }
 
 void CParvelOstrelQenListView::ShowFolder(const QString* folder) {

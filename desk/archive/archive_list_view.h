@@ -129,6 +129,8 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   void RunCheckOutWatch();
   // The add result; 1 when the entry or its working copy is not there.
   int CheckInFile(std::size_t entry);
+  // Lists the archive again in the folder shown, each member keeping its check-out mark by name.
+  void RelistKeepingMarks();
   void OnRemoveSelectedFromQueue();
   void OnClearCheckOutQueue();
   CCheckOutQueue& CheckOutQueue() { return m_checkOut; }

@@ -110,3 +110,8 @@ archive_commands::MemberFailures CArchiveWindowJobHost::OperationFailures() cons
 void CArchiveWindowJobHost::RefreshArchiveProperties() {
   if (CChildFrame* frame = m_view->Frame()) frame->RefreshArchiveProperties();
 }
+
+void CArchiveWindowJobHost::ArchiveMembersReplaced() {
+  m_view->RelistKeepingMarks();
+  RefreshArchiveProperties();
+}

@@ -26,6 +26,7 @@ class CArchiveWindowJobHost : public archive_jobs::IArchiveJobHost {
                      const char* outputPath) override;
   archive_commands::MemberFailures OperationFailures() const override;
   void RefreshArchiveProperties() override;
+  void ArchiveMembersReplaced() override;
 
  private:
   CParvelOstrelQenListView* m_view;
