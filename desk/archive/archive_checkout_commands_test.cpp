@@ -1,3 +1,4 @@
+#include <chrono>
 #include <filesystem>
 
 #include <QComboBox>
@@ -302,6 +303,9 @@ TEST_F(CheckOutCommands, ACheckedInRowShowsItsNewSizeAndSaysSo) {
   view->OnCheckOut();
   const QString copy = CCheckOutQueue::WorkingCopy(view->CheckOutQueue().FolderOf(view->ArchivePath()), "c.txt");
   parvel_test::WriteFile(copy.toStdString(), std::string(5000, 'x'));
+  // A changed copy is newer than its member; a write within the member's own second would not count as one.
+  std::filesystem::last_write_time(copy.toStdString(),
+                                   std::filesystem::file_time_type::clock::now() + std::chrono::minutes(1));
   const auto size = [&] { return view->model()->index(Row(view, "c.txt"), list_column::Original).data().toString(); };
   const QString before = size();
   ASSERT_EQ(view->CheckInFile(0), 0);
