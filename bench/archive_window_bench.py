@@ -8,25 +8,29 @@ members and one folder of 50,000. Prints the driver's figures (first painted sor
 entering and leaving the 50,000-member folder, heap bytes per member), the peak memory measured by
 /usr/bin/time, and the growth from 200k to 1M members.
 
---desk times the whole program instead (build ParvelDesk first, and run the bench under `xvfb-run -a`):
-BUILD_DIR/suite/ParvelDesk started on the xcb platform, N times each (default 5, the rows taking turns) with
-no archive, from exec to the first paint of its main window, and with the 200k archive, from exec to the
-first paint of the sorted member list; the program writes both moments to its start log (PARVEL_START_LOG).
-The list's paint is not logged in every run; a run without it counts the moment the list was loaded (the end
-of the start, or in a build that opened the archive before its event loop, the loop's start), and the
-number of such runs is printed.
+--desk times the whole program instead as a person sees it (build ParvelDesk first; the bench starts its own
+Xvfb with -fbdir, whose screen is a file, and needs no display of its own): BUILD_DIR/suite/ParvelDesk started
+on the xcb platform, N rounds (default 5, the rows taking turns) with no archive, with the 200k archive and
+with the 1M archive. The screen file is read every ~50 ms; a run's time is from exec to the first frame after
+which the screen stays unchanged (for a quiet second and a half after the program's own mark). The tips
+pane's ticker never stops for long: before the rounds, one run of each row watches the settled screen for a
+dozen seconds (past the ticker's pause at the end of a tip) and every region that still changes is masked
+from then on. The program's own marks in its start log (PARVEL_START_LOG: the first paint of the main
+window, the first paint of the sorted member list) are the second column, to find where the time goes.
 Every run gets a fresh copy of one profile of a later run (the first run's file types taken, no tip, no
 start-up question). --before FOLDER times another suite folder in the same turns and prints our ratio to it.
-Prints the median, the lowest and the highest of each row against the targets (<= 0.25 s without an
-archive, <= 0.6 s to the list).
+Prints, per row, the median and the lowest and highest over the rounds of both columns against the targets
+(<= 0.25 s without an archive, <= 0.6 s to the 200k list, <= 1.5 s to the 1M list), the median's ratio to
+the target, and the load average before and after.
 """
 import argparse
 import os
-import select
+import struct
 import shutil
 import statistics
 import subprocess
 import sys
+import threading
 import time
 import zipfile
 
@@ -75,107 +79,213 @@ LATER_RUN_SETTINGS = r"""Windows Registry Editor Version 5.00
 
 ; end of the Parvel settings
 """
-DESK_TARGETS = {"first-paint": 0.25, "list-paint": 0.6}
+DESK_ROWS = [("no-archive", "no archive, exec to the whole window", "first-paint", None, 0.25),
+             ("list-200k", "200k archive, exec to the sorted list", "list-paint", 200_000, 0.6),
+             ("list-1m", "1M archive, exec to the sorted list", "list-paint", 1_000_000, 1.5)]
+FRAME_INTERVAL = 0.05
+QUIET = 1.5
+TICKER_WATCH = 12.0
 
 
-def profile_env(folder):
+def profile_env(folder, display):
     env = dict(os.environ, HOME=f"{folder}/home", XDG_RUNTIME_DIR=f"{folder}/run", PARVEL_CONFIG_DIR=f"{folder}/config",
                XDG_DATA_HOME=f"{folder}/data", XDG_CONFIG_HOME=f"{folder}/home/.config", QT_QPA_PLATFORM="xcb",
-               PARVEL_START_LOG="1")
+               PARVEL_START_LOG="1", DISPLAY=display)
     for key in ("HOME", "XDG_RUNTIME_DIR", "PARVEL_CONFIG_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME"):
         os.makedirs(env[key], exist_ok=True)
     os.chmod(env["XDG_RUNTIME_DIR"], 0o700)
     return env
 
 
-FALLBACK_WAIT = 3.0
-fallbacks_taken = []
+class Screen:
+    """An Xvfb of our own whose screen is an XWD file; frames are its pixels with the masked boxes blanked."""
+
+    def __init__(self, folder, width=1280, height=1024):
+        os.makedirs(folder, exist_ok=True)
+        read, write = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-screen", "0", f"{width}x{height}x24", "-fbdir", folder, "-nolisten",
+                                        "tcp", "-br", "-displayfd", str(write)], pass_fds=(write,),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as answer:
+            number = answer.readline().strip()
+        if not number:
+            sys.exit("Xvfb did not start")
+        self.display = f":{number}"
+        self.path = os.path.join(folder, "Xvfb_screen0")
+        with open(self.path, "rb") as f:
+            header = f.read(100)
+        fields = struct.unpack(">25I", header)
+        header_size, ncolors = fields[0], fields[19]
+        self.bytes_per_line, self.height = fields[12], fields[5]
+        self.pixel_bytes = fields[11] // 8
+        self.offset = header_size + 12 * ncolors
+        self.mask = []
+
+    def close(self):
+        self.server.terminate()
+        self.server.wait()
+
+    def frame(self):
+        with open(self.path, "rb") as f:
+            f.seek(self.offset)
+            pixels = f.read(self.bytes_per_line * self.height)
+        if not self.mask:
+            return pixels
+        pixels = bytearray(pixels)
+        for left, top, right, bottom in self.mask:
+            blank = bytes((right - left) * self.pixel_bytes)
+            for y in range(top, bottom):
+                start = y * self.bytes_per_line + left * self.pixel_bytes
+                pixels[start:start + len(blank)] = blank
+        return bytes(pixels)
+
+    def changed_box(self, a, b):
+        """The box (left, top, right, bottom) of the pixels that differ, or None."""
+        line, chunk = self.bytes_per_line, 16 * self.pixel_bytes
+        rows = [y for y in range(self.height) if a[y * line:(y + 1) * line] != b[y * line:(y + 1) * line]]
+        if not rows:
+            return None
+        columns = [x for x in range(0, line, chunk)
+                   if any(a[y * line + x:y * line + x + chunk] != b[y * line + x:y * line + x + chunk] for y in rows)]
+        return (columns[0] // self.pixel_bytes, rows[0], min(line, columns[-1] + chunk) // self.pixel_bytes,
+                rows[-1] + 1)
 
 
-def list_ready(marks):
-    """When the list was loaded, should its paint not be logged: the end of the start (whose last step
-    opens the named archive), or in a build that opened it before its event loop, the loop's start."""
-    if "start-done" in marks:
-        return marks["start-done"]
-    if "event-loop" in marks and "start-up-dialog" in marks and marks["event-loop"] >= marks["start-up-dialog"]:
-        return marks["event-loop"]
-    return None
+class StartLog:
+    """Reads the program's start log on a thread of its own, so the frames are taken on time."""
+
+    def __init__(self, child, start):
+        self.marks, self.tail, self.start = {}, [], start
+        self.thread = threading.Thread(target=self.read, args=(child.stderr,), daemon=True)
+        self.thread.start()
+
+    def read(self, stream):
+        for line in stream:
+            self.tail = (self.tail + [line.rstrip()])[-12:]
+            words = line.split()
+            if len(words) == 4 and words[0] == "start-log":
+                self.marks.setdefault(words[1], float(words[3]) - self.start)
 
 
-def start_until(argv, env, step, limit=60):
-    """Seconds from exec to the start log's step; the program is ended then. Should the list not be
-    painted within a few seconds of its load (it is not always logged), the load counts, and is noted."""
+def watch(screen, argv, env, step, limit=60, ticker_watch=0.0):
+    """Starts the program and returns (seconds to the settled screen, seconds to its own mark); with
+    ticker_watch, watches the settled screen that long and returns the box that still changed instead."""
+    blank = screen.frame()
     start = time.time()
     child = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    log = StartLog(child, start)
     try:
-        seen, marks = [], {}
-        deadline = start + limit
-        while select.select([child.stderr], [], [], max(0.0, deadline - time.time()))[0]:
-            line = child.stderr.readline()
-            if not line:
+        last, settled, mark = blank, None, None
+        while time.time() - start < limit:
+            taken = time.time() - start
+            current = screen.frame()
+            if current != last:
+                last, settled = current, taken
+            mark = log.marks.get(step)
+            if mark is None and child.poll() is not None:
                 break
-            seen.append(line.rstrip())
-            words = line.split()
-            if len(words) != 4 or words[0] != "start-log":
-                continue
-            marks[words[1]] = float(words[3]) - start
-            if words[1] == step:
-                return marks[step]
-            if step == "list-paint" and list_ready(marks) is not None:
-                deadline = min(deadline, time.time() + FALLBACK_WAIT)
-        if step == "list-paint" and list_ready(marks) is not None:
-            fallbacks_taken.append(argv[-1])
-            return list_ready(marks)
-        sys.exit(f"{' '.join(argv)} never logged {step}; it wrote:\n" + "\n".join(seen[-12:]))
+            if mark is not None and settled is not None and time.time() - start - max(settled, mark) >= QUIET:
+                break
+            time.sleep(max(0.0, FRAME_INTERVAL - (time.time() - start - taken)))
+        if mark is None or settled is None:
+            sys.exit(f"{' '.join(argv)} never showed {step}; it wrote:\n" + "\n".join(log.tail))
+        if not ticker_watch:
+            return settled, mark
+        box, previous, end = None, last, time.time() + ticker_watch
+        while time.time() < end:
+            time.sleep(FRAME_INTERVAL)
+            current = screen.frame()
+            changed = screen.changed_box(previous, current)
+            previous = current
+            if changed:
+                box = changed if box is None else (min(box[0], changed[0]), min(box[1], changed[1]),
+                                                   max(box[2], changed[2]), max(box[3], changed[3]))
+        return box
     finally:
         child.kill()
         child.wait()
+        # The next run starts from the bare screen.
+        deadline = time.time() + 5
+        while screen.frame() != blank and time.time() < deadline:
+            time.sleep(FRAME_INTERVAL)
 
 
-def desk_rows(args, archive):
-    if not os.environ.get("DISPLAY"):
-        sys.exit("--desk needs an X display: run the bench under xvfb-run -a")
+def figure(values):
+    return f"{statistics.median(values):.3f} s ({min(values):.3f}-{max(values):.3f})"
+
+
+def desk_rows(args):
     suites = [("ours", os.path.join(os.path.abspath(args.build), "suite"))]
     if args.before:
         suites.append(("before", os.path.abspath(args.before)))
     work = os.path.join(os.path.abspath(args.work), "desk")
     shutil.rmtree(work, ignore_errors=True)
-    # The profile of a later run of each suite: a first run takes the desktop's file types for the program
-    # (and opens the sample archive).
-    for name, suite in suites:
-        template = os.path.join(work, f"template-{name}")
-        env = profile_env(template)
-        with open(os.path.join(template, "config", "registry.reg"), "w") as f:
-            f.write(FIRST_RUN_SETTINGS)
-        start_until([os.path.join(suite, "ParvelDesk")], env, "list-paint")
-        with open(os.path.join(template, "config", "registry.reg"), "w") as f:
-            f.write(LATER_RUN_SETTINGS)
-    pin = ["taskset", "-c", args.cores] if args.cores else []
-    rows = [("first-paint", "no archive, exec to the first paint", []),
-            ("list-paint", "200k archive, exec to the sorted list", [archive])]
-    times = {(name, step): [] for name, _ in suites for step, _, _ in rows}
-    for n in range(args.runs):
-        for step, _, extra in rows:
-            for name, suite in suites:
-                folder = os.path.join(work, f"run-{name}-{step}-{n}")
-                shutil.copytree(os.path.join(work, f"template-{name}"), folder, symlinks=True,
-                                ignore=lambda path, names: names if path.endswith("/run") else [])
-                times[(name, step)].append(
-                    start_until(pin + [os.path.join(suite, "ParvelDesk")] + extra, profile_env(folder), step))
+    rows = []
+    for key, title, step, members, target in DESK_ROWS:
+        extra = []
+        if members:
+            extra = [os.path.join(os.path.abspath(args.work), f"window{members // 1000}k.zip")]
+            make_archive(extra[0], members)
+        rows.append((key, title, step, extra, target))
+    load_before = os.getloadavg()
+    screen = Screen(os.path.join(work, "screen"))
+    try:
+        # The profile of a later run of each suite: a first run takes the desktop's file types for the
+        # program (and opens the sample archive).
+        for name, suite in suites:
+            template = os.path.join(work, f"template-{name}")
+            env = profile_env(template, screen.display)
+            with open(os.path.join(template, "config", "registry.reg"), "w") as f:
+                f.write(FIRST_RUN_SETTINGS)
+            watch(screen, [os.path.join(suite, "ParvelDesk")], env, "first-paint")
+            with open(os.path.join(template, "config", "registry.reg"), "w") as f:
+                f.write(LATER_RUN_SETTINGS)
+        pin = ["taskset", "-c", args.cores] if args.cores else []
+
+        def one_run(name, suite, key, step, extra, ticker_watch=0.0):
+            folder = os.path.join(work, f"run-{name}-{key}")
+            shutil.rmtree(folder, ignore_errors=True)
+            shutil.copytree(os.path.join(work, f"template-{name}"), folder, symlinks=True,
+                            ignore=lambda path, names: names if path.endswith("/run") else [])
+            try:
+                return watch(screen, pin + [os.path.join(suite, "ParvelDesk")] + extra,
+                             profile_env(folder, screen.display), step, limit=20 if ticker_watch else 60,
+                             ticker_watch=ticker_watch)
+            finally:
                 shutil.rmtree(folder)
-    for step, title, _ in rows:
-        ours = times[("ours", step)]
-        median = statistics.median(ours)
-        line = (f"ParvelDesk {title}: {median:.3f} s (runs {min(ours):.3f}-{max(ours):.3f}, target <= "
-                f"{DESK_TARGETS[step]}) {'ok' if median <= DESK_TARGETS[step] else 'MISSED'}")
+
+        # One warm-up run of each row, which finds the boxes that never settle (the ticker).
+        for key, _, step, extra, _ in rows:
+            for name, suite in suites:
+                box = one_run(name, suite, key, step, extra, ticker_watch=TICKER_WATCH)
+                if box:
+                    screen.mask.append((max(0, box[0] - 2), max(0, box[1] - 2), box[2] + 2, box[3] + 2))
+        if screen.mask:
+            print("masked (never settling): " + ", ".join(f"{r - l}x{b - t}+{l}+{t}" for l, t, r, b in screen.mask))
+        times = {(name, key): ([], []) for name, _ in suites for key, _, _, _, _ in rows}
+        for _ in range(args.runs):
+            for key, _, step, extra, _ in rows:
+                for name, suite in suites:
+                    settled, mark = one_run(name, suite, key, step, extra)
+                    times[(name, key)][0].append(settled)
+                    times[(name, key)][1].append(mark)
+    finally:
+        screen.close()
+    load_after = os.getloadavg()
+    print(f"{args.runs} rounds, frames every {FRAME_INTERVAL * 1000:.0f} ms; load average before "
+          f"{' '.join(f'{v:.2f}' for v in load_before)}, after {' '.join(f'{v:.2f}' for v in load_after)}")
+    for key, title, step, _, target in rows:
+        screen_times, marks = times[("ours", key)]
+        median = statistics.median(screen_times)
+        line = (f"ParvelDesk {title}: on the screen {figure(screen_times)}, its own mark ({step}) {figure(marks)}; "
+                f"target <= {target} s, x {median / target:.2f} {'ok' if median <= target else 'MISSED'}")
         if args.before:
-            before = times[("before", step)]
-            ratios = [a / b for a, b in zip(ours, before)]
-            line += (f"; before {statistics.median(before):.3f} s, ours x {statistics.median(ratios):.2f} "
-                     f"(runs {min(ratios):.2f}-{max(ratios):.2f})")
+            before = times[("before", key)][0]
+            ratios = [a / b for a, b in zip(screen_times, before)]
+            line += (f"; before {figure(before)}, ours x {statistics.median(ratios):.2f} "
+                     f"({min(ratios):.2f}-{max(ratios):.2f})")
         print(line)
-    if fallbacks_taken:
-        print(f"{len(fallbacks_taken)} runs logged no painted list; the end of their start counted")
 
 
 def main():
@@ -189,9 +299,7 @@ def main():
     args = parser.parse_args()
     if args.desk:
         os.makedirs(args.work, exist_ok=True)
-        archive = os.path.join(os.path.abspath(args.work), "window200k.zip")
-        make_archive(archive, 200_000)
-        desk_rows(args, archive)
+        desk_rows(args)
         return
     sys.argv[1:] = [args.build, args.work]
     driver = os.path.join(sys.argv[1], "bench", "parvel_bench_archive_window")
