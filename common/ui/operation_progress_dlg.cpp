@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -139,6 +140,19 @@ void COperationProgressDlg::ResetProgress() {
   Show();
 }
 
+void COperationProgressDlg::ShowWhenLong(std::chrono::milliseconds delay) {
+  m_showPending = true;
+  m_showAt = m_clock() + delay;
+}
+
+void COperationProgressDlg::ShowIfDue() {
+  if (!m_showPending || m_clock() < m_showAt) return;
+  m_showPending = false;
+  show();
+  raise();
+  activateWindow();
+}
+
 void COperationProgressDlg::SetEditionText(const QString& text) { m_edition->setText(text); }
 
 void COperationProgressDlg::UseEncryptionDialog(COptionsStore* options) {
@@ -193,6 +207,7 @@ std::int32_t COperationProgressDlg::OnOperationCallback(std::uint32_t code, cons
   const ProgressStep step =
       m_model.Report(code, text, value, record, firstNumber, secondNumber, firstOutput, secondOutput);
   Show();
+  ShowIfDue();
   if (!step.statusBarText.empty() && m_statusSink) m_statusSink(step.statusBarText);
   switch (step.request) {
     case ProgressRequest::Overwrite:
@@ -214,7 +229,8 @@ std::int32_t COperationProgressDlg::OnOperationCallback(std::uint32_t code, cons
     case ProgressRequest::None:
       break;
   }
-  QCoreApplication::processEvents();
+  // While the window waits to show, input would reach the windows it is meant to lock.
+  QCoreApplication::processEvents(m_showPending ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
   m_model.AfterReport();
   return m_cancel;
 }

@@ -4,9 +4,14 @@
 // While shown it is application-modal, so no other window takes input and no second command can start
 // inside the running one; Stop, Escape and closing only raise the cancel flag, which the operation
 // reads at its next report, so the window never goes away under its own callback.
+//
+// An operation may instead ask the window to show itself only once the work has run for a while: a
+// short one (listing a folder's archive) ends without the window ever covering what it works for.
+// Until it shows, a report turns the event loop without user input, so nothing can start meanwhile.
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,8 +29,15 @@ class COperationProgressDlg : public CParvelOstrelGradientDlg {
  public:
   explicit COperationProgressDlg(QWidget* parent = nullptr);
 
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  static constexpr std::chrono::milliseconds kShowDelay{500};
+
   // Clears the cancel flag and sets both bars to 0 of 100.
   void ResetProgress();
+  // Shows the window, raised and active, at the first report once the delay has passed from now.
+  void ShowWhenLong(std::chrono::milliseconds delay = kShowDelay);
+  // The clock the delay is measured by (the steady clock unless a test gives its own).
+  void SetClock(Clock clock) { m_clock = std::move(clock); }
 
   std::int32_t OnOperationCallback(std::uint32_t code, const char* text, std::int32_t value, void* record,
                                    void* context, std::int32_t* firstNumber, std::int32_t* secondNumber,
@@ -56,6 +68,7 @@ class COperationProgressDlg : public CParvelOstrelGradientDlg {
 
  private:
   void Show();
+  void ShowIfDue();
   void Ask(const ProgressStep& step, std::string* firstOutput, std::int32_t* answer);
   void Warn(const ProgressStep& step);
 
@@ -64,6 +77,9 @@ class COperationProgressDlg : public CParvelOstrelGradientDlg {
   QString m_newName;
   std::function<bool(std::string*)> m_passwordPrompt;
   std::function<void(const std::string&)> m_statusSink;
+  Clock m_clock = [] { return std::chrono::steady_clock::now(); };
+  bool m_showPending = false;
+  std::chrono::steady_clock::time_point m_showAt;
   CTransparentStatic* m_edition;
   CTransparentStatic* m_itemStatus;
   CTransparentStatic* m_itemPercent;

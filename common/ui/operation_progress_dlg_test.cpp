@@ -74,6 +74,40 @@ TEST_F(ProgressDialog, ReportsMoveTheBarsAndStopStopsTheOperation) {
   EXPECT_EQ(d.Report(OperationCode::ItemStatus, "again", 10), 0);
 }
 
+TEST_F(ProgressDialog, AnOperationAskingToWaitShowsTheWindowOnlyOnceItHasRunForTheDelay) {
+  using std::chrono::milliseconds;
+  const struct {
+    milliseconds lastReport;
+    bool shown;
+  } cases[] = {
+      {milliseconds(0), false}, {milliseconds(499), false}, {milliseconds(500), true}, {milliseconds(2000), true}};
+  for (const auto& c : cases) {
+    COperationProgressModel::SetLastTotal(0);
+    COperationProgressDlg dialog;
+    auto now = std::chrono::steady_clock::time_point{};
+    dialog.SetClock([&now] { return now; });
+    dialog.ResetProgress();
+    dialog.ShowWhenLong(milliseconds(500));
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    for (milliseconds at : {milliseconds(0), c.lastReport}) {
+      now = std::chrono::steady_clock::time_point{} + at;
+      dialog.OnOperationCallback(OperationCode::ItemStatus, "Listing...", 50, nullptr, nullptr, &a, &b, nullptr,
+                                 nullptr, nullptr);
+    }
+    EXPECT_EQ(dialog.isVisible(), c.shown) << c.lastReport.count();
+    EXPECT_EQ(dialog.ItemBar()->value(), 50);  // shown or not, it follows the reports
+    if (c.shown) {
+      EXPECT_TRUE(dialog.isModal());
+      // Once shown, Stop works as ever.
+      QTest::mouseClick(dialog.findChild<CImageButton*>("stop"), Qt::LeftButton);
+      EXPECT_EQ(dialog.OnOperationCallback(OperationCode::ItemStatus, "next", 60, nullptr, nullptr, &a, &b, nullptr,
+                                           nullptr, nullptr),
+                1);
+    }
+  }
+}
+
 TEST_F(ProgressDialog, QuestionsAreAnsweredByTheirButtons) {
   const std::string target = parvel_test::MakeDir("out") + "/report.txt";
   parvel_test::WriteFile(target, "old");

@@ -269,9 +269,7 @@ bool CParvelOstrelQenListView::BeginOperation() {
     if (main->Options()) dialog->UseEncryptionDialog(main->Options());
   }
   dialog->ResetProgress();
-  dialog->show();
-  dialog->raise();
-  dialog->activateWindow();
+  dialog->ShowWhenLong();
   SetRunningProgressDialog(dialog);
   if (main) main->SetOperationRunning(true);
   m_operationRunning = true;
