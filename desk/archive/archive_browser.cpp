@@ -74,6 +74,24 @@ QString TidyMemberName(const QString& name) {
   return tidy;
 }
 
+bool IsInstallerName(std::string_view storedName) {
+  static constexpr std::string_view kInstallers[] = {"setup.exe", "install.exe", "_setup.exe", "_install.exe"};
+  const std::string_view file = storedName.substr(storedName.rfind('/') + 1);
+  const bool ascii = std::all_of(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) {
+    // A character outside ASCII may lower-case into ASCII.
+    const QString lower = RecordText(file).toLower();
+    return std::any_of(std::begin(kInstallers), std::end(kInstallers), [&lower](std::string_view name) {
+      return lower == QLatin1String(name.data(), static_cast<qsizetype>(name.size()));
+    });
+  }
+  return std::any_of(std::begin(kInstallers), std::end(kInstallers), [file](std::string_view name) {
+    return name.size() == file.size() && std::equal(name.begin(), name.end(), file.begin(), [](char a, char b) {
+             return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
+           });
+  });
+}
+
 std::size_t MemberReservation(std::int32_t announced, std::uint64_t fileSize) {
   // No archive format keeps a member in fewer bytes than this.
   constexpr std::uint64_t kMinimumMemberBytes = 16;

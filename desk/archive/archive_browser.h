@@ -110,6 +110,11 @@ class CArchiveBrowser {
   std::vector<FolderEntry> entries_;
 };
 
+// Whether a stored name's file part (after its last "/") is, ignoring case, one of the installers the
+// Install command starts: setup.exe, install.exe, _setup.exe, _install.exe. Names in ASCII are
+// judged on their bytes, so a listing's every member can be asked without converting it.
+bool IsInstallerName(std::string_view storedName);
+
 // How many records to reserve before a listing: the announced count + 16 (3000 when none is
 // announced), but never more than a file of that size could describe, so a crafted count cannot
 // make the window allocate gigabytes.

@@ -184,6 +184,26 @@ TEST(FolderEntries, TheFixedOrderIsAStrictOrdering) {
   EXPECT_FALSE(CArchiveBrowser::CompareArchiveEntries(file, other));
 }
 
+TEST(FolderEntries, InstallersAreKnownByTheirFilePartInAnyCase) {
+  const struct {
+    const char* name;
+    bool installer;
+  } cases[] = {{"setup.exe", true},
+               {"tools/SETUP.Exe", true},
+               {"a/b/_Install.EXE", true},
+               {"_setup.exe", true},
+               {"sub\\install.exe", false},  // only "/" ends a folder here
+               {"setup.exe/readme.txt", false},
+               {"xsetup.exe", false},
+               {"setup.exe.txt", false},
+               {"setup", false},
+               {"tools/", false},
+               {"", false},
+               {"\xc4\xb0nstall.exe", true},  // capital I with a dot lower-cases into plain i
+               {"\xc3\xa9setup.exe", false}};
+  for (const auto& c : cases) EXPECT_EQ(IsInstallerName(c.name), c.installer) << c.name;
+}
+
 TEST(FolderEntries, AReservationIsBoundedByTheFileSize) {
   EXPECT_EQ(MemberReservation(10, 1 << 20), 26u);
   EXPECT_EQ(MemberReservation(0, 1 << 20), 3000u);

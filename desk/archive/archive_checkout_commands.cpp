@@ -124,13 +124,8 @@ void CParvelOstrelQenListView::OnClearCheckOutQueue() {
 
 bool CParvelOstrelQenListView::FindInstaller() {
   m_installerName.clear();
-  for (const ArchiveItemRecord& member : m_browser.Members()) {
-    const QString name = RecordText(member.Name());
-    const QString file = name.mid(name.lastIndexOf(u'/') + 1).toLower();
-    if (file == QStringLiteral("setup.exe") || file == QStringLiteral("install.exe") ||
-        file == QStringLiteral("_setup.exe") || file == QStringLiteral("_install.exe"))
-      m_installerName = name;
-  }
+  for (const ArchiveItemRecord& member : m_browser.Members())
+    if (IsInstallerName(member.Name())) m_installerName = RecordText(member.Name());
   return !m_installerName.isEmpty();
 }
 
