@@ -199,7 +199,7 @@ TEST(FolderEntries, InstallersAreKnownByTheirFilePartInAnyCase) {
                {"setup", false},
                {"tools/", false},
                {"", false},
-               {"\xc4\xb0nstall.exe", true},  // capital I with a dot lower-cases into plain i
+               {"\xc4\xb0nstall.exe", false},  // a capital I with a dot lower-cases into i and a combining dot
                {"\xc3\xa9setup.exe", false}};
   for (const auto& c : cases) EXPECT_EQ(IsInstallerName(c.name), c.installer) << c.name;
 }
