@@ -179,17 +179,6 @@ int TarReader::Next(TarEntry& entry) {
 int TarReader::ReadData(const ByteSink& sink, const HoleSink& hole) {
   if (!reader_ || !current_) return kInvalid;
   if (!sink) return archive_read_data_skip(reader_) == ARCHIVE_OK ? kOk : kTruncated;
-  return ReadBlocks(nullptr, sink, hole);
-}
-
-int TarReader::ReadDataOrRange(const std::function<void(std::uint64_t offset, std::uint64_t size)>& range,
-                               const ByteSink& sink, const HoleSink& hole) {
-  if (!reader_ || !current_) return kInvalid;
-  return ReadBlocks(archive_entry_sparse_count(current_) == 0 ? &range : nullptr, sink, hole);
-}
-
-int TarReader::ReadBlocks(const std::function<void(std::uint64_t offset, std::uint64_t size)>* range,
-                          const ByteSink& sink, const HoleSink& hole) {
   static const std::vector<unsigned char> kZeros(kChunk, 0);
   // Sparse entries come as blocks at offsets; what lies between them is a hole, zeros unless the
   // receiver keeps it as one.
@@ -210,24 +199,32 @@ int TarReader::ReadBlocks(const std::function<void(std::uint64_t offset, std::ui
     const int status = archive_read_data_block(reader_, &block, &size, &offset);
     if (status == ARCHIVE_EOF) break;
     if (status < ARCHIVE_WARN) return kTruncated;
-    // The data of an entry that is not sparse lies whole from where the library has read up to as
-    // it hands out the first block: it is passed over unread.
-    if (range && position == 0 && offset == 0 && archive_entry_size_is_set(current_)) {
-      const la_int64_t at = archive_filter_bytes(reader_, -1);
-      const auto total = static_cast<std::uint64_t>(archive_entry_size(current_));
-      if (at < 0) return kTruncated;
-      const auto start = static_cast<std::uint64_t>(at);
-      if (start + total > fileSize_) return kTruncated;
-      if (archive_read_data_skip(reader_) != ARCHIVE_OK) return kTruncated;
-      (*range)(start, total);
-      return kOk;
-    }
     if (!fillTo(position, offset)) return kCannotCreate;
     if (size > 0 && !sink(static_cast<const unsigned char*>(block), size)) return kCannotCreate;
     position = offset + static_cast<std::int64_t>(size);
   }
   const std::int64_t total = archive_entry_size_is_set(current_) ? archive_entry_size(current_) : position;
   return fillTo(position, total) ? kOk : kCannotCreate;
+}
+
+int TarReader::DataRange(std::uint64_t& offset, std::uint64_t& size) {
+  if (!reader_ || !current_ || archive_entry_sparse_count(current_) > 0) return kInvalid;
+  // The data lies whole from where the library has read up to as it hands out the first block (or
+  // finds none); the rest is passed over unread.
+  const void* block = nullptr;
+  std::size_t got = 0;
+  la_int64_t at = 0;
+  const int status = archive_read_data_block(reader_, &block, &got, &at);
+  if (status < ARCHIVE_WARN) return kTruncated;
+  const la_int64_t start = archive_filter_bytes(reader_, -1);
+  if (start < 0 || at != 0) return kInvalid;
+  offset = static_cast<std::uint64_t>(start);
+  size = status == ARCHIVE_EOF || !archive_entry_size_is_set(current_)
+             ? 0
+             : static_cast<std::uint64_t>(archive_entry_size(current_));
+  if (offset + size > fileSize_) return kTruncated;
+  if (status != ARCHIVE_EOF && archive_read_data_skip(reader_) != ARCHIVE_OK) return kTruncated;
+  return kOk;
 }
 
 TarWriter::TarWriter() = default;

@@ -52,12 +52,11 @@ class TarReader {
   // no checksum of it): only its place in the file is checked, and the next header read finds an
   // archive cut short inside it.
   int ReadData(const ByteSink& sink, const HoleSink& hole = nullptr);
-  // Where in the file the current entry's data lies, for an entry that is not sparse: range takes its
-  // offset and size, the data is passed over unread and kOk comes back; kTruncated when the archive
-  // ends inside the data. A sparse entry's data goes to sink and hole as ReadData gives it.
-  int ReadDataOrRange(const std::function<void(std::uint64_t offset, std::uint64_t size)>& range, const ByteSink& sink,
-                      const HoleSink& hole);
-  // The archive's open descriptor, for positioned reads of the ranges ReadDataOrRange gives.
+  // Where in the file the current entry's data lies (offset, size), for an entry that is not sparse:
+  // kOk with the data passed over unread, kTruncated when the archive ends inside it, kInvalid for a
+  // sparse entry (ReadData reads that).
+  int DataRange(std::uint64_t& offset, std::uint64_t& size);
+  // The archive's open descriptor, for positioned reads of the ranges DataRange gives.
   int Descriptor() const { return fd_; }
   // The size of the file and where the current entry's header starts in it.
   std::uint64_t FileSize() const { return fileSize_; }
@@ -67,8 +66,6 @@ class TarReader {
   friend class TarWriter;
   struct Callbacks;  // the library's read and skip callbacks
   bool HeaderBytes(std::uint64_t at, unsigned char* out, std::size_t size) const;
-  int ReadBlocks(const std::function<void(std::uint64_t offset, std::uint64_t size)>* range, const ByteSink& sink,
-                 const HoleSink& hole);
 
   archive* reader_ = nullptr;
   archive_entry* current_ = nullptr;

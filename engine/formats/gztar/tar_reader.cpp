@@ -141,8 +141,8 @@ class ExtractRun {
     if (!command_.Status(entry.name, 0)) return gtkit::kCancelled;
     const safefs::AtomicFileOptions options{
         .mode = safefs::PermissionsUnderUmask(entry.mode, umask_), .durable = false, .newInPlace = true};
-    if (entry.sparse && !CMemberWriters::Fits(entry.size)) {
-      // Too big to hold: written here, streamed, once the members before it are settled.
+    if (entry.sparse) {
+      // Its data comes in pieces: written here, once the members before it are settled.
       writers_.Finish();
       return Done(entry.name, WriteTargetFile(
                                   target, options, entry.mtime,
@@ -155,38 +155,12 @@ class ExtractRun {
     member.name = entry.name;
     member.target = target;
     member.file = std::make_unique<safefs::AtomicFile>();
+    member.source = reader.Descriptor();
     if (!placer_.OpenFile(*member.file, target, options)) {
       writers_.Finish();
       return Done(entry.name, gtkit::WriteFailureCode(member.file->Error()));
     }
-    auto& runs = member.runs;
-    const int read = reader.ReadDataOrRange(
-        [&](std::uint64_t offset, std::uint64_t size) {
-          member.source = reader.Descriptor();
-          member.sourceOffset = offset;
-          member.sourceSize = size;
-        },
-        [&](const unsigned char* data, std::size_t size) {
-          if (member.bytes.capacity() == 0) {
-            member.bytes = writers_.Buffer();
-            member.bytes.reserve(static_cast<std::size_t>(entry.size));
-          }
-          member.bytes.insert(member.bytes.end(), data, data + size);
-          if (!runs.empty() && runs.back().hole != 0) {
-            runs.push_back({size, 0});
-          } else if (!runs.empty()) {
-            runs.back().bytes += size;
-          }
-          return true;
-        },
-        [&](std::uint64_t size) {
-          if (runs.empty()) {
-            runs.push_back({member.bytes.size(), size});
-          } else {
-            runs.back().hole += size;
-          }
-          return true;
-        });
+    const int read = reader.DataRange(member.offset, member.size);
     if (read != gtkit::kOk) {
       member.file.reset();  // nothing of it is left
       writers_.Finish();
