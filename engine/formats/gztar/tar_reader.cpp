@@ -47,9 +47,10 @@ bool ClearForLink(const std::string& target) {
 }
 
 // One extraction. The walk places each member, asks the overwrite question and opens its file on the
-// caller's thread, in the archive's order, and reads the member's data; writers on other threads fill
-// and commit the files meanwhile. Progress runs ahead of the writing, but every note about a member
-// (a failure, a refusal) and its report of completion come after those of the members before it.
+// caller's thread, in the archive's order, and finds where the member's data lies; writers on other
+// threads copy it and commit the files meanwhile. Progress runs ahead of the writing, but every note
+// about a member (a failure, a refusal) and its report of completion come after those of the members
+// before it. A stop asked at a completion leaves the members already handed over written whole.
 class ExtractRun {
  public:
   ExtractRun(const FormatExtractRequest& request, CKitCommand& command)
