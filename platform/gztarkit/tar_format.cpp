@@ -166,6 +166,7 @@ int TarReader::Next(TarEntry& entry) {
                    ? static_cast<std::uint64_t>(archive_entry_size(current_))
                    : 0;
   entry.mtime = archive_entry_mtime(current_);
+  entry.sparse = archive_entry_sparse_count(current_) > 0;
   const la_int64_t at = archive_read_header_position(reader_);
   headerPosition_ = at >= 0 ? static_cast<std::uint64_t>(at) : 0;
   unsigned char checksum[8];
@@ -204,6 +205,26 @@ int TarReader::ReadData(const ByteSink& sink, const HoleSink& hole) {
   }
   const std::int64_t total = archive_entry_size_is_set(current_) ? archive_entry_size(current_) : position;
   return fillTo(position, total) ? kOk : kCannotCreate;
+}
+
+int TarReader::DataRange(std::uint64_t& offset, std::uint64_t& size) {
+  if (!reader_ || !current_ || archive_entry_sparse_count(current_) > 0) return kInvalid;
+  // The data lies whole from where the library has read up to as it hands out the first block (or
+  // finds none); the rest is passed over unread.
+  const void* block = nullptr;
+  std::size_t got = 0;
+  la_int64_t at = 0;
+  const int status = archive_read_data_block(reader_, &block, &got, &at);
+  if (status < ARCHIVE_WARN) return kTruncated;
+  const la_int64_t start = archive_filter_bytes(reader_, -1);
+  if (start < 0 || at != 0) return kInvalid;
+  offset = static_cast<std::uint64_t>(start);
+  size = status == ARCHIVE_EOF || !archive_entry_size_is_set(current_)
+             ? 0
+             : static_cast<std::uint64_t>(archive_entry_size(current_));
+  if (offset + size > fileSize_) return kTruncated;
+  if (status != ARCHIVE_EOF && archive_read_data_skip(reader_) != ARCHIVE_OK) return kTruncated;
+  return kOk;
 }
 
 TarWriter::TarWriter() = default;

@@ -24,6 +24,7 @@ struct TarEntry {
   std::int64_t mtime = 0;            // seconds since 1970
   std::string linkTarget;            // symbolic and hard links
   std::uint32_t headerChecksum = 0;  // the checksum field of the entry's (first) header
+  bool sparse = false;               // its data has holes
 };
 
 class TarReader {
@@ -51,6 +52,12 @@ class TarReader {
   // no checksum of it): only its place in the file is checked, and the next header read finds an
   // archive cut short inside it.
   int ReadData(const ByteSink& sink, const HoleSink& hole = nullptr);
+  // Where in the file the current entry's data lies (offset, size), for an entry that is not sparse:
+  // kOk with the data passed over unread, kTruncated when the archive ends inside it, kInvalid for a
+  // sparse entry (ReadData reads that).
+  int DataRange(std::uint64_t& offset, std::uint64_t& size);
+  // The archive's open descriptor, for positioned reads of the ranges DataRange gives.
+  int Descriptor() const { return fd_; }
   // The size of the file and where the current entry's header starts in it.
   std::uint64_t FileSize() const { return fileSize_; }
   std::uint64_t HeaderPosition() const { return headerPosition_; }

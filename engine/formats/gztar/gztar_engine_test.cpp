@@ -31,14 +31,24 @@ struct Host {
   std::vector<std::pair<std::uint32_t, std::string>> reports;
   std::map<std::uint32_t, std::int32_t> answers;  // code -> answer
   std::uint32_t stopAt = 0;                       // code whose first report asks to stop
+  std::string stopOn;                             // a report text that asks to stop
+  // In the order they came: "done NAME" for an item status at 100, the text of every other report
+  // that is not an item status.
+  std::vector<std::string> sequence;
   std::string newName;
   std::vector<RenameQuestionRecord> questions;
 };
 Host* g_host = nullptr;
 
-std::int32_t HostCallback(std::uint32_t code, const char* text, std::int32_t, void*, void* record, std::int32_t,
+std::int32_t HostCallback(std::uint32_t code, const char* text, std::int32_t value, void*, void* record, std::int32_t,
                           std::int32_t, std::string* firstOutput, std::string*, std::int32_t* answer) {
   g_host->reports.emplace_back(code, text ? text : "");
+  if (code != OperationCode::ItemStatus) {
+    g_host->sequence.push_back(text ? text : "");
+  } else if (value == 100) {
+    g_host->sequence.push_back(std::string("done ") + (text ? text : ""));
+  }
+  if (!g_host->stopOn.empty() && g_host->stopOn == (text ? text : "")) return 1;
   if (code == OperationCode::RenameQuestion && record) {
     g_host->questions.push_back(*static_cast<RenameQuestionRecord*>(record));
     if (firstOutput) *firstOutput = g_host->newName;
@@ -800,6 +810,53 @@ TEST_F(TarEngine, AFullDiskIsNamedAndExtractionGoesOnWithWhatFits) {
   EXPECT_EQ(ReadFile(dest + "/first.txt"), "first");
   EXPECT_FALSE(fs::exists(dest + "/big.txt")) << "nothing half-written is left";
   EXPECT_EQ(ReadFile(dest + "/after.txt"), "after");
+}
+
+// Members are written on other threads meanwhile; what the host hears of them keeps the archive's
+// order: a member that fails in the middle is noted between its neighbours and the others are written,
+// a later member of the same name replaces the earlier one, and a stop leaves the members before it whole.
+TEST_F(TarEngine, MembersWrittenMeanwhileKeepTheirOrderAndAStopLeavesThemWhole) {
+  const auto name = [](int i) { return "m" + std::to_string(100 + i) + ".txt"; };
+  std::string tar;
+  for (int i = 0; i < 60; ++i) tar += UstarMember(name(i), '0', Content(i * 40));
+  tar += UstarMember(name(5), '0', "second\n") + std::string(1024, '\0');
+  const std::string path = work + "/many.tar";
+  WriteFile(path, tar);
+  const std::string dest = MakeDir("many-out");
+  MakeDir("many-out/" + name(20));  // a folder where a member's file would go
+  host.sequence.clear();
+  EXPECT_NE(Extract(ArchiveType::TAR, path, "*", dest, "", 3), 0);
+  for (int i = 0; i < 60; ++i) {
+    if (i == 20 || i == 5) continue;
+    EXPECT_EQ(ReadFile(dest + "/" + name(i)), Content(i * 40)) << name(i);
+  }
+  EXPECT_EQ(ReadFile(dest + "/" + name(5)), "second\n");
+  std::vector<std::string> completed;
+  std::size_t noteAt = 0;
+  for (std::size_t i = 0; i < host.sequence.size(); ++i) {
+    const std::string& text = host.sequence[i];
+    if (text.rfind("done ", 0) == 0) {
+      completed.push_back(text);
+    } else if (text.find(name(20)) != std::string::npos && noteAt == 0) {
+      noteAt = completed.size();
+    }
+  }
+  std::vector<std::string> expected;
+  for (int i = 0; i < 60; ++i) expected.push_back("done Extracting '" + name(i) + "'...");
+  expected.push_back("done Extracting '" + name(5) + "'...");
+  EXPECT_EQ(completed, expected);
+  EXPECT_EQ(noteAt, 20u) << "the failed member is noted after the members before it and before those after it";
+
+  const std::string stopped = MakeDir("stopped-out");
+  host.stopOn = "Extracting '" + name(40) + "'...";
+  EXPECT_NE(Extract(ArchiveType::TAR, path, "*", stopped, "", 3), 0);
+  for (int i = 0; i < 60; ++i) {
+    if (i < 40) {
+      EXPECT_EQ(ReadFile(stopped + "/" + name(i)), Content(i * 40)) << name(i);
+    } else {
+      EXPECT_FALSE(fs::exists(stopped + "/" + name(i))) << name(i);
+    }
+  }
 }
 
 TEST_F(TarEngine, AddKeepsOldEntriesAndWritesGnuTar) {

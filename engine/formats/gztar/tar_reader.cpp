@@ -10,6 +10,7 @@
 
 #include "engine/formats/gztar/gztar_command.h"
 #include "engine/formats/link_rules.h"
+#include "engine/formats/member_writers.h"
 #include "engine/formats/reader_support.h"
 #include "platform/gztarkit/tar_format.h"
 #include "platform/gztarkit/tar_headers.h"
@@ -45,30 +46,50 @@ bool ClearForLink(const std::string& target) {
   return !S_ISDIR(info.st_mode) && unlink(target.c_str()) == 0;
 }
 
+// One extraction. The walk places each member, asks the overwrite question and opens its file on the
+// caller's thread, in the archive's order, and finds where the member's data lies; writers on other
+// threads copy it and commit the files meanwhile. Progress runs ahead of the writing, but every note
+// about a member (a failure, a refusal) and its report of completion come after those of the members
+// before it. A stop asked at a completion leaves the members already handed over written whole.
 class ExtractRun {
  public:
   ExtractRun(const FormatExtractRequest& request, CKitCommand& command)
-      : request_(request), command_(command), placer_(request.destination, false, request.recreateFolders) {}
+      : request_(request),
+        command_(command),
+        placer_(request.destination, false, request.recreateFolders),
+        writers_([this](CMemberWriters::Outcome& outcome) {
+          Done(outcome.name, outcome.error == 0 ? gtkit::kOk : gtkit::WriteFailureCode(outcome.error));
+        }) {}
 
-  // kOk, or kCancelled to end the run; refused and failed entries are counted.
+  // kOk, or kCancelled (or kTruncated) to end the run; refused and failed entries are counted.
   int Entry(gtkit::TarReader& reader, const TarEntry& entry) {
+    int result = gtkit::kOk;
     switch (entry.kind) {
       case TarKind::Folder:
-        return Folder(entry);
+        result = Folder(entry);
+        break;
       case TarKind::File:
-        return File(reader, entry);
+        result = File(reader, entry);
+        break;
       case TarKind::SymbolicLink:
-        return SymbolicLink(entry);
+        writers_.Finish();  // the link may replace a file in flight
+        result = SymbolicLink(entry);
+        break;
       case TarKind::HardLink:
-        return HardLink(entry);
+        writers_.Finish();  // the file it shares may be in flight
+        result = HardLink(entry);
+        break;
       case TarKind::Other:
-        return Refuse(entry, failures_);
+        result = Refuse(entry, failures_);
+        break;
     }
-    return gtkit::kOk;
+    return stopped_ ? gtkit::kCancelled : result;
   }
-  // What the run comes to when every entry was read: a member that would have left the destination
-  // outweighs one that could not be written.
-  int Result() const {
+  // Waits for the files in flight; then what the run comes to when every entry was read: a member
+  // that would have left the destination outweighs one that could not be written.
+  int Finish() {
+    writers_.Finish();
+    if (stopped_) return gtkit::kCancelled;
     if (leaving_ > 0) return safefs::kResultLeavesDestination;
     if (diskFull_ > 0) return gtkit::kDiskFull;
     return failures_ > 0 ? gtkit::kCannotCreate : gtkit::kOk;
@@ -76,6 +97,7 @@ class ExtractRun {
 
  private:
   int Refuse(const TarEntry& entry, int& counter) {
+    writers_.Finish();
     ++counter;
     const std::string message = std::string("Skipping '") + entry.name + "'...";
     return command_.Message(message, 0) ? gtkit::kOk : gtkit::kCancelled;
@@ -91,12 +113,15 @@ class ExtractRun {
   }
 
   // The target for a non-folder entry, after the overwrite question; empty when it is not written.
+  // An earlier member of the same target is written first, so the question sees it as a walk would.
   int Place(const TarEntry& entry, std::string& target) {
     const int built = placer_.Place(entry.name, false, target);
     if (built != SafeTarget::kOk) {
       target.clear();
       return built == SafeTarget::kNothingLeft ? gtkit::kOk : Refuse(entry, CounterFor(built));
     }
+    writers_.WaitFor(target);
+    if (stopped_) return gtkit::kCancelled;
     switch (command_.ExistingTarget(entry.name, target, &placer_)) {
       case COverwriteDecision::Verdict::Skip:
         target.clear();
@@ -104,6 +129,7 @@ class ExtractRun {
       case COverwriteDecision::Verdict::Fail:
         return gtkit::kCancelled;
       case COverwriteDecision::Verdict::Write:
+        writers_.WaitFor(target);  // renamed onto one in flight
         return gtkit::kOk;
     }
     return gtkit::kOk;
@@ -114,18 +140,52 @@ class ExtractRun {
     const int placed = Place(entry, target);
     if (placed != gtkit::kOk || target.empty()) return placed;
     if (!command_.Status(entry.name, 0)) return gtkit::kCancelled;
-    const int result = WriteTargetFile(
-        target, {.mode = safefs::PermissionsUnderUmask(entry.mode, umask_), .durable = false, .newInPlace = true},
-        entry.mtime,
-        [&](const gtkit::ByteSink& sink, const gtkit::HoleSink& hole) { return reader.ReadData(sink, hole); },
-        &placer_);
-    if (result != gtkit::kOk && result != gtkit::kCancelled && !command_.Failed(entry.name, result))
+    const safefs::AtomicFileOptions options{
+        .mode = safefs::PermissionsUnderUmask(entry.mode, umask_), .durable = false, .newInPlace = true};
+    if (entry.sparse) {
+      // Its data comes in pieces: written here, once the members before it are settled.
+      writers_.Finish();
+      return Done(entry.name, WriteTargetFile(
+                                  target, options, entry.mtime,
+                                  [&](const gtkit::ByteSink& sink, const gtkit::HoleSink& hole) {
+                                    return reader.ReadData(sink, hole);
+                                  },
+                                  &placer_));
+    }
+    CMemberWriters::Member member;
+    member.name = entry.name;
+    member.target = target;
+    member.file = std::make_unique<safefs::AtomicFile>();
+    member.source = reader.Descriptor();
+    if (!placer_.OpenFile(*member.file, target, options)) {
+      writers_.Finish();
+      return Done(entry.name, gtkit::WriteFailureCode(member.file->Error()));
+    }
+    const int read = reader.DataRange(member.offset, member.size);
+    if (read != gtkit::kOk) {
+      member.file.reset();  // nothing of it is left
+      writers_.Finish();
+      return Done(entry.name, read);
+    }
+    member.times = {timespec{0, UTIME_OMIT}, timespec{static_cast<time_t>(entry.mtime), 0}};
+    writers_.Write(std::move(member));
+    return gtkit::kOk;
+  }
+
+  // The member's result noted, in member order: kOk, or kCancelled (or kTruncated) to end the run.
+  int Done(const std::string& name, int result) {
+    if (stopped_) return gtkit::kCancelled;
+    if (result != gtkit::kOk && result != gtkit::kCancelled && !command_.Failed(name, result)) {
+      stopped_ = true;
       return gtkit::kCancelled;
+    }
     if (result == gtkit::kTruncated) return result;
     // A full disk ends this member only: smaller ones after it may still fit.
     if (result == gtkit::kDiskFull) ++diskFull_;
     if (result != gtkit::kOk) ++failures_;
-    return command_.Status(entry.name, 100) ? gtkit::kOk : gtkit::kCancelled;
+    if (command_.Status(name, 100)) return gtkit::kOk;
+    stopped_ = true;
+    return gtkit::kCancelled;
   }
 
   int SymbolicLink(const TarEntry& entry) {
@@ -172,8 +232,10 @@ class ExtractRun {
   int leaving_ = 0;
   int failures_ = 0;
   int diskFull_ = 0;
+  bool stopped_ = false;  // the host asked to stop while a member was settled
   // Read once: every member is made under the umask the extraction started with.
   const mode_t umask_ = safefs::ProcessUmask();
+  CMemberWriters writers_;  // last: it settles what is in flight before the rest goes
 };
 
 }  // namespace
@@ -285,18 +347,23 @@ std::int32_t CTarReader::ExtractItems(const FormatExtractRequest& request) {
   std::lock_guard<std::mutex> lock(KitLock());
   const auto patterns = ExtractPatterns(request.fileSpec, request.nameList);
   CKitCommand command(CKitCommand::Kind::Extract, callback_, this, request.overwriteMode);
+  // The headers are read and the data passed over: the writers copy each member's data from the
+  // archive to its file themselves.
   gtkit::TarReader reader;
-  int result = reader.Open(request.path);
+  int result = reader.Open(request.path, gtkit::TarReader::Use::Headers);
   if (result != gtkit::kOk) return result;
   ExtractRun run(request, command);
   TarEntry entry;
   while ((result = reader.Next(entry)) == gtkit::kOk) {
     if (!PatternsTake(patterns, entry.name, request.recurse)) continue;
     result = run.Entry(reader, entry);
-    if (result != gtkit::kOk) return result;
+    if (result != gtkit::kOk) {
+      run.Finish();  // the members before the end are written whole
+      return result;
+    }
   }
+  const int written = run.Finish();
   if (result != 1) return result;
-  const int written = run.Result();
   return written == gtkit::kOk && reader.Damaged() ? gtkit::kInvalid : written;
 }
 

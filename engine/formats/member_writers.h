@@ -1,0 +1,76 @@
+// Members' files written on worker threads while the extraction reads on, for archives that store a
+// member's data whole in the archive's file. The extraction places each member, asks its questions
+// and opens its file on its own thread, in the archive's order, then hands the open file over with
+// where the data lies; a worker copies it (within the system, file to file), sets the file's times
+// and commits it. The outcomes come back on the extraction's thread in the order the members were
+// handed over, so its notes and its result read as those of a walk in order, whichever worker ends
+// first.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/safefs/atomic_file.h"
+#include "platform/winbase/worker_pool.h"
+
+class CMemberWriters {
+ public:
+  struct Member {
+    std::string name;    // handed back
+    std::string target;  // the file's path, so a later member of the same target waits for it
+    std::unique_ptr<safefs::AtomicFile> file;
+    // The contents: size bytes of the open file source from offset (the source stays the caller's,
+    // open until Finish).
+    int source = -1;
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+    std::array<timespec, 2> times{};  // as futimens takes them
+  };
+  struct Outcome {
+    std::string name;
+    std::string target;
+    int error = 0;  // the errno of the copy or commit that failed; 0 when the file is in place
+  };
+  // Called on the extraction's thread for every member, in the order they were handed over.
+  using Settled = std::function<void(Outcome& outcome)>;
+
+  explicit CMemberWriters(Settled settled);
+  ~CMemberWriters();
+  CMemberWriters(const CMemberWriters&) = delete;
+  CMemberWriters& operator=(const CMemberWriters&) = delete;
+
+  // Hands a member over. Members go to the workers in batches, so that a worker is woken once for
+  // many small ones; older members are settled first while too many are in flight.
+  void Write(Member member);
+  // Settles the members in flight whose target is this one, so the caller sees the file they leave.
+  void WaitFor(const std::string& target);
+  // Settles every member in flight.
+  void Finish();
+
+ private:
+  struct Batch {
+    std::vector<Member> members;
+  };
+  using Written = std::vector<Outcome>;
+  using Pool = WorkerPool<Batch, Written>;
+  static Written WriteBatch(Batch& batch);
+  void Submit();
+  void SettleOne();
+
+  Settled settled_;
+  const unsigned threads_;
+  Batch pending_;  // not handed to a worker yet
+  std::uint64_t pendingBytes_ = 0;
+  std::size_t batches_ = 0;                       // in flight
+  std::unordered_multiset<std::string> targets_;  // of the members pending or in flight
+  Pool pool_;                                     // last: its workers end before what they use goes
+};
