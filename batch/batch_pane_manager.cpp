@@ -136,7 +136,6 @@ void CBatchPaneManager::MakeContent(int id) {
   QWidget* content = make ? make() : nullptr;
   if (!content) return;
   pane->setWidget(content);
-  emit paneContentCreated(id, content);
 }
 
 bool CBatchPaneManager::IsShown(int id) const {

@@ -24,7 +24,6 @@ class CPaneCaptionButton : public QAbstractButton {
   enum Glyph { kInfo, kFloat, kClose };
   CPaneCaptionButton(int buttonId, Glyph glyph, QWidget* parent);
 
-  int ButtonId() const { return m_id; }
   QSize sizeHint() const override { return QSize(16, 16); }
 
  protected:
@@ -68,7 +67,6 @@ class CBatchPaneManager : public QObject {
 
   QDockWidget* CreatePane(int id, const QString& title, Qt::DockWidgetArea area, int extent, ContentFactory make);
   QDockWidget* Pane(int id) const { return m_panes.value(id); }
-  QList<int> PaneIds() const { return m_order; }
   bool IsShown(int id) const;
   // Shows the pane (making its contents on the first showing) and brings it forward.
   void ShowPane(int id);
@@ -82,7 +80,6 @@ class CBatchPaneManager : public QObject {
 
  signals:
   void aboutRequested();
-  void paneContentCreated(int id, QWidget* content);
   void panesChanged();
 
  private:

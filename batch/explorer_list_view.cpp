@@ -21,9 +21,6 @@ int CExplorerListViewReport::ScanFolderForZips(const QString& folder, bool recur
   const int generation = ++m_generation;
   ZipScanHooks hooks;
   hooks.found = [&](const _ZIP_SEARCH_VECTOR_ITEM& record) {
-    ++m_found;
-    m_records.push_back(record);
-    // Without a frame the list only counts what it finds.
     if (m_frame) AddZipItemRow(record, QString(), false);
   };
   hooks.entering = [&](const std::string& child, int count) {

@@ -31,7 +31,6 @@ class COperationPaneWnd : public CToolbarPaneWnd {
                           const QString& text, const QString& comment);
   void SetGridColors(bool custom);
   void StoreSplitterWidth();
-  int SplitterWidth() const { return m_splitterWidth; }
   bool Running() const { return m_running; }
 
   QStandardItemModel* Log() const { return m_log; }

@@ -39,7 +39,6 @@ class CQuorlixSearchZipsPane : public QWidget {
 
   bool Running() const { return m_running; }
   void RequestStop() { m_stop = true; }
-  int FoundCount() const { return m_found; }
 
   SearchForm Form() const;
   void SetForm(const SearchForm& form);

@@ -18,7 +18,6 @@ class CToolbarPaneWnd : public QWidget {
 
   QToolBar* Toolbar() const { return m_toolbar; }
   QWidget* Child() const { return m_child; }
-  int ToolbarId() const { return m_toolbarId; }
 
  protected:
   // The window below the toolbar; a plain list here.

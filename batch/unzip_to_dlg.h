@@ -30,7 +30,6 @@ class CUnZipToPropertyPg : public CParvelOstrelGradientDlg {
   CShellFolderTree* FolderTree() const { return m_tree; }
   CMyHistoryComboBoxExtended* DestinationBox() const { return m_box; }
   QButtonGroup* OverwriteButtons() const { return m_overwrite; }
-  QCheckBox* RecurseBox() const { return m_recurse; }
   QCheckBox* RecreateBox() const { return m_recreate; }
   QAbstractButton* ScopeButton(int which) const;
 

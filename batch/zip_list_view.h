@@ -36,7 +36,6 @@ class CAdvancedItemsListViewReport : public CGroupingReportView {
                   QString* written = nullptr);
   int EncodeZipXX(const QString& path, const QString& output, EncoderCallback callback, void* context,
                   QString* written = nullptr);
-  int MakeSfxFromZip(const QString&, EncoderCallback, void*) { return -1; }
 
   // The records of the selected rows, top to bottom as shown.
   std::vector<_ZIP_SEARCH_VECTOR_ITEM> SelectedRecords() const;
@@ -46,7 +45,6 @@ class CAdvancedItemsListViewReport : public CGroupingReportView {
 
   CZipListModel* Model() const { return m_model; }
   QSortFilterProxyModel* Proxy() const { return m_proxy; }
-  const QString& CurrentZipPath() const { return m_zipPath; }
 
   // The header's menu for a column, shown at a point of the header; what its commands do.
   std::unique_ptr<QMenu> BuildHeaderMenu(int column);
@@ -98,13 +96,9 @@ class CExplorerListViewReport : public CAdvancedItemsListViewReport {
   void OnFolderSelected(const QString& path);
   // 1 when the folder was listed, -1 when not; the window stays live between entries.
   int ScanFolderForZips(const QString& folder, bool recurse, const QString& pattern);
-  const std::vector<_ZIP_SEARCH_VECTOR_ITEM>& FoundRecords() const { return m_records; }
-  int FoundCount() const { return m_found; }
 
  private:
   CFolderTreeCombo* m_combo = nullptr;
-  std::vector<_ZIP_SEARCH_VECTOR_ITEM> m_records;
-  int m_found = 0;
   int m_generation = 0;
 };
 

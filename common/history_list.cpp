@@ -70,7 +70,7 @@ std::string CHistoryList::Walk() {
   for (; walkIndex_ < walkLimit_; ++walkIndex_) {
     const std::string stored = Read(walkIndex_);
     if (stored.empty()) continue;
-    if (!checkMissing_ || CUtilityKit::FileExists(stored)) return stored;
+    if (CUtilityKit::FileExists(stored)) return stored;
     Delete(walkIndex_);
   }
   return std::string();
@@ -108,7 +108,7 @@ void CHistoryList::Compact(const char* section, const char* prefix) {
   std::vector<std::string> kept;
   for (int index = 0; index < walkLimit_; ++index) {
     const std::string stored = Read(index);
-    if (!stored.empty() && (!checkMissing_ || CUtilityKit::FileExists(stored))) kept.push_back(stored);
+    if (!stored.empty() && CUtilityKit::FileExists(stored)) kept.push_back(stored);
     Delete(index);
   }
   for (std::size_t index = 0; index < kept.size(); ++index) Write(static_cast<int>(index), kept[index]);

@@ -32,8 +32,6 @@ class CHistoryList {
   // Replaces the section and prefix when given, then rewrites the kept entries without gaps.
   void Compact(const char* section, const char* prefix);
 
-  void SetMissingFileCheck(bool on) { checkMissing_ = on; }
-
  private:
   std::string Key() const;
   std::string NameOf(int index) const;
@@ -48,5 +46,4 @@ class CHistoryList {
   registry::Store store_;
   int walkLimit_ = kLimit;
   int walkIndex_ = 0;
-  bool checkMissing_ = true;
 };

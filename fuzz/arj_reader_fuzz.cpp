@@ -25,7 +25,7 @@ const std::string& ScratchRoot() {
 
 void ExtractContained(CArjReader& reader, const std::string& path) {
   const std::string destination = ScratchRoot() + "/destination";
-  reader.ExtractItems(path, destination, nullptr, true, true, 1);
+  reader.ExtractItems({.path = path, .destination = destination, .recurse = true, .overwriteMode = 1});
   for (const auto& entry : fs::directory_iterator(ScratchRoot())) {
     if (entry.path().filename() != "destination") std::abort();
   }

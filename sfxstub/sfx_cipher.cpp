@@ -54,11 +54,3 @@ bool SfxTraditionalHeaderFits(CSfxTraditionalKeys& keys, const std::uint8_t head
   keys.DecryptBuffer(copy, sizeof copy);
   return copy[11] == checkByte;
 }
-
-bool SfxBlockHeaderFits(const std::string& password, const std::uint8_t* /*header*/) {
-  const std::uint32_t crc = static_cast<std::uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(password.data()), static_cast<uInt>(password.size())));
-  // The decrypted header bytes 12-15 are compared with the CRC in big-endian order; without a block
-  // cipher the decrypted header is all zero.
-  return crc == 0;
-}

@@ -34,7 +34,3 @@ class CSfxTraditionalKeys {
 // Checks a 12-byte traditional header with freshly initialised keys (which it advances); the 12th
 // decrypted byte must equal checkByte.
 bool SfxTraditionalHeaderFits(CSfxTraditionalKeys& keys, const std::uint8_t header[12], std::uint8_t checkByte);
-
-// The 16-byte header check of the block-cipher kinds. No block cipher is available, so the compared
-// bytes are always zero: only a password whose CRC-32 is 0 "fits", and its data cannot be decrypted.
-bool SfxBlockHeaderFits(const std::string& password, const std::uint8_t header[16]);

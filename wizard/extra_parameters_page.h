@@ -27,7 +27,6 @@ class CSetExtraParametersPg : public CMyResizePropPage {
   CImageButton* TamperingBox() const { return m_tampering; }
   CImageButton* LogBox() const { return m_log; }
   QLineEdit* LogNameBox() const { return m_logName; }
-  CImageButton* LogBrowseButton() const { return m_logBrowse; }
 
  private:
   // Asks the delete question the step calls for; true to go on.

@@ -236,7 +236,6 @@ void CQuorlixExplWizCallBack::OnWizardJobDone(int result) {
   m_open->setEnabled(result == 0);
   if (job.m_nOperation == WizardOperation::Extract) {
     if (result == 0) WizardShellHooks().open(job.m_strUnZipFolder);
-    emit jobDone(result);
     return;
   }
   if (job.m_nOperation == WizardOperation::MakeSfx && m_job && !m_job->WrittenSfx().empty())
@@ -256,7 +255,6 @@ void CQuorlixExplWizCallBack::OnWizardJobDone(int result) {
   } else if (job.m_bMonitoring) {
     m_monitor1072->setText(Text(182));
   }
-  emit jobDone(result);
 }
 
 void CQuorlixExplWizCallBack::CloseLater(int milliseconds) {

@@ -42,18 +42,12 @@ class CQuorlixExplWizCallBack : public CMyResizePropPage {
   // The kit's reason under the result line of a failed job.
   CTransparentStatic* ReasonLine() const { return m_reason; }
   CTransparentStatic* CountLine() const { return m_count1056; }
-  CTransparentStatic* OperationLine() const { return m_operation1053; }
   CTransparentStatic* MonitorLine() const { return m_monitor1072; }
   CImageButton* EmailButton() const { return m_email; }
-  CImageButton* OpenButton() const { return m_open; }
-  QProgressBar* ProgressBar() const { return m_bar; }
 
   // Called by the page's timers; public so that the parts of a run can be driven one by one.
   void RunJob();
   void OnWizardJobDone(int result);
-
- signals:
-  void jobDone(int result);
 
  private:
   bool AskForPassword();

@@ -32,11 +32,8 @@ class CQuorlixExplorerKelvaskSchedulerPage : public CMyResizePropPage {
 
   QLineEdit* NameBox() const { return m_name; }
   QLineEdit* CommentBox() const { return m_comment; }
-  QDateEdit* StartDate() const { return m_startDate; }
-  QTimeEdit* StartTime() const { return m_startTime; }
   QCheckBox* EndDateBox() const { return m_hasEnd; }
   QDateEdit* EndDate() const { return m_endDate; }
-  QComboBox* FrequencyBox() const { return m_frequency; }
   CImageButton* ReplaceBox() const { return m_replace; }
 
  private:

@@ -19,7 +19,6 @@ class CQuorlixOstrelSFXParamsPg : public CMyResizePropPage {
   int OnWizardBack() override;
   bool OnWizardFinish() override;
 
-  int SkinIndex() const { return m_skin; }
   QLineEdit* OutputBox() const { return m_output; }
   CImageButton* PlainRadio() const { return m_plain; }
   CImageButton* SkinnedRadio() const { return m_skinned; }

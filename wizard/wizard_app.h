@@ -32,7 +32,6 @@ class CWizardApp {
   CMyResizePropSheet* Sheet() const { return m_sheet.get(); }
   CWizardWelcomePg* Welcome() const { return m_welcome; }
   CPickZipFileName* PickZip() const { return m_pickZip; }
-  CPickUnZipFolderName* PickFolder() const { return m_pickFolder; }
   CSetExtraParametersPg* ExtraParameters() const { return m_extra; }
   CQuorlixOstrelSFXParamsPg* SfxParameters() const { return m_sfx; }
   CQuorlixExplWizCallBack* Progress() const { return m_progress; }

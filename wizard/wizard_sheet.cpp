@@ -59,7 +59,6 @@ CMyResizePropPage::CMyResizePropPage(int templateId, QWidget* parent)
 }
 
 void CMyResizePropPage::SetScheme(int scheme) {
-  m_scheme = scheme;
   m_colours = PageSchemeColours(scheme);
   update();
 }
@@ -161,7 +160,6 @@ void CMyResizePropSheet::Activate(int index) {
   m_active = index;
   m_stack->setCurrentWidget(page);
   page->OnSetActive();
-  emit pageActivated(page->TemplateId());
 }
 
 void CMyResizePropSheet::SetBannerFont(const QString& face, int height, int weight, bool italic, bool underline) {

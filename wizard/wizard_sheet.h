@@ -34,7 +34,6 @@ class CMyResizePropPage : public QWidget {
   int TemplateId() const { return m_templateId; }
   CMyResizePropSheet* Sheet() const { return m_sheet; }
   void SetScheme(int scheme);
-  int Scheme() const { return m_scheme; }
   void SetHelpTopic(const QString& topic) { m_helpTopic = topic; }
 
   // Runs once, before the page is first shown.
@@ -55,7 +54,6 @@ class CMyResizePropPage : public QWidget {
  private:
   friend class CMyResizePropSheet;
   int m_templateId;
-  int m_scheme = 0;
   WizardScheme m_colours;
   QString m_helpTopic = QStringLiteral("index.html");
   CMyResizePropSheet* m_sheet = nullptr;
@@ -73,7 +71,6 @@ class CMyResizePropSheet : public QDialog {
   int PageCount() const { return static_cast<int>(m_pages.size()); }
   CMyResizePropPage* Page(int index) const { return m_pages[static_cast<std::size_t>(index)]; }
   CMyResizePropPage* ActivePage() const;
-  int ActiveIndex() const { return m_active; }
   // Shows the page of the template id; false when the sheet has none.
   bool SetActivePage(int templateId);
 
@@ -82,7 +79,6 @@ class CMyResizePropSheet : public QDialog {
     m_bannerText = text;
     update();
   }
-  QString BannerText() const { return m_bannerText; }
   void SetHelpFile(const QString& path) { m_helpFile = path; }
   void SetScheme(int scheme);
 
@@ -106,7 +102,6 @@ class CMyResizePropSheet : public QDialog {
 
   CImageButton* BackButton() const { return m_back; }
   CImageButton* NextButton() const { return m_next; }
-  CImageButton* CancelButton() const { return m_cancel; }
 
   void PressBack();
   void PressNext();
@@ -115,7 +110,6 @@ class CMyResizePropSheet : public QDialog {
   void reject() override;
 
  signals:
-  void pageActivated(int templateId);
   // A quit was confirmed while a job runs.
   void quitRequested();
 

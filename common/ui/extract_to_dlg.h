@@ -22,7 +22,6 @@ class CXTendedUnZipToDlg : public CFolderPickerDlg {
   void OfferSelectedFiles(bool offered) { m_selectedOffered = offered; }
 
   int OverwriteMode() const { return m_overwriteMode; }
-  int SelectionMode() const { return m_selectionMode; }
   bool Recurse() const { return m_recurse; }
   bool RecreateFolders() const { return m_recreateFolders; }
   bool OpenFolder() const { return m_openFolder; }

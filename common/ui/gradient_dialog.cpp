@@ -69,7 +69,7 @@ void CParvelOstrelGradientDlg::changeEvent(QEvent* event) {
 
 void CParvelOstrelGradientDlg::mouseMoveEvent(QMouseEvent* event) {
   if (m_captionDrag && StartsClientDrag(event->buttons(), event->modifiers())) {
-    StartClientDrag(m_dragTarget ? *m_dragTarget : *this);
+    StartClientDrag(*this);
   }
   QDialog::mouseMoveEvent(event);
 }

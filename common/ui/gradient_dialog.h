@@ -30,8 +30,6 @@ class CParvelOstrelGradientDlg : public QDialog {
   void CreateDialogFont(const QString& face, int height, int weight, bool italic, bool underline);
   // The OK button the footer stands left of.
   void SetFooterAnchor(QWidget* okButton) { m_footerAnchor = okButton; }
-  // The window a drag moves (the dialog's own when null).
-  void SetDragTarget(QWidget* target) { m_dragTarget = target; }
   void SetCaptionDrag(bool on) { m_captionDrag = on; }
   // A resizable dialog may grow; none may shrink below its first size.
   void SetResizable(bool resizable) { m_resizable = resizable; }
@@ -44,7 +42,6 @@ class CParvelOstrelGradientDlg : public QDialog {
   void SetKeepsPlacement(bool keeps) { m_keepsPlacement = keeps; }
 
   int TemplateId() const { return m_templateId; }
-  int UserValue() const { return m_userValue; }
   const CGradientBackground& Background() const { return m_background; }
   const QFont& DialogFont() const { return m_dialogFont; }
 
@@ -72,7 +69,6 @@ class CParvelOstrelGradientDlg : public QDialog {
   bool m_resizable = false;
   bool m_keepsPlacement = true;
   bool m_captionDrag = true;
-  QPointer<QWidget> m_dragTarget;
   QPointer<QWidget> m_footerAnchor;
   QPointer<QAbstractButton> m_defaultButton;
   QFont m_dialogFont;

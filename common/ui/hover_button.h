@@ -17,8 +17,6 @@ class CHoverButton : public QAbstractButton {
   // The same with a text of the program's text table.
   void SetTooltipText(int textId, bool activate = true);
   void SetLatched(bool latched);
-  bool IsLatched() const { return m_latched; }
-  bool IsHovering() const { return m_hover; }
   QSize FrameSize() const { return QSize(m_frameWidth, m_frameHeight); }
   // The frame drawn now: 1 pressed, else 3 latched, else 2 hovering, else 0.
   int CurrentFrame() const;

@@ -21,7 +21,6 @@ class CImageButton : public QAbstractButton {
   int TextMode() const { return m_textMode; }
   // 0 none, 1 focus rectangle, 2 focus rectangle and the dark frame of a default button.
   void SetFocusStyle(int style);
-  int FocusStyle() const { return m_focusStyle; }
   // A null bitmap draws none; key-coloured pixels are transparent.
   void SetBitmap(const QPixmap& bitmap, COLORREF key = 0xFF00FF);
   // Stored by kinds 7 to 10 only; checking a grouped button unchecks the rest of its group.
@@ -36,7 +35,6 @@ class CImageButton : public QAbstractButton {
   QString Url() const { return m_url; }
   // Marks the dialog's default button (the bold-framed one).
   void SetDefaultButton(bool isDefault);
-  bool IsDefaultButton() const { return m_defaultButton; }
 
   COLORREF TextColor() const { return m_textColour; }
   bool IsMouseTracked() const { return m_tracked; }

@@ -34,7 +34,6 @@ class CLabelCtrl : public QLabel {
 
   const QFont& LabelFont() const { return m_font; }
   COLORREF TextColor() const { return m_textColour; }
-  COLORREF BackgroundColor() const { return m_backgroundColour; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -41,7 +41,6 @@ class CReportGrouping {
   bool GroupByField(int column);
   void ToggleShowInGroups() { m_showInGroups = !m_showInGroups; }
   void ToggleBox() { m_boxShown = !m_boxShown; }
-  void SetBoxShown(bool shown) { m_boxShown = shown; }
   void Remove(int column);
   // Moves the column at position from so that it stands at position to of the order.
   void Move(int from, int to);
@@ -87,7 +86,6 @@ class CGroupLayout {
 
   int Levels() const { return static_cast<int>(m_levels.size()); }
   const std::vector<int>& SortedRows() const { return m_sorted; }
-  int PinnedCount() const { return m_pinned; }
   const std::vector<Group>& Groups() const { return m_groups; }
   int Members(int group) const { return m_groups[group].end - m_groups[group].begin; }
   int FirstRow(int group) const { return m_sorted[m_groups[group].begin]; }

@@ -32,7 +32,6 @@ class CNotifierMotion {
   QPoint Position() const { return m_position; }
   QPoint Start() const { return m_start; }
   int Alpha() const { return m_alpha; }
-  bool Hovered() const { return m_hovered; }
   bool Visible() const { return m_state != kHidden; }
   unsigned SlideInInterval() const { return m_slideIn; }
   unsigned SlideOutInterval() const { return m_slideOut; }

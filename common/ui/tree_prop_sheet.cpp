@@ -20,6 +20,7 @@ constexpr int kPageRole = Qt::UserRole;
 constexpr int kGroupNode = -1;
 // Room between the pane's border and what sits in it.
 constexpr int kPaneInset = 4;
+constexpr int kTreeWidth = 150;
 
 int PageIndexOf(const QTreeWidgetItem* item) { return item ? item->data(0, kPageRole).toInt() : kGroupNode; }
 
@@ -191,7 +192,7 @@ void CTreePropSheet::Create() {
     m_tree->setObjectName("pageTree");
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
-    m_tree->setFixedWidth(m_treeWidth - 5);
+    m_tree->setFixedWidth(kTreeWidth - 5);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &CTreePropSheet::OnTreeSelection);
 
     auto* body = new QHBoxLayout;
@@ -231,8 +232,6 @@ void CTreePropSheet::RemovePage(int index) {
     SelectCurrentPageItem();
   }
 }
-
-int CTreePropSheet::GetPageCount() const { return m_tabs->count(); }
 
 CTreePropPage* CTreePropSheet::GetPage(int index) const { return qobject_cast<CTreePropPage*>(m_tabs->widget(index)); }
 

@@ -77,10 +77,9 @@ class CTreePropSheet : public QDialog {
   bool SetPageTreeMode(bool useTree, bool pageCaptions, bool treeIcons);
   bool PageTreeMode() const { return m_treeMode; }
   // Before the sheet is built: the group message's format (one "%s", the group's text), the icons of
-  // group nodes (0) and of pages without an icon of their own (1), and the width the tree takes.
+  // group nodes (0) and of pages without an icon of their own (1).
   void SetGroupMessageFormat(const QString& format) { m_groupFormat = format; }
   void SetDefaultImages(const QIcon& group, const QIcon& page);
-  void SetTreeWidth(int pixels) { m_treeWidth = pixels; }
 
   // Builds the tree, the frame and the tabs; runs on the first show when not called before.
   void Create();
@@ -89,7 +88,6 @@ class CTreePropSheet : public QDialog {
   // The sheet takes the page; the tree follows pages added or removed while the sheet is open.
   void AddPage(CTreePropPage* page);
   void RemovePage(int index);
-  int GetPageCount() const;
   CTreePropPage* GetPage(int index) const;
   int GetActiveIndex() const;
   // The current page is asked to give way first; false when it refuses or the index names no page.
@@ -124,7 +122,6 @@ class CTreePropSheet : public QDialog {
   QString m_groupFormat;
   QIcon m_defaultImages[2];
   bool m_hasDefaultImages = false;
-  int m_treeWidth = 150;
   int m_shownIndex = -1;  // the page showing, for the veto on a tab click
 
   QTabWidget* m_tabs = nullptr;

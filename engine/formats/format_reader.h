@@ -15,9 +15,9 @@
 
 struct FormatExtractRequest {
   std::string path;
-  std::string fileSpec;  // used by GZIP and TAR only
+  std::string fileSpec{};  // used by GZIP and TAR only
   std::string destination;
-  std::string nameList;                            // used by GZIP and TAR only
+  std::string nameList{};                          // used by GZIP and TAR only
   const ItemSelectionVector* selection = nullptr;  // the engine's private copy; empty takes every item
   bool recurse = false;
   bool recreateFolders = true;

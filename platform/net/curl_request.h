@@ -40,8 +40,6 @@ class CurlRequest {
   std::string ErrorText(int code) const;
   // The connection classes' result (net_result.h) for the library's code of the last request.
   int Result(int code) const;
-  bool SinkFailed() const { return m_sinkFailed; }
-  bool SourceFailed() const { return m_sourceFailed; }
 
  private:
   static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);

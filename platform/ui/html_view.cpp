@@ -89,7 +89,6 @@ void HtmlView::Arrive(const QUrl& url) {
   m_loaded = true;
   IndexElements();
   OnPageLoaded(url);
-  emit pageLoaded(url);
 }
 
 bool HtmlView::OnPageLeaving(const QUrl&) {

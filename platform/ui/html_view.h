@@ -65,9 +65,6 @@ class HtmlView : public QTextBrowser {
   // Runs the map for a click on the element, as a click on its link does; true when cancelled.
   bool FireClick(const QString& elementId);
 
- signals:
-  void pageLoaded(const QUrl& url);
-
  protected:
   virtual QUrl GetStartUrl() const { return QUrl(QStringLiteral("about:blank")); }
   // Before a navigation; false keeps the current page (the navigation is stopped). The base drops

@@ -25,7 +25,6 @@ class WriteProgress {
   bool Advance(std::uint64_t bytes);
   // A note for the user (a file skipped, ...), through the message display hook unless quiet.
   void Warn(const std::string& text);
-  int LastPercent() const { return lastPercent_; }
 
  private:
   const ZipCommandBlock& block_;
@@ -57,8 +56,6 @@ class ArchiveWriter {
 
   // The central directory and the end records, with the archive comment (raw bytes).
   int Finish(const std::string& comment);
-
-  std::size_t MemberCount() const { return central_.size(); }
 
  private:
   class MemberStream;

@@ -24,8 +24,6 @@ class CPromptForViewFileDlg : public CParvelOstrelResizeGradientDlg {
                         ViewerLookup lookup = {});
 
   int ViewMode() const { return m_viewMode; }
-  bool PromptNextTime() const { return m_promptNextTime; }
-  QString AssociatedProgram() const { return m_associatedProgram; }
 
   void ChooseAssociatedViewer();
   void ChooseOtherApplication();

@@ -25,14 +25,21 @@ void ArchiveWindowLink::Activate() {
   if (frame_->ListView()) frame_->ListView()->setFocus();
 }
 
-void ArchiveWindowLink::ShowArchiveReady(const std::string& path) {
+void ArchiveWindowLink::ShowArchiveReady(const std::string& path) { Show(path, false); }
+
+void ArchiveWindowLink::ShowArchiveRefreshed(const std::string& path) { Show(path, true); }
+
+void ArchiveWindowLink::Show(const std::string& path, bool shownBefore) {
   if (!frame_ || !frame_->ListView()) return;
   CTabManagerListView* view = frame_->ListView();
   ArchiveInfoRecord info;
   info.type = view->ArchiveType();
   info.path = BStr::FromUtf8(path);
   const bool known = view->Dispatcher().GetArchiveInfo(view->ArchiveType(), path.c_str(), &info) == 0;
-  frame_->FillArchiveProperties(known ? &info : nullptr);
+  if (shownBefore)
+    frame_->UpdateArchiveProperties(known ? &info : nullptr);
+  else
+    frame_->FillArchiveProperties(known ? &info : nullptr);
   frame_->setWindowTitle(QString::fromStdString(path));
   frame_->SetArchiveReady(true);
 }

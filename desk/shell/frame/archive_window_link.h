@@ -19,10 +19,13 @@ class ArchiveWindowLink : public OpenRoadWindow {
   int LoadArchive(const std::string& path, const std::string& subFolder) override;
   void Activate() override;
   void ShowArchiveReady(const std::string& path) override;
+  void ShowArchiveRefreshed(const std::string& path) override;
   void Discard() override;
   void SelectFolder(const std::string& subFolder) override;
 
  private:
+  void Show(const std::string& path, bool shownBefore);
+
   QPointer<CChildFrame> frame_;
   QMdiArea* area_;
 };

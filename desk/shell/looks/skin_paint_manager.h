@@ -18,10 +18,8 @@ class CSkinPaintManager : public parvel_ui::PaintManager {
                          const QWidget* bar) const override;
   bool DrawControlRect(QPainter& painter, const QRect& rect, const parvel_ui::ControlState& state) const override;
 
-  // Set by looks whose colours did not come out of the scheme; their controls get the base drawing.
-  bool Fallback() const { return fallback_; }
-
  protected:
+  // Set by looks whose colours did not come out of the scheme; their controls get the base drawing.
   bool fallback_ = false;
 };
 

@@ -77,11 +77,6 @@ void CScrollingTextCtrl::Measure() {
   m_measured = true;
 }
 
-int CScrollingTextCtrl::ContentHeight() {
-  Measure();
-  return m_contentHeight;
-}
-
 void CScrollingTextCtrl::Apply(const CScrollingTextState::Step& step) {
   if (step.startPause) m_pauseTimer.start(m_state.PauseTime());
   update();

@@ -32,7 +32,6 @@ class CScrollingTextCtrl : public QWidget {
   // What the scroll timer and the pause timer do when they fire.
   void OnTimer(bool pauseTimer);
   const CScrollingTextState& State() const { return m_state; }
-  int ContentHeight();
 
  signals:
   void scrolledOut();

@@ -27,7 +27,6 @@ class CTaskListBox : public QAbstractScrollArea {
   // The row under a point of the viewport (the 12-pixel insets are no row), or -1.
   int HitTest(const QPoint& point) const;
   QRect RowRect(int row) const;
-  int HoveredRow() const { return m_hovered; }
   // A header opens or closes its group; an entry sends its command.
   void ActivateRow(int row);
 

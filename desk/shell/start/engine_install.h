@@ -18,7 +18,6 @@ class CEngineInstall {
   // programPath: the absolute path of the running program; the engine is looked for beside it.
   explicit CEngineInstall(std::string programPath, registry::Store store = {});
 
-  const std::string& ProgramPath() const { return program_path_; }
   // The program's folder with its trailing "/".
   std::string ProgramFolder() const;
 

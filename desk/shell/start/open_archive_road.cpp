@@ -44,7 +44,7 @@ int COpenArchiveRoad::Run(const std::string& path, const std::string& subFolder,
   if (OpenRoadWindow* open = FindWindow(path)) {
     if (open->LoadArchive(path, {}) != 0) return -1;
     open->Activate();
-    open->ShowArchiveReady(path);
+    open->ShowArchiveRefreshed(path);
     return 0;
   }
   if (path.empty()) return 1;

@@ -24,6 +24,8 @@ class OpenRoadWindow {
   virtual void Activate() = 0;
   // Archive information into the properties pane, the path as the title, the window marked ready.
   virtual void ShowArchiveReady(const std::string& path) = 0;
+  // As ShowArchiveReady for a window shown before: only the archive's totals in the pane are rewritten.
+  virtual void ShowArchiveRefreshed(const std::string& path) = 0;
   virtual void SelectFolder(const std::string& subFolder) = 0;
   // Closes a new window whose archive could not be listed.
   virtual void Discard() = 0;

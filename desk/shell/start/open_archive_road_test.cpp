@@ -23,6 +23,7 @@ class FakeWindow : public OpenRoadWindow {
   }
   void Activate() override { journal.push_back("activate " + path_); }
   void ShowArchiveReady(const std::string& path) override { journal.push_back("ready " + path); }
+  void ShowArchiveRefreshed(const std::string& path) override { journal.push_back("refreshed " + path); }
   void SelectFolder(const std::string& sub) override { journal.push_back("folder " + sub); }
   void Discard() override { journal.push_back("discard " + path_); }
 
@@ -105,14 +106,14 @@ TEST(OpenArchiveRoad, DecisionsOverTheWindowList) {
        0,
        0,
        0,
-       {"front", "load " + shown, "activate " + shown, "ready " + shown}},
+       {"front", "load " + shown, "activate " + shown, "refreshed " + shown}},
       {"quoted and indirect path meets its window",
        "\"" + folder + "/./x/../shown.zip\"",
        "",
        0,
        0,
        0,
-       {"front", "load " + shown, "activate " + shown, "ready " + shown}},
+       {"front", "load " + shown, "activate " + shown, "refreshed " + shown}},
       {"failed reload", shown, "", 3, 0, -1, {"front", "load " + shown}},
       {"new path",
        fresh,
@@ -160,7 +161,7 @@ TEST(OpenArchiveRoad, AWindowIsMetByTheFileItShowsNotByItsSpelling) {
   EXPECT_EQ(road.FindWindow(folder + "/c.zip"), nullptr);
   EXPECT_EQ(road.OpenArchive(file, {}, true), 0);
   EXPECT_EQ(journal, (std::vector<std::string>{"front", "load " + file, "activate " + folder + "/sub/../a.zip",
-                                               "ready " + file}));
+                                               "refreshed " + file}));
 }
 
 TEST(OpenArchiveRoad, NoOpenInsideARunningOperationOrAnotherOpen) {

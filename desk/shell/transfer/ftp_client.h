@@ -64,7 +64,6 @@ class CFtpClient {
   const std::string& LastLocalFile() const { return m_lastLocalFile; }
   void SetLastLocalFile(const std::string& path) { m_lastLocalFile = path; }
   net::FtpSession& Session() { return m_session; }
-  QWidget* Owner() const { return m_owner; }
   const TransferServices& Services() const { return m_services; }
   // Throws 3 when there is no connection.
   void RequireConnection() const;

@@ -165,16 +165,16 @@ std::int32_t CArjReader::TestArchive(const std::string& path) {
   return failed || read == HeaderRead::kBad ? 1 : 0;
 }
 
-std::int32_t CArjReader::ExtractItems(const std::string& path, const std::string& destination,
-                                      const ItemSelectionVector* selection, bool recurse, bool recreateFolders,
-                                      std::int32_t overwriteMode) {
+std::int32_t CArjReader::ExtractItems(const FormatExtractRequest& request) {
+  const std::string& path = request.path;
+  const bool recreateFolders = request.recreateFolders;
   if (path.empty()) return -1;
   WalkUnlessCurrent(path);
   File file = OpenAtFirstEntry(path);
   if (!file) return 1;
   if (entryCount_ == 0) return -1;
 
-  COverwriteDecision overwrite(overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::MemberNameAtItem,
+  COverwriteDecision overwrite(request.overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::MemberNameAtItem,
                                callback_, nullptr);
   std::int32_t endResult = 0;
   CArjHeader header;
@@ -182,8 +182,9 @@ std::int32_t CArjReader::ExtractItems(const std::string& path, const std::string
   HeaderRead read;
   while ((read = arj::ReadHeader(file.get(), header)) == HeaderRead::kHeader) {
     ++number;
-    if (SelectionTakesItem(selection, header.name, recreateFolders, recurse)) {
-      const std::int32_t result = ExtractEntry(file.get(), header, destination, recreateFolders, overwrite, endResult);
+    if (SelectionTakesItem(request.selection, header.name, recreateFolders, request.recurse)) {
+      const std::int32_t result =
+          ExtractEntry(file.get(), header, request.destination, recreateFolders, overwrite, endResult);
       if (result != 0) return result;
     }
     if (!arj::SkipEntryData(file.get(), header)) return 1;
@@ -192,11 +193,6 @@ std::int32_t CArjReader::ExtractItems(const std::string& path, const std::string
     }
   }
   return read == HeaderRead::kBad ? 1 : endResult;
-}
-
-std::int32_t CArjReader::ExtractItems(const FormatExtractRequest& request) {
-  return ExtractItems(request.path, request.destination, request.selection, request.recurse, request.recreateFolders,
-                      request.overwriteMode);
 }
 
 std::int32_t CArjReader::ExtractEntry(std::FILE* file, const CArjHeader& header, const std::string& destination,

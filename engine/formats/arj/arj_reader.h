@@ -25,9 +25,6 @@ class CArjReader : public CFormatReader {
   // Appends one record per entry; 0 when at least one was listed, else 1.
   std::int32_t ListItems(const std::string& path, ArchiveItemVector& items, std::uint32_t& count) override;
   std::int32_t TestArchive(const std::string& path) override;
-  std::int32_t ExtractItems(const std::string& path, const std::string& destination,
-                            const ItemSelectionVector* selection, bool recurse, bool recreateFolders,
-                            std::int32_t overwriteMode);
   std::int32_t ExtractItems(const FormatExtractRequest& request) override;
   // The statistics and comment of the archive's walk, walking it first unless the last walk was of
   // this very file as it is now.

@@ -104,7 +104,11 @@ class ArjReaderTest : public ::testing::Test {
                           const ItemSelectionVector* selection = nullptr, bool recurse = true) {
     std::uint32_t count = 0;
     reader_.OpenArchive(archive, count);
-    return reader_.ExtractItems(archive, destination, selection, recurse, true, overwriteMode);
+    return reader_.ExtractItems({.path = archive,
+                                 .destination = destination,
+                                 .selection = selection,
+                                 .recurse = recurse,
+                                 .overwriteMode = overwriteMode});
   }
 
   std::string source_;
@@ -127,7 +131,7 @@ TEST_F(ArjReaderTest, EveryMethodExtractsByteForByte) {
     EXPECT_EQ(reader_.TestArchive(archive), 0);
 
     const std::string out = parvel_test::MakeDir("out" + method);
-    ASSERT_EQ(reader_.ExtractItems(archive, out, nullptr, true, true, 1), 0);
+    ASSERT_EQ(reader_.ExtractItems({.path = archive, .destination = out, .recurse = true, .overwriteMode = 1}), 0);
     for (const auto& name : kSampleFiles) {
       EXPECT_EQ(ReadFile(out + "/" + name), ReadFile(source_ + "/" + name)) << name;
     }
@@ -173,7 +177,7 @@ TEST_F(ArjReaderTest, ListingTextsAndStatistics) {
 
   // Folder entries are listed, never written as files; their files land beneath them.
   const std::string out = parvel_test::MakeDir("out");
-  EXPECT_EQ(reader_.ExtractItems(archive, out, nullptr, true, true, 1), 0);
+  EXPECT_EQ(reader_.ExtractItems({.path = archive, .destination = out, .recurse = true, .overwriteMode = 1}), 0);
   EXPECT_TRUE(fs::is_directory(out + "/sub/deep"));
   EXPECT_EQ(ReadFile(out + "/sub/r.bin"), ReadFile(source_ + "/sub/r.bin"));
 }
@@ -237,7 +241,9 @@ TEST_F(ArjReaderTest, ArchiveWithoutEntries) {
   EXPECT_EQ(reader_.ListItems(empty, items, count), 1);
   EXPECT_EQ(count, 0u);
   EXPECT_EQ(reader_.TestArchive(empty), -1);
-  EXPECT_EQ(reader_.ExtractItems(empty, parvel_test::MakeDir("out"), nullptr, true, true, 1), -1);
+  EXPECT_EQ(reader_.ExtractItems(
+                {.path = empty, .destination = parvel_test::MakeDir("out"), .recurse = true, .overwriteMode = 1}),
+            -1);
 }
 
 TEST_F(ArjReaderTest, GarbledEntriesAreSkippedWithAnError) {

@@ -138,7 +138,9 @@ std::int32_t CLhaAdapter::ListItems(const std::string& path, ArchiveItemVector& 
 }
 
 std::int32_t CLhaAdapter::TestArchive(const std::string& path) {
-  return ExtractItems(path, "", nullptr, true, true, true, OverwriteMode::Ask);
+  if (path.empty()) return -1;
+  Refresh(path);
+  return TestMembers(path);
 }
 
 // Members decode on worker threads, a few ahead of the walk, and finish in any order; the reports
@@ -352,15 +354,14 @@ class CExtraction {
 
 }  // namespace
 
-std::int32_t CLhaAdapter::ExtractItems(const std::string& path, const std::string& destination,
-                                       const ItemSelectionVector* selection, bool recurse, bool recreateFolders,
-                                       bool testFlag, std::int32_t overwriteMode) {
+std::int32_t CLhaAdapter::ExtractItems(const FormatExtractRequest& request) {
+  const std::string& path = request.path;
+  const bool recreateFolders = request.recreateFolders;
   if (path.empty()) return -1;
   Refresh(path);
-  if (testFlag) return TestMembers(path);
   auto archive = UnlhaOpenArchive(path);
   if (!archive) return UnlhaResult::kBadArchive;
-  CExtraction extraction(path, destination, recreateFolders, overwriteMode, callback_);
+  CExtraction extraction(path, request.destination, recreateFolders, request.overwriteMode, callback_);
   UnlhaItemInfo item;
   std::uint64_t n = 0;
   int next = UnlhaFindFirst(*archive, item);
@@ -372,17 +373,12 @@ std::int32_t CLhaAdapter::ExtractItems(const std::string& path, const std::strin
       extraction.Finish();  // the members before the stop are written whole
       return UnlhaResult::kStopped;
     }
-    if (!SelectionTakesItem(selection, name, recreateFolders, recurse)) continue;
+    if (!SelectionTakesItem(request.selection, name, recreateFolders, request.recurse)) continue;
     extraction.Take(n, item, record);
   }
   std::int32_t result = extraction.Finish();
   if (next != kEndOfList && result <= 0) result = next;  // a damaged header ended the walk
   return result;
-}
-
-std::int32_t CLhaAdapter::ExtractItems(const FormatExtractRequest& request) {
-  return ExtractItems(request.path, request.destination, request.selection, request.recurse, request.recreateFolders,
-                      false, request.overwriteMode);
 }
 
 std::int32_t CLhaAdapter::AddItems(const FormatAddRequest& request) { return AddItems(request.path, request.fileSpec); }

@@ -23,9 +23,6 @@ class CLhaAdapter : public CFormatReader {
   std::int32_t TestArchive(const std::string& path) override;
   // -1 when no item was taken; 0 when every taken item was written or skipped at the user's answer;
   // otherwise the code of the first member that failed.
-  std::int32_t ExtractItems(const std::string& path, const std::string& destination,
-                            const ItemSelectionVector* selection, bool recurse, bool recreateFolders, bool testFlag,
-                            std::int32_t overwriteMode);
   std::int32_t ExtractItems(const FormatExtractRequest& request) override;
   // The layer's result of adding the files of the file specification (quoted names or blank-separated words).
   std::int32_t AddItems(const std::string& path, const std::string& fileSpec);

@@ -67,7 +67,7 @@ TEST(LhaAdapter, ArchivesOfAnotherWriterListTestAndExtract) {
     EXPECT_EQ(items[0].RatioText(), "98.7%");  // 269 of 19500 bytes: 13 per mille kept
     EXPECT_EQ(adapter.TestArchive(path), 0);
     const std::string out = MakeDir(std::string("out-") + fixture);
-    EXPECT_EQ(adapter.ExtractItems(path, out, nullptr, true, true, false, 3), 0);
+    EXPECT_EQ(adapter.ExtractItems({.path = path, .destination = out, .recurse = true, .overwriteMode = 3}), 0);
     EXPECT_EQ(ReadFile(out + "/text.txt"), FixtureText());
     EXPECT_EQ(ReadFile(out + "/data.bin"), FixtureData());
     EXPECT_EQ(ReadFile(out + "/docs/readme.txt"), FixtureReadme());
@@ -104,7 +104,7 @@ TEST(LhaAdapter, NamesDecodeAsTheHeaderSays) {
     EXPECT_EQ(items[i].reservedFlag, cases[i].absolute) << cases[i].listed;
   }
   const std::string out = MakeDir("out");
-  ASSERT_EQ(adapter.ExtractItems(path, out, nullptr, true, true, false, 3), 0);
+  ASSERT_EQ(adapter.ExtractItems({.path = path, .destination = out, .recurse = true, .overwriteMode = 3}), 0);
   for (const auto& c : cases) EXPECT_EQ(ReadFile(out + "/" + c.listed), "data of " + c.listed);
 }
 
@@ -116,7 +116,8 @@ TEST(LhaAdapter, HostileNamesStayInsideTheDestination) {
                                                 }));
   const std::string out = MakeDir("dest/inner");
   CLhaAdapter adapter;
-  EXPECT_EQ(adapter.ExtractItems(path, out, nullptr, true, true, false, 3), safefs::kResultLeavesDestination);
+  EXPECT_EQ(adapter.ExtractItems({.path = path, .destination = out, .recurse = true, .overwriteMode = 3}),
+            safefs::kResultLeavesDestination);
   EXPECT_EQ(ReadFile(out + "/ok.txt"), "good");
   EXPECT_FALSE(std::filesystem::exists(ScratchDir() + "/escape.txt"));
   EXPECT_FALSE(std::filesystem::exists(ScratchDir() + "/dest/escape.txt"));
@@ -139,7 +140,8 @@ TEST(LhaAdapter, DamageIsReportedAndNothingHalfWritten) {
   const std::string bad = Write("bad.lzh", flipped);
   EXPECT_EQ(adapter.TestArchive(bad), UnlhaResult::kDataError);
   const std::string out = MakeDir("out");
-  EXPECT_EQ(adapter.ExtractItems(bad, out, nullptr, true, true, false, 3), UnlhaResult::kDataError);
+  EXPECT_EQ(adapter.ExtractItems({.path = bad, .destination = out, .recurse = true, .overwriteMode = 3}),
+            UnlhaResult::kDataError);
   EXPECT_EQ(ReadFile(out + "/one.txt"), std::string(500, '1'));
   EXPECT_FALSE(std::filesystem::exists(out + "/two.txt"));
   // Not an archive at all.
@@ -154,7 +156,7 @@ TEST(LhaAdapter, AWalkReadsTheArchiveItIsGiven) {
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.ListItems(first, items, count), 0);
   const std::string out = MakeDir("out");
-  EXPECT_EQ(adapter.ExtractItems(second, out, nullptr, true, true, false, 3), 0);
+  EXPECT_EQ(adapter.ExtractItems({.path = second, .destination = out, .recurse = true, .overwriteMode = 3}), 0);
   EXPECT_EQ(ReadFile(out + "/second.txt"), "2");
   EXPECT_FALSE(std::filesystem::exists(out + "/first.txt"));
   ArchiveInfoRecord info;
@@ -174,13 +176,13 @@ TEST(LhaAdapter, SelectionAndOverwriteModes) {
   CLhaAdapter adapter;
   ItemSelectionVector selection{{BStr::FromUtf8("docs/a.txt"), 0, 0}, {BStr::FromUtf8("*.txt"), 0, 0}};
   // Mode 2 keeps the existing file; the others are taken by the pattern, under their listed case.
-  EXPECT_EQ(adapter.ExtractItems(path, out, &selection, false, true, false, 2), 0);
+  EXPECT_EQ(adapter.ExtractItems({.path = path, .destination = out, .selection = &selection, .overwriteMode = 2}), 0);
   EXPECT_EQ(ReadFile(out + "/Docs/A.txt"), "old a");
   EXPECT_EQ(ReadFile(out + "/c.txt"), "new c");
-  EXPECT_EQ(adapter.ExtractItems(path, out, &selection, false, true, false, 3), 0);
+  EXPECT_EQ(adapter.ExtractItems({.path = path, .destination = out, .selection = &selection, .overwriteMode = 3}), 0);
   EXPECT_EQ(ReadFile(out + "/Docs/A.txt"), "new a");
   ItemSelectionVector none{{BStr::FromUtf8("missing.txt"), 0, 0}};
-  EXPECT_EQ(adapter.ExtractItems(path, out, &none, false, true, false, 3), -1);
+  EXPECT_EQ(adapter.ExtractItems({.path = path, .destination = out, .selection = &none, .overwriteMode = 3}), -1);
 }
 
 struct Reported {
@@ -240,7 +242,7 @@ TEST(LhaAdapter, UnicodeNamesBackslashesAndTheOldestHeadersAreRead) {
   EXPECT_EQ(Names(items), names);
   EXPECT_EQ(adapter.TestArchive(path), 0);
   const std::string out = MakeDir("out");
-  ASSERT_EQ(adapter.ExtractItems(path, out, nullptr, true, true, false, 3), 0);
+  ASSERT_EQ(adapter.ExtractItems({.path = path, .destination = out, .recurse = true, .overwriteMode = 3}), 0);
   for (const auto& [name, data] : expected) EXPECT_EQ(ReadFile(out + "/" + name), data) << name;
 }
 
@@ -270,7 +272,7 @@ TEST(LhaAdapter, SymbolicLinkEntriesListAsLinksAndAreSkippedByName) {
   g_stopAt = 0;
   adapter.SetCallback(&Recording);
   const std::string out = MakeDir("out");
-  EXPECT_EQ(adapter.ExtractItems(path, out, nullptr, true, true, false, 3), 0);
+  EXPECT_EQ(adapter.ExtractItems({.path = path, .destination = out, .recurse = true, .overwriteMode = 3}), 0);
   adapter.SetCallback(nullptr);
   EXPECT_EQ(ReadFile(out + "/target.txt"), "target");
   std::vector<std::string> made;
@@ -306,7 +308,7 @@ TEST(LhaAdapter, ReportsFoundItemsAndStopsWhenAsked) {
   g_reports.clear();
   g_stopAt = 2;
   const std::string out = MakeDir("out");
-  EXPECT_GT(adapter.ExtractItems(path, out, nullptr, true, true, false, 3), 0);
+  EXPECT_GT(adapter.ExtractItems({.path = path, .destination = out, .recurse = true, .overwriteMode = 3}), 0);
   EXPECT_EQ(g_reports[0].code, OperationCode::ItemProgress);
   EXPECT_EQ(ReadFile(out + "/a"), "1");
   EXPECT_FALSE(std::filesystem::exists(out + "/b"));
@@ -385,7 +387,9 @@ TEST(LhaAdapter, ExtractingManyMembersKeepsTheOrderOfAWalk) {
   WriteFile(out + "/m7", "old 7");
   g_reports.clear();
   g_stopAt = 0;
-  EXPECT_EQ(adapter.ExtractItems(path, out, nullptr, true, true, false, OverwriteMode::Ask), UnlhaResult::kDataError);
+  EXPECT_EQ(
+      adapter.ExtractItems({.path = path, .destination = out, .recurse = true, .overwriteMode = OverwriteMode::Ask}),
+      UnlhaResult::kDataError);
   std::vector<std::string> progress, questions, notes;
   for (const Reported& r : g_reports) {
     if (r.code == OperationCode::ItemProgress) progress.push_back(r.text);
@@ -410,7 +414,9 @@ TEST(LhaAdapter, ExtractingManyMembersKeepsTheOrderOfAWalk) {
   const std::string fresh = MakeDir("fresh");
   g_reports.clear();
   g_stopAt = 120;
-  EXPECT_EQ(adapter.ExtractItems(whole, fresh, nullptr, true, true, false, OverwriteMode::Ask), UnlhaResult::kStopped);
+  EXPECT_EQ(
+      adapter.ExtractItems({.path = whole, .destination = fresh, .recurse = true, .overwriteMode = OverwriteMode::Ask}),
+      UnlhaResult::kStopped);
   for (int i = 0; i < kMembers; ++i) {
     const std::string file = fresh + "/m" + std::to_string(i);
     if (i < 119) {

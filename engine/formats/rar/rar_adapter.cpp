@@ -210,15 +210,18 @@ std::int32_t CRarAdapter::TestArchive(const std::string& path) {
   return result;
 }
 
-std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::string& destination,
-                                       const ItemSelectionVector* selection, bool recurse, bool recreateFolders,
-                                       std::int32_t overwriteMode) {
+std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
+  const std::string& path = request.path;
+  const std::string& destination = request.destination;
+  const ItemSelectionVector* selection = request.selection;
+  const bool recurse = request.recurse;
+  const bool recreateFolders = request.recreateFolders;
   PasswordScope scope(password_);
   if (path.empty()) return -1;
   RarHandle handle = Open(path, RAR_OM_EXTRACT, nullptr);
   if (!handle) return 1;
-  COverwriteDecision overwrite(overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::TargetPathAtTotal,
-                               callback_, nullptr);
+  COverwriteDecision overwrite(request.overwriteMode, OperationCode::EngineOverwrite,
+                               OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
   std::int32_t result = -1;
   // Items passed over while the rest goes on: names or links that would leave the destination, and
   // items that could not be made.
@@ -300,11 +303,6 @@ std::int32_t CRarAdapter::ExtractItems(const std::string& path, const std::strin
     if (failed) return kRarCreateError;
   }
   return result;
-}
-
-std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
-  return ExtractItems(request.path, request.destination, request.selection, request.recurse, request.recreateFolders,
-                      request.overwriteMode);
 }
 
 std::int32_t CRarAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) {

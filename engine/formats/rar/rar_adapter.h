@@ -33,9 +33,6 @@ class CRarAdapter : public CFormatReader {
   std::int32_t TestArchive(const std::string& path) override;
   // 0 after a last taken item that succeeded, -1 when none was taken, otherwise the failing item's
   // code or 1 when stopped.
-  std::int32_t ExtractItems(const std::string& path, const std::string& destination,
-                            const ItemSelectionVector* selection, bool recurse, bool recreateFolders,
-                            std::int32_t overwriteMode);
   std::int32_t ExtractItems(const FormatExtractRequest& request) override;
   // The statistics and comment of the archive's listing.
   std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) override;

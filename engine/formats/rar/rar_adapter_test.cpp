@@ -106,7 +106,8 @@ TEST_P(RarAdapterTest, ListsTestsAndExtracts) {
   EXPECT_EQ(info.lowestVersionMadeBy, 30);
 
   EXPECT_EQ(adapter.TestArchive(rar), 0);  // every item passed
-  ASSERT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), 0);
+  ASSERT_EQ(
+      adapter.ExtractItems({.path = rar, .destination = out, .recurse = true, .overwriteMode = OverwriteMode::Ask}), 0);
   EXPECT_EQ(ReadFile(out + "/docs/a.txt"), "alpha\n");
   EXPECT_EQ(ReadFile(out + "/b.bin"), Sample()[1].data);
 }
@@ -116,13 +117,23 @@ TEST_P(RarAdapterTest, SelectionAndSkippingExistingFiles) {
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
   ItemSelectionVector selection = {{BStr::FromUtf8("*.txt"), 0, 0}};
-  ASSERT_EQ(adapter.ExtractItems(rar, out, &selection, true, true, OverwriteMode::Ask), 0);
+  ASSERT_EQ(adapter.ExtractItems({.path = rar,
+                                  .destination = out,
+                                  .selection = &selection,
+                                  .recurse = true,
+                                  .overwriteMode = OverwriteMode::Ask}),
+            0);
   EXPECT_TRUE(fs::exists(out + "/docs/a.txt"));
   EXPECT_FALSE(fs::exists(out + "/b.bin"));
 
   WriteFile(out + "/docs/a.txt", "mine");
   reports.clear();
-  ASSERT_EQ(adapter.ExtractItems(rar, out, &selection, true, true, OverwriteMode::Skip), 0);
+  ASSERT_EQ(adapter.ExtractItems({.path = rar,
+                                  .destination = out,
+                                  .selection = &selection,
+                                  .recurse = true,
+                                  .overwriteMode = OverwriteMode::Skip}),
+            0);
   EXPECT_EQ(ReadFile(out + "/docs/a.txt"), "mine");
   EXPECT_EQ(reports.front().text, "Skipping '" + out + "/docs/a.txt'...");
 }
@@ -136,7 +147,9 @@ TEST_P(RarAdapterTest, DamagedDataFailsWithTheLibrarysCode) {
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
   EXPECT_EQ(adapter.TestArchive(rar), kRarBadData);
-  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), kRarBadData);
+  EXPECT_EQ(
+      adapter.ExtractItems({.path = rar, .destination = out, .recurse = true, .overwriteMode = OverwriteMode::Ask}),
+      kRarBadData);
   EXPECT_FALSE(fs::exists(out + "/docs/a.txt"));
   for (const auto& entry : fs::recursive_directory_iterator(out))
     EXPECT_EQ(entry.path().filename().string().find(".parvel-"), std::string::npos);
@@ -160,7 +173,9 @@ TEST_P(RarAdapterTest, ADamagedCompressedItemLosesNoItemAfterIt) {
       return r.text == "Testing 'm" + std::to_string(i) + ".txt'...";
     })) << i;
   reports.clear();
-  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), kRarBadData);
+  EXPECT_EQ(
+      adapter.ExtractItems({.path = rar, .destination = out, .recurse = true, .overwriteMode = OverwriteMode::Ask}),
+      kRarBadData);
   EXPECT_TRUE(Reported292(failure));
   EXPECT_FALSE(fs::exists(out + "/m1.txt"));
   for (std::size_t i = 1; i < items.size(); ++i) EXPECT_EQ(ReadFile(out + "/" + items[i].name), items[i].data) << i;
@@ -201,7 +216,9 @@ TEST_P(RarAdapterTest, HostileNamesStayInside) {
   const std::string rar = Build("hostile.rar", {{"../evil.txt", "evil"}, {"/rooted.txt", "rooted"}, {"ok.txt", "ok"}});
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
-  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), safefs::kResultLeavesDestination);
+  EXPECT_EQ(
+      adapter.ExtractItems({.path = rar, .destination = out, .recurse = true, .overwriteMode = OverwriteMode::Ask}),
+      safefs::kResultLeavesDestination);
   EXPECT_FALSE(fs::exists(parvel_test::ScratchDir() + "/evil.txt"));
   EXPECT_EQ(ReadFile(out + "/rooted.txt"), "rooted");
   EXPECT_EQ(ReadFile(out + "/ok.txt"), "ok");
@@ -226,7 +243,9 @@ TEST_P(RarAdapterTest, LinksStayInsideAndTheRestGoesOn) {
   EXPECT_EQ(adapter.TestArchive(rar), 0);
 
   reports.clear();
-  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), safefs::kResultLeavesDestination);
+  EXPECT_EQ(
+      adapter.ExtractItems({.path = rar, .destination = out, .recurse = true, .overwriteMode = OverwriteMode::Ask}),
+      safefs::kResultLeavesDestination);
   EXPECT_EQ(fs::read_symlink(out + "/alias"), "fine.txt");
   EXPECT_EQ(ReadFile(out + "/sub/up"), "fine\n");
   EXPECT_EQ(fs::read_symlink(out + "/tosub"), "sub");
@@ -258,7 +277,8 @@ TEST_P(RarAdapterTest, ABackslashSeparatesInRar4AndIsANameCharacterInRar5) {
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].Name(), placed);
   EXPECT_EQ(adapter.TestArchive(rar), 0);
-  ASSERT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), 0);
+  ASSERT_EQ(
+      adapter.ExtractItems({.path = rar, .destination = out, .recurse = true, .overwriteMode = OverwriteMode::Ask}), 0);
   EXPECT_EQ(ReadFile(out + "/" + placed), "bs\n");
   EXPECT_EQ(fs::is_directory(out + "/testdir"), GetParam() == 4);
   EXPECT_EQ(ReadFile(out + "/after.txt"), "after\n");
@@ -281,7 +301,9 @@ TEST_P(RarAdapterTest, ExtractedModesTakeTheUmask) {
     SCOPED_TRACE(c.umask);
     const mode_t before = ::umask(c.umask);
     const std::string dest = parvel_test::MakeDir("modes-out");
-    EXPECT_EQ(adapter.ExtractItems(rar, dest, nullptr, true, true, OverwriteMode::Ask), 0);
+    EXPECT_EQ(
+        adapter.ExtractItems({.path = rar, .destination = dest, .recurse = true, .overwriteMode = OverwriteMode::Ask}),
+        0);
     ::umask(before);
     const std::pair<const char*, mode_t> expected[] = {
         {"open", c.open}, {"shared", c.shared}, {"setid", c.setid}, {"private", c.mine}};
@@ -303,7 +325,9 @@ TEST_P(RarAdapterTest, EncryptedItemsAskOnceAndAreNeverExtracted) {
   EXPECT_EQ(items[0].AttributesText()[6], 'E');
   passwordAnswer = "guess";
   reports.clear();
-  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), kRarCannotDecrypt);
+  EXPECT_EQ(
+      adapter.ExtractItems({.path = rar, .destination = out, .recurse = true, .overwriteMode = OverwriteMode::Ask}),
+      kRarCannotDecrypt);
   EXPECT_EQ(Count(290), 1);
   EXPECT_FALSE(fs::exists(out + "/one.txt"));
   EXPECT_STREQ(RarResultText(kRarCannotDecrypt), "the item is encrypted, and RAR decryption is not available");
@@ -330,7 +354,8 @@ TEST_P(RarAdapterTest, AnItemThatCannotBeReadIsSkippedAndTheRestGoesOn) {
     std::uint32_t count = 0;
     ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
     reports.clear();
-    const std::int32_t result = adapter.ExtractItems(rar, dest, nullptr, true, true, OverwriteMode::Overwrite);
+    const std::int32_t result = adapter.ExtractItems(
+        {.path = rar, .destination = dest, .recurse = true, .overwriteMode = OverwriteMode::Overwrite});
     EXPECT_NE(result, kRarBadArchive);
     ASSERT_TRUE(fs::exists(dest + "/z.txt"));
     EXPECT_EQ(ReadFile(dest + "/z.txt"), "last\n");
@@ -368,7 +393,9 @@ TEST(RarAdapterLinks, EveryKindOfRar5Link) {
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
   EXPECT_EQ(adapter.TestArchive(rar), 0);
-  EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), safefs::kResultLeavesDestination);
+  EXPECT_EQ(
+      adapter.ExtractItems({.path = rar, .destination = out, .recurse = true, .overwriteMode = OverwriteMode::Ask}),
+      safefs::kResultLeavesDestination);
   EXPECT_TRUE(fs::equivalent(out + "/hard", out + "/docs/fine.txt"));
   EXPECT_EQ(ReadFile(out + "/copy"), "fine\n");
   EXPECT_FALSE(fs::equivalent(out + "/copy", out + "/docs/fine.txt"));
@@ -422,7 +449,9 @@ TEST(RarAdapterNames, TheSameInEveryLocale) {
       EXPECT_EQ(names, expected);
       EXPECT_EQ(adapter.TestArchive(rar), 0);
       const std::string out = parvel_test::MakeDir("names-out");
-      EXPECT_EQ(adapter.ExtractItems(rar, out, nullptr, true, true, OverwriteMode::Ask), 0);
+      EXPECT_EQ(
+          adapter.ExtractItems({.path = rar, .destination = out, .recurse = true, .overwriteMode = OverwriteMode::Ask}),
+          0);
       for (const auto& [name, data] : c.files) EXPECT_EQ(ReadFile(out + "/" + name), data) << name;
     }
   }
