@@ -36,8 +36,9 @@ class Timing:
 GNU_TIME = "/usr/bin/time"
 
 
-def run_timed(argv, cwd=None, stdout_path=None, stdin_path=None, peak=False):
-    """Runs argv once after a sync; its output goes to stdout_path (or nowhere). Ends the benchmark when it fails.
+def run_timed(argv, cwd=None, stdout_path=None, stdin_path=None, peak=False, env=None):
+    """Runs argv once after a sync (in env, else this environment); its output goes to stdout_path (or nowhere).
+    Ends the benchmark when it fails.
     With peak, the program's peak memory is measured too (the wall time then holds GNU time's start, ~1 ms)."""
     if peak and not os.path.exists(GNU_TIME):
         sys.exit(f"{GNU_TIME} (package time) is needed for the programs' peak memory")
@@ -47,7 +48,7 @@ def run_timed(argv, cwd=None, stdout_path=None, stdin_path=None, peak=False):
             argv = [GNU_TIME, "-f", "%M", "-o", peak_file.name] + argv
         os.sync()
         start = time.perf_counter()
-        child = subprocess.Popen(argv, cwd=cwd, stdin=given, stdout=out, stderr=err)
+        child = subprocess.Popen(argv, cwd=cwd, stdin=given, stdout=out, stderr=err, env=env)
         _, status, usage = os.wait4(child.pid, 0)
         wall = time.perf_counter() - start
         child.returncode = os.waitstatus_to_exitcode(status)
