@@ -5,6 +5,7 @@ machine's load meets both sides of a ratio alike.
 """
 import argparse
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -27,22 +28,42 @@ def bench_arguments(doc, work_default):
 class Timing:
     wall: float
     cpu: float  # user and system seconds of the program and what it started
+    peak: int = 0  # the program's own peak resident memory in KiB, when asked for
 
 
-def run_timed(argv, cwd=None, stdout_path=None, stdin_path=None):
-    """Runs argv once after a sync; its output goes to stdout_path (or nowhere). Ends the benchmark when it fails."""
+# The peak of a program alone comes from GNU time: the figure Python has for a child also holds the memory of the
+# Python process it was started from.
+GNU_TIME = "/usr/bin/time"
+
+
+def run_timed(argv, cwd=None, stdout_path=None, stdin_path=None, peak=False, env=None):
+    """Runs argv once after a sync (in env, else this environment); its output goes to stdout_path (or nowhere).
+    Ends the benchmark when it fails.
+    With peak, the program's peak memory is measured too (the wall time then holds GNU time's start, ~1 ms)."""
+    if peak and not os.path.exists(GNU_TIME):
+        sys.exit(f"{GNU_TIME} (package time) is needed for the programs' peak memory")
     with tempfile.TemporaryFile() as err, open(stdout_path or os.devnull, "wb") as out, \
-            open(stdin_path or os.devnull, "rb") as given:
+            open(stdin_path or os.devnull, "rb") as given, tempfile.NamedTemporaryFile("r") as peak_file:
+        if peak:
+            argv = [GNU_TIME, "-f", "%M", "-o", peak_file.name] + argv
         os.sync()
         start = time.perf_counter()
-        child = subprocess.Popen(argv, cwd=cwd, stdin=given, stdout=out, stderr=err)
+        child = subprocess.Popen(argv, cwd=cwd, stdin=given, stdout=out, stderr=err, env=env)
         _, status, usage = os.wait4(child.pid, 0)
         wall = time.perf_counter() - start
         child.returncode = os.waitstatus_to_exitcode(status)
         if child.returncode != 0:
             err.seek(0)
-            sys.exit(f"{' '.join(argv[:5])} failed ({child.returncode}): {err.read().decode(errors='replace')}")
-    return Timing(wall, usage.ru_utime + usage.ru_stime)
+            sys.exit(f"{' '.join(argv[:8])} failed ({child.returncode}): {err.read().decode(errors='replace')}")
+        kib = int(peak_file.read().split()[-1]) if peak else 0
+    return Timing(wall, usage.ru_utime + usage.ru_stime, kib)
+
+
+def emptied(folder):
+    """folder, made anew and empty (for a tool to extract into)."""
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    return folder
 
 
 def take_turns(tools, runs, run_one):
@@ -71,6 +92,27 @@ def spread(ours, peer):
     """The lowest and highest ratio of the rounds: how noisy the machine was."""
     ratios = [a.wall / b.wall for a, b in zip(ours, peer)]
     return min(ratios), max(ratios)
+
+
+def median_peak(timings):
+    return statistics.median(t.peak for t in timings)
+
+
+def peak_ratio(ours, peer):
+    """Median over the rounds of our peak memory over the peer's in the same round."""
+    return statistics.median(a.peak / b.peak for a, b in zip(ours, peer))
+
+
+def fastest(results, names):
+    """Of the named tools, the one with the lowest median wall time: the peer a user who wants speed picks."""
+    return min(names, key=lambda name: median_wall(results[name]))
+
+
+def ratio_to_fastest(results, ours, peers):
+    """Our ratio to the fastest of the peers, with its name and the lowest and highest ratio of the rounds."""
+    best = fastest(results, peers)
+    low, high = spread(results[ours], results[best])
+    return f"x {paired_ratio(results[ours], results[best]):.3f} of the fastest peer, {best} (runs {low:.2f}-{high:.2f})"
 
 
 def verdict(value, limit, at_least=False):

@@ -1,29 +1,26 @@
 #!/usr/bin/env python3
-"""Times the runner's listing into records against `unzip -l`, on a 200,000-member archive and on the mixed tree.
+"""Times the runner's listing (the members as the archive window keeps them) against `unzip -l`, `7zz l` and
+`bsdtar -tvf`, on a 200,000-member archive and on the mixed tree.
 
-usage: bench/runner_bench.py [--cores LIST] BUILD_DIR [WORK_DIR]
-Builds nothing: run `cmake --build BUILD_DIR --target parvel_bench_runner_list` first. The inputs are
-made once in WORK_DIR (default /tmp/parvel-bench-runner) and kept for later runs: the many-member
-archive with Python's zipfile, the mixed tree (the one the writing side's benchmark uses) zipped by
-Info-ZIP at level 6. The two sides take turns for five runs each, every run after a sync; with --cores
-both are pinned to those cores (taskset). Peak memory is the child's own, from GNU time
-(`/usr/bin/time -f %M`): the resource usage Python reports for a child also counts the memory of the
-Python process that started it. Prints each side's median wall time and peak memory with their range,
-the load average, then the two ratios and whether they meet the targets (wall <= 0.15 x, memory <= 3 x).
+usage: bench/runner_bench.py [--runs N] [--cores LIST] BUILD_DIR [WORK_DIR]
+Builds nothing: run `cmake --build BUILD_DIR --target parvel_bench_runner_list` first. The inputs are made once in
+WORK_DIR (default /tmp/parvel-bench-runner) and kept for later runs: the many-member archive with Python's zipfile,
+the mixed tree (the one the writing side's benchmark uses) zipped by Info-ZIP at level 6. The tools take turns for
+N runs each (default 5), after one warm-up run each, every run after a sync; with --cores every tool is pinned to
+those cores (taskset). Peak memory is each program's own, from GNU time. Prints each tool's median wall time and
+peak memory with their range, our ratio to the fastest peer, and the ratios to `unzip -l` against the targets
+(wall <= 0.15 x, memory <= 3 x): the medians of the ratios of the runs side by side, with the lowest and highest.
 """
-import argparse
 import os
-import statistics
-import subprocess
 import sys
-import time
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from zip_bench import make_mixed_tree  # noqa: E402  the mixed tree the writing side uses
+from bench_timing import (bench_arguments, load_text, median_peak, median_wall, paired_ratio,  # noqa: E402
+                          peak_ratio, ratio_to_fastest, run_timed, spread, take_turns, verdict)
+from zip_bench import make_mixed_tree, zipped_tree  # noqa: E402  the mixed tree the writing side uses
 
 MEMBERS = 200_000
-RUNS = 5
 WALL_TARGET = 0.15
 PEAK_TARGET = 3.0
 
@@ -44,86 +41,43 @@ def make_archive(path, members=MEMBERS):
     os.replace(tmp, path)
 
 
-def make_mixed_archive(work):
-    """The mixed tree zipped by Info-ZIP, made once."""
-    tree = os.path.join(work, "mixed")
-    make_mixed_tree(tree)
-    path = os.path.join(work, "mixed.zip")
-    if not os.path.exists(path):
-        subprocess.run(["zip", "-6", "-r", "-q", path + ".part", "."], cwd=tree, check=True)
-        os.replace(path + ".part", path)
-    return path
-
-
-GNU_TIME = "/usr/bin/time"
-
-
-def run_once(argv):
-    """Wall time and the child's peak resident set (KiB) of one run, after a sync."""
-    os.sync()
-    peak_file = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"runner-bench-peak-{os.getpid()}")
-    start = time.perf_counter()
-    done = subprocess.run([GNU_TIME, "-f", "%M", "-o", peak_file] + argv, stdout=subprocess.DEVNULL,
-                          stderr=subprocess.PIPE)
-    wall = time.perf_counter() - start
-    if done.returncode != 0:
-        sys.exit(f"{argv[0]} failed: {done.stderr.decode(errors='replace')}")
-    with open(peak_file) as f:
-        peak = int(f.read().split()[-1])
-    os.remove(peak_file)
-    return wall, peak
-
-
-def measure(sides):
-    """Every run's (wall, peak KiB) per side; the sides take turns run by run."""
-    runs = {name: [] for name, _ in sides}
-    for _ in range(RUNS):
-        for name, argv in sides:
-            runs[name].append(run_once(argv))
-    return runs
-
-
-def summary(values, unit, scale=1.0):
-    values = [v * scale for v in values]
-    return f"{statistics.median(values):.3f} {unit} ({min(values):.3f}-{max(values):.3f})"
-
-
-def compare(name, driver, archive, pin):
-    check = subprocess.run([driver, archive], capture_output=True, text=True)
-    print(f"{name}: runner {check.stdout.strip()}")
-    if check.returncode != 0:
-        sys.exit("the runner could not list the archive")
-    print(f"  load average before: {open('/proc/loadavg').read().strip()}")
-    runs = measure([("ours", pin + [driver, archive]), ("peer", pin + ["unzip", "-l", archive])])
-    print(f"  load average after:  {open('/proc/loadavg').read().strip()}")
-    for side, label in (("ours", "ListZipMembers"), ("peer", "unzip -l")):
-        print(f"  {label:15} wall {summary([w for w, _ in runs[side]], 's')}, "
-              f"peak {summary([p for _, p in runs[side]], 'MiB', 1 / 1024)}")
-    wall_ratio = statistics.median(o[0] / p[0] for o, p in zip(runs["ours"], runs["peer"]))
-    peak_ratio = statistics.median(o[1] / p[1] for o, p in zip(runs["ours"], runs["peer"]))
-    print(f"  wall ratio {wall_ratio:.3f} (median of pairs; target <= {WALL_TARGET:.2f}) "
-          f"{'ok' if wall_ratio <= WALL_TARGET else 'MISSED'}")
-    print(f"  peak ratio {peak_ratio:.2f} (median of pairs; target <= {PEAK_TARGET:.2f}) "
-          f"{'ok' if peak_ratio <= PEAK_TARGET else 'MISSED'}")
+def compare(name, driver, archive, pin, runs):
+    check = run_timed([driver, archive], stdout_path=archive + ".driver")
+    with open(archive + ".driver") as f:
+        print(f"{name}: runner {f.read().strip()} ({check.wall:.3f} s)")
+    os.remove(archive + ".driver")
+    tools = [("ListZipMembers", [driver, archive]), ("unzip -l", ["unzip", "-l", archive]),
+             ("7zz l", ["7zz", "l", archive]), ("bsdtar -tvf", ["bsdtar", "-tvf", archive])]
+    peers = [tool for tool, _ in tools[1:]]
+    print(f"  load average before: {load_text()}")
+    take_turns(tools, 1, lambda argv: run_timed(pin + argv))  # warm-up
+    results = take_turns(tools, runs, lambda argv: run_timed(pin + argv, peak=True))
+    print(f"  load average after:  {load_text()}")
+    for tool, _ in tools:
+        walls = [t.wall for t in results[tool]]
+        peaks = [t.peak / 1024 for t in results[tool]]
+        print(f"  {tool:15} wall {median_wall(results[tool]):.3f} s ({min(walls):.3f}-{max(walls):.3f}), "
+              f"peak {median_peak(results[tool]) / 1024:.1f} MiB ({min(peaks):.1f}-{max(peaks):.1f})")
+    ours, unzip = results["ListZipMembers"], results["unzip -l"]
+    print(f"  {ratio_to_fastest(results, 'ListZipMembers', peers)}")
+    low, high = spread(ours, unzip)
+    print(f"  wall x unzip -l {verdict(paired_ratio(ours, unzip), WALL_TARGET)} (runs {low:.3f}-{high:.3f})")
+    print(f"  peak x unzip -l {verdict(peak_ratio(ours, unzip), PEAK_TARGET)}")
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--cores", help="pin both sides to these cores (taskset -c LIST)")
-    parser.add_argument("build")
-    parser.add_argument("work", nargs="?", default="/tmp/parvel-bench-runner")
+    parser = bench_arguments(__doc__.splitlines()[0], "/tmp/parvel-bench-runner")
     args = parser.parse_args()
-    if not os.path.exists(GNU_TIME):
-        sys.exit(f"{GNU_TIME} (package time) is needed for the children's peak memory")
     work = os.path.abspath(args.work)
     os.makedirs(work, exist_ok=True)
     many = os.path.join(work, "members200k.zip")
     make_archive(many)
-    mixed = make_mixed_archive(work)
+    make_mixed_tree(os.path.join(work, "mixed"))
+    mixed = zipped_tree(os.path.join(work, "mixed"), os.path.join(work, "mixed.zip"))
     driver = os.path.join(os.path.abspath(args.build), "bench", "parvel_bench_runner_list")
     pin = ["taskset", "-c", args.cores] if args.cores else []
-    compare("200,000 small members", driver, many, pin)
-    compare("the mixed tree", driver, mixed, pin)
+    compare("200,000 small members", driver, many, pin, args.runs)
+    compare("the mixed tree", driver, mixed, pin, args.runs)
 
 
 if __name__ == "__main__":

@@ -1,19 +1,24 @@
-// Lists a ZIP archive through the runner into ArchiveItemRecords, as the archive window does, and prints
-// the member count, the sum of the seven texts' lengths (so none of the work can be skipped) and the heap
-// the records hold per member once the listing is done.
-#include <malloc.h>
+// Lists a ZIP archive through the runner, as the archive window does, and prints the member count, the
+// sum of the lengths of the texts the window shows (so none of the work can be skipped) and the
+// resident memory the listing added per member.
+#include <unistd.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 
 #include "common/zip_command_runner.h"
 
 namespace {
 
-std::size_t HeapInUse() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+std::size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
+
+constexpr std::size_t kCrcTextLength = 10;  // "0x%08X"
 
 }  // namespace
 
@@ -22,18 +27,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s ARCHIVE.zip\n", argv[0]);
     return 2;
   }
-  const std::size_t heapBefore = HeapInUse();
-  ArchiveItemVector items;
+  const std::size_t residentBefore = ResidentBytes();
+  ZipMemberListing members;
   std::int32_t count = 0;
-  const std::int32_t result = CZipCommandRunner::ListZipMembers(nullptr, nullptr, argv[1], &items, &count, nullptr);
-  const std::size_t heapAfter = HeapInUse();
+  const std::int32_t result = CZipCommandRunner::ListZipMembers(nullptr, nullptr, argv[1], &members, &count, nullptr);
+  const std::size_t residentAfter = ResidentBytes();
   std::uint64_t textLength = 0;
-  for (const ArchiveItemRecord& item : items) {
-    textLength += item.Name().size() + item.CrcText().size() + item.MethodText().size() + item.RatioText().size() +
-                  item.AttributesText().size() + item.DateTimeText().size() + item.EncryptionText().size();
+  std::string name;
+  for (std::size_t i = 0; i < members.Size(); ++i) {
+    members.NextName(i, name);
+    textLength += name.size() + kCrcTextLength + members.MethodText(i).size() + members.RatioText(i).size() +
+                  members.AttributesText(i).size() + members.DateTimeText(i).size() + members.EncryptionText(i).size();
   }
-  std::printf("result %d members %d records %zu text %llu record-bytes/member %.0f\n", result, count, items.size(),
+  std::printf("result %d members %d listed %zu text %llu resident-bytes/member %.0f\n", result, count, members.Size(),
               static_cast<unsigned long long>(textLength),
-              items.empty() ? 0.0 : double(heapAfter - heapBefore) / double(items.size()));
+              members.Empty() ? 0.0 : double(residentAfter - residentBefore) / double(members.Size()));
   return result == 0 ? 0 : 1;
 }

@@ -21,11 +21,12 @@ of --cores and on all of them (target >= 3.2 on four). --before times an older b
 import glob
 import os
 import shutil
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bench_timing import (bench_arguments, cores_busy, load_text, median_wall, paired_ratio, run_timed,  # noqa: E402
-                          spread, take_turns, verdict)
+from bench_timing import (bench_arguments, cores_busy, load_text, median_wall, paired_ratio,  # noqa: E402
+                          ratio_to_fastest, run_timed, spread, take_turns, verdict)
 
 TARGET_BYTES = 200 * 1000 * 1000
 
@@ -98,6 +99,14 @@ def make_mixed_tree(root):
 
 
 TREES = {"mixed": make_mixed_tree, "headers": make_tree}
+
+
+def zipped_tree(tree, path):
+    """The tree zipped by Info-ZIP at level 6 into path, made once; the reading benchmarks' input."""
+    if not os.path.exists(path):
+        subprocess.run(["zip", "-6", "-r", "-q", path + ".part", "."], cwd=tree, check=True)
+        os.replace(path + ".part", path)
+    return path
 PASSWORD = "bench password"
 # (row, kit's target against 7-Zip, size limit and the peer it is held to)
 TARGETS = {"deflate": (0.5, 1.005, "zip -6"), "AES-256": (0.45, None, None), "Deflate64": (0.5, 1.01, "7zz")}
@@ -149,6 +158,7 @@ def print_row(title, results, runs):
         else:
             line += f"  kit x {paired_ratio(ours, results[name]):.2f}"
         print(line)
+    print(f"{'':30s} kit {ratio_to_fastest(results, names[0], names[1:])}")
     if size_peer:
         peer = next(name for name in names if name.startswith(size_peer))
         print(f"size vs {peer:22s} {verdict(ours[-1].size / results[peer][-1].size, size_limit)}")

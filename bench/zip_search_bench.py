@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
-"""Times the batch tool's ZIP search with a member pattern over 10,000 ZIP files against one Python process
-that reads every central directory with `zipfile`, and, as a second row, against one `unzip -l` per archive.
+"""Times the batch tool's ZIP search with a member pattern over 10,000 ZIP files and over the archives of the
+mixed tree against one Python process that reads every central directory with `zipfile` (the fastest peer: a
+shell loop of `unzip -l` is slower by far), and, as a last row, against one `unzip -l` per archive.
 
 usage: bench/zip_search_bench.py [--runs N] [--cores LIST] [--before PATH] [--unzip-folders N] BUILD_DIR [WORK_DIR]
-Builds nothing: run `cmake --build BUILD_DIR --target parvel_bench_zip_search_run` first. The tree is made once
-in WORK_DIR (default /tmp/parvel-bench-search): 100 folders of 100 ZIP files of 20 members each, every tenth
-holding a member "notes/readme.txt". The tools of a row take turns for N runs each (default 5), every run after
-a sync; with --cores every tool is pinned to those cores (taskset). Every side must find the same files.
-The main row is the whole tree against the Python reader (target <= 0.4 x). The `unzip -l` row starts one
-process per archive, which takes minutes on the whole tree, so it runs on the first --unzip-folders folders
-(default 10, that is 1,000 archives; 0 leaves the row out). --before adds an older build of the driver to the
-main row. Prints each side's median wall time and beside it our ratio to the peer, the median of the ratios
-of the runs side by side (with the lowest and highest), and the machine's load average before and after.
+Builds nothing: run `cmake --build BUILD_DIR --target parvel_bench_zip_search_run` first. The inputs are made once
+beside WORK_DIR (default /tmp/parvel-bench-search): in it 100 folders of 100 ZIP files of 20 members each, every
+tenth holding a member "notes/readme.txt"; in WORK_DIR-mixed one archive of every documentation folder of the
+mixed tree the writing side's benchmark uses (WORK_DIR-mixed-tree), searched for "copyright". The tools of a row
+take turns for N runs each (default 5) after one warm-up run each, every run after a sync; with --cores every tool
+is pinned to those cores (taskset). Every side must find the same files. The main row is the whole tree against
+the Python reader (target <= 0.4 x). The `unzip -l` row starts one process per archive, which takes minutes on the
+whole tree, so it runs on the first --unzip-folders folders (default 10, that is 1,000 archives; 0 leaves the row
+out). --before adds an older build of the driver to the main row. Prints each side's median wall time and beside
+it our ratio to the peer, the median of the ratios of the runs side by side (with the lowest and highest), and the
+machine's load average before and after.
 """
 import os
 import sys
@@ -21,9 +24,11 @@ import zipfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bench_timing import (bench_arguments, load_text, median_wall, paired_ratio, run_timed, spread,  # noqa: E402
                           take_turns, verdict)
+from zip_bench import make_mixed_tree  # noqa: E402  the writing side's mixed tree
 
 FOLDERS, PER_FOLDER, MEMBERS = 100, 100, 20
 MEMBER = "readme.txt"
+MIXED_MEMBER = "copyright"  # most folders of /usr/share/doc hold one
 TARGET = 0.4
 
 # One process walks the tree and reads each archive's central directory; it prints what ours prints.
@@ -74,6 +79,28 @@ def make_tree(root):
     open(marker, "w").close()
 
 
+def make_mixed_archives(mixed_tree, root):
+    """One ZIP archive of every folder of the mixed tree's documentation, as packages of documents come: archives
+    of one file to hundreds, text and already compressed members. Made once."""
+    marker = os.path.join(root, ".complete")
+    if os.path.exists(marker):
+        return
+    docs = os.path.join(mixed_tree, "doc")
+    for package in sorted(os.listdir(docs)):
+        folder = os.path.join(docs, package)
+        if not os.path.isdir(folder):
+            continue
+        target = os.path.join(root, package[:1], package + ".zip")
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED, compresslevel=6) as archive:
+            for parent, _, files in os.walk(folder):
+                for name in sorted(files):
+                    path = os.path.join(parent, name)
+                    if os.path.isfile(path):
+                        archive.write(path, os.path.relpath(path, docs))
+    open(marker, "w").close()
+
+
 def make_subtree(root, folders):
     """The first folders of the tree, linked into a tree of their own for the slow row."""
     sub = os.path.join(root + "-first", str(folders))
@@ -107,7 +134,9 @@ def timed_row(title, tools, runs, scratch):
             sys.exit(f"{title}: {name} found {len(got)} files, the first run {len(expected[0])}")
         return timing
 
-    results = take_turns([(name, (name, argv)) for name, argv in tools], runs, run_one)
+    jobs = [(name, (name, argv)) for name, argv in tools]
+    take_turns(jobs, 1, run_one)  # warm-up
+    results = take_turns(jobs, runs, run_one)
     (ours_name, ours), (peer_name, peer) = list(results.items())[:2]
     low, high = spread(ours, peer)
     print(f"{title}: found {len(expected[0])}")
@@ -126,6 +155,9 @@ def main():
     args = parser.parse_args()
     root = os.path.abspath(args.work)
     make_tree(root)
+    make_mixed_tree(root + "-mixed-tree")
+    mixed = root + "-mixed"
+    make_mixed_archives(root + "-mixed-tree", mixed)
     driver = os.path.join(os.path.abspath(args.build), "bench", "parvel_bench_zip_search_run")
     pin = ["taskset", "-c", args.cores] if args.cores else []
     ours = lambda binary, tree: pin + [binary, tree, "*.zip", MEMBER]
@@ -137,6 +169,11 @@ def main():
         if args.before:
             tools.append(("before", ours(os.path.abspath(args.before), root)))
         timed_row(f"whole tree, {FOLDERS * PER_FOLDER} archives", tools, args.runs, scratch)
+        mixed_count = sum(len(files) for _, _, files in os.walk(mixed)) - 1
+        timed_row(f"the mixed tree's documentation, {mixed_count} archives, member {MIXED_MEMBER}",
+                  [("ours", pin + [driver, mixed, "*.zip", MIXED_MEMBER]),
+                   ("python zipfile", pin + [sys.executable, "-c", PYTHON_PEER, mixed, MIXED_MEMBER])],
+                  args.runs, scratch)
         if args.unzip_folders > 0:
             sub = make_subtree(root, min(args.unzip_folders, FOLDERS))
             tools = [("ours", ours(driver, sub)), ("unzip -l each", pin + [sys.executable, "-c", UNZIP_PEER, sub, MEMBER])]

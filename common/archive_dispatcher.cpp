@@ -42,7 +42,10 @@ std::int32_t CArchiveDispatcher::ListItems(const char* path, ArchiveItemVector* 
                                            const std::int32_t* type, OperationCallback callback) {
   const std::int32_t archiveType = type ? *type : -1;
   if (IsZipSide(archiveType)) {
-    return CZipCommandRunner::ListZipMembers(instance_, owner_, path, items, count, callback);
+    ZipMemberListing listing;
+    const std::int32_t result = CZipCommandRunner::ListZipMembers(instance_, owner_, path, &listing, count, callback);
+    *items = listing.Records();
+    return result;
   }
   *count = 0;
   IArchiveEngine* engine = Engine(callback);

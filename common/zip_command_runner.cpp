@@ -1,6 +1,5 @@
 #include "common/zip_command_runner.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,25 +93,6 @@ bool IsPlainFileName(const std::string& name) {
   return name != "." && name != ".." && name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
 }
 
-ArchiveItemRecord MakeItemRecord(const UnzipMemberInfo& info, std::int32_t index,
-                                 const ZipEncryptionDescription& encryption) {
-  ArchiveItemRecord record;
-  record.SetName(info.name);
-  record.SetCrc(info.crc32);
-  record.SetMethodText(ZipMethodName(info.method));
-  record.SetRatioText(ZipRatioText(info.compressedSize, info.uncompressedSize));
-  record.SetAttributesText(ZipAttributesText(info.attributes));
-  record.SetDateTimeText(info.dateTimeText);
-  record.SetEncryptionText(encryption.text);
-  record.folderFlag = static_cast<std::uint8_t>(info.attributes & 0x10);
-  record.attributes = info.attributes;
-  record.uncompressedSize = info.uncompressedSize;
-  record.compressedSize = info.compressedSize;
-  record.encryptionClass = encryption.encryptionClass;
-  record.index = index;
-  return record;
-}
-
 // A fresh member info that keeps its texts' buffers: a listing fills one for every member.
 void ClearMemberInfo(UnzipMemberInfo& info) {
   std::string name = std::move(info.name);
@@ -124,14 +104,11 @@ void ClearMemberInfo(UnzipMemberInfo& info) {
   info.dateTimeText = std::move(dateTime);
 }
 
-// The records of a large listing fill megabytes of fresh memory at once; in huge pages that costs a
-// few page faults instead of one for every 4 KiB. Advice only: the memory stays as it is without.
-void AdviseHugePages(const void* data, std::size_t bytes) {
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
+// Room reserved per member for its name when a listing starts: more than most names take, and pages
+// of it that no name reaches are never touched, so they cost no memory.
+constexpr std::size_t kReservedNameBytes = 64;
+// Members reserved for at most; a longer listing grows its blocks from there.
+constexpr std::int64_t kReservedMembersLimit = 1 << 20;
 
 std::int32_t Report(std::uint32_t code, const char* text, std::int32_t value, void* context, std::string* output,
                     std::int32_t* answer) {
@@ -214,10 +191,10 @@ std::int32_t CZipCommandRunner::RunZip(ZipCommandBlock& block) {
   return State().kit.runZip(&block);
 }
 
-std::int32_t CZipCommandRunner::List(const char* path, ArchiveItemVector* items, std::int32_t* count) {
+std::int32_t CZipCommandRunner::List(const char* path, ZipMemberListing* items, std::int32_t* count) {
   RunnerProcessState& state = State();
   if (count) *count = 0;
-  items->clear();
+  items->Clear();
   state.statistics = ZipListingStatistics{};
   state.listed = ListedArchive{};
   const ListedArchive archive = ListedArchive::Of(path);
@@ -235,17 +212,16 @@ std::int32_t CZipCommandRunner::List(const char* path, ArchiveItemVector* items,
   }
   members = std::min<std::int64_t>(members, INT32_MAX);
   if (count) *count = static_cast<std::int32_t>(members);
-  items->reserve(static_cast<std::size_t>(std::min<std::int64_t>(members, 1 << 20)));
-  AdviseHugePages(items->data(), items->capacity() * sizeof(ArchiveItemRecord));
+  const auto reserved = static_cast<std::size_t>(std::min(members, kReservedMembersLimit));
+  items->Reserve(reserved, reserved * kReservedNameBytes);
 
   std::int32_t lastPercent = -1;
   for (std::int32_t i = 0; i < members; ++i) {
     UnzipCommandBlock next = NewUnzipBlock(UnzipFunction::NextMember, path);
     result = RunUnzip(next, nullptr);
     if (result != 0) return result;
-    const ZipEncryptionDescription encryption = ZipEncryptionFor(memberInfo_.attributes, memberInfo_.encryption);
-    ArchiveItemRecord record = MakeItemRecord(memberInfo_, i, encryption);
-    state.statistics.Add(record, encryption.aes, memberInfo_.method, memberInfo_.versions);
+    const bool aes = ZipEncryptionFor(memberInfo_.attributes, memberInfo_.encryption).aes;
+    state.statistics.Add(memberInfo_, aes);
     if (state.callback) {
       const auto percent = static_cast<std::int32_t>(static_cast<std::int64_t>(i) * 100 / members);
       if (percent != lastPercent) {
@@ -260,7 +236,7 @@ std::int32_t CZipCommandRunner::List(const char* path, ArchiveItemVector* items,
         }
       }
     }
-    items->push_back(std::move(record));
+    if (!items->Add(memberInfo_)) return zipkit::kOutOfMemory;
   }
   state.listed = archive;
   return 0;
@@ -295,7 +271,7 @@ std::int32_t CZipCommandRunner::CountZipMembers(void*, void*, const char* path, 
   return result;
 }
 
-std::int32_t CZipCommandRunner::ListZipMembers(void*, void*, const char* path, ArchiveItemVector* items,
+std::int32_t CZipCommandRunner::ListZipMembers(void*, void*, const char* path, ZipMemberListing* items,
                                                std::int32_t* count, OperationCallback callback) {
   if (!items) return kResultNotHandled;
   CZipCommandRunner runner;
@@ -428,7 +404,7 @@ std::int32_t CZipCommandRunner::GetZipInfo(void*, void*, const char* path, Archi
   info->comment = BStr::FromUtf8(comment);
 
   if (!State().listed.Same(ListedArchive::Of(path))) {
-    ArchiveItemVector items;
+    ZipMemberListing items;
     std::int32_t count = 0;
     const std::int32_t listed = runner.List(path, &items, &count);
     if (result == 0) result = listed;
@@ -444,7 +420,7 @@ std::int32_t CZipCommandRunner::GetZipTotals(void*, void*, const char* path, std
   }
   if (!path) return kResultNotHandled;
   CZipCommandRunner runner;
-  ArchiveItemVector items;
+  ZipMemberListing items;
   std::int32_t count = 0;
   if (runner.List(path, &items, &count) != 0) return kResultNotHandled;
   const ZipListingStatistics& statistics = State().statistics;
@@ -456,7 +432,7 @@ std::int32_t CZipCommandRunner::GetZipTotals(void*, void*, const char* path, std
 
 std::int32_t CZipCommandRunner::HasEncryptedMembers(void*, void*, const char* path) {
   CZipCommandRunner runner;
-  ArchiveItemVector items;
+  ZipMemberListing items;
   std::int32_t count = 0;
   return runner.List(path, &items, &count) == 0 && State().statistics.encryptedCount > 0 ? 1 : 0;
 }

@@ -49,8 +49,10 @@ TEST(ZipCommandRunnerOnRealArchives, ReadsWhatInfoZipWrites) {
   EXPECT_EQ(CZipCommandRunner::CountZipMembers(nullptr, nullptr, archive.c_str(), &count), 0);
   EXPECT_EQ(count, 4);
 
+  ZipMemberListing members;
   ArchiveItemVector items;
-  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &items, &count, nullptr), 0);
+  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &members, &count, nullptr), 0);
+  items = members.Records();
   EXPECT_EQ(Names(items), (std::vector<std::string>{"a.txt", "empty.txt", "sub/", "sub/b.bin"}));
   const ArchiveItemRecord* text = Find(items, "a.txt");
   ASSERT_NE(text, nullptr);
@@ -147,9 +149,11 @@ TEST(ZipCommandRunnerOnRealArchives, PasswordsAndDamageFailTheTest) {
   const std::string archive = parvel_test::ScratchDir() + "/locked.zip";
   ASSERT_EQ(RunTool({"zip", "-q", "-P", "right", archive, "a.txt"}, nullptr, tree), 0);
 
+  ZipMemberListing members;
   ArchiveItemVector items;
   std::int32_t count = 0;
-  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &items, &count, nullptr), 0);
+  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &members, &count, nullptr), 0);
+  items = members.Records();
   EXPECT_EQ(items.at(0).EncryptionText(), "Zip 2.04 Compatible");
   EXPECT_EQ(items.at(0).encryptionClass, 1);
   EXPECT_EQ(CZipCommandRunner::TestZip(nullptr, nullptr, archive.c_str(), "right", nullptr), 0);
@@ -184,9 +188,11 @@ TEST(ZipCommandRunnerOnRealArchives, WhatTheRunnerWritesThePeersRead) {
   ASSERT_EQ(Add(archive, tree + "/later.txt", nullptr, 0, 3), 0);
   ASSERT_EQ(CZipCommandRunner::DeleteFromZip(nullptr, nullptr, archive.c_str(), "a.txt", 0, nullptr), 0);
   ASSERT_EQ(CZipCommandRunner::SetZipComment(nullptr, nullptr, archive.c_str(), "kept comment"), 0);
+  ZipMemberListing members;
   ArchiveItemVector items;
   std::int32_t count = 0;
-  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &items, &count, nullptr), 0);
+  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &members, &count, nullptr), 0);
+  items = members.Records();
   EXPECT_EQ(Find(items, "a.txt"), nullptr);
   EXPECT_NE(Find(items, "later.txt"), nullptr);
   ArchiveInfoRecord info;
@@ -204,7 +210,8 @@ TEST(ZipCommandRunnerOnRealArchives, WhatTheRunnerWritesThePeersRead) {
                                              "\"sub/b.bin\" \"a.txt\" ", nullptr, nullptr, 0, tree.c_str(), nullptr, 4,
                                              0, 6, 1, 0, nullptr),
             0);
-  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, relative.c_str(), &items, &count, nullptr), 0);
+  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, relative.c_str(), &members, &count, nullptr), 0);
+  items = members.Records();
   EXPECT_EQ(Names(items), (std::vector<std::string>{"a.txt", "sub/b.bin"}));
   EXPECT_EQ(RunTool({"unzip", "-t", relative}, &listing), 0) << listing;
 }
@@ -269,9 +276,9 @@ TEST(ZipCommandRunnerOnRealArchives, NoReportCarriesThePassword) {
                                                 password, 1, 0, 1, 0, CollectTexts),
               0);
     ASSERT_EQ(CZipCommandRunner::TestZip(nullptr, nullptr, archive.c_str(), password, CollectTexts), 0);
-    ArchiveItemVector items;
+    ZipMemberListing members;
     std::int32_t count = 0;
-    ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &items, &count, CollectTexts), 0);
+    ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &members, &count, CollectTexts), 0);
     EXPECT_FALSE(g_reportTexts.empty());
     for (const std::string& text : g_reportTexts) EXPECT_EQ(text.find(password), std::string::npos) << text;
   }
@@ -293,9 +300,11 @@ TEST(ZipCommandRunnerOnRealArchives, AesAndDeflate64MembersShowInTheTotals) {
   EXPECT_EQ(deflate64, 2u);
   EXPECT_EQ(aesCount, 0u);
 
+  ZipMemberListing members;
   ArchiveItemVector items;
   std::int32_t count = 0;
-  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, aes.c_str(), &items, &count, nullptr), 0);
+  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, aes.c_str(), &members, &count, nullptr), 0);
+  items = members.Records();
   EXPECT_EQ(items.at(0).EncryptionText().rfind("wZip AES-", 0), 0u) << items.at(0).EncryptionText();
   EXPECT_EQ(items.at(0).EncryptionText().substr(10), " [256 bit]");
   EXPECT_EQ(items.at(0).encryptionClass, 2);

@@ -24,7 +24,9 @@ UnzipMemberInfo Member(std::string name, std::uint16_t method = 8, std::uint32_t
   member.uncompressedSize = 1000;
   member.compressedSize = 456;
   member.crc32 = 0xAB12;
-  member.dateTimeText = "03/04/2024  13:05:09";
+  member.dateTimeText = "03/04/2024  13:05:08";
+  member.dosDate = (44 << 9) | (3 << 5) | 4;
+  member.dosTime = (13 << 11) | (5 << 5) | 4;
   member.versions = (20u << 16) | 0x31E;
   return member;
 }
@@ -450,11 +452,13 @@ TEST(ZipCommandRunner, ListingBuildsRecordsAndReportsEachWholePercentOnce) {
   aes.encryption = 0x0203;
   kit.members = {folder, classic, aes};
 
-  ArchiveItemVector items(2);
+  ZipMemberListing listing;
+  listing.Add(Member("left from an earlier listing"));
   std::int32_t count = 0;
-  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, "/a.zip", &items, &count, RecordingZipKit::Callback),
+  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, "/a.zip", &listing, &count, RecordingZipKit::Callback),
             0);
   EXPECT_EQ(count, 3);
+  const ArchiveItemVector items = listing.Records();
   ASSERT_EQ(items.size(), 3u);
 
   std::vector<std::int32_t> percents;
@@ -475,7 +479,7 @@ TEST(ZipCommandRunner, ListingBuildsRecordsAndReportsEachWholePercentOnce) {
   EXPECT_EQ(items[1].AttributesText(), "A----REL");
   EXPECT_EQ(items[1].EncryptionText(), "Zip 2.04 Compatible");
   EXPECT_EQ(items[1].encryptionClass, 1);
-  EXPECT_EQ(items[1].DateTimeText(), "03/04/2024  13:05:09");
+  EXPECT_EQ(items[1].DateTimeText(), "03/04/2024  13:05:08");
   EXPECT_EQ(items[1].index, 1);
 
   EXPECT_EQ(items[2].EncryptionText(), "wZip AES-2 [256 bit]");
@@ -496,18 +500,18 @@ TEST(ZipCommandRunner, ListingBuildsRecordsAndReportsEachWholePercentOnce) {
 TEST(ZipCommandRunner, ListingEndsEarlyOnAFailedRequestOrAStop) {
   RecordingZipKit kit;
   kit.members = {Member("a"), Member("b"), Member("c")};
-  ArchiveItemVector items;
+  ZipMemberListing items;
   std::int32_t count = 0;
 
   kit.nextMemberResultAt = 2;
   EXPECT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, "/a.zip", &items, &count, nullptr), 3);
-  EXPECT_EQ(items.size(), 2u);
+  EXPECT_EQ(items.Size(), 2u);
 
   kit.nextMemberResultAt = -1;
   kit.countResult = 9;
   EXPECT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, "/a.zip", &items, &count, nullptr), 9);
   EXPECT_EQ(count, -1);
-  EXPECT_TRUE(items.empty());
+  EXPECT_TRUE(items.Empty());
   EXPECT_EQ(CZipCommandRunner::CountZipMembers(nullptr, nullptr, "/a.zip", &count), 9);
   EXPECT_EQ(count, -1);
 
@@ -521,23 +525,23 @@ TEST(ZipCommandRunner, ListingEndsEarlyOnAFailedRequestOrAStop) {
   };
   EXPECT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, "/a.zip", &items, &count, RecordingZipKit::Callback),
             40);
-  EXPECT_EQ(items.size(), 1u);  // the member being reported is not kept
+  EXPECT_EQ(items.Size(), 1u);  // the member being reported is not kept
   kit.answerWith = [](const ReceivedReport& report, std::string*, std::int32_t*) {
     return report.code == 288 && report.value == 66 ? 1 : 0;
   };
   EXPECT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, "/a.zip", &items, &count, RecordingZipKit::Callback),
             0);
-  EXPECT_EQ(items.size(), 2u);
+  EXPECT_EQ(items.Size(), 2u);
 }
 
 TEST(ZipCommandRunner, UnknownMethodsCountWithDeflate64AndTotalsNeverComeStale) {
   RecordingZipKit kit;
   kit.members = {Member("new.bin", 12), Member("d64.bin", 9), Member("plain.txt", 8)};
-  ArchiveItemVector items;
+  ZipMemberListing items;
   std::int32_t count = 0;
   ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, "/a.zip", &items, &count, nullptr), 0);
-  EXPECT_EQ(items[0].MethodText(), "Unknown");
-  EXPECT_EQ(items[1].MethodText(), "Deflate64");
+  EXPECT_EQ(items.MethodText(0), "Unknown");
+  EXPECT_EQ(items.MethodText(1), "Deflate64");
 
   std::uint64_t encrypted = 9, aes = 9, deflate64 = 9;
   EXPECT_EQ(CZipCommandRunner::GetZipTotals(nullptr, nullptr, "/a.zip", &encrypted, &aes, &deflate64), 1);
@@ -562,7 +566,7 @@ TEST(ZipCommandRunner, InfoDescribesTheArchiveAskedAbout) {
   parvel_test::WriteFile(second, "second");
   RecordingZipKit kit;
   kit.comment = "the comment";
-  ArchiveItemVector items;
+  ZipMemberListing items;
   std::int32_t count = 0;
 
   kit.members = {Member("a"), Member("b")};

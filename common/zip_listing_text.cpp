@@ -82,16 +82,15 @@ std::string ZipRatioText(std::uint64_t compressed, std::uint64_t uncompressed) {
   return text;
 }
 
-void ZipListingStatistics::Add(const ArchiveItemRecord& record, bool aes, std::uint32_t method,
-                               std::uint32_t versions) {
-  ++(record.folderFlag ? folderCount : fileCount);
-  totalUncompressed += record.uncompressedSize;
-  totalCompressed += record.compressedSize;
-  if (record.attributes & kItemEncryptedBit) ++encryptedCount;
+void ZipListingStatistics::Add(const UnzipMemberInfo& member, bool aes) {
+  ++(member.attributes & 0x10 ? folderCount : fileCount);
+  totalUncompressed += member.uncompressedSize;
+  totalCompressed += member.compressedSize;
+  if (member.attributes & kItemEncryptedBit) ++encryptedCount;
   if (aes) ++aesCount;
-  if (method >= 9) ++deflate64OrUnknownCount;
-  lowestVersionMadeBy = std::min<std::int32_t>(lowestVersionMadeBy, versions & 0xFF);
-  lowestVersionNeeded = std::min<std::int32_t>(lowestVersionNeeded, (versions >> 16) & 0xFF);
+  if (member.method >= 9) ++deflate64OrUnknownCount;
+  lowestVersionMadeBy = std::min<std::int32_t>(lowestVersionMadeBy, member.versions & 0xFF);
+  lowestVersionNeeded = std::min<std::int32_t>(lowestVersionNeeded, (member.versions >> 16) & 0xFF);
 }
 
 void ZipListingStatistics::CopyInto(ArchiveInfoRecord& info) const {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/archive_records.h"
+#include "platform/zipkit/unzip_command.h"
 
 // "Store" ... "Deflate64" by ZIP method number, "Unknown" above 9.
 const char* ZipMethodName(std::uint32_t method);
@@ -39,8 +40,7 @@ struct ZipListingStatistics {
   std::int32_t lowestVersionMadeBy = 255;
   std::int32_t lowestVersionNeeded = 255;
 
-  // versions: low 16 bits version made by, high 16 bits version needed (only the low byte of each
-  // counts).
-  void Add(const ArchiveItemRecord& record, bool aes, std::uint32_t method, std::uint32_t versions);
+  // Of the versions (low 16 bits made by, high 16 bits needed) only the low byte of each counts.
+  void Add(const UnzipMemberInfo& member, bool aes);
   void CopyInto(ArchiveInfoRecord& info) const;
 };

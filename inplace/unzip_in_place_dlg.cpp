@@ -95,14 +95,14 @@ int CQuorlixOstrelInPlaceUnZIPDlg::Extract(const std::string& archive, const std
 
 std::vector<std::string> CQuorlixOstrelInPlaceUnZIPDlg::EncryptedMembers(const std::string& archive,
                                                                          std::size_t* memberCount) {
-  ArchiveItemVector items;
+  ZipMemberListing items;
   std::int32_t count = 0;
   std::vector<std::string> names;
   *memberCount = 0;
   if (CZipCommandRunner::ListZipMembers(nullptr, this, archive.c_str(), &items, &count, nullptr) != 0) return names;
-  *memberCount = items.size();
-  for (const ArchiveItemRecord& item : items)
-    if (item.attributes & kItemEncryptedBit) names.emplace_back(item.Name());
+  *memberCount = items.Size();
+  for (std::size_t i = 0; i < items.Size(); ++i)
+    if (items.Attributes(i) & kItemEncryptedBit) names.emplace_back(items.Name(i));
   return names;
 }
 

@@ -135,11 +135,11 @@ bool CSmallZIPInPlaceDlg::ConfirmDeleteOriginals(int count) {
 }
 
 std::vector<std::pair<std::string, std::uint64_t>> CSmallZIPInPlaceDlg::ArchiveMembers(const std::string& zipName) {
-  ArchiveItemVector items;
+  ZipMemberListing items;
   std::int32_t count = 0;
   std::vector<std::pair<std::string, std::uint64_t>> members;
   if (CZipCommandRunner::ListZipMembers(nullptr, this, zipName.c_str(), &items, &count, nullptr) != 0) return members;
-  for (const ArchiveItemRecord& item : items)
-    if (!item.folderFlag) members.emplace_back(std::string(item.Name()), item.uncompressedSize);
+  for (std::size_t i = 0; i < items.Size(); ++i)
+    if (!items.IsFolder(i)) members.emplace_back(items.Name(i), items.UncompressedSize(i));
   return members;
 }

@@ -37,7 +37,7 @@ ZipNameFacts LookAtZipName(const std::string& name) {
   struct stat info {};
   facts.isFile = ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
   if (!facts.isFile) return facts;
-  ArchiveItemVector items;
+  ZipMemberListing items;
   std::int32_t count = 0;
   facts.listResult =
       CZipCommandRunner::ListZipMembers(nullptr, nullptr, name.c_str(), &items, &count, IgnoreListedItem);

@@ -133,6 +133,8 @@ void FillMemberInfo(const zipfmt::CentralEntry& e, UnzipMemberInfo* info) {
   info->crc32 = e.crc32;
   info->method = e.RealMethod();
   info->dateTimeText = zipfmt::DosDateTimeText(e.dosDate, e.dosTime);
+  info->dosDate = e.dosDate;
+  info->dosTime = e.dosTime;
   info->name = e.name;
   info->versions = static_cast<std::uint32_t>(e.versionMadeBy) | (static_cast<std::uint32_t>(e.versionNeeded) << 16);
   info->encryption = 0;

@@ -25,8 +25,10 @@ struct UnzipMemberInfo {
   // directories), bit 15 encrypted, bit 16 the name is not a DOS 8.3 name.
   std::uint32_t attributes = 0;
   std::uint32_t crc32 = 0;
-  std::uint16_t method = 0;      // the real method, also for AES members (method 99 on disk)
-  std::string dateTimeText;      // "%02u/%02u/%04u  %02u:%02u:%02u": month/day/year hours:minutes:seconds
+  std::uint16_t method = 0;   // the real method, also for AES members (method 99 on disk)
+  std::string dateTimeText;   // "%02u/%02u/%04u  %02u:%02u:%02u": month/day/year hours:minutes:seconds
+  std::uint16_t dosDate = 0;  // the date and time the text is made from, as stored
+  std::uint16_t dosTime = 0;
   std::string name;              // UTF-8
   std::uint32_t versions = 0;    // low 16 bits version made by, high 16 bits version needed
   std::uint32_t encryption = 0;  // bits 8-15 cipher (0 ZipCrypto, 1 AE-1, 2 AE-2), bits 0-7 key length code

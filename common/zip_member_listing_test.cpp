@@ -1,0 +1,166 @@
+// The compact listing gives every member exactly the record the runner made from the kit's member
+// description before it kept members compact.
+#include "common/zip_member_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/zip_command_runner.h"
+#include "common/zip_listing_text.h"
+#include "platform/zipkit/zip_dos_time.h"
+#include "testing/test_env.h"
+
+namespace {
+
+using parvel_test::RunTool;
+using parvel_test::WriteFile;
+
+ArchiveItemRecord RecordFromMember(const UnzipMemberInfo& info, std::int32_t index) {
+  const ZipEncryptionDescription encryption = ZipEncryptionFor(info.attributes, info.encryption);
+  ArchiveItemRecord record;
+  record.SetName(info.name);
+  record.SetCrc(info.crc32);
+  record.SetMethodText(ZipMethodName(info.method));
+  record.SetRatioText(ZipRatioText(info.compressedSize, info.uncompressedSize));
+  record.SetAttributesText(ZipAttributesText(info.attributes));
+  record.SetDateTimeText(info.dateTimeText);
+  record.SetEncryptionText(encryption.text);
+  record.folderFlag = static_cast<std::uint8_t>(info.attributes & 0x10);
+  record.attributes = info.attributes;
+  record.uncompressedSize = info.uncompressedSize;
+  record.compressedSize = info.compressedSize;
+  record.encryptionClass = encryption.encryptionClass;
+  record.index = index;
+  return record;
+}
+
+void ExpectSameMember(const ZipMemberListing& listing, std::size_t i, const ArchiveItemRecord& expected) {
+  SCOPED_TRACE(std::string(expected.Name()));
+  const ArchiveItemRecord got = listing.Record(i);
+  EXPECT_EQ(got.Name(), expected.Name());
+  EXPECT_EQ(got.CrcText(), expected.CrcText());
+  EXPECT_EQ(got.MethodText(), expected.MethodText());
+  EXPECT_EQ(got.RatioText(), expected.RatioText());
+  EXPECT_EQ(got.AttributesText(), expected.AttributesText());
+  EXPECT_EQ(got.DateTimeText(), expected.DateTimeText());
+  EXPECT_EQ(got.EncryptionText(), expected.EncryptionText());
+  EXPECT_EQ(got.DateTimeKey(), expected.DateTimeKey());
+  EXPECT_EQ(got.RatioKey(), expected.RatioKey());
+  EXPECT_EQ(got.folderFlag, expected.folderFlag);
+  EXPECT_EQ(got.attributes, expected.attributes);
+  EXPECT_EQ(got.uncompressedSize, expected.uncompressedSize);
+  EXPECT_EQ(got.compressedSize, expected.compressedSize);
+  EXPECT_EQ(got.encryptionClass, expected.encryptionClass);
+  EXPECT_EQ(got.index, expected.index);
+
+  EXPECT_EQ(listing.Name(i), expected.Name());
+  EXPECT_EQ(listing.UncompressedSize(i), expected.uncompressedSize);
+  EXPECT_EQ(listing.CompressedSize(i), expected.compressedSize);
+  EXPECT_EQ(listing.Attributes(i), expected.attributes);
+  EXPECT_EQ(listing.IsFolder(i), expected.folderFlag != 0);
+  EXPECT_EQ(listing.DateTimeText(i), expected.DateTimeText());
+  EXPECT_EQ(listing.MethodText(i), expected.MethodText());
+  EXPECT_EQ(listing.RatioText(i), expected.RatioText());
+  EXPECT_EQ(listing.AttributesText(i), expected.AttributesText());
+  EXPECT_EQ(listing.EncryptionText(i), expected.EncryptionText());
+  EXPECT_EQ(listing.EncryptionClass(i), expected.encryptionClass);
+}
+
+// What the kit says of each member, one next-member request after another.
+std::vector<UnzipMemberInfo> KitMembers(const std::string& archive) {
+  UnzipCommandBlock count{};
+  count.size = sizeof count;
+  count.Function = UnzipFunction::CountMembers;
+  count.lpszZIPFile = archive.c_str();
+  std::vector<UnzipMemberInfo> members;
+  if (RunUnzipCommand(&count) != 0) return members;
+  for (std::int64_t i = 0; i < count.returnCount; ++i) {
+    UnzipCommandBlock next{};
+    next.size = sizeof next;
+    next.Function = UnzipFunction::NextMember;
+    next.lpszZIPFile = archive.c_str();
+    next.index = -1;
+    UnzipMemberInfo info;
+    next.pZipInfoEx = &info;
+    if (RunUnzipCommand(&next) != 0) break;
+    members.push_back(info);
+  }
+  return members;
+}
+
+TEST(ZipMemberListing, ListsEveryMemberAsItsFullRecord) {
+  PARVEL_REQUIRE_TOOL("zip");
+  const std::string tree = parvel_test::ScratchDir() + "/listing-tree";
+  const std::string longName = "deep/" + std::string(180, 'l') + "/" + std::string(200, 'n') + ".txt";
+  for (const std::string& name : {std::string("a.txt"), longName, std::string("Grüße/naïve ☃ 東京.txt"),
+                                  std::string("empty/.keep"), std::string("secret.txt")}) {
+    std::filesystem::create_directories(std::filesystem::path(tree + "/" + name).parent_path());
+    WriteFile(tree + "/" + name, name + " holds some text, some text, some text\n");
+  }
+  const std::string archive = parvel_test::ScratchDir() + "/listing.zip";
+  std::filesystem::remove(archive);
+  // Zip64 headers on the first members, classic encryption on the last.
+  ASSERT_EQ(RunTool({"zip", "-q", "-r", "-fz", archive, "a.txt", "deep", "Grüße", "empty"}, nullptr, tree), 0);
+  ASSERT_EQ(RunTool({"zip", "-q", "-P", "pw", archive, "secret.txt"}, nullptr, tree), 0);
+
+  const std::vector<UnzipMemberInfo> kit = KitMembers(archive);
+  ZipMemberListing listing;
+  std::int32_t count = 0;
+  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &listing, &count, nullptr), 0);
+  ASSERT_EQ(listing.Size(), kit.size());
+  ASSERT_GE(kit.size(), 8u);
+  bool folder = false, encrypted = false, utf8 = false, longSeen = false;
+  for (std::size_t i = 0; i < kit.size(); ++i) {
+    ExpectSameMember(listing, i, RecordFromMember(kit[i], static_cast<std::int32_t>(i)));
+    folder |= (kit[i].attributes & 0x10) != 0;
+    encrypted |= (kit[i].attributes & kItemEncryptedBit) != 0;
+    utf8 |= kit[i].name.find("☃") != std::string::npos;
+    longSeen |= kit[i].name == longName;
+  }
+  EXPECT_TRUE(folder && encrypted && utf8 && longSeen);
+  const ArchiveItemVector records = listing.Records();
+  ASSERT_EQ(records.size(), kit.size());
+  EXPECT_EQ(records.back().Name(), kit.back().name);
+}
+
+TEST(ZipMemberListing, KeepsSizesPastFourGigabytesAndMethodsPastAByte) {
+  struct Case {
+    std::uint64_t uncompressed;
+    std::uint64_t compressed;
+    std::uint16_t method;
+    std::uint32_t attributes;
+    std::uint32_t encryption;
+  };
+  const Case cases[] = {
+      {5'000'000'000, 4'300'000'000, 8, 0x20, 0},
+      {1000, 0x100000000, 0, 0x20, 0},
+      {0xFFFFFFFF, 0xFFFFFFFF, 8, 0x20 | kItemEncryptedBit, 0x0103},
+      {0xFFFFFFFE, 12, 300, 0x21 | kItemNot83NameBit, 0},
+      {0, 0, 0, 0x10, 0},
+      {7, 7, 14, 0x20 | kItemEncryptedBit, 0x0202},
+  };
+  ZipMemberListing listing;
+  std::vector<UnzipMemberInfo> members;
+  for (const Case& c : cases) {
+    UnzipMemberInfo info;
+    info.name = "member" + std::to_string(members.size()) + (c.attributes & 0x10 ? "/" : ".bin");
+    info.uncompressedSize = c.uncompressed;
+    info.compressedSize = c.compressed;
+    info.method = c.method;
+    info.attributes = c.attributes;
+    info.encryption = c.encryption;
+    info.crc32 = 0x89ABCDEFu + static_cast<std::uint32_t>(members.size());
+    info.dosDate = static_cast<std::uint16_t>((45 << 9) | (12 << 5) | 31);
+    info.dosTime = static_cast<std::uint16_t>((23 << 11) | (59 << 5) | 29);
+    info.dateTimeText = zipfmt::DosDateTimeText(info.dosDate, info.dosTime);
+    ASSERT_TRUE(listing.Add(info));
+    members.push_back(info);
+  }
+  for (std::size_t i = 0; i < members.size(); ++i)
+    ExpectSameMember(listing, i, RecordFromMember(members[i], static_cast<std::int32_t>(i)));
+}
+
+}  // namespace
