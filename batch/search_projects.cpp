@@ -2,22 +2,24 @@
 
 #include <cstdio>
 
+#include "common/settings_binding.h"
+
 namespace search_projects {
 
 namespace {
 
 std::string KeyOf(const std::string& name) { return std::string(kProjectsKey) + "\\" + KeyNameOf(name); }
 
-std::string Text(const registry::Store& store, const std::string& key, const char* name) {
-  registry::Value value;
-  if (store.GetValue(key, name, &value) != registry::kOk || value.type != registry::kTypeString) return {};
-  return value.text;
-}
-
-bool Flag(const registry::Store& store, const std::string& key, const char* name) {
-  registry::Value value;
-  return store.GetValue(key, name, &value) == registry::kOk && value.type == registry::kTypeDword && value.number != 0;
-}
+const SettingBinding<SearchForm> kFormBindings[] = {
+    {"", "StringLookIntoFolders", &SearchForm::lookIn, ""},
+    {"", "StringZIPFileNameToSearch", &SearchForm::namePattern, ""},
+    {"", "ZipSearchFilterZipFilesAtLeast", &SearchForm::atLeast, ""},
+    {"", "ZipSearchFilterZipFilesAtMost", &SearchForm::atMost, ""},
+    {"", "StringSearchOnlyInZIPFilesContaining", &SearchForm::containing, ""},
+    {"", "CheckBoxIncludeSubFolders", &SearchForm::includeSubfolders, false},
+    {"", "CheckBoxAtLeastZIPFileSize", &SearchForm::useAtLeast, false},
+    {"", "CheckBoxAtMostZIPFileSize", &SearchForm::useAtMost, false},
+};
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -61,29 +63,12 @@ std::string ProjectNameOf(const std::string& keyName) {
 }
 
 bool Save(registry::Store& store, const std::string& name, const SearchForm& form) {
-  if (name.empty()) return false;
-  const std::string key = KeyOf(name);
-  return store.SetString(key, "StringLookIntoFolders", form.lookIn) == registry::kOk &&
-         store.SetString(key, "StringZIPFileNameToSearch", form.namePattern) == registry::kOk &&
-         store.SetString(key, "ZipSearchFilterZipFilesAtLeast", form.atLeast) == registry::kOk &&
-         store.SetString(key, "ZipSearchFilterZipFilesAtMost", form.atMost) == registry::kOk &&
-         store.SetString(key, "StringSearchOnlyInZIPFilesContaining", form.containing) == registry::kOk &&
-         store.SetDword(key, "CheckBoxIncludeSubFolders", form.includeSubfolders ? 1 : 0) == registry::kOk &&
-         store.SetDword(key, "CheckBoxAtLeastZIPFileSize", form.useAtLeast ? 1 : 0) == registry::kOk &&
-         store.SetDword(key, "CheckBoxAtMostZIPFileSize", form.useAtMost ? 1 : 0) == registry::kOk;
+  return !name.empty() && SaveSettings(kFormBindings, store, KeyOf(name), form);
 }
 
 bool Load(const registry::Store& store, const std::string& name, SearchForm* form) {
   if (name.empty()) return false;
-  const std::string key = KeyOf(name);
-  form->lookIn = Text(store, key, "StringLookIntoFolders");
-  form->namePattern = Text(store, key, "StringZIPFileNameToSearch");
-  form->atLeast = Text(store, key, "ZipSearchFilterZipFilesAtLeast");
-  form->atMost = Text(store, key, "ZipSearchFilterZipFilesAtMost");
-  form->containing = Text(store, key, "StringSearchOnlyInZIPFilesContaining");
-  form->includeSubfolders = Flag(store, key, "CheckBoxIncludeSubFolders");
-  form->useAtLeast = Flag(store, key, "CheckBoxAtLeastZIPFileSize");
-  form->useAtMost = Flag(store, key, "CheckBoxAtMostZIPFileSize");
+  LoadSettings(kFormBindings, store, KeyOf(name), *form);
   return true;
 }
 

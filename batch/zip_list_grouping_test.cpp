@@ -9,6 +9,7 @@
 
 #include "batch/testing/batch_frame_fixture.h"
 #include "batch/zip_list_view.h"
+#include "common/ui/testing/header_menu_probe.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -62,13 +63,29 @@ TEST_F(ZipListGrouping, TheHeaderMenuOffersGroupingAndTheBoxShowsFromTheStart) {
             "&Remove column|Field &Chooser||A&lignment|Best &Fit");
   const QList<QAction*> arrange = menu->actions().first()->menu()->actions();
   EXPECT_EQ(arrange.last()->text(), "Show in groups");
-  EXPECT_EQ(arrange.last()->data().toInt(), CAdvancedItemsListViewReport::kShowInGroupsCommand);
+  EXPECT_EQ(arrange.last()->data().toInt(), 100 + CZipListModel::kColumnCount);
   EXPECT_TRUE(menu->actions()[6]->isChecked()) << "Group by box";
 
-  List()->RunHeaderCommand(CAdvancedItemsListViewReport::kShowInGroupsCommand, -1);
+  List()->RunHeaderCommand(List()->ShowInGroupsCommand(), -1);
   menu = List()->BuildHeaderMenu(CZipListModel::kModified);
   EXPECT_FALSE(menu->actions()[5]->isEnabled()) << "no Group by this field while showing in groups";
   EXPECT_TRUE(menu->actions().first()->menu()->actions().last()->isChecked());
+}
+
+// A right click on a column's caption opens the header menu; its entries name the columns, and its
+// commands act on the column clicked.
+TEST_F(ZipListGrouping, ARightClickOnTheHeaderOpensItsMenu) {
+  const QStringList entries = header_menu_probe::OpenHeaderMenu(*List(), CZipListModel::kName, "&Remove column");
+  QStringList topLevel;
+  for (const QString& entry : entries)
+    if (!entry.contains('>')) topLevel << entry;
+  EXPECT_EQ(topLevel.join('|').toStdString(),
+            "Arrange By|Columns|Sort &Ascending|Sort Des&cending|-|&Group by this field|Group &by box|-|"
+            "&Remove column|Field &Chooser|-|A&lignment|Best &Fit");
+  for (const char* entry : {"Columns>ZIP Name", "Arrange By>ZIP Name", "Arrange By>Show in groups",
+                            "A&lignment>Align Left", "A&lignment>Align Right", "A&lignment>Center"})
+    EXPECT_TRUE(entries.contains(entry)) << entry << " in " << entries.join(", ").toStdString();
+  EXPECT_TRUE(List()->header()->isSectionHidden(CZipListModel::kName));
 }
 
 TEST_F(ZipListGrouping, RowsStandUnderDateSizeAndStatusGroups) {
@@ -88,9 +105,9 @@ TEST_F(ZipListGrouping, RowsStandUnderDateSizeAndStatusGroups) {
   }
   // Sorting orders the rows inside the groups, and a grouped sort column orders the groups.
   List()->RunHeaderCommand(CAdvancedItemsListViewReport::kGroupByFieldCommand, CZipListModel::kModified);
-  List()->RunHeaderCommand(CAdvancedItemsListViewReport::kSortAscending, CZipListModel::kName);
+  List()->RunHeaderCommand(CAdvancedItemsListViewReport::kSortAscendingCommand, CZipListModel::kName);
   EXPECT_EQ(Shown(*List()), "[Date: Older (1 item)],old.zip,[Date: Today (2 items)],big.zip,new.zip");
-  List()->RunHeaderCommand(CAdvancedItemsListViewReport::kSortDescending, CZipListModel::kModified);
+  List()->RunHeaderCommand(CAdvancedItemsListViewReport::kSortDescendingCommand, CZipListModel::kModified);
   EXPECT_EQ(Shown(*List()).substr(0, 24), "[Date: Today (2 items)],");
 
   // The group rows' menu closes and opens every group.

@@ -1,6 +1,5 @@
 #include "batch/zip_list_view.h"
 
-#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -54,11 +53,23 @@ CAdvancedItemsListViewReport::CAdvancedItemsListViewReport(IBatchFrameServices* 
   QHeaderView* top = header();
   top->setStretchLastSection(true);
   top->setSectionsMovable(true);
-  top->setContextMenuPolicy(Qt::CustomContextMenu);
   top->setSectionResizeMode(CZipListModel::kImage, QHeaderView::Fixed);
   const int widths[CZipListModel::kColumnCount] = {24, 180, 90, 160, 200};
   for (int column = 0; column < CZipListModel::kColumnCount; ++column) setColumnWidth(column, widths[column]);
-  connect(top, &QHeaderView::customContextMenuRequested, this, &CAdvancedItemsListViewReport::ShowHeaderMenu);
+  SetHeaderMenu({.columns = QStringLiteral("Columns"),
+                 .arrangeBy = QStringLiteral("Arrange By"),
+                 .showInGroups = QStringLiteral("Show in groups"),
+                 .sortAscending = QStringLiteral("Sort &Ascending"),
+                 .sortDescending = QStringLiteral("Sort Des&cending"),
+                 .groupByField = QStringLiteral("&Group by this field"),
+                 .groupByBox = QStringLiteral("Group &by box"),
+                 .removeColumn = QStringLiteral("&Remove column"),
+                 .fieldChooser = QStringLiteral("Field &Chooser"),
+                 .alignment = QStringLiteral("A&lignment"),
+                 .alignLeft = QStringLiteral("Align Left"),
+                 .alignRight = QStringLiteral("Align Right"),
+                 .centre = QStringLiteral("Center"),
+                 .bestFit = QStringLiteral("Best &Fit")});
   connect(this, &QAbstractItemView::doubleClicked, this, &CAdvancedItemsListViewReport::MarkRead);
 }
 
@@ -199,97 +210,10 @@ void CAdvancedItemsListViewReport::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
 }
 
-void CAdvancedItemsListViewReport::RunHeaderCommand(int command, int column) {
-  QHeaderView* top = header();
-  if (command >= kToggleColumn && command < kToggleColumn + CZipListModel::kColumnCount) {
-    const int which = command - kToggleColumn;
-    SetColumnHidden(which, !top->isSectionHidden(which));
-  } else if (command >= kArrangeBy && command < kArrangeBy + CZipListModel::kColumnCount) {
-    sortByColumn(command - kArrangeBy, Qt::AscendingOrder);
-  } else if (!RunGroupingCommand(command, column, kShowInGroupsCommand)) {
-    switch (command) {
-      case kRemoveColumn:
-        SetColumnHidden(column, true);
-        break;
-      case kSortAscending:
-        sortByColumn(column, Qt::AscendingOrder);
-        break;
-      case kSortDescending:
-        sortByColumn(column, Qt::DescendingOrder);
-        break;
-      case kBestFit:
-        resizeColumnToContents(column);
-        break;
-      case kAlignLeft:
-        m_model->SetAlignment(column, Qt::AlignLeft);
-        break;
-      case kAlignRight:
-        m_model->SetAlignment(column, Qt::AlignRight);
-        break;
-      case kAlignCentre:
-        m_model->SetAlignment(column, Qt::AlignHCenter);
-        break;
-      default:
-        break;
-    }
-  }
-}
+Qt::Alignment CAdvancedItemsListViewReport::ColumnAlignment(int column) const { return m_model->Alignment(column); }
 
-std::unique_ptr<QMenu> CAdvancedItemsListViewReport::BuildHeaderMenu(int column) {
-  auto menu = std::make_unique<QMenu>(this);
-  const auto add = [](QMenu* into, const QString& text, int command) {
-    QAction* action = into->addAction(text);
-    action->setData(command);
-    return action;
-  };
-  QMenu* arrange = menu->addMenu(QStringLiteral("Arrange By"));
-  QMenu* columns = menu->addMenu(QStringLiteral("Columns"));
-  for (int i = 0; i < CZipListModel::kColumnCount; ++i) {
-    const QString caption = m_model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
-    if (!header()->isSectionHidden(i) && !caption.isEmpty()) add(arrange, caption, kArrangeBy + i);
-    QAction* toggle = add(columns, ColumnCaption(i), kToggleColumn + i);
-    toggle->setCheckable(true);
-    toggle->setChecked(!header()->isSectionHidden(i));
-  }
-  AddShowInGroupsEntry(arrange, QStringLiteral("Show in groups"), kShowInGroupsCommand);
-  add(menu.get(), QStringLiteral("Sort &Ascending"), kSortAscending);
-  add(menu.get(), QStringLiteral("Sort Des&cending"), kSortDescending);
-  menu->addSeparator();
-  AddGroupByFieldEntry(menu.get(), QStringLiteral("&Group by this field"));
-  AddGroupByBoxEntry(menu.get(), QStringLiteral("Group &by box"));
-  menu->addSeparator();
-  add(menu.get(), QStringLiteral("&Remove column"), kRemoveColumn);
-  AddFieldChooserEntry(menu.get(), QStringLiteral("Field &Chooser"));
-  menu->addSeparator();
-  QMenu* alignment = menu->addMenu(QStringLiteral("A&lignment"));
-  auto* group = new QActionGroup(alignment);
-  const Qt::Alignment current = m_model->Alignment(column);
-  for (const auto& [text, command, flag] :
-       {std::tuple{"Align Left", kAlignLeft, Qt::AlignLeft}, std::tuple{"Align Right", kAlignRight, Qt::AlignRight},
-        std::tuple{"Center", kAlignCentre, Qt::AlignHCenter}}) {
-    QAction* action = add(alignment, QString::fromLatin1(text), command);
-    action->setCheckable(true);
-    action->setChecked(current == flag);
-    group->addAction(action);
-  }
-  add(menu.get(), QStringLiteral("Best &Fit"), kBestFit);
-  if (column < 0) {
-    // Off the columns only what needs no column is offered.
-    for (QAction* action : menu->actions()) {
-      const int command = action->data().toInt();
-      if (!action->menu() && command != kGroupByBoxCommand && command != kFieldChooserCommand && !action->isSeparator())
-        action->setEnabled(false);
-    }
-    alignment->setEnabled(false);
-  }
-  return menu;
-}
-
-void CAdvancedItemsListViewReport::ShowHeaderMenu(const QPoint& headerPoint) {
-  const int column = header()->logicalIndexAt(headerPoint);
-  std::unique_ptr<QMenu> menu = BuildHeaderMenu(column);
-  QAction* chosen = menu->exec(header()->mapToGlobal(headerPoint));
-  if (chosen) RunHeaderCommand(chosen->data().toInt(), column);
+void CAdvancedItemsListViewReport::SetColumnAlignment(int column, Qt::Alignment alignment) {
+  m_model->SetAlignment(column, alignment);
 }
 
 CTabbedViewView::CTabbedViewView(IBatchFrameServices* frame, QWidget* parent)

@@ -46,29 +46,14 @@ class CAdvancedItemsListViewReport : public CGroupingReportView {
   CZipListModel* Model() const { return m_model; }
   QSortFilterProxyModel* Proxy() const { return m_proxy; }
 
-  // The header's menu for a column, shown at a point of the header; what its commands do.
-  std::unique_ptr<QMenu> BuildHeaderMenu(int column);
-  void ShowHeaderMenu(const QPoint& headerPoint);
-  void RunHeaderCommand(int command, int column);
-  // The header menu's own commands; the grouping ones are the grouping view's.
-  static constexpr int kRemoveColumn = 1;
-  static constexpr int kSortAscending = 2;
-  static constexpr int kSortDescending = 3;
-  static constexpr int kBestFit = 7;
-  static constexpr int kArrangeBy = 100;  // + column
-  static constexpr int kAlignLeft = 201;
-  static constexpr int kAlignRight = 202;
-  static constexpr int kAlignCentre = 203;
-  static constexpr int kToggleColumn = 500;  // + column
-  // "Show in groups": the command after those of Arrange By.
-  static constexpr int kShowInGroupsCommand = kArrangeBy + CZipListModel::kColumnCount;
-
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  Qt::Alignment ColumnAlignment(int column) const override;
+  void SetColumnAlignment(int column, Qt::Alignment alignment) override;
 
  private:
   int Encode(const QString& path, const QString& output, const char* extension, bool uu, EncoderCallback callback,

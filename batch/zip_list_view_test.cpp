@@ -99,15 +99,15 @@ TEST_F(ZipListTest, HeaderCommandsHideSortAndAlign) {
   CAdvancedItemsListViewReport view;
   view.AddZipItemRow(Record("b.zip", 10, 1), QString(), false);
   view.AddZipItemRow(Record("a.zip", 20, 2), QString(), false);
-  view.RunHeaderCommand(CAdvancedItemsListViewReport::kRemoveColumn, CZipListModel::kLocation);
+  view.RunHeaderCommand(CAdvancedItemsListViewReport::kRemoveColumnCommand, CZipListModel::kLocation);
   EXPECT_TRUE(view.header()->isSectionHidden(CZipListModel::kLocation));
-  view.RunHeaderCommand(CAdvancedItemsListViewReport::kToggleColumn + CZipListModel::kLocation, -1);
+  view.RunHeaderCommand(CAdvancedItemsListViewReport::kToggleColumnCommand + CZipListModel::kLocation, -1);
   EXPECT_FALSE(view.header()->isSectionHidden(CZipListModel::kLocation));
-  view.RunHeaderCommand(CAdvancedItemsListViewReport::kArrangeBy + CZipListModel::kName, -1);
+  view.RunHeaderCommand(CAdvancedItemsListViewReport::kArrangeByCommand + CZipListModel::kName, -1);
   EXPECT_EQ(Column(view, CZipListModel::kName), (QStringList{"a.zip", "b.zip"}));
-  view.RunHeaderCommand(CAdvancedItemsListViewReport::kSortDescending, CZipListModel::kName);
+  view.RunHeaderCommand(CAdvancedItemsListViewReport::kSortDescendingCommand, CZipListModel::kName);
   EXPECT_EQ(Column(view, CZipListModel::kName), (QStringList{"b.zip", "a.zip"}));
-  view.RunHeaderCommand(CAdvancedItemsListViewReport::kAlignRight, CZipListModel::kSize);
+  view.RunHeaderCommand(CAdvancedItemsListViewReport::kAlignRightCommand, CZipListModel::kSize);
   EXPECT_TRUE(view.Proxy()->index(0, CZipListModel::kSize).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
               Qt::AlignRight);
 }

@@ -165,4 +165,36 @@ TEST(SearchProjects, RoundTripNamesAndDeletion) {
   EXPECT_FALSE(search_projects::Load(store, "", &loaded));
 }
 
+// A project as the batch tool has always stored it: each field reads back, and saving it again writes
+// the same file.
+TEST(SearchProjects, AProjectStoredByEarlierRunsReadsBackUnchanged) {
+  const std::string written =
+      "Windows Registry Editor Version 5.00\n\n"
+      "[HKEY_CURRENT_USER]\n\n"
+      "[HKEY_CURRENT_USER\\SOFTWARE]\n\n"
+      "[HKEY_CURRENT_USER\\SOFTWARE\\Parvel]\n\n"
+      "[HKEY_CURRENT_USER\\SOFTWARE\\Parvel\\Parvel Ostrel Venmoor]\n\n"
+      "[HKEY_CURRENT_USER\\SOFTWARE\\Parvel\\Parvel Ostrel Venmoor\\SavedProjects]\n\n"
+      "[HKEY_CURRENT_USER\\SOFTWARE\\Parvel\\Parvel Ostrel Venmoor\\SavedProjects\\Old+one]\n"
+      "\"StringLookIntoFolders\"=\"/srv/zips\"\n"
+      "\"StringZIPFileNameToSearch\"=\"*.zip\"\n"
+      "\"ZipSearchFilterZipFilesAtLeast\"=\"10\"\n"
+      "\"ZipSearchFilterZipFilesAtMost\"=\"2048\"\n"
+      "\"StringSearchOnlyInZIPFilesContaining\"=\"readme\"\n"
+      "\"CheckBoxIncludeSubFolders\"=dword:00000001\n"
+      "\"CheckBoxAtLeastZIPFileSize\"=dword:00000000\n"
+      "\"CheckBoxAtMostZIPFileSize\"=dword:00000001\n\n"
+      "; end of the Parvel settings\n";
+  const std::string file = parvel_test::ScratchDir() + "/old-projects.reg";
+  WriteFile(file, written);
+  registry::Store store(file);
+  SearchForm form;
+  ASSERT_TRUE(search_projects::Load(store, "Old\\one", &form));
+  EXPECT_EQ(form, (SearchForm{"/srv/zips", "*.zip", "10", "2048", "readme", true, false, true}));
+
+  std::filesystem::remove(file);
+  ASSERT_TRUE(search_projects::Save(store, "Old\\one", form));
+  EXPECT_EQ(parvel_test::ReadFile(file), written);
+}
+
 }  // namespace

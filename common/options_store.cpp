@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <optional>
 #include <vector>
 
+#include "common/settings_binding.h"
 #include "common/utility_kit_paths.h"
 
 namespace {
@@ -15,25 +15,6 @@ namespace {
 int g_runtimes = 0;
 bool g_save_failure_reported = false;
 
-enum class TextDefault { kEmpty, kHome, kCurrentFolder, kTempFolder };
-
-// One stored value: an integer member or a text member, in the order they are read and written.
-struct OptionEntry {
-  const char* section;
-  const char* name;
-  int COptionsValues::*number;
-  std::string COptionsValues::*text;
-  TextDefault text_default;
-};
-
-constexpr OptionEntry Int(const char* section, const char* name, int COptionsValues::*member) {
-  return {section, name, member, nullptr, TextDefault::kEmpty};
-}
-constexpr OptionEntry Text(const char* section, const char* name, std::string COptionsValues::*member,
-                           TextDefault fallback = TextDefault::kEmpty) {
-  return {section, name, nullptr, member, fallback};
-}
-
 using V = COptionsValues;
 constexpr const char* kPanels = "OptionsPanels";
 constexpr const char* kStartUp = "StartUpOptions";
@@ -41,81 +22,94 @@ constexpr const char* kShell = "ShellCntxMenuOptions";
 constexpr const char* kVolumes = "MultiVolumeOptions";
 constexpr const char* kFolders = "DefaultFolderOptions";
 
-const OptionEntry kOptions[] = {
-    Int(kPanels, "ArchiveType", &V::ArchiveType),
-    Int(kPanels, "CompressionAlg", &V::CompressionAlg),
-    Int(kPanels, "MaskPasswrd", &V::MaskPasswrd),
-    Int(kPanels, "MaskPasswrdChosen", &V::MaskPasswrdChosen),
-    Int(kPanels, "ZipRecursive", &V::ZipRecursive),
-    Int(kPanels, "OpenViewFileMode", &V::OpenViewFileMode),
-    Int(kPanels, "EncryptionUsed", &V::EncryptionUsed),
-    Int(kPanels, "CurrentWinXPThemeUsed", &V::CurrentWinXPThemeUsed),
-    Int(kPanels, "ForceDosNames", &V::ForceDosNames),
-    Int(kPanels, "BoostCompressionWithEnhancedDeflate", &V::BoostCompressionWithEnhancedDeflate),
-    Int(kPanels, "AddFilesValueMode", &V::AddFilesValueMode),
-    Int(kPanels, "AddFilesIndexInCombo", &V::AddFilesIndexInCombo),
-    Int(kPanels, "CompressionValueMode", &V::CompressionValueMode),
-    Int(kPanels, "CompressionIndexInCombo", &V::CompressionIndexInCombo),
-    Int(kPanels, "AddFilesActionValueMode", &V::AddFilesActionValueMode),
-    Int(kPanels, "AddFilesActionIndexInCombo", &V::AddFilesActionIndexInCombo),
-    Int(kPanels, "ListViewExtendedFlags", &V::ListViewExtendedFlags),
-    Int(kPanels, "CurrentToolbarId", &V::CurrentToolbarId),
-    Int(kPanels, "ShowTextUnderCurrentToolbar", &V::ShowTextUnderCurrentToolbar),
-    Int(kPanels, "EnableToolbarsCustomization", &V::EnableToolbarsCustomization),
-    Text(kPanels, "Last_NewZip_Folder", &V::Last_NewZip_Folder, TextDefault::kHome),
-    Text(kPanels, "Last_OpenZip_Folder", &V::Last_OpenZip_Folder, TextDefault::kHome),
-    Text(kPanels, "Last_FavZip_Folder", &V::Last_FavZip_Folder, TextDefault::kHome),
-    Int(kStartUp, "OstrelSFXSkinModeID", &V::OstrelSFXSkinModeID),
-    Int(kStartUp, "OstrelSFXSkinIndex", &V::OstrelSFXSkinIndex),
-    Int(kStartUp, "OstrelSFXSkinOptRecreateFolders", &V::OstrelSFXSkinOptRecreateFolders),
-    Int(kStartUp, "OstrelSFXSkinOptOverwriteFiles", &V::OstrelSFXSkinOptOverwriteFiles),
-    Text(kStartUp, "OstrelSFXSkinFileToBeLaunched", &V::OstrelSFXSkinFileToBeLaunched),
-    Int(kStartUp, "SaveSettingsOnExit", &V::SaveSettingsOnExit),
-    Int(kStartUp, "StartUpCheckShowDlg", &V::StartUpCheckShowDlg),
-    Int(kStartUp, "StartUpMode", &V::StartUpMode),
-    Int(kStartUp, "StartUpShowSplashScreenDlg", &V::StartUpShowSplashScreenDlg),
-    Text(kStartUp, "MorvintelFullFilePath", &V::MorvintelFullFilePath),
-    Text(kStartUp, "HalvoricFullFilePath", &V::HalvoricFullFilePath),
-    Int("PromptDialogOptions", "PromptOnZipCommand", &V::PromptOnZipCommand),
-    Int("PromptDialogOptions", "PromptOnViewCommand", &V::PromptOnViewCommand),
-    Int("AutoStartOptions", "AnimateTrayIcon", &V::AnimateTrayIcon),
-    Int("AutoStartOptions", "AutoLoadAtStartUp", &V::AutoLoadAtStartUp),
-    Int("AutoStartOptions", "AlwaysMinimizeToTrayIcon", &V::AlwaysMinimizeToTrayIcon),
-    Int("AutoStartOptions", "AlwaysOpenZipFilesInNewInstance", &V::AlwaysOpenZipFilesInNewInstance),
-    Int("ExtractionOptions", "ExtractFilesMode", &V::ExtractFilesMode),
-    Int("ExtractionOptions", "ExtractRecurseFlag", &V::ExtractRecurseFlag),
-    Int("ExtractionOptions", "ExtractRecreateFolders", &V::ExtractRecreateFolders),
-    Int("ExtractionOptions", "ExtractOpenUnZipFolder", &V::ExtractOpenUnZipFolder),
-    Int("ExtractionOptions", "ExtractOverWriteFilesMode", &V::ExtractOverWriteFilesMode),
-    Text("ExtractionOptions", "ExtractFilesFilterString", &V::ExtractFilesFilterString),
-    Int(kShell, "ShellCntxMenusUsage", &V::ShellCntxMenusUsage),
-    Int(kShell, "ShellCntxShowIconswMenus", &V::ShellCntxShowIconswMenus),
-    Int(kShell, "ShellCntxCascadeMenus", &V::ShellCntxCascadeMenus),
-    Int(kShell, "ShellCntxUseAddMenuItem1", &V::ShellCntxUseAddMenuItem1),
-    Int(kShell, "ShellCntxUseAddMenuItem2", &V::ShellCntxUseAddMenuItem2),
-    Int(kShell, "ShellCntxUseAddMenuItem3", &V::ShellCntxUseAddMenuItem3),
-    Int(kShell, "ShellCntxUseExtractionMenuItem1", &V::ShellCntxUseExtractionMenuItem1),
-    Int(kShell, "ShellCntxUseExtractionMenuItem2", &V::ShellCntxUseExtractionMenuItem2),
-    Int(kShell, "ShellCntxUseExtractionMenuItem3", &V::ShellCntxUseExtractionMenuItem3),
-    Int(kVolumes, "UseMVolSettings", &V::UseMVolSettings),
-    Int(kVolumes, "MVolFormatMedia", &V::MVolFormatMedia),
-    Int(kVolumes, "MVolLowFormatMedia", &V::MVolLowFormatMedia),
-    Int(kVolumes, "MVolWipeMediaFlag", &V::MVolWipeMediaFlag),
-    Int(kVolumes, "MVolForceZipCDUpFront", &V::MVolForceZipCDUpFront),
-    Int(kVolumes, "MVolUsePredefinedSize", &V::MVolUsePredefinedSize),
-    Int(kVolumes, "MVolCreateMVZipFilesOnRemovable", &V::MVolCreateMVZipFilesOnRemovable),
-    Text(kVolumes, "MVolUserCustomSize", &V::MVolUserCustomSize),
-    Text("LastDefaultOptions", "LastKnownRelPath", &V::LastKnownRelPath),
-    Text("LastDefaultOptions", "LastCopyMoveToFolder", &V::LastCopyMoveToFolder, TextDefault::kCurrentFolder),
-    Text("LastDefaultOptions", "LastFileViewAssociatedProgram", &V::LastFileViewAssociatedProgram),
-    Text(kFolders, "DefaultTmpFldr", &V::DefaultTmpFldr, TextDefault::kTempFolder),
-    Text(kFolders, "DefaultArcFldr", &V::DefaultArcFldr, TextDefault::kCurrentFolder),
-    Text(kFolders, "DefaultExtrFldr", &V::DefaultExtrFldr, TextDefault::kCurrentFolder),
+// The run counter is process-wide, not a member.
+struct RunCounter {
+  int runtimes = 0;
+};
+const SettingBinding<RunCounter> kRunCounter[] = {{kPanels, "Runtimes", &RunCounter::runtimes, 0}};
+
+// In the order they are read and written; a missing value keeps the member's initial value.
+const SettingBinding<V> kOptions[] = {
+    {kPanels, "ArchiveType", &V::ArchiveType},
+    {kPanels, "CompressionAlg", &V::CompressionAlg},
+    {kPanels, "MaskPasswrd", &V::MaskPasswrd},
+    {kPanels, "MaskPasswrdChosen", &V::MaskPasswrdChosen},
+    {kPanels, "ZipRecursive", &V::ZipRecursive},
+    {kPanels, "OpenViewFileMode", &V::OpenViewFileMode},
+    {kPanels, "EncryptionUsed", &V::EncryptionUsed},
+    {kPanels, "CurrentWinXPThemeUsed", &V::CurrentWinXPThemeUsed},
+    {kPanels, "ForceDosNames", &V::ForceDosNames},
+    {kPanels, "BoostCompressionWithEnhancedDeflate", &V::BoostCompressionWithEnhancedDeflate},
+    {kPanels, "AddFilesValueMode", &V::AddFilesValueMode},
+    {kPanels, "AddFilesIndexInCombo", &V::AddFilesIndexInCombo},
+    {kPanels, "CompressionValueMode", &V::CompressionValueMode},
+    {kPanels, "CompressionIndexInCombo", &V::CompressionIndexInCombo},
+    {kPanels, "AddFilesActionValueMode", &V::AddFilesActionValueMode},
+    {kPanels, "AddFilesActionIndexInCombo", &V::AddFilesActionIndexInCombo},
+    {kPanels, "ListViewExtendedFlags", &V::ListViewExtendedFlags},
+    {kPanels, "CurrentToolbarId", &V::CurrentToolbarId},
+    {kPanels, "ShowTextUnderCurrentToolbar", &V::ShowTextUnderCurrentToolbar},
+    {kPanels, "EnableToolbarsCustomization", &V::EnableToolbarsCustomization},
+    {kPanels, "Last_NewZip_Folder", &V::Last_NewZip_Folder},
+    {kPanels, "Last_OpenZip_Folder", &V::Last_OpenZip_Folder},
+    {kPanels, "Last_FavZip_Folder", &V::Last_FavZip_Folder},
+    {kStartUp, "OstrelSFXSkinModeID", &V::OstrelSFXSkinModeID},
+    {kStartUp, "OstrelSFXSkinIndex", &V::OstrelSFXSkinIndex},
+    {kStartUp, "OstrelSFXSkinOptRecreateFolders", &V::OstrelSFXSkinOptRecreateFolders},
+    {kStartUp, "OstrelSFXSkinOptOverwriteFiles", &V::OstrelSFXSkinOptOverwriteFiles},
+    {kStartUp, "OstrelSFXSkinFileToBeLaunched", &V::OstrelSFXSkinFileToBeLaunched},
+    {kStartUp, "SaveSettingsOnExit", &V::SaveSettingsOnExit},
+    {kStartUp, "StartUpCheckShowDlg", &V::StartUpCheckShowDlg},
+    {kStartUp, "StartUpMode", &V::StartUpMode},
+    {kStartUp, "StartUpShowSplashScreenDlg", &V::StartUpShowSplashScreenDlg},
+    {kStartUp, "MorvintelFullFilePath", &V::MorvintelFullFilePath},
+    {kStartUp, "HalvoricFullFilePath", &V::HalvoricFullFilePath},
+    {"PromptDialogOptions", "PromptOnZipCommand", &V::PromptOnZipCommand},
+    {"PromptDialogOptions", "PromptOnViewCommand", &V::PromptOnViewCommand},
+    {"AutoStartOptions", "AnimateTrayIcon", &V::AnimateTrayIcon},
+    {"AutoStartOptions", "AutoLoadAtStartUp", &V::AutoLoadAtStartUp},
+    {"AutoStartOptions", "AlwaysMinimizeToTrayIcon", &V::AlwaysMinimizeToTrayIcon},
+    {"AutoStartOptions", "AlwaysOpenZipFilesInNewInstance", &V::AlwaysOpenZipFilesInNewInstance},
+    {"ExtractionOptions", "ExtractFilesMode", &V::ExtractFilesMode},
+    {"ExtractionOptions", "ExtractRecurseFlag", &V::ExtractRecurseFlag},
+    {"ExtractionOptions", "ExtractRecreateFolders", &V::ExtractRecreateFolders},
+    {"ExtractionOptions", "ExtractOpenUnZipFolder", &V::ExtractOpenUnZipFolder},
+    {"ExtractionOptions", "ExtractOverWriteFilesMode", &V::ExtractOverWriteFilesMode},
+    {"ExtractionOptions", "ExtractFilesFilterString", &V::ExtractFilesFilterString},
+    {kShell, "ShellCntxMenusUsage", &V::ShellCntxMenusUsage},
+    {kShell, "ShellCntxShowIconswMenus", &V::ShellCntxShowIconswMenus},
+    {kShell, "ShellCntxCascadeMenus", &V::ShellCntxCascadeMenus},
+    {kShell, "ShellCntxUseAddMenuItem1", &V::ShellCntxUseAddMenuItem1},
+    {kShell, "ShellCntxUseAddMenuItem2", &V::ShellCntxUseAddMenuItem2},
+    {kShell, "ShellCntxUseAddMenuItem3", &V::ShellCntxUseAddMenuItem3},
+    {kShell, "ShellCntxUseExtractionMenuItem1", &V::ShellCntxUseExtractionMenuItem1},
+    {kShell, "ShellCntxUseExtractionMenuItem2", &V::ShellCntxUseExtractionMenuItem2},
+    {kShell, "ShellCntxUseExtractionMenuItem3", &V::ShellCntxUseExtractionMenuItem3},
+    {kVolumes, "UseMVolSettings", &V::UseMVolSettings},
+    {kVolumes, "MVolFormatMedia", &V::MVolFormatMedia},
+    {kVolumes, "MVolLowFormatMedia", &V::MVolLowFormatMedia},
+    {kVolumes, "MVolWipeMediaFlag", &V::MVolWipeMediaFlag},
+    {kVolumes, "MVolForceZipCDUpFront", &V::MVolForceZipCDUpFront},
+    {kVolumes, "MVolUsePredefinedSize", &V::MVolUsePredefinedSize},
+    {kVolumes, "MVolCreateMVZipFilesOnRemovable", &V::MVolCreateMVZipFilesOnRemovable},
+    {kVolumes, "MVolUserCustomSize", &V::MVolUserCustomSize},
+    {"LastDefaultOptions", "LastKnownRelPath", &V::LastKnownRelPath},
+    {"LastDefaultOptions", "LastCopyMoveToFolder", &V::LastCopyMoveToFolder},
+    {"LastDefaultOptions", "LastFileViewAssociatedProgram", &V::LastFileViewAssociatedProgram},
+    {kFolders, "DefaultTmpFldr", &V::DefaultTmpFldr},
+    {kFolders, "DefaultArcFldr", &V::DefaultArcFldr},
+    {kFolders, "DefaultExtrFldr", &V::DefaultExtrFldr},
+};
+
+// The fields of each folder slot, stored with the slot's number after the name.
+const SettingBinding<V::FolderSlot> kFolderSlotFields[] = {
+    {kFolders, "FolderIndxID", &V::FolderSlot::id},
+    {kFolders, "FolderLastUsed", &V::FolderSlot::use_last},
+    {kFolders, "LastUsedFolderPath", &V::FolderSlot::last_used},
+    {kFolders, "AlwaysUseFolderPath", &V::FolderSlot::always_use},
 };
 
 constexpr const char* kSettings = "Settings";
-
-std::string SlotName(const char* prefix, std::size_t slot) { return prefix + std::to_string(slot); }
 
 // Cuts a folder text to the field's length in characters, never inside a UTF-8 sequence.
 std::string FieldText(std::string text) {
@@ -149,65 +143,31 @@ COptionsStore::~COptionsStore() {
 
 int COptionsStore::Runtimes() { return g_runtimes; }
 
-std::string COptionsStore::SectionPath(const char* section) const {
-  return std::string(registry::kCurrentUser) + "\\" + program_key_ + "\\" + kSettings + "\\" + section;
+std::string COptionsStore::SettingsKey() const {
+  return std::string(registry::kCurrentUser) + "\\" + program_key_ + "\\" + kSettings;
 }
 
 int COptionsStore::Load() {
+  COptionsValues& values = *this;
+  values = COptionsValues();
   // The folders that serve as defaults are taken once, before any text that uses them.
-  const std::string home = Environment("HOME", "/");
-  const std::string current = CurrentFolder();
-  const std::string temporary = Environment("TMPDIR", "/tmp");
-  static_cast<COptionsValues&>(*this) = COptionsValues();
-  for (const OptionEntry& entry : kOptions) {
-    if (!entry.text) continue;
-    switch (entry.text_default) {
-      case TextDefault::kEmpty:
-        break;
-      case TextDefault::kHome:
-        this->*entry.text = home;
-        break;
-      case TextDefault::kCurrentFolder:
-        this->*entry.text = current;
-        break;
-      case TextDefault::kTempFolder:
-        this->*entry.text = temporary;
-        break;
-    }
-  }
-  g_runtimes = 0;
+  Last_NewZip_Folder = Last_OpenZip_Folder = Last_FavZip_Folder = Environment("HOME", "/");
+  LastCopyMoveToFolder = DefaultArcFldr = DefaultExtrFldr = CurrentFolder();
+  DefaultTmpFldr = Environment("TMPDIR", "/tmp");
+  RunCounter counter;
 
+  const std::string key = SettingsKey();
   const int result = store_.Read([&](const registry::Key& root) {
-    const auto section = [&](const char* name) -> const registry::Key* {
-      std::vector<std::string> path;
-      registry::ParseUserKeyPath(SectionPath(name), path);
-      return registry::FindKey(root, path);
-    };
-    const auto read_number = [&](const registry::Key* key, std::string_view name, int& member) {
-      const std::optional<registry::Value> value = key ? key->FindValue(name) : std::nullopt;
-      if (value && value->type == registry::kTypeDword) member = static_cast<int>(value->number);
-    };
-    const auto read_text = [&](const registry::Key* key, std::string_view name, std::string& member) {
-      const std::optional<registry::Value> value = key ? key->FindValue(name) : std::nullopt;
-      if (value && value->type == registry::kTypeString) member = value->text;
-    };
-    read_number(section(kPanels), "Runtimes", g_runtimes);
-    for (const OptionEntry& entry : kOptions) {
-      const registry::Key* key = section(entry.section);
-      if (entry.number) read_number(key, entry.name, this->*entry.number);
-      if (entry.text) read_text(key, entry.name, this->*entry.text);
-    }
-    const registry::Key* folders = section(kFolders);
+    LoadSettings(kRunCounter, root, key, counter);
+    LoadSettings(kOptions, root, key, values);
     for (std::size_t slot = 0; slot < folder_slots.size(); ++slot) {
       FolderSlot& fields = folder_slots[slot];
-      read_number(folders, SlotName("FolderIndxID", slot), fields.id);
-      read_number(folders, SlotName("FolderLastUsed", slot), fields.use_last);
-      read_text(folders, SlotName("LastUsedFolderPath", slot), fields.last_used);
-      read_text(folders, SlotName("AlwaysUseFolderPath", slot), fields.always_use);
+      LoadSettings(kFolderSlotFields, root, key, fields, std::to_string(slot));
       fields.last_used = FieldText(fields.last_used);
       fields.always_use = FieldText(fields.always_use);
     }
   });
+  g_runtimes = counter.runtimes;
   if (status_sink_) status_sink_("Loading User Settings...");
   if (result != registry::kOk) {
     error_ = store_.ErrorText();
@@ -218,32 +178,20 @@ int COptionsStore::Load() {
 }
 
 int COptionsStore::Save() {
-  const int runtimes = g_runtimes + 1;
-  int result = store_.Update([&](registry::Key& root) {
-    const auto section = [&](const char* name) -> registry::Key& {
-      std::vector<std::string> path;
-      registry::ParseUserKeyPath(SectionPath(name), path);
-      return registry::MakeKey(root, path);
-    };
-    const auto dword = [](int number) { return registry::Value::Dword(static_cast<std::uint32_t>(number)); };
-    section(kPanels).SetValue("Runtimes", dword(runtimes));
-    for (const OptionEntry& entry : kOptions) {
-      registry::Key& key = section(entry.section);
-      if (entry.number) key.SetValue(entry.name, dword(this->*entry.number));
-      if (entry.text) key.SetValue(entry.name, registry::Value::String(this->*entry.text));
-    }
-    registry::Key& folders = section(kFolders);
-    for (std::size_t slot = 0; slot < folder_slots.size(); ++slot) {
-      const FolderSlot& fields = folder_slots[slot];
-      folders.SetValue(SlotName("FolderIndxID", slot), dword(fields.id));
-      folders.SetValue(SlotName("FolderLastUsed", slot), dword(fields.use_last));
-      folders.SetValue(SlotName("LastUsedFolderPath", slot), registry::Value::String(fields.last_used));
-      folders.SetValue(SlotName("AlwaysUseFolderPath", slot), registry::Value::String(fields.always_use));
-    }
-    return registry::kOk;
+  const RunCounter counter{g_runtimes + 1};
+  const COptionsValues& values = *this;
+  const std::string key = SettingsKey();
+  const int result = store_.Update([&](registry::Key& root) {
+    bool taken = SaveSettings(kRunCounter, root, key, counter);
+    taken = SaveSettings(kOptions, root, key, values) && taken;
+    for (std::size_t slot = 0; slot < folder_slots.size(); ++slot)
+      taken = SaveSettings(kFolderSlotFields, root, key, folder_slots[slot], std::to_string(slot)) && taken;
+    return taken ? registry::kOk : registry::kBadName;
   });
-  error_ = result == registry::kOk ? std::string() : store_.ErrorText();
-  if (result == registry::kOk) g_runtimes = runtimes;
+  error_ = result == registry::kOk        ? std::string()
+           : result == registry::kBadName ? "a settings name the store does not take"
+                                          : store_.ErrorText();
+  if (result == registry::kOk) g_runtimes = counter.runtimes;
 
   std::string autostart_error;
   const bool autostart = AutoLoadAtStartUp ? WriteAutostartEntry(CUtilityKit::GetModulePath(nullptr), &autostart_error)

@@ -157,7 +157,8 @@ class COptionsStore : public COptionsValues {
   void SetStatusSink(std::function<void(const std::string&)> sink) { status_sink_ = std::move(sink); }
 
  private:
-  std::string SectionPath(const char* section) const;
+  // The program key's "Settings", the key of every section.
+  std::string SettingsKey() const;
 
   std::string program_key_;
   registry::Store store_;

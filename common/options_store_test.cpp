@@ -350,3 +350,32 @@ TEST(OptionsStore, DamagedSettingsLoadDefaultsAndAreKeptAside) {
   EXPECT_EQ(reloaded.Load(), 1);
   EXPECT_EQ(reloaded.ZipRecursive, 0);
 }
+
+// A settings file as the program wrote it before its values were bound by tables, every value unlike
+// its default: each is read into its member, and a save writes the same file again, one run later.
+TEST(OptionsStore, SettingsWrittenByEarlierRunsReadBackUnchanged) {
+  const std::string written =
+      parvel_test::ReadFile(parvel_test::SourceDir() + "/common/testdata/options_store_settings.reg");
+  ASSERT_FALSE(written.empty());
+  parvel_test::WriteFile(registry::Store::DefaultFile(), written);
+
+  COptionsStore store;
+  ASSERT_EQ(store.Load(), 1) << store.ErrorText();
+  EXPECT_EQ(COptionsStore::Runtimes(), 42);
+  EXPECT_EQ(store.ArchiveType, 4099);
+  EXPECT_EQ(store.OstrelSFXSkinIndex, 3);
+  EXPECT_EQ(store.Last_NewZip_Folder, "/changed/Last_NewZip_Folder");
+  EXPECT_EQ(store.DefaultExtrFldr, "/changed/DefaultExtrFldr");
+  EXPECT_EQ(store.folder_slots[1].id, 4);
+  EXPECT_EQ(store.folder_slots[2].last_used, "/changed/LastUsedFolderPath2");
+
+  const std::string file = parvel_test::ScratchDir() + "/rewritten.reg";
+  COptionsStore rewritten(COptionsStore::kProgramKey, registry::Store(file));
+  static_cast<COptionsValues&>(rewritten) = store;
+  ASSERT_EQ(rewritten.Save(), 1) << rewritten.ErrorText();
+  std::string expected = written;
+  const std::string runs = "\"Runtimes\"=dword:0000002a";
+  ASSERT_NE(expected.find(runs), std::string::npos);
+  expected.replace(expected.find(runs), runs.size(), "\"Runtimes\"=dword:0000002b");
+  EXPECT_EQ(parvel_test::ReadFile(file), expected);
+}

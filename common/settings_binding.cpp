@@ -1,8 +1,16 @@
 #include "common/settings_binding.h"
 
-#include <utility>
+#include <vector>
 
 namespace settings_binding {
+
+namespace {
+
+bool SectionPath(std::string_view programKey, std::string_view section, std::vector<std::string>& path) {
+  return registry::ParseUserKeyPath(SectionKey(programKey, section), path);
+}
+
+}  // namespace
 
 std::string SectionKey(std::string_view programKey, std::string_view section) {
   std::string key(programKey);
@@ -10,23 +18,50 @@ std::string SectionKey(std::string_view programKey, std::string_view section) {
   return key;
 }
 
+const registry::Key* FindSection(const registry::Key& root, std::string_view programKey, std::string_view section) {
+  std::vector<std::string> path;
+  return SectionPath(programKey, section, path) ? registry::FindKey(root, path) : nullptr;
+}
+
+registry::Key* MakeSection(registry::Key& root, std::string_view programKey, std::string_view section) {
+  std::vector<std::string> path;
+  return SectionPath(programKey, section, path) ? &registry::MakeKey(root, path) : nullptr;
+}
+
+std::optional<std::uint32_t> StoredNumber(const registry::Key* key, std::string_view name) {
+  const std::optional<registry::Value> value = key ? key->FindValue(name) : std::nullopt;
+  if (!value || value->type != registry::kTypeDword) return std::nullopt;
+  return value->number;
+}
+
+std::optional<std::string> StoredText(const registry::Key* key, std::string_view name) {
+  std::optional<registry::Value> value = key ? key->FindValue(name) : std::nullopt;
+  if (!value || value->type != registry::kTypeString) return std::nullopt;
+  return std::move(value->text);
+}
+
+bool SetNumber(registry::Key& key, std::string_view name, std::uint32_t number) {
+  if (!registry::ValidValueName(name)) return false;
+  key.SetValue(name, registry::Value::Dword(number));
+  return true;
+}
+
+bool SetText(registry::Key& key, std::string_view name, const std::string& text) {
+  if (!registry::ValidValueName(name)) return false;
+  key.SetValue(name, registry::Value::String(text));
+  return true;
+}
+
 int ReadNumber(const registry::Store& store, const std::string& key, const char* name, int fallback) {
-  registry::Value value;
-  if (store.GetValue(key, name, &value) != registry::kOk || value.type != registry::kTypeDword) return fallback;
-  return static_cast<int>(value.number);
+  std::optional<std::uint32_t> number;
+  store.Read([&](const registry::Key& root) { number = StoredNumber(FindSection(root, key, {}), name); });
+  return number ? static_cast<int>(*number) : fallback;
 }
 
-void ReadText(const registry::Store& store, const std::string& key, const char* name, const char* fallback,
-              std::string& text) {
-  registry::Value value;
-  if (store.GetValue(key, name, &value) != registry::kOk || value.type != registry::kTypeString)
-    text = fallback;
-  else
-    text = std::move(value.text);
-}
-
-int WriteText(registry::Store& store, const std::string& key, const char* name, const std::string& text) {
-  return store.SetString(key, name, text);
+std::optional<std::string> ReadText(const registry::Store& store, const std::string& key, const char* name) {
+  std::optional<std::string> text;
+  store.Read([&](const registry::Key& root) { text = StoredText(FindSection(root, key, {}), name); });
+  return text;
 }
 
 }  // namespace settings_binding

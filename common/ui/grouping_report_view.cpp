@@ -1,5 +1,6 @@
 #include "common/ui/grouping_report_view.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -124,53 +125,136 @@ void CGroupingReportView::ExpandAllGroups(bool expand) { m_grouping->SetAllExpan
 
 void CGroupingReportView::ToggleGroup(int row) { m_grouping->SetExpanded(row, !m_grouping->IsExpanded(row)); }
 
-QAction* CGroupingReportView::AddShowInGroupsEntry(QMenu* arrange, const QString& text, int command) {
+void CGroupingReportView::SetHeaderMenu(HeaderMenuTexts texts) {
+  m_headerTexts = std::move(texts);
+  header()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(header(), &QHeaderView::customContextMenuRequested, this, &CGroupingReportView::ShowHeaderMenu,
+          Qt::UniqueConnection);
+}
+
+void CGroupingReportView::ShowHeaderMenu(const QPoint& headerPoint) {
+  const int column = header()->logicalIndexAt(headerPoint);
+  std::unique_ptr<QMenu> menu = BuildHeaderMenu(column);
+  if (QAction* chosen = menu->exec(header()->mapToGlobal(headerPoint)))
+    RunHeaderCommand(chosen->data().toInt(), column);
+}
+
+std::unique_ptr<QMenu> CGroupingReportView::BuildHeaderMenu(int column) {
+  const HeaderMenuTexts& texts = m_headerTexts;
+  auto menu = std::make_unique<QMenu>(this);
+  const auto add = [](QMenu* into, const QString& text, int command) {
+    QAction* action = into->addAction(text);
+    action->setData(command);
+    return action;
+  };
+  const auto check = [](QAction* action, bool checked) {
+    action->setCheckable(true);
+    action->setChecked(checked);
+  };
+  const QHeaderView* head = header();
+  const int columns = m_grouping->columnCount();
+  const auto addColumns = [&] {
+    QMenu* shown = menu->addMenu(texts.columns);
+    for (int i = 0; i < columns; ++i)
+      check(add(shown, ColumnCaption(i), kToggleColumnCommand + i), !head->isSectionHidden(i));
+  };
+  if (texts.columnsFirst) addColumns();
+  QMenu* arrange = menu->addMenu(texts.arrangeBy);
+  for (int i = 0; i < columns; ++i) {
+    const QString caption = m_grouping->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (!head->isSectionHidden(i) && !caption.isEmpty()) add(arrange, caption, kArrangeByCommand + i);
+  }
   arrange->addSeparator();
-  QAction* action = arrange->addAction(text);
-  action->setData(command);
-  action->setCheckable(true);
-  action->setChecked(m_rules.ShowInGroups());
-  return action;
+  check(add(arrange, texts.showInGroups, ShowInGroupsCommand()), m_rules.ShowInGroups());
+  if (!texts.columnsFirst) addColumns();
+
+  QAction* ascending = add(menu.get(), texts.sortAscending, kSortAscendingCommand);
+  QAction* descending = add(menu.get(), texts.sortDescending, kSortDescendingCommand);
+  menu->addSeparator();
+  QAction* groupBy = add(menu.get(), texts.groupByField, kGroupByFieldCommand);
+  groupBy->setEnabled(m_rules.GroupByFieldEnabled());
+  check(add(menu.get(), texts.groupByBox, kGroupByBoxCommand), m_rules.BoxShown());
+  menu->addSeparator();
+  QAction* remove = add(menu.get(), texts.removeColumn, kRemoveColumnCommand);
+  add(menu.get(), texts.fieldChooser, kFieldChooserCommand);
+  menu->addSeparator();
+  QMenu* alignment = menu->addMenu(texts.alignment);
+  auto* alignments = new QActionGroup(alignment);
+  const Qt::Alignment current = column >= 0 ? ColumnAlignment(column) & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
+  const struct {
+    const QString& text;
+    int command;
+    Qt::Alignment alignment;
+  } choices[] = {{texts.alignLeft, kAlignLeftCommand, Qt::AlignLeft},
+                 {texts.alignRight, kAlignRightCommand, Qt::AlignRight},
+                 {texts.centre, kAlignCentreCommand, Qt::AlignHCenter}};
+  for (const auto& choice : choices) {
+    QAction* action = add(alignment, choice.text, choice.command);
+    check(action, current == choice.alignment);
+    alignments->addAction(action);
+  }
+  QAction* bestFit = add(menu.get(), texts.bestFit, kBestFitCommand);
+  if (column < 0) {
+    // Off the columns only what needs no column is offered.
+    for (QAction* action : {ascending, descending, groupBy, remove, bestFit}) action->setEnabled(false);
+    alignment->setEnabled(false);
+  }
+  return menu;
 }
 
-QAction* CGroupingReportView::AddGroupByFieldEntry(QMenu* menu, const QString& text) {
-  QAction* action = menu->addAction(text);
-  action->setData(kGroupByFieldCommand);
-  action->setEnabled(m_rules.GroupByFieldEnabled());
-  return action;
-}
-
-QAction* CGroupingReportView::AddGroupByBoxEntry(QMenu* menu, const QString& text) {
-  QAction* action = menu->addAction(text);
-  action->setData(kGroupByBoxCommand);
-  action->setCheckable(true);
-  action->setChecked(m_rules.BoxShown());
-  return action;
-}
-
-QAction* CGroupingReportView::AddFieldChooserEntry(QMenu* menu, const QString& text) {
-  QAction* action = menu->addAction(text);
-  action->setData(kFieldChooserCommand);
-  return action;
-}
-
-bool CGroupingReportView::RunGroupingCommand(int command, int column, int showInGroupsCommand) {
-  if (command == showInGroupsCommand) {
-    ToggleShowInGroups();
-    return true;
+void CGroupingReportView::RunHeaderCommand(int command, int column) {
+  const int columns = m_grouping->columnCount();
+  if (command >= kToggleColumnCommand && command < kToggleColumnCommand + columns) {
+    const int which = command - kToggleColumnCommand;
+    SetColumnHidden(which, !header()->isSectionHidden(which));
+    return;
+  }
+  if (command >= kArrangeByCommand && command < kArrangeByCommand + columns) {
+    SortColumn(command - kArrangeByCommand, Qt::AscendingOrder);
+    return;
   }
   switch (command) {
-    case kGroupByFieldCommand:
-      GroupByColumn(column);
-      return true;
     case kGroupByBoxCommand:
       ToggleGroupByBox();
-      return true;
+      return;
     case kFieldChooserCommand:
       ShowFieldChooser();
-      return true;
+      return;
     default:
-      return false;
+      break;
+  }
+  if (command == ShowInGroupsCommand()) {
+    ToggleShowInGroups();
+    return;
+  }
+  if (column < 0 || column >= columns) return;
+  switch (command) {
+    case kSortAscendingCommand:
+    case kSortDescendingCommand:
+      SortColumn(column, command == kSortAscendingCommand ? Qt::AscendingOrder : Qt::DescendingOrder);
+      break;
+    case kGroupByFieldCommand:
+      GroupByColumn(column);
+      HeaderColumnsChanged();
+      break;
+    case kRemoveColumnCommand:
+      SetColumnHidden(column, true);
+      HeaderColumnsChanged();
+      break;
+    case kBestFitCommand:
+      resizeColumnToContents(column);
+      break;
+    case kAlignLeftCommand:
+      SetColumnAlignment(column, Qt::AlignLeft);
+      break;
+    case kAlignRightCommand:
+      SetColumnAlignment(column, Qt::AlignRight);
+      break;
+    case kAlignCentreCommand:
+      SetColumnAlignment(column, Qt::AlignHCenter);
+      break;
+    default:
+      break;
   }
 }
 

@@ -43,18 +43,33 @@ class CGroupingReportView : public ReportView {
   // The selected rows of the list's rows, top to bottom as shown.
   std::vector<int> SelectedReportRows() const;
 
-  // The header menu's grouping commands (the show-in-groups command is each list's own).
+  // The header menu's commands, as both lists number them; the entries of a column add its index.
+  static constexpr int kRemoveColumnCommand = 1;
+  static constexpr int kSortAscendingCommand = 2;
+  static constexpr int kSortDescendingCommand = 3;
   static constexpr int kGroupByFieldCommand = 4;
   static constexpr int kGroupByBoxCommand = 5;
   static constexpr int kFieldChooserCommand = 6;
-  // The header menu's grouping entries; each carries its command as its data.
-  QAction* AddShowInGroupsEntry(QMenu* arrange, const QString& text, int command);
-  QAction* AddGroupByFieldEntry(QMenu* menu, const QString& text);
-  QAction* AddGroupByBoxEntry(QMenu* menu, const QString& text);
-  QAction* AddFieldChooserEntry(QMenu* menu, const QString& text);
-  // Runs "Group by this field", "Group by box", "Field Chooser" and the show-in-groups command; false
-  // for any other command.
-  bool RunGroupingCommand(int command, int column, int showInGroupsCommand);
+  static constexpr int kBestFitCommand = 7;
+  static constexpr int kArrangeByCommand = 100;  // + column; "Show in groups" follows the last column's
+  static constexpr int kAlignLeftCommand = 201;
+  static constexpr int kAlignRightCommand = 202;
+  static constexpr int kAlignCentreCommand = 203;
+  static constexpr int kToggleColumnCommand = 500;  // + column
+  int ShowInGroupsCommand() const { return kArrangeByCommand + m_grouping->columnCount(); }
+
+  // The header menu's texts, each list's own, and where its "Columns" sub-menu stands.
+  struct HeaderMenuTexts {
+    QString columns, arrangeBy, showInGroups, sortAscending, sortDescending, groupByField, groupByBox, removeColumn,
+        fieldChooser, alignment, alignLeft, alignRight, centre, bestFit;
+    bool columnsFirst = false;  // above "Arrange By"
+  };
+  // From then on a right click on the header opens the menu.
+  void SetHeaderMenu(HeaderMenuTexts texts);
+  // The header's menu for a column (-1: off the columns, where only what needs none is enabled), and
+  // what its commands do; separate so that both can be driven.
+  std::unique_ptr<QMenu> BuildHeaderMenu(int column);
+  void RunHeaderCommand(int command, int column);
   // The menu of a group row: collapse or expand every group.
   std::unique_ptr<QMenu> BuildGroupRowMenu();
 
@@ -80,7 +95,15 @@ class CGroupingReportView : public ReportView {
   void updateGeometries() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  // What the header menu does to a column, each list its own way.
+  virtual void SortColumn(int column, Qt::SortOrder order) { sortByColumn(column, order); }
+  virtual Qt::Alignment ColumnAlignment(int column) const = 0;
+  virtual void SetColumnAlignment(int column, Qt::Alignment alignment) = 0;
+  // After the menu hid a column or grouped by one.
+  virtual void HeaderColumnsChanged() {}
+
  private:
+  void ShowHeaderMenu(const QPoint& headerPoint);
   // The levels from the decisions and the header's sort, to the proxy; the box follows.
   void ApplyGrouping();
   int GroupIndent(int level) const;
@@ -96,4 +119,5 @@ class CGroupingReportView : public ReportView {
   QPoint m_headerPressPoint;
   bool m_headerOverBox = false;
   bool m_synthesizing = false;
+  HeaderMenuTexts m_headerTexts;
 };

@@ -38,11 +38,33 @@ QStringList Shown(const QAbstractItemModel& model) {
   return shown;
 }
 
+// The view with the alignment of its columns kept beside it.
+class AlignedView : public CGroupingReportView {
+ protected:
+  Qt::Alignment ColumnAlignment(int column) const override { return m_alignments[column]; }
+  void SetColumnAlignment(int column, Qt::Alignment alignment) override { m_alignments[column] = alignment; }
+
+ private:
+  Qt::Alignment m_alignments[kColumns] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft};
+};
+
+// The entry of the menu or one of its sub-menus that runs the command.
+QAction* Entry(const QMenu& menu, int command) {
+  for (QAction* action : menu.actions()) {
+    if (action->menu()) {
+      if (QAction* inner = Entry(*action->menu(), command)) return inner;
+    } else if (!action->isSeparator() && action->data().toInt() == command) {
+      return action;
+    }
+  }
+  return nullptr;
+}
+
 class GroupingView : public parvel_ui_test::QtTest {
  protected:
   void SetUp() override {
     QtTest::SetUp();
-    view = std::make_unique<CGroupingReportView>();
+    view = std::make_unique<AlignedView>();
     view->SetReportModel(&rows.model);
     view->resize(500, 300);
     view->show();
@@ -130,19 +152,19 @@ TEST_F(GroupingView, AHeaderDroppedOnTheBoxJoinsTheOrderWithoutMovingOrSorting) 
 
 TEST_F(GroupingView, ShowInGroupsFollowsTheSortColumnAndDisablesGroupByField) {
   view->SetOwnArrangement(kName, false);
-  view->RunGroupingCommand(100 + kColumns, -1, 100 + kColumns);
+  view->RunHeaderCommand(100 + kColumns, -1);
   EXPECT_EQ(ShownRows().first(), "[Name: a.txt (1 item)]") << "the list's own arrangement while nothing sorts";
   view->header()->setSortIndicatorShown(true);
   view->header()->setSortIndicator(kSize, Qt::DescendingOrder);
   EXPECT_EQ(ShownRows().first(), "[Size: 30 (2 items)]");
-  QMenu menu;
-  QMenu* arrange = menu.addMenu("Arrange By");
-  EXPECT_TRUE(view->AddShowInGroupsEntry(arrange, "Show in groups", 100 + kColumns)->isChecked());
-  EXPECT_FALSE(view->AddGroupByFieldEntry(&menu, "&Group by this field")->isEnabled());
-  EXPECT_FALSE(view->AddGroupByBoxEntry(&menu, "Group &by box")->isChecked());
+  const std::unique_ptr<QMenu> menu = view->BuildHeaderMenu(kName);
+  ASSERT_NE(Entry(*menu, 100 + kColumns), nullptr);
+  EXPECT_TRUE(Entry(*menu, 100 + kColumns)->isChecked());
+  EXPECT_FALSE(Entry(*menu, CGroupingReportView::kGroupByFieldCommand)->isEnabled());
+  EXPECT_FALSE(Entry(*menu, CGroupingReportView::kGroupByBoxCommand)->isChecked());
   view->GroupByColumn(kKind);
   EXPECT_TRUE(view->Grouping().GroupOrder().empty()) << "no grouping by field while showing in groups";
-  view->RunGroupingCommand(100 + kColumns, -1, 100 + kColumns);
+  view->RunHeaderCommand(100 + kColumns, -1);
   EXPECT_EQ(view->model()->rowCount(), 4);
 }
 
@@ -203,7 +225,7 @@ TEST_F(GroupingView, GroupRowsOpenAndCloseByMouseAndKeys) {
 
 TEST_F(GroupingView, TheFieldChooserListsHiddenColumnsAndShowsThemAgain) {
   view->SetColumnHidden(kSize, true);
-  view->RunGroupingCommand(6, kName, -1);
+  view->RunHeaderCommand(CGroupingReportView::kFieldChooserCommand, kName);
   CFieldChooser* chooser = view->FieldChooser();
   ASSERT_NE(chooser, nullptr);
   EXPECT_TRUE(chooser->isVisible());

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 
+#include "common/ui/testing/header_menu_probe.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/child_frame.h"
 #include "desk/archive/testing/archive_fixtures.h"
@@ -97,8 +98,25 @@ TEST_F(ArchiveGrouping, TwoColumnsNestInTheGroupOrderAndTheUpRowStaysOnTop) {
   EXPECT_EQ(Shown(*view->model()), "<..UP>,[Message status: Read (1 item)],[Original: 1 (1 item)],x.txt");
 }
 
+// A right click on a column's caption opens the header menu; its entries name the columns, and its
+// commands act on the column clicked.
+TEST_F(ArchiveGrouping, ARightClickOnTheHeaderOpensItsMenu) {
+  const QStringList entries = header_menu_probe::OpenHeaderMenu(*view, Original, "Sort Des&cending");
+  QStringList topLevel;
+  for (const QString& entry : entries)
+    if (!entry.contains('>')) topLevel << entry;
+  EXPECT_EQ(topLevel.join('|').toStdString(),
+            "Columns|Arrange By|Sort &Ascending|Sort Des&cending|-|&Group by this field|Group &by box|-|"
+            "&Remove column|Field &Chooser|-|A&lignment|Best &Fit");
+  for (const char* entry : {"Columns>Original", "Columns>CRC", "Arrange By>Name", "Arrange By>Show in groups",
+                            "A&lignment>Align Left", "A&lignment>Align Right", "A&lignment>Center"})
+    EXPECT_TRUE(entries.contains(entry)) << entry << " in " << entries.join(", ").toStdString();
+  EXPECT_EQ(view->header()->sortIndicatorSection(), Original);
+  EXPECT_EQ(view->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
 TEST_F(ArchiveGrouping, ShowInGroupsGroupsByTheArrangementAndDisablesGroupByField) {
-  view->RunHeaderCommand(kShowInGroupsCommand, -1);
+  view->RunHeaderCommand(100 + list_column::Count, -1);
   EXPECT_EQ(QString::fromStdString(Shown(*view->model())).section(',', 0, 3).toStdString(),
             "[Name: sub (1 item)],sub,[Name: old.txt (1 item)],old.txt")
       << "the list's own order: by name, descending";
@@ -116,7 +134,7 @@ TEST_F(ArchiveGrouping, ShowInGroupsGroupsByTheArrangementAndDisablesGroupByFiel
       EXPECT_TRUE(action->menu()->actions().last()->isChecked()) << "Show in groups";
     }
   }
-  view->RunHeaderCommand(kShowInGroupsCommand, -1);
+  view->RunHeaderCommand(100 + list_column::Count, -1);
   EXPECT_EQ(view->model()->rowCount(), 5);
 }
 

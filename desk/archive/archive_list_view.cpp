@@ -93,7 +93,6 @@ CParvelOstrelQenListView::CParvelOstrelQenListView(QWidget* parent)
   head->setSectionsClickable(true);
   head->setSortIndicatorShown(true);
   head->setSortIndicator(-1, Qt::AscendingOrder);
-  head->setContextMenuPolicy(Qt::CustomContextMenu);
   // Icon columns as narrow as their pictures; the others at least wide enough for their caption, and
   // the date column for a whole date.
   const QFontMetrics metrics = fontMetrics();
@@ -110,11 +109,22 @@ CParvelOstrelQenListView::CParvelOstrelQenListView(QWidget* parent)
     SortByColumn(
         column, column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
   });
-  connect(head, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& point) {
-    const int column = header()->logicalIndexAt(point);
-    std::unique_ptr<QMenu> menu = BuildHeaderMenu(column);
-    if (QAction* chosen = menu->exec(header()->mapToGlobal(point))) RunHeaderCommand(chosen->data().toInt(), column);
-  });
+  const auto text = [](int id) { return CStringTable::Load(id); };
+  SetHeaderMenu({.columns = text(archive_text::Columns),
+                 .arrangeBy = text(archive_text::ArrangeBy),
+                 .showInGroups = text(archive_text::ShowInGroups),
+                 .sortAscending = text(archive_text::SortAscending),
+                 .sortDescending = text(archive_text::SortDescending),
+                 .groupByField = text(archive_text::GroupByField),
+                 .groupByBox = text(archive_text::GroupByBox),
+                 .removeColumn = text(archive_text::RemoveColumn),
+                 .fieldChooser = text(archive_text::FieldChooser),
+                 .alignment = text(archive_text::Alignment),
+                 .alignLeft = text(archive_text::AlignLeft),
+                 .alignRight = text(archive_text::AlignRight),
+                 .centre = text(archive_text::AlignCenter),
+                 .bestFit = text(archive_text::BestFit),
+                 .columnsFirst = true});
   connect(this, &QAbstractItemView::doubleClicked, this, [this] { ActivateSelectedRow(); });
   connect(this, &CParvelOstrelQenListView::viewFileRequested, this, &CParvelOstrelQenListView::ViewFile);
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -334,86 +344,12 @@ void CParvelOstrelQenListView::dragEnterEvent(QDragEnterEvent* event) { event->a
 void CParvelOstrelQenListView::dragMoveEvent(QDragMoveEvent* event) { event->acceptProposedAction(); }
 void CParvelOstrelQenListView::dropEvent(QDropEvent* event) { event->accept(); }
 
-std::unique_ptr<QMenu> CParvelOstrelQenListView::BuildHeaderMenu(int column) {
-  auto menu = std::make_unique<QMenu>(this);
-  const auto add = [](QMenu* into, const QString& text, int command) {
-    QAction* action = into->addAction(text);
-    action->setData(command);
-    return action;
-  };
-  const auto text = [](int id) { return CStringTable::Load(id); };
-  QMenu* columns = menu->addMenu(text(archive_text::Columns));
-  for (int i = 0; i < list_column::Count; ++i) {
-    QAction* action = add(columns, CArchiveListModel::Caption(i), 500 + i);
-    action->setCheckable(true);
-    action->setChecked(!header()->isSectionHidden(i));
-  }
-  QMenu* arrange = menu->addMenu(text(archive_text::ArrangeBy));
-  for (int i = 0; i < list_column::Count; ++i)
-    if (!header()->isSectionHidden(i) && !CArchiveListModel::Caption(i).isEmpty())
-      add(arrange, CArchiveListModel::Caption(i), 100 + i);
-  AddShowInGroupsEntry(arrange, text(archive_text::ShowInGroups), kShowInGroupsCommand);
-  add(menu.get(), text(archive_text::SortAscending), 2);
-  add(menu.get(), text(archive_text::SortDescending), 3);
-  menu->addSeparator();
-  AddGroupByFieldEntry(menu.get(), text(archive_text::GroupByField));
-  AddGroupByBoxEntry(menu.get(), text(archive_text::GroupByBox));
-  menu->addSeparator();
-  add(menu.get(), text(archive_text::RemoveColumn), 1);
-  AddFieldChooserEntry(menu.get(), text(archive_text::FieldChooser));
-  menu->addSeparator();
-  QMenu* alignment = menu->addMenu(text(archive_text::Alignment));
-  const Qt::Alignment current = column >= 0 ? m_model.Alignment(column) & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
-  const struct {
-    int text;
-    int command;
-    Qt::Alignment alignment;
-  } alignments[] = {{archive_text::AlignLeft, 201, Qt::AlignLeft},
-                    {archive_text::AlignRight, 202, Qt::AlignRight},
-                    {archive_text::AlignCenter, 203, Qt::AlignHCenter}};
-  for (const auto& choice : alignments) {
-    QAction* action = add(alignment, text(choice.text), choice.command);
-    action->setCheckable(true);
-    action->setChecked(current == choice.alignment);
-  }
-  add(menu.get(), text(archive_text::BestFit), 7);
-  return menu;
+void CParvelOstrelQenListView::SortColumn(int column, Qt::SortOrder order) { SortByColumn(column, order); }
+
+Qt::Alignment CParvelOstrelQenListView::ColumnAlignment(int column) const { return m_model.Alignment(column); }
+
+void CParvelOstrelQenListView::SetColumnAlignment(int column, Qt::Alignment alignment) {
+  m_model.SetAlignment(column, alignment);
 }
 
-void CParvelOstrelQenListView::RunHeaderCommand(int command, int column) {
-  if (command >= 500 && command < 500 + list_column::Count) {
-    SetColumnHidden(command - 500, !header()->isSectionHidden(command - 500));
-    return;
-  }
-  if (command >= 100 && command < 100 + list_column::Count) {
-    RunHeaderCommand(2, command - 100);
-    return;
-  }
-  if (command == 4) ShowPreviewLines(!m_checkOut.IsEmpty());
-  if (RunGroupingCommand(command, column, kShowInGroupsCommand)) return;
-  if (column < 0 || column >= list_column::Count) return;
-  switch (command) {
-    case 2:
-    case 3:
-      SortByColumn(column, command == 2 ? Qt::AscendingOrder : Qt::DescendingOrder);
-      break;
-    case 1:
-      SetColumnHidden(column, true);
-      ShowPreviewLines(!m_checkOut.IsEmpty());
-      break;
-    case 7:
-      resizeColumnToContents(column);
-      break;
-    case 201:
-      m_model.SetAlignment(column, Qt::AlignLeft);
-      break;
-    case 202:
-      m_model.SetAlignment(column, Qt::AlignRight);
-      break;
-    case 203:
-      m_model.SetAlignment(column, Qt::AlignHCenter);
-      break;
-    default:
-      break;
-  }
-}
+void CParvelOstrelQenListView::HeaderColumnsChanged() { ShowPreviewLines(!m_checkOut.IsEmpty()); }

@@ -43,8 +43,6 @@ int RunAddFilesDialog(QWidget* owner, const QString& archivePath, const QString&
 
 // More entries than this raise the main frame's busy flag while the list is filled.
 inline constexpr int kBusyFillThreshold = 300;
-// The header menu's "Show in groups": the command after those of the columns.
-inline constexpr int kShowInGroupsCommand = 100 + list_column::Count;
 
 class CParvelOstrelQenListView : public CGroupingReportView {
   Q_OBJECT
@@ -147,10 +145,6 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   // 0 none, 1 all, 2 the inverse.
   void ChangeSelection(int kind);
 
-  // The header's menu for a column, and what its commands do (separate so that both can be driven).
-  std::unique_ptr<QMenu> BuildHeaderMenu(int column);
-  void RunHeaderCommand(int command, int column);
-
  signals:
   // A file entry was activated; the view command shows the member.
   void viewFileRequested(int member);
@@ -164,6 +158,10 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void SortColumn(int column, Qt::SortOrder order) override;
+  Qt::Alignment ColumnAlignment(int column) const override;
+  void SetColumnAlignment(int column, Qt::Alignment alignment) override;
+  void HeaderColumnsChanged() override;
 
  private:
   // Sorts the rows by a column and shows it on the header; the order holds for later folders.

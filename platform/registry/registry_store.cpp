@@ -158,13 +158,13 @@ void Remember(const std::string& file, std::shared_ptr<const std::string> text, 
   LastParsed() = ParsedStore{file, std::move(text), std::move(root)};
 }
 
+}  // namespace
+
 bool ValidValueName(std::string_view name) {
   for (char c : name)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
   return true;
 }
-
-}  // namespace
 
 std::string Store::DefaultFile() {
   const char* own = getenv("PARVEL_CONFIG_DIR");

@@ -95,5 +95,7 @@ std::optional<SetAsideNotice> TakeSetAsideNotice();
 
 // Splits a key path and checks that it lies below HKEY_CURRENT_USER.
 bool ParseUserKeyPath(std::string_view key, std::vector<std::string>& components);
+// False for a value name the store does not take (one with a control character).
+bool ValidValueName(std::string_view name);
 
 }  // namespace registry

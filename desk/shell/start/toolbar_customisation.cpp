@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <set>
 
+#include "common/settings_binding.h"
 #include "desk/shell/frame/desk_commands.h"
 #include "desk/shell/start/desk_settings_keys.h"
 
@@ -12,11 +14,11 @@ namespace {
 const std::string kButtonsKey = kDeskSettingsKey + "\\ToolbarButtons";
 constexpr const char* kToolbarNames[CToolbarCustomisation::kToolbars] = {"Main", "ZIP", "Security"};
 
-bool ReadFlag(const registry::Store& store, const char* name, bool fallback) {
-  registry::Value value;
-  if (store.GetValue(kButtonsKey, name, &value) != registry::kOk || value.type != registry::kTypeDword) return fallback;
-  return value.number != 0;
-}
+const SettingBinding<ToolbarButtonOptions> kOptionBindings[] = {
+    {"", "LargeIcons", &ToolbarButtonOptions::largeIcons, true},
+    {"", "ShowScreenTips", &ToolbarButtonOptions::screenTips, true},
+    {"", "ShowShortcutsInScreenTips", &ToolbarButtonOptions::shortcutsInTips, false},
+};
 
 }  // namespace
 
@@ -68,19 +70,14 @@ std::string FormatButtonList(const std::vector<int>& ids) {
 void CToolbarCustomisation::Load(const std::function<bool(int)>& known) {
   for (int toolbar = 0; toolbar < kToolbars; ++toolbar) {
     m_buttons[toolbar] = DefaultButtons(toolbar);
-    registry::Value value;
-    if (m_store.GetValue(kButtonsKey, kToolbarNames[toolbar], &value) != registry::kOk ||
-        value.type != registry::kTypeString)
-      continue;
+    const std::optional<std::string> stored = settings_binding::ReadText(m_store, kButtonsKey, kToolbarNames[toolbar]);
     std::vector<int> ids;
-    if (!ParseButtonList(value.text, ids)) continue;
+    if (!stored || !ParseButtonList(*stored, ids)) continue;
     const std::set<int> distinct(ids.begin(), ids.end());
     if (distinct.size() != ids.size() || !std::all_of(ids.begin(), ids.end(), known)) continue;
     m_buttons[toolbar] = std::move(ids);
   }
-  options.largeIcons = ReadFlag(m_store, "LargeIcons", true);
-  options.screenTips = ReadFlag(m_store, "ShowScreenTips", true);
-  options.shortcutsInTips = ReadFlag(m_store, "ShowShortcutsInScreenTips", false);
+  LoadSettings(kOptionBindings, m_store, kButtonsKey, options);
 }
 
 void CToolbarCustomisation::Save() {
@@ -90,9 +87,7 @@ void CToolbarCustomisation::Save() {
     else
       m_store.SetString(kButtonsKey, kToolbarNames[toolbar], FormatButtonList(m_buttons[toolbar]));
   }
-  m_store.SetDword(kButtonsKey, "LargeIcons", options.largeIcons ? 1 : 0);
-  m_store.SetDword(kButtonsKey, "ShowScreenTips", options.screenTips ? 1 : 0);
-  m_store.SetDword(kButtonsKey, "ShowShortcutsInScreenTips", options.shortcutsInTips ? 1 : 0);
+  SaveSettings(kOptionBindings, m_store, kButtonsKey, options);
 }
 
 bool CToolbarCustomisation::Carries(int toolbar, int command) const {

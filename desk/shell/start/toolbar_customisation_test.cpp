@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "testing/test_env.h"
+
 namespace {
 
 constexpr const char* kKey = "HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Settings\\ToolbarButtons";
@@ -66,6 +70,35 @@ TEST(ToolbarCustomisation, EditsOutsideTheListChangeNothing) {
   EXPECT_EQ(buttons.Buttons(2).back(), 57600);
   buttons.Remove(2, 4);
   EXPECT_EQ(buttons.Buttons(2), before);
+}
+
+// An arrangement as the program has always stored it: the buttons and every option read back, and
+// saving it again writes the same file.
+TEST(ToolbarCustomisation, AnArrangementStoredByEarlierRunsReadsBackUnchanged) {
+  const std::string written =
+      "Windows Registry Editor Version 5.00\n\n"
+      "[HKEY_CURRENT_USER]\n\n"
+      "[HKEY_CURRENT_USER\\Software]\n\n"
+      "[HKEY_CURRENT_USER\\Software\\Parvel]\n\n"
+      "[HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10]\n\n"
+      "[HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Settings]\n\n"
+      "[HKEY_CURRENT_USER\\Software\\Parvel\\Parvel Quendar v10\\Settings\\ToolbarButtons]\n"
+      "\"Main\"=\"1692,1691\"\n"
+      "\"LargeIcons\"=dword:00000000\n"
+      "\"ShowScreenTips\"=dword:00000000\n"
+      "\"ShowShortcutsInScreenTips\"=dword:00000001\n\n"
+      "; end of the Parvel settings\n";
+  const std::string file = parvel_test::ScratchDir() + "/old-toolbars.reg";
+  parvel_test::WriteFile(file, written);
+  CToolbarCustomisation buttons{registry::Store(file)};
+  buttons.Load(AnyKnown);
+  EXPECT_EQ(buttons.Buttons(0), (std::vector<int>{1692, 1691}));
+  EXPECT_EQ(buttons.Buttons(1), CToolbarCustomisation::DefaultButtons(1));
+  EXPECT_EQ(buttons.options, (ToolbarButtonOptions{false, false, true}));
+
+  std::filesystem::remove(file);
+  buttons.Save();
+  EXPECT_EQ(parvel_test::ReadFile(file), written);
 }
 
 }  // namespace
