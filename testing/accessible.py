@@ -6,6 +6,7 @@ for the end-to-end tests: where a widget is on the screen (to click it) and what
                                          centre "X Y"
   accessible.py labels APP               the texts of the showing labels, one a line
   accessible.py column APP LIST HEADER   the texts of one column of the list named LIST, row by row
+  accessible.py shows  APP ROLE NAME     true if such a widget shows now, false if not (no wait)
   accessible.py cell   APP LIST TEXT     waits until a cell of that list reads TEXT; prints its centre
   accessible.py texts  APP ROLE          the texts the showing widgets of that role hold ("text"), one a line
 
@@ -60,6 +61,8 @@ def walk(node, depth=0):
         try:
             child = node.get_child_at_index(i)
         except Exception:
+            continue
+        if child is None:
             continue
         if role in ("tree", "table", "tree table") and child.get_role_name() == "table cell":
             continue
@@ -123,12 +126,10 @@ def cell(app_name, list_name, text):
     return None
 
 
-def texts(app_name, role):
+def held_texts(app_name, role):
     for node in find(app_name, role):
         try:
-            text = node.get_text_iface()
-            if text is not None:
-                yield text.get_text(0, text.get_character_count())
+            yield Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
         except Exception:
             continue
 
@@ -157,13 +158,15 @@ def main(argv):
             return 0
         print(f"no showing {argv[3]} named {argv[4]!r} in {app_name}", file=sys.stderr)
         return 1
+    if verb == "shows" and len(argv) == 5:
+        return 0 if find(app_name, argv[3], argv[4]) else 1
     if verb == "cell" and len(argv) == 5:
         if wait(lambda: cell(app_name, argv[3], argv[4])) == 0:
             return 0
         print(f"no cell {argv[4]!r} in the list {argv[3]!r} of {app_name}", file=sys.stderr)
         return 1
     if verb == "texts" and len(argv) == 4:
-        for text in texts(app_name, argv[3]):
+        for text in held_texts(app_name, argv[3]):
             print(text)
         return 0
     if verb == "labels":
@@ -183,4 +186,9 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    try:
+        sys.exit(main(sys.argv))
+    except BrokenPipeError:
+        # A reader that stopped at the line it looked for (grep -q) got what it wanted.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        sys.exit(0)
