@@ -9,6 +9,8 @@
 set -euo pipefail
 suite=${1:?usage: batch_end_to_end_test.sh SUITE_FOLDER}
 source "$(dirname "$0")/../testing/x11_windows.sh"
+on_accessibility_bus "$@"
+app="Parvel Orlisks Ostrel"
 fresh_profile batch_pid
 # No tip at start, so that nothing modal stands in the way.
 cat > "$PARVEL_CONFIG_DIR/registry.reg" <<'REG'
@@ -20,36 +22,34 @@ Windows Registry Editor Version 5.00
 ; end of the Parvel settings
 REG
 
-# shellcheck source=/dev/null
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
 
+# File, Exit: clicks on the menu bar's entry and on the entry of its menu, where a screen reader finds them.
 quit() {
-  local wid=$1
-  for _ in $(seq 10); do
-    xdotool mousemove --window "$wid" 18 10 click 1
-    sleep 1
-    xdotool key x
-    timeout 5 tail --pid="$batch_pid" -f /dev/null && return 0
-    xdotool key Escape Escape
-  done
-  echo "FAIL: ParvelBatch did not quit" >&2
-  return 1
+  click_named "$app" "menu item" File && click_named "$app" "menu item" Exit &&
+    wait_until '! kill -0 "$batch_pid" 2>/dev/null' || fail "ParvelBatch did not quit from its File menu"
+  batch_pid=
 }
 
 layout() { grep -A40 '"EditorLayout"' "$PARVEL_CONFIG_DIR/registry.reg" | tr -d ' \\\n' | cut -c1-2000; }
 
-# One run: start, wait for the window, send the keys given, quit from the File menu.
+# One run: start, wait for the window, send the keys given and wait for the condition, quit from the
+# File menu.
 run() {
   "$suite/ParvelBatch" &
   batch_pid=$!
   wid=$(wait_window '^Parvel Ostrel Orlisk$')
   if [ $# -gt 0 ]; then
+    local condition=$1
+    shift
     xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
-    xdotool mousemove --window "$wid" 500 200 click 1
     xdotool key "$@"
-    sleep 1
+    wait_until "$condition" || fail "the keys $* did not take effect"
   fi
-  quit "$wid"
-  batch_pid=
+  quit
 }
 
 # A digest of the window's bottom right corner, where the status line's lock panes stand.
@@ -67,15 +67,16 @@ print(hashlib.sha1(b"".join(rows)).hexdigest())'
 
 # Waits until the lock panes' look differs from (or, with "same", equals) the digest given.
 wait_lock_panes() {
-  local wid=$1 want=$2 digest=$3 tries=${4:-50}
-  for _ in $(seq "$tries"); do
-    local now
-    now=$(lock_panes "$wid")
-    if [ "$want" = same ] && [ "$now" = "$digest" ]; then return 0; fi
-    if [ "$want" = changed ] && [ "$now" != "$digest" ]; then return 0; fi
-    sleep 0.1
-  done
-  return 1
+  local wid=$1 relation='!=' digest=$3
+  [ "$2" = same ] && relation='='
+  wait_until '[ "$(lock_panes "$wid")" "$relation" "$digest" ]' 5
+}
+# True once the panes looked alike three times in a row: the window has painted.
+panes_settled() {
+  local now
+  now=$(lock_panes "$wid")
+  if [ "$now" = "$unlit" ]; then alike=$((alike + 1)); else alike=0 unlit=$now; fi
+  [ "$alike" -ge 3 ]
 }
 
 # A folder with two ZIP files (one in a subfolder) among other files, made by the zip peer.
@@ -92,12 +93,8 @@ cp "$zips/alpha.zip" "$zips/alpha.zip.bak"
 # The program's visible windows: the main window alone, or with a menu or a dialog over it.
 windows() { xdotool search --onlyvisible --pid "$batch_pid" 2>/dev/null | wc -l; }
 wait_windows() {
-  for _ in $(seq 100); do
-    [ "$(windows)" "$1" 1 ] && return 0
-    sleep 0.1
-  done
-  echo "FAIL: the menu did not $2" >&2
-  return 1
+  local relation=$1
+  wait_until '[ "$(windows)" "$relation" 1 ]' 10 || fail "the menu did not $2"
 }
 # Opens a menu with the keys given and picks the entry of the last one. Operations has no key of its own
 # that is not also a button's (Alt+O opens a search), so it is reached from Action with Left.
@@ -115,12 +112,7 @@ wid=$(wait_window '^Parvel Ostrel Orlisk$')
 # before anything is typed.
 unlit=$(lock_panes "$wid")
 alike=0
-for _ in $(seq 100); do
-  sleep 0.1
-  now=$(lock_panes "$wid")
-  if [ "$now" = "$unlit" ]; then alike=$((alike + 1)); else alike=0 unlit=$now; fi
-  [ "$alike" -ge 3 ] && break
-done
+wait_until panes_settled 10 || true
 xdotool key Caps_Lock
 wait_lock_panes "$wid" changed "$unlit" || { echo "FAIL: the CAP pane did not show Caps Lock going on" >&2; exit 1; }
 xdotool key Caps_Lock
@@ -139,7 +131,8 @@ wait_windows -eq close
 menu_entry alt+a Left u
 dialog=$(wait_window '^Parvel Ostrel - UnZip$')
 # The dialog puts its first folder into the box just after it shows.
-sleep 0.3
+unzip_box() { ACCESSIBLE_WINDOW=" - UnZip" "$accessible" texts "$app" text; }
+wait_until '[[ "$(unzip_box)" == */* ]]' || fail "the UnZip dialog proposes no folder"
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 xdotool key ctrl+a
 xdotool type --delay 20 "$work/unzipped"
@@ -148,10 +141,7 @@ xdotool key Return
 alert=$(wait_window '^Parvel Ostrel - Alert!$')
 xdotool windowactivate --sync "$alert" 2>/dev/null || true
 xdotool key Return
-for _ in $(seq 100); do
-  [ -f "$work/unzipped/beta.zip/data/beta.bin" ] && [ -f "$work/unzipped/alpha.zip/hello.txt" ] && break
-  sleep 0.2
-done
+wait_until '[ -f "$work/unzipped/beta.zip/data/beta.bin" ] && [ -f "$work/unzipped/alpha.zip/hello.txt" ]' || true
 wait_windows -eq close
 cmp "$work/hello.txt" "$work/unzipped/alpha.zip/hello.txt" || { echo "FAIL: alpha.zip was not extracted" >&2; exit 1; }
 cmp "$zips/sub/data/beta.bin" "$work/unzipped/beta.zip/data/beta.bin" || { echo "FAIL: beta.zip was not extracted" >&2; exit 1; }
@@ -166,10 +156,7 @@ menu_entry alt+a Left l
 alert=$(wait_window '^Parvel Ostrel - Alert!$')
 xdotool windowactivate --sync "$alert" 2>/dev/null || true
 xdotool key Return
-for _ in $(seq 100); do
-  [ ! -e "$zips/alpha.zip" ] && [ ! -e "$zips/sub/beta.zip" ] && [ ! -e "$zips/locked.zip" ] && break
-  sleep 0.2
-done
+wait_until '[ ! -e "$zips/alpha.zip" ] && [ ! -e "$zips/sub/beta.zip" ] && [ ! -e "$zips/locked.zip" ]' || true
 [ ! -e "$zips/alpha.zip" ] && [ ! -e "$zips/locked.zip" ] || { echo "FAIL: Delete left the ZIP files" >&2; exit 1; }
 wait_windows -eq close
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
@@ -182,14 +169,13 @@ xdotool key Return
 wait_windows -eq close
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
 echo "ok: Delete took the files and their rows"
-quit "$wid"
-batch_pid=
+quit
 echo "ok: the window came up and quit from its menu"
 grep -q '"GUILooks"=dword:00001028' "$PARVEL_CONFIG_DIR/registry.reg" || { echo "FAIL: the skin was not saved" >&2; exit 1; }
 first=$(layout)
 [ -n "$first" ] || { echo "FAIL: the layout was not saved" >&2; exit 1; }
 
-run ctrl+3
+run '! "$accessible" shows "$app" frame "ZIP Batch Operation"' ctrl+3
 second=$(layout)
 [ "$first" != "$second" ] || { echo "FAIL: Ctrl+3 did not close the operations pane" >&2; exit 1; }
 echo "ok: Ctrl+3 closed the operations pane"

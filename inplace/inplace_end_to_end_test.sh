@@ -34,11 +34,7 @@ open_dialog() {
 # Waits for the program to end by itself, at most 30 s, and checks its exit status.
 wait_end() {
   local what=$1 expected=$2 status=0
-  for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "ParvelInPlace did not end after $what"
+  wait_until '! kill -0 "$pid" 2>/dev/null' || fail "ParvelInPlace did not end after $what"
   wait "$pid" || status=$?
   pid=
   [ "$status" = "$expected" ] || fail "ParvelInPlace ended with $status after $what (expected $expected)"

@@ -3,8 +3,8 @@
 # as a person would: types the folder, ticks "Recreate folders", presses Enter (UnZIP).
 set -euo pipefail
 skins=${1:?usage: sfx_end_to_end_test.sh SKINS_FOLDER}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../testing/x11_windows.sh"
+fresh_profile pid
 
 mkdir -p "$work/src/sub/deeper" "$work/out"
 printf 'hello from the archive\n' > "$work/src/hello.txt"
@@ -21,11 +21,10 @@ for stub in "$skins"/ParvelOstrelSFXStub*.bin; do
 
   "$sfx" &
   pid=$!
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Parvel Ostrel SFX v10$' | head -n 1)
+  wid=$(wait_window '^Parvel Ostrel SFX v10$')
   # The window manager gets the logo in the sizes of window lists and task bars.
   icon=$(xprop -id "$wid" _NET_WM_ICON)
   case "$icon" in *"Icon (16 x 16)"*"Icon (32 x 32)"*"Icon (48 x 48)"*) ;; *)
-    kill "$pid" 2>/dev/null || true
     echo "FAIL: $(basename "$stub") has no icon for the window manager: ${icon:0:200}" >&2
     exit 1 ;;
   esac
@@ -34,12 +33,12 @@ for stub in "$skins"/ParvelOstrelSFXStub*.bin; do
   xdotool key alt+r
   xdotool key Return
   if ! timeout 60 tail --pid="$pid" -f /dev/null; then
-    kill "$pid" 2>/dev/null || true
     echo "FAIL: $(basename "$stub") did not finish" >&2
     exit 1
   fi
   status=0
   wait "$pid" || status=$?
+  pid=
   [ "$status" = 0 ] || { echo "FAIL: $(basename "$stub") ended with $status after a full extraction" >&2; exit 1; }
   if ! diff -r "$work/src" "$work/out"; then
     echo "FAIL: $(basename "$stub") extracted something else" >&2
@@ -63,26 +62,23 @@ for sfx in "$work/damaged" "$work/empty"; do
   rm -rf "$work/out" && mkdir -p "$work/out"
   "$sfx" &
   pid=$!
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Parvel Ostrel SFX v10$' | head -n 1)
+  wid=$(wait_window '^Parvel Ostrel SFX v10$')
   xdotool windowfocus --sync "$wid"
   xdotool type --delay 2 "$work/out/"
   xdotool key Return
   # The failure's box comes up as a second window of that name; Return answers it.
-  for _ in $(seq 300); do
-    [ "$(xdotool search --onlyvisible --name '^Parvel Ostrel SFX v10$' | wc -l)" -ge 2 ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  box=$(xdotool search --onlyvisible --name '^Parvel Ostrel SFX v10$' | grep -vx "$wid" | head -n 1)
-  [ -n "$box" ] || { kill "$pid" 2>/dev/null || true; echo "FAIL: $(basename "$sfx") showed no failure box" >&2; exit 1; }
+  box_up() { xdotool search --onlyvisible --name '^Parvel Ostrel SFX v10$' 2>/dev/null | grep -vqx "$wid"; }
+  wait_until 'box_up || ! kill -0 "$pid" 2>/dev/null' || true
+  box=$(xdotool search --onlyvisible --name '^Parvel Ostrel SFX v10$' 2>/dev/null | grep -vx "$wid" | head -n 1) || true
+  [ -n "$box" ] || { echo "FAIL: $(basename "$sfx") showed no failure box" >&2; exit 1; }
   xdotool windowfocus --sync "$box" key Return
   if ! timeout 60 tail --pid="$pid" -f /dev/null; then
-    kill "$pid" 2>/dev/null || true
     echo "FAIL: $(basename "$sfx") did not end after its failure" >&2
     exit 1
   fi
   status=0
   wait "$pid" || status=$?
+  pid=
   [ "$status" = 1 ] || { echo "FAIL: $(basename "$sfx") ended with $status after a failure" >&2; exit 1; }
   echo "ok: $(basename "$sfx") ends with status 1"
 done

@@ -2,14 +2,17 @@
 """Reads a running program's widgets through the desktop's accessibility bus, as a screen reader does,
 for the end-to-end tests: where a widget is on the screen (to click it) and what it shows.
 
-  accessible.py wait   APP ROLE NAME     waits until such a widget shows; prints its centre "X Y"
+  accessible.py wait   APP ROLE NAME     waits until such a widget shows and takes input; prints its
+                                         centre "X Y"
   accessible.py labels APP               the texts of the showing labels, one a line
   accessible.py column APP LIST HEADER   the texts of one column of the list named LIST, row by row
+  accessible.py shows  APP ROLE NAME     true if such a widget shows now, false if not (no wait)
   accessible.py cell   APP LIST TEXT     waits until a cell of that list reads TEXT; prints its centre
+  accessible.py texts  APP ROLE          the texts the showing widgets of that role hold ("text"), one a line
 
 APP is the program's name on the bus, ROLE an accessible role name ("push button", "table column
 header", ...), NAME a widget's accessible name (exact). With ACCESSIBLE_WINDOW set, only the widgets
-inside a window whose name ends in that text count. Nothing here clicks or types: xdotool does.
+inside a window or dialog whose name ends in that text count. Nothing here clicks or types: xdotool does.
 """
 import os
 import sys
@@ -37,6 +40,13 @@ def showing(node):
         return False
 
 
+def enabled(node):
+    try:
+        return node.get_state_set().contains(Atspi.StateType.SENSITIVE)
+    except Exception:
+        return False
+
+
 def walk(node, depth=0):
     """Every showing node under node; the cells of a long list are read through its table instead."""
     if node is None or depth > 40 or not showing(node):
@@ -52,6 +62,8 @@ def walk(node, depth=0):
             child = node.get_child_at_index(i)
         except Exception:
             continue
+        if child is None:
+            continue
         if role in ("tree", "table", "tree table") and child.get_role_name() == "table cell":
             continue
         yield from walk(child, depth + 1)
@@ -64,7 +76,11 @@ def roots(app_name):
     window = os.environ.get("ACCESSIBLE_WINDOW")
     if not window:
         return [app]
-    return [node for node in walk(app) if node.get_role_name() == "frame" and (node.get_name() or "").endswith(window)]
+    return [
+        node
+        for node in walk(app)
+        if node.get_role_name() in ("frame", "dialog") and (node.get_name() or "").endswith(window)
+    ]
 
 
 def find(app_name, role, name=None):
@@ -110,6 +126,14 @@ def cell(app_name, list_name, text):
     return None
 
 
+def held_texts(app_name, role):
+    for node in find(app_name, role):
+        try:
+            yield Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
+        except Exception:
+            continue
+
+
 def wait(what):
     deadline = time.monotonic() + 30
     while time.monotonic() < deadline:
@@ -130,15 +154,21 @@ def main(argv):
         return 2
     verb, app_name = argv[1], argv[2]
     if verb == "wait" and len(argv) == 5:
-        if wait(lambda: next(iter(find(app_name, argv[3], argv[4])), None)) == 0:
+        if wait(lambda: next((n for n in find(app_name, argv[3], argv[4]) if enabled(n)), None)) == 0:
             return 0
         print(f"no showing {argv[3]} named {argv[4]!r} in {app_name}", file=sys.stderr)
         return 1
+    if verb == "shows" and len(argv) == 5:
+        return 0 if find(app_name, argv[3], argv[4]) else 1
     if verb == "cell" and len(argv) == 5:
         if wait(lambda: cell(app_name, argv[3], argv[4])) == 0:
             return 0
         print(f"no cell {argv[4]!r} in the list {argv[3]!r} of {app_name}", file=sys.stderr)
         return 1
+    if verb == "texts" and len(argv) == 4:
+        for text in held_texts(app_name, argv[3]):
+            print(text)
+        return 0
     if verb == "labels":
         for node in find(app_name, "label"):
             print(node.get_name())
@@ -156,4 +186,9 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    try:
+        sys.exit(main(sys.argv))
+    except BrokenPipeError:
+        # A reader that stopped at the line it looked for (grep -q) got what it wanted.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        sys.exit(0)

@@ -16,6 +16,56 @@ wait_window() {
   return 1
 }
 
+# Evaluates the condition (a command line) until it holds, for up to SECONDS (30 unless given); false
+# if it never did. Every wait of the tests is one of these, never a pause for a step to land.
+wait_until() {
+  local deadline=$((SECONDS + ${2:-30}))
+  until eval "$1"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# True if the condition holds all through SECONDS: for what must not happen, such as a window coming up.
+holds_for() {
+  local deadline=$((SECONDS + $1))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    eval "$2" || return 1
+    sleep 0.2
+  done
+}
+
+# No visible window is titled like the pattern; window_gone waits up to half a minute for that.
+no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+window_gone() {
+  local gone_pattern=$1
+  wait_until 'no_window "$gone_pattern"'
+}
+
+# Runs the script again (the arguments are its own) inside a session bus of its own with an accessibility
+# bus on it, so that testing/accessible.py reads the widgets of the Qt programs it starts.
+on_accessibility_bus() {
+  if [ -z "${PARVEL_TEST_BUS:-}" ]; then
+    export PARVEL_TEST_BUS=1
+    exec dbus-run-session -- "$0" "$@"
+  fi
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  /usr/libexec/at-spi-bus-launcher --launch-immediately &
+}
+accessible=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/accessible.py
+
+# Clicks the middle of the widget accessible.py finds, as a person would once it shows: CLICKS times
+# with BUTTON (1 left, 3 right), then accessible.py's verb and its words ("wait APP ROLE NAME", "cell APP
+# LIST TEXT").
+click_accessible() {
+  local clicks=$1 button=$2 x y
+  shift 2
+  read -r x y < <("$accessible" "$@") || return 1
+  xdotool mousemove "$x" "$y" click --repeat "$clicks" --delay 60 "$button"
+}
+# A left click on the widget of that role and accessible name in the program APP.
+click_named() { click_accessible 1 1 wait "$@"; }
+
 # Puts a stand-in desktop opener first on PATH that only writes what it was asked to open into FILE.
 record_desktop_opener() {
   local bin=$1 file=$2

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real ParvelWizard under the X server of xvfb-run and makes a new ZIP through its pages as a
-# person would, with the keyboard: the file is typed into the add-files dialog, the archive name into
-# the pick page, Finish starts the job and Done closes the wizard. unzip must then find the archive sound.
+# person would, with the keyboard and the mouse: the file is typed into the add-files dialog, the archive
+# name into the pick page, Finish starts the job and Done closes the wizard. Buttons are clicked where a
+# screen reader finds them (testing/accessible.py), each once it shows. unzip must then find the archive sound.
 # Then a folder is zipped without full paths, and a saved task (also one saved as the README says) runs
 # as a timer would start it: the wizard makes that archive and closes itself.
 # Last the archive becomes a self-extractor through the pages; the wizard starts it, and the
@@ -9,32 +10,42 @@
 set -euo pipefail
 suite=${1:?usage: wizard_end_to_end_test.sh SUITE_FOLDER}
 source "$(dirname "$0")/../testing/x11_windows.sh"
+on_accessibility_bus "$@"
+app="Parvel Quendar Wizard v10"
 fresh_profile wizard_pid
 mkdir -p "$work/docs"
 printf 'first file\n' > "$work/docs/one.txt"
 head -c 50000 /dev/urandom > "$work/docs/two.bin"
 
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
 # Keys go to the window that has the focus; without a window manager the newest window is given it.
 keys() {
   xdotool windowfocus --sync "$1" 2>/dev/null || true
   shift
   xdotool "$@"
-  sleep 0.5
+}
+# A click on the sheet's button of that name once it shows; a page is there once its title shows.
+press() { click_named "$app" "push button" "$1" || fail "the wizard shows no button $1"; }
+page_title() { "$accessible" labels "$app" | grep -qxF "$1"; }
+wait_page() {
+  local title=$1
+  wait_until 'page_title "$title"' || fail "the wizard did not come to its page $title"
 }
 
-# On the pick-ZIP page: the archive's name, Enter for Next and for Finish on the extra-parameters page,
-# then Done once the archive is there; the wizard must close.
+# On the pick-ZIP page: the archive's name, Next, Finish on the extra-parameters page, then Done once
+# the job is over; the wizard must close.
 name_and_run() {
+  wait_page "Chose ZIP File Name"
   keys "$sheet" key ctrl+a
   keys "$sheet" type --delay 20 "$1"
-  keys "$sheet" key Return
-  keys "$sheet" key Return
-  for _ in $(seq 60); do
-    [ -f "$1" ] && break
-    sleep 0.5
-  done
-  sleep 1
-  keys "$sheet" key Return
+  press "Next>"
+  wait_page "Additional ZIP Parameters"
+  press Finish
+  press Done
+  [ -f "$1" ] || fail "Done came without the archive $1"
   timeout 20 tail --pid="$wizard_pid" -f /dev/null || {
     echo "FAIL: the wizard did not close on Done" >&2
     exit 1
@@ -46,7 +57,7 @@ name_and_run() {
 wizard_pid=$!
 sheet=$(wait_window '^Welcome to Parvel Quendar Wizard v10$')
 echo "ok: the wizard opened on its welcome page"
-keys "$sheet" key Return
+press "Next>"
 
 add=$(wait_window '^Add Files to New ZIP$')
 echo "ok: the add-files dialog came up"
@@ -78,17 +89,16 @@ printf 'two\n' > "$work/src/my src/inner/two.txt"
 "$suite/ParvelWizard" -new &
 wizard_pid=$!
 sheet=$(wait_window '^Welcome to Parvel Quendar Wizard v10$')
-keys "$sheet" key Return
+press "Next>"
 add=$(wait_window '^Add Files to New ZIP$')
 # A folder typed into the name box is entered; a name in double quotes is taken as it is.
 keys "$add" key Tab
 keys "$add" type --delay 20 "$work/src"
 keys "$add" key Return
 keys "$add" type --delay 20 '"my src"'
-# Past the type and recent-folders boxes to "Advanced >>", which shows the options; back from it past
-# the encryption and 8.3 boxes to "Save Full Path Info" (its mnemonic is that of "Include Subfolders" too).
-keys "$add" key Tab Tab Tab space
-keys "$add" key shift+Tab shift+Tab shift+Tab space
+# "Advanced >>" shows the options, among them "Save Full Path Info", unticked with a click.
+press "Advanced >>"
+click_named "$app" "check box" "Save Full Path Info" || fail "the add-files dialog shows no Save Full Path Info"
 keys "$add" key Return
 wait_window 'Chose ZIP File' > /dev/null
 name_and_run "$work/relative.zip"
@@ -174,9 +184,10 @@ wizard_pid=$!
 sheet=$(wait_window '^Welcome to Parvel Quendar Wizard v10$')
 # Down three times: the last operation, the self-extractor; then Next, Next and Finish.
 keys "$sheet" key Down Down Down
-keys "$sheet" key Return
-keys "$sheet" key Return
-keys "$sheet" key Return
+press "Next>"
+wait_page "Chose ZIP File Name"
+press "Next>"
+press Finish
 sfx_window=$(wait_window '^Parvel Ostrel SFX v10$')
 [ -x "$work/made" ] || {
   echo "FAIL: no self-extracting program beside the archive" >&2
@@ -187,16 +198,10 @@ mkdir -p "$work/unpacked"
 keys "$sfx_window" type --delay 5 "$work/unpacked/"
 keys "$sfx_window" key alt+r
 keys "$sfx_window" key Return
-for _ in $(seq 60); do
-  [ -f "$work/unpacked/$work/docs/two.bin" ] && break
-  sleep 0.5
-done
-cmp "$work/unpacked/$work/docs/two.bin" "$work/docs/two.bin" || {
-  echo "FAIL: the self-extractor did not unpack the chosen file" >&2
-  exit 1
-}
+wait_until 'cmp -s "$work/unpacked/$work/docs/two.bin" "$work/docs/two.bin"' ||
+  fail "the self-extractor did not unpack the chosen file"
 echo "ok: the self-extractor unpacked what the wizard zipped"
-keys "$sheet" key Return
+press Done
 timeout 20 tail --pid="$wizard_pid" -f /dev/null || {
   echo "FAIL: the wizard did not close on Done" >&2
   exit 1

@@ -3,10 +3,13 @@
 # mouse and the keyboard as a person would: the context menu's fast extract puts the chosen member
 # beside the archive and opens that folder, its delete, confirmed, takes the member out of the archive,
 # and its self-extractor command writes a program that, started by ParvelDesk and answered as its user
-# would, extracts the archive's files as they were.
+# would, extracts the archive's files as they were. Rows and buttons are clicked where a screen reader
+# finds them (testing/accessible.py), each once it shows.
 set -euo pipefail
 suite=${1:?usage: archive_commands_end_to_end_test.sh SUITE_FOLDER}
 source "$(dirname "$0")/../../testing/x11_windows.sh"
+on_accessibility_bus "$@"
+app="Parvel Quendar v10"
 fresh_profile desk_pid
 mkdir -p "$work/src"
 # A later run without the tip at start and with the file-type question answered once for all, so that
@@ -32,62 +35,52 @@ printf 'first\n' > "$work/src/one.txt"
 printf 'second\n' > "$work/src/two.txt"
 (cd "$work/src" && zip -q ../tools.zip one.txt two.txt)
 
-# The visible windows of the program; a context menu is one more.
-visible_windows() { xdotool search --onlyvisible --pid "$desk_pid" 2>/dev/null | wc -l; }
-# The list holds the keyboard once its archive is shown: End and Home choose the first row, the menu key
-# opens the list's context menu (again until it is there), then the keys of its entries.
-context_menu() {
-  local before
-  before=$(visible_windows)
-  for _ in $(seq 40); do
-    xdotool windowfocus --sync "$wid" 2>/dev/null || true
-    xdotool key End Home Menu
-    for _ in $(seq 10); do
-      [ "$(visible_windows)" -gt "$before" ] && break 2
-      sleep 0.1
-    done
-  done
-  xdotool key "$@"
-}
-wait_for() {
-  for _ in $(seq 40); do
-    eval "$1" && return 0
-    sleep 0.5
-  done
-  echo "FAIL: $2" >&2
+fail() {
+  echo "FAIL: $*" >&2
   exit 1
+}
+wait_for() { wait_until "$1" || fail "$2"; }
+# The program's visible windows; a context menu is one of its own, named like the program alone (the
+# archive's window carries the archive's name). Screen readers are not shown it, so its entries take keys.
+windows() { xdotool search --onlyvisible --pid "$desk_pid" 2>/dev/null | sort; }
+new_menu() {
+  local id
+  for id in $(comm -13 <(echo "$1") <(windows)); do
+    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "Parvel Quendar v10" ] && return 0
+  done
+  return 1
+}
+# A right click on the row of the member list of the window whose title ends in WINDOW chooses the row
+# and opens the context menu; once that shows, the keys of its entries.
+context_menu() {
+  local window=$1 row=$2 before
+  shift 2
+  before=$(windows)
+  ACCESSIBLE_WINDOW=$window click_accessible 1 3 cell "$app" members "$row" || fail "no row $row in $window"
+  wait_until 'new_menu "$before"' || fail "the right click on $row opened no context menu"
+  xdotool key "$@"
 }
 
 "$suite/ParvelDesk" "$work/tools.zip" &
 desk_pid=$!
-wid=$(wait_window 'tools\.zip')
+wait_window 'tools\.zip' >/dev/null || fail "no window shows tools.zip"
 echo "ok: the window shows tools.zip"
 
-# The first row chosen, Fast Extract Selected Items, CurrentFolder takes just that row, beside the archive
-# in a folder named after it. F opens the first entry on F (All Items) with its submenu at once, so Left
-# goes back to it and Down to the second.
-context_menu f Left Down Right c
+# A row chosen, Fast Extract Selected Items, CurrentFolder takes just that row, beside the archive in a
+# folder named after it.
+chosen=two.txt other=one.txt
+# F opens the first entry on F (All Items) with its submenu at once, so Left goes back to it and Down to
+# the second.
+context_menu tools.zip "$chosen" f Left Down Right c
 wait_for '[ -n "$(ls "$work/tools" 2>/dev/null)" ]' "fast extract wrote nothing beside the archive"
 wait_for 'grep -q "/tools" "$work/opened" 2>/dev/null' "the extracted folder was not opened"
-chosen=$(ls "$work/tools")
-if [ "$chosen" != one.txt ] && [ "$chosen" != two.txt ]; then
-  echo "FAIL: fast extract took more or other than the chosen member: $chosen" >&2
-  exit 1
-fi
-other=one.txt
-[ "$chosen" = one.txt ] && other=two.txt
+[ "$(ls "$work/tools")" = "$chosen" ] || fail "fast extract took more or other than the chosen member: $(ls "$work/tools")"
 echo "ok: fast extract put the chosen member beside the archive and opened the folder"
 
 # The same row, then Delete Files and Yes in the question.
-context_menu d
-box=$(wait_window 'Parvel Ostrel - Alert!')
-# Return presses Yes once the question holds the focus; until it does, again.
-for _ in $(seq 20); do
-  xdotool search --onlyvisible --name 'Parvel Ostrel - Alert!' >/dev/null 2>&1 || break
-  xdotool windowfocus "$box" 2>/dev/null || true
-  xdotool key Return
-  sleep 0.5
-done
+context_menu tools.zip "$chosen" d
+wait_window 'Parvel Ostrel - Alert!' >/dev/null || fail "Delete Files asks no question"
+click_named "$app" "push button" Yes || fail "the question has no Yes"
 wait_for '! unzip -Z1 "$work/tools.zip" | grep -q "$chosen"' "the confirmed delete left $chosen in the archive"
 unzip -Z1 "$work/tools.zip" | grep -q "$other" || {
   echo "FAIL: the delete took more than the chosen member" >&2
@@ -103,17 +96,11 @@ head -c 200000 /dev/urandom > "$work/payload/sub/random.bin"
 : > "$work/payload/sub/deeper/empty.txt"
 (cd "$work/payload" && zip -qr ../bundle.zip .)
 "$suite/ParvelDesk" "$work/bundle.zip"
-wid=$(wait_window 'bundle\.zip')
-context_menu m
-builder=$(wait_window '^Parvel Ostrel SFX$')
-# Return presses "Build SFX" once the builder holds the focus.
-for _ in $(seq 20); do
-  xdotool search --onlyvisible --name '^Parvel Ostrel SFX$' >/dev/null 2>&1 || break
-  xdotool windowfocus "$builder" 2>/dev/null || true
-  xdotool key Return
-  sleep 0.5
-done
-sfx_window=$(wait_window '^Parvel Ostrel SFX v10$')
+wait_window 'bundle\.zip' >/dev/null || fail "no window shows bundle.zip"
+context_menu bundle.zip hello.txt m
+wait_window '^Parvel Ostrel SFX$' >/dev/null || fail "Make OstrelSFX shows no builder"
+click_named "$app" "push button" "Build SFX" || fail "the builder shows no Build SFX"
+sfx_window=$(wait_window '^Parvel Ostrel SFX v10$') || fail "the self-extractor did not start"
 [ -x "$work/bundle" ] || {
   echo "FAIL: no self-extracting program beside the archive" >&2
   exit 1

@@ -6,6 +6,8 @@
 set -euo pipefail
 suite=${1:?usage: desk_end_to_end_test.sh SUITE_FOLDER}
 source "$(dirname "$0")/../../testing/x11_windows.sh"
+on_accessibility_bus "$@"
+app="Parvel Quendar v10"
 fresh_profile desk_pid
 mkdir -p "$work/src"
 # No tip at start, so that nothing modal stands in the way; the run counter is not set, so the first
@@ -19,20 +21,14 @@ Windows Registry Editor Version 5.00
 ; end of the Parvel settings
 REG
 
-# File, Quit: a click on the menu bar's File entry opens the menu whatever holds the keyboard focus (the
-# toolbar's password box keeps the keys it is given); its popup then takes the Quit mnemonic.
+# File, Quit: clicks on the menu bar's File entry and on the Quit of its menu, found by their names,
+# whatever holds the keyboard focus (the toolbar's password box keeps the keys it is given).
 quit_desk() {
-  for _ in $(seq 10); do
-    xdotool mousemove --window "$1" 18 10 click 1
-    sleep 1
-    xdotool key q
-    timeout 5 tail --pid="$desk_pid" -f /dev/null && break
-    xdotool key Escape Escape
-  done
-  if kill -0 "$desk_pid" 2>/dev/null; then
-    echo "FAIL: ParvelDesk did not quit" >&2
+  click_named "$app" "menu item" File && click_named "$app" "menu item" Quit &&
+    wait_until '! kill -0 "$desk_pid" 2>/dev/null' || {
+    echo "FAIL: ParvelDesk did not quit from its File menu" >&2
     exit 1
-  fi
+  }
   desk_pid=
 }
 
@@ -40,7 +36,7 @@ quit_desk() {
 # are written, and half a second later the sample archive opens.
 "$suite/ParvelDesk" &
 desk_pid=$!
-wid=$(wait_window 'Pictures Preview')
+wait_window 'Pictures Preview' >/dev/null
 echo "ok: the first run shows the sample archive"
 grep -q '^application/zip=ParvelDeskFileType.desktop' "$HOME/.config/mimeapps.list" || {
   echo "FAIL: the first run did not take the ZIP type" >&2
@@ -57,7 +53,7 @@ for menu in parvel-ostrel-shellmenu.desktop parvel-ostrel-shellmenu-unzip.deskto
     exit 1
   }
 done
-quit_desk "$wid"
+quit_desk
 # The save at exit keeps the first run's menu values instead of the options' defaults.
 grep -q '"ShellCntxMenusUsage"=dword:00000001' "$PARVEL_CONFIG_DIR/registry.reg" || {
   echo "FAIL: the shell-menu values of the first run were lost at exit" >&2
@@ -88,7 +84,7 @@ if ! kill -0 "$desk_pid"; then
 fi
 echo "ok: the second start's archive opened in the first program"
 
-quit_desk "$wid"
+quit_desk
 if ! grep -q '"Window Position"' "$PARVEL_CONFIG_DIR/registry.reg"; then
   echo "FAIL: quitting saved no window placement" >&2
   exit 1

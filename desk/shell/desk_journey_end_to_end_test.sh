@@ -12,17 +12,10 @@
 set -euo pipefail
 suite=${1:?usage: desk_journey_end_to_end_test.sh SUITE_FOLDER}
 here=$(cd "$(dirname "$0")" && pwd)
-# The widgets are read over the accessibility bus of a session bus of this test's own.
-if [ -z "${PARVEL_JOURNEY_BUS:-}" ]; then
-  export PARVEL_JOURNEY_BUS=1
-  exec dbus-run-session -- "$0" "$@"
-fi
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-/usr/libexec/at-spi-bus-launcher --launch-immediately &
-accessible="$here/../../testing/accessible.py"
-app="Parvel Quendar v10"
 source "$here/../../testing/x11_windows.sh"
-fresh_profile desk_pid
+on_accessibility_bus "$@"
+app="Parvel Quendar v10"
+fresh_profile desk_pid holder
 # Extracting opens the folder in the desktop's file manager; here the opener only notes it.
 record_desktop_opener "$work/bin" "$work/opened"
 
@@ -37,13 +30,7 @@ fail() {
     echo "the screen is in ${TMPDIR:-/tmp}/desk-journey-fail.xwd" >&2
   exit 1
 }
-wait_for() {
-  for _ in $(seq 60); do
-    eval "$1" && return 0
-    sleep 0.5
-  done
-  fail "$2"
-}
+wait_for() { wait_until "$1" || fail "$2"; }
 # The titles of the program's visible windows.
 titles() {
   local id
@@ -65,21 +52,12 @@ type_to() {
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool type --delay 15 "$2"
 }
-gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 # The texts of the member list's Name column, row by row, and the first after the up row.
 names() { "$accessible" column "$app" members Name; }
 first_name() { names | grep -v -x -F '<..UP>' | head -n 1; }
 # A click (or two) on what a screen reader finds: a column header, or a row of the member list.
-click_header() {
-  local x y
-  read -r x y < <("$accessible" wait "$app" "table column header" "$1") || fail "no column header $1"
-  xdotool mousemove "$x" "$y" click 1
-}
-click_row() {
-  local x y
-  read -r x y < <("$accessible" cell "$app" members "$1") || fail "no row $1 in the member list"
-  xdotool mousemove "$x" "$y" click --repeat "${2:-1}" --delay 60 1
-}
+click_header() { click_named "$app" "table column header" "$1" || fail "no column header $1"; }
+click_row() { click_accessible "${2:-1}" 1 cell "$app" members "$1" || fail "no row $1 in the member list"; }
 # The text of the program's message box, once one shows.
 box_text() {
   wait_window 'Parvel Ostrel - Alert!' >/dev/null || fail "no message box"
@@ -88,7 +66,7 @@ box_text() {
 }
 close_box() {
   keys_to 'Parvel Ostrel - Alert!' Return
-  wait_for 'gone "Parvel Ostrel - Alert!"' "the message box stayed open"
+  window_gone 'Parvel Ostrel - Alert!' || fail "the message box stayed open"
 }
 
 # The first start: the tip of the day, closed with Escape; the sample archive opens; nothing else comes.
@@ -97,11 +75,7 @@ desk_pid=$!
 wait_window 'Tip of the day' >/dev/null || fail "the first start shows no tip"
 keys_to 'Tip of the day' Escape
 wait_window 'Pictures Preview' >/dev/null || fail "the first start does not show the sample archive"
-for _ in $(seq 10); do
-  others=$(titles | grep -v '^Parvel Quendar v10' || true)
-  [ -z "$others" ] || fail "the first start shows more: $others"
-  sleep 1
-done
+holds_for 10 '! titles | grep -v -q "^Parvel Quendar v10"' || fail "the first start shows more: $(titles | grep -v '^Parvel Quendar v10')"
 echo "ok: first start, the tip closed and nothing else in the way"
 
 # File New with a new name, then a folder and a file added in the add-files dialog that follows.
@@ -122,7 +96,7 @@ keys_to '^Add Files to' Return
 keys_to '^Add Files to' alt+n
 type_to '^Add Files to' '"pictures" "readings" "zebra.txt"'
 keys_to '^Add Files to' Return
-wait_for 'gone "^Add Files to"' "the add-files dialog stayed open"
+window_gone '^Add Files to' || fail "the add-files dialog stayed open"
 wait_for 'unzip -Z1 "$work/journey.zip" 2>/dev/null | grep -q "src/pictures/holidays/beach.txt"' "the folder was not added"
 unzip -Z1 "$work/journey.zip" | grep -q "zebra.txt" || fail "the file was not added"
 wait_window 'journey\.zip' >/dev/null || fail "the new archive has no window"
@@ -185,7 +159,7 @@ chmod +x "$work/bin/xdg-email"
 keys_to 'journey\.zip' shift+e
 wait_window 'Emailing File - Error' >/dev/null || fail "Email ZIP without a mail program shows no box"
 keys_to 'Emailing File - Error' Return
-wait_for 'gone "Emailing File - Error"' "the mail failure box stayed open"
+window_gone 'Emailing File - Error' || fail "the mail failure box stayed open"
 echo "ok: Email ZIP without a mail program says so in a box"
 
 # Ctrl+Q quits.
@@ -223,13 +197,14 @@ done
 desk_pid=$!
 keys_to 'Tip of the day' Escape
 keys_to 'Create New ZIP File' Escape
-wait_for 'gone "Create New ZIP File"' "Escape did not close the new-archive dialog"
-sleep 1
-[ ! -e "$work/src/readings.zip" ] || fail "a cancelled new archive left a file"
-gone '^Add Files to' || fail "the add-files dialog came after a cancel"
-echo "ok: zipping an item, cancelled at the name: nothing made"
-# The same command while the program runs: the request goes to it.
+window_gone 'Create New ZIP File' || fail "Escape did not close the new-archive dialog"
+# The same command while the program runs: the request goes to it. The program takes it up once it is
+# done with the cancel, so what the cancel left shows by then.
 (cd "$work/src" && timeout 20 "$suite/ParvelDesk" zebra.txt 1)
+wait_window 'Create New ZIP File' >/dev/null || fail "the second request shows no new-archive dialog"
+[ ! -e "$work/src/readings.zip" ] || fail "a cancelled new archive left a file"
+no_window '^Add Files to' || fail "the add-files dialog came after a cancel"
+echo "ok: zipping an item, cancelled at the name: nothing made"
 keys_to 'Create New ZIP File' Return
 keys_to '^Add Files to' Return
 # A new profile's add keeps full paths.
@@ -244,7 +219,7 @@ desk_pid=
 # hung at its start): the next start waits for it, then opens its archive alone and answers the later
 # starts in its place, so the one after hands its archive over and ends.
 lock="$XDG_RUNTIME_DIR/parvel-4051541b-241f-454c-8ace-434d7a21d031.lock"
-(exec 9>"$lock" && flock -n 9 && exec sleep 120) &
+(exec 9>"$lock" && flock -n 9 && exec sleep infinity) &
 holder=$!
 wait_for '! flock -n "$lock" true' "the stand-in holds no lock"
 "$suite/ParvelDesk" "$work/journey.zip" &
@@ -256,6 +231,7 @@ timeout 20 "$suite/ParvelDesk" "$work/src/zebra.zip" || fail "the start after it
 wait_for 'titles | grep -q "zebra\.zip"' "the handed-over archive has no window in the running program"
 echo "ok: a silent lock holder: the start beside it answers the next one"
 kill "$holder"
+holder=
 keys_to 'zebra\.zip' ctrl+q
 wait_for '! kill -0 "$desk_pid" 2>/dev/null' "Ctrl+Q did not quit"
 desk_pid=

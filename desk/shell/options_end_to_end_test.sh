@@ -5,8 +5,11 @@
 set -euo pipefail
 suite=${1:?usage: options_end_to_end_test.sh SUITE_FOLDER}
 source "$(dirname "$0")/../../testing/x11_windows.sh"
+on_accessibility_bus "$@"
+app="Parvel Quendar v10"
 fresh_profile desk_pid
-# A later run without the tip at start, so that nothing modal stands in the way.
+# A later run without the tip at start and with the file-type question answered once for all, so that
+# nothing modal stands in the way.
 cat > "$PARVEL_CONFIG_DIR/registry.reg" <<'REG'
 Windows Registry Editor Version 5.00
 
@@ -16,61 +19,44 @@ Windows Registry Editor Version 5.00
 [HKEY_CURRENT_USER\Software\Parvel\Parvel Quendar v10\Settings\OptionsPanels]
 "Runtimes"=dword:00000003
 
+[HKEY_CURRENT_USER\Software\Parvel\Parvel Quendar v10\Settings\WarningMessageBoxes]
+"ChangeRegKeysAssociation"=dword:00000001
+
 ; end of the Parvel settings
 REG
 settings=$PARVEL_CONFIG_DIR/registry.reg
 
-wait_gone() {
-  for _ in $(seq 40); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.5
-  done
-  echo "FAIL: the window titled like $1 stays" >&2
-  return 1
-}
 # The value as the settings file holds it, below its section.
 stored() {
   awk -v section="[HKEY_CURRENT_USER\\\\Software\\\\Parvel\\\\Parvel Quendar v10\\\\Settings\\\\$1]" -v name="\"$2\"" '
     /^\[/ { inside = ($0 == section) }
     inside && index($0, name "=") == 1 { sub(/^[^=]*=/, ""); print }' "$settings"
 }
-# Options, All Settings: a click on the menu bar's Options entry, whose popup takes the mnemonic.
+# Options, All Settings: clicks on the menu bar's Options entry and on the entry of its menu; the dialog
+# is there once its OK button shows.
 open_options() {
-  local found
-  for _ in $(seq 10); do
-    xdotool mousemove --window "$wid" 172 10 click 1
-    sleep 1
-    xdotool key s
-    sleep 1
-    found=$(xdotool search --onlyvisible --name 'Settings & Options' 2>/dev/null | head -n 1) || true
-    if [ -n "$found" ]; then
-      echo "$found"
-      return 0
-    fi
-    xdotool key Escape Escape
-  done
-  echo "FAIL: the Options menu opened no Options dialog" >&2
-  return 1
+  click_named "$app" "menu item" Options && click_named "$app" "menu item" "All Settings" &&
+    wait_window 'Settings & Options' >/dev/null && "$accessible" wait "$app" "push button" OK >/dev/null || {
+    echo "FAIL: the Options menu opened no Options dialog" >&2
+    exit 1
+  }
 }
-# A button of the dialog's bottom row, by its distance from the window's bottom right corner.
-click_from_corner() {
-  local WIDTH HEIGHT X Y SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove --window "$1" $((WIDTH - $2)) $((HEIGHT - $3)) click 1
+# A widget of the dialog clicked where a screen reader finds it.
+click_or_fail() { click_named "$app" "$1" "$2" || { echo "FAIL: the dialog shows no $1 $2" >&2; exit 1; }; }
+close_options() {
+  click_or_fail "push button" "$1"
+  window_gone 'Settings & Options' || { echo "FAIL: $1 did not close the Options dialog" >&2; exit 1; }
 }
 
 "$suite/ParvelDesk" &
 desk_pid=$!
-wid=$(wait_window '^Parvel Quendar v10')
+wait_window '^Parvel Quendar v10' >/dev/null
 echo "ok: ParvelDesk is up"
 
-dialog=$(open_options)
-sleep 1
+open_options
 # "Prompt on View File Command" on the General page, then OK.
-xdotool mousemove --window "$dialog" 300 180 click 1
-sleep 0.5
-click_from_corner "$dialog" 144 25
-wait_gone 'Settings & Options'
+click_or_fail "push button" "Prompt on View File Command"
+close_options OK
 if [ "$(stored PromptDialogOptions PromptOnViewCommand)" != "dword:00000000" ]; then
   echo "FAIL: the prompt option was not saved off (got '$(stored PromptDialogOptions PromptOnViewCommand)')" >&2
   exit 1
@@ -82,10 +68,8 @@ fi
 echo "ok: a click and OK saved the change at once"
 
 before=$(cat "$settings")
-dialog=$(open_options)
-sleep 1
-click_from_corner "$dialog" 54 25
-wait_gone 'Settings & Options'
+open_options
+close_options Cancel
 if ! diff <(echo "$before" | grep -v 'WP0') <(grep -v 'WP0' "$settings") >/dev/null; then
   echo "FAIL: Cancel changed the saved options" >&2
   diff <(echo "$before") "$settings" >&2 || true
