@@ -2,13 +2,13 @@
 // self-extractor, and the selection commands.
 #include <QTimer>
 
+#include "common/ui/operation_progress_adapter.h"
 #include "common/utility_kit_paths.h"
 #include "desk/archive/archive_command_support.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/archive_window_job_host.h"
 #include "desk/archive/archive_texts.h"
 #include "desk/archive/main_frame_services.h"
-#include "desk/archive/operation_progress_adapter.h"
 #include "platform/safefs/xdg_dirs.h"
 
 using namespace archive_commands;
@@ -75,7 +75,7 @@ void CParvelOstrelQenListView::RunCheckOutWatch() {
   // Never inside a running operation: its progress window pumps events, so this pass would start an
   // add in the middle of it. The next pass tries again.
   IMainFrameServices* main = MainFrameServices();
-  const bool busy = m_operationRunning || RunningProgressDialog() || (main && main->IsOperationRunning());
+  const bool busy = m_operationRunning || operation_progress::RunningDialog() || (main && main->IsOperationRunning());
   if (!busy && !m_checkOut.IsEmpty()) {
     const std::vector<std::size_t> modified = m_checkOut.FindModified();
     if (!modified.empty()) archive_jobs::CCheckInJob(Services()).OfferCheckIn(CheckInRequestFor(), modified);

@@ -13,6 +13,7 @@
 
 #include "common/options_store.h"
 #include "common/ui/add_files_dlg.h"
+#include "common/ui/operation_progress_adapter.h"
 #include "common/ui/ask_user_dlg.h"
 #include "common/ui/encryption_dlg.h"
 #include "common/ui/extract_to_dlg.h"
@@ -22,7 +23,6 @@
 #include "common/ui/warn_message_box.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/child_frame.h"
-#include "desk/archive/operation_progress_adapter.h"
 #include "desk/archive/testing/archive_fixtures.h"
 #include "desk/archive/testing/command_desk.h"
 #include "platform/chmkit/chm_test_fixture.h"
@@ -474,7 +474,7 @@ TEST_F(ArchiveCommands, AStoppedListingAsksBeforeTheArchiveIsRewritten) {
   CChildFrame frame;
   // Stop pressed while the members are listed.
   QTimer::singleShot(0, [] {
-    if (COperationProgressDlg* progress = RunningProgressDialog()) progress->reject();
+    if (COperationProgressDlg* progress = operation_progress::RunningDialog()) progress->reject();
   });
   ASSERT_EQ(Open(frame, work + "/many.tar"), 0);
   CTabManagerListView* view = frame.ListView();

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "common/operation_callback.h"
+#include "common/ui/operation_progress_adapter.h"
 #include "common/ui/operation_progress_dlg.h"
 #include "common/ui/string_table.h"
 #include "desk/archive/archive_folder_tree.h"
@@ -158,7 +159,8 @@ int CParvelOstrelQenListView::OpenAndListArchive(const QString& path, const QStr
     result = m_dispatcher->ListItems(nativePath.constData(), &members, &count, &type, &OperationProgressAdapter);
   }
   // A listing stopped from the progress window ends without an error, with the members listed so far.
-  m_partialListing = result == 0 && RunningProgressDialog() && RunningProgressDialog()->CancelFlag() != 0;
+  m_partialListing =
+      result == 0 && operation_progress::RunningDialog() && operation_progress::RunningDialog()->CancelFlag() != 0;
   if (result != 0) {
     m_browser.Clear();
     ResetTreeForArchive();
@@ -259,8 +261,8 @@ void CParvelOstrelQenListView::ActivateEntry(int position, bool selectInTree) {
 
 bool CParvelOstrelQenListView::BeginOperation() {
   if (m_operationRunning) return false;
-  if (RunningProgressDialog()) return false;  // another window's operation: one at a time per process
-  ClearOperationMemberFailures();
+  if (operation_progress::RunningDialog()) return false;  // another window's operation: one at a time per process
+  m_failures = {};
   IMainFrameServices* main = MainFrameServices();
   auto* dialog = new COperationProgressDlg(main && main->Window() ? main->Window() : window());
   dialog->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -272,7 +274,8 @@ bool CParvelOstrelQenListView::BeginOperation() {
   dialog->show();
   dialog->raise();
   dialog->activateWindow();
-  SetRunningProgressDialog(dialog);
+  operation_progress::SetRunningDialog(
+      dialog, [this](std::uint32_t code, const char* text) { NoteMemberFailure(m_failures, code, text); });
   if (main) main->SetOperationRunning(true);
   m_operationRunning = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -281,8 +284,8 @@ bool CParvelOstrelQenListView::BeginOperation() {
 }
 
 void CParvelOstrelQenListView::EndOperation() {
-  if (COperationProgressDlg* dialog = RunningProgressDialog()) {
-    SetRunningProgressDialog(nullptr);
+  if (COperationProgressDlg* dialog = operation_progress::RunningDialog()) {
+    operation_progress::SetRunningDialog(nullptr);
     dialog->hide();
     delete dialog;
   }

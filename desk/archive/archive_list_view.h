@@ -79,6 +79,8 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   bool BeginOperation();
   void EndOperation();
   bool IsOperationRunning() const { return m_operationRunning; }
+  // The members the running (or last) operation could not process, for its failure box.
+  const archive_commands::MemberFailures& OperationFailures() const { return m_failures; }
 
   void UpdateSelectionTotals();
   SelectionTotals SelectedTotals() const;
@@ -204,6 +206,7 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   std::unique_ptr<CArchiveWindowJobHost> m_host;
   // The members the last operation took, and what the add-files dialog chose last.
   archive_commands::OperationSelection m_operation;
+  archive_commands::MemberFailures m_failures;
   AddFilesChoice m_add;
   QStringList m_viewFolders;
   CCheckOutQueue m_checkOut;

@@ -4,6 +4,7 @@
 
 #include "common/operation_callback.h"
 #include "common/ui/extract_to_dlg.h"
+#include "common/ui/operation_progress_adapter.h"
 #include "common/ui/operation_progress_dlg.h"
 #include "common/ui/warn_message_box.h"
 #include "desk/archive/archive_command_support.h"
@@ -95,7 +96,7 @@ void CArchiveWindowJobHost::EndOperation() { m_view->EndOperation(); }
 // Events are handled after each step, so the window stays alive while the program is written.
 void CArchiveWindowJobHost::ReportSfxStep(std::int32_t code, std::int32_t first, std::int32_t second,
                                           const char* archivePath, const char* outputPath) {
-  if (COperationProgressDlg* dialog = RunningProgressDialog()) {
+  if (COperationProgressDlg* dialog = operation_progress::RunningDialog()) {
     std::string output = outputPath ? outputPath : "";
     std::string empty;
     std::int32_t answer = 0;
@@ -105,7 +106,9 @@ void CArchiveWindowJobHost::ReportSfxStep(std::int32_t code, std::int32_t first,
   QCoreApplication::processEvents();
 }
 
-archive_commands::MemberFailures CArchiveWindowJobHost::OperationFailures() const { return OperationMemberFailures(); }
+archive_commands::MemberFailures CArchiveWindowJobHost::OperationFailures() const {
+  return m_view->OperationFailures();
+}
 
 void CArchiveWindowJobHost::RefreshArchiveProperties() {
   if (CChildFrame* frame = m_view->Frame()) frame->RefreshArchiveProperties();

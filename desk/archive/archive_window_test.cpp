@@ -15,6 +15,7 @@
 
 #include "common/operation_callback.h"
 #include "common/ui/ask_user_dlg.h"
+#include "common/ui/operation_progress_adapter.h"
 #include "common/ui/image_button.h"
 #include "common/ui/operation_progress_dlg.h"
 #include "common/ui/warn_message_box.h"
@@ -229,7 +230,7 @@ TEST_F(ArchiveWindow, OneOperationRunsAtATimeAndItsBracketLeavesNothingBehind) {
   CChildFrame first;
   CChildFrame second;
   ASSERT_TRUE(first.ListView()->BeginOperation());
-  ASSERT_NE(RunningProgressDialog(), nullptr);
+  ASSERT_NE(operation_progress::RunningDialog(), nullptr);
   EXPECT_TRUE(main.running);
   EXPECT_NE(QApplication::overrideCursor(), nullptr);
   EXPECT_FALSE(first.ListView()->BeginOperation());
@@ -237,7 +238,7 @@ TEST_F(ArchiveWindow, OneOperationRunsAtATimeAndItsBracketLeavesNothingBehind) {
   const QString path = QString::fromStdString(archive_fixtures::SampleZip());
   EXPECT_EQ(second.ListView()->LoadArchive(&path, nullptr), -1);
   first.ListView()->EndOperation();
-  EXPECT_EQ(RunningProgressDialog(), nullptr);
+  EXPECT_EQ(operation_progress::RunningDialog(), nullptr);
   EXPECT_FALSE(main.running);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(second.ListView()->LoadArchive(&path, nullptr), 0);
@@ -261,7 +262,7 @@ TEST_F(ArchiveWindow, TheStopPromptRaisesTheCancelFlagAndTheOperationEndsItsOwnB
     EXPECT_EQ(Report(OperationCode::ItemStatus, "first", &answer), 0);
     EXPECT_EQ(frame.AskStopCurrentOperation(), yes ? 6 : 7);
     // The operation is still on its way: its window and flags stay until it returns.
-    ASSERT_NE(RunningProgressDialog(), nullptr);
+    ASSERT_NE(operation_progress::RunningDialog(), nullptr);
     EXPECT_TRUE(main.running);
     EXPECT_EQ(Report(OperationCode::ItemStatus, "next", &answer) != 0, yes);
     frame.ListView()->EndOperation();
@@ -282,25 +283,34 @@ TEST_F(ArchiveWindow, TheStopPromptIsTheLockedWarningBox) {
   });
   EXPECT_EQ(frame.AskStopCurrentOperation(), 6);
   EXPECT_EQ(message, "A Current Operation is undergoing. Would you like to stop current operation ?");
-  EXPECT_EQ(RunningProgressDialog()->CancelFlag(), 1);
+  EXPECT_EQ(operation_progress::RunningDialog()->CancelFlag(), 1);
   frame.ListView()->EndOperation();
 }
 
-TEST_F(ArchiveWindow, TheAdapterKeepsTheEnginesPresetAndAsksForAnExistingTarget) {
-  std::int32_t answer = 6;
-  EXPECT_EQ(Report(OperationCode::EngineOverwrite, "/nowhere", &answer), 0);  // no progress window: go on
-  EXPECT_EQ(answer, 6);
-  answer = 5;
-  Report(OperationCode::ItemStatus, "x", &answer);
-  EXPECT_EQ(answer, 0);
-  EXPECT_EQ(Report(OperationCode::ItemStatus, "x", nullptr), 0);  // no answer cell at all
+// Without a progress window nobody can be asked: the engine's overwrite question keeps the file, even
+// though the engine presets its answer to Yes.
+TEST_F(ArchiveWindow, AnExtractionWithoutAProgressWindowKeepsAnExistingFile) {
+  archive_fixtures::UseSuiteEngine();
+  const std::string tar = parvel_test::ScratchDir() + "/keep.tar";
+  ASSERT_EQ(parvel_test::RunTool({"bsdtar", "-cf", tar, "readme.txt"}, nullptr, archive_fixtures::SampleFiles()), 0);
+  const std::string into = parvel_test::MakeDir("keep-into");
+  parvel_test::WriteFile(into + "/readme.txt", "mine");
+  CChildFrame frame;
+  ASSERT_EQ(archive_fixtures::OpenInWindow(frame, tar), 0);
+  CArchiveDispatcher& dispatcher = frame.ListView()->Dispatcher();
+  dispatcher.Selection() = {{BStr::FromUtf8("readme.txt"), 0, 0}};
+  dispatcher.ExtractItems(frame.ListView()->ArchiveType(), tar.c_str(), "readme.txt", into.c_str(), nullptr, "", 1, 1,
+                          OverwriteMode::Ask);
+  EXPECT_EQ(parvel_test::ReadFile(into + "/readme.txt"), "mine");
+}
 
+TEST_F(ArchiveWindow, TheAdapterAsksForAnExistingTargetInsideTheBracket) {
+  std::int32_t answer = 6;
   FakeMainFrame main;
   CChildFrame frame;
   ASSERT_TRUE(frame.ListView()->BeginOperation());
-  answer = 6;
   Report(OperationCode::EngineOverwrite, (parvel_test::ScratchDir() + "/absent.txt").c_str(), &answer);
-  EXPECT_EQ(answer, 6);
+  EXPECT_EQ(answer, 0);
   const std::string existing = parvel_test::ScratchDir() + "/existing.txt";
   parvel_test::WriteFile(existing, "old");
   bool asked = false;
@@ -441,7 +451,7 @@ TEST_F(ArchiveWindow, FilesDroppedOnTheListChangeNothing) {
   EXPECT_EQ(Names(*view->model()), before);
   EXPECT_TRUE(main.statusTexts.isEmpty());
   EXPECT_TRUE(main.runningHistory.empty());
-  EXPECT_EQ(RunningProgressDialog(), nullptr);
+  EXPECT_EQ(operation_progress::RunningDialog(), nullptr);
 }
 
 TEST_F(ArchiveWindow, SelectingAFolderTotalsTheMembersUnderIt) {

@@ -9,6 +9,7 @@
 #include <QToolBar>
 
 #include "common/ui/gradient_dialog.h"
+#include "common/ui/operation_progress_adapter.h"
 #include "common/ui/operation_progress_dlg.h"
 #include "common/ui/string_table.h"
 #include "common/ui/warn_message_box.h"
@@ -16,7 +17,6 @@
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/archive_texts.h"
 #include "desk/archive/main_frame_services.h"
-#include "desk/archive/operation_progress_adapter.h"
 #include "desk/archive/pane_widths.h"
 #include "desk/archive/properties_pane.h"
 #include "desk/shell/frame/desk_toolbar_buttons.h"
@@ -132,7 +132,7 @@ int CChildFrame::AskStopCurrentOperation() {
   if (!stop || !m_listView) return IDNO;
   // Closing the window or ending the bracket here would pull the progress window away under the
   // operation's own callback; the cancel flag stops the operation at its next report instead.
-  if (COperationProgressDlg* progress = RunningProgressDialog()) progress->reject();
+  if (COperationProgressDlg* progress = operation_progress::RunningDialog()) progress->reject();
   return IDYES;
 }
 
