@@ -11,7 +11,6 @@
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/archive_texts.h"
 #include "desk/archive/child_frame.h"
-#include "desk/archive/main_frame_services.h"
 #include "desk/archive/operation_progress_adapter.h"
 #include "desk/archive/sfx_builder_dlg.h"
 #include "desk/shell/dialogs/view_prompt_dlg.h"
@@ -71,7 +70,7 @@ Answer CArchiveWindowJobHost::Ask(archive_jobs::InformationQuestion& question) {
 }
 
 Answer CArchiveWindowJobHost::Ask(archive_jobs::OpenArchiveQuestion& question) {
-  IMainFrameServices* main = MainFrameServices();
+  IMainFrameServices* main = m_view->MainFrame();
   if (!main || !main->OpenArchiveWithDialog()) return Answer::No;
   question.archivePath = m_view->ArchivePath();
   return Answer::Yes;
@@ -86,12 +85,17 @@ Answer CArchiveWindowJobHost::Ask(archive_jobs::SfxBuilderQuestion& question) {
 }
 
 void CArchiveWindowJobHost::ShowStatus(const QString& text) {
-  if (IMainFrameServices* main = MainFrameServices()) main->ShowStatusText(text);
+  if (IMainFrameServices* main = m_view->MainFrame()) main->ShowStatusText(text);
 }
 
 bool CArchiveWindowJobHost::BeginOperation() { return m_view->BeginOperation(); }
 
 void CArchiveWindowJobHost::EndOperation() { m_view->EndOperation(); }
+
+bool CArchiveWindowJobHost::OperationStopped() const {
+  const COperationProgressDlg* dialog = operation_progress::RunningDialog();
+  return dialog && dialog->CancelFlag() != 0;
+}
 
 // Events are handled after each step, so the window stays alive while the program is written.
 void CArchiveWindowJobHost::ReportSfxStep(std::int32_t code, std::int32_t first, std::int32_t second,
