@@ -86,7 +86,7 @@ TEST_F(ArchiveWindow, AnArchiveOfEachFormatOpensWithListTreeAndProperties) {
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.path);
-    CChildFrame frame({.engine = archive_fixtures::SuiteEngine()});
+    CChildFrame frame({.frame = nullptr, .engine = archive_fixtures::SuiteEngine(), .skinsFolder = {}});
     ASSERT_EQ(Open(frame, test.path), 0);
     const QAbstractItemModel& model = *frame.ListView()->model();
     ASSERT_GT(model.rowCount(), 0);
@@ -293,7 +293,7 @@ TEST_F(ArchiveWindow, AnExtractionWithoutAProgressWindowKeepsAnExistingFile) {
   ASSERT_EQ(parvel_test::RunTool({"bsdtar", "-cf", tar, "readme.txt"}, nullptr, archive_fixtures::SampleFiles()), 0);
   const std::string into = parvel_test::MakeDir("keep-into");
   parvel_test::WriteFile(into + "/readme.txt", "mine");
-  CChildFrame frame({.engine = archive_fixtures::SuiteEngine()});
+  CChildFrame frame({.frame = nullptr, .engine = archive_fixtures::SuiteEngine(), .skinsFolder = {}});
   ASSERT_EQ(archive_fixtures::OpenInWindow(frame, tar), 0);
   CArchiveDispatcher& dispatcher = frame.ListView()->Dispatcher();
   dispatcher.Selection() = {{BStr::FromUtf8("readme.txt"), 0, 0}};
