@@ -4,12 +4,10 @@
 
 #include "batch/batch_texts.h"
 #include "batch/main_frame.h"
+#include "common/ui/operation_progress_adapter.h"
 #include "common/ui/operation_progress_dlg.h"
 
 namespace {
-
-// The progress window while one exists; the callback forwards every report to it.
-QPointer<COperationProgressDlg> g_progress;
 
 struct CallbackState {
   std::string lastOverall;
@@ -31,22 +29,8 @@ void SetPosition(QProgressBar* bar, int position) {
   bar->setValue(position == 0 ? std::min(bar->value() + 1, bar->maximum()) : position);
 }
 
-}  // namespace
-
-std::int32_t BatchOperationCallback(std::uint32_t code, const char* text, std::int32_t value, void* context,
-                                    void* record, std::int32_t firstNumber, std::int32_t secondNumber,
-                                    std::string* firstOutput, std::string* secondOutput, std::int32_t* answer) {
-  if (answer) *answer = 0;
-  if (!g_progress) {
-    // Nobody can answer a question: a question is cancelled and an existing file kept, never left open.
-    if (answer) {
-      if (code == OperationCode::RenameQuestion || code == OperationCode::EngineOverwrite)
-        *answer = OperationAnswer::No;
-      else if (code == OperationCode::PasswordRequest)
-        *answer = OperationAnswer::Cancel;
-    }
-    return 0;
-  }
+// The frame's status line follows every report the progress window gets.
+void PostStatus(std::uint32_t code, const char* text) {
   CallbackState& state = State();
   if (code == OperationCode::OverallStatus) {
     state.lastOverall = text ? text : "";
@@ -55,8 +39,15 @@ std::int32_t BatchOperationCallback(std::uint32_t code, const char* text, std::i
     // By value: the text must outlive this report until the frame shows it.
     emit CMainFrame::Instance()->statusPosted(QString::fromStdString(ComposeStatusMessage(state.lastOverall, text)));
   }
-  return g_progress->OnOperationCallback(code, text, value, record, context, &firstNumber, &secondNumber, firstOutput,
-                                         secondOutput, answer);
+}
+
+}  // namespace
+
+std::int32_t BatchOperationCallback(std::uint32_t code, const char* text, std::int32_t value, void* context,
+                                    void* record, std::int32_t firstNumber, std::int32_t secondNumber,
+                                    std::string* firstOutput, std::string* secondOutput, std::int32_t* answer) {
+  return operation_progress::Forward(code, text, value, context, record, firstNumber, secondNumber, firstOutput,
+                                     secondOutput, answer);
 }
 
 int CMainFrame::TestArchive(int type, const char* path, const char* password) {
@@ -116,7 +107,7 @@ int CMainFrame::EnsureSessionPassword(const char* path) {
 }
 
 void CMainFrame::BeginProgress() {
-  if (!g_progress) {
+  if (!operation_progress::RunningDialog()) {
     auto* dialog = new COperationProgressDlg(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     if (m_passwordPrompt)
@@ -124,35 +115,35 @@ void CMainFrame::BeginProgress() {
     else
       dialog->UseEncryptionDialog(&m_options);
     dialog->ResetProgress();
-    g_progress = dialog;
+    operation_progress::SetRunningDialog(dialog, &PostStatus);
     dialog->show();
   }
-  g_progress->activateWindow();
+  operation_progress::RunningDialog()->activateWindow();
 }
 
 void CMainFrame::EndProgress() {
-  if (!g_progress) return;
+  COperationProgressDlg* dialog = operation_progress::RunningDialog();
+  if (!dialog) return;
   // The window may be inside its own report handler when a batch ends; it goes once that returns.
-  COperationProgressDlg* dialog = g_progress;
-  g_progress = nullptr;
+  operation_progress::SetRunningDialog(nullptr);
   dialog->hide();
   dialog->deleteLater();
 }
 
-COperationProgressDlg* CMainFrame::ProgressDialog() const { return g_progress; }
+COperationProgressDlg* CMainFrame::ProgressDialog() const { return operation_progress::RunningDialog(); }
 
 void CMainFrame::SetItemProgressRange(int low, int high) {
-  if (g_progress) SetRange(g_progress->ItemBar(), low, high);
+  if (COperationProgressDlg* dialog = ProgressDialog()) SetRange(dialog->ItemBar(), low, high);
 }
 
 void CMainFrame::SetItemProgress(int position) {
-  if (g_progress) SetPosition(g_progress->ItemBar(), position);
+  if (COperationProgressDlg* dialog = ProgressDialog()) SetPosition(dialog->ItemBar(), position);
 }
 
 void CMainFrame::SetTotalProgressRange(int low, int high) {
-  if (g_progress) SetRange(g_progress->TotalBar(), low, high);
+  if (COperationProgressDlg* dialog = ProgressDialog()) SetRange(dialog->TotalBar(), low, high);
 }
 
 void CMainFrame::SetTotalProgress(int position) {
-  if (g_progress) SetPosition(g_progress->TotalBar(), position);
+  if (COperationProgressDlg* dialog = ProgressDialog()) SetPosition(dialog->TotalBar(), position);
 }

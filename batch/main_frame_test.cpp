@@ -276,18 +276,13 @@ TEST_F(BatchFrameTest, SkinsKeepTheirMarkAndAnUnknownValueFallsBack) {
 
 TEST_F(BatchFrameTest, TheCallbackAnswersWithoutAProgressWindowAndPostsTextsByValue) {
   auto frame = MakeFrame();
-  const struct {
-    std::uint32_t code;
-    std::int32_t answer;
-  } questions[] = {{OperationCode::RenameQuestion, OperationAnswer::No},
-                   {OperationCode::EngineOverwrite, OperationAnswer::No},
-                   {OperationCode::PasswordRequest, OperationAnswer::Cancel},
-                   {OperationCode::ItemStatus, 0}};
-  for (const auto& q : questions) {
-    std::int32_t answer = 99;
+  // Nobody can answer a question: it is answered Keep, so an existing file stays.
+  for (const std::uint32_t code : {OperationCode::RenameQuestion, OperationCode::EngineOverwrite,
+                                   OperationCode::PasswordRequest, OperationCode::ItemStatus}) {
+    std::int32_t answer = OperationAnswer::Yes;
     std::string out;
-    EXPECT_EQ(BatchOperationCallback(q.code, "a.txt", 0, nullptr, nullptr, 0, 0, &out, &out, &answer), 0);
-    EXPECT_EQ(answer, q.answer) << q.code;
+    EXPECT_EQ(BatchOperationCallback(code, "a.txt", 0, nullptr, nullptr, 0, 0, &out, &out, &answer), 0);
+    EXPECT_EQ(answer, OperationAnswer::Keep) << code;
   }
 
   frame->BeginProgress();

@@ -42,8 +42,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const EngineBinding engine = LoadArchiveEngine(PARVEL_SUITE_DIR "/libParvelEngine.so", nullptr);
-  SetArchiveWindowEngine(engine.engine);
-  CChildFrame frame;
+  CChildFrame frame({.frame = nullptr, .engine = engine.engine, .skinsFolder = {}});
   frame.resize(1280, 800);
   frame.show();
   QApplication::processEvents();

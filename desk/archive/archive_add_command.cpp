@@ -27,7 +27,7 @@ constexpr int kAddFolderSlot = 2;
 }  // namespace
 
 void CParvelOstrelQenListView::AddFiles(const QString* path, std::int32_t type) {
-  if (!MainFrameServices()) return;
+  if (!MainFrame()) return;
   if (RunAddFilesDialog() == 1) AddChosenFiles(m_add, path, type);
 }
 
@@ -36,11 +36,11 @@ void CParvelOstrelQenListView::CloseOwnWindow() {
 }
 
 int CParvelOstrelQenListView::RunAddFilesDialog() {
-  return ::RunAddFilesDialog(this, m_archivePath, QString(), &m_add);
+  return ::RunAddFilesDialog(MainFrame(), this, m_archive.Path(), QString(), &m_add);
 }
 
-int RunAddFilesDialog(QWidget* owner, const QString& archivePath, const QString& selectedItem, AddFilesChoice* choice) {
-  IMainFrameServices* main = MainFrameServices();
+int RunAddFilesDialog(IMainFrameServices* main, QWidget* owner, const QString& archivePath, const QString& selectedItem,
+                      AddFilesChoice* choice) {
   if (!main) return 0;
   if (main->IsOperationRunning()) return main->KeepsRunningOperation() ? 0 : 2;
   COptionsStore* options = main->Options();
@@ -87,31 +87,32 @@ int RunAddFilesDialog(QWidget* owner, const QString& archivePath, const QString&
 void CParvelOstrelQenListView::AddChosenFiles(const AddFilesChoice& choice, const QString* path, std::int32_t type) {
   using namespace archive_text;
   m_add = choice;
-  ShowStatus(AddSettingsStatus);
+  ShowStatus(MainFrame(), AddSettingsStatus);
   QString slotFolder;
-  if (const COptionsStore* options = Options()) {
+  if (const COptionsStore* options = FrameOptions()) {
     slotFolder = SlotFolder(*options, kAddFolderSlot);
-    ShowStatus(options->folder_slots[kAddFolderSlot].use_last ? AddSettingsLastUsed : AddSettingsFolder, slotFolder);
+    ShowStatus(MainFrame(), options->folder_slots[kAddFolderSlot].use_last ? AddSettingsLastUsed : AddSettingsFolder,
+               slotFolder);
   }
   archive_jobs::AddChoiceRequest request;
   request.archive = Target();
-  request.path = path ? *path : m_archivePath;
+  request.path = path ? *path : m_archive.Path();
   if (request.path.isEmpty()) {
-    ShowStatus(OpenZipFirst);
+    ShowStatus(MainFrame(), OpenZipFirst);
     return;
   }
-  request.type = AddArchiveType(type, m_archiveType);
+  request.type = AddArchiveType(type, m_archive.Type());
   request.baseFolder = choice.baseFolder.isEmpty() ? slotFolder : choice.baseFolder;
   request.fileSpec = choice.fileSpec;
   request.includeList = choice.includeList;
   request.encrypts = choice.encrypts;
   switch (archive_jobs::CAddJob(Services()).AddChosenFiles(request)) {
     case archive_jobs::AddOutcome::Ran:
-      if (IMainFrameServices* main = MainFrameServices()) main->OpenArchive(request.path, nullptr, true);
+      if (IMainFrameServices* main = MainFrame()) main->OpenArchive(request.path, nullptr, true);
       break;
     case archive_jobs::AddOutcome::Emptied:
       // The window of a new archive that never received a member has nothing left to show.
-      if (request.path == m_archivePath) CloseOwnWindow();
+      if (request.path == m_archive.Path()) CloseOwnWindow();
       break;
     case archive_jobs::AddOutcome::NotRun:
       break;

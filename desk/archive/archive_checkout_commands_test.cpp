@@ -116,10 +116,10 @@ TEST_F(CheckOutCommands, TheBuilderProposesAFreeNameAndKeepsTheSkinChoice) {
 
 TEST_F(CheckOutCommands, MakeSfxWritesTheProgramAndStartsOnlyWhatWasWritten) {
   Desk desk;
-  SetSfxSkinsFolder(QString::fromStdString(parvel_test::SuiteDir() + "/Skins"));
+  desk.main.skinsFolder = QString::fromStdString(parvel_test::SuiteDir() + "/Skins");
   const std::string zip = archive_fixtures::CopyInto(archive_fixtures::SampleZip(), "make-sfx");
   const std::string output = QFileInfo(QString::fromStdString(zip)).absolutePath().toStdString() + "/sample-sfx";
-  CChildFrame frame;
+  CChildFrame frame(desk.main.Services());
   ASSERT_EQ(archive_fixtures::OpenInWindow(frame, zip), 0);
   ModalScript script;
   script.Then<CParvelOstrelSFXBuilder>([&](CParvelOstrelSFXBuilder* dialog) {
@@ -140,7 +140,9 @@ TEST_F(CheckOutCommands, MakeSfxWritesTheProgramAndStartsOnlyWhatWasWritten) {
   EXPECT_EQ(desk.launcher.started[0], std::vector<std::string>{output});
 
   // A missing stub: its box, nothing built or started.
-  SetSfxSkinsFolder(QString::fromStdString(parvel_test::MakeDir("no-skins")));
+  desk.main.skinsFolder = QString::fromStdString(parvel_test::MakeDir("no-skins"));
+  CChildFrame withoutStubs(desk.main.Services());
+  ASSERT_EQ(archive_fixtures::OpenInWindow(withoutStubs, zip), 0);
   ModalScript missing;
   missing.Then<CParvelOstrelSFXBuilder>([&](CParvelOstrelSFXBuilder* dialog) {
     dialog->findChild<QLineEdit*>("output")->setText(QString::fromStdString(output + "2"));
@@ -151,12 +153,11 @@ TEST_F(CheckOutCommands, MakeSfxWritesTheProgramAndStartsOnlyWhatWasWritten) {
     message = box->findChild<QWidget*>("message")->property("text").toString();
     Yes(box);
   });
-  frame.ListView()->OnMakeSfx();
+  withoutStubs.ListView()->OnMakeSfx();
   EXPECT_TRUE(missing.Done());
   EXPECT_TRUE(message.startsWith("In order to create a SelfExtracting ZIP File")) << message.toStdString();
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output + "2")));
   EXPECT_EQ(desk.launcher.started.size(), 1u);
-  SetSfxSkinsFolder({});
 }
 
 TEST_F(CheckOutCommands, ACheckedOutEditWithTheSameSizeIsCheckedBackIn) {
@@ -178,7 +179,7 @@ TEST_F(CheckOutCommands, ACheckedOutEditWithTheSameSizeIsCheckedBackIn) {
     std::vector<std::string> make = test.zipArguments;
     make.insert(make.end(), {zip, "c.txt", "docs/guide/numbers.txt"});
     ASSERT_EQ(parvel_test::RunTool(make, nullptr, files), 0);
-    CChildFrame frame;
+    CChildFrame frame(desk.main.Services());
     ASSERT_EQ(archive_fixtures::OpenWithProperties(frame, zip), 0);
     CTabManagerListView* view = frame.ListView();
     const QString sizeBefore = frame.PropertiesPane()->RowValue("Size");
@@ -235,7 +236,7 @@ QString Line(CTabManagerListView* view, const QString& name) {
 
 TEST_F(CheckOutCommands, TheStatusLinesFollowTheQueueAndGrowOnlyTheirRows) {
   Desk desk;
-  CChildFrame frame;
+  CChildFrame frame(desk.main.Services());
   ASSERT_EQ(archive_fixtures::OpenInWindow(frame, archive_fixtures::SampleZip()), 0);
   CTabManagerListView* view = frame.ListView();
   view->resize(700, 400);
@@ -294,7 +295,7 @@ TEST_F(CheckOutCommands, ACheckedInRowShowsItsNewSizeAndSaysSo) {
   Desk desk;
   const std::string zip = parvel_test::MakeDir("check-in-row") + "/work.zip";
   std::filesystem::copy_file(archive_fixtures::SampleZip(), zip);
-  CChildFrame frame;
+  CChildFrame frame(desk.main.Services());
   ASSERT_EQ(archive_fixtures::OpenInWindow(frame, zip), 0);
   CTabManagerListView* view = frame.ListView();
   view->CheckOutQueue().SetWorkingFolder(QString::fromStdString(parvel_test::MakeDir("check-in-row-work")));
@@ -334,7 +335,7 @@ TEST_F(CheckOutCommands, TheShotShowsTheStatusLinesOfCheckedOutFiles) {
 
 TEST_F(CheckOutCommands, AHostileMemberNameNeverReachesAPathOutsideTheWorkingFolder) {
   Desk desk;
-  CChildFrame frame;
+  CChildFrame frame(desk.main.Services());
   ASSERT_EQ(archive_fixtures::OpenInWindow(frame, archive_fixtures::SampleZip()), 0);
   CTabManagerListView* view = frame.ListView();
   const std::string work = parvel_test::MakeDir("hostile-work");
@@ -363,7 +364,7 @@ TEST_F(CheckOutCommands, InstallStartsOnlyAnInstallerItExtracted) {
   parvel_test::WriteFile(work + "/sub/install.exe", "MZ second");
   const std::string zip = work + "/Tool.zip";
   ASSERT_EQ(parvel_test::RunTool({"zip", "-q", "-r", zip, "setup.exe", "sub"}, nullptr, work), 0);
-  CChildFrame frame;
+  CChildFrame frame(desk.main.Services());
   ASSERT_EQ(archive_fixtures::OpenInWindow(frame, zip), 0);
   CTabManagerListView* view = frame.ListView();
   ASSERT_TRUE(view->FindInstaller());
@@ -392,7 +393,7 @@ TEST_F(CheckOutCommands, InstallStartsOnlyAnInstallerItExtracted) {
 
 TEST_F(CheckOutCommands, SelectAllNoneAndInverse) {
   Desk desk;
-  CChildFrame frame;
+  CChildFrame frame(desk.main.Services());
   ASSERT_EQ(archive_fixtures::OpenInWindow(frame, archive_fixtures::SampleZip()), 0);
   CTabManagerListView* view = frame.ListView();
   const int rows = view->model()->rowCount();

@@ -6,8 +6,7 @@
 
 namespace archive_commands {
 
-void ShowStatus(int textId, const QString& argument) {
-  IMainFrameServices* main = MainFrameServices();
+void ShowStatus(IMainFrameServices* main, int textId, const QString& argument) {
   if (!main) return;
   QString text = CStringTable::Load(textId);
   text.replace(QStringLiteral("%s"), argument);
@@ -21,11 +20,6 @@ bool AskBox(QWidget* parent, const archive_jobs::BoxQuestion& request) {
   if (request.detail) box.SetDetailText(request.detail, request.detailArgument);
   if (request.reason) box.SetReasonText(request.reason);
   return box.DoModal() == IDOK;
-}
-
-COptionsStore* Options() {
-  IMainFrameServices* main = MainFrameServices();
-  return main ? main->Options() : nullptr;
 }
 
 }  // namespace archive_commands

@@ -13,6 +13,7 @@
 
 #include "common/options_store.h"
 #include "common/ui/add_files_dlg.h"
+#include "common/ui/operation_progress_adapter.h"
 #include "common/ui/ask_user_dlg.h"
 #include "common/ui/encryption_dlg.h"
 #include "common/ui/extract_to_dlg.h"
@@ -22,7 +23,6 @@
 #include "common/ui/warn_message_box.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/child_frame.h"
-#include "desk/archive/operation_progress_adapter.h"
 #include "desk/archive/testing/archive_fixtures.h"
 #include "desk/archive/testing/command_desk.h"
 #include "platform/chmkit/chm_test_fixture.h"
@@ -112,7 +112,7 @@ TEST_F(ArchiveCommands, EachAddActionAndPathModeWritesWhatUnzipLists) {
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
     Desk desk;
-    CChildFrame frame;
+    CChildFrame frame(desk.main.Services());
     const std::string zip = parvel_test::MakeDir("add") + "/made.zip";
     if (test.existing) {
       ASSERT_EQ(parvel_test::RunTool({"zip", "-q", zip, "readme.txt"}, nullptr, files), 0);
@@ -138,7 +138,7 @@ TEST_F(ArchiveCommands, TheEmptyFileOfFileNewTakesTheFilesAdded) {
   for (const int action : {0, 1}) {  // Add, Update
     SCOPED_TRACE(action);
     Desk desk;
-    CChildFrame frame;
+    CChildFrame frame(desk.main.Services());
     const std::string zip = parvel_test::MakeDir("file-new") + "/new.zip";
     parvel_test::WriteFile(zip, "");
     // As File New leaves the window: the empty file has nothing to list, the window keeps its path.
@@ -169,7 +169,7 @@ TEST_F(ArchiveCommands, EncryptionOnlyWhenTheAddAsksForItAndEachKindReadsBackWit
   for (const auto& kind : kinds) {
     SCOPED_TRACE(kind.name);
     Desk desk;
-    CChildFrame frame;
+    CChildFrame frame(desk.main.Services());
     const std::string zip = parvel_test::MakeDir("encrypted") + "/secret.zip";
     ModalScript script;
     script.Then<CXTAddFilesDialog>(Choose({"readme.txt"}, 0, false, true))
@@ -199,7 +199,7 @@ TEST_F(ArchiveCommands, EncryptionOnlyWhenTheAddAsksForItAndEachKindReadsBackWit
   Desk desk;
   desk.options.EncryptionUsed = 4;
   desk.options.SetSessionPassword("kept from an extraction");
-  CChildFrame frame;
+  CChildFrame frame(desk.main.Services());
   const std::string zip = parvel_test::MakeDir("plain") + "/plain.zip";
   ModalScript script;
   script.Then<CXTAddFilesDialog>(Choose({"readme.txt"}, 0, false, false));
@@ -225,7 +225,7 @@ TEST_F(ArchiveCommands, ExtractWithTheDialogsFolderAndOverwriteChoices) {
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
     Desk desk;
-    CChildFrame frame;
+    CChildFrame frame(desk.main.Services());
     ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
     SelectRows(frame.ListView(), {"docs", "readme.txt"});
     const std::string destination = parvel_test::MakeDir("extract-to");
@@ -255,7 +255,7 @@ TEST_F(ArchiveCommands, ExtractWithTheDialogsFolderAndOverwriteChoices) {
 TEST_F(ArchiveCommands, ExtractWithNoRowChosenTakesAllFilesInsteadOfARememberedSelection) {
   Desk desk;
   desk.options.ExtractFilesMode = kExtractSelectedFiles;
-  CChildFrame frame;
+  CChildFrame frame(desk.main.Services());
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
   const std::string destination = parvel_test::MakeDir("extract-all-unselected");
   bool offered = true, allChecked = false;
@@ -277,7 +277,7 @@ TEST_F(ArchiveCommands, ExtractWithNoRowChosenTakesAllFilesInsteadOfARememberedS
 
 TEST_F(ArchiveCommands, FastExtractGoesBesideTheArchiveAndToTheDesktop) {
   Desk desk;
-  CChildFrame frame;
+  CChildFrame frame(desk.main.Services());
   const std::string zip = Copy(archive_fixtures::SampleZip(), "fast");
   ASSERT_EQ(Open(frame, zip), 0);
   const std::string beside = QFileInfo(QString::fromStdString(zip)).absolutePath().toStdString() + "/sample/";
@@ -301,7 +301,6 @@ TEST_F(ArchiveCommands, FastExtractGoesBesideTheArchiveAndToTheDesktop) {
 }
 
 TEST_F(ArchiveCommands, EngineFormatsExtractTheChosenMember) {
-  archive_fixtures::UseSuiteEngine();
   const std::string files = archive_fixtures::SampleFiles();
   const std::string work = parvel_test::MakeDir("engine-formats");
   ASSERT_EQ(parvel_test::RunTool({"bsdtar", "-cf", work + "/sample.tar", "readme.txt", "docs"}, nullptr, files), 0);
@@ -319,7 +318,7 @@ TEST_F(ArchiveCommands, EngineFormatsExtractTheChosenMember) {
   for (const auto& test : cases) {
     SCOPED_TRACE(test.archive);
     Desk desk;
-    CChildFrame frame;
+    CChildFrame frame(desk.main.Services(archive_fixtures::SuiteEngine()));
     ASSERT_EQ(Open(frame, test.archive), 0);
     SelectRows(frame.ListView(), {test.row});
     emit frame.archiveCommand(DeskCommand::FastExtractSelectedHere);
@@ -343,7 +342,7 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     parvel_test::WriteFile(blocker, "x");
     const std::string locked = blocker + "/out";
     desk.options.SetFolderSlot(1, 0, locked.c_str());
-    CChildFrame frame;
+    CChildFrame frame(desk.main.Services());
     ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
     SelectRows(frame.ListView(), {"c.txt"});
     QString message;
@@ -367,7 +366,7 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     const std::string out = parvel_test::MakeDir("wrong-password-out");
     desk.options.SetFolderSlot(1, 0, out.c_str());
     desk.options.SetSessionPassword("wrong");
-    CChildFrame frame;
+    CChildFrame frame(desk.main.Services());
     ASSERT_EQ(Open(frame, zip), 0);
     QString message;
     ModalScript script;
@@ -394,7 +393,7 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
                               "for n in ['ok.txt','/abs/abs.txt','../evil.txt']: z.writestr(zipfile.ZipInfo(n),n)",
                               zip}),
         0);
-    CChildFrame frame;
+    CChildFrame frame(desk.main.Services());
     ASSERT_EQ(Open(frame, zip), 0);
     QString message;
     ModalScript script;
@@ -418,9 +417,8 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
   }
   // A negative result (a type that cannot be added to) is a failure with a text, not silence.
   {
-    archive_fixtures::UseSuiteEngine();
     Desk desk;
-    CChildFrame frame;
+    CChildFrame frame(desk.main.Services(archive_fixtures::SuiteEngine()));
     const std::string chm = Copy(chm_test::Fixture(), "chm-add");
     ASSERT_EQ(Open(frame, chm), 0);
     QString message;
@@ -437,7 +435,7 @@ TEST_F(ArchiveCommands, AnEncryptedArchiveAsksForThePasswordBeforeTheDialog) {
   const std::string zip = parvel_test::MakeDir("ask-password") + "/locked.zip";
   ASSERT_EQ(parvel_test::RunTool({"zip", "-q", "-P", "right", zip, "c.txt"}, nullptr, archive_fixtures::SampleFiles()),
             0);
-  CChildFrame frame;
+  CChildFrame frame(desk.main.Services());
   ASSERT_EQ(Open(frame, zip), 0);
   int skipQuestions = 0;
   ModalScript script;
@@ -461,7 +459,6 @@ TEST_F(ArchiveCommands, AnEncryptedArchiveAsksForThePasswordBeforeTheDialog) {
 
 TEST_F(ArchiveCommands, AStoppedListingAsksBeforeTheArchiveIsRewritten) {
   const std::string work = parvel_test::MakeDir("many-members");
-  archive_fixtures::UseSuiteEngine();
   // The engine's listing of a TAR keeps what it listed before the stop (a stopped ZIP listing fails).
   std::vector<std::string> tar = {"bsdtar", "-cf", work + "/many.tar"};
   for (int i = 0; i < 300; ++i) {
@@ -471,10 +468,10 @@ TEST_F(ArchiveCommands, AStoppedListingAsksBeforeTheArchiveIsRewritten) {
   }
   ASSERT_EQ(parvel_test::RunTool(tar, nullptr, work), 0);
   Desk desk;
-  CChildFrame frame;
+  CChildFrame frame(desk.main.Services(archive_fixtures::SuiteEngine()));
   // Stop pressed while the members are listed.
   QTimer::singleShot(0, [] {
-    if (COperationProgressDlg* progress = RunningProgressDialog()) progress->reject();
+    if (COperationProgressDlg* progress = operation_progress::RunningDialog()) progress->reject();
   });
   ASSERT_EQ(Open(frame, work + "/many.tar"), 0);
   CTabManagerListView* view = frame.ListView();

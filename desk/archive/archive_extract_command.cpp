@@ -76,8 +76,8 @@ void CParvelOstrelQenListView::RunArchiveCommand(DeskCommand command) {
 bool CParvelOstrelQenListView::IsCommandEnabled(DeskCommand command) {
   CommandState state;
   state.rowsSelected = selectionModel()->hasSelection();
-  state.queueNotEmpty = !m_checkOut.IsEmpty();
-  state.installerFound = !m_installerName.isEmpty();  // looked for after every listing
+  state.queueNotEmpty = !m_archive.CheckOutQueue().IsEmpty();
+  state.installerFound = !m_archive.InstallerName().isEmpty();  // looked for after every listing
   return ArchiveCommandEnabled(command, state);
 }
 
@@ -85,12 +85,12 @@ void CParvelOstrelQenListView::OnExtractFiles() { Extract(ExtractRequestFor(0, f
 
 // Beside the archive, in a folder named after it (not wherever the program was started from).
 void CParvelOstrelQenListView::OnFastExtract(bool everything) {
-  FastExtract(everything, FastDestination(m_archivePath));
+  FastExtract(everything, FastDestination(m_archive.Path()));
 }
 
 void CParvelOstrelQenListView::OnFastExtractToDesktop(bool everything) {
   FastExtract(everything,
-              DesktopDestination(m_archivePath, QString::fromStdString(safefs::UserDir("DESKTOP", "Desktop"))));
+              DesktopDestination(m_archive.Path(), QString::fromStdString(safefs::UserDir("DESKTOP", "Desktop"))));
 }
 
 // The "All Items" commands take every member whatever rows are selected; the "Selected Items" ones the
@@ -112,9 +112,9 @@ archive_jobs::ExtractRequest CParvelOstrelQenListView::ExtractRequestFor(int mod
 }
 
 bool CParvelOstrelQenListView::ExtractionBlocked() {
-  if (DroppedForRunningOperation()) return true;
-  if (m_archivePath.isEmpty()) {
-    ShowStatus(archive_text::OpenZipFirst);
+  if (DroppedForRunningOperation(MainFrame())) return true;
+  if (m_archive.Path().isEmpty()) {
+    ShowStatus(MainFrame(), archive_text::OpenZipFirst);
     return true;
   }
   return false;
@@ -127,14 +127,12 @@ int CParvelOstrelQenListView::Extract(const archive_jobs::ExtractRequest& reques
   return extracted.result;
 }
 
-archive_jobs::JobServices CParvelOstrelQenListView::Services() { return {*m_host, *m_dispatcher, Options()}; }
-
-archive_jobs::ArchiveTarget CParvelOstrelQenListView::Target() const {
-  return {m_archivePath, m_archiveType, HasEncryptedMembers(), m_partialListing};
+archive_jobs::JobServices CParvelOstrelQenListView::Services() {
+  return {*m_host, m_archive.Dispatcher(), FrameOptions()};
 }
 
 archive_jobs::MemberChoice CParvelOstrelQenListView::ChosenMembers(int mode) {
-  return {&m_browser, mode == 1 ? std::vector<int>() : SelectedPositions(), mode};
+  return {&m_archive.Browser(), mode == 1 ? std::vector<int>() : SelectedPositions(), mode};
 }
 
 std::vector<int> CParvelOstrelQenListView::SelectedPositions() const {
@@ -146,10 +144,4 @@ std::vector<int> CParvelOstrelQenListView::SelectedPositions() const {
 bool CParvelOstrelQenListView::BuildSelectionList(int mode) {
   m_operation = archive_jobs::SelectMembers(ChosenMembers(mode));
   return !m_operation.IsEmpty();
-}
-
-bool CParvelOstrelQenListView::HasEncryptedMembers() const {
-  const ArchiveItemVector& members = m_browser.Members();
-  return std::any_of(members.begin(), members.end(),
-                     [](const ArchiveItemRecord& member) { return (member.attributes & kItemEncryptedBit) != 0; });
 }

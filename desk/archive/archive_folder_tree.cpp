@@ -51,7 +51,7 @@ bool CArchiveFolderTreeCtrl::IsClickToOpen(const QTreeWidgetItem* item) {
 }
 
 void CArchiveFolderTreeCtrl::OpenWithDialog() {
-  if (IMainFrameServices* main = MainFrameServices()) main->OpenArchiveWithDialog();
+  if (IMainFrameServices* main = m_pane->MainFrame()) main->OpenArchiveWithDialog();
 }
 
 void CArchiveFolderTreeCtrl::ResetRoot(const QString& archiveFileName) {
@@ -160,13 +160,14 @@ void CArchiveFolderTreeCtrl::keyReleaseEvent(QKeyEvent* event) {
 
 void CArchiveFolderTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
-  IMainFrameServices* main = MainFrameServices();
+  IMainFrameServices* main = m_pane->MainFrame();
   if (!main) return;
   if (main->KeepsRunningOperation()) return;
   main->ShowContextMenu(this, IMainFrameServices::kArchiveListMenu, CommandId(DeskCommand::ExtractFiles));
 }
 
-CParvelOstrelTreeView::CParvelOstrelTreeView(QWidget* parent) : CPaneView(parent) {}
+CParvelOstrelTreeView::CParvelOstrelTreeView(IMainFrameServices* frame, QWidget* parent)
+    : CPaneView(parent), m_frame(frame) {}
 
 QWidget* CParvelOstrelTreeView::CreateContent() {
   m_tree = new CArchiveFolderTreeCtrl(this, this);
@@ -191,7 +192,7 @@ void CParvelOstrelTreeView::SelectFolder(const QString& folderPath) {
     m_listView->ShowFolder(&folderPath);
   }
   // Folders are kept with a backslash inside the archive window; the user reads them with "/".
-  if (IMainFrameServices* main = MainFrameServices())
-    main->ShowStatusText(QFileInfo(m_archivePath).fileName() + QStringLiteral(" - /") +
-                         QString(folderPath).replace(u'\\', u'/'));
+  if (m_frame)
+    m_frame->ShowStatusText(QFileInfo(m_archivePath).fileName() + QStringLiteral(" - /") +
+                            QString(folderPath).replace(u'\\', u'/'));
 }

@@ -10,6 +10,7 @@
 
 class CParvelOstrelQenListView;
 class CParvelOstrelTreeView;
+class IMainFrameServices;
 
 class CArchiveFolderTreeCtrl : public QTreeWidget {
   Q_OBJECT
@@ -38,7 +39,7 @@ class CArchiveFolderTreeCtrl : public QTreeWidget {
 
  private:
   static bool IsClickToOpen(const QTreeWidgetItem* item);
-  static void OpenWithDialog();
+  void OpenWithDialog();
 
   CParvelOstrelTreeView* m_pane;
   QTreeWidgetItem* m_root = nullptr;
@@ -50,7 +51,9 @@ class CArchiveFolderTreeCtrl : public QTreeWidget {
 class CParvelOstrelTreeView : public CPaneView {
   Q_OBJECT
  public:
-  explicit CParvelOstrelTreeView(QWidget* parent = nullptr);
+  // frame: the main frame of the window; null without one.
+  explicit CParvelOstrelTreeView(IMainFrameServices* frame, QWidget* parent = nullptr);
+  IMainFrameServices* MainFrame() const { return m_frame; }
 
   void SetListView(CParvelOstrelQenListView* view) { m_listView = view; }
   void SetArchivePath(const QString& path) { m_archivePath = path; }
@@ -67,6 +70,7 @@ class CParvelOstrelTreeView : public CPaneView {
   QWidget* CreateContent() override;
 
  private:
+  IMainFrameServices* m_frame;
   CArchiveFolderTreeCtrl* m_tree = nullptr;
   CParvelOstrelQenListView* m_listView = nullptr;
   CFolderTree m_folders;

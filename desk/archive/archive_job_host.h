@@ -100,6 +100,8 @@ class IArchiveJobHost {
   // operation of the process runs.
   virtual bool BeginOperation() = 0;
   virtual void EndOperation() = 0;
+  // Inside the bracket: the user asked the running operation to stop.
+  virtual bool OperationStopped() const = 0;
   // A step of the self-extractor builder, for the progress window.
   virtual void ReportSfxStep(std::int32_t code, std::int32_t first, std::int32_t second, const char* archivePath,
                              const char* outputPath) = 0;

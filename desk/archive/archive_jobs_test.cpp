@@ -17,7 +17,9 @@
 #include "desk/archive/archive_checkout_jobs.h"
 #include "desk/archive/archive_view_jobs.h"
 #include "desk/archive/check_out_queue.h"
+#include "desk/archive/open_archive.h"
 #include "platform/shell/testing/recording_launcher.h"
+#include "testing/test_env.h"
 
 namespace {
 
@@ -38,6 +40,8 @@ class FakeHost : public IArchiveJobHost {
   QString extractDestination;
   std::vector<std::string> log;
   std::vector<BoxQuestion> boxes;
+  bool busy = false;     // another operation runs: no bracket begins
+  bool stopped = false;  // the user stopped the operation in its progress window
 
   Answer Next(const std::string& entry) {
     log.push_back(entry);
@@ -67,10 +71,12 @@ class FakeHost : public IArchiveJobHost {
   Answer Ask(SfxBuilderQuestion&) override { return Next("sfx builder"); }
   void ShowStatus(const QString&) override {}
   bool BeginOperation() override {
+    if (busy) return false;
     log.push_back("begin");
     return true;
   }
   void EndOperation() override { log.push_back("end"); }
+  bool OperationStopped() const override { return stopped; }
   void ReportSfxStep(std::int32_t, std::int32_t, std::int32_t, const char*, const char*) override {}
   archive_commands::MemberFailures OperationFailures() const override { return {}; }
   void RefreshArchiveProperties() override { log.push_back("refresh"); }
@@ -103,6 +109,47 @@ class ArchiveJobsTest : public ::testing::Test {
   COptionsStore options;
   shell::RecordingLauncher launcher;
 };
+
+TEST_F(ArchiveJobsTest, ListingFillsTheOpenArchiveInsideOneBracketAndAFailureKeepsNoMembers) {
+  QDir(folder.path()).mkpath("tools");
+  QFile(folder.filePath("tools/Setup.exe")).open(QIODevice::WriteOnly);
+  const QString zip = folder.filePath("listed.zip");
+  ASSERT_EQ(parvel_test::RunTool({"zip", "-q", zip.toStdString(), "a.txt", "tools/Setup.exe"}, nullptr,
+                                 folder.path().toStdString()),
+            0);
+  const struct {
+    const char* name;
+    QString path;
+    bool busy, stopped;
+    bool begun;
+    bool listed;
+    std::size_t members;  // after the job, from the one before
+    QString installer;
+    bool partial;
+  } cases[] = {
+      {"listed", zip, false, false, true, true, 2, "tools/Setup.exe", false},
+      {"stopped by the user: what was listed stays", zip, false, true, true, true, 2, "tools/Setup.exe", true},
+      {"another operation runs: nothing is touched", folder.filePath("a.txt"), true, false, false, false, 2,
+       "tools/Setup.exe", true},
+      {"not an archive", folder.filePath("a.txt"), false, false, true, false, 0, "", false},
+  };
+  COpenArchive archive(nullptr, &Quiet, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host = FakeHost();
+    host.busy = c.busy;
+    host.stopped = c.stopped;
+    archive.SetPath(c.path);
+    const ListOutcome outcome = CListJob(Services()).Run(archive, [this] { host.log.push_back("listed"); });
+    EXPECT_EQ(outcome.begun, c.begun);
+    EXPECT_EQ(outcome.begun && outcome.result == 0, c.listed);
+    const Log bracket = c.listed ? Log{"begin", "listed", "end"} : Log{"begin", "end"};
+    EXPECT_EQ(host.log, c.begun ? bracket : Log{});
+    EXPECT_EQ(archive.Browser().Members().size(), c.members);
+    EXPECT_EQ(archive.InstallerName(), c.installer);
+    EXPECT_EQ(archive.IsPartialListing(), c.partial);
+  }
+}
 
 TEST_F(ArchiveJobsTest, AddAsksTheSavedSettingsInOrderAndARefusalWritesNothing) {
   const struct {

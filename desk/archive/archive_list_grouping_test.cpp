@@ -49,7 +49,7 @@ class ArchiveGrouping : public parvel_ui_test::QtTest {
  protected:
   void SetUp() override {
     QtTest::SetUp();
-    frame = std::make_unique<CChildFrame>();
+    frame = std::make_unique<CChildFrame>(main.Services());
     ASSERT_EQ(archive_fixtures::OpenInWindow(*frame, GroupingZip()), 0);
     view = frame->ListView();
   }

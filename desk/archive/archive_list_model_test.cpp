@@ -32,7 +32,7 @@ std::string Names(const QAbstractItemModel& model) {
 }
 
 TEST_F(ArchiveListModel, EveryColumnOfAZipListingAsTheRowsShowIt) {
-  CTabManagerListView view;
+  CTabManagerListView view(ArchiveWindowServices{});
   const QString path = QString::fromStdString(archive_fixtures::SampleZip());
   ASSERT_EQ(view.LoadArchive(&path, nullptr), 0);
   const QAbstractItemModel& model = *view.model();

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
-#include <QFileInfo>
 #include <QHash>
 #include <QHeaderView>
 #include <QMenu>
@@ -11,10 +10,12 @@
 #include <algorithm>
 
 #include "common/operation_callback.h"
+#include "common/ui/operation_progress_adapter.h"
 #include "common/ui/operation_progress_dlg.h"
 #include "common/ui/string_table.h"
 #include "desk/archive/archive_folder_tree.h"
 #include "desk/archive/archive_texts.h"
+#include "desk/archive/archive_view_jobs.h"
 #include "desk/archive/archive_window_job_host.h"
 #include "desk/archive/child_frame.h"
 #include "desk/archive/main_frame_services.h"
@@ -23,20 +24,18 @@
 
 namespace {
 
-IArchiveEngine* g_engine = nullptr;
-
 QString StatusText(int id, int number) {
   return QString::asprintf(CStringTable::Load(id).toUtf8().constData(), number);
 }
 
-void ShowStatus(const QString& text) {
-  if (IMainFrameServices* main = MainFrameServices()) main->ShowStatusText(text);
+void ShowStatus(IMainFrameServices* main, const QString& text) {
+  if (main) main->ShowStatusText(text);
 }
 
 // Raises the main frame's busy flag for a scope and lowers it on every way out.
 class BusyScope {
  public:
-  explicit BusyScope(bool raise) : m_main(raise ? MainFrameServices() : nullptr) {
+  BusyScope(IMainFrameServices* main, bool raise) : m_main(raise ? main : nullptr) {
     if (m_main) m_main->SetOperationRunning(true);
   }
   ~BusyScope() {
@@ -47,22 +46,6 @@ class BusyScope {
 
  private:
   IMainFrameServices* m_main;
-};
-
-// The operation bracket for a scope.
-class OperationScope {
- public:
-  explicit OperationScope(CParvelOstrelQenListView* view) : m_view(view), m_begun(view->BeginOperation()) {}
-  ~OperationScope() {
-    if (m_begun) m_view->EndOperation();
-  }
-  OperationScope(const OperationScope&) = delete;
-  OperationScope& operator=(const OperationScope&) = delete;
-  explicit operator bool() const { return m_begun; }
-
- private:
-  CParvelOstrelQenListView* m_view;
-  bool m_begun;
 };
 
 // The wait cursor for a scope.
@@ -76,12 +59,11 @@ class WaitCursor {
 
 }  // namespace
 
-void SetArchiveWindowEngine(IArchiveEngine* engine) { g_engine = engine; }
-
-CParvelOstrelQenListView::CParvelOstrelQenListView(QWidget* parent)
+CParvelOstrelQenListView::CParvelOstrelQenListView(const ArchiveWindowServices& services, QWidget* parent)
     : CGroupingReportView(parent),
-      m_model(&m_browser),
-      m_dispatcher(std::make_unique<CArchiveDispatcher>(nullptr, this, &OperationProgressAdapter, g_engine)),
+      m_services(services),
+      m_archive(this, &OperationProgressAdapter, services.engine),
+      m_model(&m_archive.Browser()),
       m_host(std::make_unique<CArchiveWindowJobHost>(this)) {
   AddArchiveWindowTexts();
   SetReportModel(&m_model);
@@ -139,8 +121,8 @@ CParvelOstrelQenListView::~CParvelOstrelQenListView() {
 }
 
 int CParvelOstrelQenListView::LoadArchive(const QString* path, const QString* folder) {
-  const QString archive = path ? *path : m_archivePath;
-  const QString inside = folder ? *folder : m_browser.GetCurrentFolder();
+  const QString archive = path ? *path : m_archive.Path();
+  const QString inside = folder ? *folder : m_archive.Browser().GetCurrentFolder();
   if (archive.isEmpty()) return 1;
   const int result = OpenAndListArchive(archive, inside);
   if (result == 0) ShowFolder(&inside);
@@ -149,58 +131,44 @@ int CParvelOstrelQenListView::LoadArchive(const QString* path, const QString* fo
 
 int CParvelOstrelQenListView::OpenAndListArchive(const QString& path, const QString& folder) {
   // A failed load leaves no rows of the previous archive behind the new path.
-  m_archivePath = path;
-  m_browser.SetCurrentFolder(folder);
+  m_archive.SetPath(path);
+  m_archive.Browser().SetCurrentFolder(folder);
   m_model.ClearRows();
-  m_browser.Clear();
-  m_installerName.clear();
+  m_archive.ForgetMembers();
   emit commandStatesChanged();
-  OperationScope operation(this);
-  if (!operation) return -1;
-  const QByteArray nativePath = path.toUtf8();
-  std::int32_t count = 0;
-  std::int32_t type = 0;
-  std::int32_t result = m_dispatcher->OpenArchive(nativePath.constData(), &count, &type, &OperationProgressAdapter);
-  if (result == 0) {
-    m_archiveType = type;
-    ArchiveItemVector& members = m_browser.MutableMembers();
-    members.reserve(MemberReservation(count, static_cast<std::uint64_t>(std::max<qint64>(QFileInfo(path).size(), 0))));
-    result = m_dispatcher->ListItems(nativePath.constData(), &members, &count, &type, &OperationProgressAdapter);
-  }
-  // A listing stopped from the progress window ends without an error, with the members listed so far.
-  m_partialListing = result == 0 && RunningProgressDialog() && RunningProgressDialog()->CancelFlag() != 0;
-  if (result != 0) {
-    m_browser.Clear();
+  const archive_jobs::ListOutcome listed = archive_jobs::CListJob(Services()).Run(m_archive, [this, &folder] {
+    if (m_tree) {
+      ResetTreeForArchive();
+      m_tree->BuildFolderTree(m_archive.Browser().Members());
+    }
+    m_archive.Browser().SetCurrentFolder(folder);
+  });
+  if (!listed.begun) return -1;
+  if (listed.result != 0) {
     ResetTreeForArchive();
-    return result;
+    return listed.result;
   }
-  if (m_tree) {
-    ResetTreeForArchive();
-    m_tree->BuildFolderTree(m_browser.Members());
-  }
-  m_browser.SetCurrentFolder(folder);
-  FindInstaller();
   emit commandStatesChanged();
   return 0;
 }
 
 void CParvelOstrelQenListView::RelistKeepingMarks() {
   QHash<QString, std::int32_t> marks;
-  for (const ArchiveItemRecord& member : m_browser.Members())
+  for (const ArchiveItemRecord& member : m_archive.Browser().Members())
     if (member.checkOutMark != 0) marks.insert(RecordText(member.Name()), member.checkOutMark);
-  const QString folder = m_browser.GetCurrentFolder();
-  if (OpenAndListArchive(m_archivePath, folder) != 0) return;
-  for (ArchiveItemRecord& member : m_browser.MutableMembers())
+  const QString folder = m_archive.Browser().GetCurrentFolder();
+  if (OpenAndListArchive(QString(m_archive.Path()), folder) != 0) return;
+  for (ArchiveItemRecord& member : m_archive.Browser().MutableMembers())
     member.checkOutMark = marks.value(RecordText(member.Name()), 0);
   ShowFolder(&folder);
 }
 
 void CParvelOstrelQenListView::ShowFolder(const QString* folder) {
-  const QString shown = folder ? *folder : m_browser.GetCurrentFolder();
-  m_browser.BuildFolderEntries(shown);
+  const QString shown = folder ? *folder : m_archive.Browser().GetCurrentFolder();
+  m_archive.Browser().BuildFolderEntries(shown);
   FillListFromArchive();
   selectionModel()->clearCurrentIndex();
-  ShowPreviewLines(!m_checkOut.IsEmpty());
+  ShowPreviewLines(!m_archive.CheckOutQueue().IsEmpty());
   // A fill drops the selection without telling the selection model's watchers.
   emit commandStatesChanged();
 }
@@ -211,17 +179,17 @@ void CParvelOstrelQenListView::ShowPreviewLines(bool on) {
 }
 
 int CParvelOstrelQenListView::FillListFromArchive() {
-  const int count = static_cast<int>(m_browser.Entries().size());
+  const int count = static_cast<int>(m_archive.Browser().Entries().size());
   if (count == 0) {
     m_model.ClearRows();
     return 1;
   }
-  BusyScope busy(count > kBusyFillThreshold);
+  BusyScope busy(MainFrame(), count > kBusyFillThreshold);
   m_memberCount = count;
-  ShowStatus(StatusText(archive_text::InsertingItems, count));
+  ShowStatus(MainFrame(), StatusText(archive_text::InsertingItems, count));
   m_model.ResetRows();
   ApplyHeaderSort();
-  ShowStatus(StatusText(archive_text::ItemsInList, m_memberCount));
+  ShowStatus(MainFrame(), StatusText(archive_text::ItemsInList, m_memberCount));
   return 0;
 }
 
@@ -235,7 +203,7 @@ void CParvelOstrelQenListView::SortByColumn(int column, Qt::SortOrder order) {
 void CParvelOstrelQenListView::ApplyHeaderSort() {
   if (m_sortColumn < 0) return;
   m_model.sort(m_sortColumn, m_sortOrder);
-  ShowPreviewLines(!m_checkOut.IsEmpty());
+  ShowPreviewLines(!m_archive.CheckOutQueue().IsEmpty());
 }
 
 void CParvelOstrelQenListView::ShowFolderAndSelect(const QString& folder, bool selectInTree) {
@@ -254,7 +222,7 @@ bool CParvelOstrelQenListView::ActivateSelectedRow() {
 }
 
 void CParvelOstrelQenListView::ActivateEntry(int position, bool selectInTree) {
-  const Activation activation = m_browser.Activate(position);
+  const Activation activation = m_archive.Browser().Activate(position);
   switch (activation.kind) {
     case Activation::ShowFolder:
       ShowFolderAndSelect(activation.folder, selectInTree);
@@ -269,9 +237,9 @@ void CParvelOstrelQenListView::ActivateEntry(int position, bool selectInTree) {
 
 bool CParvelOstrelQenListView::BeginOperation() {
   if (m_operationRunning) return false;
-  if (RunningProgressDialog()) return false;  // another window's operation: one at a time per process
-  ClearOperationMemberFailures();
-  IMainFrameServices* main = MainFrameServices();
+  if (operation_progress::RunningDialog()) return false;  // another window's operation: one at a time per process
+  m_failures = {};
+  IMainFrameServices* main = MainFrame();
   auto* dialog = new COperationProgressDlg(main && main->Window() ? main->Window() : window());
   dialog->setAttribute(Qt::WA_DeleteOnClose, false);
   if (main) {
@@ -280,7 +248,8 @@ bool CParvelOstrelQenListView::BeginOperation() {
   }
   dialog->ResetProgress();
   dialog->ShowWhenLong();
-  SetRunningProgressDialog(dialog);
+  operation_progress::SetRunningDialog(
+      dialog, [this](std::uint32_t code, const char* text) { NoteMemberFailure(m_failures, code, text); });
   if (main) main->SetOperationRunning(true);
   m_operationRunning = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -289,12 +258,12 @@ bool CParvelOstrelQenListView::BeginOperation() {
 }
 
 void CParvelOstrelQenListView::EndOperation() {
-  if (COperationProgressDlg* dialog = RunningProgressDialog()) {
-    SetRunningProgressDialog(nullptr);
+  if (COperationProgressDlg* dialog = operation_progress::RunningDialog()) {
+    operation_progress::SetRunningDialog(nullptr);
     dialog->hide();
     delete dialog;
   }
-  if (IMainFrameServices* main = MainFrameServices()) main->SetOperationRunning(false);
+  if (IMainFrameServices* main = MainFrame()) main->SetOperationRunning(false);
   m_operationRunning = false;
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
   if (m_waitCursor) QApplication::restoreOverrideCursor();
@@ -304,7 +273,7 @@ void CParvelOstrelQenListView::EndOperation() {
 SelectionTotals CParvelOstrelQenListView::SelectedTotals() const {
   std::vector<int> positions;
   for (int row : SelectedReportRows()) positions.push_back(m_model.EntryPosition(row));
-  return m_browser.TotalsOf(positions);
+  return m_archive.Browser().TotalsOf(positions);
 }
 
 void CParvelOstrelQenListView::UpdateSelectionTotals() {
@@ -313,12 +282,12 @@ void CParvelOstrelQenListView::UpdateSelectionTotals() {
 
 void CParvelOstrelQenListView::ResetTreeForArchive() {
   if (!m_tree) return;
-  if (!m_archivePath.isEmpty()) m_tree->SetArchivePath(m_archivePath);
+  if (!m_archive.Path().isEmpty()) m_tree->SetArchivePath(m_archive.Path());
   m_tree->ResetRoot();
 }
 
 void CParvelOstrelQenListView::keyPressEvent(QKeyEvent* event) {
-  if (DroppedForRunningOperation()) return;
+  if (DroppedForRunningOperation(MainFrame())) return;
   UpdateSelectionTotals();
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     ActivateSelectedRow();
@@ -328,13 +297,15 @@ void CParvelOstrelQenListView::keyPressEvent(QKeyEvent* event) {
 }
 
 void CParvelOstrelQenListView::mousePressEvent(QMouseEvent* event) {
-  if ((event->button() == Qt::LeftButton || event->button() == Qt::RightButton) && DroppedForRunningOperation()) return;
+  if ((event->button() == Qt::LeftButton || event->button() == Qt::RightButton) &&
+      DroppedForRunningOperation(MainFrame()))
+    return;
   CGroupingReportView::mousePressEvent(event);
 }
 
 void CParvelOstrelQenListView::contextMenuEvent(QContextMenuEvent* event) {
-  if (DroppedForRunningOperation()) return;
-  if (IMainFrameServices* main = MainFrameServices())
+  if (DroppedForRunningOperation(MainFrame())) return;
+  if (IMainFrameServices* main = MainFrame())
     main->ShowContextMenu(this, IMainFrameServices::kArchiveListMenu, CommandId(DeskCommand::ExtractFiles));
   event->accept();
 }
@@ -352,4 +323,4 @@ void CParvelOstrelQenListView::SetColumnAlignment(int column, Qt::Alignment alig
   m_model.SetAlignment(column, alignment);
 }
 
-void CParvelOstrelQenListView::HeaderColumnsChanged() { ShowPreviewLines(!m_checkOut.IsEmpty()); }
+void CParvelOstrelQenListView::HeaderColumnsChanged() { ShowPreviewLines(!m_archive.CheckOutQueue().IsEmpty()); }

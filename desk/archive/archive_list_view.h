@@ -1,31 +1,25 @@
-// The list view of one archive window: loads the archive through its dispatcher, shows one folder of
-// it through CArchiveListModel, moves between folders, reports the selection's totals to its frame,
-// and brackets every archive operation with the process's one progress window.
+// The list view of one archive window: shows one folder of its open archive (COpenArchive) through
+// CArchiveListModel, moves between folders, starts the jobs that list the archive and operate on it,
+// reports the selection's totals to its frame, and brackets every archive operation with the
+// process's one progress window. It is made with the services of its main frame.
 #pragma once
 
 #include <QString>
 
 #include <memory>
 
-#include "common/archive_dispatcher.h"
 #include "common/ui/grouping_report_view.h"
-#include "desk/archive/archive_browser.h"
 #include "desk/archive/archive_command_rules.h"
 #include "desk/archive/archive_checkout_jobs.h"
 #include "desk/archive/archive_list_model.h"
-#include "desk/archive/check_out_queue.h"
+#include "desk/archive/main_frame_services.h"
+#include "desk/archive/open_archive.h"
 
 class CArchiveWindowJobHost;
 class CChildFrame;
 class CParvelOstrelTreeView;
-class IArchiveEngine;
 class QMenu;
 class QTimer;
-
-// The engine every list view's dispatcher gets; the program sets it once the engine is loaded.
-void SetArchiveWindowEngine(IArchiveEngine* engine);
-// Where the self-extractor stubs are; empty: the program folder's "Skins" (tests point elsewhere).
-void SetSfxSkinsFolder(const QString& folder);
 
 // What the add-files dialog (and the encryption dialog after it) chose, for the add that follows.
 struct AddFilesChoice {
@@ -38,8 +32,9 @@ struct AddFilesChoice {
 // The add-files dialog for the archive at archivePath, and the encryption dialog when it asks for one;
 // the dialogs' options go into the frame's store. selectedItem: a file or folder the dialog opens beside,
 // selected; empty for the add folder of the options. 1 after OK with *choice filled, 2 after a cancel;
-// while an operation runs 0 when the stop question was answered No.
-int RunAddFilesDialog(QWidget* owner, const QString& archivePath, const QString& selectedItem, AddFilesChoice* choice);
+// while an operation runs 0 when the stop question was answered No; 0 without a main frame.
+int RunAddFilesDialog(IMainFrameServices* frame, QWidget* owner, const QString& archivePath,
+                      const QString& selectedItem, AddFilesChoice* choice);
 
 // More entries than this raise the main frame's busy flag while the list is filled.
 inline constexpr int kBusyFillThreshold = 300;
@@ -47,7 +42,7 @@ inline constexpr int kBusyFillThreshold = 300;
 class CParvelOstrelQenListView : public CGroupingReportView {
   Q_OBJECT
  public:
-  explicit CParvelOstrelQenListView(QWidget* parent = nullptr);
+  explicit CParvelOstrelQenListView(const ArchiveWindowServices& services, QWidget* parent = nullptr);
   ~CParvelOstrelQenListView() override;
 
   // 0 when the archive was opened, listed and shown; 1 without a path; -1 while another operation of
@@ -64,19 +59,24 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   bool ActivateSelectedRow();
   void ActivateEntry(int position, bool selectInTree);
 
-  const QString& GetCurrentFolder() { return m_browser.GetCurrentFolder(); }
-  void SetCurrentFolder(const QString& folder) { m_browser.SetCurrentFolder(folder); }
-  const QString& ArchivePath() const { return m_archivePath; }
-  std::int32_t ArchiveType() const { return m_archiveType; }
-  const CArchiveBrowser& Browser() const { return m_browser; }
+  const QString& GetCurrentFolder() { return m_archive.Browser().GetCurrentFolder(); }
+  void SetCurrentFolder(const QString& folder) { m_archive.Browser().SetCurrentFolder(folder); }
+  const QString& ArchivePath() const { return m_archive.Path(); }
+  std::int32_t ArchiveType() const { return m_archive.Type(); }
+  const CArchiveBrowser& Browser() const { return m_archive.Browser(); }
   CArchiveListModel& Model() { return m_model; }
-  CArchiveDispatcher& Dispatcher() { return *m_dispatcher; }
+  CArchiveDispatcher& Dispatcher() { return m_archive.Dispatcher(); }
+  COpenArchive& Archive() { return m_archive; }
+  // The main frame the window was made for; null without one.
+  IMainFrameServices* MainFrame() const { return m_services.frame; }
 
   // The bracket of every archive operation: false (and nothing begun) while another operation of the
   // process runs.
   bool BeginOperation();
   void EndOperation();
   bool IsOperationRunning() const { return m_operationRunning; }
+  // The members the running (or last) operation could not process, for its failure box.
+  const archive_commands::MemberFailures& OperationFailures() const { return m_failures; }
 
   void UpdateSelectionTotals();
   SelectionTotals SelectedTotals() const;
@@ -106,10 +106,8 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   // The members the next operation takes; false when nothing was chosen.
   bool BuildSelectionList(int mode);
   const archive_commands::OperationSelection& OperationList() const { return m_operation; }
-  // From this window's own listing, never from another archive's statistics.
-  bool HasEncryptedMembers() const;
-  // Set when the last listing was stopped by the user: the window shows part of the archive.
-  bool IsPartialListing() const { return m_partialListing; }
+  bool HasEncryptedMembers() const { return m_archive.HasEncryptedMembers(); }
+  bool IsPartialListing() const { return m_archive.IsPartialListing(); }
 
   // Viewing: the member (a listing position; -1 for the selected rows) goes into a new private folder
   // and the last one is opened as the view prompt says.
@@ -131,14 +129,14 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   void RelistKeepingMarks();
   void OnRemoveSelectedFromQueue();
   void OnClearCheckOutQueue();
-  CCheckOutQueue& CheckOutQueue() { return m_checkOut; }
+  CCheckOutQueue& CheckOutQueue() { return m_archive.CheckOutQueue(); }
   void SetWatchIntervals(int first, int then) {
     m_watchFirstInterval = first;
     m_watchInterval = then;
   }
   // Install: the archive's setup program extracted to the desktop and started.
-  bool FindInstaller();
-  const QString& InstallerName() const { return m_installerName; }
+  bool FindInstaller() { return m_archive.FindInstaller(); }
+  const QString& InstallerName() const { return m_archive.InstallerName(); }
   void OnInstallFiles();
   // The self-extractor of the open ZIP through the builder dialog; started when it was written.
   void OnMakeSfx();
@@ -171,7 +169,8 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   void ShowPreviewLines(bool on);
   // What every job of this window is given: its host, the dispatcher, the options, the archive.
   archive_jobs::JobServices Services();
-  archive_jobs::ArchiveTarget Target() const;
+  archive_jobs::ArchiveTarget Target() const { return m_archive.Target(); }
+  COptionsStore* FrameOptions() const { return m_services.frame ? m_services.frame->Options() : nullptr; }
   archive_jobs::MemberChoice ChosenMembers(int mode);
   archive_jobs::CheckInRequest CheckInRequestFor();
   // The extraction of the chosen members, to the dialog's destination or, when fast, to the given one.
@@ -185,30 +184,26 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   std::vector<int> SelectedPositions() const;
   void RemoveViewFolders();
 
-  CArchiveBrowser m_browser;
+  ArchiveWindowServices m_services;
+  COpenArchive m_archive;
   CArchiveListModel m_model;
-  std::unique_ptr<CArchiveDispatcher> m_dispatcher;
   CParvelOstrelTreeView* m_tree = nullptr;
   CChildFrame* m_frame = nullptr;
-  QString m_archivePath;
-  std::int32_t m_archiveType = 0;
   int m_memberCount = 0;
   bool m_operationRunning = false;
   bool m_waitCursor = false;
   // The column the user sorted by (-1: the rows' own order) and its direction.
   int m_sortColumn = -1;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  bool m_partialListing = false;
   std::unique_ptr<CArchiveWindowJobHost> m_host;
   // The members the last operation took, and what the add-files dialog chose last.
   archive_commands::OperationSelection m_operation;
+  archive_commands::MemberFailures m_failures;
   AddFilesChoice m_add;
   QStringList m_viewFolders;
-  CCheckOutQueue m_checkOut;
   QTimer* m_watch = nullptr;
   int m_watchFirstInterval = 10000;
   int m_watchInterval = 5000;
-  QString m_installerName;
 };
 
 // The view class of the archive window.

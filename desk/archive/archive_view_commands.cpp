@@ -15,10 +15,10 @@
 using namespace archive_commands;
 
 void CParvelOstrelQenListView::OnViewFile() {
-  if (DroppedForRunningOperation()) return;
+  if (DroppedForRunningOperation(MainFrame())) return;
   const std::vector<int> positions = SelectedPositions();
   if (positions.empty()) return;
-  const std::vector<FolderEntry>& entries = m_browser.Entries();
+  const std::vector<FolderEntry>& entries = m_archive.Browser().Entries();
   if (positions.front() < 0 || static_cast<std::size_t>(positions.front()) >= entries.size() ||
       entries[positions.front()].up)
     return;
@@ -30,8 +30,8 @@ void CParvelOstrelQenListView::OnViewFile() {
 void CParvelOstrelQenListView::ViewFile(int member) {
   archive_jobs::ViewRequest request;
   request.archive = Target();
-  if (member >= 0 && static_cast<std::size_t>(member) < m_browser.Members().size())
-    request.memberName = RecordText(m_browser.Members()[member].Name());
+  if (member >= 0 && static_cast<std::size_t>(member) < m_archive.Browser().Members().size())
+    request.memberName = RecordText(m_archive.Browser().Members()[member].Name());
   else
     request.members = ChosenMembers(0);
   const archive_jobs::ViewResult viewed = archive_jobs::CViewJob(Services()).Run(request);
@@ -46,30 +46,30 @@ void CParvelOstrelQenListView::RemoveViewFolders() {
 }
 
 void CParvelOstrelQenListView::OnTestArchive() {
-  if (DroppedForRunningOperation()) return;
-  if (m_archivePath.isEmpty()) {
-    ShowStatus(archive_text::OpenZipFirst);
+  if (DroppedForRunningOperation(MainFrame())) return;
+  if (m_archive.Path().isEmpty()) {
+    ShowStatus(MainFrame(), archive_text::OpenZipFirst);
     return;
   }
   archive_jobs::CTestJob(Services()).Run(Target());
 }
 
 void CParvelOstrelQenListView::OnDeleteFiles() {
-  IMainFrameServices* main = MainFrameServices();
-  if (!main || DroppedForRunningOperation()) return;
+  IMainFrameServices* main = MainFrame();
+  if (!main || DroppedForRunningOperation(MainFrame())) return;
   archive_jobs::DeleteRequest request;
   request.archive = Target();
-  request.browser = &m_browser;
+  request.browser = &m_archive.Browser();
   request.positions = SelectedPositions();
   if (request.positions.empty()) return;
   if (archive_jobs::CDeleteJob(Services()).Run(request) != archive_jobs::DeleteOutcome::Deleted) return;
-  const QString folder = m_browser.GetCurrentFolder();
-  main->OpenArchive(m_archivePath, &folder, true);
+  const QString folder = m_archive.Browser().GetCurrentFolder();
+  main->OpenArchive(m_archive.Path(), &folder, true);
   if (CParvelOstrelTreeView* tree = main->GetActiveArchiveTree(); tree && tree->TreeCtrl())
     tree->TreeCtrl()->SelectFolderPath(folder);
 }
 
 void CParvelOstrelQenListView::OnInformation() {
-  if (DroppedForRunningOperation()) return;
+  if (DroppedForRunningOperation(MainFrame())) return;
   archive_jobs::CInformationJob(Services()).Run(Target());
 }

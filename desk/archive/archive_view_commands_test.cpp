@@ -56,7 +56,7 @@ TEST_F(ArchiveViewCommands, AViewedMemberOpensFromAPrivateFolderAsOneArgument) {
   Desk desk;
   std::string tempFolder;
   {
-    CChildFrame frame;
+    CChildFrame frame(desk.main.Services());
     ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
     CTabManagerListView* view = frame.ListView();
     // The desktop's opener (what a double click on the row does).
@@ -88,7 +88,7 @@ TEST_F(ArchiveViewCommands, AViewedMemberOpensFromAPrivateFolderAsOneArgument) {
 
 TEST_F(ArchiveViewCommands, AViewThatOpensNothingSaysWhy) {
   Desk desk;
-  CChildFrame frame;
+  CChildFrame frame(desk.main.Services());
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
   CTabManagerListView* view = frame.ListView();
   const struct {
@@ -120,7 +120,7 @@ TEST_F(ArchiveViewCommands, AViewThatOpensNothingSaysWhy) {
 TEST_F(ArchiveViewCommands, TheViewPromptAndAProgramInTheArchiveAskFirst) {
   Desk desk;
   desk.options.PromptOnViewCommand = 1;
-  CChildFrame frame;
+  CChildFrame frame(desk.main.Services());
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
   CTabManagerListView* view = frame.ListView();
   ModalScript cancel;
@@ -145,7 +145,6 @@ TEST_F(ArchiveViewCommands, TheViewPromptAndAProgramInTheArchiveAskFirst) {
 }
 
 TEST_F(ArchiveViewCommands, TestingGoodAndDamagedArchivesOfSeveralFormats) {
-  archive_fixtures::UseSuiteEngine();
   const std::string files = archive_fixtures::SampleFiles();
   const std::string work = parvel_test::MakeDir("test-archives");
   ASSERT_EQ(parvel_test::RunTool({"bsdtar", "-czf", work + "/good.tgz", "readme.txt", "docs"}, nullptr, files), 0);
@@ -169,7 +168,7 @@ TEST_F(ArchiveViewCommands, TestingGoodAndDamagedArchivesOfSeveralFormats) {
   for (const auto& test : cases) {
     SCOPED_TRACE(test.path);
     Desk desk;
-    CChildFrame frame;
+    CChildFrame frame(desk.main.Services(archive_fixtures::SuiteEngine()));
     ASSERT_EQ(Open(frame, test.path), 0);
     QString message;
     QString detail;
@@ -199,7 +198,6 @@ TEST_F(ArchiveViewCommands, TestingGoodAndDamagedArchivesOfSeveralFormats) {
 }
 
 TEST_F(ArchiveViewCommands, DeletingFromZipTarAndLhaIsReadBackByThePeers) {
-  archive_fixtures::UseSuiteEngine();
   const std::string files = archive_fixtures::SampleFiles();
   const std::string work = parvel_test::MakeDir("delete-archives");
   ASSERT_EQ(
@@ -223,7 +221,7 @@ TEST_F(ArchiveViewCommands, DeletingFromZipTarAndLhaIsReadBackByThePeers) {
   for (const auto& test : cases) {
     SCOPED_TRACE(test.path);
     Desk desk;
-    CChildFrame frame;
+    CChildFrame frame(desk.main.Services(archive_fixtures::SuiteEngine()));
     ASSERT_EQ(Open(frame, test.path), 0);
     SelectRows(frame.ListView(), test.rows);
     QString question;
@@ -245,7 +243,7 @@ TEST_F(ArchiveViewCommands, DeletingFromZipTarAndLhaIsReadBackByThePeers) {
   }
   // Only the up row: nothing to delete, and no failure box.
   Desk desk;
-  CChildFrame frame;
+  CChildFrame frame(desk.main.Services(archive_fixtures::SuiteEngine()));
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
   const QString docs = "docs\\";
   frame.ListView()->ShowFolder(&docs);
@@ -265,7 +263,7 @@ TEST_F(ArchiveViewCommands, TheCommentIsSetAndRemovedAndTheFiguresOfAZip64Archiv
   ASSERT_EQ(parvel_test::RunTool({"zip", "-q", "-fz", zip, "readme.txt", "c.txt", "B.txt"}, nullptr,
                                  archive_fixtures::SampleFiles()),
             0);
-  CChildFrame frame;
+  CChildFrame frame(desk.main.Services());
   ASSERT_EQ(archive_fixtures::OpenWithProperties(frame, zip), 0);
   const CPropertiesPane& pane = *frame.PropertiesPane();
   ASSERT_EQ(pane.RowValue("Comment"), "Not Present");

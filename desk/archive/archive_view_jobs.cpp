@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "common/archive_dispatcher.h"
 #include "common/options_store.h"
 #include "common/ui/string_table.h"
@@ -10,6 +12,7 @@
 #include "common/zip_command_runner.h"
 #include "desk/archive/archive_browser.h"
 #include "desk/archive/archive_texts.h"
+#include "desk/archive/open_archive.h"
 #include "desk/shell/dialogs/view_prompt_rules.h"
 #include "desk/shell/dialogs/zip_info_rules.h"
 #include "platform/shell/launcher.h"
@@ -21,6 +24,34 @@ using namespace archive_commands;
 namespace {
 QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
 }  // namespace
+
+ListOutcome CListJob::Run(COpenArchive& archive, const std::function<void()>& whenListed) {
+  ListOutcome outcome;
+  if (!m_host.BeginOperation()) return outcome;
+  outcome.begun = true;
+  const QByteArray path = archive.Path().toUtf8();
+  std::int32_t count = 0;
+  std::int32_t type = 0;
+  std::int32_t result = m_dispatcher.OpenArchive(path.constData(), &count, &type, archive.Callback());
+  if (result == 0) {
+    archive.SetType(type);
+    ArchiveItemVector& members = archive.Browser().MutableMembers();
+    const qint64 size = std::max<qint64>(QFileInfo(archive.Path()).size(), 0);
+    members.reserve(MemberReservation(count, static_cast<std::uint64_t>(size)));
+    result = m_dispatcher.ListItems(path.constData(), &members, &count, &type, archive.Callback());
+  }
+  // A listing stopped from the progress window ends without an error, with the members listed so far.
+  archive.SetPartialListing(result == 0 && m_host.OperationStopped());
+  if (result == 0) {
+    archive.FindInstaller();
+    if (whenListed) whenListed();
+  } else {
+    archive.ForgetMembers();
+  }
+  m_host.EndOperation();
+  outcome.result = result;
+  return outcome;
+}
 
 ViewResult CViewJob::Run(const ViewRequest& request) {
   ViewResult outcome;

@@ -1,16 +1,32 @@
-// The archive window's jobs that read the open archive or take members out of it: view a member, test
-// the archive, delete members, and the information dialog with its comment.
+// The archive window's jobs that read the open archive or take members out of it: list it, view a
+// member, test the archive, delete members, and the information dialog with its comment.
 #pragma once
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 #include "desk/archive/archive_extract_job.h"
 
 struct ArchiveInfoRecord;
+class COpenArchive;
 
 namespace archive_jobs {
+
+struct ListOutcome {
+  bool begun = false;  // false: another operation of the process runs, nothing was touched
+  int result = -1;     // 0 when listed, else the dispatcher's failing result
+};
+
+// Opens the archive at the open archive's path and lists every member into it, inside one operation
+// bracket. A listing the user stopped keeps the members listed so far and is marked partial; a failed
+// one keeps none. whenListed runs inside the bracket once the members are there.
+class CListJob : public CArchiveJob {
+ public:
+  using CArchiveJob::CArchiveJob;
+  ListOutcome Run(COpenArchive& archive, const std::function<void()>& whenListed);
+};
 
 struct ViewRequest {
   ArchiveTarget archive;

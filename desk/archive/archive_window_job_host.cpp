@@ -4,13 +4,13 @@
 
 #include "common/operation_callback.h"
 #include "common/ui/extract_to_dlg.h"
+#include "common/ui/operation_progress_adapter.h"
 #include "common/ui/operation_progress_dlg.h"
 #include "common/ui/warn_message_box.h"
 #include "desk/archive/archive_command_support.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/archive_texts.h"
 #include "desk/archive/child_frame.h"
-#include "desk/archive/main_frame_services.h"
 #include "desk/archive/operation_progress_adapter.h"
 #include "desk/archive/sfx_builder_dlg.h"
 #include "desk/shell/dialogs/view_prompt_dlg.h"
@@ -70,7 +70,7 @@ Answer CArchiveWindowJobHost::Ask(archive_jobs::InformationQuestion& question) {
 }
 
 Answer CArchiveWindowJobHost::Ask(archive_jobs::OpenArchiveQuestion& question) {
-  IMainFrameServices* main = MainFrameServices();
+  IMainFrameServices* main = m_view->MainFrame();
   if (!main || !main->OpenArchiveWithDialog()) return Answer::No;
   question.archivePath = m_view->ArchivePath();
   return Answer::Yes;
@@ -85,17 +85,22 @@ Answer CArchiveWindowJobHost::Ask(archive_jobs::SfxBuilderQuestion& question) {
 }
 
 void CArchiveWindowJobHost::ShowStatus(const QString& text) {
-  if (IMainFrameServices* main = MainFrameServices()) main->ShowStatusText(text);
+  if (IMainFrameServices* main = m_view->MainFrame()) main->ShowStatusText(text);
 }
 
 bool CArchiveWindowJobHost::BeginOperation() { return m_view->BeginOperation(); }
 
 void CArchiveWindowJobHost::EndOperation() { m_view->EndOperation(); }
 
+bool CArchiveWindowJobHost::OperationStopped() const {
+  const COperationProgressDlg* dialog = operation_progress::RunningDialog();
+  return dialog && dialog->CancelFlag() != 0;
+}
+
 // Events are handled after each step, so the window stays alive while the program is written.
 void CArchiveWindowJobHost::ReportSfxStep(std::int32_t code, std::int32_t first, std::int32_t second,
                                           const char* archivePath, const char* outputPath) {
-  if (COperationProgressDlg* dialog = RunningProgressDialog()) {
+  if (COperationProgressDlg* dialog = operation_progress::RunningDialog()) {
     std::string output = outputPath ? outputPath : "";
     std::string empty;
     std::int32_t answer = 0;
@@ -105,7 +110,9 @@ void CArchiveWindowJobHost::ReportSfxStep(std::int32_t code, std::int32_t first,
   QCoreApplication::processEvents();
 }
 
-archive_commands::MemberFailures CArchiveWindowJobHost::OperationFailures() const { return OperationMemberFailures(); }
+archive_commands::MemberFailures CArchiveWindowJobHost::OperationFailures() const {
+  return m_view->OperationFailures();
+}
 
 void CArchiveWindowJobHost::RefreshArchiveProperties() {
   if (CChildFrame* frame = m_view->Frame()) frame->RefreshArchiveProperties();

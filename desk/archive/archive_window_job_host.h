@@ -22,6 +22,7 @@ class CArchiveWindowJobHost : public archive_jobs::IArchiveJobHost {
   void ShowStatus(const QString& text) override;
   bool BeginOperation() override;
   void EndOperation() override;
+  bool OperationStopped() const override;
   void ReportSfxStep(std::int32_t code, std::int32_t first, std::int32_t second, const char* archivePath,
                      const char* outputPath) override;
   archive_commands::MemberFailures OperationFailures() const override;

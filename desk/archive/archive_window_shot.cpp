@@ -36,9 +36,7 @@ class ShotFrame : public QMainWindow, public IMainFrameServices {
     InstallTabColours(m_area);
     setCentralWidget(m_area);
     statusBar()->showMessage(QString());
-    SetMainFrameServices(this);
   }
-  ~ShotFrame() override { SetMainFrameServices(nullptr); }
   QMdiArea* Area() const { return m_area; }
 
   int OpenArchive(const QString&, const QString*, bool) override { return 1; }
@@ -130,14 +128,13 @@ int main(int argc, char** argv) {
   }
 
   const EngineBinding engine = LoadArchiveEngine(PARVEL_SUITE_DIR "/libParvelEngine.so", nullptr);
-  SetArchiveWindowEngine(engine.engine);
 
   int result = 0;
   StartNothing noPrograms;
   shell::SetLauncher(&noPrograms);
   {
     ShotFrame main;
-    auto* frame = new CChildFrame;
+    auto* frame = new CChildFrame({.frame = &main, .engine = engine.engine, .skinsFolder = {}});
     main.Area()->addSubWindow(frame);
     const QString path = QFileInfo(args[0]).absoluteFilePath();
     frame->setWindowTitle(path);

@@ -15,6 +15,7 @@
 
 #include "common/operation_callback.h"
 #include "common/ui/ask_user_dlg.h"
+#include "common/ui/operation_progress_adapter.h"
 #include "common/ui/image_button.h"
 #include "common/ui/operation_progress_dlg.h"
 #include "common/ui/warn_message_box.h"
@@ -63,7 +64,6 @@ std::string GzipOf(const std::string& name) {
 int Open(CChildFrame& frame, const std::string& path) { return archive_fixtures::OpenWithProperties(frame, path); }
 
 TEST_F(ArchiveWindow, AnArchiveOfEachFormatOpensWithListTreeAndProperties) {
-  archive_fixtures::UseSuiteEngine();
   const std::string dir = parvel_test::ScratchDir();
   const std::string rar = dir + "/sample.rar";
   parvel_test::WriteFile(rar,
@@ -86,7 +86,7 @@ TEST_F(ArchiveWindow, AnArchiveOfEachFormatOpensWithListTreeAndProperties) {
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.path);
-    CChildFrame frame;
+    CChildFrame frame({.frame = nullptr, .engine = archive_fixtures::SuiteEngine(), .skinsFolder = {}});
     ASSERT_EQ(Open(frame, test.path), 0);
     const QAbstractItemModel& model = *frame.ListView()->model();
     ASSERT_GT(model.rowCount(), 0);
@@ -107,7 +107,7 @@ TEST_F(ArchiveWindow, AnArchiveOfEachFormatOpensWithListTreeAndProperties) {
 // A toolbar button of a command that needs chosen rows is off until rows are chosen, as its menu entry is.
 TEST_F(ArchiveWindow, ToolbarButtonsFollowTheListsRules) {
   FakeMainFrame main;
-  CChildFrame frame;
+  CChildFrame frame(main.Services());
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
   CTabManagerListView* view = frame.ListView();
   QAction* deleteButton = nullptr;
@@ -127,7 +127,7 @@ TEST_F(ArchiveWindow, ToolbarButtonsFollowTheListsRules) {
 
 TEST_F(ArchiveWindow, TheListAndTheTreeFollowEachOther) {
   FakeMainFrame main;
-  CChildFrame frame;
+  CChildFrame frame(main.Services());
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
   CTabManagerListView* view = frame.ListView();
   CArchiveFolderTreeCtrl* tree = frame.TreePane()->TreeCtrl();
@@ -167,7 +167,7 @@ TEST_F(ArchiveWindow, TheListAndTheTreeFollowEachOther) {
 
 TEST_F(ArchiveWindow, AHeldArrowKeyLoadsTheFolderOnlyWhenReleased) {
   FakeMainFrame main;
-  CChildFrame frame;
+  CChildFrame frame(main.Services());
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
   CArchiveFolderTreeCtrl* tree = frame.TreePane()->TreeCtrl();
   tree->setCurrentItem(tree->topLevelItem(0));
@@ -188,7 +188,7 @@ TEST_F(ArchiveWindow, AHeldArrowKeyLoadsTheFolderOnlyWhenReleased) {
 
 TEST_F(ArchiveWindow, WithoutAnArchiveTheTreeOpensTheDialogOnlyOnTheUsersClickOrKey) {
   FakeMainFrame main;
-  CChildFrame frame;
+  CChildFrame frame(main.Services());
   frame.showMaximized();
   CArchiveFolderTreeCtrl* tree = frame.TreePane()->TreeCtrl();
   ASSERT_EQ(tree->topLevelItemCount(), 1);
@@ -209,7 +209,7 @@ TEST_F(ArchiveWindow, WithoutAnArchiveTheTreeOpensTheDialogOnlyOnTheUsersClickOr
 
 TEST_F(ArchiveWindow, AFailedLoadLeavesNoRowsOfThePreviousArchive) {
   FakeMainFrame main;
-  CChildFrame frame;
+  CChildFrame frame(main.Services());
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
   const std::string broken = parvel_test::ScratchDir() + "/broken.zip";
   parvel_test::WriteFile(broken, "PK\x05\x06 this is no archive");
@@ -226,10 +226,10 @@ TEST_F(ArchiveWindow, AFailedLoadLeavesNoRowsOfThePreviousArchive) {
 
 TEST_F(ArchiveWindow, OneOperationRunsAtATimeAndItsBracketLeavesNothingBehind) {
   FakeMainFrame main;
-  CChildFrame first;
-  CChildFrame second;
+  CChildFrame first(main.Services());
+  CChildFrame second(main.Services());
   ASSERT_TRUE(first.ListView()->BeginOperation());
-  ASSERT_NE(RunningProgressDialog(), nullptr);
+  ASSERT_NE(operation_progress::RunningDialog(), nullptr);
   EXPECT_TRUE(main.running);
   EXPECT_NE(QApplication::overrideCursor(), nullptr);
   EXPECT_FALSE(first.ListView()->BeginOperation());
@@ -237,7 +237,7 @@ TEST_F(ArchiveWindow, OneOperationRunsAtATimeAndItsBracketLeavesNothingBehind) {
   const QString path = QString::fromStdString(archive_fixtures::SampleZip());
   EXPECT_EQ(second.ListView()->LoadArchive(&path, nullptr), -1);
   first.ListView()->EndOperation();
-  EXPECT_EQ(RunningProgressDialog(), nullptr);
+  EXPECT_EQ(operation_progress::RunningDialog(), nullptr);
   EXPECT_FALSE(main.running);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(second.ListView()->LoadArchive(&path, nullptr), 0);
@@ -254,14 +254,14 @@ TEST_F(ArchiveWindow, TheStopPromptRaisesTheCancelFlagAndTheOperationEndsItsOwnB
   for (const bool yes : {true, false}) {
     SCOPED_TRACE(yes ? "Yes" : "No");
     FakeMainFrame main;
-    CChildFrame frame;
+    CChildFrame frame(main.Services());
     frame.SetStopQuestion([yes] { return yes; });
     ASSERT_TRUE(frame.ListView()->BeginOperation());
     std::int32_t answer = 0;
     EXPECT_EQ(Report(OperationCode::ItemStatus, "first", &answer), 0);
     EXPECT_EQ(frame.AskStopCurrentOperation(), yes ? 6 : 7);
     // The operation is still on its way: its window and flags stay until it returns.
-    ASSERT_NE(RunningProgressDialog(), nullptr);
+    ASSERT_NE(operation_progress::RunningDialog(), nullptr);
     EXPECT_TRUE(main.running);
     EXPECT_EQ(Report(OperationCode::ItemStatus, "next", &answer) != 0, yes);
     frame.ListView()->EndOperation();
@@ -271,7 +271,7 @@ TEST_F(ArchiveWindow, TheStopPromptRaisesTheCancelFlagAndTheOperationEndsItsOwnB
 
 TEST_F(ArchiveWindow, TheStopPromptIsTheLockedWarningBox) {
   FakeMainFrame main;
-  CChildFrame frame;
+  CChildFrame frame(main.Services());
   ASSERT_TRUE(frame.ListView()->BeginOperation());
   QString message;
   QTimer::singleShot(0, [&message] {
@@ -282,25 +282,33 @@ TEST_F(ArchiveWindow, TheStopPromptIsTheLockedWarningBox) {
   });
   EXPECT_EQ(frame.AskStopCurrentOperation(), 6);
   EXPECT_EQ(message, "A Current Operation is undergoing. Would you like to stop current operation ?");
-  EXPECT_EQ(RunningProgressDialog()->CancelFlag(), 1);
+  EXPECT_EQ(operation_progress::RunningDialog()->CancelFlag(), 1);
   frame.ListView()->EndOperation();
 }
 
-TEST_F(ArchiveWindow, TheAdapterKeepsTheEnginesPresetAndAsksForAnExistingTarget) {
-  std::int32_t answer = 6;
-  EXPECT_EQ(Report(OperationCode::EngineOverwrite, "/nowhere", &answer), 0);  // no progress window: go on
-  EXPECT_EQ(answer, 6);
-  answer = 5;
-  Report(OperationCode::ItemStatus, "x", &answer);
-  EXPECT_EQ(answer, 0);
-  EXPECT_EQ(Report(OperationCode::ItemStatus, "x", nullptr), 0);  // no answer cell at all
+// Without a progress window nobody can be asked: the engine's overwrite question keeps the file, even
+// though the engine presets its answer to Yes.
+TEST_F(ArchiveWindow, AnExtractionWithoutAProgressWindowKeepsAnExistingFile) {
+  const std::string tar = parvel_test::ScratchDir() + "/keep.tar";
+  ASSERT_EQ(parvel_test::RunTool({"bsdtar", "-cf", tar, "readme.txt"}, nullptr, archive_fixtures::SampleFiles()), 0);
+  const std::string into = parvel_test::MakeDir("keep-into");
+  parvel_test::WriteFile(into + "/readme.txt", "mine");
+  CChildFrame frame({.frame = nullptr, .engine = archive_fixtures::SuiteEngine(), .skinsFolder = {}});
+  ASSERT_EQ(archive_fixtures::OpenInWindow(frame, tar), 0);
+  CArchiveDispatcher& dispatcher = frame.ListView()->Dispatcher();
+  dispatcher.Selection() = {{BStr::FromUtf8("readme.txt"), 0, 0}};
+  dispatcher.ExtractItems(frame.ListView()->ArchiveType(), tar.c_str(), "readme.txt", into.c_str(), nullptr, "", 1, 1,
+                          OverwriteMode::Ask);
+  EXPECT_EQ(parvel_test::ReadFile(into + "/readme.txt"), "mine");
+}
 
+TEST_F(ArchiveWindow, TheAdapterAsksForAnExistingTargetInsideTheBracket) {
+  std::int32_t answer = 6;
   FakeMainFrame main;
-  CChildFrame frame;
+  CChildFrame frame(main.Services());
   ASSERT_TRUE(frame.ListView()->BeginOperation());
-  answer = 6;
   Report(OperationCode::EngineOverwrite, (parvel_test::ScratchDir() + "/absent.txt").c_str(), &answer);
-  EXPECT_EQ(answer, 6);
+  EXPECT_EQ(answer, 0);
   const std::string existing = parvel_test::ScratchDir() + "/existing.txt";
   parvel_test::WriteFile(existing, "old");
   bool asked = false;
@@ -332,7 +340,7 @@ TEST_F(ArchiveWindow, ALongFillRaisesTheBusyFlagUntilItEnds) {
   } cases[] = {{zip, {true, false, true, false}}, {parvel_test::ScratchDir() + "/few.zip", {true, false}}};
   for (const auto& test : cases) {
     FakeMainFrame main;
-    CChildFrame frame;
+    CChildFrame frame(main.Services());
     const QString path = QString::fromStdString(test.path);
     ASSERT_EQ(frame.ListView()->LoadArchive(&path, nullptr), 0);
     EXPECT_EQ(main.runningHistory, test.busy) << test.path;  // the listing's bracket, then the fill's flag
@@ -344,7 +352,7 @@ TEST_F(ArchiveWindow, ALongFillRaisesTheBusyFlagUntilItEnds) {
 
 TEST_F(ArchiveWindow, InputWhileAnOperationRunsOnlyAsksTheStopQuestion) {
   FakeMainFrame main;
-  CChildFrame frame;
+  CChildFrame frame(main.Services());
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
   CTabManagerListView* view = frame.ListView();
   view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -394,7 +402,7 @@ TEST_F(ArchiveWindow, EveryCommandWhileAnOperationRunsAsksOnceAndIsDroppedOnEith
     for (const int answer : {IDYES, IDNO}) {
       SCOPED_TRACE(std::string(road.road) + (answer == IDYES ? " Yes" : " No"));
       FakeMainFrame main;
-      CChildFrame frame;
+      CChildFrame frame(main.Services());
       ASSERT_EQ(Open(frame, archive), 0);
       CTabManagerListView* view = frame.ListView();
       archive_fixtures::SelectRows(view, {"readme.txt"});
@@ -428,7 +436,7 @@ TEST_F(ArchiveWindow, EveryCommandWhileAnOperationRunsAsksOnceAndIsDroppedOnEith
 
 TEST_F(ArchiveWindow, FilesDroppedOnTheListChangeNothing) {
   FakeMainFrame main;
-  CChildFrame frame;
+  CChildFrame frame(main.Services());
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
   CTabManagerListView* view = frame.ListView();
   const std::string before = Names(*view->model());
@@ -441,12 +449,12 @@ TEST_F(ArchiveWindow, FilesDroppedOnTheListChangeNothing) {
   EXPECT_EQ(Names(*view->model()), before);
   EXPECT_TRUE(main.statusTexts.isEmpty());
   EXPECT_TRUE(main.runningHistory.empty());
-  EXPECT_EQ(RunningProgressDialog(), nullptr);
+  EXPECT_EQ(operation_progress::RunningDialog(), nullptr);
 }
 
 TEST_F(ArchiveWindow, SelectingAFolderTotalsTheMembersUnderIt) {
   FakeMainFrame main;
-  CChildFrame frame;
+  CChildFrame frame(main.Services());
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
   CTabManagerListView* view = frame.ListView();
   std::uint64_t original = 0;
@@ -469,7 +477,7 @@ TEST_F(ArchiveWindow, SelectingAFolderTotalsTheMembersUnderIt) {
 }
 
 TEST_F(ArchiveWindow, AClickOnAColumnHeaderSortsByItAndTheNextClickReverses) {
-  CChildFrame frame;
+  CChildFrame frame(ArchiveWindowServices{});
   frame.resize(1200, 500);
   frame.show();
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
@@ -505,7 +513,7 @@ TEST_F(ArchiveWindow, AClickOnAColumnHeaderSortsByItAndTheNextClickReverses) {
 }
 
 TEST_F(ArchiveWindow, TheHeaderMenuSortsHidesAndAligns) {
-  CChildFrame frame;
+  CChildFrame frame(ArchiveWindowServices{});
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
   CTabManagerListView* view = frame.ListView();
   view->RunHeaderCommand(2, list_column::Original);

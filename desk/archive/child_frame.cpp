@@ -9,14 +9,13 @@
 #include <QToolBar>
 
 #include "common/ui/gradient_dialog.h"
+#include "common/ui/operation_progress_adapter.h"
 #include "common/ui/operation_progress_dlg.h"
 #include "common/ui/string_table.h"
 #include "common/ui/warn_message_box.h"
 #include "desk/archive/archive_folder_tree.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/archive_texts.h"
-#include "desk/archive/main_frame_services.h"
-#include "desk/archive/operation_progress_adapter.h"
 #include "desk/archive/pane_widths.h"
 #include "desk/archive/properties_pane.h"
 #include "desk/shell/frame/desk_toolbar_buttons.h"
@@ -32,10 +31,11 @@ QList<QPointer<CChildFrame>>& WindowList() {
 
 }  // namespace
 
-CChildFrame::CChildFrame(QWidget* parent)
+CChildFrame::CChildFrame(const ArchiveWindowServices& services, QWidget* parent)
     : QMdiSubWindow(parent),
+      m_main(services.frame),
       m_inner(new QMainWindow(nullptr, Qt::Widget)),
-      m_treePane(new CParvelOstrelTreeView),
+      m_treePane(new CParvelOstrelTreeView(services.frame)),
       m_properties(new CPropertiesPane) {
   AddArchiveWindowTexts();
   // An archive window takes a tab colour like the other children, so theirs stay in step; it shows none.
@@ -59,7 +59,7 @@ CChildFrame::CChildFrame(QWidget* parent)
   }
   m_inner->addToolBar(Qt::TopToolBarArea, m_toolBar);
 
-  auto* view = new CTabManagerListView(m_inner);
+  auto* view = new CTabManagerListView(services, m_inner);
   // Screen readers and the end-to-end tests find the list by this name.
   view->setAccessibleName(QStringLiteral("members"));
   m_inner->setCentralWidget(view);
@@ -132,7 +132,7 @@ int CChildFrame::AskStopCurrentOperation() {
   if (!stop || !m_listView) return IDNO;
   // Closing the window or ending the bracket here would pull the progress window away under the
   // operation's own callback; the cancel flag stops the operation at its next report instead.
-  if (COperationProgressDlg* progress = RunningProgressDialog()) progress->reject();
+  if (COperationProgressDlg* progress = operation_progress::RunningDialog()) progress->reject();
   return IDYES;
 }
 
@@ -182,7 +182,7 @@ void CChildFrame::UpdateSelectionProperties(const SelectionTotals& totals) {
     m_properties->SetRowValue(CStringTable::Load(PropSelectionCompressed), summary.compressed);
     m_properties->SetRowValue(CStringTable::Load(PropSelectionRatio), summary.ratio);
   }
-  if (IMainFrameServices* main = MainFrameServices()) main->ShowStatusText(summary.status);
+  if (m_main) m_main->ShowStatusText(summary.status);
 }
 
 void CChildFrame::ToggleFolderPane() { m_treeDock->setVisible(m_treeDock->isHidden()); }

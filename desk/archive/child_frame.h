@@ -11,6 +11,7 @@
 
 #include "common/archive_records.h"
 #include "desk/archive/archive_browser.h"
+#include "desk/archive/main_frame_services.h"
 #include "desk/shell/frame/desk_commands.h"
 
 class CParvelOstrelTreeView;
@@ -23,7 +24,8 @@ class QToolBar;
 class CChildFrame : public QMdiSubWindow {
   Q_OBJECT
  public:
-  explicit CChildFrame(QWidget* parent = nullptr);
+  // The services of the main frame that makes the window; its list and panes are made with them.
+  explicit CChildFrame(const ArchiveWindowServices& services, QWidget* parent = nullptr);
   ~CChildFrame() override;
 
   // Every archive window made in this run that still exists.
@@ -71,6 +73,7 @@ class CChildFrame : public QMdiSubWindow {
  private:
   bool AskStopQuestionBox();
 
+  IMainFrameServices* m_main;
   QMainWindow* m_inner;
   CTabManagerListView* m_listView = nullptr;
   CParvelOstrelTreeView* m_treePane;

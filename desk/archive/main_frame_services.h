@@ -1,6 +1,6 @@
-// What an archive window asks of the main frame. The main frame implements it and installs itself
-// once it is created; until then (and in tests that install nothing) MainFrameServices() is null and
-// every caller goes on without the frame: no status text, no busy flag, no stop question.
+// What an archive window asks of the main frame, and what the frame hands each archive window it
+// makes. A window made without a frame (null) goes on alone: no status text, no busy flag, no stop
+// question.
 #pragma once
 
 #include <QString>
@@ -8,6 +8,7 @@
 #include "common/stop_question.h"
 
 class COptionsStore;
+class IArchiveEngine;
 class CParvelOstrelTreeView;
 class CTabManagerListView;
 class QWidget;
@@ -51,9 +52,15 @@ class IMainFrameServices {
   virtual QWidget* Window() = 0;
 };
 
-IMainFrameServices* MainFrameServices();
-void SetMainFrameServices(IMainFrameServices* services);
+// What the frame gives an archive window when it makes it; the window keeps it for its life.
+struct ArchiveWindowServices {
+  IMainFrameServices* frame = nullptr;
+  // The engine of the formats beside ZIP and JAR; null: only those two.
+  IArchiveEngine* engine = nullptr;
+  // Where the self-extractor stubs are; empty: the program folder's "Skins".
+  QString skinsFolder;
+};
 
 // The archive window's stop question before a command or input: true when an operation runs, so the
 // question was asked and the command is dropped; without a main frame nothing runs and nothing is asked.
-bool DroppedForRunningOperation();
+bool DroppedForRunningOperation(IMainFrameServices* frame);

@@ -75,10 +75,10 @@ std::string CopyInto(const std::string& file, const std::string& folder) {
   return to;
 }
 
-void UseSuiteEngine() {
+IArchiveEngine* SuiteEngine() {
   static const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/libParvelEngine.so", nullptr);
   EXPECT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
-  SetArchiveWindowEngine(binding.engine);
+  return binding.engine;
 }
 
 }  // namespace archive_fixtures

@@ -8,6 +8,7 @@
 #include <string>
 
 class CChildFrame;
+class IArchiveEngine;
 class CTabManagerListView;
 
 namespace archive_fixtures {
@@ -28,7 +29,7 @@ QString ShownFileSize(const std::string& path);
 void SelectRows(CTabManagerListView* view, const QStringList& names);
 // A copy of the file in a new folder of that name; its path.
 std::string CopyInto(const std::string& file, const std::string& folder);
-// Loads the engine once per process and hands it to every list view made afterwards.
-void UseSuiteEngine();
+// The engine of the build's suite folder, loaded once per process, for the windows a test makes.
+IArchiveEngine* SuiteEngine();
 
 }  // namespace archive_fixtures

@@ -1,5 +1,5 @@
-// A main frame for tests: installs itself as the process's main frame while it lives, records what
-// the archive window tells it and answers the stop question as the test says.
+// A main frame for tests: the stand-in host an archive window is made with. It records what the
+// window tells it and answers the stop question as the test says.
 #pragma once
 
 #include <QString>
@@ -10,8 +10,7 @@
 
 class FakeMainFrame : public IMainFrameServices {
  public:
-  FakeMainFrame() : previous_(MainFrameServices()) { SetMainFrameServices(this); }
-  ~FakeMainFrame() override { SetMainFrameServices(previous_); }
+  FakeMainFrame() = default;
   FakeMainFrame(const FakeMainFrame&) = delete;
   FakeMainFrame& operator=(const FakeMainFrame&) = delete;
 
@@ -43,6 +42,9 @@ class FakeMainFrame : public IMainFrameServices {
   COptionsStore* Options() override { return options; }
   QWidget* Window() override { return window; }
 
+  // What a window made for this frame is given; the engine for the formats beside ZIP.
+  ArchiveWindowServices Services(IArchiveEngine* engine = nullptr) { return {this, engine, skinsFolder}; }
+
   struct MenuRequest {
     QWidget* source;
     int menuId;
@@ -64,7 +66,5 @@ class FakeMainFrame : public IMainFrameServices {
   int stopAnswer = 7;
   COptionsStore* options = nullptr;
   QWidget* window = nullptr;
-
- private:
-  IMainFrameServices* previous_;
+  QString skinsFolder;
 };

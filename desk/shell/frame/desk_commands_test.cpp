@@ -54,7 +54,6 @@ QMenu* SubMenu(const QMenu& menu, const QString& title) {
 
 struct OpenFrame {
   OpenFrame() {
-    archive_fixtures::UseSuiteEngine();
     const std::string sample = archive_fixtures::CopyInto(archive_fixtures::SampleZip(), "keys");
     EXPECT_TRUE(frame.Create());
     frame.SetFileChooser([](const QString&) { return QString(); });

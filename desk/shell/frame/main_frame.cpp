@@ -88,7 +88,6 @@ CMainFrame::~CMainFrame() {
   m_commands.clear();
   if (g_mainFrame == this) {
     g_mainFrame = nullptr;
-    if (MainFrameServices() == this) SetMainFrameServices(nullptr);
   }
   m_dispatcher.reset();
   if (!m_settingsReset) {
@@ -100,7 +99,6 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::SetEngine(IArchiveEngine* engine) {
   m_engine = engine;
   m_dispatcher.reset();
-  SetArchiveWindowEngine(engine);
 }
 
 bool CMainFrame::Create() {
@@ -119,8 +117,6 @@ bool CMainFrame::Create() {
   BuildToolbars();
   LoadToolbarSkin(m_toolbars, m_options.CurrentToolbarId);
   g_mainFrame = this;
-  SetMainFrameServices(this);
-  SetArchiveWindowEngine(m_engine);
   BuildPanes();
 
   const FirstRunLayout layout = LayoutForRun(m_firstRun);
@@ -714,7 +710,7 @@ int CMainFrame::Recognise(const std::string& path, std::string* reason) {
 OpenRoadWindow* CMainFrame::CreateWindow(const std::string& path) {
   // Every archive window made enters the program's recent-file list, as a document opened does.
   m_recentFiles.Add(path);
-  auto* frame = new CChildFrame;
+  auto* frame = new CChildFrame({.frame = this, .engine = m_engine, .skinsFolder = {}});
   frame->setAttribute(Qt::WA_DeleteOnClose);
   frame->setWindowTitle(QString::fromStdString(path));
   m_area->addSubWindow(frame);

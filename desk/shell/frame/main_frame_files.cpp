@@ -270,7 +270,7 @@ void CMainFrame::ZipIntoNewArchive(const std::string& item) {
   if (PromptNewZipFileName(&path, &type, &continueWithAddFiles, ProposedNewZipFor(item)) != 1) return;
   const QString archive = QString::fromStdString(path);
   AddFilesChoice choice;
-  if (RunAddFilesDialog(this, archive, QString::fromStdString(item), &choice) != 1) return;
+  if (RunAddFilesDialog(this, this, archive, QString::fromStdString(item), &choice) != 1) return;
   if (CTabManagerListView* view = StartEmptyArchive(path))
     view->AddChosenFiles(choice, &archive, static_cast<std::int32_t>(type));
 }

@@ -92,7 +92,6 @@ TEST_F(MainFrameTest, CommandsFollowTheActiveArchiveWindow) {
 }
 
 TEST_F(MainFrameTest, TheStartPageListsWhatWasOpenedAndShowsNoOtherTabsStatus) {
-  archive_fixtures::UseSuiteEngine();
   auto frame = MakeFrame();
   frame->SetProgramFolder(QString::fromStdString(parvel_test::SuiteDir()));
   frame->OpenStartPage();
@@ -114,7 +113,6 @@ TEST_F(MainFrameTest, TheStartPageListsWhatWasOpenedAndShowsNoOtherTabsStatus) {
 }
 
 TEST_F(MainFrameTest, OpenRoadReusesTheWindowOfAPathAndKeepsTheHistory) {
-  archive_fixtures::UseSuiteEngine();
   auto frame = MakeFrame();
   const std::string first = CopyOfSample("first.zip");
   const std::string second = CopyOfSample("second.zip");
@@ -182,7 +180,6 @@ std::vector<std::string> StoredRecentFiles() {
 }
 
 TEST_F(MainFrameTest, RecentFileListTakesEveryArchiveWindowAndTheOpenDialogsChoice) {
-  archive_fixtures::UseSuiteEngine();
   const std::string first = FullPath(CopyOfSample("first.zip"));
   const std::string second = FullPath(CopyOfSample("second.zip"));
   const std::string text = FullPath(parvel_test::ScratchDir() + "/notes.txt");

@@ -30,7 +30,6 @@ class MainFrameTransferTest : public parvel_ui_test::QtTest {
  protected:
   void SetUp() override {
     QtTest::SetUp();
-    archive_fixtures::UseSuiteEngine();
     const std::string name = "frame-transfer-" + std::to_string(++s_count);
     m_served = parvel_test::MakeDir(name + "-served");
     m_local = parvel_test::MakeDir(name + "-local");
