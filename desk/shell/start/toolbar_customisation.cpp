@@ -4,7 +4,7 @@
 #include <charconv>
 #include <set>
 
-#include "desk/shell/frame/desk_commands.h"
+#include "desk/commands/desk_commands.h"
 #include "desk/shell/start/desk_settings_keys.h"
 
 namespace {
