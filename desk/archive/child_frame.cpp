@@ -116,10 +116,12 @@ void CChildFrame::ShowCommands(const std::function<QAction*(DeskCommand)>& comma
     button->setIconSize(m_toolBar->iconSize());
     button->setToolButtonStyle(m_toolBar->toolButtonStyle());
     connect(m_toolBar, &QToolBar::toolButtonStyleChanged, button, &QToolButton::setToolButtonStyle);
-    button->setEnabled(command->isEnabled());
-    connect(command, &QAction::enabledChanged, button, &QWidget::setEnabled);
     connect(button, &QToolButton::clicked, command, &QAction::trigger);
-    m_toolBar->addWidget(button)->setData(CommandId(look.command));
+    // The toolbar's place of the button passes its enabled state on to the button.
+    QAction* place = m_toolBar->addWidget(button);
+    place->setData(CommandId(look.command));
+    place->setEnabled(command->isEnabled());
+    connect(command, &QAction::enabledChanged, place, &QAction::setEnabled);
   }
 }
 
