@@ -5,9 +5,8 @@
 // assignments, the saved layout and the stored skin hold.
 #pragma once
 
-#include <QStyle>
-
 #include "batch/batch_frame_rules.h"
+#include "common/ui/command_row.h"
 
 class CMainFrame;
 
@@ -67,17 +66,4 @@ enum class BatchCommand : int {
 
 constexpr int CommandId(BatchCommand command) { return static_cast<int>(command); }
 
-struct BatchCommandRow {
-  BatchCommand command;
-  const char* text;  // as the menus show it, without a key
-  const char* key;   // the default key in portable text; null for none
-  const char* icon;  // the theme icon's name; null for none
-  QStyle::StandardPixmap fallback;
-  const char* buttonText;  // under the button of a toolbar that shows texts; null: from the menu text
-  const char* tip;         // the status line's text while the entry is under the mouse
-  // What the frame does for it (null: nothing), when it is enabled (null: always) and whether it is
-  // checked (null: the command is no check).
-  void (*run)(CMainFrame& frame, BatchCommand command);
-  bool (*enabled)(const CMainFrame& frame, BatchCommand command);
-  bool (*checked)(const CMainFrame& frame, BatchCommand command);
-};
+using BatchCommandRow = CommandRow<CMainFrame, BatchCommand>;

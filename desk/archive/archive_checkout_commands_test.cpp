@@ -401,7 +401,7 @@ TEST_F(CheckOutCommands, SelectAllNoneAndInverse) {
   for (int row : {0, 2})
     view->selectionModel()->select(view->model()->index(row, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  emit frame.archiveCommand(DeskCommand::InvertSelection);
+  frame.ListView()->ChangeSelection(2);
   QList<int> selected;
   for (const QModelIndex& index : view->selectionModel()->selectedRows()) selected << index.row();
   std::sort(selected.begin(), selected.end());
@@ -409,9 +409,9 @@ TEST_F(CheckOutCommands, SelectAllNoneAndInverse) {
   for (int row = 0; row < rows; ++row)
     if (row != 0 && row != 2) expected << row;
   EXPECT_EQ(selected, expected);
-  emit frame.archiveCommand(DeskCommand::SelectAll);
+  frame.ListView()->ChangeSelection(1);
   EXPECT_EQ(view->selectionModel()->selectedRows().size(), rows);
-  emit frame.archiveCommand(DeskCommand::DeselectAll);
+  frame.ListView()->ChangeSelection(0);
   EXPECT_TRUE(view->selectionModel()->selectedRows().isEmpty());
 }
 

@@ -145,27 +145,6 @@ bool RunsCodeWhenOpened(const QString& path) {
   return content.open(QIODevice::ReadOnly) && content.read(2) == "#!";
 }
 
-bool ArchiveCommandEnabled(DeskCommand command, const CommandState& state) {
-  using C = DeskCommand;
-  switch (command) {
-    case C::ViewFile:
-    case C::DeleteFiles:
-    case C::FastExtractSelectedHere:
-    case C::FastExtractSelectedToDesktop:
-    case C::MarkForCheckOut:
-      return state.rowsSelected;
-    case C::CheckOut:
-    case C::ClearCheckOutQueue:
-      return state.queueNotEmpty;
-    case C::RemoveFromCheckOutQueue:
-      return state.queueNotEmpty && state.rowsSelected;
-    case C::InstallFiles:
-      return state.installerFound;
-    default:
-      return true;
-  }
-}
-
 QString FailureText(std::int32_t type, std::int32_t result, const MemberFailures& failures) {
   QString text = result > 0
                      ? QString::fromStdString(ArchiveResultText(type, result))

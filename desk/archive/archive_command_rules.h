@@ -11,7 +11,6 @@
 
 #include "common/archive_records.h"
 #include "desk/archive/archive_browser.h"
-#include "desk/shell/frame/desk_commands.h"
 
 namespace archive_commands {
 
@@ -65,14 +64,18 @@ QString ViewedFileName(const QString& selectionName);
 // bit, or a script that names its interpreter.
 bool RunsCodeWhenOpened(const QString& path);
 
-// Whether a command of the window's menus can be chosen: some need selected rows, the queue commands
-// a queue (blanked entries count), install an installer among the members.
+// What the window's commands need of it: some need selected rows, the queue commands a queue
+// (blanked entries count), install an installer among the members.
 struct CommandState {
   bool rowsSelected = false;
   bool queueNotEmpty = false;
   bool installerFound = false;
 };
-bool ArchiveCommandEnabled(DeskCommand command, const CommandState& state);
+inline bool RowsSelected(const CommandState& state) { return state.rowsSelected; }
+inline bool QueueNotEmpty(const CommandState& state) { return state.queueNotEmpty; }
+// Taking the selected rows out of the queue.
+inline bool QueuedRowsSelected(const CommandState& state) { return state.queueNotEmpty && state.rowsSelected; }
+inline bool InstallerFound(const CommandState& state) { return state.installerFound; }
 
 // The notes of an operation about members it could not process and why ("Skipping '<member>':
 // <reason>"): the first few, and how many there were.

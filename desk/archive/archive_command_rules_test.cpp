@@ -157,38 +157,4 @@ TEST(ArchiveCommandRules, TypesDestinationsAndFailureTexts) {
   EXPECT_TRUE(FailureText(ArchiveType::ZIP, 25, failures).endsWith("bad CRC\n... and 12 more"));
 }
 
-TEST(ArchiveCommandRules, CommandsNeedWhatTheyWorkOn) {
-  const CommandState none;
-  CommandState rows;
-  rows.rowsSelected = true;
-  CommandState queue;
-  queue.queueNotEmpty = true;
-  CommandState installer;
-  installer.installerFound = true;
-  using C = DeskCommand;
-  const struct {
-    C command;
-    bool none, rows, queue, installer;
-  } cases[] = {
-      {C::ViewFile, false, true, false, false},
-      {C::DeleteFiles, false, true, false, false},
-      {C::FastExtractSelectedHere, false, true, false, false},
-      {C::FastExtractAllHere, true, true, true, true},
-      {C::CheckOut, false, false, true, false},
-      {C::RemoveFromCheckOutQueue, false, false, false, false},
-      {C::InstallFiles, false, false, false, true},
-      {C::TestZip, true, true, true, true},
-  };
-  for (const auto& test : cases) {
-    SCOPED_TRACE(CommandId(test.command));
-    EXPECT_EQ(ArchiveCommandEnabled(test.command, none), test.none);
-    EXPECT_EQ(ArchiveCommandEnabled(test.command, rows), test.rows);
-    EXPECT_EQ(ArchiveCommandEnabled(test.command, queue), test.queue);
-    EXPECT_EQ(ArchiveCommandEnabled(test.command, installer), test.installer);
-  }
-  CommandState both = rows;
-  both.queueNotEmpty = true;
-  EXPECT_TRUE(ArchiveCommandEnabled(DeskCommand::RemoveFromCheckOutQueue, both));
-}
-
 }  // namespace

@@ -240,7 +240,7 @@ TEST_F(ArchiveCommands, ExtractWithTheDialogsFolderAndOverwriteChoices) {
     });
     if (test.askButton)
       script.Then<CParvelAskUsrCallback>([&](CParvelAskUsrCallback* ask) { Click(ask, test.askButton); });
-    emit frame.archiveCommand(DeskCommand::ExtractFiles);
+    frame.ListView()->OnExtractFiles();
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(parvel_test::ReadFile(destination + "/readme.txt") == "old", !test.replaced);
     const std::string numbers = test.recreate ? "/docs/guide/numbers.txt" : "/numbers.txt";
@@ -266,7 +266,7 @@ TEST_F(ArchiveCommands, ExtractWithNoRowChosenTakesAllFilesInsteadOfARememberedS
     dialog->ShowFolder(QString::fromStdString(destination));
     dialog->accept();
   });
-  emit frame.archiveCommand(DeskCommand::ExtractFiles);
+  frame.ListView()->OnExtractFiles();
   EXPECT_TRUE(script.Done());
   EXPECT_FALSE(offered);
   EXPECT_TRUE(allChecked);
@@ -282,12 +282,12 @@ TEST_F(ArchiveCommands, FastExtractGoesBesideTheArchiveAndToTheDesktop) {
   ASSERT_EQ(Open(frame, zip), 0);
   const std::string beside = QFileInfo(QString::fromStdString(zip)).absolutePath().toStdString() + "/sample/";
   // Nothing selected: everything.
-  emit frame.archiveCommand(DeskCommand::FastExtractAllHere);
+  frame.ListView()->OnFastExtract(true);
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(beside + "docs/Guide2/x.md")));
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(beside + "c.txt")));
   // Two rows selected: exactly those, on the desktop.
   SelectRows(frame.ListView(), {"c.txt", "B.txt"});
-  emit frame.archiveCommand(DeskCommand::FastExtractSelectedToDesktop);
+  frame.ListView()->OnFastExtractToDesktop(false);
   const std::string desktop = QDir::homePath().toStdString() + "/Desktop/sample/";
   EXPECT_EQ(parvel_test::ReadFile(desktop + "c.txt"), "c\n");
   EXPECT_EQ(parvel_test::ReadFile(desktop + "B.txt"), "top\n");
@@ -295,7 +295,7 @@ TEST_F(ArchiveCommands, FastExtractGoesBesideTheArchiveAndToTheDesktop) {
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(desktop + "docs")));
   // The same rows still selected: "All Items" takes every member all the same.
   QDir(QString::fromStdString(desktop)).removeRecursively();
-  emit frame.archiveCommand(DeskCommand::FastExtractAllToDesktop);
+  frame.ListView()->OnFastExtractToDesktop(true);
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(desktop + "readme.txt")));
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(desktop + "docs/Guide2/x.md")));
 }
@@ -321,7 +321,7 @@ TEST_F(ArchiveCommands, EngineFormatsExtractTheChosenMember) {
     CChildFrame frame(desk.main.Services(archive_fixtures::SuiteEngine()));
     ASSERT_EQ(Open(frame, test.archive), 0);
     SelectRows(frame.ListView(), {test.row});
-    emit frame.archiveCommand(DeskCommand::FastExtractSelectedHere);
+    frame.ListView()->OnFastExtract(false);
     const QFileInfo archive(QString::fromStdString(test.archive));
     const QString destination = archive.absolutePath() + "/" + archive.completeBaseName() + "/";
     std::string found;
@@ -348,7 +348,7 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     QString message;
     ModalScript script;
     script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message));
-    emit frame.archiveCommand(DeskCommand::ExtractFiles);
+    frame.ListView()->OnExtractFiles();
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(message.startsWith("The Following Error has been reported: ")) << message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(locked + "/c.txt")));
@@ -372,7 +372,7 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     ModalScript script;
     script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message));
     SelectRows(frame.ListView(), {"readme.txt"});
-    emit frame.archiveCommand(DeskCommand::ExtractFiles);
+    frame.ListView()->OnExtractFiles();
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(message.contains("decryption code")) << message.toStdString();
     EXPECT_TRUE(
@@ -398,7 +398,7 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     QString message;
     ModalScript script;
     script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message));
-    emit frame.archiveCommand(DeskCommand::FastExtractAllHere);
+    frame.ListView()->OnFastExtract(true);
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(
         message.toStdString(),
@@ -424,7 +424,7 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     QString message;
     ModalScript script;
     script.Then<CXTAddFilesDialog>(Choose({"c.txt"}, 0, false)).Then<CWarnMessageBoxOnOff>(Answer("no", &message));
-    emit frame.archiveCommand(DeskCommand::AddFiles);
+    frame.ListView()->OnAddFiles();
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(message.contains("does not offer")) << message.toStdString();
   }
@@ -451,7 +451,7 @@ TEST_F(ArchiveCommands, AnEncryptedArchiveAsksForThePasswordBeforeTheDialog) {
         ++skipQuestions;
         Click(box, "no");
       });
-  emit frame.archiveCommand(DeskCommand::ExtractFiles);
+  frame.ListView()->OnExtractFiles();
   EXPECT_TRUE(script.Done());
   EXPECT_EQ(skipQuestions, 2);
   EXPECT_TRUE(desk.main.statusTexts.contains("User has cancelled the operation or wrong password!"));
@@ -481,7 +481,7 @@ TEST_F(ArchiveCommands, AStoppedListingAsksBeforeTheArchiveIsRewritten) {
   QString question;
   ModalScript script;
   script.Then<CXTAddFilesDialog>(Choose({"c.txt"}, 0, false)).Then<CWarnMessageBoxOnOff>(Answer("no", &question));
-  emit frame.archiveCommand(DeskCommand::AddFiles);
+  frame.ListView()->OnAddFiles();
   EXPECT_TRUE(script.Done());
   EXPECT_TRUE(question.contains("only part of it")) << question.toStdString();
   EXPECT_EQ(parvel_test::ReadFile(work + "/many.tar"), before) << "No leaves the archive as it was";

@@ -1,4 +1,4 @@
-// The extract road of the archive window: the command table, the request of an extraction from the
+// The extract road of the archive window: what its commands need of it, the request of an extraction from the
 // window's selection, and what every job of the window is given.
 #include <algorithm>
 
@@ -11,74 +11,12 @@
 
 using namespace archive_commands;
 
-void CParvelOstrelQenListView::RunArchiveCommand(DeskCommand command) {
-  using C = DeskCommand;
-  switch (command) {
-    case C::AddFiles:
-      OnAddFiles();
-      break;
-    case C::ExtractFiles:
-      OnExtractFiles();
-      break;
-    case C::FastExtractAllHere:
-    case C::FastExtractSelectedHere:
-      OnFastExtract(command == C::FastExtractAllHere);
-      break;
-    case C::FastExtractAllToDesktop:
-    case C::FastExtractSelectedToDesktop:
-      OnFastExtractToDesktop(command == C::FastExtractAllToDesktop);
-      break;
-    case C::ViewFile:
-      OnViewFile();
-      break;
-    case C::TestZip:
-      OnTestArchive();
-      break;
-    case C::DeleteFiles:
-      OnDeleteFiles();
-      break;
-    case C::Information:
-      OnInformation();
-      break;
-    case C::MarkForCheckOut:
-      OnMarkForCheckOut();
-      break;
-    case C::CheckOut:
-      OnCheckOut();
-      break;
-    case C::RemoveFromCheckOutQueue:
-      OnRemoveSelectedFromQueue();
-      break;
-    case C::ClearCheckOutQueue:
-      OnClearCheckOutQueue();
-      break;
-    case C::InstallFiles:
-      OnInstallFiles();
-      break;
-    case C::MakeSfx:
-      OnMakeSfx();
-      break;
-    case C::SelectAll:
-      ChangeSelection(1);
-      break;
-    case C::DeselectAll:
-      ChangeSelection(0);
-      break;
-    case C::InvertSelection:
-      ChangeSelection(2);
-      break;
-    default:
-      break;
-  }
-  emit commandStatesChanged();
-}
-
-bool CParvelOstrelQenListView::IsCommandEnabled(DeskCommand command) {
+archive_commands::CommandState CParvelOstrelQenListView::CommandStates() const {
   CommandState state;
   state.rowsSelected = selectionModel()->hasSelection();
   state.queueNotEmpty = !m_archive.CheckOutQueue().IsEmpty();
   state.installerFound = !m_archive.InstallerName().isEmpty();  // looked for after every listing
-  return ArchiveCommandEnabled(command, state);
+  return state;
 }
 
 void CParvelOstrelQenListView::OnExtractFiles() { Extract(ExtractRequestFor(0, false, QString())); }

@@ -9,7 +9,7 @@
 #include "common/ui/string_table.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/archive_texts.h"
-#include "desk/shell/frame/desk_commands.h"
+#include "desk/commands/desk_commands.h"
 #include "desk/archive/main_frame_services.h"
 #include "platform/ui/theme_icons.h"
 

@@ -20,7 +20,7 @@
 #include "desk/archive/child_frame.h"
 #include "desk/archive/main_frame_services.h"
 #include "desk/archive/operation_progress_adapter.h"
-#include "desk/shell/frame/desk_commands.h"
+#include "desk/commands/desk_commands.h"
 
 namespace {
 

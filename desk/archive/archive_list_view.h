@@ -87,9 +87,8 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   }
   CChildFrame* Frame() const { return m_frame; }
 
-  // The archive commands of the toolbar, the menus and the context menu, by command id.
-  void RunArchiveCommand(DeskCommand command);
-  bool IsCommandEnabled(DeskCommand command);
+  // What the archive commands of the menus, the toolbars and the context menu need of the window.
+  archive_commands::CommandState CommandStates() const;
 
   // Adding: the add-files dialog (and the encryption dialog when asked for), then one add job and a
   // reload of the window. A null path adds to this window's archive.
@@ -146,7 +145,7 @@ class CParvelOstrelQenListView : public CGroupingReportView {
  signals:
   // A file entry was activated; the view command shows the member.
   void viewFileRequested(int member);
-  // What IsCommandEnabled answers may have changed (selection, queue, listing).
+  // What CommandStates answers may have changed (selection, queue, listing, a command run).
   void commandStatesChanged();
 
  protected:

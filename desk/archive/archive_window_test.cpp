@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QToolBar>
+#include <QToolButton>
 #include <QMenu>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -12,6 +13,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <map>
 
 #include "common/operation_callback.h"
 #include "common/ui/ask_user_dlg.h"
@@ -104,25 +106,38 @@ TEST_F(ArchiveWindow, AnArchiveOfEachFormatOpensWithListTreeAndProperties) {
   }
 }
 
-// A toolbar button of a command that needs chosen rows is off until rows are chosen, as its menu entry is.
-TEST_F(ArchiveWindow, ToolbarButtonsFollowTheListsRules) {
+// The toolbar's buttons are views of the host's command actions: each is enabled exactly while its
+// action is and runs that action; a command the host does not give gets no button.
+TEST_F(ArchiveWindow, ToolbarButtonsRunAndFollowTheHostsActions) {
   FakeMainFrame main;
   CChildFrame frame(main.Services());
-  ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
-  CTabManagerListView* view = frame.ListView();
-  QAction* deleteButton = nullptr;
-  QAction* addButton = nullptr;
-  for (QAction* action : frame.ToolBar()->actions()) {
-    if (action->data().toInt() == CommandId(DeskCommand::DeleteFiles)) deleteButton = action;
-    if (action->data().toInt() == CommandId(DeskCommand::AddFiles)) addButton = action;
-  }
-  ASSERT_NE(deleteButton, nullptr);
+  QAction add("Add");
+  QAction remove("Delete");
+  QStringList ran;
+  QObject::connect(&add, &QAction::triggered, [&] { ran << "add"; });
+  QObject::connect(&remove, &QAction::triggered, [&] { ran << "delete"; });
+  remove.setEnabled(false);
+  frame.ShowCommands([&](DeskCommand command) {
+    return command == DeskCommand::AddFiles ? &add : command == DeskCommand::DeleteFiles ? &remove : nullptr;
+  });
+  std::map<int, QToolButton*> buttons;
+  for (QAction* action : frame.ToolBar()->actions())
+    buttons[action->data().toInt()] = qobject_cast<QToolButton*>(frame.ToolBar()->widgetForAction(action));
+  ASSERT_EQ(buttons.size(), 2u);
+  QToolButton* addButton = buttons[CommandId(DeskCommand::AddFiles)];
+  QToolButton* deleteButton = buttons[CommandId(DeskCommand::DeleteFiles)];
   ASSERT_NE(addButton, nullptr);
-  view->clearSelection();
-  EXPECT_FALSE(deleteButton->isEnabled());
+  ASSERT_NE(deleteButton, nullptr);
+  EXPECT_EQ(addButton->text(), "Add");
   EXPECT_TRUE(addButton->isEnabled());
-  view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  EXPECT_FALSE(deleteButton->isEnabled());
+  remove.setEnabled(true);
   EXPECT_TRUE(deleteButton->isEnabled());
+  deleteButton->click();
+  addButton->click();
+  EXPECT_EQ(ran, QStringList({"delete", "add"}));
+  add.setEnabled(false);
+  EXPECT_FALSE(addButton->isEnabled());
 }
 
 TEST_F(ArchiveWindow, TheListAndTheTreeFollowEachOther) {

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QResizeEvent>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "common/ui/gradient_dialog.h"
 #include "common/ui/operation_progress_adapter.h"
@@ -18,7 +19,7 @@
 #include "desk/archive/archive_texts.h"
 #include "desk/archive/pane_widths.h"
 #include "desk/archive/properties_pane.h"
-#include "desk/shell/frame/desk_toolbar_buttons.h"
+#include "desk/commands/desk_toolbar_buttons.h"
 #include "platform/ui/docking_pane.h"
 #include "platform/ui/tab_colours.h"
 
@@ -50,13 +51,6 @@ CChildFrame::CChildFrame(const ArchiveWindowServices& services, QWidget* parent)
   m_toolBar->setObjectName(QStringLiteral("ZIP File Operations"));
   m_toolBar->setIconSize(QSize(17, 17));
   m_toolBar->setMovable(false);
-  for (const DeskToolbarButton& button : kDeskToolbarButtons) {
-    if (!button.inArchiveWindow) continue;
-    QAction* action = m_toolBar->addAction(ToolbarIcon(button, true), ToolbarCaption(button, true));
-    action->setData(CommandId(button.command));
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(action, &QAction::triggered, this, [this, command = button.command] { emit archiveCommand(command); });
-  }
   m_inner->addToolBar(Qt::TopToolBarArea, m_toolBar);
 
   auto* view = new CTabManagerListView(services, m_inner);
@@ -104,19 +98,31 @@ void CChildFrame::SetListView(CTabManagerListView* view) {
   m_listView = view;
   if (!view) return;
   view->SetLinks(m_treePane, this);
-  connect(this, &CChildFrame::archiveCommand, view, &CParvelOstrelQenListView::RunArchiveCommand, Qt::UniqueConnection);
-  // The buttons follow the list's rules, as the menus' entries of the same commands do.
-  connect(view, &CParvelOstrelQenListView::commandStatesChanged, this, &CChildFrame::ApplyToolbarRules,
-          Qt::UniqueConnection);
-  ApplyToolbarRules();
   m_treePane->SetListView(view);
 }
 
-void CChildFrame::ApplyToolbarRules() {
-  if (!m_listView) return;
-  for (QAction* action : m_toolBar->actions())
-    if (action->data().isValid())
-      action->setEnabled(m_listView->IsCommandEnabled(static_cast<DeskCommand>(action->data().toInt())));
+// The buttons keep the archive window's own captions and pictures; what they run and when they can be
+// pressed is the command's one action, shared with the menus and the context menu.
+void CChildFrame::ShowCommands(const std::function<QAction*(DeskCommand)>& commandOf) {
+  for (const DeskToolbarButton& look : kDeskToolbarButtons) {
+    QAction* command = look.inArchiveWindow ? commandOf(look.command) : nullptr;
+    if (!command) continue;
+    auto* button = new QToolButton(m_toolBar);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIcon(ToolbarIcon(look, true));
+    button->setText(ToolbarCaption(look, true));
+    button->setToolTip(button->text());
+    button->setIconSize(m_toolBar->iconSize());
+    button->setToolButtonStyle(m_toolBar->toolButtonStyle());
+    connect(m_toolBar, &QToolBar::toolButtonStyleChanged, button, &QToolButton::setToolButtonStyle);
+    connect(button, &QToolButton::clicked, command, &QAction::trigger);
+    // The toolbar's place of the button passes its enabled state on to the button.
+    QAction* place = m_toolBar->addWidget(button);
+    place->setData(CommandId(look.command));
+    place->setEnabled(command->isEnabled());
+    connect(command, &QAction::enabledChanged, place, &QAction::setEnabled);
+  }
 }
 
 bool CChildFrame::AskStopQuestionBox() {

@@ -12,11 +12,12 @@
 #include "common/archive_records.h"
 #include "desk/archive/archive_browser.h"
 #include "desk/archive/main_frame_services.h"
-#include "desk/shell/frame/desk_commands.h"
+#include "desk/commands/desk_commands.h"
 
 class CParvelOstrelTreeView;
 class CPropertiesPane;
 class CTabManagerListView;
+class QAction;
 class QDockWidget;
 class QMainWindow;
 class QToolBar;
@@ -33,8 +34,9 @@ class CChildFrame : public QMdiSubWindow {
 
   // Links the window's parts; null only clears the frame's own link.
   void SetListView(CTabManagerListView* view);
-  // Enables each toolbar button as the list's rule for its command says.
-  void ApplyToolbarRules();
+  // Fills the toolbar with the host window's commands (`commandOf` gives the action of a command; null:
+  // no button): each button runs its command's action and is enabled exactly while that action is.
+  void ShowCommands(const std::function<QAction*(DeskCommand)>& commandOf);
   CTabManagerListView* ListView() const { return m_listView; }
   CParvelOstrelTreeView* TreePane() const { return m_treePane; }
   CPropertiesPane* PropertiesPane() const { return m_properties; }
@@ -63,8 +65,6 @@ class CChildFrame : public QMdiSubWindow {
 
  signals:
   void archiveReadyChanged(bool ready);
-  // A toolbar button; the list view's commands act on it.
-  void archiveCommand(DeskCommand command);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

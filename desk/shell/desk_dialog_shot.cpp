@@ -21,7 +21,7 @@
 #include "desk/archive/rename_zip_dlg.h"
 #include "desk/archive/sfx_builder_dlg.h"
 #include "desk/shell/frame/customize_sheet.h"
-#include "desk/shell/frame/desk_texts.h"
+#include "desk/commands/desk_texts.h"
 #include "desk/shell/frame/favorites_dlg.h"
 #include "desk/shell/transfer/ftp_transfer_dlgs.h"
 #include "desk/shell/transfer/http_download_dlg.h"

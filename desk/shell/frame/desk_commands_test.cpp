@@ -1,4 +1,4 @@
-#include "desk/shell/frame/desk_commands.h"
+#include "desk/shell/frame/desk_command_table.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +79,8 @@ TEST_F(DeskCommands, EveryKeyShownRunsItsCommandWhereverTheFocusIs) {
   // commands share one.
   std::map<QString, int> owners;
   std::map<int, QAction*> actions;
-  for (std::size_t i = 0; i < kDeskCommandCount; ++i) {
-    const int id = CommandId(kDeskCommands[i].command);
+  for (const DeskCommandRow& row : DeskCommandRows()) {
+    const int id = CommandId(row.command);
     QAction* action = frame.Command(id);
     ASSERT_NE(action, nullptr) << id;
     EXPECT_FALSE(action->text().contains('\t')) << id;
@@ -174,7 +174,7 @@ TEST_F(DeskCommands, MenusShowTheirOwnWordsForTheSameCommands) {
 TEST_F(DeskCommands, MenusToolbarsAndContextMenuHoldTheSameAction) {
   OpenFrame open;
   CMainFrame& frame = open.frame;
-  for (std::size_t i = 0; i < kDeskCommandCount; ++i) EXPECT_NE(kDeskCommands[i].handler, nullptr) << i;
+  for (const DeskCommandRow& row : DeskCommandRows()) EXPECT_NE(row.run, nullptr) << CommandId(row.command);
   using C = DeskCommand;
   QMenu* zip = MenuBarMenu(frame, "ZIP");
   ASSERT_NE(zip, nullptr);

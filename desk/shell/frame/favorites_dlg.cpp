@@ -15,7 +15,7 @@
 #include "common/ui/warn_message_box.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/main_frame_services.h"
-#include "desk/shell/frame/desk_texts.h"
+#include "desk/commands/desk_texts.h"
 #include "platform/ui/settings_store.h"
 #include "platform/ui/shared_font.h"
 #include "platform/ui/theme_icons.h"

@@ -13,7 +13,7 @@
 #include "common/ui/transparent_static.h"
 #include "common/ui/warn_message_box.h"
 #include "desk/archive/testing/fake_main_frame.h"
-#include "desk/shell/frame/desk_texts.h"
+#include "desk/commands/desk_texts.h"
 #include "platform/ui/testing/modal_script.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"

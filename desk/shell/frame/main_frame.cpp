@@ -35,9 +35,9 @@
 #include "desk/archive/archive_texts.h"
 #include "desk/archive/child_frame.h"
 #include "desk/shell/frame/archive_window_link.h"
-#include "desk/shell/frame/desk_texts.h"
+#include "desk/commands/desk_texts.h"
 #include "desk/shell/frame/menu_place_texts.h"
-#include "desk/shell/frame/desk_toolbar_buttons.h"
+#include "desk/commands/desk_toolbar_buttons.h"
 #include "desk/shell/panes/pane_view.h"
 #include "desk/shell/looks/frame_looks.h"
 #include "desk/shell/start/start_sequence.h"
@@ -138,24 +138,10 @@ bool CMainFrame::Create() {
 }
 
 void CMainFrame::MakeCommand(const DeskCommandRow& row) {
-  auto* action = new QAction(QString::fromLatin1(row.text), this);
-  action->setCheckable(row.checkable);
-  QList<QKeySequence> keys;
-  if (row.key) keys.append(QKeySequence(QString::fromLatin1(row.key)));
-  if (row.contextKey) keys.append(QKeySequence(QString::fromLatin1(row.contextKey)));
-  action->setShortcuts(keys);
+  QAction* action = MakeCommandAction(*this, row, this, [this] { UpdateCommands(); });
   // The icon is the toolbars'; the menus show the texts alone.
   action->setIconVisibleInMenu(false);
-  if (const DeskToolbarButton* look = DeskToolbarButtonOf(CommandId(row.command)))
-    action->setIcon(ToolbarIcon(*look));
-  else if (row.icon)
-    action->setIcon(QIcon::fromTheme(QString::fromLatin1(row.icon)));
-  if (row.statusTip) action->setStatusTip(QString::fromLatin1(row.statusTip));
-  connect(action, &QAction::triggered, this, [this, row = &row] {
-    const QPointer<CMainFrame> alive(this);
-    row->handler(*this, row->command);
-    if (alive) UpdateCommands();
-  });
+  if (const DeskToolbarButton* look = DeskToolbarButtonOf(CommandId(row.command))) action->setIcon(ToolbarIcon(*look));
   // Held by the frame itself, so its keys work wherever the focus is in the window, also for the
   // commands that only a context menu shows.
   addAction(action);
@@ -163,13 +149,8 @@ void CMainFrame::MakeCommand(const DeskCommandRow& row) {
 }
 
 void CMainFrame::ApplyCommandRules() {
-  for (std::size_t i = 0; i < kDeskCommandCount; ++i) {
-    const DeskCommandRow& row = kDeskCommands[i];
-    QAction* action = Command(row.command);
-    if (!action) continue;
-    if (row.enabled) action->setEnabled(row.enabled(*this, row.command));
-    if (row.checked) action->setChecked(row.checked(*this, row.command));
-  }
+  for (const DeskCommandRow& row : DeskCommandRows())
+    if (QAction* action = Command(row.command)) ::ApplyCommandRules(*this, row, *action);
 }
 
 QAction* CMainFrame::AddCommand(QMenu* menu, DeskCommand command) {
@@ -188,7 +169,7 @@ void CMainFrame::BuildMenus() {
   using C = DeskCommand;
   QMenuBar* bar = menuBar();
   bar->setObjectName("Parvel Ostrel Main Menu");
-  for (std::size_t i = 0; i < kDeskCommandCount; ++i) MakeCommand(kDeskCommands[i]);
+  for (const DeskCommandRow& row : DeskCommandRows()) MakeCommand(row);
 
   QMenu* file = bar->addMenu("&File");
   for (C command : {C::NewZip, C::OpenZip, C::CloseZip}) AddCommand(file, command);
@@ -720,6 +701,7 @@ OpenRoadWindow* CMainFrame::CreateWindow(const std::string& path) {
   });
   connect(frame, &CChildFrame::archiveReadyChanged, this, &CMainFrame::UpdateCommands);
   connect(frame->ListView(), &CParvelOstrelQenListView::commandStatesChanged, this, &CMainFrame::ApplyCommandRules);
+  frame->ShowCommands([this](DeskCommand command) { return Command(command); });
   frame->showMaximized();
   m_area->setActiveSubWindow(frame);
   auto& link = m_links[frame];

@@ -17,7 +17,7 @@
 #include "common/options_store.h"
 #include "common/ui/extended_file_dlg.h"
 #include "desk/archive/main_frame_services.h"
-#include "desk/shell/frame/desk_commands.h"
+#include "desk/shell/frame/desk_command_table.h"
 #include "desk/shell/start/file_associations.h"
 #include "desk/shell/start/main_frame_rules.h"
 #include "desk/shell/start/open_archive_road.h"

@@ -23,11 +23,26 @@ using MainFrameArchiveCommands = parvel_ui_test::QtTest;
 
 using C = DeskCommand;
 
-// The archive commands of the ZIP, Tools and CheckOut menus.
-const C kCommands[] = {
-    C::AddFiles,          C::ExtractFiles, C::ViewFile, C::TestZip,         C::DeleteFiles,
-    C::Information,       C::InstallFiles, C::CheckOut, C::MarkForCheckOut, C::RemoveFromCheckOutQueue,
-    C::ClearCheckOutQueue};
+// The archive commands of the ZIP, Tools and CheckOut menus and of the list's context menu.
+const C kCommands[] = {C::AddFiles,
+                       C::ExtractFiles,
+                       C::ViewFile,
+                       C::TestZip,
+                       C::DeleteFiles,
+                       C::Information,
+                       C::InstallFiles,
+                       C::CheckOut,
+                       C::MarkForCheckOut,
+                       C::RemoveFromCheckOutQueue,
+                       C::ClearCheckOutQueue,
+                       C::FastExtractAllHere,
+                       C::FastExtractAllToDesktop,
+                       C::FastExtractSelectedHere,
+                       C::FastExtractSelectedToDesktop,
+                       C::SelectAll,
+                       C::DeselectAll,
+                       C::InvertSelection,
+                       C::MakeSfx};
 
 std::set<C> EnabledCommands(CMainFrame& frame) {
   std::set<C> enabled;
@@ -68,10 +83,10 @@ TEST_F(MainFrameArchiveCommands, TheMenusFollowTheSelectionTheQueueAndTheInstall
   };
   const auto select = [&](const QStringList& names) { archive_fixtures::SelectRows(ActiveView(frame), names); };
   const auto run = [&](C command) { frame.Command(command)->trigger(); };
-  // A command of the list's context menu only.
-  const auto fromContextMenu = [&](C command) { emit frame.ActiveArchiveWindow()->archiveCommand(command); };
 
-  const std::set<C> always = {C::AddFiles, C::ExtractFiles, C::TestZip, C::Information};
+  const std::set<C> always = {
+      C::AddFiles,    C::ExtractFiles,    C::TestZip, C::Information,        C::SelectAll,
+      C::DeselectAll, C::InvertSelection, C::MakeSfx, C::FastExtractAllHere, C::FastExtractAllToDesktop};
   const auto with = [&](std::initializer_list<C> more) {
     std::set<C> commands = always;
     commands.insert(more);
@@ -88,12 +103,12 @@ TEST_F(MainFrameArchiveCommands, TheMenusFollowTheSelectionTheQueueAndTheInstall
        [&] {
          select({"c.txt", "B.txt"});
        },
-       with({C::ViewFile, C::DeleteFiles, C::MarkForCheckOut})},
+       with({C::ViewFile, C::DeleteFiles, C::MarkForCheckOut, C::FastExtractSelectedHere,
+             C::FastExtractSelectedToDesktop})},
       {"marked for check-out, still selected", [&] { run(C::MarkForCheckOut); },
-       with({C::ViewFile, C::DeleteFiles, C::MarkForCheckOut, C::CheckOut, C::RemoveFromCheckOutQueue,
-             C::ClearCheckOutQueue})},
-      {"the queue without a selection", [&] { fromContextMenu(C::DeselectAll); },
-       with({C::CheckOut, C::ClearCheckOutQueue})},
+       with({C::ViewFile, C::DeleteFiles, C::MarkForCheckOut, C::FastExtractSelectedHere,
+             C::FastExtractSelectedToDesktop, C::CheckOut, C::RemoveFromCheckOutQueue, C::ClearCheckOutQueue})},
+      {"the queue without a selection", [&] { run(C::DeselectAll); }, with({C::CheckOut, C::ClearCheckOutQueue})},
       {"checked out: a blanked queue still counts", [&] { run(C::CheckOut); },
        with({C::CheckOut, C::ClearCheckOutQueue})},
       {"the queue emptied", [&] { run(C::ClearCheckOutQueue); }, with({})},

@@ -21,7 +21,7 @@
 #include "desk/shell/start/archive_file_commands.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/child_frame.h"
-#include "desk/shell/frame/desk_texts.h"
+#include "desk/commands/desk_texts.h"
 #include "desk/shell/frame/favorites_dlg.h"
 #include "desk/shell/start/file_associations.h"
 #include "desk/shell/frame/main_frame.h"

@@ -16,7 +16,7 @@
 #include "common/maker_links.h"
 #include "desk/archive/rename_zip_dlg.h"
 #include "desk/archive/testing/archive_fixtures.h"
-#include "desk/shell/frame/desk_texts.h"
+#include "desk/commands/desk_texts.h"
 #include "desk/shell/frame/main_frame.h"
 #include "desk/shell/frame/new_zip_dialog.h"
 #include "platform/ui/html_view.h"
@@ -81,14 +81,21 @@ TEST_F(MainFrameFiles, TheWindowFollowsARenamedArchive) {
   EXPECT_TRUE(frame->Area()->subWindowList().first()->windowTitle().contains("renamed.zip"));
 }
 
+// Every road to a missing tool, the menus' and those the panes reach by number, gives one warning.
 TEST_F(MainFrameFiles, AMissingWizardGetsOneWarning) {
   std::vector<int> asked;
   frame->SetQuestionAnswer([&](int headline) {
     asked.push_back(headline);
     return IDOK;
   });
-  frame->Command(DeskCommand::Wizard)->trigger();
-  EXPECT_EQ(asked, std::vector<int>{desk_text::ToolWarningHeadline});
+  for (DeskCommand command : {DeskCommand::Wizard, DeskCommand::WizardNew, DeskCommand::WizardExtract,
+                              DeskCommand::WizardUpdate, DeskCommand::BatchTool, DeskCommand::SearchZipFiles}) {
+    SCOPED_TRACE(CommandId(command));
+    asked.clear();
+    ASSERT_NE(frame->Command(command), nullptr);
+    frame->Command(command)->trigger();
+    EXPECT_EQ(asked, std::vector<int>{desk_text::ToolWarningHeadline});
+  }
 }
 
 TEST_F(MainFrameFiles, AMissingHelpFileAsksBeforeTheOnlinePages) {

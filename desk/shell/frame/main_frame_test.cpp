@@ -28,7 +28,7 @@
 #include "common/ui/balloon_help.h"
 #include "common/ui/image_button.h"
 #include "common/ui/warn_message_box.h"
-#include "desk/shell/frame/desk_texts.h"
+#include "desk/commands/desk_texts.h"
 #include "desk/shell/frame/new_zip_dialog.h"
 #include "desk/shell/options/options_dialog.h"
 #include "desk/shell/panes/start_prj_view.h"

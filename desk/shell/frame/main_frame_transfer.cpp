@@ -11,7 +11,7 @@
 #include "common/ui/warn_message_box.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/child_frame.h"
-#include "desk/shell/frame/desk_texts.h"
+#include "desk/commands/desk_texts.h"
 #include "desk/shell/transfer/ftp_transfer_dlgs.h"
 #include "desk/shell/transfer/http_download_dlg.h"
 #include "desk/shell/frame/main_frame.h"

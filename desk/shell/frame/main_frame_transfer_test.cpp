@@ -13,7 +13,7 @@
 #include "common/ui/history_combo_box.h"
 #include "common/ui/image_button.h"
 #include "desk/archive/testing/archive_fixtures.h"
-#include "desk/shell/frame/desk_texts.h"
+#include "desk/commands/desk_texts.h"
 #include "desk/shell/transfer/ftp_transfer_dlgs.h"
 #include "desk/shell/transfer/http_download_dlg.h"
 #include "desk/shell/frame/main_frame.h"

@@ -9,7 +9,7 @@
 
 #include "common/ui/string_table.h"
 #include "common/ui/warn_message_box.h"
-#include "desk/shell/frame/desk_texts.h"
+#include "desk/commands/desk_texts.h"
 #include "desk/shell/frame/main_frame.h"
 
 CTabManagerApp::CTabManagerApp(std::string programPath) : m_install(std::move(programPath)) {}

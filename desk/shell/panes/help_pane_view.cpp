@@ -7,7 +7,7 @@
 
 #include "common/ui/string_table.h"
 #include "common/ui/warn_message_box.h"
-#include "desk/shell/frame/desk_texts.h"
+#include "desk/commands/desk_texts.h"
 #include "platform/ui/theme_icons.h"
 
 CDynamicHelpView::CDynamicHelpView(QWidget* parent) : HtmlView(parent) {

@@ -10,7 +10,7 @@
 #include "common/maker_links.h"
 #include "common/ui/help_topics.h"
 #include "common/ui/string_table.h"
-#include "desk/shell/frame/desk_texts.h"
+#include "desk/commands/desk_texts.h"
 #include "platform/ui/html_view.h"
 #include "platform/ui/theme_icons.h"
 

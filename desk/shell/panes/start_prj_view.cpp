@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include "desk/shell/frame/desk_commands.h"
+#include "desk/commands/desk_commands.h"
 #include "desk/shell/panes/start_page_rules.h"
 
 namespace {

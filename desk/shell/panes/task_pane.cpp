@@ -10,7 +10,7 @@
 #include "common/maker_links.h"
 #include "common/options_store.h"
 #include "common/ui/gradient_background.h"
-#include "desk/shell/frame/desk_commands.h"
+#include "desk/commands/desk_commands.h"
 #include "platform/ui/colour_scheme.h"
 #include "platform/ui/html_view.h"
 #include "platform/ui/settings_store.h"
@@ -47,7 +47,7 @@ const std::vector<TaskGroupSpec>& TaskTable() {
        1,
        {{"New ZIP", "document-new", QStyle::SP_FileIcon, 256, C::NewZip},
         {"Open ZIP", "document-open", QStyle::SP_DialogOpenButton, 257, C::OpenZip},
-        {"ZIP Wizard", "applications-utilities", QStyle::SP_ComputerIcon, 258, C::Wizard}}},
+        {"ZIP Wizard", "applications-utilities", QStyle::SP_ComputerIcon, 258, C::WizardNew}}},
       {"ZIP Operations",
        false,
        1,
@@ -60,8 +60,8 @@ const std::vector<TaskGroupSpec>& TaskTable() {
       {"Parvel Tools",
        false,
        0,
-       {{"Wizard Ostrel", "applications-utilities", QStyle::SP_ComputerIcon, 265, C::Wizard},
-        {"Search Files", "system-search", QStyle::SP_FileDialogContentsView, 272, C::SearchZipFiles}}},
+       {{"Wizard Ostrel", "applications-utilities", QStyle::SP_ComputerIcon, 265, C::WizardNew},
+        {"Search Files", "system-search", QStyle::SP_FileDialogContentsView, 272, C::BatchTool}}},
       {"Support",
        false,
        0,

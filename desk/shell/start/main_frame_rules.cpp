@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/settings_binding.h"
-#include "desk/shell/frame/desk_commands.h"
+#include "desk/commands/desk_commands.h"
 
 const ToolbarSkinRow ToolbarSkinTable[] = {
     {"Default", 698, 699, 700},

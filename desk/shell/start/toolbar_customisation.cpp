@@ -6,7 +6,7 @@
 #include <set>
 
 #include "common/settings_binding.h"
-#include "desk/shell/frame/desk_commands.h"
+#include "desk/commands/desk_commands.h"
 #include "desk/shell/start/desk_settings_keys.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStyle>
 
-#include "desk/shell/frame/desk_commands.h"
+#include "desk/commands/desk_commands.h"
 #include "platform/ui/theme_icons.h"
 
 struct DeskToolbarButton {

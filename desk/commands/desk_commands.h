@@ -1,12 +1,6 @@
-// ParvelDesk's commands by name, and its commands, one row each: the text the menus show, the key that
-// runs it, the text and key of the archive list's context menu where it stands there too, its icon and
-// status tip, what it does and when it can be chosen. The main frame makes one action per row, binds its
-// keys and puts that action into the menus, toolbars and context menus, so a key shown beside a command
-// is the key that runs it and a command is enabled alike wherever it shows. The numbers stay those that
-// settings, saved toolbars and the start page's links hold.
+// ParvelDesk's commands by name. The numbers stay those that settings, saved toolbars and the start
+// page's links hold; the frame's command table gives each its texts, keys and what it does.
 #pragma once
-
-#include <cstddef>
 
 enum class DeskCommand : int {
   None = 0,
@@ -107,31 +101,3 @@ enum class DeskCommand : int {
 };
 
 constexpr int CommandId(DeskCommand command) { return static_cast<int>(command); }
-
-class CMainFrame;
-
-// What a command does, on the frame whose action ran it.
-using DeskCommandHandler = void (*)(CMainFrame& frame, DeskCommand command);
-// Whether a command can be chosen (or shows checked) on the frame now.
-using DeskCommandRule = bool (*)(CMainFrame& frame, DeskCommand command);
-
-struct DeskCommandRow {
-  DeskCommand command;
-  const char* text;         // as the menus show it, without a key
-  const char* key;          // the key the menus show and that runs it; null for none
-  const char* contextText;  // as the list's context menu shows it; null when it is not there
-  const char* contextKey;   // a second key that the context menu shows; null when it shows `key`
-  bool checkable;
-  const char* icon;       // a theme icon name, where no toolbar button gives the command one; null for none
-  const char* statusTip;  // the status bar's line while the command is pointed at; null for none
-  DeskCommandHandler handler;
-  DeskCommandRule enabled;  // null: always
-  DeskCommandRule checked;  // null: the action keeps its own check
-};
-
-extern const DeskCommandRow kDeskCommands[];
-extern const std::size_t kDeskCommandCount;
-
-// The row of a command number; null for a number without one.
-const DeskCommandRow* DeskCommandRowOf(int id);
-inline const DeskCommandRow* DeskCommandRowOf(DeskCommand command) { return DeskCommandRowOf(CommandId(command)); }

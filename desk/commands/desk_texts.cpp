@@ -1,4 +1,4 @@
-#include "desk/shell/frame/desk_texts.h"
+#include "desk/commands/desk_texts.h"
 
 #include "common/ui/string_table.h"
 

@@ -1,0 +1,413 @@
+#include "desk/shell/frame/desk_command_table.h"
+
+#include <functional>
+
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
+
+#include "common/maker_links.h"
+#include "desk/archive/archive_list_view.h"
+#include "desk/archive/child_frame.h"
+#include "desk/shell/start/archive_file_commands.h"
+#include "desk/shell/frame/main_frame.h"
+#include "desk/shell/start/main_frame_rules.h"
+#include "desk/shell/start/start_sequence.h"
+#include "desk/shell/start/tool_launcher.h"
+
+namespace {
+
+using C = DeskCommand;
+
+// The member list's own commands run on the active archive window's list, and each needs of that
+// list what its rule names.
+using View = CTabManagerListView;
+template <auto Run>
+void OnArchive(CMainFrame& frame, C) {
+  if (View* view = frame.GetActiveArchiveView()) {
+    std::invoke(Run, *view);
+    emit view->commandStatesChanged();
+  }
+}
+bool ArchiveOpen(CMainFrame& frame, C) { return frame.GetActiveArchiveView() != nullptr; }
+template <bool (*Needs)(const archive_commands::CommandState&)>
+bool ArchiveAllows(CMainFrame& frame, C) {
+  const View* view = frame.GetActiveArchiveView();
+  return view && Needs(view->CommandStates());
+}
+constexpr auto kRowsSelected = ArchiveAllows<archive_commands::RowsSelected>;
+constexpr auto kQueueNotEmpty = ArchiveAllows<archive_commands::QueueNotEmpty>;
+constexpr auto kQueuedRowsSelected = ArchiveAllows<archive_commands::QueuedRowsSelected>;
+constexpr auto kInstallerFound = ArchiveAllows<archive_commands::InstallerFound>;
+void ExtractAllHere(View& view) { view.OnFastExtract(true); }
+void ExtractSelectedHere(View& view) { view.OnFastExtract(false); }
+void ExtractAllToDesktop(View& view) { view.OnFastExtractToDesktop(true); }
+void ExtractSelectedToDesktop(View& view) { view.OnFastExtractToDesktop(false); }
+void DeselectAll(View& view) { view.ChangeSelection(0); }
+void SelectAll(View& view) { view.ChangeSelection(1); }
+void InvertSelection(View& view) { view.ChangeSelection(2); }
+
+void NewArchive(CMainFrame& frame, C) { frame.OnFileNew(); }
+void OpenWithDialog(CMainFrame& frame, C) { frame.OpenArchiveWithDialog(); }
+void CloseArchive(CMainFrame& frame, C) {
+  if (!frame.KeepsRunningOperation()) frame.CloseActiveArchive();
+}
+bool HasArchiveWindow(CMainFrame& frame, C) { return frame.ActiveArchiveWindow() != nullptr; }
+void FileOperation(CMainFrame& frame, C command) {
+  using namespace archive_file_operation;
+  frame.ArchiveFileOperation(command == C::CopyZip     ? Copy
+                             : command == C::MoveZip   ? Move
+                             : command == C::RenameZip ? Rename
+                             : command == C::EmailZip  ? Mail
+                                                       : Delete);
+}
+void Transfer(CMainFrame& frame, C command) { frame.OnTransferCommand(CommandId(command)); }
+void Quit(CMainFrame& frame, C) { frame.close(); }
+
+void UseEncryption(CMainFrame& frame, C command) {
+  frame.Options()->EncryptionUsed = EncryptionUsedForCommand(CommandId(command));
+}
+bool EncryptionChosen(CMainFrame& frame, C command) {
+  return EncryptionCommandChecked(CommandId(command), frame.Options()->EncryptionUsed);
+}
+void EncryptionSettings(CMainFrame& frame, C) { frame.ShowEncryptionSettings(); }
+
+void AlwaysOnTop(CMainFrame& frame, C) { frame.SetAlwaysOnTop(!frame.AlwaysOnTop()); }
+bool StaysOnTop(CMainFrame& frame, C) { return frame.AlwaysOnTop(); }
+QToolBar* ToolbarOf(CMainFrame& frame, C command) {
+  return frame.Toolbar(CommandId(command) - CommandId(C::MainToolbar));
+}
+void ToggleToolbar(CMainFrame& frame, C command) {
+  if (QToolBar* bar = ToolbarOf(frame, command)) bar->setVisible(!bar->isVisible());
+}
+bool ToolbarMade(CMainFrame& frame, C command) { return ToolbarOf(frame, command) != nullptr; }
+bool ToolbarShown(CMainFrame& frame, C command) {
+  QToolBar* bar = ToolbarOf(frame, command);
+  return bar && bar->isVisible();
+}
+void ToggleFolderPane(CMainFrame& frame, C) {
+  if (CChildFrame* window = frame.ActiveArchiveWindow()) window->ToggleFolderPane();
+}
+// The help and tips panes go by their commands' numbers.
+void TogglePane(CMainFrame& frame, C command) {
+  if (QDockWidget* pane = frame.Pane(CommandId(command))) pane->setVisible(pane->isHidden());
+}
+bool PaneShown(CMainFrame& frame, C command) {
+  QDockWidget* pane = frame.Pane(CommandId(command));
+  return pane && !pane->isHidden();
+}
+void ToggleStatusBar(CMainFrame& frame, C) { frame.statusBar()->setVisible(!frame.statusBar()->isVisible()); }
+bool StatusBarShown(CMainFrame& frame, C) { return frame.statusBar()->isVisible(); }
+
+void OptionsPage(CMainFrame& frame, C command) { frame.ShowOptions(CommandId(command)); }
+void RememberedOptionsPage(CMainFrame& frame, C) { frame.ShowOptions(-1); }
+bool SavesOnExit(CMainFrame& frame, C) { return frame.Options()->SaveSettingsOnExit != 0; }
+void ResetSettings(CMainFrame& frame, C) { frame.ResetSettings(); }
+
+void Wizard(CMainFrame& frame, C) {
+  frame.LaunchTool(kWizardProgram, "-new", nullptr, tool_text::WizardStarted, tool_text::WizardMissing);
+}
+// The wizard's other roads take the active archive, or an empty text without one.
+void WizardWithArchive(CMainFrame& frame, C command) {
+  const std::string archive = frame.ActiveArchivePath();
+  frame.LaunchTool(kWizardProgram, command == C::WizardExtract ? "-extract" : "-update", &archive,
+                   tool_text::WizardStarted, tool_text::WizardMissing);
+}
+void BatchTool(CMainFrame& frame, C) {
+  frame.LaunchTool(kBatchProgram, nullptr, nullptr, tool_text::BatchStarted, tool_text::BatchMissing);
+}
+void Favorites(CMainFrame& frame, C) { frame.ShowFavorites(QString::fromStdString(frame.ActiveArchivePath())); }
+void HelpIndex(CMainFrame& frame, C) {
+  frame.ShowHelpTopic(frame.ProgramFile(kHelpFileName), QString(), QString::fromLatin1(kMakerOnlineHelpBase));
+}
+void HelpPage(CMainFrame& frame, C command) {
+  frame.ShowHelpTopic(frame.ProgramFile(kHelpFileName),
+                      QString::fromLatin1(command == C::HowTo ? "ostrel howto.html" : "ostrel faq.html"),
+                      QString::fromLatin1(kMakerOnlineHelpBase));
+}
+void QuickStart(CMainFrame& frame, C) { frame.RunStartUpDialog(1); }
+void WebPage(CMainFrame& frame, C command) {
+  frame.ShowHelpInPane(QString::fromLatin1(command == C::HomePage        ? kMakerWebPage
+                                           : command == C::MoreDownloads ? kMakerDownloadsPage
+                                                                         : kMakerSupportPage));
+}
+void FixAssociations(CMainFrame& frame, C) { frame.RegisterAssociations(0); }
+void TipOfTheDay(CMainFrame& frame, C) { frame.ShowTipOfTheDay(false); }
+void About(CMainFrame& frame, C) { frame.ShowAbout(); }
+void Customize(CMainFrame& frame, C) { frame.ShowCustomizeSheet(); }
+
+void CloseAllWindows(CMainFrame& frame, C) { frame.Area()->closeAllSubWindows(); }
+bool HasWindows(CMainFrame& frame, C) { return !frame.Area()->subWindowList().isEmpty(); }
+void RepositionTabs(CMainFrame& frame, C) {
+  QMdiArea* area = frame.Area();
+  area->setTabPosition(area->tabPosition() == QTabWidget::North ? QTabWidget::South : QTabWidget::North);
+}
+void FullTabNames(CMainFrame& frame, C) {
+  if (QTabBar* tabs = frame.Area()->findChild<QTabBar*>()) {
+    tabs->setExpanding(!tabs->expanding());
+    tabs->setElideMode(tabs->expanding() ? Qt::ElideNone : Qt::ElideMiddle);
+  }
+}
+bool FullTabNamesShown(CMainFrame& frame, C) {
+  QTabBar* tabs = frame.Area()->findChild<QTabBar*>();
+  return tabs && tabs->expanding();
+}
+
+// One key, one command: where two entries offered the same key, the less used one took another
+// (deleting members has Ctrl+D everywhere, so Ctrl+L stays with Install; emptying the check-out queue
+// is Ctrl+Alt+R beside Ctrl+Shift+R for the selected entries; Settings keeps Ctrl+S in the context menu,
+// where Ctrl+F6 extracts to the desktop).
+const DeskCommandRow kRows[] = {
+    {.command = DeskCommand::NewZip, .text = "&New ZIP...", .key = "Ctrl+N", .icon = "document-new", .run = NewArchive},
+    {.command = DeskCommand::OpenZip,
+     .text = "&Open ZIP...",
+     .key = "Ctrl+O",
+     .icon = "document-open",
+     .run = OpenWithDialog},
+    {.command = DeskCommand::CloseZip,
+     .text = "&Close ZIP...",
+     .key = "Ctrl+Z",
+     .run = CloseArchive,
+     .enabled = HasArchiveWindow},
+    {.command = DeskCommand::CopyZip, .text = "&Copy ZIP", .key = "Ctrl+C", .run = FileOperation},
+    {.command = DeskCommand::MoveZip, .text = "&Move ZIP", .key = "Ctrl+M", .run = FileOperation},
+    {.command = DeskCommand::RenameZip, .text = "&Rename ZIP", .key = "Ctrl+R", .run = FileOperation},
+    {.command = DeskCommand::DeleteZip, .text = "Delete &ZIP", .key = "Ctrl+Alt+Z", .run = FileOperation},
+    {.command = DeskCommand::EmailZip, .text = "&Email ZIP...", .key = "Shift+E", .run = FileOperation},
+    {.command = DeskCommand::FtpUpload, .text = "&Upload ZIP File", .run = Transfer},
+    {.command = DeskCommand::FtpDownload, .text = "&Download ZIP File", .run = Transfer},
+    {.command = DeskCommand::HttpDownload, .text = "&Download ZIP File", .run = Transfer},
+    {.command = DeskCommand::Quit, .text = "&Quit", .key = "Ctrl+Q", .icon = "application-exit", .run = Quit},
+
+    {.command = DeskCommand::AddFiles,
+     .text = "&Add File(s)",
+     .key = "Ctrl+Shift+A",
+     .contextText = "&Add Files",
+     .contextKey = "Ctrl+F",
+     .run = OnArchive<&View::OnAddFiles>,
+     .enabled = ArchiveOpen},
+    {.command = DeskCommand::ExtractFiles,
+     .text = "&Extract File(s)",
+     .key = "Ctrl+E",
+     .contextText = "&UnZIP Files to...",
+     .run = OnArchive<&View::OnExtractFiles>,
+     .enabled = ArchiveOpen},
+    {.command = DeskCommand::TestZip,
+     .text = "&Test ZIP",
+     .key = "Ctrl+T",
+     .contextText = "&Test Files",
+     .run = OnArchive<&View::OnTestArchive>,
+     .enabled = ArchiveOpen},
+    {.command = DeskCommand::ViewFile,
+     .text = "&View File",
+     .key = "Ctrl+Shift+V",
+     .contextText = "&View File",
+     .contextKey = "Ctrl+V",
+     .run = OnArchive<&View::OnViewFile>,
+     .enabled = kRowsSelected},
+    {.command = DeskCommand::DeleteFiles,
+     .text = "&Delete File(s)",
+     .key = "Ctrl+D",
+     .contextText = "&Delete Files",
+     .run = OnArchive<&View::OnDeleteFiles>,
+     .enabled = kRowsSelected},
+    {.command = DeskCommand::Information,
+     .text = "Information",
+     .key = "Ctrl+I",
+     .contextText = "ZIP File &Info",
+     .run = OnArchive<&View::OnInformation>,
+     .enabled = ArchiveOpen},
+    {.command = DeskCommand::NoEncryption,
+     .text = "Do Not Use Encryption",
+     .run = UseEncryption,
+     .checked = EncryptionChosen},
+    {.command = DeskCommand::ZipEncryption,
+     .text = "&Use ZIP Standard Encryption",
+     .run = UseEncryption,
+     .checked = EncryptionChosen},
+    {.command = DeskCommand::Aes128,
+     .text = "Use &AES 128bit Encryption",
+     .run = UseEncryption,
+     .checked = EncryptionChosen},
+    {.command = DeskCommand::Aes192,
+     .text = "Use A&ES 192bit Encryption",
+     .run = UseEncryption,
+     .checked = EncryptionChosen},
+    {.command = DeskCommand::Aes256,
+     .text = "Use AE&S 256bit Encryption",
+     .run = UseEncryption,
+     .checked = EncryptionChosen},
+    {.command = DeskCommand::EncryptionSettings, .text = "All Encryption Settings", .run = EncryptionSettings},
+
+    {.command = DeskCommand::AlwaysOnTop, .text = "&Always On Top", .run = AlwaysOnTop, .checked = StaysOnTop},
+    {.command = DeskCommand::MainToolbar,
+     .text = "&ZIP Main Toolbar",
+     .key = "Ctrl+3",
+     .run = ToggleToolbar,
+     .enabled = ToolbarMade,
+     .checked = ToolbarShown},
+    {.command = DeskCommand::ZipToolbar,
+     .text = "ZI&P Operations Toolbar",
+     .key = "Ctrl+4",
+     .run = ToggleToolbar,
+     .enabled = ToolbarMade,
+     .checked = ToolbarShown},
+    {.command = DeskCommand::SecurityToolbar,
+     .text = "ZIP &Encryption And Security Toolbar",
+     .key = "Ctrl+5",
+     .run = ToggleToolbar,
+     .enabled = ToolbarMade,
+     .checked = ToolbarShown},
+    {.command = DeskCommand::FolderPane, .text = "Toggle &Tree View Window", .key = "Ctrl+6", .run = ToggleFolderPane},
+    {.command = DeskCommand::HelpPane, .text = "Help Window", .key = "Ctrl+7", .run = TogglePane, .checked = PaneShown},
+    {.command = DeskCommand::TipsPane,
+     .text = "Hints and Tips Window",
+     .key = "Ctrl+8",
+     .run = TogglePane,
+     .checked = PaneShown},
+    {.command = DeskCommand::StatusBar, .text = "Status &Bar", .run = ToggleStatusBar, .checked = StatusBarShown},
+
+    {.command = DeskCommand::ThemesSettings, .text = "&Themes Settings", .run = OptionsPage},
+    {.command = DeskCommand::AllSettings,
+     .text = "All &Settings",
+     .key = "Ctrl+S",
+     .contextText = "&Settings",
+     .run = RememberedOptionsPage},
+    {.command = DeskCommand::GeneralPage, .text = "General", .run = OptionsPage},
+    {.command = DeskCommand::DirectoriesPage, .text = "Directories", .run = OptionsPage},
+    {.command = DeskCommand::CompressionPage, .text = "Compression", .run = OptionsPage},
+    {.command = DeskCommand::StartUpPage, .text = "Startup Settings", .run = OptionsPage},
+    {.command = DeskCommand::ListViewPage, .text = "ListView Settings", .run = OptionsPage},
+    {.command = DeskCommand::DefaultSettings,
+     .text = "Set &Default Settings",
+     .key = "Ctrl+Shift+D",
+     .run = ResetSettings},
+    {.command = DeskCommand::SaveSettingsOnExit,
+     .text = "Save Settings on &Exit",
+     .key = "Ctrl+Shift+E",
+     .run = RememberedOptionsPage,
+     .checked = SavesOnExit},
+
+    {.command = DeskCommand::Wizard, .text = "&Parvel Wizard", .run = Wizard},
+    {.command = DeskCommand::SearchZipFiles, .text = "&Parvel Orlisk Files", .run = BatchTool},
+    {.command = DeskCommand::MarkForCheckOut,
+     .text = "&Mark File(s) for CheckOut",
+     .key = "Ctrl+Shift+M",
+     .contextText = "&Mark File(s) for CheckOut",
+     .run = OnArchive<&View::OnMarkForCheckOut>,
+     .enabled = kRowsSelected},
+    {.command = DeskCommand::ClearCheckOutQueue,
+     .text = "Remove All files from Checkout queue",
+     .key = "Ctrl+Alt+R",
+     .contextText = "Remove All files from Checkout queue",
+     .run = OnArchive<&View::OnClearCheckOutQueue>,
+     .enabled = kQueueNotEmpty},
+    {.command = DeskCommand::RemoveFromCheckOutQueue,
+     .text = "Remove All Selected files from Checkout Queue",
+     .key = "Ctrl+Shift+R",
+     .contextText = "Remove All Selected files from Checkout Queue",
+     .run = OnArchive<&View::OnRemoveSelectedFromQueue>,
+     .enabled = kQueuedRowsSelected},
+    {.command = DeskCommand::CheckOut,
+     .text = "&CheckOut File(s)",
+     .key = "Ctrl+Shift+C",
+     .contextText = "&Check Out File(s)",
+     .run = OnArchive<&View::OnCheckOut>,
+     .enabled = kQueueNotEmpty},
+    {.command = DeskCommand::InstallFiles,
+     .text = "Insta&ll Files",
+     .key = "Ctrl+L",
+     .contextText = "Insta&ll Files",
+     .run = OnArchive<&View::OnInstallFiles>,
+     .enabled = kInstallerFound},
+
+    {.command = DeskCommand::HelpTopics, .text = "&Help Topics", .icon = "help-contents", .run = HelpIndex},
+    {.command = DeskCommand::QuickStart, .text = "&Quick Start", .run = QuickStart},
+    {.command = DeskCommand::SupportPage, .text = "&Support Page", .run = WebPage},
+    {.command = DeskCommand::MoreDownloads, .text = "Show &More Downloads", .run = WebPage},
+    {.command = DeskCommand::FixAssociations, .text = "Fi&x ZIP Associations", .key = "Ctrl+X", .run = FixAssociations},
+    {.command = DeskCommand::TipOfTheDay, .text = "Tip of the day", .run = TipOfTheDay},
+    {.command = DeskCommand::HomePage, .text = "&Parvel Quendar HomePage", .run = WebPage},
+    {.command = DeskCommand::About, .text = "&About Parvel Quendar...", .run = About},
+
+    {.command = DeskCommand::CloseAllWindows,
+     .text = "&Close All ZIP Windows",
+     .run = CloseAllWindows,
+     .enabled = HasWindows},
+    {.command = DeskCommand::RepositionTabs, .text = "&Reposition ZIP Windows Tabs", .run = RepositionTabs},
+    {.command = DeskCommand::FullTabNames,
+     .text = "&Show Full ZIP File Name",
+     .run = FullTabNames,
+     .checked = FullTabNamesShown},
+
+    {.command = DeskCommand::FastExtractAllHere,
+     .text = "&CurrentFolder",
+     .key = "Ctrl+F4",
+     .contextText = "&CurrentFolder",
+     .run = OnArchive<ExtractAllHere>,
+     .enabled = ArchiveOpen},
+    {.command = DeskCommand::FastExtractAllToDesktop,
+     .text = "&Desktop",
+     .key = "Ctrl+F6",
+     .contextText = "&Desktop",
+     .run = OnArchive<ExtractAllToDesktop>,
+     .enabled = ArchiveOpen},
+    {.command = DeskCommand::FastExtractSelectedHere,
+     .text = "&CurrentFolder",
+     .key = "Ctrl+F5",
+     .contextText = "&CurrentFolder",
+     .run = OnArchive<ExtractSelectedHere>,
+     .enabled = kRowsSelected},
+    {.command = DeskCommand::FastExtractSelectedToDesktop,
+     .text = "&Desktop",
+     .key = "Ctrl+F7",
+     .contextText = "&Desktop",
+     .run = OnArchive<ExtractSelectedToDesktop>,
+     .enabled = kRowsSelected},
+    {.command = DeskCommand::SelectAll,
+     .text = "Se&lect &All",
+     .contextText = "Se&lect &All",
+     .run = OnArchive<SelectAll>,
+     .enabled = ArchiveOpen},
+    {.command = DeskCommand::DeselectAll,
+     .text = "De&select All Files",
+     .contextText = "De&select All Files",
+     .run = OnArchive<DeselectAll>,
+     .enabled = ArchiveOpen},
+    {.command = DeskCommand::InvertSelection,
+     .text = "Invert Selection",
+     .contextText = "Invert Selection",
+     .run = OnArchive<InvertSelection>,
+     .enabled = ArchiveOpen},
+    {.command = DeskCommand::MakeSfx,
+     .text = "&Make OstrelSFX",
+     .contextText = "&Make OstrelSFX",
+     .run = OnArchive<&View::OnMakeSfx>,
+     .enabled = ArchiveOpen},
+
+    // The toolbars' own buttons; the main toolbar and the Customize sheet show them under their captions.
+    {.command = DeskCommand::ToolbarNew, .text = "New", .run = NewArchive},
+    {.command = DeskCommand::ToolbarOpen, .text = "Open", .run = OpenWithDialog},
+    {.command = DeskCommand::Favorites, .text = "Favorites", .run = Favorites},
+    {.command = DeskCommand::ToolbarHelp, .text = "Help", .run = HelpIndex},
+    {.command = DeskCommand::Customize, .text = "&Customize...", .run = Customize},
+
+    // Without a menu entry of their own: the task pane, the start pages and the help reach them by number.
+    {.command = DeskCommand::WizardNew, .run = Wizard},
+    {.command = DeskCommand::WizardExtract, .run = WizardWithArchive},
+    {.command = DeskCommand::WizardUpdate, .run = WizardWithArchive},
+    {.command = DeskCommand::BatchTool, .run = BatchTool},
+    {.command = DeskCommand::HowTo, .run = HelpPage},
+    {.command = DeskCommand::Faq, .run = HelpPage},
+    {.command = DeskCommand::HelpIndex, .run = HelpIndex},
+};
+
+}  // namespace
+
+std::span<const DeskCommandRow> DeskCommandRows() { return kRows; }
+
+const DeskCommandRow* DeskCommandRowOf(int id) {
+  return FindCommandRow(DeskCommandRows(), static_cast<DeskCommand>(id));
+}
