@@ -6,7 +6,7 @@
 #pragma once
 
 #include "batch/batch_frame_rules.h"
-#include "common/ui/command_row.h"
+#include "common/ui/widgets/command_row.h"
 
 class CMainFrame;
 

@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QPainter>
 
-#include "common/ui/skin_docking_theme.h"
+#include "common/ui/looks/skin_docking_theme.h"
 #include "platform/ui/paint_manager.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "batch/batch_texts.h"
 
-#include "common/ui/string_table.h"
+#include "common/ui/widgets/string_table.h"
 
 namespace batch_text {
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "common/ui/keyboard_page.h"
+#include "common/ui/dialogs/keyboard_page.h"
 
 class QTabWidget;
 

@@ -5,7 +5,7 @@
 #include "batch/folder_panel.h"
 #include "batch/zip_list_view.h"
 #include "batch/zip_scan.h"
-#include "common/ui/string_table.h"
+#include "common/ui/widgets/string_table.h"
 
 void CExplorerListViewReport::OnFolderSelected(const QString& path) {
   if (!m_frame || !m_frame->IsStartupComplete()) return;

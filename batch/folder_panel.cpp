@@ -13,7 +13,7 @@
 
 #include "batch/batch_frame_services.h"
 #include "batch/zip_list_view.h"
-#include "common/ui/transparent_static.h"
+#include "common/ui/widgets/transparent_static.h"
 #include "platform/ui/theme_icons.h"
 
 CShellFolderTree::CShellFolderTree(QWidget* parent) : QTreeView(parent), m_model(new QFileSystemModel(this)) {

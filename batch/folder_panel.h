@@ -6,7 +6,7 @@
 #include <QTreeView>
 #include <QWidget>
 
-#include "common/ui/gradient_background.h"
+#include "common/ui/widgets/gradient_background.h"
 
 class IBatchFrameServices;
 class QFileSystemModel;

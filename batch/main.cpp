@@ -3,9 +3,9 @@
 
 #include "batch/batch_frame_rules.h"
 #include "batch/main_frame.h"
-#include "common/ui/about_box.h"
-#include "common/ui/settings_store_notice.h"
-#include "common/ui/utility_kit_shell_ui.h"
+#include "common/ui/dialogs/about_box.h"
+#include "common/ui/dialogs/settings_store_notice.h"
+#include "common/ui/dialogs/utility_kit_shell_ui.h"
 #include "platform/ui/settings_store.h"
 
 int main(int argc, char** argv) {

@@ -22,7 +22,7 @@
 #include "batch/zip_search_record.h"
 #include "common/archive_dispatcher.h"
 #include "common/options_store.h"
-#include "common/ui/command_categories.h"
+#include "common/ui/dialogs/command_categories.h"
 #include "platform/registry/registry_store.h"
 
 class CAdvancedItemsListViewReport;

@@ -4,8 +4,8 @@
 
 #include "batch/batch_texts.h"
 #include "batch/main_frame.h"
-#include "common/ui/operation_progress_adapter.h"
-#include "common/ui/operation_progress_dlg.h"
+#include "common/ui/progress/operation_progress_adapter.h"
+#include "common/ui/progress/operation_progress_dlg.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "batch/batch_pane_manager.h"
 #include "batch/main_frame.h"
 #include "batch/zip_list_view.h"
-#include "common/ui/command_bar_themes.h"
-#include "common/ui/skin_docking_theme.h"
+#include "common/ui/looks/command_bar_themes.h"
+#include "common/ui/looks/skin_docking_theme.h"
 
 namespace {
 

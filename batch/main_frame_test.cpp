@@ -26,7 +26,7 @@
 
 #include "batch/batch_pane_manager.h"
 #include "batch/zip_list_view.h"
-#include "common/ui/operation_progress_dlg.h"
+#include "common/ui/progress/operation_progress_dlg.h"
 #include "platform/ui/paint_manager.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"

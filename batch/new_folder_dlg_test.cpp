@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "common/ui/history_combo_box.h"
-#include "common/ui/image_button.h"
+#include "common/ui/dialogs/history_combo_box.h"
+#include "common/ui/widgets/image_button.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"
 

@@ -20,9 +20,9 @@
 #include "batch/unzip_to_dlg.h"
 #include "batch/testing/batch_frame_fixture.h"
 #include "batch/zip_list_view.h"
-#include "common/ui/gradient_dialog.h"
-#include "common/ui/history_combo_box.h"
-#include "common/ui/operation_progress_dlg.h"
+#include "common/ui/widgets/gradient_dialog.h"
+#include "common/ui/dialogs/history_combo_box.h"
+#include "common/ui/progress/operation_progress_dlg.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"
 

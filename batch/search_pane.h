@@ -9,7 +9,7 @@
 
 #include "batch/batch_frame_rules.h"
 #include "batch/search_projects.h"
-#include "common/ui/gradient_background.h"
+#include "common/ui/widgets/gradient_background.h"
 
 class CMyHistoryComboBox;
 class IBatchFrameServices;

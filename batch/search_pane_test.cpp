@@ -16,7 +16,7 @@
 #include "batch/search_project_dlgs.h"
 #include "batch/testing/batch_frame_fixture.h"
 #include "batch/zip_list_view.h"
-#include "common/ui/history_combo_box.h"
+#include "common/ui/dialogs/history_combo_box.h"
 #include "testing/test_env.h"
 
 namespace {

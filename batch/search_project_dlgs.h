@@ -3,7 +3,7 @@
 // the project to save.
 #pragma once
 
-#include "common/ui/gradient_dialog.h"
+#include "common/ui/widgets/gradient_dialog.h"
 #include "platform/registry/registry_store.h"
 
 class CMyHistoryComboBox;

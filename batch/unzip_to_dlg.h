@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "batch/extract_options.h"
-#include "common/ui/gradient_dialog.h"
+#include "common/ui/widgets/gradient_dialog.h"
 
 class CMyHistoryComboBoxExtended;
 class CShellFolderTree;

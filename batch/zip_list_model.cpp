@@ -10,8 +10,8 @@
 #include <ctime>
 
 #include "common/date_group.h"
-#include "common/ui/report_group_roles.h"
-#include "common/ui/report_grouping_rules.h"
+#include "common/ui/lists/report_group_roles.h"
+#include "common/ui/lists/report_grouping_rules.h"
 #include "platform/ui/report_view.h"
 #include "platform/ui/theme_icons.h"
 

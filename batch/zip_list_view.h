@@ -10,7 +10,7 @@
 
 #include "batch/uu_xx_encoder.h"
 #include "batch/zip_list_model.h"
-#include "common/ui/grouping_report_view.h"
+#include "common/ui/lists/grouping_report_view.h"
 
 class IBatchFrameServices;
 class QSortFilterProxyModel;

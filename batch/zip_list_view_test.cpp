@@ -17,7 +17,7 @@
 
 #include "batch/main_frame.h"
 #include "batch/testing/batch_frame_fixture.h"
-#include "common/ui/gradient_dialog.h"
+#include "common/ui/widgets/gradient_dialog.h"
 #include "platform/ui/report_view.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"

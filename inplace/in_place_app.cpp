@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "common/operation_callback.h"
-#include "common/ui/operation_progress_dlg.h"
-#include "common/ui/password_prompt_dlg.h"
-#include "common/ui/string_table.h"
+#include "common/ui/progress/operation_progress_dlg.h"
+#include "common/ui/dialogs/password_prompt_dlg.h"
+#include "common/ui/widgets/string_table.h"
 #include "inplace/in_place_command_line.h"
 #include "inplace/unzip_in_place_dlg.h"
 #include "inplace/zip_in_place_dlg.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/program_keys.h"
-#include "common/ui/extended_file_dlg.h"
+#include "common/ui/dialogs/extended_file_dlg.h"
 
 class COperationProgressDlg;
 

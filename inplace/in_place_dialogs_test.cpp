@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "common/ui/about_box.h"
-#include "common/ui/history_combo_box.h"
-#include "common/ui/image_button.h"
-#include "common/ui/operation_progress_dlg.h"
-#include "common/ui/transparent_static.h"
-#include "common/ui/warn_message_box.h"
+#include "common/ui/dialogs/about_box.h"
+#include "common/ui/dialogs/history_combo_box.h"
+#include "common/ui/widgets/image_button.h"
+#include "common/ui/progress/operation_progress_dlg.h"
+#include "common/ui/widgets/transparent_static.h"
+#include "common/ui/dialogs/warn_message_box.h"
 #include "inplace/in_place_app.h"
 #include "inplace/unzip_in_place_dlg.h"
 #include "inplace/zip_in_place_dlg.h"

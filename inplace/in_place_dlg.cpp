@@ -12,11 +12,11 @@
 #include <cstdio>
 
 #include "common/maker_links.h"
-#include "common/ui/about_box.h"
-#include "common/ui/history_combo_box.h"
-#include "common/ui/image_button.h"
-#include "common/ui/string_table.h"
-#include "common/ui/transparent_static.h"
+#include "common/ui/dialogs/about_box.h"
+#include "common/ui/dialogs/history_combo_box.h"
+#include "common/ui/widgets/image_button.h"
+#include "common/ui/widgets/string_table.h"
+#include "common/ui/widgets/transparent_static.h"
 #include "platform/shell/launcher.h"
 #include "platform/ui/settings_store.h"
 #include "platform/ui/shared_font.h"

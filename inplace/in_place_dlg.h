@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/ui/resize_gradient_dialog.h"
+#include "common/ui/widgets/resize_gradient_dialog.h"
 
 class CImageButton;
 class QMessageBox;

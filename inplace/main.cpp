@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/utility_kit_paths.h"
-#include "common/ui/settings_store_notice.h"
-#include "common/ui/utility_kit_shell_ui.h"
+#include "common/ui/dialogs/settings_store_notice.h"
+#include "common/ui/dialogs/utility_kit_shell_ui.h"
 #include "inplace/in_place_app.h"
 #include "platform/ui/settings_store.h"
 

@@ -7,11 +7,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "common/ui/extended_file_dlg.h"
-#include "common/ui/image_button.h"
-#include "common/ui/transparent_static.h"
-#include "common/ui/utility_kit_shell_ui.h"
-#include "common/ui/warn_message_box.h"
+#include "common/ui/dialogs/extended_file_dlg.h"
+#include "common/ui/widgets/image_button.h"
+#include "common/ui/widgets/transparent_static.h"
+#include "common/ui/dialogs/utility_kit_shell_ui.h"
+#include "common/ui/dialogs/warn_message_box.h"
 #include "common/utility_kit_paths.h"
 #include "wizard/job_record.h"
 #include "wizard/wizard_flow.h"

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "common/ui/settings_store_notice.h"
-#include "common/ui/utility_kit_shell_ui.h"
+#include "common/ui/dialogs/settings_store_notice.h"
+#include "common/ui/dialogs/utility_kit_shell_ui.h"
 #include "wizard/command_line.h"
 #include "wizard/job_record.h"
 #include "wizard/wizard_app.h"

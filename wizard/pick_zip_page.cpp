@@ -4,10 +4,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "common/ui/extended_file_dlg.h"
-#include "common/ui/history_combo_box.h"
-#include "common/ui/image_button.h"
-#include "common/ui/transparent_static.h"
+#include "common/ui/dialogs/extended_file_dlg.h"
+#include "common/ui/dialogs/history_combo_box.h"
+#include "common/ui/widgets/image_button.h"
+#include "common/ui/widgets/transparent_static.h"
 #include "platform/ui/settings_store.h"
 #include "wizard/job_record.h"
 #include "wizard/verdict_line.h"

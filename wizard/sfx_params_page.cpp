@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "common/sfx_writer.h"
-#include "common/ui/image_button.h"
-#include "common/ui/transparent_static.h"
+#include "common/ui/widgets/image_button.h"
+#include "common/ui/widgets/transparent_static.h"
 #include "platform/ui/settings_store.h"
 #include "wizard/job_record.h"
 #include "wizard/wizard_flow.h"

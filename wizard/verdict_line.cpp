@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QStyle>
 
-#include "common/ui/transparent_static.h"
+#include "common/ui/widgets/transparent_static.h"
 #include "wizard/wizard_texts.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <QVBoxLayout>
 
 #include "common/options_store.h"
-#include "common/ui/add_files_dlg.h"
-#include "common/ui/add_files_rules.h"
-#include "common/ui/encryption_dlg.h"
-#include "common/ui/image_button.h"
-#include "common/ui/transparent_static.h"
+#include "common/ui/dialogs/add_files_dlg.h"
+#include "common/ui/dialogs/add_files_rules.h"
+#include "common/ui/dialogs/encryption_dlg.h"
+#include "common/ui/widgets/image_button.h"
+#include "common/ui/widgets/transparent_static.h"
 #include "platform/ui/settings_store.h"
 #include "platform/winbase/item_list.h"
 #include "wizard/job_record.h"

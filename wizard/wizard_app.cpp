@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "common/ui/about_box.h"
-#include "common/ui/string_table.h"
+#include "common/ui/dialogs/about_box.h"
+#include "common/ui/widgets/string_table.h"
 #include "common/utility_kit_paths.h"
 #include "platform/ui/settings_store.h"
 #include "wizard/extra_parameters_page.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "wizard/job_record.h"
-#include "common/ui/password_prompt_dlg.h"
+#include "common/ui/dialogs/password_prompt_dlg.h"
 #include "wizard/progress_page.h"
 #include "wizard/scheduler_page.h"
 #include "wizard/wizard_app.h"

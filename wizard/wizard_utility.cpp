@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "common/ui/utility_kit_shell_ui.h"
+#include "common/ui/dialogs/utility_kit_shell_ui.h"
 #include "wizard/wizard_texts.h"
 
 namespace CUtilityKit {

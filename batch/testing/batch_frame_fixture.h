@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "batch/main_frame.h"
-#include "common/ui/gradient_dialog.h"
+#include "common/ui/widgets/gradient_dialog.h"
 #include "platform/ui/testing/qt_test_app.h"
 
 class BatchFrameFixture : public parvel_ui_test::QtTest {

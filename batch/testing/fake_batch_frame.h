@@ -9,7 +9,7 @@
 
 #include "batch/batch_frame_services.h"
 #include "common/options_store.h"
-#include "common/ui/gradient_dialog.h"
+#include "common/ui/widgets/gradient_dialog.h"
 
 class FakeBatchFrame : public IBatchFrameServices {
  public:

@@ -3,9 +3,9 @@
 #include <QFileInfo>
 
 #include "common/options_store.h"
-#include "common/ui/add_files_dlg.h"
-#include "common/ui/encryption_dlg.h"
-#include "common/ui/string_table.h"
+#include "common/ui/dialogs/add_files_dlg.h"
+#include "common/ui/dialogs/encryption_dlg.h"
+#include "common/ui/widgets/string_table.h"
 #include "desk/archive/archive_add_job.h"
 #include "desk/archive/archive_command_support.h"
 #include "desk/archive/archive_list_view.h"

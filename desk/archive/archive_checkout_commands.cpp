@@ -2,7 +2,7 @@
 // self-extractor, and the selection commands.
 #include <QTimer>
 
-#include "common/ui/operation_progress_adapter.h"
+#include "common/ui/progress/operation_progress_adapter.h"
 #include "common/utility_kit_paths.h"
 #include "desk/archive/archive_command_support.h"
 #include "desk/archive/archive_list_view.h"

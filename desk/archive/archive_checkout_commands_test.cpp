@@ -12,8 +12,8 @@
 #include <QTest>
 
 #include "common/options_store.h"
-#include "common/ui/image_button.h"
-#include "common/ui/warn_message_box.h"
+#include "common/ui/widgets/image_button.h"
+#include "common/ui/dialogs/warn_message_box.h"
 #include "desk/archive/archive_list_model.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/child_frame.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "common/options_store.h"
-#include "common/ui/add_files_rules.h"
+#include "common/ui/dialogs/add_files_rules.h"
 #include "common/utility_kit_shell.h"
 #include "common/zip_command_runner.h"
 #include "desk/archive/archive_add_job.h"

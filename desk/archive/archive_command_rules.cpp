@@ -5,7 +5,7 @@
 #include "common/add_item_lists.h"
 #include "common/archive_records.h"
 #include "common/archive_result_text.h"
-#include "common/ui/add_files_rules.h"
+#include "common/ui/dialogs/add_files_rules.h"
 
 namespace archive_commands {
 

@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "common/ui/string_table.h"
+#include "common/ui/widgets/string_table.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/archive_texts.h"
 #include "desk/commands/desk_commands.h"

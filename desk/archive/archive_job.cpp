@@ -4,7 +4,7 @@
 #include "common/operation_callback.h"
 #include "common/options_store.h"
 #include "common/pending_deletion_list.h"
-#include "common/ui/string_table.h"
+#include "common/ui/widgets/string_table.h"
 #include "desk/archive/archive_texts.h"
 
 namespace archive_jobs {

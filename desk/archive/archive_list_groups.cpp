@@ -5,8 +5,8 @@
 #include <QDateTime>
 
 #include "common/date_group.h"
-#include "common/ui/report_group_roles.h"
-#include "common/ui/report_grouping_rules.h"
+#include "common/ui/lists/report_group_roles.h"
+#include "common/ui/lists/report_grouping_rules.h"
 #include "desk/archive/archive_list_model.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "common/ui/report_group_roles.h"
-#include "common/ui/string_table.h"
+#include "common/ui/lists/report_group_roles.h"
+#include "common/ui/widgets/string_table.h"
 #include "desk/archive/archive_texts.h"
 #include "platform/ui/report_view.h"
 #include "platform/ui/theme_icons.h"

@@ -10,9 +10,9 @@
 #include <algorithm>
 
 #include "common/operation_callback.h"
-#include "common/ui/operation_progress_adapter.h"
-#include "common/ui/operation_progress_dlg.h"
-#include "common/ui/string_table.h"
+#include "common/ui/progress/operation_progress_adapter.h"
+#include "common/ui/progress/operation_progress_dlg.h"
+#include "common/ui/widgets/string_table.h"
 #include "desk/archive/archive_folder_tree.h"
 #include "desk/archive/archive_texts.h"
 #include "desk/archive/archive_view_jobs.h"

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "common/ui/grouping_report_view.h"
+#include "common/ui/lists/grouping_report_view.h"
 #include "desk/archive/archive_command_rules.h"
 #include "desk/archive/archive_checkout_jobs.h"
 #include "desk/archive/archive_list_model.h"

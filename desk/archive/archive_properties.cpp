@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "common/ui/string_table.h"
+#include "common/ui/widgets/string_table.h"
 #include "common/utility_kit_paths.h"
 #include "common/utility_kit_text.h"
 #include "desk/archive/archive_texts.h"

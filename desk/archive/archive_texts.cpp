@@ -1,6 +1,6 @@
 #include "desk/archive/archive_texts.h"
 
-#include "common/ui/string_table.h"
+#include "common/ui/widgets/string_table.h"
 
 void AddArchiveWindowTexts() {
   static const bool added = [] {

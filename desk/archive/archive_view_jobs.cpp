@@ -7,7 +7,7 @@
 
 #include "common/archive_dispatcher.h"
 #include "common/options_store.h"
-#include "common/ui/string_table.h"
+#include "common/ui/widgets/string_table.h"
 #include "common/utility_kit_shell.h"
 #include "common/zip_command_runner.h"
 #include "desk/archive/archive_browser.h"

@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 
 #include "common/operation_callback.h"
-#include "common/ui/extract_to_dlg.h"
-#include "common/ui/operation_progress_adapter.h"
-#include "common/ui/operation_progress_dlg.h"
-#include "common/ui/warn_message_box.h"
+#include "common/ui/dialogs/extract_to_dlg.h"
+#include "common/ui/progress/operation_progress_adapter.h"
+#include "common/ui/progress/operation_progress_dlg.h"
+#include "common/ui/dialogs/warn_message_box.h"
 #include "desk/archive/archive_command_support.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/archive_texts.h"

@@ -16,11 +16,11 @@
 #include <map>
 
 #include "common/operation_callback.h"
-#include "common/ui/ask_user_dlg.h"
-#include "common/ui/operation_progress_adapter.h"
-#include "common/ui/image_button.h"
-#include "common/ui/operation_progress_dlg.h"
-#include "common/ui/warn_message_box.h"
+#include "common/ui/dialogs/ask_user_dlg.h"
+#include "common/ui/progress/operation_progress_adapter.h"
+#include "common/ui/widgets/image_button.h"
+#include "common/ui/progress/operation_progress_dlg.h"
+#include "common/ui/dialogs/warn_message_box.h"
 #include "desk/archive/archive_folder_tree.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/operation_progress_adapter.h"

@@ -9,11 +9,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "common/ui/gradient_dialog.h"
-#include "common/ui/operation_progress_adapter.h"
-#include "common/ui/operation_progress_dlg.h"
-#include "common/ui/string_table.h"
-#include "common/ui/warn_message_box.h"
+#include "common/ui/widgets/gradient_dialog.h"
+#include "common/ui/progress/operation_progress_adapter.h"
+#include "common/ui/progress/operation_progress_dlg.h"
+#include "common/ui/widgets/string_table.h"
+#include "common/ui/dialogs/warn_message_box.h"
 #include "desk/archive/archive_folder_tree.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/archive_texts.h"

@@ -1,7 +1,7 @@
 #include "desk/archive/operation_progress_adapter.h"
 
 #include "common/operation_callback.h"
-#include "common/ui/operation_progress_adapter.h"
+#include "common/ui/progress/operation_progress_adapter.h"
 #include "common/zip_result_text.h"
 
 std::int32_t OperationProgressAdapter(std::uint32_t code, const char* text, std::int32_t value, void* context,

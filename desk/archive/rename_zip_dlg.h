@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "common/ui/gradient_dialog.h"
+#include "common/ui/widgets/gradient_dialog.h"
 #include "desk/archive/rename_zip_rules.h"
 
 class CImageButton;

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "common/history_values.h"
-#include "common/ui/image_button.h"
-#include "common/ui/transparent_static.h"
+#include "common/ui/widgets/image_button.h"
+#include "common/ui/widgets/transparent_static.h"
 #include "platform/registry/registry_store.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"

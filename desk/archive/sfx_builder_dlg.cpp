@@ -11,8 +11,8 @@
 
 #include "common/options_store.h"
 #include "common/sfx_writer.h"
-#include "common/ui/help_topics.h"
-#include "common/ui/image_button.h"
+#include "common/ui/widgets/help_topics.h"
+#include "common/ui/widgets/image_button.h"
 #include "desk/archive/sfx_builder_rules.h"
 #include "platform/ui/shared_font.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "common/options_store.h"
-#include "common/ui/string_table.h"
+#include "common/ui/widgets/string_table.h"
 #include "desk/archive/rename_zip_dlg.h"
 #include "desk/archive/sfx_builder_dlg.h"
 #include "desk/shell/frame/customize_sheet.h"

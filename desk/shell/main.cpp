@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "common/options_store.h"
-#include "common/ui/about_box.h"
-#include "common/ui/settings_store_notice.h"
-#include "common/ui/utility_kit_shell_ui.h"
+#include "common/ui/dialogs/about_box.h"
+#include "common/ui/dialogs/settings_store_notice.h"
+#include "common/ui/dialogs/utility_kit_shell_ui.h"
 #include "common/utility_kit_paths.h"
 #include "desk/shell/start/command_line.h"
 #include "desk/shell/frame/main_frame.h"

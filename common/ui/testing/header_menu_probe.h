@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "common/ui/grouping_report_view.h"
+#include "common/ui/lists/grouping_report_view.h"
 
 namespace header_menu_probe {
 

@@ -9,9 +9,9 @@
 
 #include "common/history_values.h"
 #include "common/options_store.h"
-#include "common/ui/extended_file_dlg.h"
-#include "common/ui/history_combo_box.h"
-#include "common/ui/image_button.h"
+#include "common/ui/dialogs/extended_file_dlg.h"
+#include "common/ui/dialogs/history_combo_box.h"
+#include "common/ui/widgets/image_button.h"
 #include "common/utility_kit_shell.h"
 #include "desk/shell/dialogs/view_prompt_rules.h"
 #include "platform/ui/shared_font.h"

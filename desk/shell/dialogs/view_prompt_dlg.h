@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "common/ui/resize_gradient_dialog.h"
+#include "common/ui/widgets/resize_gradient_dialog.h"
 
 class CImageButton;
 class CMyHistoryComboBoxExtended;

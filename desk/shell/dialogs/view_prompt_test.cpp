@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "common/options_store.h"
-#include "common/ui/image_button.h"
+#include "common/ui/widgets/image_button.h"
 #include "desk/shell/dialogs/view_prompt_rules.h"
 #include "platform/safefs/xdg_dirs.h"
 #include "platform/shell/desktop_entry.h"

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "common/archive_records.h"
-#include "common/ui/gradient_dialog.h"
+#include "common/ui/widgets/gradient_dialog.h"
 
 class CImageButton;
 class QLabel;

@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "common/ui/dialog_buttons.h"
+#include "common/ui/widgets/dialog_buttons.h"
 
 CCustomizeSheet::CCustomizeSheet(const CToolbarCustomisation& current, const Shown& shown,
                                  std::array<QString, 3> toolbarNames, std::vector<CustomizeCategory> categories,

@@ -9,7 +9,7 @@
 #include <array>
 #include <vector>
 
-#include "common/ui/command_categories.h"
+#include "common/ui/dialogs/command_categories.h"
 #include "desk/shell/start/toolbar_customisation.h"
 
 class QCheckBox;

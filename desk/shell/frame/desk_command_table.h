@@ -7,7 +7,7 @@
 
 #include <span>
 
-#include "common/ui/command_row.h"
+#include "common/ui/widgets/command_row.h"
 #include "desk/commands/desk_commands.h"
 
 class CMainFrame;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "common/ui/gradient_dialog.h"
+#include "common/ui/widgets/gradient_dialog.h"
 #include "desk/shell/start/favorites_list.h"
 
 class CImageButton;

@@ -8,10 +8,10 @@
 #include <QFileInfo>
 #include <QString>
 
-#include "common/ui/browse_folder_dlg.h"
-#include "common/ui/string_table.h"
-#include "common/ui/warn_message_box.h"
-#include "common/ui/warn_message_box_rules.h"
+#include "common/ui/dialogs/browse_folder_dlg.h"
+#include "common/ui/widgets/string_table.h"
+#include "common/ui/dialogs/warn_message_box.h"
+#include "common/ui/dialogs/warn_message_box_rules.h"
 #include "common/utility_kit_paths.h"
 #include "common/maker_links.h"
 #include "common/utility_kit_shell.h"

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "common/ui/add_files_dlg.h"
-#include "common/ui/image_button.h"
-#include "common/ui/warn_message_box.h"
+#include "common/ui/dialogs/add_files_dlg.h"
+#include "common/ui/widgets/image_button.h"
+#include "common/ui/dialogs/warn_message_box.h"
 #include "common/maker_links.h"
 #include "desk/archive/rename_zip_dlg.h"
 #include "desk/archive/testing/archive_fixtures.h"

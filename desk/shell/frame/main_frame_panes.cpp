@@ -5,14 +5,14 @@
 #include <QFileInfo>
 #include <QMdiArea>
 
-#include "common/ui/help_topics.h"
-#include "common/ui/tips_reader.h"
+#include "common/ui/widgets/help_topics.h"
+#include "common/ui/dialogs/tips_reader.h"
 #include "common/utility_kit_paths.h"
 #include "common/utility_kit_shell.h"
 #include "common/maker_links.h"
 #include "desk/shell/panes/help_pane_view.h"
 #include "desk/shell/frame/main_frame.h"
-#include "common/ui/tip_of_the_day_dlg.h"
+#include "common/ui/dialogs/tip_of_the_day_dlg.h"
 #include "desk/shell/panes/mdi_child_wnd_ex.h"
 #include "desk/shell/panes/scrolling_tips_pane.h"
 #include "desk/shell/panes/start_prj_view.h"

@@ -25,9 +25,9 @@
 #include <memory>
 #include <tuple>
 
-#include "common/ui/balloon_help.h"
-#include "common/ui/image_button.h"
-#include "common/ui/warn_message_box.h"
+#include "common/ui/widgets/balloon_help.h"
+#include "common/ui/widgets/image_button.h"
+#include "common/ui/dialogs/warn_message_box.h"
 #include "desk/commands/desk_texts.h"
 #include "desk/shell/frame/new_zip_dialog.h"
 #include "desk/shell/options/options_dialog.h"

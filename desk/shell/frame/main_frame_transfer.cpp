@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "common/ui/warn_message_box.h"
+#include "common/ui/dialogs/warn_message_box.h"
 #include "desk/archive/archive_list_view.h"
 #include "desk/archive/child_frame.h"
 #include "desk/commands/desk_texts.h"

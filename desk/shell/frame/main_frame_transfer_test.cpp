@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "common/ui/history_combo_box.h"
-#include "common/ui/image_button.h"
+#include "common/ui/dialogs/history_combo_box.h"
+#include "common/ui/widgets/image_button.h"
 #include "desk/archive/testing/archive_fixtures.h"
 #include "desk/commands/desk_texts.h"
 #include "desk/shell/transfer/ftp_transfer_dlgs.h"

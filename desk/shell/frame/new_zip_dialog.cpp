@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "common/history_values.h"
-#include "common/ui/history_combo_box.h"
-#include "common/ui/image_button.h"
-#include "common/ui/transparent_static.h"
+#include "common/ui/dialogs/history_combo_box.h"
+#include "common/ui/widgets/image_button.h"
+#include "common/ui/widgets/transparent_static.h"
 #include "platform/ui/settings_store.h"
 
 namespace {

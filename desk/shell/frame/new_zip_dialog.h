@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "common/ui/gradient_dialog.h"
+#include "common/ui/widgets/gradient_dialog.h"
 
 class CImageButton;
 class CMyHistoryComboBoxExtended;

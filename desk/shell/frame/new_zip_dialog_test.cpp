@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "common/ui/image_button.h"
+#include "common/ui/widgets/image_button.h"
 #include "desk/shell/start/new_zip_rules.h"
 #include "platform/ui/settings_store.h"
 #include "platform/ui/testing/qt_test_app.h"

@@ -8,8 +8,8 @@
 
 #include "common/maker_links.h"
 #include "common/options_store.h"
-#include "common/ui/image_button.h"
-#include "common/ui/transparent_static.h"
+#include "common/ui/widgets/image_button.h"
+#include "common/ui/widgets/transparent_static.h"
 #include "desk/shell/start/start_up_rules.h"
 #include "platform/ui/shared_font.h"
 #include "platform/ui/theme_icons.h"

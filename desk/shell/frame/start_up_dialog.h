@@ -2,7 +2,7 @@
 // wizard, or nothing), and whether that choice is taken at every start without asking.
 #pragma once
 
-#include "common/ui/gradient_dialog.h"
+#include "common/ui/widgets/gradient_dialog.h"
 
 class CImageButton;
 class COptionsStore;

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "common/options_store.h"
-#include "common/ui/image_button.h"
+#include "common/ui/widgets/image_button.h"
 #include "desk/shell/frame/main_frame.h"
 #include "platform/ui/testing/qt_test_app.h"
 

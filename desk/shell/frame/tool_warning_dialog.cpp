@@ -6,8 +6,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "common/ui/image_button.h"
-#include "common/ui/transparent_static.h"
+#include "common/ui/widgets/image_button.h"
+#include "common/ui/widgets/transparent_static.h"
 #include "desk/shell/start/tool_launcher.h"
 #include "platform/ui/shared_font.h"
 

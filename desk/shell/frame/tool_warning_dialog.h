@@ -1,7 +1,7 @@
 // The box shown when a sibling program is missing from the program's folder.
 #pragma once
 
-#include "common/ui/gradient_dialog.h"
+#include "common/ui/widgets/gradient_dialog.h"
 
 class CImageButton;
 

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QPainter>
 
-#include "common/ui/command_bar_themes.h"
-#include "common/ui/skin_docking_theme.h"
+#include "common/ui/looks/command_bar_themes.h"
+#include "common/ui/looks/skin_docking_theme.h"
 #include "desk/shell/start/main_frame_rules.h"
 #include "desk/shell/looks/skin_paint_manager.h"
 

@@ -16,12 +16,12 @@
 
 #include <filesystem>
 
-#include "common/ui/dialog_fonts.h"
-#include "common/ui/history_combo_box.h"
-#include "common/ui/image_button.h"
-#include "common/ui/string_table.h"
-#include "common/ui/transparent_static.h"
-#include "common/ui/utility_kit_shell_ui.h"
+#include "common/ui/widgets/dialog_fonts.h"
+#include "common/ui/dialogs/history_combo_box.h"
+#include "common/ui/widgets/image_button.h"
+#include "common/ui/widgets/string_table.h"
+#include "common/ui/widgets/transparent_static.h"
+#include "common/ui/dialogs/utility_kit_shell_ui.h"
 #include "common/utility_kit_shell.h"
 #include "desk/shell/start/desk_settings_keys.h"
 #include "desk/shell/options/options_dialog_controls.h"

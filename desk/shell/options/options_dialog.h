@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "common/ui/gradient_dialog.h"
+#include "common/ui/widgets/gradient_dialog.h"
 #include "desk/shell/options/options_dialog_rules.h"
 
 class CImageButton;

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "common/ui/gradient_background.h"
-#include "common/ui/image_button.h"
+#include "common/ui/widgets/gradient_background.h"
+#include "common/ui/widgets/image_button.h"
 
 // A page in the dialogs' colour theme, as the dialog around it.
 class COptionsPage : public QWidget {

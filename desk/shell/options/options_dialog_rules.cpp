@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/program_keys.h"
-#include "common/ui/add_files_rules.h"
-#include "common/ui/encryption_kinds.h"
+#include "common/ui/dialogs/add_files_rules.h"
+#include "common/ui/dialogs/encryption_kinds.h"
 #include "desk/shell/start/desk_settings_keys.h"
 
 namespace options_dialog {

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "common/ui/history_combo_box.h"
-#include "common/ui/image_button.h"
+#include "common/ui/dialogs/history_combo_box.h"
+#include "common/ui/widgets/image_button.h"
 #include "desk/shell/start/shell_menu_sync.h"
 #include "shellmenu/shell_menu.h"
 #include "platform/ui/testing/qt_test_app.h"

@@ -1,7 +1,7 @@
 #include "desk/shell/panes/help_pane_rules.h"
 
 #include "common/maker_links.h"
-#include "common/ui/gradient_dialog.h"
+#include "common/ui/widgets/gradient_dialog.h"
 #include "platform/ui/chm_help_source.h"
 
 CHelpPaneRules::CHelpPaneRules(QString helpFile, std::function<bool(const QString&)> fileExists)

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "common/ui/gradient_dialog.h"
-#include "common/ui/help_topics.h"
+#include "common/ui/widgets/gradient_dialog.h"
+#include "common/ui/widgets/help_topics.h"
 #include "desk/shell/frame/main_frame.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"

@@ -1,6 +1,6 @@
 #include "desk/shell/panes/scrolling_tips_list.h"
 
-#include "common/ui/tips_reader.h"
+#include "common/ui/dialogs/tips_reader.h"
 
 void CScrollingTipsList::Load(const std::string& tipsFile, const std::string& welcome,
                               const std::vector<std::string>& builtIns) {

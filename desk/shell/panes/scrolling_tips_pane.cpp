@@ -8,8 +8,8 @@
 #include <QWheelEvent>
 
 #include "common/maker_links.h"
-#include "common/ui/help_topics.h"
-#include "common/ui/string_table.h"
+#include "common/ui/widgets/help_topics.h"
+#include "common/ui/widgets/string_table.h"
 #include "desk/commands/desk_texts.h"
 #include "platform/ui/html_view.h"
 #include "platform/ui/theme_icons.h"

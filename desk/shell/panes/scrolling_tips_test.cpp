@@ -4,7 +4,7 @@
 
 #include <QLabel>
 
-#include "common/ui/help_topics.h"
+#include "common/ui/widgets/help_topics.h"
 #include "desk/shell/panes/scrolling_text_state.h"
 #include "desk/shell/panes/scrolling_tips_list.h"
 #include "platform/ui/html_view.h"

@@ -9,7 +9,7 @@
 
 #include "common/maker_links.h"
 #include "common/options_store.h"
-#include "common/ui/gradient_background.h"
+#include "common/ui/widgets/gradient_background.h"
 #include "desk/commands/desk_commands.h"
 #include "platform/ui/colour_scheme.h"
 #include "platform/ui/html_view.h"

@@ -1,6 +1,6 @@
 #include "desk/shell/panes/task_pane_colours.h"
 
-#include "common/ui/theme_colours.h"
+#include "common/ui/looks/theme_colours.h"
 
 namespace {
 

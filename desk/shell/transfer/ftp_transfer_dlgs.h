@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "common/ui/gradient_dialog.h"
+#include "common/ui/widgets/gradient_dialog.h"
 #include "desk/shell/transfer/transfer_progress.h"
 
 class CImageButton;

@@ -7,8 +7,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "common/ui/history_combo_box.h"
-#include "common/ui/image_button.h"
+#include "common/ui/dialogs/history_combo_box.h"
+#include "common/ui/widgets/image_button.h"
 #include "desk/shell/transfer/http_downloader.h"
 #include "desk/shell/transfer/transfer_dialog_parts.h"
 #include "desk/shell/transfer/transfer_dialog_rules.h"

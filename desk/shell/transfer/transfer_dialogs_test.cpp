@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "common/history_values.h"
-#include "common/ui/history_combo_box.h"
-#include "common/ui/image_button.h"
+#include "common/ui/dialogs/history_combo_box.h"
+#include "common/ui/widgets/image_button.h"
 #include "desk/shell/transfer/ftp_transfer_dlgs.h"
 #include "desk/shell/transfer/http_download_dlg.h"
 #include "desk/shell/transfer/testing/recording_transfer.h"

@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/ui/image_button.h"
-#include "common/ui/static_styles.h"
-#include "common/ui/transparent_static.h"
+#include "common/ui/widgets/image_button.h"
+#include "common/ui/widgets/static_styles.h"
+#include "common/ui/widgets/transparent_static.h"
 #include "desk/shell/transfer/transfer_animation.h"
 #include "platform/ui/shared_font.h"
 

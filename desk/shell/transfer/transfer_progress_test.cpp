@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "common/ui/image_button.h"
+#include "common/ui/widgets/image_button.h"
 #include "platform/ui/testing/qt_test_app.h"
 
 namespace {

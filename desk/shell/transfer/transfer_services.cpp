@@ -3,9 +3,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "common/ui/ask_user_dlg.h"
-#include "common/ui/utility_kit_shell_ui.h"
-#include "common/ui/warn_message_box.h"
+#include "common/ui/dialogs/ask_user_dlg.h"
+#include "common/ui/dialogs/utility_kit_shell_ui.h"
+#include "common/ui/dialogs/warn_message_box.h"
 #include "desk/shell/transfer/transfer_progress.h"
 #include "desk/shell/transfer/transfer_progress_dlg.h"
 #include "desk/shell/transfer/transfer_texts.h"

@@ -1,6 +1,6 @@
 #include "desk/shell/transfer/transfer_texts.h"
 
-#include "common/ui/string_table.h"
+#include "common/ui/widgets/string_table.h"
 
 namespace transfer_text {
 
