@@ -219,7 +219,8 @@ desk_pid=
 # hung at its start): the next start waits for it, then opens its archive alone and answers the later
 # starts in its place, so the one after hands its archive over and ends.
 lock="$XDG_RUNTIME_DIR/parvel-4051541b-241f-454c-8ace-434d7a21d031.lock"
-(exec 9>"$lock" && flock -n 9 && exec sleep infinity) &
+# Blocking: the check below takes the lock for a moment while it looks.
+(exec 9>"$lock" && flock 9 && exec sleep infinity) &
 holder=$!
 wait_for '! flock -n "$lock" true' "the stand-in holds no lock"
 "$suite/ParvelDesk" "$work/journey.zip" &
