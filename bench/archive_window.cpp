@@ -11,8 +11,8 @@
 #include <cstdio>
 
 #include "common/engine_loader.h"
-#include "desk/archive/archive_list_view.h"
-#include "desk/archive/child_frame.h"
+#include "desk/archive/window/archive_list_view.h"
+#include "desk/archive/window/child_frame.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 
 #include "common/options_store.h"
 #include "common/ui/widgets/string_table.h"
-#include "desk/archive/rename_zip_dlg.h"
-#include "desk/archive/sfx_builder_dlg.h"
+#include "desk/archive/window/rename_zip_dlg.h"
+#include "desk/archive/window/sfx_builder_dlg.h"
 #include "desk/shell/frame/customize_sheet.h"
 #include "desk/commands/desk_texts.h"
 #include "desk/shell/frame/favorites_dlg.h"

@@ -6,8 +6,8 @@
 #include <QLocale>
 
 #include "common/engine_loader.h"
-#include "desk/archive/archive_list_view.h"
-#include "desk/archive/child_frame.h"
+#include "desk/archive/window/archive_list_view.h"
+#include "desk/archive/window/child_frame.h"
 #include "testing/test_env.h"
 
 namespace archive_fixtures {

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "desk/archive/main_frame_services.h"
+#include "desk/archive/window/main_frame_services.h"
 
 class FakeMainFrame : public IMainFrameServices {
  public:

@@ -2,9 +2,9 @@
 
 #include <QMdiArea>
 
-#include "desk/archive/archive_folder_tree.h"
-#include "desk/archive/archive_list_view.h"
-#include "desk/archive/child_frame.h"
+#include "desk/archive/window/archive_folder_tree.h"
+#include "desk/archive/window/archive_list_view.h"
+#include "desk/archive/window/child_frame.h"
 
 ArchiveWindowLink::ArchiveWindowLink(CChildFrame* frame, QMdiArea* area) : frame_(frame), area_(area) {}
 

@@ -9,8 +9,8 @@
 #include <QToolBar>
 
 #include "common/maker_links.h"
-#include "desk/archive/archive_list_view.h"
-#include "desk/archive/child_frame.h"
+#include "desk/archive/window/archive_list_view.h"
+#include "desk/archive/window/child_frame.h"
 #include "desk/shell/start/archive_file_commands.h"
 #include "desk/shell/frame/main_frame.h"
 #include "desk/shell/start/main_frame_rules.h"

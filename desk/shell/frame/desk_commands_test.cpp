@@ -15,9 +15,9 @@
 #include <memory>
 #include <set>
 
-#include "desk/archive/archive_folder_tree.h"
-#include "desk/archive/archive_list_view.h"
-#include "desk/archive/child_frame.h"
+#include "desk/archive/window/archive_folder_tree.h"
+#include "desk/archive/window/archive_list_view.h"
+#include "desk/archive/window/child_frame.h"
 #include "desk/archive/testing/archive_fixtures.h"
 #include "desk/shell/frame/main_frame.h"
 #include "platform/ui/testing/qt_test_app.h"

@@ -16,7 +16,7 @@
 #include "common/history_list.h"
 #include "common/options_store.h"
 #include "common/ui/dialogs/extended_file_dlg.h"
-#include "desk/archive/main_frame_services.h"
+#include "desk/archive/window/main_frame_services.h"
 #include "desk/shell/frame/desk_command_table.h"
 #include "desk/shell/start/file_associations.h"
 #include "desk/shell/start/main_frame_rules.h"

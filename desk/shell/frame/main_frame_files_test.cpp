@@ -14,7 +14,7 @@
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/dialogs/warn_message_box.h"
 #include "common/maker_links.h"
-#include "desk/archive/rename_zip_dlg.h"
+#include "desk/archive/window/rename_zip_dlg.h"
 #include "desk/archive/testing/archive_fixtures.h"
 #include "desk/commands/desk_texts.h"
 #include "desk/shell/frame/main_frame.h"

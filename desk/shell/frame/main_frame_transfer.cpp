@@ -9,8 +9,8 @@
 #include <QToolBar>
 
 #include "common/ui/dialogs/warn_message_box.h"
-#include "desk/archive/archive_list_view.h"
-#include "desk/archive/child_frame.h"
+#include "desk/archive/window/archive_list_view.h"
+#include "desk/archive/window/child_frame.h"
 #include "desk/commands/desk_texts.h"
 #include "desk/shell/transfer/ftp_transfer_dlgs.h"
 #include "desk/shell/transfer/http_download_dlg.h"

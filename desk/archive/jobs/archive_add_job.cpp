@@ -1,0 +1,88 @@
+#include "desk/archive/jobs/archive_add_job.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "common/archive_dispatcher.h"
+#include "common/archive_result_text.h"
+#include "common/options_store.h"
+#include "common/utility_kit_paths.h"
+#include "desk/archive/logic/archive_texts.h"
+#include "platform/shell/launcher.h"
+
+namespace archive_jobs {
+
+using namespace archive_commands;
+
+AddOutcome CAddJob::AddChosenFiles(const AddChoiceRequest& request) {
+  using namespace archive_text;
+  if (request.path.isEmpty() || request.fileSpec.isEmpty()) return AddOutcome::NotRun;
+  if (request.path == request.archive.path && !ConfirmRewrite(request.archive)) return AddOutcome::NotRun;
+  COptionsValues values;
+  QString password;
+  if (m_options) {
+    values = *m_options;
+    password = QString::fromStdString(m_options->SessionPassword());
+  }
+  if (values.UseMVolSettings &&
+      !Ask({MultiVolumeHeadline, MultiVolumeQuestion, "SessionMultiVolumes", {}, true, false, 0}))
+    return AddOutcome::NotRun;
+  if (values.ForceDosNames && !Ask({DosNamesHeadline, DosNamesMessage, "Session_8_3_file_names", {}, true, false, 0}))
+    return AddOutcome::NotRun;
+  AddOperationRequest add;
+  add.type = request.type;
+  add.path = request.path;
+  add.add = RewriteAddSpecification(request.type, request.baseFolder, request.fileSpec, request.includeList,
+                                    values.AddFilesValueMode);
+  add.password = request.encrypts ? password : QString();
+  add.encryptionKind = request.encrypts ? values.EncryptionUsed : 0;
+  // A custom volume size splits only while multi-volume adding is switched on.
+  if (values.UseMVolSettings) add.spanSizeText = QString::fromStdString(values.MVolUserCustomSize);
+  add.action = values.AddFilesActionValueMode;
+  add.level = values.CompressionValueMode;
+  add.recurse = values.ZipRecursive;
+  add.pathMode = values.AddFilesValueMode;
+  add.enhancedDeflate = values.BoostCompressionWithEnhancedDeflate;
+  const bool existed = QFileInfo::exists(request.path);
+  const int result = RunAddOperation(add);
+  if (result == 0)
+    Status(AddedNoErrors, QFileInfo(request.path).fileName());
+  else
+    Status(IsStoppedResult(request.type, result) ? OperationCanceled : AddFailed);
+  return existed && !QFileInfo::exists(request.path) ? AddOutcome::Emptied : AddOutcome::Ran;
+}
+
+int CAddJob::RunAddOperation(const AddOperationRequest& request) {
+  using namespace archive_text;
+  if (!request.spanSizeText.isEmpty() &&
+      !Ask({MultiVolumeHeadline, MultiVolumeQuestion, "SessionMultiVolumes", {}, true, false, 0}))
+    return -1;
+  const QByteArray archive = request.path.toUtf8();
+  const QByteArray base = request.add.baseFolder.toUtf8();
+  const QByteArray spec = request.add.fileSpec.toUtf8();
+  const QByteArray include = request.add.includeList.toUtf8();
+  const QByteArray secret = request.password.toUtf8();
+  const QByteArray span = request.spanSizeText.toUtf8();
+  const QFileInfo before(request.path);
+  const bool fresh = !before.exists() || (before.isFile() && before.size() == 0);
+  int result = -1;
+  if (m_host.BeginOperation()) {
+    result = m_dispatcher.AddItems(request.type, archive.constData(), base.isEmpty() ? nullptr : base.constData(),
+                                   spec.constData(), include.constData(), "", secret.constData(),
+                                   request.encryptionKind, span.constData(), request.action, request.pathMode,
+                                   request.level, request.recurse, request.enhancedDeflate);
+    m_host.EndOperation();
+  }
+  if (result != 0) {
+    if (fresh) {
+      const QFileInfo after(request.path);
+      if (after.isFile() && after.size() == 0) QFile::remove(request.path);
+    }
+    if (!IsStoppedResult(request.type, result)) ShowFailure("FollowingErrorOccured", request.type, result, true);
+  } else if (request.type == ArchiveType::GZIP) {
+    shell::OpenTarget(CUtilityKit::ExtractFolder(request.path.toStdString()));
+  }
+  return result;
+}
+
+}  // namespace archive_jobs

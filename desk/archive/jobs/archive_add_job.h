@@ -1,0 +1,53 @@
+// The add of an archive window: the questions about the saved multi-volume and short-name settings,
+// one add through the dispatcher, and the extract folder a GZIP add leaves opened.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+#include "desk/archive/jobs/archive_job.h"
+
+namespace archive_jobs {
+
+// One add as the dispatcher takes it.
+struct AddOperationRequest {
+  std::int32_t type = 0;
+  QString path;
+  archive_commands::AddSpecification add;
+  QString password;
+  int encryptionKind = 0;
+  QString spanSizeText;  // a custom volume size; empty: one volume
+  int action = 0;
+  int level = 0;
+  int recurse = 0;
+  int pathMode = 0;
+  int enhancedDeflate = 0;
+};
+
+// What the add-files dialog chose, for the add that follows it.
+struct AddChoiceRequest {
+  ArchiveTarget archive;  // the window's own archive
+  QString path;           // where the add goes
+  std::int32_t type = 0;
+  QString baseFolder;
+  QString fileSpec;
+  QString includeList;
+  bool encrypts = false;
+};
+
+// Emptied: the add was tried, and the new (empty) archive it was to fill received nothing and is gone.
+enum class AddOutcome { NotRun, Ran, Emptied };
+
+class CAddJob : public CArchiveJob {
+ public:
+  using CArchiveJob::CArchiveJob;
+  // The saved settings' questions, then the add with the options of the store; Ran when the add was
+  // tried (whatever its result), Emptied when it left no archive.
+  AddOutcome AddChosenFiles(const AddChoiceRequest& request);
+  // The add's result; -1 when the user declined or no operation could begin. A stop the user asked
+  // for shows no failure; a new archive (absent or empty before) that is still empty is removed.
+  int RunAddOperation(const AddOperationRequest& request);
+};
+
+}  // namespace archive_jobs

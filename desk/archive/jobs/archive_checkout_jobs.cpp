@@ -1,0 +1,174 @@
+#include "desk/archive/jobs/archive_checkout_jobs.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "common/options_store.h"
+#include "common/ui/dialogs/add_files_rules.h"
+#include "common/utility_kit_shell.h"
+#include "common/zip_command_runner.h"
+#include "desk/archive/jobs/archive_add_job.h"
+#include "desk/archive/logic/archive_texts.h"
+#include "desk/archive/logic/check_out_queue.h"
+#include "desk/archive/logic/sfx_builder_rules.h"
+#include "platform/shell/launcher.h"
+
+namespace archive_jobs {
+
+using namespace archive_commands;
+
+namespace {
+
+// The kind an AES member is written back with, from its listing's text ("... [192 bit]").
+int EncryptionKindOf(const CheckOutEntry& entry) {
+  if (entry.encryptionClass != 2) return 1;
+  if (entry.encryptionText.contains(QStringLiteral("128"))) return 2;
+  if (entry.encryptionText.contains(QStringLiteral("192"))) return 3;
+  return 4;
+}
+
+void SfxBuildProgress(std::int32_t code, std::int32_t first, std::int32_t second, const char* archivePath,
+                      const char* outputPath, void* context) {
+  static_cast<IArchiveJobHost*>(context)->ReportSfxStep(code, first, second, archivePath, outputPath);
+}
+
+}  // namespace
+
+void CCheckInJob::OfferCheckIn(const CheckInRequest& request, const std::vector<std::size_t>& modified) {
+  using namespace archive_text;
+  if (Ask({ModifiedHeadline,
+           ModifiedQuestion,
+           "OneorMoreFilesModifiedCheckInNow",
+           {},
+           false,
+           false,
+           0,
+           ModifiedDetail})) {
+    CheckInModifiedFiles(request);
+  } else {
+    for (std::size_t index : modified) request.queue->AcceptCurrentCopy(index);
+  }
+}
+
+int CCheckInJob::CheckInModifiedFiles(const CheckInRequest& request) {
+  using namespace archive_text;
+  std::vector<CheckOutEntry>& entries = request.queue->Entries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].IsBlank() || entries[i].modified == 0 || entries[i].archivePath.isEmpty()) continue;
+    int result = CheckInFile(request, i);
+    while (result != 0) {
+      if (!Ask({CheckInFailedHeadline, CheckInFailedQuestion, "OneorMoreFilesCouldNotBeCheckedIn",
+                entries[i].memberName, false, false, 0, CheckInFailedDetail})) {
+        request.queue->AcceptCurrentCopy(i);
+        return result;
+      }
+      result = CheckInFile(request, i);
+    }
+  }
+  return 0;
+}
+
+int CCheckInJob::CheckInFile(const CheckInRequest& request, std::size_t index) {
+  CCheckOutQueue& queue = *request.queue;
+  if (index >= queue.Entries().size()) return 1;
+  const CheckOutEntry entry = queue.Entries()[index];
+  if (entry.IsBlank() || entry.archivePath.isEmpty()) return 1;
+  const QString folder = queue.FolderOf(entry.archivePath);
+  const QString copy = CCheckOutQueue::WorkingCopy(folder, entry.memberName);
+  if (copy.isEmpty() || !QFileInfo(copy).isFile()) return 1;
+  // The member goes back as it came: through its archive's own type, encrypted as it was.
+  AddOperationRequest add;
+  if (entry.attributes & kItemEncryptedBit) {
+    // The password of the member's own archive, which need not be the one this window shows.
+    if (AskPasswordIfEncrypted({entry.archivePath, request.archive.type, true, false}) == 1) return 1;
+    if (m_options) add.password = QString::fromStdString(m_options->SessionPassword());
+    if (add.password.isEmpty()) return 1;
+    add.encryptionKind = EncryptionKindOf(entry);
+  }
+  QString include;
+  AppendListItem(include, entry.memberName);
+  const bool ownArchive = entry.archivePath == request.archive.path;
+  add.type = ownArchive ? request.archive.type : ArchiveType::ZIP;
+  add.path = entry.archivePath;
+  add.add = RewriteAddSpecification(add.type, folder, QStringLiteral("*"), include.trimmed(), 0);
+  add.action = 3;
+  add.level = 5;
+  const int result = CAddJob({m_host, m_dispatcher, m_options}).RunAddOperation(add);
+  if (result != 0) return result;
+  queue.BlankMember(entry.archivePath, entry.memberName);
+  if (ownArchive) {
+    if (request.members)
+      for (ArchiveItemRecord& member : *request.members)
+        if (RecordText(member.Name()) == entry.memberName) member.checkOutMark = 3;
+    m_host.ArchiveMembersReplaced();
+  }
+  QFile::remove(copy);
+  return 0;
+}
+
+ExtractResult CInstallJob::Run(const InstallRequest& request) {
+  using namespace archive_text;
+  const ExtractResult extracted = CExtractJob::Run(request.extract);
+  if (extracted.result != 0) return extracted;  // the extraction told its failure; nothing is started
+  // Only the file this extraction wrote is started: the installer must be among the chosen members.
+  const QString& name = request.installerName;
+  const bool taken = extracted.taken.list == QStringLiteral("*.*") ||
+                     std::any_of(extracted.taken.selectionNames.begin(), extracted.taken.selectionNames.end(),
+                                 [&name](const QString& chosen) {
+                                   return chosen == name || (chosen.endsWith(QStringLiteral("/*.*")) &&
+                                                             name.startsWith(chosen.left(chosen.size() - 3)));
+                                 });
+  const QString installer = CCheckOutQueue::WorkingCopy(request.extract.fastDestination, name);
+  if (!taken || installer.isEmpty() || !QFileInfo(installer).isFile()) {
+    Ask({WarningCaption, InstallerNotExtracted, "InstallerNotExtracted", name, false, true, 2});
+    return extracted;
+  }
+  const int started = shell::StartProgram(installer.toStdString(), {});
+  if (started <= 32)
+    Ask({WarningCaption, InstallerNotStarted, "InstallerNotStarted", name, false, true, 2, FollowingError,
+         QString::fromStdString(CUtilityKit::ShellErrorText(started))});
+  return extracted;
+}
+
+void CSfxJob::Run(SfxRequest request) {
+  using namespace archive_text;
+  if (request.archive.path.isEmpty()) {
+    OpenArchiveQuestion open;
+    if (!Ask({OpenZipFirstHeadline, OpenZipFirstQuestion, "MustOpenZIPFirst", {}, true, false, 0}) ||
+        m_host.Ask(open) != Answer::Yes)
+      return;
+    if (open.archivePath.isEmpty()) return;
+    request.archive.path = open.archivePath;
+  }
+  SfxBuilderQuestion builder;
+  builder.archivePath = request.archive.path;
+  builder.options = m_options;
+  if (m_host.Ask(builder) != Answer::Yes) return;
+  const QString stub = SfxStubPath(request.skinsFolder, builder.skinMode);
+  if (!QFileInfo(stub).isFile()) {
+    Ask({StubMissingHeadline, StubMissingMessage, "SfxStubMustExist", {}, true, true, 2, StubMissingDetail});
+    return;
+  }
+  if (!m_host.BeginOperation()) return;
+  const int result = BuildSfxFile(request.archive.path, builder.outputPath, stub);
+  m_host.EndOperation();
+  if (result != 0) {
+    Ask({WarningCaption, SfxNotWritten, "SfxNotWritten", builder.outputPath, false, true, 2});
+    return;
+  }
+  shell::StartProgram(builder.outputPath.toStdString(), {});
+}
+
+int CSfxJob::BuildSfxFile(const QString& archivePath, const QString& output, const QString& stub) {
+  const QByteArray archive = archivePath.toUtf8();
+  const QByteArray target = output.toUtf8();
+  const QByteArray stubFile = stub.toUtf8();
+  // The writer reports its real result; only a program it wrote is ever started.
+  const int result = CZipCommandRunner::BuildSfxFromZip(nullptr, nullptr, archive.constData(), target.constData(), 0, 0,
+                                                        stubFile.constData(), &SfxBuildProgress, &m_host);
+  return result == 0 && QFileInfo(output).isFile() ? 0 : (result != 0 ? result : -1);
+}
+
+}  // namespace archive_jobs

@@ -1,0 +1,56 @@
+// The archive window's jobs around the check-out queue and the archive's programs: checking changed
+// working copies back in, installing from the archive, and building its self-extractor.
+#pragma once
+
+#include <QString>
+
+#include "desk/archive/jobs/archive_extract_job.h"
+
+class CCheckOutQueue;
+struct ArchiveItemRecord;
+
+namespace archive_jobs {
+
+struct CheckInRequest {
+  ArchiveTarget archive;  // the window's archive
+  CCheckOutQueue* queue = nullptr;
+  ArchiveItemVector* members = nullptr;  // the window's members, whose marks a check-in changes
+};
+
+class CCheckInJob : public CArchiveJob {
+ public:
+  using CArchiveJob::CArchiveJob;
+  // The watch found changed copies: asks, then checks them in or takes them as they are.
+  void OfferCheckIn(const CheckInRequest& request, const std::vector<std::size_t>& modified);
+  // 0 when every changed copy went back; otherwise the add result the user gave up on.
+  int CheckInModifiedFiles(const CheckInRequest& request);
+  // The add result; 1 when the entry or its working copy is not there.
+  int CheckInFile(const CheckInRequest& request, std::size_t index);
+};
+
+struct InstallRequest {
+  ExtractRequest extract;  // the fast extraction to the desktop
+  QString installerName;
+};
+
+class CInstallJob : public CExtractJob {
+ public:
+  using CExtractJob::CExtractJob;
+  // The extraction's result; the installer is started only after one without failure.
+  ExtractResult Run(const InstallRequest& request);
+};
+
+struct SfxRequest {
+  ArchiveTarget archive;
+  QString skinsFolder;
+};
+
+class CSfxJob : public CArchiveJob {
+ public:
+  using CArchiveJob::CArchiveJob;
+  void Run(SfxRequest request);
+  // 0 only when the writer wrote the program.
+  int BuildSfxFile(const QString& archivePath, const QString& output, const QString& stub);
+};
+
+}  // namespace archive_jobs

@@ -1,0 +1,62 @@
+#include "desk/archive/jobs/archive_job.h"
+
+#include "common/archive_dispatcher.h"
+#include "common/operation_callback.h"
+#include "common/options_store.h"
+#include "common/pending_deletion_list.h"
+#include "common/ui/widgets/string_table.h"
+#include "desk/archive/logic/archive_texts.h"
+
+namespace archive_jobs {
+
+CPendingDeletionList& PendingDeletions() {
+  static CPendingDeletionList list;
+  return list;
+}
+
+int CArchiveJob::AskPasswordIfEncrypted(const ArchiveTarget& archive) {
+  // Without an options store no password can be kept; the operation asks for one itself.
+  if (archive.path.isEmpty() || !m_options || !archive.hasEncryptedMembers || !m_options->SessionPassword().empty())
+    return 0;
+  if (!m_host.BeginOperation()) return 1;
+  PasswordQuestion question;
+  const Answer answer = m_host.Ask(question);
+  m_host.EndOperation();
+  if (answer != Answer::Yes || question.password.empty()) {
+    Status(archive_text::PasswordCancelled);
+    return 1;
+  }
+  m_options->SetSessionPassword(question.password);
+  return 0;
+}
+
+bool CArchiveJob::ConfirmRewrite(const ArchiveTarget& archive) {
+  return !archive.partialListing || m_host.Ask(PartialRewriteQuestion{}) == Answer::Yes;
+}
+
+void CArchiveJob::Status(int textId, const QString& argument) {
+  QString text = CStringTable::Load(textId);
+  text.replace(QStringLiteral("%s"), argument);
+  m_host.ShowStatus(text);
+}
+
+void CArchiveJob::StatusNumber(int textId, long long number) {
+  m_host.ShowStatus(CStringTable::Load(textId).replace(QStringLiteral("%d"), QString::number(number)));
+}
+
+void CArchiveJob::ShowFailure(const char* valueName, std::int32_t type, int result, bool yesNo) {
+  Ask({archive_text::WarningCaption, archive_text::FollowingError, valueName,
+       archive_commands::FailureText(type, result, m_host.OperationFailures()), yesNo, !yesNo, 2});
+}
+
+void CArchiveJob::HandSelectionToDispatcher(const archive_commands::OperationSelection& selection) {
+  ItemSelectionVector& names = m_dispatcher.Selection();
+  names.clear();
+  for (const QString& name : selection.selectionNames) names.push_back({BStr::FromUtf8(name.toStdString()), 0, 0});
+}
+
+QByteArray CArchiveJob::SessionPassword() const {
+  return m_options ? QByteArray::fromStdString(m_options->SessionPassword()) : QByteArray();
+}
+
+}  // namespace archive_jobs

@@ -1,0 +1,219 @@
+#include "desk/archive/jobs/archive_view_jobs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "common/archive_dispatcher.h"
+#include "common/options_store.h"
+#include "common/ui/widgets/string_table.h"
+#include "common/utility_kit_shell.h"
+#include "common/zip_command_runner.h"
+#include "desk/archive/logic/archive_browser.h"
+#include "desk/archive/logic/archive_texts.h"
+#include "desk/archive/jobs/open_archive.h"
+#include "desk/shell/dialogs/view_prompt_rules.h"
+#include "desk/shell/dialogs/zip_info_rules.h"
+#include "platform/shell/launcher.h"
+
+namespace archive_jobs {
+
+using namespace archive_commands;
+
+namespace {
+QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
+}  // namespace
+
+ListOutcome CListJob::Run(COpenArchive& archive, const std::function<void()>& whenListed) {
+  ListOutcome outcome;
+  if (!m_host.BeginOperation()) return outcome;
+  outcome.begun = true;
+  const QByteArray path = archive.Path().toUtf8();
+  std::int32_t count = 0;
+  std::int32_t type = 0;
+  std::int32_t result = m_dispatcher.OpenArchive(path.constData(), &count, &type, archive.Callback());
+  if (result == 0) {
+    archive.SetType(type);
+    ArchiveItemVector& members = archive.Browser().MutableMembers();
+    const qint64 size = std::max<qint64>(QFileInfo(archive.Path()).size(), 0);
+    members.reserve(MemberReservation(count, static_cast<std::uint64_t>(size)));
+    result = m_dispatcher.ListItems(path.constData(), &members, &count, &type, archive.Callback());
+  }
+  // A listing stopped from the progress window ends without an error, with the members listed so far.
+  archive.SetPartialListing(result == 0 && m_host.OperationStopped());
+  if (result == 0) {
+    archive.FindInstaller();
+    if (whenListed) whenListed();
+  } else {
+    archive.ForgetMembers();
+  }
+  m_host.EndOperation();
+  outcome.result = result;
+  return outcome;
+}
+
+ViewResult CViewJob::Run(const ViewRequest& request) {
+  ViewResult outcome;
+  ExtractionChoice choice;
+  if (PrepareExtraction(request.archive, true, &choice) != 1) return outcome;
+  outcome.viewFolder = choice.destination;
+  outcome.taken = request.memberName.isEmpty() ? SelectMembers(request.members) : SelectMember(request.memberName);
+  int result = -1;
+  if (!outcome.taken.IsEmpty()) {
+    const QByteArray password = SessionPassword();
+    HandSelectionToDispatcher(outcome.taken);
+    const QByteArray archive = request.archive.path.toUtf8();
+    const QByteArray list = outcome.taken.ListFor(request.archive.type).toUtf8();
+    const QByteArray destination = choice.destination.toUtf8();
+    if (m_host.BeginOperation()) {
+      result = m_dispatcher.ExtractItems(request.archive.type, archive.constData(), list.constData(),
+                                         destination.constData(), nullptr, password.constData(), 0, 0, 0);
+      m_host.EndOperation();
+    }
+  }
+  if (result != 0) {
+    Status(archive_text::ViewFailed);
+    return outcome;
+  }
+  QString failure;
+  if (OpenExtractedFile(choice.destination, outcome.taken.selectionNames.last(), &failure) == 1) {
+    Status(archive_text::ViewDone);
+  } else if (!failure.isEmpty()) {
+    // Nothing came up: the user learns why instead of reading of a success.
+    m_host.ShowStatus(CStringTable::Load(archive_text::ViewFailed) + QStringLiteral(" ") + failure);
+  }
+  return outcome;
+}
+
+int CViewJob::OpenExtractedFile(const QString& folder, const QString& lastItem, QString* failure) {
+  const QString name = ViewedFileName(lastItem);
+  const QString file = name.isEmpty() ? folder : QDir(folder).filePath(name);
+  QString viewer;
+  if (m_options) {
+    if (m_options->PromptOnViewCommand && m_host.Ask(ViewPromptQuestion{file, m_options}) != Answer::Yes) return 0;
+    if (m_options->OpenViewFileMode == view_prompt::kOtherApplication)
+      viewer = QString::fromStdString(m_options->LastFileViewAssociatedProgram);
+  }
+  // The file is an absolute path inside the view folder, so it is one argument that no program can
+  // take for an option.
+  const auto started = [failure](int code) {
+    if (code > 32) return 1;
+    if (failure) *failure = QString::fromStdString(CUtilityKit::ShellErrorText(code));
+    return 0;
+  };
+  if (!viewer.isEmpty() && QFileInfo::exists(viewer))
+    return started(shell::StartProgram(viewer.toStdString(), {file.toStdString()}));
+  if (RunsCodeWhenOpened(file) &&
+      !Ask({archive_text::WarningCaption, archive_text::RunsCodeQuestion, "ViewMayRunProgram", FileName(file), true,
+            false, 1, archive_text::RunsCodeDetail}))
+    return 0;
+  return started(shell::OpenTarget(file.toStdString()));
+}
+
+int CTestJob::Run(const ArchiveTarget& archive) {
+  using namespace archive_text;
+  while (AskPasswordIfEncrypted(archive) == 1)
+    if (!Ask({WarningCaption, SkipPasswordQuestion, "AreYouSureToCancelPasswrd", {}, true, false, 1, EncryptedDetail}))
+      return -1;
+  const QByteArray password = SessionPassword();
+  const QByteArray path = archive.path.toUtf8();
+  int result = -1;
+  if (m_host.BeginOperation()) {
+    result = m_dispatcher.TestArchive(archive.type, path.constData(), password.constData());
+    m_host.EndOperation();
+  }
+  if (result == 0) {
+    Ask({TestOkHeadline, TestOkMessage, "UnZipTest_NoError", archive.path, false, true, 0, TestNoErrors,
+         FileName(archive.path), InfoReason});
+    Status(TestNoErrors, FileName(archive.path));
+    return result;
+  }
+  // Every failure, the engine's negative results too, shows what went wrong. The box sends the user
+  // to the status line, so that says it first.
+  Status(TestFailed);
+  Ask({WarningCaption, TestFailedMessage, "UnZipTestFailed", archive.path, true, true, 2, FollowingError,
+       FailureText(archive.type, result, m_host.OperationFailures())});
+  if (m_options) m_options->SetSessionPassword({});
+  return result;
+}
+
+DeleteOutcome CDeleteJob::Run(const DeleteRequest& request) {
+  using namespace archive_text;
+  const int count = static_cast<int>(request.positions.size());
+  StatusNumber(ReadyToDelete, count);
+  if (!Ask({WarningCaption,
+            DeleteQuestion,
+            "AreYouToDeleteZipFiles",
+            {},
+            true,
+            false,
+            1,
+            DeleteDetail,
+            {},
+            InfoReason,
+            count}))
+    return DeleteOutcome::NotRun;
+  if (!ConfirmRewrite(request.archive)) return DeleteOutcome::NotRun;
+  // Each member by its exact name: the sides differ in how a pattern or a folder item takes members.
+  const OperationSelection taken = SelectEntryMembers(*request.browser, request.positions);
+  Status(Deleting);
+  if (taken.IsEmpty()) {
+    Status(OperationCanceled);  // only the up row was chosen: there is nothing to delete
+    return DeleteOutcome::NotRun;
+  }
+  HandSelectionToDispatcher(taken);
+  const QByteArray archive = request.archive.path.toUtf8();
+  const QByteArray list = taken.ListFor(request.archive.type).toUtf8();
+  int result = -1;
+  if (m_host.BeginOperation()) {
+    result = m_dispatcher.DeleteItems(request.archive.type, archive.constData(), list.constData(), 0);
+    m_host.EndOperation();
+  }
+  if (result != 0) {
+    ShowFailure("FollowingErrorOccured", request.archive.type, result, true);
+    Status(DeleteFailed);
+    return DeleteOutcome::Failed;
+  }
+  Status(DeletedNoErrors, FileName(request.archive.path));
+  return DeleteOutcome::Deleted;
+}
+
+void CInformationJob::Run(const ArchiveTarget& archive) {
+  using namespace archive_text;
+  ArchiveInfoRecord info;
+  info.path = BStr::FromUtf8(archive.path.toStdString());
+  GetArchiveInfo(archive, &info);
+  InformationQuestion question;
+  question.info = &info;
+  if (m_host.Ask(question) != Answer::Yes || !question.commentModified) return;
+  // The comment page edits ZIP and JAR comments only; nothing else is written.
+  if (!zip_info::CommentEditable(archive.type)) return;
+  Status(UpdatingComment);
+  const QByteArray path = archive.path.toUtf8();
+  const QByteArray comment = zip_info::EncodedComment(question.comment);
+  const int result = CZipCommandRunner::SetZipComment(nullptr, nullptr, path.constData(), comment.constData());
+  Status(result == 0 ? PropertiesUpdated : PropertiesNotSaved);
+  // The window is not reloaded for a comment: its pane shows the new comment and size all the same.
+  if (result == 0) m_host.RefreshArchiveProperties();
+  Ask({result == 0 ? CommentUpdatedHeadline : CommentFailedHeadline,
+       result == 0 ? CommentUpdatedMessage : CommentFailedMessage,
+       "ZipFileCommentaryUpdateOk",
+       {},
+       false,
+       true,
+       0});
+}
+
+int CInformationJob::GetArchiveInfo(const ArchiveTarget& archive, ArchiveInfoRecord* info) {
+  using namespace archive_text;
+  Status(RetrievingInfo);
+  info->type = archive.type;
+  const QByteArray path = archive.path.toUtf8();
+  const bool known = archive.type >= ArchiveType::ZIP && archive.type <= ArchiveType::CHM;
+  const int result = known ? m_dispatcher.GetArchiveInfo(archive.type, path.constData(), info) : -1;
+  Status(result == 0 ? InfoRetrieved : InfoNotRetrieved);
+  return result;
+}
+
+}  // namespace archive_jobs

@@ -1,0 +1,270 @@
+#include "desk/archive/logic/archive_browser.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+
+namespace {
+
+bool IsSeparator(QChar c) { return c == u'\\' || c == u'/'; }
+
+// The member's name into a buffer that keeps its room from one member to the next.
+void ReadMemberName(const ArchiveItemRecord& member, QString& buffer) {
+  const std::string_view name = member.Name();
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      buffer = RecordText(name);
+      return;
+    }
+  }
+  buffer.resize(static_cast<qsizetype>(name.size()));
+  QChar* out = buffer.data();
+  for (const char c : name) *out++ = QLatin1Char(c);
+}
+
+// Whether a name holds an empty component, so that the rule reads it otherwise than it is stored.
+bool NeedsTidying(QStringView name) {
+  for (qsizetype i = 0; i < name.size(); ++i)
+    if (IsSeparator(name[i]) && (i == 0 || IsSeparator(name[i - 1]))) return true;
+  return false;
+}
+
+// The name begins with the prefix (upper-cased, "\" only), ignoring case and the kind of separator.
+bool BeginsWithFolder(QStringView name, QStringView upperPrefix) {
+  if (name.size() < upperPrefix.size()) return false;
+  for (qsizetype i = 0; i < upperPrefix.size(); ++i) {
+    const QChar c = name[i] == u'/' ? QChar(u'\\') : name[i];
+    if (c != upperPrefix[i] && c.toUpper() != upperPrefix[i]) return false;
+  }
+  return true;
+}
+
+// The same test on the member's UTF-8 bytes for a prefix in ASCII, so that the members of other
+// folders are passed over without being converted: 1 begins with it, 0 does not, -1 cannot tell (a
+// character outside ASCII may upper-case into ASCII, so such names take the full test).
+int BeginsWithAsciiFolder(std::string_view name, std::string_view upperPrefix) {
+  if (name.size() < upperPrefix.size()) return 0;  // never more characters than bytes
+  for (std::size_t i = 0; i < upperPrefix.size(); ++i) {
+    const char byte = name[i];
+    if (static_cast<unsigned char>(byte) >= 0x80) return -1;
+    const char c = byte == '/' ? '\\' : byte;
+    // An empty component in the stored prefix: the rule reads the name otherwise.
+    if (c == '\\' && (i == 0 || name[i - 1] == '/' || name[i - 1] == '\\')) return -1;
+    if (c != upperPrefix[i] && !(c >= 'a' && c <= 'z' && c - 'a' + 'A' == upperPrefix[i])) return 0;
+  }
+  return 1;
+}
+
+// Rank of the groups in the fixed order: the up entry, folders, files.
+int GroupOf(const FolderEntry& entry) { return entry.up ? 0 : entry.folder ? 1 : 2; }
+
+}  // namespace
+
+QString TidyMemberName(const QString& name) {
+  if (!NeedsTidying(name)) return name;
+  QString tidy;
+  tidy.reserve(name.size());
+  ForEachNameComponent(name, [&tidy](QStringView component, bool deeper) {
+    tidy += component;
+    if (deeper) tidy += u'/';
+    return true;
+  });
+  return tidy;
+}
+
+bool IsInstallerName(std::string_view storedName) {
+  static constexpr std::string_view kInstallers[] = {"setup.exe", "install.exe", "_setup.exe", "_install.exe"};
+  const std::string_view file = storedName.substr(storedName.rfind('/') + 1);
+  const bool ascii = std::all_of(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) {
+    // A character outside ASCII may lower-case into ASCII.
+    const QString lower = RecordText(file).toLower();
+    return std::any_of(std::begin(kInstallers), std::end(kInstallers), [&lower](std::string_view name) {
+      return lower == QLatin1String(name.data(), static_cast<qsizetype>(name.size()));
+    });
+  }
+  return std::any_of(std::begin(kInstallers), std::end(kInstallers), [file](std::string_view name) {
+    return name.size() == file.size() && std::equal(name.begin(), name.end(), file.begin(), [](char a, char b) {
+             return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
+           });
+  });
+}
+
+std::size_t MemberReservation(std::int32_t announced, std::uint64_t fileSize) {
+  // No archive format keeps a member in fewer bytes than this.
+  constexpr std::uint64_t kMinimumMemberBytes = 16;
+  const std::uint64_t bound = fileSize / kMinimumMemberBytes + 16;
+  const std::uint64_t wanted = announced > 0 ? static_cast<std::uint64_t>(announced) + 16 : 3000;
+  return static_cast<std::size_t>(std::min(wanted, bound));
+}
+
+void CArchiveBrowser::SetMembers(ArchiveItemVector members) {
+  members_ = std::move(members);
+  entries_.clear();
+}
+
+void CArchiveBrowser::Clear() {
+  members_.clear();
+  members_.shrink_to_fit();
+  entries_.clear();
+  entries_.shrink_to_fit();
+  prefix_.clear();
+}
+
+QString CArchiveBrowser::WithTrailingSeparator(const QString& folder) {
+  if (folder.isEmpty() || IsSeparator(folder.back())) return folder;
+  return folder + u'\\';
+}
+
+const QString& CArchiveBrowser::GetCurrentFolder() {
+  currentFolder_ = WithTrailingSeparator(currentFolder_);
+  return currentFolder_;
+}
+
+QString CArchiveBrowser::ParentFolder(const QString& folder) {
+  QString trimmed = folder;
+  if (!trimmed.isEmpty() && IsSeparator(trimmed.back())) trimmed.chop(1);
+  qsizetype cut = trimmed.size();
+  while (cut > 0 && !IsSeparator(trimmed[cut - 1])) --cut;
+  return trimmed.left(cut);
+}
+
+QStringView CArchiveBrowser::NextPathComponent(QStringView name, qsizetype start, bool* deeper) {
+  *deeper = false;
+  if (start >= name.size()) return {};
+  qsizetype end = start;
+  while (end < name.size() && !IsSeparator(name[end])) ++end;
+  *deeper = end < name.size();
+  return name.mid(start, end - start);
+}
+
+bool CArchiveBrowser::CompareArchiveEntries(const FolderEntry& a, const FolderEntry& b) {
+  const int groupA = GroupOf(a);
+  const int groupB = GroupOf(b);
+  if (groupA != groupB) return groupA < groupB;
+  return a.name.toLower().compare(b.name.toLower()) > 0;
+}
+
+bool CArchiveBrowser::BuildFolderEntries(const QString& folder) {
+  entries_.clear();
+  prefix_ = WithTrailingSeparator(folder);
+  prefix_.replace(u'/', u'\\');
+  if (members_.empty()) return false;
+  if (!prefix_.isEmpty()) {
+    FolderEntry up;
+    up.folder = true;
+    up.up = true;
+    entries_.push_back(std::move(up));
+  }
+  const QString upperPrefix = prefix_.toUpper();
+  // Lower-cased component -> its entry, so that every member is looked at once. Members of one
+  // folder usually follow each other, so the last component is tried first. The lower-cased texts
+  // are the sort keys too.
+  QHash<QString, std::size_t> listed;
+  std::vector<QString> keys;
+  if (!prefix_.isEmpty()) keys.emplace_back();
+  const bool asciiPrefix =
+      std::all_of(upperPrefix.cbegin(), upperPrefix.cend(), [](QChar c) { return c.unicode() < 0x80; });
+  const std::string asciiUpperPrefix = asciiPrefix ? upperPrefix.toStdString() : std::string();
+  QString name;
+  QString lastComponent;
+  std::size_t lastEntry = 0;
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    const ArchiveItemRecord& member = members_[i];
+    const int quick = asciiPrefix ? BeginsWithAsciiFolder(member.Name(), asciiUpperPrefix) : -1;
+    if (quick == 0) continue;
+    ReadMemberName(member, name);
+    if (NeedsTidying(name)) name = TidyMemberName(name);
+    if (quick < 0 && !BeginsWithFolder(name, upperPrefix)) continue;
+    bool deeper = false;
+    const QStringView component = NextPathComponent(name, prefix_.size(), &deeper);
+    if (component.isEmpty()) continue;
+    std::size_t existing = entries_.size();
+    QString key;
+    if (!lastComponent.isEmpty() && component == lastComponent) {
+      existing = lastEntry;
+    } else {
+      key = component.toString().toLower();
+      const auto found = listed.constFind(key);
+      if (found != listed.cend()) existing = *found;
+    }
+    if (existing < entries_.size()) {
+      FolderEntry& entry = entries_[existing];
+      if (entry.folder && deeper) {
+        entry.uncompressedTotal += member.uncompressedSize;
+        entry.compressedTotal += member.compressedSize;
+      }
+      if (component != lastComponent) lastComponent = component.toString();
+      lastEntry = existing;
+      continue;
+    }
+    FolderEntry entry;
+    entry.name = key == component ? key : component.toString();  // shares the text when already lower case
+    entry.index = static_cast<std::int32_t>(i);
+    entry.folder = deeper;
+    entry.checkOutMark = member.checkOutMark;
+    entry.encryptionClass = member.encryptionClass;
+    entry.uncompressedTotal = member.uncompressedSize;
+    entry.compressedTotal = member.compressedSize;
+    listed.insert(key, entries_.size());
+    keys.push_back(std::move(key));
+    lastComponent = component.toString();
+    lastEntry = entries_.size();
+    entries_.push_back(std::move(entry));
+  }
+  std::vector<std::size_t> order(entries_.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const int groupA = GroupOf(entries_[a]);
+    const int groupB = GroupOf(entries_[b]);
+    if (groupA != groupB) return groupA < groupB;
+    return keys[a].compare(keys[b]) > 0;
+  });
+  std::vector<FolderEntry> sorted;
+  sorted.reserve(entries_.size());
+  for (std::size_t i : order) sorted.push_back(std::move(entries_[i]));
+  entries_ = std::move(sorted);
+  return true;
+}
+
+QString CArchiveBrowser::PathText(const FolderEntry& entry) const {
+  if (entry.up || entry.index < 0 || static_cast<std::size_t>(entry.index) >= members_.size()) return {};
+  QString path = TidyMemberName(RecordText(members_[entry.index].Name())).left(prefix_.size());
+  path.replace(u'/', u'\\');
+  return path;
+}
+
+SelectionTotals CArchiveBrowser::TotalsOf(const std::vector<int>& positions) const {
+  SelectionTotals totals;
+  for (int position : positions) {
+    if (position < 0 || static_cast<std::size_t>(position) >= entries_.size()) continue;
+    const FolderEntry& entry = entries_[position];
+    if (entry.up) continue;
+    ++(entry.folder ? totals.folders : totals.files);
+    totals.uncompressed += entry.uncompressedTotal;
+    totals.compressed += entry.compressedTotal;
+  }
+  return totals;
+}
+
+Activation CArchiveBrowser::Activate(int position) {
+  Activation result;
+  if (position < 0 || static_cast<std::size_t>(position) >= entries_.size()) return result;
+  const FolderEntry& entry = entries_[position];
+  const QString current = GetCurrentFolder();
+  if (entry.up) {
+    SetCurrentFolder(ParentFolder(current));
+    result.kind = Activation::ShowFolder;
+    result.folder = GetCurrentFolder();
+  } else if (entry.folder) {
+    SetCurrentFolder(WithTrailingSeparator(current) + entry.name);
+    result.kind = Activation::ShowFolder;
+    result.folder = GetCurrentFolder();
+  } else {
+    result.kind = Activation::ViewFile;
+    result.member = entry.index;
+  }
+  return result;
+}

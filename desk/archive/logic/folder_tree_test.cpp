@@ -1,0 +1,118 @@
+#include "desk/archive/logic/folder_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "desk/archive/logic/archive_browser.h"
+
+namespace {
+
+ArchiveItemVector Members(std::initializer_list<const char*> names) {
+  ArchiveItemVector members;
+  for (const char* name : names) {
+    ArchiveItemRecord member;
+    member.SetName(name);
+    members.push_back(std::move(member));
+  }
+  return members;
+}
+
+// The tree as "a(b(),c())": every node with its children in insertion order.
+std::string Shape(const CFolderTree& tree, int node = CFolderTree::kRoot) {
+  std::string text;
+  for (int child : tree.At(node).children) {
+    if (!text.empty()) text += ',';
+    text += tree.At(child).text.toStdString() + "(" + Shape(tree, child) + ")";
+  }
+  return text;
+}
+
+TEST(FolderTree, FoldersMeetIgnoringCaseAndKeepTheFirstSpelling) {
+  CFolderTree tree;
+  tree.Build(Members({"a/b/c.txt", "A\\b\\d.txt", "top.txt", "x/", "a/B/e/f"}));
+  EXPECT_EQ(Shape(tree), "a(b(e())),x()");
+}
+
+TEST(FolderTree, MembersOfTheTopFolderMakeNoNodes) {
+  CFolderTree tree;
+  tree.Build(Members({"one.txt", "two.txt"}));
+  EXPECT_EQ(tree.Size(), 1);
+}
+
+TEST(FolderTree, PathsAreFoundAndWrittenWithBackslashes) {
+  CFolderTree tree;
+  tree.Build(Members({"Docs/Guide/x.txt"}));
+  const int guide = tree.FindFolderPath(CFolderTree::kRoot, "docs\\guide\\");
+  ASSERT_NE(guide, CFolderTree::kNone);
+  EXPECT_EQ(tree.ItemPath(guide), "Docs\\Guide\\");
+  EXPECT_EQ(tree.FindFolderPath(CFolderTree::kRoot, "Docs/Guide/"), guide);
+  EXPECT_EQ(tree.FindFolderPath(CFolderTree::kRoot, "Docs\\Other\\"), CFolderTree::kNone);
+  EXPECT_EQ(tree.FindFolderPath(CFolderTree::kRoot, ""), CFolderTree::kNone);
+  EXPECT_EQ(tree.ItemPath(CFolderTree::kRoot), "");
+  EXPECT_EQ(tree.Size(), 3);  // finding added nothing
+}
+
+TEST(FolderTree, ABuildAfterClearingMakesEveryFolderAgain) {
+  CFolderTree tree;
+  const ArchiveItemVector members = Members({"a/1", "a/2", "b/3"});
+  tree.Build(members);
+  tree.Clear();
+  tree.Build(members);
+  EXPECT_EQ(Shape(tree), "a(),b()");
+}
+
+}  // namespace
+
+namespace {
+
+// The list's folder rows at every level of the tree agree with the tree's children: one rule for both.
+TEST(FolderTree, TheListAndTheTreeTakeTheSameFoldersFromOddNames) {
+  const struct {
+    std::initializer_list<const char*> names;
+    const char* shape;
+    const char* rootRows;  // the list's rows at the top, folders with "/"
+  } cases[] = {
+      {{"/abs/x.txt", "ok.txt"}, "abs()", "abs/,ok.txt"},
+      {{"\\\\lead\\y.txt", "a//b/c.txt"}, "lead(),a(b())", "lead/,a/"},
+      {{"trail//", "t/u.txt"}, "trail(),t()", "trail/,t/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    const ArchiveItemVector members = Members(c.names);
+    CFolderTree tree;
+    tree.Build(members);
+    EXPECT_EQ(Shape(tree), c.shape);
+    CArchiveBrowser browser;
+    browser.SetMembers(members);
+    std::function<void(int)> compare = [&](int node) {
+      ASSERT_TRUE(browser.BuildFolderEntries(tree.ItemPath(node)));
+      std::vector<std::string> listed, treeFolders;
+      for (const FolderEntry& entry : browser.Entries())
+        if (entry.folder && !entry.up) listed.push_back(entry.name.toLower().toStdString());
+      for (int child : tree.At(node).children) treeFolders.push_back(tree.At(child).text.toLower().toStdString());
+      std::sort(listed.begin(), listed.end());
+      std::sort(treeFolders.begin(), treeFolders.end());
+      EXPECT_EQ(listed, treeFolders) << tree.ItemPath(node).toStdString();
+      for (int child : tree.At(node).children) compare(child);
+    };
+    compare(CFolderTree::kRoot);
+    browser.BuildFolderEntries(QString());
+    std::string rows;
+    for (const FolderEntry& entry : browser.Entries())
+      rows += (rows.empty() ? "" : ",") + entry.name.toStdString() + (entry.folder ? "/" : "");
+    EXPECT_EQ(rows, c.rootRows);
+  }
+  // A member below such a folder is found there, and the Path column names the folder as the row does.
+  CArchiveBrowser browser;
+  browser.SetMembers(Members({"/abs/x.txt"}));
+  ASSERT_TRUE(browser.BuildFolderEntries(QStringLiteral("abs\\")));
+  ASSERT_EQ(browser.Entries().size(), 2u);
+  EXPECT_EQ(browser.Entries()[1].name, "x.txt");
+  EXPECT_EQ(browser.PathText(browser.Entries()[1]), "abs\\");
+}
+
+}  // namespace

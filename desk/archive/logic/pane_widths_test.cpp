@@ -1,0 +1,27 @@
+#include "desk/archive/logic/pane_widths.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ArchivePaneWidths, PanesStartNarrowAndLeaveTheListMostOfTheWindow) {
+  const struct {
+    int window, folders, properties;
+  } cases[] = {
+      {1600, 200, 260},                   // a wide window: the panes at their full widths, the list takes the rest
+      {1150, 200, 260}, {790, 137, 179},  // a 1280 screen with every pane of the frame open
+      {300, 90, 120},                     // never narrower than a pane can show anything in
+      {0, 90, 120},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    const ArchivePaneWidths widths = ArchivePaneWidthsFor(c.window);
+    EXPECT_EQ(widths.folders, c.folders);
+    EXPECT_EQ(widths.properties, c.properties);
+    if (c.window >= 500) {
+      EXPECT_GE(c.window - widths.folders - widths.properties, c.window * 3 / 5);
+    }
+  }
+}
+
+}  // namespace

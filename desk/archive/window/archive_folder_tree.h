@@ -1,0 +1,78 @@
+// The "ZIP Folders" pane of an archive window: the archive's folders as a tree whose root is the
+// archive's file name. Selecting a folder shows it in the list; the list's own navigation selects the
+// folder here without coming back. Without an archive the one item opens the File Open road.
+#pragma once
+
+#include <QTreeWidget>
+
+#include "desk/archive/logic/folder_tree.h"
+#include "desk/shell/panes/pane_view.h"
+
+class CParvelOstrelQenListView;
+class CParvelOstrelTreeView;
+class IMainFrameServices;
+
+class CArchiveFolderTreeCtrl : public QTreeWidget {
+  Q_OBJECT
+ public:
+  // What an item stands for.
+  enum ItemKind { Folder, ClickToOpen, NoFolders };
+  static constexpr int kNodeRole = Qt::UserRole + 1;
+  static constexpr int kKindRole = Qt::UserRole + 2;
+
+  CArchiveFolderTreeCtrl(CParvelOstrelTreeView* pane, QWidget* parent);
+
+  // Only the root: the archive's name (bold), or the "Click to Open" item without an archive.
+  void ResetRoot(const QString& archiveFileName);
+  // The items of every node of the folder tree below the root; "No Folders in ZIP" when none.
+  void ShowFolders(const CFolderTree& folders);
+  // Selects a folder's item on the list's behalf (the list is not told); an empty path selects the
+  // root, and that selection is reported like a click.
+  void SelectFolderPath(const QString& folderPath);
+  void OnSelectItem(QTreeWidgetItem* item, bool expand);
+  QTreeWidgetItem* ItemOfNode(int node) const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  static bool IsClickToOpen(const QTreeWidgetItem* item);
+  void OpenWithDialog();
+
+  CParvelOstrelTreeView* m_pane;
+  QTreeWidgetItem* m_root = nullptr;
+  std::vector<QTreeWidgetItem*> m_itemOfNode;
+  bool m_selecting = false;
+  bool m_arrowKey = false;
+};
+
+class CParvelOstrelTreeView : public CPaneView {
+  Q_OBJECT
+ public:
+  // frame: the main frame of the window; null without one.
+  explicit CParvelOstrelTreeView(IMainFrameServices* frame, QWidget* parent = nullptr);
+  IMainFrameServices* MainFrame() const { return m_frame; }
+
+  void SetListView(CParvelOstrelQenListView* view) { m_listView = view; }
+  void SetArchivePath(const QString& path) { m_archivePath = path; }
+  const QString& ArchivePath() const { return m_archivePath; }
+  void ResetRoot();
+  void BuildFolderTree(const ArchiveItemVector& members);
+  // Makes the folder the list's current folder and shows it; the status bar names it.
+  void SelectFolder(const QString& folderPath);
+
+  CArchiveFolderTreeCtrl* TreeCtrl() { return m_tree; }
+  const CFolderTree& Folders() const { return m_folders; }
+
+ protected:
+  QWidget* CreateContent() override;
+
+ private:
+  IMainFrameServices* m_frame;
+  CArchiveFolderTreeCtrl* m_tree = nullptr;
+  CParvelOstrelQenListView* m_listView = nullptr;
+  CFolderTree m_folders;
+  QString m_archivePath;
+};

@@ -1,0 +1,326 @@
+#include "desk/archive/window/archive_list_view.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QHash>
+#include <QHeaderView>
+#include <QMenu>
+
+#include <algorithm>
+
+#include "common/operation_callback.h"
+#include "common/ui/progress/operation_progress_adapter.h"
+#include "common/ui/progress/operation_progress_dlg.h"
+#include "common/ui/widgets/string_table.h"
+#include "desk/archive/window/archive_folder_tree.h"
+#include "desk/archive/logic/archive_texts.h"
+#include "desk/archive/jobs/archive_view_jobs.h"
+#include "desk/archive/window/archive_window_job_host.h"
+#include "desk/archive/window/child_frame.h"
+#include "desk/archive/window/main_frame_services.h"
+#include "desk/archive/window/operation_progress_adapter.h"
+#include "desk/commands/desk_commands.h"
+
+namespace {
+
+QString StatusText(int id, int number) {
+  return QString::asprintf(CStringTable::Load(id).toUtf8().constData(), number);
+}
+
+void ShowStatus(IMainFrameServices* main, const QString& text) {
+  if (main) main->ShowStatusText(text);
+}
+
+// Raises the main frame's busy flag for a scope and lowers it on every way out.
+class BusyScope {
+ public:
+  BusyScope(IMainFrameServices* main, bool raise) : m_main(raise ? main : nullptr) {
+    if (m_main) m_main->SetOperationRunning(true);
+  }
+  ~BusyScope() {
+    if (m_main) m_main->SetOperationRunning(false);
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  IMainFrameServices* m_main;
+};
+
+// The wait cursor for a scope.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+CParvelOstrelQenListView::CParvelOstrelQenListView(const ArchiveWindowServices& services, QWidget* parent)
+    : CGroupingReportView(parent),
+      m_services(services),
+      m_archive(this, &OperationProgressAdapter, services.engine),
+      m_model(&m_archive.Browser()),
+      m_host(std::make_unique<CArchiveWindowJobHost>(this)) {
+  AddArchiveWindowTexts();
+  SetReportModel(&m_model);
+  // The rows' own order is by name, descending.
+  SetOwnArrangement(list_column::Name, true);
+  setAcceptDrops(true);
+  setSortingEnabled(false);
+  QHeaderView* head = header();
+  head->setSectionsClickable(true);
+  head->setSortIndicatorShown(true);
+  head->setSortIndicator(-1, Qt::AscendingOrder);
+  // Icon columns as narrow as their pictures; the others at least wide enough for their caption, and
+  // the date column for a whole date.
+  const QFontMetrics metrics = fontMetrics();
+  for (int column = 0; column < list_column::Count; ++column) {
+    int width = metrics.horizontalAdvance(CArchiveListModel::Caption(column)) + 24;
+    if (column == list_column::Name) width = std::max(width, 120);
+    if (column == list_column::Modified) width = metrics.horizontalAdvance(QStringLiteral("00/00/0000  00:00:00")) + 16;
+    head->resizeSection(column, column <= list_column::Importance ? 26 : width);
+  }
+  // A click sorts by its column, ascending; a second click on the same column reverses. The header
+  // has already moved its indicator by its own rule when the click arrives, so the order is decided
+  // from the sort the list last applied.
+  connect(head, &QHeaderView::sectionClicked, this, [this](int column) {
+    SortByColumn(
+        column, column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+  });
+  const auto text = [](int id) { return CStringTable::Load(id); };
+  SetHeaderMenu({.columns = text(archive_text::Columns),
+                 .arrangeBy = text(archive_text::ArrangeBy),
+                 .showInGroups = text(archive_text::ShowInGroups),
+                 .sortAscending = text(archive_text::SortAscending),
+                 .sortDescending = text(archive_text::SortDescending),
+                 .groupByField = text(archive_text::GroupByField),
+                 .groupByBox = text(archive_text::GroupByBox),
+                 .removeColumn = text(archive_text::RemoveColumn),
+                 .fieldChooser = text(archive_text::FieldChooser),
+                 .alignment = text(archive_text::Alignment),
+                 .alignLeft = text(archive_text::AlignLeft),
+                 .alignRight = text(archive_text::AlignRight),
+                 .centre = text(archive_text::AlignCenter),
+                 .bestFit = text(archive_text::BestFit),
+                 .columnsFirst = true});
+  connect(this, &QAbstractItemView::doubleClicked, this, [this] { ActivateSelectedRow(); });
+  connect(this, &CParvelOstrelQenListView::viewFileRequested, this, &CParvelOstrelQenListView::ViewFile);
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    UpdateSelectionTotals();
+    emit commandStatesChanged();
+  });
+}
+
+CParvelOstrelQenListView::~CParvelOstrelQenListView() {
+  if (m_operationRunning) EndOperation();
+  RemoveViewFolders();
+}
+
+int CParvelOstrelQenListView::LoadArchive(const QString* path, const QString* folder) {
+  const QString archive = path ? *path : m_archive.Path();
+  const QString inside = folder ? *folder : m_archive.Browser().GetCurrentFolder();
+  if (archive.isEmpty()) return 1;
+  const int result = OpenAndListArchive(archive, inside);
+  if (result == 0) ShowFolder(&inside);
+  return result;
+}
+
+int CParvelOstrelQenListView::OpenAndListArchive(const QString& path, const QString& folder) {
+  // A failed load leaves no rows of the previous archive behind the new path.
+  m_archive.SetPath(path);
+  m_archive.Browser().SetCurrentFolder(folder);
+  m_model.ClearRows();
+  m_archive.ForgetMembers();
+  emit commandStatesChanged();
+  const archive_jobs::ListOutcome listed = archive_jobs::CListJob(Services()).Run(m_archive, [this, &folder] {
+    if (m_tree) {
+      ResetTreeForArchive();
+      m_tree->BuildFolderTree(m_archive.Browser().Members());
+    }
+    m_archive.Browser().SetCurrentFolder(folder);
+  });
+  if (!listed.begun) return -1;
+  if (listed.result != 0) {
+    ResetTreeForArchive();
+    return listed.result;
+  }
+  emit commandStatesChanged();
+  return 0;
+}
+
+void CParvelOstrelQenListView::RelistKeepingMarks() {
+  QHash<QString, std::int32_t> marks;
+  for (const ArchiveItemRecord& member : m_archive.Browser().Members())
+    if (member.checkOutMark != 0) marks.insert(RecordText(member.Name()), member.checkOutMark);
+  const QString folder = m_archive.Browser().GetCurrentFolder();
+  if (OpenAndListArchive(QString(m_archive.Path()), folder) != 0) return;
+  for (ArchiveItemRecord& member : m_archive.Browser().MutableMembers())
+    member.checkOutMark = marks.value(RecordText(member.Name()), 0);
+  ShowFolder(&folder);
+}
+
+void CParvelOstrelQenListView::ShowFolder(const QString* folder) {
+  const QString shown = folder ? *folder : m_archive.Browser().GetCurrentFolder();
+  m_archive.Browser().BuildFolderEntries(shown);
+  FillListFromArchive();
+  selectionModel()->clearCurrentIndex();
+  ShowPreviewLines(!m_archive.CheckOutQueue().IsEmpty());
+  // A fill drops the selection without telling the selection model's watchers.
+  emit commandStatesChanged();
+}
+
+void CParvelOstrelQenListView::ShowPreviewLines(bool on) {
+  SetPreviewTextsPresent(m_model.HasPreviewTexts());
+  SetPreviewMode(on);
+}
+
+int CParvelOstrelQenListView::FillListFromArchive() {
+  const int count = static_cast<int>(m_archive.Browser().Entries().size());
+  if (count == 0) {
+    m_model.ClearRows();
+    return 1;
+  }
+  BusyScope busy(MainFrame(), count > kBusyFillThreshold);
+  m_memberCount = count;
+  ShowStatus(MainFrame(), StatusText(archive_text::InsertingItems, count));
+  m_model.ResetRows();
+  ApplyHeaderSort();
+  ShowStatus(MainFrame(), StatusText(archive_text::ItemsInList, m_memberCount));
+  return 0;
+}
+
+void CParvelOstrelQenListView::SortByColumn(int column, Qt::SortOrder order) {
+  m_sortColumn = column;
+  m_sortOrder = order;
+  header()->setSortIndicator(column, order);
+  ApplyHeaderSort();
+}
+
+void CParvelOstrelQenListView::ApplyHeaderSort() {
+  if (m_sortColumn < 0) return;
+  m_model.sort(m_sortColumn, m_sortOrder);
+  ShowPreviewLines(!m_archive.CheckOutQueue().IsEmpty());
+}
+
+void CParvelOstrelQenListView::ShowFolderAndSelect(const QString& folder, bool selectInTree) {
+  ShowFolder(&folder);
+  if (selectInTree && m_tree) m_tree->TreeCtrl()->SelectFolderPath(folder);
+}
+
+bool CParvelOstrelQenListView::ActivateSelectedRow() {
+  const std::vector<int> rows = SelectedReportRows();
+  if (rows.empty()) return false;
+  const int position = m_model.EntryPosition(rows.front());
+  if (position < 0) return false;
+  WaitCursor wait;
+  ActivateEntry(position, true);
+  return true;
+}
+
+void CParvelOstrelQenListView::ActivateEntry(int position, bool selectInTree) {
+  const Activation activation = m_archive.Browser().Activate(position);
+  switch (activation.kind) {
+    case Activation::ShowFolder:
+      ShowFolderAndSelect(activation.folder, selectInTree);
+      break;
+    case Activation::ViewFile:
+      emit viewFileRequested(activation.member);
+      break;
+    case Activation::Nothing:
+      break;
+  }
+}
+
+bool CParvelOstrelQenListView::BeginOperation() {
+  if (m_operationRunning) return false;
+  if (operation_progress::RunningDialog()) return false;  // another window's operation: one at a time per process
+  m_failures = {};
+  IMainFrameServices* main = MainFrame();
+  auto* dialog = new COperationProgressDlg(main && main->Window() ? main->Window() : window());
+  dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+  if (main) {
+    dialog->SetStatusSink([main](const std::string& text) { main->ShowStatusText(QString::fromStdString(text)); });
+    if (main->Options()) dialog->UseEncryptionDialog(main->Options());
+  }
+  dialog->ResetProgress();
+  dialog->ShowWhenLong();
+  operation_progress::SetRunningDialog(
+      dialog, [this](std::uint32_t code, const char* text) { NoteMemberFailure(m_failures, code, text); });
+  if (main) main->SetOperationRunning(true);
+  m_operationRunning = true;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_waitCursor = true;
+  return true;
+}
+
+void CParvelOstrelQenListView::EndOperation() {
+  if (COperationProgressDlg* dialog = operation_progress::RunningDialog()) {
+    operation_progress::SetRunningDialog(nullptr);
+    dialog->hide();
+    delete dialog;
+  }
+  if (IMainFrameServices* main = MainFrame()) main->SetOperationRunning(false);
+  m_operationRunning = false;
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  if (m_waitCursor) QApplication::restoreOverrideCursor();
+  m_waitCursor = false;
+}
+
+SelectionTotals CParvelOstrelQenListView::SelectedTotals() const {
+  std::vector<int> positions;
+  for (int row : SelectedReportRows()) positions.push_back(m_model.EntryPosition(row));
+  return m_archive.Browser().TotalsOf(positions);
+}
+
+void CParvelOstrelQenListView::UpdateSelectionTotals() {
+  if (m_frame) m_frame->UpdateSelectionProperties(SelectedTotals());
+}
+
+void CParvelOstrelQenListView::ResetTreeForArchive() {
+  if (!m_tree) return;
+  if (!m_archive.Path().isEmpty()) m_tree->SetArchivePath(m_archive.Path());
+  m_tree->ResetRoot();
+}
+
+void CParvelOstrelQenListView::keyPressEvent(QKeyEvent* event) {
+  if (DroppedForRunningOperation(MainFrame())) return;
+  UpdateSelectionTotals();
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    ActivateSelectedRow();
+    return;
+  }
+  CGroupingReportView::keyPressEvent(event);
+}
+
+void CParvelOstrelQenListView::mousePressEvent(QMouseEvent* event) {
+  if ((event->button() == Qt::LeftButton || event->button() == Qt::RightButton) &&
+      DroppedForRunningOperation(MainFrame()))
+    return;
+  CGroupingReportView::mousePressEvent(event);
+}
+
+void CParvelOstrelQenListView::contextMenuEvent(QContextMenuEvent* event) {
+  if (DroppedForRunningOperation(MainFrame())) return;
+  if (IMainFrameServices* main = MainFrame())
+    main->ShowContextMenu(this, IMainFrameServices::kArchiveListMenu, CommandId(DeskCommand::ExtractFiles));
+  event->accept();
+}
+
+// Files dropped on the list are taken (so the desktop shows no refusal) and have no effect.
+void CParvelOstrelQenListView::dragEnterEvent(QDragEnterEvent* event) { event->acceptProposedAction(); }
+void CParvelOstrelQenListView::dragMoveEvent(QDragMoveEvent* event) { event->acceptProposedAction(); }
+void CParvelOstrelQenListView::dropEvent(QDropEvent* event) { event->accept(); }
+
+void CParvelOstrelQenListView::SortColumn(int column, Qt::SortOrder order) { SortByColumn(column, order); }
+
+Qt::Alignment CParvelOstrelQenListView::ColumnAlignment(int column) const { return m_model.Alignment(column); }
+
+void CParvelOstrelQenListView::SetColumnAlignment(int column, Qt::Alignment alignment) {
+  m_model.SetAlignment(column, alignment);
+}
+
+void CParvelOstrelQenListView::HeaderColumnsChanged() { ShowPreviewLines(!m_archive.CheckOutQueue().IsEmpty()); }

@@ -1,0 +1,124 @@
+#include "desk/archive/window/archive_window_job_host.h"
+
+#include <QCoreApplication>
+
+#include "common/operation_callback.h"
+#include "common/ui/dialogs/extract_to_dlg.h"
+#include "common/ui/progress/operation_progress_adapter.h"
+#include "common/ui/progress/operation_progress_dlg.h"
+#include "common/ui/dialogs/warn_message_box.h"
+#include "desk/archive/window/archive_command_support.h"
+#include "desk/archive/window/archive_list_view.h"
+#include "desk/archive/logic/archive_texts.h"
+#include "desk/archive/window/child_frame.h"
+#include "desk/archive/window/operation_progress_adapter.h"
+#include "desk/archive/window/sfx_builder_dlg.h"
+#include "desk/shell/dialogs/view_prompt_dlg.h"
+#include "desk/shell/dialogs/zip_info_dlg.h"
+
+using archive_jobs::Answer;
+
+namespace {
+Answer Named(bool yes) { return yes ? Answer::Yes : Answer::No; }
+}  // namespace
+
+Answer CArchiveWindowJobHost::Ask(const archive_jobs::BoxQuestion& question) {
+  return Named(archive_commands::AskBox(m_view, question));
+}
+
+Answer CArchiveWindowJobHost::Ask(archive_jobs::PasswordQuestion& question) {
+  // The running progress window asks, with the password dialog it was given.
+  std::int32_t answer = 0;
+  const std::int32_t result = OperationProgressAdapter(OperationCode::PasswordRequest, nullptr, 0, m_view, nullptr, 0,
+                                                       0, &question.password, nullptr, &answer);
+  return Named(result == 0 && answer == 0);
+}
+
+Answer CArchiveWindowJobHost::Ask(const archive_jobs::PartialRewriteQuestion&) {
+  CWarnMessageBoxOnOff box(archive_text::WarningCaption, archive_text::PartialListingQuestion,
+                           QStringLiteral("PartialListingRewrite"), m_view, QString(), -1, true, 0);
+  box.SetDetailText(archive_text::PartialListingDetail);
+  box.SetIconKind(1);
+  return Named(box.DoModal() == IDOK);
+}
+
+Answer CArchiveWindowJobHost::Ask(archive_jobs::ExtractToQuestion& question) {
+  CXTendedUnZipToDlg dialog(question.folder, question.options, m_view);
+  dialog.OfferSelectedFiles(question.selectedOffered);
+  if (dialog.DoModal() != IDOK) return Answer::No;
+  question.destination = dialog.ChosenFolder();
+  question.overwriteMode = dialog.OverwriteMode();
+  question.recurse = dialog.Recurse();
+  question.recreateFolders = dialog.RecreateFolders();
+  question.openFolder = dialog.OpenFolder();
+  question.pattern = dialog.FileSpecification();
+  return Answer::Yes;
+}
+
+Answer CArchiveWindowJobHost::Ask(const archive_jobs::ViewPromptQuestion& question) {
+  CPromptForViewFileDlg prompt(question.file, question.options, m_view);
+  return Named(prompt.DoModal() == IDOK);
+}
+
+Answer CArchiveWindowJobHost::Ask(archive_jobs::InformationQuestion& question) {
+  CZipInfoDialog dialog(m_view->window(), question.info);
+  dialog.CommentPage()->SetComment(RecordText(question.info->comment));
+  if (dialog.DoModal() != IDOK) return Answer::No;
+  question.commentModified = dialog.CommentPage()->IsModified();
+  question.comment = dialog.CommentPage()->Comment();
+  return Answer::Yes;
+}
+
+Answer CArchiveWindowJobHost::Ask(archive_jobs::OpenArchiveQuestion& question) {
+  IMainFrameServices* main = m_view->MainFrame();
+  if (!main || !main->OpenArchiveWithDialog()) return Answer::No;
+  question.archivePath = m_view->ArchivePath();
+  return Answer::Yes;
+}
+
+Answer CArchiveWindowJobHost::Ask(archive_jobs::SfxBuilderQuestion& question) {
+  CParvelOstrelSFXBuilder builder(question.archivePath, question.options, m_view);
+  if (builder.DoModal() != IDOK) return Answer::No;
+  question.outputPath = builder.OutputPath();
+  question.skinMode = builder.SkinMode();
+  return Answer::Yes;
+}
+
+void CArchiveWindowJobHost::ShowStatus(const QString& text) {
+  if (IMainFrameServices* main = m_view->MainFrame()) main->ShowStatusText(text);
+}
+
+bool CArchiveWindowJobHost::BeginOperation() { return m_view->BeginOperation(); }
+
+void CArchiveWindowJobHost::EndOperation() { m_view->EndOperation(); }
+
+bool CArchiveWindowJobHost::OperationStopped() const {
+  const COperationProgressDlg* dialog = operation_progress::RunningDialog();
+  return dialog && dialog->CancelFlag() != 0;
+}
+
+// Events are handled after each step, so the window stays alive while the program is written.
+void CArchiveWindowJobHost::ReportSfxStep(std::int32_t code, std::int32_t first, std::int32_t second,
+                                          const char* archivePath, const char* outputPath) {
+  if (COperationProgressDlg* dialog = operation_progress::RunningDialog()) {
+    std::string output = outputPath ? outputPath : "";
+    std::string empty;
+    std::int32_t answer = 0;
+    dialog->OnOperationCallback(static_cast<std::uint32_t>(code), archivePath, second, nullptr, m_view, &first, &second,
+                                &output, &empty, &answer);
+  }
+  QCoreApplication::processEvents();
+}
+
+archive_commands::MemberFailures CArchiveWindowJobHost::OperationFailures() const {
+  return m_view->OperationFailures();
+}
+
+void CArchiveWindowJobHost::RefreshArchiveProperties() {
+  if (CChildFrame* frame = m_view->Frame()) frame->RefreshArchiveProperties();
+}
+
+void CArchiveWindowJobHost::ArchiveMembersReplaced() {
+  m_view->RelistKeepingMarks();
+  RefreshArchiveProperties();
+}

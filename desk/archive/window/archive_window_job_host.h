@@ -1,0 +1,34 @@
+// The archive window's side of its jobs: the boxes and dialogs that answer their questions, the status
+// bar, and the process's progress window around each operation.
+#pragma once
+
+#include "desk/archive/jobs/archive_job_host.h"
+
+class CParvelOstrelQenListView;
+
+class CArchiveWindowJobHost : public archive_jobs::IArchiveJobHost {
+ public:
+  explicit CArchiveWindowJobHost(CParvelOstrelQenListView* view) : m_view(view) {}
+
+  archive_jobs::Answer Ask(const archive_jobs::BoxQuestion& question) override;
+  archive_jobs::Answer Ask(archive_jobs::PasswordQuestion& question) override;
+  archive_jobs::Answer Ask(const archive_jobs::PartialRewriteQuestion& question) override;
+  archive_jobs::Answer Ask(archive_jobs::ExtractToQuestion& question) override;
+  archive_jobs::Answer Ask(const archive_jobs::ViewPromptQuestion& question) override;
+  archive_jobs::Answer Ask(archive_jobs::InformationQuestion& question) override;
+  archive_jobs::Answer Ask(archive_jobs::OpenArchiveQuestion& question) override;
+  archive_jobs::Answer Ask(archive_jobs::SfxBuilderQuestion& question) override;
+
+  void ShowStatus(const QString& text) override;
+  bool BeginOperation() override;
+  void EndOperation() override;
+  bool OperationStopped() const override;
+  void ReportSfxStep(std::int32_t code, std::int32_t first, std::int32_t second, const char* archivePath,
+                     const char* outputPath) override;
+  archive_commands::MemberFailures OperationFailures() const override;
+  void RefreshArchiveProperties() override;
+  void ArchiveMembersReplaced() override;
+
+ private:
+  CParvelOstrelQenListView* m_view;
+};

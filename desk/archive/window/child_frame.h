@@ -1,0 +1,88 @@
+// The window of one open archive: an MDI child holding the list view, the "ZIP File Operations"
+// toolbar, the "ZIP Folders" pane on the left and the "ZIP Properties" pane on the right. It answers
+// whether a running operation may be stopped and tells the main frame when the archive is ready.
+#pragma once
+
+#include <QList>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <functional>
+
+#include "common/archive_records.h"
+#include "desk/archive/logic/archive_browser.h"
+#include "desk/archive/window/main_frame_services.h"
+#include "desk/commands/desk_commands.h"
+
+class CParvelOstrelTreeView;
+class CPropertiesPane;
+class CTabManagerListView;
+class QAction;
+class QDockWidget;
+class QMainWindow;
+class QToolBar;
+
+class CChildFrame : public QMdiSubWindow {
+  Q_OBJECT
+ public:
+  // The services of the main frame that makes the window; its list and panes are made with them.
+  explicit CChildFrame(const ArchiveWindowServices& services, QWidget* parent = nullptr);
+  ~CChildFrame() override;
+
+  // Every archive window made in this run that still exists.
+  static QList<CChildFrame*> ArchiveWindows();
+
+  // Links the window's parts; null only clears the frame's own link.
+  void SetListView(CTabManagerListView* view);
+  // Fills the toolbar with the host window's commands (`commandOf` gives the action of a command; null:
+  // no button): each button runs its command's action and is enabled exactly while that action is.
+  void ShowCommands(const std::function<QAction*(DeskCommand)>& commandOf);
+  CTabManagerListView* ListView() const { return m_listView; }
+  CParvelOstrelTreeView* TreePane() const { return m_treePane; }
+  CPropertiesPane* PropertiesPane() const { return m_properties; }
+  QToolBar* ToolBar() const { return m_toolBar; }
+  // Shows the "ZIP Folders" pane when it is hidden, hides it otherwise.
+  void ToggleFolderPane();
+  bool FolderPaneShown() const;
+
+  // 6 when the user asked to stop the running operation, 7 otherwise. Stopping raises the running
+  // operation's cancel flag; the operation ends at its next report and its bracket closes then.
+  int AskStopCurrentOperation();
+  // Asks the stop question; true for Yes. Tests answer it themselves.
+  void SetStopQuestion(std::function<bool()> question) { m_stopQuestion = std::move(question); }
+
+  int FillArchiveProperties(const ArchiveInfoRecord* info);
+  int UpdateArchiveProperties(const ArchiveInfoRecord* info);
+  // Reads the archive again and rewrites every row about it (the selection's stay): for a change of
+  // the archive that does not reload the window, such as a new comment or a checked-in member.
+  void RefreshArchiveProperties();
+  void UpdateSelectionProperties(const SelectionTotals& totals);
+
+  // Set by the open-archive road once the properties are shown; the main frame enables its archive
+  // file commands (copy, move, rename, e-mail, delete) exactly while it is set.
+  bool IsArchiveReady() const { return m_archiveReady; }
+  void SetArchiveReady(bool ready);
+
+ signals:
+  void archiveReadyChanged(bool ready);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool AskStopQuestionBox();
+
+  IMainFrameServices* m_main;
+  QMainWindow* m_inner;
+  CTabManagerListView* m_listView = nullptr;
+  CParvelOstrelTreeView* m_treePane;
+  CPropertiesPane* m_properties;
+  QToolBar* m_toolBar;
+  QDockWidget* m_treeDock;
+  QDockWidget* m_propertiesDock;
+  std::function<bool()> m_stopQuestion;
+  bool m_archiveReady = false;
+  // Set once the user drags a pane's edge: from then on the panes keep the widths the user gave them.
+  bool m_panesSizedByUser = false;
+};
