@@ -75,25 +75,21 @@ void CGroupingReportView::GroupByColumn(int column) {
   if (!m_rules.GroupByFieldEnabled() || column < 0 || column >= m_grouping->columnCount()) return;
   m_rules.GroupByField(column);
   ApplyGrouping();
-  emit groupingChanged();
 }
 
 void CGroupingReportView::ToggleShowInGroups() {
   m_rules.ToggleShowInGroups();
   ApplyGrouping();
-  emit groupingChanged();
 }
 
 void CGroupingReportView::ToggleGroupByBox() {
   m_rules.ToggleBox();
   ApplyGrouping();
-  emit groupingChanged();
 }
 
 void CGroupingReportView::MoveGroupColumn(int from, int to) {
   m_rules.Move(from, to);
   ApplyGrouping();
-  emit groupingChanged();
 }
 
 void CGroupingReportView::RemoveGroupColumn(int position) {
@@ -101,7 +97,6 @@ void CGroupingReportView::RemoveGroupColumn(int position) {
   if (position < 0 || position >= static_cast<int>(order.size())) return;
   m_rules.Remove(order[position]);
   ApplyGrouping();
-  emit groupingChanged();
 }
 
 void CGroupingReportView::SetColumnHidden(int column, bool hidden) {

@@ -24,7 +24,6 @@ class CGroupingReportView : public ReportView {
 
   // The list's rows in the order the list sorts them (its model, or its sorting proxy).
   void SetReportModel(QAbstractItemModel* rows);
-  QAbstractItemModel* ReportModel() const { return m_grouping->sourceModel(); }
   CGroupingProxyModel* GroupingProxy() const { return m_grouping; }
   const CReportGrouping& Grouping() const { return m_rules; }
   CGroupByBox* GroupByBox() const { return m_box; }
@@ -82,10 +81,6 @@ class CGroupingReportView : public ReportView {
   void ExpandAllGroups(bool expand);
   // Collapses or expands a group row.
   void ToggleGroup(int row);
-
- signals:
-  // The grouping changed (a column joined or left, show in groups, the box shown or hidden).
-  void groupingChanged();
 
  protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

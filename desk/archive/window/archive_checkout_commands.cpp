@@ -63,7 +63,7 @@ void CParvelOstrelQenListView::OnCheckOut() {
     m_watch->setSingleShot(true);
     connect(m_watch, &QTimer::timeout, this, &CParvelOstrelQenListView::RunCheckOutWatch);
   }
-  m_watch->start(m_watchFirstInterval);
+  m_watch->start(kWatchFirstInterval);
 }
 
 void CParvelOstrelQenListView::RunCheckOutWatch() {
@@ -76,7 +76,7 @@ void CParvelOstrelQenListView::RunCheckOutWatch() {
     const std::vector<std::size_t> modified = m_archive.CheckOutQueue().FindModified();
     if (!modified.empty()) archive_jobs::CCheckInJob(Services()).OfferCheckIn(CheckInRequestFor(), modified);
   }
-  if (m_watch) m_watch->start(m_watchInterval);
+  if (m_watch) m_watch->start(kWatchInterval);
 }
 
 archive_jobs::CheckInRequest CParvelOstrelQenListView::CheckInRequestFor() {

@@ -129,10 +129,6 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   void OnRemoveSelectedFromQueue();
   void OnClearCheckOutQueue();
   CCheckOutQueue& CheckOutQueue() { return m_archive.CheckOutQueue(); }
-  void SetWatchIntervals(int first, int then) {
-    m_watchFirstInterval = first;
-    m_watchInterval = then;
-  }
   // Install: the archive's setup program extracted to the desktop and started.
   bool FindInstaller() { return m_archive.FindInstaller(); }
   const QString& InstallerName() const { return m_archive.InstallerName(); }
@@ -201,8 +197,8 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   AddFilesChoice m_add;
   QStringList m_viewFolders;
   QTimer* m_watch = nullptr;
-  int m_watchFirstInterval = 10000;
-  int m_watchInterval = 5000;
+  static constexpr int kWatchFirstInterval = 10000;
+  static constexpr int kWatchInterval = 5000;
 };
 
 // The view class of the archive window.

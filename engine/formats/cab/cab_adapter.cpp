@@ -124,12 +124,16 @@ std::int32_t CCabAdapter::ListItems(const std::string& path, ArchiveItemVector& 
 }
 
 std::int32_t CCabAdapter::TestArchive(const std::string& path) {
-  return ExtractItems(path, "", nullptr, true, true, true, OverwriteMode::Ask);
+  return ExtractOrTest({.path = path, .destination = "", .recurse = true}, true);
 }
 
-std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::string& destination,
-                                       const ItemSelectionVector* selection, bool recurse, bool recreateFolders,
-                                       bool testFlag, std::int32_t overwriteMode) {
+std::int32_t CCabAdapter::ExtractOrTest(const FormatExtractRequest& request, bool testFlag) {
+  const std::string& path = request.path;
+  const std::string& destination = request.destination;
+  const ItemSelectionVector* selection = request.selection;
+  const bool recurse = request.recurse;
+  const bool recreateFolders = request.recreateFolders;
+  const std::int32_t overwriteMode = request.overwriteMode;
   Walk walk;
   walk.adapter = this;
   walk.test = testFlag;
@@ -203,10 +207,7 @@ std::int32_t CCabAdapter::ExtractItems(const std::string& path, const std::strin
   return copied && !walk.failed ? 0 : 1;
 }
 
-std::int32_t CCabAdapter::ExtractItems(const FormatExtractRequest& request) {
-  return ExtractItems(request.path, request.destination, request.selection, request.recurse, request.recreateFolders,
-                      false, request.overwriteMode);
-}
+std::int32_t CCabAdapter::ExtractItems(const FormatExtractRequest& request) { return ExtractOrTest(request, false); }
 
 std::int32_t CCabAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) {
   ListUnlessCurrent(path);

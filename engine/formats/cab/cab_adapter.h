@@ -23,9 +23,6 @@ class CCabAdapter : public CFormatReader {
   // Decompresses every member and checks it, writing nothing: 0 when all are sound, 1 otherwise.
   std::int32_t TestArchive(const std::string& path) override;
   // 0 when every taken member was written (or skipped at the user's answer), 1 otherwise.
-  std::int32_t ExtractItems(const std::string& path, const std::string& destination,
-                            const ItemSelectionVector* selection, bool recurse, bool recreateFolders, bool testFlag,
-                            std::int32_t overwriteMode);
   std::int32_t ExtractItems(const FormatExtractRequest& request) override;
   // The statistics of the cabinet's listing; the compressed total is 97/100 of the file's size.
   std::int32_t GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) override;
@@ -34,6 +31,8 @@ class CCabAdapter : public CFormatReader {
   struct Walk;
   std::int32_t Report(std::uint32_t code, const std::string& text, std::int32_t value) const;
   void AddListed(const cabkit::CabMember& member, Walk& walk);
+  // The extraction's walk; a test decompresses and checks every taken member, writing nothing.
+  std::int32_t ExtractOrTest(const FormatExtractRequest& request, bool testFlag);
 
   ArchiveInfoRecord statistics_;
   std::uint32_t memberCount_ = 0;

@@ -102,7 +102,13 @@ TEST_F(CabAdapterTest, ExtractsStoredAndCompressedCabinetsByteForByte) {
     ASSERT_EQ(adapter.OpenArchive(cab, count), 0);
     EXPECT_EQ(adapter.TestArchive(cab), 0);
     EXPECT_FALSE(fs::exists(out));  // a test writes nothing
-    ASSERT_EQ(adapter.ExtractItems(cab, out, nullptr, true, true, false, 0), 0);
+    ASSERT_EQ(adapter.ExtractItems({.path = cab,
+                                    .destination = out,
+                                    .selection = nullptr,
+                                    .recurse = true,
+                                    .recreateFolders = true,
+                                    .overwriteMode = 0}),
+              0);
     for (const char* name : {"readme.txt", "sub/big.txt", "other/big.txt"})
       EXPECT_EQ(ReadFile(out + "/" + name), ReadFile(dir + "/src/" + name)) << name;
   }
@@ -115,7 +121,13 @@ TEST_F(CabAdapterTest, SelectionAndOverwrite) {
   // Without folders the second big.txt meets the first: mode 0 asks, the answer No keeps the first.
   answerFor289 = 7;
   ItemSelectionVector selection = {{BStr::FromUtf8("*.txt"), 0, 0}};
-  ASSERT_EQ(adapter.ExtractItems(cab, out, &selection, true, false, false, 0), 0);
+  ASSERT_EQ(adapter.ExtractItems({.path = cab,
+                                  .destination = out,
+                                  .selection = &selection,
+                                  .recurse = true,
+                                  .recreateFolders = false,
+                                  .overwriteMode = 0}),
+            0);
   EXPECT_EQ(ReadFile(out + "/big.txt"), ReadFile(dir + "/src/sub/big.txt"));
   int asked = 0;
   for (const auto& r : reports) asked += r.code == 289;
@@ -125,7 +137,13 @@ TEST_F(CabAdapterTest, SelectionAndOverwrite) {
   WriteFile(out + "/readme.txt", std::string(5000, 'x'));
   reports.clear();
   selection = {{BStr::FromUtf8("README.TXT"), 0, 0}};
-  ASSERT_EQ(adapter.ExtractItems(cab, out, &selection, false, true, false, 3), 0);
+  ASSERT_EQ(adapter.ExtractItems({.path = cab,
+                                  .destination = out,
+                                  .selection = &selection,
+                                  .recurse = false,
+                                  .recreateFolders = true,
+                                  .overwriteMode = 3}),
+            0);
   EXPECT_EQ(ReadFile(out + "/readme.txt"), "read me\n");
   const std::string expected = "Overwritting '" + out + "/readme.txt'...";
   EXPECT_TRUE(std::any_of(reports.begin(), reports.end(),
@@ -140,7 +158,13 @@ TEST_F(CabAdapterTest, DamageFailsTheTestAndLeavesNoPartialFile) {
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(dir + "/damaged.cab", count), 0);
   EXPECT_EQ(adapter.TestArchive(dir + "/damaged.cab"), 1);
-  EXPECT_EQ(adapter.ExtractItems(dir + "/damaged.cab", out, nullptr, true, true, false, 0), 1);
+  EXPECT_EQ(adapter.ExtractItems({.path = dir + "/damaged.cab",
+                                  .destination = out,
+                                  .selection = nullptr,
+                                  .recurse = true,
+                                  .recreateFolders = true,
+                                  .overwriteMode = 0}),
+            1);
   // What is there is whole; the member whose data is damaged is not there at all.
   for (const auto& entry : fs::recursive_directory_iterator(out)) {
     if (!entry.is_regular_file()) continue;
@@ -158,7 +182,12 @@ TEST_F(CabAdapterTest, HostileNamesStayInsideTheDestination) {
                                                            {"caf\xe9.txt", "latin-1 name"}}));
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(dir + "/hostile.cab", count), 0);
-  EXPECT_EQ(adapter.ExtractItems(dir + "/hostile.cab", out, nullptr, true, true, false, 0),
+  EXPECT_EQ(adapter.ExtractItems({.path = dir + "/hostile.cab",
+                                  .destination = out,
+                                  .selection = nullptr,
+                                  .recurse = true,
+                                  .recreateFolders = true,
+                                  .overwriteMode = 0}),
             safefs::kResultLeavesDestination);
   EXPECT_FALSE(fs::exists(parvel_test::ScratchDir() + "/evil.txt"));
   EXPECT_FALSE(fs::exists(parvel_test::ScratchDir() + "/evil2.txt"));
@@ -181,7 +210,13 @@ TEST_F(CabAdapterTest, AFolderThatCannotBeReadFailsItsMembersAndTheRestGoOn) {
   EXPECT_EQ(adapter.TestArchive(cab), 1);
   EXPECT_TRUE(noted("Skipping 'b.txt': the cabinet cannot be read"));
   reports.clear();
-  EXPECT_EQ(adapter.ExtractItems(cab, out, nullptr, true, true, false, OverwriteMode::Overwrite), 1);
+  EXPECT_EQ(adapter.ExtractItems({.path = cab,
+                                  .destination = out,
+                                  .selection = nullptr,
+                                  .recurse = true,
+                                  .recreateFolders = true,
+                                  .overwriteMode = OverwriteMode::Overwrite}),
+            1);
   EXPECT_TRUE(noted("Skipping 'a.txt': the cabinet is damaged"));
   EXPECT_TRUE(noted("Skipping 'b.txt': the cabinet cannot be read"));
   EXPECT_EQ(ReadFile(out + "/z.txt"), "sound");
@@ -198,7 +233,13 @@ TEST_F(CabAdapterTest, AStopEndsAListingAndAnExtraction) {
   EXPECT_EQ(adapter.ListItems(cab, items, count), 0);
   EXPECT_TRUE(items.empty());
   stopAtCode = 291;
-  EXPECT_EQ(adapter.ExtractItems(cab, out, nullptr, true, true, false, 0), 1);
+  EXPECT_EQ(adapter.ExtractItems({.path = cab,
+                                  .destination = out,
+                                  .selection = nullptr,
+                                  .recurse = true,
+                                  .recreateFolders = true,
+                                  .overwriteMode = 0}),
+            1);
   EXPECT_FALSE(fs::exists(out + "/readme.txt"));
 }
 
