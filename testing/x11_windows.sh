@@ -95,3 +95,22 @@ fresh_profile_cleanup() {
   done
   rm -rf "$work"
 }
+
+# ParvelDesk's profile of a later run: no tip at start and the file-type question answered once for all, so
+# that nothing modal stands in the way. Call after fresh_profile.
+desk_later_run_profile() {
+  cat > "$PARVEL_CONFIG_DIR/registry.reg" <<'REG'
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\Parvel\Parvel Quendar v10\Tip]
+"StartUp"=dword:00000001
+
+[HKEY_CURRENT_USER\Software\Parvel\Parvel Quendar v10\Settings\OptionsPanels]
+"Runtimes"=dword:00000003
+
+[HKEY_CURRENT_USER\Software\Parvel\Parvel Quendar v10\Settings\WarningMessageBoxes]
+"ChangeRegKeysAssociation"=dword:00000001
+
+; end of the Parvel settings
+REG
+}

@@ -8,22 +8,7 @@ source "$(dirname "$0")/../../testing/x11_windows.sh"
 on_accessibility_bus "$@"
 app="Parvel Quendar v10"
 fresh_profile desk_pid
-# A later run without the tip at start and with the file-type question answered once for all, so that
-# nothing modal stands in the way.
-cat > "$PARVEL_CONFIG_DIR/registry.reg" <<'REG'
-Windows Registry Editor Version 5.00
-
-[HKEY_CURRENT_USER\Software\Parvel\Parvel Quendar v10\Tip]
-"StartUp"=dword:00000001
-
-[HKEY_CURRENT_USER\Software\Parvel\Parvel Quendar v10\Settings\OptionsPanels]
-"Runtimes"=dword:00000003
-
-[HKEY_CURRENT_USER\Software\Parvel\Parvel Quendar v10\Settings\WarningMessageBoxes]
-"ChangeRegKeysAssociation"=dword:00000001
-
-; end of the Parvel settings
-REG
+desk_later_run_profile
 settings=$PARVEL_CONFIG_DIR/registry.reg
 
 # The value as the settings file holds it, below its section.

@@ -12,22 +12,7 @@ on_accessibility_bus "$@"
 app="Parvel Quendar v10"
 fresh_profile desk_pid
 mkdir -p "$work/src"
-# A later run without the tip at start and with the file-type question answered once for all, so that
-# nothing modal stands in the way.
-cat > "$PARVEL_CONFIG_DIR/registry.reg" <<'REG'
-Windows Registry Editor Version 5.00
-
-[HKEY_CURRENT_USER\Software\Parvel\Parvel Quendar v10\Tip]
-"StartUp"=dword:00000001
-
-[HKEY_CURRENT_USER\Software\Parvel\Parvel Quendar v10\Settings\OptionsPanels]
-"Runtimes"=dword:00000003
-
-[HKEY_CURRENT_USER\Software\Parvel\Parvel Quendar v10\Settings\WarningMessageBoxes]
-"ChangeRegKeysAssociation"=dword:00000001
-
-; end of the Parvel settings
-REG
+desk_later_run_profile
 # The desktop's opener only notes what it was asked to open.
 record_desktop_opener "$work/bin" "$work/opened"
 
