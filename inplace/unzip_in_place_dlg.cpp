@@ -1,9 +1,9 @@
 #include "inplace/unzip_in_place_dlg.h"
 
 #include "common/ui/dialogs/history_combo_box.h"
-#include "common/ui/widgets/image_button.h"
 #include "common/ui/dialogs/utility_kit_shell_ui.h"
 #include "common/ui/dialogs/warn_message_box.h"
+#include "common/ui/widgets/image_button.h"
 #include "common/utility_kit_paths.h"
 #include "common/zip_command_runner.h"
 #include "inplace/in_place_app.h"

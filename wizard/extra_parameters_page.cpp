@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "common/ui/dialogs/extended_file_dlg.h"
-#include "common/ui/widgets/image_button.h"
-#include "common/ui/widgets/transparent_static.h"
 #include "common/ui/dialogs/utility_kit_shell_ui.h"
 #include "common/ui/dialogs/warn_message_box.h"
+#include "common/ui/widgets/image_button.h"
+#include "common/ui/widgets/transparent_static.h"
 #include "common/utility_kit_paths.h"
 #include "wizard/job_record.h"
 #include "wizard/wizard_flow.h"

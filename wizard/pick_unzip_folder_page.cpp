@@ -4,9 +4,9 @@
 #include <QVBoxLayout>
 
 #include "common/ui/dialogs/history_combo_box.h"
+#include "common/ui/dialogs/utility_kit_shell_ui.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/widgets/transparent_static.h"
-#include "common/ui/dialogs/utility_kit_shell_ui.h"
 #include "platform/ui/settings_store.h"
 #include "wizard/job_record.h"
 #include "wizard/verdict_line.h"

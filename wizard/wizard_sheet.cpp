@@ -10,10 +10,10 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "common/ui/dialogs/warn_message_box.h"
 #include "common/ui/widgets/client_drag.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/widgets/transparent_static.h"
-#include "common/ui/dialogs/warn_message_box.h"
 #include "platform/ui/settings_store.h"
 #include "wizard/wizard_flow.h"
 

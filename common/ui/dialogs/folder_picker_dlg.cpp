@@ -11,10 +11,10 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "common/ui/widgets/dialog_buttons.h"
 #include "common/ui/dialogs/extract_to_rules.h"
 #include "common/ui/dialogs/profile_history.h"
 #include "common/ui/dialogs/profile_history_combo_box.h"
+#include "common/ui/widgets/dialog_buttons.h"
 
 CFolderPickerDlg::CFolderPickerDlg(int templateId, const QString& initialFolder, const QString& okText, QWidget* parent)
     : CParvelOstrelGradientDlg(templateId, parent), m_initialFolder(initialFolder) {

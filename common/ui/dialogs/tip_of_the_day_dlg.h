@@ -5,8 +5,8 @@
 
 #include <QString>
 
-#include "common/ui/widgets/gradient_dialog.h"
 #include "common/ui/dialogs/tips_reader.h"
+#include "common/ui/widgets/gradient_dialog.h"
 
 class CImageButton;
 class CLabelCtrl;

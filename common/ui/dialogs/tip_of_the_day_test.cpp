@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "common/ui/widgets/image_button.h"
 #include "common/ui/dialogs/tips_reader.h"
+#include "common/ui/widgets/image_button.h"
 #include "platform/ui/settings_store.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"

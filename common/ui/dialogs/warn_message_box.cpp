@@ -9,11 +9,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "common/ui/dialogs/warn_message_box_rules.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/widgets/static_styles.h"
 #include "common/ui/widgets/string_table.h"
 #include "common/ui/widgets/transparent_static.h"
-#include "common/ui/dialogs/warn_message_box_rules.h"
 #include "platform/ui/settings_store.h"
 #include "platform/ui/shared_font.h"
 

@@ -16,8 +16,8 @@
 #include <functional>
 #include <string>
 
-#include "common/ui/widgets/gradient_dialog.h"
 #include "common/ui/progress/operation_progress_model.h"
+#include "common/ui/widgets/gradient_dialog.h"
 
 class CImageButton;
 class COptionsStore;

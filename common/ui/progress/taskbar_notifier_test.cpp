@@ -5,8 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "common/ui/widgets/hover_button.h"
 #include "common/ui/progress/taskbar_notifier_motion.h"
+#include "common/ui/widgets/hover_button.h"
 #include "platform/ui/testing/qt_test_app.h"
 
 namespace {

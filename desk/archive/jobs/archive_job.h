@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "desk/archive/logic/archive_command_rules.h"
 #include "desk/archive/jobs/archive_job_host.h"
+#include "desk/archive/logic/archive_command_rules.h"
 
 class CArchiveDispatcher;
 class COptionsStore;

@@ -13,11 +13,11 @@
 #include "common/archive_dispatcher.h"
 #include "common/options_store.h"
 #include "desk/archive/jobs/archive_add_job.h"
-#include "desk/archive/logic/archive_browser.h"
 #include "desk/archive/jobs/archive_checkout_jobs.h"
 #include "desk/archive/jobs/archive_view_jobs.h"
-#include "desk/archive/logic/check_out_queue.h"
 #include "desk/archive/jobs/open_archive.h"
+#include "desk/archive/logic/archive_browser.h"
+#include "desk/archive/logic/check_out_queue.h"
 #include "platform/shell/testing/recording_launcher.h"
 #include "testing/test_env.h"
 

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "common/archive_dispatcher.h"
-#include "desk/archive/logic/archive_browser.h"
 #include "desk/archive/jobs/archive_job.h"
+#include "desk/archive/logic/archive_browser.h"
 #include "desk/archive/logic/check_out_queue.h"
 
 class COpenArchive {

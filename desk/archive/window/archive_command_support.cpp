@@ -1,7 +1,7 @@
 #include "desk/archive/window/archive_command_support.h"
 
-#include "common/ui/widgets/string_table.h"
 #include "common/ui/dialogs/warn_message_box.h"
+#include "common/ui/widgets/string_table.h"
 #include "desk/archive/window/main_frame_services.h"
 
 namespace archive_commands {

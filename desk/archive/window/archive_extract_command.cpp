@@ -2,9 +2,9 @@
 // window's selection, and what every job of the window is given.
 #include <algorithm>
 
+#include "desk/archive/logic/archive_texts.h"
 #include "desk/archive/window/archive_command_support.h"
 #include "desk/archive/window/archive_list_view.h"
-#include "desk/archive/logic/archive_texts.h"
 #include "desk/archive/window/archive_window_job_host.h"
 #include "desk/archive/window/main_frame_services.h"
 #include "platform/safefs/xdg_dirs.h"

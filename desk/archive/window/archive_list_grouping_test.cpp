@@ -7,10 +7,10 @@
 #include <QSignalSpy>
 
 #include "common/ui/testing/header_menu_probe.h"
-#include "desk/archive/window/archive_list_view.h"
-#include "desk/archive/window/child_frame.h"
 #include "desk/archive/testing/archive_fixtures.h"
 #include "desk/archive/testing/fake_main_frame.h"
+#include "desk/archive/window/archive_list_view.h"
+#include "desk/archive/window/child_frame.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/testing/archive_fixtures.h"
+#include "desk/archive/window/archive_list_view.h"
 #include "platform/ui/report_view.h"
 #include "platform/ui/testing/qt_test_app.h"
 

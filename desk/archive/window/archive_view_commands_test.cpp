@@ -6,13 +6,13 @@
 #include <QTest>
 
 #include "common/options_store.h"
-#include "common/ui/widgets/image_button.h"
 #include "common/ui/dialogs/warn_message_box.h"
+#include "common/ui/widgets/image_button.h"
+#include "desk/archive/testing/archive_fixtures.h"
+#include "desk/archive/testing/command_desk.h"
 #include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/window/child_frame.h"
 #include "desk/archive/window/properties_pane.h"
-#include "desk/archive/testing/archive_fixtures.h"
-#include "desk/archive/testing/command_desk.h"
 #include "desk/shell/dialogs/view_prompt_dlg.h"
 #include "desk/shell/dialogs/zip_info_dlg.h"
 #include "platform/shell/testing/recording_launcher.h"

@@ -9,15 +9,15 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "common/ui/widgets/gradient_dialog.h"
+#include "common/ui/dialogs/warn_message_box.h"
 #include "common/ui/progress/operation_progress_adapter.h"
 #include "common/ui/progress/operation_progress_dlg.h"
+#include "common/ui/widgets/gradient_dialog.h"
 #include "common/ui/widgets/string_table.h"
-#include "common/ui/dialogs/warn_message_box.h"
-#include "desk/archive/window/archive_folder_tree.h"
-#include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/logic/archive_texts.h"
 #include "desk/archive/logic/pane_widths.h"
+#include "desk/archive/window/archive_folder_tree.h"
+#include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/window/properties_pane.h"
 #include "desk/commands/desk_toolbar_buttons.h"
 #include "platform/ui/docking_pane.h"

@@ -4,8 +4,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "common/ui/widgets/image_button.h"
 #include "common/ui/dialogs/warn_message_box.h"
+#include "common/ui/widgets/image_button.h"
 #include "desk/shell/dialogs/zip_info_rules.h"
 #include "platform/ui/testing/modal_script.h"
 #include "platform/ui/testing/qt_test_app.h"

@@ -15,10 +15,10 @@
 #include <memory>
 #include <set>
 
+#include "desk/archive/testing/archive_fixtures.h"
 #include "desk/archive/window/archive_folder_tree.h"
 #include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/window/child_frame.h"
-#include "desk/archive/testing/archive_fixtures.h"
 #include "desk/shell/frame/main_frame.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"

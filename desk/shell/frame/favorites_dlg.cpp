@@ -9,10 +9,10 @@
 
 #include <filesystem>
 
+#include "common/ui/dialogs/warn_message_box.h"
 #include "common/ui/widgets/help_topics.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/widgets/transparent_static.h"
-#include "common/ui/dialogs/warn_message_box.h"
 #include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/window/main_frame_services.h"
 #include "desk/commands/desk_texts.h"

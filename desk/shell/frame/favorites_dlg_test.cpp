@@ -8,10 +8,10 @@
 
 #include <functional>
 
+#include "common/ui/dialogs/warn_message_box.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/widgets/string_table.h"
 #include "common/ui/widgets/transparent_static.h"
-#include "common/ui/dialogs/warn_message_box.h"
 #include "desk/archive/testing/fake_main_frame.h"
 #include "desk/commands/desk_texts.h"
 #include "platform/ui/testing/modal_script.h"

@@ -9,9 +9,9 @@
 #include <set>
 #include <string>
 
+#include "desk/archive/testing/archive_fixtures.h"
 #include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/window/child_frame.h"
-#include "desk/archive/testing/archive_fixtures.h"
 #include "desk/shell/frame/main_frame.h"
 #include "platform/shell/testing/recording_launcher.h"
 #include "platform/ui/testing/qt_test_app.h"

@@ -9,8 +9,8 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
-#include "desk/shell/frame/customize_sheet.h"
 #include "desk/commands/desk_toolbar_buttons.h"
+#include "desk/shell/frame/customize_sheet.h"
 #include "desk/shell/frame/main_frame.h"
 #include "desk/shell/frame/toolbar_skins.h"
 #include "platform/ui/theme_icons.h"

@@ -7,8 +7,8 @@
 
 #include <utility>
 
-#include "common/ui/widgets/string_table.h"
 #include "common/ui/dialogs/warn_message_box.h"
+#include "common/ui/widgets/string_table.h"
 #include "desk/commands/desk_texts.h"
 #include "desk/shell/frame/main_frame.h"
 

@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "common/ui/widgets/string_table.h"
 #include "common/ui/dialogs/warn_message_box.h"
+#include "common/ui/widgets/string_table.h"
 #include "desk/commands/desk_texts.h"
 #include "platform/ui/theme_icons.h"
 
