@@ -10,15 +10,16 @@ entering and leaving the 50,000-member folder, heap bytes per member), the peak 
 
 --desk times the whole program instead as a person sees it (build ParvelDesk first; the bench starts its own
 Xvfb with -fbdir, whose screen is a file, and needs no display of its own): BUILD_DIR/suite/ParvelDesk started
-on the xcb platform, N rounds (default 5, the rows taking turns) with no archive, with the 200k archive and
-with the 1M archive. The screen file is read every ~50 ms; a run's time is from exec to the first frame after
-which the screen stays unchanged (for a quiet second and a half after the program's own mark). The tips
-pane's ticker never stops for long: before the rounds, one run of each row watches the settled screen for a
-dozen seconds (past the ticker's pause at the end of a tip) and every region that still changes is masked
-from then on. The program's own marks in its start log (PARVEL_START_LOG: the first paint of the main
-window, the first paint of the sorted member list) are the second column, to find where the time goes.
-Every run gets a fresh copy of one profile of a later run (the first run's file types taken, no tip, no
-start-up question). --before FOLDER times another suite folder in the same turns and prints our ratio to it.
+on the xcb platform under a session bus of its own, as on a desktop, N rounds (default 5, the rows taking turns)
+with no archive, with the 200k archive and with the 1M archive. The screen file is read every ~20 ms; a run's
+time is from exec to the first frame after which the screen stays unchanged (for a quiet second and a half
+after the program's own mark). The tips pane's ticker never stops for long: before the rounds, one run of each
+row watches the settled screen for a dozen seconds (past the ticker's pause at the end of a tip) and every
+region that still changes is masked from then on. The program's own marks in its start log (PARVEL_START_LOG:
+the first paint of the main window, the first paint of the sorted member list) are the second column, to find
+where the time goes. Every run gets a fresh copy of one profile of a later run: what the first run wrote (its
+file types, its settings store) with no tip, no start-up question and a few runs counted. --before FOLDER
+times another suite folder in the same turns and prints our ratio to it.
 Prints, per row, the median and the lowest and highest over the rounds of both columns against the targets
 (<= 0.25 s without an archive, <= 0.6 s to the 200k list, <= 1.5 s to the 1M list), the median's ratio to
 the target, and the load average before and after.
@@ -69,26 +70,22 @@ FIRST_RUN_SETTINGS = r"""Windows Registry Editor Version 5.00
 
 ; end of the Parvel settings
 """
-LATER_RUN_SETTINGS = r"""Windows Registry Editor Version 5.00
-
-[HKEY_CURRENT_USER\Software\Parvel\Parvel Quendar v10\Tip]
-"StartUp"=dword:00000001
-
-[HKEY_CURRENT_USER\Software\Parvel\Parvel Quendar v10\Settings\OptionsPanels]
+# What a later run's store holds beyond what the first run wrote: the options saved at the end of a few runs.
+LATER_RUN_VALUES = r"""[HKEY_CURRENT_USER\Software\Parvel\Parvel Quendar v10\Settings\OptionsPanels]
 "Runtimes"=dword:00000003
 
-; end of the Parvel settings
 """
+STORE_END = "; end of the Parvel settings\n"
 DESK_ROWS = [("no-archive", "no archive, exec to the whole window", "first-paint", None, 0.25),
              ("list-200k", "200k archive, exec to the sorted list", "list-paint", 200_000, 0.6),
              ("list-1m", "1M archive, exec to the sorted list", "list-paint", 1_000_000, 1.5)]
-FRAME_INTERVAL = 0.05
+FRAME_INTERVAL = 0.02
 QUIET = 1.5
 TICKER_WATCH = 12.0
 
 
-def profile_env(folder, display):
-    env = dict(os.environ, HOME=f"{folder}/home", XDG_RUNTIME_DIR=f"{folder}/run", PARVEL_CONFIG_DIR=f"{folder}/config",
+def profile_env(folder, display, bus):
+    env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus, HOME=f"{folder}/home", XDG_RUNTIME_DIR=f"{folder}/run", PARVEL_CONFIG_DIR=f"{folder}/config",
                XDG_DATA_HOME=f"{folder}/data", XDG_CONFIG_HOME=f"{folder}/home/.config", QT_QPA_PLATFORM="xcb",
                PARVEL_START_LOG="1", DISPLAY=display)
     for key in ("HOME", "XDG_RUNTIME_DIR", "PARVEL_CONFIG_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME"):
@@ -230,17 +227,28 @@ def desk_rows(args):
         rows.append((key, title, step, extra, target))
     load_before = os.getloadavg()
     screen = Screen(os.path.join(work, "screen"))
+    # A desktop session has its bus; without one the toolkit spends its start trying to launch one.
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, text=True)
+    address = bus.stdout.readline().strip()
     try:
+        if not address:
+            sys.exit("dbus-daemon did not start")
         # The profile of a later run of each suite: a first run takes the desktop's file types for the
         # program (and opens the sample archive).
         for name, suite in suites:
             template = os.path.join(work, f"template-{name}")
-            env = profile_env(template, screen.display)
-            with open(os.path.join(template, "config", "registry.reg"), "w") as f:
+            env = profile_env(template, screen.display, address)
+            store = os.path.join(template, "config", "registry.reg")
+            with open(store, "w") as f:
                 f.write(FIRST_RUN_SETTINGS)
             watch(screen, [os.path.join(suite, "ParvelDesk")], env, "first-paint")
-            with open(os.path.join(template, "config", "registry.reg"), "w") as f:
-                f.write(LATER_RUN_SETTINGS)
+            with open(store) as f:
+                written = f.read()
+            if not written.endswith(STORE_END):
+                sys.exit(f"the first run of {suite} left no whole settings store")
+            with open(store, "w") as f:
+                f.write(written[:-len(STORE_END)] + LATER_RUN_VALUES + STORE_END)
         pin = ["taskset", "-c", args.cores] if args.cores else []
 
         def one_run(name, suite, key, step, extra, ticker_watch=0.0):
@@ -250,7 +258,7 @@ def desk_rows(args):
                             ignore=lambda path, names: names if path.endswith("/run") else [])
             try:
                 return watch(screen, pin + [os.path.join(suite, "ParvelDesk")] + extra,
-                             profile_env(folder, screen.display), step, limit=20 if ticker_watch else 60,
+                             profile_env(folder, screen.display, address), step, limit=20 if ticker_watch else 60,
                              ticker_watch=ticker_watch)
             finally:
                 shutil.rmtree(folder)
@@ -272,6 +280,8 @@ def desk_rows(args):
                     times[(name, key)][1].append(mark)
     finally:
         screen.close()
+        bus.kill()
+        bus.wait()
     load_after = os.getloadavg()
     print(f"{args.runs} rounds, frames every {FRAME_INTERVAL * 1000:.0f} ms; load average before "
           f"{' '.join(f'{v:.2f}' for v in load_before)}, after {' '.join(f'{v:.2f}' for v in load_after)}")

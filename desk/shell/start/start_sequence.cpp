@@ -34,8 +34,6 @@ void RunAfterShow(const StartRequest& request, bool firstRun, CEngineInstall& in
     services.OpenArchive(request.path);
   }
   if (request.kind == StartRequest::kZipItem) services.ZipIntoNewArchive(request.path);
-  // A start without an archive (a plain start or one with a switch) greets the user with the start page.
-  if (request.kind == StartRequest::kPlainStart || request.kind == StartRequest::kOther) services.OpenStartPage();
   LogStartStep("start-done");
 }
 
@@ -46,6 +44,9 @@ int RunStartSequence(const StartRequest& request, CEngineInstall& install, Start
   LogStartStep("frame-created");
   const bool firstRun = services.IsFirstRun();
   if (firstRun) services.CentreMainWindow();
+  // A start without an archive (a plain start or one with a switch) greets the user with the start page,
+  // made before the window is shown so that the window's first frame is the whole window.
+  if (request.kind == StartRequest::kPlainStart || request.kind == StartRequest::kOther) services.OpenStartPage();
   services.RestorePlacementAndShow();
   LogStartStep("shown");
   services.SetHelpFilePath(install.ProgramFolder() + kHelpFileName);

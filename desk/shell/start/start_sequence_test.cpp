@@ -56,7 +56,8 @@ std::string Folder(const char* variant) { return std::string(PARVEL_FAKE_ENGINE_
 
 TEST(StartSequence, FirstAndLaterRunsInTheirOrder) {
   const std::string folder = Folder("working");
-  // Every box and window of the start comes after the main window's first paint, in this order.
+  // Every box of the start comes after the main window's first paint, in this order; the start page
+  // is in the window when it is shown.
   const struct {
     const char* label;
     bool firstRun;
@@ -66,18 +67,18 @@ TEST(StartSequence, FirstAndLaterRunsInTheirOrder) {
       {"first run, plain start",
        true,
        {},
-       {"frame", "centre", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder, "tip",
-        "associations", "startup dialog 0", "sample timer 500", "start page"}},
+       {"frame", "centre", "start page", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder,
+        "tip", "associations", "startup dialog 0", "sample timer 500"}},
       {"later run, plain start",
        false,
        {},
-       {"frame", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder, "tip", "associations",
-        "startup dialog 0", "start page"}},
+       {"frame", "start page", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder, "tip",
+        "associations", "startup dialog 0"}},
       {"later run, a switch",
        false,
        {StartRequest::kOther, ""},
-       {"frame", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder, "tip", "associations",
-        "startup dialog 0", "start page"}},
+       {"frame", "start page", "show", "help " + folder + kHelpFileName, "painted", "missing " + folder, "tip",
+        "associations", "startup dialog 0"}},
       // A named file skips the start-up dialog and is opened last, once.
       {"later run, named file",
        false,
