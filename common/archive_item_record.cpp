@@ -324,6 +324,29 @@ void ArchiveItemRecord::SetCrc(std::uint32_t crc) {
   SetForm(kCrc, kNumbers);
 }
 
+void ArchiveItemRecord::SetZipDateTime(std::uint16_t dosDate, std::uint16_t dosTime) {
+  if (FormOf(kDateTime) == kStored) ReplaceStored(kDateTime, nullptr);
+  DateNumbers d;
+  d.n[0] = (dosDate >> 5) & 0x0Fu;
+  d.n[1] = dosDate & 0x1Fu;
+  d.n[2] = ((dosDate >> 9) & 0x7Fu) + 1980u;
+  d.n[3] = (dosTime >> 11) & 0x1Fu;
+  d.n[4] = (dosTime >> 5) & 0x3Fu;
+  d.n[5] = (dosTime & 0x1Fu) * 2u;
+  dateTime_ = PackDate(d);
+  SetForm(kDateTime, kNumbers);
+}
+
+void ArchiveItemRecord::SetRatioPerMille(std::uint32_t perMille) {
+  if (perMille > 0xFFFF) {
+    SetRatioText(RatioOf(perMille));
+    return;
+  }
+  if (FormOf(kRatio) == kStored) ReplaceStored(kRatio, nullptr);
+  ratio_ = static_cast<std::uint16_t>(perMille);
+  SetForm(kRatio, kNumbers);
+}
+
 void ArchiveItemRecord::SetText(Slot slot, std::string_view text) {
   if (FormOf(slot) == kStored) ReplaceStored(slot, nullptr);
   Form form = kNumbers;

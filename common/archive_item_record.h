@@ -44,6 +44,10 @@ class ArchiveItemRecord {
   void SetEncryptionText(std::string_view text) { SetText(kEncryption, text); }
   // The CRC text "0x%08X" of a CRC-32, without a text on the way.
   void SetCrc(std::uint32_t crc);
+  // The ZIP kit's date text of a DOS date and time, and the ratio text of a per mille (at most
+  // 65535), kept as their numbers without a text on the way: a listing sets them for every member.
+  void SetZipDateTime(std::uint16_t dosDate, std::uint16_t dosTime);
+  void SetRatioPerMille(std::uint32_t perMille);
 
   std::uint8_t reservedFlag = 0;  // 0 from the ZIP side; the engine's absolute-path flag
   std::uint8_t folderFlag = 0;    // the attribute bit 0x10 itself for a folder

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include "platform/winbase/bstr.h"
@@ -99,6 +100,34 @@ TEST(ArchiveItemRecord, DateAndRatioKeysComeFromTheKeptNumbers) {
     record.SetRatioText(c.ratio);
     EXPECT_EQ(record.DateTimeKey(), c.dateKey) << c.date;
     EXPECT_EQ(record.RatioKey(), c.ratioKey) << c.ratio;
+  }
+}
+
+// A listing sets the date and the ratio from its numbers; the record must then hold what the texts
+// of those numbers would have made it hold, a stored text replaced.
+TEST(ArchiveItemRecord, DatesAndRatiosSetAsNumbersEqualTheirTexts) {
+  const std::uint16_t kDosWords[] = {0x0000, 0x0021, 0x5863, 0x7FFF, 0x8000, 0xBFFF, 0xFFFF};
+  for (const std::uint16_t date : kDosWords) {
+    for (const std::uint16_t time : kDosWords) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%02u/%02u/%04u  %02u:%02u:%02u", (date >> 5) & 15u, date & 31u,
+                    ((date >> 9) & 127u) + 1980u, (time >> 11) & 31u, (time >> 5) & 63u, (time & 31u) * 2u);
+      ArchiveItemRecord fromText, fromNumbers;
+      fromText.SetDateTimeText(text);
+      fromNumbers.SetDateTimeText("yesterday");
+      fromNumbers.SetZipDateTime(date, time);
+      EXPECT_EQ(fromNumbers.DateTimeText(), text);
+      EXPECT_EQ(fromNumbers.DateTimeKey(), fromText.DateTimeKey()) << text;
+    }
+  }
+  for (const std::uint32_t perMille : {0u, 5u, 95u, 999u, 1000u, 65535u, 65536u, 1234567u}) {
+    const std::string text = std::to_string(perMille / 10) + "." + std::to_string(perMille % 10) + "%";
+    ArchiveItemRecord fromText, fromNumbers;
+    fromText.SetRatioText(text);
+    fromNumbers.SetRatioText("N/A");
+    fromNumbers.SetRatioPerMille(perMille);
+    EXPECT_EQ(fromNumbers.RatioText(), text);
+    EXPECT_EQ(fromNumbers.RatioKey(), fromText.RatioKey()) << text;
   }
 }
 
