@@ -19,21 +19,22 @@ constexpr unsigned kCompressedSizeFollows = 0x10;  // else it equals the uncompr
 constexpr unsigned kSharedEndShift = 5;
 constexpr std::size_t kSharedEndFollows = 7;  // a longer shared end follows as a number
 
-// The most bytes a member takes besides the bytes of its name: the flag, three lengths, two sizes,
-// the CRC, the date-time and three 32-bit fields.
-constexpr std::size_t kMostFieldBytes = 1 + 3 * 10 + 2 * 10 + 4 + 4 + 3 * 5;
+// The most bytes a member takes before the bytes of its name (the flag, three lengths) and after them
+// (two sizes, the CRC, the date-time and three 32-bit fields).
+constexpr std::size_t kMostHeadBytes = 1 + 3 * 10;
+constexpr std::size_t kMostTailBytes = 2 * 10 + 4 + 4 + 3 * 5;
 
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Seven bits a byte, low first; the top bit says another byte follows.
-void PutNumber(std::string& out, std::uint64_t value) {
+void PutNumber(char*& out, std::uint64_t value) {
   while (value >= 0x80) {
-    out += static_cast<char>((value & 0x7F) | 0x80);
+    *out++ = static_cast<char>((value & 0x7F) | 0x80);
     value >>= 7;
   }
-  out += static_cast<char>(value);
+  *out++ = static_cast<char>(value);
 }
 
 std::uint64_t GetNumber(const char*& in) {
@@ -45,10 +46,8 @@ std::uint64_t GetNumber(const char*& in) {
   }
 }
 
-void PutFixed32(std::string& out, std::uint32_t value) {
-  const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
-                         static_cast<char>(value >> 24)};
-  out.append(bytes, 4);
+void PutFixed32(char*& out, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) *out++ = static_cast<char>(value >> shift);
 }
 
 std::uint32_t GetFixed32(const char*& in) {
@@ -184,7 +183,7 @@ bool ZipMemberListing::Add(const UnzipMemberInfo& info) {
   const std::size_t start = SharedStart(before, name);
   const std::size_t end = SharedEnd(before.substr(start), name.substr(start));
   const std::string_view middle = name.substr(start, name.size() - start - end);
-  if (middle.size() + kMostFieldBytes > kStreamLimit - stream_.size()) return false;
+  if (middle.size() + kMostHeadBytes + kMostTailBytes > kStreamLimit - stream_.size()) return false;
   if (restart) {
     restarts_.push_back(static_cast<std::uint32_t>(stream_.size()));
     ResetToStart(last_);
@@ -206,18 +205,25 @@ bool ZipMemberListing::Add(const UnzipMemberInfo& info) {
   if (member.encryption != last_.encryption) flags |= kEncryptionFollows;
   if (member.compressedSize != member.uncompressedSize) flags |= kCompressedSizeFollows;
   flags |= static_cast<unsigned>(std::min(end, kSharedEndFollows)) << kSharedEndShift;
-  stream_ += static_cast<char>(flags);
-  PutNumber(stream_, start);
-  if (end >= kSharedEndFollows) PutNumber(stream_, end);
-  PutNumber(stream_, middle.size());
+  // Made here and appended whole: the stream grows three times a member, not once a byte.
+  char head[kMostHeadBytes];
+  char* out = head;
+  *out++ = static_cast<char>(flags);
+  PutNumber(out, start);
+  if (end >= kSharedEndFollows) PutNumber(out, end);
+  PutNumber(out, middle.size());
+  stream_.append(head, static_cast<std::size_t>(out - head));
   stream_.append(middle);
-  PutNumber(stream_, member.uncompressedSize);
-  if (flags & kCompressedSizeFollows) PutNumber(stream_, member.compressedSize);
-  PutFixed32(stream_, member.crc);
-  if (flags & kDateTimeFollows) PutFixed32(stream_, member.dosDateTime);
-  if (flags & kAttributesFollow) PutNumber(stream_, member.attributes);
-  if (flags & kMethodFollows) PutNumber(stream_, member.method);
-  if (flags & kEncryptionFollows) PutNumber(stream_, member.encryption);
+  char tail[kMostTailBytes];
+  out = tail;
+  PutNumber(out, member.uncompressedSize);
+  if (flags & kCompressedSizeFollows) PutNumber(out, member.compressedSize);
+  PutFixed32(out, member.crc);
+  if (flags & kDateTimeFollows) PutFixed32(out, member.dosDateTime);
+  if (flags & kAttributesFollow) PutNumber(out, member.attributes);
+  if (flags & kMethodFollows) PutNumber(out, member.method);
+  if (flags & kEncryptionFollows) PutNumber(out, member.encryption);
+  stream_.append(tail, static_cast<std::size_t>(out - tail));
 
   std::string kept = std::move(last_.name);  // its buffer serves the next member too
   kept.assign(name);
