@@ -1,21 +1,29 @@
 // Lists a ZIP archive through the runner, as the archive window does, and prints the member count, the
-// sum of the lengths of the texts the window shows (so none of the work can be skipped) and the
-// resident memory the listing added per member.
+// sum of the lengths of the texts the window shows (so none of the work can be skipped), the resident
+// memory the listing added per member and the bytes the listing keeps per member.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 
 #include "common/zip_command_runner.h"
 
 namespace {
 
+// Read with a plain read(2): a file stream would bring the C++ library's locale machinery into memory
+// and so into the figure.
 std::size_t ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  char text[128] = {};
+  const int file = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (file < 0) return 0;
+  const ssize_t length = ::read(file, text, sizeof text - 1);
+  ::close(file);
+  if (length <= 0) return 0;
+  char* next = nullptr;
+  std::strtoull(text, &next, 10);  // the whole size, then the resident part
+  return std::strtoull(next, nullptr, 10) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
 constexpr std::size_t kCrcTextLength = 10;  // "0x%08X"
@@ -33,14 +41,14 @@ int main(int argc, char** argv) {
   const std::int32_t result = CZipCommandRunner::ListZipMembers(nullptr, nullptr, argv[1], &members, &count, nullptr);
   const std::size_t residentAfter = ResidentBytes();
   std::uint64_t textLength = 0;
-  std::string name;
-  for (std::size_t i = 0; i < members.Size(); ++i) {
-    members.NextName(i, name);
-    textLength += name.size() + kCrcTextLength + members.MethodText(i).size() + members.RatioText(i).size() +
-                  members.AttributesText(i).size() + members.DateTimeText(i).size() + members.EncryptionText(i).size();
+  for (ZipMemberListing::Cursor cursor(members); !cursor.AtEnd(); cursor.Next()) {
+    const ZipMemberListing::Member& member = cursor.Current();
+    textLength += member.name.size() + kCrcTextLength + member.MethodText().size() + member.RatioText().size() +
+                  member.AttributesText().size() + member.DateTimeText().size() + member.EncryptionText().size();
   }
-  std::printf("result %d members %d listed %zu text %llu resident-bytes/member %.0f\n", result, count, members.Size(),
-              static_cast<unsigned long long>(textLength),
-              members.Empty() ? 0.0 : double(residentAfter - residentBefore) / double(members.Size()));
+  const double listed = members.Empty() ? 1.0 : double(members.Size());
+  std::printf("result %d members %d listed %zu text %llu resident-bytes/member %.0f kept-bytes/member %.1f\n", result,
+              count, members.Size(), static_cast<unsigned long long>(textLength),
+              double(residentAfter - residentBefore) / listed, double(members.KeptBytes()) / listed);
   return result == 0 ? 0 : 1;
 }

@@ -216,8 +216,8 @@ std::int32_t CZipCommandRunner::List(const char* path, ZipMemberListing* items, 
   items->Reserve(reserved, reserved * kReservedNameBytes);
 
   std::int32_t lastPercent = -1;
+  UnzipCommandBlock next = NewUnzipBlock(UnzipFunction::NextMember, path);  // the kit leaves it as it is
   for (std::int32_t i = 0; i < members; ++i) {
-    UnzipCommandBlock next = NewUnzipBlock(UnzipFunction::NextMember, path);
     result = RunUnzip(next, nullptr);
     if (result != 0) return result;
     const bool aes = ZipEncryptionFor(memberInfo_.attributes, memberInfo_.encryption).aes;

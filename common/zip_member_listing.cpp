@@ -1,7 +1,7 @@
 #include "common/zip_member_listing.h"
 
 #include <algorithm>
-#include <limits>
+#include <cstring>
 
 #include "common/zip_listing_text.h"
 #include "platform/winbase/bstr.h"
@@ -9,46 +9,165 @@
 
 namespace {
 
+// The flag byte: which fields follow, and in its top bits the length of the end the name shares with
+// the one before.
+constexpr unsigned kDateTimeFollows = 0x01;
+constexpr unsigned kAttributesFollow = 0x02;
+constexpr unsigned kMethodFollows = 0x04;
+constexpr unsigned kEncryptionFollows = 0x08;
+constexpr unsigned kCompressedSizeFollows = 0x10;  // else it equals the uncompressed size (stored members)
+constexpr unsigned kSharedEndShift = 5;
+constexpr std::size_t kSharedEndFollows = 7;  // a longer shared end follows as a number
+
+// The most bytes a member takes before the bytes of its name (the flag, three lengths) and after them
+// (two sizes, the CRC, the date-time and three 32-bit fields).
+constexpr std::size_t kMostHeadBytes = 1 + 3 * 10;
+constexpr std::size_t kMostTailBytes = 2 * 10 + 4 + 4 + 3 * 5;
+
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Seven bits a byte, low first; the top bit says another byte follows.
-void PutLength(std::string& out, std::size_t value) {
+void PutNumber(char*& out, std::uint64_t value) {
   while (value >= 0x80) {
-    out += static_cast<char>((value & 0x7F) | 0x80);
+    *out++ = static_cast<char>((value & 0x7F) | 0x80);
     value >>= 7;
   }
-  out += static_cast<char>(value);
+  *out++ = static_cast<char>(value);
 }
 
-std::size_t GetLength(const char*& in) {
-  std::size_t value = 0;
+std::uint64_t GetNumber(const char*& in) {
+  std::uint64_t value = 0;
   for (unsigned shift = 0;; shift += 7) {
     const auto byte = static_cast<unsigned char>(*in++);
-    value |= static_cast<std::size_t>(byte & 0x7F) << shift;
+    value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
     if (byte < 0x80) return value;
   }
 }
 
-std::size_t SharedLength(std::string_view a, std::string_view b) {
-  return static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first -
-                                  a.begin());
+void PutFixed32(char*& out, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) *out++ = static_cast<char>(value >> shift);
+}
+
+std::uint32_t GetFixed32(const char*& in) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(in);
+  in += 4;
+  return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+         std::uint32_t{bytes[3]} << 24;
+}
+
+std::size_t SharedStart(std::string_view a, std::string_view b) {
+  const std::size_t most = std::min(a.size(), b.size());
+  return static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + most, b.begin()).first - a.begin());
+}
+
+std::size_t SharedEnd(std::string_view a, std::string_view b) {
+  const std::size_t most = std::min(a.size(), b.size());
+  return static_cast<std::size_t>(std::mismatch(a.rbegin(), a.rbegin() + most, b.rbegin()).first - a.rbegin());
+}
+
+// Turns name into its first start bytes, then middle, then its last end bytes.
+void ReplaceMiddle(std::string& name, std::size_t start, std::size_t end, std::string_view middle) {
+  const std::size_t before = name.size();
+  const std::size_t after = start + middle.size() + end;
+  if (after > before) name.resize(after);
+  char* data = name.data();
+  std::memmove(data + start + middle.size(), data + before - end, end);
+  std::memcpy(data + start, middle.data(), middle.size());
+  name.resize(after);
+}
+
+// What a member is kept against at a restart.
+void ResetToStart(ZipMemberListing::Member& member) {
+  std::string name = std::move(member.name);
+  name.clear();
+  member = ZipMemberListing::Member{};
+  member.name = std::move(name);
 }
 
 }  // namespace
 
+std::string ZipMemberListing::Member::MethodText() const { return ZipMethodName(method); }
+
+std::string ZipMemberListing::Member::RatioText() const { return ZipRatioText(compressedSize, uncompressedSize); }
+
+std::string ZipMemberListing::Member::AttributesText() const { return ZipAttributesText(attributes); }
+
+std::string ZipMemberListing::Member::DateTimeText() const {
+  return zipfmt::DosDateTimeText(static_cast<std::uint16_t>(dosDateTime >> 16),
+                                 static_cast<std::uint16_t>(dosDateTime));
+}
+
+std::string ZipMemberListing::Member::EncryptionText() const { return ZipEncryptionFor(attributes, encryption).text; }
+
+std::int32_t ZipMemberListing::Member::EncryptionClass() const {
+  return ZipEncryptionFor(attributes, encryption).encryptionClass;
+}
+
+ArchiveItemRecord ZipMemberListing::Member::Record(std::size_t index) const {
+  const ZipEncryptionDescription description = ZipEncryptionFor(attributes, encryption);
+  ArchiveItemRecord record;
+  record.SetName(name);
+  record.SetCrc(crc);
+  record.SetMethodText(ZipMethodName(method));
+  record.SetRatioText(RatioText());
+  record.SetAttributesText(AttributesText());
+  record.SetDateTimeText(DateTimeText());
+  record.SetEncryptionText(description.text);
+  record.folderFlag = static_cast<std::uint8_t>(attributes & 0x10);
+  record.attributes = attributes;
+  record.uncompressedSize = uncompressedSize;
+  record.compressedSize = compressedSize;
+  record.encryptionClass = description.encryptionClass;
+  record.index = static_cast<std::int32_t>(index);
+  return record;
+}
+
+ZipMemberListing::Cursor::Cursor(const ZipMemberListing& listing, std::size_t first) : listing_(listing) {
+  if (first >= listing.Size()) {
+    index_ = first;
+    return;
+  }
+  index_ = first - first % kRestartEvery;
+  in_ = listing.stream_.data() + listing.restarts_[index_ / kRestartEvery];
+  Decode();
+  while (index_ < first) Next();
+}
+
+void ZipMemberListing::Cursor::Next() {
+  if (++index_ < listing_.Size()) Decode();
+}
+
+void ZipMemberListing::Cursor::Decode() {
+  if (index_ % kRestartEvery == 0) ResetToStart(member_);
+  const auto flags = static_cast<unsigned char>(*in_++);
+  const auto start = static_cast<std::size_t>(GetNumber(in_));
+  std::size_t end = flags >> kSharedEndShift;
+  if (end == kSharedEndFollows) end = static_cast<std::size_t>(GetNumber(in_));
+  const auto middle = static_cast<std::size_t>(GetNumber(in_));
+  ReplaceMiddle(member_.name, start, end, std::string_view(in_, middle));
+  in_ += middle;
+  member_.uncompressedSize = GetNumber(in_);
+  member_.compressedSize = flags & kCompressedSizeFollows ? GetNumber(in_) : member_.uncompressedSize;
+  member_.crc = GetFixed32(in_);
+  if (flags & kDateTimeFollows) member_.dosDateTime = GetFixed32(in_);
+  if (flags & kAttributesFollow) member_.attributes = static_cast<std::uint32_t>(GetNumber(in_));
+  if (flags & kMethodFollows) member_.method = static_cast<std::uint32_t>(GetNumber(in_));
+  if (flags & kEncryptionFollows) member_.encryption = static_cast<std::uint32_t>(GetNumber(in_));
+}
+
 void ZipMemberListing::Clear() {
-  members_.clear();
-  names_.clear();
-  lastName_.clear();
-  wideSizes_.clear();
-  encryptionWords_.clear();
+  stream_.clear();
+  restarts_.clear();
+  size_ = 0;
+  ResetToStart(last_);
 }
 
 void ZipMemberListing::Reserve(std::size_t members, std::size_t nameBytes) {
-  members_.reserve(members);
-  names_.reserve(nameBytes);
+  // Most members' fields take a few bytes; pages of the room that no member reaches are never touched.
+  stream_.reserve(nameBytes + members * 16);
+  restarts_.reserve(members / kRestartEvery + 1);
 }
 
 bool ZipMemberListing::Add(const UnzipMemberInfo& info) {
@@ -59,119 +178,64 @@ bool ZipMemberListing::Add(const UnzipMemberInfo& info) {
     normalised = Utf16ToUtf8(Utf8ToUtf16(name));
     name = normalised;
   }
-  const std::size_t shared = members_.size() % kWholeNameEvery == 0 ? 0 : SharedLength(lastName_, name);
-  // Room for the shared length's bytes too.
-  if (name.size() - shared + 10 > kNameBlockLimit - names_.size()) return false;
-  PutLength(names_, shared);
-  names_.append(name.substr(shared));
-  lastName_.assign(name);
+  const bool restart = size_ % kRestartEvery == 0;
+  const std::string_view before = restart ? std::string_view() : std::string_view(last_.name);
+  const std::size_t start = SharedStart(before, name);
+  const std::size_t end = SharedEnd(before.substr(start), name.substr(start));
+  const std::string_view middle = name.substr(start, name.size() - start - end);
+  if (middle.size() + kMostHeadBytes + kMostTailBytes > kStreamLimit - stream_.size()) return false;
+  if (restart) {
+    restarts_.push_back(static_cast<std::uint32_t>(stream_.size()));
+    ResetToStart(last_);
+  }
 
   Member member;
-  member.nameEnd = static_cast<std::uint32_t>(names_.size());
-  const auto index = static_cast<std::uint32_t>(members_.size());
-  if (info.uncompressedSize >= kWide || info.compressedSize >= kWide) {
-    member.uncompressedSize = kWide;
-    member.compressedSize = kWide;
-    wideSizes_.push_back({index, info.uncompressedSize, info.compressedSize});
-  } else {
-    member.uncompressedSize = static_cast<std::uint32_t>(info.uncompressedSize);
-    member.compressedSize = static_cast<std::uint32_t>(info.compressedSize);
-  }
+  member.uncompressedSize = info.uncompressedSize;
+  member.compressedSize = info.compressedSize;
   member.crc = info.crc32;
   member.dosDateTime = std::uint32_t{info.dosDate} << 16 | info.dosTime;
-  member.attributesAndMethod = (info.attributes & kAttributeBits) | std::min<std::uint32_t>(info.method, 255) << 24;
-  if (info.encryption != 0) encryptionWords_.push_back({index, info.encryption});
-  members_.push_back(member);
+  member.attributes = info.attributes & 0xFFFFFF;
+  member.method = info.method;
+  member.encryption = info.encryption;
+
+  unsigned flags = 0;
+  if (member.dosDateTime != last_.dosDateTime) flags |= kDateTimeFollows;
+  if (member.attributes != last_.attributes) flags |= kAttributesFollow;
+  if (member.method != last_.method) flags |= kMethodFollows;
+  if (member.encryption != last_.encryption) flags |= kEncryptionFollows;
+  if (member.compressedSize != member.uncompressedSize) flags |= kCompressedSizeFollows;
+  flags |= static_cast<unsigned>(std::min(end, kSharedEndFollows)) << kSharedEndShift;
+  // Made here and appended whole: the stream grows three times a member, not once a byte.
+  char head[kMostHeadBytes];
+  char* out = head;
+  *out++ = static_cast<char>(flags);
+  PutNumber(out, start);
+  if (end >= kSharedEndFollows) PutNumber(out, end);
+  PutNumber(out, middle.size());
+  stream_.append(head, static_cast<std::size_t>(out - head));
+  stream_.append(middle);
+  char tail[kMostTailBytes];
+  out = tail;
+  PutNumber(out, member.uncompressedSize);
+  if (flags & kCompressedSizeFollows) PutNumber(out, member.compressedSize);
+  PutFixed32(out, member.crc);
+  if (flags & kDateTimeFollows) PutFixed32(out, member.dosDateTime);
+  if (flags & kAttributesFollow) PutNumber(out, member.attributes);
+  if (flags & kMethodFollows) PutNumber(out, member.method);
+  if (flags & kEncryptionFollows) PutNumber(out, member.encryption);
+  stream_.append(tail, static_cast<std::size_t>(out - tail));
+
+  std::string kept = std::move(last_.name);  // its buffer serves the next member too
+  kept.assign(name);
+  last_ = std::move(member);
+  last_.name = std::move(kept);
+  ++size_;
   return true;
-}
-
-void ZipMemberListing::NextName(std::size_t i, std::string& name) const {
-  const char* in = names_.data() + (i == 0 ? 0 : members_[i - 1].nameEnd);
-  const char* end = names_.data() + members_[i].nameEnd;
-  name.resize(GetLength(in));
-  name.append(in, end);
-}
-
-std::string ZipMemberListing::Name(std::size_t i) const {
-  std::string name;
-  for (std::size_t j = i - i % kWholeNameEvery; j <= i; ++j) NextName(j, name);
-  return name;
-}
-
-std::uint32_t ZipMemberListing::EncryptionOf(std::size_t i) const {
-  const auto found =
-      std::lower_bound(encryptionWords_.begin(), encryptionWords_.end(), i,
-                       [](const EncryptionWord& word, std::size_t member) { return word.member < member; });
-  return found != encryptionWords_.end() && found->member == i ? found->word : 0;
-}
-
-const ZipMemberListing::WideSizes& ZipMemberListing::WideOf(std::size_t i) const {
-  return *std::lower_bound(wideSizes_.begin(), wideSizes_.end(), i,
-                           [](const WideSizes& wide, std::size_t member) { return wide.member < member; });
-}
-
-std::uint64_t ZipMemberListing::UncompressedSize(std::size_t i) const {
-  const Member& member = members_[i];
-  return member.uncompressedSize == kWide && member.compressedSize == kWide ? WideOf(i).uncompressedSize
-                                                                            : member.uncompressedSize;
-}
-
-std::uint64_t ZipMemberListing::CompressedSize(std::size_t i) const {
-  const Member& member = members_[i];
-  return member.uncompressedSize == kWide && member.compressedSize == kWide ? WideOf(i).compressedSize
-                                                                            : member.compressedSize;
-}
-
-std::string ZipMemberListing::MethodText(std::size_t i) const { return ZipMethodName(Method(i)); }
-
-std::string ZipMemberListing::RatioText(std::size_t i) const {
-  return ZipRatioText(CompressedSize(i), UncompressedSize(i));
-}
-
-std::string ZipMemberListing::AttributesText(std::size_t i) const { return ZipAttributesText(Attributes(i)); }
-
-std::string ZipMemberListing::DateTimeText(std::size_t i) const {
-  const std::uint32_t packed = members_[i].dosDateTime;
-  return zipfmt::DosDateTimeText(static_cast<std::uint16_t>(packed >> 16), static_cast<std::uint16_t>(packed));
-}
-
-std::string ZipMemberListing::EncryptionText(std::size_t i) const {
-  return ZipEncryptionFor(Attributes(i), EncryptionOf(i)).text;
-}
-
-std::int32_t ZipMemberListing::EncryptionClass(std::size_t i) const {
-  return ZipEncryptionFor(Attributes(i), EncryptionOf(i)).encryptionClass;
-}
-
-ArchiveItemRecord ZipMemberListing::Record(std::size_t i) const { return RecordNamed(i, Name(i)); }
-
-ArchiveItemRecord ZipMemberListing::RecordNamed(std::size_t i, std::string_view name) const {
-  const std::uint32_t attributes = Attributes(i);
-  const ZipEncryptionDescription encryption = ZipEncryptionFor(attributes, EncryptionOf(i));
-  ArchiveItemRecord record;
-  record.SetName(name);
-  record.SetCrc(members_[i].crc);
-  record.SetMethodText(ZipMethodName(Method(i)));
-  record.SetRatioText(RatioText(i));
-  record.SetAttributesText(ZipAttributesText(attributes));
-  record.SetDateTimeText(DateTimeText(i));
-  record.SetEncryptionText(encryption.text);
-  record.folderFlag = static_cast<std::uint8_t>(attributes & 0x10);
-  record.attributes = attributes;
-  record.uncompressedSize = UncompressedSize(i);
-  record.compressedSize = CompressedSize(i);
-  record.encryptionClass = encryption.encryptionClass;
-  record.index = static_cast<std::int32_t>(i);
-  return record;
 }
 
 ArchiveItemVector ZipMemberListing::Records() const {
   ArchiveItemVector records;
-  records.reserve(members_.size());
-  std::string name;
-  for (std::size_t i = 0; i < members_.size(); ++i) {
-    NextName(i, name);
-    records.push_back(RecordNamed(i, name));
-  }
+  records.reserve(size_);
+  for (Cursor cursor(*this); !cursor.AtEnd(); cursor.Next()) records.push_back(cursor.Current().Record(cursor.Index()));
   return records;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -161,6 +162,130 @@ TEST(ZipMemberListing, KeepsSizesPastFourGigabytesAndMethodsPastAByte) {
   }
   for (std::size_t i = 0; i < members.size(); ++i)
     ExpectSameMember(listing, i, RecordFromMember(members[i], static_cast<std::int32_t>(i)));
+}
+
+// Members that take every road of the packed form: names sharing a start, an end, both, or nothing
+// with the name before (longer, shorter, the same, empty, not ASCII), and fields that repeat or change.
+std::vector<UnzipMemberInfo> VariedMembers() {
+  const std::string names[] = {
+      "tree/d000/",
+      "tree/d000/file_000000.txt",
+      "tree/d000/file_000001.txt",
+      "tree/d000/file_000010.txt",
+      "tree/d000/file",
+      "tree/d000/file",
+      "tree/d000/file_000010.txt",
+      "",
+      "x/a-long-shared-ending-of-many-bytes.txt",
+      "y/a-long-shared-ending-of-many-bytes.txt",
+      "abab",
+      "ab",
+      "abab",
+      "aaaa",
+      "aaaaaa",
+      "Grüße/naïve ☃ 東京.txt",
+      "Grüße/naïve ☃ 大阪.txt",
+      "deep/" + std::string(300, 'p') + "/tail.txt",
+      "deep/" + std::string(300, 'p') + "/tail.txt.bak",
+  };
+  struct Fields {
+    std::uint64_t uncompressed;
+    std::uint64_t compressed;
+    std::uint16_t method;
+    std::uint32_t attributes;
+    std::uint32_t encryption;
+  };
+  const Fields fields[] = {
+      {0, 0, 0, 0x10, 0},
+      {1000, 400, 8, 0x20, 0},
+      {1000, 1000, 0, 0x20, 0},
+      {5'000'000'000, 4'300'000'000, 9, 0x21 | kItemNot83NameBit, 0},
+      {~std::uint64_t{0}, 0x100000000, 300, 0x20 | kItemEncryptedBit, 0x0103},
+      {7, 7, 99, 0x20 | kItemEncryptedBit, 0x0202},
+      {123456, 654, 8, 0x20 | kItemEncryptedBit, 0},
+  };
+  std::vector<UnzipMemberInfo> members;
+  for (std::size_t i = 0; i < 60; ++i) {
+    const Fields& f = fields[(i / 2) % std::size(fields)];  // pairs repeat, so that fields are kept once
+    UnzipMemberInfo info;
+    info.name = names[i % std::size(names)];
+    info.uncompressedSize = f.uncompressed;
+    info.compressedSize = f.compressed;
+    info.method = f.method;
+    info.attributes = f.attributes;
+    info.encryption = f.encryption;
+    info.crc32 = 0x89ABCDEFu * static_cast<std::uint32_t>(i + 1);
+    info.dosDate = static_cast<std::uint16_t>((45 << 9) | (12 << 5) | (1 + i / 3 % 28));
+    info.dosTime = static_cast<std::uint16_t>((23 << 11) | (59 << 5) | 29);
+    info.dateTimeText = zipfmt::DosDateTimeText(info.dosDate, info.dosTime);
+    members.push_back(info);
+  }
+  return members;
+}
+
+TEST(ZipMemberListing, EveryMemberComesBackWhereverAWalkStarts) {
+  const std::vector<UnzipMemberInfo> members = VariedMembers();
+  ZipMemberListing listing;
+  for (const UnzipMemberInfo& info : members) ASSERT_TRUE(listing.Add(info));
+  ASSERT_EQ(listing.Size(), members.size());
+  for (std::size_t i = 0; i < members.size(); ++i)
+    ExpectSameMember(listing, i, RecordFromMember(members[i], static_cast<std::int32_t>(i)));
+
+  for (const std::size_t first : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17},
+                                  std::size_t{47}, members.size() - 1}) {
+    SCOPED_TRACE("from " + std::to_string(first));
+    ZipMemberListing::Cursor cursor(listing, first);
+    for (std::size_t i = first; i < members.size(); ++i, cursor.Next()) {
+      ASSERT_FALSE(cursor.AtEnd());
+      ASSERT_EQ(cursor.Index(), i);
+      const ZipMemberListing::Member& got = cursor.Current();
+      const UnzipMemberInfo& want = members[i];
+      ASSERT_EQ(got.name, listing.Name(i));
+      EXPECT_EQ(got.uncompressedSize, want.uncompressedSize);
+      EXPECT_EQ(got.compressedSize, want.compressedSize);
+      EXPECT_EQ(got.crc, want.crc32);
+      EXPECT_EQ(got.attributes, want.attributes);
+      EXPECT_EQ(got.method, want.method);
+      EXPECT_EQ(got.encryption, want.encryption);
+      EXPECT_EQ(got.DateTimeText(), want.dateTimeText);
+    }
+    EXPECT_TRUE(cursor.AtEnd());
+  }
+  EXPECT_TRUE(ZipMemberListing::Cursor(listing, members.size()).AtEnd());
+
+  const ArchiveItemVector records = listing.Records();
+  ASSERT_EQ(records.size(), members.size());
+  for (std::size_t i = 0; i < members.size(); ++i) EXPECT_EQ(records[i].Name(), listing.Name(i)) << i;
+
+  listing.Clear();
+  EXPECT_TRUE(listing.Empty());
+  EXPECT_TRUE(ZipMemberListing::Cursor(listing).AtEnd());
+  ASSERT_TRUE(listing.Add(members[2]));
+  EXPECT_EQ(listing.Name(0), members[2].name);
+  EXPECT_EQ(listing.DateTimeText(0), members[2].dateTimeText);
+}
+
+// Folders of numbered files, as large listings mostly are: the whole member, name and fields, in a
+// few bytes.
+TEST(ZipMemberListing, KeepsFoldersOfNumberedFilesInAFewBytesAMember) {
+  ZipMemberListing listing;
+  UnzipMemberInfo info;
+  info.method = 8;
+  info.attributes = 0x20;
+  info.dosDate = static_cast<std::uint16_t>((44 << 9) | (3 << 5) | 4);
+  info.dosTime = static_cast<std::uint16_t>((13 << 11) | (5 << 5) | 4);
+  constexpr std::size_t kMembers = 4000;
+  for (std::size_t i = 0; i < kMembers; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "tree/d%03zu/file_%06zu.txt", i / 1000, i);
+    info.name = name;
+    info.uncompressedSize = 10 * (1 + i % 7);
+    info.compressedSize = 12 + i % 5;
+    info.crc32 = static_cast<std::uint32_t>(i * 2654435761u);
+    ASSERT_TRUE(listing.Add(info));
+  }
+  EXPECT_LE(listing.KeptBytes(), kMembers * 14);
+  EXPECT_EQ(listing.Name(kMembers - 1), "tree/d003/file_003999.txt");
 }
 
 }  // namespace

@@ -101,8 +101,8 @@ std::vector<std::string> CQuorlixOstrelInPlaceUnZIPDlg::EncryptedMembers(const s
   *memberCount = 0;
   if (CZipCommandRunner::ListZipMembers(nullptr, this, archive.c_str(), &items, &count, nullptr) != 0) return names;
   *memberCount = items.Size();
-  for (std::size_t i = 0; i < items.Size(); ++i)
-    if (items.Attributes(i) & kItemEncryptedBit) names.emplace_back(items.Name(i));
+  for (ZipMemberListing::Cursor member(items); !member.AtEnd(); member.Next())
+    if (member.Current().attributes & kItemEncryptedBit) names.push_back(member.Current().name);
   return names;
 }
 

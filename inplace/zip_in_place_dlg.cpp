@@ -139,7 +139,7 @@ std::vector<std::pair<std::string, std::uint64_t>> CSmallZIPInPlaceDlg::ArchiveM
   std::int32_t count = 0;
   std::vector<std::pair<std::string, std::uint64_t>> members;
   if (CZipCommandRunner::ListZipMembers(nullptr, this, zipName.c_str(), &items, &count, nullptr) != 0) return members;
-  for (std::size_t i = 0; i < items.Size(); ++i)
-    if (!items.IsFolder(i)) members.emplace_back(items.Name(i), items.UncompressedSize(i));
+  for (ZipMemberListing::Cursor member(items); !member.AtEnd(); member.Next())
+    if (!member.Current().IsFolder()) members.emplace_back(member.Current().name, member.Current().uncompressedSize);
   return members;
 }

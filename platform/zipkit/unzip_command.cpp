@@ -21,6 +21,7 @@ struct Session {
   std::vector<ArchiveStamp> stamps;
   std::unique_ptr<zipfmt::ZipSource> source;
   zipfmt::CentralDirectoryReader reader;
+  zipfmt::CentralEntry entry;  // the one a listing reads every member into, so its texts keep their buffers
 };
 
 Session& CurrentSession() {
@@ -63,7 +64,7 @@ int UseArchive(const std::string& path, bool continuing, Session** out) {
 int NextMember(UnzipCommandBlock& b, Session& s) {
   if (!b.pZipInfoEx) return zipkit::kSyntaxError;
   if (b.index >= 0 && static_cast<std::uint64_t>(b.index) < s.reader.position()) s.reader.Rewind();
-  zipfmt::CentralEntry e;
+  zipfmt::CentralEntry& e = s.entry;
   for (;;) {
     int rc = s.reader.Next(&e);
     if (rc == kEndOfList) return zipkit::kSyntaxError;  // asked past the last member

@@ -811,14 +811,15 @@ TEST(UnzipRequests, AFifoNamedLikeAnArchiveIsRefusedWithoutWaiting) {
   }
 }
 
-// A directory larger than one read of the listing: entries that straddle the reads come out whole
-// and in order.
+// A directory larger than one read of the listing: entries that straddle the reads, and entries
+// longer than one read, one after the other, come out whole and in order.
 TEST(UnzipListing, ADirectoryOfManyReadsListsEveryMemberInOrder) {
   std::vector<RawMember> members;
-  for (int i = 0; i < 4000; ++i)
+  for (int i = 0; i < 4000; ++i) {
+    const std::size_t length = i == 1500 || i == 1501 ? 65500 : static_cast<std::size_t>(40 + i % 97);
     members.push_back(
-        Stored("folder/" + std::string(static_cast<std::size_t>(40 + i % 97), 'n') + "_" + std::to_string(i) + ".txt",
-               std::to_string(i)));
+        Stored("folder/" + std::string(length, 'n') + "_" + std::to_string(i) + ".txt", std::to_string(i)));
+  }
   const std::string archive = Write("many.zip", unzip_test::BuildArchive(members));
   int result = -1;
   const std::vector<UnzipMemberInfo> listed = unzip_test::List(archive, &result);

@@ -135,32 +135,31 @@ std::string CentralDirectoryReader::comment() const { return DecodeName(end_.com
 void CentralDirectoryReader::Rewind() {
   offset_ = 0;
   index_ = 0;
-  buffer_.clear();
   bufferPos_ = 0;
+  bufferEnd_ = 0;
 }
 
 bool CentralDirectoryReader::Fill(std::size_t need) {
-  std::size_t have = buffer_.size() - bufferPos_;
+  std::size_t have = bufferEnd_ - bufferPos_;
   if (have >= need) return true;
   std::uint64_t left = end_.centralSize - offset_;
   if (need - have > left) return false;
-  std::size_t take =
-      static_cast<std::size_t>(std::min<std::uint64_t>(left, std::max<std::size_t>(need - have, 256 * 1024)));
+  std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left, std::max(need, kDirectoryPiece) - have));
   // One buffer serves the whole walk: the unread tail moves to its front and the next piece lands
-  // behind it, so a large directory costs no fresh (zeroed, page-faulted) block per piece.
+  // behind it, so a large directory costs no fresh (zeroed, page-faulted) block per piece, and no
+  // more memory than one piece (or one entry, when an entry is longer).
   std::memmove(buffer_.data(), buffer_.data() + bufferPos_, have);
   bufferPos_ = 0;
-  buffer_.resize(have + take);
-  if (!source_->ReadAt(start_ + offset_, buffer_.data() + have, take)) {
-    buffer_.resize(have);
-    return false;
-  }
+  bufferEnd_ = have;
+  if (buffer_.size() < have + take) buffer_.resize(have + take);
+  if (!source_->ReadAt(start_ + offset_, buffer_.data() + have, take)) return false;
+  bufferEnd_ = have + take;
   offset_ += take;
   return true;
 }
 
 int CentralDirectoryReader::Next(CentralEntry* e) {
-  bool atEnd = offset_ == end_.centralSize && bufferPos_ == buffer_.size();
+  bool atEnd = offset_ == end_.centralSize && bufferPos_ == bufferEnd_;
   if (atEnd) {
     std::uint64_t n = index_;
     if (n != end_.totalEntries && (end_.zip64 || (n & 0xffff) != end_.totalEntries)) return zipkit::kInvalid;

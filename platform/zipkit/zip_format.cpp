@@ -132,8 +132,8 @@ std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralE
   // Unix hosts store names as the bytes of the file system, which today means UTF-8; DOS and
   // Windows hosts without the flag mean CP437. Invalid UTF-8 falls back to CP437 either way.
   bool utf8 = (e->flags & kFlagUtf8) != 0 || e->HasUnixMode();
-  e->name = DecodeName(e->rawName, utf8);
-  e->comment = DecodeName(comment, utf8);
+  DecodeNameInto(e->rawName, utf8, &e->name);
+  DecodeNameInto(comment, utf8, &e->comment);
   e->hasAes = false;
   e->modified = UnixFromDos(e->dosDate, e->dosTime);
   if (!ApplyZip64(e, usize, csize, offset, disk)) return 0;

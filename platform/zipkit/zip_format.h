@@ -155,8 +155,11 @@ class CentralDirectoryReader {
   std::int64_t shift_ = 0;    // added to every local header offset (prepended bytes)
   std::uint64_t offset_ = 0;  // directory bytes consumed
   std::uint64_t index_ = 0;
+  // Directory bytes read at a time: a few hundred entries, ample for one walk, small beside a listing.
+  static constexpr std::size_t kDirectoryPiece = 64 * 1024;
   std::string buffer_;
-  std::size_t bufferPos_ = 0;
+  std::size_t bufferPos_ = 0;  // the next entry's first byte
+  std::size_t bufferEnd_ = 0;  // past the last byte read
 };
 
 // Finds the end records and reads every central directory entry, checking every length and

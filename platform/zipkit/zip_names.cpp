@@ -39,8 +39,16 @@ bool IsValidUtf8(std::string_view s) {
 }
 
 std::string DecodeName(std::string_view raw, bool utf8Flag) {
-  if (utf8Flag && IsValidUtf8(raw)) return std::string(raw);
-  return Cp437ToUtf8(raw);
+  std::string name;
+  DecodeNameInto(raw, utf8Flag, &name);
+  return name;
+}
+
+void DecodeNameInto(std::string_view raw, bool utf8Flag, std::string* out) {
+  if (utf8Flag && IsValidUtf8(raw))
+    out->assign(raw);
+  else
+    *out = Cp437ToUtf8(raw);
 }
 
 std::string EncodeName(std::string_view utf8, bool* utf8Flag) {

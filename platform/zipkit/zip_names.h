@@ -10,6 +10,8 @@ bool IsValidUtf8(std::string_view text);
 // Decodes a member name or comment as stored: UTF-8 when the flag says so and it is valid UTF-8,
 // else CP437 (plain ASCII is the same in both).
 std::string DecodeName(std::string_view raw, bool utf8Flag);
+// The same into out, whose buffer a walk over many names keeps.
+void DecodeNameInto(std::string_view raw, bool utf8Flag, std::string* out);
 // The bytes to store for a name and whether bit 11 must be set: plain ASCII as it is, anything
 // else as UTF-8 with the flag.
 std::string EncodeName(std::string_view utf8, bool* utf8Flag);
