@@ -1,12 +1,13 @@
 // Opens an archive in a real archive window under the offscreen platform and prints, in seconds, the
 // time from the call to the first painted rows (sorted), to a re-sort by another column, and to enter
-// and leave the named folder; and the bytes the loaded records take per member.
+// and leave the named folder; and the resident bytes the loaded archive adds per member.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QStyleFactory>
 
-#include <malloc.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -19,10 +20,16 @@ namespace {
 // Paints the list now, as the screen would show it.
 void Paint(CTabManagerListView* view) { view->viewport()->repaint(); }
 
-// Heap in use, the blocks malloc maps on their own (the large vectors) included.
-std::size_t HeapInUse() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+// Resident memory: the heap and the blocks mapped on their own (the large vectors) alike.
+std::size_t ResidentBytes() {
+  char text[64] = {};
+  const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  const ssize_t got = read(fd, text, sizeof text - 1);
+  close(fd);
+  unsigned long pages = 0, resident = 0;
+  if (got <= 0 || std::sscanf(text, "%lu %lu", &pages, &resident) != 2) return 0;
+  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
 int RowNamed(const QAbstractItemModel& model, const QString& name) {
@@ -50,7 +57,7 @@ int main(int argc, char** argv) {
   const QString path = QString::fromLocal8Bit(argv[1]);
   const QString folder = QString::fromLocal8Bit(argv[2]);
 
-  const std::size_t heapBefore = HeapInUse();
+  const std::size_t residentBefore = ResidentBytes();
   QElapsedTimer timer;
   timer.start();
   if (view->LoadArchive(&path, nullptr) != 0) {
@@ -60,7 +67,7 @@ int main(int argc, char** argv) {
   Paint(view);
   const double open = timer.nsecsElapsed() / 1e9;
   const std::size_t members = view->Browser().Members().size();
-  const double perMember = members ? double(HeapInUse() - heapBefore) / double(members) : 0;
+  const double perMember = members ? double(ResidentBytes() - residentBefore) / double(members) : 0;
 
   const int row = RowNamed(*view->model(), folder);
   if (row < 0) {

@@ -5,7 +5,7 @@ usage: bench/archive_window_bench.py [--desk] [--runs N] [--cores LIST] [--befor
 Builds nothing: run `cmake --build BUILD_DIR --target parvel_bench_archive_window` first. Each archive
 (made once in WORK_DIR, default /tmp/parvel-bench-window, with Python's zipfile) holds folders of 1,000
 members and one folder of 50,000. Prints the driver's figures (first painted sorted rows, re-sort,
-entering and leaving the 50,000-member folder, heap bytes per member), the peak memory measured by
+entering and leaving the 50,000-member folder, resident bytes per member), the peak memory measured by
 /usr/bin/time, and the growth from 200k to 1M members.
 
 --desk times the whole program instead as a person sees it (build ParvelDesk first; the bench starts its own
@@ -325,7 +325,7 @@ def main():
         per_member = runs[0][0]["window-bytes/member"]
         results[members] = (best, peak)
         print(f"{members:>9,} members: " + ", ".join(f"{k} {v:.3f} s" for k, v in best.items()) +
-              f", peak {peak / 1024:.1f} MiB, window heap {per_member} bytes/member")
+              f", peak {peak / 1024:.1f} MiB, window resident {per_member} bytes/member")
         if members == 200_000:
             for key, limit in TARGETS.items():
                 print(f"  {key:<7} {best[key]:.3f} s (target <= {limit}) {'ok' if best[key] <= limit else 'MISSED'}")

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/archive_item_record.h"
+#include "common/huge_page_allocator.h"
 #include "platform/winbase/bstr.h"
 
 // Archive type codes; stored in the option "ArchiveType" and used by the association table.
@@ -31,7 +32,7 @@ inline constexpr std::int32_t CHM = 0x1013;
 inline constexpr std::uint32_t kItemEncryptedBit = 0x8000;
 inline constexpr std::uint32_t kItemNot83NameBit = 0x10000;
 
-using ArchiveItemVector = std::vector<ArchiveItemRecord>;
+using ArchiveItemVector = std::vector<ArchiveItemRecord, HugePageAllocator<ArchiveItemRecord>>;
 
 // The summary of one archive.
 struct ArchiveInfoRecord {

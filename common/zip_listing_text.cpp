@@ -73,8 +73,12 @@ ZipEncryptionDescription ZipEncryptionFor(std::uint32_t attributes, std::uint32_
   }
 }
 
+std::uint32_t ZipRatioPerMille(std::uint64_t compressed, std::uint64_t uncompressed) {
+  return std::min<std::uint32_t>(CUtilityKit::RatioPerMille(compressed, uncompressed), 1000);
+}
+
 std::string ZipRatioText(std::uint64_t compressed, std::uint64_t uncompressed) {
-  const std::uint32_t ratio = std::min<std::uint32_t>(CUtilityKit::RatioPerMille(compressed, uncompressed), 1000);
+  const std::uint32_t ratio = ZipRatioPerMille(compressed, uncompressed);
   std::string text = std::to_string(ratio / 10);
   text += '.';
   text += static_cast<char>('0' + ratio % 10);

@@ -25,7 +25,8 @@ struct ZipEncryptionDescription {
 // cipher, bits 0-7 the key length code).
 ZipEncryptionDescription ZipEncryptionFor(std::uint32_t attributes, std::uint32_t encryptionWord);
 
-// "%d.%d%%" of compressed per mille of uncompressed, limited to 100.0%.
+// Compressed per mille of uncompressed, limited to 1000, and its text "%d.%d%%".
+std::uint32_t ZipRatioPerMille(std::uint64_t compressed, std::uint64_t uncompressed);
 std::string ZipRatioText(std::uint64_t compressed, std::uint64_t uncompressed);
 
 // What one listing gathers; the lowest versions start at 255 so an empty archive reports 255.

@@ -111,9 +111,9 @@ ArchiveItemRecord ZipMemberListing::Member::Record(std::size_t index) const {
   record.SetName(name);
   record.SetCrc(crc);
   record.SetMethodText(ZipMethodName(method));
-  record.SetRatioText(RatioText());
+  record.SetRatioPerMille(ZipRatioPerMille(compressedSize, uncompressedSize));
   record.SetAttributesText(AttributesText());
-  record.SetDateTimeText(DateTimeText());
+  record.SetZipDateTime(static_cast<std::uint16_t>(dosDateTime >> 16), static_cast<std::uint16_t>(dosDateTime));
   record.SetEncryptionText(description.text);
   record.folderFlag = static_cast<std::uint8_t>(attributes & 0x10);
   record.attributes = attributes;
