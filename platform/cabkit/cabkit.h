@@ -1,7 +1,7 @@
 // The cabinet decompression kit: four operations (create a context, test a cabinet, copy its members
 // with notifications, destroy the context) over libmspack, which reads the directory and decodes
 // stored, Quantum and LZX folders and cabinet sets; the MSZIP folders of a cabinet that stands alone
-// are decoded through zlib (mszip_folder.h). Every data block's checksum is checked.
+// are decoded through ISA-L (mszip_folder.h). Every data block's checksum is checked.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "platform/cabkit/mszip_block_reader.h"
 
+#include <isa-l/igzip_lib.h>
+
 #include <algorithm>
 
 #include "platform/safefs/full_io.h"
@@ -10,9 +12,7 @@ namespace cabkit {
 MszipBlockReader::MszipBlockReader(int fd, std::uint64_t fileSize, const FolderLayout& folder, std::uint8_t dataReserve)
     : fd_(fd), fileSize_(fileSize), folder_(folder), dataReserve_(dataReserve), nextBlockAt_(folder.dataOffset) {}
 
-MszipBlockReader::~MszipBlockReader() {
-  if (ready_) inflateEnd(&stream_);
-}
+MszipBlockReader::~MszipBlockReader() = default;
 
 bool MszipBlockReader::Fail(const char* text) {
   error_ = text;
@@ -20,9 +20,9 @@ bool MszipBlockReader::Fail(const char* text) {
 }
 
 bool MszipBlockReader::Next(DecodedBlock& block) {
-  if (!ready_) {
-    if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK) return Fail("out of memory");
-    ready_ = true;
+  if (!state_) {
+    state_ = std::make_unique<inflate_state>();
+    isal_inflate_init(state_.get());
   }
   if (nextBlock_ >= folder_.blockCount) return Fail("the cabinet is damaged");
   std::uint8_t header[8 + 255];
@@ -47,20 +47,18 @@ bool MszipBlockReader::Next(DecodedBlock& block) {
   if (input_[0] != 'C' || input_[1] != 'K') return Fail("the compressed data is damaged");
 
   // The block may refer back up to 32 KiB into what the blocks before it held.
-  inflateReset(&stream_);
+  inflate_state& state = *state_;
+  isal_inflate_reset(&state);
   if (!history_.empty() &&
-      inflateSetDictionary(&stream_, history_.data(), static_cast<uInt>(history_.size())) != Z_OK) {
+      isal_inflate_set_dict(&state, history_.data(), static_cast<std::uint32_t>(history_.size())) != COMP_OK) {
     return Fail("the compressed data is damaged");
   }
   block.bytes.resize(contentSize);
-  stream_.next_in = input_.data() + 2;
-  stream_.avail_in = static_cast<uInt>(dataSize - 2);
-  stream_.next_out = block.bytes.data();
-  stream_.avail_out = static_cast<uInt>(contentSize);
-  const int status = inflate(&stream_, Z_SYNC_FLUSH);
-  if (stream_.avail_out != 0 || (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)) {
-    return Fail("the compressed data is damaged");
-  }
+  state.next_in = input_.data() + 2;
+  state.avail_in = static_cast<std::uint32_t>(dataSize - 2);
+  state.next_out = block.bytes.data();
+  state.avail_out = static_cast<std::uint32_t>(contentSize);
+  if (isal_inflate(&state) < 0 || state.avail_out != 0) return Fail("the compressed data is damaged");
   if (contentSize == kMszipFrame) {
     history_.assign(block.bytes.begin(), block.bytes.end());
   } else {

@@ -2,13 +2,14 @@
 // checked against its checksum and inflated with what the blocks before it held as its history.
 #pragma once
 
-#include <zlib.h>
-
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/cabkit/mszip_folder.h"
+
+struct inflate_state;
 
 namespace cabkit {
 
@@ -38,8 +39,7 @@ class MszipBlockReader {
   std::uint64_t fileSize_;
   FolderLayout folder_;
   std::uint8_t dataReserve_;
-  z_stream stream_{};
-  bool ready_ = false;
+  std::unique_ptr<inflate_state> state_;
   std::uint16_t nextBlock_ = 0;
   std::uint64_t nextBlockAt_;  // where the next block's header starts in the file
   std::uint64_t nextStart_ = 0;

@@ -1,6 +1,6 @@
-// MSZIP folders of a cabinet decoded through zlib. A folder is a chain of data blocks, each holding a
+// MSZIP folders of a cabinet decoded through ISA-L. A folder is a chain of data blocks, each holding a
 // checksum, its sizes and "CK" followed by a deflate stream of at most 32 KiB that may refer back into
-// the output of the blocks before it. The kit reads the folders of a single cabinet this way (zlib's
+// the output of the blocks before it. The kit reads the folders of a single cabinet this way (ISA-L's
 // inflater is the faster one) and leaves the other methods and cabinet sets to libmspack.
 #pragma once
 
