@@ -1,6 +1,11 @@
 #include "platform/cabkit/cab_test_fixtures.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdint>
+
+#include "platform/cabkit/mszip_folder.h"
 
 namespace cab_test {
 
@@ -15,13 +20,57 @@ void Put32(std::string& out, std::uint32_t v) {
   Put16(out, static_cast<std::uint16_t>(v >> 16));
 }
 
+// One folder's data blocks: the folder's contents from `at` on, into data, in a block's form.
+using BlockMaker = std::function<std::string(const std::string& all, std::size_t at, std::size_t size)>;
+
+struct BlockCoding {
+  std::uint16_t compression = 0;
+  BlockMaker make;  // empty: stored
+};
+
+std::string Cabinet(const std::vector<StoredFolder>& folders, const BlockCoding& coding);
+
 }  // namespace
 
 std::string StoredCabinet(const std::vector<std::pair<std::string, std::string>>& members) {
   return StoredCabinet(std::vector<StoredFolder>{{members, false}});
 }
 
-std::string StoredCabinet(const std::vector<StoredFolder>& folders) {
+std::string StoredCabinet(const std::vector<StoredFolder>& folders) { return Cabinet(folders, {}); }
+
+std::string Deflate(const std::string& contents, const std::string& dictionary) {
+  z_stream stream{};
+  deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  if (!dictionary.empty()) {
+    deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.data()),
+                         static_cast<uInt>(dictionary.size()));
+  }
+  std::string out(deflateBound(&stream, static_cast<uLong>(contents.size())) + 16, '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(contents.data()));
+  stream.avail_in = static_cast<uInt>(contents.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+std::string MszipCabinet(const std::vector<std::pair<std::string, std::string>>& members,
+                         const std::function<bool(std::size_t block)>& refersBack) {
+  BlockCoding coding;
+  coding.compression = 1;
+  coding.make = [&](const std::string& all, std::size_t at, std::size_t size) {
+    const std::size_t from = at >= cabkit::kMszipFrame ? at - cabkit::kMszipFrame : 0;
+    const std::string dictionary = refersBack(at / cabkit::kMszipFrame) ? all.substr(from, at - from) : "";
+    return "CK" + Deflate(all.substr(at, size), dictionary);
+  };
+  return Cabinet(std::vector<StoredFolder>{{members, false}}, coding);
+}
+
+namespace {
+
+std::string Cabinet(const std::vector<StoredFolder>& folders, const BlockCoding& coding) {
   constexpr std::uint32_t kHeader = 36, kFolder = 8;
   std::string files;
   std::vector<std::string> data(folders.size());
@@ -45,12 +94,19 @@ std::string StoredCabinet(const std::vector<StoredFolder>& folders) {
     }
     const std::size_t blockSize = folders[f].splitFirstBlock ? 4 : 32768;
     for (std::size_t at = 0; at < all.size() || blocks[f] == 0; at += blockSize) {
-      const std::string block = all.substr(at, blockSize);
-      Put32(data[f], 0);  // no checksum
-      Put16(data[f], static_cast<std::uint16_t>(block.size()));
+      const std::size_t contentSize = std::min(blockSize, all.size() - at);
+      const std::string block = coding.make ? coding.make(all, at, contentSize) : all.substr(at, blockSize);
       // An uncompressed size of 0 says the block goes on in the next cabinet of a set.
       const bool continues = folders[f].splitFirstBlock && blocks[f] == 0;
-      Put16(data[f], static_cast<std::uint16_t>(continues ? 0 : block.size()));
+      std::string sizes;
+      Put16(sizes, static_cast<std::uint16_t>(block.size()));
+      Put16(sizes, static_cast<std::uint16_t>(continues ? 0 : contentSize));
+      // Stored blocks go without a checksum; the others have theirs.
+      const auto* raw = reinterpret_cast<const std::uint8_t*>(block.data());
+      Put32(data[f], coding.make ? cabkit::DataBlockChecksum(reinterpret_cast<const std::uint8_t*>(sizes.data()), 4,
+                                                             cabkit::DataBlockChecksum(raw, block.size(), 0))
+                                 : 0);
+      data[f] += sizes;
       data[f] += block;
       ++blocks[f];
       if (all.empty()) break;
@@ -62,7 +118,7 @@ std::string StoredCabinet(const std::vector<StoredFolder>& folders) {
   for (std::size_t f = 0; f < folders.size(); ++f) {
     Put32(folderTable, dataAt + static_cast<std::uint32_t>(allData.size()));
     Put16(folderTable, blocks[f]);
-    Put16(folderTable, 0);  // no compression
+    Put16(folderTable, coding.compression);
     allData += data[f];
   }
   std::string cab = "MSCF";
@@ -80,5 +136,7 @@ std::string StoredCabinet(const std::vector<StoredFolder>& folders) {
   Put16(cab, 0);
   return cab + folderTable + files + allData;
 }
+
+}  // namespace
 
 }  // namespace cab_test

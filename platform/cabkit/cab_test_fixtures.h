@@ -2,6 +2,8 @@
 // names, damage).
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,5 +21,14 @@ struct StoredFolder {
   bool splitFirstBlock = false;
 };
 std::string StoredCabinet(const std::vector<StoredFolder>& folders);
+
+// One MSZIP folder of the given members, with checksums: their contents in blocks of 32 KiB, each a
+// deflate stream of its own that refers to nothing before it, or, where refersBack(block) says so,
+// one made with the 32 KiB before it as its dictionary, whose back references reach into the blocks
+// before it, as a writer may make them.
+std::string MszipCabinet(const std::vector<std::pair<std::string, std::string>>& members,
+                         const std::function<bool(std::size_t block)>& refersBack);
+// The raw deflate stream of contents, with the dictionary given (none when empty).
+std::string Deflate(const std::string& contents, const std::string& dictionary);
 
 }  // namespace cab_test

@@ -9,11 +9,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/cabkit/mszip_folder.h"
+#include "platform/cabkit/mszip_member_writer.h"
 #include "platform/safefs/regular_file.h"
 #include "platform/winbase/latin1.h"
 
@@ -327,34 +329,57 @@ bool Copy(Context& context, const std::string& path, NotifyFn notify, void* user
     return false;
   }
   OwnFolders own(path, *cab.cabinet);
+  MszipMemberWriter writer;
   bool allWritten = true;
+  std::deque<MemberWrite> finished;
+  // The members written by the writer are closed in the order they were given.
+  const auto close = [&](bool wait) {
+    writer.TakeWritten(finished, wait);
+    for (MemberWrite& write : finished) {
+      if (!write.ok) {
+        context.error = write.member.name + ": " + write.error;
+        context.writeError = write.writeError;
+      }
+      allWritten = allWritten && write.ok;
+      notify(Notification::CloseFile, write.member, write.descriptor, write.ok, user);
+    }
+  };
+  const auto closeAll = [&] {
+    while (writer.InHand() > 0) close(true);
+  };
   for (mscabd_file* file = cab.cabinet->files; file; file = file->next) {
-    const CabMember member = Describe(*file);
+    CabMember member = Describe(*file);
     const CopyAnswer answer = notify(Notification::CopyFile, member, -1, true, user);
     if (answer.kind == CopyAnswer::Abort) {
+      closeAll();
       context.error = "the copy was stopped";
       return false;
     }
     if (answer.kind == CopyAnswer::Skip) continue;
-    bool written = false;
     if (MszipFolder* folder = own.For(file->folder)) {
-      written = folder->Copy(file->offset, file->length, answer.descriptor);
-      if (!written) {
-        context.error = member.name + ": " + folder->Error();
-        context.writeError = folder->WriteError();
-      }
-    } else {
-      const std::string target = "fd:" + std::to_string(answer.descriptor);
-      const int status = cabd->extract(cabd, file, const_cast<char*>(target.c_str()));
-      written = status == MSPACK_ERR_OK;
-      if (!written) {
-        context.error = member.name + ": " + ErrorText(status);
-        context.writeError = status == MSPACK_ERR_WRITE ? OutputError(*context.system) : 0;
-      }
+      MemberWrite write;
+      write.folder = folder;
+      write.offset = file->offset;
+      write.length = file->length;
+      write.descriptor = answer.descriptor;
+      write.member = std::move(member);
+      writer.Give(std::move(write));
+      close(writer.Full());
+      continue;
+    }
+    // The library's members come after every member given to the writer, in order.
+    closeAll();
+    const std::string target = "fd:" + std::to_string(answer.descriptor);
+    const int status = cabd->extract(cabd, file, const_cast<char*>(target.c_str()));
+    const bool written = status == MSPACK_ERR_OK;
+    if (!written) {
+      context.error = member.name + ": " + ErrorText(status);
+      context.writeError = status == MSPACK_ERR_WRITE ? OutputError(*context.system) : 0;
     }
     allWritten = allWritten && written;
     notify(Notification::CloseFile, member, answer.descriptor, written, user);
   }
+  closeAll();
   return allWritten;
 }
 

@@ -1,7 +1,7 @@
 // The cabinet decompression kit: four operations (create a context, test a cabinet, copy its members
 // with notifications, destroy the context) over libmspack, which reads the directory and decodes
 // stored, Quantum and LZX folders and cabinet sets; the MSZIP folders of a cabinet that stands alone
-// are decoded through zlib (mszip_folder.h). Every data block's checksum is checked.
+// are decoded through ISA-L (mszip_folder.h). Every data block's checksum is checked.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,10 @@ enum class Notification { CopyFile, CloseFile };
 // The answer to CopyFile: skip the member, end the copy with a failure, or write the member's bytes
 // into this open file descriptor (the kit does not close it). CloseFile follows every member written,
 // with that descriptor, after its data passed the checks (ok) or failed them (!ok); when it failed,
-// LastError and LastWriteError already say why.
+// LastError and LastWriteError already say why. Members are closed in their order, but the CopyFile
+// of a few later members may come first (they are written meanwhile, on a thread of the kit's), so
+// every descriptor handed over stays open, and is used for nothing else, until its CloseFile; the
+// notifications all come on the caller's thread.
 struct CopyAnswer {
   enum Kind { Skip, Abort, WriteTo } kind = Skip;
   int descriptor = -1;

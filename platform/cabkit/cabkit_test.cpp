@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cabkit/cab_test_fixtures.h"
+#include "platform/winbase/byte_cursor.h"
 #include "testing/buffer_sweep.h"
 #include "testing/fifo_guard.h"
 #include "testing/test_env.h"
@@ -22,6 +23,7 @@ using parvel_test::WriteFile;
 
 struct Seen {
   std::vector<cabkit::CabMember> members;
+  std::vector<std::string> closeOrder;
   std::map<std::string, bool> closed;  // member name -> its data passed the checks
   std::map<std::string, int> descriptors;
   std::string skip;     // a member answered with Skip
@@ -32,6 +34,7 @@ cabkit::CopyAnswer Notify(cabkit::Notification what, const cabkit::CabMember& me
   auto& seen = *static_cast<Seen*>(user);
   if (what == cabkit::Notification::CloseFile) {
     seen.closed[member.name] = ok;
+    seen.closeOrder.push_back(member.name);
     return {};
   }
   seen.members.push_back(member);
@@ -162,6 +165,62 @@ TEST(CabKit, MszipFromGcabReadsBackExactlyAcrossTheBuffers) {
     ASSERT_EQ(seen.descriptors.size(), expected.size());
     for (const auto& [name, fd] : seen.descriptors) EXPECT_TRUE(Written(fd) == expected[name]) << name;
   }
+}
+
+// Many members of one MSZIP folder whose blocks partly refer back into the blocks before them, at
+// sizes around the blocks: members are closed in their order, each once its bytes are all written;
+// a stop closes every member handed out before it; damage fails the members from its block on.
+TEST(CabKit, MembersOfAFolderAreClosedInOrderWrittenWholeAroundAStopAndDamage) {
+  std::vector<std::pair<std::string, std::string>> members;
+  std::string all;
+  for (std::size_t size : parvel_test::SizesAround({1, 32 << 10, 64 << 10})) {
+    for (int copy = 0; copy < 3; ++copy) {
+      std::string bytes = parvel_test::SweepBytes(parvel_test::SweepData::Repetitive, size);
+      if (!bytes.empty()) bytes[0] = static_cast<char>('A' + copy);
+      members.emplace_back(std::to_string(size) + "." + std::to_string(copy), bytes);
+      all += bytes;
+    }
+  }
+  const std::string cabinet = cab_test::MszipCabinet(members, [](std::size_t b) { return b % 4 != 0; });
+  const std::string dir = parvel_test::MakeDir("cabwriter");
+  WriteFile(dir + "/sound.cab", cabinet);
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : members) names.push_back(name);
+  auto context = cabkit::Create();
+  ASSERT_TRUE(context);
+
+  Seen sound;
+  ASSERT_TRUE(cabkit::Copy(*context, dir + "/sound.cab", Notify, &sound)) << cabkit::LastError(*context);
+  EXPECT_EQ(sound.closeOrder, names);
+  for (const auto& [name, bytes] : members) EXPECT_TRUE(Written(sound.descriptors.at(name)) == bytes) << name;
+
+  Seen stopped;
+  stopped.abortAt = names[30];
+  EXPECT_FALSE(cabkit::Copy(*context, dir + "/sound.cab", Notify, &stopped));
+  EXPECT_EQ(cabkit::LastError(*context), "the copy was stopped");
+  EXPECT_EQ(stopped.closeOrder, std::vector<std::string>(names.begin(), names.begin() + 30));
+  for (int i = 0; i < 30; ++i) EXPECT_TRUE(Written(stopped.descriptors.at(names[i])) == members[i].second) << i;
+
+  // A byte of the fifth block (data from 131072 on) fails its checksum.
+  std::string damaged = cabinet;
+  std::size_t at = LoadLe32(reinterpret_cast<const std::uint8_t*>(cabinet.data()) + 36);
+  for (int block = 0; block < 4; ++block)
+    at += 8 + LoadLe16(reinterpret_cast<const std::uint8_t*>(cabinet.data()) + at + 4);
+  damaged[at + 12] ^= 0x55;
+  WriteFile(dir + "/damaged.cab", damaged);
+  Seen broken;
+  EXPECT_FALSE(cabkit::Copy(*context, dir + "/damaged.cab", Notify, &broken));
+  EXPECT_EQ(broken.closeOrder, names);
+  std::uint64_t end = 0;
+  for (const auto& [name, bytes] : members) {
+    end += bytes.size();
+    EXPECT_EQ(broken.closed.at(name), end <= 4 * 32768u) << name;
+    const std::string written = Written(broken.descriptors.at(name));
+    if (end <= 4 * 32768u) {
+      EXPECT_TRUE(written == bytes) << name;
+    }
+  }
+  EXPECT_EQ(cabkit::LastError(*context), names.back() + ": a data block fails its checksum");
 }
 
 }  // namespace

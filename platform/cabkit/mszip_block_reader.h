@@ -1,33 +1,35 @@
-// The data blocks of one MSZIP folder, decoded one after another from the first: each block is read,
-// checked against its checksum and inflated with what the blocks before it held as its history.
+// The data blocks of one MSZIP folder: their headers and data read one after another from the first,
+// and each block checked and inflated on its own, with or without what the blocks before it held.
 #pragma once
 
-#include <zlib.h>
-
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/cabkit/mszip_folder.h"
 
+struct inflate_state;
+
 namespace cabkit {
 
-struct DecodedBlock {
-  std::uint64_t start = 0;          // its place in the folder's contents
-  std::vector<std::uint8_t> bytes;  // its contents
+// One block as the cabinet holds it.
+struct BlockInput {
+  std::uint64_t start = 0;         // its place in the folder's contents
+  std::size_t contentSize = 0;     // what it holds once inflated
+  std::uint8_t sizeFields[4]{};    // as stored: the checksum covers them
+  std::uint32_t checksum = 0;      // 0: none
+  std::vector<std::uint8_t> data;  // "CK" and the deflate stream
 };
 
 class MszipBlockReader {
  public:
   MszipBlockReader(int fd, std::uint64_t fileSize, const FolderLayout& folder, std::uint8_t dataReserve);
-  ~MszipBlockReader();
-  MszipBlockReader(const MszipBlockReader&) = delete;
-  MszipBlockReader& operator=(const MszipBlockReader&) = delete;
 
-  // The next block into `block` (its buffer reused); false with Error() set when it cannot be read,
-  // is damaged, or the folder has no more blocks.
-  bool Next(DecodedBlock& block);
-  // Where the block that Next decodes starts in the folder's contents.
+  // The next block's header and data into `block` (its buffer reused); false with Error() set when
+  // it cannot be read, its sizes are impossible, or the folder has no more blocks.
+  bool Next(BlockInput& block);
+  // Where the block that Next reads starts in the folder's contents.
   std::uint64_t NextStart() const { return nextStart_; }
   const std::string& Error() const { return error_; }
 
@@ -38,14 +40,30 @@ class MszipBlockReader {
   std::uint64_t fileSize_;
   FolderLayout folder_;
   std::uint8_t dataReserve_;
-  z_stream stream_{};
-  bool ready_ = false;
   std::uint16_t nextBlock_ = 0;
   std::uint64_t nextBlockAt_;  // where the next block's header starts in the file
   std::uint64_t nextStart_ = 0;
-  std::vector<std::uint8_t> input_;
-  std::vector<std::uint8_t> history_;  // up to 32 KiB of what came before the next block
   std::string error_;
+};
+
+// A decoder's state, made once and used for block after block.
+class BlockInflater {
+ public:
+  BlockInflater();
+  ~BlockInflater();
+  BlockInflater(const BlockInflater&) = delete;
+  BlockInflater& operator=(const BlockInflater&) = delete;
+
+  // Why the block's data is not sound (checksum, signature), or nullptr.
+  static const char* CheckData(const BlockInput& block);
+  // Inflates the block into out (resized to its contents) with history, up to 32 KiB of what came
+  // before it, as what its back references reach; false when the data does not give the block's
+  // contents. With no history a block that refers back before its start fails, so a block that
+  // inflates alone gives the same contents with any history.
+  bool Inflate(const BlockInput& block, const std::vector<std::uint8_t>& history, std::vector<std::uint8_t>& out);
+
+ private:
+  std::unique_ptr<inflate_state> state_;
 };
 
 }  // namespace cabkit

@@ -1,18 +1,16 @@
 #include "platform/cabkit/mszip_folder.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
 #include <exception>
-#include <mutex>
-#include <thread>
 
-#include "platform/cabkit/mszip_block_reader.h"
+#include "platform/cabkit/mszip_block_pipeline.h"
 #include "platform/safefs/full_io.h"
 #include "platform/winbase/byte_cursor.h"
 
 namespace cabkit {
 namespace {
+
+const std::vector<std::uint8_t> kNoBlock;
 
 constexpr std::size_t kFixedHeader = 36;
 constexpr std::uint16_t kOtherCabinets = 0x0003;  // a previous or a next cabinet of a set
@@ -72,88 +70,8 @@ std::uint32_t DataBlockChecksum(const std::uint8_t* data, std::size_t size, std:
   return sum ^ tail;
 }
 
-// Decodes the folder's blocks on a thread of its own, a few ahead of the copying, so that inflating
-// and writing the members' files overlap.
-class MszipFolder::Ahead {
- public:
-  Ahead(int fd, std::uint64_t fileSize, const FolderLayout& folder, std::uint8_t dataReserve)
-      : reader_(fd, fileSize, folder, dataReserve), thread_([this] { Run(); }) {}
-  ~Ahead() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
-  Ahead(const Ahead&) = delete;
-  Ahead& operator=(const Ahead&) = delete;
-
-  // The next block in place of the one given (whose buffer is used again); false with where the
-  // failing block starts and why.
-  bool Take(std::uint64_t& start, std::vector<std::uint8_t>& bytes, std::uint64_t& failedAt, std::string& error) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !ready_.empty() || ended_; });
-    if (ready_.empty()) {
-      failedAt = failedAt_;
-      error = error_;
-      return false;
-    }
-    spare_.push_back(std::move(bytes));
-    start = ready_.front().start;
-    bytes = std::move(ready_.front().bytes);
-    ready_.pop_front();
-    lock.unlock();
-    changed_.notify_all();
-    return true;
-  }
-
- private:
-  static constexpr std::size_t kAhead = 32;  // blocks decoded and not taken yet: 1 MiB
-
-  void Run() {
-    for (;;) {
-      DecodedBlock block;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return stop_ || ready_.size() < kAhead; });
-        if (stop_) return;
-        if (!spare_.empty()) {
-          block.bytes = std::move(spare_.back());
-          spare_.pop_back();
-        }
-      }
-      const std::uint64_t start = reader_.NextStart();
-      const bool decoded = reader_.Next(block);
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (decoded) {
-          ready_.push_back(std::move(block));
-        } else {
-          ended_ = true;
-          failedAt_ = start;
-          error_ = reader_.Error();
-        }
-      }
-      changed_.notify_all();
-      if (!decoded) return;
-    }
-  }
-
-  MszipBlockReader reader_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<DecodedBlock> ready_;
-  std::vector<std::vector<std::uint8_t>> spare_;
-  bool stop_ = false;
-  bool ended_ = false;
-  std::uint64_t failedAt_ = 0;
-  std::string error_;
-  std::thread thread_;  // last, so that it starts once everything it uses is made
-};
-
 MszipFolder::MszipFolder(int fd, std::uint64_t fileSize, const FolderLayout& folder, std::uint8_t dataReserve)
-    : fd_(fd), fileSize_(fileSize), folder_(folder), dataReserve_(dataReserve) {}
+    : fd_(fd), fileSize_(fileSize), folder_(folder), dataReserve_(dataReserve), block_(&kNoBlock) {}
 
 MszipFolder::~MszipFolder() = default;
 
@@ -165,22 +83,22 @@ bool MszipFolder::Fail(const char* text) {
 void MszipFolder::Restart() {
   ahead_.reset();
   blockStart_ = 0;
-  block_.clear();
+  block_ = &kNoBlock;
 }
 
 bool MszipFolder::NextBlock() {
-  const std::uint64_t start = blockStart_ + block_.size();
+  const std::uint64_t start = blockStart_ + block_->size();
   if (start >= damagedFrom_) return false;
   if (!ahead_) {
     try {
-      ahead_ = std::make_unique<Ahead>(fd_, fileSize_, folder_, dataReserve_);
+      ahead_ = std::make_unique<MszipBlockPipeline>(fd_, fileSize_, folder_, dataReserve_);
     } catch (const std::exception&) {  // no memory or no thread left
       return Fail("out of memory");
     }
   }
   std::uint64_t failedAt = 0;
   std::string error;
-  if (ahead_->Take(blockStart_, block_, failedAt, error)) return true;
+  if (ahead_->Next(blockStart_, block_, failedAt, error)) return true;
   // What went wrong is remembered where it happened, and the folder starts again for anything before.
   damagedFrom_ = std::min(damagedFrom_, failedAt);
   Restart();
@@ -195,13 +113,13 @@ bool MszipFolder::Copy(std::uint32_t offset, std::uint32_t length, int out) {
   if (offset < blockStart_) Restart();
   std::uint64_t at = offset;
   while (at < end) {
-    if (at >= blockStart_ + block_.size()) {
+    if (at >= blockStart_ + block_->size()) {
       if (!NextBlock()) return false;
       continue;
     }
     const std::size_t from = static_cast<std::size_t>(at - blockStart_);
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, block_.size() - from));
-    if ((writeError_ = safefs::WriteFully(out, block_.data() + from, count)) != 0)
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, block_->size() - from));
+    if ((writeError_ = safefs::WriteFully(out, block_->data() + from, count)) != 0)
       return Fail("a file cannot be written");
     at += count;
   }

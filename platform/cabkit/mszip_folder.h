@@ -1,6 +1,6 @@
-// MSZIP folders of a cabinet decoded through zlib. A folder is a chain of data blocks, each holding a
+// MSZIP folders of a cabinet decoded through ISA-L. A folder is a chain of data blocks, each holding a
 // checksum, its sizes and "CK" followed by a deflate stream of at most 32 KiB that may refer back into
-// the output of the blocks before it. The kit reads the folders of a single cabinet this way (zlib's
+// the output of the blocks before it. The kit reads the folders of a single cabinet this way (ISA-L's
 // inflater is the faster one) and leaves the other methods and cabinet sets to libmspack.
 #pragma once
 
@@ -34,6 +34,8 @@ std::uint32_t DataBlockChecksum(const std::uint8_t* data, std::size_t size, std:
 inline constexpr std::size_t kMszipFrame = 32 * 1024;
 inline constexpr std::size_t kMszipMaxInput = kMszipFrame + 6 * 1024;
 
+class MszipBlockPipeline;
+
 class MszipFolder {
  public:
   MszipFolder(int fd, std::uint64_t fileSize, const FolderLayout& folder, std::uint8_t dataReserve);
@@ -42,7 +44,7 @@ class MszipFolder {
   MszipFolder& operator=(const MszipFolder&) = delete;
 
   // Writes length bytes of the folder's contents from offset into the descriptor. Members come in
-  // order, so decoding goes on from the last one (a thread decodes the blocks after it meanwhile); an
+  // order, so decoding goes on from the last one (threads decode the blocks after it meanwhile); an
   // earlier offset starts the folder again. False with Error() set when a block is damaged, the
   // cabinet cannot be read or the bytes not written; once a block is found damaged nothing at or
   // after it is decoded again.
@@ -52,7 +54,6 @@ class MszipFolder {
   int WriteError() const { return writeError_; }
 
  private:
-  class Ahead;
   void Restart();
   bool NextBlock();
   bool Fail(const char* text);
@@ -61,9 +62,9 @@ class MszipFolder {
   std::uint64_t fileSize_;
   FolderLayout folder_;
   std::uint8_t dataReserve_;
-  std::unique_ptr<Ahead> ahead_;     // made when a block is wanted, dropped at a restart
-  std::uint64_t blockStart_ = 0;     // the current block's place in the folder's contents
-  std::vector<std::uint8_t> block_;  // the current block's contents
+  std::unique_ptr<MszipBlockPipeline> ahead_;  // made when a block is wanted, dropped at a restart
+  std::uint64_t blockStart_ = 0;               // the current block's place in the folder's contents
+  const std::vector<std::uint8_t>* block_;     // the current block's contents, held by ahead_
   std::uint64_t damagedFrom_ = UINT64_MAX;
   std::string error_;
   int writeError_ = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <memory>
 
 #include "common/utility_kit_text.h"
@@ -49,7 +50,7 @@ struct CCabAdapter::Walk {
   std::unique_ptr<COverwriteDecision> overwrite;
   std::uint64_t done = 0;
   int nullSink = -1;
-  CSafeTargetFile output;
+  std::deque<CSafeTargetFile> outputs;  // open, in the order the kit closes them
   DosTimeConverter times;
   bool failed = false;
   bool leaving = false;  // a member refused because it would leave the destination
@@ -161,12 +162,14 @@ std::int32_t CCabAdapter::ExtractOrTest(const FormatExtractRequest& request, boo
         walk.failed |= !ok;
         return {};
       }
-      if (ok) SetFileTimeFromDos(walk.output.Descriptor(), member.dosDate, member.dosTime, walk.times);
-      if (!ok || !walk.output.Commit()) {
-        if (ok) walk.Failed(member.name, walk.output.Error());
-        walk.output.Discard();
+      CSafeTargetFile& output = walk.outputs.front();
+      if (ok) SetFileTimeFromDos(output.Descriptor(), member.dosDate, member.dosTime, walk.times);
+      if (!ok || !output.Commit()) {
+        if (ok) walk.Failed(member.name, output.Error());
+        output.Discard();
         walk.failed = true;
       }
+      walk.outputs.pop_front();
       return {};
     }
     const std::int32_t percent = std::min<std::int32_t>(Percent(walk.done, adapter.memberCount_), 1000);
@@ -195,11 +198,13 @@ std::int32_t CCabAdapter::ExtractOrTest(const FormatExtractRequest& request, boo
         break;
     }
     const mode_t mode = (member.attributes & 0x01) ? 0444 : 0644;
-    if (!walk.placer->OpenFile(walk.output, target, {.mode = mode, .durable = false, .newInPlace = true})) {
-      walk.Failed(member.name, walk.output.Error() != 0 ? walk.output.Error() : EIO);
+    CSafeTargetFile& output = walk.outputs.emplace_back();
+    if (!walk.placer->OpenFile(output, target, {.mode = mode, .durable = false, .newInPlace = true})) {
+      walk.Failed(member.name, output.Error() != 0 ? output.Error() : EIO);
+      walk.outputs.pop_back();
       return {cabkit::CopyAnswer::Abort};
     }
-    return {cabkit::CopyAnswer::WriteTo, walk.output.Descriptor()};
+    return {cabkit::CopyAnswer::WriteTo, output.Descriptor()};
   };
   const bool copied = cabkit::Copy(*context, path, notify, &walk);
   if (walk.nullSink >= 0) ::close(walk.nullSink);
