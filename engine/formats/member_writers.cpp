@@ -53,14 +53,17 @@ CMemberWriters::Written CMemberWriters::WriteBatch(Batch& batch) {
   Written written;
   for (Member& member : batch.members) {
     Outcome outcome{std::move(member.name), std::move(member.target), 0};
-    safefs::AtomicFile& file = *member.file;
-    outcome.error = CopyRange(member.source, member.offset, member.size, file);
+    safefs::AtomicFile file;  // an uncommitted file goes with it
+    if (!file.OpenAt(std::move(member.folder), member.leaf, member.options)) {
+      outcome.error = file.Error();
+    } else {
+      outcome.error = CopyRange(member.source, member.offset, member.size, file);
+    }
     if (outcome.error == 0) {
       // The time is set on the new file before it takes its name; committing keeps it.
       futimens(file.Descriptor(), member.times.data());
       if (!file.Commit()) outcome.error = file.Error() != 0 ? file.Error() : EIO;
     }
-    member.file.reset();  // an uncommitted file goes with it
     written.push_back(std::move(outcome));
   }
   return written;

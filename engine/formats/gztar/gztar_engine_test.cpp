@@ -859,6 +859,26 @@ TEST_F(TarEngine, MembersWrittenMeanwhileKeepTheirOrderAndAStopLeavesThemWhole) 
   }
 }
 
+// A file whose data is still being written when a later member wants its name as a folder: the file
+// comes first, as in a walk in order, and the later member is refused, in any overwrite mode.
+TEST_F(TarEngine, AFileStillInFlightIsNoFolderForLaterMembers) {
+  const std::string path = work + "/shadow.tar";
+  WriteFile(path, UstarMember("plain", '0', Content(50)) + UstarMember("plain/inside.txt", '0', "under") +
+                      UstarMember("named", '0', Content(60)) + UstarMember("named/", '5') +
+                      UstarMember("named/deeper/x.txt", '0', "deep") + UstarMember("after.txt", '0', "after") +
+                      std::string(1024, '\0'));
+  for (const std::int32_t mode : {OverwriteMode::Ask, OverwriteMode::Overwrite}) {
+    SCOPED_TRACE(mode);
+    const std::string dest = MakeDir("shadow-out");
+    EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest, "", mode), 28);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dest + "/plain")));
+    EXPECT_EQ(ReadFile(dest + "/plain"), Content(50));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dest + "/named")));
+    EXPECT_EQ(ReadFile(dest + "/named"), Content(60));
+    EXPECT_EQ(ReadFile(dest + "/after.txt"), "after");
+  }
+}
+
 TEST_F(TarEngine, AddKeepsOldEntriesAndWritesGnuTar) {
   const std::string base = MakeDir("base");
   MakeDir("base/dir");

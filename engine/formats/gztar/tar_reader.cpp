@@ -59,7 +59,11 @@ class ExtractRun {
         placer_(request.destination, false, request.recreateFolders),
         writers_([this](CMemberWriters::Outcome& outcome) {
           Done(outcome.name, outcome.error == 0 ? gtkit::kOk : gtkit::WriteFailureCode(outcome.error));
-        }) {}
+        }) {
+    // A file still to be made where a later member wants a folder is made first, as a walk in order
+    // would have it.
+    placer_.BeforeNewFolder([this](const std::string& path) { writers_.WaitFor(path); });
+  }
 
   // kOk, or kCancelled (or kTruncated) to end the run; refused and failed entries are counted.
   int Entry(gtkit::TarReader& reader, const TarEntry& entry) {
@@ -153,20 +157,17 @@ class ExtractRun {
                                   &placer_));
     }
     CMemberWriters::Member member;
-    member.name = entry.name;
-    member.target = target;
-    member.file = std::make_unique<safefs::AtomicFile>();
-    member.source = reader.Descriptor();
-    if (!placer_.OpenFile(*member.file, target, options)) {
-      writers_.Finish();
-      return Done(entry.name, gtkit::WriteFailureCode(member.file->Error()));
-    }
     const int read = reader.DataRange(member.offset, member.size);
     if (read != gtkit::kOk) {
-      member.file.reset();  // nothing of it is left
       writers_.Finish();
       return Done(entry.name, read);
     }
+    member.name = entry.name;
+    member.target = target;
+    member.folder = placer_.FolderOf();
+    member.leaf = TargetLeaf(target);
+    member.options = options;
+    member.source = reader.Descriptor();
     member.times = {timespec{0, UTIME_OMIT}, timespec{static_cast<time_t>(entry.mtime), 0}};
     writers_.Write(std::move(member));
     return gtkit::kOk;
