@@ -240,6 +240,10 @@ int CMemberPlacer::Place(std::string_view storedName, bool isFolder, std::string
   const std::size_t folderLevels = isFolder ? parts.size() : parts.size() - 1;
   std::size_t kept = 0;
   while (kept < openParts_.size() && kept < folderLevels && openParts_[kept] == parts[kept]) ++kept;
+  if (kept != folderLevels || openParts_.size() != folderLevels) {
+    lastFolderNew_ = false;  // another folder from here on; a new one says so below
+    namesInNewFolder_.clear();
+  }
   openParts_.resize(kept);
   openLevels_.resize(kept);
   std::string path = destination_;
@@ -248,8 +252,10 @@ int CMemberPlacer::Place(std::string_view storedName, bool isFolder, std::string
     if (i < kept) continue;
     if (guard_) guard_(path);
     const int parent = i == 0 ? root_->Get() : openLevels_[i - 1]->Get();
-    const int fd = safefs::OpenFolderLevel(parent, parts[i]);
+    bool made = false;
+    const int fd = safefs::OpenFolderLevel(parent, parts[i], &made);
     if (fd < 0) return errno == ELOOP ? SafeTarget::kRefused : SafeTarget::kFolderFailed;
+    lastFolderNew_ = made;
     openParts_.push_back(parts[i]);
     openLevels_.push_back(std::make_shared<const safefs::UniqueFd>(fd));
   }
@@ -267,6 +273,18 @@ bool CMemberPlacer::OpenFile(safefs::AtomicFile& file, const std::string& target
                              const safefs::AtomicFileOptions& options) {
   Folder folder = FolderOf();
   return folder && file.OpenAt(std::move(folder), TargetLeaf(target), options);
+}
+
+bool CMemberPlacer::FirstNameInNewFolder(const std::string& target) {
+  // A folder of very many members is looked up name by name rather than kept in memory.
+  constexpr std::size_t kMostNamesNoted = 1u << 16;
+  if (!lastFolderNew_) return false;
+  if (namesInNewFolder_.size() >= kMostNamesNoted) {
+    lastFolderNew_ = false;
+    namesInNewFolder_.clear();
+    return false;
+  }
+  return namesInNewFolder_.insert(TargetLeaf(target)).second;
 }
 
 bool CMemberPlacer::NonFolderAt(const std::string& target) const {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -168,6 +169,11 @@ class CMemberPlacer {
   // The folder the last target was placed in (where a name the overwrite decision gave it lies too),
   // held for as long as a file being written in it needs it; null before the first placing.
   Folder FolderOf() const { return openLevels_.empty() ? root_ : openLevels_.back(); }
+  // True when target's folder was made by this placer, every target placed since lies in it, and no
+  // target of this name was noted in it before: nothing of this extraction stands there. Notes the
+  // name. For a writer that notes every name it may write (the overwrite decision's new names too),
+  // so that the members of a new folder need no lookup each.
+  bool FirstNameInNewFolder(const std::string& target);
   // Opens the file for target in the folder opened for it.
   bool OpenFile(safefs::AtomicFile& file, const std::string& target, const safefs::AtomicFileOptions& options);
   // True when something other than a folder (a symbolic link included) stands at target, looked up
@@ -187,6 +193,8 @@ class CMemberPlacer {
   Folder root_;
   std::vector<std::string> openParts_;
   std::vector<Folder> openLevels_;  // openLevels_[i] holds openParts_[0] / ... / openParts_[i]
+  bool lastFolderNew_ = false;      // the last folder was made by this placer and has been the last since
+  std::unordered_set<std::string> namesInNewFolder_;
 };
 
 // The file name part of a target path.

@@ -879,6 +879,38 @@ TEST_F(TarEngine, AFileStillInFlightIsNoFolderForLaterMembers) {
   }
 }
 
+// In a folder the extraction makes itself, what its own earlier members left is still asked about: a
+// name met again, and a name the user gave one of them.
+TEST_F(TarEngine, MembersMetAgainInANewFolderAreAskedAbout) {
+  const std::string path = work + "/again.tar";
+  WriteFile(path, UstarMember("made/a", '0', "first") + UstarMember("made/a", '0', "second") +
+                      UstarMember("made/b", '0', "third") + std::string(1024, '\0'));
+  const struct {
+    const char* what;
+    std::int32_t answer;
+    const char* newName;
+    std::vector<std::string> asked;  // the members asked about
+    const char* b;
+  } cases[] = {
+      {"kept on No", OperationAnswer::No, "", {"made/a"}, "third"},
+      {"renamed, and the new name asked about", OperationAnswer::Yes, "b", {"made/a", "made/b"}, "third"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dest = MakeDir("again-out");
+    host.answers[OperationCode::RenameQuestion] = c.answer;
+    host.newName = c.newName;
+    host.questions.clear();
+    EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest, "", OverwriteMode::Ask), 0);
+    std::vector<std::string> asked;
+    for (const auto& question : host.questions) asked.push_back(question.memberName);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(ReadFile(dest + "/made/a"), "first");
+    EXPECT_EQ(ReadFile(dest + "/made/b"), c.b);
+  }
+  host.newName.clear();
+}
+
 TEST_F(TarEngine, AddKeepsOldEntriesAndWritesGnuTar) {
   const std::string base = MakeDir("base");
   MakeDir("base/dir");

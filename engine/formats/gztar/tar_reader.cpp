@@ -126,6 +126,8 @@ class ExtractRun {
     }
     writers_.WaitFor(target);
     if (stopped_) return gtkit::kCancelled;
+    // In a folder this run made, only its own members can stand: the first of a name needs no look.
+    if (placer_.FirstNameInNewFolder(target)) return gtkit::kOk;
     switch (command_.ExistingTarget(entry.name, target, &placer_)) {
       case COverwriteDecision::Verdict::Skip:
         target.clear();
@@ -133,7 +135,8 @@ class ExtractRun {
       case COverwriteDecision::Verdict::Fail:
         return gtkit::kCancelled;
       case COverwriteDecision::Verdict::Write:
-        writers_.WaitFor(target);  // renamed onto one in flight
+        placer_.FirstNameInNewFolder(target);  // a name the user gave it is one of this run's too
+        writers_.WaitFor(target);              // renamed onto one in flight
         return gtkit::kOk;
     }
     return gtkit::kOk;
