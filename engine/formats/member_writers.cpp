@@ -9,12 +9,14 @@
 namespace {
 
 // A batch goes to a worker at this many members or bytes; at most this many batches per worker are in
-// flight: enough that no worker waits for the extraction, few enough to bound the open files.
+// flight: enough that no worker waits for the extraction, few enough to bound the folders held open.
 constexpr std::size_t kBatchMembers = 16;
 constexpr std::uint64_t kBatchBytes = 1u << 20;
 constexpr std::size_t kBatchesPerThread = 2;
 
-unsigned WriterThreads() { return std::clamp(UsableCores(), 1u, 8u); }
+// One core is left to the extraction's own thread, which reads and places every member and is what
+// the writers wait for.
+unsigned WriterThreads() { return std::clamp(std::max(UsableCores(), 2u) - 1, 1u, 8u); }
 
 // Copies within the system where it can, through a buffer where it cannot (another file system).
 int CopyRange(int source, std::uint64_t offset, std::uint64_t size, safefs::AtomicFile& file) {

@@ -46,9 +46,9 @@ bool ClearForLink(const std::string& target) {
   return !S_ISDIR(info.st_mode) && unlink(target.c_str()) == 0;
 }
 
-// One extraction. The walk places each member, asks the overwrite question and opens its file on the
-// caller's thread, in the archive's order, and finds where the member's data lies; writers on other
-// threads copy it and commit the files meanwhile. Progress runs ahead of the writing, but every note
+// One extraction. The walk places each member and asks the overwrite question on the caller's thread,
+// in the archive's order, and finds where the member's data lies; writers on other threads make the
+// files, copy the data and commit them meanwhile. Progress runs ahead of the writing, but every note
 // about a member (a failure, a refusal) and its report of completion come after those of the members
 // before it. A stop asked at a completion leaves the members already handed over written whole.
 class ExtractRun {
