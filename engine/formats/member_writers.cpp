@@ -9,12 +9,14 @@
 namespace {
 
 // A batch goes to a worker at this many members or bytes; at most this many batches per worker are in
-// flight: enough that no worker waits for the extraction, few enough to bound the open files.
+// flight: enough that no worker waits for the extraction, few enough to bound the folders held open.
 constexpr std::size_t kBatchMembers = 16;
 constexpr std::uint64_t kBatchBytes = 1u << 20;
 constexpr std::size_t kBatchesPerThread = 2;
 
-unsigned WriterThreads() { return std::clamp(UsableCores(), 1u, 8u); }
+// One core is left to the extraction's own thread, which reads and places every member and is what
+// the writers wait for.
+unsigned WriterThreads() { return std::clamp(std::max(UsableCores(), 2u) - 1, 1u, 8u); }
 
 // Copies within the system where it can, through a buffer where it cannot (another file system).
 int CopyRange(int source, std::uint64_t offset, std::uint64_t size, safefs::AtomicFile& file) {
@@ -53,14 +55,17 @@ CMemberWriters::Written CMemberWriters::WriteBatch(Batch& batch) {
   Written written;
   for (Member& member : batch.members) {
     Outcome outcome{std::move(member.name), std::move(member.target), 0};
-    safefs::AtomicFile& file = *member.file;
-    outcome.error = CopyRange(member.source, member.offset, member.size, file);
+    safefs::AtomicFile file;  // an uncommitted file goes with it
+    if (!file.OpenAt(std::move(member.folder), member.leaf, member.options)) {
+      outcome.error = file.Error();
+    } else {
+      outcome.error = CopyRange(member.source, member.offset, member.size, file);
+    }
     if (outcome.error == 0) {
       // The time is set on the new file before it takes its name; committing keeps it.
       futimens(file.Descriptor(), member.times.data());
       if (!file.Commit()) outcome.error = file.Error() != 0 ? file.Error() : EIO;
     }
-    member.file.reset();  // an uncommitted file goes with it
     written.push_back(std::move(outcome));
   }
   return written;

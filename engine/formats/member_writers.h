@@ -1,7 +1,8 @@
 // Members' files written on worker threads while the extraction reads on, for archives that store a
-// member's data whole in the archive's file. The extraction places each member, asks its questions
-// and opens its file on its own thread, in the archive's order, then hands the open file over with
-// where the data lies; a worker copies it (within the system, file to file), sets the file's times
+// member's data whole in the archive's file. The extraction places each member and asks its questions
+// on its own thread, in the archive's order, then hands over the folder it placed the file in, the
+// file's name and where the data lies; a worker makes the file (making a file is most of the kernel's
+// work for a small one), copies the data into it (within the system, file to file), sets its times
 // and commits it. The outcomes come back on the extraction's thread in the order the members were
 // handed over, so its notes and its result read as those of a walk in order, whichever worker ends
 // first.
@@ -27,7 +28,10 @@ class CMemberWriters {
   struct Member {
     std::string name;    // handed back
     std::string target;  // the file's path, so a later member of the same target waits for it
-    std::unique_ptr<safefs::AtomicFile> file;
+    // The file is made as leaf in folder with these options (see safefs::AtomicFile::OpenAt).
+    std::shared_ptr<const safefs::UniqueFd> folder;
+    std::string leaf;
+    safefs::AtomicFileOptions options;
     // The contents: size bytes of the open file source from offset (the source stays the caller's,
     // open until Finish).
     int source = -1;
@@ -38,7 +42,7 @@ class CMemberWriters {
   struct Outcome {
     std::string name;
     std::string target;
-    int error = 0;  // the errno of the copy or commit that failed; 0 when the file is in place
+    int error = 0;  // the errno of the open, copy or commit that failed; 0 when the file is in place
   };
   // Called on the extraction's thread for every member, in the order they were handed over.
   using Settled = std::function<void(Outcome& outcome)>;

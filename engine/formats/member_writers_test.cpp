@@ -17,8 +17,16 @@ using parvel_test::MakeDir;
 using parvel_test::ReadFile;
 using parvel_test::WriteFile;
 
-// Members cut from one source file, handed over more than a batch at a time; the one whose range runs
-// past the source's end fails alone, and the outcomes come back in the order given.
+// The folder as an extraction holds it open for the files it hands over.
+std::shared_ptr<const safefs::UniqueFd> OpenShared(const std::string& folder) {
+  return std::make_shared<const safefs::UniqueFd>(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+constexpr safefs::AtomicFileOptions kNewFile{.mode = 0644, .durable = false, .newInPlace = true};
+
+// Members cut from one source file, handed over more than a batch at a time, made by the workers in
+// one shared folder; the one whose range runs past the source's end and the one whose name a folder
+// holds fail alone, and the outcomes come back in the order given.
 TEST(MemberWriters, OutcomesComeInOrderAndABadMemberFailsAlone) {
   const std::string folder = MakeDir("writers");
   std::string source;
@@ -33,6 +41,11 @@ TEST(MemberWriters, OutcomesComeInOrderAndABadMemberFailsAlone) {
   for (std::uint64_t i = 0; i < 50; ++i) cases.push_back({i * 3001, i * 97});
   cases[17] = {source.size() - 10, 100};  // past the end
   cases.push_back({0, source.size()});    // the whole source, last
+  constexpr std::size_t kFolderStands = 31;
+  fs::create_directory(folder + "/m" + std::to_string(kFolderStands));
+  WriteFile(folder + "/m" + std::to_string(kFolderStands) + "/inside", "kept");
+  const auto shared = OpenShared(folder);
+  ASSERT_TRUE(shared->Valid());
 
   std::vector<std::string> settled;
   std::vector<int> errors;
@@ -45,8 +58,9 @@ TEST(MemberWriters, OutcomesComeInOrderAndABadMemberFailsAlone) {
       CMemberWriters::Member member;
       member.name = "m" + std::to_string(i);
       member.target = folder + "/" + member.name;
-      member.file = std::make_unique<safefs::AtomicFile>();
-      ASSERT_TRUE(member.file->Open(member.target, {.mode = 0644, .durable = false, .newInPlace = true}));
+      member.folder = shared;
+      member.leaf = member.name;
+      member.options = kNewFile;
       member.source = fd;
       member.offset = cases[i].offset;
       member.size = cases[i].size;
@@ -63,6 +77,11 @@ TEST(MemberWriters, OutcomesComeInOrderAndABadMemberFailsAlone) {
     if (i == 17) {
       EXPECT_NE(errors[i], 0);
       EXPECT_FALSE(fs::exists(path)) << "nothing of a failed member is left";
+      continue;
+    }
+    if (i == kFolderStands) {
+      EXPECT_NE(errors[i], 0);
+      EXPECT_EQ(ReadFile(path + "/inside"), "kept");
       continue;
     }
     EXPECT_EQ(errors[i], 0) << i;
@@ -84,8 +103,9 @@ TEST(MemberWriters, WaitForSettlesTheMembersOfThatTarget) {
   CMemberWriters::Member member;
   member.name = "first";
   member.target = folder + "/same";
-  member.file = std::make_unique<safefs::AtomicFile>();
-  ASSERT_TRUE(member.file->Open(member.target, {.mode = 0644, .durable = false, .newInPlace = true}));
+  member.folder = OpenShared(folder);
+  member.leaf = "same";
+  member.options = kNewFile;
   member.source = fd;
   member.size = 8;
   member.times = {timespec{0, UTIME_OMIT}, timespec{0, UTIME_OMIT}};

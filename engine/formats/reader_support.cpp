@@ -184,6 +184,11 @@ std::int32_t COverwriteDecision::Ask(std::string& target, std::string_view membe
 
 COverwriteDecision::Verdict COverwriteDecision::Decide(std::string& target, std::string_view memberName,
                                                        const CMemberPlacer* placer) {
+  // A mode that replaces without a word has no use for what stands there: no lookup.
+  const std::int32_t mode = decision_.Mode();
+  const bool asksOrTells = mode == OverwriteMode::Ask || mode == OverwriteMode::Skip ||
+                           (mode == OverwriteMode::Overwrite && notice_ != OverwriteNotice::None);
+  if (!asksOrTells) return Verdict::Write;
   struct stat info {};
   // Anything but a folder standing at the target counts, a symbolic link included: writing replaces it.
   if (placer ? !placer->NonFolderAt(target) : (lstat(target.c_str(), &info) != 0 || S_ISDIR(info.st_mode))) {
@@ -227,45 +232,64 @@ int CMemberPlacer::Place(std::string_view storedName, bool isFolder, std::string
     else
       parts.erase(parts.begin(), parts.end() - 1);
   }
-  if (!root_.Valid()) {
-    root_ = safefs::OpenDestination(destination_);
-    if (!root_.Valid()) return SafeTarget::kFolderFailed;
+  if (!root_) {
+    auto root = std::make_shared<const safefs::UniqueFd>(safefs::OpenDestination(destination_));
+    if (!root->Valid()) return SafeTarget::kFolderFailed;
+    root_ = std::move(root);
   }
   const std::size_t folderLevels = isFolder ? parts.size() : parts.size() - 1;
   std::size_t kept = 0;
   while (kept < openParts_.size() && kept < folderLevels && openParts_[kept] == parts[kept]) ++kept;
+  if (kept != folderLevels || openParts_.size() != folderLevels) {
+    lastFolderNew_ = false;  // another folder from here on; a new one says so below
+    namesInNewFolder_.clear();
+  }
   openParts_.resize(kept);
   openLevels_.resize(kept);
-  for (std::size_t i = kept; i < folderLevels; ++i) {
-    const int parent = i == 0 ? root_.Get() : openLevels_[i - 1].Get();
-    const int fd = safefs::OpenFolderLevel(parent, parts[i]);
+  std::string path = destination_;
+  for (std::size_t i = 0; i < folderLevels; ++i) {
+    path = CUtilityKit::JoinPath(path, parts[i]);
+    if (i < kept) continue;
+    if (guard_) guard_(path);
+    const int parent = i == 0 ? root_->Get() : openLevels_[i - 1]->Get();
+    bool made = false;
+    const int fd = safefs::OpenFolderLevel(parent, parts[i], &made);
     if (fd < 0) return errno == ELOOP ? SafeTarget::kRefused : SafeTarget::kFolderFailed;
+    lastFolderNew_ = made;
     openParts_.push_back(parts[i]);
-    openLevels_.emplace_back(fd);
+    openLevels_.push_back(std::make_shared<const safefs::UniqueFd>(fd));
   }
-  target = destination_;
-  for (const std::string& part : parts) target = CUtilityKit::JoinPath(target, part);
+  for (std::size_t i = folderLevels; i < parts.size(); ++i) path = CUtilityKit::JoinPath(path, parts[i]);
+  target = std::move(path);
   return SafeTarget::kOk;
 }
 
-namespace {
-
-std::string LeafOf(const std::string& target) {
+std::string TargetLeaf(const std::string& target) {
   const auto slash = target.find_last_of('/');
   return slash == std::string::npos ? target : target.substr(slash + 1);
 }
 
-}  // namespace
-
 bool CMemberPlacer::OpenFile(safefs::AtomicFile& file, const std::string& target,
                              const safefs::AtomicFileOptions& options) {
-  const int folder = LastFolder();
-  return folder >= 0 && file.OpenAt(folder, LeafOf(target), options);
+  Folder folder = FolderOf();
+  return folder && file.OpenAt(std::move(folder), TargetLeaf(target), options);
+}
+
+bool CMemberPlacer::FirstNameInNewFolder(const std::string& target) {
+  // A folder of very many members is looked up name by name rather than kept in memory.
+  constexpr std::size_t kMostNamesNoted = 1u << 16;
+  if (!lastFolderNew_) return false;
+  if (namesInNewFolder_.size() >= kMostNamesNoted) {
+    lastFolderNew_ = false;
+    namesInNewFolder_.clear();
+    return false;
+  }
+  return namesInNewFolder_.insert(TargetLeaf(target)).second;
 }
 
 bool CMemberPlacer::NonFolderAt(const std::string& target) const {
   const int folder = LastFolder();
   struct stat info {};
-  return folder >= 0 && fstatat(folder, LeafOf(target).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+  return folder >= 0 && fstatat(folder, TargetLeaf(target).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
          !S_ISDIR(info.st_mode);
 }

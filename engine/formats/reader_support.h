@@ -9,8 +9,11 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -156,22 +159,43 @@ class CMemberPlacer {
   CMemberPlacer(std::string destination, bool backslashSeparates, bool recreateFolders)
       : destination_(std::move(destination)), backslash_(backslashSeparates), recreateFolders_(recreateFolders) {}
 
+  using Folder = std::shared_ptr<const safefs::UniqueFd>;
+
   // As BuildSafeTarget.
   int Place(std::string_view storedName, bool isFolder, std::string& target);
-  // Opens the file for target, the last target placed or a name the overwrite decision gave it in
-  // the same folder, in the folder opened for it.
+  // Called with the path of every folder the placing is about to open or make anew, before it does:
+  // a writer with files still to be made lets one that would stand there be made first.
+  void BeforeNewFolder(std::function<void(const std::string& path)> guard) { guard_ = std::move(guard); }
+  // The folder the last target was placed in (where a name the overwrite decision gave it lies too),
+  // held for as long as a file being written in it needs it; null before the first placing.
+  Folder FolderOf() const { return openLevels_.empty() ? root_ : openLevels_.back(); }
+  // True when target's folder was made by this placer, every target placed since lies in it, and no
+  // target of this name was noted in it before: nothing of this extraction stands there. Notes the
+  // name. For a writer that notes every name it may write (the overwrite decision's new names too),
+  // so that the members of a new folder need no lookup each.
+  bool FirstNameInNewFolder(const std::string& target);
+  // Opens the file for target in the folder opened for it.
   bool OpenFile(safefs::AtomicFile& file, const std::string& target, const safefs::AtomicFileOptions& options);
   // True when something other than a folder (a symbolic link included) stands at target, looked up
   // as OpenFile finds it.
   bool NonFolderAt(const std::string& target) const;
 
  private:
-  int LastFolder() const { return openLevels_.empty() ? root_.Get() : openLevels_.back().Get(); }
+  int LastFolder() const {
+    const Folder& folder = openLevels_.empty() ? root_ : openLevels_.back();
+    return folder ? folder->Get() : -1;
+  }
 
   std::string destination_;
   bool backslash_;
   bool recreateFolders_;
-  safefs::UniqueFd root_;
+  std::function<void(const std::string& path)> guard_;
+  Folder root_;
   std::vector<std::string> openParts_;
-  std::vector<safefs::UniqueFd> openLevels_;  // openLevels_[i] holds openParts_[0] / ... / openParts_[i]
+  std::vector<Folder> openLevels_;  // openLevels_[i] holds openParts_[0] / ... / openParts_[i]
+  bool lastFolderNew_ = false;      // the last folder was made by this placer and has been the last since
+  std::unordered_set<std::string> namesInNewFolder_;
 };
+
+// The file name part of a target path.
+std::string TargetLeaf(const std::string& target);

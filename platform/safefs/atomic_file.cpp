@@ -90,18 +90,29 @@ bool AtomicFile::Open(const std::string& target, const AtomicFileOptions& option
 
 bool AtomicFile::OpenAt(int folderFd, const std::string& leaf, const AtomicFileOptions& options) {
   Discard();
+  auto folder = std::make_shared<const UniqueFd>(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
+  if (!folder->Valid()) return Fail();
+  return OpenAt(std::move(folder), leaf, options);
+}
+
+bool AtomicFile::OpenAt(std::shared_ptr<const UniqueFd> folder, const std::string& leaf,
+                        const AtomicFileOptions& options) {
+  Discard();
   if (leaf.empty() || leaf == "." || leaf == ".." || leaf.find('/') != std::string::npos) {
     errno = EINVAL;
     return Fail();
   }
-  folder_ = UniqueFd(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
-  if (!folder_.Valid()) return Fail();
+  if (!folder || !folder->Valid()) {
+    errno = EBADF;
+    return Fail();
+  }
+  folder_ = std::move(folder);
   leaf_ = leaf;
   durable_ = options.durable;
   finalMode_ = options.mode;
   if (options.newInPlace) {
-    const int fd = ::openat(folder_.Get(), leaf_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            finalMode_ ? 0600 : 0666);
+    const int fd =
+        ::openat(Folder(), leaf_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, finalMode_ ? 0600 : 0666);
     if (fd >= 0) {
       file_.Reset(fd);
       inPlace_ = true;
@@ -111,12 +122,12 @@ bool AtomicFile::OpenAt(int folderFd, const std::string& leaf, const AtomicFileO
     if (errno != EEXIST) return Fail();
   }
   struct stat old {};
-  const bool replacing = ::fstatat(folder_.Get(), leaf.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+  const bool replacing = ::fstatat(Folder(), leaf.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
   if (!finalMode_ && replacing) finalMode_ = old.st_mode & 0777;
   // A file that ends with a mode of its own is private while it is written; a new one is made with
   // the mode it keeps, which the umask decides.
   const mode_t createMode = finalMode_ ? 0600 : 0666;
-  const int fd = CreateTemporaryFile(folder_.Get(), leaf, createMode, &temporary_);
+  const int fd = CreateTemporaryFile(Folder(), leaf, createMode, &temporary_);
   if (fd < 0) {
     temporary_.clear();
     return Fail();
@@ -145,13 +156,13 @@ bool AtomicFile::Commit() {
   if (finalMode_ && ::fchmod(file_.Get(), *finalMode_) != 0) return Fail();
   if (durable_ && ::fsync(file_.Get()) != 0) return Fail();
   if (!inPlace_) {
-    if (::renameat(folder_.Get(), temporary_.c_str(), folder_.Get(), leaf_.c_str()) != 0) return Fail();
+    if (::renameat(Folder(), temporary_.c_str(), Folder(), leaf_.c_str()) != 0) return Fail();
     temporary_.clear();
   }
   inPlace_ = false;
-  if (durable_) ::fsync(folder_.Get());  // the new name itself; some file systems cannot, which loses nothing
+  if (durable_) ::fsync(Folder());  // the new name itself; some file systems cannot, which loses nothing
   const int fd = file_.Release();
-  folder_.Reset();
+  folder_.reset();
   if (::close(fd) != 0) {
     // Only a write-back error that fsync did not already report (durable off) lands here, after the
     // file is in place.
@@ -165,19 +176,19 @@ bool AtomicFile::Commit() {
 void AtomicFile::RemoveInPlace() {
   struct stat made {};
   struct stat named {};
-  if (::fstat(file_.Get(), &made) == 0 && ::fstatat(folder_.Get(), leaf_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+  if (::fstat(file_.Get(), &made) == 0 && ::fstatat(Folder(), leaf_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
       made.st_ino == named.st_ino && made.st_dev == named.st_dev) {
-    ::unlinkat(folder_.Get(), leaf_.c_str(), 0);
+    ::unlinkat(Folder(), leaf_.c_str(), 0);
   }
 }
 
 void AtomicFile::Discard() {
-  if (!temporary_.empty() && folder_.Valid()) ::unlinkat(folder_.Get(), temporary_.c_str(), 0);
-  if (inPlace_ && file_.Valid() && folder_.Valid()) RemoveInPlace();
+  if (!temporary_.empty() && folder_) ::unlinkat(Folder(), temporary_.c_str(), 0);
+  if (inPlace_ && file_.Valid() && folder_) RemoveInPlace();
   inPlace_ = false;
   temporary_.clear();
   file_.Reset();
-  folder_.Reset();
+  folder_.reset();
 }
 
 bool ReplaceFileContents(const std::string& path, std::string_view text, const AtomicFileOptions& options) {

@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ class AtomicFile {
   bool Open(const std::string& target, const AtomicFileOptions& options = {});
   // The same for the file leaf in an open folder; the folder descriptor is duplicated.
   bool OpenAt(int folderFd, const std::string& leaf, const AtomicFileOptions& options = {});
+  // The same in a folder held open by its owners together, so that a writer of many files in one
+  // folder keeps one descriptor of it instead of one each.
+  bool OpenAt(std::shared_ptr<const UniqueFd> folder, const std::string& leaf, const AtomicFileOptions& options = {});
 
   bool IsOpen() const { return file_.Valid(); }
   // Open for reading and writing, so a writer may read back and patch what it wrote.
@@ -74,7 +78,9 @@ class AtomicFile {
   bool Fail();
   void RemoveInPlace();
 
-  UniqueFd folder_;
+  int Folder() const { return folder_ ? folder_->Get() : -1; }
+
+  std::shared_ptr<const UniqueFd> folder_;
   UniqueFd file_;
   std::string leaf_;
   std::string temporary_;

@@ -48,11 +48,16 @@ std::mutex& KitLock() {
 
 bool CKitCommand::Status(std::string_view item, std::int32_t percent) {
   if (callback_ == nullptr) return true;
-  const char* format = kind_ == Kind::Test      ? "Testing '%s'..."
-                       : kind_ == Kind::Extract ? "Extracting '%s'..."
-                       : kind_ == Kind::Add     ? "Adding '%s'..."
-                                                : "%s";
-  const std::string text = ItemText(format, item);
+  // Built by hand, not formatted: it is made twice for every member of a run.
+  const std::string_view verb = kind_ == Kind::Test      ? "Testing '"
+                                : kind_ == Kind::Extract ? "Extracting '"
+                                : kind_ == Kind::Add     ? "Adding '"
+                                                         : "";
+  const std::string_view end = verb.empty() ? "" : "'...";
+  item = item.substr(0, item.find('\0'));  // the text is a C string
+  std::string text;
+  text.reserve(verb.size() + item.size() + end.size());
+  text.append(verb).append(item).append(end);
   std::int32_t answer = 0;
   return callback_(OperationCode::ItemStatus, text.c_str(), percent, sender_, nullptr, 0, 0, nullptr, nullptr,
                    &answer) == 0;

@@ -859,6 +859,58 @@ TEST_F(TarEngine, MembersWrittenMeanwhileKeepTheirOrderAndAStopLeavesThemWhole) 
   }
 }
 
+// A file whose data is still being written when a later member wants its name as a folder: the file
+// comes first, as in a walk in order, and the later member is refused, in any overwrite mode.
+TEST_F(TarEngine, AFileStillInFlightIsNoFolderForLaterMembers) {
+  const std::string path = work + "/shadow.tar";
+  WriteFile(path, UstarMember("plain", '0', Content(50)) + UstarMember("plain/inside.txt", '0', "under") +
+                      UstarMember("named", '0', Content(60)) + UstarMember("named/", '5') +
+                      UstarMember("named/deeper/x.txt", '0', "deep") + UstarMember("after.txt", '0', "after") +
+                      std::string(1024, '\0'));
+  for (const std::int32_t mode : {OverwriteMode::Ask, OverwriteMode::Overwrite}) {
+    SCOPED_TRACE(mode);
+    const std::string dest = MakeDir("shadow-out");
+    EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest, "", mode), 28);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dest + "/plain")));
+    EXPECT_EQ(ReadFile(dest + "/plain"), Content(50));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dest + "/named")));
+    EXPECT_EQ(ReadFile(dest + "/named"), Content(60));
+    EXPECT_EQ(ReadFile(dest + "/after.txt"), "after");
+  }
+}
+
+// In a folder the extraction makes itself, what its own earlier members left is still asked about: a
+// name met again, and a name the user gave one of them.
+TEST_F(TarEngine, MembersMetAgainInANewFolderAreAskedAbout) {
+  const std::string path = work + "/again.tar";
+  WriteFile(path, UstarMember("made/a", '0', "first") + UstarMember("made/a", '0', "second") +
+                      UstarMember("made/b", '0', "third") + std::string(1024, '\0'));
+  const struct {
+    const char* what;
+    std::int32_t answer;
+    const char* newName;
+    std::vector<std::string> asked;  // the members asked about
+    const char* b;
+  } cases[] = {
+      {"kept on No", OperationAnswer::No, "", {"made/a"}, "third"},
+      {"renamed, and the new name asked about", OperationAnswer::Yes, "b", {"made/a", "made/b"}, "third"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dest = MakeDir("again-out");
+    host.answers[OperationCode::RenameQuestion] = c.answer;
+    host.newName = c.newName;
+    host.questions.clear();
+    EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest, "", OverwriteMode::Ask), 0);
+    std::vector<std::string> asked;
+    for (const auto& question : host.questions) asked.push_back(question.memberName);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(ReadFile(dest + "/made/a"), "first");
+    EXPECT_EQ(ReadFile(dest + "/made/b"), c.b);
+  }
+  host.newName.clear();
+}
+
 TEST_F(TarEngine, AddKeepsOldEntriesAndWritesGnuTar) {
   const std::string base = MakeDir("base");
   MakeDir("base/dir");

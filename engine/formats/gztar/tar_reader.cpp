@@ -46,9 +46,9 @@ bool ClearForLink(const std::string& target) {
   return !S_ISDIR(info.st_mode) && unlink(target.c_str()) == 0;
 }
 
-// One extraction. The walk places each member, asks the overwrite question and opens its file on the
-// caller's thread, in the archive's order, and finds where the member's data lies; writers on other
-// threads copy it and commit the files meanwhile. Progress runs ahead of the writing, but every note
+// One extraction. The walk places each member and asks the overwrite question on the caller's thread,
+// in the archive's order, and finds where the member's data lies; writers on other threads make the
+// files, copy the data and commit them meanwhile. Progress runs ahead of the writing, but every note
 // about a member (a failure, a refusal) and its report of completion come after those of the members
 // before it. A stop asked at a completion leaves the members already handed over written whole.
 class ExtractRun {
@@ -59,7 +59,11 @@ class ExtractRun {
         placer_(request.destination, false, request.recreateFolders),
         writers_([this](CMemberWriters::Outcome& outcome) {
           Done(outcome.name, outcome.error == 0 ? gtkit::kOk : gtkit::WriteFailureCode(outcome.error));
-        }) {}
+        }) {
+    // A file still to be made where a later member wants a folder is made first, as a walk in order
+    // would have it.
+    placer_.BeforeNewFolder([this](const std::string& path) { writers_.WaitFor(path); });
+  }
 
   // kOk, or kCancelled (or kTruncated) to end the run; refused and failed entries are counted.
   int Entry(gtkit::TarReader& reader, const TarEntry& entry) {
@@ -122,6 +126,8 @@ class ExtractRun {
     }
     writers_.WaitFor(target);
     if (stopped_) return gtkit::kCancelled;
+    // In a folder this run made, only its own members can stand: the first of a name needs no look.
+    if (placer_.FirstNameInNewFolder(target)) return gtkit::kOk;
     switch (command_.ExistingTarget(entry.name, target, &placer_)) {
       case COverwriteDecision::Verdict::Skip:
         target.clear();
@@ -129,7 +135,8 @@ class ExtractRun {
       case COverwriteDecision::Verdict::Fail:
         return gtkit::kCancelled;
       case COverwriteDecision::Verdict::Write:
-        writers_.WaitFor(target);  // renamed onto one in flight
+        placer_.FirstNameInNewFolder(target);  // a name the user gave it is one of this run's too
+        writers_.WaitFor(target);              // renamed onto one in flight
         return gtkit::kOk;
     }
     return gtkit::kOk;
@@ -153,20 +160,17 @@ class ExtractRun {
                                   &placer_));
     }
     CMemberWriters::Member member;
-    member.name = entry.name;
-    member.target = target;
-    member.file = std::make_unique<safefs::AtomicFile>();
-    member.source = reader.Descriptor();
-    if (!placer_.OpenFile(*member.file, target, options)) {
-      writers_.Finish();
-      return Done(entry.name, gtkit::WriteFailureCode(member.file->Error()));
-    }
     const int read = reader.DataRange(member.offset, member.size);
     if (read != gtkit::kOk) {
-      member.file.reset();  // nothing of it is left
       writers_.Finish();
       return Done(entry.name, read);
     }
+    member.name = entry.name;
+    member.target = target;
+    member.folder = placer_.FolderOf();
+    member.leaf = TargetLeaf(target);
+    member.options = options;
+    member.source = reader.Descriptor();
     member.times = {timespec{0, UTIME_OMIT}, timespec{static_cast<time_t>(entry.mtime), 0}};
     writers_.Write(std::move(member));
     return gtkit::kOk;
