@@ -1,5 +1,7 @@
 #include "engine/formats/lha/lha_adapter.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -76,6 +78,17 @@ class CHandleShelf {
 
 // Workers for the members of one archive: as many as the cores this process may use, up to 8.
 unsigned MemberThreads() { return std::clamp(UsableCores(), 1u, 8u); }
+
+// Members in flight, each with its file open: a long member settles before the ones after it, so
+// many may wait behind it while the other workers go on; a quarter of the descriptors this process
+// may open at most, and a few for each worker at least.
+unsigned MembersInFlight(unsigned threads) {
+  constexpr unsigned kAheadPerThread = 64;
+  rlimit files{};
+  const rlim_t open = getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
+  const auto quarter = static_cast<unsigned>(std::min<rlim_t>(open / 4, kAheadPerThread * threads));
+  return std::max(quarter, 2 * threads);
+}
 
 }  // namespace
 
@@ -216,6 +229,7 @@ class CExtraction {
                    nullptr),
         handles_(path),
         threads_(MemberThreads()),
+        inFlight_(MembersInFlight(threads_)),
         pool_(threads_, ResultOrder::Submission, [this](WriteTask& task) { return Write(task); }) {}
 
   // Extracts the member taken by the selection, the order-th of the walk.
@@ -249,9 +263,6 @@ class CExtraction {
     std::string name, target;
   };
   using Pool = WorkerPool<WriteTask, WriteOutcome>;
-  // Members a worker has not finished yet, at most this many per worker: enough that no worker waits
-  // for the walk, few enough to bound the open files.
-  static constexpr unsigned kAheadPerThread = 8;
 
   // The member's code when it was settled here, kOk when it went to a worker.
   int Start(std::uint64_t order, const UnlhaItemInfo& item, const ArchiveItemRecord& record) {
@@ -286,7 +297,7 @@ class CExtraction {
       ReportMemberFailure(callback_, nullptr, record.Name(), WriteFailureReason(output->Error()));
       return UnlhaResult::kCannotWrite;
     }
-    while (pool_.InFlight() >= kAheadPerThread * threads_) Settle(Pool::kWaitForever);
+    while (pool_.InFlight() >= inFlight_) Settle(Pool::kWaitForever);
     writing_.insert(target);
     // Converted here: the system's conversion takes a lock the workers would queue on.
     pool_.Submit(WriteTask{order, item.position, times_.ToUnix(item.dosDate, item.dosTime), std::string(record.Name()),
@@ -349,6 +360,7 @@ class CExtraction {
   bool anyTaken_ = false;
   bool stop_ = false;
   const unsigned threads_;
+  const unsigned inFlight_;
   Pool pool_;  // last: its workers end before what they use goes
 };
 

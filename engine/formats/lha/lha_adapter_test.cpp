@@ -4,9 +4,13 @@
 #include "engine/formats/lha/lha_adapter.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/formats/lha/lha_test_fixtures.h"
 #include "platform/unlha/unlha_result.h"
@@ -72,6 +76,26 @@ TEST(LhaAdapter, ArchivesOfAnotherWriterListTestAndExtract) {
     EXPECT_EQ(ReadFile(out + "/data.bin"), FixtureData());
     EXPECT_EQ(ReadFile(out + "/docs/readme.txt"), FixtureReadme());
   }
+}
+
+// Members wait for the ones before them with their files open; a process that may open few files
+// still gets every member written.
+TEST(LhaAdapter, ManyMembersAreWrittenWhateverTheDescriptorLimit) {
+  std::vector<std::string> members;
+  for (int i = 0; i < 300; ++i)
+    members.push_back(StoredMember(0, "many\\m" + std::to_string(i) + ".txt", std::to_string(i)));
+  const std::string path = Write("many.lzh", LhaArchive(members));
+  const std::string out = MakeDir("out-many");
+  const auto extractUnderFewDescriptors = [&] {
+    const rlimit few{64, 64};
+    if (setrlimit(RLIMIT_NOFILE, &few) != 0) std::_Exit(2);
+    CLhaAdapter adapter;
+    const int result = adapter.ExtractItems({.path = path, .destination = out, .recurse = true, .overwriteMode = 3});
+    for (int i = 0; i < 300; ++i)
+      if (ReadFile(out + "/many/m" + std::to_string(i) + ".txt") != std::to_string(i)) std::_Exit(3);
+    std::_Exit(result == 0 ? 0 : 1);
+  };
+  EXPECT_EXIT(extractUnderFewDescriptors(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(LhaAdapter, NamesDecodeAsTheHeaderSays) {
