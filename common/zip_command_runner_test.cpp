@@ -540,8 +540,8 @@ TEST(ZipCommandRunner, UnknownMethodsCountWithDeflate64AndTotalsNeverComeStale) 
   ZipMemberListing items;
   std::int32_t count = 0;
   ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, "/a.zip", &items, &count, nullptr), 0);
-  EXPECT_EQ(items.MethodText(0), "Unknown");
-  EXPECT_EQ(items.MethodText(1), "Deflate64");
+  EXPECT_EQ(items.At(0).MethodText(), "Unknown");
+  EXPECT_EQ(items.At(1).MethodText(), "Deflate64");
 
   std::uint64_t encrypted = 9, aes = 9, deflate64 = 9;
   EXPECT_EQ(CZipCommandRunner::GetZipTotals(nullptr, nullptr, "/a.zip", &encrypted, &aes, &deflate64), 1);

@@ -75,22 +75,9 @@ class ZipMemberListing {
   // The bytes the members take.
   std::size_t KeptBytes() const { return stream_.size() + restarts_.size() * sizeof(std::uint32_t); }
 
+  // Member i, decoded from the restart before it.
   Member At(std::size_t i) const { return Cursor(*this, i).Current(); }
-  std::string Name(std::size_t i) const { return At(i).name; }
-  std::uint64_t UncompressedSize(std::size_t i) const { return At(i).uncompressedSize; }
-  std::uint64_t CompressedSize(std::size_t i) const { return At(i).compressedSize; }
-  std::uint32_t Crc(std::size_t i) const { return At(i).crc; }
-  std::uint32_t Attributes(std::size_t i) const { return At(i).attributes; }
-  bool IsFolder(std::size_t i) const { return At(i).IsFolder(); }
-  std::string MethodText(std::size_t i) const { return At(i).MethodText(); }
-  std::string RatioText(std::size_t i) const { return At(i).RatioText(); }
-  std::string AttributesText(std::size_t i) const { return At(i).AttributesText(); }
-  std::string DateTimeText(std::size_t i) const { return At(i).DateTimeText(); }
-  std::string EncryptionText(std::size_t i) const { return At(i).EncryptionText(); }
-  std::int32_t EncryptionClass(std::size_t i) const { return At(i).EncryptionClass(); }
-
-  // The record the archive window keeps for member i, its index i.
-  ArchiveItemRecord Record(std::size_t i) const { return At(i).Record(i); }
+  // The records the archive window keeps, member i's with index i.
   ArchiveItemVector Records() const;
 
  private:

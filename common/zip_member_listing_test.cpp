@@ -40,7 +40,7 @@ ArchiveItemRecord RecordFromMember(const UnzipMemberInfo& info, std::int32_t ind
 
 void ExpectSameMember(const ZipMemberListing& listing, std::size_t i, const ArchiveItemRecord& expected) {
   SCOPED_TRACE(std::string(expected.Name()));
-  const ArchiveItemRecord got = listing.Record(i);
+  const ArchiveItemRecord got = listing.At(i).Record(i);
   EXPECT_EQ(got.Name(), expected.Name());
   EXPECT_EQ(got.CrcText(), expected.CrcText());
   EXPECT_EQ(got.MethodText(), expected.MethodText());
@@ -57,17 +57,17 @@ void ExpectSameMember(const ZipMemberListing& listing, std::size_t i, const Arch
   EXPECT_EQ(got.encryptionClass, expected.encryptionClass);
   EXPECT_EQ(got.index, expected.index);
 
-  EXPECT_EQ(listing.Name(i), expected.Name());
-  EXPECT_EQ(listing.UncompressedSize(i), expected.uncompressedSize);
-  EXPECT_EQ(listing.CompressedSize(i), expected.compressedSize);
-  EXPECT_EQ(listing.Attributes(i), expected.attributes);
-  EXPECT_EQ(listing.IsFolder(i), expected.folderFlag != 0);
-  EXPECT_EQ(listing.DateTimeText(i), expected.DateTimeText());
-  EXPECT_EQ(listing.MethodText(i), expected.MethodText());
-  EXPECT_EQ(listing.RatioText(i), expected.RatioText());
-  EXPECT_EQ(listing.AttributesText(i), expected.AttributesText());
-  EXPECT_EQ(listing.EncryptionText(i), expected.EncryptionText());
-  EXPECT_EQ(listing.EncryptionClass(i), expected.encryptionClass);
+  EXPECT_EQ(listing.At(i).name, expected.Name());
+  EXPECT_EQ(listing.At(i).uncompressedSize, expected.uncompressedSize);
+  EXPECT_EQ(listing.At(i).compressedSize, expected.compressedSize);
+  EXPECT_EQ(listing.At(i).attributes, expected.attributes);
+  EXPECT_EQ(listing.At(i).IsFolder(), expected.folderFlag != 0);
+  EXPECT_EQ(listing.At(i).DateTimeText(), expected.DateTimeText());
+  EXPECT_EQ(listing.At(i).MethodText(), expected.MethodText());
+  EXPECT_EQ(listing.At(i).RatioText(), expected.RatioText());
+  EXPECT_EQ(listing.At(i).AttributesText(), expected.AttributesText());
+  EXPECT_EQ(listing.At(i).EncryptionText(), expected.EncryptionText());
+  EXPECT_EQ(listing.At(i).EncryptionClass(), expected.encryptionClass);
 }
 
 // What the kit says of each member, one next-member request after another.
@@ -240,7 +240,7 @@ TEST(ZipMemberListing, EveryMemberComesBackWhereverAWalkStarts) {
       ASSERT_EQ(cursor.Index(), i);
       const ZipMemberListing::Member& got = cursor.Current();
       const UnzipMemberInfo& want = members[i];
-      ASSERT_EQ(got.name, listing.Name(i));
+      ASSERT_EQ(got.name, listing.At(i).name);
       EXPECT_EQ(got.uncompressedSize, want.uncompressedSize);
       EXPECT_EQ(got.compressedSize, want.compressedSize);
       EXPECT_EQ(got.crc, want.crc32);
@@ -255,14 +255,14 @@ TEST(ZipMemberListing, EveryMemberComesBackWhereverAWalkStarts) {
 
   const ArchiveItemVector records = listing.Records();
   ASSERT_EQ(records.size(), members.size());
-  for (std::size_t i = 0; i < members.size(); ++i) EXPECT_EQ(records[i].Name(), listing.Name(i)) << i;
+  for (std::size_t i = 0; i < members.size(); ++i) EXPECT_EQ(records[i].Name(), listing.At(i).name) << i;
 
   listing.Clear();
   EXPECT_TRUE(listing.Empty());
   EXPECT_TRUE(ZipMemberListing::Cursor(listing).AtEnd());
   ASSERT_TRUE(listing.Add(members[2]));
-  EXPECT_EQ(listing.Name(0), members[2].name);
-  EXPECT_EQ(listing.DateTimeText(0), members[2].dateTimeText);
+  EXPECT_EQ(listing.At(0).name, members[2].name);
+  EXPECT_EQ(listing.At(0).DateTimeText(), members[2].dateTimeText);
 }
 
 // Folders of numbered files, as large listings mostly are: the whole member, name and fields, in a
@@ -285,7 +285,7 @@ TEST(ZipMemberListing, KeepsFoldersOfNumberedFilesInAFewBytesAMember) {
     ASSERT_TRUE(listing.Add(info));
   }
   EXPECT_LE(listing.KeptBytes(), kMembers * 14);
-  EXPECT_EQ(listing.Name(kMembers - 1), "tree/d003/file_003999.txt");
+  EXPECT_EQ(listing.At(kMembers - 1).name, "tree/d003/file_003999.txt");
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ class CMemberPlacer {
   void BeforeNewFolder(std::function<void(const std::string& path)> guard) { guard_ = std::move(guard); }
   // The folder the last target was placed in (where a name the overwrite decision gave it lies too),
   // held for as long as a file being written in it needs it; null before the first placing.
-  Folder FolderOf() const { return openLevels_.empty() ? root_ : openLevels_.back(); }
+  const Folder& FolderOf() const { return openLevels_.empty() ? root_ : openLevels_.back(); }
   // True when target's folder was made by this placer, every target placed since lies in it, and no
   // target of this name was noted in it before: nothing of this extraction stands there. Notes the
   // name. For a writer that notes every name it may write (the overwrite decision's new names too),
@@ -182,7 +182,7 @@ class CMemberPlacer {
 
  private:
   int LastFolder() const {
-    const Folder& folder = openLevels_.empty() ? root_ : openLevels_.back();
+    const Folder& folder = FolderOf();
     return folder ? folder->Get() : -1;
   }
 

@@ -49,14 +49,16 @@ void MszipMemberWriter::Give(MemberWrite write) {
   if (waiting_.size() >= kWakeAt) writerWakes_.notify_one();
 }
 
+std::size_t MszipMemberWriter::InHandLocked() const { return waiting_.size() + written_.size() + (writing_ ? 1 : 0); }
+
 bool MszipMemberWriter::Full() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return waiting_.size() + written_.size() + (writing_ ? 1 : 0) >= kInHand;
+  return InHandLocked() >= kInHand;
 }
 
 std::size_t MszipMemberWriter::InHand() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return waiting_.size() + written_.size() + (writing_ ? 1 : 0);
+  return InHandLocked();
 }
 
 void MszipMemberWriter::TakeWritten(std::deque<MemberWrite>& done, bool wait) {
@@ -64,7 +66,7 @@ void MszipMemberWriter::TakeWritten(std::deque<MemberWrite>& done, bool wait) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (wait) {
     // Half of what is in hand, so that the next wait comes a good while later.
-    const std::size_t inHand = waiting_.size() + written_.size() + (writing_ ? 1 : 0);
+    const std::size_t inHand = InHandLocked();
     callerWantsWritten_ = inHand == 0 ? 0 : (inHand + 1) / 2;
     callerWaits_ = true;
     writerWakes_.notify_one();  // it may sleep on fewer members than wake it otherwise

@@ -50,6 +50,7 @@ class MszipMemberWriter {
  private:
   void Run();
   static void Write(MemberWrite& write);
+  std::size_t InHandLocked() const;  // with mutex_ held
 
   mutable std::mutex mutex_;
   std::condition_variable writerWakes_;
