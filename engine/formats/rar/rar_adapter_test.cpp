@@ -46,6 +46,17 @@ bool Reported292(const std::string& text) {
                      [&](const Reported& r) { return r.code == OperationCode::ItemAndTotal && r.text == text; });
 }
 
+// The listing of an archive that opens with this many items.
+ArchiveItemVector OpenedListing(CRarAdapter& adapter, const std::string& path, std::uint32_t expected) {
+  std::uint32_t count = 0;
+  EXPECT_EQ(adapter.OpenArchive(path, count), 0);
+  EXPECT_EQ(count, expected);
+  ArchiveItemVector items;
+  EXPECT_EQ(adapter.ListItems(path, items, count), 0);
+  EXPECT_EQ(items.size(), expected);
+  return items;
+}
+
 class RarAdapterTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
@@ -82,11 +93,7 @@ TEST_P(RarAdapterTest, ListsTestsAndExtracts) {
   const std::string rar = Build("sample.rar", Sample());
   std::string listing;
   ASSERT_EQ(parvel_test::RunTool({"bsdtar", "-tf", rar}, &listing), 0) << listing;  // the fixture is sound
-  std::uint32_t count = 0;
-  ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
-  EXPECT_EQ(count, 3u);
-  ArchiveItemVector items;
-  ASSERT_EQ(adapter.ListItems(rar, items, count), 0);
+  const ArchiveItemVector items = OpenedListing(adapter, rar, 3);
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[0].Name(), "docs/a.txt");
   EXPECT_EQ(items[0].MethodText(), "Stored(m0)");
@@ -378,11 +385,7 @@ TEST(RarAdapterRar4, AFileHeaderWithoutTheMainHeaderIsAnArchive) {
   const std::string path = parvel_test::ScratchDir() + "/no-main.rar";
   WriteFile(path, whole.substr(0, 7) + whole.substr(7 + 13));
   CRarAdapter adapter;
-  std::uint32_t count = 0;
-  ASSERT_EQ(adapter.OpenArchive(path, count), 0);
-  EXPECT_EQ(count, 1u);
-  ArchiveItemVector items;
-  ASSERT_EQ(adapter.ListItems(path, items, count), 0);
+  const ArchiveItemVector items = OpenedListing(adapter, path, 1);
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].Name(), "a.txt");
   EXPECT_EQ(adapter.TestArchive(path), 0);
@@ -391,6 +394,7 @@ TEST(RarAdapterRar4, AFileHeaderWithoutTheMainHeaderIsAnArchive) {
   EXPECT_EQ(ReadFile(out + "/a.txt"), "alpha\n");
   const std::string bare = parvel_test::ScratchDir() + "/bare.rar";
   WriteFile(bare, whole.substr(0, 7) + whole.substr(whole.size() - 7));
+  std::uint32_t count = 0;
   EXPECT_EQ(adapter.OpenArchive(bare, count), 1);
 }
 
