@@ -106,6 +106,12 @@ LhaHeaderResult ReadOldLevels(const CLhaSource& source, std::uint64_t offset, co
   header.dosDateTime = LoadLe32(base.data() + 15);
   header.hasDosTime = true;
   header.osType = afterName + 2 < baseSize ? base[afterName + 2] : 0;
+  // LHa for UNIX follows the OS id of a level-0 header with a minor version, the Unix time, the mode,
+  // the user and the group.
+  if (!level1 && header.osType == 'U' && baseSize - (afterName + 2) >= 12) {
+    header.unixMode = LoadLe16(base.data() + afterName + 8);
+    header.hasUnixMode = header.unixMode != 0;
+  }
   std::uint64_t packed = LoadLe32(base.data() + 7);
   std::uint64_t at = offset + baseSize;
   if (level1) {

@@ -382,17 +382,21 @@ TEST(LhaAdapter, SymbolicLinkEntriesListAsLinksAndAreSkippedByName) {
   const FixtureMember level2 =
       Foreign(2, "-lhd-", "link|target.txt", "", "U", {{0x50, std::string("\xFF\xA1", 2)}});  // 0120777
   const FixtureMember level1 = Foreign(1, "-lhd-", "sub\\up|../target.txt", "", "U");
-  // The Unix mode says link, the name names no target.
+  // The Unix mode says link, the name names no target: in a level-2 extension, and in the Unix area
+  // after a level-0 header's OS id (minor version, time, mode, user, group).
   const FixtureMember bare = Foreign(2, "-lh0-", "bare", "", "U", {{0x50, std::string("\xFF\xA1", 2)}});
+  const FixtureMember bare0 = Foreign(0, "-lh0-", "bare0", "",
+                                      std::string("U\0", 2) + std::string(4, '\0') + "\xFF\xA1" + std::string(4, '\0'));
   const std::string path = Write("links.lzh", LhaArchive({StoredMember(0, "target.txt", "target"), BuildMember(level2),
-                                                          BuildMember(level1), BuildMember(bare)}));
+                                                          BuildMember(level1), BuildMember(bare), BuildMember(bare0)}));
   CLhaAdapter adapter;
   ArchiveItemVector items;
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.ListItems(path, items, count), 0);
-  EXPECT_EQ(Names(items), (std::vector<std::string>{"target.txt", "link", "sub/up", "bare"}));
-  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(Names(items), (std::vector<std::string>{"target.txt", "link", "sub/up", "bare", "bare0"}));
+  ASSERT_EQ(items.size(), 5u);
   EXPECT_EQ(items[3].AttributesText(), "lrwxrwxrwx");
+  EXPECT_EQ(items[4].AttributesText(), "lrwxrwxrwx");
   EXPECT_EQ(items[1].folderFlag, 0);
   EXPECT_EQ(items[1].AttributesText(), "lrwxrwxrwx");
   EXPECT_EQ(items[2].folderFlag, 0);
@@ -418,7 +422,8 @@ TEST(LhaAdapter, SymbolicLinkEntriesListAsLinksAndAreSkippedByName) {
   EXPECT_EQ(skipped, (std::vector<std::string>{
                          "Skipping 'link': it is a symbolic link, and links are not made from LHA archives",
                          "Skipping 'sub/up': it is a symbolic link, and links are not made from LHA archives",
-                         "Skipping 'bare': it is a symbolic link, and links are not made from LHA archives"}));
+                         "Skipping 'bare': it is a symbolic link, and links are not made from LHA archives",
+                         "Skipping 'bare0': it is a symbolic link, and links are not made from LHA archives"}));
 }
 
 TEST(LhaAdapter, ReportsFoundItemsAndStopsWhenAsked) {
