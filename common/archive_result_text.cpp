@@ -72,6 +72,8 @@ const char* LhaText(std::int64_t code) {
       return "the operation was stopped";
     case UnlhaResult::kBusy:
       return "another program is writing the archive";
+    case UnlhaResult::kTruncated:
+      return "the archive ends inside a member";
     default:
       return "unexpected error";
   }

@@ -108,6 +108,12 @@ std::string WriteFailureReason(int error) {
   return std::string("the file cannot be written (") + std::strerror(error) + ")";
 }
 
+std::string PlaceFailureReason(int built, int error) {
+  if (built == SafeTarget::kRefused) return "it would be written outside the destination";
+  if (error == 0) return "its folder cannot be made";
+  return std::string("its folder cannot be made (") + std::strerror(error) + ")";
+}
+
 std::int32_t ReportMemberFailure(OperationCallback callback, void* context, std::string_view name,
                                  std::string_view reason) {
   if (!callback) return 0;

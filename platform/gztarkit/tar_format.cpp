@@ -1,5 +1,6 @@
 #include "platform/gztarkit/tar_format.h"
 
+#include "platform/gztarkit/tar_headers.h"
 #include "platform/winbase/latin1.h"
 
 #include <archive.h>
@@ -49,6 +50,23 @@ std::string EntryName(archive_entry* entry, const char* (*stored)(archive_entry*
   return raw != nullptr ? Utf8OrLatin1(raw) : std::string();
 }
 
+// True when the pieces of a sparse entry's map come in order, none over another, all within its size;
+// *mapped is their total length, the data the entry must hold. (The library drops from the entry's
+// map the pieces that go back or past the size, but still delivers them: ReadData looks at those.)
+bool SparseMapHolds(archive_entry* entry, std::int64_t* mapped) {
+  const std::int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+  *mapped = 0;
+  std::int64_t end = 0;
+  la_int64_t offset = 0, length = 0;
+  archive_entry_sparse_reset(entry);
+  while (archive_entry_sparse_next(entry, &offset, &length) == ARCHIVE_OK) {
+    if (offset < end || length < 0 || offset > size || length > size - offset) return false;
+    end = offset + length;
+    *mapped += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct TarReader::Callbacks {
@@ -94,6 +112,15 @@ int TarReader::Open(const std::string& path, Use use) {
   if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return kCannotOpen;
   fileSize_ = static_cast<std::uint64_t>(info.st_size);
   buffer_.resize(use == Use::Data ? kDataBlock : kHeaderBlock);
+  return Start(0);
+}
+
+int TarReader::Start(std::uint64_t at) {
+  if (reader_) archive_read_free(reader_);
+  current_ = nullptr;
+  base_ = bufferOffset_ = at;
+  bufferLength_ = 0;
+  tookOne_ = false;
   reader_ = archive_read_new();
   if (!reader_) return kOutOfMemory;
   archive_read_support_format_tar(reader_);
@@ -101,7 +128,30 @@ int TarReader::Open(const std::string& path, Use use) {
   archive_read_set_callback_data(reader_, this);
   archive_read_set_read_callback(reader_, &Callbacks::Read);
   archive_read_set_skip_callback(reader_, &Callbacks::Skip);
-  if (archive_read_open1(reader_) != ARCHIVE_OK) return kInvalid;
+  if (archive_read_open1(reader_) != ARCHIVE_OK) {
+    archive_read_free(reader_);
+    reader_ = nullptr;
+    return kInvalid;
+  }
+  return kOk;
+}
+
+int TarReader::PassOver(TarEntry& entry, int failure) {
+  std::uint64_t start = base_, end = 0;
+  std::string name;
+  if (tookOne_ && !TarEntryBounds(fd_, fileSize_, lastTaken_, &start, &name)) return failure;
+  if (!TarEntryBounds(fd_, fileSize_, start, &end, &name) || end <= start) return failure;
+  damaged_ = true;
+  if (end >= fileSize_) {
+    ended_ = true;
+  } else if (const int started = Start(end); started != kOk) {
+    return started;
+  }
+  entry = TarEntry{};
+  entry.name = name;
+  entry.kind = TarKind::Other;
+  entry.damaged = true;
+  headerPosition_ = start;
   return kOk;
 }
 
@@ -114,6 +164,7 @@ bool TarReader::HeaderBytes(std::uint64_t at, unsigned char* out, std::size_t si
 }
 
 int TarReader::Next(TarEntry& entry) {
+  if (ended_) return 1;
   if (!reader_) return kCannotOpen;
   for (;;) {
     const int status = archive_read_next_header(reader_, &current_);
@@ -129,15 +180,19 @@ int TarReader::Next(TarEntry& entry) {
     }
     if (status < ARCHIVE_WARN) {
       current_ = nullptr;
-      return status == ARCHIVE_FATAL && archive_errno(reader_) == EINVAL ? kInvalid : kTruncated;
+      return PassOver(entry, status == ARCHIVE_FATAL && archive_errno(reader_) == EINVAL ? kInvalid : kTruncated);
     }
+    const la_int64_t taken = archive_read_header_position(reader_);
+    tookOne_ = taken >= 0;
+    lastTaken_ = base_ + static_cast<std::uint64_t>(std::max<la_int64_t>(taken, 0));
     // Warnings about the header's contents are damage; a name the caller's locale cannot hold is not,
     // since the names are taken as stored.
     if (status == ARCHIVE_WARN && archive_errno(reader_) != EILSEQ) damaged_ = true;
     const char* stored = archive_entry_pathname(current_);
     if (stored == nullptr) stored = archive_entry_pathname_utf8(current_);
     if (stored != nullptr && *stored != '\0') break;
-    damaged_ = true;  // an entry without a name is no member
+    // An entry without a name is no member; a folder of that name is the root and loses nothing.
+    if (archive_entry_filetype(current_) != AE_IFDIR) damaged_ = true;
   }
   entry = TarEntry{};
   entry.name = EntryName(current_, archive_entry_pathname, archive_entry_pathname_utf8);
@@ -167,10 +222,9 @@ int TarReader::Next(TarEntry& entry) {
                    : 0;
   entry.mtime = archive_entry_mtime(current_);
   entry.sparse = archive_entry_sparse_count(current_) > 0;
-  const la_int64_t at = archive_read_header_position(reader_);
-  headerPosition_ = at >= 0 ? static_cast<std::uint64_t>(at) : 0;
+  headerPosition_ = lastTaken_;
   unsigned char checksum[8];
-  if (at >= 0 && HeaderBytes(headerPosition_ + 148, checksum, sizeof checksum)) {
+  if (tookOne_ && HeaderBytes(headerPosition_ + 148, checksum, sizeof checksum)) {
     ParseOctal(checksum, sizeof checksum, entry.headerChecksum);
   }
   return kOk;
@@ -178,7 +232,18 @@ int TarReader::Next(TarEntry& entry) {
 
 int TarReader::ReadData(const ByteSink& sink, const HoleSink& hole) {
   if (!reader_ || !current_) return kInvalid;
-  if (!sink) return archive_read_data_skip(reader_) == ARCHIVE_OK ? kOk : kTruncated;
+  const bool sparse = archive_entry_sparse_count(current_) > 0;
+  if (!sink && !sparse) return archive_read_data_skip(reader_) == ARCHIVE_OK ? kOk : kTruncated;
+  if (!sink)
+    return ReadData([](const unsigned char*, std::size_t) { return true; }, [](std::uint64_t) { return true; });
+  // A map the data cannot follow is damage before anything is written: the library would put its
+  // pieces in the order they come and make the file longer than its size.
+  std::int64_t mapped = 0;
+  if (sparse && !SparseMapHolds(current_, &mapped)) {
+    damaged_ = true;
+    return kInvalid;
+  }
+  const std::int64_t total = archive_entry_size_is_set(current_) ? archive_entry_size(current_) : -1;
   static const std::vector<unsigned char> kZeros(kChunk, 0);
   // Sparse entries come as blocks at offsets; what lies between them is a hole, zeros unless the
   // receiver keeps it as one.
@@ -191,7 +256,7 @@ int TarReader::ReadData(const ByteSink& sink, const HoleSink& hole) {
     }
     return true;
   };
-  std::int64_t position = 0;
+  std::int64_t position = 0, delivered = 0;
   for (;;) {
     const void* block = nullptr;
     std::size_t size = 0;
@@ -199,12 +264,22 @@ int TarReader::ReadData(const ByteSink& sink, const HoleSink& hole) {
     const int status = archive_read_data_block(reader_, &block, &size, &offset);
     if (status == ARCHIVE_EOF) break;
     if (status < ARCHIVE_WARN) return kTruncated;
+    const auto length = static_cast<std::int64_t>(size);
+    if (offset < position || (total >= 0 && (offset > total || length > total - offset))) {
+      damaged_ = true;
+      return kInvalid;
+    }
     if (!fillTo(position, offset)) return kCannotCreate;
     if (size > 0 && !sink(static_cast<const unsigned char*>(block), size)) return kCannotCreate;
-    position = offset + static_cast<std::int64_t>(size);
+    position = offset + length;
+    delivered += length;
   }
-  const std::int64_t total = archive_entry_size_is_set(current_) ? archive_entry_size(current_) : position;
-  return fillTo(position, total) ? kOk : kCannotCreate;
+  // The entry held less data than its map wants: the library filled the rest with zeros.
+  if (sparse && delivered < mapped) {
+    damaged_ = true;
+    return kInvalid;
+  }
+  return fillTo(position, total >= 0 ? total : position) ? kOk : kCannotCreate;
 }
 
 int TarReader::DataRange(std::uint64_t& offset, std::uint64_t& size) {
@@ -218,7 +293,7 @@ int TarReader::DataRange(std::uint64_t& offset, std::uint64_t& size) {
   if (status < ARCHIVE_WARN) return kTruncated;
   const la_int64_t start = archive_filter_bytes(reader_, -1);
   if (start < 0 || at != 0) return kInvalid;
-  offset = static_cast<std::uint64_t>(start);
+  offset = base_ + static_cast<std::uint64_t>(start);
   size = status == ARCHIVE_EOF || !archive_entry_size_is_set(current_)
              ? 0
              : static_cast<std::uint64_t>(archive_entry_size(current_));

@@ -25,6 +25,9 @@ struct TarEntry {
   std::string linkTarget;            // symbolic and hard links
   std::uint32_t headerChecksum = 0;  // the checksum field of the entry's (first) header
   bool sparse = false;               // its data has holes
+  // Its headers could not be read (a sparse map that wants more than the entry holds): only its name
+  // and its place are known, and the entry is passed over as damage.
+  bool damaged = false;
 };
 
 class TarReader {
@@ -41,16 +44,20 @@ class TarReader {
   // of entries that are not read is skipped over.
   int Open(const std::string& path, Use use = Use::Data);
   // kOk with the next entry, 1 after the last one, an error code for an archive that cannot be
-  // read on. Headers that cannot be read but are followed by readable ones are passed over, and
-  // entries without a name are none; both leave the archive Damaged().
+  // read on. Headers that cannot be read but are followed by readable ones are passed over, entries
+  // whose headers the library cannot take but whose size fields show where they end come as damaged
+  // ones, and entries without a name are none (a nameless folder, the root, is no damage); the others
+  // leave the archive Damaged().
   int Next(TarEntry& entry);
   // True once a header was passed over or the library warned about one: the walk read what it could,
   // and the archive is not sound.
   bool Damaged() const { return damaged_; }
   // The current entry's data; the holes of sparse entries go to hole when one is given, else to the
-  // sink as zeros. kTruncated when the archive ends inside it. A null sink skips the data (tar keeps
+  // sink as zeros. kTruncated when the archive ends inside it; kInvalid for a damaged entry, and for a
+  // sparse map whose pieces go back, overlap, run past the entry's size or want more data than the
+  // entry holds (what went to the sink is then not the entry's). A null sink skips the data (tar keeps
   // no checksum of it): only its place in the file is checked, and the next header read finds an
-  // archive cut short inside it.
+  // archive cut short inside it; a sparse entry's map is checked all the same.
   int ReadData(const ByteSink& sink, const HoleSink& hole = nullptr);
   // Where in the file the current entry's data lies (offset, size), for an entry that is not sparse:
   // kOk with the data passed over unread, kTruncated when the archive ends inside it, kInvalid for a
@@ -66,12 +73,22 @@ class TarReader {
   friend class TarWriter;
   struct Callbacks;  // the library's read and skip callbacks
   bool HeaderBytes(std::uint64_t at, unsigned char* out, std::size_t size) const;
+  // Starts the library on the file from `at`, where an entry's first header stands.
+  int Start(std::uint64_t at);
+  // After the library failed on an entry's headers: the entry as a damaged one, and the library
+  // started again past it; failure when its place cannot be told.
+  int PassOver(TarEntry& entry, int failure);
 
   archive* reader_ = nullptr;
   archive_entry* current_ = nullptr;
   int fd_ = -1;
   std::uint64_t fileSize_ = 0;
   std::uint64_t headerPosition_ = 0;
+  std::uint64_t base_ = 0;  // where the library was started: its positions count from there
+  // Where the last entry the library took (or passed over unnamed) started; none since it started.
+  std::uint64_t lastTaken_ = 0;
+  bool tookOne_ = false;
+  bool ended_ = false;                 // a damaged entry was the last thing in the file
   std::vector<unsigned char> buffer_;  // the block the library reads from
   std::uint64_t bufferOffset_ = 0;     // where in the file it starts
   std::size_t bufferLength_ = 0;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/gztarkit/tar_format.h"
 #include "platform/winbase/latin1.h"
 
 namespace gtkit {
@@ -55,9 +56,10 @@ std::string Field(const unsigned char* field, std::size_t size) {
   return std::string(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), size));
 }
 
-// The records of a pax header ("length key=value\n"): the path and size it gives the next entry. False
-// for a malformed one, or for what only the full reader follows (sparse maps, a global path or size).
-bool PaxRecords(const std::string& data, bool global, std::string* path, std::uint64_t* size, bool* hasSize) {
+// Each record of a pax header ("length key=value\n") to fn(key, value), which answers false to stop;
+// false for a malformed record or when fn stopped.
+template <typename Fn>
+bool ForEachPaxRecord(const std::string& data, Fn fn) {
   std::size_t at = 0;
   while (at < data.size()) {
     if (data[at] == '\0') break;  // padding some writers leave
@@ -72,28 +74,112 @@ bool PaxRecords(const std::string& data, bool global, std::string* path, std::ui
     }
     const std::string record = data.substr(i + 1, at + length - 1 - (i + 1));
     const std::size_t equals = record.find('=');
-    if (equals == std::string::npos) return false;
-    const std::string key = record.substr(0, equals), value = record.substr(equals + 1);
-    if (key.rfind("GNU.sparse", 0) == 0) return false;
-    if (key == "path" || key == "size") {
-      if (global) return false;
-      if (key == "path") *path = value;
-      if (key == "size") {
-        *size = 0;
-        if (value.empty() || value.size() > 19) return false;
-        for (char c : value) {
-          if (c < '0' || c > '9') return false;
-          *size = *size * 10 + static_cast<std::uint64_t>(c - '0');
-        }
-        *hasSize = true;
-      }
-    }
+    if (equals == std::string::npos || !fn(record.substr(0, equals), record.substr(equals + 1))) return false;
     at += length;
   }
   return true;
 }
 
+bool Decimal(const std::string& text, std::uint64_t* value) {
+  *value = 0;
+  if (text.empty() || text.size() > 19) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    *value = *value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return true;
+}
+
+// The path and size a pax header gives the next entry. False for a malformed one, or for what only
+// the full reader follows (sparse maps, a global path or size).
+bool PaxRecords(const std::string& data, bool global, std::string* path, std::uint64_t* size, bool* hasSize) {
+  return ForEachPaxRecord(data, [&](const std::string& key, const std::string& value) {
+    if (key.rfind("GNU.sparse", 0) == 0) return false;
+    if (key != "path" && key != "size") return true;
+    if (global) return false;
+    if (key == "path") *path = value;
+    if (key == "size") *hasSize = Decimal(value, size);
+    return key == "path" || *hasSize;
+  });
+}
+
+// The 512-byte record at `at`, read whole.
+bool ReadRecord(int fd, std::uint64_t at, unsigned char* out) {
+  for (std::size_t done = 0; done < kRecord;) {
+    const ssize_t got = pread(fd, out + done, kRecord - done, static_cast<off_t>(at + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// size rounded up to whole records; false when that overflows.
+bool Padded(std::uint64_t size, std::uint64_t* padded) {
+  *padded = (size + kRecord - 1) / kRecord * kRecord;
+  return *padded >= size;
+}
+
 }  // namespace
+
+bool TarEntryBounds(int fd, std::uint64_t fileSize, std::uint64_t at, std::uint64_t* end, std::string* name) {
+  constexpr int kMostHeaders = 64;  // long names, pax records and sparse extensions before the entry's data
+  std::string longName, paxPath, sparseName;
+  std::uint64_t paxSize = 0;
+  bool hasPaxSize = false;
+  unsigned char h[kRecord];
+  for (int headers = 0; headers < kMostHeaders; ++headers) {
+    std::uint64_t size = 0, padded = 0;
+    if (at > fileSize || fileSize - at < kRecord || !ReadRecord(fd, at, h) || !ChecksumAddsUp(h) ||
+        !Number(h + 124, 12, &size) || !Padded(size, &padded))
+      return false;
+    const char type = static_cast<char>(h[156]);
+    std::uint64_t dataAt = at + kRecord;
+    if (type == 'L' || type == 'K' || type == 'x' || type == 'g') {
+      std::string text;
+      if (size > kMostExtension || padded > fileSize - dataAt) return false;
+      text.resize(static_cast<std::size_t>(size));
+      for (std::uint64_t done = 0; done < size; done += kRecord) {
+        unsigned char record[kRecord];
+        if (!ReadRecord(fd, dataAt + done, record)) return false;
+        std::memcpy(text.data() + done, record,
+                    static_cast<std::size_t>(std::min<std::uint64_t>(kRecord, size - done)));
+      }
+      if (type == 'L') longName = text.substr(0, strnlen(text.data(), text.size()));
+      // The records are taken as far as they read: only the size and the names matter here.
+      if (type == 'x') {
+        ForEachPaxRecord(text, [&](const std::string& key, const std::string& value) {
+          if (key == "path") paxPath = value;
+          if (key == "GNU.sparse.name") sparseName = value;
+          if (key == "size") hasPaxSize = Decimal(value, &paxSize);
+          return true;
+        });
+      }
+      at = dataAt + padded;
+      continue;
+    }
+    // An old GNU sparse header continues its map in extension records before the data.
+    for (bool extended = type == 'S' && h[482] != 0; extended; dataAt += kRecord) {
+      if (++headers >= kMostHeaders || dataAt > fileSize || fileSize - dataAt < kRecord || !ReadRecord(fd, dataAt, h))
+        return false;
+      extended = h[504] != 0;
+    }
+    if (hasPaxSize && !Padded(paxSize, &padded)) return false;
+    if (dataAt > fileSize || padded > fileSize - dataAt) return false;
+    *end = dataAt + padded;
+    if (!sparseName.empty() || !paxPath.empty()) {
+      *name = !sparseName.empty() ? sparseName : paxPath;  // pax texts are UTF-8
+    } else if (!longName.empty()) {
+      *name = Utf8OrLatin1(longName);
+    } else {
+      ReadRecord(fd, at, h);  // the entry's own header again, past any extension records
+      const bool ustar = std::memcmp(h + 257, "ustar", 6) == 0 && h[345] != 0;
+      *name = Utf8OrLatin1(ustar ? Field(h + 345, 155) + "/" + Field(h, 100) : Field(h, 100));
+    }
+    return true;
+  }
+  return false;
+}
 
 TarHeaderWalk::~TarHeaderWalk() {
   if (fd_ >= 0) close(fd_);
@@ -106,7 +192,11 @@ int TarHeaderWalk::Open(const std::string& path) {
   if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return kCannotOpen;
   fileSize_ = static_cast<std::uint64_t>(info.st_size);
   buffer_.resize(kReadBlock);
-  return kOk;
+  TarReader full;
+  TarEntry first;
+  if (full.Open(path, TarReader::Use::Headers) != kOk) return kUnsure;
+  const int read = full.Next(first);
+  return (read == kOk && !first.damaged) || read == 1 ? kOk : kUnsure;
 }
 
 const unsigned char* TarHeaderWalk::Block(std::uint64_t at) {
@@ -205,8 +295,14 @@ int TarHeaderWalk::Next(std::string* name) {
         return kUnsure;
     }
     if (!skip(hasPaxSize ? paxSize : size)) return kUnsure;
-    // An entry without a name is no member: the full reader passes over it.
+    // An entry without a name is no member: a folder names the destination itself and is passed over,
+    // anything else the full reader passes over as damage.
     const bool unnamed = paxPath.empty() && (hasLongName ? longName.empty() : h[0] == 0 && !(ustar && h[345] != 0));
+    if (unnamed && type == '5') {
+      longName.clear();
+      hasLongName = hasPaxSize = false;
+      continue;
+    }
     if (unnamed) return kUnsure;
     if (name == nullptr) return kOk;
     if (!paxPath.empty()) {

@@ -17,6 +17,12 @@
 
 namespace gtkit {
 
+// Where the entry whose first header (a long name, pax records or its own header) starts at `at` in
+// the open file ends, by its size fields alone, and the name its headers give it: how a reader passes
+// over an entry whose headers it cannot take otherwise (a sparse map that wants more than the entry
+// holds) and names it. False when its headers are not all there or do not add up.
+bool TarEntryBounds(int fd, std::uint64_t fileSize, std::uint64_t at, std::uint64_t* end, std::string* name);
+
 class TarHeaderWalk {
  public:
   static constexpr int kEnd = 1;      // the end block came
@@ -27,7 +33,8 @@ class TarHeaderWalk {
   TarHeaderWalk(const TarHeaderWalk&) = delete;
   TarHeaderWalk& operator=(const TarHeaderWalk&) = delete;
 
-  // kOk, kNotFound or kCannotOpen.
+  // kOk, kNotFound, kCannotOpen, or kUnsure when the full reader does not take the archive's first
+  // header: where it cannot read an archive, neither a count nor a test may call it whole.
   int Open(const std::string& path);
   // kOk with the next entry's name (UTF-8; none made for a null name, a count), kEnd, or kUnsure.
   int Next(std::string* name);

@@ -98,12 +98,20 @@ LhaHeaderResult ReadOldLevels(const CLhaSource& source, std::uint64_t offset, co
   // The oldest level-0 writers end the header with the name, without the data's CRC.
   header.hasCrc = afterName != baseSize || level1;
   if (header.hasCrc && afterName + 2 + (level1 ? 3 : 0) > baseSize) return LhaHeaderResult::Damaged;
-  header.nameBytes.assign(reinterpret_cast<const char*>(base.data() + 22), nameLength);
+  // The name ends at a NUL: Amiga writers put the file's comment after it.
+  const auto* name = reinterpret_cast<const char*>(base.data() + 22);
+  header.nameBytes.assign(name, std::find(name, name + nameLength, '\0'));
   if (header.hasCrc) header.crc = LoadLe16(base.data() + afterName);
   header.attributes = base[19];
   header.dosDateTime = LoadLe32(base.data() + 15);
   header.hasDosTime = true;
   header.osType = afterName + 2 < baseSize ? base[afterName + 2] : 0;
+  // LHa for UNIX follows the OS id of a level-0 header with a minor version, the Unix time, the mode,
+  // the user and the group.
+  if (!level1 && header.osType == 'U' && baseSize - (afterName + 2) >= 12) {
+    header.unixMode = LoadLe16(base.data() + afterName + 8);
+    header.hasUnixMode = header.unixMode != 0;
+  }
   std::uint64_t packed = LoadLe32(base.data() + 7);
   std::uint64_t at = offset + baseSize;
   if (level1) {
@@ -125,13 +133,12 @@ LhaHeaderResult ReadOldLevels(const CLhaSource& source, std::uint64_t offset, co
   return LhaHeaderResult::Member;
 }
 
-LhaHeaderResult ReadNewLevels(const CLhaSource& source, std::uint64_t offset, const std::uint8_t* head,
+// A level-2 or level-3 header of `total` bytes at offset.
+LhaHeaderResult ReadNewHeader(const CLhaSource& source, std::uint64_t offset, std::uint64_t total,
                               LhaMemberHeader& header) {
   const bool level3 = header.level == 3;
   const std::size_t sizeWidth = level3 ? 4 : 2;
-  std::uint64_t total = level3 ? LoadLe32(head + 24) : LoadLe16(head);
   const std::size_t fixed = level3 ? 32 : 26;
-  if (level3 && (LoadLe16(head) != 4 || total > kMaxLevel3Header)) return LhaHeaderResult::Damaged;
   if (total < fixed) return LhaHeaderResult::Damaged;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(total));
   if (!source.ReadAt(offset, bytes.data(), bytes.size())) return LhaHeaderResult::Damaged;
@@ -150,6 +157,18 @@ LhaHeaderResult ReadNewLevels(const CLhaSource& source, std::uint64_t offset, co
   header.dataOffset = offset + total;
   header.compressedSize = LoadLe32(bytes.data() + 7);
   return LhaHeaderResult::Member;
+}
+
+LhaHeaderResult ReadNewLevels(const CLhaSource& source, std::uint64_t offset, const std::uint8_t* head,
+                              LhaMemberHeader& header) {
+  const bool level3 = header.level == 3;
+  const std::uint64_t total = level3 ? LoadLe32(head + 24) : LoadLe16(head);
+  if (level3 && (LoadLe16(head) != 4 || total > kMaxLevel3Header)) return LhaHeaderResult::Damaged;
+  const LhaHeaderResult read = ReadNewHeader(source, offset, total, header);
+  // LHa for OS-9/68k leaves the last two bytes of a level-2 header out of its length.
+  if (read == LhaHeaderResult::Damaged && !level3 && head[23] == 'K')
+    return ReadNewHeader(source, offset, total + 2, header);
+  return read;
 }
 
 }  // namespace
@@ -201,8 +220,8 @@ LhaHeaderResult ReadLhaHeader(const CLhaSource& source, std::uint64_t offset, Lh
     if (source.ReadAt(offset, head, header.level == 3 ? 32 : 26)) result = ReadNewLevels(source, offset, head, header);
   }
   if (result != LhaHeaderResult::Member) return result;
-  if (header.dataOffset > source.Size() || header.compressedSize > source.Size() - header.dataOffset)
-    return LhaHeaderResult::Damaged;
+  if (header.dataOffset > source.Size()) return LhaHeaderResult::Damaged;
+  header.dataCut = header.compressedSize > source.Size() - header.dataOffset;
   return result;
 }
 
@@ -216,16 +235,22 @@ std::string LhaMemberName(const LhaMemberHeader& header) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
   };
-  std::string legacyFolder;
-  for (char c : header.folderBytes) legacyFolder += static_cast<unsigned char>(c) == 0xFF ? '/' : c;
+  // 0xFF separates folders in the folder extension, and in the level-0 and level-1 names of
+  // LHa for UNIX; it is no character of Shift_JIS.
+  const auto ffSlashed = [](std::string text) {
+    std::replace(text.begin(), text.end(), '\xFF', '/');
+    return text;
+  };
+  const std::string legacyFolder = ffSlashed(header.folderBytes);
+  const std::string legacyName = header.level <= 1 ? ffSlashed(header.nameBytes) : header.nameBytes;
   if (!header.hasUtf16Name && !header.hasUtf16Folder) {
     // The folder components and the name are decoded together, so one encoding holds for the path.
-    std::string joined = header.nameBytes.empty() ? legacyFolder : folderPart(legacyFolder) + header.nameBytes;
+    std::string joined = legacyName.empty() ? legacyFolder : folderPart(legacyFolder) + legacyName;
     return slashed(DecodeLhaText(joined, header.osType));
   }
   const std::string folder =
       header.hasUtf16Folder ? Utf16PathText(header.utf16Folder) : slashed(DecodeLhaText(legacyFolder, header.osType));
   const std::string name =
-      header.hasUtf16Name ? Utf16PathText(header.utf16Name) : slashed(DecodeLhaText(header.nameBytes, header.osType));
+      header.hasUtf16Name ? Utf16PathText(header.utf16Name) : slashed(DecodeLhaText(legacyName, header.osType));
   return name.empty() ? folder : folderPart(folder) + name;
 }

@@ -73,6 +73,8 @@ struct LhaMemberHeader {
   bool hasUtf16Folder = false;
   bool hasUtf16Name = false;
 
+  bool dataCut = false;  // the data runs past the end of the file: the member lists, its data fails
+
   std::uint64_t End() const { return dataOffset + compressedSize; }
   bool IsFolder() const;
 };
@@ -80,11 +82,12 @@ struct LhaMemberHeader {
 enum class LhaHeaderResult { Member, End, Damaged };
 
 // Reads the header at offset. End for the closing zero byte or the end of the bytes; Damaged for a
-// header that does not fit, has a bad checksum or CRC, or whose data runs past the end.
+// header that does not fit or has a bad checksum or CRC. A member whose data runs past the end is a
+// Member with dataCut set, and the end of the bytes follows it.
 LhaHeaderResult ReadLhaHeader(const CLhaSource& source, std::uint64_t offset, LhaMemberHeader& header);
 
 // The stored path in UTF-8 with "/" between components. UTF-16 names are taken when the header has
 // them; otherwise the bytes are Shift_JIS or code page 437 unless the header comes from Unix and they
-// are UTF-8. "\" separates folders in level-0 and level-1 names whatever their origin (the field was
-// made for MS-DOS paths), and in the other names not from Unix.
+// are UTF-8. "\" and 0xFF separate folders in level-0 and level-1 names whatever their origin (the
+// field was made for MS-DOS paths), and "\" in the other names not from Unix.
 std::string LhaMemberName(const LhaMemberHeader& header);

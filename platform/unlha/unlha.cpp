@@ -66,6 +66,8 @@ void ItemTime(const LhaMemberHeader& header, UnlhaItemInfo& item) {
   const std::uint32_t dos = header.hasDosTime ? header.dosDateTime : UnixToDosDateTime(header.unixTime);
   item.dosDate = static_cast<std::uint16_t>(dos >> 16);
   item.dosTime = static_cast<std::uint16_t>(dos & 0xFFFF);
+  item.hasUnixTime = !header.hasDosTime;
+  item.unixTime = header.unixTime;
 }
 
 // "rwxr-xr-x" style for members from Unix, "ashr" letters (or "-") for MS-DOS attributes otherwise.
@@ -102,9 +104,10 @@ int ItemFrom(CUnlhaArchive& archive, UnlhaItemInfo& item) {
                                               65535, header.compressedSize * 1000 / header.originalSize));
   ItemTime(header, item);
   item.name = LhaMemberName(header);
-  const std::size_t bar = header.IsFolder() ? item.name.find('|') : std::string::npos;
+  const bool linkMode = header.hasUnixMode && (header.unixMode & S_IFMT) == S_IFLNK;
+  const std::size_t bar = header.IsFolder() || linkMode ? item.name.find('|') : std::string::npos;
+  item.link = linkMode || bar != std::string::npos;
   if (bar != std::string::npos) {
-    item.link = true;
     item.linkTarget = item.name.substr(bar + 1);
     item.name.erase(bar);
   }
@@ -232,7 +235,7 @@ int CopyMembers(const std::string& path, CLhaArchiveWriter& writer, Keep keep) {
   for (std::uint64_t at = 0;;) {
     const LhaHeaderResult read = ReadLhaHeader(source, at, header);
     if (read == LhaHeaderResult::End) break;
-    if (read == LhaHeaderResult::Damaged) {
+    if (read == LhaHeaderResult::Damaged || header.dataCut) {
       result = UnlhaResult::kBadArchive;
       break;
     }
@@ -334,6 +337,7 @@ int UnlhaExtractMem(CUnlhaArchive& archive, const UnlhaSink& sink) {
   if (!archive.haveCurrent_) return UnlhaResult::kBadCommand;
   const LhaMemberHeader& header = archive.current_;
   if (header.IsFolder()) return UnlhaResult::kOk;
+  if (header.dataCut) return UnlhaResult::kTruncated;
   char method[6];
   std::copy(header.method, header.method + 6, method);
   LHADecoderType* type = lha_decoder_for_name(method);

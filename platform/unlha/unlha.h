@@ -21,12 +21,17 @@ struct UnlhaItemInfo {
   std::uint16_t ratio = 0;  // compressed per mille of the original
   std::uint16_t dosDate = 0;
   std::uint16_t dosTime = 0;
+  // Seconds since 1970, when the header holds the time so (levels 2 and 3, a Unix extension): the
+  // exact time, which the DOS fields keep only to two seconds.
+  bool hasUnixTime = false;
+  std::int64_t unixTime = 0;
   std::string name;  // UTF-8, "/" between folders, a leading "/" kept as stored
   std::string attributeText;
   std::string methodText;  // "-lh5-"
   std::uint8_t attributes = 0;
   bool folder = false;
-  // A symbolic-link entry: a -lhd- header named "name|target"; name holds the part before "|".
+  // A symbolic-link entry: a -lhd- header named "name|target", or any header whose Unix mode says
+  // link (its target empty when the name has no "|"); name holds the part before "|".
   bool link = false;
   std::string linkTarget;
   std::uint64_t position = 0;  // where its header starts: UnlhaFindAt finds it there again
@@ -49,7 +54,8 @@ int UnlhaFindAt(CUnlhaArchive& archive, std::uint64_t position, UnlhaItemInfo& i
 
 // Decodes the item last found and hands its bytes to the sink in pieces; the sink answers false to
 // stop (kStopped). kDataError when the bytes do not come to the stored size and CRC (the size alone
-// for a level-0 header without a CRC). Folders and links have no bytes.
+// for a level-0 header without a CRC); kTruncated, with no bytes, when the archive ends inside the
+// item's data. Folders and links have no bytes.
 using UnlhaSink = std::function<bool(const std::uint8_t* data, std::size_t size)>;
 int UnlhaExtractMem(CUnlhaArchive& archive, const UnlhaSink& sink);
 

@@ -14,4 +14,5 @@ inline constexpr int kCannotRead = 8;   // a file to add could not be read
 inline constexpr int kStopped = 9;      // the receiver of extracted bytes asked to stop
 inline constexpr int kBusy = 10;        // another writer kept the archive (archive_lock.h)
 inline constexpr int kDiskFull = 11;    // the new archive did not fit on the disk
+inline constexpr int kTruncated = 12;   // the archive ends inside a member's data
 }  // namespace UnlhaResult

@@ -487,11 +487,13 @@ WalkResult WalkRarArchive(const std::string& path, RarArchive& archive, std::str
     if (index == 0) archive.format = format;
     archive.volumes.push_back(volume);
     VolumeState state;
+    const std::size_t before = archive.entries.size();
     const WalkResult result = format == 4 ? WalkRar4Volume(reader, start, archive, state, error)
                                           : WalkRar5Volume(reader, start, archive, state, error);
     if (result != WalkResult::Ok) return result;
-    // The signature alone is no archive; a main header with no file after it is an empty one.
-    if (!state.mainHeader) {
+    // The signature alone is no archive; a main header with no file after it is an empty one, and
+    // files after the signature are an archive whose main header is missing.
+    if (!state.mainHeader && archive.entries.size() == before) {
       error = "no archive header after the signature";
       return index == 0 ? WalkResult::NotRar : WalkResult::Damaged;
     }

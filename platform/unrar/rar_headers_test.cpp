@@ -83,6 +83,9 @@ TEST(RarHeaders, RefusesDamageAndForeignFiles) {
       {"not rar", "PK\x03\x04 not a rar archive", unrar::WalkResult::NotRar},
       {"rar 4 signature alone", std::string("Rar!\x1A\x07\x00", 7), unrar::WalkResult::NotRar},
       {"rar 5 signature alone", std::string("Rar!\x1A\x07\x01\x00", 8), unrar::WalkResult::NotRar},
+      {"rar 4 signature and an end block", std::string("Rar!\x1A\x07\x00", 7) + good.substr(good.size() - 7),
+       unrar::WalkResult::NotRar},
+      {"rar 4 file header without the main header", good.substr(0, 7) + good.substr(7 + 13), unrar::WalkResult::Ok},
       {"header crc", badCrc, unrar::WalkResult::Damaged},
       {"truncated", truncated, unrar::WalkResult::Damaged},
   };

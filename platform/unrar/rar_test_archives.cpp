@@ -71,6 +71,10 @@ std::string StoredRar4(const std::vector<Item>& items, int hostOs) {
   std::string out = std::string("Rar!\x1A\x07\x00", 7);
   out += Block4(0x73, 0, std::string(6, '\0'));
   for (const Item& item : items) {
+    if (item.blockType != 0) {
+      out += Block4(item.blockType, 0, item.data);
+      continue;
+    }
     const bool link = !item.linkTarget.empty();
     const std::string& data = link ? item.linkTarget : item.data;
     std::string name = item.name;

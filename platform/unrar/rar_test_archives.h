@@ -30,6 +30,9 @@ struct Item {
   // linkType (1 Unix link, 2 Windows link, 3 junction, 4 hard link).
   std::string linkTarget;
   int linkType = 1;
+  // RAR 4 only: when not 0, a bare block of this type with data as its contents stands in the item's
+  // place (a type libarchive does not know ends its walk there, while the headers after it are sound).
+  std::uint8_t blockType = 0;
 };
 
 // A symbolic link item.

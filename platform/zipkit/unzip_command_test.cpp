@@ -187,7 +187,8 @@ TEST(UnzipPeers, WrongPasswordPassingTheZipCryptoCheckByteStillGives44) {
   EXPECT_FALSE(fs::exists(out + "/one.txt"));
 }
 
-TEST(UnzipPeers, TamperedAesDataFailsAuthentication) {
+// The right password passes the verifier, so a code that does not match is damage, not a password.
+TEST(UnzipPeers, TamperedAesDataFailsAuthenticationAsBadCrc) {
   PARVEL_REQUIRE_TOOL("7zz");
   std::string src = MakeDir("src");
   WriteFile(src + "/one.bin", Pseudorandom(100000, 12));
@@ -200,8 +201,10 @@ TEST(UnzipPeers, TamperedAesDataFailsAuthentication) {
   unzip_test::Extract b(archive, nullptr, out);
   b.b.decryptFlag = 1;
   b.b.lpszDecryptCode = "right";
-  EXPECT_EQ(b.Run(), 44);
+  EXPECT_EQ(b.Run(), 39);
   EXPECT_FALSE(fs::exists(out + "/one.bin"));
+  b.b.testFlag = 1;
+  EXPECT_EQ(b.Run(), 39);
 }
 
 TEST(UnzipPeers, SplitArchiveAndItsMissingVolume) {
@@ -505,8 +508,9 @@ TEST(UnzipSafety, BadCrcRemovesTheMemberAndUnknownMethodSkipsOnlyIt) {
 TEST(UnzipSafety, EveryTruncationFailsCleanly) {
   std::string whole =
       unzip_test::BuildArchive({Stored("one.txt", "first member"), Stored("two.txt", "second")}, "note");
-  // Local headers at 0 and 49, data, the directory, the end record: cut at and around each.
-  for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+  // Local headers at 0 and 49, data, the directory, the end record: cut at and around each. (A cut
+  // inside the comment leaves a whole archive: TheLastEndRecordStands.)
+  for (std::size_t cut = 0; cut < whole.size() - 4; ++cut) {
     SCOPED_TRACE(cut);
     std::string archive = Write("t.zip", whole.substr(0, cut));
     std::int64_t count = -5;
@@ -517,9 +521,9 @@ TEST(UnzipSafety, EveryTruncationFailsCleanly) {
     EXPECT_NE(b.Run(), 0);
     EXPECT_TRUE(unzip_test::TreeFiles(out).empty());
   }
-  // A directory that points past the data.
+  // A directory that points past the data (the end record stands before the four bytes of comment).
   std::string lying = whole;
-  lying[lying.size() - 22 + 16] = 0x7f;
+  lying[lying.size() - 4 - 22 + 19] = 0x7f;
   std::int64_t ignored = 0;
   EXPECT_NE(unzip_test::Count(Write("lie.zip", lying), &ignored), 0);
 }
@@ -553,6 +557,60 @@ TEST(UnzipNames, CommentsAreUtf8WhenValidElseCp437) {
   for (const auto& [stored, shown] : cases) {
     std::string archive = Write("comment.zip", unzip_test::BuildArchive({Stored("a", "a")}, stored));
     EXPECT_EQ(CommentOf(archive), shown);
+  }
+}
+
+std::string Patched16(std::string bytes, std::size_t at, std::uint16_t value) {
+  bytes[at] = static_cast<char>(value & 0xff);
+  bytes[at + 1] = static_cast<char>(value >> 8);
+  return bytes;
+}
+
+// End records as other writers leave them: the last one is the archive's, even when its comment is
+// cut short (an earlier one may be an archive stored in a member), and locator bytes that end a
+// member's name do not make a Zip64 archive of it.
+TEST(UnzipListing, TheLastEndRecordStands) {
+  const std::string locatorInName = std::string("b PK\x06\x07", 6) + "ABCDEFGHIJKLMNOP";
+  const std::string withLocator = unzip_test::BuildArchive({Stored("a.txt", "alpha"), Stored(locatorInName, "beta")});
+  const std::string plain = unzip_test::BuildArchive({Stored("a.txt", "alpha"), Stored("b.txt", "beta")}, "note");
+  const std::string inner = unzip_test::BuildArchive({Stored("inner.txt", "in")});
+  const std::string nested = unzip_test::BuildArchive({Stored("a.txt", "alpha"), Stored("inner.zip", inner)}, "note");
+  // The comment length field of a record whose four-byte comment ends the file.
+  const auto commentPastTheEnd = [](const std::string& archive) {
+    return Patched16(archive, archive.size() - 4 - 2, 200);
+  };
+  std::string needsZip64 = Patched16(withLocator, withLocator.size() - 22 + 8, 0xffff);
+  needsZip64 = Patched16(needsZip64, needsZip64.size() - 22 + 10, 0xffff);
+  struct Case {
+    const char* label;
+    std::string bytes;
+    int result;
+    std::vector<std::string> names;
+    std::string second;  // the second member's bytes
+    const char* comment;
+  };
+  const Case cases[] = {
+      {"locator bytes end a name", withLocator, 0, {"a.txt", locatorInName}, "beta", ""},
+      {"comment past the end", commentPastTheEnd(plain), 0, {"a.txt", "b.txt"}, "beta", "note"},
+      {"file cut inside the comment", plain.substr(0, plain.size() - 2), 0, {"a.txt", "b.txt"}, "beta", "no"},
+      {"comment past the end, an archive inside", commentPastTheEnd(nested), 0, {"a.txt", "inner.zip"}, inner, "note"},
+      {"locator bytes and counts that need Zip64", needsZip64, 3, {}, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string archive = Write("end.zip", c.bytes);
+    std::int64_t count = 0;
+    ASSERT_EQ(unzip_test::Count(archive, &count), c.result);
+    if (c.result != 0) continue;
+    std::vector<std::string> names;
+    for (const UnzipMemberInfo& m : unzip_test::List(archive)) names.push_back(m.name);
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(CommentOf(archive), c.comment);
+    const std::string out = MakeDir("dest");
+    unzip_test::Extract b(archive, nullptr, out);
+    EXPECT_EQ(b.Run(), 0);
+    EXPECT_EQ(ReadFile(out + "/a.txt"), "alpha");
+    EXPECT_EQ(ReadFile(out + "/" + c.names[1]), c.second);
   }
 }
 
@@ -635,6 +693,65 @@ TEST(UnzipNames, Cp437AndUtf8NamesAndFolderMarks) {
   when.tm_min = 30;
   when.tm_isdst = -1;
   EXPECT_EQ(st.st_mtime, std::mktime(&when));
+}
+
+// A name ends at its NUL for the listing, the test and the extraction alike, as the other readers
+// have it; a member named by nothing but what follows a NUL is refused, not lost without a word.
+TEST(UnzipNames, ANameEndsAtItsNul) {
+  const std::string archive = Write(
+      "nul.zip", unzip_test::BuildArchive({Stored(std::string("good.txt\0junk", 13), "hello"),
+                                           Stored(std::string("\0hidden", 7), "hidden"), Stored("next.txt", "next")}));
+  const auto members = unzip_test::List(archive);
+  ASSERT_EQ(members.size(), 3u);
+  EXPECT_EQ(members[0].name, "good.txt");
+  const std::string out = MakeDir("dest");
+  unzip_test::Extract b(archive, nullptr, out);
+  EXPECT_EQ(b.Run(), 25);
+  EXPECT_EQ(unzip_test::TreeFiles(out),
+            (std::vector<std::pair<std::string, std::string>>{{"good.txt", "hello"}, {"next.txt", "next"}}));
+  unzip_test::Extract one(archive, "good.txt", MakeDir("one"));
+  EXPECT_EQ(one.Run(), 0);
+  one.b.testFlag = 1;
+  EXPECT_EQ(one.Run(), 0);
+}
+
+// The old Unix field (0x5855) gives the time where nothing better does: the extended timestamp and
+// the NTFS field, in either order, win over it.
+TEST(UnzipNames, TheOldUnixTimeFieldGivesTheFileTime) {
+  const auto field = [](std::uint16_t id, const std::string& data) { return zipfmt::BuildExtraField(id, data); };
+  const auto le32 = [](std::uint32_t v) {
+    std::string out;
+    zipfmt::Put32(out, v);
+    return out;
+  };
+  const std::string oldUnix = field(0x5855, le32(1500000000) + le32(1700000000));
+  const std::string timestamp = field(0x5455, "\x01" + le32(1600000000));
+  std::string ntfsTime;
+  zipfmt::Put64(ntfsTime, 1650000000ull * 10000000ull + 116444736000000000ull);
+  const std::string ntfs = field(0x000a, std::string(4, '\0') + field(1, ntfsTime + ntfsTime + ntfsTime));
+  const struct {
+    const char* label;
+    std::string extra;
+    std::time_t modified;
+  } cases[] = {
+      {"old Unix alone", oldUnix, 1700000000},
+      {"old Unix after the timestamp", timestamp + oldUnix, 1600000000},
+      {"old Unix before the timestamp", oldUnix + timestamp, 1600000000},
+      {"old Unix before NTFS", oldUnix + ntfs, 1650000000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    RawMember member = Stored("t.txt", "t");
+    member.madeBy = (3 << 8) | 20;
+    member.external = 0100644u << 16;
+    member.extra = c.extra;
+    const std::string out = MakeDir("dest");
+    unzip_test::Extract b(Write("t.zip", unzip_test::BuildArchive({member})), nullptr, out);
+    ASSERT_EQ(b.Run(), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat((out + "/t.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, c.modified);
+  }
 }
 
 // --- the rename hook ---

@@ -244,7 +244,8 @@ int DecodeMember(const MemberDecodeRequest& r) {
     if (in.failed()) return zipkit::kTruncated;
     unsigned char mac[zipcrypto::kAesMacSize];
     if (!r.source->ReadAt(dataPos + stored, mac, sizeof mac)) return zipkit::kTruncated;
-    if (!aes->CheckMac(mac)) return zipkit::kBadPassword;
+    // The verifier matched, so the password is right: a code that fails is damage.
+    if (!aes->CheckMac(mac)) return zipkit::kBadCrc;
   }
   bool crcOk = (e.hasAes && e.aes.vendorVersion == 2) || out.crc() == e.crc32;
   if (status != DecodeStatus::Ok || out.total() != e.uncompressedSize || !crcOk)

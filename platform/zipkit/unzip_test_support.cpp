@@ -89,6 +89,7 @@ std::string BuildArchive(const std::vector<RawMember>& members, const std::strin
     e.externalAttributes = m.external;
     e.localHeaderOffset = base + out.size();
     e.rawName = m.name;
+    e.extra = m.extra;
     out += zipfmt::EncodeLocalHeader(e, false);
     out += m.data;
     central += zipfmt::EncodeCentralHeader(e);

@@ -42,6 +42,7 @@ struct RawMember {
   std::uint16_t flags = 0;
   std::uint16_t madeBy = 20;  // host in the high byte
   std::uint32_t external = 0;
+  std::string extra;  // the extra field of both headers
   // When set, the central entry points at that earlier member's local header and data (sizes and
   // CRC copied) and no local record of its own is written: entries that overlap.
   int dataOf = -1;

@@ -32,6 +32,12 @@ class MemoryZipSource : public ZipSource {
   std::string bytes_;
 };
 
+// A field at its largest value stands for a Zip64 one.
+bool NeedsZip64(const EndOfCentral& end) {
+  return end.diskNumber == 0xffff || end.centralDisk == 0xffff || end.entriesOnDisk == 0xffff ||
+         end.totalEntries == 0xffff || end.centralSize == 0xffffffffu || end.centralOffset == 0xffffffffu;
+}
+
 }  // namespace
 
 std::unique_ptr<ZipSource> MemorySource(std::string bytes) {
@@ -47,8 +53,9 @@ int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out) {
   if (!source.ReadAt(tailStart, tail.data(), tailLen)) return zipkit::kTruncated;
   const unsigned char* t = Bytes(tail);
   // The last record whose comment ends exactly at the end of the file; failing that, the last one
-  // whose comment fits (trailing bytes after the archive).
-  std::size_t found = std::string::npos, loose = std::string::npos;
+  // (bytes after the archive, or a comment cut short: it keeps what is there). An earlier signature
+  // may well be an archive stored inside a member.
+  std::size_t found = std::string::npos, last = std::string::npos;
   for (std::size_t i = tailLen - kEndOfCentralSize + 1; i-- > 0;) {
     if (LoadLe32(t + i) != kEndOfCentralSig) continue;
     std::size_t commentLen = LoadLe16(t + i + 20);
@@ -56,9 +63,9 @@ int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out) {
       found = i;
       break;
     }
-    if (loose == std::string::npos && i + kEndOfCentralSize + commentLen <= tailLen) loose = i;
+    if (last == std::string::npos) last = i;
   }
-  if (found == std::string::npos) found = loose;
+  if (found == std::string::npos) found = last;
   if (found == std::string::npos) return zipkit::kInvalid;
   const unsigned char* r = t + found;
   EndOfCentral end;
@@ -68,10 +75,12 @@ int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out) {
   end.totalEntries = LoadLe16(r + 10);
   end.centralSize = LoadLe32(r + 12);
   end.centralOffset = LoadLe32(r + 16);
-  end.comment.assign(tail, found + kEndOfCentralSize, LoadLe16(r + 20));
+  end.comment = tail.substr(found + kEndOfCentralSize, LoadLe16(r + 20));
   std::uint64_t eocdPos = tailStart + found;
   end.recordsStart = eocdPos;
-  // A Zip64 locator sits right before the end record when the archive has Zip64 end records.
+  // A Zip64 locator sits right before the end record when the archive has Zip64 end records. The
+  // same bytes may end a member's name, so without a Zip64 end record behind them the classic record
+  // stands, as long as none of its fields asks for Zip64 values.
   if (eocdPos >= kZip64LocatorSize) {
     unsigned char loc[kZip64LocatorSize];
     if (source.ReadAt(eocdPos - kZip64LocatorSize, loc, sizeof loc) && LoadLe32(loc) == kZip64LocatorSig) {
@@ -88,14 +97,19 @@ int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out) {
         end.recordsStart = eocdPos - kZip64LocatorSize - kZip64EndSize;
         ok = source.ReadAt(end.recordsStart, z, sizeof z) && LoadLe32(z) == kZip64EndSig;
       }
-      if (!ok) return zipkit::kInvalid;
-      end.diskNumber = LoadLe32(z + 16);
-      end.centralDisk = LoadLe32(z + 20);
-      end.entriesOnDisk = LoadLe64(z + 24);
-      end.totalEntries = LoadLe64(z + 32);
-      end.centralSize = LoadLe64(z + 40);
-      end.centralOffset = LoadLe64(z + 48);
-      end.zip64 = true;
+      if (ok) {
+        end.diskNumber = LoadLe32(z + 16);
+        end.centralDisk = LoadLe32(z + 20);
+        end.entriesOnDisk = LoadLe64(z + 24);
+        end.totalEntries = LoadLe64(z + 32);
+        end.centralSize = LoadLe64(z + 40);
+        end.centralOffset = LoadLe64(z + 48);
+        end.zip64 = true;
+      } else if (NeedsZip64(end)) {
+        return zipkit::kInvalid;
+      } else {
+        end.recordsStart = eocdPos;
+      }
     }
   }
   *out = std::move(end);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/winbase/byte_cursor.h"
 
@@ -43,7 +44,10 @@ void ForEachExtra(std::string_view extra, Fn fn) {
 constexpr std::uint64_t kNtfsEpochOffset = 116444736000000000ull;
 
 void ApplyExtras(CentralEntry* e) {
-  ForEachExtra(e->extra, [e](std::uint16_t id, std::string_view data) {
+  // The old Unix field (0x5855, still written on macOS) gives way to the fields made to replace it.
+  bool exactTime = false;
+  std::optional<std::time_t> oldUnixTime;
+  ForEachExtra(e->extra, [e, &exactTime, &oldUnixTime](std::uint16_t id, std::string_view data) {
     const unsigned char* d = Bytes(data);
     std::size_t n = data.size();
     if (id == kExtraAes) {
@@ -55,6 +59,9 @@ void ApplyExtras(CentralEntry* e) {
       if (LoadLe32(d + 1) == crc && IsValidUtf8(utf8) && !utf8.empty()) e->name = std::string(utf8);
     } else if (id == kExtraTimestamp && n >= 5 && (d[0] & 1)) {
       e->modified = static_cast<std::time_t>(static_cast<std::int32_t>(LoadLe32(d + 1)));
+      exactTime = true;
+    } else if (id == kExtraOldUnix && n >= 8) {
+      oldUnixTime = static_cast<std::time_t>(static_cast<std::int32_t>(LoadLe32(d + 4)));  // after the access time
     } else if (id == kExtraNtfs && n >= 4) {
       ByteCursor attributes(d + 4, n - 4);
       while (attributes.Has(4)) {
@@ -62,12 +69,15 @@ void ApplyExtras(CentralEntry* e) {
         ByteCursor value(attributes.Bytes(attributes.U16()));
         if (!attributes.Ok()) break;
         const std::uint64_t t = value.U64();  // modification time first
-        if (tag == 1 && value.Ok() && t >= kNtfsEpochOffset)
+        if (tag == 1 && value.Ok() && t >= kNtfsEpochOffset) {
           e->modified = static_cast<std::time_t>((t - kNtfsEpochOffset) / 10000000ull);
+          exactTime = true;
+        }
       }
     }
     return true;
   });
+  if (oldUnixTime && !exactTime) e->modified = *oldUnixTime;
 }
 
 // Reads the Zip64 extra field's data: only the fields that hold their maximum are present, in
@@ -138,6 +148,10 @@ std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralE
   e->modified = UnixFromDos(e->dosDate, e->dosTime);
   if (!ApplyZip64(e, usize, csize, offset, disk)) return 0;
   ApplyExtras(e);
+  // A name ends at a NUL, as the C strings of the writers and of the other readers have it; only a
+  // name with nothing before its NUL stays whole, to be refused rather than lost silently.
+  const std::size_t nul = e->name.find('\0');
+  if (nul != std::string::npos && nul > 0) e->name.resize(nul);
   return record.Position();
 }
 

@@ -34,6 +34,7 @@ inline constexpr std::size_t kZip64LocatorSize = 20;
 inline constexpr std::uint16_t kExtraZip64 = 0x0001;
 inline constexpr std::uint16_t kExtraNtfs = 0x000a;
 inline constexpr std::uint16_t kExtraTimestamp = 0x5455;
+inline constexpr std::uint16_t kExtraOldUnix = 0x5855;
 inline constexpr std::uint16_t kExtraUnicodePath = 0x7075;
 inline constexpr std::uint16_t kExtraAes = 0x9901;
 
@@ -79,12 +80,12 @@ struct CentralEntry {
   std::uint32_t externalAttributes = 0;
   std::uint64_t localHeaderOffset = 0;  // relative to the start of volume diskStart
   std::string rawName;                  // the bytes as stored
-  std::string name;                     // UTF-8: bit 11, the Unicode path field or a Unix host, else CP437 converted
-  std::string extra;                    // the central extra field as stored
-  std::string comment;                  // UTF-8, like name
+  std::string name;     // UTF-8 (bit 11, the Unicode path field or a Unix host, else CP437 converted), cut at a NUL
+  std::string extra;    // the central extra field as stored
+  std::string comment;  // UTF-8, like name
   bool hasAes = false;
   AesInfo aes;
-  std::time_t modified = 0;  // from the extended timestamp or NTFS field, else the DOS time (local)
+  std::time_t modified = 0;  // extended timestamp or NTFS field, else the old Unix field, else the DOS time (local)
 
   bool IsEncrypted() const { return (flags & kFlagEncrypted) != 0; }
   bool IsDirectory() const;  // trailing '/', DOS 0x10, or a Unix directory mode

@@ -395,6 +395,14 @@ TEST_F(TarEngine, ExtractsAllOrTheNamedMembers) {
   }
 }
 
+// The checksum of a header block, put into it.
+void SealHeader(std::string& header) {
+  header.replace(148, 8, "        ");
+  unsigned sum = 0;
+  for (unsigned char c : header) sum += c;
+  std::snprintf(&header[148], 8, "%06o", sum);
+}
+
 // One ustar header block with its checksum.
 std::string UstarHeader(const std::string& name, char type, std::size_t size, const std::string& link = "",
                         unsigned mode = 0644) {
@@ -411,10 +419,7 @@ std::string UstarHeader(const std::string& name, char type, std::size_t size, co
                  std::string("ustar\0"
                              "00",
                              8));
-  header.replace(148, 8, "        ");
-  unsigned sum = 0;
-  for (unsigned char c : header) sum += c;
-  std::snprintf(&header[148], 8, "%06o", sum);
+  SealHeader(header);
   return header;
 }
 
@@ -423,6 +428,135 @@ std::string UstarMember(const std::string& name, char type, const std::string& d
   std::string member = UstarHeader(name, type, data.size(), link, mode) + data;
   member.resize((member.size() + 511) / 512 * 512, '\0');
   return member;
+}
+
+std::string Padded(std::string bytes) {
+  bytes.resize((bytes.size() + 511) / 512 * 512, '\0');
+  return bytes;
+}
+
+// An old GNU sparse member: its map of (offset, length) pieces in the header, then their bytes.
+std::string GnuSparseMember(const std::string& name, const std::vector<std::pair<unsigned, unsigned>>& map,
+                            unsigned realSize, const std::string& data) {
+  std::string header = UstarHeader(name, 'S', data.size());
+  header.replace(257, 8, std::string("ustar  \0", 8));
+  for (std::size_t i = 0; i < map.size(); ++i) {
+    std::snprintf(&header[386 + 24 * i], 12, "%011o", map[i].first);
+    std::snprintf(&header[398 + 24 * i], 12, "%011o", map[i].second);
+  }
+  std::snprintf(&header[483], 12, "%011o", realSize);
+  SealHeader(header);
+  return header + Padded(data);
+}
+
+// A pax header of these records, then the member it describes.
+std::string PaxMember(const std::vector<std::pair<std::string, std::string>>& records, const std::string& member) {
+  std::string body;
+  for (const auto& [key, value] : records) {
+    const std::string record = " " + key + "=" + value + "\n";
+    std::size_t length = record.size() + 1;
+    while (std::to_string(length).size() + record.size() != length)
+      length = std::to_string(length).size() + record.size();
+    body += std::to_string(length) + record;
+  }
+  return UstarHeader("PaxHeaders/x", 'x', body.size()) + Padded(body) + member;
+}
+
+// Sparse maps whose pieces go back, overlap, run past the size, or want more data than the member
+// holds are damage: the member is named and not written, the members after it are, the test fails as
+// the extraction does, and the listing keeps every member.
+TEST_F(TarEngine, SparseMapsThatCannotHoldAreDamageAndTheNextHeaderIsTaken) {
+  const std::string a(512, 'A'), b(512, 'B');
+  const std::string pieces10 = "2\n0\n512\n1024\n1024\n";  // a map of 1536 bytes, in the data
+  const struct {
+    const char* label;
+    std::string member;
+  } cases[] = {
+      {"pieces that go back", GnuSparseMember("sp", {{512, 512}, {0, 512}}, 1024, a + b)},
+      {"pieces that overlap", GnuSparseMember("sp", {{0, 512}, {256, 512}}, 768, a + b)},
+      {"a piece past the size", GnuSparseMember("sp", {{0, 512}, {1024, 512}}, 1024, a + b)},
+      {"a map of more data than the member holds", GnuSparseMember("sp", {{0, 512}, {1024, 1024}}, 2048, a)},
+      {"a map longer than the member",
+       PaxMember({{"GNU.sparse.major", "1"},
+                  {"GNU.sparse.minor", "0"},
+                  {"GNU.sparse.name", "sp"},
+                  {"GNU.sparse.realsize", "200"}},
+                 UstarHeader("GNUSparseFile.0/sp", '0', 512) + Padded("100\n" + std::string(600, '1')).substr(0, 512))},
+      {"a pax map of more data than the member holds",
+       PaxMember({{"GNU.sparse.major", "1"},
+                  {"GNU.sparse.minor", "0"},
+                  {"GNU.sparse.name", "sp"},
+                  {"GNU.sparse.realsize", "2048"}},
+                 UstarHeader("GNUSparseFile.0/sp", '0', 1024) + Padded(pieces10) + a)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = work + "/sparse.tar";
+    WriteFile(path, UstarMember("first", '0', "first") + c.member + UstarMember("after", '0', "after") +
+                        std::string(1024, '\0'));
+    std::uint32_t count = 0;
+    ASSERT_EQ(Open(path, &count), ArchiveType::TAR);
+    EXPECT_EQ(count, 3u);
+    std::vector<std::string> names;
+    std::int32_t listed = -1;
+    for (const auto& item : List(path, ArchiveType::TAR, &listed)) names.emplace_back(item.Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"first", "sp", "after"}));
+    const std::string dest = MakeDir("sparse-out");
+    host.reports.clear();
+    EXPECT_EQ(engine->TestArchive(ArchiveType::TAR, path.c_str()), 3);
+    EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest), 3);
+    EXPECT_EQ(ReadFile(dest + "/first"), "first");
+    EXPECT_EQ(ReadFile(dest + "/after"), "after");
+    EXPECT_FALSE(fs::exists(dest + "/sp"));
+    std::vector<std::string> notes;
+    for (const auto& [code, text] : host.reports)
+      if (text.rfind("Skipping '", 0) == 0) notes.push_back(text);
+    EXPECT_EQ(notes, std::vector<std::string>{"Skipping 'sp': its header is damaged"});
+  }
+}
+
+// The root stored as a folder without a name (some writers do) names the destination itself: the
+// archive is sound. A file without a name stays damage.
+TEST_F(TarEngine, ANamelessRootFolderLosesNothing) {
+  const struct {
+    char type;
+    std::int32_t result;
+  } cases[] = {{'5', 0}, {'0', 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    const std::string path = work + "/root.tar";
+    WriteFile(path, UstarMember("", c.type) + UstarMember("a.txt", '0', "alpha") + std::string(1024, '\0'));
+    std::uint32_t count = 0;
+    ASSERT_EQ(Open(path, &count), ArchiveType::TAR);
+    EXPECT_EQ(count, 1u);
+    std::int32_t listed = -1;
+    const auto items = List(path, ArchiveType::TAR, &listed);
+    EXPECT_EQ(listed, c.result);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].Name(), "a.txt");
+    EXPECT_EQ(engine->TestArchive(ArchiveType::TAR, path.c_str()), c.result);
+    const std::string dest = MakeDir("root-out");
+    EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest), c.result);
+    EXPECT_EQ(ReadFile(dest + "/a.txt"), "alpha");
+  }
+}
+
+// A header that only our own walk would take (a GNU header with words in its device fields, which
+// libarchive does not recognise and GNU tar reads) is judged by the road the extraction takes: the
+// count, the test and the extraction agree.
+TEST_F(TarEngine, TheTestFailsWhereTheExtractionWould) {
+  std::string header = UstarHeader("a.txt", '0', 5);
+  header.replace(257, 8, std::string("ustar  \0", 8));
+  header.replace(329, 3, "dos");
+  SealHeader(header);
+  const std::string path = work + "/words.tar";
+  WriteFile(path, header + Padded("alpha") + std::string(1024, '\0'));
+  const std::string dest = MakeDir("words-out");
+  const std::int32_t extracted = Extract(ArchiveType::TAR, path, "*", dest);
+  EXPECT_NE(extracted, 0);
+  EXPECT_EQ(engine->TestArchive(ArchiveType::TAR, path.c_str()), extracted);
+  std::uint32_t count = 0;
+  EXPECT_EQ(Open(path, &count), -1);
 }
 
 TEST_F(TarEngine, HostileEntriesStayInsideTheDestination) {

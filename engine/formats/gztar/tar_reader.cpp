@@ -67,6 +67,10 @@ class ExtractRun {
 
   // kOk, or kCancelled (or kTruncated) to end the run; refused and failed entries are counted.
   int Entry(gtkit::TarReader& reader, const TarEntry& entry) {
+    if (entry.damaged) {
+      writers_.Finish();  // its note comes after those of the members before it
+      return Done(entry.name, gtkit::kInvalid);
+    }
     int result = gtkit::kOk;
     switch (entry.kind) {
       case TarKind::Folder:
@@ -96,6 +100,7 @@ class ExtractRun {
     if (stopped_) return gtkit::kCancelled;
     if (leaving_ > 0) return safefs::kResultLeavesDestination;
     if (diskFull_ > 0) return gtkit::kDiskFull;
+    if (damaged_ > 0) return gtkit::kInvalid;
     return failures_ > 0 ? gtkit::kCannotCreate : gtkit::kOk;
   }
 
@@ -184,8 +189,9 @@ class ExtractRun {
       return gtkit::kCancelled;
     }
     if (result == gtkit::kTruncated) return result;
-    // A full disk ends this member only: smaller ones after it may still fit.
+    // A full disk ends this member only: smaller ones after it may still fit; so does damage.
     if (result == gtkit::kDiskFull) ++diskFull_;
+    if (result == gtkit::kInvalid) ++damaged_;
     if (result != gtkit::kOk) ++failures_;
     if (command_.Status(name, 100)) return gtkit::kOk;
     stopped_ = true;
@@ -236,6 +242,7 @@ class ExtractRun {
   int leaving_ = 0;
   int failures_ = 0;
   int diskFull_ = 0;
+  int damaged_ = 0;       // members whose headers or sparse map are damaged
   bool stopped_ = false;  // the host asked to stop while a member was settled
   // Read once: every member is made under the umask the extraction started with.
   const mode_t umask_ = safefs::ProcessUmask();

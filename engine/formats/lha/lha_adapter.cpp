@@ -1,14 +1,15 @@
 #include "engine/formats/lha/lha_adapter.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
+#include <cerrno>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "platform/winbase/descriptors.h"
 #include "platform/winbase/dos_time.h"
 #include "platform/winbase/item_list.h"
 #include "platform/winbase/worker_pool.h"
@@ -41,10 +42,11 @@ ArchiveItemRecord RecordOf(const UnlhaItemInfo& item) {
   return record;
 }
 
-// Handles of one archive for the workers: a decode takes a free one or opens another.
+// Handles of one archive for the workers, each a descriptor: a decode takes a free one, opens
+// another while fewer than the most are open, or else waits for one to come back.
 class CHandleShelf {
  public:
-  explicit CHandleShelf(std::string path) : path_(std::move(path)) {}
+  CHandleShelf(std::string path, unsigned most) : path_(std::move(path)), most_(std::max(most, 1u)) {}
 
   // The layer's result of decoding the member whose header starts at `position` into the sink.
   int Decode(std::uint64_t position, const UnlhaSink& sink) {
@@ -53,41 +55,70 @@ class CHandleShelf {
     UnlhaItemInfo item;
     int result = UnlhaFindAt(*handle, position, item);
     if (result == 0) result = UnlhaExtractMem(*handle, sink);
-    std::lock_guard<std::mutex> lock(mutex_);
-    free_.push_back(std::move(handle));
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      free_.push_back(std::move(handle));
+    }
+    returned_.notify_one();
     return result;
+  }
+
+  // Closes the handles no decode holds; false when there were none.
+  bool CloseFree() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (free_.empty()) return false;
+    open_ -= static_cast<unsigned>(free_.size());
+    free_.clear();
+    return true;
   }
 
  private:
   UnlhaArchiveHandle Take() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      returned_.wait(lock, [this] { return !free_.empty() || open_ < most_; });
       if (!free_.empty()) {
         UnlhaArchiveHandle handle = std::move(free_.back());
         free_.pop_back();
         return handle;
       }
+      ++open_;
+      lock.unlock();
+      UnlhaArchiveHandle handle = UnlhaOpenArchive(path_);
+      const int error = errno;
+      lock.lock();
+      if (handle) return handle;
+      --open_;
+      // Out of descriptors while others hold handles: one of theirs comes back.
+      if (open_ == 0 || !TooManyOpen(error)) return nullptr;
+      most_ = open_;
     }
-    return UnlhaOpenArchive(path_);
   }
 
   const std::string path_;
   std::mutex mutex_;
+  std::condition_variable returned_;
   std::vector<UnlhaArchiveHandle> free_;
+  unsigned open_ = 0;  // handles made, free or in use
+  unsigned most_;
 };
 
 // Workers for the members of one archive: as many as the cores this process may use, up to 8.
 unsigned MemberThreads() { return std::clamp(UsableCores(), 1u, 8u); }
 
-// Members in flight, each with its file open: a long member settles before the ones after it, so
-// many may wait behind it while the other workers go on; a quarter of the descriptors this process
-// may open at most, and a few for each worker at least.
-unsigned MembersInFlight(unsigned threads) {
+// What one extraction or test may keep open: the workers' handles of the archive, and the files of
+// the members in flight. A long member settles before the ones after it, so many may wait behind it
+// while the other workers go on. A quarter of the descriptors the process has left, so the host and
+// the placer's folders keep theirs; with few left, one handle and one file, and the members wait.
+struct DescriptorShare {
+  unsigned handles, files;
+};
+DescriptorShare ShareOfDescriptors(unsigned threads) {
   constexpr unsigned kAheadPerThread = 64;
-  rlimit files{};
-  const rlim_t open = getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
-  const auto quarter = static_cast<unsigned>(std::min<rlim_t>(open / 4, kAheadPerThread * threads));
-  return std::max(quarter, 2 * threads);
+  const unsigned left = DescriptorsLeft();
+  const unsigned share = std::max(left / 4, std::min(left, 2u));
+  const unsigned handles = std::clamp(share / 8, 1u, threads);
+  return {handles, std::clamp(share - std::min(share, handles), 1u, kAheadPerThread * threads)};
 }
 
 }  // namespace
@@ -169,8 +200,8 @@ std::int32_t CLhaAdapter::TestMembers(const std::string& path) {
     int result = UnlhaResult::kOk;
   };
   using Pool = WorkerPool<Task, Outcome>;
-  CHandleShelf handles(path);
   const unsigned threads = MemberThreads();
+  CHandleShelf handles(path, ShareOfDescriptors(threads).handles);
   Pool pool(threads, ResultOrder::Completion, [&handles](Task& task) {
     return Outcome{task.order, handles.Decode(task.position, [](const std::uint8_t*, std::size_t) { return true; })};
   });
@@ -210,6 +241,8 @@ const char* ExtractFailureReason(int result) {
       return "unknown compression method";
     case UnlhaResult::kBadArchive:
       return "its header is damaged";
+    case UnlhaResult::kTruncated:
+      return "the archive ends inside it";
     default:
       return "the archive cannot be read";
   }
@@ -227,9 +260,9 @@ class CExtraction {
         placer_(destination, false, recreateFolders),
         overwrite_(overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::TargetPathAtTotal, callback,
                    nullptr),
-        handles_(path),
         threads_(MemberThreads()),
-        inFlight_(MembersInFlight(threads_)),
+        share_(ShareOfDescriptors(threads_)),
+        handles_(path, share_.handles),
         pool_(threads_, ResultOrder::Submission, [this](WriteTask& task) { return Write(task); }) {}
 
   // Extracts the member taken by the selection, the order-th of the walk.
@@ -268,16 +301,20 @@ class CExtraction {
   int Start(std::uint64_t order, const UnlhaItemInfo& item, const ArchiveItemRecord& record) {
     if (item.link) {
       // Passed over before anything is placed, so no folder of it is made either.
-      if (ReportMemberFailure(callback_, nullptr, record.Name(),
-                              "it is a symbolic link, and links are not made from LHA archives") != 0)
-        stop_ = true;
+      Skip(record.Name(), "it is a symbolic link, and links are not made from LHA archives");
       return UnlhaResult::kOk;
     }
     std::string target;
-    const int built = placer_.Place(record.Name(), item.folder, target);
+    int built = SafeTarget::kOk, error = 0;
+    do {
+      built = placer_.Place(record.Name(), item.folder, target);
+      error = errno;
+    } while (built == SafeTarget::kFolderFailed && MakeRoom(error));
     if (built == SafeTarget::kNothingLeft) return UnlhaResult::kOk;
-    if (built == SafeTarget::kRefused) return safefs::kResultLeavesDestination;
-    if (built != SafeTarget::kOk) return UnlhaResult::kCannotWrite;
+    if (built != SafeTarget::kOk) {
+      Skip(record.Name(), PlaceFailureReason(built, error));
+      return built == SafeTarget::kRefused ? safefs::kResultLeavesDestination : UnlhaResult::kCannotWrite;
+    }
     if (item.folder) return UnlhaResult::kOk;
     // An earlier member of the same name is written first, so the question sees it as a walk would.
     while (writing_.count(target) != 0) Settle(Pool::kWaitForever);
@@ -291,19 +328,34 @@ class CExtraction {
         break;
     }
     while (writing_.count(target) != 0) Settle(Pool::kWaitForever);  // renamed onto one in flight
+    while (pool_.InFlight() >= share_.files) Settle(Pool::kWaitForever);
     // Made under its own name at once, so that a later member sees it standing there.
     auto output = std::make_unique<CSafeTargetFile>();
-    if (!placer_.OpenFile(*output, target, {(item.attributes & 0x01) ? 0444 : 0644, false, true})) {
-      ReportMemberFailure(callback_, nullptr, record.Name(), WriteFailureReason(output->Error()));
+    while (!placer_.OpenFile(*output, target, {(item.attributes & 0x01) ? 0444 : 0644, false, true})) {
+      if (MakeRoom(output->Error())) continue;
+      Skip(record.Name(), WriteFailureReason(output->Error()));
       return UnlhaResult::kCannotWrite;
     }
-    while (pool_.InFlight() >= inFlight_) Settle(Pool::kWaitForever);
     writing_.insert(target);
-    // Converted here: the system's conversion takes a lock the workers would queue on.
-    pool_.Submit(WriteTask{order, item.position, times_.ToUnix(item.dosDate, item.dosTime), std::string(record.Name()),
-                           std::move(target), std::move(output)});
+    // The DOS time is converted here: the system's conversion takes a lock the workers would queue on.
+    const std::time_t modified =
+        item.hasUnixTime ? static_cast<std::time_t>(item.unixTime) : times_.ToUnix(item.dosDate, item.dosTime);
+    pool_.Submit(
+        WriteTask{order, item.position, modified, std::string(record.Name()), std::move(target), std::move(output)});
     return kInFlight;
   }
+
+  // Names a member passed over here, after the notes of the members before it.
+  void Skip(std::string_view name, const std::string& reason) {
+    while (Settle(Pool::kWaitForever)) {
+    }
+    if (ReportMemberFailure(callback_, nullptr, name, reason) != 0) stop_ = true;
+  }
+
+  // A file or folder the system refused for too many open files: the oldest member in flight settles
+  // and frees its descriptor, or with none in flight the workers' idle handles close, and the caller
+  // tries again. False when there was nothing to free.
+  bool MakeRoom(int error) { return TooManyOpen(error) && (Settle(Pool::kWaitForever) || handles_.CloseFree()); }
 
   // On a worker: no callback here, the outcome says what happened.
   WriteOutcome Write(WriteTask& task) {
@@ -352,6 +404,8 @@ class CExtraction {
   OperationCallback callback_;
   CMemberPlacer placer_;
   COverwriteDecision overwrite_;
+  const unsigned threads_;
+  const DescriptorShare share_;
   CHandleShelf handles_;
   DosTimeConverter times_;
   std::unordered_set<std::string> writing_;  // the targets of the members in flight
@@ -359,8 +413,6 @@ class CExtraction {
   std::int32_t failure_ = 0;
   bool anyTaken_ = false;
   bool stop_ = false;
-  const unsigned threads_;
-  const unsigned inFlight_;
   Pool pool_;  // last: its workers end before what they use goes
 };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -54,6 +55,14 @@ std::string Write(const std::string& name, const std::string& bytes) {
   return path;
 }
 
+// The "Skipping" notes of an operation.
+std::vector<std::string> g_notes;
+std::int32_t NoteSkips(std::uint32_t, const char* text, std::int32_t, void*, void*, std::int32_t, std::int32_t,
+                       std::string*, std::string*, std::int32_t*) {
+  if (std::string(text).rfind("Skipping '", 0) == 0) g_notes.push_back(text);
+  return 0;
+}
+
 TEST(LhaAdapter, ArchivesOfAnotherWriterListTestAndExtract) {
   for (const char* fixture : {"l0_lh5.lzh", "l1_lh6.lzh", "l2_lh5.lzh", "l2_lh7.lzh"}) {
     SCOPED_TRACE(fixture);
@@ -78,24 +87,35 @@ TEST(LhaAdapter, ArchivesOfAnotherWriterListTestAndExtract) {
   }
 }
 
-// Members wait for the ones before them with their files open; a process that may open few files
-// still gets every member written.
+// Members wait for the ones before them with their files open, and the workers each hold the
+// archive open; a process that may open few files still gets every member tested and written, the
+// members waiting for descriptors rather than failing. The workers are as many as the cores, up to 8.
 TEST(LhaAdapter, ManyMembersAreWrittenWhateverTheDescriptorLimit) {
   std::vector<std::string> members;
-  for (int i = 0; i < 300; ++i)
-    members.push_back(StoredMember(0, "many\\m" + std::to_string(i) + ".txt", std::to_string(i)));
+  // A long member first, so that the others queue behind it.
+  members.push_back(StoredMember(0, "many\\long.bin", std::string(3 << 20, 'l')));
+  for (int i = 0; i < 400; ++i)
+    members.push_back(StoredMember(0, "many\\" + std::to_string(i % 4) + "\\m" + std::to_string(i), std::to_string(i)));
   const std::string path = Write("many.lzh", LhaArchive(members));
-  const std::string out = MakeDir("out-many");
-  const auto extractUnderFewDescriptors = [&] {
-    const rlimit few{64, 64};
-    if (setrlimit(RLIMIT_NOFILE, &few) != 0) std::_Exit(2);
-    CLhaAdapter adapter;
-    const int result = adapter.ExtractItems({.path = path, .destination = out, .recurse = true, .overwriteMode = 3});
-    for (int i = 0; i < 300; ++i)
-      if (ReadFile(out + "/many/m" + std::to_string(i) + ".txt") != std::to_string(i)) std::_Exit(3);
-    std::_Exit(result == 0 ? 0 : 1);
-  };
-  EXPECT_EXIT(extractUnderFewDescriptors(), ::testing::ExitedWithCode(0), "");
+  for (const rlim_t limit : {12, 20, 64}) {
+    SCOPED_TRACE(limit);
+    const std::string out = MakeDir("out-many-" + std::to_string(limit));
+    const auto underFewDescriptors = [&] {
+      // Only the standard streams open, as a program started from a shell has them.
+      closefrom(3);
+      const rlimit few{limit, limit};
+      if (setrlimit(RLIMIT_NOFILE, &few) != 0) std::_Exit(2);
+      CLhaAdapter adapter;
+      if (adapter.TestArchive(path) != 0) std::_Exit(3);
+      const int result = adapter.ExtractItems({.path = path, .destination = out, .recurse = true, .overwriteMode = 3});
+      if (ReadFile(out + "/many/long.bin").size() != 3u << 20) std::_Exit(4);
+      for (int i = 0; i < 400; ++i)
+        if (ReadFile(out + "/many/" + std::to_string(i % 4) + "/m" + std::to_string(i)) != std::to_string(i))
+          std::_Exit(5);
+      std::_Exit(result == 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(underFewDescriptors(), ::testing::ExitedWithCode(0), "");
+  }
 }
 
 TEST(LhaAdapter, NamesDecodeAsTheHeaderSays) {
@@ -132,16 +152,26 @@ TEST(LhaAdapter, NamesDecodeAsTheHeaderSays) {
   for (const auto& c : cases) EXPECT_EQ(ReadFile(out + "/" + c.listed), "data of " + c.listed);
 }
 
+// Every member not written is named: those that would leave the destination, and one whose folder
+// cannot be made.
 TEST(LhaAdapter, HostileNamesStayInsideTheDestination) {
   const std::string path = Write("hostile.lzh", LhaArchive({
                                                     StoredMember(0, "..\\..\\escape.txt", "bad"),
                                                     StoredMember(1, "a/../../up.txt", "bad"),
                                                     StoredMember(0, "ok.txt", "good"),
+                                                    StoredMember(0, "blocked\\x.txt", "x"),
                                                 }));
   const std::string out = MakeDir("dest/inner");
+  WriteFile(out + "/blocked", "a file where the folder would go");
   CLhaAdapter adapter;
+  g_notes.clear();
+  adapter.SetCallback(&NoteSkips);
   EXPECT_EQ(adapter.ExtractItems({.path = path, .destination = out, .recurse = true, .overwriteMode = 3}),
             safefs::kResultLeavesDestination);
+  EXPECT_EQ(g_notes,
+            (std::vector<std::string>{"Skipping '../../escape.txt': it would be written outside the destination",
+                                      "Skipping 'a/../../up.txt': it would be written outside the destination",
+                                      "Skipping 'blocked/x.txt': its folder cannot be made (Not a directory)"}));
   EXPECT_EQ(ReadFile(out + "/ok.txt"), "good");
   EXPECT_FALSE(std::filesystem::exists(ScratchDir() + "/escape.txt"));
   EXPECT_FALSE(std::filesystem::exists(ScratchDir() + "/dest/escape.txt"));
@@ -153,11 +183,36 @@ TEST(LhaAdapter, DamageIsReportedAndNothingHalfWritten) {
       {StoredMember(0, "one.txt", std::string(500, '1')), StoredMember(0, "two.txt", std::string(500, '2'))});
   CLhaAdapter adapter;
   std::uint32_t count = 0;
-  // Cut inside the second member's data: the first lists, the walk reports the damage.
-  const std::string cut = Write("cut.lzh", good.substr(0, good.size() - 100));
-  EXPECT_EQ(adapter.OpenArchive(cut, count), 0);
-  EXPECT_EQ(count, 1u);
-  EXPECT_EQ(adapter.TestArchive(cut), UnlhaResult::kBadArchive);
+  // Cut inside a member's data: it lists, fails by name and takes nothing before it along.
+  const std::string one = StoredMember(0, "one.txt", std::string(500, '1'));
+  const struct {
+    const char* label;
+    std::string bytes;
+    std::uint32_t count;
+    const char* lastName;
+  } cuts[] = {
+      {"the second of two", good.substr(0, good.size() - 100), 2, "two.txt"},
+      {"the only one", one.substr(0, one.size() - 100), 1, "one.txt"},
+  };
+  for (const auto& c : cuts) {
+    SCOPED_TRACE(c.label);
+    const std::string cut = Write("cut.lzh", c.bytes);
+    EXPECT_EQ(adapter.OpenArchive(cut, count), 0);
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(adapter.TestArchive(cut), UnlhaResult::kTruncated);
+    const std::string out = MakeDir("out-cut");
+    g_notes.clear();
+    adapter.SetCallback(&NoteSkips);
+    EXPECT_EQ(adapter.ExtractItems({.path = cut, .destination = out, .recurse = true, .overwriteMode = 3}),
+              UnlhaResult::kTruncated);
+    adapter.SetCallback(nullptr);
+    EXPECT_EQ(g_notes,
+              std::vector<std::string>{std::string("Skipping '") + c.lastName + "': the archive ends inside it"});
+    EXPECT_FALSE(std::filesystem::exists(out + "/" + c.lastName));
+    if (c.count == 2) {
+      EXPECT_EQ(ReadFile(out + "/one.txt"), std::string(500, '1'));
+    }
+  }
   // A flipped data byte fails the CRC; the target is not left behind.
   std::string flipped = good;
   flipped[flipped.size() - 10] ^= 0x55;
@@ -235,6 +290,22 @@ FixtureMember Foreign(int level, const std::string& method, const std::string& n
   return member;
 }
 
+// The archive lists exactly these members in order, tests sound and extracts them with these bytes.
+void ExpectListedTestedAndExtracted(const std::string& path,
+                                    const std::vector<std::pair<std::string, std::string>>& expected) {
+  CLhaAdapter adapter;
+  ArchiveItemVector items;
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.ListItems(path, items, count), 0);
+  std::vector<std::string> names;
+  for (const auto& [name, data] : expected) names.push_back(name);
+  EXPECT_EQ(Names(items), names);
+  EXPECT_EQ(adapter.TestArchive(path), 0);
+  const std::string out = MakeDir("out");
+  ASSERT_EQ(adapter.ExtractItems({.path = path, .destination = out, .recurse = true, .overwriteMode = 3}), 0);
+  for (const auto& [name, data] : expected) EXPECT_EQ(ReadFile(out + "/" + name), data) << name;
+}
+
 // Names of other writers' headers: UTF-16 extensions win over the legacy bytes (which here are the
 // same for two members), "\" separates folders in level-0 and level-1 names even from Unix, and a
 // level-0 header without the data's CRC is read, with the members after it.
@@ -257,33 +328,75 @@ TEST(LhaAdapter, UnicodeNamesBackslashesAndTheOldestHeadersAreRead) {
       {"\xC3\xA4\xC3\xB6.txt", "first"}, {"f\xC3\xB6/sub/\xC3\xBC\xE2\x82\xAC.txt", "second"},
       {"dir/zero.txt", "zero"},          {"dir/one.txt", "one"},
       {"nocrc.txt", "no crc"},           {"after.txt", "after"}};
-  CLhaAdapter adapter;
-  ArchiveItemVector items;
-  std::uint32_t count = 0;
-  ASSERT_EQ(adapter.ListItems(path, items, count), 0);
-  std::vector<std::string> names;
-  for (const auto& [name, data] : expected) names.push_back(name);
-  EXPECT_EQ(Names(items), names);
-  EXPECT_EQ(adapter.TestArchive(path), 0);
-  const std::string out = MakeDir("out");
-  ASSERT_EQ(adapter.ExtractItems({.path = path, .destination = out, .recurse = true, .overwriteMode = 3}), 0);
-  for (const auto& [name, data] : expected) EXPECT_EQ(ReadFile(out + "/" + name), data) << name;
+  ExpectListedTestedAndExtracted(path, expected);
 }
 
-// A symbolic-link entry ("name|target" on a -lhd- header) lists as a link under its own name and is
-// passed over on extraction with a message naming it; it never becomes a folder.
+// What old writers put in their headers: Amiga LhA a NUL and the file's comment after a level-0 or
+// level-1 name, LHa for UNIX 0xFF between its folders, LHa for OS-9/68k a level-2 header length two
+// bytes short. Each member lists, tests and extracts under its name, and the members after it too.
+TEST(LhaAdapter, OldWritersNamesAndHeadersAreRead) {
+  FixtureMember amiga0 = Foreign(0, "-lh0-", std::string("note0.txt\0A comment on the file.", 31), "zero", "");
+  FixtureMember amiga1 = Foreign(1, "-lh0-", std::string("note1.txt\0Another.", 18), "one", "A");
+  FixtureMember unix0 = Foreign(0, "-lh0-",
+                                "dir1\xFF"
+                                "dir2\xFF"
+                                "f0.txt",
+                                "ff zero", "U");
+  FixtureMember unix1 = Foreign(1, "-lh0-",
+                                "dir1\xFF"
+                                "f1.txt",
+                                "ff one", "U");
+  FixtureMember os9 = Foreign(2, "-lh0-", "os9.txt", "from OS-9", "K", {{0x50, std::string("\xA4\x81", 2)}});
+  os9.lengthShort = 2;
+  const std::string path =
+      Write("old.lzh", LhaArchive({BuildMember(amiga0), BuildMember(amiga1), BuildMember(unix0), BuildMember(unix1),
+                                   BuildMember(os9), StoredMember(0, "after.txt", "after")}));
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"note0.txt", "zero"},     {"note1.txt", "one"},     {"dir1/dir2/f0.txt", "ff zero"},
+      {"dir1/f1.txt", "ff one"}, {"os9.txt", "from OS-9"}, {"after.txt", "after"}};
+  ExpectListedTestedAndExtracted(path, expected);
+}
+
+// A level-2 header keeps the time to the second, and so does the extracted file; a DOS time (levels
+// 0 and 1) has two-second steps.
+TEST(LhaAdapter, ExtractedFilesTakeTheHeadersTimeToTheSecond) {
+  FixtureMember odd = Foreign(2, "-lh0-", "odd.txt", "odd", "U");
+  odd.unixTime = 1744718401;
+  FixtureMember even = Foreign(2, "-lh0-", "even.txt", "even", "U");
+  even.unixTime = 1744718402;
+  const std::string path = Write("times.lzh", LhaArchive({BuildMember(odd), BuildMember(even)}));
+  CLhaAdapter adapter;
+  const std::string out = MakeDir("out");
+  ASSERT_EQ(adapter.ExtractItems({.path = path, .destination = out, .recurse = true, .overwriteMode = 3}), 0);
+  for (const auto& [name, when] : {std::pair<const char*, time_t>{"odd.txt", 1744718401}, {"even.txt", 1744718402}}) {
+    struct stat info {};
+    ASSERT_EQ(stat((out + "/" + name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtime, when) << name;
+  }
+}
+
+// A symbolic-link entry ("name|target" on a -lhd- header, or any header with a link's Unix mode)
+// lists as a link under its own name and is passed over on extraction with a message naming it; it
+// never becomes a folder or a file.
 TEST(LhaAdapter, SymbolicLinkEntriesListAsLinksAndAreSkippedByName) {
   const FixtureMember level2 =
       Foreign(2, "-lhd-", "link|target.txt", "", "U", {{0x50, std::string("\xFF\xA1", 2)}});  // 0120777
   const FixtureMember level1 = Foreign(1, "-lhd-", "sub\\up|../target.txt", "", "U");
-  const std::string path = Write(
-      "links.lzh", LhaArchive({StoredMember(0, "target.txt", "target"), BuildMember(level2), BuildMember(level1)}));
+  // The Unix mode says link, the name names no target: in a level-2 extension, and in the Unix area
+  // after a level-0 header's OS id (minor version, time, mode, user, group).
+  const FixtureMember bare = Foreign(2, "-lh0-", "bare", "", "U", {{0x50, std::string("\xFF\xA1", 2)}});
+  const FixtureMember bare0 = Foreign(0, "-lh0-", "bare0", "",
+                                      std::string("U\0", 2) + std::string(4, '\0') + "\xFF\xA1" + std::string(4, '\0'));
+  const std::string path = Write("links.lzh", LhaArchive({StoredMember(0, "target.txt", "target"), BuildMember(level2),
+                                                          BuildMember(level1), BuildMember(bare), BuildMember(bare0)}));
   CLhaAdapter adapter;
   ArchiveItemVector items;
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.ListItems(path, items, count), 0);
-  EXPECT_EQ(Names(items), (std::vector<std::string>{"target.txt", "link", "sub/up"}));
-  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(Names(items), (std::vector<std::string>{"target.txt", "link", "sub/up", "bare", "bare0"}));
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[3].AttributesText(), "lrwxrwxrwx");
+  EXPECT_EQ(items[4].AttributesText(), "lrwxrwxrwx");
   EXPECT_EQ(items[1].folderFlag, 0);
   EXPECT_EQ(items[1].AttributesText(), "lrwxrwxrwx");
   EXPECT_EQ(items[2].folderFlag, 0);
@@ -308,7 +421,9 @@ TEST(LhaAdapter, SymbolicLinkEntriesListAsLinksAndAreSkippedByName) {
     if (report.text.rfind("Skipping '", 0) == 0) skipped.push_back(report.text);
   EXPECT_EQ(skipped, (std::vector<std::string>{
                          "Skipping 'link': it is a symbolic link, and links are not made from LHA archives",
-                         "Skipping 'sub/up': it is a symbolic link, and links are not made from LHA archives"}));
+                         "Skipping 'sub/up': it is a symbolic link, and links are not made from LHA archives",
+                         "Skipping 'bare': it is a symbolic link, and links are not made from LHA archives",
+                         "Skipping 'bare0': it is a symbolic link, and links are not made from LHA archives"}));
 }
 
 TEST(LhaAdapter, ReportsFoundItemsAndStopsWhenAsked) {

@@ -66,7 +66,7 @@ std::string Level2(const FixtureMember& m) {
   h += m.method;
   Le(h, m.data.size(), 4);
   Le(h, m.data.size(), 4);
-  Le(h, 1744718400, 4);
+  Le(h, m.unixTime, 4);
   h += static_cast<char>(0x20);
   h += static_cast<char>(2);
   Le(h, LhaCrc16(0, m.data.data(), m.data.size()), 2);
@@ -77,7 +77,7 @@ std::string Level2(const FixtureMember& m) {
     h += extensions[i].second;
     Le(h, i + 1 < extensions.size() ? 3 + extensions[i + 1].second.size() : 0, 2);
   }
-  PutLe16(h, 0, static_cast<std::uint16_t>(h.size()));
+  PutLe16(h, 0, static_cast<std::uint16_t>(h.size() - m.lengthShort));
   PutLe16(h, 27, LhaCrc16(0, h.data(), h.size()));  // the CRC extension's data, computed over zeros there
   return h + m.data;
 }

@@ -21,6 +21,9 @@ struct FixtureMember {
   // Level 0: the extended area after the CRC (its first byte the OS id); levels 1 and 2: the OS id.
   std::string osArea = "M";
   std::vector<std::pair<std::uint8_t, std::string>> extensions;  // levels 1 and 2
+  std::uint32_t unixTime = 1744718400;                           // level 2: 2025-04-15 12:00:00 UTC
+  // Level 2: the header's length says this many bytes fewer than it has (LHa for OS-9/68k says 2).
+  int lengthShort = 0;
 };
 std::string BuildMember(const FixtureMember& member);
 

@@ -191,12 +191,13 @@ std::int32_t CRarAdapter::TestArchive(const std::string& path) {
   RARHeaderDataEx header;
   for (std::uint32_t n = 1; library_.readHeaderEx(handle, &header) == 0; ++n) {
     const int tested = library_.processFile(handle, RAR_TEST, nullptr, nullptr);
-    if (tested == kRarBadArchive || tested == -1) {
+    if (tested == -1) {
       result = tested;
       break;
     }
     if (tested != 0) {
-      // The item fails the test alone; the rest are tested still.
+      // The item fails the test alone; the rest are tested still (and named, when the library can
+      // read no further).
       if (result == 0) result = tested;
       if (ReportMemberFailure(callback_, nullptr, header.FileName, RarResultText(tested)) != 0) break;
       continue;
@@ -238,9 +239,15 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
     std::string target;
     const int built = BuildSafeTarget(destination, header.FileName, false, recreateFolders, folder, target);
     if (built != SafeTarget::kOk) {
-      // A name with nothing left (the destination itself) is passed over silently.
+      const int error = errno;
+      // A name with nothing left (the destination itself) is passed over silently; the others by name.
       if (built == SafeTarget::kRefused) leaving = true;
       if (built == SafeTarget::kFolderFailed) failed = true;
+      if (built != SafeTarget::kNothingLeft &&
+          ReportMemberFailure(callback_, nullptr, header.FileName, PlaceFailureReason(built, error)) != 0) {
+        result = 1;
+        break;
+      }
       if (library_.processFile(handle, RAR_SKIP, nullptr, nullptr) != 0) break;
       continue;
     }
@@ -282,8 +289,9 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
       if (Report(OperationCode::ItemAndTotal, ItemText("Skipping '%s'...", header.FileName), 0, 100, Percent(n)) != 0)
         result = 1;
     }
-    if (result != 0 && result != -1 && result != kRarBadArchive) {
-      // An item that fails is passed over with the reason; the walk ends only where the archive does.
+    if (result != 0 && result != -1) {
+      // An item that fails is passed over with the reason, and so is every item after it where the
+      // library can read no further: the walk ends only where the archive does.
       const bool write = result == kRarCreateError || result == kRarWriteError;
       if (firstFailure == 0) firstFailure = result;
       const std::int32_t stop = ReportMemberFailure(callback_, nullptr, header.FileName,

@@ -46,6 +46,17 @@ bool Reported292(const std::string& text) {
                      [&](const Reported& r) { return r.code == OperationCode::ItemAndTotal && r.text == text; });
 }
 
+// The listing of an archive that opens with this many items.
+ArchiveItemVector OpenedListing(CRarAdapter& adapter, const std::string& path, std::uint32_t expected) {
+  std::uint32_t count = 0;
+  EXPECT_EQ(adapter.OpenArchive(path, count), 0);
+  EXPECT_EQ(count, expected);
+  ArchiveItemVector items;
+  EXPECT_EQ(adapter.ListItems(path, items, count), 0);
+  EXPECT_EQ(items.size(), expected);
+  return items;
+}
+
 class RarAdapterTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
@@ -82,11 +93,7 @@ TEST_P(RarAdapterTest, ListsTestsAndExtracts) {
   const std::string rar = Build("sample.rar", Sample());
   std::string listing;
   ASSERT_EQ(parvel_test::RunTool({"bsdtar", "-tf", rar}, &listing), 0) << listing;  // the fixture is sound
-  std::uint32_t count = 0;
-  ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
-  EXPECT_EQ(count, 3u);
-  ArchiveItemVector items;
-  ASSERT_EQ(adapter.ListItems(rar, items, count), 0);
+  const ArchiveItemVector items = OpenedListing(adapter, rar, 3);
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[0].Name(), "docs/a.txt");
   EXPECT_EQ(items[0].MethodText(), "Stored(m0)");
@@ -222,6 +229,7 @@ TEST_P(RarAdapterTest, HostileNamesStayInside) {
   EXPECT_FALSE(fs::exists(parvel_test::ScratchDir() + "/evil.txt"));
   EXPECT_EQ(ReadFile(out + "/rooted.txt"), "rooted");
   EXPECT_EQ(ReadFile(out + "/ok.txt"), "ok");
+  EXPECT_TRUE(Reported292("Skipping '../evil.txt': it would be written outside the destination"));
 }
 
 TEST_P(RarAdapterTest, LinksStayInsideAndTheRestGoesOn) {
@@ -367,6 +375,59 @@ TEST_P(RarAdapterTest, AnItemThatCannotBeReadIsSkippedAndTheRestGoesOn) {
                               [](const Reported& r) { return r.text.rfind("Skipping '", 0) == 0; }));
     }
   }
+}
+
+// A RAR 4 file header straight after the signature, the main header missing, is an archive: its item
+// lists, tests and extracts as libarchive reads it. The signature with nothing but an end block stays
+// no archive.
+TEST(RarAdapterRar4, AFileHeaderWithoutTheMainHeaderIsAnArchive) {
+  const std::string whole = rar_test::StoredRar4({{"a.txt", "alpha\n"}});
+  const std::string path = parvel_test::ScratchDir() + "/no-main.rar";
+  WriteFile(path, whole.substr(0, 7) + whole.substr(7 + 13));
+  CRarAdapter adapter;
+  const ArchiveItemVector items = OpenedListing(adapter, path, 1);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].Name(), "a.txt");
+  EXPECT_EQ(adapter.TestArchive(path), 0);
+  const std::string out = parvel_test::MakeDir("no-main-out");
+  EXPECT_EQ(adapter.ExtractItems({.path = path, .destination = out, .recurse = true, .overwriteMode = 3}), 0);
+  EXPECT_EQ(ReadFile(out + "/a.txt"), "alpha\n");
+  const std::string bare = parvel_test::ScratchDir() + "/bare.rar";
+  WriteFile(bare, whole.substr(0, 7) + whole.substr(whole.size() - 7));
+  std::uint32_t count = 0;
+  EXPECT_EQ(adapter.OpenArchive(bare, count), 1);
+}
+
+// Where libarchive can read no further (a block of a type it does not know) while our walk reads on,
+// every item after it is named as not extracted, in the test too; the item before it is written.
+TEST(RarAdapterRar4, ItemsLibarchiveCannotReachAreNamed) {
+  rar_test::Item unknown("", "xx");
+  unknown.blockType = 0x80;
+  const std::string path = parvel_test::ScratchDir() + "/unknown-block.rar";
+  WriteFile(path, rar_test::StoredRar4({{"a.txt", "alpha"}, unknown, {"b.txt", "beta"}, {"c.txt", "gamma"}}));
+  CRarAdapter adapter;
+  adapter.SetCallback(Record);
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.OpenArchive(path, count), 0);
+  EXPECT_EQ(count, 3u);
+  const std::string reason = RarResultText(kRarBadArchive);
+  const auto notes = [] {
+    std::vector<std::string> found;
+    for (const auto& r : reports)
+      if (r.text.rfind("Skipping '", 0) == 0) found.push_back(r.text);
+    return found;
+  };
+  const std::vector<std::string> expected = {"Skipping 'b.txt': " + reason, "Skipping 'c.txt': " + reason};
+  reports.clear();
+  EXPECT_EQ(adapter.TestArchive(path), kRarBadArchive);
+  EXPECT_EQ(notes(), expected);
+  reports.clear();
+  const std::string out = parvel_test::MakeDir("unknown-block-out");
+  EXPECT_EQ(adapter.ExtractItems({.path = path, .destination = out, .recurse = true, .overwriteMode = 3}),
+            kRarBadArchive);
+  EXPECT_EQ(notes(), expected);
+  EXPECT_EQ(ReadFile(out + "/a.txt"), "alpha");
+  EXPECT_FALSE(fs::exists(out + "/b.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, RarAdapterTest, ::testing::Values(4, 5),
