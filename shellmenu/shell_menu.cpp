@@ -159,6 +159,10 @@ InvokeResult InvokeShellMenuCommand(MenuCommand command, const std::vector<Selec
   if (selection.empty()) return InvokeResult();
   if (command == MenuCommand::kZipWithDesk && selection.size() != 1)
     return Refusal("Parvel Quendar opens one item at a time.");
+  // One ZIP has the UnZIP commands alone (the in-place tool would extract it, and its proposed archive
+  // is the ZIP itself).
+  if (!IsUnzipCommand(command) && IsZipSelection(selection))
+    return Refusal(selection.front().path + "\nis a ZIP file: it gets the UnZIP commands; nothing was zipped.");
   // The in-place tool extracts one archive a run, so each chosen ZIP gets a run of its own; a list
   // would only ever reach the ZIP dialog.
   const bool eachAlone = IsUnzipCommand(command);

@@ -223,6 +223,19 @@ TEST_F(ShellMenuInvokeTest, EveryRefusalSaysWhy) {
        {{"/d/a", false}, {"/d/b", false}},
        listFolder,
        "Parvel Quendar opens one item at a time."},
+      // The in-place tool would extract it; the archive it proposes is the ZIP itself.
+      {MenuCommand::kZipDialog,
+       {{"/d/a.ZIP", false}},
+       listFolder,
+       "/d/a.ZIP\nis a ZIP file: it gets the UnZIP commands; nothing was zipped."},
+      {MenuCommand::kZipToName,
+       {{"/d/a.zip", false}},
+       listFolder,
+       "/d/a.zip\nis a ZIP file: it gets the UnZIP commands; nothing was zipped."},
+      {MenuCommand::kZipWithDesk,
+       {{"/d/a.zip", false}},
+       listFolder,
+       "/d/a.zip\nis a ZIP file: it gets the UnZIP commands; nothing was zipped."},
   };
   for (const auto& c : cases) {
     launcher.started.clear();
