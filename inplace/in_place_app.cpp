@@ -16,8 +16,10 @@
 #include "common/ui/widgets/string_table.h"
 #include "inplace/in_place_command_line.h"
 #include "inplace/unzip_in_place_dlg.h"
+#include "inplace/unzip_series.h"
 #include "inplace/zip_in_place_dlg.h"
 #include "platform/ui/settings_store.h"
+#include "platform/shell/launcher.h"
 #include "platform/shell/selection_list.h"
 #include "platform/zipkit/zip_result.h"
 
@@ -48,6 +50,9 @@ bool ItemReportDue() {
   last = now;
   return true;
 }
+
+// The user's cancel of an operation is no failure.
+bool Succeeded(int result) { return result == 0 || result == zipkit::kStopped; }
 
 CInPlaceApp*& TheApp() {
   static CInPlaceApp* app = nullptr;
@@ -82,9 +87,18 @@ int CInPlaceApp::InitInstance(const std::vector<std::string>& arguments) {
     return 0;
   }
   if (start.dialog == InPlaceStart::kUnZip) {
-    CQuorlixOstrelInPlaceUnZIPDlg dialog(start.path, start.action, nullptr);
-    dialog.Run();
-    result = dialog.Result();
+    // One archive after another, each with its own busy window or dialog; a cancel ends the series.
+    // The destinations open once all are done.
+    CUnZipFolders folders(start.action, start.archives.size());
+    for (std::size_t i = 0; i < start.archives.size(); ++i) {
+      CQuorlixOstrelInPlaceUnZIPDlg dialog(start.archives[i], start.action, nullptr);
+      dialog.SetPlace(i, start.archives.size());
+      dialog.SetFolderOpener([&folders](const std::string& folder) { folders.Add(folder); });
+      dialog.Run();
+      if (!Succeeded(dialog.Result())) result = dialog.Result();
+      if (dialog.Cancelled()) break;
+    }
+    for (const std::string& folder : folders.Folders()) shell::OpenTarget(folder);
   } else {
     CSmallZIPInPlaceDlg dialog(start.zipName, start.path, start.action, start.list, nullptr);
     dialog.Run();
@@ -92,8 +106,7 @@ int CInPlaceApp::InitInstance(const std::vector<std::string>& arguments) {
   }
   // Only the list this command was handed goes.
   if (start.list) ::unlink(start.path.c_str());
-  // The user's cancel of an operation is no failure.
-  return result == 0 || result == zipkit::kStopped ? 0 : 1;
+  return Succeeded(result) ? 0 : 1;
 }
 
 void CInPlaceApp::ShowBusyWindow() {

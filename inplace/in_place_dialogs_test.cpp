@@ -192,6 +192,42 @@ TEST_F(InPlaceDialogsTest, ACancelledOverwriteQuestionEndsQuietly) {
   EXPECT_TRUE(launcher.started.empty()) << "nothing is opened after a cancel";
 }
 
+// Several ZIPs of one command: one extraction after another, their folder opened once at the end; with
+// the dialog, each names its archive, and a cancel ends the series.
+TEST_F(InPlaceDialogsTest, SeveralZipsAreExtractedOneAfterAnother) {
+  PARVEL_REQUIRE_TOOL("zip");
+  Source();
+  const std::vector<std::string> archives = {Zip("a.zip", {"readme.txt"}), Zip("b.zip", {"docs"}),
+                                             Zip("c.zip", {"readme.txt", "docs"})};
+  ASSERT_EQ(app.InitInstance({archives[0], archives[1], archives[2], "2"}), 0);
+  EXPECT_EQ(parvel_test::ReadFile(work + "/a/readme.txt"), "read me\n");
+  EXPECT_EQ(parvel_test::ReadFile(work + "/b/docs/guide.txt"), "the guide\n");
+  EXPECT_EQ(parvel_test::ReadFile(work + "/c/docs/guide.txt"), "the guide\n");
+  EXPECT_EQ(launcher.started, (std::vector<std::vector<std::string>>{{"xdg-open", work + "/"}}));
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+
+  launcher.started.clear();
+  const std::string target = parvel_test::MakeDir("series target") + "/";
+  std::vector<std::string> lines;
+  std::function<void(QWidget*)> answer = [&](QWidget* modal) {
+    auto* dialog = static_cast<CQuorlixOstrelInPlaceUnZIPDlg*>(modal);
+    lines.push_back(dialog->Note()->text().toStdString());
+    if (lines.size() > 1) {
+      dialog->reject();
+      return;
+    }
+    onDialog = answer;
+    dialog->Box()->setEditText(QString::fromStdString(target));
+    dialog->ActionButton()->click();
+  };
+  onDialog = answer;
+  EXPECT_EQ(app.InitInstance({archives[0], archives[1], archives[2], "0"}), 0);
+  EXPECT_EQ(lines, (std::vector<std::string>{"ZIP File 1 of 3: " + archives[0], "ZIP File 2 of 3: " + archives[1]}));
+  EXPECT_EQ(parvel_test::ReadFile(target + "readme.txt"), "read me\n");
+  EXPECT_FALSE(fs::exists(target + "docs")) << "the cancelled archive and the one after it stay as they are";
+  EXPECT_EQ(launcher.started, (std::vector<std::vector<std::string>>{{"xdg-open", target}}));
+}
+
 TEST_F(InPlaceDialogsTest, UnzipFailuresNameTheirCauseAndEndTheProgramWithOne) {
   parvel_test::WriteFile(work + "/notes.zip", "these are notes, not an archive");
   parvel_test::WriteFile(work + "/blocker", "a file where a folder would go");
@@ -365,6 +401,36 @@ TEST_F(InPlaceDialogsTest, TheZipDialogStoresAFolderAsTheDirectCommandDoesAndSay
     file.reject();
   };
   file.Run();
+}
+
+// The line beneath the options wraps, and the dialog takes the height its lines need at any width.
+TEST_F(InPlaceDialogsTest, TheNoteWrapsAndTheDialogFitsIt) {
+  const std::string folder = work + "/Quarterly Reports of the Regional Offices 2026";
+  fs::create_directories(folder);
+  parvel_ui::WriteProfileInt("Settings\\TavrinOptions", "RecursiveThruFolders", 0);
+  CSmallZIPInPlaceDlg zip(folder + ".zip", folder, 0, false, nullptr);
+  CQuorlixOstrelInPlaceUnZIPDlg unzip(folder + "/and a ZIP file of a rather long name as they come from mail.zip", 0,
+                                      nullptr);
+  const auto fitting = [this](CInPlaceDlg* dialog) {
+    return [dialog](QWidget*) {
+      CTransparentStatic* note = dialog->Note();
+      const int least = dialog->minimumWidth();
+      for (const int width : {least, least + 400, least + 80, least}) {
+        dialog->resize(width, dialog->height());
+        QApplication::processEvents();
+        const std::string what = note->text().toStdString() + " at " + std::to_string(width);
+        EXPECT_GE(note->height(), note->heightForWidth(note->width())) << what;
+        EXPECT_LE(note->mapTo(dialog, QPoint(0, note->height())).y(), dialog->height()) << what;
+        EXPECT_LE(note->mapTo(dialog, QPoint(note->width(), 0)).x(), dialog->width()) << what;
+      }
+      EXPECT_GT(note->heightForWidth(note->width()), note->fontMetrics().height()) << "the text takes lines";
+      dialog->reject();
+    };
+  };
+  onDialog = fitting(&zip);
+  zip.Run();
+  onDialog = fitting(&unzip);
+  unzip.Run();
 }
 
 TEST_F(InPlaceDialogsTest, DirectZipsStoreNamesBelowTheSelectionsFolder) {

@@ -7,7 +7,9 @@
 #include "common/utility_kit_paths.h"
 #include "common/zip_command_runner.h"
 #include "inplace/in_place_app.h"
+#include "inplace/unzip_series.h"
 #include "platform/shell/launcher.h"
+#include "platform/zipkit/zip_result.h"
 
 namespace {
 
@@ -37,14 +39,20 @@ CQuorlixOstrelInPlaceUnZIPDlg::~CQuorlixOstrelInPlaceUnZIPDlg() {
   if (m_shown) m_options.Save();
 }
 
+void CQuorlixOstrelInPlaceUnZIPDlg::SetPlace(std::size_t index, std::size_t count) {
+  m_index = index;
+  m_count = count;
+}
+
 void CQuorlixOstrelInPlaceUnZIPDlg::Run() {
   if (m_action > 0) {
     m_result = RunUnZip(m_archive, DirectUnZipDestination(m_archive, m_action), {0, 0, 1}, *this);
-    return;
+  } else {
+    m_shown = true;
+    RestorePlacement();
+    m_cancelled = DoModal() != IDOK;
   }
-  m_shown = true;
-  RestorePlacement();
-  DoModal();
+  m_cancelled = m_cancelled || m_result == zipkit::kStopped;
 }
 
 void CQuorlixOstrelInPlaceUnZIPDlg::OnInitDialog() {
@@ -54,6 +62,7 @@ void CQuorlixOstrelInPlaceUnZIPDlg::OnInitDialog() {
   Option(kDeleteOption)->SetCheck(m_options.deleteFlag);
   Option(kOverwriteOption)->SetCheck(m_options.overwriteFlag);
   Option(kRecreateOption)->SetCheck(m_options.recreateFlag);
+  SetNote(QString::fromStdString(UnZipArchiveLine(m_archive, m_index, m_count)));
   CInPlaceDlg::OnInitDialog();
 }
 
@@ -117,4 +126,10 @@ bool CQuorlixOstrelInPlaceUnZIPDlg::ConfirmDeleteArchive(const std::string& arch
 }
 
 // Nothing is reported when the desktop cannot show the folder: the files are there all the same.
-void CQuorlixOstrelInPlaceUnZIPDlg::OpenFolder(const std::string& folder) { shell::OpenTarget(folder); }
+void CQuorlixOstrelInPlaceUnZIPDlg::OpenFolder(const std::string& folder) {
+  if (m_openFolder) {
+    m_openFolder(folder);
+  } else {
+    shell::OpenTarget(folder);
+  }
+}
