@@ -30,6 +30,11 @@ std::unique_ptr<COperationProgressDlg>& Busy() {
   return busy;
 }
 
+MemberFailureNotes& Failures() {
+  static MemberFailureNotes failures;
+  return failures;
+}
+
 std::function<bool(std::string*)>& PasswordPrompt() {
   static std::function<bool(std::string*)> prompt = [](std::string* password) {
     CParvelPasswordCallback dialog(nullptr);
@@ -112,6 +117,7 @@ int CInPlaceApp::InitInstance(const std::vector<std::string>& arguments) {
 void CInPlaceApp::ShowBusyWindow() {
   std::unique_ptr<COperationProgressDlg>& busy = Busy();
   if (!busy) {
+    Failures() = {};
     busy = std::make_unique<COperationProgressDlg>(nullptr);
     busy->SetEditionText(QStringLiteral("Parvel Ostrel v10"));
     busy->SetPasswordPrompt(&CInPlaceApp::AskPassword);
@@ -130,12 +136,15 @@ void CInPlaceApp::HideBusyWindow() {
 
 COperationProgressDlg* CInPlaceApp::BusyWindow() { return Busy().get(); }
 
+const MemberFailureNotes& CInPlaceApp::MemberFailures() { return Failures(); }
+
 std::int32_t CInPlaceApp::OnKitProgress(std::uint32_t code, const char* text, std::int32_t value, void* context,
                                         void* record, std::int32_t firstNumber, std::int32_t secondNumber,
                                         std::string* firstOutput, std::string* secondOutput, std::int32_t* answer) {
   if (answer) *answer = 0;
   COperationProgressDlg* busy = BusyWindow();
   if (!busy) return 0;
+  if (code == OperationCode::ItemStatus) Failures().Take(text);
   // The kit names every member it finishes: for an archive of many small files, drawing each name and
   // turning the event loop for it would cost many times the extraction itself. The window shows the
   // latest item a few dozen times a second, and Stop is read as often.

@@ -25,6 +25,7 @@
 #include "platform/ui/settings_store.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "platform/shell/selection_list.h"
+#include "testing/file_size_limit.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -137,8 +138,28 @@ TEST_F(InPlaceDialogsTest, AMemberThatWouldLeaveTheFolderIsRefused) {
   EXPECT_EQ(dialog.Result(), safefs::kResultLeavesDestination);
   EXPECT_EQ(parvel_test::ReadFile(work + "/slip/inside.txt"), "in");
   EXPECT_EQ(boxes, (std::vector<std::string>{"Error encountered on ZIP decompression.|Buffer overrun potential "
-                                             "error situation. Aborting for security!"}));
+                                             "error situation. Aborting for security!\nSkipping '../escaped.txt': "
+                                             "it would be written outside the destination"}));
   EXPECT_TRUE(launcher.started.empty()) << "nothing is opened after a failure";
+}
+
+// A disk that fills up (here the file size limit) takes the member being written: the box names it.
+TEST_F(InPlaceDialogsTest, AMemberTheDiskCannotTakeIsNamed) {
+  PARVEL_REQUIRE_TOOL("zip");
+  fs::create_directories(work + "/src");
+  parvel_test::WriteFile(work + "/src/small.txt", "small\n");
+  std::string noise(1 << 20, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+  parvel_test::WriteFile(work + "/src/big.bin", noise);
+  const std::string archive = Zip("full.zip", {"small.txt", "big.bin"}, {"-0"});
+  {
+    const parvel_test::FileSizeLimit limit(64 * 1024);
+    EXPECT_EQ(app.InitInstance({archive, "2"}), 1);
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("\nSkipping 'big.bin': "), std::string::npos) << boxes[0];
+  EXPECT_EQ(boxes[0].find("small.txt"), std::string::npos) << boxes[0];
+  EXPECT_FALSE(fs::exists(work + "/full/big.bin")) << "nothing half-written is left";
 }
 
 TEST_F(InPlaceDialogsTest, AWrongPasswordIsAskedForAgain) {
@@ -158,8 +179,11 @@ TEST_F(InPlaceDialogsTest, AWrongPasswordIsAskedForAgain) {
     EXPECT_EQ(dialog.Result(), 0);
   }
   EXPECT_EQ(asked, 2);
-  EXPECT_EQ(boxes,
-            (std::vector<std::string>{"Error encountered on ZIP decompression.|Bad or missing decryption code"}));
+  // The box names the members the wrong password could not open.
+  const std::string wrong =
+      "Error encountered on ZIP decompression.|Bad or missing decryption code\nSkipping 'readme.txt': bad or missing "
+      "password\nSkipping 'docs/guide.txt': bad or missing password";
+  EXPECT_EQ(boxes, std::vector<std::string>{wrong});
   EXPECT_EQ(parvel_test::ReadFile(work + "/locked/readme.txt"), "read me\n");
   EXPECT_EQ(parvel_test::ReadFile(work + "/locked/docs/guide.txt"), "the guide\n");
 
@@ -171,8 +195,7 @@ TEST_F(InPlaceDialogsTest, AWrongPasswordIsAskedForAgain) {
   EXPECT_EQ(app.InitInstance({archive, "2"}), 0);
   EXPECT_EQ(asked, 1);
   EXPECT_FALSE(fs::exists(work + "/locked"));
-  EXPECT_EQ(boxes,
-            (std::vector<std::string>{"Error encountered on ZIP decompression.|Bad or missing decryption code"}));
+  EXPECT_EQ(boxes, std::vector<std::string>{wrong});
 }
 
 TEST_F(InPlaceDialogsTest, ACancelledOverwriteQuestionEndsQuietly) {

@@ -45,3 +45,18 @@ std::string InPlaceFailureDetails(int result, const std::vector<InPlacePath>& pa
   }
   return details;
 }
+
+void MemberFailureNotes::Take(const char* text) {
+  if (!text || !IsZipMemberFailureNote(text)) return;
+  if (static_cast<int>(notes.size()) < kKept) notes.emplace_back(text);
+  ++count;
+}
+
+std::string WithMemberFailures(const std::string& details, const MemberFailureNotes& failures) {
+  std::string text = details;
+  const auto line = [&text](const std::string& next) { text += (text.empty() ? "" : "\n") + next; };
+  for (const std::string& note : failures.notes) line(note);
+  if (failures.count > static_cast<int>(failures.notes.size()))
+    line("... and " + std::to_string(failures.count - static_cast<int>(failures.notes.size())) + " more");
+  return text;
+}

@@ -99,6 +99,7 @@ int CQuorlixOstrelInPlaceUnZIPDlg::Extract(const std::string& archive, const std
       nullptr, this, archive.c_str(), fileSpec.c_str(), destination.c_str(), nullptr,
       password.empty() ? nullptr : password.c_str(), 1, 0, recreateFlag, overwriteMode, CInPlaceApp::OnKitProgress);
   CInPlaceApp::HideBusyWindow();
+  m_failures = CInPlaceApp::MemberFailures();
   return result;
 }
 
@@ -117,7 +118,9 @@ std::vector<std::string> CQuorlixOstrelInPlaceUnZIPDlg::EncryptedMembers(const s
 
 bool CQuorlixOstrelInPlaceUnZIPDlg::AskPassword(std::string* password) { return CInPlaceApp::AskPassword(password); }
 
-void CQuorlixOstrelInPlaceUnZIPDlg::ShowError(const std::string& details) { ShowFailure(107, details); }
+void CQuorlixOstrelInPlaceUnZIPDlg::ShowError(const std::string& details) {
+  ShowFailure(107, WithMemberFailures(details, m_failures));
+}
 
 bool CQuorlixOstrelInPlaceUnZIPDlg::ConfirmDeleteArchive(const std::string& archive) {
   CWarnMessageBoxOnOff box(105, 397, QStringLiteral("SessionDeleteZIP"), this, QString::fromStdString(archive), -1,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "inplace/in_place_dlg.h"
+#include "inplace/in_place_failure.h"
 #include "inplace/unzip_in_place.h"
 
 class CQuorlixOstrelInPlaceUnZIPDlg : public CInPlaceDlg, public IUnZipServices {
@@ -50,5 +51,6 @@ class CQuorlixOstrelInPlaceUnZIPDlg : public CInPlaceDlg, public IUnZipServices 
   int m_result = 0;
   bool m_cancelled = false;
   std::size_t m_index = 0, m_count = 1;
+  MemberFailureNotes m_failures;  // of the last extraction
   std::function<void(const std::string&)> m_openFolder;
 };
