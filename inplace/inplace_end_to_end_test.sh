@@ -2,9 +2,8 @@
 # Starts the real ParvelInPlace under the X server of xvfb-run as the file-manager menu does, and uses it
 # as a person would: unzip in place into a folder typed into its dialog, several ZIPs one after another,
 # zip a folder under the proposed name, zip at once one item or a selection list, paths holding double
-# quotes, and the failures, whose
-# boxes are read and closed like any box. Archives are read back with the peer's `unzip -l`. The
-# desktop's folder opener is a stand-in that writes down what it got.
+# quotes, and the failures, whose boxes are read and closed like any box. Archives are read back with
+# the peer's `unzip -l`. The desktop's folder opener is a stand-in that writes down what it got.
 set -euo pipefail
 suite=${1:?usage: inplace_end_to_end_test.sh SUITE_FOLDER}
 source "$(dirname "$0")/../testing/x11_windows.sh"
