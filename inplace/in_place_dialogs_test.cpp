@@ -179,10 +179,10 @@ TEST_F(InPlaceDialogsTest, AWrongPasswordIsAskedForAgain) {
     EXPECT_EQ(dialog.Result(), 0);
   }
   EXPECT_EQ(asked, 2);
-  // The box names the members the wrong password could not open.
+  // The box names the members the wrong password could not open, by name whatever order they ended in.
   const std::string wrong =
-      "Error encountered on ZIP decompression.|Bad or missing decryption code\nSkipping 'readme.txt': bad or missing "
-      "password\nSkipping 'docs/guide.txt': bad or missing password";
+      "Error encountered on ZIP decompression.|Bad or missing decryption code\nSkipping 'docs/guide.txt': bad or "
+      "missing password\nSkipping 'readme.txt': bad or missing password";
   EXPECT_EQ(boxes, std::vector<std::string>{wrong});
   EXPECT_EQ(parvel_test::ReadFile(work + "/locked/readme.txt"), "read me\n");
   EXPECT_EQ(parvel_test::ReadFile(work + "/locked/docs/guide.txt"), "the guide\n");

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -48,8 +49,11 @@ std::string InPlaceFailureDetails(int result, const std::vector<InPlacePath>& pa
 
 void MemberFailureNotes::Take(const char* text) {
   if (!text || !IsZipMemberFailureNote(text)) return;
-  if (static_cast<int>(notes.size()) < kKept) notes.emplace_back(text);
   ++count;
+  // Members finish in any order on the kit's threads: the notes kept are the first by name.
+  const std::string note = text;
+  notes.insert(std::upper_bound(notes.begin(), notes.end(), note), note);
+  if (static_cast<int>(notes.size()) > kKept) notes.pop_back();
 }
 
 std::string WithMemberFailures(const std::string& details, const MemberFailureNotes& failures) {

@@ -16,8 +16,8 @@ struct InPlacePath {
 // One line each; empty when neither the result nor the paths tell anything.
 std::string InPlaceFailureDetails(int result, const std::vector<InPlacePath>& paths);
 
-// The kit's notes of one operation about members it could not process and why: the first few, and
-// how many there were.
+// The kit's notes of one operation about members it could not process and why: the first few by name,
+// and how many there were.
 struct MemberFailureNotes {
   static constexpr int kKept = 10;
   std::vector<std::string> notes;
