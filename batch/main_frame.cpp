@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QDockWidget>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -85,10 +86,7 @@ bool CMainFrame::Create() {
   if (!parvel_ui::RestoreWindowLayout(*this, m_store, kBatchProgramKeyPath, kLayoutName)) {
     // Most of the screen, and room in it for the search form and the operations log.
     resize(FirstWindowSize(*this, QSize(640, 480), QSize(1000, 680)));
-    const BatchPaneExtents extents = BatchPaneExtentsFor(width(), height());
-    resizeDocks({m_panes->Pane(kPaneFilesExplorer), m_panes->Pane(kPaneSearch)}, {extents.explorer, extents.search},
-                Qt::Horizontal);
-    resizeDocks({m_panes->Pane(kPaneZipOperation)}, {extents.operations}, Qt::Vertical);
+    SharePanes(false);
   }
   LoadCommandBars();
   // The search-notice option is held inverted (see BatchFrameSettings); the skin as stored.
@@ -96,6 +94,36 @@ bool CMainFrame::Create() {
   CreateDispatcher();
   UpdateCommands();
   return true;
+}
+
+void CMainFrame::SharePanes(bool giveWayOnly) {
+  const BatchPaneExtents extents = BatchPaneExtentsFor(width(), height());
+  QList<QDockWidget*> sides, rows;
+  QList<int> sideExtents, rowExtents;
+  for (const auto& [id, share] : {std::pair{kPaneFilesExplorer, extents.explorer},
+                                  {kPaneSearch, extents.search},
+                                  {kPaneZipOperation, extents.operations}}) {
+    QDockWidget* pane = m_panes->Pane(id);
+    if (!pane || pane->isHidden() || pane->isFloating()) continue;
+    const Qt::DockWidgetArea area = dockWidgetArea(pane);
+    const bool row = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
+    // A pane docked elsewhere than at first takes the share of a pane of that place.
+    const int extent = row == (id == kPaneZipOperation) ? share : row ? extents.operations : extents.explorer;
+    if (giveWayOnly && (row ? pane->height() : pane->width()) <= extent) continue;
+    (row ? rows : sides).append(pane);
+    (row ? rowExtents : sideExtents).append(extent);
+  }
+  if (!sides.isEmpty()) resizeDocks(sides, sideExtents, Qt::Horizontal);
+  if (!rows.isEmpty()) resizeDocks(rows, rowExtents, Qt::Vertical);
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  // A window made smaller leaves the lists their room: the panes that reach further than a first start
+  // would lay them give way to that.
+  if (event->oldSize().isValid() &&
+      (event->size().width() < event->oldSize().width() || event->size().height() < event->oldSize().height()))
+    SharePanes(true);
 }
 
 void CMainFrame::RestorePlacementAndShow() {

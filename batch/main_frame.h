@@ -133,6 +133,7 @@ class CMainFrame : public QMainWindow, public IBatchFrameServices {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void CreateCommands();
@@ -142,6 +143,9 @@ class CMainFrame : public QMainWindow, public IBatchFrameServices {
   void BuildSkinsMenu(QMenu* skins);
   void BuildToolbar();
   void BuildPanes();
+  // The panes take the shares of the window a first start gives them; giveWayOnly: only those that
+  // reach further give way.
+  void SharePanes(bool giveWayOnly);
   // The keys the commands have now become their defaults; the stored command-bar state follows.
   void LoadCommandBars();
   std::vector<CustomizeCategory> CommandCategories() const;

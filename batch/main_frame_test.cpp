@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTest>
 #include <QTreeView>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+#include "batch/batch_frame_rules.h"
 #include "batch/batch_pane_manager.h"
 #include "batch/zip_list_view.h"
 #include "common/ui/progress/operation_progress_dlg.h"
@@ -192,6 +194,42 @@ TEST_F(BatchFrameTest, TheFirstWindowTakesMostOfTheScreenAndTheLogHasRows) {
   again->RestorePlacementAndShow();
   QApplication::processEvents();
   EXPECT_EQ(again->size(), placed.size());
+}
+
+// A window made smaller by hand: the panes give way as a first start lays them at that size, so the
+// lists keep their room and both their tabs stay in sight; a pane the user made narrower stays so.
+TEST_F(BatchFrameTest, PanesGiveWayToTheListsInASmallerWindow) {
+  auto frame = MakeFrame();
+  QDockWidget* explorer = frame->Panes()->Pane(kPaneFilesExplorer);
+  QDockWidget* search = frame->Panes()->Pane(kPaneSearch);
+  QDockWidget* operations = frame->Panes()->Pane(kPaneZipOperation);
+  frame->resize(1400, 900);
+  QApplication::processEvents();
+  const BatchPaneExtents large = BatchPaneExtentsFor(frame->width(), frame->height());
+  frame->resizeDocks({explorer, search}, {large.explorer, large.search}, Qt::Horizontal);
+  frame->resizeDocks({operations}, {large.operations}, Qt::Vertical);
+  QApplication::processEvents();
+  ASSERT_GE(search->width(), large.search - 8);
+
+  frame->resize(800, 600);
+  QApplication::processEvents();
+  const BatchPaneExtents small = BatchPaneExtentsFor(frame->width(), frame->height());
+  EXPECT_LE(explorer->width(), small.explorer + 8);
+  EXPECT_LE(search->width(), small.search + 8);
+  EXPECT_LE(operations->height(), small.operations + 8);
+  EXPECT_GE(frame->TabView()->width(), frame->width() / 3);
+  auto* tabs = frame->TabView()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  for (int i = 0; i < tabs->count(); ++i)
+    EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << tabs->tabText(i).toStdString();
+
+  // Narrower than its share by the user's hand: it keeps its width when the window shrinks again.
+  frame->resizeDocks({search}, {small.search - 80}, Qt::Horizontal);
+  QApplication::processEvents();
+  const int chosen = search->width();
+  frame->resize(780, 590);
+  QApplication::processEvents();
+  EXPECT_EQ(search->width(), chosen);
 }
 
 TEST_F(BatchFrameTest, PanesMakeTheirContentsWhenFirstShown) {

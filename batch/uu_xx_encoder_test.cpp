@@ -1,13 +1,12 @@
 #include "batch/uu_xx_encoder.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "testing/file_size_limit.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -36,24 +35,6 @@ std::vector<std::string> Lines(const std::string& text) {
   }
   return lines;
 }
-
-// A disk that fills up after a few kilobytes: writes past the limit fail with EFBIG instead of a signal.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{bytes, saved_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, SIG_DFL);
-  }
-
- private:
-  rlimit saved_{};
-};
 
 struct Report {
   std::int32_t code;
@@ -182,7 +163,7 @@ TEST(UuXxEncoder, FailuresAreReported) {
   WriteFile(output, "the earlier encoding");
   reports.clear();
   {
-    FileSizeLimit limit(4096);
+    parvel_test::FileSizeLimit limit(4096);
     EXPECT_EQ(UUEncodeFile(source.c_str(), output.c_str(), &reports, Record), 1);
   }
   ASSERT_FALSE(reports.empty());

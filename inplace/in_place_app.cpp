@@ -16,8 +16,10 @@
 #include "common/ui/widgets/string_table.h"
 #include "inplace/in_place_command_line.h"
 #include "inplace/unzip_in_place_dlg.h"
+#include "inplace/unzip_series.h"
 #include "inplace/zip_in_place_dlg.h"
 #include "platform/ui/settings_store.h"
+#include "platform/shell/launcher.h"
 #include "platform/shell/selection_list.h"
 #include "platform/zipkit/zip_result.h"
 
@@ -26,6 +28,11 @@ namespace {
 std::unique_ptr<COperationProgressDlg>& Busy() {
   static std::unique_ptr<COperationProgressDlg> busy;
   return busy;
+}
+
+MemberFailureNotes& Failures() {
+  static MemberFailureNotes failures;
+  return failures;
 }
 
 std::function<bool(std::string*)>& PasswordPrompt() {
@@ -48,6 +55,9 @@ bool ItemReportDue() {
   last = now;
   return true;
 }
+
+// The user's cancel of an operation is no failure.
+bool Succeeded(int result) { return result == 0 || result == zipkit::kStopped; }
 
 CInPlaceApp*& TheApp() {
   static CInPlaceApp* app = nullptr;
@@ -82,9 +92,18 @@ int CInPlaceApp::InitInstance(const std::vector<std::string>& arguments) {
     return 0;
   }
   if (start.dialog == InPlaceStart::kUnZip) {
-    CQuorlixOstrelInPlaceUnZIPDlg dialog(start.path, start.action, nullptr);
-    dialog.Run();
-    result = dialog.Result();
+    // One archive after another, each with its own busy window or dialog; a cancel ends the series.
+    // The destinations open once all are done.
+    CUnZipFolders folders(start.action, start.archives.size());
+    for (std::size_t i = 0; i < start.archives.size(); ++i) {
+      CQuorlixOstrelInPlaceUnZIPDlg dialog(start.archives[i], start.action, nullptr);
+      dialog.SetPlace(i, start.archives.size());
+      dialog.SetFolderOpener([&folders](const std::string& folder) { folders.Add(folder); });
+      dialog.Run();
+      if (!Succeeded(dialog.Result())) result = dialog.Result();
+      if (dialog.Cancelled()) break;
+    }
+    for (const std::string& folder : folders.Folders()) shell::OpenTarget(folder);
   } else {
     CSmallZIPInPlaceDlg dialog(start.zipName, start.path, start.action, start.list, nullptr);
     dialog.Run();
@@ -92,13 +111,13 @@ int CInPlaceApp::InitInstance(const std::vector<std::string>& arguments) {
   }
   // Only the list this command was handed goes.
   if (start.list) ::unlink(start.path.c_str());
-  // The user's cancel of an operation is no failure.
-  return result == 0 || result == zipkit::kStopped ? 0 : 1;
+  return Succeeded(result) ? 0 : 1;
 }
 
 void CInPlaceApp::ShowBusyWindow() {
   std::unique_ptr<COperationProgressDlg>& busy = Busy();
   if (!busy) {
+    Failures() = {};
     busy = std::make_unique<COperationProgressDlg>(nullptr);
     busy->SetEditionText(QStringLiteral("Parvel Ostrel v10"));
     busy->SetPasswordPrompt(&CInPlaceApp::AskPassword);
@@ -117,12 +136,15 @@ void CInPlaceApp::HideBusyWindow() {
 
 COperationProgressDlg* CInPlaceApp::BusyWindow() { return Busy().get(); }
 
+const MemberFailureNotes& CInPlaceApp::MemberFailures() { return Failures(); }
+
 std::int32_t CInPlaceApp::OnKitProgress(std::uint32_t code, const char* text, std::int32_t value, void* context,
                                         void* record, std::int32_t firstNumber, std::int32_t secondNumber,
                                         std::string* firstOutput, std::string* secondOutput, std::int32_t* answer) {
   if (answer) *answer = 0;
   COperationProgressDlg* busy = BusyWindow();
   if (!busy) return 0;
+  if (code == OperationCode::ItemStatus) Failures().Take(text);
   // The kit names every member it finishes: for an archive of many small files, drawing each name and
   // turning the event loop for it would cost many times the extraction itself. The window shows the
   // latest item a few dozen times a second, and Stop is read as often.

@@ -11,6 +11,7 @@
 
 #include "common/program_keys.h"
 #include "common/ui/dialogs/extended_file_dlg.h"
+#include "inplace/in_place_failure.h"
 
 class COperationProgressDlg;
 
@@ -37,6 +38,8 @@ class CInPlaceApp : public IFileDialogApplication {
   static std::int32_t OnKitProgress(std::uint32_t code, const char* text, std::int32_t value, void* context,
                                     void* record, std::int32_t firstNumber, std::int32_t secondNumber,
                                     std::string* firstOutput, std::string* secondOutput, std::int32_t* answer);
+  // The kit's notes about the members the last runner call failed on.
+  static const MemberFailureNotes& MemberFailures();
   // How the busy window asks for a password (the password prompt unless a test puts another here).
   static void SetPasswordPrompt(std::function<bool(std::string* password)> prompt);
   static bool AskPassword(std::string* password);

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "common/utility_kit_paths.h"
 #include "inplace/zip_in_place.h"
 #include "platform/shell/selection_list.h"
@@ -12,6 +14,12 @@ namespace {
 std::string Unquoted(const std::string& word) {
   if (word.size() >= 2 && word.front() == '"' && word.back() == '"') return word.substr(1, word.size() - 2);
   return word;
+}
+
+// The action is the word's last character, a digit; anything else is 0.
+int ActionDigit(const std::string& word) {
+  const std::string action = Unquoted(word);
+  return !action.empty() && action.back() >= '0' && action.back() <= '9' ? action.back() - '0' : 0;
 }
 
 }  // namespace
@@ -28,15 +36,22 @@ InPlaceStart ParseInPlaceCommandLine(const std::vector<std::string>& arguments, 
     start.text = arguments[2];
     return start;
   }
-  if (!arguments.empty()) start.path = Unquoted(arguments[0]);
-  if (arguments.size() >= 2) {
-    const std::string action = Unquoted(arguments[1]);
-    if (!action.empty() && action.back() >= '0' && action.back() <= '9') start.action = action.back() - '0';
+  // Several ZIPs and the digit.
+  if (arguments.size() >= 3 && std::all_of(arguments.begin(), arguments.end() - 1,
+                                           [](const std::string& word) { return HasZipExtension(Unquoted(word)); })) {
+    start.dialog = InPlaceStart::kUnZip;
+    for (auto word = arguments.begin(); word + 1 != arguments.end(); ++word) start.archives.push_back(Unquoted(*word));
+    start.path = start.archives.front();
+    start.action = ActionDigit(arguments.back());
+    return start;
   }
+  if (!arguments.empty()) start.path = Unquoted(arguments[0]);
+  if (arguments.size() >= 2) start.action = ActionDigit(arguments[1]);
   start.list = !listFolder.empty() && shell::IsSelectionListPath(start.path) &&
                CUtilityKit::ExtractFolder(start.path) == listFolder + "/";
   if (!start.list && HasZipExtension(start.path)) {
     start.dialog = InPlaceStart::kUnZip;
+    start.archives = {start.path};
     return start;
   }
   if (start.list) {

@@ -25,6 +25,7 @@
 #include "platform/ui/settings_store.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "platform/shell/selection_list.h"
+#include "testing/file_size_limit.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -137,8 +138,28 @@ TEST_F(InPlaceDialogsTest, AMemberThatWouldLeaveTheFolderIsRefused) {
   EXPECT_EQ(dialog.Result(), safefs::kResultLeavesDestination);
   EXPECT_EQ(parvel_test::ReadFile(work + "/slip/inside.txt"), "in");
   EXPECT_EQ(boxes, (std::vector<std::string>{"Error encountered on ZIP decompression.|Buffer overrun potential "
-                                             "error situation. Aborting for security!"}));
+                                             "error situation. Aborting for security!\nSkipping '../escaped.txt': "
+                                             "it would be written outside the destination"}));
   EXPECT_TRUE(launcher.started.empty()) << "nothing is opened after a failure";
+}
+
+// A disk that fills up (here the file size limit) takes the member being written: the box names it.
+TEST_F(InPlaceDialogsTest, AMemberTheDiskCannotTakeIsNamed) {
+  PARVEL_REQUIRE_TOOL("zip");
+  fs::create_directories(work + "/src");
+  parvel_test::WriteFile(work + "/src/small.txt", "small\n");
+  std::string noise(1 << 20, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+  parvel_test::WriteFile(work + "/src/big.bin", noise);
+  const std::string archive = Zip("full.zip", {"small.txt", "big.bin"}, {"-0"});
+  {
+    const parvel_test::FileSizeLimit limit(64 * 1024);
+    EXPECT_EQ(app.InitInstance({archive, "2"}), 1);
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("\nSkipping 'big.bin': "), std::string::npos) << boxes[0];
+  EXPECT_EQ(boxes[0].find("small.txt"), std::string::npos) << boxes[0];
+  EXPECT_FALSE(fs::exists(work + "/full/big.bin")) << "nothing half-written is left";
 }
 
 TEST_F(InPlaceDialogsTest, AWrongPasswordIsAskedForAgain) {
@@ -158,8 +179,11 @@ TEST_F(InPlaceDialogsTest, AWrongPasswordIsAskedForAgain) {
     EXPECT_EQ(dialog.Result(), 0);
   }
   EXPECT_EQ(asked, 2);
-  EXPECT_EQ(boxes,
-            (std::vector<std::string>{"Error encountered on ZIP decompression.|Bad or missing decryption code"}));
+  // The box names the members the wrong password could not open, by name whatever order they ended in.
+  const std::string wrong =
+      "Error encountered on ZIP decompression.|Bad or missing decryption code\nSkipping 'docs/guide.txt': bad or "
+      "missing password\nSkipping 'readme.txt': bad or missing password";
+  EXPECT_EQ(boxes, std::vector<std::string>{wrong});
   EXPECT_EQ(parvel_test::ReadFile(work + "/locked/readme.txt"), "read me\n");
   EXPECT_EQ(parvel_test::ReadFile(work + "/locked/docs/guide.txt"), "the guide\n");
 
@@ -171,8 +195,7 @@ TEST_F(InPlaceDialogsTest, AWrongPasswordIsAskedForAgain) {
   EXPECT_EQ(app.InitInstance({archive, "2"}), 0);
   EXPECT_EQ(asked, 1);
   EXPECT_FALSE(fs::exists(work + "/locked"));
-  EXPECT_EQ(boxes,
-            (std::vector<std::string>{"Error encountered on ZIP decompression.|Bad or missing decryption code"}));
+  EXPECT_EQ(boxes, std::vector<std::string>{wrong});
 }
 
 TEST_F(InPlaceDialogsTest, ACancelledOverwriteQuestionEndsQuietly) {
@@ -190,6 +213,42 @@ TEST_F(InPlaceDialogsTest, ACancelledOverwriteQuestionEndsQuietly) {
   EXPECT_TRUE(boxes.empty()) << boxes.front();
   EXPECT_EQ(parvel_test::ReadFile(work + "/a/readme.txt"), "mine");
   EXPECT_TRUE(launcher.started.empty()) << "nothing is opened after a cancel";
+}
+
+// Several ZIPs of one command: one extraction after another, their folder opened once at the end; with
+// the dialog, each names its archive, and a cancel ends the series.
+TEST_F(InPlaceDialogsTest, SeveralZipsAreExtractedOneAfterAnother) {
+  PARVEL_REQUIRE_TOOL("zip");
+  Source();
+  const std::vector<std::string> archives = {Zip("a.zip", {"readme.txt"}), Zip("b.zip", {"docs"}),
+                                             Zip("c.zip", {"readme.txt", "docs"})};
+  ASSERT_EQ(app.InitInstance({archives[0], archives[1], archives[2], "2"}), 0);
+  EXPECT_EQ(parvel_test::ReadFile(work + "/a/readme.txt"), "read me\n");
+  EXPECT_EQ(parvel_test::ReadFile(work + "/b/docs/guide.txt"), "the guide\n");
+  EXPECT_EQ(parvel_test::ReadFile(work + "/c/docs/guide.txt"), "the guide\n");
+  EXPECT_EQ(launcher.started, (std::vector<std::vector<std::string>>{{"xdg-open", work + "/"}}));
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+
+  launcher.started.clear();
+  const std::string target = parvel_test::MakeDir("series target") + "/";
+  std::vector<std::string> lines;
+  std::function<void(QWidget*)> answer = [&](QWidget* modal) {
+    auto* dialog = static_cast<CQuorlixOstrelInPlaceUnZIPDlg*>(modal);
+    lines.push_back(dialog->Note()->text().toStdString());
+    if (lines.size() > 1) {
+      dialog->reject();
+      return;
+    }
+    onDialog = answer;
+    dialog->Box()->setEditText(QString::fromStdString(target));
+    dialog->ActionButton()->click();
+  };
+  onDialog = answer;
+  EXPECT_EQ(app.InitInstance({archives[0], archives[1], archives[2], "0"}), 0);
+  EXPECT_EQ(lines, (std::vector<std::string>{"ZIP File 1 of 3: " + archives[0], "ZIP File 2 of 3: " + archives[1]}));
+  EXPECT_EQ(parvel_test::ReadFile(target + "readme.txt"), "read me\n");
+  EXPECT_FALSE(fs::exists(target + "docs")) << "the cancelled archive and the one after it stay as they are";
+  EXPECT_EQ(launcher.started, (std::vector<std::vector<std::string>>{{"xdg-open", target}}));
 }
 
 TEST_F(InPlaceDialogsTest, UnzipFailuresNameTheirCauseAndEndTheProgramWithOne) {
@@ -365,6 +424,36 @@ TEST_F(InPlaceDialogsTest, TheZipDialogStoresAFolderAsTheDirectCommandDoesAndSay
     file.reject();
   };
   file.Run();
+}
+
+// The line beneath the options wraps, and the dialog takes the height its lines need at any width.
+TEST_F(InPlaceDialogsTest, TheNoteWrapsAndTheDialogFitsIt) {
+  const std::string folder = work + "/Quarterly Reports of the Regional Offices 2026";
+  fs::create_directories(folder);
+  parvel_ui::WriteProfileInt("Settings\\TavrinOptions", "RecursiveThruFolders", 0);
+  CSmallZIPInPlaceDlg zip(folder + ".zip", folder, 0, false, nullptr);
+  CQuorlixOstrelInPlaceUnZIPDlg unzip(folder + "/and a ZIP file of a rather long name as they come from mail.zip", 0,
+                                      nullptr);
+  const auto fitting = [this](CInPlaceDlg* dialog) {
+    return [dialog](QWidget*) {
+      CTransparentStatic* note = dialog->Note();
+      const int least = dialog->minimumWidth();
+      for (const int width : {least, least + 400, least + 80, least}) {
+        dialog->resize(width, dialog->height());
+        QApplication::processEvents();
+        const std::string what = note->text().toStdString() + " at " + std::to_string(width);
+        EXPECT_GE(note->height(), note->heightForWidth(note->width())) << what;
+        EXPECT_LE(note->mapTo(dialog, QPoint(0, note->height())).y(), dialog->height()) << what;
+        EXPECT_LE(note->mapTo(dialog, QPoint(note->width(), 0)).x(), dialog->width()) << what;
+      }
+      EXPECT_GT(note->heightForWidth(note->width()), note->fontMetrics().height()) << "the text takes lines";
+      dialog->reject();
+    };
+  };
+  onDialog = fitting(&zip);
+  zip.Run();
+  onDialog = fitting(&unzip);
+  unzip.Run();
 }
 
 TEST_F(InPlaceDialogsTest, DirectZipsStoreNamesBelowTheSelectionsFolder) {

@@ -125,7 +125,24 @@ void CInPlaceDlg::OnInitDialog() {
   setWindowTitle(QStringLiteral("Parvel Ostrel Quendar SmallZIP"));
   UpdateAction();
   CParvelOstrelResizeGradientDlg::OnInitDialog();
-  setMaximumHeight(minimumSizeHint().height());
+  FitHeight();
+}
+
+void CInPlaceDlg::resizeEvent(QResizeEvent* event) {
+  CParvelOstrelResizeGradientDlg::resizeEvent(event);
+  FitHeight();
+}
+
+void CInPlaceDlg::FitHeight() {
+  QLayout* lines = layout();
+  lines->activate();
+  const QSize least = lines->totalMinimumSize();
+  // Wrapped lines ask for their height at the width they get; the rest for their preferred heights.
+  const int height =
+      lines->hasHeightForWidth() ? qMax(least.height(), lines->totalHeightForWidth(width())) : least.height();
+  setMinimumSize(least.width(), height);
+  setMaximumHeight(height);
+  if (this->height() != height) resize(width(), height);
 }
 
 void CInPlaceDlg::ShowFailure(int headlineId, const std::string& details) {
@@ -165,6 +182,7 @@ std::unique_ptr<QMessageBox> CInPlaceDlg::MessageBox(const std::string& caption,
 void CInPlaceDlg::SetNote(const QString& text) {
   m_note->setText(text);
   m_note->setVisible(!text.isEmpty());
+  FitHeight();
 }
 
 void CInPlaceDlg::UpdateAction() { m_action->setEnabled(!m_box->currentText().isEmpty()); }

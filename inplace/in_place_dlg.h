@@ -42,12 +42,14 @@ class CInPlaceDlg : public CParvelOstrelResizeGradientDlg {
   CMyHistoryComboBoxExtended* Box() const { return m_box; }
   CImageButton* Option(int index) const { return m_options[index]; }
   CImageButton* ActionButton() const { return m_action; }
-  // The line beneath the options that says what the action will do; hidden while empty.
+  // The line beneath the options that says what the action will do, wrapped to the dialog's width;
+  // hidden while empty.
   CTransparentStatic* Note() const { return m_note; }
   void SetNote(const QString& text);
 
  protected:
   void OnInitDialog() override;
+  void resizeEvent(QResizeEvent* event) override;
   static void Widen(QMessageBox& box);
   void RestorePlacement();
   void SavePlacement() const;
@@ -57,6 +59,8 @@ class CInPlaceDlg : public CParvelOstrelResizeGradientDlg {
 
  private:
   void UpdateAction();
+  // The dialog widens but keeps its height: the height its lines take at its width, the note's too.
+  void FitHeight();
 
   InPlaceDlgTexts m_texts;
   std::string m_helpFile;

@@ -1,6 +1,8 @@
 // What the user is told about a failed in-place operation beneath its headline: the kit's own text for
 // the result, then the first of the operation's paths that the system refuses, with the system's
-// reason ("/data/ro: Permission denied"), so that a failure names its cause and where it lies.
+// reason ("/data/ro: Permission denied"), and the members the kit failed on with theirs ("Skipping
+// '../x': it would be written outside the destination"), so that a failure names its cause and where
+// it lies.
 #pragma once
 
 #include <string>
@@ -13,3 +15,16 @@ struct InPlacePath {
 
 // One line each; empty when neither the result nor the paths tell anything.
 std::string InPlaceFailureDetails(int result, const std::vector<InPlacePath>& paths);
+
+// The kit's notes of one operation about members it could not process and why: the first few by name,
+// and how many there were.
+struct MemberFailureNotes {
+  static constexpr int kKept = 10;
+  std::vector<std::string> notes;
+  int count = 0;
+  // Keeps a note of the kit's "Skipping '<member>': <reason>" form; other texts are no such note.
+  void Take(const char* text);
+};
+
+// The details with each member note beneath them, one a line, and how many more there were.
+std::string WithMemberFailures(const std::string& details, const MemberFailureNotes& failures);

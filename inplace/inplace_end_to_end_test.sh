@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real ParvelInPlace under the X server of xvfb-run as the file-manager menu does, and uses it
-# as a person would: unzip in place into a folder typed into its dialog, zip a folder under the proposed
-# name, zip at once one item or a selection list, paths holding double quotes, and the failures, whose
-# boxes are read and closed like any box. Archives are read back with the peer's `unzip -l`. The
-# desktop's folder opener is a stand-in that writes down what it got.
+# as a person would: unzip in place into a folder typed into its dialog, several ZIPs one after another,
+# zip a folder under the proposed name, zip at once one item or a selection list, paths holding double
+# quotes, and the failures, whose boxes are read and closed like any box. Archives are read back with
+# the peer's `unzip -l`. The desktop's folder opener is a stand-in that writes down what it got.
 set -euo pipefail
 suite=${1:?usage: inplace_end_to_end_test.sh SUITE_FOLDER}
 source "$(dirname "$0")/../testing/x11_windows.sh"
@@ -121,6 +121,31 @@ wait_end "a cancelled overwrite question" 0
 ! grep -q "Error encountered" "$work/log" || fail "a cancel was logged as a failure: $(cat "$work/log")"
 [ "$(cat "$work/out/one.txt")" = mine ] || fail "the file was overwritten after the cancel"
 echo "ok: a cancelled overwrite question ends quietly with 0"
+
+# Several ZIPs as the menu hands them over: one run extracts them one after another, each into a folder
+# named after it, and opens the folder that holds them once.
+for n in a b c; do (cd "$work/src" && zip -q "$work/series-$n.zip" one.txt); done
+: > "$work/opened"
+start "$work/series-a.zip" "$work/series-b.zip" "$work/series-c.zip" 2
+wait_end "unzipping three ZIPs" 0
+for n in a b c; do [ "$(cat "$work/series-$n/one.txt")" = first ] || fail "series-$n.zip was not unzipped"; done
+[ "$(cat "$work/opened")" = "$work/" ] || fail "the folders opened were $(tr '\n' '|' < "$work/opened")"
+# With the dialog they come one at a time: Enter in the first extracts it, Escape in the second ends all.
+: > "$work/opened"
+start "$work/series-a.zip" "$work/series-b.zip" "$work/series-c.zip" 0
+wid=$(wait_window 'Parvel Ostrel Quendar SmallZIP')
+dialogs() { xdotool search --onlyvisible --name 'Parvel Ostrel Quendar SmallZIP' 2>/dev/null || true; }
+[ "$(dialogs | wc -l)" = 1 ] || fail "the dialogs of several ZIPs stand at once"
+keys_to "$wid" key ctrl+a
+keys_to "$wid" type --delay 20 "$work/series-out/"
+keys_to "$wid" key Return
+wait_until '[ -n "$(dialogs | grep -vx "$wid")" ]' || fail "no dialog came for the second ZIP"
+[ "$(dialogs | wc -l)" = 1 ] || fail "the dialogs of several ZIPs stand at once"
+keys_to "$(dialogs | head -n 1)" key Escape
+wait_end "a cancel in the second of three dialogs" 0
+[ "$(cat "$work/series-out/one.txt")" = first ] || fail "the first ZIP was not unzipped where typed"
+[ "$(cat "$work/opened")" = "$work/series-out/" ] || fail "after the cancel $(tr '\n' '|' < "$work/opened") opened"
+echo "ok: several ZIPs are unzipped one after another, their folder opened once"
 
 # At once, one file and a selection list: names below the selection's folder.
 start "$work/src/one.txt" 2

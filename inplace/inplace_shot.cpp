@@ -33,9 +33,8 @@ int main(int argc, char** argv) {
   CInPlaceApp app("/opt/parvel/");
   std::unique_ptr<QWidget> dialog;
   if (args[0] == "unzip-error")
-    dialog = CInPlaceDlg::FailureBox(107,
-                                     "Output file cannot be created. Please check if the destionation is ReadOnly\n"
-                                     "/home/user/Downloads: Permission denied");
+    dialog =
+        CInPlaceDlg::FailureBox(107, "Disk is full!?\nSkipping 'Holiday Pictures 2026/IMG_0412.JPG': the disk is full");
   else if (args[0] == "zip-error")
     dialog =
         CInPlaceDlg::FailureBox(109, "File not found\n/home/user/Documents/Reports 2026: No such file or directory");

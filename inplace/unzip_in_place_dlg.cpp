@@ -7,7 +7,9 @@
 #include "common/utility_kit_paths.h"
 #include "common/zip_command_runner.h"
 #include "inplace/in_place_app.h"
+#include "inplace/unzip_series.h"
 #include "platform/shell/launcher.h"
+#include "platform/zipkit/zip_result.h"
 
 namespace {
 
@@ -37,14 +39,20 @@ CQuorlixOstrelInPlaceUnZIPDlg::~CQuorlixOstrelInPlaceUnZIPDlg() {
   if (m_shown) m_options.Save();
 }
 
+void CQuorlixOstrelInPlaceUnZIPDlg::SetPlace(std::size_t index, std::size_t count) {
+  m_index = index;
+  m_count = count;
+}
+
 void CQuorlixOstrelInPlaceUnZIPDlg::Run() {
   if (m_action > 0) {
     m_result = RunUnZip(m_archive, DirectUnZipDestination(m_archive, m_action), {0, 0, 1}, *this);
-    return;
+  } else {
+    m_shown = true;
+    RestorePlacement();
+    m_cancelled = DoModal() != IDOK;
   }
-  m_shown = true;
-  RestorePlacement();
-  DoModal();
+  m_cancelled = m_cancelled || m_result == zipkit::kStopped;
 }
 
 void CQuorlixOstrelInPlaceUnZIPDlg::OnInitDialog() {
@@ -54,6 +62,7 @@ void CQuorlixOstrelInPlaceUnZIPDlg::OnInitDialog() {
   Option(kDeleteOption)->SetCheck(m_options.deleteFlag);
   Option(kOverwriteOption)->SetCheck(m_options.overwriteFlag);
   Option(kRecreateOption)->SetCheck(m_options.recreateFlag);
+  SetNote(QString::fromStdString(UnZipArchiveLine(m_archive, m_index, m_count)));
   CInPlaceDlg::OnInitDialog();
 }
 
@@ -90,6 +99,7 @@ int CQuorlixOstrelInPlaceUnZIPDlg::Extract(const std::string& archive, const std
       nullptr, this, archive.c_str(), fileSpec.c_str(), destination.c_str(), nullptr,
       password.empty() ? nullptr : password.c_str(), 1, 0, recreateFlag, overwriteMode, CInPlaceApp::OnKitProgress);
   CInPlaceApp::HideBusyWindow();
+  m_failures = CInPlaceApp::MemberFailures();
   return result;
 }
 
@@ -108,7 +118,9 @@ std::vector<std::string> CQuorlixOstrelInPlaceUnZIPDlg::EncryptedMembers(const s
 
 bool CQuorlixOstrelInPlaceUnZIPDlg::AskPassword(std::string* password) { return CInPlaceApp::AskPassword(password); }
 
-void CQuorlixOstrelInPlaceUnZIPDlg::ShowError(const std::string& details) { ShowFailure(107, details); }
+void CQuorlixOstrelInPlaceUnZIPDlg::ShowError(const std::string& details) {
+  ShowFailure(107, WithMemberFailures(details, m_failures));
+}
 
 bool CQuorlixOstrelInPlaceUnZIPDlg::ConfirmDeleteArchive(const std::string& archive) {
   CWarnMessageBoxOnOff box(105, 397, QStringLiteral("SessionDeleteZIP"), this, QString::fromStdString(archive), -1,
@@ -117,4 +129,10 @@ bool CQuorlixOstrelInPlaceUnZIPDlg::ConfirmDeleteArchive(const std::string& arch
 }
 
 // Nothing is reported when the desktop cannot show the folder: the files are there all the same.
-void CQuorlixOstrelInPlaceUnZIPDlg::OpenFolder(const std::string& folder) { shell::OpenTarget(folder); }
+void CQuorlixOstrelInPlaceUnZIPDlg::OpenFolder(const std::string& folder) {
+  if (m_openFolder) {
+    m_openFolder(folder);
+  } else {
+    shell::OpenTarget(folder);
+  }
+}

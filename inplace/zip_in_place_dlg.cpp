@@ -100,7 +100,8 @@ void CSmallZIPInPlaceDlg::Zip(const std::string& zipName, const ZipInPlaceOption
   if (m_selection.entries.empty() && !m_list) paths.push_back({CleanPath(m_source), false});
   for (const SelectionEntry& entry : m_selection.entries) paths.push_back({entry.path, false});
   paths.push_back({CUtilityKit::ExtractFolder(CleanPath(zipName)), true});
-  ShowFailure(kZipFailedText, InPlaceFailureDetails(m_result, paths));
+  ShowFailure(kZipFailedText,
+              WithMemberFailures(InPlaceFailureDetails(m_result, paths), CInPlaceApp::MemberFailures()));
 }
 
 void CSmallZIPInPlaceDlg::OnBrowse() {

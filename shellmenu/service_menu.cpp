@@ -7,6 +7,7 @@
 
 #include "platform/safefs/xdg_dirs.h"
 #include "platform/shell/desktop_entry.h"
+#include "platform/shell/file_types.h"
 
 namespace shellmenu {
 namespace {
@@ -29,13 +30,31 @@ constexpr CommandName kNames[] = {
 
 bool IsAccessError(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-std::string FileText(const std::vector<MenuItem>& items, const ShellMenuOptions& options, const char* mimeTypes,
+// Which selections a file's commands are shown for, in the keys the file manager reads. It matches
+// types by inheritance, an exclusion too, and shows a file's commands only when every selected item
+// matches.
+struct Scope {
+  std::string mimeTypes;  // ";" after each
+  std::string excluded;   // "," between them
+  const char* urlCount;   // the key that limits the number of selected items, with its value
+};
+
+std::string Joined(const std::vector<std::string>& types, const char* separator, bool trailing) {
+  std::string text;
+  for (std::size_t i = 0; i < types.size(); ++i) text += types[i] + (trailing || i + 1 < types.size() ? separator : "");
+  return text;
+}
+
+std::string FileText(const std::vector<MenuItem>& items, const ShellMenuOptions& options, const Scope& scope,
                      const std::string& runner) {
   std::string actions;
   for (const MenuItem& item : items) actions += CommandWord(item.command) + ";";
   std::string text =
       "[Desktop Entry]\nType=Service\nName=Parvel Quendar Tavrin v10\nX-KDE-ServiceTypes=KonqPopupMenu/Plugin\n";
-  text += std::string("MimeType=") + mimeTypes + "\nActions=" + actions + "\n";
+  text += "MimeType=" + scope.mimeTypes + "\n";
+  if (!scope.excluded.empty()) text += "ExcludeServiceTypes=" + scope.excluded + "\n";
+  if (scope.urlCount) text += std::string(scope.urlCount) + "\n";
+  text += "Actions=" + actions + "\n";
   if (options.cascade) text += "X-KDE-Submenu=Parvel Quendar Tavrin v10\n";
   for (const MenuItem& item : items) {
     text += "\n[Desktop Action " + CommandWord(item.command) + "]\n";
@@ -62,20 +81,29 @@ bool CommandFromWord(const std::string& word, MenuCommand* command) {
 std::vector<ServiceMenuFile> BuildServiceMenus(const ShellMenuOptions& options, const std::string& runner) {
   std::vector<ServiceMenuFile> files;
   if (!options.used) return files;
-  // A stand-in selection of each kind gives the items the options choose.
-  const ShellMenu add = BuildShellMenu({{"/selected", false}}, options);
-  const ShellMenu unzip = BuildShellMenu({{"/selected.zip", false}}, options);
   const auto withStaticTexts = [](std::vector<MenuItem> items) {
     for (MenuItem& item : items)
       if (const char* text = kNames[static_cast<int>(item.command)].staticText) item.text = text;
     return items;
   };
-  if (!add.items.empty())
-    files.push_back({kServiceMenuFile, FileText(withStaticTexts(add.items), options,
-                                                "application/octet-stream;inode/directory;", runner)});
-  if (!unzip.items.empty())
-    files.push_back(
-        {kUnzipServiceMenuFile, FileText(withStaticTexts(unzip.items), options, "application/zip;", runner)});
+  const auto add = [&](const char* name, const std::vector<SelectedItem>& standIn, const Scope& scope) {
+    // A stand-in selection of the kind gives the items the options choose for it.
+    const ShellMenu menu = BuildShellMenu(standIn, options);
+    if (!menu.items.empty()) files.push_back({name, FileText(withStaticTexts(menu.items), options, scope, runner)});
+  };
+  // One ZIP gets the UnZIP commands alone. The documents stored in ZIP form (".odt", ".jar", ...) are
+  // ZIP files to the file manager but not to the menu, which goes by the ".zip" name: they get the
+  // commands of any other file.
+  const std::vector<std::string> zipBased = shell::MimeSubclassesOf(kZipMimeType);
+  add(kServiceMenuFile, {{"/selected", false}},
+      {"application/octet-stream;inode/directory;", kZipMimeType, "X-KDE-MaxNumberOfUrls=1"});
+  if (!zipBased.empty())
+    add(kZipBasedServiceMenuFile, {{"/selected", false}},
+        {Joined(zipBased, ";", true), std::string(), "X-KDE-MaxNumberOfUrls=1"});
+  add(kSeveralServiceMenuFile, {{"/folder/a", false}, {"/folder/b", false}},
+      {"application/octet-stream;inode/directory;", std::string(), "X-KDE-MinNumberOfUrls=2"});
+  add(kUnzipServiceMenuFile, {{"/selected.zip", false}},
+      {std::string(kZipMimeType) + ";", Joined(zipBased, ",", false), nullptr});
   return files;
 }
 
@@ -120,7 +148,7 @@ std::string ServiceMenuFailureText(HRESULT result, const std::string& folder) {
 }
 
 HRESULT UnregisterShellMenu(const std::string& folder) {
-  for (const char* name : {kServiceMenuFile, kUnzipServiceMenuFile}) {
+  for (const char* name : kServiceMenuFiles) {
     const std::string path = folder + "/" + name;
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return IsAccessError(errno) ? E_ACCESSDENIED : E_FAIL;
   }

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <sstream>
 
 #include "platform/shell/desktop_entry.h"
+#include "platform/shell/testing/user_mime_types.h"
 #include "testing/test_env.h"
 
 namespace shellmenu {
@@ -53,39 +57,45 @@ TEST(ServiceMenuTest, NoMenuComesWithItsReason) {
 }
 
 // The validator knows only the application types; a service menu's keys are KDE's own.
-std::string ErrorsBesidesTheServiceType(const std::string& output) {
+std::string ErrorsBesidesKdesKeys(const std::string& output) {
   std::string errors;
   std::size_t start = 0;
   while (start < output.size()) {
     const std::size_t end = output.find('\n', start);
     const std::string line = output.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (line.find("error") != std::string::npos && line.find("but the type is \"Service\"") == std::string::npos)
+    if (line.find("error") != std::string::npos && line.find("but the type is \"Service\"") == std::string::npos &&
+        line.find("key \"ExcludeServiceTypes\" in group \"Desktop Entry\", but keys extending") == std::string::npos)
       errors += line + "\n";
     start = end == std::string::npos ? output.size() : end + 1;
   }
   return errors;
 }
 
+// A document type stored in ZIP form, declared in the user's MIME database, so that the menus have
+// one whatever the system's database holds.
+const std::vector<shell::UserMimeType> kZipBasedBook = {{"application/x-parvel-book", "application/zip", "*.pbook"}};
+
 TEST(ServiceMenuTest, RegistrationWritesValidExecutableMenusThatRunOurProgram) {
   PARVEL_REQUIRE_TOOL("desktop-file-validate");
+  PARVEL_REQUIRE_TOOL("update-mime-database");
+  ASSERT_TRUE(shell::DeclareUserMimeTypes(kZipBasedBook));
   const std::string folder = ServiceMenuFolder();
   const std::string runner = "/opt/parvel suite/ParvelShellMenu";
   for (const bool cascade : {false, true}) {
     ASSERT_EQ(RegisterShellMenu(Options(cascade), runner), S_OK);
-    for (const char* name : {kServiceMenuFile, kUnzipServiceMenuFile}) {
+    for (const char* name : kServiceMenuFiles) {
       const std::string path = folder + "/" + name;
       struct stat info {};
       ASSERT_EQ(::stat(path.c_str(), &info), 0) << name;
       EXPECT_EQ(info.st_mode & 0777, 0755u);
       std::string output;
       parvel_test::RunTool({"desktop-file-validate", path}, &output);
-      EXPECT_EQ(ErrorsBesidesTheServiceType(output), "") << output;
+      EXPECT_EQ(ErrorsBesidesKdesKeys(output), "") << output;
       const std::string text = parvel_test::ReadFile(path);
       EXPECT_EQ(text.find("X-KDE-Submenu=Parvel Quendar Tavrin v10") != std::string::npos, cascade);
     }
   }
   const std::string add = parvel_test::ReadFile(folder + "/" + kServiceMenuFile);
-  EXPECT_NE(add.find("MimeType=application/octet-stream;inode/directory;"), std::string::npos);
   EXPECT_NE(add.find("Name=Parvel Quendar Tavrin files &to ZIP\n"), std::string::npos);
   const shell::DesktopKeys keys = shell::ReadDesktopEntry(folder + "/" + kUnzipServiceMenuFile);
   EXPECT_EQ(shell::FindKey(keys, "MimeType"), "application/zip;");
@@ -101,9 +111,83 @@ TEST(ServiceMenuTest, RegistrationWritesValidExecutableMenusThatRunOurProgram) {
   EXPECT_EQ(command, MenuCommand::kUnzipHere);
 
   ASSERT_EQ(UnregisterShellMenu(), S_OK);
-  EXPECT_FALSE(std::filesystem::exists(folder + "/" + kServiceMenuFile));
-  EXPECT_FALSE(std::filesystem::exists(folder + "/" + kUnzipServiceMenuFile));
+  for (const char* name : kServiceMenuFiles) EXPECT_FALSE(std::filesystem::exists(folder + "/" + name)) << name;
   EXPECT_EQ(UnregisterShellMenu(), S_OK) << "nothing registered is no error";
+}
+
+// The file manager's rules for a service menu, as its documentation gives them: the number of items
+// within the file's limits, and every item of a type the file lists (by inheritance; any file is an
+// "application/octet-stream") and of none it excludes.
+struct Item {
+  const char* type;
+  bool folder = false;
+};
+
+bool Matches(const std::string& type, bool file, const std::string& listed) {
+  static const std::map<std::string, std::string> parents = {{"application/x-parvel-book", "application/zip"}};
+  if (listed == type || (file && listed == "application/octet-stream")) return true;
+  const auto parent = parents.find(type);
+  return parent != parents.end() && Matches(parent->second, file, listed);
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, separator);)
+    if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+std::vector<std::string> ShownActions(const std::vector<Item>& selection) {
+  std::vector<std::string> shown;
+  for (const char* name : kServiceMenuFiles) {
+    const std::string path = ServiceMenuFolder() + "/" + name;
+    if (!std::filesystem::exists(path)) continue;
+    const shell::DesktopKeys keys = shell::ReadDesktopEntry(path);
+    const std::string min = shell::FindKey(keys, "X-KDE-MinNumberOfUrls");
+    const std::string max = shell::FindKey(keys, "X-KDE-MaxNumberOfUrls");
+    if ((!min.empty() && selection.size() < std::stoul(min)) || (!max.empty() && selection.size() > std::stoul(max)))
+      continue;
+    const auto listedIn = [&](const Item& item, const char* key, char separator) {
+      for (const std::string& listed : Split(shell::FindKey(keys, key), separator))
+        if (Matches(item.type, !item.folder, listed)) return true;
+      return false;
+    };
+    if (!std::all_of(selection.begin(), selection.end(), [&](const Item& item) {
+          return listedIn(item, "MimeType", ';') && !listedIn(item, "ExcludeServiceTypes", ',');
+        }))
+      continue;
+    for (const std::string& action : Split(shell::FindKey(keys, "Actions"), ';')) shown.push_back(action);
+  }
+  return shown;
+}
+
+TEST(ServiceMenuTest, EachSelectionGetsTheCommandsOfItsKind) {
+  PARVEL_REQUIRE_TOOL("update-mime-database");
+  ASSERT_TRUE(shell::DeclareUserMimeTypes(kZipBasedBook));
+  ASSERT_EQ(RegisterShellMenu(Options(false), "/p/ParvelShellMenu"), S_OK);
+  using Actions = std::vector<std::string>;
+  const Actions addOne = {"zip-dialog", "zip-with-desk", "zip-to-name"};
+  const Actions addSeveral = {"zip-dialog", "zip-to-name"};
+  const Actions unzip = {"unzip-dialog", "unzip-here", "unzip-to-folder"};
+  const auto both = [](Actions first, const Actions& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+  };
+  const struct {
+    const char* what;
+    std::vector<Item> selection;
+    Actions shown;
+  } cases[] = {
+      {"one ZIP", {{"application/zip"}}, unzip},
+      {"one text", {{"text/plain"}}, addOne},
+      {"one folder", {{"inode/directory", true}}, addOne},
+      {"one document in ZIP form", {{"application/x-parvel-book"}}, addOne},
+      {"two ZIPs", {{"application/zip"}, {"application/zip"}}, both(addSeveral, unzip)},
+      {"a ZIP and a text", {{"application/zip"}, {"text/plain"}}, addSeveral},
+      {"a folder and a text", {{"inode/directory", true}, {"text/plain"}}, addSeveral},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShownActions(c.selection), c.shown) << c.what;
 }
 
 TEST(ServiceMenuTest, OptionsWithoutItemsLeaveNoMenu) {
@@ -111,8 +195,8 @@ TEST(ServiceMenuTest, OptionsWithoutItemsLeaveNoMenu) {
   ShellMenuOptions extractionOnly = Options(false);
   extractionOnly.addItems[0] = extractionOnly.addItems[1] = extractionOnly.addItems[2] = false;
   ASSERT_EQ(RegisterShellMenu(extractionOnly, "/p/ParvelShellMenu"), S_OK);
-  EXPECT_FALSE(std::filesystem::exists(ServiceMenuFolder() + "/" + kServiceMenuFile));
-  EXPECT_TRUE(std::filesystem::exists(ServiceMenuFolder() + "/" + kUnzipServiceMenuFile));
+  for (const char* name : kServiceMenuFiles)
+    EXPECT_EQ(std::filesystem::exists(ServiceMenuFolder() + "/" + name), name == kUnzipServiceMenuFile) << name;
   ASSERT_EQ(RegisterShellMenu(ShellMenuOptions(), "/p/ParvelShellMenu"), S_OK);
   EXPECT_FALSE(std::filesystem::exists(ServiceMenuFolder() + "/" + kUnzipServiceMenuFile));
 }

@@ -126,8 +126,11 @@ std::string WithoutMnemonic(const std::string& text) {
 }
 
 std::vector<std::string> CommandVector(const MenuItem& item, const std::string& installationFolder,
-                                       const std::string& pathOrList) {
-  return {installationFolder + item.program, pathOrList, std::to_string(item.action)};
+                                       const std::vector<std::string>& paths) {
+  std::vector<std::string> argv = {installationFolder + item.program};
+  argv.insert(argv.end(), paths.begin(), paths.end());
+  argv.push_back(std::to_string(item.action));
+  return argv;
 }
 
 namespace {
@@ -159,16 +162,20 @@ InvokeResult InvokeShellMenuCommand(MenuCommand command, const std::vector<Selec
   if (selection.empty()) return InvokeResult();
   if (command == MenuCommand::kZipWithDesk && selection.size() != 1)
     return Refusal("Parvel Quendar opens one item at a time.");
-  // The in-place tool extracts one archive a run, so each chosen ZIP gets a run of its own; a list
+  // One ZIP has the UnZIP commands alone (the in-place tool would extract it, and its proposed archive
+  // is the ZIP itself).
+  if (!IsUnzipCommand(command) && IsZipSelection(selection))
+    return Refusal(selection.front().path + "\nis a ZIP file: it gets the UnZIP commands; nothing was zipped.");
+  // The in-place tool takes the chosen ZIPs themselves and extracts them one after another; a list
   // would only ever reach the ZIP dialog.
-  const bool eachAlone = IsUnzipCommand(command);
-  if (eachAlone)
+  const bool zips = IsUnzipCommand(command);
+  if (zips)
     for (const SelectedItem& selected : selection)
       if (!IsZipSelection({selected})) return Refusal(selected.path + "\nis not a ZIP file; nothing was extracted.");
 
   const MenuItem item = ItemOf(command, selection);
   std::string listPath;
-  if (selection.size() > 1 && !eachAlone) {
+  if (selection.size() > 1 && !zips) {
     shell::SelectionList list;
     list.directFlag = static_cast<std::uint32_t>(item.direct);
     for (const SelectedItem& selected : selection) list.paths.push_back(selected.path);
@@ -186,18 +193,16 @@ InvokeResult InvokeShellMenuCommand(MenuCommand command, const std::vector<Selec
         "Could Not Find Registry Information Data associated with Parvel Quendar InPlace Tool.\n"
         "Please Reinstall Parvel Quendar or consult your manual for further information");
   }
-  std::vector<std::string> targets;
+  std::vector<std::string> paths;
   if (listPath.empty()) {
-    for (const SelectedItem& selected : selection) targets.push_back(selected.path);
+    for (const SelectedItem& selected : selection) paths.push_back(selected.path);
   } else {
-    targets.push_back(listPath);
+    paths.push_back(listPath);
   }
-  for (const std::string& target : targets) {
-    const std::vector<std::string> argv = CommandVector(item, folder, target);
-    if (launcher.Start(argv, false).error != 0) {
-      dropList();
-      return {-1, "Parvel Quendar Error :: Execution returned error ", argv.front()};
-    }
+  const std::vector<std::string> argv = CommandVector(item, folder, paths);
+  if (launcher.Start(argv, false).error != 0) {
+    dropList();
+    return {-1, "Parvel Quendar Error :: Execution returned error ", argv.front()};
   }
   return {0, std::string(), std::string()};
 }

@@ -64,14 +64,15 @@ struct InvokeResult {
   std::string text;
 };
 
-// The program's argument vector: its path in the installation folder, the one selected path or the
-// selection list, and the action digit.
+// The program's argument vector: its path in the installation folder, the one selected path, the
+// selection list or the selected ZIPs, and the action digit.
 std::vector<std::string> CommandVector(const MenuItem& item, const std::string& installationFolder,
-                                       const std::string& pathOrList);
+                                       const std::vector<std::string>& paths);
 
-// Finds the installation folder and starts the program: once with the one item's path, once with a
-// selection list of several items, or, for the extraction commands, once for each selected ZIP. A list
-// is removed again when the command does not start. Every refusal carries its message.
+// Finds the installation folder and starts the program once: with the one item's path, with a
+// selection list of several items, or, for the extraction commands, with every selected ZIP, which the
+// in-place tool extracts one after another. A list is removed again when the command does not start.
+// Every refusal carries its message.
 InvokeResult InvokeShellMenuCommand(MenuCommand command, const std::vector<SelectedItem>& selection,
                                     const registry::Store& store, shell::Launcher& launcher,
                                     const std::string& listFolder);

@@ -71,9 +71,10 @@ int main(int argc, char** argv) {
   const std::string folder = shellmenu::ServiceMenuFolder();
   if (args[0] == "--register" && args.size() == 1) {
     const registry::Store store;
-    // Settings that cannot be read must not pass for a menu switched off.
-    if (store.Read([](const registry::Key&) {}) == registry::kDamaged) {
-      std::fprintf(stderr, "ParvelShellMenu: %s\n", store.ErrorText().c_str());
+    shellmenu::ShellMenuOptions options;
+    std::string unread;
+    if (!shellmenu::ReadStoredShellMenuOptions(store, &options, &unread)) {
+      std::fprintf(stderr, "ParvelShellMenu: %s\n", unread.c_str());
       return 1;
     }
     if (const auto notice = registry::TakeSetAsideNotice()) {
@@ -83,7 +84,6 @@ int main(int argc, char** argv) {
           notice->file.c_str(), notice->why.c_str(), notice->keptAs.c_str());
     }
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const shellmenu::ShellMenuOptions options = shellmenu::ReadShellMenuOptions(store);
     const int result = Report(shellmenu::RegisterShellMenu(options, self), folder);
     // Nothing failed, but a user who asked for a menu and got none is told why.
     const std::string reason = shellmenu::NoServiceMenuReason(options);

@@ -28,6 +28,15 @@ ShellMenuOptions ReadShellMenuOptions(const registry::Store& store) {
   return options;
 }
 
+bool ReadStoredShellMenuOptions(const registry::Store& store, ShellMenuOptions* options, std::string* error) {
+  if (store.Read([](const registry::Key&) {}) == registry::kDamaged) {
+    *error = store.ErrorText();
+    return false;
+  }
+  *options = ReadShellMenuOptions(store);
+  return true;
+}
+
 std::string ReadInstallationFolder(const registry::Store& store) {
   registry::Value value;
   if (store.GetValue(kProgramKey, "InstallationFolder", &value) != registry::kOk ||

@@ -24,6 +24,9 @@ struct ShellMenuOptions {
 };
 
 ShellMenuOptions ReadShellMenuOptions(const registry::Store& store);
+// The options for writing the service menus from: false, with the store's error text, when the settings
+// cannot be read, which must not pass for a menu switched off.
+bool ReadStoredShellMenuOptions(const registry::Store& store, ShellMenuOptions* options, std::string* error);
 
 // "InstallationFolder" with its trailing "/"; empty when ParvelDesk has not recorded one.
 std::string ReadInstallationFolder(const registry::Store& store);

@@ -95,17 +95,13 @@ expected=0100000002000000$(length "$work/items/a.zip")$(hex "$work/items/a.zip")
 [ "$(cat "$work/list")" = "$expected" ] || fail "the list holds $(cat "$work/list")"
 echo "ok: several items go through a list"
 
-# Several ZIPs: each is extracted by a run of its own.
+# Several ZIPs: one run of the in-place tool takes them all, and extracts one after another.
 printf 'zip' > "$work/items/b.zip"
 rm -f "$work/runs"
 "$suite/ParvelShellMenu" --run unzip-to-folder "$work/items/a.zip" "$work/items/b.zip"
-for _ in $(seq 100); do
-  [ "$(wc -l < "$work/runs" 2>/dev/null || echo 0)" -ge 2 ] && break
-  sleep 0.1
-done
-[ "$(sort "$work/runs")" = "$(printf '%s 2\n%s 2' "$work/items/a.zip" "$work/items/b.zip")" ] ||
-  fail "two ZIPs gave the runs $(cat "$work/runs")"
-echo "ok: each of several ZIPs is extracted on its own"
+wait_for "$work/runs"
+[ "$(cat "$work/runs")" = "$work/items/a.zip $work/items/b.zip 2" ] || fail "two ZIPs gave the runs $(cat "$work/runs")"
+echo "ok: several ZIPs go to one run"
 
 # Refusals reach the person as a notification, not only stderr.
 if "$suite/ParvelShellMenu" --run zip-with-desk "$work/items/a.zip" "$work/items/sub" 2>/dev/null; then

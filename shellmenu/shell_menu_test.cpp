@@ -181,16 +181,16 @@ TEST_F(ShellMenuInvokeTest, ACommandThatCannotStartSaysWhyAndLeavesNoList) {
   EXPECT_TRUE(std::filesystem::is_empty(listFolder));
 }
 
-TEST_F(ShellMenuInvokeTest, EachSelectedZipIsExtractedByARunOfItsOwn) {
-  const std::vector<SelectedItem> zips = {{"/d/a.zip", false}, {"/d/My b.ZIP", false}};
+// One in-place run takes all the chosen ZIPs, so that they are extracted one after another.
+TEST_F(ShellMenuInvokeTest, SelectedZipsGoToOneRunThatExtractsEach) {
+  const std::vector<SelectedItem> zips = {{"/d/a.zip", false}, {"/d/My b.ZIP", false}, {"/d/c.zip", false}};
   for (const auto& [command, digit] : {std::pair{MenuCommand::kUnzipHere, "1"},
                                        {MenuCommand::kUnzipToFolder, "2"},
                                        {MenuCommand::kUnzipDialog, "0"}}) {
     launcher.started.clear();
     ASSERT_EQ(InvokeShellMenuCommand(command, zips, store, launcher, listFolder).result, 0) << digit;
-    EXPECT_EQ(launcher.started,
-              (std::vector<std::vector<std::string>>{{"/opt/parvel/ParvelInPlace", "/d/a.zip", digit},
-                                                     {"/opt/parvel/ParvelInPlace", "/d/My b.ZIP", digit}}));
+    EXPECT_EQ(launcher.started, (std::vector<std::vector<std::string>>{
+                                    {"/opt/parvel/ParvelInPlace", "/d/a.zip", "/d/My b.ZIP", "/d/c.zip", digit}}));
   }
   EXPECT_TRUE(std::filesystem::is_empty(listFolder)) << "no list: it would only reach the ZIP dialog";
 
@@ -223,6 +223,19 @@ TEST_F(ShellMenuInvokeTest, EveryRefusalSaysWhy) {
        {{"/d/a", false}, {"/d/b", false}},
        listFolder,
        "Parvel Quendar opens one item at a time."},
+      // The in-place tool would extract it; the archive it proposes is the ZIP itself.
+      {MenuCommand::kZipDialog,
+       {{"/d/a.ZIP", false}},
+       listFolder,
+       "/d/a.ZIP\nis a ZIP file: it gets the UnZIP commands; nothing was zipped."},
+      {MenuCommand::kZipToName,
+       {{"/d/a.zip", false}},
+       listFolder,
+       "/d/a.zip\nis a ZIP file: it gets the UnZIP commands; nothing was zipped."},
+      {MenuCommand::kZipWithDesk,
+       {{"/d/a.zip", false}},
+       listFolder,
+       "/d/a.zip\nis a ZIP file: it gets the UnZIP commands; nothing was zipped."},
   };
   for (const auto& c : cases) {
     launcher.started.clear();

@@ -171,5 +171,6 @@ bool CQuorlixExplorerKelvaskSchedulerPage::OnWizardFinish() {
     return false;
   }
   CWarnMessageBoxOnOff failed(149, 174, QStringLiteral("TaskNotScheduled"), this, m_name->text(), -1, true, 6);
+  if (!m_outcome.error.empty()) failed.SetDetailText(6103, QString::fromStdString(m_outcome.error));
   return failed.DoModal() != IDOK;
 }

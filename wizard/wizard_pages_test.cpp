@@ -102,6 +102,8 @@ class WizardPagesTest : public parvel_ui_test::QtTest {
   int ActivePage() { return Sheet().ActivePage()->TemplateId(); }
   void StartLockedExtract();
   void StartSfxJob();
+  // A new-ZIP job of one file with its scheduler page, whose systemctl calls go to the recorder.
+  CQuorlixExplorerKelvaskSchedulerPage& StartScheduledZip(std::vector<std::vector<std::string>>* calls);
   void WaitForJob() {
     ASSERT_TRUE(WaitFor([this] { return app->Progress()->JobEnded() && !Sheet().IsBusy(); }));
   }
@@ -584,7 +586,7 @@ TEST_F(WizardPagesTest, PasswordPromptCollectsTheText) {
   }
 }
 
-TEST_F(WizardPagesTest, SchedulerPageRegistersOnlyAMonitoredJob) {
+CQuorlixExplorerKelvaskSchedulerPage& WizardPagesTest::StartScheduledZip(std::vector<std::vector<std::string>>* calls) {
   WizardCommandLine line;
   line.operation = Op::NewZip;
   Start(line);
@@ -592,12 +594,17 @@ TEST_F(WizardPagesTest, SchedulerPageRegistersOnlyAMonitoredJob) {
   WizardJob().m_strBaseFolder = dir + "/";
   WizardJob().m_strFilesList = {dir + "/a.txt"};
   CQuorlixExplorerKelvaskSchedulerPage& page = *app->Scheduler();
-  std::vector<std::vector<std::string>> calls;
-  page.SetSystemctl([&](const std::vector<std::string>& arguments) {
-    calls.push_back(arguments);
+  page.SetSystemctl([calls](const std::vector<std::string>& arguments) {
+    calls->push_back(arguments);
     return 0;
   });
   Sheet().AddPage(&page);
+  return page;
+}
+
+TEST_F(WizardPagesTest, SchedulerPageRegistersOnlyAMonitoredJob) {
+  std::vector<std::vector<std::string>> calls;
+  CQuorlixExplorerKelvaskSchedulerPage& page = StartScheduledZip(&calls);
   Sheet().SetActivePage(WizardPage::Scheduler);
   EXPECT_EQ(page.NameBox()->text(), QStringLiteral("Scheduled NewZIP backup.zip"));
   EXPECT_TRUE(page.CommentBox()->text().startsWith("Kelvask Scheduled by 'Parvel Quendar Wizard v10', "));
@@ -630,6 +637,29 @@ TEST_F(WizardPagesTest, SchedulerPageRegistersOnlyAMonitoredJob) {
   const std::string service = parvel_test::ReadFile(scheduler::UnitFolder() + "/parvel-nightly.service");
   EXPECT_NE(service.find(scheduler::kEndDateVariable), std::string::npos) << service;
   EXPECT_EQ(ActivePage(), WizardPage::Progress);
+}
+
+// A name the scheduler cannot take keeps the page, and its box says why.
+TEST_F(WizardPagesTest, ATaskTheSchedulerRefusesIsToldWithItsReason) {
+  std::vector<std::vector<std::string>> calls;
+  CQuorlixExplorerKelvaskSchedulerPage& page = StartScheduledZip(&calls);
+  WizardJob().m_bMonitoring = 1;
+  page.SetProgram(parvel_test::SuiteDir() + "/ParvelWizard");
+  Sheet().SetActivePage(WizardPage::Scheduler);
+  page.NameBox()->setText(QString(22, QChar(0x65E5)));  // 22 times 日
+  ModalAnswers answers;
+  QString message, detail;
+  answers.Then<CWarnMessageBoxOnOff>([&](CWarnMessageBoxOnOff* box) {
+    message = box->findChild<CTransparentStatic*>("message")->text();
+    detail = box->findChild<CTransparentStatic*>("detail")->text();
+    Yes(box);
+  });
+  Sheet().PressNext();
+  EXPECT_FALSE(page.LastOutcome().created);
+  EXPECT_TRUE(message.contains("Could Not Be Created/Updated")) << message.toStdString();
+  EXPECT_TRUE(detail.startsWith("The task was refused: the task's name is too long: ")) << detail.toStdString();
+  EXPECT_EQ(ActivePage(), WizardPage::Scheduler);
+  EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(WizardPagesTest, ScheduledRunMakesTheArchiveAndClosesItself) {

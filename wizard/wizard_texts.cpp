@@ -91,6 +91,7 @@ const std::map<int, const char*>& Texts() {
       {642, "Press <&Back to change your Operation Selection"},
       {6101, "The Kelvask file must belong to you and be writable by nobody else. The task was not run."},
       {6102, "A scheduled extract job has no destination folder. The task was not run."},
+      {6103, "The task was refused: %s."},
       {4001, "Please First Select Files and Folders to Add"},
       {4002, "Files to Add:"},
       {4005, "Are you sure you want to Quit?"},

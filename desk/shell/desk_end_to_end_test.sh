@@ -46,14 +46,28 @@ grep -q '^application/zip=ParvelDeskFileType.desktop' "$HOME/.config/mimeapps.li
   echo "FAIL: no desktop entry for the file types" >&2
   exit 1
 }
-# The file manager's service menus come with the first run's values, and run the suite's menu program.
+# The file manager's service menus come with the first run's values, and run the suite's menu program;
+# the menu program registers the very same menus from the same settings.
+menus=$XDG_DATA_HOME/kio/servicemenus
+grep -q "^Exec=$suite/ParvelShellMenu --run " "$menus/parvel-ostrel-shellmenu.desktop" 2>/dev/null || {
+  echo "FAIL: the first run wrote no service menu" >&2
+  exit 1
+}
+cp -r "$menus" "$work/menus-of-the-first-run"
+"$suite/ParvelShellMenu" --register >/dev/null
+diff -r "$work/menus-of-the-first-run" "$menus" || {
+  echo "FAIL: ParvelShellMenu --register wrote other menus than the first run" >&2
+  exit 1
+}
+echo "ok: the first run and --register write the same service menus"
+quit_desk
+# The save at exit stores the extraction commands too, and the menus follow.
 for menu in parvel-ostrel-shellmenu.desktop parvel-ostrel-shellmenu-unzip.desktop; do
-  grep -q "^Exec=$suite/ParvelShellMenu --run " "$XDG_DATA_HOME/kio/servicemenus/$menu" 2>/dev/null || {
-    echo "FAIL: the first run wrote no service menu $menu" >&2
+  grep -q "^Exec=$suite/ParvelShellMenu --run " "$menus/$menu" 2>/dev/null || {
+    echo "FAIL: after the first run's exit there is no service menu $menu" >&2
     exit 1
   }
 done
-quit_desk
 # The save at exit keeps the first run's menu values instead of the options' defaults.
 grep -q '"ShellCntxMenusUsage"=dword:00000001' "$PARVEL_CONFIG_DIR/registry.reg" || {
   echo "FAIL: the shell-menu values of the first run were lost at exit" >&2

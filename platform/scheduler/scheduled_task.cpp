@@ -109,6 +109,14 @@ bool UnitFolderPath(const std::string& path) {
   return true;
 }
 
+// systemd takes unit names of at most 255 characters, the longest a file's name may be too.
+constexpr std::size_t kUnitNameMax = 255;
+constexpr const char* kLongestSuffix = ".service";
+
+std::string UnitPath(const std::string& taskName, const char* suffix) {
+  return UnitFolder() + "/" + UnitBaseName(taskName) + suffix;
+}
+
 // Why the task cannot be a pair of units as it stands; empty when it can. A value that ends in "\\"
 // would join the unit's next line to its own.
 std::string TaskProblem(const std::string& taskName, const ScheduledTask& task) {
@@ -116,6 +124,11 @@ std::string TaskProblem(const std::string& taskName, const ScheduledTask& task) 
   if (taskName.empty() || !IsUnitText(taskName) || endsInBackslash(taskName))
     return "the task's name is empty, or holds what a unit cannot carry (a control character, a \"\\\" at its "
            "end, or bytes that are not UTF-8)";
+  if (const std::size_t length = (UnitBaseName(taskName) + kLongestSuffix).size(); length > kUnitNameMax)
+    return "the task's name is too long: its unit name would have " + std::to_string(length) +
+           " characters, and systemd takes " + std::to_string(kUnitNameMax) +
+           " at most (each byte of a character other than A-Z, a-z, 0-9, \"_\" and \".\" counts four); "
+           "shorten the name";
   if (task.program.empty() || task.program[0] != '/' || !IsUnitText(task.program) ||
       task.program.find_first_of("\"'\\") != std::string::npos)
     return "the program's path must be absolute, without quotes, \"\\\" or control characters";
@@ -129,10 +142,6 @@ std::string TaskProblem(const std::string& taskName, const ScheduledTask& task) 
       (task.endDate && !ValidDate(*task.endDate)))
     return "the task has no valid start, time or last day";
   return std::string();
-}
-
-std::string UnitPath(const std::string& taskName, const char* suffix) {
-  return UnitFolder() + "/" + UnitBaseName(taskName) + suffix;
 }
 
 // A unit is replaced whole, so systemd never reads half a file, even when two writers meet.

@@ -196,6 +196,37 @@ TEST_F(SchedulerTest, OnlyValuesSystemdTakesAsTheyStandAreSaved) {
   EXPECT_EQ(out, "") << out;
 }
 
+// A unit name holds 255 characters, and a character outside the plain ones takes four a byte: a name
+// that does not fit is refused as too long before any unit is written.
+TEST_F(SchedulerTest, ANameTooLongForAUnitSaysSo) {
+  const std::string cjk20 = [] {
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "\xe6\x97\xa5";  // 日
+    return text;
+  }();
+  const struct {
+    std::string name;
+    bool fits;
+  } cases[] = {
+      {std::string(240, 'a'), true},  // "parvel-" + 240 + ".service" = 255
+      {std::string(241, 'a'), false}, {cjk20, true}, {cjk20 + "\xe6\x97\xa5", false}, {cjk20 + "a", false},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const int result = SaveScheduledTask(c.name, Task(Trigger::Daily), true, record, &error);
+    if (c.fits) {
+      EXPECT_EQ(result, kOk) << c.name.size() << ": " << error;
+      EXPECT_TRUE(TaskExists(c.name));
+      ASSERT_EQ(DeleteScheduledTask(c.name, record), kOk);
+      continue;
+    }
+    EXPECT_EQ(result, kBadTask) << c.name.size();
+    EXPECT_EQ(error.rfind("the task's name is too long: its unit name would have ", 0), 0u) << error;
+    EXPECT_NE(error.find("systemd takes 255 at most"), std::string::npos) << error;
+    EXPECT_FALSE(TaskExists(c.name));
+  }
+}
+
 TEST(SchedulerNames, UnitNamesAreEscapedAndDistinct) {
   EXPECT_EQ(UnitBaseName("Backup_1.zip"), "parvel-Backup_1.zip");
   EXPECT_EQ(UnitBaseName("a b"), "parvel-a\\x20b");

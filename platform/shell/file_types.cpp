@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -293,6 +294,20 @@ std::string MimeTypeOf(std::string_view fileName) {
     for (const auto& [type, glob] : PackageEntries(entry.path().string())) consider(50, type, glob, false);
   }
   return best;
+}
+
+std::vector<std::string> MimeSubclassesOf(std::string_view type) {
+  std::vector<std::string> subclasses;
+  for (const std::string& dir : DataDirs()) {
+    // Each line of the database's "subclasses" file: the sub-class, a blank, its parent.
+    for (const std::string& line : Lines(ReadText(dir + "/mime/subclasses"))) {
+      const std::size_t blank = line.find(' ');
+      if (blank == std::string::npos || std::string_view(line).substr(blank + 1) != type) continue;
+      const std::string subclass = line.substr(0, blank);
+      if (std::find(subclasses.begin(), subclasses.end(), subclass) == subclasses.end()) subclasses.push_back(subclass);
+    }
+  }
+  return subclasses;
 }
 
 bool AssociateExtension(std::string_view extension, const std::string& fileType, const std::string& contentType) {

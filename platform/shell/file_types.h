@@ -27,6 +27,11 @@ bool RegisterFileType(const std::string& fileType, const std::string& openText, 
 // database, the user's first); empty when none matches.
 std::string MimeTypeOf(std::string_view fileName);
 
+// The MIME types the database declares direct sub-classes of the type ("application/vnd.oasis.opendocument.text"
+// of "application/zip"), each once; empty when none. Their own sub-classes are not listed: whoever
+// matches types by inheritance, as the desktop does, finds them through these.
+std::vector<std::string> MimeSubclassesOf(std::string_view type);
+
 // Ties the extension (".zip") to the file type; see above. False when a file could not be written.
 bool AssociateExtension(std::string_view extension, const std::string& fileType, const std::string& contentType);
 

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/safefs/xdg_dirs.h"
 #include "platform/shell/desktop_entry.h"
+#include "platform/shell/testing/user_mime_types.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -63,6 +66,21 @@ TEST(FileTypes, ExtensionsAreTiedThroughTheirMimeTypes) {
   EXPECT_EQ(AssociatedFileType(".pqz"), "Other");
   EXPECT_EQ(AssociatedFileType(".zip"), "ParvelDeskFileType");
   EXPECT_EQ(DefaultCommandFor("/d/x y.pqz"), (std::vector<std::string>{"/bin/other", "/d/x y.pqz"}));
+}
+
+// The sub-classes as the database the desktop's own tool builds declares them: the user's with the
+// system's, each once, the direct ones only.
+TEST(FileTypes, SubclassesComeFromTheMimeDatabase) {
+  PARVEL_REQUIRE_TOOL("update-mime-database");
+  ASSERT_TRUE(DeclareUserMimeTypes({{"application/x-parvel-book", "application/zip", "*.pbook"},
+                                    {"application/x-parvel-draft", "application/x-parvel-book", ""},
+                                    {"application/vnd.oasis.opendocument.text", "application/zip", ""}}));
+  const std::vector<std::string> ofZip = MimeSubclassesOf("application/zip");
+  EXPECT_EQ(std::count(ofZip.begin(), ofZip.end(), "application/x-parvel-book"), 1);
+  EXPECT_EQ(std::count(ofZip.begin(), ofZip.end(), "application/vnd.oasis.opendocument.text"), 1);
+  EXPECT_EQ(std::count(ofZip.begin(), ofZip.end(), "application/x-parvel-draft"), 0);
+  EXPECT_EQ(MimeSubclassesOf("application/x-parvel-book"), std::vector<std::string>{"application/x-parvel-draft"});
+  EXPECT_TRUE(MimeSubclassesOf("application/x-parvel-draft").empty());
 }
 
 TEST(FileTypes, AnApplicationForATerminalRunsInTheDesktopsTerminalOrNotAtAll) {

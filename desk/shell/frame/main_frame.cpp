@@ -93,6 +93,8 @@ CMainFrame::~CMainFrame() {
   if (!m_settingsReset) {
     m_values.Save(m_store);
     m_options.Save();
+    // The save writes the menu's values too.
+    SyncServiceMenus(false);
   }
 }
 

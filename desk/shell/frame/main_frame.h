@@ -117,8 +117,9 @@ class CMainFrame : public QMainWindow,
   // The Options dialog on the page of a command (-1: the page shown last); the store is saved after OK
   // and the file manager's menu follows it.
   void ShowOptions(int commandId);
-  // Brings the file manager's service menus in line with the options held now; a failure is told.
-  void SyncServiceMenus();
+  // Brings the file manager's service menus in line with the stored options; a failure is told in a
+  // box, or only in the log (at exit, with nobody left to show it to).
+  void SyncServiceMenus(bool tell = true);
   std::unique_ptr<COptionsDialog> MakeOptionsDialog(int page);
   CFileAssociations& Associations() { return m_associations; }
   // A sibling program from the program's folder; 1 when it started.

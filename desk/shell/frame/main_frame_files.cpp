@@ -174,9 +174,13 @@ int CMainFrame::CheckFirstRun() {
   return 0;
 }
 
-void CMainFrame::SyncServiceMenus() {
+void CMainFrame::SyncServiceMenus(bool tell) {
   std::string failure;
-  if (::SyncServiceMenus(m_options, ProgramFile(shellmenu::kShellMenuProgram).toStdString(), &failure) == S_OK) return;
+  if (::SyncServiceMenus(m_store, ProgramFile(shellmenu::kShellMenuProgram).toStdString(), &failure) == S_OK) return;
+  if (!tell) {
+    std::fprintf(stderr, "ParvelDesk: %s\n", failure.c_str());
+    return;
+  }
   Ask(desk_text::ShellMenuSyncHeadline, [&] {
     CWarnMessageBoxOnOff box(desk_text::ShellMenuSyncHeadline, desk_text::ShellMenuSyncMessage, "ShellMenuSyncFailed",
                              this, QString::fromStdString(failure), 0, true, 1);

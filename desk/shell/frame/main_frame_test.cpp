@@ -406,8 +406,9 @@ TEST_F(MainFrameTest, OptionsCommandsOpenTheirPageAndOkSavesWhatTheToolbarsShow)
   EXPECT_EQ(shownPage, 5);
 }
 
-// The file manager's service menus are static files: the first run writes them and every OK of the
-// Options dialog rewrites or removes them, and a menu that could not follow is told.
+// The file manager's service menus are static files that follow the stored values: the first run
+// writes them from its own five values (no extraction command is stored yet), every OK of the Options
+// dialog rewrites or removes them, and so does the save at exit; a menu that could not follow is told.
 TEST_F(MainFrameTest, TheServiceMenusFollowTheFirstRunAndTheExplorerPage) {
   const std::string suite = parvel_test::MakeDir("suite");
   const std::string runner = suite + "/ParvelShellMenu";
@@ -427,8 +428,10 @@ TEST_F(MainFrameTest, TheServiceMenusFollowTheFirstRunAndTheExplorerPage) {
   });
   ASSERT_TRUE(frame->IsFirstRun());
   frame->CheckFirstRun();
-  EXPECT_EQ(present(), std::pair(true, true));
-  EXPECT_NE(parvel_test::ReadFile(menus + shellmenu::kServiceMenuFile).find("Exec=" + runner), std::string::npos);
+  EXPECT_EQ(present(), std::pair(true, false));
+  const std::string add = parvel_test::ReadFile(menus + shellmenu::kServiceMenuFile);
+  EXPECT_NE(add.find("Exec=" + runner), std::string::npos);
+  EXPECT_NE(add.find("Actions=zip-dialog;zip-with-desk;\n"), std::string::npos) << add;
 
   const auto okWith = [&](std::vector<const char*> clicks) {
     QTimer::singleShot(0, [clicks] {
@@ -449,6 +452,12 @@ TEST_F(MainFrameTest, TheServiceMenusFollowTheFirstRunAndTheExplorerPage) {
   okWith({});
   EXPECT_EQ(asked, std::vector<int>{desk_text::ShellMenuSyncHeadline});
   EXPECT_EQ(present(), std::pair(false, false)) << "no menu that starts nothing";
+
+  // The save at exit stores every value the options hold; the menus follow them.
+  parvel_test::WriteFile(runner, "#!/bin/sh\n");
+  std::filesystem::permissions(runner, std::filesystem::perms::owner_all);
+  frame.reset();
+  EXPECT_EQ(present(), std::pair(false, true));
 }
 
 // A start with a damaged archive meets the box before any archive window brought its texts.

@@ -14,8 +14,8 @@
 
 #include "common/ui/dialogs/history_combo_box.h"
 #include "common/ui/widgets/image_button.h"
-#include "desk/shell/start/shell_menu_sync.h"
 #include "shellmenu/shell_menu.h"
+#include "shellmenu/shell_menu_options.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"
 
@@ -503,7 +503,9 @@ TEST_F(OptionsDialogTest, EachContextMenuBoxNamesTheCommandItTakesOffTheMenu) {
     ASSERT_EQ(box->GetCheck(), 1) << c.box;
     Click(*dialog, c.box);
     Click(*dialog, "ok");
-    const shellmenu::ShellMenu menu = shellmenu::BuildShellMenu(c.onZip ? zip : files, ShellMenuOptionsOf(Saved()));
+    Saved();
+    const shellmenu::ShellMenu menu =
+        shellmenu::BuildShellMenu(c.onZip ? zip : files, shellmenu::ReadShellMenuOptions(settings));
     std::vector<MenuCommand> shown;
     for (const shellmenu::MenuItem& item : menu.items) shown.push_back(item.command);
     EXPECT_EQ(shown.size(), 2u) << c.box;
