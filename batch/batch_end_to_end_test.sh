@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts the real ParvelBatch under the X server of xvfb-run as a person would: its window must come up
+# Starts the real ParvelBatch under an X server of its own as a person would: its window must come up
 # with its title and quit from its File menu having saved its settings and layout; Ctrl+3 closes the
 # operations pane, which the saved layout shows, and the next start takes that layout up again. The
 # status line's Caps Lock pane follows the key. A search typed into the search pane and started with

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts the real ParvelInPlace under the X server of xvfb-run as the file-manager menu does, and uses it
+# Starts the real ParvelInPlace under an X server of its own as the file-manager menu does, and uses it
 # as a person would: unzip in place into a folder typed into its dialog, several ZIPs one after another,
 # zip a folder under the proposed name, zip at once one item or a selection list, paths holding double
 # quotes, and the failures, whose boxes are read and closed like any box. Archives are read back with

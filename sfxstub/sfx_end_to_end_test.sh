@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs a real self-extracting file under the X server of xvfb-run and answers its dialog from outside,
+# Runs a real self-extracting file under an X server of its own and answers its dialog from outside,
 # as a person would: types the folder, ticks "Recreate folders", presses Enter (UnZIP).
 set -euo pipefail
 skins=${1:?usage: sfx_end_to_end_test.sh SKINS_FOLDER}

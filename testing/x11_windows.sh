@@ -1,4 +1,4 @@
-# Shell helpers of the end-to-end tests that drive a program under xvfb-run with xdotool; sourced.
+# Shell helpers of the end-to-end tests that drive a program under an X server of its own with xdotool; sourced.
 
 # Prints the id of the first visible window whose title matches the pattern, waiting up to a minute; a
 # window that goes away while xdotool looks at it only means another look.

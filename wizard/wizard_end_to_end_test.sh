@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts the real ParvelWizard under the X server of xvfb-run and makes a new ZIP through its pages as a
+# Starts the real ParvelWizard under an X server of its own and makes a new ZIP through its pages as a
 # person would, with the keyboard and the mouse: the file is typed into the add-files dialog, the archive
 # name into the pick page, Finish starts the job and Done closes the wizard. Buttons are clicked where a
 # screen reader finds them (testing/accessible.py), each once it shows. unzip must then find the archive sound.

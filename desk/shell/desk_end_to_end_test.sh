@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts the real ParvelDesk under the X server of xvfb-run, as a person would. The first run takes the
+# Starts the real ParvelDesk under an X server of its own, as a person would. The first run takes the
 # desktop's archive types and shows the sample archive. A later run with an archive: its window must come
 # up with the archive's name; a second start with another archive must hand it to the first program and
 # end; then the program is quit from its File menu and must have saved its layout.

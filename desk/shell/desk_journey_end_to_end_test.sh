@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A newcomer's first session with the real ParvelDesk, under the X server of xvfb-run and with a fresh
+# A newcomer's first session with the real ParvelDesk, under an X server of its own and with a fresh
 # profile, driven with the keyboard and the mouse as a person would: the first start (the tip closed,
 # then no other window asks for anything), File New with a new name and folders and a file added in the
 # add-files dialog that follows, everything extracted with the extract-to dialog, the list sorted by

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The real ParvelDesk under xvfb-run downloads an archive by HTTP from a web server on loopback, as a
+# The real ParvelDesk under an X server of its own downloads an archive by HTTP from a web server on loopback, as a
 # person would: File, ZIP Http, Download ZIP File; the address typed, Enter; the success box answered.
 # The archive must then come up in its own window and lie in the default download folder.
 set -euo pipefail

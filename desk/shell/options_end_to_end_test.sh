@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Options dialog of the real ParvelDesk under the X server of xvfb-run, driven as a person would: the
+# The Options dialog of the real ParvelDesk under an X server of its own, driven as a person would: the
 # Options menu's All Settings opens it, a click on a check box and OK keep the change, which must be in the
 # saved settings at once; opened again, Cancel closes it without a change.
 set -euo pipefail

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The archive window's commands in the real ParvelDesk under the X server of xvfb-run, driven from the
+# The archive window's commands in the real ParvelDesk under an X server of its own, driven from the
 # mouse and the keyboard as a person would: the context menu's fast extract puts the chosen member
 # beside the archive and opens that folder, its delete, confirmed, takes the member out of the archive,
 # and its self-extractor command writes a program that, started by ParvelDesk and answered as its user
