@@ -93,15 +93,12 @@ bool IsPlainFileName(const std::string& name) {
   return name != "." && name != ".." && name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
 }
 
-// A fresh member info that keeps its texts' buffers: a listing fills one for every member.
+// A fresh member info that keeps its name's buffer: a listing fills one for every member.
 void ClearMemberInfo(UnzipMemberInfo& info) {
   std::string name = std::move(info.name);
-  std::string dateTime = std::move(info.dateTimeText);
   name.clear();
-  dateTime.clear();
   info = UnzipMemberInfo{};
   info.name = std::move(name);
-  info.dateTimeText = std::move(dateTime);
 }
 
 // Room reserved per member for its name when a listing starts: more than most names take, and pages

@@ -24,7 +24,6 @@ UnzipMemberInfo Member(std::string name, std::uint16_t method = 8, std::uint32_t
   member.uncompressedSize = 1000;
   member.compressedSize = 456;
   member.crc32 = 0xAB12;
-  member.dateTimeText = "03/04/2024  13:05:08";
   member.dosDate = (44 << 9) | (3 << 5) | 4;
   member.dosTime = (13 << 11) | (5 << 5) | 4;
   member.versions = (20u << 16) | 0x31E;

@@ -27,7 +27,7 @@ ArchiveItemRecord RecordFromMember(const UnzipMemberInfo& info, std::int32_t ind
   record.SetMethodText(ZipMethodName(info.method));
   record.SetRatioText(ZipRatioText(info.compressedSize, info.uncompressedSize));
   record.SetAttributesText(ZipAttributesText(info.attributes));
-  record.SetDateTimeText(info.dateTimeText);
+  record.SetDateTimeText(zipfmt::DosDateTimeText(info.dosDate, info.dosTime));
   record.SetEncryptionText(encryption.text);
   record.folderFlag = static_cast<std::uint8_t>(info.attributes & 0x10);
   record.attributes = info.attributes;
@@ -156,7 +156,6 @@ TEST(ZipMemberListing, KeepsSizesPastFourGigabytesAndMethodsPastAByte) {
     info.crc32 = 0x89ABCDEFu + static_cast<std::uint32_t>(members.size());
     info.dosDate = static_cast<std::uint16_t>((45 << 9) | (12 << 5) | 31);
     info.dosTime = static_cast<std::uint16_t>((23 << 11) | (59 << 5) | 29);
-    info.dateTimeText = zipfmt::DosDateTimeText(info.dosDate, info.dosTime);
     ASSERT_TRUE(listing.Add(info));
     members.push_back(info);
   }
@@ -217,7 +216,6 @@ std::vector<UnzipMemberInfo> VariedMembers() {
     info.crc32 = 0x89ABCDEFu * static_cast<std::uint32_t>(i + 1);
     info.dosDate = static_cast<std::uint16_t>((45 << 9) | (12 << 5) | (1 + i / 3 % 28));
     info.dosTime = static_cast<std::uint16_t>((23 << 11) | (59 << 5) | 29);
-    info.dateTimeText = zipfmt::DosDateTimeText(info.dosDate, info.dosTime);
     members.push_back(info);
   }
   return members;
@@ -247,7 +245,7 @@ TEST(ZipMemberListing, EveryMemberComesBackWhereverAWalkStarts) {
       EXPECT_EQ(got.attributes, want.attributes);
       EXPECT_EQ(got.method, want.method);
       EXPECT_EQ(got.encryption, want.encryption);
-      EXPECT_EQ(got.DateTimeText(), want.dateTimeText);
+      EXPECT_EQ(got.DateTimeText(), zipfmt::DosDateTimeText(want.dosDate, want.dosTime));
     }
     EXPECT_TRUE(cursor.AtEnd());
   }
@@ -262,7 +260,7 @@ TEST(ZipMemberListing, EveryMemberComesBackWhereverAWalkStarts) {
   EXPECT_TRUE(ZipMemberListing::Cursor(listing).AtEnd());
   ASSERT_TRUE(listing.Add(members[2]));
   EXPECT_EQ(listing.At(0).name, members[2].name);
-  EXPECT_EQ(listing.At(0).DateTimeText(), members[2].dateTimeText);
+  EXPECT_EQ(listing.At(0).DateTimeText(), zipfmt::DosDateTimeText(members[2].dosDate, members[2].dosTime));
 }
 
 // Folders of numbered files, as large listings mostly are: the whole member, name and fields, in a
