@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/zip_record_sink.h"
 #include "common/testdata/recording_zip_kit.h"
 #include "testing/test_env.h"
 
@@ -451,13 +452,12 @@ TEST(ZipCommandRunner, ListingBuildsRecordsAndReportsEachWholePercentOnce) {
   aes.encryption = 0x0203;
   kit.members = {folder, classic, aes};
 
-  ZipMemberListing listing;
-  listing.Add(Member("left from an earlier listing"));
+  ArchiveItemVector items(1);  // left from an earlier listing
+  ZipRecordSink records(items);
   std::int32_t count = 0;
-  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, "/a.zip", &listing, &count, RecordingZipKit::Callback),
+  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, "/a.zip", &records, &count, RecordingZipKit::Callback),
             0);
   EXPECT_EQ(count, 3);
-  const ArchiveItemVector items = listing.Records();
   ASSERT_EQ(items.size(), 3u);
 
   std::vector<std::int32_t> percents;

@@ -98,6 +98,29 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   return out;
 }
 
+bool IsAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+std::string_view NormalisedUtf8(std::string_view utf8, std::string& storage) {
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    const std::size_t at = pos;
+    // A U+FFFD that takes one byte stands for a malformed sequence.
+    if (DecodeUtf8(utf8, pos) == kReplacement && pos == at + 1) {
+      storage = Utf16ToUtf8(Utf8ToUtf16(utf8));
+      return storage;
+    }
+  }
+  return utf8;
+}
+
 const std::u16string& BStr::Text() const {
   static const std::u16string empty;
   return text_ ? *text_ : empty;
