@@ -94,6 +94,18 @@ def profile_env(folder, display, bus):
     return env
 
 
+def session_bus():
+    """A session bus of our own, as a desktop has one (without, the toolkit spends its start trying to launch
+    one): the process and its address."""
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, text=True)
+    address = bus.stdout.readline().strip()
+    if not address:
+        bus.kill()
+        sys.exit("dbus-daemon did not start")
+    return bus, address
+
+
 class Screen:
     """An Xvfb of our own whose screen is an XWD file; frames are its pixels with the masked boxes blanked."""
 
@@ -227,13 +239,8 @@ def desk_rows(args):
         rows.append((key, title, step, extra, target))
     load_before = os.getloadavg()
     screen = Screen(os.path.join(work, "screen"))
-    # A desktop session has its bus; without one the toolkit spends its start trying to launch one.
-    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
-                           stderr=subprocess.DEVNULL, text=True)
-    address = bus.stdout.readline().strip()
+    bus, address = session_bus()
     try:
-        if not address:
-            sys.exit("dbus-daemon did not start")
         # The profile of a later run of each suite: a first run takes the desktop's file types for the
         # program (and opens the sample archive).
         for name, suite in suites:

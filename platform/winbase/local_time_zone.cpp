@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -26,6 +27,7 @@ constexpr std::int64_t kNear = 3 * kSecondsPerDay;
 constexpr int kFirstRuleYear = 1900;
 constexpr int kLastRuleYear = 2112;
 constexpr std::size_t kLargestZoneFile = 1 << 20;
+constexpr std::chrono::seconds kLookAgainAfter{1};
 constexpr const char* kDefaultZone = "/etc/localtime";
 constexpr const char* kDefaultZoneFolder = "/usr/share/zoneinfo";
 
@@ -381,43 +383,49 @@ std::shared_ptr<const LocalTimeZone> LocalTimeZone::Read() {
 }
 
 std::shared_ptr<const LocalTimeZone> LocalTimeZone::Current() {
-  // What the zone was read from: TZ, the folder of zone files and the file's identity.
-  struct Source {
+  // What the kept zone was read from: TZ, the folder of zone files, and the file's identity as last seen.
+  struct Kept {
+    bool read = false;
     bool tzSet = false;
     std::string tz, folder;
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = -1;
     timespec modified{};
-    bool operator==(const Source& o) const {
-      return tzSet == o.tzSet && tz == o.tz && folder == o.folder && device == o.device && inode == o.inode &&
-             size == o.size && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-    }
+    std::chrono::steady_clock::time_point looked;
+    std::shared_ptr<const LocalTimeZone> zone;
   };
   static std::mutex lock;
-  static std::optional<Source> readFrom;
-  static std::shared_ptr<const LocalTimeZone> zone;
+  static Kept kept;
 
-  Source now;
   const char* tz = std::getenv("TZ");
-  const char* folder = std::getenv("TZDIR");
-  now.tzSet = tz != nullptr;
-  now.tz = tz ? tz : "";
-  now.folder = folder && *folder ? folder : kDefaultZoneFolder;
-  const std::string path = ZoneFile(tz, now.folder);
-  struct stat status {};
-  if (!path.empty() && ::stat(path.c_str(), &status) == 0) {
-    now.device = status.st_dev;
-    now.inode = status.st_ino;
-    now.size = status.st_size;
-    now.modified = status.st_mtim;
-  }
+  const char* folderVariable = std::getenv("TZDIR");
+  const std::string_view folder = folderVariable && *folderVariable ? folderVariable : kDefaultZoneFolder;
+  const auto now = std::chrono::steady_clock::now();
   const std::lock_guard<std::mutex> held(lock);
-  if (!readFrom || !(*readFrom == now)) {
-    zone = ReadFor(tz, now.folder);
-    readFrom = std::move(now);
-  }
-  return zone;
+  const bool sameNames =
+      kept.read && kept.tzSet == (tz != nullptr) && kept.tz == (tz ? tz : "") && kept.folder == folder;
+  // The file is looked at again once a second at most: an operation takes the zone for every archive
+  // it opens, and a look costs more than reading a small archive's directory.
+  if (sameNames && now - kept.looked < kLookAgainAfter) return kept.zone;
+  struct stat status {};
+  const std::string path = ZoneFile(tz, std::string(folder));
+  if (path.empty() || ::stat(path.c_str(), &status) != 0) status = {};
+  const bool sameFile = status.st_dev == kept.device && status.st_ino == kept.inode && status.st_size == kept.size &&
+                        status.st_mtim.tv_sec == kept.modified.tv_sec &&
+                        status.st_mtim.tv_nsec == kept.modified.tv_nsec;
+  kept.looked = now;
+  if (sameNames && sameFile) return kept.zone;
+  kept.read = true;
+  kept.tzSet = tz != nullptr;
+  kept.tz = tz ? tz : "";
+  kept.folder = folder;
+  kept.device = status.st_dev;
+  kept.inode = status.st_ino;
+  kept.size = status.st_size;
+  kept.modified = status.st_mtim;
+  kept.zone = ReadFor(tz, kept.folder);
+  return kept.zone;
 }
 
 std::int64_t LocalTimeZone::LocalSeconds(std::int64_t year, std::int64_t month, std::int64_t day, std::int64_t hour,

@@ -21,8 +21,8 @@ class LocalTimeZone {
   // table cannot hold (a zone file counting leap seconds, a daylight-saving rule without dates, a file
   // that does not read): its callers then ask the C library.
   static std::shared_ptr<const LocalTimeZone> Read();
-  // The zone Read gives, kept for the process and read again only when TZ or the zone file has changed
-  // since (one look at the file a call): take it once an operation.
+  // The zone Read gives, kept for the process and read again when TZ or TZDIR has changed, or the zone
+  // file (looked at once a second at most): take it once an operation or archive.
   static std::shared_ptr<const LocalTimeZone> Current();
   // The zone of a TZ value (null: TZ unset) and zone folder, as Read finds them.
   static std::shared_ptr<const LocalTimeZone> ReadFor(const char* tz, const std::string& zoneFolder);

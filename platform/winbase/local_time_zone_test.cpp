@@ -205,13 +205,16 @@ TEST(LocalTimeZone, CurrentReadsTheZoneAgainOnlyWhenItChanged) {
   SetZone("EST5EDT,M3.2.0,M11.1.0");
   EXPECT_EQ(LocalTimeZone::Current()->OffsetAt(july), -14400);
 
-  // The same TZ naming a file that is written anew.
+  // A file written anew under the same name: read again once the zone is asked for by name again.
   const std::string folder = parvel_test::MakeDir("changing-zone");
   const std::string path = folder + "/Zone";
   parvel_test::WriteFile(path, ZoneFile({}, {0}, 0, "UTC0"));
   SetZone(path.c_str());
   EXPECT_EQ(LocalTimeZone::Current()->OffsetAt(july), 0);
   parvel_test::WriteFile(path, ZoneFile({{946684800, 1}}, {0, 19800}, 0, "<+0530>-5:30"));
+  SetZone(nullptr);
+  LocalTimeZone::Current();
+  SetZone(path.c_str());
   EXPECT_EQ(LocalTimeZone::Current()->OffsetAt(july), 19800);
   SetZone(nullptr);
 }
