@@ -11,10 +11,10 @@ mixed tree the writing side's benchmark uses (WORK_DIR-mixed-tree), searched for
 take turns for N runs each (default 5) after one warm-up run each, every run after a sync; with --cores every tool
 is pinned to those cores (taskset). Every side must find the same files. The main row is the whole tree against
 the Python reader (target <= 0.4 x), the mixed tree's row against it too (target <= 0.5 x). The `unzip -l` row
-starts one process per archive, which takes minutes on the whole tree, so it runs on the first --unzip-folders folders (default 10, that is 1,000 archives; 0 leaves the row
-out). --before adds an older build of the driver to the main row. Prints each side's median wall time and beside
-it our ratio to the peer, the median of the ratios of the runs side by side (with the lowest and highest), and the
-machine's load average before and after.
+starts one process per archive, which takes minutes on the whole tree, so it runs on the first --unzip-folders
+folders (default 10, that is 1,000 archives; 0 leaves the row out). --before adds an older build of the driver
+to the main row. Prints each side's median wall time and beside it our ratio to the peer, the median of the
+ratios of the runs side by side (with the lowest and highest), and the machine's load average before and after.
 """
 import os
 import sys
