@@ -22,8 +22,8 @@ constexpr std::int64_t kBeginning = -(std::int64_t{1} << 60);
 // Offsets lie within a day and a few hours of UTC, so every moment a local time can stand for lies
 // within this of the local time read as UTC.
 constexpr std::int64_t kNear = 3 * kSecondsPerDay;
-// A rule's changes are laid out up to this year: past the last DOS year and what its fields reach.
-// A rule alone holds from this year, as far back as a DOS date's fields reach.
+// A rule alone is laid out from the first of these years, a zone file's rule from its last change, up
+// to the last: past the DOS years and what their fields reach.
 constexpr int kFirstRuleYear = 1900;
 constexpr int kLastRuleYear = 2112;
 constexpr std::size_t kLargestZoneFile = 1 << 20;
