@@ -1,6 +1,7 @@
 #include "common/zip_member_listing.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "common/zip_listing_text.h"
@@ -53,14 +54,42 @@ std::uint32_t GetFixed32(const char*& in) {
          std::uint32_t{bytes[3]} << 24;
 }
 
+// The two compare eight bytes at a time where they can: names in one folder share tens of bytes, and a
+// listing compares every name with the one before.
+std::uint64_t Word(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 std::size_t SharedStart(std::string_view a, std::string_view b) {
   const std::size_t most = std::min(a.size(), b.size());
-  return static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + most, b.begin()).first - a.begin());
+  std::size_t shared = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; most - shared >= 8; shared += 8) {
+      const std::uint64_t differ = Word(a.data() + shared) ^ Word(b.data() + shared);
+      if (differ) return shared + static_cast<std::size_t>(std::countr_zero(differ)) / 8;
+    }
+  }
+  while (shared < most && a[shared] == b[shared]) ++shared;
+  return shared;
 }
 
 std::size_t SharedEnd(std::string_view a, std::string_view b) {
   const std::size_t most = std::min(a.size(), b.size());
-  return static_cast<std::size_t>(std::mismatch(a.rbegin(), a.rbegin() + most, b.rbegin()).first - a.rbegin());
+  const char* endA = a.data() + a.size();
+  const char* endB = b.data() + b.size();
+  std::size_t shared = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; most - shared >= 8; shared += 8) {
+      const std::uint64_t differ = Word(endA - shared - 8) ^ Word(endB - shared - 8);
+      if (differ) return shared + static_cast<std::size_t>(std::countl_zero(differ)) / 8;
+    }
+  }
+  while (shared < most &&
+         endA[-1 - static_cast<std::ptrdiff_t>(shared)] == endB[-1 - static_cast<std::ptrdiff_t>(shared)])
+    ++shared;
+  return shared;
 }
 
 // Turns name into its first start bytes, then middle, then its last end bytes.

@@ -301,4 +301,29 @@ TEST(ZipMemberListing, KeepsFoldersOfNumberedFilesInAFewBytesAMember) {
   EXPECT_EQ(listing.At(kMembers - 1).name, "tree/d003/file_003999.txt");
 }
 
+// Names kept against the one before, whatever they share: starts and ends of every length around the
+// eight bytes compared at once, one name inside the other, and a byte that is not UTF-8.
+TEST(ZipMemberListing, NamesComeBackWhateverTheyShareWithTheOneBefore) {
+  const std::string stem = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::vector<std::string> names;
+  for (const std::size_t start : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 24u}) {
+    for (const std::size_t end : {0u, 1u, 7u, 8u, 9u, 16u, 17u}) {
+      names.push_back(stem.substr(0, start) + "-middle-" + std::to_string(start * 31 + end) + stem.substr(0, end));
+      names.push_back(stem.substr(0, start) + "#" + stem.substr(stem.size() - end));
+    }
+  }
+  for (const std::string& name :
+       {stem, stem.substr(0, 20), stem, std::string(), stem + "/\xC3\xBC" + stem, stem + "/\xC3" + stem})
+    names.push_back(name);
+  ZipMemberListing listing;
+  UnzipMemberInfo info;
+  for (const std::string& name : names) {
+    info.name = name;
+    ASSERT_TRUE(listing.Add(info));
+  }
+  ASSERT_EQ(listing.Size(), names.size());
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) EXPECT_EQ(listing.At(i).name, names[i]) << i;
+  EXPECT_EQ(listing.At(names.size() - 1).name, stem + "/\xEF\xBF\xBD" + stem);  // as its system string reads it
+}
+
 }  // namespace

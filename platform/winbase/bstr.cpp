@@ -1,5 +1,8 @@
 #include "platform/winbase/bstr.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -98,19 +101,26 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   return out;
 }
 
-bool IsAscii(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
+namespace {
+
+// Where the first byte at or after pos that is not ASCII stands (the size when there is none), eight
+// bytes at a time: most names are ASCII, and a listing looks at every one.
+std::size_t FirstNonAscii(std::string_view text, std::size_t pos) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  for (std::uint64_t word = 0; text.size() - pos >= sizeof word; pos += sizeof word) {
+    std::memcpy(&word, text.data() + pos, sizeof word);
+    if (word & kHighBits) break;
+  }
+  while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
+  return pos;
 }
 
+}  // namespace
+
+bool IsAscii(std::string_view text) { return FirstNonAscii(text, 0) == text.size(); }
+
 std::string_view NormalisedUtf8(std::string_view utf8, std::string& storage) {
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
-      ++pos;
-      continue;
-    }
+  for (std::size_t pos = FirstNonAscii(utf8, 0); pos < utf8.size(); pos = FirstNonAscii(utf8, pos)) {
     const std::size_t at = pos;
     // A U+FFFD that takes one byte stands for a malformed sequence.
     if (DecodeUtf8(utf8, pos) == kReplacement && pos == at + 1) {
