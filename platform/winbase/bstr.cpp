@@ -101,11 +101,8 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   return out;
 }
 
-namespace {
-
-// Where the first byte at or after pos that is not ASCII stands (the size when there is none), eight
-// bytes at a time: most names are ASCII, and a listing looks at every one.
 std::size_t FirstNonAscii(std::string_view text, std::size_t pos) {
+  // Eight bytes at a time: most names are ASCII, and a listing looks at every one.
   constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
   for (std::uint64_t word = 0; text.size() - pos >= sizeof word; pos += sizeof word) {
     std::memcpy(&word, text.data() + pos, sizeof word);
@@ -114,8 +111,6 @@ std::size_t FirstNonAscii(std::string_view text, std::size_t pos) {
   while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
   return pos;
 }
-
-}  // namespace
 
 bool IsAscii(std::string_view text) { return FirstNonAscii(text, 0) == text.size(); }
 

@@ -37,8 +37,12 @@ DosTimeConverter::DosTimeConverter() : zone_(LocalTimeZone::Current()) {}
 
 std::time_t DosTimeConverter::ToUnix(std::uint16_t dosDate, std::uint16_t dosTime) {
   if (!zone_) return DosDateTimeToUnix(dosDate, dosTime);
-  const std::int64_t local = LocalTimeZone::LocalSeconds(1980 + (dosDate >> 9), (dosDate >> 5) & 15, dosDate & 31,
-                                                         dosTime >> 11, (dosTime >> 5) & 63, 2 * (dosTime & 31));
+  // Members come in runs of one date: its day is reckoned once a run.
+  if (dosDate != day_.date) {
+    day_.date = dosDate;
+    day_.start = LocalTimeZone::LocalSeconds(1980 + (dosDate >> 9), (dosDate >> 5) & 15, dosDate & 31, 0, 0, 0);
+  }
+  const std::int64_t local = day_.start + (dosTime >> 11) * 3600 + ((dosTime >> 5) & 63) * 60 + 2 * (dosTime & 31);
   return static_cast<std::time_t>(zone_->ToUtc(local, hint_));
 }
 

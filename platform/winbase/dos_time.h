@@ -30,6 +30,10 @@ class DosTimeConverter {
  private:
   std::shared_ptr<const LocalTimeZone> zone_;
   std::size_t hint_ = 0;
+  struct Day {
+    std::uint32_t date = ~0u;  // the DOS date, none at first
+    std::int64_t start = 0;    // its local midnight as seconds read as UTC
+  } day_;
 };
 
 // Sets the modification time of an open file (the access time becomes now); false when that fails.
