@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -32,6 +33,8 @@
 namespace {
 
 constexpr const char* kDefaultProject = "SearchZipFilesOnDiskC";
+// Milliseconds between two passes through the event loop while a search runs.
+constexpr qint64 kEventPassInterval = 40;
 
 // The table's "%s" and "%ld" filled in.
 QString Fill(int id, const QString& text, int number = 0) {
@@ -299,8 +302,15 @@ void CQuorlixSearchZipsPane::OnSearchNow() {
       frame->SetStatusText(
           Fill(count ? batch_text::SearchingFound : batch_text::SearchingNone, QString::fromStdString(child), count));
   };
+  // Every pass through the event loop paints the rows added since the last: the events are let in at
+  // the first entry and then a few times a second, which keeps the Stop button heard without painting
+  // the list once a file.
+  QElapsedTimer sincePumped;
   hooks.stop = [&] {
-    QCoreApplication::processEvents();
+    if (!sincePumped.isValid() || sincePumped.elapsed() >= kEventPassInterval) {
+      QCoreApplication::processEvents();
+      sincePumped.start();
+    }
     return m_stop;
   };
   SearchFolderRecursive(criteria, hooks);

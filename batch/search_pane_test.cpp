@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -85,6 +86,29 @@ TEST_F(SearchPaneTest, ASecondPressStopsTheSearch) {
   EXPECT_FALSE(pane_->Running());
   EXPECT_TRUE(frame_->statusBar()->currentMessage().startsWith("Searching stopped"));
   EXPECT_TRUE(frame_->Command(BatchCommand::StartSearch)->isEnabled());
+}
+
+// The list shows the rows a search adds as it goes, but is not painted again for every file: the
+// events are let in a few times a second (a pass every 40 ms at most after the first), not once a file.
+TEST_F(SearchPaneTest, ASearchPaintsTheListAFewTimesASecondNotOnceAFile) {
+  const std::string many = parvel_test::MakeDir("many");
+  for (int i = 0; i < 400; ++i) WriteFile(many + "/archive" + std::to_string(i) + ".zip", "PK");
+  CQuorlixSearchListReportView* results = frame_->GetSearchResultView(false);
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  results->viewport()->installEventFilter(&counter);
+  pane_->SetForm(FormFor(many));
+  QElapsedTimer took;
+  took.start();
+  pane_->OnSearchNow();
+  const qint64 elapsed = took.elapsed();
+  EXPECT_EQ(Results(), 400);
+  EXPECT_LE(counter.paints, 2 + elapsed / 40) << elapsed << " ms";
 }
 
 TEST_F(SearchPaneTest, ClosingDuringASearchWaitsForItToReturn) {

@@ -11,17 +11,17 @@ entering and leaving the 50,000-member folder, resident bytes per member), the p
 --desk times the whole program instead as a person sees it (build ParvelDesk first; the bench starts its own
 Xvfb with -fbdir, whose screen is a file, and needs no display of its own): BUILD_DIR/suite/ParvelDesk started
 on the xcb platform under a session bus of its own, as on a desktop, N rounds (default 5, the rows taking turns)
-with no archive, with the 200k archive and with the 1M archive. The screen file is read every ~20 ms; a run's
-time is from exec to the first frame after which the screen stays unchanged (for a quiet second and a half
-after the program's own mark). The tips pane's ticker never stops for long: before the rounds, one run of each
-row watches the settled screen for a dozen seconds (past the ticker's pause at the end of a tip) and every
-region that still changes is masked from then on. The program's own marks in its start log (PARVEL_START_LOG:
-the first paint of the main window, the first paint of the sorted member list) are the second column, to find
-where the time goes. Every run gets a fresh copy of one profile of a later run: what the first run wrote (its
-file types, its settings store) with no tip, no start-up question and a few runs counted. --before FOLDER
-times another suite folder in the same turns and prints our ratio to it.
+with no archive, with the 200k archive, with the same archive of varied dates and with the 1M archive. The screen
+file is read every ~20 ms; a run's time is from exec to the first frame after which the screen stays unchanged
+(for a quiet second and a half after the program's own mark). The tips pane's ticker never stops for long: before
+the rounds, one run of each row watches the settled screen for a dozen seconds (past the ticker's pause at the end
+of a tip) and every region that still changes is masked from then on. The program's own marks in its start log
+(PARVEL_START_LOG: the first paint of the main window, the first paint of the sorted member list) are the second
+column, to find where the time goes. Every run gets a fresh copy of one profile of a later run: what the first
+run wrote (its file types, its settings store) with no tip, no start-up question and a few runs counted.
+--before FOLDER times another suite folder in the same turns and prints our ratio to it.
 Prints, per row, the median and the lowest and highest over the rounds of both columns against the targets
-(<= 0.25 s without an archive, <= 0.6 s to the 200k list, <= 1.5 s to the 1M list), the median's ratio to
+(<= 0.25 s without an archive, <= 0.6 s to either 200k list, <= 1.5 s to the 1M list), the median's ratio to
 the target, and the load average before and after.
 """
 import argparse
@@ -39,14 +39,19 @@ FLAT = 50_000
 TARGETS = {"open": 1.0, "resort": 0.3, "enter": 0.1, "leave": 0.1}
 
 
-def make_archive(path, members):
+def make_archive(path, members, dated=False):
+    """dated: each member of the tree a date of its own, two days, an hour and a minute after the one before from
+    1990 on, across every change of the clock over three decades."""
     if os.path.exists(path):
         return
     tmp = path + ".part"
+    start = time.mktime((1990, 1, 1, 0, 0, 0, 0, 0, -1))
     with zipfile.ZipFile(tmp, "w", compression=zipfile.ZIP_STORED) as archive:
         for i in range(members - FLAT):
-            archive.writestr(zipfile.ZipInfo(f"tree/d{i // 1000:04d}/file_{i:07d}.txt",
-                                             date_time=(2024, 3, 4, 13, 5, 8)), b"x" * (i % 13))
+            when = tuple(time.localtime(start + i * (2 * 86400 + 3660) % (34 * 365 * 86400))[:6]) if dated \
+                else (2024, 3, 4, 13, 5, 8)
+            archive.writestr(zipfile.ZipInfo(f"tree/d{i // 1000:04d}/file_{i:07d}.txt", date_time=when),
+                             b"x" * (i % 13))
         for i in range(FLAT):
             archive.writestr(zipfile.ZipInfo(f"flat/item_{i:06d}.dat", date_time=(2023, 1, 2, 3, 4, 5)),
                              b"y" * (i % 5))
@@ -76,9 +81,11 @@ LATER_RUN_VALUES = r"""[HKEY_CURRENT_USER\Software\Parvel\Parvel Quendar v10\Set
 
 """
 STORE_END = "; end of the Parvel settings\n"
-DESK_ROWS = [("no-archive", "no archive, exec to the whole window", "first-paint", None, 0.25),
-             ("list-200k", "200k archive, exec to the sorted list", "list-paint", 200_000, 0.6),
-             ("list-1m", "1M archive, exec to the sorted list", "list-paint", 1_000_000, 1.5)]
+DESK_ROWS = [("no-archive", "no archive, exec to the whole window", "first-paint", None, False, 0.25),
+             ("list-200k", "200k archive, exec to the sorted list", "list-paint", 200_000, False, 0.6),
+             ("list-200k-dates", "200k archive of varied dates, exec to the sorted list", "list-paint", 200_000,
+              True, 0.6),
+             ("list-1m", "1M archive, exec to the sorted list", "list-paint", 1_000_000, False, 1.5)]
 FRAME_INTERVAL = 0.02
 QUIET = 1.5
 TICKER_WATCH = 12.0
@@ -92,6 +99,18 @@ def profile_env(folder, display, bus):
         os.makedirs(env[key], exist_ok=True)
     os.chmod(env["XDG_RUNTIME_DIR"], 0o700)
     return env
+
+
+def session_bus():
+    """A session bus of our own, as a desktop has one (without, the toolkit spends its start trying to launch
+    one): the process and its address."""
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, text=True)
+    address = bus.stdout.readline().strip()
+    if not address:
+        bus.kill()
+        sys.exit("dbus-daemon did not start")
+    return bus, address
 
 
 class Screen:
@@ -219,21 +238,17 @@ def desk_rows(args):
     work = os.path.join(os.path.abspath(args.work), "desk")
     shutil.rmtree(work, ignore_errors=True)
     rows = []
-    for key, title, step, members, target in DESK_ROWS:
+    for key, title, step, members, dated, target in DESK_ROWS:
         extra = []
         if members:
-            extra = [os.path.join(os.path.abspath(args.work), f"window{members // 1000}k.zip")]
-            make_archive(extra[0], members)
+            name = f"window{members // 1000}k{'-dates' if dated else ''}.zip"
+            extra = [os.path.join(os.path.abspath(args.work), name)]
+            make_archive(extra[0], members, dated)
         rows.append((key, title, step, extra, target))
     load_before = os.getloadavg()
     screen = Screen(os.path.join(work, "screen"))
-    # A desktop session has its bus; without one the toolkit spends its start trying to launch one.
-    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
-                           stderr=subprocess.DEVNULL, text=True)
-    address = bus.stdout.readline().strip()
+    bus, address = session_bus()
     try:
-        if not address:
-            sys.exit("dbus-daemon did not start")
         # The profile of a later run of each suite: a first run takes the desktop's file types for the
         # program (and opens the sample archive).
         for name, suite in suites:

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Times the runner's listing (the members as the archive window keeps them) against `unzip -l`, `7zz l` and
-`bsdtar -tvf`, on a 200,000-member archive and on the mixed tree.
+`bsdtar -tvf`, on a 200,000-member archive of one date, on the same members dated apart, on 146,000 real
+names and dates from /usr, and on the mixed tree.
 
 usage: bench/runner_bench.py [--runs N] [--cores LIST] BUILD_DIR [WORK_DIR]
 Builds nothing: run `cmake --build BUILD_DIR --target parvel_bench_runner_list` first. The inputs are made once in
-WORK_DIR (default /tmp/parvel-bench-runner) and kept for later runs: the many-member archive with Python's zipfile,
+WORK_DIR (default /tmp/parvel-bench-runner) and kept for later runs: the many-member archives with Python's zipfile
+(one date for all; a date of its own for each member; the first 146,000 files of /usr with their names and times),
 the mixed tree (the one the writing side's benchmark uses) zipped by Info-ZIP at level 6. The tools take turns for
 N runs each (default 5), after one warm-up run each, every run after a sync; with --cores every tool is pinned to
 those cores (taskset). Peak memory is each program's own, from GNU time. Prints each tool's median wall time and
@@ -13,6 +15,7 @@ peak memory with their range, our ratio to the fastest peer, and the ratios to `
 """
 import os
 import sys
+import time
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -38,6 +41,55 @@ def make_archive(path, members=MEMBERS):
             info = zipfile.ZipInfo(f"{folder}/file_{i:06d}.txt", date_time=(2024, 3, 4, 13, 5, 8))
             info.compress_type = zipfile.ZIP_DEFLATED
             archive.writestr(info, f"member {i}\n".encode() * (1 + i % 7))
+    os.replace(tmp, path)
+
+
+def make_varied_dates(path, members=MEMBERS):
+    """The same members, each dated two days, an hour and a minute after the one before from 1990 on, so
+    that no two share a date and they cross every change of the clock over three decades; made once."""
+    if os.path.exists(path):
+        return
+    tmp = path + ".part"
+    start = time.mktime((1990, 1, 1, 0, 0, 0, 0, 0, -1))
+    with zipfile.ZipFile(tmp, "w", compression=zipfile.ZIP_DEFLATED, compresslevel=6) as archive:
+        for i in range(members):
+            when = time.localtime(start + i * (2 * 86400 + 3660) % (34 * 365 * 86400))
+            info = zipfile.ZipInfo(f"tree/d{i // 1000:03d}/file_{i:06d}.txt", date_time=tuple(when[:6]))
+            info.compress_type = zipfile.ZIP_DEFLATED
+            archive.writestr(info, f"member {i}\n".encode() * (1 + i % 7))
+    os.replace(tmp, path)
+
+
+def make_real_names(path, root="/usr", members=146_000):
+    """The names and modification times of the first entries found under root (folders, files and links), in
+    the order a sorted walk finds them, each file holding a few bytes; made once. Dates before 1980 become
+    1980-01-01."""
+    if os.path.exists(path):
+        return
+    tmp = path + ".part"
+
+    def add(archive, full, name, data):
+        try:
+            status = os.lstat(full)
+        except OSError:
+            return False
+        when = max(tuple(time.localtime(status.st_mtime)[:6]), (1980, 1, 1, 0, 0, 0))
+        archive.writestr(zipfile.ZipInfo(name, date_time=when), data)
+        return True
+
+    count = 0
+    with zipfile.ZipFile(tmp, "w", compression=zipfile.ZIP_STORED) as archive:
+        for folder, dirs, files in os.walk(root):
+            dirs.sort()
+            entries = [(folder, os.path.relpath(folder, "/") + "/", b"")]
+            entries += [(os.path.join(folder, name), os.path.relpath(os.path.join(folder, name), "/"), name.encode())
+                        for name in sorted(files)]
+            for full, name, data in entries:
+                count += add(archive, full, name, data)
+                if count == members:
+                    break
+            if count == members:
+                break
     os.replace(tmp, path)
 
 
@@ -72,11 +124,17 @@ def main():
     os.makedirs(work, exist_ok=True)
     many = os.path.join(work, "members200k.zip")
     make_archive(many)
+    varied = os.path.join(work, "members200k-dates.zip")
+    make_varied_dates(varied)
+    real = os.path.join(work, "usr-names.zip")
+    make_real_names(real)
     make_mixed_tree(os.path.join(work, "mixed"))
     mixed = zipped_tree(os.path.join(work, "mixed"), os.path.join(work, "mixed.zip"))
     driver = os.path.join(os.path.abspath(args.build), "bench", "parvel_bench_runner_list")
     pin = ["taskset", "-c", args.cores] if args.cores else []
     compare("200,000 small members", driver, many, pin, args.runs)
+    compare("200,000 small members of varied dates", driver, varied, pin, args.runs)
+    compare("146,000 names and dates of /usr", driver, real, pin, args.runs)
     compare("the mixed tree", driver, mixed, pin, args.runs)
 
 

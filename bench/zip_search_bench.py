@@ -10,11 +10,11 @@ tenth holding a member "notes/readme.txt"; in WORK_DIR-mixed one archive of ever
 mixed tree the writing side's benchmark uses (WORK_DIR-mixed-tree), searched for "copyright". The tools of a row
 take turns for N runs each (default 5) after one warm-up run each, every run after a sync; with --cores every tool
 is pinned to those cores (taskset). Every side must find the same files. The main row is the whole tree against
-the Python reader (target <= 0.4 x). The `unzip -l` row starts one process per archive, which takes minutes on the
-whole tree, so it runs on the first --unzip-folders folders (default 10, that is 1,000 archives; 0 leaves the row
-out). --before adds an older build of the driver to the main row. Prints each side's median wall time and beside
-it our ratio to the peer, the median of the ratios of the runs side by side (with the lowest and highest), and the
-machine's load average before and after.
+the Python reader (target <= 0.4 x), the mixed tree's row against it too (target <= 0.5 x). The `unzip -l` row
+starts one process per archive, which takes minutes on the whole tree, so it runs on the first --unzip-folders
+folders (default 10, that is 1,000 archives; 0 leaves the row out). --before adds an older build of the driver
+to the main row. Prints each side's median wall time and beside it our ratio to the peer, the median of the
+ratios of the runs side by side (with the lowest and highest), and the machine's load average before and after.
 """
 import os
 import sys
@@ -29,7 +29,8 @@ from zip_bench import make_mixed_tree  # noqa: E402  the writing side's mixed tr
 FOLDERS, PER_FOLDER, MEMBERS = 100, 100, 20
 MEMBER = "readme.txt"
 MIXED_MEMBER = "copyright"  # most folders of /usr/share/doc hold one
-TARGET = 0.4
+TARGET = 0.4  # the whole tree against the Python reader
+MIXED_TARGET = 0.5  # the mixed tree's archives against it
 
 # One process walks the tree and reads each archive's central directory; it prints what ours prints.
 PYTHON_PEER = r"""
@@ -62,11 +63,12 @@ for folder, dirs, files in os.walk(root):
 """
 
 
-def make_tree(root):
+def make_tree(root, folders=FOLDERS):
+    """folders of PER_FOLDER archives of MEMBERS members, every tenth holding notes/readme.txt; made once."""
     marker = os.path.join(root, ".complete")
     if os.path.exists(marker):
         return
-    for f in range(FOLDERS):
+    for f in range(folders):
         folder = os.path.join(root, f"d{f:03d}")
         os.makedirs(folder, exist_ok=True)
         for z in range(PER_FOLDER):
@@ -140,8 +142,8 @@ def timed_row(title, tools, runs, scratch):
     (ours_name, ours), (peer_name, peer) = list(results.items())[:2]
     low, high = spread(ours, peer)
     print(f"{title}: found {len(expected[0])}")
-    target_text = verdict(paired_ratio(ours, peer), TARGET) if title.startswith("whole") else \
-        f"{paired_ratio(ours, peer):.3f}"
+    target = TARGET if title.startswith("whole") else MIXED_TARGET if title.startswith("the mixed") else None
+    target_text = verdict(paired_ratio(ours, peer), target) if target else f"{paired_ratio(ours, peer):.3f}"
     print(f"  {ours_name} {median_wall(ours):7.3f} s  x {target_text} of {peer_name} {median_wall(peer):7.3f} s "
           f"(runs {low:.2f}-{high:.2f})")
     for name, timings in list(results.items())[2:]:

@@ -5,6 +5,7 @@
 
 #include "common/utility_kit_paths.h"
 #include "common/zip_command_runner.h"
+#include "common/zip_record_sink.h"
 
 CArchiveDispatcher::CArchiveDispatcher(void* instance, void* owner, OperationCallback callback, IArchiveEngine* engine)
     : instance_(instance), owner_(owner), callback_(callback), engine_(engine) {}
@@ -42,10 +43,9 @@ std::int32_t CArchiveDispatcher::ListItems(const char* path, ArchiveItemVector* 
                                            const std::int32_t* type, OperationCallback callback) {
   const std::int32_t archiveType = type ? *type : -1;
   if (IsZipSide(archiveType)) {
-    ZipMemberListing listing;
-    const std::int32_t result = CZipCommandRunner::ListZipMembers(instance_, owner_, path, &listing, count, callback);
-    *items = listing.Records();
-    return result;
+    // Straight into the caller's vector, which keeps the room it reserved for the announced count.
+    ZipRecordSink records(*items);
+    return CZipCommandRunner::ListZipMembers(instance_, owner_, path, &records, count, callback);
   }
   *count = 0;
   IArchiveEngine* engine = Engine(callback);

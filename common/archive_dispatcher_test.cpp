@@ -162,11 +162,17 @@ TEST_F(ArchiveDispatcherTest, ZipAndJarGoToTheRunnerWithTheDispatchersCallback) 
     ArchiveInfoRecord info;
     EXPECT_EQ(dispatcher.GetArchiveInfo(type, "/a/new.zip", &info), 0);
     EXPECT_EQ(info.fileCount, 1u);
-    ArchiveItemVector items;
+    // The records go into the room the window reserved for them, not into a vector made anew.
+    ArchiveItemVector items(2);
+    items.reserve(1 + 16);
+    const ArchiveItemRecord* room = items.data();
     std::int32_t count = 0;
     EXPECT_EQ(dispatcher.ListItems("/a/new.zip", &items, &count, &type, nullptr), 0);
     EXPECT_EQ(count, 1);
+    ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items.at(0).Name(), "a.txt");
+    EXPECT_EQ(items.data(), room);
+    EXPECT_EQ(items.capacity(), 17u);
   }
   EXPECT_EQ(TakeCalls(), "");
 }

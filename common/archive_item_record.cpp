@@ -54,12 +54,6 @@ constexpr char kLetterClear[] = "------  ";
 // "%02u/%02u/%02u %02u:%02u:%02u" (month, day, year, hours, minutes, seconds).
 enum class DateForm { Zip, Engine };
 
-bool IsAscii(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 // Reads an unsigned decimal number of at most seven digits at text[pos].
 bool ReadNumber(std::string_view text, std::size_t& pos, std::uint32_t& value) {
   const std::size_t start = pos;
@@ -306,10 +300,7 @@ void ArchiveItemRecord::ReplaceStored(Slot slot, const std::string_view* text) {
 void ArchiveItemRecord::SetName(std::string_view utf8) {
   // Kept as the UTF-16 system string reads it, so every reader of the name sees the same text.
   std::string normalised;
-  if (!IsAscii(utf8)) {
-    normalised = Utf16ToUtf8(Utf8ToUtf16(utf8));
-    utf8 = normalised;
-  }
+  utf8 = NormalisedUtf8(utf8, normalised);
   const std::size_t rest = BlockSize() - nameLength_;
   auto block = std::make_unique_for_overwrite<char[]>(utf8.size() + rest);
   if (!utf8.empty()) std::memcpy(block.get(), utf8.data(), utf8.size());

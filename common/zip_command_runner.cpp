@@ -93,20 +93,14 @@ bool IsPlainFileName(const std::string& name) {
   return name != "." && name != ".." && name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
 }
 
-// A fresh member info that keeps its texts' buffers: a listing fills one for every member.
+// A fresh member info that keeps its name's buffer: a listing fills one for every member.
 void ClearMemberInfo(UnzipMemberInfo& info) {
   std::string name = std::move(info.name);
-  std::string dateTime = std::move(info.dateTimeText);
   name.clear();
-  dateTime.clear();
   info = UnzipMemberInfo{};
   info.name = std::move(name);
-  info.dateTimeText = std::move(dateTime);
 }
 
-// Room reserved per member for its name when a listing starts: more than most names take, and pages
-// of it that no name reaches are never touched, so they cost no memory.
-constexpr std::size_t kReservedNameBytes = 64;
 // Members reserved for at most; a longer listing grows its blocks from there.
 constexpr std::int64_t kReservedMembersLimit = 1 << 20;
 
@@ -191,10 +185,10 @@ std::int32_t CZipCommandRunner::RunZip(ZipCommandBlock& block) {
   return State().kit.runZip(&block);
 }
 
-std::int32_t CZipCommandRunner::List(const char* path, ZipMemberListing* items, std::int32_t* count) {
+std::int32_t CZipCommandRunner::List(const char* path, ZipListingSink* sink, std::int32_t* count) {
   RunnerProcessState& state = State();
   if (count) *count = 0;
-  items->Clear();
+  if (sink) sink->Clear();
   state.statistics = ZipListingStatistics{};
   state.listed = ListedArchive{};
   const ListedArchive archive = ListedArchive::Of(path);
@@ -212,8 +206,7 @@ std::int32_t CZipCommandRunner::List(const char* path, ZipMemberListing* items, 
   }
   members = std::min<std::int64_t>(members, INT32_MAX);
   if (count) *count = static_cast<std::int32_t>(members);
-  const auto reserved = static_cast<std::size_t>(std::min(members, kReservedMembersLimit));
-  items->Reserve(reserved, reserved * kReservedNameBytes);
+  if (sink) sink->Reserve(static_cast<std::size_t>(std::min(members, kReservedMembersLimit)));
 
   std::int32_t lastPercent = -1;
   UnzipCommandBlock next = NewUnzipBlock(UnzipFunction::NextMember, path);  // the kit leaves it as it is
@@ -236,7 +229,7 @@ std::int32_t CZipCommandRunner::List(const char* path, ZipMemberListing* items, 
         }
       }
     }
-    if (!items->Add(memberInfo_)) return zipkit::kOutOfMemory;
+    if (sink && !sink->Add(memberInfo_, static_cast<std::size_t>(i))) return zipkit::kOutOfMemory;
   }
   state.listed = archive;
   return 0;
@@ -271,7 +264,7 @@ std::int32_t CZipCommandRunner::CountZipMembers(void*, void*, const char* path, 
   return result;
 }
 
-std::int32_t CZipCommandRunner::ListZipMembers(void*, void*, const char* path, ZipMemberListing* items,
+std::int32_t CZipCommandRunner::ListZipMembers(void*, void*, const char* path, ZipListingSink* items,
                                                std::int32_t* count, OperationCallback callback) {
   if (!items) return kResultNotHandled;
   CZipCommandRunner runner;
@@ -404,9 +397,8 @@ std::int32_t CZipCommandRunner::GetZipInfo(void*, void*, const char* path, Archi
   info->comment = BStr::FromUtf8(comment);
 
   if (!State().listed.Same(ListedArchive::Of(path))) {
-    ZipMemberListing items;
     std::int32_t count = 0;
-    const std::int32_t listed = runner.List(path, &items, &count);
+    const std::int32_t listed = runner.List(path, nullptr, &count);
     if (result == 0) result = listed;
   }
   State().statistics.CopyInto(*info);
@@ -420,9 +412,8 @@ std::int32_t CZipCommandRunner::GetZipTotals(void*, void*, const char* path, std
   }
   if (!path) return kResultNotHandled;
   CZipCommandRunner runner;
-  ZipMemberListing items;
   std::int32_t count = 0;
-  if (runner.List(path, &items, &count) != 0) return kResultNotHandled;
+  if (runner.List(path, nullptr, &count) != 0) return kResultNotHandled;
   const ZipListingStatistics& statistics = State().statistics;
   if (encrypted) *encrypted = statistics.encryptedCount;
   if (aes) *aes = statistics.aesCount;
@@ -432,9 +423,8 @@ std::int32_t CZipCommandRunner::GetZipTotals(void*, void*, const char* path, std
 
 std::int32_t CZipCommandRunner::HasEncryptedMembers(void*, void*, const char* path) {
   CZipCommandRunner runner;
-  ZipMemberListing items;
   std::int32_t count = 0;
-  return runner.List(path, &items, &count) == 0 && State().statistics.encryptedCount > 0 ? 1 : 0;
+  return runner.List(path, nullptr, &count) == 0 && State().statistics.encryptedCount > 0 ? 1 : 0;
 }
 
 std::int32_t CZipCommandRunner::OnMinorStatus(const char* text, std::int32_t percent, void* userData) {

@@ -32,11 +32,12 @@ class CZipCommandRunner {
   // Member count in *count (-1 on failure); the kit result, 49 counting as 0.
   static std::int32_t CountZipMembers(void* instance, void* owner, const char* path, std::int32_t* count);
 
-  // Clears *items and adds one member after another, reporting 288 at most once per whole percent.
-  // A failed request returns its kit result with the records read so far; a listing stopped from the
-  // callback returns the listing's answer cell (0 unless the receiver wrote into it) with the records
-  // listed before the stop.
-  static std::int32_t ListZipMembers(void* instance, void* owner, const char* path, ZipMemberListing* items,
+  // Clears *items and adds one member after another in the form the caller chose (the compact
+  // ZipMemberListing, the archive window's records through ZipRecordSink), reporting 288 at most once per
+  // whole percent. A failed request returns its kit result with the members read so far; a listing
+  // stopped from the callback returns the listing's answer cell (0 unless the receiver wrote into it)
+  // with the members listed before the stop.
+  static std::int32_t ListZipMembers(void* instance, void* owner, const char* path, ZipListingSink* items,
                                      std::int32_t* count, OperationCallback callback);
 
   // Writes a self-extracting program from the archive through CSfxWriter, reporting its steps to the
@@ -100,7 +101,8 @@ class CZipCommandRunner {
   std::int32_t RunZip(ZipCommandBlock& block);
   UnzipCommandBlock NewUnzipBlock(std::int32_t function, const char* path);
   ZipCommandBlock NewZipBlock(std::int32_t function, const char* path);
-  std::int32_t List(const char* path, ZipMemberListing* items, std::int32_t* count);
+  // The listing into the sink; without one it only gathers the statistics.
+  std::int32_t List(const char* path, ZipListingSink* sink, std::int32_t* count);
   std::int32_t Extract(const char* path, const char* fileSpec, const char* destination, const char* password,
                        std::int32_t recurse, std::int32_t recreateFolders, bool test);
 

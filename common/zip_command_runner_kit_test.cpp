@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/zip_command_runner.h"
+#include "common/zip_record_sink.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -49,10 +50,9 @@ TEST(ZipCommandRunnerOnRealArchives, ReadsWhatInfoZipWrites) {
   EXPECT_EQ(CZipCommandRunner::CountZipMembers(nullptr, nullptr, archive.c_str(), &count), 0);
   EXPECT_EQ(count, 4);
 
-  ZipMemberListing members;
   ArchiveItemVector items;
+  ZipRecordSink members(items);
   ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &members, &count, nullptr), 0);
-  items = members.Records();
   EXPECT_EQ(Names(items), (std::vector<std::string>{"a.txt", "empty.txt", "sub/", "sub/b.bin"}));
   const ArchiveItemRecord* text = Find(items, "a.txt");
   ASSERT_NE(text, nullptr);
@@ -149,11 +149,10 @@ TEST(ZipCommandRunnerOnRealArchives, PasswordsAndDamageFailTheTest) {
   const std::string archive = parvel_test::ScratchDir() + "/locked.zip";
   ASSERT_EQ(RunTool({"zip", "-q", "-P", "right", archive, "a.txt"}, nullptr, tree), 0);
 
-  ZipMemberListing members;
   ArchiveItemVector items;
+  ZipRecordSink members(items);
   std::int32_t count = 0;
   ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &members, &count, nullptr), 0);
-  items = members.Records();
   EXPECT_EQ(items.at(0).EncryptionText(), "Zip 2.04 Compatible");
   EXPECT_EQ(items.at(0).encryptionClass, 1);
   EXPECT_EQ(CZipCommandRunner::TestZip(nullptr, nullptr, archive.c_str(), "right", nullptr), 0);
@@ -188,11 +187,10 @@ TEST(ZipCommandRunnerOnRealArchives, WhatTheRunnerWritesThePeersRead) {
   ASSERT_EQ(Add(archive, tree + "/later.txt", nullptr, 0, 3), 0);
   ASSERT_EQ(CZipCommandRunner::DeleteFromZip(nullptr, nullptr, archive.c_str(), "a.txt", 0, nullptr), 0);
   ASSERT_EQ(CZipCommandRunner::SetZipComment(nullptr, nullptr, archive.c_str(), "kept comment"), 0);
-  ZipMemberListing members;
   ArchiveItemVector items;
+  ZipRecordSink members(items);
   std::int32_t count = 0;
   ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &members, &count, nullptr), 0);
-  items = members.Records();
   EXPECT_EQ(Find(items, "a.txt"), nullptr);
   EXPECT_NE(Find(items, "later.txt"), nullptr);
   ArchiveInfoRecord info;
@@ -211,7 +209,6 @@ TEST(ZipCommandRunnerOnRealArchives, WhatTheRunnerWritesThePeersRead) {
                                              0, 6, 1, 0, nullptr),
             0);
   ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, relative.c_str(), &members, &count, nullptr), 0);
-  items = members.Records();
   EXPECT_EQ(Names(items), (std::vector<std::string>{"a.txt", "sub/b.bin"}));
   EXPECT_EQ(RunTool({"unzip", "-t", relative}, &listing), 0) << listing;
 }
@@ -300,11 +297,10 @@ TEST(ZipCommandRunnerOnRealArchives, AesAndDeflate64MembersShowInTheTotals) {
   EXPECT_EQ(deflate64, 2u);
   EXPECT_EQ(aesCount, 0u);
 
-  ZipMemberListing members;
   ArchiveItemVector items;
+  ZipRecordSink members(items);
   std::int32_t count = 0;
   ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, aes.c_str(), &members, &count, nullptr), 0);
-  items = members.Records();
   EXPECT_EQ(items.at(0).EncryptionText().rfind("wZip AES-", 0), 0u) << items.at(0).EncryptionText();
   EXPECT_EQ(items.at(0).EncryptionText().substr(10), " [256 bit]");
   EXPECT_EQ(items.at(0).encryptionClass, 2);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/zip_record_sink.h"
 #include "common/testdata/recording_zip_kit.h"
 #include "testing/test_env.h"
 
@@ -24,7 +25,6 @@ UnzipMemberInfo Member(std::string name, std::uint16_t method = 8, std::uint32_t
   member.uncompressedSize = 1000;
   member.compressedSize = 456;
   member.crc32 = 0xAB12;
-  member.dateTimeText = "03/04/2024  13:05:08";
   member.dosDate = (44 << 9) | (3 << 5) | 4;
   member.dosTime = (13 << 11) | (5 << 5) | 4;
   member.versions = (20u << 16) | 0x31E;
@@ -452,13 +452,12 @@ TEST(ZipCommandRunner, ListingBuildsRecordsAndReportsEachWholePercentOnce) {
   aes.encryption = 0x0203;
   kit.members = {folder, classic, aes};
 
-  ZipMemberListing listing;
-  listing.Add(Member("left from an earlier listing"));
+  ArchiveItemVector items(1);  // left from an earlier listing
+  ZipRecordSink records(items);
   std::int32_t count = 0;
-  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, "/a.zip", &listing, &count, RecordingZipKit::Callback),
+  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, "/a.zip", &records, &count, RecordingZipKit::Callback),
             0);
   EXPECT_EQ(count, 3);
-  const ArchiveItemVector items = listing.Records();
   ASSERT_EQ(items.size(), 3u);
 
   std::vector<std::int32_t> percents;

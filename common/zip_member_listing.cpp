@@ -1,6 +1,7 @@
 #include "common/zip_member_listing.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "common/zip_listing_text.h"
@@ -23,10 +24,6 @@ constexpr std::size_t kSharedEndFollows = 7;  // a longer shared end follows as 
 // (two sizes, the CRC, the date-time and three 32-bit fields).
 constexpr std::size_t kMostHeadBytes = 1 + 3 * 10;
 constexpr std::size_t kMostTailBytes = 2 * 10 + 4 + 4 + 3 * 5;
-
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 // Seven bits a byte, low first; the top bit says another byte follows.
 void PutNumber(char*& out, std::uint64_t value) {
@@ -57,14 +54,42 @@ std::uint32_t GetFixed32(const char*& in) {
          std::uint32_t{bytes[3]} << 24;
 }
 
+// The two compare eight bytes at a time where they can: names in one folder share tens of bytes, and a
+// listing compares every name with the one before.
+std::uint64_t Word(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 std::size_t SharedStart(std::string_view a, std::string_view b) {
   const std::size_t most = std::min(a.size(), b.size());
-  return static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + most, b.begin()).first - a.begin());
+  std::size_t shared = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; most - shared >= 8; shared += 8) {
+      const std::uint64_t differ = Word(a.data() + shared) ^ Word(b.data() + shared);
+      if (differ) return shared + static_cast<std::size_t>(std::countr_zero(differ)) / 8;
+    }
+  }
+  while (shared < most && a[shared] == b[shared]) ++shared;
+  return shared;
 }
 
 std::size_t SharedEnd(std::string_view a, std::string_view b) {
   const std::size_t most = std::min(a.size(), b.size());
-  return static_cast<std::size_t>(std::mismatch(a.rbegin(), a.rbegin() + most, b.rbegin()).first - a.rbegin());
+  const char* endA = a.data() + a.size();
+  const char* endB = b.data() + b.size();
+  std::size_t shared = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; most - shared >= 8; shared += 8) {
+      const std::uint64_t differ = Word(endA - shared - 8) ^ Word(endB - shared - 8);
+      if (differ) return shared + static_cast<std::size_t>(std::countl_zero(differ)) / 8;
+    }
+  }
+  while (shared < most &&
+         endA[-1 - static_cast<std::ptrdiff_t>(shared)] == endB[-1 - static_cast<std::ptrdiff_t>(shared)])
+    ++shared;
+  return shared;
 }
 
 // Turns name into its first start bytes, then middle, then its last end bytes.
@@ -103,25 +128,6 @@ std::string ZipMemberListing::Member::EncryptionText() const { return ZipEncrypt
 
 std::int32_t ZipMemberListing::Member::EncryptionClass() const {
   return ZipEncryptionFor(attributes, encryption).encryptionClass;
-}
-
-ArchiveItemRecord ZipMemberListing::Member::Record(std::size_t index) const {
-  const ZipEncryptionDescription description = ZipEncryptionFor(attributes, encryption);
-  ArchiveItemRecord record;
-  record.SetName(name);
-  record.SetCrc(crc);
-  record.SetMethodText(ZipMethodName(method));
-  record.SetRatioPerMille(ZipRatioPerMille(compressedSize, uncompressedSize));
-  record.SetAttributesText(AttributesText());
-  record.SetZipDateTime(static_cast<std::uint16_t>(dosDateTime >> 16), static_cast<std::uint16_t>(dosDateTime));
-  record.SetEncryptionText(description.text);
-  record.folderFlag = static_cast<std::uint8_t>(attributes & 0x10);
-  record.attributes = attributes;
-  record.uncompressedSize = uncompressedSize;
-  record.compressedSize = compressedSize;
-  record.encryptionClass = description.encryptionClass;
-  record.index = static_cast<std::int32_t>(index);
-  return record;
 }
 
 ZipMemberListing::Cursor::Cursor(const ZipMemberListing& listing, std::size_t first) : listing_(listing) {
@@ -164,20 +170,17 @@ void ZipMemberListing::Clear() {
   ResetToStart(last_);
 }
 
-void ZipMemberListing::Reserve(std::size_t members, std::size_t nameBytes) {
-  // Most members' fields take a few bytes; pages of the room that no member reaches are never touched.
-  stream_.reserve(nameBytes + members * 16);
+void ZipMemberListing::Reserve(std::size_t members) {
+  // Most members' fields take a few bytes, and most names less than kReservedNameBytes; pages of the room
+  // that no member reaches are never touched, so they cost no memory.
+  stream_.reserve(members * (kReservedNameBytes + 16));
   restarts_.reserve(members / kRestartEvery + 1);
 }
 
 bool ZipMemberListing::Add(const UnzipMemberInfo& info) {
   // Kept as the records read names, so that both give the same text.
   std::string normalised;
-  std::string_view name = info.name;
-  if (!IsAscii(name)) {
-    normalised = Utf16ToUtf8(Utf8ToUtf16(name));
-    name = normalised;
-  }
+  const std::string_view name = NormalisedUtf8(info.name, normalised);
   const bool restart = size_ % kRestartEvery == 0;
   const std::string_view before = restart ? std::string_view() : std::string_view(last_.name);
   const std::size_t start = SharedStart(before, name);
@@ -231,11 +234,4 @@ bool ZipMemberListing::Add(const UnzipMemberInfo& info) {
   last_.name = std::move(kept);
   ++size_;
   return true;
-}
-
-ArchiveItemVector ZipMemberListing::Records() const {
-  ArchiveItemVector records;
-  records.reserve(size_);
-  for (Cursor cursor(*this); !cursor.AtEnd(); cursor.Next()) records.push_back(cursor.Current().Record(cursor.Index()));
-  return records;
 }

@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/archive_records.h"
+#include "common/zip_listing_sink.h"
 #include "platform/zipkit/unzip_command.h"
 
-class ZipMemberListing {
+class ZipMemberListing : public ZipListingSink {
  public:
   // One member as kept.
   struct Member {
@@ -41,8 +41,6 @@ class ZipMemberListing {
     std::string DateTimeText() const;
     std::string EncryptionText() const;
     std::int32_t EncryptionClass() const;
-    // The record the archive window keeps for this member, numbered index.
-    ArchiveItemRecord Record(std::size_t index) const;
   };
 
   // Walks the members in order, one decoding step a member.
@@ -64,11 +62,13 @@ class ZipMemberListing {
     Member member_;
   };
 
-  void Clear();
-  // Room for this many members and name bytes, so that a listing grows its stream once.
-  void Reserve(std::size_t members, std::size_t nameBytes);
+  void Clear() override;
+  // Room for this many members, so that a listing grows its stream once.
+  void Reserve(std::size_t members) override;
   // False, adding nothing, when the stream would pass the 4 GiB its offsets reach.
   bool Add(const UnzipMemberInfo& info);
+  // The next member (a listing adds them in order: index is the member's place already).
+  bool Add(const UnzipMemberInfo& info, std::size_t) override { return Add(info); }
 
   std::size_t Size() const { return size_; }
   bool Empty() const { return size_ == 0; }
@@ -77,12 +77,12 @@ class ZipMemberListing {
 
   // Member i, decoded from the restart before it.
   Member At(std::size_t i) const { return Cursor(*this, i).Current(); }
-  // The records the archive window keeps, member i's with index i.
-  ArchiveItemVector Records() const;
 
  private:
   static constexpr std::size_t kRestartEvery = 16;
   static constexpr std::size_t kStreamLimit = 0xFFFFFFFF;
+  // Room reserved per member for its name: more than most names take.
+  static constexpr std::size_t kReservedNameBytes = 64;
 
   std::string stream_;
   std::vector<std::uint32_t> restarts_;  // where members 0, 16, 32 ... start in the stream

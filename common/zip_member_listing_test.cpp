@@ -1,5 +1,5 @@
-// The compact listing gives every member exactly the record the runner made from the kit's member
-// description before it kept members compact.
+// The compact listing, and the archive window's records made straight from the kit's member
+// descriptions, give every member exactly the record the runner made from them before either form.
 #include "common/zip_member_listing.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "common/zip_command_runner.h"
 #include "common/zip_listing_text.h"
+#include "common/zip_record_sink.h"
 #include "platform/zipkit/zip_dos_time.h"
 #include "testing/test_env.h"
 
@@ -27,7 +28,7 @@ ArchiveItemRecord RecordFromMember(const UnzipMemberInfo& info, std::int32_t ind
   record.SetMethodText(ZipMethodName(info.method));
   record.SetRatioText(ZipRatioText(info.compressedSize, info.uncompressedSize));
   record.SetAttributesText(ZipAttributesText(info.attributes));
-  record.SetDateTimeText(info.dateTimeText);
+  record.SetDateTimeText(zipfmt::DosDateTimeText(info.dosDate, info.dosTime));
   record.SetEncryptionText(encryption.text);
   record.folderFlag = static_cast<std::uint8_t>(info.attributes & 0x10);
   record.attributes = info.attributes;
@@ -38,9 +39,21 @@ ArchiveItemRecord RecordFromMember(const UnzipMemberInfo& info, std::int32_t ind
   return record;
 }
 
-void ExpectSameMember(const ZipMemberListing& listing, std::size_t i, const ArchiveItemRecord& expected) {
+// The window's records of the members, as a listing makes them.
+ArchiveItemVector SinkRecords(const std::vector<UnzipMemberInfo>& members) {
+  ArchiveItemVector records;
+  ZipRecordSink sink(records);
+  sink.Clear();
+  sink.Reserve(members.size());
+  for (std::size_t i = 0; i < members.size(); ++i) EXPECT_TRUE(sink.Add(members[i], i));
+  return records;
+}
+
+void ExpectSameMember(const ZipMemberListing& listing, const ArchiveItemVector& records, std::size_t i,
+                      const ArchiveItemRecord& expected) {
   SCOPED_TRACE(std::string(expected.Name()));
-  const ArchiveItemRecord got = listing.At(i).Record(i);
+  ASSERT_LT(i, records.size());
+  const ArchiveItemRecord& got = records[i];
   EXPECT_EQ(got.Name(), expected.Name());
   EXPECT_EQ(got.CrcText(), expected.CrcText());
   EXPECT_EQ(got.MethodText(), expected.MethodText());
@@ -112,17 +125,19 @@ TEST(ZipMemberListing, ListsEveryMemberAsItsFullRecord) {
   std::int32_t count = 0;
   ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &listing, &count, nullptr), 0);
   ASSERT_EQ(listing.Size(), kit.size());
+  ArchiveItemVector records;
+  ZipRecordSink sink(records);
+  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &sink, &count, nullptr), 0);
   ASSERT_GE(kit.size(), 8u);
   bool folder = false, encrypted = false, utf8 = false, longSeen = false;
   for (std::size_t i = 0; i < kit.size(); ++i) {
-    ExpectSameMember(listing, i, RecordFromMember(kit[i], static_cast<std::int32_t>(i)));
+    ExpectSameMember(listing, records, i, RecordFromMember(kit[i], static_cast<std::int32_t>(i)));
     folder |= (kit[i].attributes & 0x10) != 0;
     encrypted |= (kit[i].attributes & kItemEncryptedBit) != 0;
     utf8 |= kit[i].name.find("☃") != std::string::npos;
     longSeen |= kit[i].name == longName;
   }
   EXPECT_TRUE(folder && encrypted && utf8 && longSeen);
-  const ArchiveItemVector records = listing.Records();
   ASSERT_EQ(records.size(), kit.size());
   EXPECT_EQ(records.back().Name(), kit.back().name);
 }
@@ -156,12 +171,12 @@ TEST(ZipMemberListing, KeepsSizesPastFourGigabytesAndMethodsPastAByte) {
     info.crc32 = 0x89ABCDEFu + static_cast<std::uint32_t>(members.size());
     info.dosDate = static_cast<std::uint16_t>((45 << 9) | (12 << 5) | 31);
     info.dosTime = static_cast<std::uint16_t>((23 << 11) | (59 << 5) | 29);
-    info.dateTimeText = zipfmt::DosDateTimeText(info.dosDate, info.dosTime);
     ASSERT_TRUE(listing.Add(info));
     members.push_back(info);
   }
+  const ArchiveItemVector records = SinkRecords(members);
   for (std::size_t i = 0; i < members.size(); ++i)
-    ExpectSameMember(listing, i, RecordFromMember(members[i], static_cast<std::int32_t>(i)));
+    ExpectSameMember(listing, records, i, RecordFromMember(members[i], static_cast<std::int32_t>(i)));
 }
 
 // Members that take every road of the packed form: names sharing a start, an end, both, or nothing
@@ -217,7 +232,6 @@ std::vector<UnzipMemberInfo> VariedMembers() {
     info.crc32 = 0x89ABCDEFu * static_cast<std::uint32_t>(i + 1);
     info.dosDate = static_cast<std::uint16_t>((45 << 9) | (12 << 5) | (1 + i / 3 % 28));
     info.dosTime = static_cast<std::uint16_t>((23 << 11) | (59 << 5) | 29);
-    info.dateTimeText = zipfmt::DosDateTimeText(info.dosDate, info.dosTime);
     members.push_back(info);
   }
   return members;
@@ -228,8 +242,9 @@ TEST(ZipMemberListing, EveryMemberComesBackWhereverAWalkStarts) {
   ZipMemberListing listing;
   for (const UnzipMemberInfo& info : members) ASSERT_TRUE(listing.Add(info));
   ASSERT_EQ(listing.Size(), members.size());
+  const ArchiveItemVector records = SinkRecords(members);
   for (std::size_t i = 0; i < members.size(); ++i)
-    ExpectSameMember(listing, i, RecordFromMember(members[i], static_cast<std::int32_t>(i)));
+    ExpectSameMember(listing, records, i, RecordFromMember(members[i], static_cast<std::int32_t>(i)));
 
   for (const std::size_t first : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17},
                                   std::size_t{47}, members.size() - 1}) {
@@ -247,14 +262,12 @@ TEST(ZipMemberListing, EveryMemberComesBackWhereverAWalkStarts) {
       EXPECT_EQ(got.attributes, want.attributes);
       EXPECT_EQ(got.method, want.method);
       EXPECT_EQ(got.encryption, want.encryption);
-      EXPECT_EQ(got.DateTimeText(), want.dateTimeText);
+      EXPECT_EQ(got.DateTimeText(), zipfmt::DosDateTimeText(want.dosDate, want.dosTime));
     }
     EXPECT_TRUE(cursor.AtEnd());
   }
   EXPECT_TRUE(ZipMemberListing::Cursor(listing, members.size()).AtEnd());
 
-  const ArchiveItemVector records = listing.Records();
-  ASSERT_EQ(records.size(), members.size());
   for (std::size_t i = 0; i < members.size(); ++i) EXPECT_EQ(records[i].Name(), listing.At(i).name) << i;
 
   listing.Clear();
@@ -262,7 +275,7 @@ TEST(ZipMemberListing, EveryMemberComesBackWhereverAWalkStarts) {
   EXPECT_TRUE(ZipMemberListing::Cursor(listing).AtEnd());
   ASSERT_TRUE(listing.Add(members[2]));
   EXPECT_EQ(listing.At(0).name, members[2].name);
-  EXPECT_EQ(listing.At(0).DateTimeText(), members[2].dateTimeText);
+  EXPECT_EQ(listing.At(0).DateTimeText(), zipfmt::DosDateTimeText(members[2].dosDate, members[2].dosTime));
 }
 
 // Folders of numbered files, as large listings mostly are: the whole member, name and fields, in a
@@ -286,6 +299,31 @@ TEST(ZipMemberListing, KeepsFoldersOfNumberedFilesInAFewBytesAMember) {
   }
   EXPECT_LE(listing.KeptBytes(), kMembers * 14);
   EXPECT_EQ(listing.At(kMembers - 1).name, "tree/d003/file_003999.txt");
+}
+
+// Names kept against the one before, whatever they share: starts and ends of every length around the
+// eight bytes compared at once, one name inside the other, and a byte that is not UTF-8.
+TEST(ZipMemberListing, NamesComeBackWhateverTheyShareWithTheOneBefore) {
+  const std::string stem = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::vector<std::string> names;
+  for (const std::size_t start : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 24u}) {
+    for (const std::size_t end : {0u, 1u, 7u, 8u, 9u, 16u, 17u}) {
+      names.push_back(stem.substr(0, start) + "-middle-" + std::to_string(start * 31 + end) + stem.substr(0, end));
+      names.push_back(stem.substr(0, start) + "#" + stem.substr(stem.size() - end));
+    }
+  }
+  for (const std::string& name :
+       {stem, stem.substr(0, 20), stem, std::string(), stem + "/\xC3\xBC" + stem, stem + "/\xC3" + stem})
+    names.push_back(name);
+  ZipMemberListing listing;
+  UnzipMemberInfo info;
+  for (const std::string& name : names) {
+    info.name = name;
+    ASSERT_TRUE(listing.Add(info));
+  }
+  ASSERT_EQ(listing.Size(), names.size());
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) EXPECT_EQ(listing.At(i).name, names[i]) << i;
+  EXPECT_EQ(listing.At(names.size() - 1).name, stem + "/\xEF\xBF\xBD" + stem);  // as its system string reads it
 }
 
 }  // namespace

@@ -234,6 +234,11 @@ def main():
             "\"Lines\"=hex(1):41,00,0a,00,00,00\n\"Multi\"=hex(7):61,00,00,00\n\n"
             "[HKEY_CURRENT_USER\\Software\\Parvel\\Empty]\n\n; end of the Parvel settings\n").encode()}
 
+        # Time zone files with changes on the whole and on the half hour, and a rule alone.
+        seeds["zone_file_fuzz"] = {"Berlin": read("/usr/share/zoneinfo/Europe/Berlin"),
+                                   "Lord_Howe": read("/usr/share/zoneinfo/Australia/Lord_Howe"),
+                                   "rule.txt": b"CET-1CEST,M3.5.0,M10.5.0/3"}
+
         # A plain task information file: each record's length, then its text.
         def task_record(text):
             return struct.pack("<I", len(text)) + text

@@ -7,14 +7,13 @@
 
 namespace safefs {
 
-InputOpen OpenRegularFile(const std::string& path, UniqueFd* fd) {
+InputOpen OpenRegularFile(const std::string& path, UniqueFd* fd, struct stat* status) {
   UniqueFd opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!opened.Valid()) return errno == ENOENT || errno == ENOTDIR ? InputOpen::Missing : InputOpen::Failed;
-  struct stat status {};
-  if (::fstat(opened.Get(), &status) != 0) return InputOpen::Failed;
-  if (!S_ISREG(status.st_mode)) return InputOpen::NotRegular;
-  const int flags = ::fcntl(opened.Get(), F_GETFL);
-  if (flags < 0 || ::fcntl(opened.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return InputOpen::Failed;
+  struct stat found {};
+  if (::fstat(opened.Get(), &found) != 0) return InputOpen::Failed;
+  if (!S_ISREG(found.st_mode)) return InputOpen::NotRegular;
+  if (status) *status = found;
   *fd = std::move(opened);
   return InputOpen::Opened;
 }

@@ -2,6 +2,8 @@
 // FIFO blocks open() until a writer comes (and a read until it writes), a device may never end.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "platform/safefs/unique_fd.h"
@@ -15,9 +17,11 @@ enum class InputOpen {
   Failed,      // any other error (permissions, ...): errno says which
 };
 
-// Opens the path for reading only when it names a regular file (a symbolic link to one is fine). The
-// open does not wait for a FIFO's writer; the descriptor handed back blocks as usual.
-InputOpen OpenRegularFile(const std::string& path, UniqueFd* fd);
+// Opens the path for reading only when it names a regular file (a symbolic link to one is fine), and
+// fills *status (when given) with what the open found. The open does not wait for a FIFO's writer: it
+// is made non-blocking, which the descriptor handed back keeps, since reads of a regular file do not
+// heed it.
+InputOpen OpenRegularFile(const std::string& path, UniqueFd* fd, struct stat* status = nullptr);
 
 // True when the path names something that exists and is not a regular file, found without opening it.
 bool IsNotRegularFile(const std::string& path);

@@ -34,12 +34,18 @@ TEST(RegularFile, OpensFilesAndRefusesTheRestWithoutWaiting) {
     EXPECT_EQ(fd.Valid(), c.expected == safefs::InputOpen::Opened);
     EXPECT_EQ(safefs::IsNotRegularFile(c.path), c.expected == safefs::InputOpen::NotRegular);
   }
-  // What is handed back reads as any descriptor does: the flag that kept the open from waiting is gone.
+  // What is handed back reads the whole file, and what the open found comes with it.
+  const std::string large(1 << 20, 'x');
+  parvel_test::WriteFile(dir + "/large", large);
   safefs::UniqueFd fd;
-  ASSERT_EQ(safefs::OpenRegularFile(dir + "/file", &fd), safefs::InputOpen::Opened);
-  char bytes[3];
-  EXPECT_EQ(::read(fd.Get(), bytes, 3), 3);
-  EXPECT_EQ(::fcntl(fd.Get(), F_GETFL) & O_NONBLOCK, 0);
+  struct stat status {};
+  ASSERT_EQ(safefs::OpenRegularFile(dir + "/large", &fd, &status), safefs::InputOpen::Opened);
+  EXPECT_EQ(status.st_size, static_cast<off_t>(large.size()));
+  std::string bytes(large.size() + 1, '\0');
+  std::size_t got = 0;
+  for (ssize_t n; (n = ::read(fd.Get(), bytes.data() + got, bytes.size() - got)) > 0;)
+    got += static_cast<std::size_t>(n);
+  EXPECT_EQ(got, large.size());
 }
 
 }  // namespace

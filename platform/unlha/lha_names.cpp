@@ -2,16 +2,12 @@
 
 #include <iconv.h>
 
-#include <algorithm>
 #include <cerrno>
 
+#include "platform/winbase/bstr.h"
 #include "platform/winbase/cp437.h"
 
 namespace {
-
-bool IsAscii(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 bool IsUtf8(std::string_view bytes) {
   std::size_t i = 0;

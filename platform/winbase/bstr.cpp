@@ -1,5 +1,8 @@
 #include "platform/winbase/bstr.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -96,6 +99,31 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
     AppendUtf8(out, c);
   }
   return out;
+}
+
+std::size_t FirstNonAscii(std::string_view text, std::size_t pos) {
+  // Eight bytes at a time: most names are ASCII, and a listing looks at every one.
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  for (std::uint64_t word = 0; text.size() - pos >= sizeof word; pos += sizeof word) {
+    std::memcpy(&word, text.data() + pos, sizeof word);
+    if (word & kHighBits) break;
+  }
+  while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
+  return pos;
+}
+
+bool IsAscii(std::string_view text) { return FirstNonAscii(text, 0) == text.size(); }
+
+std::string_view NormalisedUtf8(std::string_view utf8, std::string& storage) {
+  for (std::size_t pos = FirstNonAscii(utf8, 0); pos < utf8.size(); pos = FirstNonAscii(utf8, pos)) {
+    const std::size_t at = pos;
+    // A U+FFFD that takes one byte stands for a malformed sequence.
+    if (DecodeUtf8(utf8, pos) == kReplacement && pos == at + 1) {
+      storage = Utf16ToUtf8(Utf8ToUtf16(utf8));
+      return storage;
+    }
+  }
+  return utf8;
 }
 
 const std::u16string& BStr::Text() const {

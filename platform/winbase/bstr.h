@@ -9,6 +9,13 @@
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
+bool IsAscii(std::string_view text);
+// Where the first byte at or after pos that is not ASCII stands; the size when there is none.
+std::size_t FirstNonAscii(std::string_view text, std::size_t pos);
+// The text as it reads back from its system string: bytes that are not UTF-8 become U+FFFD, one for
+// each byte. Well-formed UTF-8 comes back as it is, without a copy; other text is made in storage.
+std::string_view NormalisedUtf8(std::string_view utf8, std::string& storage);
+
 class BStr {
  public:
   BStr() = default;  // null

@@ -45,6 +45,38 @@ TEST(BStr, MalformedUtf8BecomesReplacementCharacters) {
   for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16(c.input), c.expected);
 }
 
+// Names are kept as their system strings read them: well-formed text as it is (and not copied), every
+// byte of a malformed sequence as U+FFFD, so that the listing and the records agree.
+TEST(BStr, NormalisedUtf8ReadsAsTheSystemStringDoes) {
+  const std::string wellFormed[] = {"", "plain.txt",
+                                    "Gr\xC3\xBC\xC3\x9F"
+                                    "e/\xE2\x98\x83 \xF0\x9F\x98\x80.txt",
+                                    "kept \xEF\xBF\xBD"};
+  for (const std::string& text : wellFormed) {
+    std::string storage;
+    const std::string_view got = NormalisedUtf8(text, storage);
+    EXPECT_EQ(got, text);
+    EXPECT_EQ(got.data(), text.data());
+    EXPECT_EQ(IsAscii(text), text.find_first_of("\x80\xC3\xE2\xEF\xF0") == std::string::npos);
+  }
+  const struct {
+    std::string input, expected;
+  } malformed[] = {
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"x\xED\xA0\x80", "x\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xC3\xBC\xC3", "\xC3\xBC\xEF\xBF\xBD"},
+  };
+  for (const auto& c : malformed) {
+    std::string storage;
+    EXPECT_EQ(NormalisedUtf8(c.input, storage), c.expected);
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(c.input)), c.expected);
+  }
+}
+
 TEST(BStr, LoneSurrogateEncodesAsReplacement) {
   const std::u16string lone = {u'a', static_cast<char16_t>(0xD800), u'b'};
   EXPECT_EQ(Utf16ToUtf8(lone),

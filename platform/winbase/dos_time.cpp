@@ -33,24 +33,17 @@ std::uint32_t UnixToDosDateTime(std::int64_t seconds) {
   return date << 16 | time;
 }
 
+DosTimeConverter::DosTimeConverter() : zone_(LocalTimeZone::Current()) {}
+
 std::time_t DosTimeConverter::ToUnix(std::uint16_t dosDate, std::uint16_t dosTime) {
-  const int hour = dosTime >> 11;
-  const int minute = (dosTime >> 5) & 63;
-  const int second = 2 * (dosTime & 31);
-  if (hour > 23 || minute > 59 || second > 59) return DosDateTimeToUnix(dosDate, dosTime);
-  const std::uint32_t key = static_cast<std::uint32_t>(dosDate) << 5 | static_cast<std::uint32_t>(hour);
-  Hour& slot = hours_[(key ^ (key >> 6)) % hours_.size()];
-  if (slot.key != key) {
-    slot.key = key;
-    slot.start = DosDateTimeToUnix(dosDate, static_cast<std::uint16_t>(hour << 11));
+  if (!zone_) return DosDateTimeToUnix(dosDate, dosTime);
+  // Members come in runs of one date: its day is reckoned once a run.
+  if (dosDate != day_.date) {
+    day_.date = dosDate;
+    day_.start = LocalTimeZone::LocalSeconds(1980 + (dosDate >> 9), (dosDate >> 5) & 15, dosDate & 31, 0, 0, 0);
   }
-  const std::time_t result = slot.start + minute * 60 + second;
-  std::tm local{};
-  if (localtime_r(&result, &local) == nullptr || local.tm_hour != hour || local.tm_min != minute ||
-      local.tm_sec != second) {
-    return DosDateTimeToUnix(dosDate, dosTime);
-  }
-  return result;
+  const std::int64_t local = day_.start + (dosTime >> 11) * 3600 + ((dosTime >> 5) & 63) * 60 + 2 * (dosTime & 31);
+  return static_cast<std::time_t>(zone_->ToUtc(local, hint_));
 }
 
 bool SetFileTimeFromUnix(int descriptor, std::time_t when) {

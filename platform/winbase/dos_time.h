@@ -1,9 +1,12 @@
 // MS-DOS dates and times of archive members, read as local time, and how they reach extracted files.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <memory>
+
+#include "platform/winbase/local_time_zone.h"
 
 // Seconds since 1970 of a DOS date and time in local time; out-of-range fields are normalised as a
 // calendar conversion does.
@@ -14,22 +17,23 @@ std::time_t DosDateTimeToUnix(std::uint16_t dosDate, std::uint16_t dosTime);
 // ones 2107-12-31 23:59:58.
 std::uint32_t UnixToDosDateTime(std::int64_t seconds);
 
-// DosDateTimeToUnix for the many members of one operation. The calendar conversion asks the system
-// for its time zone file on every call, so the start of each whole hour is converted once (offset
-// changes fall on whole hours nearly everywhere) and the minutes and seconds are added. A result that
-// does not read back as the asked local time (an offset change inside the hour, a time that does not
-// exist, fields out of range) is converted on its own. Keep one per operation: a time zone that
+// DosDateTimeToUnix for the many members of one operation: the local time zone is taken once, when the
+// converter is made (LocalTimeZone::Current), and every date is converted from its table without asking
+// the system (a zone the table cannot hold is asked of the calendar conversion date by date). Where a
+// date is ambiguous, it reads as LocalTimeZone::ToUtc has it. Keep one per operation: a time zone that
 // changes meanwhile is seen by the next one.
 class DosTimeConverter {
  public:
+  DosTimeConverter();
   std::time_t ToUnix(std::uint16_t dosDate, std::uint16_t dosTime);
 
  private:
-  struct Hour {
-    std::uint32_t key = ~0u;  // dosDate << 5 | hour
-    std::time_t start = 0;
-  };
-  std::array<Hour, 64> hours_{};
+  std::shared_ptr<const LocalTimeZone> zone_;
+  std::size_t hint_ = 0;
+  struct Day {
+    std::uint32_t date = ~0u;  // the DOS date, none at first
+    std::int64_t start = 0;    // its local midnight as seconds read as UTC
+  } day_;
 };
 
 // Sets the modification time of an open file (the access time becomes now); false when that fails.

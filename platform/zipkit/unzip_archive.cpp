@@ -31,7 +31,8 @@ class FileVolumesSource : public zipfmt::ZipSource {
   // 0, or the error of opening this file.
   int Add(const std::string& path) {
     safefs::UniqueFd opened;
-    switch (safefs::OpenRegularFile(path, &opened)) {
+    struct stat st {};
+    switch (safefs::OpenRegularFile(path, &opened, &st)) {
       case safefs::InputOpen::Opened:
         break;
       case safefs::InputOpen::Missing:
@@ -40,8 +41,6 @@ class FileVolumesSource : public zipfmt::ZipSource {
       case safefs::InputOpen::Failed:
         return zipkit::kCannotOpen;
     }
-    struct stat st {};
-    if (::fstat(opened.Get(), &st) != 0) return zipkit::kCannotOpen;
     const int fd = opened.Release();
     starts_.push_back(size_);
     fds_.push_back(fd);

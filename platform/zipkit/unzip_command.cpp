@@ -133,7 +133,6 @@ void FillMemberInfo(const zipfmt::CentralEntry& e, UnzipMemberInfo* info) {
   info->attributes = attributes;
   info->crc32 = e.crc32;
   info->method = e.RealMethod();
-  info->dateTimeText = zipfmt::DosDateTimeText(e.dosDate, e.dosTime);
   info->dosDate = e.dosDate;
   info->dosTime = e.dosTime;
   info->name = e.name;

@@ -26,8 +26,7 @@ struct UnzipMemberInfo {
   std::uint32_t attributes = 0;
   std::uint32_t crc32 = 0;
   std::uint16_t method = 0;   // the real method, also for AES members (method 99 on disk)
-  std::string dateTimeText;   // "%02u/%02u/%04u  %02u:%02u:%02u": month/day/year hours:minutes:seconds
-  std::uint16_t dosDate = 0;  // the date and time the text is made from, as stored
+  std::uint16_t dosDate = 0;  // as stored (local time)
   std::uint16_t dosTime = 0;
   std::string name;              // UTF-8
   std::uint32_t versions = 0;    // low 16 bits version made by, high 16 bits version needed

@@ -670,7 +670,7 @@ TEST(UnzipNames, Cp437AndUtf8NamesAndFolderMarks) {
   EXPECT_EQ(members[1].name, "\xc3\xa9t\xc3\xa9.txt");
   EXPECT_EQ(members[2].attributes & 0x10, 0x10u);
   EXPECT_EQ(members[3].attributes & 0x10, 0x10u);
-  EXPECT_EQ(members[0].dateTimeText, "06/15/2024  12:30:00");
+  EXPECT_EQ(zipfmt::DosDateTimeText(members[0].dosDate, members[0].dosTime), "06/15/2024  12:30:00");
   std::string out = MakeDir("dest");
   unzip_test::Extract b(archive, nullptr, out);
   ASSERT_EQ(b.Run(), 0);

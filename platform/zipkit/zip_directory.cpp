@@ -118,6 +118,7 @@ int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out) {
 
 int CentralDirectoryReader::Open(const ZipSource& source) {
   source_ = &source;
+  times_ = DosTimeConverter();
   int rc = ReadEndOfCentral(source, &end_);
   if (rc) return rc;
   std::uint64_t size = source.Size(), volume = 0;
@@ -185,7 +186,7 @@ int CentralDirectoryReader::Next(CentralEntry* e) {
   std::size_t total = kCentralHeaderSize + LoadLe16(p + 28) + LoadLe16(p + 30) + LoadLe16(p + 32);
   if (!Fill(total)) return zipkit::kTruncated;
   p = Bytes(buffer_) + bufferPos_;
-  if (!ParseCentralEntry(p, total, e)) return zipkit::kInvalid;
+  if (!ParseCentralEntry(p, total, e, times_)) return zipkit::kInvalid;
   e->localHeaderOffset += static_cast<std::uint64_t>(shift_);
   bufferPos_ += total;
   ++index_;

@@ -13,7 +13,6 @@ struct DosDateTime {
   std::uint16_t time = 0;
 };
 DosDateTime DosFromUnix(std::time_t t);
-std::time_t UnixFromDos(std::uint16_t date, std::uint16_t time);
 std::string DosDateTimeText(std::uint16_t date, std::uint16_t time);
 
 }  // namespace zipfmt

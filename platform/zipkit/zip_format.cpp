@@ -115,7 +115,7 @@ bool CentralEntry::IsDirectory() const {
 
 bool CentralEntry::IsSymlink() const { return HasUnixMode() && ((externalAttributes >> 16) & 0170000) == 0120000; }
 
-std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralEntry* e) {
+std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralEntry* e, DosTimeConverter& times) {
   ByteCursor record(p, size);
   if (record.U32() != kCentralHeaderSig) return 0;
   e->versionMadeBy = record.U16();
@@ -145,7 +145,7 @@ std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralE
   DecodeNameInto(e->rawName, utf8, &e->name);
   DecodeNameInto(comment, utf8, &e->comment);
   e->hasAes = false;
-  e->modified = UnixFromDos(e->dosDate, e->dosTime);
+  e->modified = times.ToUnix(e->dosDate, e->dosTime);
   if (!ApplyZip64(e, usize, csize, offset, disk)) return 0;
   ApplyExtras(e);
   // A name ends at a NUL, as the C strings of the writers and of the other readers have it; only a

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/winbase/callback_codes.h"
+#include "platform/winbase/dos_time.h"
 #include "platform/zipkit/zip_dos_time.h"
 #include "platform/zipkit/zip_names.h"
 
@@ -151,6 +152,7 @@ class CentralDirectoryReader {
  private:
   bool Fill(std::size_t need);
   const ZipSource* source_ = nullptr;
+  DosTimeConverter times_;  // the time zone as it was when the archive was opened
   EndOfCentral end_;
   std::uint64_t start_ = 0;   // logical offset of the directory
   std::int64_t shift_ = 0;    // added to every local header offset (prepended bytes)
@@ -171,9 +173,9 @@ int ReadCentralDirectory(const ZipSource& source, CentralDirectory* out);
 // Only the end records (for the volume count of a split archive before its volumes are opened).
 int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out);
 
-// Parses one central directory entry at p (size bytes available). Returns the bytes it used, or 0
-// when the record is malformed.
-std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralEntry* entry);
+// Parses one central directory entry at p (size bytes available), its DOS time converted by times.
+// Returns the bytes it used, or 0 when the record is malformed.
+std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralEntry* entry, DosTimeConverter& times);
 
 // The fixed part of a local header and the length of name and extra that follow it.
 struct LocalHeader {

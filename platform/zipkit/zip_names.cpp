@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/winbase/bstr.h"
 #include "platform/winbase/cp437.h"
 
 namespace zipfmt {
@@ -10,12 +11,8 @@ namespace zipfmt {
 bool IsValidUtf8(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   std::size_t i = 0, n = s.size();
-  while (i < n) {
+  while ((i = FirstNonAscii(s, i)) < n) {
     unsigned char c = p[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
     std::size_t len;
     std::uint32_t cp;
     if ((c & 0xe0) == 0xc0)
