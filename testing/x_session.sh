@@ -2,10 +2,12 @@
 # Runs a command under an X server of its own, as xvfb-run does, but the server chooses a free display
 # itself (-displayfd): xvfb-run -a probes for a free number and two runs started together can take the
 # same one, so one of them loses its display halfway through.
+# The server never resets: a reset comes each time its last client goes, and a program that connects
+# during one is refused and aborts, which happens when a test starts the next program at once.
 # Usage: x_session.sh [-s "SERVER ARGS"] COMMAND [ARGS...]
 set -euo pipefail
 
-server_args="-screen 0 1280x1024x24"
+server_args="-screen 0 1280x1024x24 -noreset"
 if [ "${1:-}" = -s ]; then
   server_args=$2
   shift 2
