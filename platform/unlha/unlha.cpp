@@ -155,6 +155,11 @@ class CSourceCollector {
  public:
   CSourceCollector(const Switches& switches) : switches_(switches) {}
 
+  // A file or folder stored under the name its caller gives.
+  void Named(const std::string& argument, const std::string& stored) {
+    if (!Entry(fs::path(argument), stored, true)) ++missing_;
+  }
+
   void Named(const std::string& argument) {
     std::string path = argument;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -248,7 +253,15 @@ int CopyMembers(const std::string& path, CLhaArchiveWriter& writer, Keep keep) {
 
 int AddFiles(const UnlhaCommand& command, const Switches& switches, std::string& output) {
   CSourceCollector collector(switches);
-  for (const auto& file : command.files) collector.Named(file);
+  if (!command.storedNames.empty() && command.storedNames.size() != command.files.size())
+    return UnlhaResult::kBadCommand;
+  for (std::size_t i = 0; i < command.files.size(); ++i) {
+    if (command.storedNames.empty()) {
+      collector.Named(command.files[i]);
+    } else {
+      collector.Named(command.files[i], command.storedNames[i]);
+    }
+  }
   auto& sources = collector.sources();
   if (sources.empty()) return UnlhaResult::kNotFound;
   std::set<std::string> replaced;
