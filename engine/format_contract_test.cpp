@@ -342,6 +342,10 @@ TEST(FormatContract, ANewArchiveStoresTheNamesTheZipAddGives) {
   const std::string src = SourceFolder(
       {{"docs/doc1.txt", "in docs"}, {"docs/sub/deep.txt", "deeper"}, {"more/doc1.txt", "in more"}, {"top.txt", "t"}});
   const std::string full = src.substr(1) + "/";
+  // A linked folder is not walked into: it may lead anywhere (here to files nobody chose).
+  const std::string outside = parvel_test::MakeDir("outside");
+  WriteFile(outside + "/secret.txt", "not chosen");
+  std::filesystem::create_symlink(outside, src + "/docs/elsewhere");
   const struct {
     const char* what;
     int pathMode;
@@ -375,6 +379,8 @@ TEST(FormatContract, ANewArchiveStoresTheNamesTheZipAddGives) {
       std::vector<std::string> files;
       for (const ArchiveItemRecord& item : items) {
         const std::string name(item.Name());
+        if (name.find("elsewhere") != std::string::npos && !name.ends_with("elsewhere")) ADD_FAILURE() << name;
+        if (name.ends_with("elsewhere")) continue;  // a link entry, in the formats that keep links
         const bool folder =
             std::filesystem::is_directory("/" + name) || std::filesystem::is_directory(src + "/" + name);
         // A folder is flagged, and named with its closing "/" as the archive window tells folders.

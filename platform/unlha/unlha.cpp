@@ -155,9 +155,12 @@ class CSourceCollector {
  public:
   CSourceCollector(const Switches& switches) : switches_(switches) {}
 
-  // A file or folder stored under the name its caller gives.
+  // A file or folder stored under the name its caller gives. As the ZIP add does, a link to a file is
+  // followed and a linked folder is not walked into: it may lead anywhere, the whole disk included.
   void Named(const std::string& argument, const std::string& stored) {
-    if (!Entry(fs::path(argument), stored, true)) ++missing_;
+    std::error_code error;
+    const bool toFile = fs::is_regular_file(fs::status(argument, error));
+    if (!Entry(fs::path(argument), stored, toFile) && !fs::is_symlink(fs::symlink_status(argument, error))) ++missing_;
   }
 
   void Named(const std::string& argument) {
