@@ -12,7 +12,6 @@
 
 #include "batch/batch_frame_rules.h"
 #include "batch/extract_options.h"
-#include "batch/made_folders.h"
 #include "batch/new_folder_rules.h"
 #include "batch/zip_search_record.h"
 #include "common/date_group.h"
@@ -36,51 +35,6 @@ TEST(ZipRows, SizeAndDescriptionTexts) {
   EXPECT_EQ(zip_rows::DescriptionOf("a.zip"), ".ZIP Document");
   EXPECT_EQ(zip_rows::DescriptionOf("b.zipx"), ".ZIP Document");
   EXPECT_EQ(zip_rows::DescriptionOf("noext"), " Document");
-}
-
-TEST(MadeFolders, WhatAnExtractionMadeGoesWhenNoFileCameIntoIt) {
-  namespace fs = std::filesystem;
-  const std::string root = parvel_test::MakeDir("made");
-  const struct {
-    const char* name;
-    const char* fileInside;  // below the target; null: none
-    bool kept;               // the folders made stay
-  } cases[] = {
-      {"empty", nullptr, false},
-      {"folders", "sub/deeper/", false},  // only folders, as a failed extraction leaves them
-      {"file", "sub/a.txt", true},
-  };
-  for (const auto& c : cases) {
-    const std::string target = root + "/" + c.name + "/dest/x.zip";
-    CMadeFolders made;
-    ASSERT_TRUE(made.Create(target)) << c.name;
-    ASSERT_TRUE(fs::is_directory(target)) << c.name;
-    if (c.fileInside) {
-      const std::string inside = target + "/" + c.fileInside;
-      if (inside.back() == '/') {
-        fs::create_directories(inside);
-      } else {
-        fs::create_directories(fs::path(inside).parent_path());
-        parvel_test::WriteFile(inside, "x");
-      }
-    }
-    made.RemoveEmpty();
-    EXPECT_EQ(fs::exists(root + "/" + c.name), c.kept) << c.name;
-    if (c.kept) {
-      EXPECT_TRUE(fs::exists(target + "/" + c.fileInside)) << c.name;
-    }
-  }
-  // A folder that was there before is the user's, empty or not.
-  const std::string there = parvel_test::MakeDir("there");
-  CMadeFolders none;
-  ASSERT_TRUE(none.Create(there + "/"));
-  none.RemoveEmpty();
-  EXPECT_TRUE(fs::is_directory(there));
-  CMadeFolders below;
-  ASSERT_TRUE(below.Create(there + "/new"));
-  below.RemoveEmpty();
-  EXPECT_TRUE(fs::is_directory(there));
-  EXPECT_FALSE(fs::exists(there + "/new"));
 }
 
 TEST(ZipRows, RecordOfAFileTakesItsSizeAndTime) {

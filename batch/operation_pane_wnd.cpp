@@ -22,7 +22,7 @@
 #include "batch/batch_frame_rules.h"
 #include "batch/batch_texts.h"
 #include "batch/batch_frame_services.h"
-#include "batch/made_folders.h"
+#include "common/made_folders.h"
 #include "batch/unzip_to_dlg.h"
 #include "batch/uu_xx_encoder.h"
 #include "batch/zip_list_view.h"

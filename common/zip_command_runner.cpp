@@ -282,6 +282,7 @@ std::int32_t CZipCommandRunner::AddFilesToZip(void*, void*, const char* path, co
   CZipCommandRunner runner;
   State().callback = callback;
 
+  const bool newArchive = action == kZipActionNewArchive;
   if (action != ZipFunction::Add) {
     const bool keeps =
         (action == ZipFunction::Freshen || action == ZipFunction::Update) && CUtilityKit::FileExists(path);
@@ -325,6 +326,7 @@ std::int32_t CZipCommandRunner::AddFilesToZip(void*, void*, const char* path, co
     block.pulFileSizeArray = State().spanSizes;
   }
   if (includeOnly) block.wZipSubOptions |= kZipSubRelativePaths;
+  if (newArchive) block.lZipSubOptions2 |= kZipSub2NewArchive;
   if (aes) {
     block.lZipSubOptions2 |= kZipSub2Aes;
     block.lSEInfo = encryptionKind - 1;

@@ -80,6 +80,13 @@ TEST(ZipCommandRunner, AddFillsTheZipBlockFromItsArguments) {
        existing,
        {.action = 2},
        [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.Function, 4); }},
+      {"a new archive in place of an existing one adds afresh",
+       existing,
+       {.action = kZipActionNewArchive},
+       [](const RecordedZipBlock& r) {
+         EXPECT_EQ(r.block.Function, 4);
+         EXPECT_EQ(r.block.lZipSubOptions2, 0x9);
+       }},
       {"level 9 with enhanced deflate",
        missing,
        {.level = 9, .enhancedDeflate = 1},

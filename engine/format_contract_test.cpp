@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/archive_records.h"
 #include "common/engine_loader.h"
 #include "platform/safefs/safe_destination.h"
 #include "engine/formats/arj/arj_test_fixtures.h"
@@ -325,6 +327,70 @@ TEST(FormatContract, AMemberThatCannotBeWrittenIsNamedWithTheReason) {
     EXPECT_NE(seen.substr(0, 2), "0\n") << "the extraction fails";
     EXPECT_NE(seen.find("\nSkipping 'big.txt': the disk is full\n"), std::string::npos) << seen;
     EXPECT_FALSE(std::filesystem::exists(out + "/big.txt")) << "nothing half-written is left";
+  }
+}
+
+// The writable formats, filled as File New leaves them (an empty file) through the add-files dialog's
+// lists, store every file under the name the ZIP add gives it: its full path, or its path below the
+// folder the selection is in, a selected folder's own name kept either way; their folders list as
+// folders.
+TEST(FormatContract, ANewArchiveStoresTheNamesTheZipAddGives) {
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  IArchiveEngine& engine = *binding.engine;
+  engine.SetCallback(nullptr);
+  const std::string src = SourceFolder(
+      {{"docs/doc1.txt", "in docs"}, {"docs/sub/deep.txt", "deeper"}, {"more/doc1.txt", "in more"}, {"top.txt", "t"}});
+  const std::string full = src.substr(1) + "/";
+  // A linked folder is not walked into: it may lead anywhere (here to files nobody chose).
+  const std::string outside = parvel_test::MakeDir("outside");
+  WriteFile(outside + "/secret.txt", "not chosen");
+  std::filesystem::create_symlink(outside, src + "/docs/elsewhere");
+  const struct {
+    const char* what;
+    int pathMode;
+    std::string fileSpec, includeList, baseFolder;
+    std::vector<std::string> stored;
+  } modes[] = {
+      {"full paths",
+       1,
+       "\"" + src + "/docs/*.*\" \"" + src + "/more/*.*\" \"" + src + "/top.txt\" ",
+       "",
+       "",
+       {full + "docs/doc1.txt", full + "docs/sub/deep.txt", full + "more/doc1.txt", full + "top.txt"}},
+      {"relative",
+       0,
+       "\"" + src + "/*.*\"",
+       "\"docs/*.*\" \"more/*.*\" \"top.txt\" ",
+       src + "/",
+       {"docs/doc1.txt", "docs/sub/deep.txt", "more/doc1.txt", "top.txt"}},
+  };
+  for (const auto& [type, extension] : {std::pair{ArchiveType::TAR, ".tar"}, std::pair{ArchiveType::LZH, ".lzh"}}) {
+    for (const auto& mode : modes) {
+      SCOPED_TRACE(std::string(extension) + ", " + mode.what);
+      const std::string archive = parvel_test::MakeDir("new") + "/new" + extension;
+      WriteFile(archive, "");
+      ASSERT_EQ(engine.AddItems(type, archive.c_str(), mode.baseFolder.c_str(), mode.fileSpec.c_str(),
+                                mode.includeList.c_str(), "", nullptr, nullptr, nullptr, 4, mode.pathMode, 6, 1),
+                0);
+      ArchiveItemVector items;
+      std::uint32_t count = 0;
+      ASSERT_EQ(engine.ListItems(archive.c_str(), &items, &count, type), 0);
+      std::vector<std::string> files;
+      for (const ArchiveItemRecord& item : items) {
+        const std::string name(item.Name());
+        if (name.find("elsewhere") != std::string::npos && !name.ends_with("elsewhere")) ADD_FAILURE() << name;
+        if (name.ends_with("elsewhere")) continue;  // a link entry, in the formats that keep links
+        const bool folder =
+            std::filesystem::is_directory("/" + name) || std::filesystem::is_directory(src + "/" + name);
+        // A folder is flagged, and named with its closing "/" as the archive window tells folders.
+        EXPECT_EQ(item.folderFlag != 0, folder) << name;
+        EXPECT_EQ(name.ends_with('/'), folder) << name;
+        if (!folder) files.push_back(name);
+      }
+      std::sort(files.begin(), files.end());
+      EXPECT_EQ(files, mode.stored);
+    }
   }
 }
 

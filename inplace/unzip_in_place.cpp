@@ -1,10 +1,8 @@
 #include "inplace/unzip_in_place.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-
+#include "common/made_folders.h"
 #include "common/settings_binding.h"
 #include "common/utility_kit_paths.h"
 #include "inplace/in_place_failure.h"
@@ -20,17 +18,6 @@ const SettingBinding<UnZipInPlaceOptions> kBindings[] = {
     {kUnZipSettingsSection, "OverwriteExistingFiles", &UnZipInPlaceOptions::overwriteFlag, 0},
     {kUnZipSettingsSection, "RecreateOriginalFolders", &UnZipInPlaceOptions::recreateFlag, 1},
 };
-
-// The folder and the folders below it that hold no file, deepest first; links are not followed.
-void RemoveEmptyFolders(const std::string& folder) {
-  std::error_code error;
-  std::vector<std::string> folders;
-  for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
-       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-    if (it->is_directory(error) && !it->is_symlink(error)) folders.push_back(it->path().string());
-  for (auto it = folders.rbegin(); it != folders.rend(); ++it) ::rmdir(it->c_str());
-  ::rmdir(folder.c_str());
-}
 
 }  // namespace
 
@@ -61,11 +48,12 @@ int RunUnZip(const std::string& archive, const std::string& destination, const U
     services.ShowError(std::string());
     return -1;
   }
-  struct stat before {};
-  const bool destinationExisted = ::stat(destination.c_str(), &before) == 0;
-  // A run that gave nothing takes back the folder it made for it; the user's cancel is told nothing.
+  // A run that gave nothing takes back the folders it made for it; the user's cancel is told nothing.
+  // One the kit cannot make either fails there, with its reason.
+  CMadeFolders made;
+  made.Create(destination);
   const auto failure = [&](int result) {
-    if (!destinationExisted) RemoveEmptyFolders(destination);
+    made.RemoveEmpty();
     if (result != zipkit::kStopped)
       services.ShowError(InPlaceFailureDetails(result, {{archive, false}, {destination, true}}));
     return result;

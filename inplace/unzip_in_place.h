@@ -48,7 +48,7 @@ class IUnZipServices {
 // it is extracted, and again after a wrong password (then for the encrypted members alone, the others
 // being out already) until the user cancels, which stops the run with the kit's "cancelled". A cancel
 // (there, at a question of the kit's or with Stop) is shown as no error; after any run that did not
-// succeed, a destination folder the run made is removed again, with the folders in it, when they hold
-// no file.
+// succeed, the folders the run made for its destination are removed again while nothing but folders
+// came into them (once a file came, the tree stays as the run left it).
 int RunUnZip(const std::string& archive, const std::string& destination, const UnZipInPlaceOptions& options,
              IUnZipServices& services);

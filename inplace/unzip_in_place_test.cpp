@@ -165,8 +165,12 @@ TEST(UnZipInPlaceTest, ARunThatGaveNothingTakesBackTheFolderItMade) {
     bool stays;
     bool error;
   } cases[] = {
-      {d + "/a/", 40, false, false, false},    {d + "/a/", 44, false, false, true},  {d + "/a/", 39, true, true, true},
-      {d + "/empty/", 40, false, true, false}, {d + "/mine/", 3, false, true, true},
+      {d + "/a/", 40, false, false, false},
+      {d + "/a/", 44, false, false, true},
+      {d + "/a/", 39, true, true, true},
+      {d + "/empty/", 40, false, true, false},
+      {d + "/mine/", 3, false, true, true},
+      {d + "/a/new/", 40, false, false, false},  // its missing parent goes with it
   };
   for (const auto& c : cases) {
     struct Filling : RecordingServices {
@@ -182,6 +186,13 @@ TEST(UnZipInPlaceTest, ARunThatGaveNothingTakesBackTheFolderItMade) {
     services.results = {c.result};
     EXPECT_EQ(RunUnZip(d + "/a.zip", c.destination, {}, services), c.result);
     EXPECT_EQ(std::filesystem::exists(c.destination), c.stays) << c.destination << " " << c.result;
+    if (!c.stays) {
+      EXPECT_FALSE(std::filesystem::exists(d + "/a")) << c.destination;
+    }
+    // A file came: the archive's own empty folders stay with it.
+    if (c.fill) {
+      EXPECT_TRUE(std::filesystem::is_directory(c.destination + "docs/deep")) << c.destination;
+    }
     EXPECT_EQ(services.steps.size(), c.error ? 2u : 1u) << c.destination << " " << c.result;
     std::filesystem::remove_all(d + "/a");
   }

@@ -1,13 +1,16 @@
 #include "inplace/zip_in_place.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <map>
 
 #include "common/settings_binding.h"
 #include "common/utility_kit_paths.h"
+#include "platform/safefs/atomic_file.h"
 #include "platform/ui/settings_store.h"
 #include "platform/winbase/item_list.h"
 #include "platform/zipkit/zip_result.h"
@@ -46,6 +49,48 @@ std::string SpecItem(const std::string& path, const std::string& baseFolder, boo
 std::string NamedOrNew(const std::string& name) {
   return name.find_first_not_of('.') == std::string::npos ? "NewZIP" : name;
 }
+
+// The temporary a new archive is made in, beside the name it is to take: what the run made, and all
+// that a failed run takes back.
+class NewArchiveBeside {
+ public:
+  NewArchiveBeside() = default;
+  NewArchiveBeside(const NewArchiveBeside&) = delete;
+  NewArchiveBeside& operator=(const NewArchiveBeside&) = delete;
+  ~NewArchiveBeside() {
+    if (!m_path.empty()) ::unlink(m_path.c_str());
+  }
+
+  bool Make(const std::string& target) {
+    const CUtilityKit::PathParts parts = CUtilityKit::SplitPath(target);
+    const safefs::UniqueFd folder(
+        ::open(parts.folder.empty() ? "." : parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.Valid()) return false;
+    std::string name;
+    const safefs::UniqueFd file(safefs::CreateTemporaryFile(folder.Get(), parts.name + parts.extension, 0666, &name));
+    if (!file.Valid()) return false;
+    m_path = parts.folder + name;
+    return true;
+  }
+  const std::string& Path() const { return m_path; }
+  bool Empty() const {
+    struct stat info {};
+    return ::lstat(m_path.c_str(), &info) != 0 || info.st_size == 0;
+  }
+  // Gives the archive its name unless something has taken the name meanwhile.
+  bool PutInPlace(const std::string& target) {
+    if (::renameat2(AT_FDCWD, m_path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+      // A file system without the flag: a link refuses a taken name as well.
+      if (errno != EINVAL || ::link(m_path.c_str(), target.c_str()) != 0) return false;
+      ::unlink(m_path.c_str());
+    }
+    m_path.clear();
+    return true;
+  }
+
+ private:
+  std::string m_path;
+};
 
 const SettingBinding<ZipInPlaceOptions> kBindings[] = {
     // A selected folder goes whole unless the user says otherwise, as the direct command stores it.
@@ -142,28 +187,26 @@ int RunZip(const std::string& zipName, const ZipSelection& selection, const ZipI
   if (selection.fileSpec.empty() || selection.baseFolder.empty()) return zipkit::kNothingSelected;
   const std::string& base = selection.baseFolder;
   const int recurse = options.recursiveFlag ? selection.folderFlag : 0;
-  // The base folder's names, narrowed to the selected ones, stored below it.
+  // A name with nothing at it (not even a dangling link) gets a new archive made beside it; anything
+  // standing there is the user's and is updated by the kit, which keeps it as it was on a failure.
   struct stat before {};
-  const bool existed = ::stat(zipName.c_str(), &before) == 0;
-  const int result =
-      services.AddFiles(zipName, QuoteItem(base + "*.*"), selection.fileSpec, base, kPathModeRelative, recurse);
-  // An archive this run began and did not finish is no archive of the user's.
-  if (result != 0 && !existed) ::unlink(zipName.c_str());
+  const bool fresh = ::lstat(zipName.c_str(), &before) != 0 && errno == ENOENT;
+  NewArchiveBeside beside;
+  if (fresh && !beside.Make(zipName)) return zipkit::kCannotCreate;
+  // The base folder's names, narrowed to the selected ones, stored below it.
+  int result = services.AddFiles(fresh ? beside.Path() : zipName, QuoteItem(base + "*.*"), selection.fileSpec, base,
+                                 kPathModeRelative, recurse);
+  // The kit updates the empty temporary: one still empty stored nothing, which is no new archive.
+  if (result == 0 && fresh)
+    result = beside.Empty() ? zipkit::kNothingSelected : beside.PutInPlace(zipName) ? 0 : zipkit::kCannotCreate;
   if (result != 0 || !options.deleteFlag || selection.entries.empty()) return result;
 
   std::vector<std::string> files;
   for (const SelectionEntry& entry : selection.entries)
     if (CUtilityKit::GetPathKind(entry.path) == CUtilityKit::kPathKindFile) files.push_back(entry.path);
   if (files.empty() || !services.ConfirmDeleteOriginals(static_cast<int>(files.size()))) return result;
-  // Only what the archive now holds goes: a file the runner skipped, or one that changed size since, stays.
-  std::map<std::string, std::uint64_t> members;
-  for (const auto& [name, size] : services.ArchiveMembers(zipName)) members[name] = size;
-  for (const std::string& file : files) {
-    struct stat info {};
-    const auto member = members.find(CUtilityKit::GetRelativePath(file, base));
-    if (member != members.end() && ::stat(file.c_str(), &info) == 0 &&
-        static_cast<std::uint64_t>(info.st_size) == member->second)
-      ::unlink(file.c_str());
-  }
+  // Only what the archive now holds goes: a file the update passed over, or one that changed since, stays.
+  const CArchiveHoldings archive = services.ArchiveHoldings(zipName);
+  for (const std::string& file : files) DeleteIfHeld({file, CUtilityKit::GetRelativePath(file, base)}, archive);
   return result;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/delete_if_held.h"
+
 inline constexpr const char* kZipSettingsSection = "Settings\\TavrinOptions";
 
 // The recursive option says whether a selected folder's sub-folders go with it (a folder is stored
@@ -67,12 +69,14 @@ class IZipServices {
                        const std::string& baseFolder, int pathMode, int recurse) = 0;
   // The question before deleting the originals; true for Yes.
   virtual bool ConfirmDeleteOriginals(int count) = 0;
-  // The names and sizes of the archive's members (empty when it cannot be listed).
-  virtual std::vector<std::pair<std::string, std::uint64_t>> ArchiveMembers(const std::string& zipName) = 0;
+  // What the finished archive holds, read back from it.
+  virtual CArchiveHoldings ArchiveHoldings(const std::string& zipName) = 0;
 };
 
 // The runner's result (0 success); 1 without a name and the kit's "nothing to do" without a selection,
-// when nothing is done. An archive that did not exist before is removed again when the zip fails or
-// is stopped.
+// when nothing is done. A new archive is made under a temporary name beside its own and takes that
+// name only when complete, and only while it is still free (else 28): a zip that fails or is stopped
+// removes that temporary, never what stands at the name. An original goes only when the finished
+// archive holds its bytes.
 int RunZip(const std::string& zipName, const ZipSelection& selection, const ZipInPlaceOptions& options,
            IZipServices& services);

@@ -135,12 +135,4 @@ bool CSmallZIPInPlaceDlg::ConfirmDeleteOriginals(int count) {
   return box.DoModal() == IDOK;
 }
 
-std::vector<std::pair<std::string, std::uint64_t>> CSmallZIPInPlaceDlg::ArchiveMembers(const std::string& zipName) {
-  ZipMemberListing items;
-  std::int32_t count = 0;
-  std::vector<std::pair<std::string, std::uint64_t>> members;
-  if (CZipCommandRunner::ListZipMembers(nullptr, this, zipName.c_str(), &items, &count, nullptr) != 0) return members;
-  for (ZipMemberListing::Cursor member(items); !member.AtEnd(); member.Next())
-    if (!member.Current().IsFolder()) members.emplace_back(member.Current().name, member.Current().uncompressedSize);
-  return members;
-}
+CArchiveHoldings CSmallZIPInPlaceDlg::ArchiveHoldings(const std::string& zipName) { return HeldZipMembers(zipName); }

@@ -27,7 +27,7 @@ class CSmallZIPInPlaceDlg : public CInPlaceDlg, public IZipServices {
   int AddFiles(const std::string& zipName, const std::string& fileSpec, const std::string& includeList,
                const std::string& baseFolder, int pathMode, int recurse) override;
   bool ConfirmDeleteOriginals(int count) override;
-  std::vector<std::pair<std::string, std::uint64_t>> ArchiveMembers(const std::string& zipName) override;
+  CArchiveHoldings ArchiveHoldings(const std::string& zipName) override;
 
  protected:
   void OnInitDialog() override;

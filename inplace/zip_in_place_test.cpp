@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <tuple>
 
@@ -117,12 +118,12 @@ struct RecordingServices : IZipServices {
     asked.push_back(count);
     return yes;
   }
-  std::vector<std::pair<std::string, std::uint64_t>> ArchiveMembers(const std::string&) override { return members; }
+  CArchiveHoldings ArchiveHoldings(const std::string&) override { return holdings; }
   int result = 0;
   bool yes = true;
   std::vector<std::string> added;
   std::vector<int> asked;
-  std::vector<std::pair<std::string, std::uint64_t>> members;
+  CArchiveHoldings holdings;
 };
 
 TEST(ZipInPlaceTest, NamesAreAlwaysStoredBelowTheSelectionsFolder) {
@@ -144,10 +145,13 @@ TEST(ZipInPlaceTest, NamesAreAlwaysStoredBelowTheSelectionsFolder) {
       {folder, {0, 0}, "z.zip|\"" + data + "/*.*\"|\"f/*.*\" |" + data + "/|0|0"},
       {file, {1, 0}, "z.zip|\"" + data + "/f/*.*\"|\"x.txt\" |" + data + "/f/|0|0"},
   };
+  // An archive stands at the name (as File New leaves one), so the kit is handed the name itself.
+  const std::string zip = data + "/z.zip";
+  parvel_test::WriteFile(zip, "");
   for (const auto& c : cases) {
     RecordingServices services;
-    EXPECT_EQ(RunZip("z.zip", c.selection, c.options, services), 0);
-    EXPECT_EQ(services.added, (std::vector<std::string>{c.added}));
+    EXPECT_EQ(RunZip(zip, c.selection, c.options, services), 0);
+    EXPECT_EQ(services.added, (std::vector<std::string>{zip + c.added.substr(5)}));
   }
   // Nothing reaches the kit without a name, or without a selection (the kit would take the names of
   // the folder the program runs in).
@@ -182,35 +186,78 @@ TEST(ZipInPlaceTest, TheDialogSaysWhetherFoldersGoWhole) {
   for (const auto& c : cases) EXPECT_EQ(ZipScopeText(c.selection, c.path, c.recursive), c.text);
 }
 
-// A zip that fails or is stopped takes back the archive it began; one that was there before stays.
-TEST(ZipInPlaceTest, AFailedZipLeavesNoArchiveItBegan) {
+// A new archive is made beside its name and takes it only when complete and while it is still free; a
+// zip that fails or is stopped takes back only that temporary, never what stands at the name: the user's
+// archive, a dangling link, a file another program wrote meanwhile.
+TEST(ZipInPlaceTest, AFailedZipTakesBackOnlyWhatItMade) {
+  namespace fs = std::filesystem;
   const std::string s = parvel_test::MakeDir("failed");
   parvel_test::WriteFile(s + "/a.txt", "a");
-  parvel_test::WriteFile(s + "/old.zip", "the user's archive");
-  ZipSelection selection = SingleZipSelection(s + "/a.txt", s + "/a.zip", 0);
-  struct Beginning : RecordingServices {
+  const std::string zip = s + "/a.zip";
+  const ZipSelection selection = SingleZipSelection(s + "/a.txt", zip, 0);
+  // As the kit does: the archive it is handed is written whole, by a run that stores, or left as it was.
+  struct Kit : RecordingServices {
+    std::string meanwhile;  // what another program writes at the name during the run
+    bool stores = true;
     int AddFiles(const std::string& zipName, const std::string& spec, const std::string& include,
                  const std::string& base, int mode, int recurse) override {
-      if (!std::filesystem::exists(zipName)) parvel_test::WriteFile(zipName, std::string(22, '\0'));
+      if ((result == 0 && stores) || result == 9) parvel_test::WriteFile(zipName, "this run's archive");
+      if (!meanwhile.empty()) parvel_test::WriteFile(base + "a.zip", meanwhile);
       return RecordingServices::AddFiles(zipName, spec, include, base, mode, recurse);
     }
   };
-  for (const auto& [name, result, stays] : {std::tuple{"a.zip", 40, false}, std::tuple{"a.zip", 9, false},
-                                            std::tuple{"a.zip", 0, true}, std::tuple{"old.zip", 40, true}}) {
-    Beginning services;
-    services.result = result;
-    EXPECT_EQ(RunZip(s + "/" + name, selection, {}, services), result);
-    EXPECT_EQ(std::filesystem::exists(s + "/" + name), stays) << name << " " << result;
-    std::filesystem::remove(s + "/a.zip");
+  enum Before { kNothing, kArchive, kDanglingLink };
+  const struct {
+    const char* what;
+    Before before;
+    int result;
+    const char* meanwhile;
+    int returned;
+    const char* after;  // null: nothing at the name; "->": the link
+  } cases[] = {
+      {"made", kNothing, 0, "", 0, "this run's archive"},
+      {"nothing to store", kNothing, 0, "", 11, nullptr},
+      {"stopped", kNothing, 40, "", 40, nullptr},
+      {"failed after storing some", kNothing, 9, "", 9, nullptr},
+      {"the user's archive", kArchive, 40, "", 40, "the user's archive"},
+      {"a dangling link", kDanglingLink, 40, "", 40, "->"},
+      {"another program's file, a failed run", kNothing, 40, "theirs", 40, "theirs"},
+      {"another program's file, a run that stored", kNothing, 0, "theirs", 28, "theirs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(zip);
+    if (c.before == kArchive) parvel_test::WriteFile(zip, "the user's archive");
+    if (c.before == kDanglingLink) fs::create_symlink(s + "/nowhere.zip", zip);
+    Kit services;
+    services.result = c.result;
+    services.meanwhile = c.meanwhile;
+    services.stores = c.returned != 11;
+    EXPECT_EQ(RunZip(zip, selection, {}, services), c.returned);
+    if (!c.after) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(zip)));
+    } else if (std::string(c.after) == "->") {
+      EXPECT_TRUE(fs::is_symlink(zip));
+    } else {
+      EXPECT_EQ(parvel_test::ReadFile(zip), c.after);
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(s)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    const std::vector<std::string> expected =
+        c.after ? std::vector<std::string>{"a.txt", "a.zip"} : std::vector<std::string>{"a.txt"};
+    EXPECT_EQ(left, expected) << "nothing but what was there, and no temporary";
   }
-  EXPECT_EQ(parvel_test::ReadFile(s + "/old.zip"), "the user's archive");
 }
 
+// An original goes only when the finished archive holds its bytes: not when the update kept the
+// archive's own newer member of that name (of the same size), nor when the file changed during the zip.
 TEST(ZipInPlaceTest, OnlyOriginalsTheArchiveHoldsAreDeleted) {
   const std::string s = parvel_test::MakeDir("s");
+  const std::string zip = s + "/s.zip";
   ZipSelection selection;
   selection.baseFolder = s + "/";
-  for (const char* name : {"kept.txt", "stored.txt", "changed.txt"}) {
+  for (const char* name : {"kept.txt", "stored.txt", "newer.txt", "edited.txt"}) {
     parvel_test::WriteFile(s + "/" + name, "12345");
     selection.entries.push_back({SelectionEntry::kFile, s + "/" + name});
     selection.fileSpec += "\"" + std::string(name) + "\" ";
@@ -218,22 +265,38 @@ TEST(ZipInPlaceTest, OnlyOriginalsTheArchiveHoldsAreDeleted) {
   std::filesystem::create_directories(s + "/folder");
   parvel_test::WriteFile(s + "/folder/inside.txt", "x");
   selection.entries.push_back({SelectionEntry::kFolder, s + "/folder"});
-
-  RecordingServices services;
-  services.members = {{"stored.txt", 5}, {"changed.txt", 4}, {"folder/inside.txt", 1}};
-  ASSERT_EQ(RunZip("z.zip", selection, {1, 1}, services), 0);
-  EXPECT_EQ(services.asked, (std::vector<int>{3}));
-  EXPECT_TRUE(std::filesystem::exists(s + "/kept.txt"));
+  const auto held = [&](const std::string& name) {
+    HeldBytes bytes;
+    EXPECT_TRUE(ReadHeldBytes(s + "/" + name, &bytes)) << name;
+    return bytes;
+  };
+  struct Zipping : RecordingServices {
+    std::string edited;  // changed in place while the zip runs
+    int AddFiles(const std::string& zipName, const std::string& spec, const std::string& include,
+                 const std::string& base, int mode, int recurse) override {
+      parvel_test::WriteFile(zipName, "archive");
+      parvel_test::WriteFile(edited, "54321");
+      return RecordingServices::AddFiles(zipName, spec, include, base, mode, recurse);
+    }
+  } services;
+  services.edited = s + "/edited.txt";
+  services.holdings.Hold("stored.txt", held("stored.txt"));
+  services.holdings.Hold("edited.txt", held("edited.txt"));
+  services.holdings.Hold("newer.txt", {held("newer.txt").crc32 ^ 1, 5});
+  services.holdings.Hold("folder/inside.txt", held("folder/inside.txt"));
+  ASSERT_EQ(RunZip(zip, selection, {1, 1}, services), 0);
+  EXPECT_EQ(services.asked, (std::vector<int>{4}));
+  for (const char* stays : {"kept.txt", "newer.txt", "edited.txt", "folder/inside.txt"})
+    EXPECT_TRUE(std::filesystem::exists(s + "/" + stays)) << stays;
   EXPECT_FALSE(std::filesystem::exists(s + "/stored.txt"));
-  EXPECT_TRUE(std::filesystem::exists(s + "/changed.txt"));
-  EXPECT_TRUE(std::filesystem::exists(s + "/folder/inside.txt"));
 
+  // Nothing goes without a Yes, nor after a failed zip.
   for (const auto& [result, yes] : {std::pair{0, false}, {15, true}}) {
     RecordingServices other;
     other.result = result;
     other.yes = yes;
-    other.members = {{"kept.txt", 5}};
-    EXPECT_EQ(RunZip("z.zip", selection, {0, 1}, other), result);
+    other.holdings.Hold("kept.txt", held("kept.txt"));
+    EXPECT_EQ(RunZip(zip, selection, {0, 1}, other), result);
     EXPECT_TRUE(std::filesystem::exists(s + "/kept.txt"));
     EXPECT_EQ(other.asked.size(), result == 0 ? 1u : 0u);
   }

@@ -2,12 +2,16 @@
 // when a scheduled task starts it.
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "common/ui/dialogs/settings_store_notice.h"
 #include "common/ui/dialogs/utility_kit_shell_ui.h"
 #include "wizard/command_line.h"
 #include "wizard/job_record.h"
+#include "wizard/progress_page.h"
+#include "wizard/wizard_job.h"
 #include "wizard/wizard_app.h"
 
 int main(int argc, char** argv) {
@@ -25,5 +29,12 @@ int main(int argc, char** argv) {
   CWizardApp wizard;
   if (!wizard.Build(line)) return 1;
   wizard.Run();
-  return 0;
+  // A timer's run answers to nobody but its journal: a job that failed or stored nothing says so there.
+  if (line.operation != WizardOperation::Scheduled) return 0;
+  const CQuorlixExplWizCallBack& progress = *wizard.Progress();
+  const std::string failure =
+      ScheduledRunFailure(progress.JobEnded(), progress.JobResult(), WizardJob().m_strZipFileName);
+  if (failure.empty()) return 0;
+  std::fprintf(stderr, "ParvelWizard: %s\n", failure.c_str());
+  return 1;
 }

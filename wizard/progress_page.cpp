@@ -1,7 +1,5 @@
 #include "wizard/progress_page.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -127,10 +125,7 @@ CQuorlixExplWizCallBack::~CQuorlixExplWizCallBack() = default;
 void CQuorlixExplWizCallBack::OnInitDialog() {
   m_email->setEnabled(false);
   m_open->setEnabled(false);
-  const KelvaskJobRecord& job = WizardJob();
-  if (job.m_bCreateNew && !job.m_strZipFileName.empty() &&
-      CUtilityKit::GetPathKind(job.m_strZipFileName) == CUtilityKit::kPathKindFile)
-    ::unlink(job.m_strZipFileName.c_str());
+  // A new archive replaces the old one only once it is made (the job does that): nothing goes before.
   connect(Sheet(), &CMyResizePropSheet::quitRequested, this, [this] {
     if (m_job) m_job->RequestStop();
   });
@@ -242,11 +237,18 @@ void CQuorlixExplWizCallBack::OnWizardJobDone(int result) {
     WizardShellHooks().start(m_job->WrittenSfx());
   QString closing = Text(121);
   if (result == 0 && job.m_bDeleteAfterZip && m_job) {
-    const std::vector<std::string> failed = m_job->DeleteProcessedFiles();
-    if (!failed.empty()) {
-      closing = tr("%n file(s) could not be deleted, the first: %1", nullptr, static_cast<int>(failed.size()))
-                    .arg(QString::fromStdString(failed.front()));
-      std::fprintf(stderr, "ParvelWizard: %zu zipped file(s) could not be deleted\n", failed.size());
+    const CWizardJob::Undeleted undeleted = m_job->DeleteProcessedFiles();
+    if (!undeleted.kept.empty()) {
+      closing = tr("%n file(s) kept, as the archive does not hold them as they are, the first: %1", nullptr,
+                   static_cast<int>(undeleted.kept.size()))
+                    .arg(QString::fromStdString(undeleted.kept.front()));
+      std::fprintf(stderr, "ParvelWizard: %zu file(s) kept: the archive does not hold them as they are\n",
+                   undeleted.kept.size());
+    }
+    if (!undeleted.failed.empty()) {
+      closing = tr("%n file(s) could not be deleted, the first: %1", nullptr, static_cast<int>(undeleted.failed.size()))
+                    .arg(QString::fromStdString(undeleted.failed.front()));
+      std::fprintf(stderr, "ParvelWizard: %zu zipped file(s) could not be deleted\n", undeleted.failed.size());
     }
   }
   m_count1056->setText(closing);

@@ -4,7 +4,8 @@
 # name into the pick page, Finish starts the job and Done closes the wizard. Buttons are clicked where a
 # screen reader finds them (testing/accessible.py), each once it shows. unzip must then find the archive sound.
 # Then a folder is zipped without full paths, and a saved task (also one saved as the README says) runs
-# as a timer would start it: the wizard makes that archive and closes itself.
+# as a timer would start it: the wizard makes that archive and closes itself; a night with the task's
+# sources away keeps the archive made before and ends with its reason.
 # Last the archive becomes a self-extractor through the pages; the wizard starts it, and the
 # self-extractor's own dialog unpacks it.
 set -euo pipefail
@@ -164,6 +165,24 @@ esac
   exit 1
 }
 echo "ok: the scheduled run made its archive and ended"
+
+# A night with the sources away (a drive not mounted): last night's archive stays byte for byte, and
+# the run ends with 1 and its reason in the log.
+cp "$work/scheduled.zip" "$work/last-night.zip"
+mv "$work/docs" "$work/docs.away"
+status=0
+reason=$(timeout 60 "$suite/ParvelWizard" /scheduled "$task" 2>&1) || status=$?
+mv "$work/docs.away" "$work/docs"
+[ "$status" = 1 ] || { echo "FAIL: a run with its sources away ended with $status: $reason" >&2; exit 1; }
+case "$reason" in
+  *"$work/scheduled.zip: "*) ;;
+  *) echo "FAIL: no reason in the log: $reason" >&2; exit 1 ;;
+esac
+cmp -s "$work/scheduled.zip" "$work/last-night.zip" || {
+  echo "FAIL: the run with its sources away changed last night's archive" >&2
+  exit 1
+}
+echo "ok: with the sources away last night's archive stays and the run says why it failed: $reason"
 
 # A job saved by hand as the README says: its task file, run as its timer would run it.
 mkdir -p "$HOME/Documents"

@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include "common/archive_records.h"
+#include "common/delete_if_held.h"
 #include "common/sfx_writer.h"
 #include "common/utility_kit_paths.h"
 #include "common/zip_command_runner.h"
 #include "common/zip_result_text.h"
 #include "platform/winbase/item_list.h"
+#include "platform/zipkit/zip_result.h"
 #include "platform/zipkit/zip_writer_items.h"
 #include "wizard/wizard_texts.h"
 #include "wizard/wizard_verdicts.h"
@@ -65,8 +67,17 @@ int JobResultTextId(std::int32_t result) { return result == 0 ? 117 : result == 
 
 std::string JobFailureReason(std::int32_t result) {
   if (JobResultTextId(result) != 118) return std::string();
+  if (result == kJobStoredNothing) return "Nothing was stored: the archive was left as it was.";
   const char* reason = ZipResultTextFor(result);
   return reason ? reason : std::string();
+}
+
+std::string ScheduledRunFailure(bool ended, std::int32_t result, const std::string& archive) {
+  if (!ended) return archive + ": the job did not run";
+  if (result == 0) return std::string();
+  std::string reason = JobFailureReason(result);
+  if (reason.empty()) reason = result == kJobCancelled ? "the job was stopped" : "nothing was run";
+  return archive + ": " + reason + " (result " + std::to_string(result) + ")";
 }
 
 CWizardJob::CWizardJob(KelvaskJobRecord& record, WizardAddChoices choices, std::string skinsFolder)
@@ -136,10 +147,31 @@ std::int32_t CWizardJob::RunAdd() {
   m_ranRunner = true;
   const AddPlan plan = PlanAdd();
   const AddItemLists& lists = plan.lists;
-  return CZipCommandRunner::AddFilesToZip(
-      nullptr, nullptr, m_record.m_strZipFileName.c_str(), lists.fileSpec.c_str(), lists.includeList.c_str(), nullptr,
+  const std::string& archive = m_record.m_strZipFileName;
+  // A new archive is made afresh beside the old one, which stays until the new one is complete: a
+  // night with the sources away must not cost last night's archive.
+  const bool afresh = m_record.m_bCreateNew != 0;
+  struct stat before {};
+  const bool existed = ::stat(archive.c_str(), &before) == 0;
+  const std::int32_t result = CZipCommandRunner::AddFilesToZip(
+      nullptr, nullptr, archive.c_str(), lists.fileSpec.c_str(), lists.includeList.c_str(), nullptr,
       m_choices.password.c_str(), m_choices.kind, lists.baseFolder.empty() ? nullptr : lists.baseFolder.c_str(),
-      nullptr, m_choices.action, plan.pathMode, plan.level, plan.recurse ? 1 : 0, 0, OnWizardJobEvent);
+      nullptr, afresh ? kZipActionNewArchive : m_choices.action, plan.pathMode, plan.level, plan.recurse ? 1 : 0, 0,
+      OnWizardJobEvent);
+  if (result != 0) return result;
+  // Every change of the archive writes a new file in its place: one still the same stored nothing.
+  struct stat after {};
+  if (::stat(archive.c_str(), &after) != 0) return zipkit::kCannotOpen;
+  if (existed && after.st_ino == before.st_ino && after.st_dev == before.st_dev &&
+      after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec)
+    return kJobStoredNothing;
+  // Read back: the archive in place must list, with a member in it.
+  ZipMemberListing members;
+  std::int32_t count = 0;
+  const std::int32_t listed =
+      CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &members, &count, nullptr);
+  if (listed != 0) return listed;
+  return members.Empty() ? kJobStoredNothing : 0;
 }
 
 std::int32_t CWizardJob::RunExtract() {
@@ -256,9 +288,9 @@ std::int32_t CWizardJob::OnEvent(std::uint32_t code, const char* text, std::int3
   return result;
 }
 
-std::vector<std::string> CWizardJob::DeleteProcessedFiles() const {
-  std::vector<std::string> failed;
-  if (!m_record.m_bDeleteAfterZip || m_processedNames.empty()) return failed;
+CWizardJob::Undeleted CWizardJob::DeleteProcessedFiles() const {
+  Undeleted undeleted;
+  if (!m_record.m_bDeleteAfterZip || m_processedNames.empty()) return undeleted;
   // The same walk the add made, so each stored name leads back to the file it came from.
   const AddPlan plan = PlanAdd();
   const bool relative = !plan.lists.baseFolder.empty();
@@ -270,9 +302,20 @@ std::vector<std::string> CWizardJob::DeleteProcessedFiles() const {
   if (relative) options.includeOnly = ItemNames(plan.lists.includeList);
   const zipkit::ItemScan scan = zipkit::ScanItems(ItemNames(plan.lists.fileSpec), options);
   const std::set<std::string> stored(m_processedNames.begin(), m_processedNames.end());
+  // A report at 100 % is no proof: an update reports the files it passed over too.
+  const CArchiveHoldings archive = HeldZipMembers(m_record.m_strZipFileName);
   for (const zipkit::SourceFile& file : scan.files) {
     if (file.directory || !stored.count(file.name)) continue;
-    if (::unlink(file.path.c_str()) != 0 && errno != ENOENT) failed.push_back(file.path);
+    switch (DeleteIfHeld({file.path, file.name}, archive)) {
+      case HeldDeletion::kDeleted:
+        break;
+      case HeldDeletion::kNotHeld:
+        undeleted.kept.push_back(file.path);
+        break;
+      case HeldDeletion::kNotDeleted:
+        undeleted.failed.push_back(file.path);
+        break;
+    }
   }
-  return failed;
+  return undeleted;
 }

@@ -30,6 +30,8 @@ struct WizardAddChoices {
 inline constexpr std::int32_t kJobNotRun = 1;
 // The runner's result for a command the user cancelled.
 inline constexpr std::int32_t kJobCancelled = 1026;
+// An add the kit ended without a fault that left the archive as it was: a run that stored nothing.
+inline constexpr std::int32_t kJobStoredNothing = 1027;
 
 // What the page shows while the job runs.
 struct JobDisplay {
@@ -80,9 +82,15 @@ class CWizardJob {
   // The self-extractor this run wrote (empty when none was written).
   const std::string& WrittenSfx() const { return m_writtenSfx; }
 
-  // Deletes the chosen files the runner stored (found again from the paths handed to it, never from the
-  // stored names); returns the paths that could not be deleted.
-  std::vector<std::string> DeleteProcessedFiles() const;
+  // The files the runner reported stored (found again from the paths handed to it, never from the
+  // stored names) that stayed: kept, as the finished archive does not hold their bytes, or that could
+  // not be deleted.
+  struct Undeleted {
+    std::vector<std::string> kept;
+    std::vector<std::string> failed;
+  };
+  // Deletes each of them that the finished archive holds.
+  Undeleted DeleteProcessedFiles() const;
 
   std::int32_t OnEvent(std::uint32_t code, const char* text, std::int32_t value, void* record, std::int32_t first,
                        std::int32_t second, std::string* firstOutput, std::string* secondOutput, std::int32_t* answer);
@@ -118,7 +126,11 @@ class CWizardJob {
 
 // The result line: 117 success, 119 cancelled (1026), 118 anything else.
 int JobResultTextId(std::int32_t result);
-// The kit's reason for a result of a runner call that failed; empty for success and a cancel.
+// The reason for a result of a runner call that failed (the kit's text, or the job's own for a run that
+// stored nothing); empty for success and a cancel.
 std::string JobFailureReason(std::int32_t result);
+// What a scheduled run tells its journal about the job of that archive: empty when it ran and ended
+// without a fault; otherwise why not.
+std::string ScheduledRunFailure(bool ended, std::int32_t result, const std::string& archive);
 // A percent as the page shows it, "%3ld%%".
 std::string PercentText(long value);

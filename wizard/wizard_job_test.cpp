@@ -35,7 +35,7 @@ class WizardJobTest : public ::testing::Test {
     job.SetQuestions(questions);
     const std::int32_t result = job.Run();
     processed = job.ProcessedNames();
-    failedDeletes = job.DeleteProcessedFiles();
+    undeleted = job.DeleteProcessedFiles();
     writtenSfx = job.WrittenSfx();
     return result;
   }
@@ -47,7 +47,8 @@ class WizardJobTest : public ::testing::Test {
   std::string dir;
   KelvaskJobRecord record;
   JobQuestions questions;
-  std::vector<std::string> processed, failedDeletes;
+  std::vector<std::string> processed;
+  CWizardJob::Undeleted undeleted;
   std::string writtenSfx;
 };
 
@@ -129,7 +130,8 @@ TEST_F(WizardJobTest, DeleteAfterARelativeAddRemovesTheAddedFiles) {
   relative.fromDialog = true;
   ASSERT_EQ(Run(relative), 0);
   EXPECT_EQ(processed.size(), 3u);
-  EXPECT_TRUE(failedDeletes.empty());
+  EXPECT_TRUE(undeleted.failed.empty());
+  EXPECT_TRUE(undeleted.kept.empty());
   for (const char* gone : {"report.txt", "notes/a.txt", "notes/b.txt"})
     EXPECT_FALSE(fs::exists(dir + "/src/" + gone)) << gone;
   EXPECT_TRUE(fs::exists(dir + "/src/keep.txt"));
@@ -184,13 +186,81 @@ TEST_F(WizardJobTest, DeleteAfterZipRemovesOnlyTheAddedFiles) {
   record.m_nOperation = Op::NewZip;
   record.m_bDeleteAfterZip = 1;
   ASSERT_EQ(Run(), 0);
-  EXPECT_TRUE(failedDeletes.empty());
+  EXPECT_TRUE(undeleted.failed.empty());
+  EXPECT_TRUE(undeleted.kept.empty());
   EXPECT_FALSE(fs::exists(dir + "/src/report.txt"));
   EXPECT_FALSE(fs::exists(dir + "/src/notes/a.txt"));
   EXPECT_FALSE(fs::exists(dir + "/src/notes/b.txt"));
   EXPECT_TRUE(fs::exists(dir + "/src/keep.txt"));
   std::string out;
   EXPECT_EQ(RunTool({"unzip", "-t", record.m_strZipFileName}, &out), 0) << out;
+}
+
+// A scheduled new archive whose sources are away that night: the archive of the night before stays as
+// it was and the run is no success; with them there, the new archive holds them alone, never the old
+// archive lying among them.
+TEST_F(WizardJobTest, ANewArchiveTakesTheOldOnesPlaceOnlyOnceItIsMade) {
+  record.m_nOperation = Op::NewZip;
+  record.m_bCreateNew = 1;
+  record.m_strZipFileName = dir + "/src/backup.zip";
+  ASSERT_EQ(RunTool({"zip", "-q", record.m_strZipFileName, "keep.txt"}, nullptr, dir + "/src"), 0);
+  const std::string lastNight = ReadFile(record.m_strZipFileName);
+  for (const std::string& away : {dir + "/away/*.*", dir + "/src/gone.txt"}) {
+    record.m_strFilesList = {away};
+    const std::int32_t result = Run();
+    EXPECT_NE(result, 0) << away;
+    EXPECT_EQ(ReadFile(record.m_strZipFileName), lastNight) << away;
+    EXPECT_NE(ScheduledRunFailure(true, result, record.m_strZipFileName), "") << away;
+  }
+  fs::remove(dir + "/src/keep.txt");
+  record.m_strFilesList = {dir + "/src/*.*"};
+  ASSERT_EQ(Run(), 0);
+  const std::string stored = dir.substr(1) + "/src/";
+  EXPECT_EQ(Listing(record.m_strZipFileName),
+            stored + "notes/a.txt\n" + stored + "notes/b.txt\n" + stored + "report.txt\n");
+}
+
+// Update passes over a file whose member is newer, and reports it done all the same: neither counts as
+// stored. An update that stores nothing is no success, and a file the archive does not hold as it is
+// stays whatever the delete option says.
+TEST_F(WizardJobTest, AnUpdateDeletesOnlyWhatTheArchiveHolds) {
+  WriteFile(dir + "/arch/report.txt", "someone's newer figures\n");
+  WriteFile(dir + "/arch/notes/b.txt", "bee\n");
+  ASSERT_EQ(RunTool({"zip", "-q", "-r", record.m_strZipFileName, "report.txt", "notes"}, nullptr, dir + "/arch"), 0);
+  const auto ahead = fs::file_time_type::clock::now() + std::chrono::hours(2);
+  fs::last_write_time(dir + "/arch/report.txt", ahead);
+  ASSERT_EQ(RunTool({"zip", "-q", "-f", record.m_strZipFileName, "report.txt"}, nullptr, dir + "/arch"), 0);
+  record.m_nOperation = Op::UpdateZip;
+  record.m_bDeleteAfterZip = 1;
+  record.m_strBaseFolder = dir + "/src/";
+  record.m_strFilesList = {dir + "/src/report.txt"};
+  WizardAddChoices update;
+  update.fromDialog = true;
+  update.action = 3;
+  EXPECT_EQ(Run(update), kJobStoredNothing);
+  EXPECT_EQ(ReadFile(dir + "/src/report.txt"), "quarterly figures\n");
+
+  record.m_strFilesList = {dir + "/src/report.txt", dir + "/src/notes/*.*"};
+  ASSERT_EQ(Run(update), 0);
+  EXPECT_EQ(ReadFile(dir + "/src/report.txt"), "quarterly figures\n") << "its member is newer";
+  EXPECT_EQ(undeleted.kept, (std::vector<std::string>{dir + "/src/report.txt"}));
+  EXPECT_FALSE(fs::exists(dir + "/src/notes/a.txt"));
+  EXPECT_FALSE(fs::exists(dir + "/src/notes/b.txt")) << "stored as it is, or held as it is";
+}
+
+TEST(WizardScheduledRun, TheJournalHearsOfEveryRunThatDidNotStore) {
+  const struct {
+    bool ended;
+    std::int32_t result;
+    const char* says;
+  } cases[] = {
+      {true, 0, ""},
+      {false, kJobNotRun, "/b.zip: the job did not run"},
+      {true, kJobStoredNothing, "/b.zip: Nothing was stored: the archive was left as it was. (result 1027)"},
+      {true, 9, "/b.zip: File not found (result 9)"},
+      {true, kJobCancelled, "/b.zip: the job was stopped (result 1026)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ScheduledRunFailure(c.ended, c.result, "/b.zip"), c.says) << c.result;
 }
 
 TEST_F(WizardJobTest, StopDuringTheAddEndsTheJobAndDeletesNothing) {

@@ -35,6 +35,10 @@ void AddDeskShellTexts() {
        "Associating ZIP files with Parvel Quendar instructs Windows to launch Parvel Quendar when you open any of "
        "these supported files!"},
       {ToolWarningHeadline, "Parvel QuendarTools Information!"},
+      {NewTgzHeadline, "New TGZ archives cannot be made!"},
+      {NewTgzMessage,
+       "'%s' was not made: TAR archives are written uncompressed, so a new .tgz could never be filled. Choose "
+       "TAR Files (*.tar) for a new TAR archive."},
       {FileExistsHeadline, "File about to create already exists!"},
       {FileExistsMessage,
        "File '%s' already exists! Press Yes to continue with a new file version or No to abort operations."},

@@ -60,6 +60,8 @@ enum : int {
   TipsWelcome = 440,
   ShellMenuSyncHeadline = 30501,
   ShellMenuSyncMessage = 30502,
+  NewTgzHeadline = 30521,
+  NewTgzMessage = 30522,
 };
 
 // Adds the shell's texts (and the theme prompts, under their command ids) to the program's table.

@@ -6,7 +6,7 @@
 # name both ways, a folder entered and left through the up row, the archive tested, a member deleted,
 # Email ZIP without a mail program, Ctrl+Q; then a ZIP cut short and a file that is no archive, each
 # named in a box with its reason; then the file manager's "Zip files using" start, cancelled once and
-# carried through once. Windows are found by
+# carried through once; last New TAR and New LZH filled with folders, and New TGZ refused. Windows are found by
 # their titles, widgets inside them by what a screen reader reads of them (testing/accessible.py),
 # never by fixed positions; every step waits for what it expects.
 set -euo pipefail
@@ -234,5 +234,72 @@ echo "ok: a silent lock holder: the start beside it answers the next one"
 kill "$holder"
 holder=
 keys_to 'zebra\.zip' ctrl+q
+wait_for '! kill -0 "$desk_pid" 2>/dev/null' "Ctrl+Q did not quit"
+desk_pid=
+
+# File New of another type, in a start of its own: the new-archive dialog's type chosen from its list
+# (the first entries whose names begin with the keys), the name typed, then folders added in the
+# add-files dialog that follows.
+new_archive() {
+  local entry_keys=$1 name=$2
+  keys_to '^Parvel Quendar v10' ctrl+n
+  wait_window 'Create New ZIP File' >/dev/null || fail "Ctrl+N shows no new-archive dialog"
+  ACCESSIBLE_WINDOW= click_named "$app" "combo box" "ZIP Files (*.zip)" || fail "the new-archive dialog shows no types"
+  xdotool key --delay 150 $entry_keys Return
+  ACCESSIBLE_WINDOW= click_named "$app" "text" "File name:" || fail "the new-archive dialog shows no name box"
+  type_to 'Create New ZIP File' "$name"
+  keys_to 'Create New ZIP File' Return
+}
+add_folders() {
+  wait_window '^Add Files to' >/dev/null || fail "no add-files dialog after the new archive"
+  keys_to '^Add Files to' alt+n
+  type_to '^Add Files to' "$1"
+  keys_to '^Add Files to' Return
+  keys_to '^Add Files to' alt+n
+  type_to '^Add Files to' "$2"
+  keys_to '^Add Files to' Return
+  window_gone '^Add Files to' || fail "the add-files dialog stayed open"
+}
+"$suite/ParvelDesk" &
+desk_pid=$!
+wait_for 'titles | grep -q -e "Tip of the day" -e "^Parvel Quendar v10"' "the start shows nothing"
+if titles | grep -q "Tip of the day"; then keys_to 'Tip of the day' Escape; fi
+# Two folders, each with a file of one name, and a folder inside one of them.
+mkdir -p "$work/two/docs/sub" "$work/two/more"
+printf 'in docs\n' > "$work/two/docs/doc1.txt"
+printf 'in more\n' > "$work/two/more/doc1.txt"
+printf 'deeper\n' > "$work/two/docs/sub/deep.txt"
+stored=${work#/}/two
+new_archive T "$work/folders"
+add_folders "$work/two" '"docs" "more"'
+wait_for 'tar -tf "$work/folders.tar" 2>/dev/null | grep -qx "$stored/docs/sub/deep.txt"' "New TAR stored no folders"
+for name in docs/doc1.txt more/doc1.txt; do
+  tar -tf "$work/folders.tar" | grep -qx "$stored/$name" || fail "New TAR lacks $name: $(tar -tf "$work/folders.tar" | tr '\n' ' ')"
+done
+wait_window 'folders\.tar' >/dev/null || fail "the new TAR archive has no window"
+echo "ok: New TAR took two folders, each file under its folder's name"
+new_archive L "$work/folders"
+add_folders "$work/two" '"docs" "more"'
+wait_for 'lha l "$work/folders.lzh" 2>/dev/null | grep -q "$stored/docs/sub/deep.txt"' "New LZH stored no folders"
+for name in docs/doc1.txt more/doc1.txt; do
+  lha l "$work/folders.lzh" | grep -q " $stored/$name\$" || fail "New LZH lacks $name: $(lha l "$work/folders.lzh")"
+done
+wait_window 'folders\.lzh' >/dev/null || fail "the new LZH archive has no window"
+# Down to the folder that holds a folder entry: the folder shows as a folder, as the up row does.
+export ACCESSIBLE_WINDOW=folders.lzh
+for folder in $(echo "$stored/docs" | tr '/' ' '); do click_row "$folder" 2; done
+wait_for 'names | grep -q -x -F sub' "the LZH window does not show the folder inside docs"
+row_type() { paste <(names) <("$accessible" column "$app" members Type) | awk -F '\t' -v n="$1" '$1 == n { print $2 }'; }
+[ "$(row_type sub)" = "$(row_type '<..UP>')" ] || fail "the LZH folder shows as $(row_type sub), not as a folder"
+unset ACCESSIBLE_WINDOW
+echo "ok: New LZH took two folders, each file under its folder's name, and its folder lists as a folder"
+# A new .tgz could never be filled: New says so plainly and makes nothing.
+new_archive "T Down" "$work/packed"
+said=$(box_text)
+echo "$said" | grep -q "cannot be made" || fail "New TGZ does not say it cannot be made: $said"
+close_box
+[ ! -e "$work/packed.tgz" ] || fail "a refused New TGZ left a file"
+echo "ok: New TGZ says plainly that it cannot be made: $said"
+keys_to '^Parvel Quendar v10' ctrl+q
 wait_for '! kill -0 "$desk_pid" 2>/dev/null' "Ctrl+Q did not quit"
 desk_pid=

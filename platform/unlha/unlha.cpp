@@ -158,6 +158,14 @@ class CSourceCollector {
  public:
   CSourceCollector(const Switches& switches) : switches_(switches) {}
 
+  // A file or folder stored under the name its caller gives. As the ZIP add does, a link to a file is
+  // followed and a linked folder is not walked into: it may lead anywhere, the whole disk included.
+  void Named(const std::string& argument, const std::string& stored) {
+    std::error_code error;
+    const bool toFile = fs::is_regular_file(fs::status(argument, error));
+    if (!Entry(fs::path(argument), stored, toFile) && !fs::is_symlink(fs::symlink_status(argument, error))) ++missing_;
+  }
+
   void Named(const std::string& argument) {
     std::string path = argument;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -251,7 +259,15 @@ int CopyMembers(const std::string& path, CLhaArchiveWriter& writer, Keep keep) {
 
 int AddFiles(const UnlhaCommand& command, const Switches& switches, std::string& output) {
   CSourceCollector collector(switches);
-  for (const auto& file : command.files) collector.Named(file);
+  if (!command.storedNames.empty() && command.storedNames.size() != command.files.size())
+    return UnlhaResult::kBadCommand;
+  for (std::size_t i = 0; i < command.files.size(); ++i) {
+    if (command.storedNames.empty()) {
+      collector.Named(command.files[i]);
+    } else {
+      collector.Named(command.files[i], command.storedNames[i]);
+    }
+  }
   auto& sources = collector.sources();
   if (sources.empty()) return UnlhaResult::kNotFound;
   std::set<std::string> replaced;

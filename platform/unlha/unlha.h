@@ -64,6 +64,9 @@ struct UnlhaCommand {
   std::vector<std::string> switches;  // see README.md
   std::string archive;
   std::vector<std::string> files;  // files or folders to add; member names or patterns to delete
+  // "a": when given, one name for each file: what it is stored under (and what lies below a folder
+  // below that name), in place of the name the file's own name would give.
+  std::vector<std::string> storedNames;
 };
 
 // Runs a command; output receives a line for each member added or deleted.

@@ -43,6 +43,10 @@ bool AsksForUnsupported(const ZipCommandBlock& b) {
 int BuildAddRequest(const ZipCommandBlock& b, zipkit::AddRequest* r) {
   if (b.compFactor < 0 || b.compFactor > 19) return zipkit::kSyntaxError;
   r->function = b.Function;
+  if (b.lZipSubOptions2 & kZipSub2NewArchive) {
+    if (b.Function != ZipFunction::Add) return zipkit::kSyntaxError;
+    r->newArchive = true;
+  }
   r->items = ItemNames(b.lpszItemList ? b.lpszItemList : "");
   r->itemOptions.recurse = b.recurseFlag != 0;
   r->itemOptions.namesOnly = b.noDirectoryNamesFlag != 0;

@@ -20,6 +20,8 @@ inline constexpr std::uint16_t kZipMultiVolumeSplit = 0xC000;
 inline constexpr std::uint16_t kZipSubRelativePaths = 0x0001;
 // lZipSubOptions2 bit 2: encrypt with WinZip AES (strength in lSEInfo) instead of ZipCrypto.
 inline constexpr std::int32_t kZipSub2Aes = 0x0004;
+// lZipSubOptions2 bit 3, with Add: the new archive holds the added files alone, in place of the old one.
+inline constexpr std::int32_t kZipSub2NewArchive = 0x0008;
 
 struct ZipCommandBlock {
   std::uint32_t size = 0;  // sizeof(ZipCommandBlock)

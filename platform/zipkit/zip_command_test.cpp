@@ -591,6 +591,45 @@ TEST_F(ZipCommand, FilesThatCannotBeAddedAreReportedAndTheRestAdded) {
   }
 }
 
+// A new archive in place of an old one (a nightly backup made afresh): the added files alone, never the old archive
+// lying among them, and the old one kept byte for byte when nothing could be stored.
+TEST_F(ZipCommand, ANewArchiveInPlaceOfTheOldHoldsTheAddedFilesAlone) {
+  PARVEL_REQUIRE_TOOL("python3");
+  const std::string d = MakeDir("afresh");
+  const std::string backup = d + "/backup.zip";
+  WriteFile(d + "/gone.txt", "gone");
+  WriteFile(d + "/kept.txt", "kept");
+  ZipCommandBlock first = Block(ZipFunction::Add, backup, d + "/*.*");
+  first.addCommentFlag = 1;
+  first.lpszComment = "last night";
+  ASSERT_EQ(Zip(first), 0);
+  fs::remove(d + "/gone.txt");
+  WriteFile(d + "/new.txt", "new");
+  ZipCommandBlock afresh = Block(ZipFunction::Add, backup, d + "/*.*");
+  afresh.lZipSubOptions2 = kZipSub2NewArchive;
+  ASSERT_EQ(Zip(afresh), 0);
+  EXPECT_EQ(PythonNames(backup), "kept.txt\nnew.txt\n");
+  std::string comment;
+  ASSERT_EQ(RunPython({"import zipfile,sys\nprint(repr(zipfile.ZipFile(sys.argv[1]).comment))", backup}, &comment), 0);
+  EXPECT_EQ(comment, "b''\n");
+
+  ASSERT_EQ(mkfifo((d + "/pipe").c_str(), 0644), 0);  // never opened, so never stored
+  const std::string before = ReadFile(backup);
+  struct Case {
+    std::string items;
+    int result;
+  } cases[] = {{d + "/gone.txt", 9}, {d + "/none*.txt", 11}, {d + "/pipe", 29}, {backup, 11}};
+  for (const auto& c : cases) {
+    ZipCommandBlock nothing = Block(ZipFunction::Add, backup, c.items);
+    nothing.lZipSubOptions2 = kZipSub2NewArchive;
+    EXPECT_EQ(Zip(nothing), c.result) << c.items;
+    EXPECT_EQ(ReadFile(backup), before) << c.items;
+  }
+  ZipCommandBlock update = Block(ZipFunction::Update, backup, d + "/*.*");
+  update.lZipSubOptions2 = kZipSub2NewArchive;
+  EXPECT_EQ(Zip(update), 47);
+}
+
 TEST_F(ZipCommand, WritersAtOnceEachKeepWhatTheyAdd) {
   PARVEL_REQUIRE_TOOL("python3");
   ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/tiny")), 0);

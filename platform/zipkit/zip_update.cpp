@@ -98,7 +98,8 @@ std::uint64_t StoredBytes(const zipfmt::CentralEntry& e) { return e.compressedSi
 struct Plan {
   std::vector<const zipfmt::CentralEntry*> keep;
   std::vector<SourceFile> add;
-  std::string comment;  // raw bytes for the end record
+  std::string comment;      // raw bytes for the end record
+  bool newArchive = false;  // nothing kept: the old archive goes only for one that holds a stored file
 };
 
 int WritePlan(const ZipCommandBlock& block, const std::string& path, const Existing& old, const Plan& plan,
@@ -116,6 +117,7 @@ int WritePlan(const ZipCommandBlock& block, const std::string& path, const Exist
     if (int r = writer.CopyMember(*old.source, *e)) return r;
   std::vector<std::string> skipped;
   if (int r = writer.AddFiles(plan.add, options, &skipped, skipCode)) return r;
+  if (plan.newArchive && skipped.size() == plan.add.size()) return *skipCode != 0 ? *skipCode : kNothingSelected;
   if (int r = writer.Finish(plan.comment)) return r;
   if (volumeSize > 0 && sink->Disk() == 0) {
     // It all fit in one volume: the set marker becomes the one-segment marker readers expect.
@@ -140,9 +142,10 @@ int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
   if (int r = LoadExisting(path, &old)) return r;
 
   Plan plan;
-  plan.comment = request.setComment ? request.comment : RawComment(old);
+  plan.newArchive = request.newArchive;
+  plan.comment = request.setComment ? request.comment : request.newArchive ? std::string() : RawComment(old);
   if (request.items.empty()) {
-    if (!request.setComment) return kNothingSelected;
+    if (!request.setComment || request.newArchive) return kNothingSelected;
     if (!old.present) return kNotFound;
     for (const auto& e : old.directory.entries) plan.keep.push_back(&e);
     int skipCode = 0;
@@ -180,12 +183,13 @@ int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
     plan.add.push_back(std::move(f));
   }
   if (plan.add.empty()) {
-    if (scan.files.empty() && request.function == ZipFunction::Add) return skipCode != 0 ? skipCode : kNothingSelected;
+    if ((scan.files.empty() && request.function == ZipFunction::Add) || request.newArchive)
+      return skipCode != 0 ? skipCode : kNothingSelected;
     // Nothing newer to take: the archive stays as it is (only the comment may change).
     if (!request.setComment || !old.present) return skipCode;
   }
   for (const auto& e : old.directory.entries)
-    if (!replaced.count(e.name)) plan.keep.push_back(&e);
+    if (!replaced.count(e.name) && !request.newArchive) plan.keep.push_back(&e);
   if (int r = WritePlan(block, path, old, plan, request.memberOptions, request.volumeSize,
                         plan.add.empty() ? kCommentText : kAddingText, &skipCode))
     return r;

@@ -19,6 +19,8 @@ struct AddRequest {
   bool setComment = false;
   std::string comment;
   std::uint64_t volumeSize = 0;  // 0: one file
+  // Add: none of the old archive's members are kept; it stays as it was unless a file was stored.
+  bool newArchive = false;
 };
 
 int RunAdd(const ZipCommandBlock& block, const AddRequest& request);

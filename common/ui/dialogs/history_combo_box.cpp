@@ -7,11 +7,16 @@
 #include <QLineEdit>
 #include <QStyle>
 
+void TakeWhatIsTyped(QComboBox* box) {
+  box->setEditable(true);
+  box->setCompleter(nullptr);
+}
+
 CMyHistoryComboBox::CMyHistoryComboBox(QWidget* parent) : CMyHistoryComboBox(parent, 7, "History", false) {}
 
 CMyHistoryComboBox::CMyHistoryComboBox(QWidget* parent, int maximum, const char* prefix, bool extended)
     : QComboBox(parent), m_maximum(maximum), m_prefix(prefix), m_extended(extended) {
-  setEditable(true);
+  TakeWhatIsTyped(this);
   setInsertPolicy(QComboBox::NoInsert);
 }
 

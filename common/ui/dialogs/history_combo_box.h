@@ -9,6 +9,11 @@
 
 #include "common/history_values.h"
 
+// Makes an editable box take what is typed as it is: Qt's inline completion would otherwise turn a
+// typed folder that begins a recent one ("/x/w" with "/x/w/crcx" listed) into that recent one, and the
+// command would go there. Every history box of the suite is made so.
+void TakeWhatIsTyped(QComboBox* box);
+
 class CMyHistoryComboBox : public QComboBox {
  public:
   explicit CMyHistoryComboBox(QWidget* parent = nullptr);

@@ -1,6 +1,12 @@
 #include "common/ui/dialogs/history_combo_box.h"
 
 #include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include "common/ui/dialogs/profile_history_combo_box.h"
 
 #include "platform/ui/testing/qt_test_app.h"
 
@@ -91,6 +97,35 @@ TEST_F(HistoryComboBox, ExtendedBoxesKeepPathsAsItems) {
   box.m_keyPath = kKey;
   box.LoadHistory();
   EXPECT_EQ(box.count(), 2);
+}
+
+// A typed folder that begins a recent one stays what was typed: the command goes where the user said.
+TEST_F(HistoryComboBox, WhatIsTypedIsWhatIsUsed) {
+  const auto profile = [] {
+    auto box = std::make_unique<CProfileHistoryComboBox>();
+    box->LoadHistory("FolderHistory", "Folder", true);
+    box->AddEntry("/x/w/crcx");
+    return std::unique_ptr<QComboBox>(std::move(box));
+  };
+  const auto history = [] {
+    auto box = std::make_unique<CMyHistoryComboBoxExtended>();
+    box->m_keyPath = kKey;
+    box->AddToHistory("/x/w/crcx", false);
+    return std::unique_ptr<QComboBox>(std::move(box));
+  };
+  for (const std::function<std::unique_ptr<QComboBox>()>& make :
+       std::vector<std::function<std::unique_ptr<QComboBox>()>>{profile, history}) {
+    const std::unique_ptr<QComboBox> box = make();
+    box->show();
+    box->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box.get()));
+    box->lineEdit()->clear();
+    box->lineEdit()->setFocus();
+    QTest::keyClicks(box->lineEdit(), "/x/w");
+    EXPECT_EQ(box->currentText().toStdString(), "/x/w");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(box->currentText().toStdString(), "/x/w");
+  }
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <QLineEdit>
 
+#include "common/ui/dialogs/history_combo_box.h"
+
 #include "platform/ui/settings_store.h"
 
 CProfileHistoryComboBox::CProfileHistoryComboBox(QWidget* parent)
     : QComboBox(parent), m_history(parvel_ui::ProfileKey()) {
-  setEditable(true);
+  TakeWhatIsTyped(this);
   setInsertPolicy(QComboBox::NoInsert);
   setMaxVisibleItems(30);
 }

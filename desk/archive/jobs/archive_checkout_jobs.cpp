@@ -1,10 +1,11 @@
 #include "desk/archive/jobs/archive_checkout_jobs.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
+#include "common/archive_dispatcher.h"
 #include "common/options_store.h"
 #include "common/ui/dialogs/add_files_rules.h"
 #include "common/utility_kit_shell.h"
@@ -14,6 +15,7 @@
 #include "desk/archive/logic/check_out_queue.h"
 #include "desk/archive/logic/sfx_builder_rules.h"
 #include "platform/shell/launcher.h"
+#include "platform/winbase/callback_codes.h"
 
 namespace archive_jobs {
 
@@ -93,10 +95,15 @@ int CCheckInJob::CheckInFile(const CheckInRequest& request, std::size_t index) {
   add.type = ownArchive ? request.archive.type : ArchiveType::ZIP;
   add.path = entry.archivePath;
   add.add = RewriteAddSpecification(add.type, folder, QStringLiteral("*"), include.trimmed(), 0);
-  add.action = 3;
+  // Add, not update: the edits go back even when the member is dated after them (an archive made in a
+  // zone further east, someone else's later check-in).
+  add.action = 4;
   add.level = 5;
   const int result = CAddJob({m_host, m_dispatcher, m_options}).RunAddOperation(add);
   if (result != 0) return result;
+  const CArchiveHoldings held = ReadBack(entry.archivePath, add.type, entry.memberName);
+  if (DeleteIfHeld({copy.toStdString(), entry.memberName.toStdString()}, held) == HeldDeletion::kNotHeld)
+    return kCheckInNotHeld;
   queue.BlankMember(entry.archivePath, entry.memberName);
   if (ownArchive) {
     if (request.members)
@@ -104,8 +111,27 @@ int CCheckInJob::CheckInFile(const CheckInRequest& request, std::size_t index) {
         if (RecordText(member.Name()) == entry.memberName) member.checkOutMark = 3;
     m_host.ArchiveMembersReplaced();
   }
-  QFile::remove(copy);
   return 0;
+}
+
+CArchiveHoldings CCheckInJob::ReadBack(const QString& archivePath, std::int32_t type, const QString& memberName) {
+  CArchiveHoldings holdings;
+  const QTemporaryDir folder;  // private, and gone with what is in it
+  if (!folder.isValid()) return holdings;
+  const OperationSelection member = SelectMember(memberName);
+  HandSelectionToDispatcher(member);
+  const QByteArray archive = archivePath.toUtf8();
+  const QByteArray list = member.ListFor(type).toUtf8();
+  const QByteArray destination = (folder.path() + u'/').toUtf8();
+  const QByteArray password = SessionPassword();
+  if (!m_host.BeginOperation()) return holdings;
+  const int result = m_dispatcher.ExtractItems(type, archive.constData(), list.constData(), destination.constData(),
+                                               nullptr, password.constData(), 0, 1, OverwriteMode::Overwrite);
+  m_host.EndOperation();
+  HeldBytes bytes;
+  if (result == 0 && ReadHeldBytes(CCheckOutQueue::WorkingCopy(folder.path() + u'/', memberName).toStdString(), &bytes))
+    holdings.Hold(memberName.toStdString(), bytes);
+  return holdings;
 }
 
 ExtractResult CInstallJob::Run(const InstallRequest& request) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "common/delete_if_held.h"
 #include "desk/archive/jobs/archive_extract_job.h"
 
 class CCheckOutQueue;
@@ -17,6 +18,10 @@ struct CheckInRequest {
   ArchiveItemVector* members = nullptr;  // the window's members, whose marks a check-in changes
 };
 
+// A check-in whose add ended without a fault, but whose archive, read back, does not hold the copy's
+// bytes under the member's name: the copy stays.
+inline constexpr int kCheckInNotHeld = -2;
+
 class CCheckInJob : public CArchiveJob {
  public:
   using CArchiveJob::CArchiveJob;
@@ -24,8 +29,14 @@ class CCheckInJob : public CArchiveJob {
   void OfferCheckIn(const CheckInRequest& request, const std::vector<std::size_t>& modified);
   // 0 when every changed copy went back; otherwise the add result the user gave up on.
   int CheckInModifiedFiles(const CheckInRequest& request);
-  // The add result; 1 when the entry or its working copy is not there.
+  // The add result; 1 when the entry or its working copy is not there; kCheckInNotHeld. The copy
+  // replaces the member whatever their dates, and is deleted only once the archive holds its bytes.
   int CheckInFile(const CheckInRequest& request, std::size_t index);
+
+ private:
+  // What the archive now holds under the member's name, read back by extracting that member alone
+  // into a private folder: in some formats a listing's CRC is not the data's.
+  CArchiveHoldings ReadBack(const QString& archivePath, std::int32_t type, const QString& memberName);
 };
 
 struct InstallRequest {

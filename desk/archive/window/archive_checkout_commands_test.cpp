@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -14,6 +15,8 @@
 #include "common/options_store.h"
 #include "common/ui/dialogs/warn_message_box.h"
 #include "common/ui/widgets/image_button.h"
+#include "desk/archive/jobs/archive_checkout_jobs.h"
+#include "desk/archive/logic/check_out_queue.h"
 #include "desk/archive/logic/sfx_builder_rules.h"
 #include "desk/archive/testing/archive_fixtures.h"
 #include "desk/archive/testing/command_desk.h"
@@ -313,6 +316,63 @@ TEST_F(CheckOutCommands, ACheckedInRowShowsItsNewSizeAndSaysSo) {
   EXPECT_EQ(Line(view, "c.txt"), "  Item recompressed! CheckIn Status - Ok!");
   EXPECT_NE(size(), before);
   EXPECT_TRUE(size().contains(QStringLiteral("5"))) << size().toStdString();
+}
+
+// A member dated after the edits of its working copy (a ZIP made in a zone further east, someone else's
+// later check-in): the edits go into the archive all the same, and only then does the copy go. Where the
+// archive cannot hold them (adding to a GZIP file writes a file of its own beside it), the copy stays
+// and the check-in is no success.
+TEST_F(CheckOutCommands, ACheckInPutsTheEditsIntoTheArchiveOrKeepsTheCopy) {
+  PARVEL_REQUIRE_TOOL("zip");
+  PARVEL_REQUIRE_TOOL("bsdtar");
+  namespace fs = std::filesystem;
+  const struct {
+    const char* archive;
+    std::vector<std::string> make;  // run in the folder of notes.txt
+    std::vector<std::string> read;  // prints the member
+    bool held;
+  } cases[] = {
+      {"ahead.zip", {"zip", "-q", "@", "notes.txt"}, {"unzip", "-p", "@", "notes.txt"}, true},
+      {"ahead.tar", {"bsdtar", "-cf", "@", "notes.txt"}, {"bsdtar", "-xOf", "@", "notes.txt"}, true},
+      {"ahead.gz", {"sh", "-c", "gzip -c notes.txt > \"$0\"", "@"}, {"gzip", "-dc", "@"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.archive);
+    Desk desk;
+    const std::string dir = parvel_test::MakeDir(std::string("check-in-") + c.archive);
+    const std::string archive = dir + "/" + c.archive;
+    parvel_test::WriteFile(dir + "/notes.txt", "the member, dated ahead\n");
+    fs::last_write_time(dir + "/notes.txt", fs::file_time_type::clock::now() + std::chrono::hours(3));
+    const auto with = [&](std::vector<std::string> tool) {
+      std::replace(tool.begin(), tool.end(), std::string("@"), archive);
+      return tool;
+    };
+    ASSERT_EQ(parvel_test::RunTool(with(c.make), nullptr, dir), 0);
+    CChildFrame frame(desk.main.Services(archive_fixtures::SuiteEngine()));
+    ASSERT_EQ(archive_fixtures::OpenInWindow(frame, archive), 0);
+    CTabManagerListView* view = frame.ListView();
+    view->CheckOutQueue().SetWorkingFolder(
+        QString::fromStdString(parvel_test::MakeDir(std::string("work-") + c.archive)));
+    SelectRows(view, {"notes.txt"});
+    view->OnMarkForCheckOut();
+    view->OnCheckOut();
+    const QString copy = CCheckOutQueue::WorkingCopy(view->CheckOutQueue().FolderOf(view->ArchivePath()), "notes.txt");
+    ASSERT_TRUE(QFileInfo(copy).isFile());
+    parvel_test::WriteFile(copy.toStdString(), "the edits, made now\n");
+
+    const int result = view->CheckInFile(0);
+    std::string member;
+    ASSERT_EQ(parvel_test::RunTool(with(c.read), &member), 0);
+    if (c.held) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(member, "the edits, made now\n");
+      EXPECT_FALSE(QFileInfo::exists(copy));
+    } else {
+      EXPECT_EQ(result, archive_jobs::kCheckInNotHeld);
+      EXPECT_EQ(parvel_test::ReadFile(copy.toStdString()), "the edits, made now\n");
+      EXPECT_EQ(Line(view, "notes.txt"), "  Item decompressed, awaiting Modifications for Check In operations...");
+    }
+  }
 }
 
 TEST_F(CheckOutCommands, TheShotShowsTheStatusLinesOfCheckedOutFiles) {

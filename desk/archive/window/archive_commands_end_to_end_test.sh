@@ -2,7 +2,7 @@
 # The archive window's commands in the real ParvelDesk under an X server of its own, driven from the
 # mouse and the keyboard as a person would: the context menu's fast extract puts the chosen member
 # beside the archive and opens that folder, its delete, confirmed, takes the member out of the archive,
-# and its self-extractor command writes a program that, started by ParvelDesk and answered as its user
+# a member dated ahead of its edits takes them when it is checked out and in again, and its self-extractor command writes a program that, started by ParvelDesk and answered as its user
 # would, extracts the archive's files as they were. Rows and buttons are clicked where a screen reader
 # finds them (testing/accessible.py), each once it shows.
 set -euo pipefail
@@ -72,6 +72,27 @@ unzip -Z1 "$work/tools.zip" | grep -q "$other" || {
   exit 1
 }
 echo "ok: the confirmed delete took the chosen member out"
+
+# A member dated after its edits (an archive made in a zone further east): marked and checked out with
+# the keys of the Tools menu, edited, then checked in when the watch asks. The edits must be in the
+# archive before the working copy goes.
+printf 'as it was zipped\n' > "$work/src/notes.txt"
+touch -d '+3 hours' "$work/src/notes.txt"
+(cd "$work/src" && zip -q ../ahead.zip notes.txt)
+"$suite/ParvelDesk" "$work/ahead.zip"
+wait_window 'ahead\.zip' >/dev/null || fail "no window shows ahead.zip"
+ACCESSIBLE_WINDOW=ahead.zip click_accessible 1 1 cell "$app" members notes.txt || fail "no row notes.txt"
+xdotool key ctrl+shift+m ctrl+shift+c
+copy_of() { find "$HOME/Documents/My Check Out Files" -name notes.txt -type f 2>/dev/null | head -n 1; }
+wait_for '[ -n "$(copy_of)" ]' "the check-out made no working copy"
+copy=$(copy_of)
+printf 'edited after the check-out, a line longer\n' > "$copy"
+wait_window 'Parvel Ostrel - Alert!' >/dev/null || fail "the watch did not ask to check the edited copy in"
+click_named "$app" "push button" Yes || fail "the check-in question has no Yes"
+wait_for '[ "$(unzip -p "$work/ahead.zip" notes.txt)" = "edited after the check-out, a line longer" ]' \
+  "the check-in did not put the edits into the archive: $(unzip -p "$work/ahead.zip" notes.txt)"
+wait_for '[ ! -e "$copy" ]' "the checked-in copy stayed"
+echo "ok: a member dated ahead of its edits took them at the check-in, and only then did the copy go"
 
 # A second archive, with folders and binary data, goes to the running program and gets a window of its
 # own; its self-extractor is written beside it under the proposed name, then started by ParvelDesk.

@@ -240,6 +240,15 @@ int CMainFrame::PromptNewZipFileName(std::string* path, std::uint32_t* type, boo
   }
   const NewZipTarget target = MakeNewZipTarget(chosen.toStdString(), filter);
   if (target.path.empty()) return 0;
+  if (!MakesNewArchiveOf(target.type)) {
+    Ask(desk_text::NewTgzHeadline, [&] {
+      CWarnMessageBoxOnOff box(desk_text::NewTgzHeadline, desk_text::NewTgzMessage, "NewTgzCannotBeMade", this,
+                               QString::fromStdString(target.path), 0, true, 1);
+      box.SetIconKind(2);
+      return box.DoModal();
+    });
+    return 0;
+  }
   if (QFileInfo::exists(QString::fromStdString(target.path)) &&
       Ask(desk_text::FileExistsHeadline, [&] {
         CWarnMessageBoxOnOff box(desk_text::FileExistsHeadline, desk_text::FileExistsMessage, "FileAlreadyExists", this,

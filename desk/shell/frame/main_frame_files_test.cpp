@@ -117,7 +117,7 @@ TEST_F(MainFrameFiles, AMissingHelpFileAsksBeforeTheOnlinePages) {
 }
 
 TEST_F(MainFrameFiles, FileNewMakesTheFileOfTheChosenTypeAndAsksAboutThatFile) {
-  parvel_test::WriteFile(dir + "/kept.tgz", "older");
+  parvel_test::WriteFile(dir + "/kept.tar", "older");
   parvel_test::WriteFile(dir + "/kept.zip", "other");
   std::vector<int> asked;
   frame->SetQuestionAnswer([&](int headline) {
@@ -125,24 +125,38 @@ TEST_F(MainFrameFiles, FileNewMakesTheFileOfTheChosenTypeAndAsksAboutThatFile) {
     return IDCANCEL;
   });
   QString chosen = QString::fromStdString(dir + "/kept.zip");
-  frame->SetNewZipChooser([&](int* filter, bool* continueWithAddFiles) {
-    *filter = 7;  // TGZ
+  int filter = 6;  // TAR
+  frame->SetNewZipChooser([&](int* chosenFilter, bool* continueWithAddFiles) {
+    *chosenFilter = filter;
     *continueWithAddFiles = false;
     return chosen;
   });
-  frame->Command(DeskCommand::NewZip)->trigger();  // kept.tgz exists: No leaves it alone
+  frame->Command(DeskCommand::NewZip)->trigger();  // kept.tar exists: No leaves it alone
   EXPECT_EQ(asked, std::vector<int>{desk_text::FileExistsHeadline});
-  EXPECT_EQ(parvel_test::ReadFile(dir + "/kept.tgz"), "older");
+  EXPECT_EQ(parvel_test::ReadFile(dir + "/kept.tar"), "older");
   EXPECT_EQ(Windows(), 1);
 
   chosen = QString::fromStdString(dir + "/fresh.zip");
   frame->Command(DeskCommand::NewZip)->trigger();
-  EXPECT_TRUE(std::filesystem::exists(dir + "/fresh.tgz"));
-  EXPECT_EQ(std::filesystem::file_size(dir + "/fresh.tgz"), 0u);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/fresh.tar"));
+  EXPECT_EQ(std::filesystem::file_size(dir + "/fresh.tar"), 0u);
   EXPECT_FALSE(std::filesystem::exists(dir + "/fresh.zip"));
   ASSERT_EQ(Windows(), 2);
-  EXPECT_EQ(frame->ActiveArchivePath(), dir + "/fresh.tgz");
+  EXPECT_EQ(frame->ActiveArchivePath(), dir + "/fresh.tar");
   EXPECT_EQ(asked.size(), 1u);
+
+  // A new .tgz could never be filled: New says so and makes nothing, over an existing file neither.
+  filter = 7;
+  for (const char* name : {"/other.zip", "/kept.zip"}) {
+    asked.clear();
+    parvel_test::WriteFile(dir + "/kept.tgz", "older");
+    chosen = QString::fromStdString(dir + name);
+    frame->Command(DeskCommand::NewZip)->trigger();
+    EXPECT_EQ(asked, std::vector<int>{desk_text::NewTgzHeadline}) << name;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/other.tgz"));
+    EXPECT_EQ(parvel_test::ReadFile(dir + "/kept.tgz"), "older");
+    EXPECT_EQ(Windows(), 2);
+  }
 }
 
 // The file manager's "Zip files using": File New proposes the archive beside the item, the add dialog

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/archive_records.h"
 #include "common/utility_kit_paths.h"
 #include "shellmenu/shell_menu.h"
 
@@ -19,6 +20,8 @@ NewZipTarget MakeNewZipTarget(const std::string& chosenPath, int filterIndex) {
   target.type = entry.type;
   return target;
 }
+
+bool MakesNewArchiveOf(std::uint32_t type) { return type != static_cast<std::uint32_t>(ArchiveType::TGZ); }
 
 std::string ProposedNewZipFor(const std::string& item) {
   std::filesystem::path path(item);

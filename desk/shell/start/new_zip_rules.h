@@ -18,6 +18,10 @@ struct NewZipTarget {
 // An entry outside 1..7 counts as the ZIP entry; an empty name gives an empty path.
 NewZipTarget MakeNewZipTarget(const std::string& chosenPath, int filterIndex);
 
+// Whether New can make an archive of the type. A .tgz is a TAR inside a GZIP file, and TAR archives
+// are written uncompressed here: nothing would ever fill one.
+bool MakesNewArchiveOf(std::uint32_t type);
+
 // The new archive proposed for one item of the file manager's menu: beside the item, with the name the
 // menu gives it (the item's name without its extension, then ".zip").
 std::string ProposedNewZipFor(const std::string& item);

@@ -28,7 +28,7 @@ CHttpDownloadDlg::CHttpDownloadDlg(QWidget* parent, TransferServices services)
   m_urlBox = HistoryBox(kUrlHistory, "url");
   m_urlBox->setMinimumWidth(320);
   m_localBox = new QComboBox;
-  m_localBox->setEditable(true);
+  TakeWhatIsTyped(m_localBox);  // the folders browsed to are its history
   m_localBox->setObjectName("localFolder");
   m_browse = PushButton(QStringLiteral("..."), "browse");
   m_browse->setMinimumWidth(32);

@@ -10,13 +10,12 @@
 
 #include "common/utility_kit_files.h"
 #include "common/utility_kit_paths.h"
+#include "engine/formats/add_sources.h"
 #include "engine/formats/gztar/gztar_command.h"
 #include "engine/formats/gztar/tar_reader.h"
 #include "platform/gztarkit/tar_format.h"
 #include "platform/safefs/atomic_file.h"
-#include "platform/safefs/safe_destination.h"
 #include "platform/winbase/archive_lock.h"
-#include "platform/winbase/wildcard.h"
 
 namespace {
 
@@ -41,9 +40,11 @@ int RewriteArchive(const std::string& path, const std::function<int(gtkit::TarWr
   return file.Commit() ? gtkit::kOk : gtkit::WriteFailureCode(file.Error());
 }
 
-// Copies every entry of an existing archive that keep() lets through; a missing archive copies nothing.
+// Copies every entry of an existing archive that keep() lets through; a missing archive copies nothing,
+// and so does an empty file (File New makes one): an archive without entries.
 int CopyEntries(const std::string& path, gtkit::TarWriter& writer, const std::function<bool(const TarEntry&)>& keep) {
-  if (access(path.c_str(), F_OK) != 0) return gtkit::kOk;
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || (S_ISREG(info.st_mode) && info.st_size == 0)) return gtkit::kOk;
   gtkit::TarReader reader;
   int result = reader.Open(path);
   if (result != gtkit::kOk) return result;
@@ -58,30 +59,17 @@ int CopyEntries(const std::string& path, gtkit::TarWriter& writer, const std::fu
   return reader.Damaged() ? gtkit::kInvalid : gtkit::kOk;
 }
 
-struct AddSource {
-  std::string diskPath;
-  std::string storedName;
-};
-
-// A stored name by the one rule of safe destinations (leading "/" and "." components dropped); empty
-// when it would climb with "..".
-std::string CleanStoredName(const std::string& name) {
-  std::vector<std::string> parts;
-  if (safefs::SplitStoredName(name, safefs::Backslash::NameCharacter, parts) != safefs::StoredName::Placed) return {};
-  return safefs::JoinComponents(parts, parts.size());
-}
-
 class SourceCollector {
  public:
-  SourceCollector(const std::string& archivePath, bool recurse) : recurse_(recurse) {
+  SourceCollector(const std::string& archivePath, bool recurse, int missing) : recurse_(recurse), missing_(missing) {
     struct stat info {};
     if (stat(archivePath.c_str(), &info) == 0) archive_ = {info.st_dev, info.st_ino};
   }
 
-  void Tree(const std::string& diskPath, const std::string& storedName) {
-    const std::string stored = CleanStoredName(storedName);
+  // A source and what lies below it; its stored name is clean already (add_sources.h).
+  void Tree(const std::string& diskPath, const std::string& stored) {
     struct stat info {};
-    if (stored.empty() || lstat(diskPath.c_str(), &info) != 0) {
+    if (lstat(diskPath.c_str(), &info) != 0) {
       ++missing_;
       return;
     }
@@ -97,21 +85,6 @@ class SourceCollector {
     }
     std::sort(children.begin(), children.end());
     for (const auto& child : children) Tree(CUtilityKit::JoinPath(diskPath, child), stored + "/" + child);
-  }
-
-  void Matching(const std::string& folder, const std::string& pattern, bool relative) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& child : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
-      const std::string name = child.path().filename().string();
-      if (CUtilityKit::MatchWildcardName(name, pattern) == 1) names.push_back(name);
-    }
-    if (error) ++missing_;
-    std::sort(names.begin(), names.end());
-    for (const auto& name : names) {
-      const std::string disk = CUtilityKit::JoinPath(folder, name);
-      Tree(disk, relative ? name : disk);
-    }
   }
 
   const std::vector<AddSource>& sources() const { return sources_; }
@@ -135,25 +108,9 @@ std::string WithoutTrailingSlash(std::string name) {
 
 std::int32_t CTarReader::AddItems(const FormatAddRequest& request) {
   std::lock_guard<std::mutex> lock(KitLock());
-  const bool relative = request.pathMode == 0;
-  const auto items = ItemNames(request.fileSpec);
-  const auto includes = relative ? ItemNames(request.includeList) : std::vector<std::string>{};
-  SourceCollector collector(request.path, request.recurse);
-  for (const auto& item : items) {
-    const auto parts = CUtilityKit::SplitPath(item);
-    const std::string name = parts.name + parts.extension;
-    if (!HasWildcard(name)) {
-      const std::string disk = WithoutTrailingSlash(item);
-      collector.Tree(disk, relative ? CUtilityKit::ExtractFileName(disk, true) : disk);
-    } else if (!includes.empty()) {
-      for (const auto& include : includes) {
-        const std::string disk = WithoutTrailingSlash(CUtilityKit::JoinPath(parts.folder, include));
-        collector.Tree(disk, include);
-      }
-    } else {
-      collector.Matching(parts.folder, name, relative);
-    }
-  }
+  const AddSources named = CollectAddSources(request.fileSpec, request.includeList, request.pathMode == 0);
+  SourceCollector collector(request.path, request.recurse, named.missing);
+  for (const AddSource& source : named.sources) collector.Tree(source.diskPath, source.storedName);
   if (collector.sources().empty()) return gtkit::kNotFound;
   CKitCommand command(CKitCommand::Kind::Add, callback_, this, OverwriteMode::Ask);
   const auto& names = collector.names();

@@ -13,13 +13,15 @@
 #include "platform/winbase/dos_time.h"
 #include "platform/winbase/item_list.h"
 #include "platform/winbase/worker_pool.h"
+#include "engine/formats/add_sources.h"
 #include "engine/formats/reader_support.h"
 #include "platform/unlha/unlha.h"
 
 namespace {
 
-// The record of one item: the name without one leading "/" (then flagged as absolute) and without a
-// folder's closing "/", and the texts the host shows.
+// The record of one item: the name without one leading "/" (then flagged as absolute), a folder's
+// ending in one "/" as in the other formats' listings (the archive window tells folders by it), and
+// the texts the host shows.
 ArchiveItemRecord RecordOf(const UnlhaItemInfo& item) {
   ArchiveItemRecord record;
   std::string name = item.name;
@@ -28,6 +30,7 @@ ArchiveItemRecord RecordOf(const UnlhaItemInfo& item) {
     record.reservedFlag = 1;
   }
   while (name.size() > 1 && name.back() == '/') name.pop_back();
+  if (item.folder && !name.empty() && name != "/") name += '/';
   record.SetName(name);
   record.SetCrc(item.crc);
   record.SetMethodText(item.methodText);
@@ -445,7 +448,20 @@ std::int32_t CLhaAdapter::ExtractItems(const FormatExtractRequest& request) {
   return result;
 }
 
-std::int32_t CLhaAdapter::AddItems(const FormatAddRequest& request) { return AddItems(request.path, request.fileSpec); }
+std::int32_t CLhaAdapter::AddItems(const FormatAddRequest& request) {
+  if (request.path.empty()) return UnlhaResult::kBadCommand;
+  // Named as the ZIP add names them: a chosen folder keeps its own name.
+  const AddSources named = CollectAddSources(request.fileSpec, request.includeList, request.pathMode == 0);
+  if (named.sources.empty()) return UnlhaResult::kNotFound;
+  UnlhaCommand command{"a", {"-r", "-n1", "-n2", "-d1"}, request.path, {}, {}};
+  for (const AddSource& source : named.sources) {
+    command.files.push_back(source.diskPath);
+    command.storedNames.push_back(source.storedName);
+  }
+  std::string output;
+  const int result = Unlha(command, output);
+  return result == UnlhaResult::kOk && named.missing > 0 ? UnlhaResult::kNotFound : result;
+}
 
 std::int32_t CLhaAdapter::DeleteItems(const std::string& path, const std::string& nameList, std::int32_t /*extra*/) {
   return DeleteItems(path, nameList);
@@ -456,7 +472,7 @@ std::int32_t CLhaAdapter::AddItems(const std::string& path, const std::string& f
   const auto files = ItemNames(fileSpec);
   if (files.empty()) return UnlhaResult::kNotFound;
   std::string output;
-  return Unlha(UnlhaCommand{"a", {"-r", "-n1", "-n2", "-d1"}, path, files}, output);
+  return Unlha(UnlhaCommand{"a", {"-r", "-n1", "-n2", "-d1"}, path, files, {}}, output);
 }
 
 std::int32_t CLhaAdapter::DeleteItems(const std::string& path, const std::string& nameList) {
@@ -464,7 +480,7 @@ std::int32_t CLhaAdapter::DeleteItems(const std::string& path, const std::string
   const auto names = ItemNames(nameList);
   if (names.empty()) return UnlhaResult::kNotFound;
   std::string output;
-  return Unlha(UnlhaCommand{"d", {"-+", "-r", "-n1", "-n2"}, path, names}, output);
+  return Unlha(UnlhaCommand{"d", {"-+", "-r", "-n1", "-n2"}, path, names, {}}, output);
 }
 
 std::int32_t CLhaAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) {

@@ -582,7 +582,7 @@ TEST(LhaAdapter, AddUpdateAndDeleteAreReadByLha) {
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.ListItems(path, items, count), 0);
   EXPECT_EQ(Names(items),
-            (std::vector<std::string>{"one.txt", "with blank.bin", "tree", "tree/deep", "tree/deep/x.txt"}));
+            (std::vector<std::string>{"one.txt", "with blank.bin", "tree/", "tree/deep/", "tree/deep/x.txt"}));
   EXPECT_EQ(items[0].MethodText(), "-lh5-");
   EXPECT_EQ(items[2].folderFlag, 0x10);
 

@@ -1,0 +1,50 @@
+// The one rule for every "delete after archiving": a file a person had goes only once the finished
+// archive is proven to hold its bytes. The archive is read back after the run, and the member of the
+// file's name must have the CRC-32 and size of the file as it is when it is deleted; a report that an
+// item was done, or a size alone, proves nothing (an update passes over files whose member is newer,
+// and a file may change during the run).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+struct HeldBytes {
+  std::uint32_t crc32 = 0;
+  std::uint64_t size = 0;
+  friend bool operator==(const HeldBytes&, const HeldBytes&) = default;
+};
+
+// What a finished archive holds, by member name.
+class CArchiveHoldings {
+ public:
+  void Hold(const std::string& name, HeldBytes bytes) { m_members[name] = bytes; }
+  // Null when the archive holds no member of that name (or none whose bytes can be compared).
+  const HeldBytes* Find(const std::string& name) const;
+
+ private:
+  std::unordered_map<std::string, HeldBytes> m_members;
+};
+
+// The members of a ZIP archive as its listing reads them back: every file member that carries its CRC
+// (an AES member of the kind that hides it, and folders, are held by none). Nothing when it cannot be
+// listed.
+CArchiveHoldings HeldZipMembers(const std::string& archive);
+
+// The CRC-32 and size of a regular file's bytes (a link to one is followed); false when it cannot be
+// read to its end.
+bool ReadHeldBytes(const std::string& path, HeldBytes* bytes);
+
+// A file on disk and the member name it was archived under.
+struct ArchivedFile {
+  std::string path;
+  std::string memberName;
+};
+
+enum class HeldDeletion {
+  kDeleted,
+  kNotHeld,     // the archive does not hold the file's bytes (or the file changed while it was read): it stays
+  kNotDeleted,  // held, but the file could not be deleted
+};
+
+HeldDeletion DeleteIfHeld(const ArchivedFile& file, const CArchiveHoldings& archive);
