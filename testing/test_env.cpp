@@ -116,6 +116,10 @@ std::vector<int> RunInChildrenAtOnce(int count, const std::function<int(int)>& w
   return statuses;
 }
 
+int RunInChild(const std::function<int()>& work) {
+  return RunInChildrenAtOnce(1, [&](int) { return work(); }).front();
+}
+
 static std::string EnvOr(const char* name, const std::string& fallback) {
   const char* value = std::getenv(name);
   return value && *value ? value : fallback;

@@ -31,6 +31,8 @@ int RunTool(const std::vector<std::string>& argv, std::string* output = nullptr,
 // Runs work(0) ... work(count - 1) in as many child processes, released at the same moment, and
 // returns their exit statuses in that order (-1 for a child that did not exit normally).
 std::vector<int> RunInChildrenAtOnce(int count, const std::function<int(int)>& work);
+// Runs work in one child process and returns its exit status (-1 when it did not exit normally).
+int RunInChild(const std::function<int()>& work);
 
 // Folder of the laid-out suite (build/suite) and of the source tree; the environment may point elsewhere.
 std::string SuiteDir();

@@ -6,13 +6,11 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -413,15 +411,6 @@ TEST(CabKit, ManyFoldersShareOnePoolAndKeepLittle) {
   EXPECT_LT(mostResident, residentBefore + 64 * 1024) << "KiB resident";
 }
 
-// Runs work in a child process and hands back its exit status (-1 when it did not exit).
-int InChild(const std::function<int()>& work) {
-  const pid_t child = fork();
-  if (child == 0) _exit(work());
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 // A process that may open few files: the kit keeps fewer members in hand, and a member whose file
 // cannot be opened waits for one in hand to be closed; every member is written, with 8 workers.
 TEST(CabKit, FewDescriptorsWriteEveryMember) {
@@ -435,7 +424,7 @@ TEST(CabKit, FewDescriptorsWriteEveryMember) {
   WriteFile(cab, cab_test::MszipCabinet(members, [](std::size_t) { return false; }));
   for (const rlim_t limit : {rlim_t{12}, rlim_t{20}}) {
     SCOPED_TRACE(limit);
-    EXPECT_EQ(InChild([&] {
+    EXPECT_EQ(parvel_test::RunInChild([&] {
                 auto context = cabkit::Create(8);
                 const rlimit few{limit, limit};
                 if (!context || setrlimit(RLIMIT_NOFILE, &few) != 0) return 2;
@@ -454,7 +443,7 @@ TEST(CabKit, AMemberThatDoesNotFitLeavesItsRoomToTheNext) {
                                {"z.txt", "omega"}};
   const std::string cab = parvel_test::ScratchDir() + "/full.cab";
   WriteFile(cab, cab_test::MszipCabinet(members, [](std::size_t) { return false; }));
-  EXPECT_EQ(InChild([&] {
+  EXPECT_EQ(parvel_test::RunInChild([&] {
               signal(SIGXFSZ, SIG_IGN);
               const rlimit limit{64 * 1024, 64 * 1024};
               setrlimit(RLIMIT_FSIZE, &limit);
