@@ -1,6 +1,7 @@
 // Helpers for the suite's tests: the private scratch folder, files, and the peer tools from Debian.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +34,19 @@ int RunTool(const std::vector<std::string>& argv, std::string* output = nullptr,
 std::vector<int> RunInChildrenAtOnce(int count, const std::function<int(int)>& work);
 // Runs work in one child process and returns its exit status (-1 when it did not exit normally).
 int RunInChild(const std::function<int()>& work);
+// The file descriptors this process has open.
+std::size_t OpenDescriptors();
+
+// Built with a sanitizer, whose runtime keeps freed memory aside for a while (what is resident says
+// little of what the code holds) and checks memory through a pipe of its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+// Descriptors a test that limits what the process may open leaves to the sanitizers' runtime: a
+// process at its limit would have it report faults that are not there.
+inline constexpr unsigned kSanitizerDescriptors = kSanitized ? 4 : 0;
 
 // Folder of the laid-out suite (build/suite) and of the source tree; the environment may point elsewhere.
 std::string SuiteDir();

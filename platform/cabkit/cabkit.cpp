@@ -1,5 +1,6 @@
 #include "platform/cabkit/cabkit.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <mspack.h>
 #include <sys/resource.h>
@@ -252,7 +253,8 @@ ContextPtr Create(unsigned workerThreads) {
   context->decompressor = mspack_create_cab_decompressor(&context->system->calls);
   if (!context->decompressor) return ContextPtr(nullptr, DestroyContext);
   context->decompressor->set_param(context->decompressor, MSCABD_PARAM_DECOMPBUF, kInputBlock);
-  context->workerThreads = workerThreads != 0 ? workerThreads : std::clamp(UsableCores(), 2u, 9u) - 1;
+  // One worker writes at a time, and more than three decoding outrun any disk.
+  context->workerThreads = workerThreads != 0 ? workerThreads : std::clamp(UsableCores(), 2u, 5u) - 1;
   return context;
 }
 
@@ -322,13 +324,21 @@ class OwnFolders {
   safefs::UniqueFd fd_;
 };
 
-// Members in hand at most, each with its file open: fewer when the process may open few files (the
-// caller's Wait answers cover what else holds descriptors).
+// Members in hand at most: a member's file and the folder it is made in may each hold a descriptor
+// while it is in hand, so half of the descriptors the process has free, less a few for what the
+// caller opens meanwhile (its Wait answers cover the rest), and 128 at most.
 std::size_t MembersInHand() {
-  constexpr rlim_t kMost = 16;
+  constexpr rlim_t kMost = 128, kKept = 4;
   rlimit files{};
-  const rlim_t open = getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
-  return static_cast<std::size_t>(std::clamp<rlim_t>(open / 4, 1, kMost));
+  const rlim_t limit = getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
+  rlim_t open = 0;
+  if (DIR* dir = ::opendir("/proc/self/fd")) {
+    while (::readdir(dir)) ++open;
+    ::closedir(dir);
+    open -= std::min<rlim_t>(open, 3);  // ".", ".." and the folder's own descriptor
+  }
+  const rlim_t free = limit > open + kKept ? limit - open - kKept : 0;
+  return static_cast<std::size_t>(std::clamp<rlim_t>(free / 2, 1, kMost));
 }
 
 }  // namespace

@@ -33,10 +33,10 @@ enum class Notification { CopyFile, CopyFileAgain, CloseFile };
 // then asks again with CopyFileAgain (a Wait while none is in hand counts as Skip). CloseFile follows
 // every member written, with that descriptor, after its data passed the checks (ok) or failed them
 // (!ok); when it failed, LastError and LastWriteError already say why, and the descriptor's file may
-// have been emptied. Members are closed in their order, but the CopyFile of a few later members may
-// come first (they are written meanwhile, on the kit's workers), so every descriptor handed over stays
-// open, and is used for nothing else, until its CloseFile; the notifications all come on the caller's
-// thread.
+// have been emptied. Members are closed in their order, but the CopyFile of later members may come
+// first (they are written meanwhile, on the kit's workers; fewer when the process has few descriptors
+// free, and 128 at most), so every descriptor handed over stays open, and is used for nothing else,
+// until its CloseFile; the notifications all come on the caller's thread.
 struct CopyAnswer {
   enum Kind { Skip, Abort, WriteTo, Wait } kind = Skip;
   int descriptor = -1;
@@ -47,7 +47,7 @@ class Context;
 using ContextPtr = std::unique_ptr<Context, void (*)(Context*)>;
 
 // Null when the library cannot make a decompressor. workerThreads: the workers that decode and write
-// the members of the kit's own folders; 0 for as many as the cores this process may use, less one.
+// the members of the kit's own folders; 0 for one less than the cores this process may use, 4 at most.
 ContextPtr Create(unsigned workerThreads = 0);
 // True when the file is a cabinet whose header and directory can be read; the count is its set's.
 bool IsCabinet(Context& context, const std::string& path, CabInfo* info);

@@ -342,12 +342,16 @@ struct Checked {
   std::map<std::string, int> open;
   std::vector<std::string> faults;
   std::size_t written = 0;
+  std::size_t askedAgain = 0;
+  std::function<void(std::size_t copied)> onCopy;
   std::function<void()> onClose;
 };
 
 cabkit::CopyAnswer NotifyChecked(cabkit::Notification what, const cabkit::CabMember& member, int fd, bool ok,
                                  void* user) {
   auto& checked = *static_cast<Checked*>(user);
+  if (what == cabkit::Notification::CopyFile && checked.onCopy) checked.onCopy(checked.written + checked.open.size());
+  if (what == cabkit::Notification::CopyFileAgain) ++checked.askedAgain;
   if (what != cabkit::Notification::CloseFile) {
     const int out = memfd_create(member.name.c_str(), 0);
     if (out < 0 && errno == EMFILE && !checked.open.empty()) return {cabkit::CopyAnswer::Wait};
@@ -408,28 +412,46 @@ TEST(CabKit, ManyFoldersShareOnePoolAndKeepLittle) {
   EXPECT_EQ(checked.written, members.size());
   EXPECT_TRUE(checked.faults.empty()) << checked.faults.front();
   EXPECT_LE(mostThreads, threadsBefore + kWorkers);
-  EXPECT_LT(mostResident, residentBefore + 64 * 1024) << "KiB resident";
+  if (!parvel_test::kSanitized) {
+    EXPECT_LT(mostResident, residentBefore + 64 * 1024) << "KiB resident";
+  }
 }
 
 // A process that may open few files: the kit keeps fewer members in hand, and a member whose file
-// cannot be opened waits for one in hand to be closed; every member is written, with 8 workers.
+// cannot be opened (the limit is lowered while members are in hand) waits for one in hand to be
+// closed; every member is written, with 8 workers.
 TEST(CabKit, FewDescriptorsWriteEveryMember) {
   cab_test::Members members;
-  Checked checked;
+  std::map<std::string, std::string> expected;
   for (int i = 0; i < 401; ++i) {
     members.emplace_back("f" + std::to_string(i), std::to_string(i * 7919) + std::string(i % 50, 'x'));
-    checked.expected[members.back().first] = members.back().second;
+    expected[members.back().first] = members.back().second;
   }
   const std::string cab = parvel_test::ScratchDir() + "/many.cab";
   WriteFile(cab, cab_test::MszipCabinet(members, [](std::size_t) { return false; }));
-  for (const rlim_t limit : {rlim_t{12}, rlim_t{20}}) {
-    SCOPED_TRACE(limit);
+  const auto limitTo = [](rlim_t limit) {
+    const rlimit few{limit, limit};
+    return setrlimit(RLIMIT_NOFILE, &few) == 0;
+  };
+  const struct {
+    rlim_t limit;  // from the start, and the sanitizers' share
+    bool lowered;  // to what is open and one more, with members in hand
+  } cases[] = {{12, false}, {20, false}, {1024, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    // A sanitized build cannot run out of descriptors without its runtime reporting faults.
+    if (c.lowered && parvel_test::kSanitized) continue;
     EXPECT_EQ(parvel_test::RunInChild([&] {
                 auto context = cabkit::Create(8);
-                const rlimit few{limit, limit};
-                if (!context || setrlimit(RLIMIT_NOFILE, &few) != 0) return 2;
+                if (!context || !limitTo(c.limit + parvel_test::kSanitizerDescriptors)) return 2;
+                Checked checked;
+                checked.expected = expected;
+                checked.onCopy = [&](std::size_t copied) {
+                  if (c.lowered && copied == 40) limitTo(parvel_test::OpenDescriptors() + 1);
+                };
                 const bool copied = cabkit::Copy(*context, cab, NotifyChecked, &checked);
-                return copied && checked.written == members.size() && checked.faults.empty() ? 0 : 1;
+                if (!copied || checked.written != members.size() || !checked.faults.empty()) return 1;
+                return c.lowered && checked.askedAgain == 0 ? 3 : 0;
               }),
               0);
   }

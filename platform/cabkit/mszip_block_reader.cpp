@@ -52,7 +52,7 @@ bool MszipBlockReader::Next(BlockInput& block) {
   block.checksum = LoadLe32(header);
   std::memcpy(block.sizeFields, header + 4, sizeof block.sizeFields);
   block.dataAt = dataAt;
-  block.data.resize(dataSize);
+  block.dataSize = dataSize;
   nextStart_ += contentSize;
   nextBlockAt_ = dataAt + dataSize;
   ++nextBlock_;
@@ -60,6 +60,7 @@ bool MszipBlockReader::Next(BlockInput& block) {
 }
 
 bool ReadBlockData(int fd, BlockInput& block) {
+  block.data.resize(block.dataSize);
   return safefs::ReadFullyAt(fd, block.data.data(), block.data.size(), block.dataAt);
 }
 

@@ -27,11 +27,12 @@ inline constexpr std::size_t kMszipMaxInput = kMszipFrame + 6 * 1024;
 
 // One block as the cabinet holds it.
 struct BlockInput {
-  std::uint64_t start = 0;         // its place in the folder's contents
-  std::size_t contentSize = 0;     // what it holds once inflated
-  std::uint8_t sizeFields[4]{};    // as stored: the checksum covers them
-  std::uint32_t checksum = 0;      // 0: none
-  std::uint64_t dataAt = 0;        // its data in the file
+  std::uint64_t start = 0;       // its place in the folder's contents
+  std::size_t contentSize = 0;   // what it holds once inflated
+  std::uint8_t sizeFields[4]{};  // as stored: the checksum covers them
+  std::uint32_t checksum = 0;    // 0: none
+  std::uint64_t dataAt = 0;      // its data in the file
+  std::size_t dataSize = 0;
   std::vector<std::uint8_t> data;  // "CK" and the deflate stream, once read
 };
 
@@ -39,7 +40,7 @@ class MszipBlockReader {
  public:
   MszipBlockReader(int fd, std::uint64_t fileSize, const FolderLayout& folder, std::uint8_t dataReserve);
 
-  // The next block's header into `block`, its data sized but not read; false with Error() set when
+  // The next block's header into `block`, its data not read; false with Error() set when
   // the header cannot be read, its sizes are impossible or the data lies past the file's end, or
   // the folder has no more blocks.
   bool Next(BlockInput& block);

@@ -16,12 +16,16 @@
 namespace cabkit {
 namespace {
 
-// Blocks alive at most (2 MiB of contents, and their data while they are decoded), half of them for
-// members not given yet; a member that waits for blocks always gets a run more.
-constexpr std::size_t kWindow = 64;
+// Blocks alive at most (4 MiB of contents, and their data while they are decoded, the blocks of the
+// members in hand), half of them for members not given yet; a member that waits for blocks always
+// gets a run more.
+constexpr std::size_t kWindow = 128;
 constexpr std::size_t kAhead = kWindow / 2;
 // Blocks a worker reads and inflates in one go.
 constexpr std::size_t kRun = 4;
+// Pieces the writer is handed at least, unless the caller waits for it: it is woken seldom, and
+// goes on with a good part of the members in hand each time.
+constexpr std::size_t kWriteRun = 16;
 
 constexpr std::size_t kNone = SIZE_MAX;
 constexpr std::uint64_t kNowhere = UINT64_MAX;
@@ -279,6 +283,8 @@ struct MszipCopier::State {
   // --- Turning blocks final -------------------------------------------------------------------
 
   void Restart(Folder& folder, std::size_t f) {
+    if (!folder.reader) started.push_back(f);
+    reading = handing;
     folder.reader = std::make_unique<MszipBlockReader>(fd, fileSize, layout.folders[f], layout.dataReserve);
     ++folder.generation;
     folder.readTo = folder.finalTo = 0;
@@ -292,6 +298,7 @@ struct MszipCopier::State {
 
   // Forgets what the folder decoded; a member that wants it again starts it again.
   void Drop(Folder& folder) {
+    reading = handing;
     folder.reader.reset();
     ++folder.generation;
     folder.arrived.clear();
@@ -439,7 +446,14 @@ struct MszipCopier::State {
   }
 
   void HandInOrder() {
-    while (handing < members.size() && Hand(members[handing], firstMember + handing)) ++handing;
+    while (handing < members.size()) {
+      Given& given = members[handing];
+      const std::uint64_t before = given.handedTo;
+      const bool handed = Hand(given, firstMember + handing);
+      if (given.handedTo != before || handed) touched.push_back(given.range.folder);
+      if (!handed) break;
+      ++handing;
+    }
   }
 
   // The folder keeps the blocks from the first byte a member in hand or the walk's next member of it
@@ -455,6 +469,26 @@ struct MszipCopier::State {
       return;
     }
     while (!folder.kept.empty() && folder.kept.front()->End() <= wanted) folder.kept.pop_front();
+  }
+
+  void ReleaseTouched() {
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (std::size_t f : touched) Release(f);
+    touched.clear();
+    // Folders kept for members further on in the walk go when the window is full, but for the one
+    // the walk is in (a walk that goes from folder to folder and back then decodes a folder again
+    // rather than hold them all).
+    if (alive.load() <= kWindow || members.empty()) return;
+    std::erase_if(started, [&](std::size_t f) {
+      Folder& folder = folders[f];
+      if (!folder.reader) return true;
+      if (f == members.back().range.folder) return false;
+      for (std::size_t i = handing; i < members.size(); ++i)
+        if (members[i].range.folder == f) return false;
+      Drop(folder);
+      return true;
+    });
   }
 
   // --- Reading ahead --------------------------------------------------------------------------
@@ -485,49 +519,54 @@ struct MszipCopier::State {
     if (folder.readEnded) Finalize(folder, f);
   }
 
-  void Schedule() {
-    for (std::size_t f : touched) Release(f);
-    touched.clear();
-    HandInOrder();
-    for (std::size_t i = handing; i < members.size(); ++i) {
-      const Given& given = members[i];
-      Folder& folder = folders[given.range.folder];
+  // Hands the workers the blocks the members in hand need, in their order, while there is room.
+  void ReadForMembers() {
+    for (reading = std::max(reading, handing); reading < members.size(); ++reading) {
+      const Given& given = members[reading];
+      const std::size_t f = given.range.folder;
       // A member that goes back in its folder waits to be the next one handed, which starts it again.
-      if (folder.reader && given.handedTo < folder.KeptFrom()) continue;
-      ReadUpTo(given.range.folder, static_cast<std::uint64_t>(given.range.offset) + given.range.length, kWindow,
-               i == handing);
+      if (folders[f].reader && given.handedTo < folders[f].KeptFrom()) break;
+      const std::uint64_t end = static_cast<std::uint64_t>(given.range.offset) + given.range.length;
+      ReadUpTo(f, end, kWindow, reading == handing);
+      if (folders[f].readTo < std::min(end, folders[f].damagedFrom) && !folders[f].readEnded) break;  // no room
     }
+  }
+
+  void Schedule(bool callerWaits) {
+    HandInOrder();
+    ReleaseTouched();
+    ReadForMembers();
     if (!members.empty()) {
       const std::size_t f = members.back().range.folder;
       if (folders[f].upcoming != kNone) ReadUpTo(f, furthestFrom[folders[f].upcoming], kAhead, false);
     }
     HandInOrder();
-    for (std::size_t i = 0; i < members.size(); ++i) Release(members[i].range.folder);
-    if (!writing && !pending.pieces.empty()) {
+    ReleaseTouched();
+    if (!writing && !pending.pieces.empty() && (pending.pieces.size() >= kWriteRun || callerWaits)) {
       writing = true;
       pool.Submit(std::exchange(pending, WriteRun{}));
     }
   }
 
   void Progress(bool wait) {
-    Schedule();
+    Schedule(wait);
     Outcome outcome;
     if (!pool.Take(&outcome, wait ? decltype(pool)::kWaitForever : 0)) return;
     do {
       std::visit([this](auto& result) { Arrived(result); }, outcome);
     } while (pool.Take(&outcome, 0));
-    Schedule();
+    Schedule(wait);
   }
 
   void TakeWritten(std::deque<MemberWrite>& done, bool wait) {
     done.clear();
-    Progress(false);
     while (wait && !members.empty() && !members.front().done) Progress(true);
     while (!members.empty() && members.front().done) {
       done.push_back(std::move(members.front().write));
       members.pop_front();
       ++firstMember;
       --handing;
+      --reading;
     }
   }
 
@@ -539,11 +578,13 @@ struct MszipCopier::State {
   std::vector<std::uint64_t> furthestFrom;
   std::size_t reached = 0;  // the walk's members up to here were given or passed over
   std::vector<Folder> folders;
-  std::vector<std::size_t> touched;  // folders whose next member changed
+  std::vector<std::size_t> touched;  // folders whose next member changed, or whose blocks were handed on
+  std::vector<std::size_t> started;  // folders that may hold blocks
 
   std::deque<Given> members;    // in hand, in the order given
   std::size_t firstMember = 0;  // the sequence number of members.front()
   std::size_t handing = 0;      // members before it have all their bytes with the writer
+  std::size_t reading = 0;      // members before it have the blocks they need read, or are handed
   WriteRun pending;             // pieces for the writer's next run
   bool writing = false;         // a run is with the writer
 

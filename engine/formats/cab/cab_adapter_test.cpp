@@ -33,10 +33,12 @@ struct Reported {
 std::vector<Reported> reports;
 std::int32_t stopAtCode = 0;
 std::int32_t answerFor289 = 6;
+std::function<void(const Reported&)> onReport;
 
 std::int32_t Record(std::uint32_t code, const char* text, std::int32_t value, void*, void*, std::int32_t, std::int32_t,
                     std::string*, std::string*, std::int32_t* answer) {
   reports.push_back({code, text ? text : "", value});
+  if (onReport) onReport(reports.back());
   if (code == 289 && answer) *answer = answerFor289;
   return static_cast<std::int32_t>(code) == stopAtCode ? 1 : 0;
 }
@@ -54,6 +56,7 @@ class CabAdapterTest : public ::testing::Test {
   void SetUp() override {
     PARVEL_REQUIRE_TOOL("gcab");
     reports.clear();
+    onReport = nullptr;
     stopAtCode = 0;
     answerFor289 = 6;
     dir = parvel_test::MakeDir("cab");
@@ -312,24 +315,45 @@ TEST_F(CabAdapterTest, AnyCabinetOfASetListsTestsAndExtractsTheWholeSet) {
 
 // A process that may open few files still gets every member written, each in its folder.
 TEST_F(CabAdapterTest, FewDescriptorsWriteEveryMember) {
-  cab_test::Members members;
-  for (int i = 0; i < 401; ++i)
-    members.emplace_back("d" + std::to_string(i % 7) + "\\f" + std::to_string(i), std::to_string(i * 7919));
-  const std::string cab = dir + "/many.cab";
-  WriteFile(cab, cab_test::MszipCabinet(members, [](std::size_t) { return false; }));
-  for (const rlim_t limit : {rlim_t{12}, rlim_t{20}}) {
-    SCOPED_TRACE(limit);
-    const std::string into = parvel_test::MakeDir("few-" + std::to_string(limit));
+  const auto limitTo = [](rlim_t limit) {
+    const rlimit few{limit, limit};
+    return setrlimit(RLIMIT_NOFILE, &few) == 0;
+  };
+  const struct {
+    rlim_t limit;  // from the start, and the sanitizers' share
+    bool lowered;  // to what is open and one more, with members in hand: they wait for each other
+    bool folders;  // members in seven folders taken in turn, each wanting its folder opened
+  } cases[] = {{12, false, true}, {20, false, true}, {1024, true, true}, {1024, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.limit << (c.folders ? " in folders" : " in one folder"));
+    // A sanitized build cannot run out of descriptors without its runtime reporting faults.
+    if (c.lowered && parvel_test::kSanitized) continue;
+    const auto nameOf = [&](int i) {
+      return (c.folders ? "d" + std::to_string(i % 7) + "/" : std::string()) + "f" + std::to_string(i);
+    };
+    cab_test::Members members;
+    for (int i = 0; i < 401; ++i) {
+      std::string stored = nameOf(i);
+      std::replace(stored.begin(), stored.end(), '/', '\\');
+      members.emplace_back(stored, std::to_string(i * 7919));
+    }
+    const std::string cab = dir + "/many.cab";
+    WriteFile(cab, cab_test::MszipCabinet(members, [](std::size_t) { return false; }));
+    const std::string into = parvel_test::MakeDir("few");
     EXPECT_EQ(parvel_test::RunInChild([&] {
                 std::uint32_t count = 0;
-                const rlimit few{limit, limit};
-                if (adapter.OpenArchive(cab, count) != 0 || setrlimit(RLIMIT_NOFILE, &few) != 0) return 2;
+                if (adapter.OpenArchive(cab, count) != 0 || !limitTo(c.limit + parvel_test::kSanitizerDescriptors))
+                  return 2;
+                std::size_t extracting = 0;
+                onReport = [&](const Reported& r) {
+                  if (r.code != OperationCode::ItemProgress) return;
+                  if (++extracting == 40 && c.lowered) limitTo(parvel_test::OpenDescriptors() + 1);
+                };
                 if (adapter.ExtractItems({.path = cab, .destination = into, .recurse = true}) != 0) return 1;
-                for (int i = 0; i < 401; ++i) {
-                  const std::string name = "/d" + std::to_string(i % 7) + "/f" + std::to_string(i);
-                  if (ReadFile(into + name) != std::to_string(i * 7919)) return 3;
-                }
-                return 0;
+                for (int i = 0; i < 401; ++i)
+                  if (ReadFile(into + "/" + nameOf(i)) != std::to_string(i * 7919)) return 3;
+                // A member asked again is not reported again.
+                return extracting == members.size() && Notes().empty() ? 0 : 4;
               }),
               0);
   }
