@@ -107,15 +107,14 @@ bool CabinetSet::Open(const std::string& path) {
   folder_ = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   Join(first_, true);
   Join(last_, false);
+  for (lastFolder_ = Folders(); lastFolder_ && lastFolder_->next;) lastFolder_ = lastFolder_->next;
   return true;
 }
 
 std::string CabinetSet::MissingFor(const mscabd_folder* folder) const {
   if (!folder) return {};
   if (folder == Folders() && first_.folderGoesOn) return "needs the previous cabinet " + first_.missing;
-  const mscabd_folder* lastFolder = Folders();
-  while (lastFolder && lastFolder->next) lastFolder = lastFolder->next;
-  if (folder == lastFolder && last_.folderGoesOn) return "needs the next cabinet " + last_.missing;
+  if (folder == lastFolder_ && last_.folderGoesOn) return "needs the next cabinet " + last_.missing;
   return {};
 }
 

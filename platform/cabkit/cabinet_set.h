@@ -48,6 +48,7 @@ class CabinetSet {
   std::deque<std::string> paths_;  // the library goes on using the names it opened
   std::string folder_;             // where the set's cabinets are looked for
   Edge first_, last_;
+  const mscabd_folder* lastFolder_ = nullptr;
 };
 
 }  // namespace cabkit

@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/cabkit/cabinet_set.h"
@@ -289,19 +290,25 @@ class OwnFolders {
         ::fstat(input.Get(), &info) != 0 || !ReadCabinetLayout(input.Get(), layout)) {
       return;
     }
-    std::vector<const mscabd_folder*> folders;
-    for (const mscabd_folder* folder = set.Folders(); folder; folder = folder->next) folders.push_back(folder);
     // The library's folders are the header's, in its order; anything else is left to the library.
-    if (folders.size() != layout.folders.size()) return;
+    std::unordered_map<const mscabd_folder*, std::size_t> indexOf;
+    for (const mscabd_folder* folder = set.Folders(); folder; folder = folder->next) {
+      const std::size_t index = indexOf.size();
+      if (index < layout.folders.size() && (layout.folders[index].compression & 0x0F) == MSCAB_COMP_MSZIP &&
+          MSCABD_COMP_METHOD(folder->comp_type) == MSCAB_COMP_MSZIP &&
+          layout.folders[index].blockCount == folder->num_blocks) {
+        indexOf.emplace(folder, index);
+      } else {
+        indexOf.emplace(folder, kNotOwn);
+      }
+    }
+    if (indexOf.size() != layout.folders.size()) return;
     std::vector<FolderRange> walk;
     for (const mscabd_file* file = set.Files(); file; file = file->next) {
-      const auto at = std::find(folders.begin(), folders.end(), file->folder);
-      const auto index = static_cast<std::size_t>(at - folders.begin());
-      const bool own = at != folders.end() && (layout.folders[index].compression & 0x0F) == MSCAB_COMP_MSZIP &&
-                       MSCABD_COMP_METHOD((*at)->comp_type) == MSCAB_COMP_MSZIP &&
-                       layout.folders[index].blockCount == (*at)->num_blocks;
+      const auto at = indexOf.find(file->folder);
+      const bool own = at != indexOf.end() && at->second != kNotOwn;
       walkIndex.push_back(own ? walk.size() : kNotOwn);
-      if (own) walk.push_back({index, file->offset, file->length});
+      if (own) walk.push_back({at->second, file->offset, file->length});
     }
     if (walk.empty()) return;
     try {

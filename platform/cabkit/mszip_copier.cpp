@@ -208,10 +208,11 @@ struct MszipCopier::State {
     std::map<std::uint64_t, BlockPtr> arrived;  // decoded, by start, waiting for the blocks before them
     std::size_t inFlight = 0;                   // runs of this generation with the workers
     bool resolving = false;
-    std::uint64_t finalTo = 0;                         // the contents final from the start, in kept
-    std::deque<std::shared_ptr<const Block>> kept;     // final blocks still wanted, in order
-    std::deque<std::shared_ptr<const Block>> history;  // the last final blocks, 32 KiB of them
-    std::uint64_t damagedFrom = kNowhere;              // nothing at or after it is decoded again
+    std::uint64_t finalTo = 0;  // the contents final from the start, in kept
+    // Vectors, not deques, which take memory even empty: a cabinet may have 65,535 folders.
+    std::vector<std::shared_ptr<const Block>> kept;     // final blocks still wanted, in order
+    std::vector<std::shared_ptr<const Block>> history;  // the last final blocks, 32 KiB of them
+    std::uint64_t damagedFrom = kNowhere;               // nothing at or after it is decoded again
     std::string damage;
     std::size_t upcoming = kNone;  // the walk's next member of this folder not reached yet
 
@@ -324,10 +325,9 @@ struct MszipCopier::State {
     folder.history.push_back(std::move(block));
     std::size_t held = 0;
     for (const auto& b : folder.history) held += b->contents.size();
-    while (held - folder.history.front()->contents.size() >= kMszipFrame) {
-      held -= folder.history.front()->contents.size();
-      folder.history.pop_front();
-    }
+    auto first = folder.history.begin();
+    for (; held - (*first)->contents.size() >= kMszipFrame; ++first) held -= (*first)->contents.size();
+    folder.history.erase(folder.history.begin(), first);
   }
 
   std::vector<std::uint8_t> HistoryOf(const Folder& folder) const {
@@ -468,7 +468,9 @@ struct MszipCopier::State {
       if (folder.reader) Drop(folder);
       return;
     }
-    while (!folder.kept.empty() && folder.kept.front()->End() <= wanted) folder.kept.pop_front();
+    const auto stillWanted =
+        std::find_if(folder.kept.begin(), folder.kept.end(), [&](const auto& block) { return block->End() > wanted; });
+    folder.kept.erase(folder.kept.begin(), stillWanted);
   }
 
   void ReleaseTouched() {
