@@ -1,6 +1,5 @@
 #include "testing/test_env.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -119,15 +118,6 @@ std::vector<int> RunInChildrenAtOnce(int count, const std::function<int(int)>& w
 
 int RunInChild(const std::function<int()>& work) {
   return RunInChildrenAtOnce(1, [&](int) { return work(); }).front();
-}
-
-std::size_t OpenDescriptors() {
-  std::size_t entries = 0;
-  if (DIR* dir = ::opendir("/proc/self/fd")) {
-    while (::readdir(dir)) ++entries;
-    ::closedir(dir);
-  }
-  return entries > 3 ? entries - 3 : 0;  // ".", ".." and the folder's own
 }
 
 static std::string EnvOr(const char* name, const std::string& fallback) {

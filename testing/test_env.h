@@ -1,7 +1,6 @@
 // Helpers for the suite's tests: the private scratch folder, files, and the peer tools from Debian.
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,8 +33,6 @@ int RunTool(const std::vector<std::string>& argv, std::string* output = nullptr,
 std::vector<int> RunInChildrenAtOnce(int count, const std::function<int(int)>& work);
 // Runs work in one child process and returns its exit status (-1 when it did not exit normally).
 int RunInChild(const std::function<int()>& work);
-// The file descriptors this process has open.
-std::size_t OpenDescriptors();
 
 // Built with a sanitizer, whose runtime keeps freed memory aside for a while (what is resident says
 // little of what the code holds) and checks memory through a pipe of its own.

@@ -102,17 +102,15 @@ std::string ItemText(const char* format, std::string_view text) {
   return out;
 }
 
-bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
-
 std::string WriteFailureReason(int error) {
-  if (IsDiskFull(error)) return "the disk is full";
+  if (error == ENOSPC || error == EDQUOT || error == EFBIG) return "the disk is full";
   if (error == 0) return "the file cannot be written";
   return std::string("the file cannot be written (") + std::strerror(error) + ")";
 }
 
-std::string PlacementFailureReason(int built, int error) {
+std::string PlaceFailureReason(int built, int error) {
   if (built == SafeTarget::kRefused) return "it would be written outside the destination";
-  if (IsDiskFull(error)) return "the disk is full";
+  if (error == 0) return "its folder cannot be made";
   return std::string("its folder cannot be made (") + std::strerror(error) + ")";
 }
 

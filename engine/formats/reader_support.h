@@ -65,11 +65,9 @@ std::string FoundItemText(std::string_view name);
 // a file over the size the system allows, included) in the ZIP kit's words, anything else in the
 // system's.
 std::string WriteFailureReason(int error);
-// The errno values of a full disk, in that sense.
-bool IsDiskFull(int error);
-// Why a member could not be placed (BuildSafeTarget's kRefused, or kFolderFailed with the errno of
-// the folder that failed), in the ZIP kit's words where it has them.
-std::string PlacementFailureReason(int built, int error);
+// Why a member could not be placed: a SafeTarget code of CMemberPlacer::Place or BuildSafeTarget,
+// and the errno of the folder that could not be made.
+std::string PlaceFailureReason(int built, int error);
 // Tells the host that a member was not extracted, and why, as the ZIP kit does: "Skipping '%s': "
 // and the reason, as an item note (code 292, item at 100) from the sender context. The host's answer:
 // non-zero asks to stop.

@@ -1,9 +1,7 @@
 #include "platform/cabkit/cabkit.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <mspack.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +18,7 @@
 #include "platform/cabkit/cabinet_set.h"
 #include "platform/cabkit/mszip_copier.h"
 #include "platform/safefs/regular_file.h"
+#include "platform/winbase/descriptors.h"
 #include "platform/winbase/latin1.h"
 #include "platform/winbase/worker_pool.h"
 
@@ -332,20 +331,12 @@ class OwnFolders {
 };
 
 // Members in hand at most: a member's file and the folder it is made in may each hold a descriptor
-// while it is in hand, so half of the descriptors the process has free, less a few for what the
+// while it is in hand, so half of the descriptors the process has left, less a few for what the
 // caller opens meanwhile (its Wait answers cover the rest), and 128 at most.
 std::size_t MembersInHand() {
-  constexpr rlim_t kMost = 128, kKept = 4;
-  rlimit files{};
-  const rlim_t limit = getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
-  rlim_t open = 0;
-  if (DIR* dir = ::opendir("/proc/self/fd")) {
-    while (::readdir(dir)) ++open;
-    ::closedir(dir);
-    open -= std::min<rlim_t>(open, 3);  // ".", ".." and the folder's own descriptor
-  }
-  const rlim_t free = limit > open + kKept ? limit - open - kKept : 0;
-  return static_cast<std::size_t>(std::clamp<rlim_t>(free / 2, 1, kMost));
+  constexpr unsigned kMost = 128, kKept = 4;
+  const unsigned left = DescriptorsLeft();
+  return std::clamp((left > kKept ? left - kKept : 0) / 2, 1u, kMost);
 }
 
 }  // namespace

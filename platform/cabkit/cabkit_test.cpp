@@ -20,6 +20,7 @@
 #include "platform/winbase/byte_cursor.h"
 #include "testing/buffer_sweep.h"
 #include "testing/fifo_guard.h"
+#include "platform/winbase/descriptors.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -433,6 +434,11 @@ TEST(CabKit, FewDescriptorsWriteEveryMember) {
     const rlimit few{limit, limit};
     return setrlimit(RLIMIT_NOFILE, &few) == 0;
   };
+  const auto openNow = [] {
+    rlimit now{};
+    getrlimit(RLIMIT_NOFILE, &now);
+    return now.rlim_cur - DescriptorsLeft();
+  };
   const struct {
     rlim_t limit;  // from the start, and the sanitizers' share
     bool lowered;  // to what is open and one more, with members in hand
@@ -447,7 +453,7 @@ TEST(CabKit, FewDescriptorsWriteEveryMember) {
                 Checked checked;
                 checked.expected = expected;
                 checked.onCopy = [&](std::size_t copied) {
-                  if (c.lowered && copied == 40) limitTo(parvel_test::OpenDescriptors() + 1);
+                  if (c.lowered && copied == 40) limitTo(openNow() + 1);
                 };
                 const bool copied = cabkit::Copy(*context, cab, NotifyChecked, &checked);
                 if (!copied || checked.written != members.size() || !checked.faults.empty()) return 1;

@@ -14,6 +14,7 @@
 #include "platform/winbase/dos_time.h"
 #include "engine/formats/reader_support.h"
 #include "platform/cabkit/cabkit.h"
+#include "platform/winbase/descriptors.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ std::int32_t Percent(std::uint64_t done, std::uint32_t count) {
   return static_cast<std::int32_t>(100 * done / (count == 0 ? 1 : count));
 }
 
-// No descriptor is left for a member's file: one of those open is to be closed first.
-bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+// A full disk, in the sense of WriteFailureReason.
+bool DiskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 }  // namespace
 
@@ -95,11 +96,10 @@ cabkit::CopyAnswer CCabAdapter::Walk::Place(const cabkit::CabMember& member) {
   const int error = errno;  // of the folder that could not be opened or made
   if (built == SafeTarget::kNothingLeft) return {};
   if (built != SafeTarget::kOk) {
-    if (built == SafeTarget::kFolderFailed && OutOfDescriptors(error) && !outputs.empty())
-      return {cabkit::CopyAnswer::Wait};
+    if (built == SafeTarget::kFolderFailed && TooManyOpen(error) && !outputs.empty()) return {cabkit::CopyAnswer::Wait};
     leaving = leaving || built == SafeTarget::kRefused;
     failed = failed || built == SafeTarget::kFolderFailed;
-    ReportMemberFailure(adapter->callback_, nullptr, member.name, PlacementFailureReason(built, error));
+    ReportMemberFailure(adapter->callback_, nullptr, member.name, PlaceFailureReason(built, error));
     return {};
   }
   switch (overwrite->Decide(target, {}, placer.get())) {
@@ -121,13 +121,13 @@ cabkit::CopyAnswer CCabAdapter::Walk::Open(const cabkit::CabMember& member) {
   if (!placer->OpenFile(output, *decided, {.mode = mode, .durable = false, .newInPlace = true})) {
     const int error = output.Error() != 0 ? output.Error() : EIO;
     outputs.pop_back();
-    if (OutOfDescriptors(error) && !outputs.empty()) return {cabkit::CopyAnswer::Wait};
+    if (TooManyOpen(error) && !outputs.empty()) return {cabkit::CopyAnswer::Wait};
     decided.reset();
     Failed(member.name, error);
     // A full disk fails this member and leaves room for smaller ones; any other file that cannot be
     // made ends the walk.
     failed = true;
-    return {IsDiskFull(error) ? cabkit::CopyAnswer::Skip : cabkit::CopyAnswer::Abort};
+    return {DiskFull(error) ? cabkit::CopyAnswer::Skip : cabkit::CopyAnswer::Abort};
   }
   decided.reset();
   return {cabkit::CopyAnswer::WriteTo, output.Descriptor()};

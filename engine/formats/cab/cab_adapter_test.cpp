@@ -16,6 +16,7 @@
 #include "platform/cabkit/cab_test_fixtures.h"
 #include "platform/safefs/safe_destination.h"
 #include "testing/buffer_sweep.h"
+#include "platform/winbase/descriptors.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -319,6 +320,11 @@ TEST_F(CabAdapterTest, FewDescriptorsWriteEveryMember) {
     const rlimit few{limit, limit};
     return setrlimit(RLIMIT_NOFILE, &few) == 0;
   };
+  const auto openNow = [] {
+    rlimit now{};
+    getrlimit(RLIMIT_NOFILE, &now);
+    return now.rlim_cur - DescriptorsLeft();
+  };
   const struct {
     rlim_t limit;  // from the start, and the sanitizers' share
     bool lowered;  // to what is open and one more, with members in hand: they wait for each other
@@ -347,7 +353,7 @@ TEST_F(CabAdapterTest, FewDescriptorsWriteEveryMember) {
                 std::size_t extracting = 0;
                 onReport = [&](const Reported& r) {
                   if (r.code != OperationCode::ItemProgress) return;
-                  if (++extracting == 40 && c.lowered) limitTo(parvel_test::OpenDescriptors() + 1);
+                  if (++extracting == 40 && c.lowered) limitTo(openNow() + 1);
                 };
                 if (adapter.ExtractItems({.path = cab, .destination = into, .recurse = true}) != 0) return 1;
                 for (int i = 0; i < 401; ++i)
