@@ -44,6 +44,11 @@ inline constexpr bool kSanitized = false;
 // Descriptors a test that limits what the process may open leaves to the sanitizers' runtime: a
 // process at its limit would have it report faults that are not there.
 inline constexpr unsigned kSanitizerDescriptors = kSanitized ? 4 : 0;
+// Limits the files this process may open (soft and hard) to limit and the sanitizers' share; false
+// when it cannot.
+bool LimitOpenFiles(unsigned limit);
+// Lowers that limit to what is open now and `more` (a sanitized build cannot run out of them).
+bool LeaveOpenFiles(unsigned more);
 
 // Folder of the laid-out suite (build/suite) and of the source tree; the environment may point elsewhere.
 std::string SuiteDir();

@@ -20,7 +20,6 @@
 #include "platform/winbase/byte_cursor.h"
 #include "testing/buffer_sweep.h"
 #include "testing/fifo_guard.h"
-#include "platform/winbase/descriptors.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -430,18 +429,9 @@ TEST(CabKit, FewDescriptorsWriteEveryMember) {
   }
   const std::string cab = parvel_test::ScratchDir() + "/many.cab";
   WriteFile(cab, cab_test::MszipCabinet(members, [](std::size_t) { return false; }));
-  const auto limitTo = [](rlim_t limit) {
-    const rlimit few{limit, limit};
-    return setrlimit(RLIMIT_NOFILE, &few) == 0;
-  };
-  const auto openNow = [] {
-    rlimit now{};
-    getrlimit(RLIMIT_NOFILE, &now);
-    return now.rlim_cur - DescriptorsLeft();
-  };
   const struct {
-    rlim_t limit;  // from the start, and the sanitizers' share
-    bool lowered;  // to what is open and one more, with members in hand
+    unsigned limit;  // from the start, and the sanitizers' share
+    bool lowered;    // to what is open and one more, with members in hand
   } cases[] = {{12, false}, {20, false}, {1024, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.limit);
@@ -449,11 +439,11 @@ TEST(CabKit, FewDescriptorsWriteEveryMember) {
     if (c.lowered && parvel_test::kSanitized) continue;
     EXPECT_EQ(parvel_test::RunInChild([&] {
                 auto context = cabkit::Create(8);
-                if (!context || !limitTo(c.limit + parvel_test::kSanitizerDescriptors)) return 2;
+                if (!context || !parvel_test::LimitOpenFiles(c.limit)) return 2;
                 Checked checked;
                 checked.expected = expected;
                 checked.onCopy = [&](std::size_t copied) {
-                  if (c.lowered && copied == 40) limitTo(openNow() + 1);
+                  if (c.lowered && copied == 40) parvel_test::LeaveOpenFiles(1);
                 };
                 const bool copied = cabkit::Copy(*context, cab, NotifyChecked, &checked);
                 if (!copied || checked.written != members.size() || !checked.faults.empty()) return 1;

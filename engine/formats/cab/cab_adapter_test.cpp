@@ -3,7 +3,6 @@
 
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +15,6 @@
 #include "platform/cabkit/cab_test_fixtures.h"
 #include "platform/safefs/safe_destination.h"
 #include "testing/buffer_sweep.h"
-#include "platform/winbase/descriptors.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -316,19 +314,10 @@ TEST_F(CabAdapterTest, AnyCabinetOfASetListsTestsAndExtractsTheWholeSet) {
 
 // A process that may open few files still gets every member written, each in its folder.
 TEST_F(CabAdapterTest, FewDescriptorsWriteEveryMember) {
-  const auto limitTo = [](rlim_t limit) {
-    const rlimit few{limit, limit};
-    return setrlimit(RLIMIT_NOFILE, &few) == 0;
-  };
-  const auto openNow = [] {
-    rlimit now{};
-    getrlimit(RLIMIT_NOFILE, &now);
-    return now.rlim_cur - DescriptorsLeft();
-  };
   const struct {
-    rlim_t limit;  // from the start, and the sanitizers' share
-    bool lowered;  // to what is open and one more, with members in hand: they wait for each other
-    bool folders;  // members in seven folders taken in turn, each wanting its folder opened
+    unsigned limit;  // from the start, and the sanitizers' share
+    bool lowered;    // to what is open and one more, with members in hand: they wait for each other
+    bool folders;    // members in seven folders taken in turn, each wanting its folder opened
   } cases[] = {{12, false, true}, {20, false, true}, {1024, true, true}, {1024, true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.limit << (c.folders ? " in folders" : " in one folder"));
@@ -348,12 +337,11 @@ TEST_F(CabAdapterTest, FewDescriptorsWriteEveryMember) {
     const std::string into = parvel_test::MakeDir("few");
     EXPECT_EQ(parvel_test::RunInChild([&] {
                 std::uint32_t count = 0;
-                if (adapter.OpenArchive(cab, count) != 0 || !limitTo(c.limit + parvel_test::kSanitizerDescriptors))
-                  return 2;
+                if (adapter.OpenArchive(cab, count) != 0 || !parvel_test::LimitOpenFiles(c.limit)) return 2;
                 std::size_t extracting = 0;
                 onReport = [&](const Reported& r) {
                   if (r.code != OperationCode::ItemProgress) return;
-                  if (++extracting == 40 && c.lowered) limitTo(openNow() + 1);
+                  if (++extracting == 40 && c.lowered) parvel_test::LeaveOpenFiles(1);
                 };
                 if (adapter.ExtractItems({.path = cab, .destination = into, .recurse = true}) != 0) return 1;
                 for (int i = 0; i < 401; ++i)
