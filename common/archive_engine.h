@@ -5,8 +5,8 @@
 //
 // Contract, for every slot from OpenArchive on:
 // - slots run one at a time on the caller's thread and return when their work is done; a reader may
-//   decode on threads of its own meanwhile (LHA tests on a worker pool, cabinets inflate ahead on a
-//   thread), but every report and question reaches the callback on the caller's thread;
+//   decode on threads of its own meanwhile (LHA tests on a worker pool, cabinets decode and write on
+//   one), but every report and question reaches the callback on the caller's thread;
 // - reports go to the callback stored by SetCallback (none: nothing is reported, nothing asked);
 // - a type the engine does not offer for a slot answers -1; 0 is success; no exception leaves a slot;
 // - nothing is ever written outside the destination folder an extraction was given.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/winbase/descriptors.h"
 
 extern char** environ;
 
@@ -114,6 +117,22 @@ std::vector<int> RunInChildrenAtOnce(int count, const std::function<int(int)>& w
     statuses.push_back(exited ? WEXITSTATUS(status) : -1);
   }
   return statuses;
+}
+
+int RunInChild(const std::function<int()>& work) {
+  return RunInChildrenAtOnce(1, [&](int) { return work(); }).front();
+}
+
+bool LimitOpenFiles(unsigned limit) {
+  const rlimit files{limit + kSanitizerDescriptors, limit + kSanitizerDescriptors};
+  return ::setrlimit(RLIMIT_NOFILE, &files) == 0;
+}
+
+bool LeaveOpenFiles(unsigned more) {
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return false;
+  files.rlim_cur = files.rlim_cur - DescriptorsLeft() + more;
+  return ::setrlimit(RLIMIT_NOFILE, &files) == 0;
 }
 
 static std::string EnvOr(const char* name, const std::string& fallback) {

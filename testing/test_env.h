@@ -31,6 +31,24 @@ int RunTool(const std::vector<std::string>& argv, std::string* output = nullptr,
 // Runs work(0) ... work(count - 1) in as many child processes, released at the same moment, and
 // returns their exit statuses in that order (-1 for a child that did not exit normally).
 std::vector<int> RunInChildrenAtOnce(int count, const std::function<int(int)>& work);
+// Runs work in one child process and returns its exit status (-1 when it did not exit normally).
+int RunInChild(const std::function<int()>& work);
+
+// Built with a sanitizer, whose runtime keeps freed memory aside for a while (what is resident says
+// little of what the code holds) and checks memory through a pipe of its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+// Descriptors a test that limits what the process may open leaves to the sanitizers' runtime: a
+// process at its limit would have it report faults that are not there.
+inline constexpr unsigned kSanitizerDescriptors = kSanitized ? 4 : 0;
+// Limits the files this process may open (soft and hard) to limit and the sanitizers' share; false
+// when it cannot.
+bool LimitOpenFiles(unsigned limit);
+// Lowers that limit to what is open now and `more` (a sanitized build cannot run out of them).
+bool LeaveOpenFiles(unsigned more);
 
 // Folder of the laid-out suite (build/suite) and of the source tree; the environment may point elsewhere.
 std::string SuiteDir();

@@ -12,12 +12,15 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-#include "platform/cabkit/mszip_folder.h"
-#include "platform/cabkit/mszip_member_writer.h"
+#include "platform/cabkit/cabinet_set.h"
+#include "platform/cabkit/mszip_copier.h"
 #include "platform/safefs/regular_file.h"
+#include "platform/winbase/descriptors.h"
 #include "platform/winbase/latin1.h"
+#include "platform/winbase/worker_pool.h"
 
 namespace cabkit {
 
@@ -29,6 +32,7 @@ class Context {
  public:
   mscab_decompressor* decompressor = nullptr;
   std::unique_ptr<KitSystem> system;
+  unsigned workerThreads = 0;
   std::string error;
   int writeError = 0;
 };
@@ -238,17 +242,9 @@ CabMember Describe(const mscabd_file& file) {
   return member;
 }
 
-struct Cabinet {
-  mscab_decompressor* decompressor;
-  mscabd_cabinet* cabinet;
-  ~Cabinet() {
-    if (cabinet) decompressor->close(decompressor, cabinet);
-  }
-};
-
 }  // namespace
 
-ContextPtr Create() {
+ContextPtr Create(unsigned workerThreads) {
   ContextPtr context(new Context, DestroyContext);
   int selfTest = MSPACK_ERR_OK;
   MSPACK_SYS_SELFTEST(selfTest);
@@ -257,20 +253,21 @@ ContextPtr Create() {
   context->decompressor = mspack_create_cab_decompressor(&context->system->calls);
   if (!context->decompressor) return ContextPtr(nullptr, DestroyContext);
   context->decompressor->set_param(context->decompressor, MSCABD_PARAM_DECOMPBUF, kInputBlock);
+  // One worker writes at a time, and more than three decoding outrun any disk.
+  context->workerThreads = workerThreads != 0 ? workerThreads : std::clamp(UsableCores(), 2u, 5u) - 1;
   return context;
 }
 
 bool IsCabinet(Context& context, const std::string& path, CabInfo* info) {
   mscab_decompressor* cabd = context.decompressor;
-  Cabinet cab{cabd, cabd->open(cabd, const_cast<char*>(path.c_str()))};
-  if (!cab.cabinet) {
+  CabinetSet set(cabd);
+  if (!set.Open(path)) {
     context.error = ErrorText(cabd->last_error(cabd));
     return false;
   }
   if (info) {
     info->fileCount = 0;
-    for (const mscabd_file* file = cab.cabinet->files; file; file = file->next) ++info->fileCount;
-    info->cabinetSize = cab.cabinet->length;
+    for (const mscabd_file* file = set.Files(); file; file = file->next) ++info->fileCount;
   }
   return true;
 }
@@ -278,63 +275,86 @@ bool IsCabinet(Context& context, const std::string& path, CabInfo* info) {
 namespace {
 
 // The MSZIP folders of a cabinet that stands alone, decoded here; every other folder is the library's.
+// walkIndex gives each member of the cabinet its place in the walk of these folders (kNotOwn: the
+// library's).
 class OwnFolders {
  public:
-  OwnFolders(const std::string& path, const mscabd_cabinet& cabinet) {
+  static constexpr std::size_t kNotOwn = SIZE_MAX;
+
+  OwnFolders(const std::string& path, const CabinetSet& set, unsigned threads) {
     safefs::UniqueFd input;
-    if (safefs::OpenRegularFile(path, &input) == safefs::InputOpen::Opened) fd_ = input.Release();
     struct stat info {};
     CabinetLayout layout;
-    if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !ReadSingleCabinetLayout(fd_, layout)) return;
-    std::size_t index = 0;
-    for (const mscabd_folder* folder = cabinet.folders; folder; folder = folder->next) ++index;
-    // The library's folders are the header's, in its order; anything else is left to the library.
-    if (index != layout.folders.size()) return;
-    index = 0;
-    for (const mscabd_folder* folder = cabinet.folders; folder; folder = folder->next, ++index) {
-      const FolderLayout& own = layout.folders[index];
-      if ((own.compression & 0x0F) != MSCAB_COMP_MSZIP || MSCABD_COMP_METHOD(folder->comp_type) != MSCAB_COMP_MSZIP ||
-          own.blockCount != folder->num_blocks) {
-        continue;
-      }
-      folders_.push_back({folder, std::make_unique<MszipFolder>(fd_, static_cast<std::uint64_t>(info.st_size), own,
-                                                                layout.dataReserve)});
+    if (!set.StandsAlone() || safefs::OpenRegularFile(path, &input) != safefs::InputOpen::Opened ||
+        ::fstat(input.Get(), &info) != 0 || !ReadCabinetLayout(input.Get(), layout)) {
+      return;
     }
+    // The library's folders are the header's, in its order; anything else is left to the library.
+    std::unordered_map<const mscabd_folder*, std::size_t> indexOf;
+    for (const mscabd_folder* folder = set.Folders(); folder; folder = folder->next) {
+      const std::size_t index = indexOf.size();
+      if (index < layout.folders.size() && (layout.folders[index].compression & 0x0F) == MSCAB_COMP_MSZIP &&
+          MSCABD_COMP_METHOD(folder->comp_type) == MSCAB_COMP_MSZIP &&
+          layout.folders[index].blockCount == folder->num_blocks) {
+        indexOf.emplace(folder, index);
+      } else {
+        indexOf.emplace(folder, kNotOwn);
+      }
+    }
+    if (indexOf.size() != layout.folders.size()) return;
+    std::vector<FolderRange> walk;
+    for (const mscabd_file* file = set.Files(); file; file = file->next) {
+      const auto at = indexOf.find(file->folder);
+      const bool own = at != indexOf.end() && at->second != kNotOwn;
+      walkIndex.push_back(own ? walk.size() : kNotOwn);
+      if (own) walk.push_back({at->second, file->offset, file->length});
+    }
+    if (walk.empty()) return;
+    try {
+      copier = std::make_unique<MszipCopier>(input.Get(), static_cast<std::uint64_t>(info.st_size), layout,
+                                             std::move(walk), threads);
+    } catch (const std::exception&) {  // no thread or no memory: the library decodes them, only slower
+      walkIndex.assign(walkIndex.size(), kNotOwn);
+      return;
+    }
+    fd_ = std::move(input);
   }
-  ~OwnFolders() {
-    folders_.clear();
-    if (fd_ >= 0) ::close(fd_);
-  }
+  ~OwnFolders() { copier.reset(); }
   OwnFolders(const OwnFolders&) = delete;
   OwnFolders& operator=(const OwnFolders&) = delete;
 
-  MszipFolder* For(const mscabd_folder* folder) {
-    for (auto& [theirs, own] : folders_)
-      if (theirs == folder) return own.get();
-    return nullptr;
-  }
+  std::vector<std::size_t> walkIndex;
+  std::unique_ptr<MszipCopier> copier;  // before fd_ goes, its workers are done with it
 
  private:
-  int fd_ = -1;
-  std::vector<std::pair<const mscabd_folder*, std::unique_ptr<MszipFolder>>> folders_;
+  safefs::UniqueFd fd_;
 };
+
+// Members in hand at most: a member's file and the folder it is made in may each hold a descriptor
+// while it is in hand, so half of the descriptors the process has left, less a few for what the
+// caller opens meanwhile (its Wait answers cover the rest), and 128 at most.
+std::size_t MembersInHand() {
+  constexpr unsigned kMost = 128, kKept = 4;
+  const unsigned left = DescriptorsLeft();
+  return std::clamp((left > kKept ? left - kKept : 0) / 2, 1u, kMost);
+}
 
 }  // namespace
 
 bool Copy(Context& context, const std::string& path, NotifyFn notify, void* user) {
   mscab_decompressor* cabd = context.decompressor;
-  Cabinet cab{cabd, cabd->open(cabd, const_cast<char*>(path.c_str()))};
-  if (!cab.cabinet) {
+  CabinetSet set(cabd);
+  if (!set.Open(path)) {
     context.error = ErrorText(cabd->last_error(cabd));
     return false;
   }
-  OwnFolders own(path, *cab.cabinet);
-  MszipMemberWriter writer;
+  OwnFolders own(path, set, context.workerThreads);
+  const std::size_t mostInHand = MembersInHand();
   bool allWritten = true;
   std::deque<MemberWrite> finished;
-  // The members written by the writer are closed in the order they were given.
+  // The members written by the copier are closed in the order they were given.
   const auto close = [&](bool wait) {
-    writer.TakeWritten(finished, wait);
+    own.copier->TakeWritten(finished, wait);
     for (MemberWrite& write : finished) {
       if (!write.ok) {
         context.error = write.member.name + ": " + write.error;
@@ -344,36 +364,41 @@ bool Copy(Context& context, const std::string& path, NotifyFn notify, void* user
       notify(Notification::CloseFile, write.member, write.descriptor, write.ok, user);
     }
   };
+  const auto inHand = [&] { return own.copier ? own.copier->InHand() : 0; };
   const auto closeAll = [&] {
-    while (writer.InHand() > 0) close(true);
+    while (inHand() > 0) close(true);
   };
-  for (mscabd_file* file = cab.cabinet->files; file; file = file->next) {
+  std::size_t position = 0;
+  for (mscabd_file* file = set.Files(); file; file = file->next, ++position) {
     CabMember member = Describe(*file);
-    const CopyAnswer answer = notify(Notification::CopyFile, member, -1, true, user);
+    CopyAnswer answer = notify(Notification::CopyFile, member, -1, true, user);
+    while (answer.kind == CopyAnswer::Wait && inHand() > 0) {
+      close(true);
+      answer = notify(Notification::CopyFileAgain, member, -1, true, user);
+    }
     if (answer.kind == CopyAnswer::Abort) {
       closeAll();
       context.error = "the copy was stopped";
       return false;
     }
-    if (answer.kind == CopyAnswer::Skip) continue;
-    if (MszipFolder* folder = own.For(file->folder)) {
+    if (answer.kind != CopyAnswer::WriteTo) continue;
+    if (!own.walkIndex.empty() && own.walkIndex[position] != OwnFolders::kNotOwn) {
       MemberWrite write;
-      write.folder = folder;
-      write.offset = file->offset;
-      write.length = file->length;
+      write.walkIndex = own.walkIndex[position];
       write.descriptor = answer.descriptor;
       write.member = std::move(member);
-      writer.Give(std::move(write));
-      close(writer.Full());
+      own.copier->Give(std::move(write));
+      close(inHand() >= mostInHand);
       continue;
     }
-    // The library's members come after every member given to the writer, in order.
+    // The library's members come after every member given to the copier, in order.
     closeAll();
     const std::string target = "fd:" + std::to_string(answer.descriptor);
     const int status = cabd->extract(cabd, file, const_cast<char*>(target.c_str()));
     const bool written = status == MSPACK_ERR_OK;
     if (!written) {
-      context.error = member.name + ": " + ErrorText(status);
+      const std::string missing = set.MissingFor(file->folder);
+      context.error = member.name + ": " + (missing.empty() ? ErrorText(status) : missing);
       context.writeError = status == MSPACK_ERR_WRITE ? OutputError(*context.system) : 0;
     }
     allWritten = allWritten && written;

@@ -2,13 +2,18 @@
 // each member, the bytes written to the descriptor the caller hands over, and damage.
 #include "platform/cabkit/cabkit.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/cabkit/cab_test_fixtures.h"
@@ -221,6 +226,255 @@ TEST(CabKit, MembersOfAFolderAreClosedInOrderWrittenWholeAroundAStopAndDamage) {
     }
   }
   EXPECT_EQ(cabkit::LastError(*context), names.back() + ": a data block fails its checksum");
+}
+
+// Three folders over three cabinets: "long.bin" goes on from the first cabinet through the second
+// into the third; the folders before and after it lie whole in the first and the third (as the
+// makers of sets write them, a folder goes on only with the member that goes on). The headers name
+// the cabinets in capitals, the files are in small letters.
+const std::vector<cab_test::Members> kSetFolders = {
+    {{"a.txt", std::string(3000, 'a')}},
+    {{"long.bin", parvel_test::SweepBytes(parvel_test::SweepData::Random, 30000)}},
+    {{"b.txt", "bee"},
+     {"c.txt", parvel_test::SweepBytes(parvel_test::SweepData::Repetitive, 5000)},
+     {"d.txt", std::string(2000, 'd')}},
+};
+const std::vector<std::string> kSetNames = {"PART-1.CAB", "PART-2.CAB", "PART-3.CAB"};
+
+// Writes the set's cabinets (those of `parts`) as part-N.cab into a fresh folder.
+std::string WriteSet(const std::string& name, bool mszip, const std::vector<int>& parts) {
+  const std::string dir = parvel_test::MakeDir(name);
+  const std::vector<std::string> cabinets = cab_test::CabinetSet(kSetFolders, kSetNames, mszip, 4096);
+  for (int part : parts) WriteFile(dir + "/part-" + std::to_string(part) + ".cab", cabinets.at(part - 1));
+  return dir;
+}
+
+std::map<std::string, std::string> SetContents() {
+  std::map<std::string, std::string> contents;
+  for (const auto& folder : kSetFolders)
+    for (const auto& [name, bytes] : folder) contents[name] = bytes;
+  return contents;
+}
+
+// Whichever cabinet of a set is opened, the whole set is listed and written, once each member.
+TEST(CabKit, ASetIsReadWholeFromAnyOfItsCabinets) {
+  for (bool mszip : {false, true}) {
+    SCOPED_TRACE(mszip ? "MSZIP" : "stored");
+    const std::string dir = WriteSet(mszip ? "set-mszip" : "set-stored", mszip, {1, 2, 3});
+    auto context = cabkit::Create();
+    ASSERT_TRUE(context);
+    for (int opened : {1, 2, 3}) {
+      SCOPED_TRACE(opened);
+      const std::string cab = dir + "/part-" + std::to_string(opened) + ".cab";
+      cabkit::CabInfo info;
+      ASSERT_TRUE(cabkit::IsCabinet(*context, cab, &info));
+      EXPECT_EQ(info.fileCount, 5u);
+      Seen seen;
+      ASSERT_TRUE(cabkit::Copy(*context, cab, Notify, &seen)) << cabkit::LastError(*context);
+      EXPECT_EQ(seen.closeOrder, (std::vector<std::string>{"a.txt", "long.bin", "b.txt", "c.txt", "d.txt"}));
+      std::map<std::string, std::string> written;
+      for (const auto& [name, fd] : seen.descriptors) written[name] = Written(fd);
+      EXPECT_TRUE(written == SetContents());
+    }
+  }
+}
+
+// A member that goes on into a cabinet that is not there names it; the members that lie whole in
+// the cabinets found are written, and a cabinet that names itself is read once.
+TEST(CabKit, AMemberThatNeedsAMissingCabinetNamesIt) {
+  const struct {
+    const char* what;
+    std::vector<int> present;
+    int opened;
+    std::map<std::string, bool> closed;
+    std::string error;
+  } cases[] = {
+      {"the last missing",
+       {1, 2},
+       1,
+       {{"a.txt", true}, {"long.bin", false}},
+       "long.bin: needs the next cabinet PART-3.CAB"},
+      {"the first missing",
+       {2, 3},
+       3,
+       {{"long.bin", false}, {"b.txt", true}, {"c.txt", true}, {"d.txt", true}},
+       "long.bin: needs the previous cabinet PART-1.CAB"},
+      {"the middle missing",
+       {1, 3},
+       1,
+       {{"a.txt", true}, {"long.bin", false}},
+       "long.bin: needs the next cabinet PART-2.CAB"},
+  };
+  for (bool mszip : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (mszip ? ", MSZIP" : ", stored"));
+      const std::string dir = WriteSet("set-missing", mszip, c.present);
+      auto context = cabkit::Create();
+      ASSERT_TRUE(context);
+      Seen seen;
+      EXPECT_FALSE(cabkit::Copy(*context, dir + "/part-" + std::to_string(c.opened) + ".cab", Notify, &seen));
+      EXPECT_EQ(seen.closed, c.closed);
+      EXPECT_EQ(cabkit::LastError(*context), c.error);
+      for (const auto& [name, fd] : seen.descriptors) {
+        const std::string bytes = Written(fd);
+        if (seen.closed[name]) {
+          EXPECT_TRUE(bytes == SetContents()[name]) << name;
+        }
+      }
+    }
+  }
+
+  const std::string dir = parvel_test::MakeDir("set-self");
+  WriteFile(dir + "/self.cab", cab_test::CabinetSet(kSetFolders, {"self.cab", "SELF.CAB"}, true, 4096).front());
+  auto context = cabkit::Create();
+  ASSERT_TRUE(context);
+  Seen seen;
+  EXPECT_FALSE(cabkit::Copy(*context, dir + "/self.cab", Notify, &seen));
+  EXPECT_EQ(seen.closeOrder, (std::vector<std::string>{"a.txt", "long.bin"}));
+  EXPECT_EQ(cabkit::LastError(*context), "long.bin: needs the next cabinet SELF.CAB");
+  for (const auto& [name, fd] : seen.descriptors) close(fd);
+}
+
+// Members written into memfds that are checked and closed as soon as the kit closes them; a member
+// whose descriptor cannot be had waits for one of those open to be closed.
+struct Checked {
+  std::map<std::string, std::string> expected;
+  std::map<std::string, int> open;
+  std::vector<std::string> faults;
+  std::size_t written = 0;
+  std::size_t askedAgain = 0;
+  std::function<void(std::size_t copied)> onCopy;
+  std::function<void()> onClose;
+};
+
+cabkit::CopyAnswer NotifyChecked(cabkit::Notification what, const cabkit::CabMember& member, int fd, bool ok,
+                                 void* user) {
+  auto& checked = *static_cast<Checked*>(user);
+  if (what == cabkit::Notification::CopyFile && checked.onCopy) checked.onCopy(checked.written + checked.open.size());
+  if (what == cabkit::Notification::CopyFileAgain) ++checked.askedAgain;
+  if (what != cabkit::Notification::CloseFile) {
+    const int out = memfd_create(member.name.c_str(), 0);
+    if (out < 0 && errno == EMFILE && !checked.open.empty()) return {cabkit::CopyAnswer::Wait};
+    if (out < 0) {
+      checked.faults.push_back(member.name + ": no descriptor");
+      return {};
+    }
+    checked.open[member.name] = out;
+    return {cabkit::CopyAnswer::WriteTo, out};
+  }
+  if (checked.onClose) checked.onClose();
+  checked.open.erase(member.name);
+  if (!ok || Written(fd) != checked.expected[member.name]) {
+    checked.faults.push_back(member.name + (ok ? ": other bytes" : ": failed"));
+  } else {
+    ++checked.written;
+  }
+  return {};
+}
+
+std::size_t Count(const char* folder) {
+  std::size_t entries = 0;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder), closedir);
+  while (dir && readdir(dir.get())) ++entries;
+  return entries - 2;
+}
+
+std::size_t ResidentKilobytes() {
+  const std::string status = parvel_test::ReadFile("/proc/self/status");
+  const std::size_t at = status.find("VmRSS:");
+  return at == std::string::npos ? 0 : std::stoul(status.substr(at + 6));
+}
+
+// 1,500 folders of one member each: a folder's state goes when its member is out, so the threads
+// are the pool's and the memory a window of blocks, and every byte comes back.
+TEST(CabKit, ManyFoldersShareOnePoolAndKeepLittle) {
+  Checked checked;
+  cab_test::Members members;
+  for (int i = 0; i < 1500; ++i) {
+    std::string bytes = parvel_test::SweepBytes(parvel_test::SweepData::Repetitive, 3000 + i);
+    bytes[0] = static_cast<char>('A' + i % 26);
+    members.emplace_back("m" + std::to_string(i), bytes);
+    checked.expected[members.back().first] = bytes;
+  }
+  const std::string cab = parvel_test::ScratchDir() + "/folders.cab";
+  WriteFile(cab, cab_test::MszipFolderPerMember(members));
+  constexpr unsigned kWorkers = 8;
+  auto context = cabkit::Create(kWorkers);
+  ASSERT_TRUE(context);
+  const std::size_t threadsBefore = Count("/proc/self/task");
+  const std::size_t residentBefore = ResidentKilobytes();
+  std::size_t mostThreads = 0, mostResident = 0;
+  checked.onClose = [&] {
+    mostThreads = std::max(mostThreads, Count("/proc/self/task"));
+    mostResident = std::max(mostResident, ResidentKilobytes());
+  };
+  ASSERT_TRUE(cabkit::Copy(*context, cab, NotifyChecked, &checked)) << cabkit::LastError(*context);
+  EXPECT_EQ(checked.written, members.size());
+  EXPECT_TRUE(checked.faults.empty()) << checked.faults.front();
+  EXPECT_LE(mostThreads, threadsBefore + kWorkers);
+  if (!parvel_test::kSanitized) {
+    EXPECT_LT(mostResident, residentBefore + 64 * 1024) << "KiB resident";
+  }
+}
+
+// A process that may open few files: the kit keeps fewer members in hand, and a member whose file
+// cannot be opened (the limit is lowered while members are in hand) waits for one in hand to be
+// closed; every member is written, with 8 workers.
+TEST(CabKit, FewDescriptorsWriteEveryMember) {
+  cab_test::Members members;
+  std::map<std::string, std::string> expected;
+  for (int i = 0; i < 401; ++i) {
+    members.emplace_back("f" + std::to_string(i), std::to_string(i * 7919) + std::string(i % 50, 'x'));
+    expected[members.back().first] = members.back().second;
+  }
+  const std::string cab = parvel_test::ScratchDir() + "/many.cab";
+  WriteFile(cab, cab_test::MszipCabinet(members, [](std::size_t) { return false; }));
+  const struct {
+    unsigned limit;  // from the start, and the sanitizers' share
+    bool lowered;    // to what is open and one more, with members in hand
+  } cases[] = {{12, false}, {20, false}, {1024, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    // A sanitized build cannot run out of descriptors without its runtime reporting faults.
+    if (c.lowered && parvel_test::kSanitized) continue;
+    EXPECT_EQ(parvel_test::RunInChild([&] {
+                auto context = cabkit::Create(8);
+                if (!context || !parvel_test::LimitOpenFiles(c.limit)) return 2;
+                Checked checked;
+                checked.expected = expected;
+                checked.onCopy = [&](std::size_t copied) {
+                  if (c.lowered && copied == 40) parvel_test::LeaveOpenFiles(1);
+                };
+                const bool copied = cabkit::Copy(*context, cab, NotifyChecked, &checked);
+                if (!copied || checked.written != members.size() || !checked.faults.empty()) return 1;
+                return c.lowered && checked.askedAgain == 0 ? 3 : 0;
+              }),
+              0);
+  }
+}
+
+// A member whose bytes do not all fit has its file emptied before the members after it are written,
+// so what it took is theirs again; they are written.
+TEST(CabKit, AMemberThatDoesNotFitLeavesItsRoomToTheNext) {
+  cab_test::Members members = {{"a.txt", "alpha"},
+                               {"big.bin", parvel_test::SweepBytes(parvel_test::SweepData::Random, 200000)},
+                               {"z.txt", "omega"}};
+  const std::string cab = parvel_test::ScratchDir() + "/full.cab";
+  WriteFile(cab, cab_test::MszipCabinet(members, [](std::size_t) { return false; }));
+  EXPECT_EQ(parvel_test::RunInChild([&] {
+              signal(SIGXFSZ, SIG_IGN);
+              const rlimit limit{64 * 1024, 64 * 1024};
+              setrlimit(RLIMIT_FSIZE, &limit);
+              auto context = cabkit::Create();
+              Seen seen;
+              if (!context || cabkit::Copy(*context, cab, Notify, &seen)) return 2;
+              const bool closed =
+                  seen.closed == std::map<std::string, bool>{{"a.txt", true}, {"big.bin", false}, {"z.txt", true}};
+              const bool emptied = lseek(seen.descriptors.at("big.bin"), 0, SEEK_END) == 0;
+              const bool fitted = Written(seen.descriptors.at("z.txt")) == "omega";
+              return closed && emptied && fitted && cabkit::LastWriteError(*context) == EFBIG ? 0 : 1;
+            }),
+            0);
 }
 
 }  // namespace

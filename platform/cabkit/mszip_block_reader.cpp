@@ -9,6 +9,23 @@
 
 namespace cabkit {
 
+std::uint32_t DataBlockChecksum(const std::uint8_t* data, std::size_t size, std::uint32_t seed) {
+  std::uint32_t sum = seed;
+  for (std::size_t words = size / 4; words > 0; --words, data += 4) sum ^= LoadLe32(data);
+  std::uint32_t tail = 0;
+  switch (size & 3) {
+    case 3:
+      tail |= static_cast<std::uint32_t>(*data++) << 16;
+      [[fallthrough]];
+    case 2:
+      tail |= static_cast<std::uint32_t>(*data++) << 8;
+      [[fallthrough]];
+    case 1:
+      tail |= *data;
+  }
+  return sum ^ tail;
+}
+
 MszipBlockReader::MszipBlockReader(int fd, std::uint64_t fileSize, const FolderLayout& folder, std::uint8_t dataReserve)
     : fd_(fd), fileSize_(fileSize), folder_(folder), dataReserve_(dataReserve), nextBlockAt_(folder.dataOffset) {}
 
@@ -19,9 +36,9 @@ bool MszipBlockReader::Fail(const char* text) {
 
 bool MszipBlockReader::Next(BlockInput& block) {
   if (nextBlock_ >= folder_.blockCount) return Fail("the cabinet is damaged");
-  std::uint8_t header[8 + 255];
-  const std::size_t headerSize = 8u + dataReserve_;
-  if (nextBlockAt_ + headerSize > fileSize_ || !safefs::ReadFullyAt(fd_, header, headerSize, nextBlockAt_)) {
+  std::uint8_t header[8];
+  const std::uint64_t dataAt = nextBlockAt_ + sizeof header + dataReserve_;
+  if (dataAt > fileSize_ || !safefs::ReadFullyAt(fd_, header, sizeof header, nextBlockAt_)) {
     return Fail("the cabinet cannot be read");
   }
   const std::size_t dataSize = LoadLe16(header + 4);
@@ -29,19 +46,22 @@ bool MszipBlockReader::Next(BlockInput& block) {
   if (dataSize < 2 || dataSize > kMszipMaxInput || contentSize == 0 || contentSize > kMszipFrame) {
     return Fail("the cabinet is damaged");
   }
-  block.data.resize(dataSize);
-  if (nextBlockAt_ + headerSize + dataSize > fileSize_ ||
-      !safefs::ReadFullyAt(fd_, block.data.data(), dataSize, nextBlockAt_ + headerSize)) {
-    return Fail("the cabinet cannot be read");
-  }
+  if (dataAt + dataSize > fileSize_) return Fail("the cabinet cannot be read");
   block.start = nextStart_;
   block.contentSize = contentSize;
   block.checksum = LoadLe32(header);
   std::memcpy(block.sizeFields, header + 4, sizeof block.sizeFields);
+  block.dataAt = dataAt;
+  block.dataSize = dataSize;
   nextStart_ += contentSize;
-  nextBlockAt_ += headerSize + dataSize;
+  nextBlockAt_ = dataAt + dataSize;
   ++nextBlock_;
   return true;
+}
+
+bool ReadBlockData(int fd, BlockInput& block) {
+  block.data.resize(block.dataSize);
+  return safefs::ReadFullyAt(fd, block.data.data(), block.data.size(), block.dataAt);
 }
 
 BlockInflater::BlockInflater() : state_(std::make_unique<inflate_state>()) { isal_inflate_init(state_.get()); }
@@ -58,7 +78,7 @@ const char* BlockInflater::CheckData(const BlockInput& block) {
   return nullptr;
 }
 
-bool BlockInflater::Inflate(const BlockInput& block, const std::vector<std::uint8_t>& history,
+bool BlockInflater::Inflate(const BlockInput& block, std::span<const std::uint8_t> history,
                             std::vector<std::uint8_t>& out) {
   inflate_state& state = *state_;
   isal_inflate_reset(&state);

@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "common/utility_kit_text.h"
 #include "platform/winbase/dos_time.h"
 #include "engine/formats/reader_support.h"
 #include "platform/cabkit/cabkit.h"
+#include "platform/winbase/descriptors.h"
 
 namespace {
 
@@ -30,6 +32,9 @@ std::string AttributesText(std::uint16_t attributes) {
 std::int32_t Percent(std::uint64_t done, std::uint32_t count) {
   return static_cast<std::int32_t>(100 * done / (count == 0 ? 1 : count));
 }
+
+// A full disk, in the sense of WriteFailureReason.
+bool DiskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 }  // namespace
 
@@ -51,6 +56,7 @@ struct CCabAdapter::Walk {
   std::uint64_t done = 0;
   int nullSink = -1;
   std::deque<CSafeTargetFile> outputs;  // open, in the order the kit closes them
+  std::optional<std::string> decided;   // the target of a member that waits for a descriptor
   DosTimeConverter times;
   bool failed = false;
   bool leaving = false;  // a member refused because it would leave the destination
@@ -65,7 +71,83 @@ struct CCabAdapter::Walk {
     }
     ReportMemberFailure(adapter->callback_, nullptr, name, reason);
   }
+
+  cabkit::CopyAnswer Start(const cabkit::CabMember& member);
+  cabkit::CopyAnswer Place(const cabkit::CabMember& member);
+  cabkit::CopyAnswer Open(const cabkit::CabMember& member);
+  void Close(const cabkit::CabMember& member, bool ok);
 };
+
+cabkit::CopyAnswer CCabAdapter::Walk::Start(const cabkit::CabMember& member) {
+  const std::int32_t percent = std::min<std::int32_t>(Percent(done, adapter->memberCount_), 1000);
+  const bool taken = SelectionTakesItem(selection, member.name, recreateFolders, recurse);
+  if (selection && !selection->empty()) done += 1;
+  // Every member is reported, so the host can stop a long walk between two members.
+  if (adapter->Report(OperationCode::ItemProgress, ItemText("Extracting '%s'...", member.name), percent) != 0)
+    return {cabkit::CopyAnswer::Abort};
+  if (!taken) return {};
+  if (test) return {cabkit::CopyAnswer::WriteTo, nullSink};
+  return Place(member);
+}
+
+cabkit::CopyAnswer CCabAdapter::Walk::Place(const cabkit::CabMember& member) {
+  std::string target;
+  const int built = placer->Place(member.name, false, target);
+  const int error = errno;  // of the folder that could not be opened or made
+  if (built == SafeTarget::kNothingLeft) return {};
+  if (built != SafeTarget::kOk) {
+    if (built == SafeTarget::kFolderFailed && TooManyOpen(error) && !outputs.empty()) return {cabkit::CopyAnswer::Wait};
+    leaving = leaving || built == SafeTarget::kRefused;
+    failed = failed || built == SafeTarget::kFolderFailed;
+    ReportMemberFailure(adapter->callback_, nullptr, member.name, PlaceFailureReason(built, error));
+    return {};
+  }
+  switch (overwrite->Decide(target, {}, placer.get())) {
+    case COverwriteDecision::Verdict::Skip:
+      return {};
+    case COverwriteDecision::Verdict::Fail:
+      failed = true;
+      return {cabkit::CopyAnswer::Abort};
+    case COverwriteDecision::Verdict::Write:
+      break;
+  }
+  decided = std::move(target);
+  return Open(member);
+}
+
+cabkit::CopyAnswer CCabAdapter::Walk::Open(const cabkit::CabMember& member) {
+  const mode_t mode = (member.attributes & 0x01) ? 0444 : 0644;
+  CSafeTargetFile& output = outputs.emplace_back();
+  if (!placer->OpenFile(output, *decided, {.mode = mode, .durable = false, .newInPlace = true})) {
+    const int error = output.Error() != 0 ? output.Error() : EIO;
+    outputs.pop_back();
+    if (TooManyOpen(error) && !outputs.empty()) return {cabkit::CopyAnswer::Wait};
+    decided.reset();
+    Failed(member.name, error);
+    // A full disk fails this member and leaves room for smaller ones; any other file that cannot be
+    // made ends the walk.
+    failed = true;
+    return {DiskFull(error) ? cabkit::CopyAnswer::Skip : cabkit::CopyAnswer::Abort};
+  }
+  decided.reset();
+  return {cabkit::CopyAnswer::WriteTo, output.Descriptor()};
+}
+
+void CCabAdapter::Walk::Close(const cabkit::CabMember& member, bool ok) {
+  if (!ok) Failed(member.name, cabkit::LastWriteError(*context));
+  if (test) {
+    failed |= !ok;
+    return;
+  }
+  CSafeTargetFile& output = outputs.front();
+  if (ok) SetFileTimeFromDos(output.Descriptor(), member.dosDate, member.dosTime, times);
+  if (!ok || !output.Commit()) {
+    if (ok) Failed(member.name, output.Error());
+    output.Discard();
+    failed = true;
+  }
+  outputs.pop_front();
+}
 
 std::int32_t CCabAdapter::Report(std::uint32_t code, const std::string& text, std::int32_t value) const {
   if (!callback_) return 0;
@@ -155,56 +237,16 @@ std::int32_t CCabAdapter::ExtractOrTest(const FormatExtractRequest& request, boo
   const auto notify = [](cabkit::Notification what, const cabkit::CabMember& member, int, bool ok,
                          void* user) -> cabkit::CopyAnswer {
     auto& walk = *static_cast<Walk*>(user);
-    CCabAdapter& adapter = *walk.adapter;
-    if (what == cabkit::Notification::CloseFile) {
-      if (!ok) walk.Failed(member.name, cabkit::LastWriteError(*walk.context));
-      if (walk.test) {
-        walk.failed |= !ok;
-        return {};
-      }
-      CSafeTargetFile& output = walk.outputs.front();
-      if (ok) SetFileTimeFromDos(output.Descriptor(), member.dosDate, member.dosTime, walk.times);
-      if (!ok || !output.Commit()) {
-        if (ok) walk.Failed(member.name, output.Error());
-        output.Discard();
-        walk.failed = true;
-      }
-      walk.outputs.pop_front();
-      return {};
-    }
-    const std::int32_t percent = std::min<std::int32_t>(Percent(walk.done, adapter.memberCount_), 1000);
-    const bool taken = SelectionTakesItem(walk.selection, member.name, walk.recreateFolders, walk.recurse);
-    if (walk.selection && !walk.selection->empty()) walk.done += 1;
-    // Every member is reported, so the host can stop a long walk between two members.
-    if (adapter.Report(OperationCode::ItemProgress, ItemText("Extracting '%s'...", member.name), percent) != 0)
-      return {cabkit::CopyAnswer::Abort};
-    if (!taken) return {};
-    if (walk.test) return {cabkit::CopyAnswer::WriteTo, walk.nullSink};
-
-    std::string target;
-    const int built = walk.placer->Place(member.name, false, target);
-    if (built != SafeTarget::kOk) {
-      walk.leaving = walk.leaving || built == SafeTarget::kRefused;
-      walk.failed = walk.failed || built == SafeTarget::kFolderFailed;
-      return {};
-    }
-    switch (walk.overwrite->Decide(target, {}, walk.placer.get())) {
-      case COverwriteDecision::Verdict::Skip:
-        return {};
-      case COverwriteDecision::Verdict::Fail:
-        walk.failed = true;
-        return {cabkit::CopyAnswer::Abort};
-      case COverwriteDecision::Verdict::Write:
+    switch (what) {
+      case cabkit::Notification::CopyFile:
+        return walk.Start(member);
+      case cabkit::Notification::CopyFileAgain:
+        return walk.decided ? walk.Open(member) : walk.Place(member);
+      case cabkit::Notification::CloseFile:
+        walk.Close(member, ok);
         break;
     }
-    const mode_t mode = (member.attributes & 0x01) ? 0444 : 0644;
-    CSafeTargetFile& output = walk.outputs.emplace_back();
-    if (!walk.placer->OpenFile(output, target, {.mode = mode, .durable = false, .newInPlace = true})) {
-      walk.Failed(member.name, output.Error() != 0 ? output.Error() : EIO);
-      walk.outputs.pop_back();
-      return {cabkit::CopyAnswer::Abort};
-    }
-    return {cabkit::CopyAnswer::WriteTo, output.Descriptor()};
+    return {};
   };
   const bool copied = cabkit::Copy(*context, path, notify, &walk);
   if (walk.nullSink >= 0) ::close(walk.nullSink);

@@ -1,6 +1,6 @@
-// MSZIP folders of cabinets made by gcab and put together here (blocks that refer back into the
-// blocks before them), read in and out of order, and with damage in one block.
-#include "platform/cabkit/mszip_folder.h"
+// The copier over MSZIP folders of cabinets made by gcab and put together here (blocks that refer back
+// into the blocks before them), read in and out of order, and with damage in one block.
+#include "platform/cabkit/mszip_copier.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "platform/cabkit/cab_test_fixtures.h"
+#include "platform/cabkit/mszip_block_reader.h"
 #include "platform/winbase/byte_cursor.h"
 #include "testing/test_env.h"
 
@@ -33,17 +34,42 @@ std::vector<std::size_t> BlockStarts(const std::string& cabinet, const cabkit::F
   return starts;
 }
 
-// What the folder writes of its contents from offset, or "failed: " and why.
-std::string Take(cabkit::MszipFolder& folder, std::uint32_t offset, std::uint32_t length) {
-  const int out = memfd_create("member", 0);
-  const bool copied = folder.Copy(offset, length, out);
-  std::string written(static_cast<std::size_t>(lseek(out, 0, SEEK_END)), '\0');
-  pread(out, written.data(), written.size(), 0);
-  close(out);
-  return copied ? written : "failed: " + folder.Error();
+struct Range {
+  std::uint32_t offset;
+  std::uint32_t length;
+};
+
+// What a copier of the cabinet's first folder writes of each range, given one at a time and taken
+// back before the next, or "failed: " and why.
+std::vector<std::string> Copied(int fd, std::uint64_t fileSize, const cabkit::CabinetLayout& layout,
+                                const std::vector<Range>& ranges) {
+  std::vector<cabkit::FolderRange> walk;
+  for (const Range& r : ranges) walk.push_back({0, r.offset, r.length});
+  cabkit::MszipCopier copier(fd, fileSize, layout, walk, 3);
+  std::vector<std::string> results;
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    cabkit::MemberWrite write;
+    write.walkIndex = i;
+    write.descriptor = memfd_create("member", 0);
+    copier.Give(write);
+    std::deque<cabkit::MemberWrite> done;
+    copier.TakeWritten(done, true);
+    EXPECT_EQ(done.size(), 1u);
+    std::string written(static_cast<std::size_t>(lseek(write.descriptor, 0, SEEK_END)), '\0');
+    EXPECT_EQ(pread(write.descriptor, written.data(), written.size(), 0), static_cast<ssize_t>(written.size()));
+    close(write.descriptor);
+    results.push_back(done.front().ok ? written : "failed: " + done.front().error);
+  }
+  return results;
 }
 
-class MszipFolderTest : public ::testing::Test {
+std::vector<std::string> Expected(const std::string& contents, const std::vector<Range>& ranges) {
+  std::vector<std::string> expected;
+  for (const Range& r : ranges) expected.push_back(contents.substr(r.offset, r.length));
+  return expected;
+}
+
+class MszipCopierTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = parvel_test::MakeDir("mszip");
@@ -59,30 +85,26 @@ class MszipFolderTest : public ::testing::Test {
   std::string dir, contents, bytes;
 };
 
-TEST_F(MszipFolderTest, GivesAnyRangeInOrOutOfOrder) {
+TEST_F(MszipCopierTest, GivesAnyRangeInOrOutOfOrder) {
   const int fd = open((dir + "/made.cab").c_str(), O_RDONLY);
   cabkit::CabinetLayout layout;
-  ASSERT_TRUE(cabkit::ReadSingleCabinetLayout(fd, layout));
+  ASSERT_TRUE(cabkit::ReadCabinetLayout(fd, layout));
   ASSERT_EQ(layout.folders.size(), 1u);
   EXPECT_EQ(layout.folders[0].compression & 0x0F, 1);
   EXPECT_EQ(layout.folders[0].blockCount, (contents.size() + 32767) / 32768);
-  cabkit::MszipFolder folder(fd, bytes.size(), layout.folders[0], layout.dataReserve);
-  const struct {
-    std::uint32_t offset;
-    std::uint32_t length;
-  } ranges[] = {{0, 6}, {6, 150000}, {40000, 5000}, {10, 100}, {32760, 70000}, {150006, 0}, {0, 150006}};
-  for (const auto& r : ranges) {
-    EXPECT_EQ(Take(folder, r.offset, r.length), contents.substr(r.offset, r.length)) << r.offset << "+" << r.length;
-  }
-  EXPECT_EQ(Take(folder, 150000, 7), "failed: the cabinet is damaged");  // past the folder's end
+  const std::vector<Range> ranges = {{0, 6},         {6, 150000}, {40000, 5000}, {10, 100},
+                                     {32760, 70000}, {150006, 0}, {0, 150006},   {150000, 7}};
+  std::vector<std::string> expected = Expected(contents, ranges);
+  expected.back() = "failed: the cabinet is damaged";  // past the folder's end
+  EXPECT_EQ(Copied(fd, bytes.size(), layout, ranges), expected);
   close(fd);
 }
 
-TEST_F(MszipFolderTest, DamageInABlockFailsWhatReachesItAndNothingBefore) {
+TEST_F(MszipCopierTest, DamageInABlockFailsWhatReachesItAndNothingBefore) {
   cabkit::CabinetLayout layout;
   {
     const int fd = open((dir + "/made.cab").c_str(), O_RDONLY);
-    ASSERT_TRUE(cabkit::ReadSingleCabinetLayout(fd, layout));
+    ASSERT_TRUE(cabkit::ReadCabinetLayout(fd, layout));
     close(fd);
   }
   const auto starts = BlockStarts(bytes, layout.folders[0], layout.dataReserve);
@@ -103,18 +125,17 @@ TEST_F(MszipFolderTest, DamageInABlockFailsWhatReachesItAndNothingBefore) {
       {"the file cut inside it", [&](std::string& b) { b.resize(third + 100); }, "the cabinet cannot be read"},
       {"its sizes", [&](std::string& b) { b[third + 7] = static_cast<char>(0x90); }, "the cabinet is damaged"},
   };
+  // Before it, reaching it, after it, and before it again: whole again.
+  const std::vector<Range> ranges = {{0, 60000}, {60000, 10000}, {120000, 10}, {100, 65000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string damaged = bytes;
     c.damage(damaged);
     WriteFile(dir + "/damaged.cab", damaged);
     const int fd = open((dir + "/damaged.cab").c_str(), O_RDONLY);
-    cabkit::MszipFolder folder(fd, damaged.size(), layout.folders[0], layout.dataReserve);
-    EXPECT_EQ(Take(folder, 0, 60000), contents.substr(0, 60000));
-    const std::string reaching = Take(folder, 60000, 10000);
-    EXPECT_EQ(reaching, std::string("failed: ") + c.error);
-    EXPECT_EQ(Take(folder, 120000, 10), std::string("failed: ") + c.error);
-    EXPECT_EQ(Take(folder, 100, 65000), contents.substr(100, 65000));  // before it: whole again
+    std::vector<std::string> expected = Expected(contents, ranges);
+    expected[1] = expected[2] = std::string("failed: ") + c.error;
+    EXPECT_EQ(Copied(fd, damaged.size(), layout, ranges), expected);
     close(fd);
   }
 }
@@ -148,35 +169,28 @@ struct BuiltFolder {
   std::vector<std::size_t> starts;  // the blocks' headers in the cabinet
 };
 
+// A cabinet on a descriptor of its own, as the kit opens it.
+struct OpenCabinet {
+  explicit OpenCabinet(const std::string& cabinet) : fd(memfd_create("cab", 0)) {
+    EXPECT_EQ(write(fd, cabinet.data(), cabinet.size()), static_cast<ssize_t>(cabinet.size()));
+  }
+  ~OpenCabinet() { close(fd); }
+  int fd;
+};
+
 BuiltFolder BuildFolder(const std::function<bool(std::size_t)>& refersBack) {
   BuiltFolder built;
   built.contents = RepeatingContents();
   built.cabinet = cab_test::MszipCabinet({{"all", built.contents}}, refersBack);
-  const int fd = memfd_create("cab", 0);
-  EXPECT_EQ(write(fd, built.cabinet.data(), built.cabinet.size()), static_cast<ssize_t>(built.cabinet.size()));
-  EXPECT_TRUE(cabkit::ReadSingleCabinetLayout(fd, built.layout));
-  close(fd);
+  const OpenCabinet open(built.cabinet);
+  EXPECT_TRUE(cabkit::ReadCabinetLayout(open.fd, built.layout));
   built.starts = BlockStarts(built.cabinet, built.layout.folders.at(0), 0);
   return built;
 }
 
-// A folder on a descriptor of its own, as the kit opens it.
-struct OpenFolder {
-  explicit OpenFolder(const std::string& cabinet, const cabkit::CabinetLayout& layout) : fd(memfd_create("cab", 0)) {
-    EXPECT_EQ(write(fd, cabinet.data(), cabinet.size()), static_cast<ssize_t>(cabinet.size()));
-    folder = std::make_unique<cabkit::MszipFolder>(fd, cabinet.size(), layout.folders.at(0), layout.dataReserve);
-  }
-  ~OpenFolder() {
-    folder.reset();
-    close(fd);
-  }
-  int fd;
-  std::unique_ptr<cabkit::MszipFolder> folder;
-};
-
 // Blocks decoded ahead on their own that turn out to need the blocks before them are decoded again
 // with them, wherever they are in the window: the contents come out exact, in order and not.
-TEST(MszipFolderBlocks, BlocksThatReferBackComeOutAsADecodingInOrderGivesThem) {
+TEST(MszipCopierBlocks, BlocksThatReferBackComeOutAsADecodingInOrderGivesThem) {
   const struct {
     const char* what;
     std::function<bool(std::size_t)> refersBack;
@@ -198,21 +212,25 @@ TEST(MszipFolderBlocks, BlocksThatReferBackComeOutAsADecodingInOrderGivesThem) {
           LoadLe16(reinterpret_cast<const std::uint8_t*>(built.cabinet.data()) + built.starts[b] + 4);
       EXPECT_EQ(InflatesAlone(built.cabinet.substr(dataAt + 2, dataSize - 2)), !c.refersBack(b)) << "block " << b;
     }
-    OpenFolder open(built.cabinet, built.layout);
+    std::vector<Range> ranges;
     std::uint32_t at = 0;
     for (const std::uint32_t length : {1u, 32766u, 32769u, 65536u, 100000u, 5u, 700000u}) {
-      EXPECT_TRUE(Take(*open.folder, at, length) == built.contents.substr(at, length)) << at << "+" << length;
+      ranges.push_back({at, length});
       at += length;
     }
-    EXPECT_TRUE(Take(*open.folder, at, static_cast<std::uint32_t>(built.contents.size() - at)) ==
-                built.contents.substr(at));
-    EXPECT_TRUE(Take(*open.folder, 500000, 70000) == built.contents.substr(500000, 70000));  // a restart
+    ranges.push_back({at, static_cast<std::uint32_t>(built.contents.size() - at)});
+    ranges.push_back({500000, 70000});  // a restart
+    const OpenCabinet open(built.cabinet);
+    const std::vector<std::string> copied = Copied(open.fd, built.cabinet.size(), built.layout, ranges);
+    const std::vector<std::string> expected = Expected(built.contents, ranges);
+    for (std::size_t i = 0; i < ranges.size(); ++i)
+      EXPECT_TRUE(copied[i] == expected[i]) << ranges[i].offset << "+" << ranges[i].length;
   }
 }
 
 // Damage to a block among those decoded ahead, one that refers back or one that stands alone: the
 // blocks before it come out whole, anything reaching it fails with the reason.
-TEST(MszipFolderBlocks, DamageInsideTheWindowFailsFromItsBlockOn) {
+TEST(MszipCopierBlocks, DamageInsideTheWindowFailsFromItsBlockOn) {
   const BuiltFolder built = BuildFolder([](std::size_t b) { return b % 2 == 1; });
   constexpr std::size_t kDamaged = 11;  // refers back, the one after it does not
   const auto noChecksum = [&](std::string& b, std::size_t block) { b.replace(built.starts[block], 4, 4, '\0'); };
@@ -250,12 +268,15 @@ TEST(MszipFolderBlocks, DamageInsideTheWindowFailsFromItsBlockOn) {
     SCOPED_TRACE(c.what);
     std::string damaged = built.cabinet;
     c.damage(damaged);
-    OpenFolder open(damaged, built.layout);
+    const OpenCabinet open(damaged);
     const auto start = static_cast<std::uint32_t>(c.block * cabkit::kMszipFrame);
-    EXPECT_TRUE(Take(*open.folder, 0, start - 10) == built.contents.substr(0, start - 10));
-    EXPECT_EQ(Take(*open.folder, start - 10, 20), std::string("failed: ") + c.error);
-    EXPECT_EQ(Take(*open.folder, start + 40000, 10), std::string("failed: ") + c.error);
-    EXPECT_TRUE(Take(*open.folder, 7, start - 7) == built.contents.substr(7, start - 7));  // whole again
+    // Before it, reaching it, past it, and before it again: whole again.
+    const std::vector<Range> ranges = {{0, start - 10}, {start - 10, 20}, {start + 40000, 10}, {7, start - 7}};
+    const std::vector<std::string> copied = Copied(open.fd, damaged.size(), built.layout, ranges);
+    EXPECT_TRUE(copied[0] == built.contents.substr(0, start - 10));
+    EXPECT_EQ(copied[1], std::string("failed: ") + c.error);
+    EXPECT_EQ(copied[2], std::string("failed: ") + c.error);
+    EXPECT_TRUE(copied[3] == built.contents.substr(7, start - 7));
   }
 }
 
