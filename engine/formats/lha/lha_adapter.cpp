@@ -106,8 +106,7 @@ class CHandleShelf {
   unsigned most_;
 };
 
-// Workers for the members of one archive: as many as the cores this process may use, up to 8.
-unsigned MemberThreads() { return std::clamp(UsableCores(), 1u, 8u); }
+unsigned MemberThreads(unsigned asked) { return asked != 0 ? asked : std::clamp(UsableCores(), 1u, 8u); }
 
 // What one extraction or test may keep open: the workers' handles of the archive, and the files of
 // the members in flight. A long member settles before the ones after it, so many may wait behind it
@@ -125,6 +124,8 @@ DescriptorShare ShareOfDescriptors(unsigned threads) {
 }
 
 }  // namespace
+
+CLhaAdapter::CLhaAdapter(unsigned memberThreads) : memberThreads_(MemberThreads(memberThreads)) {}
 
 std::int32_t CLhaAdapter::Report(std::uint32_t code, const std::string& text, std::int32_t value) const {
   if (!callback_) return 0;
@@ -203,7 +204,7 @@ std::int32_t CLhaAdapter::TestMembers(const std::string& path) {
     int result = UnlhaResult::kOk;
   };
   using Pool = WorkerPool<Task, Outcome>;
-  const unsigned threads = MemberThreads();
+  const unsigned threads = memberThreads_;
   CHandleShelf handles(path, ShareOfDescriptors(threads).handles);
   Pool pool(threads, ResultOrder::Completion, [&handles](Task& task) {
     return Outcome{task.order, handles.Decode(task.position, [](const std::uint8_t*, std::size_t) { return true; })};
@@ -258,12 +259,12 @@ const char* ExtractFailureReason(int result) {
 class CExtraction {
  public:
   CExtraction(const std::string& path, const std::string& destination, bool recreateFolders, std::int32_t overwriteMode,
-              OperationCallback callback)
+              OperationCallback callback, unsigned threads)
       : callback_(callback),
         placer_(destination, false, recreateFolders),
         overwrite_(overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::TargetPathAtTotal, callback,
                    nullptr),
-        threads_(MemberThreads()),
+        threads_(threads),
         share_(ShareOfDescriptors(threads_)),
         handles_(path, share_.handles),
         pool_(threads_, ResultOrder::Submission, [this](WriteTask& task) { return Write(task); }) {}
@@ -428,7 +429,7 @@ std::int32_t CLhaAdapter::ExtractItems(const FormatExtractRequest& request) {
   Refresh(path);
   auto archive = UnlhaOpenArchive(path);
   if (!archive) return UnlhaResult::kBadArchive;
-  CExtraction extraction(path, request.destination, recreateFolders, request.overwriteMode, callback_);
+  CExtraction extraction(path, request.destination, recreateFolders, request.overwriteMode, callback_, memberThreads_);
   UnlhaItemInfo item;
   std::uint64_t n = 0;
   int next = UnlhaFindFirst(*archive, item);

@@ -15,6 +15,8 @@ struct UnlhaItemInfo;
 
 class CLhaAdapter : public CFormatReader {
  public:
+  // The workers that decode members: as many as the cores this process may use (up to 8) unless given.
+  explicit CLhaAdapter(unsigned memberThreads = 0);
   // 0 when the file is an LHA archive with items (count: their number), 1 otherwise.
   std::int32_t OpenArchive(const std::string& path, std::uint32_t& count) override;
   // 1 when nothing was listed, else 0; the count is not written.
@@ -45,4 +47,5 @@ class CLhaAdapter : public CFormatReader {
   ArchiveItemVector listing_;
   ArchiveInfoRecord statistics_;
   std::uint32_t itemCount_ = 0;
+  const unsigned memberThreads_;
 };

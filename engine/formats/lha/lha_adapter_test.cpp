@@ -105,7 +105,8 @@ TEST(LhaAdapter, ManyMembersAreWrittenWhateverTheDescriptorLimit) {
       closefrom(3);
       const rlimit few{limit, limit};
       if (setrlimit(RLIMIT_NOFILE, &few) != 0) std::_Exit(2);
-      CLhaAdapter adapter;
+      // Eight workers whatever the machine, each holding descriptors of its own.
+      CLhaAdapter adapter(8);
       if (adapter.TestArchive(path) != 0) std::_Exit(3);
       const int result = adapter.ExtractItems({.path = path, .destination = out, .recurse = true, .overwriteMode = 3});
       if (ReadFile(out + "/many/long.bin").size() != 3u << 20) std::_Exit(4);
