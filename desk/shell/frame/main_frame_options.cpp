@@ -53,7 +53,11 @@ std::unique_ptr<COptionsDialog> CMainFrame::MakeOptionsDialog(int page) {
 
 void CMainFrame::ShowOptions(int commandId) {
   std::unique_ptr<COptionsDialog> dialog = MakeOptionsDialog(OptionsPageForCommand(commandId));
-  if (dialog->DoModal() == IDOK) {
+  const bool accepted = dialog->DoModal() == IDOK;
+  // Its folder boxes write their histories as they go: done before the options are saved, so the
+  // settings are whole by the time anything the save brings about can be seen.
+  dialog.reset();
+  if (accepted) {
     m_options.Save();
     SyncServiceMenus();
   }
