@@ -153,8 +153,9 @@ unzip -Z1 "$work/journey.zip" | grep -q "src/readings/book.txt" || fail "more th
 wait_for '! names | grep -q -x -F zebra.txt' "the list still shows the member deleted"
 echo "ok: a member deleted"
 
-# Email ZIP (Shift+E) where the mail composer finds no mail program: a box says so, not standard error.
-printf '#!/bin/sh\nexit 3\n' > "$work/bin/xdg-email"
+# Email ZIP (Shift+E) where the mail composer finds no mail program: a box says so, not standard error,
+# also when the composer takes longer than the program waits for it (Debian's takes over 4 s to say so).
+printf '#!/bin/sh\nsleep 4\nexit 3\n' > "$work/bin/xdg-email"
 chmod +x "$work/bin/xdg-email"
 keys_to 'journey\.zip' shift+e
 wait_window 'Emailing File - Error' >/dev/null || fail "Email ZIP without a mail program shows no box"

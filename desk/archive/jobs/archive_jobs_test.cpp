@@ -70,6 +70,7 @@ class FakeHost : public IArchiveJobHost {
   Answer Ask(OpenArchiveQuestion&) override { return Next("open archive"); }
   Answer Ask(SfxBuilderQuestion&) override { return Next("sfx builder"); }
   void ShowStatus(const QString&) override {}
+  std::function<void(const QString&)> LaterStatus() override { return {}; }
   bool BeginOperation() override {
     if (busy) return false;
     log.push_back("begin");

@@ -22,7 +22,17 @@ namespace archive_jobs {
 using namespace archive_commands;
 
 namespace {
+
 QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
+
+// What the status line says of a viewer's start: done, or failed and why, so that nothing that did not
+// come up reads as a success.
+QString ViewVerdict(int code) {
+  if (code > 32) return CStringTable::Load(archive_text::ViewDone);
+  return CStringTable::Load(archive_text::ViewFailed) + QStringLiteral(" ") +
+         QString::fromStdString(CUtilityKit::ShellErrorText(code));
+}
+
 }  // namespace
 
 ListOutcome CListJob::Run(COpenArchive& archive, const std::function<void()>& whenListed) {
@@ -76,39 +86,32 @@ ViewResult CViewJob::Run(const ViewRequest& request) {
     Status(archive_text::ViewFailed);
     return outcome;
   }
-  QString failure;
-  if (OpenExtractedFile(choice.destination, outcome.taken.selectionNames.last(), &failure) == 1) {
-    Status(archive_text::ViewDone);
-  } else if (!failure.isEmpty()) {
-    // Nothing came up: the user learns why instead of reading of a success.
-    m_host.ShowStatus(CStringTable::Load(archive_text::ViewFailed) + QStringLiteral(" ") + failure);
-  }
+  // An opener still running has not brought anything up yet: its end gives the verdict.
+  const int started = OpenExtractedFile(choice.destination, outcome.taken.selectionNames.last(),
+                                        [status = m_host.LaterStatus()](int code) { status(ViewVerdict(code)); });
+  if (started != kViewDeclined && started != shell::kHelperRunning) m_host.ShowStatus(ViewVerdict(started));
   return outcome;
 }
 
-int CViewJob::OpenExtractedFile(const QString& folder, const QString& lastItem, QString* failure) {
+int CViewJob::OpenExtractedFile(const QString& folder, const QString& lastItem, shell::LateCode late) {
   const QString name = ViewedFileName(lastItem);
   const QString file = name.isEmpty() ? folder : QDir(folder).filePath(name);
   QString viewer;
   if (m_options) {
-    if (m_options->PromptOnViewCommand && m_host.Ask(ViewPromptQuestion{file, m_options}) != Answer::Yes) return 0;
+    if (m_options->PromptOnViewCommand && m_host.Ask(ViewPromptQuestion{file, m_options}) != Answer::Yes)
+      return kViewDeclined;
     if (m_options->OpenViewFileMode == view_prompt::kOtherApplication)
       viewer = QString::fromStdString(m_options->LastFileViewAssociatedProgram);
   }
   // The file is an absolute path inside the view folder, so it is one argument that no program can
   // take for an option.
-  const auto started = [failure](int code) {
-    if (code > 32) return 1;
-    if (failure) *failure = QString::fromStdString(CUtilityKit::ShellErrorText(code));
-    return 0;
-  };
   if (!viewer.isEmpty() && QFileInfo::exists(viewer))
-    return started(shell::StartProgram(viewer.toStdString(), {file.toStdString()}));
+    return shell::StartProgram(viewer.toStdString(), {file.toStdString()}, std::move(late));
   if (RunsCodeWhenOpened(file) &&
       !Ask({archive_text::WarningCaption, archive_text::RunsCodeQuestion, "ViewMayRunProgram", FileName(file), true,
             false, 1, archive_text::RunsCodeDetail}))
-    return 0;
-  return started(shell::OpenTarget(file.toStdString()));
+    return kViewDeclined;
+  return shell::OpenTarget(file.toStdString(), std::move(late));
 }
 
 int CTestJob::Run(const ArchiveTarget& archive) {

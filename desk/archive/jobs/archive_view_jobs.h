@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "desk/archive/jobs/archive_extract_job.h"
+#include "platform/shell/launcher.h"
 
 struct ArchiveInfoRecord;
 class COpenArchive;
@@ -44,8 +45,11 @@ class CViewJob : public CExtractJob {
  public:
   using CExtractJob::CExtractJob;
   ViewResult Run(const ViewRequest& request);
-  // 1 when the viewer started; 0 when the user declined, or, with *failure set to why, when it could not.
-  int OpenExtractedFile(const QString& folder, const QString& lastItem, QString* failure = nullptr);
+  // The viewer's start for the copy of the last item: the launcher's code (above 32 started, 32 and
+  // below why not; shell::kHelperRunning: the opener still runs and `late` gets the code of its end),
+  // or kViewDeclined when the user declined.
+  static constexpr int kViewDeclined = -1;
+  int OpenExtractedFile(const QString& folder, const QString& lastItem, shell::LateCode late = {});
 };
 
 class CTestJob : public CArchiveJob {
