@@ -70,6 +70,7 @@ ViewResult CViewJob::Run(const ViewRequest& request) {
   outcome.viewFolder = choice.destination;
   outcome.taken = request.memberName.isEmpty() ? SelectMembers(request.members) : SelectMember(request.memberName);
   int result = -1;
+  bool stopped = false;
   if (!outcome.taken.IsEmpty()) {
     const QByteArray password = SessionPassword();
     HandSelectionToDispatcher(outcome.taken);
@@ -79,11 +80,12 @@ ViewResult CViewJob::Run(const ViewRequest& request) {
     if (m_host.BeginOperation()) {
       result = m_dispatcher.ExtractItems(request.archive.type, archive.constData(), list.constData(),
                                          destination.constData(), nullptr, password.constData(), 0, 0, 0);
+      stopped = StoppedByUser(request.archive.type, result);
       m_host.EndOperation();
     }
   }
   if (result != 0) {
-    Status(archive_text::ViewFailed);
+    Status(stopped ? archive_text::OperationCanceled : archive_text::ViewFailed);
     return outcome;
   }
   // An opener still running has not brought anything up yet: its end gives the verdict.
