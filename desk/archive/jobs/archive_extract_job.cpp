@@ -82,6 +82,8 @@ ExtractResult CExtractJob::Run(const ExtractRequest& request) {
     return outcome;
   }
   if (outcome.result != 0) {
+    // The status line still names the last member written; it says what happened, as the box does.
+    Status(archive_text::FollowingError, FailureText(request.archive.type, outcome.result, {}));
     ShowFailure("ExtractionError", request.archive.type, outcome.result, false);
     if (m_options) m_options->SetSessionPassword({});
     return outcome;

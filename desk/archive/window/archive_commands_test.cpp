@@ -482,6 +482,9 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
         message.toStdString(),
         "The Following Error has been reported: Buffer overrun potential error situation. Aborting for security!\n"
         "Skipping '../evil.txt': it would be written outside the destination");
+    EXPECT_EQ(desk.main.statusTexts.last().toStdString(),
+              "The Following Error has been reported: Buffer overrun potential error situation. Aborting for security!")
+        << "the status line says what happened, not the last member's name";
     EXPECT_EQ(parvel_test::ReadFile(work + "/hostile/ok.txt"), "ok.txt");
     EXPECT_EQ(parvel_test::ReadFile(work + "/hostile/abs/abs.txt"), "/abs/abs.txt");
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(work + "/evil.txt")));
