@@ -76,12 +76,26 @@ CParvelOstrelQenListView::CParvelOstrelQenListView(const ArchiveWindowServices& 
   head->setSortIndicatorShown(true);
   head->setSortIndicator(-1, Qt::AscendingOrder);
   // Icon columns as narrow as their pictures; the others at least wide enough for their caption, and
-  // the date column for a whole date.
+  // those whose values have one form for the widest of them: a whole date, a CRC, sizes up to 999 GB.
   const QFontMetrics metrics = fontMetrics();
+  const auto widestValue = [](int column) {
+    switch (column) {
+      case list_column::Original:
+      case list_column::Compressed:
+        return QStringLiteral("000000000000");
+      case list_column::Modified:
+        return QStringLiteral("00/00/0000  00:00:00");
+      case list_column::Crc:
+        return QStringLiteral("0x00000000");
+      default:
+        return QString();
+    }
+  };
   for (int column = 0; column < list_column::Count; ++column) {
     int width = metrics.horizontalAdvance(CArchiveListModel::Caption(column)) + 24;
     if (column == list_column::Name) width = std::max(width, 120);
-    if (column == list_column::Modified) width = metrics.horizontalAdvance(QStringLiteral("00/00/0000  00:00:00")) + 16;
+    if (const QString widest = widestValue(column); !widest.isEmpty())
+      width = std::max(width, metrics.horizontalAdvance(widest) + 16);
     head->resizeSection(column, column <= list_column::Importance ? 26 : width);
   }
   // A click sorts by its column, ascending; a second click on the same column reverses. The header

@@ -106,6 +106,38 @@ TEST_F(ArchiveWindow, AnArchiveOfEachFormatOpensWithListTreeAndProperties) {
   }
 }
 
+// Sizes of 100 MB and more, CRCs and dates are shown whole: their columns start wide enough for them.
+TEST_F(ArchiveWindow, SizesCrcsAndDatesShowWhole) {
+  PARVEL_REQUIRE_TOOL("python3");
+  // Two members whose directory entries claim 100 MB and 4 GB.
+  const std::string zip = parvel_test::ScratchDir() + "/large.zip";
+  ASSERT_EQ(parvel_test::RunTool({"python3", "-c",
+                                  "import struct, sys, zipfile\n"
+                                  "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                  "  z.writestr('hundred.bin', 'x')\n  z.writestr('four.bin', 'y')\n"
+                                  "d = bytearray(open(sys.argv[1], 'rb').read())\n"
+                                  "at = 0\n"
+                                  "for size in (104857600, 4000000000):\n"
+                                  "  at = d.index(b'PK\\x01\\x02', at)\n"
+                                  "  d[at + 20:at + 28] = struct.pack('<II', size, size)\n"
+                                  "  at += 4\n"
+                                  "open(sys.argv[1], 'wb').write(d)\n",
+                                  zip}),
+            0);
+  CChildFrame frame({.frame = nullptr, .engine = nullptr, .skinsFolder = {}});
+  ASSERT_EQ(Open(frame, zip), 0);
+  CTabManagerListView* view = frame.ListView();
+  const QAbstractItemModel& model = *view->model();
+  ASSERT_EQ(model.rowCount(), 2);
+  for (const int column : {list_column::Original, list_column::Compressed, list_column::Crc, list_column::Modified}) {
+    for (int row = 0; row < model.rowCount(); ++row) {
+      const QModelIndex cell = model.index(row, column);
+      EXPECT_LE(view->sizeHintForIndex(cell).width(), view->header()->sectionSize(column))
+          << cell.data().toString().toStdString() << " is cut in column " << column;
+    }
+  }
+}
+
 // The toolbar's buttons are views of the host's command actions: each is enabled exactly while its
 // action is and runs that action; a command the host does not give gets no button.
 TEST_F(ArchiveWindow, ToolbarButtonsRunAndFollowTheHostsActions) {
