@@ -44,7 +44,12 @@ std::int32_t CArchiveDispatcher::ListItems(const char* path, ArchiveItemVector* 
   if (IsZipSide(archiveType)) {
     ZipMemberListing listing;
     const std::int32_t result = CZipCommandRunner::ListZipMembers(instance_, owner_, path, &listing, count, callback);
-    *items = listing.Records();
+    // For a large archive this takes a while after the last member was found: the item's bar shows it.
+    *items = listing.Records([callback](int percent) {
+      std::int32_t answer = 0;
+      if (callback)
+        callback(OperationCode::ItemStatus, nullptr, percent, nullptr, nullptr, 0, 0, nullptr, nullptr, &answer);
+    });
     return result;
   }
   *count = 0;

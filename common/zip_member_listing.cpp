@@ -233,9 +233,14 @@ bool ZipMemberListing::Add(const UnzipMemberInfo& info) {
   return true;
 }
 
-ArchiveItemVector ZipMemberListing::Records() const {
+ArchiveItemVector ZipMemberListing::Records(const std::function<void(int percent)>& made) const {
   ArchiveItemVector records;
   records.reserve(size_);
-  for (Cursor cursor(*this); !cursor.AtEnd(); cursor.Next()) records.push_back(cursor.Current().Record(cursor.Index()));
+  // A step of 4%: each report turns the caller's event loop, which costs more than making the records.
+  const std::size_t step = size_ / 25 + 1;
+  for (Cursor cursor(*this); !cursor.AtEnd(); cursor.Next()) {
+    records.push_back(cursor.Current().Record(cursor.Index()));
+    if (made && cursor.Index() % step == 0) made(static_cast<int>(cursor.Index() * 100 / size_));
+  }
   return records;
 }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,8 +78,9 @@ class ZipMemberListing {
 
   // Member i, decoded from the restart before it.
   Member At(std::size_t i) const { return Cursor(*this, i).Current(); }
-  // The records the archive window keeps, member i's with index i.
-  ArchiveItemVector Records() const;
+  // The records the archive window keeps, member i's with index i; made tells, now and then, the percent
+  // of them made, for the progress of a large archive.
+  ArchiveItemVector Records(const std::function<void(int percent)>& made = {}) const;
 
  private:
   static constexpr std::size_t kRestartEvery = 16;

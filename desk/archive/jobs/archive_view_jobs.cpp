@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/archive_dispatcher.h"
+#include "common/operation_callback.h"
 #include "common/options_store.h"
 #include "common/ui/widgets/string_table.h"
 #include "common/utility_kit_shell.h"
@@ -35,7 +36,7 @@ QString ViewVerdict(int code) {
 
 }  // namespace
 
-ListOutcome CListJob::Run(COpenArchive& archive, const std::function<void()>& whenListed) {
+ListOutcome CListJob::Run(COpenArchive& archive, const std::function<void(const ListStep& step)>& whenListed) {
   ListOutcome outcome;
   if (!m_host.BeginOperation()) return outcome;
   outcome.begun = true;
@@ -53,8 +54,19 @@ ListOutcome CListJob::Run(COpenArchive& archive, const std::function<void()>& wh
   // A listing stopped from the progress window ends without an error, with the members listed so far.
   archive.SetPartialListing(result == 0 && m_host.OperationStopped());
   if (result == 0) {
+    const QByteArray text = CStringTable::Load(archive_text::InsertingItems)
+                                .replace(QStringLiteral("%d"), QString::number(archive.Browser().Members().size()))
+                                .toUtf8();
+    const ListStep step = [&archive, &text](int percent) {
+      std::int32_t answer = 0;
+      if (archive.Callback())
+        archive.Callback()(OperationCode::ItemStatus, text.constData(), percent, nullptr, nullptr, 0, 0, nullptr,
+                           nullptr, &answer);
+    };
+    step(0);
     archive.FindInstaller();
-    if (whenListed) whenListed();
+    step(10);
+    if (whenListed) whenListed(step);
   } else {
     archive.ForgetMembers();
   }

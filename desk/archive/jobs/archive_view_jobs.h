@@ -20,13 +20,18 @@ struct ListOutcome {
   int result = -1;     // 0 when listed, else the dispatcher's failing result
 };
 
+// Tells the progress window how far the listing's last step is, in percent.
+using ListStep = std::function<void(int percent)>;
+
 // Opens the archive at the open archive's path and lists every member into it, inside one operation
 // bracket. A listing the user stopped keeps the members listed so far and is marked partial; a failed
-// one keeps none. whenListed runs inside the bracket once the members are there.
+// one keeps none. whenListed runs inside the bracket once the members are there: the last step of the
+// listing ("Please wait, inserting %d ZIP items..."), which reports its progress through the step it
+// is given, and after which the bracket closes at once.
 class CListJob : public CArchiveJob {
  public:
   using CArchiveJob::CArchiveJob;
-  ListOutcome Run(COpenArchive& archive, const std::function<void()>& whenListed);
+  ListOutcome Run(COpenArchive& archive, const std::function<void(const ListStep& step)>& whenListed);
 };
 
 struct ViewRequest {

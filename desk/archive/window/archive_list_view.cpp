@@ -76,13 +76,13 @@ CParvelOstrelQenListView::CParvelOstrelQenListView(const ArchiveWindowServices& 
   head->setSortIndicatorShown(true);
   head->setSortIndicator(-1, Qt::AscendingOrder);
   // Icon columns as narrow as their pictures; the others at least wide enough for their caption, and
-  // those whose values have one form for the widest of them: a whole date, a CRC, sizes up to 999 GB.
+  // those whose values have one form for the widest of them: a whole date, a CRC, sizes below 10 GB.
   const QFontMetrics metrics = fontMetrics();
   const auto widestValue = [](int column) {
     switch (column) {
       case list_column::Original:
       case list_column::Compressed:
-        return QStringLiteral("000000000000");
+        return QStringLiteral("0000000000");
       case list_column::Modified:
         return QStringLiteral("00/00/0000  00:00:00");
       case list_column::Crc:
@@ -95,7 +95,7 @@ CParvelOstrelQenListView::CParvelOstrelQenListView(const ArchiveWindowServices& 
     int width = metrics.horizontalAdvance(CArchiveListModel::Caption(column)) + 24;
     if (column == list_column::Name) width = std::max(width, 120);
     if (const QString widest = widestValue(column); !widest.isEmpty())
-      width = std::max(width, metrics.horizontalAdvance(widest) + 16);
+      width = std::max(width, metrics.horizontalAdvance(widest) + 12);
     head->resizeSection(column, column <= list_column::Importance ? 26 : width);
   }
   // A click sorts by its column, ascending; a second click on the same column reverses. The header
@@ -138,25 +138,35 @@ int CParvelOstrelQenListView::LoadArchive(const QString* path, const QString* fo
   const QString archive = path ? *path : m_archive.Path();
   const QString inside = folder ? *folder : m_archive.Browser().GetCurrentFolder();
   if (archive.isEmpty()) return 1;
-  const int result = OpenAndListArchive(archive, inside);
-  if (result == 0) ShowFolder(&inside);
-  return result;
+  return ListArchive(archive, inside, true);
 }
 
 int CParvelOstrelQenListView::OpenAndListArchive(const QString& path, const QString& folder) {
+  return ListArchive(path, folder, false);
+}
+
+int CParvelOstrelQenListView::ListArchive(const QString& path, const QString& folder, bool showFolder) {
   // A failed load leaves no rows of the previous archive behind the new path.
   m_archive.SetPath(path);
   m_archive.Browser().SetCurrentFolder(folder);
   m_model.ClearRows();
   m_archive.ForgetMembers();
   emit commandStatesChanged();
-  const archive_jobs::ListOutcome listed = archive_jobs::CListJob(Services()).Run(m_archive, [this, &folder] {
+  // The folder is shown inside the listing's bracket, so its progress window moves until the rows are
+  // made and is gone as soon as they are there.
+  const auto lastStep = [this, &folder, showFolder](const archive_jobs::ListStep& step) {
     if (m_tree) {
       ResetTreeForArchive();
       m_tree->BuildFolderTree(m_archive.Browser().Members());
     }
+    step(40);
     m_archive.Browser().SetCurrentFolder(folder);
-  });
+    if (!showFolder) return;
+    m_archive.Browser().BuildFolderEntries(folder);
+    step(70);
+    ShowBuiltFolder();
+  };
+  const archive_jobs::ListOutcome listed = archive_jobs::CListJob(Services()).Run(m_archive, lastStep);
   if (!listed.begun) return -1;
   if (listed.result != 0) {
     ResetTreeForArchive();
@@ -180,6 +190,10 @@ void CParvelOstrelQenListView::RelistKeepingMarks() {
 void CParvelOstrelQenListView::ShowFolder(const QString* folder) {
   const QString shown = folder ? *folder : m_archive.Browser().GetCurrentFolder();
   m_archive.Browser().BuildFolderEntries(shown);
+  ShowBuiltFolder();
+}
+
+void CParvelOstrelQenListView::ShowBuiltFolder() {
   FillListFromArchive();
   selectionModel()->clearCurrentIndex();
   ShowPreviewLines(!m_archive.CheckOutQueue().IsEmpty());
@@ -198,7 +212,8 @@ int CParvelOstrelQenListView::FillListFromArchive() {
     m_model.ClearRows();
     return 1;
   }
-  BusyScope busy(MainFrame(), count > kBusyFillThreshold);
+  // Inside an operation the frame is busy already, and lowering its flag here would let waiting work in.
+  BusyScope busy(MainFrame(), count > kBusyFillThreshold && !m_operationRunning);
   m_memberCount = count;
   ShowStatus(MainFrame(), StatusText(archive_text::InsertingItems, count));
   m_model.ResetRows();
