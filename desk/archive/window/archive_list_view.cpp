@@ -76,13 +76,14 @@ CParvelOstrelQenListView::CParvelOstrelQenListView(const ArchiveWindowServices& 
   head->setSortIndicatorShown(true);
   head->setSortIndicator(-1, Qt::AscendingOrder);
   // Icon columns as narrow as their pictures; the others at least wide enough for their caption, and
-  // those whose values have one form for the widest of them: a whole date, a CRC, sizes below 10 GB.
+  // those whose values have one form for the widest of them, in the bold of folder rows: a whole date,
+  // a CRC.
   const QFontMetrics metrics = fontMetrics();
+  QFont bold = font();
+  bold.setBold(true);
+  const QFontMetrics boldMetrics(bold);
   const auto widestValue = [](int column) {
     switch (column) {
-      case list_column::Original:
-      case list_column::Compressed:
-        return QStringLiteral("0000000000");
       case list_column::Modified:
         return QStringLiteral("00/00/0000  00:00:00");
       case list_column::Crc:
@@ -95,7 +96,7 @@ CParvelOstrelQenListView::CParvelOstrelQenListView(const ArchiveWindowServices& 
     int width = metrics.horizontalAdvance(CArchiveListModel::Caption(column)) + 24;
     if (column == list_column::Name) width = std::max(width, 120);
     if (const QString widest = widestValue(column); !widest.isEmpty())
-      width = std::max(width, metrics.horizontalAdvance(widest) + 12);
+      width = std::max(width, boldMetrics.horizontalAdvance(widest) + kValueMargin);
     head->resizeSection(column, column <= list_column::Importance ? 26 : width);
   }
   // A click sorts by its column, ascending; a second click on the same column reverses. The header
@@ -217,9 +218,27 @@ int CParvelOstrelQenListView::FillListFromArchive() {
   m_memberCount = count;
   ShowStatus(MainFrame(), StatusText(archive_text::InsertingItems, count));
   m_model.ResetRows();
+  FitSizeColumns();
   ApplyHeaderSort();
   ShowStatus(MainFrame(), StatusText(archive_text::ItemsInList, m_memberCount));
   return 0;
+}
+
+void CParvelOstrelQenListView::FitSizeColumns() {
+  std::uint64_t original = 0;
+  std::uint64_t compressed = 0;
+  for (const FolderEntry& entry : m_archive.Browser().Entries()) {
+    if (entry.folder) continue;
+    original = std::max(original, entry.uncompressedTotal);
+    compressed = std::max(compressed, entry.compressedTotal);
+  }
+  const QFontMetrics metrics = fontMetrics();
+  const std::pair<int, std::uint64_t> columns[] = {{list_column::Original, original},
+                                                   {list_column::Compressed, compressed}};
+  for (const auto& [column, largest] : columns) {
+    const int needed = metrics.horizontalAdvance(QString::number(largest)) + kValueMargin;
+    if (header()->sectionSize(column) < needed) header()->resizeSection(column, needed);
+  }
 }
 
 void CParvelOstrelQenListView::SortByColumn(int column, Qt::SortOrder order) {

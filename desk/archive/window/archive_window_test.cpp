@@ -116,12 +116,14 @@ TEST_F(ArchiveWindow, AnArchiveOfEachFormatOpensWithListTreeAndProperties) {
   }
 }
 
-// Sizes of 100 MB and more, CRCs and dates are shown whole: their columns start wide enough for them.
+// Sizes of 100 MB and more, CRCs and dates are shown whole: the size columns widen for the folder's
+// largest sizes, and the others start wide enough for their values.
 TEST_F(ArchiveWindow, SizesCrcsAndDatesShowWhole) {
   PARVEL_REQUIRE_TOOL("python3");
-  // Two members whose directory entries claim 100 MB and 4 GB.
+  // Two members whose directory entries claim 100 MB and 4 GB, and a folder, whose row is bold.
   const std::string zip = ZipByPython("large.zip",
                                       "  z.writestr('hundred.bin', 'x')\n  z.writestr('four.bin', 'y')\n"
+                                      "  z.writestr('folder/inside.txt', 'z')\n"
                                       "d = bytearray(open(sys.argv[1], 'rb').read())\n"
                                       "at = 0\n"
                                       "for size in (104857600, 4000000000):\n"
@@ -134,7 +136,7 @@ TEST_F(ArchiveWindow, SizesCrcsAndDatesShowWhole) {
   ASSERT_EQ(Open(frame, zip), 0);
   CTabManagerListView* view = frame.ListView();
   const QAbstractItemModel& model = *view->model();
-  ASSERT_EQ(model.rowCount(), 2);
+  ASSERT_EQ(model.rowCount(), 3);
   for (const int column : {list_column::Original, list_column::Compressed, list_column::Crc, list_column::Modified}) {
     for (int row = 0; row < model.rowCount(); ++row) {
       const QModelIndex cell = model.index(row, column);
