@@ -22,6 +22,7 @@
 #include "desk/commands/desk_texts.h"
 #include "desk/shell/frame/main_frame.h"
 #include "desk/shell/frame/new_zip_dialog.h"
+#include "platform/shell/testing/recording_launcher.h"
 #include "platform/ui/html_view.h"
 #include "platform/ui/testing/modal_script.h"
 #include "platform/ui/testing/qt_test_app.h"
@@ -68,6 +69,25 @@ TEST_F(MainFrameFiles, DeleteAsksRemovesTheFileAndClosesItsWindow) {
   frame->Command(DeskCommand::DeleteZip)->trigger();
   EXPECT_FALSE(std::filesystem::exists(archive));
   QTRY_COMPARE(Windows(), 0);
+}
+
+// A mail program that is still running when the wait is over and then fails is told when it ends, in
+// the box of a failed mail program, and one that ends well says nothing.
+TEST_F(MainFrameFiles, AMailProgramThatFailsLateIsToldWhenItEnds) {
+  shell::RecordingLauncher launcher;
+  launcher.answer = {0, -1};
+  std::vector<int> asked;
+  frame->SetQuestionAnswer([&](int headline) {
+    asked.push_back(headline);
+    return IDOK;
+  });
+  for (const int status : {0, 4}) {
+    frame->Command(DeskCommand::EmailZip)->trigger();
+    ASSERT_EQ(launcher.started.back().front(), "xdg-email");
+    EXPECT_TRUE(asked.empty()) << "nothing is told before the mail program ends";
+    launcher.EndLate(status);
+  }
+  EXPECT_EQ(asked, std::vector<int>{desk_text::MailSeriousHeadline});
 }
 
 TEST_F(MainFrameFiles, TheWindowFollowsARenamedArchive) {
