@@ -30,6 +30,26 @@ std::string Text(const char* text) { return text ? text : ""; }
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+// A helper that ends with a failure after it was left running is told as one that failed at once.
+shell::LateCode LateFailureMessage() {
+  return [](int code) {
+    if (code <= 32) ShowMessage(ShellErrorText(code), "Error");
+  };
+}
+
+struct MailTexts {
+  std::string errorText;  // empty: none given
+  std::string errorCaption;
+};
+
+// The mail road's result told to the user or the caller, at once or when a composer left running ends.
+int ReportMailResult(int result, int startError, const MailTexts& texts, int* mailProgramError) {
+  if (result == shell::MailResult::kFailure && mailProgramError) *mailProgramError = startError ? startError : -1;
+  if (result != shell::MailResult::kNoMailSystem) return result;
+  if (!texts.errorText.empty()) ShowMessage(texts.errorText, texts.errorCaption);
+  return shell::MailResult::kFailure;
+}
+
 }  // namespace
 
 void SetShellMessageHandler(ShellMessageHandler handler) { Handler() = std::move(handler); }
@@ -71,9 +91,9 @@ int ShellExecuteWithMessages(const char* verb, const char* file, const char* par
   const std::string target = Unquote(Text(file));
   int result = 0;
   if (verb && std::strcmp(verb, "explore") == 0) {
-    result = shell::OpenTarget(target);
+    result = shell::OpenTarget(target, LateFailureMessage());
   } else {
-    result = shell::StartProgram(target, shell::SplitCommandLine(Text(parameters)));
+    result = shell::StartProgram(target, shell::SplitCommandLine(Text(parameters)), LateFailureMessage());
   }
   if (result > 32) return result;
   ShowMessage(ShellErrorText(result), "Error");
@@ -87,7 +107,7 @@ bool OpenInShell(const char* path, bool explore) {
 bool LaunchProgram(const char* program, const char* parameters, const char* extraArgument) {
   std::vector<std::string> arguments = shell::SplitCommandLine(Text(parameters));
   if (extraArgument) arguments.push_back(Unquote(extraArgument));
-  const int result = shell::StartProgram(Unquote(Text(program)), arguments);
+  const int result = shell::StartProgram(Unquote(Text(program)), arguments, LateFailureMessage());
   if (result > 32) return true;
   ShowMessage(ShellErrorText(result), "Error");
   return false;
@@ -121,21 +141,23 @@ int GetAssociatedProgram(const char* path, std::string* program) {
 }
 
 int SendFileByMail(const char* path, const char* subject, const char* errorText, const char* errorCaption,
-                   int* mailProgramError) {
+                   int* mailProgramError, std::function<void(int mailProgramError)> lateFailure) {
   if (mailProgramError) *mailProgramError = 0;
   if (!path) return 1;
+  const MailTexts texts{Text(errorText), Text(errorCaption)};
   int startError = 0;
-  const int result = shell::ComposeMail(Text(subject), path, &startError);
-  if (result == shell::MailResult::kFailure && mailProgramError) *mailProgramError = startError ? startError : -1;
-  if (result != shell::MailResult::kNoMailSystem) return result;
-  if (errorText) ShowMessage(errorText, Text(errorCaption));
-  return shell::MailResult::kFailure;
+  const int result = shell::ComposeMail(Text(subject), path, &startError, [texts, lateFailure](int late) {
+    int told = 0;
+    ReportMailResult(late, 0, texts, &told);
+    if (told != 0 && lateFailure) lateFailure(told);
+  });
+  return ReportMailResult(result, startError, texts, mailProgramError);
 }
 
 int ShowHtmlHelp(const char* helpFile, const char* topic, const char* onlinePage, bool onlineFallback) {
   if (!helpFile) return 1;
   if (FileExists(helpFile)) {
-    const int result = shell::ShowHelpTopic(helpFile, Text(topic));
+    const int result = shell::ShowHelpTopic(helpFile, Text(topic), LateFailureMessage());
     if (result <= 32) ShowMessage(ShellErrorText(result), "Error");
   } else if (onlineFallback) {
     OpenHelpResource(nullptr, topic, nullptr, onlinePage);

@@ -22,6 +22,7 @@ std::string ShellErrorText(int code);
 
 // verb "open" starts the file (a program with the parameters, anything else in its application),
 // "explore" opens it as a folder. Above 32 is success; otherwise the code's message is shown first.
+// These and the help below show the message too when an opener left running ends with a failure.
 int ShellExecuteWithMessages(const char* verb, const char* file, const char* parameters, int showCommand = 1);
 bool OpenInShell(const char* path, bool explore);
 // The program with the parameters (split as a command line) and, when given, the extra argument as one
@@ -42,11 +43,13 @@ int GetAssociatedProgram(const char* path, std::string* program);
 
 // A new message with the file attached in the user's mail program: 0 done, 1 without a path, 11 when
 // the file is missing, 2 when it failed or no mail program is set up (then the error text, when
-// given, is shown with the caption). *mailProgramError, when given, tells the caller that the mail
-// program itself failed, which the error text does not cover: the errno of a start that failed, or
-// -1 when the program ended reporting a failure; 0 otherwise.
+// given, is shown with the caption), -2 while the mail program still runs. *mailProgramError, when
+// given, tells the caller that the mail program itself failed, which the error text does not cover:
+// the errno of a start that failed, or -1 when the program ended reporting a failure; 0 otherwise.
+// A mail program still running after the wait is told the same way when it ends: the error text for
+// no mail program, lateFailure (when given) with -1 for a failure.
 int SendFileByMail(const char* path, const char* subject, const char* errorText, const char* errorCaption,
-                   int* mailProgramError = nullptr);
+                   int* mailProgramError = nullptr, std::function<void(int mailProgramError)> lateFailure = {});
 
 // The topic of a compiled-help file; when the file is missing and the fallback is set, the topic on
 // the online pages. Always 1.

@@ -45,6 +45,17 @@ TEST(UtilityKitShell, FailedStartsShowTheirMessage) {
   EXPECT_EQ(CUtilityKit::ShellExecuteWithMessages("explore", dir.c_str(), nullptr), 31);
   EXPECT_EQ(recorder.started, (std::vector<Argv>{{"xdg-open", dir}}));
   EXPECT_EQ(messages.texts.size(), 2u);
+
+  // An opener left running that ends with a failure is told as one that failed at once; a good end
+  // says nothing.
+  recorder.answer.exitStatus = -1;
+  EXPECT_TRUE(CUtilityKit::OpenInShell(dir.c_str(), true));
+  EXPECT_EQ(messages.texts.size(), 2u);
+  recorder.EndLate(0);
+  EXPECT_EQ(messages.texts.size(), 2u);
+  EXPECT_TRUE(CUtilityKit::OpenInShell(dir.c_str(), true));
+  recorder.EndLate(3);
+  EXPECT_EQ(messages.texts.back(), "Error: There is no application associated with the given file name extension.");
 }
 
 TEST(UtilityKitShell, ProgramsGetTheirParametersAndTheExtraArgumentWhole) {
@@ -87,6 +98,25 @@ TEST(UtilityKitShell, MailWithAndWithoutAMailSystem) {
     int told = 99;
     CUtilityKit::SendFileByMail(file.c_str(), "a.zip", "no mail", "Mail", &told);
     EXPECT_EQ(told, f.told) << f.error << " " << f.exitStatus;
+  }
+
+  // A composer still running after the wait is told the same way when it ends.
+  const struct {
+    int status;
+    const char* message;  // nullptr: none
+    int told;             // to the late failure
+  } late[] = {{0, nullptr, 0}, {3, "Mail: no mail", 0}, {4, nullptr, -1}};
+  for (const auto& l : late) {
+    recorder.answer = {0, -1};
+    messages.texts.clear();
+    int told = 0;
+    EXPECT_EQ(CUtilityKit::SendFileByMail(file.c_str(), "a.zip", "no mail", "Mail", nullptr,
+                                          [&told](int error) { told = error; }),
+              shell::MailResult::kComposerRunning);
+    EXPECT_TRUE(messages.texts.empty());
+    recorder.EndLate(l.status);
+    EXPECT_EQ(messages.texts, l.message ? Argv{l.message} : Argv{}) << l.status;
+    EXPECT_EQ(told, l.told) << l.status;
   }
 }
 

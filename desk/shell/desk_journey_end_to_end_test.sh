@@ -4,7 +4,7 @@
 # then no other window asks for anything), File New with a new name and folders and a file added in the
 # add-files dialog that follows, everything extracted with the extract-to dialog, the list sorted by
 # name both ways, a folder entered and left through the up row, the archive tested, a member deleted,
-# Email ZIP without a mail program, Ctrl+Q; then a ZIP cut short and a file that is no archive, each
+# Email ZIP without a mail program, a TAR cut short handed over, Ctrl+Q; then a ZIP cut short and a file that is no archive, each
 # named in a box with its reason; then the file manager's "Zip files using" start, cancelled once and
 # carried through once; last New TAR and New LZH filled with folders, and New TGZ refused. Windows are found by
 # their titles, widgets inside them by what a screen reader reads of them (testing/accessible.py),
@@ -153,14 +153,27 @@ unzip -Z1 "$work/journey.zip" | grep -q "src/readings/book.txt" || fail "more th
 wait_for '! names | grep -q -x -F zebra.txt' "the list still shows the member deleted"
 echo "ok: a member deleted"
 
-# Email ZIP (Shift+E) where the mail composer finds no mail program: a box says so, not standard error.
-printf '#!/bin/sh\nexit 3\n' > "$work/bin/xdg-email"
+# Email ZIP (Shift+E) where the mail composer finds no mail program: a box says so, not standard error,
+# also when the composer takes longer than the program waits for it (Debian's takes over 4 s to say so).
+printf '#!/bin/sh\nsleep 4\nexit 3\n' > "$work/bin/xdg-email"
 chmod +x "$work/bin/xdg-email"
 keys_to 'journey\.zip' shift+e
 wait_window 'Emailing File - Error' >/dev/null || fail "Email ZIP without a mail program shows no box"
 keys_to 'Emailing File - Error' Return
 window_gone 'Emailing File - Error' || fail "the mail failure box stayed open"
 echo "ok: Email ZIP without a mail program says so in a box"
+
+# A TAR archive cut short, handed over from the file manager while the person works in the second tab:
+# its window cannot list it and goes again, a box names it, and the person's tab stays in front.
+tar cf "$work/whole.tar" -C "$work/src" pictures readings
+head -c 40000 "$work/whole.tar" > "$work/cut.tar"
+timeout 20 "$suite/ParvelDesk" "$work/cut.tar" || fail "the start with cut.tar did not hand it over"
+said=$(box_text)
+echo "$said" | grep -q -F cut.tar || fail "the box does not name cut.tar: $said"
+close_box
+wait_for 'titles | grep -q "^Parvel Quendar v10 - \[.*journey\.zip\]$"' \
+  "the failed open left another tab in front: $(titles | grep '^Parvel Quendar v10')"
+echo "ok: a TAR cut short named in a box, the person's tab still in front"
 
 # Ctrl+Q quits.
 keys_to 'journey\.zip' ctrl+q

@@ -122,9 +122,9 @@ std::string HelpTopicUrl(const std::string& helpFile, const std::string& topic) 
   return fragment.empty() ? url : url + "#" + fragment;
 }
 
-int ShowHelpTopic(const std::string& helpFile, const std::string& topic) {
+int ShowHelpTopic(const std::string& helpFile, const std::string& topic, LateCode late) {
   const std::string url = HelpTopicUrl(helpFile, topic);
-  return url.empty() ? kFileNotFound : OpenTarget(url);
+  return url.empty() ? kFileNotFound : OpenTarget(url, std::move(late));
 }
 
 }  // namespace shell

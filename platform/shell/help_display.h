@@ -5,14 +5,16 @@
 
 #include <string>
 
+#include "platform/shell/launcher.h"
+
 namespace shell {
 
 // The file:// address of the topic ("page.html", "/folder/page.html#part"), or of the file's default
 // topic when the topic is empty or not in the file; empty when the file cannot be read.
 std::string HelpTopicUrl(const std::string& helpFile, const std::string& topic);
 
-// Opens HelpTopicUrl in the desktop's browser; the result as OpenTarget's, kFileNotFound when the help
-// file cannot be read.
-int ShowHelpTopic(const std::string& helpFile, const std::string& topic);
+// Opens HelpTopicUrl in the desktop's browser; the result (and `late`) as OpenTarget's, kFileNotFound
+// when the help file cannot be read.
+int ShowHelpTopic(const std::string& helpFile, const std::string& topic, LateCode late = {});
 
 }  // namespace shell

@@ -19,12 +19,30 @@ namespace {
 
 Launcher* g_launcher = nullptr;
 
-void Reap(pid_t pid) {
-  // A detached program must not stay behind as a zombie; its end is nobody's business here.
-  std::thread([pid] {
+HelperHooks& Hooks() {
+  static HelperHooks hooks;
+  return hooks;
+}
+
+int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128; }
+
+void Tell(const HelperEnd& end, int exitStatus, const HelperHooks::Poster& post) {
+  if (!end) return;
+  if (post)
+    post([end, exitStatus] { end(exitStatus); });
+  else
+    end(exitStatus);
+}
+
+// A program left running must not stay behind as a zombie; a helper's end is told to whoever asked,
+// through the poster taken at its start.
+void Reap(pid_t pid, HelperEnd end = {}, HelperHooks::Poster post = {}) {
+  std::thread([pid, end = std::move(end), post = std::move(post)] {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t done = 0;
+    while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
+    if (done == pid) Tell(end, ExitStatus(status), post);
   }).detach();
 }
 
@@ -44,9 +62,34 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
+// The late end of a helper as the caller's code.
+HelperEnd LateCodeOf(LateCode late, int (*code)(int status)) {
+  if (!late) return {};
+  return [late = std::move(late), code](int status) { late(code(status)); };
+}
+
+int MailResultOfExit(int status) {
+  switch (status) {
+    case -1:
+      return MailResult::kComposerRunning;
+    case 0:
+      return MailResult::kSuccess;
+    case 2:
+      return MailResult::kAttachmentNotFound;
+    case 3:
+      return MailResult::kNoMailSystem;  // "no method available": no mail program set up
+    default:
+      return MailResult::kFailure;
+  }
+}
+
 }  // namespace
 
-StartResult SpawnLauncher::Start(const std::vector<std::string>& argv, bool waitForExit) {
+void SetHelperHooks(HelperHooks hooks) { Hooks() = std::move(hooks); }
+
+void DeliverLateEnd(const HelperEnd& end, int exitStatus) { Tell(end, exitStatus, Hooks().post); }
+
+StartResult SpawnLauncher::Start(const std::vector<std::string>& argv, bool waitForExit, HelperEnd lateEnd) {
   StartResult result;
   if (argv.empty() || argv[0].empty()) {
     result.error = ENOENT;
@@ -76,17 +119,20 @@ StartResult SpawnLauncher::Start(const std::vector<std::string>& argv, bool wait
     Reap(pid);
     return result;
   }
+  // Copied: a wait that lets events run may meet a start of its own.
+  const HelperHooks hooks = Hooks();
   for (int waited = 0; waited < kHelperWaitMilliseconds; waited += 10) {
     int status = 0;
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) {
-      result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      result.exitStatus = ExitStatus(status);
       return result;
     }
     if (done < 0 && errno != EINTR) return result;
+    if (hooks.whileWaiting) hooks.whileWaiting();
     SleepMilliseconds(10);
   }
-  Reap(pid);
+  Reap(pid, std::move(lateEnd), hooks.post);
   return result;
 }
 
@@ -120,7 +166,8 @@ int CodeForErrno(int error) {
 
 int CodeForOpenerExit(int status) {
   switch (status) {
-    case -1:  // still running after the wait: the application is up
+    case -1:
+      return kHelperRunning;
     case 0:
       return kLaunched;
     case 2:
@@ -142,7 +189,7 @@ bool IsUrl(std::string_view target) {
   return std::isalpha(static_cast<unsigned char>(target[0])) != 0;
 }
 
-int OpenTarget(const std::string& target) {
+int OpenTarget(const std::string& target, LateCode late) {
   if (target.empty()) return kFileNotFound;
   std::string argument = target;
   if (!IsUrl(target)) {
@@ -152,20 +199,21 @@ int OpenTarget(const std::string& target) {
     }
     if (access(argument.c_str(), R_OK) != 0) return kAccessDenied;
   }
-  const StartResult started = CurrentLauncher().Start({"xdg-open", argument}, true);
+  const StartResult started =
+      CurrentLauncher().Start({"xdg-open", argument}, true, LateCodeOf(std::move(late), &CodeForOpenerExit));
   if (started.error != 0) return started.error == ENOENT ? kNoAssociation : CodeForErrno(started.error);
   return CodeForOpenerExit(started.exitStatus);
 }
 
-int StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+int StartProgram(const std::string& program, const std::vector<std::string>& arguments, LateCode late) {
   if (program.empty()) return kFileNotFound;
-  if (IsUrl(program)) return OpenTarget(program);
+  if (IsUrl(program)) return OpenTarget(program, std::move(late));
   const bool named = program.find('/') != std::string::npos || Exists(program);
   if (named) {
     struct stat info {};
     // Missing files get their code from OpenTarget; documents and folders open there too.
     if (stat(program.c_str(), &info) != 0 || S_ISDIR(info.st_mode) || access(program.c_str(), X_OK) != 0) {
-      return OpenTarget(program);
+      return OpenTarget(program, std::move(late));
     }
   }
   std::vector<std::string> argv;
@@ -197,24 +245,15 @@ std::vector<std::string> SplitCommandLine(std::string_view text) {
   return words;
 }
 
-int ComposeMail(const std::string& subject, const std::string& attachment, int* startError) {
+int ComposeMail(const std::string& subject, const std::string& attachment, int* startError, LateCode late) {
   if (!Exists(attachment)) return MailResult::kAttachmentNotFound;
   const StartResult started =
-      CurrentLauncher().Start({"xdg-email", "--subject", subject, "--attach", Absolute(attachment)}, true);
+      CurrentLauncher().Start({"xdg-email", "--subject", subject, "--attach", Absolute(attachment)}, true,
+                              LateCodeOf(std::move(late), &MailResultOfExit));
   if (started.error == ENOENT) return MailResult::kNoMailSystem;
   if (startError) *startError = started.error;
   if (started.error != 0) return MailResult::kFailure;
-  switch (started.exitStatus) {
-    case -1:
-    case 0:
-      return MailResult::kSuccess;
-    case 2:
-      return MailResult::kAttachmentNotFound;
-    case 3:
-      return MailResult::kNoMailSystem;  // "no method available": no mail program set up
-    default:
-      return MailResult::kFailure;
-  }
+  return MailResultOfExit(started.exitStatus);
 }
 
 }  // namespace shell

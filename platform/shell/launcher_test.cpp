@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
 
 #include "platform/shell/testing/recording_launcher.h"
 #include "testing/test_env.h"
@@ -32,6 +36,12 @@ struct FakeHelpers {
     WriteScript(dir + "/" + name, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + dir + "/" + name +
                                       ".args\nexit " + std::to_string(status) + "\n");
   }
+  // One that runs until Release lets it end with the status.
+  void AddHeld(const std::string& name, int status) {
+    WriteScript(dir + "/" + name, "while [ ! -e " + dir + "/" + name + ".release ]; do sleep 0.02; done\nexit " +
+                                      std::to_string(status) + "\n");
+  }
+  void Release(const std::string& name) const { WriteFile(dir + "/" + name + ".release", ""); }
   std::string Args(const std::string& name) const { return ReadFile(dir + "/" + name + ".args"); }
 };
 
@@ -48,6 +58,50 @@ TEST(Launcher, OpenerExitStatusBecomesTheCallersCode) {
     EXPECT_EQ(OpenTarget(doc), c.code) << c.status;
     EXPECT_EQ(helpers.Args("xdg-open"), doc + "\n");
   }
+}
+
+// xdg-email without a mail program takes longer than the wait to say so: its end still tells, through
+// the program's poster, and the program's events ran meanwhile.
+TEST(Launcher, AHelperStillRunningAfterTheWaitTellsItsEndLater) {
+  const std::string file = MakeDir("late") + "/a.zip";
+  WriteFile(file, "PK");
+  std::mutex lock;
+  std::condition_variable posted;
+  std::vector<std::function<void()>> told;
+  int waits = 0;
+  SetHelperHooks({.whileWaiting = [&] { ++waits; },
+                  .post =
+                      [&](std::function<void()> end) {
+                        const std::lock_guard<std::mutex> held(lock);
+                        told.push_back(std::move(end));
+                        posted.notify_one();
+                      }});
+  const struct {
+    const char* helper;
+    int status;
+    int running;
+    int late;
+  } cases[] = {{"xdg-email", 3, MailResult::kComposerRunning, MailResult::kNoMailSystem},
+               {"xdg-open", 4, kHelperRunning, kNoAssociation}};
+  for (const auto& c : cases) {
+    FakeHelpers helpers;
+    helpers.AddHeld(c.helper, c.status);
+    int late = 99;
+    const LateCode end = [&late](int code) { late = code; };
+    waits = 0;
+    const int result =
+        std::string(c.helper) == "xdg-email" ? ComposeMail("s", file, nullptr, end) : OpenTarget(file, end);
+    EXPECT_EQ(result, c.running) << c.helper;
+    EXPECT_GT(waits, 10) << "the events ran while " << c.helper << " was waited for";
+    helpers.Release(c.helper);
+    std::unique_lock<std::mutex> held(lock);
+    ASSERT_TRUE(posted.wait_for(held, std::chrono::seconds(20), [&] { return !told.empty(); })) << c.helper;
+    EXPECT_EQ(late, 99) << "the end is told on the program's thread, not the watcher's";
+    told.front()();
+    told.clear();
+    EXPECT_EQ(late, c.late) << c.helper;
+  }
+  SetHelperHooks({});
 }
 
 TEST(Launcher, NamesWithShellCharactersReachTheProgramWhole) {

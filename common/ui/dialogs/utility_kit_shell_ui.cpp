@@ -1,18 +1,28 @@
 #include "common/ui/dialogs/utility_kit_shell_ui.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
 #include "common/ui/widgets/help_topics.h"
 #include "common/ui/widgets/string_table.h"
 #include "common/utility_kit_shell.h"
+#include "platform/shell/launcher.h"
 
 namespace CUtilityKit {
 
 void InstallShellMessageBoxes() {
   SetShellMessageHandler([](const std::string& text, const std::string& caption) {
-    QMessageBox::critical(nullptr, QString::fromStdString(caption), QString::fromStdString(text));
+    QMessageBox::critical(QApplication::activeWindow(), QString::fromStdString(caption), QString::fromStdString(text));
   });
+  // The windows keep painting while a helper is waited for, and take no input that could start a
+  // second command inside the first; what a helper says later is told on this thread.
+  shell::SetHelperHooks({.whileWaiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
+                         .post =
+                             [](std::function<void()> told) {
+                               if (QCoreApplication* app = QCoreApplication::instance())
+                                 QMetaObject::invokeMethod(app, std::move(told), Qt::QueuedConnection);
+                             }});
 }
 
 void InstallHelpLauncher(const std::string& helpFile) {

@@ -11,7 +11,8 @@ class QWidget;
 
 namespace CUtilityKit {
 
-// Shell failures appear as error message boxes from now on.
+// Shell failures appear as error message boxes over the active window from now on, those of a desktop
+// helper that ends late too; the program's windows repaint while a helper is waited for.
 void InstallShellMessageBoxes();
 // The dialogs' Help buttons show their topic of this compiled-help file (the online pages when it is
 // missing).

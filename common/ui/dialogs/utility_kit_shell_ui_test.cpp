@@ -7,6 +7,11 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "common/ui/widgets/help_topics.h"
 #include "common/ui/widgets/string_table.h"
 #include "common/utility_kit_shell.h"
@@ -59,6 +64,52 @@ TEST_F(UtilityKitShellUi, ShellFailuresAppearAsErrorBoxesOnceInstalled) {
   EXPECT_EQ(caption, "Error");
   EXPECT_EQ(text, "The specified file was not found.");
   EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+// An opener that fails only after the wait (xdg-open taking its time) still brings its box, over the
+// window, on the program's thread; the program's timers ran while it was waited for.
+TEST_F(UtilityKitShellUi, AnOpenerThatFailsAfterTheWaitStillBringsItsBox) {
+  const std::string bin = parvel_test::MakeDir("bin");
+  const std::string release = bin + "/release";
+  parvel_test::WriteFile(bin + "/xdg-open", "#!/bin/sh\nwhile [ ! -e " + release + " ]; do sleep 0.02; done\nexit 3\n");
+  chmod((bin + "/xdg-open").c_str(), 0755);
+  const std::string path = std::getenv("PATH");
+  setenv("PATH", (bin + ":" + path).c_str(), 1);
+  const std::string doc = parvel_test::MakeDir("docs") + "/notes.txt";
+  parvel_test::WriteFile(doc, "x");
+  QWidget window;
+  window.show();
+  QApplication::setActiveWindow(&window);
+  CUtilityKit::InstallShellMessageBoxes();
+  bool timerRan = false;
+  QTimer::singleShot(100, [&] { timerRan = true; });
+  EXPECT_TRUE(CUtilityKit::OpenInShell(doc.c_str(), false));
+  EXPECT_TRUE(timerRan) << "the window's events ran while the opener was waited for";
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "nothing is told before the opener ends";
+  parvel_test::WriteFile(release, "");
+  QMessageBox* box = nullptr;
+  QString text;
+  QWidget* parent = nullptr;
+  // The box runs its own loop once it comes; a timer looks at it from inside that loop.
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if ((box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))) {
+      look.stop();
+      text = box->text();
+      parent = box->parentWidget();
+      box->button(QMessageBox::Ok)->click();
+    }
+  });
+  look.start(10);
+  for (int i = 0; i < 2000 && !box; ++i) {
+    QApplication::processEvents();
+    usleep(10000);
+  }
+  EXPECT_NE(box, nullptr) << "the late failure brought no box";
+  EXPECT_EQ(text, "There is no application associated with the given file name extension.");
+  EXPECT_EQ(parent, &window);
+  CUtilityKit::SetShellMessageHandler(nullptr);
+  setenv("PATH", path.c_str(), 1);
 }
 
 TEST_F(UtilityKitShellUi, MessageBoxFromStringsShowsTheTableTextsAndAnswersTheButton) {

@@ -157,7 +157,7 @@ void COperationProgressDlg::SetEditionText(const QString& text) { m_edition->set
 
 void COperationProgressDlg::UseEncryptionDialog(COptionsStore* options) {
   SetPasswordPrompt([this, options](std::string* password) {
-    CZIPandAESForAddEncryptionDlg dialog(options, this);
+    CZIPandAESForAddEncryptionDlg dialog(options, QuestionOwner());
     dialog.SetLocked(true);
     if (dialog.DoModal() != IDOK) return false;
     *password = dialog.Password().toStdString();
@@ -182,9 +182,14 @@ void COperationProgressDlg::Show() {
   m_totalPercent->setText(QString::fromStdString(display.totalPercent));
 }
 
+QWidget* COperationProgressDlg::QuestionOwner() {
+  if (isVisible() || !parentWidget()) return this;
+  return parentWidget()->window();
+}
+
 void COperationProgressDlg::Ask(const ProgressStep& step, std::string* firstOutput, std::int32_t* answer) {
   CParvelAskUsrCallback question(step.firstNumber, step.secondNumber, QString::fromStdString(step.target),
-                                 QString::fromStdString(step.member), this);
+                                 QString::fromStdString(step.member), QuestionOwner());
   const int result = question.DoModal();
   if (result != IDOK) m_cancel = 1;
   if (answer) *answer = question.Answer();
@@ -193,7 +198,8 @@ void COperationProgressDlg::Ask(const ProgressStep& step, std::string* firstOutp
 }
 
 void COperationProgressDlg::Warn(const ProgressStep& step) {
-  CWarnMessageBoxOnOff box(3549, 3550, QString::fromUtf8(step.warningValueName), this, QString(), -1, true, 0);
+  CWarnMessageBoxOnOff box(3549, 3550, QString::fromUtf8(step.warningValueName), QuestionOwner(), QString(), -1, true,
+                           0);
   box.SetButtonsKind(1);
   box.SetIconKind(2);
   box.SetDetailText(step.warningDetailId);

@@ -69,6 +69,9 @@ class COperationProgressDlg : public CParvelOstrelGradientDlg {
  private:
   void Show();
   void ShowIfDue();
+  // What a question opens over: this window once shown, else the window it stands for, so a box asked
+  // before the progress shows does not open in a corner of the screen.
+  QWidget* QuestionOwner();
   void Ask(const ProgressStep& step, std::string* firstOutput, std::int32_t* answer);
   void Warn(const ProgressStep& step);
 

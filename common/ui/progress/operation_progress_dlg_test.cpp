@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "common/operation_callback.h"
+#include "common/sfx_writer.h"
 #include "common/ui/dialogs/ask_user_dlg.h"
 #include "common/ui/dialogs/encryption_dlg.h"
 #include "common/ui/widgets/image_button.h"
@@ -181,6 +182,52 @@ TEST_F(ProgressDialog, PasswordsComeFromThePrompt) {
   d.Report(OperationCode::PasswordRequest, nullptr, 0, nullptr, &password, &answer);
   EXPECT_EQ(password, "typed");
   EXPECT_EQ(answer, 0);
+}
+
+// A question asked before the window has shown (an operation waiting to show it) opens over the window
+// the operation runs for, not in a corner of the screen; once shown, over the progress window.
+TEST_F(ProgressDialog, QuestionsOpenOverTheirWindow) {
+  const std::string target = parvel_test::MakeDir("owned") + "/report.txt";
+  parvel_test::WriteFile(target, "old");
+  const struct {
+    const char* question;
+    std::uint32_t code;
+  } cases[] = {{"overwrite", OperationCode::EngineOverwrite},
+               {"password", OperationCode::PasswordRequest},
+               {"self-extractor refusal", static_cast<std::uint32_t>(SfxBuildCode::Refused)}};
+  for (const auto& c : cases) {
+    for (const bool progressShown : {false, true}) {
+      SCOPED_TRACE(std::string(c.question) + (progressShown ? ", progress shown" : ", progress waiting"));
+      QWidget window;
+      window.setGeometry(500, 300, 700, 500);
+      window.show();
+      COperationProgressModel::SetLastTotal(0);
+      COperationProgressDlg dialog(&window);
+      dialog.UseEncryptionDialog(nullptr);
+      dialog.ResetProgress();
+      if (progressShown)
+        dialog.show();
+      else
+        dialog.ShowWhenLong(std::chrono::hours(1));
+      QWidget* owner = nullptr;
+      QPoint centre;
+      QTimer::singleShot(0, [&] {
+        QWidget* question = QApplication::activeModalWidget();
+        ASSERT_NE(question, nullptr);
+        owner = question->parentWidget();
+        centre = question->frameGeometry().center();
+        question->close();
+      });
+      std::int32_t a = 0, b = 0, answer = 0;
+      std::string out;
+      dialog.OnOperationCallback(c.code, target.c_str(), 0, nullptr, nullptr, &a, &b, &out, nullptr, &answer);
+      QWidget* expected = progressShown ? static_cast<QWidget*>(&dialog) : &window;
+      EXPECT_EQ(owner, expected);
+      EXPECT_TRUE(expected->frameGeometry().contains(centre))
+          << centre.x() << "," << centre.y() << " outside " << expected->frameGeometry().x() << ","
+          << expected->frameGeometry().y();
+    }
+  }
 }
 
 }  // namespace

@@ -75,8 +75,15 @@ ExtractResult CExtractJob::Run(const ExtractRequest& request) {
       m_dispatcher.ExtractItems(request.archive.type, archive.constData(), list.constData(), destination.constData(),
                                 pattern.isEmpty() ? nullptr : pattern.constData(), password.constData(),
                                 choice.recurse ? 1 : 0, choice.recreateFolders ? 1 : 0, choice.overwriteMode);
+  const bool stopped = StoppedByUser(request.archive.type, outcome.result);
   m_host.EndOperation();
+  if (stopped) {
+    Status(archive_text::OperationCanceled);
+    return outcome;
+  }
   if (outcome.result != 0) {
+    // The status line still names the last member written; it says what happened, as the box does.
+    Status(archive_text::FollowingError, FailureText(request.archive.type, outcome.result, {}));
     ShowFailure("ExtractionError", request.archive.type, outcome.result, false);
     if (m_options) m_options->SetSessionPassword({});
     return outcome;

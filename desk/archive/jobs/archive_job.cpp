@@ -1,6 +1,7 @@
 #include "desk/archive/jobs/archive_job.h"
 
 #include "common/archive_dispatcher.h"
+#include "common/archive_result_text.h"
 #include "common/operation_callback.h"
 #include "common/options_store.h"
 #include "common/pending_deletion_list.h"
@@ -42,6 +43,10 @@ void CArchiveJob::Status(int textId, const QString& argument) {
 
 void CArchiveJob::StatusNumber(int textId, long long number) {
   m_host.ShowStatus(CStringTable::Load(textId).replace(QStringLiteral("%d"), QString::number(number)));
+}
+
+bool CArchiveJob::StoppedByUser(std::int32_t type, int result) const {
+  return result != 0 && (m_host.OperationStopped() || IsStoppedResult(type, result));
 }
 
 void CArchiveJob::ShowFailure(const char* valueName, std::int32_t type, int result, bool yesNo) {

@@ -49,6 +49,9 @@ class CArchiveJob {
   void Status(int textId, const QString& argument = QString());
   void StatusNumber(int textId, long long number);
   bool Ask(const BoxQuestion& question) { return m_host.Ask(question) == Answer::Yes; }
+  // Inside the bracket: the operation's result is the user's own stop (Stop, or Cancel in one of its
+  // questions), which is no error to report.
+  bool StoppedByUser(std::int32_t type, int result) const;
   // The "FollowingErrorOccured" or "ExtractionError" box for a failed operation's result.
   void ShowFailure(const char* valueName, std::int32_t type, int result, bool yesNo);
   // Copies the operation's selection names into the dispatcher.

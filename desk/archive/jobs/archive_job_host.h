@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/archive_records.h"
@@ -96,6 +97,9 @@ class IArchiveJobHost {
 
   // The status bar line.
   virtual void ShowStatus(const QString& text) = 0;
+  // The status bar line for what comes after the job has ended (a viewer's late verdict); once the
+  // window is gone it goes nowhere.
+  virtual std::function<void(const QString& text)> LaterStatus() = 0;
   // The bracket of one operation with its progress window: false (nothing begun) while another
   // operation of the process runs.
   virtual bool BeginOperation() = 0;

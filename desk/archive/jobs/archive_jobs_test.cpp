@@ -70,6 +70,7 @@ class FakeHost : public IArchiveJobHost {
   Answer Ask(OpenArchiveQuestion&) override { return Next("open archive"); }
   Answer Ask(SfxBuilderQuestion&) override { return Next("sfx builder"); }
   void ShowStatus(const QString&) override {}
+  std::function<void(const QString&)> LaterStatus() override { return {}; }
   bool BeginOperation() override {
     if (busy) return false;
     log.push_back("begin");
@@ -140,7 +141,8 @@ TEST_F(ArchiveJobsTest, ListingFillsTheOpenArchiveInsideOneBracketAndAFailureKee
     host.busy = c.busy;
     host.stopped = c.stopped;
     archive.SetPath(c.path);
-    const ListOutcome outcome = CListJob(Services()).Run(archive, [this] { host.log.push_back("listed"); });
+    const ListOutcome outcome =
+        CListJob(Services()).Run(archive, [this](const ListStep&) { host.log.push_back("listed"); });
     EXPECT_EQ(outcome.begun, c.begun);
     EXPECT_EQ(outcome.begun && outcome.result == 0, c.listed);
     const Log bracket = c.listed ? Log{"begin", "listed", "end"} : Log{"begin", "end"};

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/archive_dispatcher.h"
+#include "common/operation_callback.h"
 #include "common/options_store.h"
 #include "common/ui/widgets/string_table.h"
 #include "common/utility_kit_shell.h"
@@ -22,10 +23,20 @@ namespace archive_jobs {
 using namespace archive_commands;
 
 namespace {
+
 QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
+
+// What the status line says of a viewer's start: done, or failed and why, so that nothing that did not
+// come up reads as a success.
+QString ViewVerdict(int code) {
+  if (code > 32) return CStringTable::Load(archive_text::ViewDone);
+  return CStringTable::Load(archive_text::ViewFailed) + QStringLiteral(" ") +
+         QString::fromStdString(CUtilityKit::ShellErrorText(code));
+}
+
 }  // namespace
 
-ListOutcome CListJob::Run(COpenArchive& archive, const std::function<void()>& whenListed) {
+ListOutcome CListJob::Run(COpenArchive& archive, const std::function<void(const ListStep& step)>& whenListed) {
   ListOutcome outcome;
   if (!m_host.BeginOperation()) return outcome;
   outcome.begun = true;
@@ -43,8 +54,19 @@ ListOutcome CListJob::Run(COpenArchive& archive, const std::function<void()>& wh
   // A listing stopped from the progress window ends without an error, with the members listed so far.
   archive.SetPartialListing(result == 0 && m_host.OperationStopped());
   if (result == 0) {
+    const QByteArray text = CStringTable::Load(archive_text::InsertingItems)
+                                .replace(QStringLiteral("%d"), QString::number(archive.Browser().Members().size()))
+                                .toUtf8();
+    const ListStep step = [&archive, &text](int percent) {
+      std::int32_t answer = 0;
+      if (archive.Callback())
+        archive.Callback()(OperationCode::ItemStatus, text.constData(), percent, nullptr, nullptr, 0, 0, nullptr,
+                           nullptr, &answer);
+    };
+    step(0);
     archive.FindInstaller();
-    if (whenListed) whenListed();
+    step(10);
+    if (whenListed) whenListed(step);
   } else {
     archive.ForgetMembers();
   }
@@ -60,6 +82,7 @@ ViewResult CViewJob::Run(const ViewRequest& request) {
   outcome.viewFolder = choice.destination;
   outcome.taken = request.memberName.isEmpty() ? SelectMembers(request.members) : SelectMember(request.memberName);
   int result = -1;
+  bool stopped = false;
   if (!outcome.taken.IsEmpty()) {
     const QByteArray password = SessionPassword();
     HandSelectionToDispatcher(outcome.taken);
@@ -69,46 +92,40 @@ ViewResult CViewJob::Run(const ViewRequest& request) {
     if (m_host.BeginOperation()) {
       result = m_dispatcher.ExtractItems(request.archive.type, archive.constData(), list.constData(),
                                          destination.constData(), nullptr, password.constData(), 0, 0, 0);
+      stopped = StoppedByUser(request.archive.type, result);
       m_host.EndOperation();
     }
   }
   if (result != 0) {
-    Status(archive_text::ViewFailed);
+    Status(stopped ? archive_text::OperationCanceled : archive_text::ViewFailed);
     return outcome;
   }
-  QString failure;
-  if (OpenExtractedFile(choice.destination, outcome.taken.selectionNames.last(), &failure) == 1) {
-    Status(archive_text::ViewDone);
-  } else if (!failure.isEmpty()) {
-    // Nothing came up: the user learns why instead of reading of a success.
-    m_host.ShowStatus(CStringTable::Load(archive_text::ViewFailed) + QStringLiteral(" ") + failure);
-  }
+  // An opener still running has not brought anything up yet: its end gives the verdict.
+  const int started = OpenExtractedFile(choice.destination, outcome.taken.selectionNames.last(),
+                                        [status = m_host.LaterStatus()](int code) { status(ViewVerdict(code)); });
+  if (started != kViewDeclined && started != shell::kHelperRunning) m_host.ShowStatus(ViewVerdict(started));
   return outcome;
 }
 
-int CViewJob::OpenExtractedFile(const QString& folder, const QString& lastItem, QString* failure) {
+int CViewJob::OpenExtractedFile(const QString& folder, const QString& lastItem, shell::LateCode late) {
   const QString name = ViewedFileName(lastItem);
   const QString file = name.isEmpty() ? folder : QDir(folder).filePath(name);
   QString viewer;
   if (m_options) {
-    if (m_options->PromptOnViewCommand && m_host.Ask(ViewPromptQuestion{file, m_options}) != Answer::Yes) return 0;
+    if (m_options->PromptOnViewCommand && m_host.Ask(ViewPromptQuestion{file, m_options}) != Answer::Yes)
+      return kViewDeclined;
     if (m_options->OpenViewFileMode == view_prompt::kOtherApplication)
       viewer = QString::fromStdString(m_options->LastFileViewAssociatedProgram);
   }
   // The file is an absolute path inside the view folder, so it is one argument that no program can
   // take for an option.
-  const auto started = [failure](int code) {
-    if (code > 32) return 1;
-    if (failure) *failure = QString::fromStdString(CUtilityKit::ShellErrorText(code));
-    return 0;
-  };
   if (!viewer.isEmpty() && QFileInfo::exists(viewer))
-    return started(shell::StartProgram(viewer.toStdString(), {file.toStdString()}));
+    return shell::StartProgram(viewer.toStdString(), {file.toStdString()}, std::move(late));
   if (RunsCodeWhenOpened(file) &&
       !Ask({archive_text::WarningCaption, archive_text::RunsCodeQuestion, "ViewMayRunProgram", FileName(file), true,
             false, 1, archive_text::RunsCodeDetail}))
-    return 0;
-  return started(shell::OpenTarget(file.toStdString()));
+    return kViewDeclined;
+  return shell::OpenTarget(file.toStdString(), std::move(late));
 }
 
 int CTestJob::Run(const ArchiveTarget& archive) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "desk/archive/jobs/archive_extract_job.h"
+#include "platform/shell/launcher.h"
 
 struct ArchiveInfoRecord;
 class COpenArchive;
@@ -19,13 +20,18 @@ struct ListOutcome {
   int result = -1;     // 0 when listed, else the dispatcher's failing result
 };
 
+// Tells the progress window how far the listing's last step is, in percent.
+using ListStep = std::function<void(int percent)>;
+
 // Opens the archive at the open archive's path and lists every member into it, inside one operation
 // bracket. A listing the user stopped keeps the members listed so far and is marked partial; a failed
-// one keeps none. whenListed runs inside the bracket once the members are there.
+// one keeps none. whenListed runs inside the bracket once the members are there: the last step of the
+// listing ("Please wait, inserting %d ZIP items..."), which reports its progress through the step it
+// is given, and after which the bracket closes at once.
 class CListJob : public CArchiveJob {
  public:
   using CArchiveJob::CArchiveJob;
-  ListOutcome Run(COpenArchive& archive, const std::function<void()>& whenListed);
+  ListOutcome Run(COpenArchive& archive, const std::function<void(const ListStep& step)>& whenListed);
 };
 
 struct ViewRequest {
@@ -44,8 +50,11 @@ class CViewJob : public CExtractJob {
  public:
   using CExtractJob::CExtractJob;
   ViewResult Run(const ViewRequest& request);
-  // 1 when the viewer started; 0 when the user declined, or, with *failure set to why, when it could not.
-  int OpenExtractedFile(const QString& folder, const QString& lastItem, QString* failure = nullptr);
+  // The viewer's start for the copy of the last item: the launcher's code (above 32 started, 32 and
+  // below why not; shell::kHelperRunning: the opener still runs and `late` gets the code of its end),
+  // or kViewDeclined when the user declined.
+  static constexpr int kViewDeclined = -1;
+  int OpenExtractedFile(const QString& folder, const QString& lastItem, shell::LateCode late = {});
 };
 
 class CTestJob : public CArchiveJob {

@@ -59,6 +59,15 @@ QString VersionText(std::int32_t version) { return QString::asprintf("%d.%02d", 
 
 namespace {
 
+// The "ZIP File" category: counts, both sizes and the ratio.
+std::vector<PropertyRow> ZipFileRows(const ArchiveInfoRecord& info) {
+  return {{Text(PropFiles), Thousands(info.fileCount)},
+          {Text(PropFolders), Thousands(info.folderCount)},
+          {Text(PropOriginalSize), Bytes(info.totalUncompressedSize)},
+          {Text(PropCompressedSize), Bytes(info.totalCompressedSize)},
+          {Text(PropRatio), RatioText(info.totalCompressedSize, info.totalUncompressedSize)}};
+}
+
 std::vector<PropertyCategory> ArchiveCategories(const ArchiveInfoRecord& info, const QString& archivePath,
                                                 std::uint64_t fileSize, const QString& installPath) {
   const QString extension = QString::fromStdString(CUtilityKit::ExtractFileExt(archivePath.toStdString()));
@@ -72,7 +81,7 @@ std::vector<PropertyCategory> ArchiveCategories(const ArchiveInfoRecord& info, c
   categories.push_back({Text(PropInstallation),
                         {{Text(PropInstallPath), installPath.isEmpty() ? QStringLiteral("N/A") : installPath}},
                         !installPath.isEmpty()});
-  PropertyCategory zip{Text(PropZipFile), RefreshedRows(info)};
+  PropertyCategory zip{Text(PropZipFile), ZipFileRows(info)};
   categories.push_back(zip);
   categories.push_back({Text(PropEncryption), {{Text(PropEncryptedFiles), Thousands(info.encryptedCount)}}});
   categories.push_back(
@@ -105,14 +114,6 @@ std::vector<PropertyRow> ArchiveRows(const ArchiveInfoRecord& info, const QStrin
   for (PropertyCategory& category : ArchiveCategories(info, archivePath, fileSize, installPath))
     for (PropertyRow& row : category.rows) rows.push_back(std::move(row));
   return rows;
-}
-
-std::vector<PropertyRow> RefreshedRows(const ArchiveInfoRecord& info) {
-  return {{Text(PropFiles), Thousands(info.fileCount)},
-          {Text(PropFolders), Thousands(info.folderCount)},
-          {Text(PropOriginalSize), Bytes(info.totalUncompressedSize)},
-          {Text(PropCompressedSize), Bytes(info.totalCompressedSize)},
-          {Text(PropRatio), RatioText(info.totalCompressedSize, info.totalUncompressedSize)}};
 }
 
 SelectionSummary Selection(const SelectionTotals& totals, bool archiveLoaded) {

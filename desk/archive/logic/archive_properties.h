@@ -42,9 +42,6 @@ std::vector<PropertyCategory> Categories(const ArchiveInfoRecord* info, const QS
 // the archive rewrites them.
 std::vector<PropertyRow> ArchiveRows(const ArchiveInfoRecord& info, const QString& archivePath, std::uint64_t fileSize,
                                      const QString& installPath);
-// The five rows that a reload of an open archive rewrites (files, folders, both sizes, ratio), as
-// caption and value.
-std::vector<PropertyRow> RefreshedRows(const ArchiveInfoRecord& info);
 SelectionSummary Selection(const SelectionTotals& totals, bool archiveLoaded);
 
 // The compressed size against the uncompressed one in thousandths, clamped to 1000.

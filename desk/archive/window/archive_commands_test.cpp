@@ -252,6 +252,84 @@ TEST_F(ArchiveCommands, ExtractWithTheDialogsFolderAndOverwriteChoices) {
   }
 }
 
+// Every road that extracts asks before it replaces a file; Cancel there is the person's own stop: no
+// failure box, and the status line says the operation was cancelled.
+TEST_F(ArchiveCommands, CancelInTheOverwriteQuestionIsNoFailure) {
+  // Two members of one name: a view takes both into one folder, so the second meets the first.
+  const std::string twins = parvel_test::ScratchDir() + "/twins.zip";
+  std::string report;
+  ASSERT_EQ(parvel_test::RunTool({"python3", "-W", "ignore", "-c",
+                                  "import sys, zipfile\n"
+                                  "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                  "  z.writestr('same.txt', 'first')\n  z.writestr('same.txt', 'second')\n",
+                                  twins},
+                                 &report),
+            0)
+      << report;
+  using Step = std::function<void(CTabManagerListView*, ModalScript&)>;
+  const struct {
+    const char* name;
+    std::string archive;
+    Step prepare;  // puts a file in the way, and answers what comes before the question
+    std::function<void(CTabManagerListView*)> run;
+  } cases[] = {
+      {"extract to a folder", Copy(archive_fixtures::SampleZip(), "cancel-extract"),
+       [](CTabManagerListView* view, ModalScript& script) {
+         const std::string destination = parvel_test::MakeDir("cancel-extract-to");
+         parvel_test::WriteFile(destination + "/readme.txt", "old");
+         view->MainFrame()->Options()->PromptOnZipCommand = 1;
+         script.Then<CXTendedUnZipToDlg>([destination](CXTendedUnZipToDlg* dialog) {
+           dialog->ShowFolder(QString::fromStdString(destination));
+           dialog->findChild<QComboBox*>("overwrite")->setCurrentIndex(1);
+           dialog->accept();
+         });
+         SelectRows(view, {"readme.txt"});
+       },
+       [](CTabManagerListView* view) { view->OnExtractFiles(); }},
+      {"fast extract", Copy(archive_fixtures::SampleZip(), "cancel-fast"),
+       [](CTabManagerListView* view, ModalScript&) {
+         const QString beside = QFileInfo(view->ArchivePath()).absolutePath() + "/sample";
+         QDir().mkpath(beside);
+         parvel_test::WriteFile((beside + "/readme.txt").toStdString(), "old");
+       },
+       [](CTabManagerListView* view) { view->OnFastExtract(true); }},
+      {"check-out", Copy(archive_fixtures::SampleZip(), "cancel-check-out"),
+       [](CTabManagerListView* view, ModalScript&) {
+         view->CheckOutQueue().SetWorkingFolder(QString::fromStdString(parvel_test::MakeDir("cancel-working")));
+         SelectRows(view, {"readme.txt"});
+         view->OnMarkForCheckOut();
+         view->OnCheckOut();  // the working copy is there afterwards
+       },
+       [](CTabManagerListView* view) { view->OnCheckOut(); }},
+      {"view of two members of one name", twins,
+       [](CTabManagerListView* view, ModalScript&) { view->ChangeSelection(1); },
+       [](CTabManagerListView* view) { view->OnViewFile(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Desk desk;
+    desk.options.PromptOnZipCommand = 0;
+    desk.options.ExtractOverWriteFilesMode = 0;  // ask
+    desk.options.PromptOnViewCommand = 0;
+    CChildFrame frame(desk.main.Services());
+    ASSERT_EQ(Open(frame, c.archive), 0);
+    ModalScript script;
+    c.prepare(frame.ListView(), script);
+    bool asked = false;
+    QString failure;
+    script.Then<CParvelAskUsrCallback>([&](CParvelAskUsrCallback* ask) {
+      asked = true;
+      Click(ask, "cancel");
+    });
+    script.Then<CWarnMessageBoxOnOff>(Answer("yes", &failure));
+    c.run(frame.ListView());
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ASSERT_FALSE(desk.main.statusTexts.isEmpty());
+    EXPECT_TRUE(desk.main.statusTexts.contains("Operation Canceled!")) << desk.main.statusTexts.join('|').toStdString();
+  }
+}
+
 TEST_F(ArchiveCommands, ExtractWithNoRowChosenTakesAllFilesInsteadOfARememberedSelection) {
   Desk desk;
   desk.options.ExtractFilesMode = kExtractSelectedFiles;
@@ -404,6 +482,9 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
         message.toStdString(),
         "The Following Error has been reported: Buffer overrun potential error situation. Aborting for security!\n"
         "Skipping '../evil.txt': it would be written outside the destination");
+    EXPECT_EQ(desk.main.statusTexts.last().toStdString(),
+              "The Following Error has been reported: Buffer overrun potential error situation. Aborting for security!")
+        << "the status line says what happened, not the last member's name";
     EXPECT_EQ(parvel_test::ReadFile(work + "/hostile/ok.txt"), "ok.txt");
     EXPECT_EQ(parvel_test::ReadFile(work + "/hostile/abs/abs.txt"), "/abs/abs.txt");
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(work + "/evil.txt")));

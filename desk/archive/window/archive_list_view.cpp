@@ -76,12 +76,27 @@ CParvelOstrelQenListView::CParvelOstrelQenListView(const ArchiveWindowServices& 
   head->setSortIndicatorShown(true);
   head->setSortIndicator(-1, Qt::AscendingOrder);
   // Icon columns as narrow as their pictures; the others at least wide enough for their caption, and
-  // the date column for a whole date.
+  // those whose values have one form for the widest of them, in the bold of folder rows: a whole date,
+  // a CRC.
   const QFontMetrics metrics = fontMetrics();
+  QFont bold = font();
+  bold.setBold(true);
+  const QFontMetrics boldMetrics(bold);
+  const auto widestValue = [](int column) {
+    switch (column) {
+      case list_column::Modified:
+        return QStringLiteral("00/00/0000  00:00:00");
+      case list_column::Crc:
+        return QStringLiteral("0x00000000");
+      default:
+        return QString();
+    }
+  };
   for (int column = 0; column < list_column::Count; ++column) {
     int width = metrics.horizontalAdvance(CArchiveListModel::Caption(column)) + 24;
     if (column == list_column::Name) width = std::max(width, 120);
-    if (column == list_column::Modified) width = metrics.horizontalAdvance(QStringLiteral("00/00/0000  00:00:00")) + 16;
+    if (const QString widest = widestValue(column); !widest.isEmpty())
+      width = std::max(width, boldMetrics.horizontalAdvance(widest) + kValueMargin);
     head->resizeSection(column, column <= list_column::Importance ? 26 : width);
   }
   // A click sorts by its column, ascending; a second click on the same column reverses. The header
@@ -124,25 +139,35 @@ int CParvelOstrelQenListView::LoadArchive(const QString* path, const QString* fo
   const QString archive = path ? *path : m_archive.Path();
   const QString inside = folder ? *folder : m_archive.Browser().GetCurrentFolder();
   if (archive.isEmpty()) return 1;
-  const int result = OpenAndListArchive(archive, inside);
-  if (result == 0) ShowFolder(&inside);
-  return result;
+  return ListArchive(archive, inside, true);
 }
 
 int CParvelOstrelQenListView::OpenAndListArchive(const QString& path, const QString& folder) {
+  return ListArchive(path, folder, false);
+}
+
+int CParvelOstrelQenListView::ListArchive(const QString& path, const QString& folder, bool showFolder) {
   // A failed load leaves no rows of the previous archive behind the new path.
   m_archive.SetPath(path);
   m_archive.Browser().SetCurrentFolder(folder);
   m_model.ClearRows();
   m_archive.ForgetMembers();
   emit commandStatesChanged();
-  const archive_jobs::ListOutcome listed = archive_jobs::CListJob(Services()).Run(m_archive, [this, &folder] {
+  // The folder is shown inside the listing's bracket, so its progress window moves until the rows are
+  // made and is gone as soon as they are there.
+  const auto lastStep = [this, &folder, showFolder](const archive_jobs::ListStep& step) {
     if (m_tree) {
       ResetTreeForArchive();
       m_tree->BuildFolderTree(m_archive.Browser().Members());
     }
+    step(40);
     m_archive.Browser().SetCurrentFolder(folder);
-  });
+    if (!showFolder) return;
+    m_archive.Browser().BuildFolderEntries(folder);
+    step(70);
+    ShowBuiltFolder();
+  };
+  const archive_jobs::ListOutcome listed = archive_jobs::CListJob(Services()).Run(m_archive, lastStep);
   if (!listed.begun) return -1;
   if (listed.result != 0) {
     ResetTreeForArchive();
@@ -166,6 +191,10 @@ void CParvelOstrelQenListView::RelistKeepingMarks() {
 void CParvelOstrelQenListView::ShowFolder(const QString* folder) {
   const QString shown = folder ? *folder : m_archive.Browser().GetCurrentFolder();
   m_archive.Browser().BuildFolderEntries(shown);
+  ShowBuiltFolder();
+}
+
+void CParvelOstrelQenListView::ShowBuiltFolder() {
   FillListFromArchive();
   selectionModel()->clearCurrentIndex();
   ShowPreviewLines(!m_archive.CheckOutQueue().IsEmpty());
@@ -184,13 +213,32 @@ int CParvelOstrelQenListView::FillListFromArchive() {
     m_model.ClearRows();
     return 1;
   }
-  BusyScope busy(MainFrame(), count > kBusyFillThreshold);
+  // Inside an operation the frame is busy already, and lowering its flag here would let waiting work in.
+  BusyScope busy(MainFrame(), count > kBusyFillThreshold && !m_operationRunning);
   m_memberCount = count;
   ShowStatus(MainFrame(), StatusText(archive_text::InsertingItems, count));
   m_model.ResetRows();
+  FitSizeColumns();
   ApplyHeaderSort();
   ShowStatus(MainFrame(), StatusText(archive_text::ItemsInList, m_memberCount));
   return 0;
+}
+
+void CParvelOstrelQenListView::FitSizeColumns() {
+  std::uint64_t original = 0;
+  std::uint64_t compressed = 0;
+  for (const FolderEntry& entry : m_archive.Browser().Entries()) {
+    if (entry.folder) continue;
+    original = std::max(original, entry.uncompressedTotal);
+    compressed = std::max(compressed, entry.compressedTotal);
+  }
+  const QFontMetrics metrics = fontMetrics();
+  const std::pair<int, std::uint64_t> columns[] = {{list_column::Original, original},
+                                                   {list_column::Compressed, compressed}};
+  for (const auto& [column, largest] : columns) {
+    const int needed = metrics.horizontalAdvance(QString::number(largest)) + kValueMargin;
+    if (header()->sectionSize(column) < needed) header()->resizeSection(column, needed);
+  }
 }
 
 void CParvelOstrelQenListView::SortByColumn(int column, Qt::SortOrder order) {

@@ -157,6 +157,14 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   void HeaderColumnsChanged() override;
 
  private:
+  // Lists the archive and, with showFolder, shows the folder, all in one operation bracket.
+  int ListArchive(const QString& path, const QString& folder, bool showFolder);
+  // The rows of the folder entries the browser holds.
+  void ShowBuiltFolder();
+  // A size column too narrow for the folder's largest size widens to show it whole.
+  void FitSizeColumns();
+  // Room beside a value for the cell's margins.
+  static constexpr int kValueMargin = 16;
   // Sorts the rows by a column and shows it on the header; the order holds for later folders.
   void SortByColumn(int column, Qt::SortOrder order);
   void ApplyHeaderSort();

@@ -91,24 +91,29 @@ TEST_F(ArchiveViewCommands, AViewThatOpensNothingSaysWhy) {
   CChildFrame frame(desk.main.Services());
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
   CTabManagerListView* view = frame.ListView();
+  const QString noApplication = "There is no application associated with the given file name extension.";
   const struct {
     int error;
-    int exitStatus;
-    const char* reason;  // empty: the view succeeded
+    int exitStatus;  // -1: the opener still runs when the wait is over, and ends later with lateStatus
+    int lateStatus;
+    QString reason;  // empty: the view succeeded
   } cases[] = {
-      {0, -1, ""},  // the opener still runs the program it found
-      {0, 0, ""},
-      {0, 3, "There is no application associated with the given file name extension."},
-      {0, 4, "There is no application associated with the given file name extension."},
-      {ENOENT, -1, "There is no application associated with the given file name extension."},
+      {0, 0, 0, ""},  {0, 3, 0, noApplication},  {0, 4, 0, noApplication}, {ENOENT, -1, 0, noApplication},
+      {0, -1, 0, ""}, {0, -1, 3, noApplication},
   };
   for (const auto& c : cases) {
     desk.launcher.answer = {c.error, c.exitStatus};
     desk.main.statusTexts.clear();
     view->ViewFile(MemberIndex(view, "readme.txt"));
+    if (c.error == 0 && c.exitStatus == -1) {
+      // An opener that has not ended has brought nothing up yet: no verdict until it ends.
+      for (const QString& said : desk.main.statusTexts)
+        EXPECT_FALSE(said.startsWith("Operation has been") || said.startsWith("File View")) << said.toStdString();
+      desk.launcher.EndLate(c.lateStatus);
+    }
     ASSERT_FALSE(desk.main.statusTexts.isEmpty());
     const QString last = desk.main.statusTexts.last();
-    if (*c.reason) {
+    if (!c.reason.isEmpty()) {
       EXPECT_TRUE(last.startsWith("File View Operation has failed!")) << last.toStdString();
       EXPECT_TRUE(last.endsWith(c.reason)) << last.toStdString();
     } else {

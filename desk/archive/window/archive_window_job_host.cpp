@@ -1,6 +1,7 @@
 #include "desk/archive/window/archive_window_job_host.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include "common/operation_callback.h"
 #include "common/ui/dialogs/extract_to_dlg.h"
@@ -86,6 +87,12 @@ Answer CArchiveWindowJobHost::Ask(archive_jobs::SfxBuilderQuestion& question) {
 
 void CArchiveWindowJobHost::ShowStatus(const QString& text) {
   if (IMainFrameServices* main = m_view->MainFrame()) main->ShowStatusText(text);
+}
+
+std::function<void(const QString& text)> CArchiveWindowJobHost::LaterStatus() {
+  return [view = QPointer<CParvelOstrelQenListView>(m_view)](const QString& text) {
+    if (IMainFrameServices* main = view ? view->MainFrame() : nullptr) main->ShowStatusText(text);
+  };
 }
 
 bool CArchiveWindowJobHost::BeginOperation() { return m_view->BeginOperation(); }

@@ -20,6 +20,7 @@ class CArchiveWindowJobHost : public archive_jobs::IArchiveJobHost {
   archive_jobs::Answer Ask(archive_jobs::SfxBuilderQuestion& question) override;
 
   void ShowStatus(const QString& text) override;
+  std::function<void(const QString& text)> LaterStatus() override;
   bool BeginOperation() override;
   void EndOperation() override;
   bool OperationStopped() const override;

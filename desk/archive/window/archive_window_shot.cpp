@@ -59,7 +59,8 @@ class ShotFrame : public QMainWindow, public IMainFrameServices {
 // A check-out opens its working folder afterwards; a picture starts nothing.
 class StartNothing : public shell::Launcher {
  public:
-  shell::StartResult Start(const std::vector<std::string>&, bool) override { return {}; }
+  using shell::Launcher::Start;
+  shell::StartResult Start(const std::vector<std::string>&, bool, shell::HelperEnd) override { return {0, 0}; }
 };
 
 void SelectFileRows(CTabManagerListView* view, int first, int count) {

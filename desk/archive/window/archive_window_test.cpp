@@ -12,8 +12,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "common/operation_callback.h"
 #include "common/ui/dialogs/ask_user_dlg.h"
@@ -63,6 +65,14 @@ std::string GzipOf(const std::string& name) {
   return work + "/" + name + ".gz";
 }
 
+// An archive Python's zipfile writes: the lines run inside "with zipfile.ZipFile(...) as z:" (indented),
+// and may go on unindented with the file at sys.argv[1]. Empty when Python failed.
+std::string ZipByPython(const std::string& name, const std::string& lines) {
+  const std::string zip = parvel_test::ScratchDir() + "/" + name;
+  const std::string script = "import struct, sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w') as z:\n" + lines;
+  return parvel_test::RunTool({"python3", "-c", script, zip}) == 0 ? zip : std::string();
+}
+
 int Open(CChildFrame& frame, const std::string& path) { return archive_fixtures::OpenWithProperties(frame, path); }
 
 TEST_F(ArchiveWindow, AnArchiveOfEachFormatOpensWithListTreeAndProperties) {
@@ -103,6 +113,36 @@ TEST_F(ArchiveWindow, AnArchiveOfEachFormatOpensWithListTreeAndProperties) {
     EXPECT_EQ(noFolders, !test.folders);
     EXPECT_FALSE(frame.PropertiesPane()->RowValue("Files").isEmpty());
     EXPECT_TRUE(frame.IsArchiveReady());
+  }
+}
+
+// Sizes of 100 MB and more, CRCs and dates are shown whole: the size columns widen for the folder's
+// largest sizes, and the others start wide enough for their values.
+TEST_F(ArchiveWindow, SizesCrcsAndDatesShowWhole) {
+  PARVEL_REQUIRE_TOOL("python3");
+  // Two members whose directory entries claim 100 MB and 4 GB, and a folder, whose row is bold.
+  const std::string zip = ZipByPython("large.zip",
+                                      "  z.writestr('hundred.bin', 'x')\n  z.writestr('four.bin', 'y')\n"
+                                      "  z.writestr('folder/inside.txt', 'z')\n"
+                                      "d = bytearray(open(sys.argv[1], 'rb').read())\n"
+                                      "at = 0\n"
+                                      "for size in (104857600, 4000000000):\n"
+                                      "  at = d.index(b'PK\\x01\\x02', at)\n"
+                                      "  d[at + 20:at + 28] = struct.pack('<II', size, size)\n"
+                                      "  at += 4\n"
+                                      "open(sys.argv[1], 'wb').write(d)\n");
+  ASSERT_FALSE(zip.empty());
+  CChildFrame frame({.frame = nullptr, .engine = nullptr, .skinsFolder = {}});
+  ASSERT_EQ(Open(frame, zip), 0);
+  CTabManagerListView* view = frame.ListView();
+  const QAbstractItemModel& model = *view->model();
+  ASSERT_EQ(model.rowCount(), 3);
+  for (const int column : {list_column::Original, list_column::Compressed, list_column::Crc, list_column::Modified}) {
+    for (int row = 0; row < model.rowCount(); ++row) {
+      const QModelIndex cell = model.index(row, column);
+      EXPECT_LE(view->sizeHintForIndex(cell).width(), view->header()->sectionSize(column))
+          << cell.data().toString().toStdString() << " is cut in column " << column;
+    }
   }
 }
 
@@ -351,18 +391,59 @@ TEST_F(ArchiveWindow, ALongFillRaisesTheBusyFlagUntilItEnds) {
   ASSERT_EQ(parvel_test::RunTool(names, nullptr, files), 0);
   const struct {
     std::string path;
-    std::vector<bool> busy;
-  } cases[] = {{zip, {true, false, true, false}}, {parvel_test::ScratchDir() + "/few.zip", {true, false}}};
+    std::vector<bool> busy;  // after the listing's bracket, which holds the first fill
+  } cases[] = {{zip, {true, false}}, {parvel_test::ScratchDir() + "/few.zip", {}}};
   for (const auto& test : cases) {
     FakeMainFrame main;
     CChildFrame frame(main.Services());
     const QString path = QString::fromStdString(test.path);
     ASSERT_EQ(frame.ListView()->LoadArchive(&path, nullptr), 0);
-    EXPECT_EQ(main.runningHistory, test.busy) << test.path;  // the listing's bracket, then the fill's flag
-    EXPECT_FALSE(main.running);
+    ASSERT_EQ(main.runningHistory, (std::vector<bool>{true, false})) << test.path;
     EXPECT_EQ(main.statusTexts.last(),
               QString("%1 Items Currently in List!").arg(frame.ListView()->model()->rowCount()));
+    main.runningHistory.clear();
+    frame.ListView()->ShowFolder(nullptr);
+    EXPECT_EQ(main.runningHistory, test.busy) << test.path;
+    EXPECT_FALSE(main.running);
   }
+}
+
+// Listing a large archive, the progress window moves to the end: after the last member is found, the
+// members' records, the folder tree and the rows are made under it, each step shown, and the window is
+// gone once the rows are there.
+TEST_F(ArchiveWindow, TheListingsLastStepShowsProgressAndNoProgressWindowCoversTheRows) {
+  PARVEL_REQUIRE_TOOL("python3");
+  const std::string zip =
+      ZipByPython("thousands.zip", "  for i in range(3000): z.writestr('d%02d/m%04d.txt' % (i % 30, i), '')\n");
+  ASSERT_FALSE(zip.empty());
+  FakeMainFrame main;
+  CChildFrame frame(main.Services());
+  struct Sample {
+    int total, item;
+    bool rows;
+  };
+  std::vector<Sample> samples;
+  // The window turns the event loop at every report it takes.
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (const COperationProgressDlg* dialog = operation_progress::RunningDialog())
+      samples.push_back(
+          {dialog->Display().totalBar, dialog->Display().itemBar, frame.ListView()->model()->rowCount() > 0});
+  });
+  look.start(0);
+  const QString path = QString::fromStdString(zip);
+  ASSERT_EQ(frame.ListView()->LoadArchive(&path, nullptr), 0);
+  look.stop();
+  EXPECT_EQ(frame.ListView()->model()->rowCount(), 30);
+  EXPECT_EQ(operation_progress::RunningDialog(), nullptr);
+  const auto found = std::find_if(samples.begin(), samples.end(), [](const Sample& s) { return s.total >= 99; });
+  ASSERT_NE(found, samples.end()) << "the listing reached no end";
+  std::set<int> after;
+  for (auto s = found; s != samples.end(); ++s) after.insert(s->item);
+  // The records come with the members found; what follows the last one (the installer's look, the folder
+  // tree, the rows) moves the item's bar at each of its steps.
+  EXPECT_GE(after.size(), 4u) << "the last step of the listing shows no progress";
+  for (const Sample& s : samples) EXPECT_FALSE(s.rows) << "a progress window over rows that are ready";
 }
 
 TEST_F(ArchiveWindow, InputWhileAnOperationRunsOnlyAsksTheStopQuestion) {

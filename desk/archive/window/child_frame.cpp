@@ -158,21 +158,22 @@ int CChildFrame::FillArchiveProperties(const ArchiveInfoRecord* info) {
 }
 
 void CChildFrame::RefreshArchiveProperties() {
-  if (!m_listView || m_properties->IsEmpty()) return;
-  const QString archivePath = m_listView->ArchivePath();
-  const QByteArray path = archivePath.toUtf8();
+  if (!m_listView) return;
+  const QByteArray path = m_listView->ArchivePath().toUtf8();
   ArchiveInfoRecord info;
   info.type = m_listView->ArchiveType();
   info.path = BStr::FromUtf8(path.toStdString());
   if (m_listView->Dispatcher().GetArchiveInfo(m_listView->ArchiveType(), path.constData(), &info) != 0) return;
-  for (const PropertyRow& row :
-       archive_properties::ArchiveRows(info, archivePath, FileSize(archivePath), m_listView->InstallerName()))
-    m_properties->SetRowValue(row.caption, row.value);
+  UpdateArchiveProperties(&info);
 }
 
 int CChildFrame::UpdateArchiveProperties(const ArchiveInfoRecord* info) {
-  if (!info || m_properties->IsEmpty()) return 0;
-  for (const PropertyRow& row : archive_properties::RefreshedRows(*info))
+  if (!info) return 0;
+  // A window made for a new archive had nothing to show until its first add.
+  if (m_properties->RowValue(CStringTable::Load(archive_text::PropPath)).isNull()) return FillArchiveProperties(info);
+  const QString archivePath = m_listView ? m_listView->ArchivePath() : QString();
+  const QString installer = m_listView ? m_listView->InstallerName() : QString();
+  for (const PropertyRow& row : archive_properties::ArchiveRows(*info, archivePath, FileSize(archivePath), installer))
     m_properties->SetRowValue(row.caption, row.value);
   return 0;
 }

@@ -52,9 +52,11 @@ class CChildFrame : public QMdiSubWindow {
   void SetStopQuestion(std::function<bool()> question) { m_stopQuestion = std::move(question); }
 
   int FillArchiveProperties(const ArchiveInfoRecord* info);
+  // After a change of the archive: every row about it rewritten (the selection's stay), or the pane
+  // filled when it has none yet (a new archive's window before its first add). Null changes nothing.
   int UpdateArchiveProperties(const ArchiveInfoRecord* info);
-  // Reads the archive again and rewrites every row about it (the selection's stay): for a change of
-  // the archive that does not reload the window, such as a new comment or a checked-in member.
+  // Reads the archive again and updates the pane: for a change of the archive that does not reload the
+  // window, such as a new comment or a checked-in member.
   void RefreshArchiveProperties();
   void UpdateSelectionProperties(const SelectionTotals& totals);
 

@@ -37,6 +37,7 @@
 #include "desk/shell/frame/archive_window_link.h"
 #include "desk/commands/desk_texts.h"
 #include "desk/shell/frame/menu_place_texts.h"
+#include "desk/shell/frame/tab_succession.h"
 #include "desk/commands/desk_toolbar_buttons.h"
 #include "desk/shell/panes/pane_view.h"
 #include "desk/shell/looks/frame_looks.h"
@@ -110,6 +111,7 @@ bool CMainFrame::Create() {
   m_area->setTabsClosable(true);
   m_area->setDocumentMode(true);
   setCentralWidget(m_area);
+  m_tabs = std::make_unique<CTabSuccession>(m_area);
   if (QTabBar* tabs = m_area->findChild<QTabBar*>()) {
     tabs->setExpanding(false);
     tabs->installEventFilter(this);
@@ -696,6 +698,7 @@ OpenRoadWindow* CMainFrame::CreateWindow(const std::string& path) {
   auto* frame = new CChildFrame({.frame = this, .engine = m_engine, .skinsFolder = {}});
   frame->setAttribute(Qt::WA_DeleteOnClose);
   frame->setWindowTitle(QString::fromStdString(path));
+  m_tabs->Adopt(frame, [frame] { return frame->IsArchiveReady(); });
   m_area->addSubWindow(frame);
   connect(frame, &QObject::destroyed, this, [this, frame] {
     m_links.erase(frame);

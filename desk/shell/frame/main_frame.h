@@ -30,6 +30,7 @@ class CHelpPaneView;
 class COptionsDialog;
 class CCustomizeSheet;
 class CPaneView;
+class CTabSuccession;
 class QAction;
 class QDockWidget;
 class QLineEdit;
@@ -249,6 +250,7 @@ class CMainFrame : public QMainWindow,
   std::map<CChildFrame*, std::unique_ptr<OpenRoadWindow>> m_links;
 
   QMdiArea* m_area = nullptr;
+  std::unique_ptr<CTabSuccession> m_tabs;
   QMap<int, QAction*> m_commands;
   QMap<int, QAction*> m_themes;  // by theme number
   QMap<int, QDockWidget*> m_panes;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <QFileInfo>
+#include <QPointer>
 #include <QString>
 
 #include "common/ui/dialogs/browse_folder_dlg.h"
@@ -93,10 +94,14 @@ class FrameFileServices : public ArchiveFileServices {
   }
   int SendByMail(const std::string& path) override {
     int mailProgramError = 0;
+    // A mail program that fails after it was left running is told when it ends, while the frame is there.
+    const auto lateFailure = [frame = QPointer<CMainFrame>(&frame_), ask = ask_](int) {
+      if (frame) FrameFileServices(*frame, ask).ShowMailFailure(std::string());
+    };
     CUtilityKit::SendFileByMail(path.c_str(), CStringTable::Load(desk_text::MailSubject).toStdString().c_str(),
                                 CStringTable::Load(desk_text::MailErrorText).toStdString().c_str(),
                                 CStringTable::Load(desk_text::MailErrorCaption).toStdString().c_str(),
-                                &mailProgramError);
+                                &mailProgramError, lateFailure);
     return mailProgramError;
   }
   void ShowMailFailure(const std::string& systemText) override {

@@ -11,14 +11,18 @@
 #include <memory>
 
 #include "common/ui/dialogs/add_files_dlg.h"
+#include "common/ui/dialogs/encryption_dlg.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/dialogs/warn_message_box.h"
 #include "common/maker_links.h"
+#include "desk/archive/window/child_frame.h"
+#include "desk/archive/window/properties_pane.h"
 #include "desk/archive/window/rename_zip_dlg.h"
 #include "desk/archive/testing/archive_fixtures.h"
 #include "desk/commands/desk_texts.h"
 #include "desk/shell/frame/main_frame.h"
 #include "desk/shell/frame/new_zip_dialog.h"
+#include "platform/shell/testing/recording_launcher.h"
 #include "platform/ui/html_view.h"
 #include "platform/ui/testing/modal_script.h"
 #include "platform/ui/testing/qt_test_app.h"
@@ -65,6 +69,25 @@ TEST_F(MainFrameFiles, DeleteAsksRemovesTheFileAndClosesItsWindow) {
   frame->Command(DeskCommand::DeleteZip)->trigger();
   EXPECT_FALSE(std::filesystem::exists(archive));
   QTRY_COMPARE(Windows(), 0);
+}
+
+// A mail program that is still running when the wait is over and then fails is told when it ends, in
+// the box of a failed mail program, and one that ends well says nothing.
+TEST_F(MainFrameFiles, AMailProgramThatFailsLateIsToldWhenItEnds) {
+  shell::RecordingLauncher launcher;
+  launcher.answer = {0, -1};
+  std::vector<int> asked;
+  frame->SetQuestionAnswer([&](int headline) {
+    asked.push_back(headline);
+    return IDOK;
+  });
+  for (const int status : {0, 4}) {
+    frame->Command(DeskCommand::EmailZip)->trigger();
+    ASSERT_EQ(launcher.started.back().front(), "xdg-email");
+    EXPECT_TRUE(asked.empty()) << "nothing is told before the mail program ends";
+    launcher.EndLate(status);
+  }
+  EXPECT_EQ(asked, std::vector<int>{desk_text::MailSeriousHeadline});
 }
 
 TEST_F(MainFrameFiles, TheWindowFollowsARenamedArchive) {
@@ -157,6 +180,59 @@ TEST_F(MainFrameFiles, FileNewMakesTheFileOfTheChosenTypeAndAsksAboutThatFile) {
     EXPECT_EQ(parvel_test::ReadFile(dir + "/kept.tgz"), "older");
     EXPECT_EQ(Windows(), 2);
   }
+}
+
+// The properties pane of a new archive's window fills at its first add and follows every later change
+// (an add, a delete): the file's size, the counts and the encrypted members.
+TEST_F(MainFrameFiles, ThePropertiesOfANewArchiveFollowEveryChange) {
+  parvel_test::WriteFile(dir + "/plain.txt", std::string(5000, 'p'));
+  parvel_test::WriteFile(dir + "/secret.txt", std::string(3000, 's'));
+  const std::string fresh = dir + "/fresh.zip";
+  frame->SetNewZipChooser([&](int* filter, bool* continueWithAddFiles) {
+    *filter = 1;
+    *continueWithAddFiles = true;
+    return QString::fromStdString(fresh);
+  });
+  const auto addDialog = [this](const QString& name, bool encrypt) {
+    return [this, name, encrypt](CXTAddFilesDialog* dialog) {
+      dialog->ChangeFolder(QString::fromStdString(dir));
+      dialog->SelectNames({name});
+      dialog->findChild<QCheckBox*>("fullPath")->setChecked(false);
+      dialog->findChild<QCheckBox*>("encryption")->setChecked(encrypt);
+      dialog->accept();
+    };
+  };
+  parvel_ui_test::ModalScript script;
+  script.Then<CXTAddFilesDialog>(addDialog("plain.txt", false));
+  frame->Command(DeskCommand::NewZip)->trigger();
+  ASSERT_TRUE(script.Done());
+  ASSERT_EQ(frame->ActiveArchivePath(), fresh);
+  const CPropertiesPane& pane = *frame->ActiveArchiveWindow()->PropertiesPane();
+  EXPECT_EQ(pane.RowValue("Path").toStdString(), fresh);
+  EXPECT_EQ(pane.RowValue("Files"), "1");
+  EXPECT_EQ(pane.RowValue("Size"), archive_fixtures::ShownFileSize(fresh));
+  EXPECT_EQ(pane.RowValue("Encrypted Files"), "0");
+
+  script.Then<CXTAddFilesDialog>(addDialog("secret.txt", true))
+      .Then<CZIPandAESForAddEncryptionDlg>([](CZIPandAESForAddEncryptionDlg* dialog) {
+        dialog->findChild<QLineEdit*>("password")->setText("s3cret");
+        dialog->findChild<QLineEdit*>("verify")->setText("s3cret");
+        QTest::mouseClick(dialog->findChild<QWidget*>("ok"), Qt::LeftButton);
+      });
+  frame->Command(DeskCommand::AddFiles)->trigger();
+  ASSERT_TRUE(script.Done());
+  EXPECT_EQ(pane.RowValue("Files"), "2");
+  EXPECT_EQ(pane.RowValue("Size"), archive_fixtures::ShownFileSize(fresh));
+  EXPECT_EQ(pane.RowValue("Encrypted Files"), "1");
+
+  archive_fixtures::SelectRows(frame->ActiveArchiveWindow()->ListView(), {"secret.txt"});
+  script.Then<CWarnMessageBoxOnOff>(
+      [](CWarnMessageBoxOnOff* box) { QTest::mouseClick(box->findChild<QWidget*>("yes"), Qt::LeftButton); });
+  frame->Command(DeskCommand::DeleteFiles)->trigger();
+  ASSERT_TRUE(script.Done());
+  EXPECT_EQ(pane.RowValue("Files"), "1");
+  EXPECT_EQ(pane.RowValue("Size"), archive_fixtures::ShownFileSize(fresh));
+  EXPECT_EQ(pane.RowValue("Encrypted Files"), "0");
 }
 
 // The file manager's "Zip files using": File New proposes the archive beside the item, the add dialog

@@ -12,6 +12,7 @@
 #include "common/maker_links.h"
 #include "desk/shell/panes/help_pane_view.h"
 #include "desk/shell/frame/main_frame.h"
+#include "desk/shell/frame/tab_succession.h"
 #include "common/ui/dialogs/tip_of_the_day_dlg.h"
 #include "desk/shell/panes/mdi_child_wnd_ex.h"
 #include "desk/shell/panes/scrolling_tips_pane.h"
@@ -84,6 +85,7 @@ void CMainFrame::OpenStartPage() {
   auto* view = new CStartPrjView(ProgramFile("Pages"), std::move(services), frame);
   connect(view, &CStartPrjView::documentTitleChanged, frame, &QWidget::setWindowTitle);
   frame->setWidget(view);
+  m_tabs->Adopt(frame);
   m_area->addSubWindow(frame);
   frame->showMaximized();
   view->OnInitialUpdate();

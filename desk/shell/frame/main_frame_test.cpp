@@ -30,6 +30,7 @@
 #include "common/ui/dialogs/warn_message_box.h"
 #include "desk/commands/desk_texts.h"
 #include "desk/shell/frame/new_zip_dialog.h"
+#include "desk/shell/frame/tab_succession.h"
 #include "desk/shell/options/options_dialog.h"
 #include "desk/shell/panes/start_prj_view.h"
 #include "desk/archive/window/archive_folder_tree.h"
@@ -270,6 +271,46 @@ TEST_F(MainFrameTest, TheFirstWindowTakesMostOfTheScreenAndTheMemberListTheRoom)
   frame.resize(1152, 720);
   const auto [tree4, list4, properties4] = widths();
   EXPECT_EQ(std::tuple(tree4, properties4), std::tuple(200, 260));
+}
+
+// A closed tab passes on to its neighbour, the next to its right or the one to its left for the last,
+// never to the first tab; a window that never showed what it was opened for (an open that failed)
+// passes back to the tab it was opened from.
+TEST_F(MainFrameTest, AClosedTabHandsOnToItsNeighbourAFailedOneToWhereThePersonWas) {
+  QMdiArea area;
+  area.setViewMode(QMdiArea::TabbedView);
+  area.show();
+  CTabSuccession succession(&area);
+  const auto add = [&](bool shown) {
+    auto* window = new QMdiSubWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWidget(new QWidget);
+    succession.Adopt(window, [shown] { return shown; });
+    area.addSubWindow(window);
+    window->show();
+    area.setActiveSubWindow(window);
+    return window;
+  };
+  std::vector<QMdiSubWindow*> tabs;
+  for (int i = 0; i < 5; ++i) tabs.push_back(add(true));
+  area.setActiveSubWindow(tabs[1]);
+  add(false)->close();
+  EXPECT_EQ(area.activeSubWindow(), tabs[1]) << "the failed open took the person elsewhere";
+  tabs[4]->close();
+  area.setActiveSubWindow(tabs[3]);
+  tabs[3]->close();
+  EXPECT_EQ(area.activeSubWindow(), tabs[2]) << "the last tab closed: the one to its left";
+  area.setActiveSubWindow(tabs[1]);
+  tabs[1]->close();
+  EXPECT_EQ(area.activeSubWindow(), tabs[2]) << "a tab closed: the one to its right";
+
+  // The frame hands its archive windows over: its last tab closed leaves the one beside it active.
+  auto frame = MakeFrame();
+  for (const char* name : {"t1.zip", "t2.zip", "t3.zip"})
+    ASSERT_EQ(frame->OpenArchive(QString::fromStdString(CopyOfSample(name)), nullptr, true), 0);
+  frame->CloseActiveArchive();
+  ASSERT_NE(frame->Area()->activeSubWindow(), nullptr);
+  EXPECT_TRUE(frame->Area()->activeSubWindow()->windowTitle().endsWith("t2.zip"));
 }
 
 TEST_F(MainFrameTest, NoOpenWhileAnOperationRunsUnlessItIsStopped) {

@@ -77,14 +77,14 @@ TEST_F(HelpPaneTest, StartsOnTheIndexAndBrowsesTheHelpFile) {
   EXPECT_EQ(pane->View()->CurrentUrl(), QUrl("chm:/faq.html"));
   EXPECT_TRUE(pane->View()->toPlainText().contains("Frequently asked questions"));
   pane->ShowHelpUrl(parvel_ui::MakeHelpAddress(SuiteHelpFile(), "explorer dialog_boxes.html#create_new_folder_dialog"));
-  EXPECT_TRUE(pane->View()->toPlainText().contains("Create new folder"));
+  EXPECT_TRUE(pane->View()->toPlainText().contains("Create New Folder"));
 
   pane->OnCommand(CHelpPaneRules::kBack);
   EXPECT_EQ(pane->View()->CurrentUrl(), QUrl("chm:/faq.html"));
   pane->OnCommand(CHelpPaneRules::kForward);
   EXPECT_EQ(pane->View()->CurrentUrl().path(), "/explorer dialog_boxes.html");
   pane->OnCommand(CHelpPaneRules::kRefresh);
-  EXPECT_TRUE(pane->View()->toPlainText().contains("Create new folder"));
+  EXPECT_TRUE(pane->View()->toPlainText().contains("Create New Folder"));
 
   // The maker's pages go to the desktop's browser; the pane keeps its page.
   pane->OnCommand(CHelpPaneRules::kHomePage);
@@ -132,7 +132,7 @@ TEST_F(HelpPaneTest, DialogsHelpTopicsOpenInTheFramesHelpPane) {
   ASSERT_TRUE(HasHelpTopicHandler());
   EXPECT_TRUE(ShowHelpTopic("explorer encryption_dlg.html"));
   EXPECT_FALSE(frame.Pane(2911)->isHidden());
-  EXPECT_TRUE(frame.HelpPane()->View()->toPlainText().contains("AES 128, 192 and 256 bit"));
+  EXPECT_TRUE(frame.HelpPane()->View()->toPlainText().contains("AES Strong Encryption 256Bit"));
   EXPECT_TRUE(opened.isEmpty());
 }
 

@@ -23,6 +23,7 @@ class ArchiveFileServices {
   // The rename dialog, which moves the file: the new path, or empty when cancelled.
   virtual std::string RenameWithDialog(const std::string& path) = 0;
   // 0, or when the mail program itself failed the errno of its start (-1 when the system gave none).
+  // One that fails after it was left running is told by the services themselves when it ends.
   virtual int SendByMail(const std::string& path) = 0;
   // The serious mail failure, with the system's text of its code (empty when there was none).
   virtual void ShowMailFailure(const std::string& systemText) = 0;

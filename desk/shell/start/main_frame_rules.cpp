@@ -98,3 +98,9 @@ FirstRunLayout LayoutForRun(bool firstRun) {
   if (firstRun) return {true, false, false, false, true};
   return {false, true, true, true, true};
 }
+
+int TabAfterClose(int closing, int count, int openedFrom) {
+  if (closing < 0 || closing >= count || count < 2) return -1;
+  if (openedFrom >= 0 && openedFrom < count && openedFrom != closing) return openedFrom;
+  return closing + 1 < count ? closing + 1 : closing - 1;
+}

@@ -1,6 +1,6 @@
 // The main frame's decisions that need no window: the toolbar skin rows, the options page of a command,
-// the theme that comes back at start, the encryption commands, the frame's own stored values, and what
-// the first run arranges.
+// the theme that comes back at start, the encryption commands, the frame's own stored values, what the
+// first run arranges, and which tab follows a closed one.
 #pragma once
 
 #include <string>
@@ -71,3 +71,9 @@ FirstRunLayout LayoutForRun(bool firstRun);
 // The help pane's width while no layout is stored: 410 pixels, less in a narrow frame, so that the
 // archive window beside it keeps room for its member list.
 int HelpPaneWidthFor(int frameWidth);
+
+// The tab that becomes active when the active one closes, as indexes in tab order (-1: none). A window
+// closed before it ever showed its archive (an open that failed, a new archive that received nothing)
+// gives the place back to the tab it was opened from (openedFrom, -1 when gone or not asked); any other
+// to its neighbour: the one to its right, or for the last tab the one to its left.
+int TabAfterClose(int closing, int count, int openedFrom);

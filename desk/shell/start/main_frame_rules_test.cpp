@@ -77,3 +77,18 @@ TEST(MainFrameRules, FrameValuesReadAndWriteAsStoredBefore) {
 }
 
 }  // namespace
+
+TEST(MainFrameRules, TheTabAfterAClosedOne) {
+  const struct {
+    int closing, count, openedFrom, next;
+  } cases[] = {
+      {1, 4, -1, 2},                // the neighbour to the right
+      {3, 4, -1, 2},                // the last tab: the one to its left, not the first
+      {0, 4, -1, 1}, {3, 4, 1, 1},  // a failed open: the tab the person was in
+      {1, 4, 1, 2},                 // opened from itself: no such tab
+      {2, 4, 7, 3},  {0, 1, -1, -1}, {4, 4, -1, -1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TabAfterClose(c.closing, c.count, c.openedFrom), c.next)
+        << c.closing << "/" << c.count << " " << c.openedFrom;
+}

@@ -13,11 +13,15 @@ class RecordingLauncher : public Launcher {
  public:
   RecordingLauncher() { SetLauncher(this); }
   ~RecordingLauncher() override { SetLauncher(nullptr); }
-  StartResult Start(const std::vector<std::string>& argv, bool waitForExit) override;
+  using Launcher::Start;
+  StartResult Start(const std::vector<std::string>& argv, bool waitForExit, HelperEnd lateEnd) override;
+  // The helper of the last start ends now with this status, told as a real late end is.
+  void EndLate(int exitStatus) const { DeliverLateEnd(lateEnds.empty() ? HelperEnd() : lateEnds.back(), exitStatus); }
 
   std::vector<std::vector<std::string>> started;
   std::vector<bool> waited;
-  StartResult answer;  // what every start returns
+  std::vector<HelperEnd> lateEnds;  // as given with each start
+  StartResult answer{0, 0};         // what every start returns: by default a helper ended well at once
 };
 
 }  // namespace shell
