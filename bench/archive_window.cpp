@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   }
   Paint(view);
   const double open = timer.nsecsElapsed() / 1e9;
-  const std::size_t members = view->Browser().Members().size();
+  const std::size_t members = view->Controller().Browser().Members().size();
   const double perMember = members ? double(ResidentBytes() - residentBefore) / double(members) : 0;
 
   const int row = RowNamed(*view->model(), folder);

@@ -14,6 +14,11 @@ namespace archive_jobs {
 
 using namespace archive_commands;
 
+QString AddFolderOf(const COptionsStore& options) {
+  const COptionsValues::FolderSlot& folder = options.folder_slots[static_cast<std::size_t>(kAddFolderSlot)];
+  return QString::fromStdString(folder.use_last ? folder.last_used : folder.always_use);
+}
+
 AddOutcome CAddJob::AddChosenFiles(const AddChoiceRequest& request) {
   using namespace archive_text;
   if (request.path.isEmpty() || request.fileSpec.isEmpty()) return AddOutcome::NotRun;
@@ -66,13 +71,11 @@ int CAddJob::RunAddOperation(const AddOperationRequest& request) {
   const QFileInfo before(request.path);
   const bool fresh = !before.exists() || (before.isFile() && before.size() == 0);
   int result = -1;
-  if (m_host.BeginOperation()) {
+  if (const COperationScope operation = m_host.BeginOperation())
     result = m_dispatcher.AddItems(request.type, archive.constData(), base.isEmpty() ? nullptr : base.constData(),
                                    spec.constData(), include.constData(), "", secret.constData(),
                                    request.encryptionKind, span.constData(), request.action, request.pathMode,
                                    request.level, request.recurse, request.enhancedDeflate);
-    m_host.EndOperation();
-  }
   if (result != 0) {
     if (fresh) {
       const QFileInfo after(request.path);

@@ -8,7 +8,14 @@
 
 #include "desk/archive/jobs/archive_job.h"
 
+class COptionsStore;
+
 namespace archive_jobs {
+
+// The options' folder slot of adding: where the add-files dialog opens, and the base folder of an add
+// without one of its own.
+inline constexpr int kAddFolderSlot = 2;
+QString AddFolderOf(const COptionsStore& options);
 
 // One add as the dispatcher takes it.
 struct AddOperationRequest {

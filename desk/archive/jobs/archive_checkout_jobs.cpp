@@ -124,10 +124,13 @@ CArchiveHoldings CCheckInJob::ReadBack(const QString& archivePath, std::int32_t 
   const QByteArray list = member.ListFor(type).toUtf8();
   const QByteArray destination = (folder.path() + u'/').toUtf8();
   const QByteArray password = SessionPassword();
-  if (!m_host.BeginOperation()) return holdings;
-  const int result = m_dispatcher.ExtractItems(type, archive.constData(), list.constData(), destination.constData(),
-                                               nullptr, password.constData(), 0, 1, OverwriteMode::Overwrite);
-  m_host.EndOperation();
+  int result = -1;
+  {
+    const COperationScope operation = m_host.BeginOperation();
+    if (!operation) return holdings;
+    result = m_dispatcher.ExtractItems(type, archive.constData(), list.constData(), destination.constData(), nullptr,
+                                       password.constData(), 0, 1, OverwriteMode::Overwrite);
+  }
   HeldBytes bytes;
   if (result == 0 && ReadHeldBytes(CCheckOutQueue::WorkingCopy(folder.path() + u'/', memberName).toStdString(), &bytes))
     holdings.Hold(memberName.toStdString(), bytes);
@@ -177,9 +180,12 @@ void CSfxJob::Run(SfxRequest request) {
     Ask({StubMissingHeadline, StubMissingMessage, "SfxStubMustExist", {}, true, true, 2, StubMissingDetail});
     return;
   }
-  if (!m_host.BeginOperation()) return;
-  const int result = BuildSfxFile(request.archive.path, builder.outputPath, stub);
-  m_host.EndOperation();
+  int result = -1;
+  {
+    const COperationScope operation = m_host.BeginOperation();
+    if (!operation) return;
+    result = BuildSfxFile(request.archive.path, builder.outputPath, stub);
+  }
   if (result != 0) {
     Ask({WarningCaption, SfxNotWritten, "SfxNotWritten", builder.outputPath, false, true, 2});
     return;

@@ -70,13 +70,16 @@ ExtractResult CExtractJob::Run(const ExtractRequest& request) {
   const QByteArray list = outcome.taken.ListFor(request.archive.type).toUtf8();
   const QByteArray destination = choice.destination.toUtf8();
   const QByteArray pattern = choice.pattern.toUtf8();
-  if (!m_host.BeginOperation()) return outcome;
-  outcome.result =
-      m_dispatcher.ExtractItems(request.archive.type, archive.constData(), list.constData(), destination.constData(),
-                                pattern.isEmpty() ? nullptr : pattern.constData(), password.constData(),
-                                choice.recurse ? 1 : 0, choice.recreateFolders ? 1 : 0, choice.overwriteMode);
-  const bool stopped = StoppedByUser(request.archive.type, outcome.result);
-  m_host.EndOperation();
+  bool stopped = false;
+  {
+    const COperationScope operation = m_host.BeginOperation();
+    if (!operation) return outcome;
+    outcome.result =
+        m_dispatcher.ExtractItems(request.archive.type, archive.constData(), list.constData(), destination.constData(),
+                                  pattern.isEmpty() ? nullptr : pattern.constData(), password.constData(),
+                                  choice.recurse ? 1 : 0, choice.recreateFolders ? 1 : 0, choice.overwriteMode);
+    stopped = StoppedByUser(request.archive.type, outcome.result);
+  }
   if (stopped) {
     Status(archive_text::OperationCanceled);
     return outcome;

@@ -19,10 +19,13 @@ int CArchiveJob::AskPasswordIfEncrypted(const ArchiveTarget& archive) {
   // Without an options store no password can be kept; the operation asks for one itself.
   if (archive.path.isEmpty() || !m_options || !archive.hasEncryptedMembers || !m_options->SessionPassword().empty())
     return 0;
-  if (!m_host.BeginOperation()) return 1;
   PasswordQuestion question;
-  const Answer answer = m_host.Ask(question);
-  m_host.EndOperation();
+  Answer answer = Answer::No;
+  {
+    const COperationScope operation = m_host.BeginOperation();
+    if (!operation) return 1;
+    answer = m_host.Ask(question);
+  }
   if (answer != Answer::Yes || question.password.empty()) {
     Status(archive_text::PasswordCancelled);
     return 1;

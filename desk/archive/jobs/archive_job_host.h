@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/archive_records.h"
+#include "desk/archive/jobs/operation_bracket.h"
 #include "desk/archive/logic/archive_command_rules.h"
 
 class COptionsStore;
@@ -100,10 +101,9 @@ class IArchiveJobHost {
   // The status bar line for what comes after the job has ended (a viewer's late verdict); once the
   // window is gone it goes nowhere.
   virtual std::function<void(const QString& text)> LaterStatus() = 0;
-  // The bracket of one operation with its progress window: false (nothing begun) while another
-  // operation of the process runs.
-  virtual bool BeginOperation() = 0;
-  virtual void EndOperation() = 0;
+  // The bracket of one operation with its progress window, open for the scope's life: empty (nothing
+  // begun) while another operation of the program runs.
+  [[nodiscard]] virtual COperationScope BeginOperation() = 0;
   // Inside the bracket: the user asked the running operation to stop.
   virtual bool OperationStopped() const = 0;
   // A step of the self-extractor builder, for the progress window.

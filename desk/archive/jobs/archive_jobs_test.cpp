@@ -71,12 +71,11 @@ class FakeHost : public IArchiveJobHost {
   Answer Ask(SfxBuilderQuestion&) override { return Next("sfx builder"); }
   void ShowStatus(const QString&) override {}
   std::function<void(const QString&)> LaterStatus() override { return {}; }
-  bool BeginOperation() override {
-    if (busy) return false;
+  COperationScope BeginOperation() override {
+    if (busy) return {};
     log.push_back("begin");
-    return true;
+    return COperationScope([this] { log.push_back("end"); });
   }
-  void EndOperation() override { log.push_back("end"); }
   bool OperationStopped() const override { return stopped; }
   void ReportSfxStep(std::int32_t, std::int32_t, std::int32_t, const char*, const char*) override {}
   archive_commands::MemberFailures OperationFailures() const override { return {}; }

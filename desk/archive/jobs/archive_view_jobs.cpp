@@ -38,7 +38,8 @@ QString ViewVerdict(int code) {
 
 ListOutcome CListJob::Run(COpenArchive& archive, const std::function<void(const ListStep& step)>& whenListed) {
   ListOutcome outcome;
-  if (!m_host.BeginOperation()) return outcome;
+  const COperationScope operation = m_host.BeginOperation();
+  if (!operation) return outcome;
   outcome.begun = true;
   const QByteArray path = archive.Path().toUtf8();
   std::int32_t count = 0;
@@ -70,7 +71,6 @@ ListOutcome CListJob::Run(COpenArchive& archive, const std::function<void(const 
   } else {
     archive.ForgetMembers();
   }
-  m_host.EndOperation();
   outcome.result = result;
   return outcome;
 }
@@ -89,11 +89,10 @@ ViewResult CViewJob::Run(const ViewRequest& request) {
     const QByteArray archive = request.archive.path.toUtf8();
     const QByteArray list = outcome.taken.ListFor(request.archive.type).toUtf8();
     const QByteArray destination = choice.destination.toUtf8();
-    if (m_host.BeginOperation()) {
+    if (const COperationScope operation = m_host.BeginOperation()) {
       result = m_dispatcher.ExtractItems(request.archive.type, archive.constData(), list.constData(),
                                          destination.constData(), nullptr, password.constData(), 0, 0, 0);
       stopped = StoppedByUser(request.archive.type, result);
-      m_host.EndOperation();
     }
   }
   if (result != 0) {
@@ -136,10 +135,8 @@ int CTestJob::Run(const ArchiveTarget& archive) {
   const QByteArray password = SessionPassword();
   const QByteArray path = archive.path.toUtf8();
   int result = -1;
-  if (m_host.BeginOperation()) {
+  if (const COperationScope operation = m_host.BeginOperation())
     result = m_dispatcher.TestArchive(archive.type, path.constData(), password.constData());
-    m_host.EndOperation();
-  }
   if (result == 0) {
     Ask({TestOkHeadline, TestOkMessage, "UnZipTest_NoError", archive.path, false, true, 0, TestNoErrors,
          FileName(archive.path), InfoReason});
@@ -183,10 +180,8 @@ DeleteOutcome CDeleteJob::Run(const DeleteRequest& request) {
   const QByteArray archive = request.archive.path.toUtf8();
   const QByteArray list = taken.ListFor(request.archive.type).toUtf8();
   int result = -1;
-  if (m_host.BeginOperation()) {
+  if (const COperationScope operation = m_host.BeginOperation())
     result = m_dispatcher.DeleteItems(request.archive.type, archive.constData(), list.constData(), 0);
-    m_host.EndOperation();
-  }
   if (result != 0) {
     ShowFailure("FollowingErrorOccured", request.archive.type, result, true);
     Status(DeleteFailed);

@@ -50,7 +50,8 @@ int OpenWithProperties(CChildFrame& frame, const std::string& path) {
   CTabManagerListView* view = frame.ListView();
   ArchiveInfoRecord info;
   info.path = BStr::FromUtf8(path);
-  const bool haveInfo = result == 0 && view->Dispatcher().GetArchiveInfo(view->ArchiveType(), path.c_str(), &info) == 0;
+  const bool haveInfo = result == 0 && view->Controller().Dispatcher().GetArchiveInfo(view->Controller().ArchiveType(),
+                                                                                      path.c_str(), &info) == 0;
   frame.FillArchiveProperties(haveInfo ? &info : nullptr);
   frame.SetArchiveReady(result == 0);
   return result;

@@ -1,16 +1,18 @@
 // A main frame for tests: the stand-in host an archive window is made with. It records what the
-// window tells it and answers the stop question as the test says.
+// window tells it, every change of its bracket, and answers the stop question as the test says.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <vector>
 
-#include "desk/archive/window/main_frame_services.h"
+#include "desk/archive/controller/main_frame_services.h"
 
 class FakeMainFrame : public IMainFrameServices {
  public:
-  FakeMainFrame() = default;
+  FakeMainFrame() {
+    bracket.SetRunningChanged([this](bool running) { runningHistory.push_back(running); });
+  }
   FakeMainFrame(const FakeMainFrame&) = delete;
   FakeMainFrame& operator=(const FakeMainFrame&) = delete;
 
@@ -30,11 +32,7 @@ class FakeMainFrame : public IMainFrameServices {
   void ShowContextMenu(QWidget* source, int menuId, int defaultCommand) override {
     menus.push_back({source, menuId, defaultCommand});
   }
-  bool IsOperationRunning() const override { return running; }
-  void SetOperationRunning(bool value) override {
-    running = value;
-    runningHistory.push_back(value);
-  }
+  COperationBracket& Operation() override { return bracket; }
   int AskStopCurrentOperation() override {
     ++stopQuestions;
     return stopAnswer;
@@ -60,7 +58,7 @@ class FakeMainFrame : public IMainFrameServices {
   CParvelOstrelTreeView* activeTree = nullptr;
   QStringList statusTexts;
   std::vector<MenuRequest> menus;
-  bool running = false;
+  COperationBracket bracket;
   std::vector<bool> runningHistory;
   int stopQuestions = 0;
   int stopAnswer = 7;

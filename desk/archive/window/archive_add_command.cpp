@@ -1,5 +1,5 @@
-// The add road of the archive window: the add-files dialog, the encryption dialog when asked for, the
-// add job, and the reload of the window.
+// The add road's dialogs: the add-files dialog and the encryption dialog when asked for; the add
+// itself is the controller's.
 #include <QFileInfo>
 
 #include "common/options_store.h"
@@ -7,49 +7,31 @@
 #include "common/ui/dialogs/encryption_dlg.h"
 #include "common/ui/widgets/string_table.h"
 #include "desk/archive/jobs/archive_add_job.h"
-#include "desk/archive/window/archive_command_support.h"
-#include "desk/archive/window/archive_list_view.h"
-#include "desk/archive/window/child_frame.h"
 #include "desk/archive/logic/archive_texts.h"
-#include "desk/archive/window/main_frame_services.h"
+#include "desk/archive/window/archive_list_view.h"
 
-using namespace archive_commands;
-
-namespace {
-
-QString SlotFolder(const COptionsStore& options, int slot) {
-  const COptionsValues::FolderSlot& folder = options.folder_slots[static_cast<std::size_t>(slot)];
-  return QString::fromStdString(folder.use_last ? folder.last_used : folder.always_use);
-}
-
-constexpr int kAddFolderSlot = 2;
-
-}  // namespace
+using archive_jobs::kAddFolderSlot;
 
 void CParvelOstrelQenListView::AddFiles(const QString* path, std::int32_t type) {
   if (!MainFrame()) return;
-  if (RunAddFilesDialog() == 1) AddChosenFiles(m_add, path, type);
-}
-
-void CParvelOstrelQenListView::CloseOwnWindow() {
-  if (CChildFrame* frame = Frame()) frame->close();
+  if (RunAddFilesDialog() == 1) AddChosenFiles(m_controller.AddChoice(), path, type);
 }
 
 int CParvelOstrelQenListView::RunAddFilesDialog() {
-  return ::RunAddFilesDialog(MainFrame(), this, m_archive.Path(), QString(), &m_add);
+  return ::RunAddFilesDialog(MainFrame(), this, m_controller.ArchivePath(), QString(), &m_controller.AddChoice());
 }
 
 int RunAddFilesDialog(IMainFrameServices* main, QWidget* owner, const QString& archivePath, const QString& selectedItem,
                       AddFilesChoice* choice) {
   if (!main) return 0;
-  if (main->IsOperationRunning()) return main->KeepsRunningOperation() ? 0 : 2;
+  if (main->Operation().Running()) return main->DroppedForRunningOperation(StopPolicy::kGoesOnWhenStopped) ? 0 : 2;
   COptionsStore* options = main->Options();
   // The dialog may come before any archive window has brought the texts.
   AddArchiveWindowTexts();
   CXTAddFilesDialog dialog(CStringTable::Load(archive_text::AddToZipTitle), owner);
   dialog.SetCaption(CStringTable::Load(archive_text::AddFilesToTitle)
                         .replace(QStringLiteral("%s"), QFileInfo(archivePath).fileName()));
-  if (options) dialog.SetInitialFolder(SlotFolder(*options, kAddFolderSlot), true);
+  if (options) dialog.SetInitialFolder(archive_jobs::AddFolderOf(*options), true);
   if (!selectedItem.isEmpty()) dialog.SetSelectedItem(selectedItem);
   dialog.SetOptionsStore(options);
   if (dialog.DoModal() != IDOK) return 2;
@@ -82,39 +64,4 @@ int RunAddFilesDialog(IMainFrameServices* main, QWidget* owner, const QString& a
     choice->encrypts = !password.isEmpty();
   }
   return 1;
-}
-
-void CParvelOstrelQenListView::AddChosenFiles(const AddFilesChoice& choice, const QString* path, std::int32_t type) {
-  using namespace archive_text;
-  m_add = choice;
-  ShowStatus(MainFrame(), AddSettingsStatus);
-  QString slotFolder;
-  if (const COptionsStore* options = FrameOptions()) {
-    slotFolder = SlotFolder(*options, kAddFolderSlot);
-    ShowStatus(MainFrame(), options->folder_slots[kAddFolderSlot].use_last ? AddSettingsLastUsed : AddSettingsFolder,
-               slotFolder);
-  }
-  archive_jobs::AddChoiceRequest request;
-  request.archive = Target();
-  request.path = path ? *path : m_archive.Path();
-  if (request.path.isEmpty()) {
-    ShowStatus(MainFrame(), OpenZipFirst);
-    return;
-  }
-  request.type = AddArchiveType(type, m_archive.Type());
-  request.baseFolder = choice.baseFolder.isEmpty() ? slotFolder : choice.baseFolder;
-  request.fileSpec = choice.fileSpec;
-  request.includeList = choice.includeList;
-  request.encrypts = choice.encrypts;
-  switch (archive_jobs::CAddJob(Services()).AddChosenFiles(request)) {
-    case archive_jobs::AddOutcome::Ran:
-      if (IMainFrameServices* main = MainFrame()) main->OpenArchive(request.path, nullptr, true);
-      break;
-    case archive_jobs::AddOutcome::Emptied:
-      // The window of a new archive that never received a member has nothing left to show.
-      if (request.path == m_archive.Path()) CloseOwnWindow();
-      break;
-    case archive_jobs::AddOutcome::NotRun:
-      break;
-  }
 }

@@ -186,27 +186,30 @@ TEST_F(CheckOutCommands, ACheckedOutEditWithTheSameSizeIsCheckedBackIn) {
     ASSERT_EQ(archive_fixtures::OpenWithProperties(frame, zip), 0);
     CTabManagerListView* view = frame.ListView();
     const QString sizeBefore = frame.PropertiesPane()->RowValue("Size");
-    view->CheckOutQueue().SetWorkingFolder(
+    view->Controller().CheckOutQueue().SetWorkingFolder(
         QString::fromStdString(parvel_test::MakeDir(std::string("work-") + test.name)));
     SelectRows(view, {"c.txt"});
     view->OnMarkForCheckOut();
     view->OnCheckOut();
-    const QString copy = CCheckOutQueue::WorkingCopy(view->CheckOutQueue().FolderOf(view->ArchivePath()), "c.txt");
+    const QString copy = CCheckOutQueue::WorkingCopy(
+        view->Controller().CheckOutQueue().FolderOf(view->Controller().ArchivePath()), "c.txt");
     ASSERT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
-    EXPECT_TRUE(copy.startsWith(view->CheckOutQueue().Folder())) << "below the working folder";
+    EXPECT_TRUE(copy.startsWith(view->Controller().CheckOutQueue().Folder())) << "below the working folder";
 
     // Nothing changed: the watch asks nothing.
-    view->RunCheckOutWatch();
+    view->Controller().RunCheckOutWatch();
     EditKeepingTheSize(copy, 'e');
     // While an operation runs the watch waits.
-    ASSERT_TRUE(view->BeginOperation());
-    view->RunCheckOutWatch();
-    view->EndOperation();
-    EXPECT_EQ(view->CheckOutQueue().Entries()[0].modified, 0);
+    {
+      const COperationScope operation = view->BeginOperation();
+      ASSERT_TRUE(operation);
+      view->Controller().RunCheckOutWatch();
+    }
+    EXPECT_EQ(view->Controller().CheckOutQueue().Entries()[0].modified, 0);
 
     ModalScript script;
     script.Then<CWarnMessageBoxOnOff>(Yes);
-    view->RunCheckOutWatch();
+    view->Controller().RunCheckOutWatch();
     EXPECT_TRUE(script.Done());
     std::vector<std::string> read = test.reader;
     read.insert(read.end(), {zip, "c.txt"});
@@ -214,8 +217,8 @@ TEST_F(CheckOutCommands, ACheckedOutEditWithTheSameSizeIsCheckedBackIn) {
     EXPECT_EQ(parvel_test::RunTool(read, &content), 0) << content;
     EXPECT_EQ(content, "ee");
     EXPECT_FALSE(QFileInfo::exists(copy)) << "the working copy goes after its check-in";
-    EXPECT_TRUE(view->CheckOutQueue().Entries()[0].IsBlank());
-    EXPECT_FALSE(view->CheckOutQueue().IsEmpty()) << "a blanked entry still counts";
+    EXPECT_TRUE(view->Controller().CheckOutQueue().Entries()[0].IsBlank());
+    EXPECT_FALSE(view->Controller().CheckOutQueue().IsEmpty()) << "a blanked entry still counts";
     // The window keeps its rows and marks; its pane shows the archive as the check-in left it.
     const QString sizeAfter = archive_fixtures::ShownFileSize(zip);
     EXPECT_NE(sizeAfter, sizeBefore);
@@ -244,7 +247,7 @@ TEST_F(CheckOutCommands, TheStatusLinesFollowTheQueueAndGrowOnlyTheirRows) {
   CTabManagerListView* view = frame.ListView();
   view->resize(700, 400);
   view->show();
-  view->CheckOutQueue().SetWorkingFolder(QString::fromStdString(parvel_test::MakeDir("lines-work")));
+  view->Controller().CheckOutQueue().SetWorkingFolder(QString::fromStdString(parvel_test::MakeDir("lines-work")));
   const int plain = view->sizeHintForRow(Row(view, "B.txt"));
   EXPECT_FALSE(view->PreviewMode());
 
@@ -301,11 +304,13 @@ TEST_F(CheckOutCommands, ACheckedInRowShowsItsNewSizeAndSaysSo) {
   CChildFrame frame(desk.main.Services());
   ASSERT_EQ(archive_fixtures::OpenInWindow(frame, zip), 0);
   CTabManagerListView* view = frame.ListView();
-  view->CheckOutQueue().SetWorkingFolder(QString::fromStdString(parvel_test::MakeDir("check-in-row-work")));
+  view->Controller().CheckOutQueue().SetWorkingFolder(
+      QString::fromStdString(parvel_test::MakeDir("check-in-row-work")));
   SelectRows(view, {"c.txt"});
   view->OnMarkForCheckOut();
   view->OnCheckOut();
-  const QString copy = CCheckOutQueue::WorkingCopy(view->CheckOutQueue().FolderOf(view->ArchivePath()), "c.txt");
+  const QString copy = CCheckOutQueue::WorkingCopy(
+      view->Controller().CheckOutQueue().FolderOf(view->Controller().ArchivePath()), "c.txt");
   parvel_test::WriteFile(copy.toStdString(), std::string(5000, 'x'));
   // A changed copy is newer than its member; a write within the member's own second would not count as one.
   std::filesystem::last_write_time(copy.toStdString(),
@@ -351,12 +356,13 @@ TEST_F(CheckOutCommands, ACheckInPutsTheEditsIntoTheArchiveOrKeepsTheCopy) {
     CChildFrame frame(desk.main.Services(archive_fixtures::SuiteEngine()));
     ASSERT_EQ(archive_fixtures::OpenInWindow(frame, archive), 0);
     CTabManagerListView* view = frame.ListView();
-    view->CheckOutQueue().SetWorkingFolder(
+    view->Controller().CheckOutQueue().SetWorkingFolder(
         QString::fromStdString(parvel_test::MakeDir(std::string("work-") + c.archive)));
     SelectRows(view, {"notes.txt"});
     view->OnMarkForCheckOut();
     view->OnCheckOut();
-    const QString copy = CCheckOutQueue::WorkingCopy(view->CheckOutQueue().FolderOf(view->ArchivePath()), "notes.txt");
+    const QString copy = CCheckOutQueue::WorkingCopy(
+        view->Controller().CheckOutQueue().FolderOf(view->Controller().ArchivePath()), "notes.txt");
     ASSERT_TRUE(QFileInfo(copy).isFile());
     parvel_test::WriteFile(copy.toStdString(), "the edits, made now\n");
 
@@ -399,18 +405,19 @@ TEST_F(CheckOutCommands, AHostileMemberNameNeverReachesAPathOutsideTheWorkingFol
   ASSERT_EQ(archive_fixtures::OpenInWindow(frame, archive_fixtures::SampleZip()), 0);
   CTabManagerListView* view = frame.ListView();
   const std::string work = parvel_test::MakeDir("hostile-work");
-  view->CheckOutQueue().SetWorkingFolder(QString::fromStdString(work));
+  view->Controller().CheckOutQueue().SetWorkingFolder(QString::fromStdString(work));
   const std::string victim = parvel_test::ScratchDir() + "/victim.txt";
   parvel_test::WriteFile(victim, "keep");
   CheckOutEntry entry;
   entry.memberName = "../../../victim.txt";
-  entry.archivePath = view->ArchivePath();
+  entry.archivePath = view->Controller().ArchivePath();
   entry.modified = 1;
   entry.copySize = 1;
-  ASSERT_TRUE(view->CheckOutQueue().Add(entry));
+  ASSERT_TRUE(view->Controller().CheckOutQueue().Add(entry));
   EXPECT_TRUE(
-      CCheckOutQueue::WorkingCopy(view->CheckOutQueue().FolderOf(entry.archivePath), entry.memberName).isEmpty());
-  EXPECT_TRUE(view->CheckOutQueue().FindModified().empty());
+      CCheckOutQueue::WorkingCopy(view->Controller().CheckOutQueue().FolderOf(entry.archivePath), entry.memberName)
+          .isEmpty());
+  EXPECT_TRUE(view->Controller().CheckOutQueue().FindModified().empty());
   EXPECT_EQ(view->CheckInFile(0), 1);
   EXPECT_EQ(parvel_test::ReadFile(victim), "keep");
   EXPECT_EQ(CCheckOutQueue::WorkingCopy("/w/a.zip-1/", "/etc/passwd"), "/w/a.zip-1/etc/passwd");
@@ -428,7 +435,7 @@ TEST_F(CheckOutCommands, InstallStartsOnlyAnInstallerItExtracted) {
   ASSERT_EQ(archive_fixtures::OpenInWindow(frame, zip), 0);
   CTabManagerListView* view = frame.ListView();
   ASSERT_TRUE(view->FindInstaller());
-  EXPECT_EQ(view->InstallerName(), "sub/install.exe") << "the last one listed wins";
+  EXPECT_EQ(view->Controller().InstallerName(), "sub/install.exe") << "the last one listed wins";
 
   // The extraction fails (a file stands where its folder would be): nothing is started.
   const QString desktop = QDir::homePath() + "/Desktop";

@@ -277,7 +277,7 @@ TEST_F(ArchiveCommands, CancelInTheOverwriteQuestionIsNoFailure) {
        [](CTabManagerListView* view, ModalScript& script) {
          const std::string destination = parvel_test::MakeDir("cancel-extract-to");
          parvel_test::WriteFile(destination + "/readme.txt", "old");
-         view->MainFrame()->Options()->PromptOnZipCommand = 1;
+         view->Controller().MainFrame()->Options()->PromptOnZipCommand = 1;
          script.Then<CXTendedUnZipToDlg>([destination](CXTendedUnZipToDlg* dialog) {
            dialog->ShowFolder(QString::fromStdString(destination));
            dialog->findChild<QComboBox*>("overwrite")->setCurrentIndex(1);
@@ -288,14 +288,15 @@ TEST_F(ArchiveCommands, CancelInTheOverwriteQuestionIsNoFailure) {
        [](CTabManagerListView* view) { view->OnExtractFiles(); }},
       {"fast extract", Copy(archive_fixtures::SampleZip(), "cancel-fast"),
        [](CTabManagerListView* view, ModalScript&) {
-         const QString beside = QFileInfo(view->ArchivePath()).absolutePath() + "/sample";
+         const QString beside = QFileInfo(view->Controller().ArchivePath()).absolutePath() + "/sample";
          QDir().mkpath(beside);
          parvel_test::WriteFile((beside + "/readme.txt").toStdString(), "old");
        },
        [](CTabManagerListView* view) { view->OnFastExtract(true); }},
       {"check-out", Copy(archive_fixtures::SampleZip(), "cancel-check-out"),
        [](CTabManagerListView* view, ModalScript&) {
-         view->CheckOutQueue().SetWorkingFolder(QString::fromStdString(parvel_test::MakeDir("cancel-working")));
+         view->Controller().CheckOutQueue().SetWorkingFolder(
+             QString::fromStdString(parvel_test::MakeDir("cancel-working")));
          SelectRows(view, {"readme.txt"});
          view->OnMarkForCheckOut();
          view->OnCheckOut();  // the working copy is there afterwards
@@ -351,31 +352,6 @@ TEST_F(ArchiveCommands, ExtractWithNoRowChosenTakesAllFilesInsteadOfARememberedS
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(destination + "/c.txt")));
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(destination + "/docs/guide/numbers.txt")));
   EXPECT_EQ(desk.options.ExtractFilesMode, kExtractSelectedFiles) << "the remembered choice stays";
-}
-
-TEST_F(ArchiveCommands, FastExtractGoesBesideTheArchiveAndToTheDesktop) {
-  Desk desk;
-  CChildFrame frame(desk.main.Services());
-  const std::string zip = Copy(archive_fixtures::SampleZip(), "fast");
-  ASSERT_EQ(Open(frame, zip), 0);
-  const std::string beside = QFileInfo(QString::fromStdString(zip)).absolutePath().toStdString() + "/sample/";
-  // Nothing selected: everything.
-  frame.ListView()->OnFastExtract(true);
-  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(beside + "docs/Guide2/x.md")));
-  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(beside + "c.txt")));
-  // Two rows selected: exactly those, on the desktop.
-  SelectRows(frame.ListView(), {"c.txt", "B.txt"});
-  frame.ListView()->OnFastExtractToDesktop(false);
-  const std::string desktop = QDir::homePath().toStdString() + "/Desktop/sample/";
-  EXPECT_EQ(parvel_test::ReadFile(desktop + "c.txt"), "c\n");
-  EXPECT_EQ(parvel_test::ReadFile(desktop + "B.txt"), "top\n");
-  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(desktop + "readme.txt")));
-  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(desktop + "docs")));
-  // The same rows still selected: "All Items" takes every member all the same.
-  QDir(QString::fromStdString(desktop)).removeRecursively();
-  frame.ListView()->OnFastExtractToDesktop(true);
-  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(desktop + "readme.txt")));
-  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(desktop + "docs/Guide2/x.md")));
 }
 
 TEST_F(ArchiveCommands, EngineFormatsExtractTheChosenMember) {
@@ -556,8 +532,8 @@ TEST_F(ArchiveCommands, AStoppedListingAsksBeforeTheArchiveIsRewritten) {
   });
   ASSERT_EQ(Open(frame, work + "/many.tar"), 0);
   CTabManagerListView* view = frame.ListView();
-  ASSERT_TRUE(view->IsPartialListing());
-  EXPECT_LT(view->Browser().Members().size(), 300u);
+  ASSERT_TRUE(view->Controller().Archive().IsPartialListing());
+  EXPECT_LT(view->Controller().Browser().Members().size(), 300u);
   const std::string before = parvel_test::ReadFile(work + "/many.tar");
   QString question;
   ModalScript script;
@@ -568,7 +544,7 @@ TEST_F(ArchiveCommands, AStoppedListingAsksBeforeTheArchiveIsRewritten) {
   EXPECT_EQ(parvel_test::ReadFile(work + "/many.tar"), before) << "No leaves the archive as it was";
   // A full listing asks nothing.
   ASSERT_EQ(Open(frame, work + "/many.tar"), 0);
-  EXPECT_FALSE(view->IsPartialListing());
+  EXPECT_FALSE(view->Controller().Archive().IsPartialListing());
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/logic/archive_texts.h"
 #include "desk/commands/desk_commands.h"
-#include "desk/archive/window/main_frame_services.h"
+#include "desk/archive/controller/main_frame_services.h"
 #include "platform/ui/theme_icons.h"
 
 namespace {
@@ -162,7 +162,7 @@ void CArchiveFolderTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
   IMainFrameServices* main = m_pane->MainFrame();
   if (!main) return;
-  if (main->KeepsRunningOperation()) return;
+  if (main->DroppedForRunningOperation(StopPolicy::kGoesOnWhenStopped)) return;
   main->ShowContextMenu(this, IMainFrameServices::kArchiveListMenu, CommandId(DeskCommand::ExtractFiles));
 }
 

@@ -171,7 +171,7 @@ TEST_F(ArchiveGrouping, SelectionTotalsActivationAndOperationsReachTheRightMembe
   EXPECT_EQ(totals.files, 2u);
   EXPECT_EQ(totals.uncompressed, 400u);
   ASSERT_TRUE(view->BuildSelectionList(0));
-  EXPECT_EQ(view->OperationList().selectionNames, (QStringList{"a.txt", "c.log"}));
+  EXPECT_EQ(view->Controller().OperationList().selectionNames, (QStringList{"a.txt", "c.log"}));
 
   view->selectAll();
   EXPECT_EQ(view->SelectedTotals().files, 4u) << "group rows are never selected";
@@ -184,7 +184,7 @@ TEST_F(ArchiveGrouping, SelectionTotalsActivationAndOperationsReachTheRightMembe
   ASSERT_TRUE(view->ActivateSelectedRow());
   ASSERT_EQ(viewed.size(), 1);
   const int member = viewed.first().first().toInt();
-  EXPECT_EQ(RecordText(view->Browser().Members()[member].Name()), "old.txt");
+  EXPECT_EQ(RecordText(view->Controller().Browser().Members()[member].Name()), "old.txt");
 }
 
 }  // namespace

@@ -45,7 +45,9 @@ TEST_F(ArchiveListModel, EveryColumnOfAZipListingAsTheRowsShowIt) {
 
   const int file = RowNamed(model, "readme.txt");
   const ArchiveItemRecord& member =
-      view.Browser().Members()[view.Browser().Entries()[view.Model().EntryPosition(file)].index];
+      view.Controller()
+          .Browser()
+          .Members()[view.Controller().Browser().Entries()[view.Model().EntryPosition(file)].index];
   EXPECT_EQ(Cell(model, file, Original), "2400");
   EXPECT_EQ(Cell(model, file, Compressed), QString::number(member.compressedSize));
   EXPECT_EQ(Cell(model, file, Ratio), RecordText(member.RatioText()));

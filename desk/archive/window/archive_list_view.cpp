@@ -3,22 +3,16 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
-#include <QHash>
 #include <QHeaderView>
 #include <QMenu>
 
 #include <algorithm>
 
-#include "common/operation_callback.h"
-#include "common/ui/progress/operation_progress_adapter.h"
-#include "common/ui/progress/operation_progress_dlg.h"
 #include "common/ui/widgets/string_table.h"
-#include "desk/archive/jobs/archive_view_jobs.h"
 #include "desk/archive/logic/archive_texts.h"
 #include "desk/archive/window/archive_folder_tree.h"
 #include "desk/archive/window/archive_window_job_host.h"
 #include "desk/archive/window/child_frame.h"
-#include "desk/archive/window/main_frame_services.h"
 #include "desk/archive/window/operation_progress_adapter.h"
 #include "desk/commands/desk_commands.h"
 
@@ -31,22 +25,6 @@ QString StatusText(int id, int number) {
 void ShowStatus(IMainFrameServices* main, const QString& text) {
   if (main) main->ShowStatusText(text);
 }
-
-// Raises the main frame's busy flag for a scope and lowers it on every way out.
-class BusyScope {
- public:
-  BusyScope(IMainFrameServices* main, bool raise) : m_main(raise ? main : nullptr) {
-    if (m_main) m_main->SetOperationRunning(true);
-  }
-  ~BusyScope() {
-    if (m_main) m_main->SetOperationRunning(false);
-  }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  IMainFrameServices* m_main;
-};
 
 // The wait cursor for a scope.
 class WaitCursor {
@@ -61,10 +39,8 @@ class WaitCursor {
 
 CParvelOstrelQenListView::CParvelOstrelQenListView(const ArchiveWindowServices& services, QWidget* parent)
     : CGroupingReportView(parent),
-      m_services(services),
-      m_archive(this, &OperationProgressAdapter, services.engine),
-      m_model(&m_archive.Browser()),
-      m_host(std::make_unique<CArchiveWindowJobHost>(this)) {
+      m_controller(services, *this, &OperationProgressAdapter, std::make_unique<CArchiveWindowJobHost>(this)),
+      m_model(&m_controller.Browser()) {
   AddArchiveWindowTexts();
   SetReportModel(&m_model);
   // The rows' own order is by name, descending.
@@ -123,81 +99,19 @@ CParvelOstrelQenListView::CParvelOstrelQenListView(const ArchiveWindowServices& 
                  .bestFit = text(archive_text::BestFit),
                  .columnsFirst = true});
   connect(this, &QAbstractItemView::doubleClicked, this, [this] { ActivateSelectedRow(); });
-  connect(this, &CParvelOstrelQenListView::viewFileRequested, this, &CParvelOstrelQenListView::ViewFile);
+  connect(this, &CParvelOstrelQenListView::viewFileRequested, this, [this](int member) { ViewFile(member); });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     UpdateSelectionTotals();
     emit commandStatesChanged();
   });
 }
 
-CParvelOstrelQenListView::~CParvelOstrelQenListView() {
-  if (m_operationRunning) EndOperation();
-  RemoveViewFolders();
-}
-
-int CParvelOstrelQenListView::LoadArchive(const QString* path, const QString* folder) {
-  const QString archive = path ? *path : m_archive.Path();
-  const QString inside = folder ? *folder : m_archive.Browser().GetCurrentFolder();
-  if (archive.isEmpty()) return 1;
-  return ListArchive(archive, inside, true);
-}
-
-int CParvelOstrelQenListView::OpenAndListArchive(const QString& path, const QString& folder) {
-  return ListArchive(path, folder, false);
-}
-
-int CParvelOstrelQenListView::ListArchive(const QString& path, const QString& folder, bool showFolder) {
-  // A failed load leaves no rows of the previous archive behind the new path.
-  m_archive.SetPath(path);
-  m_archive.Browser().SetCurrentFolder(folder);
-  m_model.ClearRows();
-  m_archive.ForgetMembers();
-  emit commandStatesChanged();
-  // The folder is shown inside the listing's bracket, so its progress window moves until the rows are
-  // made and is gone as soon as they are there.
-  const auto lastStep = [this, &folder, showFolder](const archive_jobs::ListStep& step) {
-    if (m_tree) {
-      ResetTreeForArchive();
-      m_tree->BuildFolderTree(m_archive.Browser().Members());
-    }
-    step(40);
-    m_archive.Browser().SetCurrentFolder(folder);
-    if (!showFolder) return;
-    m_archive.Browser().BuildFolderEntries(folder);
-    step(70);
-    ShowBuiltFolder();
-  };
-  const archive_jobs::ListOutcome listed = archive_jobs::CListJob(Services()).Run(m_archive, lastStep);
-  if (!listed.begun) return -1;
-  if (listed.result != 0) {
-    ResetTreeForArchive();
-    return listed.result;
-  }
-  emit commandStatesChanged();
-  return 0;
-}
-
-void CParvelOstrelQenListView::RelistKeepingMarks() {
-  QHash<QString, std::int32_t> marks;
-  for (const ArchiveItemRecord& member : m_archive.Browser().Members())
-    if (member.checkOutMark != 0) marks.insert(RecordText(member.Name()), member.checkOutMark);
-  const QString folder = m_archive.Browser().GetCurrentFolder();
-  if (OpenAndListArchive(QString(m_archive.Path()), folder) != 0) return;
-  for (ArchiveItemRecord& member : m_archive.Browser().MutableMembers())
-    member.checkOutMark = marks.value(RecordText(member.Name()), 0);
-  ShowFolder(&folder);
-}
-
-void CParvelOstrelQenListView::ShowFolder(const QString* folder) {
-  const QString shown = folder ? *folder : m_archive.Browser().GetCurrentFolder();
-  m_archive.Browser().BuildFolderEntries(shown);
-  ShowBuiltFolder();
-}
+CParvelOstrelQenListView::~CParvelOstrelQenListView() = default;
 
 void CParvelOstrelQenListView::ShowBuiltFolder() {
   FillListFromArchive();
   selectionModel()->clearCurrentIndex();
-  ShowPreviewLines(!m_archive.CheckOutQueue().IsEmpty());
+  ShowPreviewLines(!m_controller.CheckOutQueue().IsEmpty());
   // A fill drops the selection without telling the selection model's watchers.
   emit commandStatesChanged();
 }
@@ -208,13 +122,13 @@ void CParvelOstrelQenListView::ShowPreviewLines(bool on) {
 }
 
 int CParvelOstrelQenListView::FillListFromArchive() {
-  const int count = static_cast<int>(m_archive.Browser().Entries().size());
+  const int count = static_cast<int>(m_controller.Browser().Entries().size());
   if (count == 0) {
     m_model.ClearRows();
     return 1;
   }
-  // Inside an operation the frame is busy already, and lowering its flag here would let waiting work in.
-  BusyScope busy(MainFrame(), count > kBusyFillThreshold && !m_operationRunning);
+  // Inside an operation the program is busy already, and the bracket stays as it is.
+  const COperationScope busy = count > kBusyFillThreshold ? m_controller.Bracket().Busy() : COperationScope();
   m_memberCount = count;
   ShowStatus(MainFrame(), StatusText(archive_text::InsertingItems, count));
   m_model.ResetRows();
@@ -227,7 +141,7 @@ int CParvelOstrelQenListView::FillListFromArchive() {
 void CParvelOstrelQenListView::FitSizeColumns() {
   std::uint64_t original = 0;
   std::uint64_t compressed = 0;
-  for (const FolderEntry& entry : m_archive.Browser().Entries()) {
+  for (const FolderEntry& entry : m_controller.Browser().Entries()) {
     if (entry.folder) continue;
     original = std::max(original, entry.uncompressedTotal);
     compressed = std::max(compressed, entry.compressedTotal);
@@ -251,7 +165,7 @@ void CParvelOstrelQenListView::SortByColumn(int column, Qt::SortOrder order) {
 void CParvelOstrelQenListView::ApplyHeaderSort() {
   if (m_sortColumn < 0) return;
   m_model.sort(m_sortColumn, m_sortOrder);
-  ShowPreviewLines(!m_archive.CheckOutQueue().IsEmpty());
+  ShowPreviewLines(!m_controller.CheckOutQueue().IsEmpty());
 }
 
 void CParvelOstrelQenListView::ShowFolderAndSelect(const QString& folder, bool selectInTree) {
@@ -270,7 +184,7 @@ bool CParvelOstrelQenListView::ActivateSelectedRow() {
 }
 
 void CParvelOstrelQenListView::ActivateEntry(int position, bool selectInTree) {
-  const Activation activation = m_archive.Browser().Activate(position);
+  const Activation activation = m_controller.Browser().Activate(position);
   switch (activation.kind) {
     case Activation::ShowFolder:
       ShowFolderAndSelect(activation.folder, selectInTree);
@@ -283,45 +197,8 @@ void CParvelOstrelQenListView::ActivateEntry(int position, bool selectInTree) {
   }
 }
 
-bool CParvelOstrelQenListView::BeginOperation() {
-  if (m_operationRunning) return false;
-  if (operation_progress::RunningDialog()) return false;  // another window's operation: one at a time per process
-  m_failures = {};
-  IMainFrameServices* main = MainFrame();
-  auto* dialog = new COperationProgressDlg(main && main->Window() ? main->Window() : window());
-  dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-  if (main) {
-    dialog->SetStatusSink([main](const std::string& text) { main->ShowStatusText(QString::fromStdString(text)); });
-    if (main->Options()) dialog->UseEncryptionDialog(main->Options());
-  }
-  dialog->ResetProgress();
-  dialog->ShowWhenLong();
-  operation_progress::SetRunningDialog(
-      dialog, [this](std::uint32_t code, const char* text) { NoteMemberFailure(m_failures, code, text); });
-  if (main) main->SetOperationRunning(true);
-  m_operationRunning = true;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  m_waitCursor = true;
-  return true;
-}
-
-void CParvelOstrelQenListView::EndOperation() {
-  if (COperationProgressDlg* dialog = operation_progress::RunningDialog()) {
-    operation_progress::SetRunningDialog(nullptr);
-    dialog->hide();
-    delete dialog;
-  }
-  if (IMainFrameServices* main = MainFrame()) main->SetOperationRunning(false);
-  m_operationRunning = false;
-  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-  if (m_waitCursor) QApplication::restoreOverrideCursor();
-  m_waitCursor = false;
-}
-
 SelectionTotals CParvelOstrelQenListView::SelectedTotals() const {
-  std::vector<int> positions;
-  for (int row : SelectedReportRows()) positions.push_back(m_model.EntryPosition(row));
-  return m_archive.Browser().TotalsOf(positions);
+  return m_controller.Browser().TotalsOf(SelectedPositions());
 }
 
 void CParvelOstrelQenListView::UpdateSelectionTotals() {
@@ -330,12 +207,12 @@ void CParvelOstrelQenListView::UpdateSelectionTotals() {
 
 void CParvelOstrelQenListView::ResetTreeForArchive() {
   if (!m_tree) return;
-  if (!m_archive.Path().isEmpty()) m_tree->SetArchivePath(m_archive.Path());
+  if (!m_controller.ArchivePath().isEmpty()) m_tree->SetArchivePath(m_controller.ArchivePath());
   m_tree->ResetRoot();
 }
 
 void CParvelOstrelQenListView::keyPressEvent(QKeyEvent* event) {
-  if (DroppedForRunningOperation(MainFrame())) return;
+  if (m_controller.DroppedForRunningOperation()) return;
   UpdateSelectionTotals();
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     ActivateSelectedRow();
@@ -346,13 +223,13 @@ void CParvelOstrelQenListView::keyPressEvent(QKeyEvent* event) {
 
 void CParvelOstrelQenListView::mousePressEvent(QMouseEvent* event) {
   if ((event->button() == Qt::LeftButton || event->button() == Qt::RightButton) &&
-      DroppedForRunningOperation(MainFrame()))
+      m_controller.DroppedForRunningOperation())
     return;
   CGroupingReportView::mousePressEvent(event);
 }
 
 void CParvelOstrelQenListView::contextMenuEvent(QContextMenuEvent* event) {
-  if (DroppedForRunningOperation(MainFrame())) return;
+  if (m_controller.DroppedForRunningOperation()) return;
   if (IMainFrameServices* main = MainFrame())
     main->ShowContextMenu(this, IMainFrameServices::kArchiveListMenu, CommandId(DeskCommand::ExtractFiles));
   event->accept();
@@ -371,4 +248,4 @@ void CParvelOstrelQenListView::SetColumnAlignment(int column, Qt::Alignment alig
   m_model.SetAlignment(column, alignment);
 }
 
-void CParvelOstrelQenListView::HeaderColumnsChanged() { ShowPreviewLines(!m_archive.CheckOutQueue().IsEmpty()); }
+void CParvelOstrelQenListView::HeaderColumnsChanged() { ShowPreviewLines(!m_controller.CheckOutQueue().IsEmpty()); }

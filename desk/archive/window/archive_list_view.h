@@ -1,7 +1,7 @@
-// The list view of one archive window: shows one folder of its open archive (COpenArchive) through
-// CArchiveListModel, moves between folders, starts the jobs that list the archive and operate on it,
-// reports the selection's totals to its frame, and brackets every archive operation with the
-// process's one progress window. It is made with the services of its main frame.
+// The list view of one archive window: shows one folder of its open archive through CArchiveListModel,
+// keeps the rows, the selection, the header and the input, and passes commands on to the window's
+// controller (CArchiveWindowController), which holds the archive and runs its operations. It is made
+// with the services of its main frame. The commands keep their names here and go to the controller.
 #pragma once
 
 #include <QString>
@@ -9,25 +9,12 @@
 #include <memory>
 
 #include "common/ui/lists/grouping_report_view.h"
+#include "desk/archive/controller/archive_window_controller.h"
 #include "desk/archive/logic/archive_command_rules.h"
-#include "desk/archive/jobs/archive_checkout_jobs.h"
 #include "desk/archive/window/archive_list_model.h"
-#include "desk/archive/window/main_frame_services.h"
-#include "desk/archive/jobs/open_archive.h"
 
-class CArchiveWindowJobHost;
 class CChildFrame;
 class CParvelOstrelTreeView;
-class QMenu;
-class QTimer;
-
-// What the add-files dialog (and the encryption dialog after it) chose, for the add that follows.
-struct AddFilesChoice {
-  QString baseFolder;
-  QString fileSpec;
-  QString includeList;
-  bool encrypts = false;
-};
 
 // The add-files dialog for the archive at archivePath, and the encryption dialog when it asks for one;
 // the dialogs' options go into the frame's store. selectedItem: a file or folder the dialog opens beside,
@@ -36,105 +23,77 @@ struct AddFilesChoice {
 int RunAddFilesDialog(IMainFrameServices* frame, QWidget* owner, const QString& archivePath,
                       const QString& selectedItem, AddFilesChoice* choice);
 
-// More entries than this raise the main frame's busy flag while the list is filled.
+// More entries than this make the program busy while the list is filled.
 inline constexpr int kBusyFillThreshold = 300;
 
-class CParvelOstrelQenListView : public CGroupingReportView {
+class CParvelOstrelQenListView : public CGroupingReportView, private IArchiveWindowView {
   Q_OBJECT
  public:
   explicit CParvelOstrelQenListView(const ArchiveWindowServices& services, QWidget* parent = nullptr);
   ~CParvelOstrelQenListView() override;
 
-  // 0 when the archive was opened, listed and shown; 1 without a path; -1 while another operation of
-  // the process runs; otherwise the dispatcher's failing result, with no rows left on screen. A null
-  // path means the current archive, a null folder the current folder.
-  int LoadArchive(const QString* path, const QString* folder);
-  int OpenAndListArchive(const QString& path, const QString& folder);
-  // Shows the entries of a folder (null: the current one).
-  void ShowFolder(const QString* folder);
-  // 0 when rows were made, 1 when the folder has no entries.
-  int FillListFromArchive();
-  // ShowFolder, then the tree selects the folder without navigating again.
-  void ShowFolderAndSelect(const QString& folder, bool selectInTree);
-  bool ActivateSelectedRow();
-  void ActivateEntry(int position, bool selectInTree);
-
-  const QString& GetCurrentFolder() { return m_archive.Browser().GetCurrentFolder(); }
-  void SetCurrentFolder(const QString& folder) { m_archive.Browser().SetCurrentFolder(folder); }
-  const QString& ArchivePath() const { return m_archive.Path(); }
-  std::int32_t ArchiveType() const { return m_archive.Type(); }
-  const CArchiveBrowser& Browser() const { return m_archive.Browser(); }
+  CArchiveWindowController& Controller() { return m_controller; }
+  const CArchiveWindowController& Controller() const { return m_controller; }
   CArchiveListModel& Model() { return m_model; }
-  CArchiveDispatcher& Dispatcher() { return m_archive.Dispatcher(); }
-  COpenArchive& Archive() { return m_archive; }
-  // The main frame the window was made for; null without one.
-  IMainFrameServices* MainFrame() const { return m_services.frame; }
-
-  // The bracket of every archive operation: false (and nothing begun) while another operation of the
-  // process runs.
-  bool BeginOperation();
-  void EndOperation();
-  bool IsOperationRunning() const { return m_operationRunning; }
-  // The members the running (or last) operation could not process, for its failure box.
-  const archive_commands::MemberFailures& OperationFailures() const { return m_failures; }
-
-  void UpdateSelectionTotals();
-  SelectionTotals SelectedTotals() const;
-  void ResetTreeForArchive();
   void SetLinks(CParvelOstrelTreeView* tree, CChildFrame* frame) {
     m_tree = tree;
     m_frame = frame;
   }
   CChildFrame* Frame() const { return m_frame; }
 
+  int LoadArchive(const QString* path, const QString* folder) { return m_controller.LoadArchive(path, folder); }
+  int OpenAndListArchive(const QString& path, const QString& folder) {
+    return m_controller.OpenAndListArchive(path, folder);
+  }
+  void ShowFolder(const QString* folder) { m_controller.ShowFolder(folder); }
+  // 0 when rows were made, 1 when the folder has no entries.
+  int FillListFromArchive();
+  // ShowFolder, then the tree selects the folder without navigating again.
+  void ShowFolderAndSelect(const QString& folder, bool selectInTree);
+  bool ActivateSelectedRow();
+  void ActivateEntry(int position, bool selectInTree);
+  const QString& GetCurrentFolder() { return m_controller.Browser().GetCurrentFolder(); }
+  void SetCurrentFolder(const QString& folder) { m_controller.Browser().SetCurrentFolder(folder); }
+  [[nodiscard]] COperationScope BeginOperation() { return m_controller.BeginOperation(); }
+
+  void UpdateSelectionTotals();
+  SelectionTotals SelectedTotals() const;
+  void ResetTreeForArchive();
   // What the archive commands of the menus, the toolbars and the context menu need of the window.
   archive_commands::CommandState CommandStates() const;
 
-  // Adding: the add-files dialog (and the encryption dialog when asked for), then one add job and a
-  // reload of the window. A null path adds to this window's archive.
+  // Adding: the add-files dialog (and the encryption dialog when asked for), then one add and a reload
+  // of the window. A null path adds to this window's archive.
   void OnAddFiles() { AddFiles(nullptr, 0); }
   void AddFiles(const QString* path, std::int32_t type);
   // The dialogs above for this window's archive.
   int RunAddFilesDialog();
-  void AddChosenFiles(const AddFilesChoice& choice, const QString* path, std::int32_t type);
+  void AddChosenFiles(const AddFilesChoice& choice, const QString* path, std::int32_t type) {
+    m_controller.AddChosenFiles(choice, path, type);
+  }
 
-  // Extracting: the selected rows (mode 0) or the members marked for check-out (mode 1).
-  void OnExtractFiles();
-  void OnFastExtract(bool everything);
-  void OnFastExtractToDesktop(bool everything);
-  // The members the next operation takes; false when nothing was chosen.
-  bool BuildSelectionList(int mode);
-  const archive_commands::OperationSelection& OperationList() const { return m_operation; }
-  bool HasEncryptedMembers() const { return m_archive.HasEncryptedMembers(); }
-  bool IsPartialListing() const { return m_archive.IsPartialListing(); }
+  void OnExtractFiles() { m_controller.OnExtractFiles(); }
+  void OnFastExtract(bool everything) { m_controller.OnFastExtract(everything); }
+  void OnFastExtractToDesktop(bool everything) { m_controller.OnFastExtractToDesktop(everything); }
+  bool BuildSelectionList(int mode) { return m_controller.BuildSelectionList(mode); }
+  bool HasEncryptedMembers() const { return m_controller.Archive().HasEncryptedMembers(); }
 
-  // Viewing: the member (a listing position; -1 for the selected rows) goes into a new private folder
-  // and the last one is opened as the view prompt says.
+  // Viewing the first selected row, under the wait cursor; nothing for the up row.
   void OnViewFile();
-  void ViewFile(int member);
-  void OnTestArchive();
-  void OnDeleteFiles();
-  // The ZIP Information dialog; a changed comment of a ZIP or JAR is written back.
-  void OnInformation();
+  void ViewFile(int member) { m_controller.ViewFile(member); }
+  void OnTestArchive() { m_controller.OnTestArchive(); }
+  void OnDeleteFiles() { m_controller.OnDeleteFiles(); }
+  void OnInformation() { m_controller.OnInformation(); }
 
-  // The check-out queue: marked members go into the archive's working folder, a watch (first after
-  // 10 s, then every 5 s) offers to check changed copies back in.
+  // The check-out queue; the rows whose marks changed say so in a line under them until the next fill.
   void OnMarkForCheckOut();
-  void OnCheckOut();
-  void RunCheckOutWatch();
-  // The add result; 1 when the entry or its working copy is not there.
-  int CheckInFile(std::size_t entry);
-  // Lists the archive again in the folder shown, each member keeping its check-out mark by name.
-  void RelistKeepingMarks();
+  void OnCheckOut() { m_controller.OnCheckOut(); }
+  int CheckInFile(std::size_t entry) { return m_controller.CheckInFile(entry); }
   void OnRemoveSelectedFromQueue();
   void OnClearCheckOutQueue();
-  CCheckOutQueue& CheckOutQueue() { return m_archive.CheckOutQueue(); }
-  // Install: the archive's setup program extracted to the desktop and started.
-  bool FindInstaller() { return m_archive.FindInstaller(); }
-  const QString& InstallerName() const { return m_archive.InstallerName(); }
-  void OnInstallFiles();
-  // The self-extractor of the open ZIP through the builder dialog; started when it was written.
-  void OnMakeSfx();
+  bool FindInstaller() { return m_controller.Archive().FindInstaller(); }
+  void OnInstallFiles() { m_controller.OnInstallFiles(); }
+  void OnMakeSfx() { m_controller.OnMakeSfx(); }
   // 0 none, 1 all, 2 the inverse.
   void ChangeSelection(int kind);
 
@@ -157,10 +116,16 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   void HeaderColumnsChanged() override;
 
  private:
-  // Lists the archive and, with showFolder, shows the folder, all in one operation bracket.
-  int ListArchive(const QString& path, const QString& folder, bool showFolder);
-  // The rows of the folder entries the browser holds.
-  void ShowBuiltFolder();
+  // IArchiveWindowView
+  std::vector<int> SelectedPositions() const override;
+  void ClearRows() override { m_model.ClearRows(); }
+  void ShowBuiltFolder() override;
+  void ShowFolderTree(bool withFolders) override;
+  void SelectFolderInActiveTree(const QString& folder) override;
+  std::unique_ptr<COperationBracket::Display> ShowProgress(archive_commands::MemberFailures& failures) override;
+  void CommandStatesChanged() override { emit commandStatesChanged(); }
+  void CloseWindow() override;
+
   // A size column too narrow for the folder's largest size widens to show it whole.
   void FitSizeColumns();
   // Room beside a value for the cell's margins.
@@ -170,43 +135,18 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   void ApplyHeaderSort();
   // The status lines under the rows show while `on`; the rows grow only when one of them has a line.
   void ShowPreviewLines(bool on);
-  // What every job of this window is given: its host, the dispatcher, the options, the archive.
-  archive_jobs::JobServices Services();
-  archive_jobs::ArchiveTarget Target() const { return m_archive.Target(); }
-  COptionsStore* FrameOptions() const { return m_services.frame ? m_services.frame->Options() : nullptr; }
-  archive_jobs::MemberChoice ChosenMembers(int mode);
-  archive_jobs::CheckInRequest CheckInRequestFor();
-  // The extraction of the chosen members, to the dialog's destination or, when fast, to the given one.
-  archive_jobs::ExtractRequest ExtractRequestFor(int mode, bool fast, const QString& fastDestination);
-  void FastExtract(bool everything, const QString& destination);
-  void CloseOwnWindow();
-  // The stop question while an operation runs, or the hint to open an archive first: true when asked.
-  bool ExtractionBlocked();
-  // The extraction's result; -1 when none ran.
-  int Extract(const archive_jobs::ExtractRequest& request);
-  std::vector<int> SelectedPositions() const;
-  void RemoveViewFolders();
+  // The line under each of the rows at the positions, until the list is filled again.
+  void ShowRowLines(const std::vector<int>& positions, const QString& line);
+  IMainFrameServices* MainFrame() const { return m_controller.MainFrame(); }
 
-  ArchiveWindowServices m_services;
-  COpenArchive m_archive;
-  CArchiveListModel m_model;
+  CArchiveWindowController m_controller;
+  CArchiveListModel m_model;  // over the controller's folder entries
   CParvelOstrelTreeView* m_tree = nullptr;
   CChildFrame* m_frame = nullptr;
   int m_memberCount = 0;
-  bool m_operationRunning = false;
-  bool m_waitCursor = false;
   // The column the user sorted by (-1: the rows' own order) and its direction.
   int m_sortColumn = -1;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  std::unique_ptr<CArchiveWindowJobHost> m_host;
-  // The members the last operation took, and what the add-files dialog chose last.
-  archive_commands::OperationSelection m_operation;
-  archive_commands::MemberFailures m_failures;
-  AddFilesChoice m_add;
-  QStringList m_viewFolders;
-  QTimer* m_watch = nullptr;
-  static constexpr int kWatchFirstInterval = 10000;
-  static constexpr int kWatchInterval = 5000;
 };
 
 // The view class of the archive window.

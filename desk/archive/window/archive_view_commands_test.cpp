@@ -37,7 +37,7 @@ struct Desk : CommandDesk {
 };
 
 int MemberIndex(CTabManagerListView* view, const char* name) {
-  const ArchiveItemVector& members = view->Browser().Members();
+  const ArchiveItemVector& members = view->Controller().Browser().Members();
   for (std::size_t i = 0; i < members.size(); ++i)
     if (members[i].Name() == name) return static_cast<int>(i);
   return -1;

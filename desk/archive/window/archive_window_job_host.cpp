@@ -71,9 +71,9 @@ Answer CArchiveWindowJobHost::Ask(archive_jobs::InformationQuestion& question) {
 }
 
 Answer CArchiveWindowJobHost::Ask(archive_jobs::OpenArchiveQuestion& question) {
-  IMainFrameServices* main = m_view->MainFrame();
+  IMainFrameServices* main = m_view->Controller().MainFrame();
   if (!main || !main->OpenArchiveWithDialog()) return Answer::No;
-  question.archivePath = m_view->ArchivePath();
+  question.archivePath = m_view->Controller().ArchivePath();
   return Answer::Yes;
 }
 
@@ -86,18 +86,16 @@ Answer CArchiveWindowJobHost::Ask(archive_jobs::SfxBuilderQuestion& question) {
 }
 
 void CArchiveWindowJobHost::ShowStatus(const QString& text) {
-  if (IMainFrameServices* main = m_view->MainFrame()) main->ShowStatusText(text);
+  if (IMainFrameServices* main = m_view->Controller().MainFrame()) main->ShowStatusText(text);
 }
 
 std::function<void(const QString& text)> CArchiveWindowJobHost::LaterStatus() {
   return [view = QPointer<CParvelOstrelQenListView>(m_view)](const QString& text) {
-    if (IMainFrameServices* main = view ? view->MainFrame() : nullptr) main->ShowStatusText(text);
+    if (IMainFrameServices* main = view ? view->Controller().MainFrame() : nullptr) main->ShowStatusText(text);
   };
 }
 
-bool CArchiveWindowJobHost::BeginOperation() { return m_view->BeginOperation(); }
-
-void CArchiveWindowJobHost::EndOperation() { m_view->EndOperation(); }
+COperationScope CArchiveWindowJobHost::BeginOperation() { return m_view->BeginOperation(); }
 
 bool CArchiveWindowJobHost::OperationStopped() const {
   const COperationProgressDlg* dialog = operation_progress::RunningDialog();
@@ -118,7 +116,7 @@ void CArchiveWindowJobHost::ReportSfxStep(std::int32_t code, std::int32_t first,
 }
 
 archive_commands::MemberFailures CArchiveWindowJobHost::OperationFailures() const {
-  return m_view->OperationFailures();
+  return m_view->Controller().OperationFailures();
 }
 
 void CArchiveWindowJobHost::RefreshArchiveProperties() {
@@ -126,6 +124,6 @@ void CArchiveWindowJobHost::RefreshArchiveProperties() {
 }
 
 void CArchiveWindowJobHost::ArchiveMembersReplaced() {
-  m_view->RelistKeepingMarks();
+  m_view->Controller().RelistKeepingMarks();
   RefreshArchiveProperties();
 }

@@ -1,5 +1,5 @@
 // The archive window's side of its jobs: the boxes and dialogs that answer their questions, the status
-// bar, and the process's progress window around each operation.
+// bar, and the window's operation bracket with its progress window around each operation.
 #pragma once
 
 #include "desk/archive/jobs/archive_job_host.h"
@@ -21,8 +21,7 @@ class CArchiveWindowJobHost : public archive_jobs::IArchiveJobHost {
 
   void ShowStatus(const QString& text) override;
   std::function<void(const QString& text)> LaterStatus() override;
-  bool BeginOperation() override;
-  void EndOperation() override;
+  COperationScope BeginOperation() override;
   bool OperationStopped() const override;
   void ReportSfxStep(std::int32_t code, std::int32_t first, std::int32_t second, const char* archivePath,
                      const char* outputPath) override;

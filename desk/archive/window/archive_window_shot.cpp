@@ -23,7 +23,7 @@
 #include "desk/archive/window/archive_folder_tree.h"
 #include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/window/child_frame.h"
-#include "desk/archive/window/main_frame_services.h"
+#include "desk/archive/controller/main_frame_services.h"
 #include "platform/shell/launcher.h"
 #include "platform/ui/tab_colours.h"
 
@@ -45,15 +45,14 @@ class ShotFrame : public QMainWindow, public IMainFrameServices {
   CParvelOstrelTreeView* GetActiveArchiveTree() override { return nullptr; }
   void ShowStatusText(const QString& text) override { statusBar()->showMessage(text); }
   void ShowContextMenu(QWidget*, int, int) override {}
-  bool IsOperationRunning() const override { return m_running; }
-  void SetOperationRunning(bool running) override { m_running = running; }
+  COperationBracket& Operation() override { return m_operation; }
   int AskStopCurrentOperation() override { return 7; }
   COptionsStore* Options() override { return nullptr; }
   QWidget* Window() override { return this; }
 
  private:
   QMdiArea* m_area;
-  bool m_running = false;
+  COperationBracket m_operation;
 };
 
 // A check-out opens its working folder afterwards; a picture starts nothing.
@@ -74,7 +73,7 @@ void SelectFileRows(CTabManagerListView* view, int first, int count) {
 }
 
 void CheckOutFiles(CTabManagerListView* view, int count, const std::string& scratch) {
-  view->CheckOutQueue().SetWorkingFolder(QString::fromStdString(scratch + "/My Check Out Files"));
+  view->Controller().CheckOutQueue().SetWorkingFolder(QString::fromStdString(scratch + "/My Check Out Files"));
   SelectFileRows(view, 0, count);
   view->OnMarkForCheckOut();
   view->OnCheckOut();
@@ -147,11 +146,11 @@ int main(int argc, char** argv) {
     const int loaded = view->LoadArchive(&path, &folder);
     if (loaded != 0) std::fprintf(stderr, "parvel_desk_shot: the archive could not be listed (%d)\n", loaded);
     ArchiveInfoRecord info;
-    info.type = view->ArchiveType();
+    info.type = view->Controller().ArchiveType();
     info.path = BStr::FromUtf8(path.toStdString());
     const QByteArray native = path.toUtf8();
-    const bool haveInfo =
-        loaded == 0 && view->Dispatcher().GetArchiveInfo(view->ArchiveType(), native.constData(), &info) == 0;
+    const bool haveInfo = loaded == 0 && view->Controller().Dispatcher().GetArchiveInfo(
+                                             view->Controller().ArchiveType(), native.constData(), &info) == 0;
     frame->FillArchiveProperties(haveInfo ? &info : nullptr);
     frame->SetArchiveReady(loaded == 0);
     if (!folder.isEmpty()) frame->TreePane()->TreeCtrl()->SelectFolderPath(folder);

@@ -146,20 +146,20 @@ TEST_F(ArchiveWindow, SizesCrcsAndDatesShowWhole) {
   }
 }
 
-// The toolbar's buttons are views of the host's command actions: each is enabled exactly while its
-// action is and runs that action; a command the host does not give gets no button.
-TEST_F(ArchiveWindow, ToolbarButtonsRunAndFollowTheHostsActions) {
+// The toolbar's buttons follow the host's command actions: each is enabled exactly while its action
+// is and runs its command on its own window; a command the host does not give gets no button.
+TEST_F(ArchiveWindow, ToolbarButtonsRunTheirWindowsCommandsAndFollowTheHostsActions) {
   FakeMainFrame main;
   CChildFrame frame(main.Services());
   QAction add("Add");
   QAction remove("Delete");
   QStringList ran;
-  QObject::connect(&add, &QAction::triggered, [&] { ran << "add"; });
-  QObject::connect(&remove, &QAction::triggered, [&] { ran << "delete"; });
   remove.setEnabled(false);
-  frame.ShowCommands([&](DeskCommand command) {
-    return command == DeskCommand::AddFiles ? &add : command == DeskCommand::DeleteFiles ? &remove : nullptr;
-  });
+  frame.ShowCommands(
+      [&](DeskCommand command) {
+        return command == DeskCommand::AddFiles ? &add : command == DeskCommand::DeleteFiles ? &remove : nullptr;
+      },
+      [&](DeskCommand command) { ran << (command == DeskCommand::AddFiles ? "add" : "delete"); });
   std::map<int, QToolButton*> buttons;
   for (QAction* action : frame.ToolBar()->actions())
     buttons[action->data().toInt()] = qobject_cast<QToolButton*>(frame.ToolBar()->widgetForAction(action));
@@ -270,33 +270,52 @@ TEST_F(ArchiveWindow, AFailedLoadLeavesNoRowsOfThePreviousArchive) {
   parvel_test::WriteFile(broken, "PK\x05\x06 this is no archive");
   EXPECT_NE(Open(frame, broken), 0);
   EXPECT_EQ(frame.ListView()->model()->rowCount(), 0);
-  EXPECT_TRUE(frame.ListView()->Browser().Members().empty());
-  EXPECT_EQ(frame.ListView()->ArchivePath().toStdString(), broken);
+  EXPECT_TRUE(frame.ListView()->Controller().Browser().Members().empty());
+  EXPECT_EQ(frame.ListView()->Controller().ArchivePath().toStdString(), broken);
   EXPECT_EQ(frame.TreePane()->TreeCtrl()->topLevelItem(0)->text(0), "broken.zip");
   EXPECT_EQ(frame.PropertiesPane()->RowValue("Warning"), "ZIP File Information N/A, Please Retry");
   EXPECT_FALSE(frame.IsArchiveReady());
-  EXPECT_FALSE(main.running);
+  EXPECT_FALSE(main.bracket.Running());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(ArchiveWindow, OneOperationRunsAtATimeAndItsBracketLeavesNothingBehind) {
+TEST_F(ArchiveWindow, OneOperationRunsAtATimeAndNoWayOutOfItsBracketLeavesAnythingBehind) {
   FakeMainFrame main;
   CChildFrame first(main.Services());
   CChildFrame second(main.Services());
-  ASSERT_TRUE(first.ListView()->BeginOperation());
-  ASSERT_NE(operation_progress::RunningDialog(), nullptr);
-  EXPECT_TRUE(main.running);
-  EXPECT_NE(QApplication::overrideCursor(), nullptr);
-  EXPECT_FALSE(first.ListView()->BeginOperation());
-  EXPECT_FALSE(second.ListView()->BeginOperation());
+  const auto nothingBehind = [&main] {
+    EXPECT_EQ(operation_progress::RunningDialog(), nullptr);
+    const QWidgetList widgets = QApplication::allWidgets();
+    EXPECT_TRUE(std::none_of(widgets.begin(), widgets.end(),
+                             [](QWidget* widget) { return qobject_cast<COperationProgressDlg*>(widget); }));
+    EXPECT_FALSE(main.bracket.Running());
+    EXPECT_EQ(main.runningHistory, (std::vector<bool>{true, false}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    main.runningHistory.clear();
+  };
   const QString path = QString::fromStdString(archive_fixtures::SampleZip());
-  EXPECT_EQ(second.ListView()->LoadArchive(&path, nullptr), -1);
-  first.ListView()->EndOperation();
-  EXPECT_EQ(operation_progress::RunningDialog(), nullptr);
-  EXPECT_FALSE(main.running);
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  {
+    const COperationScope operation = first.ListView()->BeginOperation();
+    ASSERT_TRUE(operation);
+    ASSERT_NE(operation_progress::RunningDialog(), nullptr);
+    EXPECT_TRUE(main.bracket.Running());
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(first.ListView()->BeginOperation());
+    EXPECT_FALSE(second.ListView()->BeginOperation());
+    EXPECT_EQ(second.ListView()->LoadArchive(&path, nullptr), -1);
+  }
+  nothingBehind();
+  // A job that leaves in the middle of its operation, as a failed step does.
+  const auto job = [&first]() -> int {
+    const COperationScope operation = first.ListView()->BeginOperation();
+    if (!operation) return -1;
+    if (operation_progress::RunningDialog()) return 1;
+    return 0;
+  };
+  EXPECT_EQ(job(), 1);
+  nothingBehind();
   EXPECT_EQ(second.ListView()->LoadArchive(&path, nullptr), 0);
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  nothingBehind();
 }
 
 std::int32_t Report(std::uint32_t code, const char* text, std::int32_t* answer) {
@@ -311,23 +330,25 @@ TEST_F(ArchiveWindow, TheStopPromptRaisesTheCancelFlagAndTheOperationEndsItsOwnB
     FakeMainFrame main;
     CChildFrame frame(main.Services());
     frame.SetStopQuestion([yes] { return yes; });
-    ASSERT_TRUE(frame.ListView()->BeginOperation());
+    COperationScope operation = frame.ListView()->BeginOperation();
+    ASSERT_TRUE(operation);
     std::int32_t answer = 0;
     EXPECT_EQ(Report(OperationCode::ItemStatus, "first", &answer), 0);
     EXPECT_EQ(frame.AskStopCurrentOperation(), yes ? 6 : 7);
     // The operation is still on its way: its window and flags stay until it returns.
     ASSERT_NE(operation_progress::RunningDialog(), nullptr);
-    EXPECT_TRUE(main.running);
+    EXPECT_TRUE(main.bracket.Running());
     EXPECT_EQ(Report(OperationCode::ItemStatus, "next", &answer) != 0, yes);
-    frame.ListView()->EndOperation();
-    EXPECT_FALSE(main.running);
+    operation.Close();
+    EXPECT_FALSE(main.bracket.Running());
   }
 }
 
 TEST_F(ArchiveWindow, TheStopPromptIsTheLockedWarningBox) {
   FakeMainFrame main;
   CChildFrame frame(main.Services());
-  ASSERT_TRUE(frame.ListView()->BeginOperation());
+  const COperationScope operation = frame.ListView()->BeginOperation();
+  ASSERT_TRUE(operation);
   QString message;
   QTimer::singleShot(0, [&message] {
     auto* box = qobject_cast<CWarnMessageBoxOnOff*>(QApplication::activeModalWidget());
@@ -338,7 +359,6 @@ TEST_F(ArchiveWindow, TheStopPromptIsTheLockedWarningBox) {
   EXPECT_EQ(frame.AskStopCurrentOperation(), 6);
   EXPECT_EQ(message, "A Current Operation is undergoing. Would you like to stop current operation ?");
   EXPECT_EQ(operation_progress::RunningDialog()->CancelFlag(), 1);
-  frame.ListView()->EndOperation();
 }
 
 // Without a progress window nobody can be asked: the engine's overwrite question keeps the file, even
@@ -350,10 +370,10 @@ TEST_F(ArchiveWindow, AnExtractionWithoutAProgressWindowKeepsAnExistingFile) {
   parvel_test::WriteFile(into + "/readme.txt", "mine");
   CChildFrame frame({.frame = nullptr, .engine = archive_fixtures::SuiteEngine(), .skinsFolder = {}});
   ASSERT_EQ(archive_fixtures::OpenInWindow(frame, tar), 0);
-  CArchiveDispatcher& dispatcher = frame.ListView()->Dispatcher();
+  CArchiveDispatcher& dispatcher = frame.ListView()->Controller().Dispatcher();
   dispatcher.Selection() = {{BStr::FromUtf8("readme.txt"), 0, 0}};
-  dispatcher.ExtractItems(frame.ListView()->ArchiveType(), tar.c_str(), "readme.txt", into.c_str(), nullptr, "", 1, 1,
-                          OverwriteMode::Ask);
+  dispatcher.ExtractItems(frame.ListView()->Controller().ArchiveType(), tar.c_str(), "readme.txt", into.c_str(),
+                          nullptr, "", 1, 1, OverwriteMode::Ask);
   EXPECT_EQ(parvel_test::ReadFile(into + "/readme.txt"), "mine");
 }
 
@@ -361,7 +381,8 @@ TEST_F(ArchiveWindow, TheAdapterAsksForAnExistingTargetInsideTheBracket) {
   std::int32_t answer = 6;
   FakeMainFrame main;
   CChildFrame frame(main.Services());
-  ASSERT_TRUE(frame.ListView()->BeginOperation());
+  const COperationScope operation = frame.ListView()->BeginOperation();
+  ASSERT_TRUE(operation);
   Report(OperationCode::EngineOverwrite, (parvel_test::ScratchDir() + "/absent.txt").c_str(), &answer);
   EXPECT_EQ(answer, 0);
   const std::string existing = parvel_test::ScratchDir() + "/existing.txt";
@@ -377,7 +398,6 @@ TEST_F(ArchiveWindow, TheAdapterAsksForAnExistingTargetInsideTheBracket) {
   EXPECT_TRUE(asked);
   EXPECT_EQ(answer, OperationAnswer::No);
   EXPECT_EQ(Report(OperationCode::ItemStatus, "x", nullptr), 0);
-  frame.ListView()->EndOperation();
 }
 
 TEST_F(ArchiveWindow, ALongFillRaisesTheBusyFlagUntilItEnds) {
@@ -404,7 +424,7 @@ TEST_F(ArchiveWindow, ALongFillRaisesTheBusyFlagUntilItEnds) {
     main.runningHistory.clear();
     frame.ListView()->ShowFolder(nullptr);
     EXPECT_EQ(main.runningHistory, test.busy) << test.path;
-    EXPECT_FALSE(main.running);
+    EXPECT_FALSE(main.bracket.Running());
   }
 }
 
@@ -452,7 +472,7 @@ TEST_F(ArchiveWindow, InputWhileAnOperationRunsOnlyAsksTheStopQuestion) {
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
   CTabManagerListView* view = frame.ListView();
   view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  main.running = true;
+  COperationScope operation = main.Operation().Busy();
   QTest::keyClick(view, Qt::Key_Return);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(40, 5));
   QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(40, 5), view->mapToGlobal(QPoint(40, 5)));
@@ -460,7 +480,7 @@ TEST_F(ArchiveWindow, InputWhileAnOperationRunsOnlyAsksTheStopQuestion) {
   EXPECT_EQ(main.stopQuestions, 3);
   EXPECT_EQ(view->GetCurrentFolder(), "");
   EXPECT_TRUE(main.menus.empty());
-  main.running = false;
+  operation.Close();
   QApplication::sendEvent(view->viewport(), &menu);
   ASSERT_EQ(main.menus.size(), 1u);
   EXPECT_EQ(main.menus[0].menuId, IMainFrameServices::kArchiveListMenu);
@@ -503,8 +523,8 @@ TEST_F(ArchiveWindow, EveryCommandWhileAnOperationRunsAsksOnceAndIsDroppedOnEith
       CTabManagerListView* view = frame.ListView();
       archive_fixtures::SelectRows(view, {"readme.txt"});
       const QStringList statusBefore = main.statusTexts;
+      const COperationScope operation = main.Operation().Busy();
       main.runningHistory.clear();
-      main.running = true;
       main.stopAnswer = answer;
       bool dialogShown = false;
       QTimer closer;  // a road that went on would open modal dialogs: note them and close each
@@ -525,7 +545,6 @@ TEST_F(ArchiveWindow, EveryCommandWhileAnOperationRunsAsksOnceAndIsDroppedOnEith
       EXPECT_TRUE(main.openedPaths.isEmpty());
       EXPECT_EQ(view->GetCurrentFolder(), "");
       EXPECT_EQ(parvel_test::ReadFile(archive), before);
-      main.running = false;
     }
   }
 }
@@ -554,7 +573,7 @@ TEST_F(ArchiveWindow, SelectingAFolderTotalsTheMembersUnderIt) {
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
   CTabManagerListView* view = frame.ListView();
   std::uint64_t original = 0;
-  for (const ArchiveItemRecord& member : view->Browser().Members())
+  for (const ArchiveItemRecord& member : view->Controller().Browser().Members())
     if (member.Name().rfind("docs/", 0) == 0) original += member.uncompressedSize;
   ASSERT_GT(original, 0u);
   view->selectionModel()->select(view->model()->index(RowNamed(*view->model(), "docs"), 0),

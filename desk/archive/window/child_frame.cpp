@@ -101,9 +101,10 @@ void CChildFrame::SetListView(CTabManagerListView* view) {
   m_treePane->SetListView(view);
 }
 
-// The buttons keep the archive window's own captions and pictures; what they run and when they can be
-// pressed is the command's one action, shared with the menus and the context menu.
-void CChildFrame::ShowCommands(const std::function<QAction*(DeskCommand)>& commandOf) {
+// The buttons keep the archive window's own captions and pictures; when they can be pressed is the
+// command's one action, shared with the menus and the context menu.
+void CChildFrame::ShowCommands(const std::function<QAction*(DeskCommand)>& commandOf,
+                               std::function<void(DeskCommand)> runHere) {
   for (const DeskToolbarButton& look : kDeskToolbarButtons) {
     QAction* command = look.inArchiveWindow ? commandOf(look.command) : nullptr;
     if (!command) continue;
@@ -116,7 +117,7 @@ void CChildFrame::ShowCommands(const std::function<QAction*(DeskCommand)>& comma
     button->setIconSize(m_toolBar->iconSize());
     button->setToolButtonStyle(m_toolBar->toolButtonStyle());
     connect(m_toolBar, &QToolBar::toolButtonStyleChanged, button, &QToolButton::setToolButtonStyle);
-    connect(button, &QToolButton::clicked, command, &QAction::trigger);
+    connect(button, &QToolButton::clicked, this, [runHere, id = look.command] { runHere(id); });
     // The toolbar's place of the button passes its enabled state on to the button.
     QAction* place = m_toolBar->addWidget(button);
     place->setData(CommandId(look.command));
@@ -151,19 +152,21 @@ std::uint64_t FileSize(const QString& path) {
 }  // namespace
 
 int CChildFrame::FillArchiveProperties(const ArchiveInfoRecord* info) {
-  const QString archivePath = m_listView ? m_listView->ArchivePath() : QString();
-  const QString installer = m_listView ? m_listView->InstallerName() : QString();
+  const QString archivePath = m_listView ? m_listView->Controller().ArchivePath() : QString();
+  const QString installer = m_listView ? m_listView->Controller().InstallerName() : QString();
   m_properties->SetCategories(archive_properties::Categories(info, archivePath, FileSize(archivePath), installer));
   return 0;
 }
 
 void CChildFrame::RefreshArchiveProperties() {
   if (!m_listView) return;
-  const QByteArray path = m_listView->ArchivePath().toUtf8();
+  const QByteArray path = m_listView->Controller().ArchivePath().toUtf8();
   ArchiveInfoRecord info;
-  info.type = m_listView->ArchiveType();
+  info.type = m_listView->Controller().ArchiveType();
   info.path = BStr::FromUtf8(path.toStdString());
-  if (m_listView->Dispatcher().GetArchiveInfo(m_listView->ArchiveType(), path.constData(), &info) != 0) return;
+  if (m_listView->Controller().Dispatcher().GetArchiveInfo(m_listView->Controller().ArchiveType(), path.constData(),
+                                                           &info) != 0)
+    return;
   UpdateArchiveProperties(&info);
 }
 
@@ -171,15 +174,15 @@ int CChildFrame::UpdateArchiveProperties(const ArchiveInfoRecord* info) {
   if (!info) return 0;
   // A window made for a new archive had nothing to show until its first add.
   if (m_properties->RowValue(CStringTable::Load(archive_text::PropPath)).isNull()) return FillArchiveProperties(info);
-  const QString archivePath = m_listView ? m_listView->ArchivePath() : QString();
-  const QString installer = m_listView ? m_listView->InstallerName() : QString();
+  const QString archivePath = m_listView ? m_listView->Controller().ArchivePath() : QString();
+  const QString installer = m_listView ? m_listView->Controller().InstallerName() : QString();
   for (const PropertyRow& row : archive_properties::ArchiveRows(*info, archivePath, FileSize(archivePath), installer))
     m_properties->SetRowValue(row.caption, row.value);
   return 0;
 }
 
 void CChildFrame::UpdateSelectionProperties(const SelectionTotals& totals) {
-  const bool loaded = m_listView && !m_listView->ArchivePath().isEmpty();
+  const bool loaded = m_listView && !m_listView->Controller().ArchivePath().isEmpty();
   const SelectionSummary summary = archive_properties::Selection(totals, loaded);
   if (!m_properties->IsEmpty()) {
     using namespace archive_text;

@@ -11,7 +11,7 @@
 
 #include "common/archive_records.h"
 #include "desk/archive/logic/archive_browser.h"
-#include "desk/archive/window/main_frame_services.h"
+#include "desk/archive/controller/main_frame_services.h"
 #include "desk/commands/desk_commands.h"
 
 class CParvelOstrelTreeView;
@@ -35,8 +35,9 @@ class CChildFrame : public QMdiSubWindow {
   // Links the window's parts; null only clears the frame's own link.
   void SetListView(CTabManagerListView* view);
   // Fills the toolbar with the host window's commands (`commandOf` gives the action of a command; null:
-  // no button): each button runs its command's action and is enabled exactly while that action is.
-  void ShowCommands(const std::function<QAction*(DeskCommand)>& commandOf);
+  // no button): each button is enabled exactly while its command's action is, and `runHere` runs the
+  // command on this window, whichever window is active.
+  void ShowCommands(const std::function<QAction*(DeskCommand)>& commandOf, std::function<void(DeskCommand)> runHere);
   CTabManagerListView* ListView() const { return m_listView; }
   CParvelOstrelTreeView* TreePane() const { return m_treePane; }
   CPropertiesPane* PropertiesPane() const { return m_properties; }

@@ -9,7 +9,7 @@
 ArchiveWindowLink::ArchiveWindowLink(CChildFrame* frame, QMdiArea* area) : frame_(frame), area_(area) {}
 
 std::string ArchiveWindowLink::ArchivePath() const {
-  return frame_ && frame_->ListView() ? frame_->ListView()->ArchivePath().toStdString() : std::string();
+  return frame_ && frame_->ListView() ? frame_->ListView()->Controller().ArchivePath().toStdString() : std::string();
 }
 
 int ArchiveWindowLink::LoadArchive(const std::string& path, const std::string& subFolder) {
@@ -33,9 +33,10 @@ void ArchiveWindowLink::Show(const std::string& path, bool shownBefore) {
   if (!frame_ || !frame_->ListView()) return;
   CTabManagerListView* view = frame_->ListView();
   ArchiveInfoRecord info;
-  info.type = view->ArchiveType();
+  info.type = view->Controller().ArchiveType();
   info.path = BStr::FromUtf8(path);
-  const bool known = view->Dispatcher().GetArchiveInfo(view->ArchiveType(), path.c_str(), &info) == 0;
+  const bool known =
+      view->Controller().Dispatcher().GetArchiveInfo(view->Controller().ArchiveType(), path.c_str(), &info) == 0;
   if (shownBefore)
     frame_->UpdateArchiveProperties(known ? &info : nullptr);
   else

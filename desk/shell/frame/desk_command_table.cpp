@@ -52,7 +52,7 @@ void InvertSelection(View& view) { view.ChangeSelection(2); }
 void NewArchive(CMainFrame& frame, C) { frame.OnFileNew(); }
 void OpenWithDialog(CMainFrame& frame, C) { frame.OpenArchiveWithDialog(); }
 void CloseArchive(CMainFrame& frame, C) {
-  if (!frame.KeepsRunningOperation()) frame.CloseActiveArchive();
+  if (!frame.DroppedForRunningOperation(StopPolicy::kGoesOnWhenStopped)) frame.CloseActiveArchive();
 }
 bool HasArchiveWindow(CMainFrame& frame, C) { return frame.ActiveArchiveWindow() != nullptr; }
 void FileOperation(CMainFrame& frame, C command) {

@@ -14,7 +14,7 @@
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/widgets/transparent_static.h"
 #include "desk/archive/window/archive_list_view.h"
-#include "desk/archive/window/main_frame_services.h"
+#include "desk/archive/controller/main_frame_services.h"
 #include "desk/commands/desk_texts.h"
 #include "platform/ui/settings_store.h"
 #include "platform/ui/shared_font.h"
@@ -177,7 +177,7 @@ void CParvelArchiveFavoritesDlg::OnSaveAndOpen() {
   accept();
   if (!m_frame) return;
   CTabManagerListView* active = m_frame->GetActiveArchiveView();
-  if (active && IsSameArchivePath(active->ArchivePath().toStdString(), path)) return;
+  if (active && IsSameArchivePath(active->Controller().ArchivePath().toStdString(), path)) return;
   m_frame->OpenArchive(QString::fromStdString(path), nullptr, true);
 }
 

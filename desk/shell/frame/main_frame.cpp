@@ -74,6 +74,10 @@ CMainFrame::CMainFrame(IArchiveEngine* engine, registry::Store store)
   m_options.SetStatusSink([this](const std::string& text) { ShowStatusText(QString::fromStdString(text)); });
   m_options.Load();
   m_firstRun = COptionsStore::Runtimes() == 0;
+  m_operation.SetRunningChanged([this](bool running) {
+    UpdateCommands();
+    if (!running) RunWaitingOpens();
+  });
   setWindowTitle(QStringLiteral("Parvel Quendar v10"));
 }
 
@@ -540,14 +544,14 @@ void CMainFrame::StartSampleArchiveTimer(int milliseconds) {
 int CMainFrame::OpenArchive(const QString& path, const QString* subFolder, bool addToHistory) {
   const int result =
       m_road.OpenArchive(path.toStdString(), subFolder ? subFolder->toStdString() : std::string(), addToHistory);
-  if (!m_road.Busy() && !m_operationRunning && !m_waiting.empty())
-    QTimer::singleShot(0, this, [this] { SetOperationRunning(false); });
+  if (!m_road.Busy() && !m_operation.Running() && !m_waiting.empty())
+    QTimer::singleShot(0, this, &CMainFrame::RunWaitingOpens);
   UpdateCommands();
   return result;
 }
 
 bool CMainFrame::OpenArchiveWithDialog() {
-  if (KeepsRunningOperation()) return false;
+  if (DroppedForRunningOperation(StopPolicy::kGoesOnWhenStopped)) return false;
   ShowStatusString(desk_text::RetrievingOpenSettings);
   const COptionsValues::FolderSlot& slot = m_options.folder_slots[0];
   // The status line names the folder the dialog opens in, nothing else.
@@ -639,11 +643,8 @@ void CMainFrame::ShowContextMenu(QWidget*, int menuId, int defaultCommand) {
   menu.exec(QCursor::pos());
 }
 
-void CMainFrame::SetOperationRunning(bool running) {
-  m_operationRunning = running;
-  UpdateCommands();
-  if (running || m_road.Busy() || m_waiting.empty()) return;
-  // The opens that waited for the operation, in the order they came.
+void CMainFrame::RunWaitingOpens() {
+  if (m_operation.Running() || m_road.Busy() || m_waiting.empty()) return;
   std::vector<std::function<void()>> waiting;
   waiting.swap(m_waiting);
   for (auto& request : waiting) request();
@@ -652,6 +653,12 @@ void CMainFrame::SetOperationRunning(bool running) {
 int CMainFrame::AskStopCurrentOperation() {
   CChildFrame* frame = ActiveArchiveWindow();
   return frame ? frame->AskStopCurrentOperation() : IDNO;
+}
+
+void CMainFrame::RunOnArchiveWindow(CChildFrame* window, DeskCommand command) {
+  m_area->setActiveSubWindow(window);
+  ApplyCommandRules();
+  if (QAction* action = Command(command)) action->trigger();
 }
 
 void CMainFrame::CloseActiveArchive() {
@@ -706,7 +713,8 @@ OpenRoadWindow* CMainFrame::CreateWindow(const std::string& path) {
   });
   connect(frame, &CChildFrame::archiveReadyChanged, this, &CMainFrame::UpdateCommands);
   connect(frame->ListView(), &CParvelOstrelQenListView::commandStatesChanged, this, &CMainFrame::ApplyCommandRules);
-  frame->ShowCommands([this](DeskCommand command) { return Command(command); });
+  frame->ShowCommands([this](DeskCommand command) { return Command(command); },
+                      [this, frame](DeskCommand command) { RunOnArchiveWindow(frame, command); });
   frame->showMaximized();
   m_area->setActiveSubWindow(frame);
   auto& link = m_links[frame];

@@ -16,7 +16,7 @@
 #include "common/history_list.h"
 #include "common/options_store.h"
 #include "common/ui/dialogs/extended_file_dlg.h"
-#include "desk/archive/window/main_frame_services.h"
+#include "desk/archive/controller/main_frame_services.h"
 #include "desk/shell/frame/desk_command_table.h"
 #include "desk/shell/start/file_associations.h"
 #include "desk/shell/start/main_frame_rules.h"
@@ -95,8 +95,7 @@ class CMainFrame : public QMainWindow,
   CParvelOstrelTreeView* GetActiveArchiveTree() override;
   void ShowStatusText(const QString& text) override;
   void ShowContextMenu(QWidget* source, int menuId, int defaultCommand) override;
-  bool IsOperationRunning() const override { return m_operationRunning; }
-  void SetOperationRunning(bool running) override;
+  COperationBracket& Operation() override { return m_operation; }
   int AskStopCurrentOperation() override;
   COptionsStore* Options() override { return &m_options; }
   QWidget* Window() override { return this; }
@@ -195,7 +194,7 @@ class CMainFrame : public QMainWindow,
 
  private:
   // OpenRoadServices
-  bool OperationRunning() override { return m_operationRunning; }
+  bool OperationRunning() override { return m_operation.Running(); }
   void RetryWhenIdle(std::function<void()> request) override;
   void BringMainWindowForward() override;
   std::vector<OpenRoadWindow*> OpenWindows() override;
@@ -227,6 +226,11 @@ class CMainFrame : public QMainWindow,
   bool TransferAllowsClose();
   void OnSessionPassword();
   void OnSubWindowActivated(QMdiSubWindow* window);
+  // The opens that waited for the operation (and for the open road), in the order they came.
+  void RunWaitingOpens();
+  // A command of an archive window's own toolbar: its window becomes the active one and the command
+  // runs there, as the command's rules see that window.
+  void RunOnArchiveWindow(CChildFrame* window, DeskCommand command);
   int Ask(int headlineId, const std::function<int()>& show);
 
   // The new archive's empty file (an existing one emptied) in a window of its own; null when the file
@@ -245,7 +249,7 @@ class CMainFrame : public QMainWindow,
   COpenArchiveRoad m_road;
   bool m_firstRun = false;
   bool m_settingsReset = false;
-  bool m_operationRunning = false;
+  COperationBracket m_operation;
   std::vector<std::function<void()>> m_waiting;
   std::map<CChildFrame*, std::unique_ptr<OpenRoadWindow>> m_links;
 

@@ -2,7 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
 #include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -11,9 +17,11 @@
 
 #include "desk/archive/testing/archive_fixtures.h"
 #include "desk/archive/window/archive_list_view.h"
+#include "common/ui/dialogs/warn_message_box.h"
 #include "desk/archive/window/child_frame.h"
 #include "desk/shell/frame/main_frame.h"
 #include "platform/shell/testing/recording_launcher.h"
+#include "platform/ui/testing/modal_script.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"
 
@@ -78,7 +86,7 @@ TEST_F(MainFrameArchiveCommands, TheMenusFollowTheSelectionTheQueueAndTheInstall
   frame.show();
   const auto open = [&](const std::string& path) {
     ASSERT_EQ(frame.OpenArchive(QString::fromStdString(path), nullptr, true), 0);
-    ActiveView(frame)->CheckOutQueue().SetWorkingFolder(
+    ActiveView(frame)->Controller().CheckOutQueue().SetWorkingFolder(
         QString::fromStdString(parvel_test::ScratchDir() + "/menu-states-work"));
   };
   const auto select = [&](const QStringList& names) { archive_fixtures::SelectRows(ActiveView(frame), names); };
@@ -125,6 +133,69 @@ TEST_F(MainFrameArchiveCommands, TheMenusFollowTheSelectionTheQueueAndTheInstall
       EXPECT_EQ(viewFile->isEnabled(), test.enabled.count(C::ViewFile) == 1);
     }
   }
+}
+
+// The fast extract commands as a menu runs them: each row's action, with two rows selected, extracts
+// what its entry says where it says.
+TEST_F(MainFrameArchiveCommands, EachFastExtractRowTakesItsMembersToItsPlace) {
+  shell::RecordingLauncher launcher;  // the extraction opens its folder
+  const std::string zip = archive_fixtures::CopyInto(archive_fixtures::SampleZip(), "fast-rows");
+  const QString beside = QFileInfo(QString::fromStdString(zip)).absolutePath() + "/sample/";
+  const QString desktop = QDir::homePath() + "/Desktop/sample/";
+  CMainFrame frame;
+  ASSERT_TRUE(frame.Create());
+  frame.SetFileChooser([](const QString&) { return QString(); });
+  ASSERT_EQ(frame.OpenArchive(QString::fromStdString(zip), nullptr, true), 0);
+  const QStringList all = {"readme.txt", "c.txt", "B.txt", "docs/guide/numbers.txt", "docs/Guide2/x.md", "b/b/x.txt"};
+  const QStringList selected = {"c.txt", "B.txt"};
+  const struct {
+    C command;
+    QString place;
+    QStringList extracted;
+  } cases[] = {
+      {C::FastExtractAllHere, beside, all},
+      {C::FastExtractSelectedHere, beside, selected},
+      {C::FastExtractAllToDesktop, desktop, all},
+      {C::FastExtractSelectedToDesktop, desktop, selected},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.place.toStdString() + " " + test.extracted.join(',').toStdString());
+    QDir(beside).removeRecursively();
+    QDir(desktop).removeRecursively();
+    archive_fixtures::SelectRows(ActiveView(frame), selected);
+    frame.Command(test.command)->trigger();
+    for (const QString& member : all)
+      EXPECT_EQ(QFileInfo::exists(test.place + member), test.extracted.contains(member)) << member.toStdString();
+    const QString other = test.place == beside ? desktop : beside;
+    EXPECT_FALSE(QFileInfo::exists(other)) << "extracted to the other place as well";
+  }
+}
+
+// A window's own toolbar runs its commands on its archive, also while another window is the active one.
+TEST_F(MainFrameArchiveCommands, AnArchiveWindowsToolbarButtonRunsOnItsOwnArchive) {
+  shell::RecordingLauncher launcher;
+  const std::string first = archive_fixtures::CopyInto(archive_fixtures::SampleZip(), "toolbar-first");
+  const std::string second = parvel_test::MakeDir("toolbar-second") + "/second.zip";
+  ASSERT_EQ(parvel_test::RunTool({"zip", "-q", second, "readme.txt"}, nullptr, archive_fixtures::SampleFiles()), 0);
+  CMainFrame frame;
+  ASSERT_TRUE(frame.Create());
+  frame.SetFileChooser([](const QString&) { return QString(); });
+  ASSERT_EQ(frame.OpenArchive(QString::fromStdString(first), nullptr, true), 0);
+  CChildFrame* firstWindow = frame.ActiveArchiveWindow();
+  ASSERT_EQ(frame.OpenArchive(QString::fromStdString(second), nullptr, true), 0);
+  ASSERT_NE(frame.ActiveArchiveWindow(), firstWindow);
+  QToolButton* test = nullptr;
+  for (QAction* place : firstWindow->ToolBar()->actions())
+    if (place->data().toInt() == CommandId(C::TestZip))
+      test = qobject_cast<QToolButton*>(firstWindow->ToolBar()->widgetForAction(place));
+  ASSERT_NE(test, nullptr);
+  parvel_ui_test::ModalScript script;
+  script.Then<CWarnMessageBoxOnOff>([](CWarnMessageBoxOnOff* box) { box->accept(); });
+  test->click();
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(),
+            "No errors reported during testing 'sample.zip'! All files have reported CRC OK!");
+  EXPECT_EQ(frame.ActiveArchiveWindow(), firstWindow) << "the window whose command ran comes forward";
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ int CMainFrame::RegisterAssociations(int iconIndex) {
 
 std::string CMainFrame::ActiveArchivePath() const {
   CChildFrame* frame = ActiveArchiveWindow();
-  return frame && frame->ListView() ? frame->ListView()->ArchivePath().toStdString() : std::string();
+  return frame && frame->ListView() ? frame->ListView()->Controller().ArchivePath().toStdString() : std::string();
 }
 
 int CMainFrame::LaunchTool(const char* programFile, const char* parameters, const std::string* extra, int startedId,
@@ -212,7 +212,7 @@ int CMainFrame::LaunchTool(const char* programFile, const char* parameters, cons
 
 int CMainFrame::ArchiveFileOperation(int operation) {
   if (!ActiveArchiveWindow()) return 1;
-  if (KeepsRunningOperation()) return 0;
+  if (DroppedForRunningOperation(StopPolicy::kGoesOnWhenStopped)) return 0;
   FrameFileServices services(*this, [this](int id, const std::function<int()>& show) { return Ask(id, show); });
   return ::ArchiveFileOperation(operation, ActiveArchivePath(), services);
 }
@@ -267,7 +267,7 @@ int CMainFrame::PromptNewZipFileName(std::string* path, std::uint32_t* type, boo
 }
 
 void CMainFrame::OnFileNew() {
-  if (KeepsRunningOperation()) return;
+  if (DroppedForRunningOperation(StopPolicy::kGoesOnWhenStopped)) return;
   std::string path;
   std::uint32_t type = 0;
   bool continueWithAddFiles = true;
@@ -280,7 +280,7 @@ void CMainFrame::OnFileNew() {
 }
 
 void CMainFrame::ZipIntoNewArchive(const std::string& item) {
-  if (KeepsRunningOperation()) return;
+  if (DroppedForRunningOperation(StopPolicy::kGoesOnWhenStopped)) return;
   BringMainWindowForward();
   std::string path;
   std::uint32_t type = 0;

@@ -316,10 +316,11 @@ TEST_F(MainFrameTest, AClosedTabHandsOnToItsNeighbourAFailedOneToWhereThePersonW
 TEST_F(MainFrameTest, NoOpenWhileAnOperationRunsUnlessItIsStopped) {
   auto frame = MakeFrame();
   const QString path = QString::fromStdString(CopyOfSample("busy.zip"));
-  frame->SetOperationRunning(true);
-  // No archive window is active, so the stop question answers No: the open is abandoned.
-  EXPECT_EQ(frame->OpenArchive(path, nullptr, true), 1);
-  frame->SetOperationRunning(false);
+  {
+    const COperationScope operation = frame->Operation().Busy();
+    // No archive window is active, so the stop question answers No: the open is abandoned.
+    EXPECT_EQ(frame->OpenArchive(path, nullptr, true), 1);
+  }
   EXPECT_TRUE(frame->Area()->subWindowList().isEmpty());
 }
 

@@ -55,8 +55,8 @@ void CMainFrame::OnTransferCommand(int id) {
         QTimer::singleShot(kUploadRetryMs, this, [this] { OnTransferCommand(kUploadCommand); });
       return;
     }
-    if (KeepsRunningOperation()) return;
-    if (frame->ListView()) archivePath = frame->ListView()->ArchivePath();
+    if (DroppedForRunningOperation(StopPolicy::kGoesOnWhenStopped)) return;
+    if (frame->ListView()) archivePath = frame->ListView()->Controller().ArchivePath();
     if (archivePath.isEmpty()) return;
   }
 

@@ -22,7 +22,8 @@ std::string ResolveArchivePath(const std::string& path) { return FullPath(CRegis
 
 int COpenArchiveRoad::OpenArchive(const std::string& path, const std::string& subFolder, bool addToHistory) {
   if (services_.OperationRunning() || busy_) {
-    if (KeepsRunningOperation(services_.OperationRunning(), [this] { return services_.AskStopCurrentOperation(); }))
+    if (DroppedForRunningOperation(StopPolicy::kGoesOnWhenStopped, services_.OperationRunning(),
+                                   [this] { return services_.AskStopCurrentOperation(); }))
       return 1;
     services_.RetryWhenIdle([this, path, subFolder, addToHistory] { OpenArchive(path, subFolder, addToHistory); });
     return 1;

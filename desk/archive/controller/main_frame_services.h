@@ -1,11 +1,12 @@
 // What an archive window asks of the main frame, and what the frame hands each archive window it
-// makes. A window made without a frame (null) goes on alone: no status text, no busy flag, no stop
-// question.
+// makes. A window made without a frame (null) goes on alone: no status text, no stop question, and
+// its operations in a bracket of its own.
 #pragma once
 
 #include <QString>
 
 #include "common/stop_question.h"
+#include "desk/archive/jobs/operation_bracket.h"
 
 class COptionsStore;
 class IArchiveEngine;
@@ -35,16 +36,15 @@ class IMainFrameServices {
   static constexpr int kArchiveListMenu = 1713;  // the members' menu of the list and the folder tree
   virtual void ShowContextMenu(QWidget* source, int menuId, int defaultCommand) = 0;
 
-  // Set while an archive window runs an operation or fills a long list; input then asks the stop
-  // question instead of acting.
-  virtual bool IsOperationRunning() const = 0;
-  virtual void SetOperationRunning(bool running) = 0;
+  // The bracket every archive window's operation runs in, and a long fill of a list besides: while it
+  // is open, commands and input ask the stop question instead of acting.
+  virtual COperationBracket& Operation() = 0;
   // The active archive window's stop prompt: IDYES when the user asked to stop, IDNO otherwise (also
   // when no archive window is active).
   virtual int AskStopCurrentOperation() = 0;
   // The stop question before a command while an operation runs; true when the command is dropped.
-  bool KeepsRunningOperation() {
-    return ::KeepsRunningOperation(IsOperationRunning(), [this] { return AskStopCurrentOperation(); });
+  bool DroppedForRunningOperation(StopPolicy policy) {
+    return ::DroppedForRunningOperation(policy, Operation().Running(), [this] { return AskStopCurrentOperation(); });
   }
 
   // The program's one options store, and the main window as parent of dialogs.
@@ -60,7 +60,3 @@ struct ArchiveWindowServices {
   // Where the self-extractor stubs are; empty: the program folder's "Skins".
   QString skinsFolder;
 };
-
-// The archive window's stop question before a command or input: true when an operation runs, so the
-// question was asked and the command is dropped; without a main frame nothing runs and nothing is asked.
-bool DroppedForRunningOperation(IMainFrameServices* frame);

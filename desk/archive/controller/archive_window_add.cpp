@@ -1,0 +1,44 @@
+// The add road of the archive window after its dialogs: the add job, and the reload of the window.
+#include <QFileInfo>
+
+#include "common/options_store.h"
+#include "desk/archive/controller/archive_window_controller.h"
+#include "desk/archive/jobs/archive_add_job.h"
+#include "desk/archive/logic/archive_texts.h"
+
+using namespace archive_commands;
+
+void CArchiveWindowController::AddChosenFiles(const AddFilesChoice& choice, const QString* path, std::int32_t type) {
+  using namespace archive_text;
+  m_add = choice;
+  ShowStatus(AddSettingsStatus);
+  QString slotFolder;
+  if (const COptionsStore* options = FrameOptions()) {
+    slotFolder = archive_jobs::AddFolderOf(*options);
+    ShowStatus(options->folder_slots[archive_jobs::kAddFolderSlot].use_last ? AddSettingsLastUsed : AddSettingsFolder,
+               slotFolder);
+  }
+  archive_jobs::AddChoiceRequest request;
+  request.archive = Target();
+  request.path = path ? *path : m_archive.Path();
+  if (request.path.isEmpty()) {
+    ShowStatus(OpenZipFirst);
+    return;
+  }
+  request.type = AddArchiveType(type, m_archive.Type());
+  request.baseFolder = choice.baseFolder.isEmpty() ? slotFolder : choice.baseFolder;
+  request.fileSpec = choice.fileSpec;
+  request.includeList = choice.includeList;
+  request.encrypts = choice.encrypts;
+  switch (archive_jobs::CAddJob(Services()).AddChosenFiles(request)) {
+    case archive_jobs::AddOutcome::Ran:
+      if (IMainFrameServices* main = MainFrame()) main->OpenArchive(request.path, nullptr, true);
+      break;
+    case archive_jobs::AddOutcome::Emptied:
+      // The window of a new archive that never received a member has nothing left to show.
+      if (request.path == m_archive.Path()) m_view.CloseWindow();
+      break;
+    case archive_jobs::AddOutcome::NotRun:
+      break;
+  }
+}

@@ -1,0 +1,62 @@
+// The extract road of the archive window: the request of an extraction from the window's selection,
+// and the members the next operation takes.
+#include "desk/archive/controller/archive_window_controller.h"
+#include "desk/archive/logic/archive_texts.h"
+#include "platform/safefs/xdg_dirs.h"
+
+using namespace archive_commands;
+
+void CArchiveWindowController::OnExtractFiles() { Extract(ExtractRequestFor(0, false, QString())); }
+
+// Beside the archive, in a folder named after it (not wherever the program was started from).
+void CArchiveWindowController::OnFastExtract(bool everything) {
+  FastExtract(everything, FastDestination(m_archive.Path()));
+}
+
+void CArchiveWindowController::OnFastExtractToDesktop(bool everything) {
+  FastExtract(everything,
+              DesktopDestination(m_archive.Path(), QString::fromStdString(safefs::UserDir("DESKTOP", "Desktop"))));
+}
+
+// The "All Items" commands take every member whatever rows are selected; the "Selected Items" ones the
+// selection, or every member when nothing is selected.
+void CArchiveWindowController::FastExtract(bool everything, const QString& destination) {
+  archive_jobs::ExtractRequest request = ExtractRequestFor(0, true, destination);
+  if (everything) request.members.positions.clear();
+  Extract(request);
+}
+
+archive_jobs::ExtractRequest CArchiveWindowController::ExtractRequestFor(int mode, bool fast,
+                                                                         const QString& fastDestination) {
+  archive_jobs::ExtractRequest request;
+  request.archive = Target();
+  request.members = ChosenMembers(mode);
+  request.fast = fast;
+  request.fastDestination = fastDestination;
+  return request;
+}
+
+bool CArchiveWindowController::ExtractionBlocked() {
+  if (DroppedForRunningOperation()) return true;
+  if (m_archive.Path().isEmpty()) {
+    ShowStatus(archive_text::OpenZipFirst);
+    return true;
+  }
+  return false;
+}
+
+int CArchiveWindowController::Extract(const archive_jobs::ExtractRequest& request) {
+  if (ExtractionBlocked()) return -1;
+  const archive_jobs::ExtractResult extracted = archive_jobs::CExtractJob(Services()).Run(request);
+  if (!extracted.taken.IsEmpty()) m_operation = extracted.taken;
+  return extracted.result;
+}
+
+archive_jobs::MemberChoice CArchiveWindowController::ChosenMembers(int mode) {
+  return {&m_archive.Browser(), mode == 1 ? std::vector<int>() : m_view.SelectedPositions(), mode};
+}
+
+bool CArchiveWindowController::BuildSelectionList(int mode) {
+  m_operation = archive_jobs::SelectMembers(ChosenMembers(mode));
+  return !m_operation.IsEmpty();
+}

@@ -1,0 +1,112 @@
+// The list's share of the archive window's commands: the selection they take, the lines under the
+// rows whose check-out marks changed, the selection commands, and what the controller asks of the
+// window's widgets.
+#include "desk/archive/window/archive_folder_tree.h"
+#include "desk/archive/window/archive_list_view.h"
+#include "desk/archive/window/child_frame.h"
+#include "desk/archive/window/operation_progress_adapter.h"
+#include "desk/archive/window/operation_progress_window.h"
+
+#include <QApplication>
+
+namespace {
+
+// The lines a check-out command leaves under a row until the list is filled again.
+constexpr char16_t kMarkedLine[] = u"  Marked for Check Out! Will prompt for (re)adding to ZIP if modified...";
+constexpr char16_t kRemovedLine[] = u"  Item Removed from CheckOut Queue!";
+constexpr char16_t kUnmarkedLine[] = u"  Item has been unMarked for Check Out!";
+
+}  // namespace
+
+archive_commands::CommandState CParvelOstrelQenListView::CommandStates() const {
+  archive_commands::CommandState state;
+  state.rowsSelected = selectionModel()->hasSelection();
+  state.queueNotEmpty = !m_controller.CheckOutQueue().IsEmpty();
+  state.installerFound = !m_controller.InstallerName().isEmpty();  // looked for after every listing
+  return state;
+}
+
+std::vector<int> CParvelOstrelQenListView::SelectedPositions() const {
+  std::vector<int> positions;
+  for (int row : SelectedReportRows()) positions.push_back(m_model.EntryPosition(row));
+  return positions;
+}
+
+void CParvelOstrelQenListView::OnViewFile() {
+  if (m_controller.DroppedForRunningOperation()) return;
+  const std::vector<int> positions = SelectedPositions();
+  if (positions.empty()) return;
+  const std::vector<FolderEntry>& entries = m_controller.Browser().Entries();
+  if (positions.front() < 0 || static_cast<std::size_t>(positions.front()) >= entries.size() ||
+      entries[positions.front()].up)
+    return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  ViewFile(-1);
+  QApplication::restoreOverrideCursor();
+}
+
+void CParvelOstrelQenListView::ShowRowLines(const std::vector<int>& positions, const QString& line) {
+  for (int position : positions) m_model.SetStatusText(position, line);
+  m_model.RowStatesChanged();
+}
+
+void CParvelOstrelQenListView::OnMarkForCheckOut() {
+  ShowRowLines(m_controller.MarkForCheckOut(), QString::fromUtf16(kMarkedLine));
+  // Marking shows the lines even when nothing was marked; the rows stay where they are, selected.
+  ShowPreviewLines(true);
+}
+
+void CParvelOstrelQenListView::OnRemoveSelectedFromQueue() {
+  ShowRowLines(m_controller.RemoveSelectedFromQueue(), QString::fromUtf16(kRemovedLine));
+  ShowPreviewLines(PreviewMode());
+}
+
+void CParvelOstrelQenListView::OnClearCheckOutQueue() {
+  ShowRowLines(m_controller.ClearCheckOutQueue(), QString::fromUtf16(kUnmarkedLine));
+  ShowPreviewLines(PreviewMode());
+}
+
+void CParvelOstrelQenListView::ChangeSelection(int kind) {
+  QItemSelectionModel* selection = selectionModel();
+  const int rows = model()->rowCount();
+  if (rows == 0) return;
+  const QItemSelection all(model()->index(0, 0), model()->index(rows - 1, model()->columnCount() - 1));
+  switch (kind) {
+    case 0:
+      selection->clearSelection();
+      break;
+    case 1:
+      selection->select(all, QItemSelectionModel::Select);
+      break;
+    case 2:
+      selection->select(all, QItemSelectionModel::Toggle);
+      break;
+    default:
+      break;
+  }
+  UpdateSelectionTotals();
+}
+
+void CParvelOstrelQenListView::ShowFolderTree(bool withFolders) {
+  if (!m_tree) return;
+  ResetTreeForArchive();
+  if (withFolders) m_tree->BuildFolderTree(m_controller.Browser().Members());
+}
+
+void CParvelOstrelQenListView::SelectFolderInActiveTree(const QString& folder) {
+  IMainFrameServices* main = MainFrame();
+  if (CParvelOstrelTreeView* tree = main ? main->GetActiveArchiveTree() : nullptr; tree && tree->TreeCtrl())
+    tree->TreeCtrl()->SelectFolderPath(folder);
+}
+
+std::unique_ptr<COperationBracket::Display> CParvelOstrelQenListView::ShowProgress(
+    archive_commands::MemberFailures& failures) {
+  IMainFrameServices* main = MainFrame();
+  return std::make_unique<COperationProgressWindow>(
+      main && main->Window() ? main->Window() : window(), main,
+      [&failures](std::uint32_t code, const char* text) { NoteMemberFailure(failures, code, text); });
+}
+
+void CParvelOstrelQenListView::CloseWindow() {
+  if (m_frame) m_frame->close();
+}
