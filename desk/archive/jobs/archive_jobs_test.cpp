@@ -18,70 +18,13 @@
 #include "desk/archive/jobs/open_archive.h"
 #include "desk/archive/logic/archive_browser.h"
 #include "desk/archive/logic/check_out_queue.h"
+#include "desk/archive/testing/fake_job_host.h"
 #include "platform/shell/testing/recording_launcher.h"
 #include "testing/test_env.h"
 
 namespace {
 
 using namespace archive_jobs;
-
-std::int32_t Quiet(std::uint32_t, const char*, std::int32_t, void*, void*, std::int32_t, std::int32_t, std::string*,
-                   std::string*, std::int32_t* answer) {
-  if (answer) *answer = 0;
-  return 0;
-}
-
-// Answers the questions from a script (Yes once it runs out) and writes down every question, every
-// box by its value name, and the operation brackets.
-class FakeHost : public IArchiveJobHost {
- public:
-  std::deque<Answer> answers;
-  std::string password = "secret";
-  QString extractDestination;
-  std::vector<std::string> log;
-  std::vector<BoxQuestion> boxes;
-  bool busy = false;     // another operation runs: no bracket begins
-  bool stopped = false;  // the user stopped the operation in its progress window
-
-  Answer Next(const std::string& entry) {
-    log.push_back(entry);
-    if (answers.empty()) return Answer::Yes;
-    const Answer answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  Answer Ask(const BoxQuestion& question) override {
-    boxes.push_back(question);
-    return Next(std::string("box ") + question.valueName);
-  }
-  Answer Ask(PasswordQuestion& question) override {
-    const Answer answer = Next("password");
-    if (answer == Answer::Yes) question.password = password;
-    return answer;
-  }
-  Answer Ask(const PartialRewriteQuestion&) override { return Next("partial rewrite"); }
-  Answer Ask(ExtractToQuestion& question) override {
-    const Answer answer = Next("extract to");
-    question.destination = extractDestination;
-    return answer;
-  }
-  Answer Ask(const ViewPromptQuestion&) override { return Next("view prompt"); }
-  Answer Ask(InformationQuestion&) override { return Next("information"); }
-  Answer Ask(OpenArchiveQuestion&) override { return Next("open archive"); }
-  Answer Ask(SfxBuilderQuestion&) override { return Next("sfx builder"); }
-  void ShowStatus(const QString&) override {}
-  std::function<void(const QString&)> LaterStatus() override { return {}; }
-  COperationScope BeginOperation() override {
-    if (busy) return {};
-    log.push_back("begin");
-    return COperationScope([this] { log.push_back("end"); });
-  }
-  bool OperationStopped() const override { return stopped; }
-  void ReportSfxStep(std::int32_t, std::int32_t, std::int32_t, const char*, const char*) override {}
-  archive_commands::MemberFailures OperationFailures() const override { return {}; }
-  void RefreshArchiveProperties() override { log.push_back("refresh"); }
-  void ArchiveMembersReplaced() override { log.push_back("relist"); }
-};
 
 using Log = std::vector<std::string>;
 
