@@ -1,13 +1,13 @@
 // The list's share of the archive window's commands: the selection they take, the lines under the
 // rows whose check-out marks changed, the selection commands, and what the controller asks of the
 // window's widgets.
+#include <QApplication>
+
 #include "desk/archive/window/archive_folder_tree.h"
 #include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/window/child_frame.h"
 #include "desk/archive/window/operation_progress_adapter.h"
 #include "desk/archive/window/operation_progress_window.h"
-
-#include <QApplication>
 
 namespace {
 

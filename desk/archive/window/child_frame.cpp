@@ -160,13 +160,12 @@ int CChildFrame::FillArchiveProperties(const ArchiveInfoRecord* info) {
 
 void CChildFrame::RefreshArchiveProperties() {
   if (!m_listView) return;
-  const QByteArray path = m_listView->Controller().ArchivePath().toUtf8();
+  CArchiveWindowController& archive = m_listView->Controller();
+  const QByteArray path = archive.ArchivePath().toUtf8();
   ArchiveInfoRecord info;
-  info.type = m_listView->Controller().ArchiveType();
+  info.type = archive.ArchiveType();
   info.path = BStr::FromUtf8(path.toStdString());
-  if (m_listView->Controller().Dispatcher().GetArchiveInfo(m_listView->Controller().ArchiveType(), path.constData(),
-                                                           &info) != 0)
-    return;
+  if (archive.Dispatcher().GetArchiveInfo(archive.ArchiveType(), path.constData(), &info) != 0) return;
   UpdateArchiveProperties(&info);
 }
 
