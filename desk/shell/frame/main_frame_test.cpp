@@ -324,6 +324,33 @@ TEST_F(MainFrameTest, NoOpenWhileAnOperationRunsUnlessItIsStopped) {
   EXPECT_TRUE(frame->Area()->subWindowList().isEmpty());
 }
 
+// An open that comes while the operation of the archive's own window runs, its stop question answered
+// Yes, waits for the operation; as it ends, the window shows the archive as it is then.
+TEST_F(MainFrameTest, AnOpenThatWaitedForItsWindowsOperationReloadsTheWindowAsItEnds) {
+  auto frame = MakeFrame();
+  const std::string zip = CopyOfSample("waited.zip");
+  const QString path = QString::fromStdString(zip);
+  ASSERT_EQ(frame->OpenArchive(path, nullptr, true), 0);
+  CChildFrame* window = frame->ActiveArchiveWindow();
+  window->SetStopQuestion([] { return true; });
+  const auto shows = [window](const char* name) {
+    const QAbstractItemModel* rows = window->ListView()->model();
+    for (int row = 0; row < rows->rowCount(); ++row)
+      if (rows->index(row, list_column::Name).data().toString() == name) return true;
+    return false;
+  };
+  {
+    const COperationScope operation = window->ListView()->BeginOperation();
+    ASSERT_TRUE(operation);
+    EXPECT_EQ(frame->OpenArchive(path, nullptr, true), 1);
+    const std::string later = parvel_test::MakeDir("waited-files");
+    parvel_test::WriteFile(later + "/later.txt", "later");
+    ASSERT_EQ(parvel_test::RunTool({"zip", "-q", zip, "later.txt"}, nullptr, later), 0);
+    EXPECT_FALSE(shows("later.txt"));
+  }
+  EXPECT_TRUE(shows("later.txt"));
+}
+
 TEST_F(MainFrameTest, LayoutComesBackAndAResetWritesNothing) {
   {
     auto frame = MakeFrame();
