@@ -170,6 +170,8 @@ head -c 40000 "$work/whole.tar" > "$work/cut.tar"
 timeout 20 "$suite/ParvelDesk" "$work/cut.tar" || fail "the start with cut.tar did not hand it over"
 said=$(box_text)
 echo "$said" | grep -q -F cut.tar || fail "the box does not name cut.tar: $said"
+# The box's own words speak of ZIP files; its reason is the TAR reader's.
+! echo "${said#*Reason}" | grep -q -i 'zip' || fail "the box about a TAR gives a ZIP kit's reason: $said"
 close_box
 wait_for 'titles | grep -q "^Parvel Quendar v10 - \[.*journey\.zip\]$"' \
   "the failed open left another tab in front: $(titles | grep '^Parvel Quendar v10')"
