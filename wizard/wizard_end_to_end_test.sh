@@ -24,7 +24,7 @@ fail() {
 }
 # Keys go to the window that has the focus; without a window manager the newest window is given it.
 keys() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  focus_window "$1" || exit 1
   shift
   xdotool "$@"
 }

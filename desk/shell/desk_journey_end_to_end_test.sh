@@ -43,13 +43,13 @@ keys_to() {
   local window
   window=$(wait_window "$1") || fail "no window titled like $1"
   shift
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  focus_window "$window" || fail "keys $* found no window to take them"
   xdotool key --delay 80 "$@"
 }
 type_to() {
   local window
   window=$(wait_window "$1") || fail "no window titled like $1"
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  focus_window "$window" || fail "no window to type $2 into"
   xdotool type --delay 15 "$2"
 }
 # The texts of the member list's Name column, row by row, and the first after the up row.
