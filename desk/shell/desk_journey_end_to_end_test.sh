@@ -64,6 +64,11 @@ box_text() {
   wait_for '[ -n "$(ACCESSIBLE_WINDOW= "$accessible" labels "$app")" ]' "the message box shows no text"
   ACCESSIBLE_WINDOW= "$accessible" labels "$app" | tr '\n' ' '
 }
+# The tip of the day shows at every start, until the user turns it off; Escape closes it.
+close_tip() {
+  keys_to 'Tip of the day' Escape
+  window_gone 'Tip of the day' || fail "the tip of the day stayed open"
+}
 close_box() {
   keys_to 'Parvel Ostrel - Alert!' Return
   window_gone 'Parvel Ostrel - Alert!' || fail "the message box stayed open"
@@ -176,9 +181,7 @@ printf 'only words\n' > "$work/notes.zip"
 for bad in cut.zip notes.zip; do
   "$suite/ParvelDesk" "$work/$bad" &
   desk_pid=$!
-  # The tip of the day comes first at every start, until the user turns it off.
-  wait_for 'titles | grep -q -e "Tip of the day" -e "Parvel Ostrel - Alert!"' "the start with $bad shows nothing"
-  if titles | grep -q "Tip of the day"; then keys_to 'Tip of the day' Escape; fi
+  close_tip
   said=$(box_text)
   echo "$said" | grep -q -F "$bad" || fail "the box does not name $bad: $said"
   echo "$said" | grep -q "The Following Error has been reported: [A-Za-z]" || fail "the box gives no reason: $said"
@@ -195,7 +198,7 @@ done
 # selected, and Return twice makes it. A cancel of the first dialog leaves nothing behind.
 "$suite/ParvelDesk" "$work/src/readings" 1 &
 desk_pid=$!
-keys_to 'Tip of the day' Escape
+close_tip
 keys_to 'Create New ZIP File' Escape
 window_gone 'Create New ZIP File' || fail "Escape did not close the new-archive dialog"
 # The same command while the program runs: the request goes to it. The program takes it up once it is
@@ -225,8 +228,7 @@ holder=$!
 wait_for '! flock -n "$lock" true' "the stand-in holds no lock"
 "$suite/ParvelDesk" "$work/journey.zip" &
 desk_pid=$!
-wait_for 'titles | grep -q -e "Tip of the day" -e "journey\.zip"' "the start beside a silent holder shows nothing"
-if titles | grep -q "Tip of the day"; then keys_to 'Tip of the day' Escape; fi
+close_tip
 wait_window 'journey\.zip' >/dev/null || fail "the start beside a silent holder opened no archive"
 timeout 20 "$suite/ParvelDesk" "$work/src/zebra.zip" || fail "the start after it did not hand its archive over"
 wait_for 'titles | grep -q "zebra\.zip"' "the handed-over archive has no window in the running program"
@@ -262,8 +264,7 @@ add_folders() {
 }
 "$suite/ParvelDesk" &
 desk_pid=$!
-wait_for 'titles | grep -q -e "Tip of the day" -e "^Parvel Quendar v10"' "the start shows nothing"
-if titles | grep -q "Tip of the day"; then keys_to 'Tip of the day' Escape; fi
+close_tip
 # Two folders, each with a file of one name, and a folder inside one of them.
 mkdir -p "$work/two/docs/sub" "$work/two/more"
 printf 'in docs\n' > "$work/two/docs/doc1.txt"
