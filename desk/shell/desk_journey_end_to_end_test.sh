@@ -52,6 +52,9 @@ type_to() {
   focus_window "$window" || fail "no window to type $2 into"
   xdotool type --delay 15 "$2"
 }
+# The names an archive holds, one a line; read whole before they are searched, since a reader that stops
+# early would end the lister with SIGPIPE and fail the pipe (pipefail) even where the name is there.
+members() { unzip -Z1 "$1" 2>/dev/null; }
 # The texts of the member list's Name column, row by row, and the first after the up row.
 names() { "$accessible" column "$app" members Name; }
 first_name() { names | grep -v -x -F '<..UP>' | head -n 1; }
@@ -102,8 +105,8 @@ keys_to '^Add Files to' alt+n
 type_to '^Add Files to' '"pictures" "readings" "zebra.txt"'
 keys_to '^Add Files to' Return
 window_gone '^Add Files to' || fail "the add-files dialog stayed open"
-wait_for 'unzip -Z1 "$work/journey.zip" 2>/dev/null | grep -q "src/pictures/holidays/beach.txt"' "the folder was not added"
-unzip -Z1 "$work/journey.zip" | grep -q "zebra.txt" || fail "the file was not added"
+wait_for 'grep -q "src/pictures/holidays/beach.txt" <<<"$(members "$work/journey.zip")"' "the folder was not added"
+grep -q "zebra.txt" <<<"$(members "$work/journey.zip")" || fail "the file was not added"
 wait_window 'journey\.zip' >/dev/null || fail "the new archive has no window"
 echo "ok: a new archive with a folder and a file added"
 
@@ -153,8 +156,8 @@ keys_to 'journey\.zip' ctrl+d
 said=$(box_text)
 echo "$said" | grep -q "delete" || fail "Ctrl+D asks no question: $said"
 close_box
-wait_for '! unzip -Z1 "$work/journey.zip" | grep -q zebra.txt' "the member was not deleted"
-unzip -Z1 "$work/journey.zip" | grep -q "src/readings/book.txt" || fail "more than the member was deleted"
+wait_for '! grep -q zebra.txt <<<"$(members "$work/journey.zip")"' "the member was not deleted"
+grep -q "src/readings/book.txt" <<<"$(members "$work/journey.zip")" || fail "more than the member was deleted"
 wait_for '! names | grep -q -x -F zebra.txt' "the list still shows the member deleted"
 echo "ok: a member deleted"
 
@@ -211,7 +214,7 @@ echo "ok: zipping an item, cancelled at the name: nothing made"
 keys_to 'Create New ZIP File' Return
 keys_to '^Add Files to' Return
 # A new profile's add keeps full paths.
-wait_for 'unzip -Z1 "$work/src/zebra.zip" 2>/dev/null | grep -qx "${work#/}/src/zebra.txt"' "the item was not zipped beside itself"
+wait_for 'grep -qx "${work#/}/src/zebra.txt" <<<"$(members "$work/src/zebra.zip")"' "the item was not zipped beside itself"
 wait_window 'zebra\.zip' >/dev/null || fail "the item's new archive has no window"
 echo "ok: zipping an item from the file manager's menu: named beside it, the item added"
 keys_to 'zebra\.zip' ctrl+q
@@ -273,17 +276,19 @@ printf 'deeper\n' > "$work/two/docs/sub/deep.txt"
 stored=${work#/}/two
 new_archive T "$work/folders"
 add_folders "$work/two" '"docs" "more"'
-wait_for 'tar -tf "$work/folders.tar" 2>/dev/null | grep -qx "$stored/docs/sub/deep.txt"' "New TAR stored no folders"
+wait_for 'grep -qx "$stored/docs/sub/deep.txt" <<<"$(tar -tf "$work/folders.tar" 2>/dev/null)"' "New TAR stored no folders"
+listing=$(tar -tf "$work/folders.tar") || fail "tar cannot list the new TAR"
 for name in docs/doc1.txt more/doc1.txt; do
-  tar -tf "$work/folders.tar" | grep -qx "$stored/$name" || fail "New TAR lacks $name: $(tar -tf "$work/folders.tar" | tr '\n' ' ')"
+  grep -qx "$stored/$name" <<<"$listing" || fail "New TAR lacks $name: $(tr '\n' ' ' <<<"$listing")"
 done
 wait_window 'folders\.tar' >/dev/null || fail "the new TAR archive has no window"
 echo "ok: New TAR took two folders, each file under its folder's name"
 new_archive L "$work/folders"
 add_folders "$work/two" '"docs" "more"'
-wait_for 'lha l "$work/folders.lzh" 2>/dev/null | grep -q "$stored/docs/sub/deep.txt"' "New LZH stored no folders"
+wait_for 'grep -q "$stored/docs/sub/deep.txt" <<<"$(lha l "$work/folders.lzh" 2>/dev/null)"' "New LZH stored no folders"
+listing=$(lha l "$work/folders.lzh") || fail "lha cannot list the new LZH"
 for name in docs/doc1.txt more/doc1.txt; do
-  lha l "$work/folders.lzh" | grep -q " $stored/$name\$" || fail "New LZH lacks $name: $(lha l "$work/folders.lzh")"
+  grep -q " $stored/$name\$" <<<"$listing" || fail "New LZH lacks $name: $listing"
 done
 wait_window 'folders\.lzh' >/dev/null || fail "the new LZH archive has no window"
 # Down to the folder that holds a folder entry: the folder shows as a folder, as the up row does.
