@@ -63,5 +63,6 @@ fi
 echo "ok: Cancel closed the dialog without a change"
 
 kill "$desk_pid"
+# Ended by the signal, so its status says nothing.
 wait "$desk_pid" 2>/dev/null || true
 desk_pid=
