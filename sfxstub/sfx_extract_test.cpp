@@ -363,6 +363,12 @@ TEST_F(SfxExtractTest, EveryKindOfRunEndsWithItsExitStatus) {
        SfxRunResult::Cancelled, 0},
       {"a member whose data fails its CRC", [&] { return BuildWithDamagedMember(); }, [](ScriptedUi&) {},
        SfxRunResult::Incomplete, 1},
+      {"a member whose data fails its CRC, then Cancel pressed and confirmed", [&] { return BuildWithDamagedMember(); },
+       [](ScriptedUi& ui) {
+         ui.cancelAfterEntries = 1;
+         ui.confirmCancel = true;
+       },
+       SfxRunResult::Incomplete, 1},
       {"a member of a method it cannot read",
        [&] {
          sfx_test::RunPython(
@@ -401,6 +407,7 @@ TEST_F(SfxExtractTest, EveryKindOfRunEndsWithItsExitStatus) {
     const int result = Run(sfx, ui);
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(SfxExitStatus(result), c.status);
+    EXPECT_EQ(ui.failures.empty(), c.result != SfxRunResult::Incomplete) << "the failed members are shown";
   }
   EXPECT_EQ(SfxExitStatus(-1), 0) << "the dialog closed before any run";
 }
