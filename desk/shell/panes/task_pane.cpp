@@ -36,21 +36,23 @@ struct TaskRowSpec {
 struct TaskGroupSpec {
   const char* name;
   bool special;
-  int defaultOpen;
+  const NumberSetting& openState;
   std::vector<TaskRowSpec> rows;
 };
+
+using Pane = CTaskPaneResizeFormView;
 
 const std::vector<TaskGroupSpec>& TaskTable() {
   static const std::vector<TaskGroupSpec> table = {
       {"Start Here",
        true,
-       1,
+       Pane::kGroupStates[0],
        {{"New ZIP", "document-new", QStyle::SP_FileIcon, 256, C::NewZip},
         {"Open ZIP", "document-open", QStyle::SP_DialogOpenButton, 257, C::OpenZip},
         {"ZIP Wizard", "applications-utilities", QStyle::SP_ComputerIcon, 258, C::WizardNew}}},
       {"ZIP Operations",
        false,
-       1,
+       Pane::kGroupStates[1],
        {{"Add Files", "list-add", QStyle::SP_FileDialogNewFolder, 259, C::AddFiles},
         {"UnZIP Files", "document-save-as", QStyle::SP_DialogSaveButton, 260, C::ExtractFiles},
         {"Test ZIP", "tools-check-spelling", QStyle::SP_DialogApplyButton, 261, C::TestZip},
@@ -59,18 +61,18 @@ const std::vector<TaskGroupSpec>& TaskTable() {
         {"ZIP Info", "dialog-information", QStyle::SP_MessageBoxInformation, 264, C::Information}}},
       {"Parvel Tools",
        false,
-       0,
+       Pane::kGroupStates[2],
        {{"Wizard Ostrel", "applications-utilities", QStyle::SP_ComputerIcon, 265, C::WizardNew},
         {"Search Files", "system-search", QStyle::SP_FileDialogContentsView, 272, C::BatchTool}}},
       {"Support",
        false,
-       0,
+       Pane::kGroupStates[3],
        {{"Online Support", "help-faq", QStyle::SP_MessageBoxQuestion, 275, C::None},
         {"Home Product Page", "go-home", QStyle::SP_DirHomeIcon, 276, C::None},
         {"More Downloads", "folder-download", QStyle::SP_ArrowDown, 277, C::None}}},
       {"Help",
        false,
-       0,
+       Pane::kGroupStates[4],
        {{"Contents", "help-contents", QStyle::SP_DialogHelpButton, 278, C::HelpTopics},
         {"Online Help", "help-browser", QStyle::SP_TitleBarContextHelpButton, 279, C::None}}},
   };
@@ -298,17 +300,13 @@ CTaskPaneResizeFormView::CTaskPaneResizeFormView(TaskPaneServices services, QWid
 void CTaskPaneResizeFormView::OnInitialUpdate() {
   if (m_initialised) return;
   m_initialised = true;
-  m_list->SetTheme(parvel_ui::GetProfileInt(kThemeSection, kThemeValue, 0));
+  m_list->SetTheme(kThemeSetting.Read(parvel_ui::ProfileKey()));
   const bool firstRun = COptionsStore::Runtimes() == 0;
   CTaskGroups& groups = m_list->Groups();
-  int mode = 0;
   for (const TaskGroupSpec& group : TaskTable()) {
-    ++mode;
     groups.AddGroup(group.name, group.special);
     for (const TaskRowSpec& row : group.rows) groups.AddEntry(group.name, row.text, row.command, row.icon);
-    const int open = firstRun
-                         ? group.defaultOpen
-                         : parvel_ui::GetProfileInt(kStatesSection, "Mode" + std::to_string(mode), group.defaultOpen);
+    const int open = firstRun ? group.openState.fallback : group.openState.Read(parvel_ui::ProfileKey());
     groups.SetGroupExpanded(group.name, open != 0);
   }
   m_list->RowsChanged();
@@ -316,12 +314,8 @@ void CTaskPaneResizeFormView::OnInitialUpdate() {
 
 void CTaskPaneResizeFormView::SaveOpenState(const QString& name, bool expanded) {
   // Each change is kept at once, so the states survive however the program ends.
-  int mode = 0;
-  for (const TaskGroupSpec& group : TaskTable()) {
-    ++mode;
-    if (name == QLatin1String(group.name))
-      parvel_ui::WriteProfileInt(kStatesSection, "Mode" + std::to_string(mode), expanded ? 1 : 0);
-  }
+  for (const TaskGroupSpec& group : TaskTable())
+    if (name == QLatin1String(group.name)) group.openState.Write(parvel_ui::ProfileKey(), expanded ? 1 : 0);
 }
 
 int CTaskPaneResizeFormView::FrameCommandOf(int taskCommand) {
