@@ -2,6 +2,7 @@
 // "CurrentWinXPThemeUsed" and the vertical gradient painted from them.
 #pragma once
 
+#include "common/options_store.h"
 #include "common/settings_binding.h"
 #include "common/ui/looks/theme_colours.h"
 
@@ -25,4 +26,4 @@ class CGradientBackground {
 };
 
 // Where the theme number is kept.
-inline constexpr NumberSetting kThemeSetting{"Settings\\OptionsPanels", "CurrentWinXPThemeUsed", 0};
+inline constexpr NumberSetting kThemeSetting{"Settings\\OptionsPanels", COptionsStore::kThemeValue, 0};
