@@ -3,7 +3,6 @@
 #include <QTimer>
 
 #include "common/ui/progress/operation_progress_adapter.h"
-#include "common/utility_kit_paths.h"
 #include "desk/archive/window/archive_command_support.h"
 #include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/window/archive_window_job_host.h"
@@ -19,10 +18,6 @@ namespace {
 constexpr char16_t kMarkedLine[] = u"  Marked for Check Out! Will prompt for (re)adding to ZIP if modified...";
 constexpr char16_t kRemovedLine[] = u"  Item Removed from CheckOut Queue!";
 constexpr char16_t kUnmarkedLine[] = u"  Item has been unMarked for Check Out!";
-
-QString SkinsFolder(const QString& given) {
-  return given.isEmpty() ? QString::fromStdString(CUtilityKit::GetModulePath(nullptr, "Skins")) : given;
-}
 
 }  // namespace
 
@@ -131,7 +126,7 @@ void CParvelOstrelQenListView::OnInstallFiles() {
 void CParvelOstrelQenListView::OnMakeSfx() {
   if (DroppedForRunningOperation(MainFrame())) return;
   if (!MainFrame()) return;
-  archive_jobs::CSfxJob(Services()).Run({Target(), SkinsFolder(m_services.skinsFolder)});
+  archive_jobs::CSfxJob(Services()).Run({Target(), m_services.skinsFolder});
 }
 
 void CParvelOstrelQenListView::ChangeSelection(int kind) {

@@ -19,7 +19,6 @@
 #include "desk/archive/window/archive_window_job_host.h"
 #include "desk/archive/window/child_frame.h"
 #include "desk/archive/window/main_frame_services.h"
-#include "desk/archive/window/operation_progress_adapter.h"
 #include "desk/commands/desk_commands.h"
 
 namespace {
@@ -62,7 +61,7 @@ class WaitCursor {
 CParvelOstrelQenListView::CParvelOstrelQenListView(const ArchiveWindowServices& services, QWidget* parent)
     : CGroupingReportView(parent),
       m_services(services),
-      m_archive(this, &OperationProgressAdapter, services.engine),
+      m_archive(this, &operation_progress::Forward, services.engine),
       m_model(&m_archive.Browser()),
       m_host(std::make_unique<CArchiveWindowJobHost>(this)) {
   AddArchiveWindowTexts();
@@ -296,8 +295,9 @@ bool CParvelOstrelQenListView::BeginOperation() {
   }
   dialog->ResetProgress();
   dialog->ShowWhenLong();
-  operation_progress::SetRunningDialog(
-      dialog, [this](std::uint32_t code, const char* text) { NoteMemberFailure(m_failures, code, text); });
+  operation_progress::SetRunningDialog(dialog, [this](std::uint32_t code, const char* text) {
+    archive_commands::NoteMemberFailure(m_failures, code, text);
+  });
   if (main) main->SetOperationRunning(true);
   m_operationRunning = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
