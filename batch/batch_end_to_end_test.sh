@@ -45,7 +45,7 @@ run() {
   if [ $# -gt 0 ]; then
     local condition=$1
     shift
-    xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
+    focus_window "$wid" || exit 1
     xdotool key "$@"
     wait_until "$condition" || fail "the keys $* did not take effect"
   fi
@@ -112,19 +112,23 @@ wid=$(wait_window '^Parvel Ostrel Orlisk$')
 # before anything is typed.
 unlit=$(lock_panes "$wid")
 alike=0
-wait_until panes_settled 10 || true
+wait_until panes_settled 10 || fail "the status line's lock panes never came to rest"
 xdotool key Caps_Lock
 wait_lock_panes "$wid" changed "$unlit" || { echo "FAIL: the CAP pane did not show Caps Lock going on" >&2; exit 1; }
 xdotool key Caps_Lock
 wait_lock_panes "$wid" same "$unlit" || { echo "FAIL: the CAP pane did not show Caps Lock going off" >&2; exit 1; }
 echo "ok: the Caps Lock pane followed the key"
 
-xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
+focus_window "$wid" || exit 1
 # Look In takes the folder (Escape closes what the box may propose); Enter in Named, the box above,
 # starts the search.
 xdotool key alt+l ctrl+a
 xdotool type --delay 20 "$zips"
 xdotool key Escape shift+Tab Return
+# The folders of the rows found, one a row: the result list is the one with a Location column.
+found() { "$accessible" column "$app" "" Location 2>/dev/null | sort; }
+wait_until '[ "$(found)" = "$(printf "%s/\n%s/\n%s/sub/" "$zips" "$zips" "$zips")" ]' ||
+  fail "the search found rows in $(found | tr '\n' '|') instead of the three ZIP files"
 # Every row of the search result, then UnZIP into the folder typed into its dialog.
 menu_entry alt+a Left a
 wait_windows -eq close
@@ -133,41 +137,46 @@ dialog=$(wait_window '^Parvel Ostrel - UnZip$')
 # The dialog puts its first folder into the box just after it shows.
 unzip_box() { ACCESSIBLE_WINDOW=" - UnZip" "$accessible" texts "$app" text; }
 wait_until '[[ "$(unzip_box)" == */* ]]' || fail "the UnZip dialog proposes no folder"
-xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+focus_window "$dialog" || exit 1
 xdotool key ctrl+a
 xdotool type --delay 20 "$work/unzipped"
 xdotool key Return
 # The encrypted one fails for want of the session password; its warning is answered.
 alert=$(wait_window '^Parvel Ostrel - Alert!$')
-xdotool windowactivate --sync "$alert" 2>/dev/null || true
+focus_window "$alert" || exit 1
 xdotool key Return
-wait_until '[ -f "$work/unzipped/beta.zip/data/beta.bin" ] && [ -f "$work/unzipped/alpha.zip/hello.txt" ]' || true
+wait_until '[ -f "$work/unzipped/beta.zip/data/beta.bin" ] && [ -f "$work/unzipped/alpha.zip/hello.txt" ]' ||
+  fail "UnZIP did not extract alpha.zip and beta.zip"
 wait_windows -eq close
+# The run goes on after the warning has closed (the folder made for the encrypted one is taken back
+# then); it has ended once its commands take input again.
+"$accessible" wait "$app" "push button" UnZIP >/dev/null || fail "the UnZIP run did not end"
 cmp "$work/hello.txt" "$work/unzipped/alpha.zip/hello.txt" || { echo "FAIL: alpha.zip was not extracted" >&2; exit 1; }
 cmp "$zips/sub/data/beta.bin" "$work/unzipped/beta.zip/data/beta.bin" || { echo "FAIL: beta.zip was not extracted" >&2; exit 1; }
 [ "$(ls "$work/unzipped")" = "$(printf 'alpha.zip\nbeta.zip')" ] || { echo "FAIL: more than the found ZIP files were extracted: $(ls "$work/unzipped")" >&2; exit 1; }
 echo "ok: the search found the ZIP files and UnZIP extracted each of them, and left nothing of the encrypted one"
 
 # Delete, confirmed, takes the files and their rows: Test over every row then finds none to test.
-xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
+focus_window "$wid" || exit 1
 menu_entry alt+a Left a
 wait_windows -eq close
 menu_entry alt+a Left l
 alert=$(wait_window '^Parvel Ostrel - Alert!$')
-xdotool windowactivate --sync "$alert" 2>/dev/null || true
+focus_window "$alert" || exit 1
 xdotool key Return
-wait_until '[ ! -e "$zips/alpha.zip" ] && [ ! -e "$zips/sub/beta.zip" ] && [ ! -e "$zips/locked.zip" ]' || true
-[ ! -e "$zips/alpha.zip" ] && [ ! -e "$zips/locked.zip" ] || { echo "FAIL: Delete left the ZIP files" >&2; exit 1; }
+wait_until '[ ! -e "$zips/alpha.zip" ] && [ ! -e "$zips/sub/beta.zip" ] && [ ! -e "$zips/locked.zip" ]' ||
+  fail "Delete left $(cd "$zips" && ls alpha.zip sub/beta.zip locked.zip 2>/dev/null | tr '\n' ' ')"
+wait_until '[ -z "$(found)" ]' || fail "the rows of the deleted files stay: $(found | tr '\n' '|')"
 wait_windows -eq close
-xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
+focus_window "$wid" || exit 1
 menu_entry alt+a Left a
 wait_windows -eq close
 menu_entry alt+a Left t
 alert=$(wait_window '^Parvel Ostrel - Alert!$')
-xdotool windowactivate --sync "$alert" 2>/dev/null || true
+focus_window "$alert" || exit 1
 xdotool key Return
 wait_windows -eq close
-xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" || true
+focus_window "$wid" || exit 1
 echo "ok: Delete took the files and their rows"
 quit
 echo "ok: the window came up and quit from its menu"

@@ -146,18 +146,6 @@ std::string HexCrc(std::uint32_t crc) {
   return text;
 }
 
-bool ParseCrc(std::string_view text, std::uint32_t& crc) {
-  if (text.size() != 10 || text.substr(0, 2) != "0x") return false;
-  crc = 0;
-  for (std::size_t i = 2; i < 10; ++i) {
-    const char c = text[i];
-    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    if (digit < 0) return false;
-    crc = crc << 4 | static_cast<std::uint32_t>(digit);
-  }
-  return true;
-}
-
 std::string RatioOf(std::uint32_t perMille) {
   std::string text = std::to_string(perMille / 10);
   text += '.';
@@ -310,7 +298,6 @@ void ArchiveItemRecord::SetName(std::string_view utf8) {
 }
 
 void ArchiveItemRecord::SetCrc(std::uint32_t crc) {
-  if (FormOf(kCrc) == kStored) ReplaceStored(kCrc, nullptr);
   crc_ = crc;
   SetForm(kCrc, kNumbers);
 }
@@ -347,9 +334,6 @@ void ArchiveItemRecord::SetText(Slot slot, std::string_view text) {
     compact = true;
   } else {
     switch (slot) {
-      case kCrc:
-        compact = ParseCrc(text, crc_);
-        break;
       case kRatio:
         compact = ParseRatio(text, ratio_);
         break;

@@ -1,9 +1,10 @@
 // One archive member as a listing produces it, kept small: an archive window holds a million of them.
 //
-// The texts are handed in and given back as UTF-8. A text of a form the listings write (the CRC as
-// "0x%08X", the ratio as "%d.%d%%", the dates of the ZIP kit and of the engine, the eight ZIP attribute
-// letters, the usual method and encryption names) is kept as its numbers and made again, byte for
-// byte, when asked for; every other text, and the name, is kept in one block the record owns.
+// The texts are handed in and given back as UTF-8. A text of a form the listings write (the ratio as
+// "%d.%d%%", the dates of the ZIP kit and of the engine, the eight ZIP attribute letters, the usual
+// method and encryption names) is kept as its numbers and made again, byte for byte, when asked for;
+// every other text, and the name, is kept in one block the record owns. The CRC is handed in as its
+// number and given back as "0x%08X".
 #pragma once
 
 #include <cstdint>
@@ -36,13 +37,12 @@ class ArchiveItemRecord {
   std::int32_t RatioKey() const;
 
   void SetName(std::string_view utf8);
-  void SetCrcText(std::string_view text) { SetText(kCrc, text); }
   void SetMethodText(std::string_view text) { SetText(kMethod, text); }
   void SetRatioText(std::string_view text) { SetText(kRatio, text); }
   void SetAttributesText(std::string_view text) { SetText(kAttributes, text); }
   void SetDateTimeText(std::string_view text) { SetText(kDateTime, text); }
   void SetEncryptionText(std::string_view text) { SetText(kEncryption, text); }
-  // The CRC text "0x%08X" of a CRC-32, without a text on the way.
+  // The CRC-32 whose text CrcText gives; empty until set.
   void SetCrc(std::uint32_t crc);
   // The ZIP kit's date text of a DOS date and time, and the ratio text of a per mille (at most
   // 65535), kept as their numbers without a text on the way: a listing sets them for every member.

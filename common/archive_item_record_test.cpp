@@ -12,43 +12,43 @@
 
 namespace {
 
-using Texts = std::array<std::string, 7>;  // name, CRC, method, ratio, attributes, date, encryption
+using Texts = std::array<std::string, 6>;  // name, method, ratio, attributes, date, encryption
 
 void Set(ArchiveItemRecord& record, const Texts& t) {
   record.SetName(t[0]);
-  record.SetCrcText(t[1]);
-  record.SetMethodText(t[2]);
-  record.SetRatioText(t[3]);
-  record.SetAttributesText(t[4]);
-  record.SetDateTimeText(t[5]);
-  record.SetEncryptionText(t[6]);
+  record.SetMethodText(t[1]);
+  record.SetRatioText(t[2]);
+  record.SetAttributesText(t[3]);
+  record.SetDateTimeText(t[4]);
+  record.SetEncryptionText(t[5]);
 }
 
 Texts Get(const ArchiveItemRecord& record) {
-  return {std::string(record.Name()), record.CrcText(),      record.MethodText(),    record.RatioText(),
+  return {std::string(record.Name()), record.MethodText(),   record.RatioText(),
           record.AttributesText(),    record.DateTimeText(), record.EncryptionText()};
 }
 
 TEST(ArchiveItemRecord, GivesEveryTextBackAsSet) {
   const Texts kRows[] = {
       // the forms kept as numbers
-      {"a.txt", "0x0000AB12", "Deflate", "45.6%", "A----REL", "03/04/2024  13:05:09", "None"},
-      {"sub/", "0x00000000", "Store", "0.0%", "-S----  ", "00/00/1980  00:00:00", "Zip 2.04 Compatible"},
-      {"x", "0xFFFFFFFF", "-lh5-", "100.0%", "------E ", "12/31/99 23:59:59", ""},
-      {"y", "0x9F606EEC", "Best(m5)", "6553.5%", "ASVSHREL", "99/99/2024 99:99:99", ""},
+      {"a.txt", "Deflate", "45.6%", "A----REL", "03/04/2024  13:05:09", "None"},
+      {"sub/", "Store", "0.0%", "-S----  ", "00/00/1980  00:00:00", "Zip 2.04 Compatible"},
+      {"x", "-lh5-", "100.0%", "------E ", "12/31/99 23:59:59", ""},
+      {"y", "Best(m5)", "6553.5%", "ASVSHREL", "99/99/2024 99:99:99", ""},
       // near misses of those forms, kept as they are
-      {"z", "0xabcdef12", "Weird", "05.0%", "a------", "1/2/2024  01:02:03", "AES [256 bit]"},
-      {"w", "0x1234", "deflate", "6553.6%", "RW-r--oR--", "03/04/2024   13:05:09", "none"},
-      {"v", "0x0000AB12 ", "", "1.25%", "     B+1   ", "Mon Jan  2 10:20:30 2021", "wZip AES-2 [256 bit]"},
-      {"u", "", "Stored", "-1.0%", "A----RE", "12/31/-1 23:59:59", ""},
-      {"", "0X0000AB12", "Unknown", "1.0", "--------", "03/04/2024  13:05:09x", "None"},
+      {"z", "Weird", "05.0%", "a------", "1/2/2024  01:02:03", "AES [256 bit]"},
+      {"w", "deflate", "6553.6%", "RW-r--oR--", "03/04/2024   13:05:09", "none"},
+      {"v", "", "1.25%", "     B+1   ", "Mon Jan  2 10:20:30 2021", "wZip AES-2 [256 bit]"},
+      {"u", "Stored", "-1.0%", "A----RE", "12/31/-1 23:59:59", ""},
+      {"", "Unknown", "1.0", "--------", "03/04/2024  13:05:09x", "None"},
       // a year that needs more than the packed room
-      {"t", "0x00000001", "Store", "0.1%", "A-------", "01/01/1048576  00:00:00", "None"},
+      {"t", "Store", "0.1%", "A-------", "01/01/1048576  00:00:00", "None"},
   };
   for (const Texts& row : kRows) {
     ArchiveItemRecord record;
     Set(record, row);
     EXPECT_EQ(Get(record), row) << row[0];
+    EXPECT_EQ(record.CrcText(), "") << "no CRC given";
     const ArchiveItemRecord copy = record;
     EXPECT_EQ(Get(copy), row) << row[0];
     ArchiveItemRecord moved = ArchiveItemRecord(record);
@@ -58,23 +58,25 @@ TEST(ArchiveItemRecord, GivesEveryTextBackAsSet) {
 
 TEST(ArchiveItemRecord, ReplacingATextKeepsTheOthers) {
   ArchiveItemRecord record;
-  Set(record, {"first/name.txt", "0xabc", "Weird", "05.0%", "odd", "odd date", "AES [128 bit]"});
-  record.SetRatioText("12.5%");     // stored -> numbers
-  record.SetCrcText("lower 0xab");  // stored -> stored, another length
-  record.SetMethodText("");         // stored -> empty
+  Set(record, {"first/name.txt", "Weird", "05.0%", "odd", "odd date", "AES [128 bit]"});
+  record.SetRatioText("12.5%");           // stored -> numbers
+  record.SetAttributesText("odder one");  // stored -> stored, another length
+  record.SetMethodText("");               // stored -> empty
   record.SetName("a much longer name than the first one.txt");
-  EXPECT_EQ(Get(record), (Texts{"a much longer name than the first one.txt", "lower 0xab", "", "12.5%", "odd",
-                                "odd date", "AES [128 bit]"}));
+  EXPECT_EQ(Get(record), (Texts{"a much longer name than the first one.txt", "", "12.5%", "odder one", "odd date",
+                                "AES [128 bit]"}));
   record.SetCrc(0x1a2b3c);
   EXPECT_EQ(record.CrcText(), "0x001A2B3C");
   record.SetCrc(0x1234ABCD);
   record.SetAttributesText("A-------");
   record.SetName("");
-  EXPECT_EQ(Get(record), (Texts{"", "0x1234ABCD", "", "12.5%", "A-------", "odd date", "AES [128 bit]"}));
+  EXPECT_EQ(Get(record), (Texts{"", "", "12.5%", "A-------", "odd date", "AES [128 bit]"}));
+  EXPECT_EQ(record.CrcText(), "0x1234ABCD");
   ArchiveItemRecord other;
   other = record;
   record.SetDateTimeText("03/04/2024  13:05:09");
   EXPECT_EQ(other.DateTimeText(), "odd date");
+  EXPECT_EQ(other.CrcText(), "0x1234ABCD");
   EXPECT_EQ(record.DateTimeText(), "03/04/2024  13:05:09");
   EXPECT_EQ(record.EncryptionText(), "AES [128 bit]");
 }

@@ -51,6 +51,19 @@ struct ArchiveInfoRecord {
   std::uint64_t deflate64OrUnknownCount = 0;
 };
 
+// What an information call hands on of a listing's figures: the two version fields, the file and
+// folder counts, both totals and the encrypted count. The record's type, path, reserved field and
+// comment stay, and so do the AES and Deflate64 counts, which only the ZIP side keeps.
+inline void CopyListingFigures(const ArchiveInfoRecord& from, ArchiveInfoRecord& to) {
+  to.lowestVersionMadeBy = from.lowestVersionMadeBy;
+  to.lowestVersionNeeded = from.lowestVersionNeeded;
+  to.fileCount = from.fileCount;
+  to.folderCount = from.folderCount;
+  to.totalUncompressedSize = from.totalUncompressedSize;
+  to.totalCompressedSize = from.totalCompressedSize;
+  to.encryptedCount = from.encryptedCount;
+}
+
 // One selected member handed to the engine before an extract: an item path or a wildcard pattern.
 // The two numbers are passed through unchanged; nobody reads them.
 struct ItemSelectionEntry {

@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include "common/utility_kit_paths.h"
-
 EngineBinding LoadArchiveEngine(const std::string& libraryPath, void* callerInstance) {
   EngineBinding binding;
   if (libraryPath.empty() || libraryPath.front() != '/') {
@@ -40,8 +38,4 @@ EngineBinding LoadArchiveEngine(const std::string& libraryPath, void* callerInst
   binding.engine = static_cast<IArchiveEngine*>(queried);
   binding.status = EngineLoadStatus::Loaded;
   return binding;
-}
-
-EngineBinding LoadArchiveEngineFromProgramFolder(void* callerInstance) {
-  return LoadArchiveEngine(CUtilityKit::GetModulePath(nullptr, kEngineLibraryFile), callerInstance);
 }

@@ -25,6 +25,3 @@ struct EngineBinding {
 
 // Binds the library at libraryPath, which must be absolute.
 EngineBinding LoadArchiveEngine(const std::string& libraryPath, void* callerInstance);
-
-// Binds kEngineLibraryFile from the running program's own folder.
-EngineBinding LoadArchiveEngineFromProgramFolder(void* callerInstance);

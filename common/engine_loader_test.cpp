@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "common/utility_kit_paths.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -67,16 +66,6 @@ TEST(EngineLoader, WorkingEngineIsQueriedOnceAndSpeaksAcrossTheBoundary) {
   auto calls = reinterpret_cast<CallsFn>(::dlsym(binding.library, "FakeEngineCalls"));
   ASSERT_NE(calls, nullptr);
   EXPECT_STREQ(calls(), "OpenArchive;ListItems(4101);");
-}
-
-TEST(EngineLoader, ProgramFolderMeansTheRunningExecutablesFolder) {
-  const std::string folder = CUtilityKit::ExtractFolder(CUtilityKit::GetModulePath(nullptr));
-  ASSERT_EQ(folder.front(), '/');
-  // Nothing named like the engine lies beside the test program, so the load fails as "missing"
-  // and says where it looked.
-  const EngineBinding binding = LoadArchiveEngineFromProgramFolder(nullptr);
-  EXPECT_EQ(binding.status, EngineLoadStatus::LibraryMissing);
-  EXPECT_NE(binding.detail.find(folder + kEngineLibraryFile), std::string::npos) << binding.detail;
 }
 
 }  // namespace

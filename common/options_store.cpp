@@ -37,7 +37,7 @@ const SettingBinding<V> kOptions[] = {
     {kPanels, "ZipRecursive", &V::ZipRecursive},
     {kPanels, "OpenViewFileMode", &V::OpenViewFileMode},
     {kPanels, "EncryptionUsed", &V::EncryptionUsed},
-    {kPanels, "CurrentWinXPThemeUsed", &V::CurrentWinXPThemeUsed},
+    {kPanels, COptionsStore::kThemeValue, &V::CurrentWinXPThemeUsed},
     {kPanels, "ForceDosNames", &V::ForceDosNames},
     {kPanels, "BoostCompressionWithEnhancedDeflate", &V::BoostCompressionWithEnhancedDeflate},
     {kPanels, "AddFilesValueMode", &V::AddFilesValueMode},

@@ -124,6 +124,8 @@ class COptionsStore : public COptionsValues {
   // The autostart entry's name, and the file that holds it in $XDG_CONFIG_HOME/autostart.
   static constexpr const char* kAutostartName = "Parvel Quendar v10";
   static constexpr const char* kAutostartFile = "parvel-quendar-v10.desktop";
+  // The dialog theme's value, which the themed windows also read on their own.
+  static constexpr const char* kThemeValue = "CurrentWinXPThemeUsed";
 
   // program_key: the program's key below HKEY_CURRENT_USER.
   explicit COptionsStore(std::string program_key = kProgramKey, registry::Store store = {});

@@ -52,16 +52,35 @@ bool SetText(registry::Key& key, std::string_view name, const std::string& text)
   return true;
 }
 
-int ReadNumber(const registry::Store& store, const std::string& key, const char* name, int fallback) {
+int ReadNumber(const registry::Store& store, const std::string& key, std::string_view name, int fallback) {
   std::optional<std::uint32_t> number;
   store.Read([&](const registry::Key& root) { number = StoredNumber(FindSection(root, key, {}), name); });
   return number ? static_cast<int>(*number) : fallback;
 }
 
-std::optional<std::string> ReadText(const registry::Store& store, const std::string& key, const char* name) {
+std::optional<std::string> ReadText(const registry::Store& store, const std::string& key, std::string_view name) {
   std::optional<std::string> text;
   store.Read([&](const registry::Key& root) { text = StoredText(FindSection(root, key, {}), name); });
   return text;
 }
 
 }  // namespace settings_binding
+
+int NumberSetting::Read(std::string_view programKey) const {
+  return settings_binding::ReadNumber(registry::Store(), settings_binding::SectionKey(programKey, section), name,
+                                      fallback);
+}
+
+bool NumberSetting::Write(std::string_view programKey, int number) const {
+  return registry::Store().SetDword(settings_binding::SectionKey(programKey, section), name,
+                                    static_cast<std::uint32_t>(number)) == registry::kOk;
+}
+
+std::string TextSetting::Read(std::string_view programKey) const {
+  return settings_binding::ReadText(registry::Store(), settings_binding::SectionKey(programKey, section), name)
+      .value_or(std::string(fallback));
+}
+
+bool TextSetting::Write(std::string_view programKey, std::string_view text) const {
+  return registry::Store().SetString(settings_binding::SectionKey(programKey, section), name, text) == registry::kOk;
+}

@@ -33,10 +33,33 @@ bool SetNumber(registry::Key& key, std::string_view name, std::uint32_t number);
 bool SetText(registry::Key& key, std::string_view name, const std::string& text);
 
 // One value read on its own.
-int ReadNumber(const registry::Store& store, const std::string& key, const char* name, int fallback);
-std::optional<std::string> ReadText(const registry::Store& store, const std::string& key, const char* name);
+int ReadNumber(const registry::Store& store, const std::string& key, std::string_view name, int fallback);
+std::optional<std::string> ReadText(const registry::Store& store, const std::string& key, std::string_view name);
 
 }  // namespace settings_binding
+
+// A value kept on its own rather than as a member of an options struct: its section below a program's
+// key, its name and what a missing value reads as, given once for every read and write of it, in the
+// user's settings store. A section or name made at run time (one value per box or per window) must
+// outlive the binding.
+struct NumberSetting {
+  std::string_view section;
+  std::string_view name;
+  int fallback = 0;
+
+  int Read(std::string_view programKey) const;
+  // False when the store refused the name or could not be written.
+  bool Write(std::string_view programKey, int number) const;
+};
+
+struct TextSetting {
+  std::string_view section;
+  std::string_view name;
+  std::string_view fallback;
+
+  std::string Read(std::string_view programKey) const;
+  bool Write(std::string_view programKey, std::string_view text) const;
+};
 
 template <class Options>
 class SettingBinding {

@@ -111,4 +111,25 @@ TEST(SettingsBinding, AFailedWriteIsReportedAndTheRestStillWritten) {
   EXPECT_EQ(value.number, 2u);
 }
 
+// A value on its own lives in the user's store: missing or of the other type it reads as its
+// fallback, and a write the store cannot take says so.
+TEST(SettingsBinding, AValueOnItsOwnFallsBackAndSaysWhenItIsNotWritten) {
+  constexpr NumberSetting count{"Settings", "Count", 7};
+  constexpr TextSetting name{"Settings\\Panes", "Name", "first.log"};
+  EXPECT_EQ(count.Read(kProgram), 7);
+  EXPECT_EQ(name.Read(kProgram), "first.log");
+  registry::Store store;
+  ASSERT_EQ(store.SetString(std::string(kProgram) + "\\Settings", "Count", "5"), registry::kOk);
+  ASSERT_EQ(store.SetDword(std::string(kProgram) + "\\Settings\\Panes", "Name", 3), registry::kOk);
+  EXPECT_EQ(count.Read(kProgram), 7);
+  EXPECT_EQ(name.Read(kProgram), "first.log");
+
+  ASSERT_TRUE(count.Write(kProgram, -2));
+  ASSERT_TRUE(name.Write(kProgram, ""));
+  EXPECT_EQ(count.Read(kProgram), -2);
+  EXPECT_EQ(name.Read(kProgram), "") << "an empty text is a value, not a missing one";
+  EXPECT_FALSE((NumberSetting{"Settings", "Bad\x01", 0}.Write(kProgram, 1)));
+  EXPECT_FALSE(count.Write("HKEY_LOCAL_MACHINE\\Software\\Parvel", 1));
+}
+
 }  // namespace

@@ -37,6 +37,12 @@ std::string Upper(std::string text) {
 
 }  // namespace
 
+std::string SfxStubPath(const std::string& skinsFolder, std::string_view tag) {
+  std::string path = skinsFolder.empty() ? CUtilityKit::GetModulePath(nullptr, "Skins") : skinsFolder;
+  if (path.back() != '/') path += '/';
+  return path.append("ParvelOstrelSFXStub[").append(tag).append("].bin");
+}
+
 std::string CSfxWriter::ProposeOutputName(const std::string& archivePath) {
   const std::string folder = CUtilityKit::ExtractFolder(archivePath);
   const std::string name = CUtilityKit::ExtractFileName(archivePath, false);

@@ -5,6 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+// The stub of a skin's tag (empty for the plain stub): "ParvelOstrelSFXStub[<tag>].bin" in the folder
+// of stubs, which is the running program's "Skins" folder when empty.
+std::string SfxStubPath(const std::string& skinsFolder, std::string_view tag);
 
 // code, first number, second number, archive path, output path, context.
 using SfxBuildCallback = void (*)(std::int32_t code, std::int32_t first, std::int32_t second, const char* archivePath,

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/utility_kit_paths.h"
 #include "common/zip_command_runner.h"
 #include "sfxstub/sfx_extract.h"
 #include "testing/test_env.h"
@@ -49,6 +50,15 @@ class SfxWriterTest : public ::testing::Test {
   }
   std::string dir, stub;
 };
+
+// The archive window and the wizard find a skin's stub in the folder they are given, or else in the
+// program's own "Skins" folder, where the suite lays the stubs out.
+TEST(SfxStubPath, TheTagsStubInTheGivenFolderOrTheProgramsSkins) {
+  EXPECT_EQ(SfxStubPath("/suite/Skins", ""), "/suite/Skins/ParvelOstrelSFXStub[].bin");
+  EXPECT_EQ(SfxStubPath("/suite/Skins/", "Corvane"), "/suite/Skins/ParvelOstrelSFXStub[Corvane].bin");
+  EXPECT_EQ(SfxStubPath("", "Corvane"),
+            CUtilityKit::ExtractFolder(CUtilityKit::GetModulePath(nullptr)) + "Skins/ParvelOstrelSFXStub[Corvane].bin");
+}
 
 TEST_F(SfxWriterTest, WritesStubArchiveAndLength) {
   ASSERT_EQ(Write(dir + "/Backup.zip"), SfxWriteResult::Done);

@@ -23,7 +23,7 @@ constexpr std::uint16_t kZipSubOptions = 0x2;
 constexpr std::int32_t kZipSubOptions2 = 0x1;
 constexpr std::int64_t kCommentLengthLimit = 2047;
 
-// Which file the listing statistics describe: a changed size or time means another archive.
+// Which file the listing's figures describe: a changed size or time means another archive.
 struct ListedArchive {
   bool valid = false;
   std::string path;
@@ -53,7 +53,7 @@ struct RunnerProcessState {
   std::string majorText;
   std::int32_t majorPercent = 0;
   std::uint32_t spanSizes[2] = {};
-  ZipListingStatistics statistics;
+  ArchiveInfoRecord listing;  // the figures of the last listing
   ListedArchive listed;
   ZipKitEntries kit;
 };
@@ -189,7 +189,7 @@ std::int32_t CZipCommandRunner::List(const char* path, ZipListingSink* sink, std
   RunnerProcessState& state = State();
   if (count) *count = 0;
   if (sink) sink->Clear();
-  state.statistics = ZipListingStatistics{};
+  state.listing = ArchiveInfoRecord{};
   state.listed = ListedArchive{};
   const ListedArchive archive = ListedArchive::Of(path);
 
@@ -214,7 +214,7 @@ std::int32_t CZipCommandRunner::List(const char* path, ZipListingSink* sink, std
     result = RunUnzip(next, nullptr);
     if (result != 0) return result;
     const bool aes = ZipEncryptionFor(memberInfo_.attributes, memberInfo_.encryption).aes;
-    state.statistics.Add(memberInfo_, aes);
+    AddZipListingMember(state.listing, memberInfo_, aes);
     if (state.callback) {
       const auto percent = static_cast<std::int32_t>(static_cast<std::int64_t>(i) * 100 / members);
       if (percent != lastPercent) {
@@ -403,7 +403,10 @@ std::int32_t CZipCommandRunner::GetZipInfo(void*, void*, const char* path, Archi
     const std::int32_t listed = runner.List(path, nullptr, &count);
     if (result == 0) result = listed;
   }
-  State().statistics.CopyInto(*info);
+  const ArchiveInfoRecord& listing = State().listing;
+  CopyListingFigures(listing, *info);
+  info->aesCount = listing.aesCount;
+  info->deflate64OrUnknownCount = listing.deflate64OrUnknownCount;
   return result;
 }
 
@@ -416,7 +419,7 @@ std::int32_t CZipCommandRunner::GetZipTotals(void*, void*, const char* path, std
   CZipCommandRunner runner;
   std::int32_t count = 0;
   if (runner.List(path, nullptr, &count) != 0) return kResultNotHandled;
-  const ZipListingStatistics& statistics = State().statistics;
+  const ArchiveInfoRecord& statistics = State().listing;
   if (encrypted) *encrypted = statistics.encryptedCount;
   if (aes) *aes = statistics.aesCount;
   if (deflate64OrUnknown) *deflate64OrUnknown = statistics.deflate64OrUnknownCount;
@@ -426,7 +429,7 @@ std::int32_t CZipCommandRunner::GetZipTotals(void*, void*, const char* path, std
 std::int32_t CZipCommandRunner::HasEncryptedMembers(void*, void*, const char* path) {
   CZipCommandRunner runner;
   std::int32_t count = 0;
-  return runner.List(path, nullptr, &count) == 0 && State().statistics.encryptedCount > 0 ? 1 : 0;
+  return runner.List(path, nullptr, &count) == 0 && State().listing.encryptedCount > 0 ? 1 : 0;
 }
 
 std::int32_t CZipCommandRunner::OnMinorStatus(const char* text, std::int32_t percent, void* userData) {

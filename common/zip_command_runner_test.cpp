@@ -492,8 +492,13 @@ TEST(ZipCommandRunner, ListingBuildsRecordsAndReportsEachWholePercentOnce) {
   EXPECT_EQ(items[2].encryptionClass, 2);
   EXPECT_EQ(items[2].AttributesText(), "A-----E ");
 
+  // The caller's type and path stay; the figures are the listing's.
   ArchiveInfoRecord info;
+  info.type = ArchiveType::JAR;
+  info.path = BStr::FromUtf8("/a.zip");
   EXPECT_EQ(CZipCommandRunner::GetZipInfo(nullptr, nullptr, "/a.zip", &info), 0);
+  EXPECT_EQ(info.type, ArchiveType::JAR);
+  EXPECT_EQ(info.path.ToUtf8(), "/a.zip");
   EXPECT_EQ(info.fileCount, 2u);
   EXPECT_EQ(info.folderCount, 1u);
   EXPECT_EQ(info.encryptedCount, 2u);

@@ -86,25 +86,13 @@ std::string ZipRatioText(std::uint64_t compressed, std::uint64_t uncompressed) {
   return text;
 }
 
-void ZipListingStatistics::Add(const UnzipMemberInfo& member, bool aes) {
-  ++(member.attributes & 0x10 ? folderCount : fileCount);
-  totalUncompressed += member.uncompressedSize;
-  totalCompressed += member.compressedSize;
-  if (member.attributes & kItemEncryptedBit) ++encryptedCount;
-  if (aes) ++aesCount;
-  if (member.method >= 9) ++deflate64OrUnknownCount;
-  lowestVersionMadeBy = std::min<std::int32_t>(lowestVersionMadeBy, member.versions & 0xFF);
-  lowestVersionNeeded = std::min<std::int32_t>(lowestVersionNeeded, (member.versions >> 16) & 0xFF);
-}
-
-void ZipListingStatistics::CopyInto(ArchiveInfoRecord& info) const {
-  info.lowestVersionMadeBy = lowestVersionMadeBy;
-  info.lowestVersionNeeded = lowestVersionNeeded;
-  info.fileCount = fileCount;
-  info.folderCount = folderCount;
-  info.totalUncompressedSize = totalUncompressed;
-  info.totalCompressedSize = totalCompressed;
-  info.encryptedCount = encryptedCount;
-  info.aesCount = aesCount;
-  info.deflate64OrUnknownCount = deflate64OrUnknownCount;
+void AddZipListingMember(ArchiveInfoRecord& listing, const UnzipMemberInfo& member, bool aes) {
+  ++(member.attributes & 0x10 ? listing.folderCount : listing.fileCount);
+  listing.totalUncompressedSize += member.uncompressedSize;
+  listing.totalCompressedSize += member.compressedSize;
+  if (member.attributes & kItemEncryptedBit) ++listing.encryptedCount;
+  if (aes) ++listing.aesCount;
+  if (member.method >= 9) ++listing.deflate64OrUnknownCount;
+  listing.lowestVersionMadeBy = std::min<std::int32_t>(listing.lowestVersionMadeBy, member.versions & 0xFF);
+  listing.lowestVersionNeeded = std::min<std::int32_t>(listing.lowestVersionNeeded, (member.versions >> 16) & 0xFF);
 }

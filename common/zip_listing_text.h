@@ -29,19 +29,7 @@ ZipEncryptionDescription ZipEncryptionFor(std::uint32_t attributes, std::uint32_
 std::uint32_t ZipRatioPerMille(std::uint64_t compressed, std::uint64_t uncompressed);
 std::string ZipRatioText(std::uint64_t compressed, std::uint64_t uncompressed);
 
-// What one listing gathers; the lowest versions start at 255 so an empty archive reports 255.
-struct ZipListingStatistics {
-  std::uint64_t fileCount = 0;
-  std::uint64_t folderCount = 0;
-  std::uint64_t totalUncompressed = 0;
-  std::uint64_t totalCompressed = 0;
-  std::uint64_t encryptedCount = 0;
-  std::uint64_t aesCount = 0;
-  std::uint64_t deflate64OrUnknownCount = 0;
-  std::int32_t lowestVersionMadeBy = 255;
-  std::int32_t lowestVersionNeeded = 255;
-
-  // Of the versions (low 16 bits made by, high 16 bits needed) only the low byte of each counts.
-  void Add(const UnzipMemberInfo& member, bool aes);
-  void CopyInto(ArchiveInfoRecord& info) const;
-};
+// What one listing gathers is kept in the record GetZipInfo answers with: a fresh record's lowest
+// versions are 255, which an empty archive reports. Of the member's versions (low 16 bits made by, high
+// 16 bits needed) only the low byte of each counts.
+void AddZipListingMember(ArchiveInfoRecord& listing, const UnzipMemberInfo& member, bool aes);

@@ -301,29 +301,104 @@ TEST(ZipMemberListing, KeepsFoldersOfNumberedFilesInAFewBytesAMember) {
   EXPECT_EQ(listing.At(kMembers - 1).name, "tree/d003/file_003999.txt");
 }
 
-// Names kept against the one before, whatever they share: starts and ends of every length around the
-// eight bytes compared at once, one name inside the other, and a byte that is not UTF-8.
+// The lengths of a kept name's shared start, shared end and middle: every length up to three of the
+// eight-byte words compared at once (a shared end of up to six bytes is held in the flag byte, from seven
+// on it follows as a number), and both sides of a number's steps from one byte to two and to three.
+std::vector<std::size_t> SharedLengths() {
+  std::vector<std::size_t> lengths;
+  for (std::size_t length = 0; length <= 24; ++length) lengths.push_back(length);
+  for (const std::size_t length : {126u, 127u, 128u, 129u, 16383u, 16384u, 16385u}) lengths.push_back(length);
+  return lengths;
+}
+
+std::size_t TestSharedStart(const std::string& a, const std::string& b) {
+  std::size_t shared = 0;
+  while (shared < a.size() && shared < b.size() && a[shared] == b[shared]) ++shared;
+  return shared;
+}
+
+std::size_t TestSharedEnd(const std::string& a, const std::string& b) {
+  std::size_t shared = 0;
+  while (shared < a.size() && shared < b.size() && a[a.size() - 1 - shared] == b[b.size() - 1 - shared]) ++shared;
+  return shared;
+}
+
+// Names kept against the one before, whatever they share: every pair of lengths of the shared start and
+// shared end, with middles that shrink, grow or keep their length, then one name inside the other and a
+// byte that is not UTF-8. Every member comes back exactly, wherever a walk starts.
 TEST(ZipMemberListing, NamesComeBackWhateverTheyShareWithTheOneBefore) {
-  const std::string stem = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::vector<std::string> names;
-  for (const std::size_t start : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 24u}) {
-    for (const std::size_t end : {0u, 1u, 7u, 8u, 9u, 16u, 17u}) {
-      names.push_back(stem.substr(0, start) + "-middle-" + std::to_string(start * 31 + end) + stem.substr(0, end));
-      names.push_back(stem.substr(0, start) + "#" + stem.substr(stem.size() - end));
+  // Neither 'x' nor 'y', the middles' bytes, so that each pair shares exactly what it is made to.
+  const auto text = [](std::size_t length, std::size_t seed) {
+    static constexpr std::string_view kBytes = "abcdefghijklmnopqrstuvwz/0123456789._-";
+    std::string made(length, ' ');
+    for (std::size_t i = 0; i < length; ++i) made[i] = kBytes[(i * 7 + seed) % kBytes.size()];
+    return made;
+  };
+  struct Middles {
+    std::size_t before, after;
+  };
+  const Middles middles[] = {{1, 0}, {0, 1}, {1, 1}, {5, 2}, {2, 9}, {1, 127}, {130, 128}, {1, 16384}};
+  struct Pair {
+    std::size_t start, end, before, after;
+  };
+  // Each middle with every start length and every end length.
+  const std::vector<std::size_t> lengths = SharedLengths();
+  std::vector<Pair> pairs;
+  for (std::size_t s = 0; s < lengths.size(); ++s)
+    for (std::size_t e = 0; e < lengths.size(); ++e) {
+      const Middles& m = middles[(s + e) % std::size(middles)];
+      pairs.push_back({lengths[s], lengths[e], m.before, m.after});
     }
+  // At the 65,535 bytes of a ZIP name.
+  for (const Pair& limit : std::initializer_list<Pair>{
+           {65534, 0, 1, 1}, {0, 65534, 1, 1}, {32767, 32767, 0, 1}, {0, 0, 1, 65535}, {0, 0, 65535, 1}})
+    pairs.push_back(limit);
+
+  // Each pair as two members, the first at an even place: members start afresh at multiples of sixteen,
+  // so the second is always kept against the first.
+  std::vector<std::string> names;
+  for (const Pair& pair : pairs) {
+    const std::string start = text(pair.start, names.size());
+    const std::string end = text(pair.end, names.size() + 3);
+    names.push_back(start + std::string(pair.before, 'x') + end);
+    names.push_back(start + std::string(pair.after, 'y') + end);
+    const std::string& before = names[names.size() - 2];
+    const std::string& after = names.back();
+    const std::size_t shared = TestSharedStart(before, after);
+    ASSERT_EQ(shared, pair.start);
+    ASSERT_EQ(TestSharedEnd(before.substr(shared), after.substr(shared)), pair.end);
   }
-  for (const std::string& name :
-       {stem, stem.substr(0, 20), stem, std::string(), stem + "/\xC3\xBC" + stem, stem + "/\xC3" + stem})
+  const std::string stem = text(36, 0);
+  for (const std::string& name : {stem, stem.substr(0, 20), stem, std::string(), stem.substr(0, 20), stem + "ab",
+                                  stem + "/\xC3\xBC" + stem, stem + "/\xC3" + stem})
     names.push_back(name);
+
   ZipMemberListing listing;
   UnzipMemberInfo info;
-  for (const std::string& name : names) {
-    info.name = name;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    info.name = names[i];
+    info.uncompressedSize = i;
+    info.crc32 = static_cast<std::uint32_t>(i * 2654435761u);
     ASSERT_TRUE(listing.Add(info));
   }
   ASSERT_EQ(listing.Size(), names.size());
-  for (std::size_t i = 0; i + 1 < names.size(); ++i) EXPECT_EQ(listing.At(i).name, names[i]) << i;
-  EXPECT_EQ(listing.At(names.size() - 1).name, stem + "/\xEF\xBF\xBD" + stem);  // as its system string reads it
+  names.back() = stem + "/\xEF\xBF\xBD" + stem;  // as its system string reads it
+  // From every member on, across the next start afresh.
+  for (std::size_t first = 0; first < names.size(); ++first) {
+    ZipMemberListing::Cursor cursor(listing, first);
+    for (std::size_t i = first; i < std::min(names.size(), first + 18); ++i, cursor.Next()) {
+      ASSERT_FALSE(cursor.AtEnd());
+      ASSERT_EQ(cursor.Index(), i);
+      const ZipMemberListing::Member& got = cursor.Current();
+      ASSERT_EQ(got.name.size(), names[i].size()) << "member " << i << " from " << first;
+      ASSERT_TRUE(got.name == names[i]) << "member " << i << " from " << first;
+      ASSERT_EQ(got.uncompressedSize, i);
+      ASSERT_EQ(got.crc, static_cast<std::uint32_t>(i * 2654435761u));
+    }
+  }
+  ZipMemberListing::Cursor whole(listing);
+  for (std::size_t i = 0; i < names.size(); ++i, whole.Next()) ASSERT_TRUE(whole.Current().name == names[i]) << i;
+  EXPECT_TRUE(whole.AtEnd());
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ std::int32_t CArchiveEngine::GetArchiveInfo(std::int32_t type, const char* path,
     statistics_.encryptedCount = 0;
     std::string comment;
     const std::int32_t result = reader.GetArchiveInfo(file, statistics_, comment);
-    CopyReaderStatistics(statistics_, *info);
+    CopyListingFigures(statistics_, *info);
     info->comment = BStr::FromUtf8(comment);
     return result;
   });

@@ -20,6 +20,7 @@
 #include "inplace/in_place_app.h"
 #include "inplace/unzip_in_place_dlg.h"
 #include "inplace/zip_in_place_dlg.h"
+#include "platform/registry/registry_store.h"
 #include "platform/safefs/safe_destination.h"
 #include "platform/shell/testing/recording_launcher.h"
 #include "platform/ui/settings_store.h"
@@ -332,6 +333,37 @@ TEST_F(InPlaceDialogsTest, OptionsAreWrittenWhenTheDialogGoes) {
   EXPECT_EQ(boxes, (std::vector<std::string>{"About"}));
   EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "OverwriteExistingFiles", -1), 1);
   EXPECT_TRUE(launcher.started.empty()) << "Cancel extracts nothing";
+}
+
+// Each dialog opens where earlier runs left it (the placements of a profile they wrote), and keeps
+// where the user leaves it for the next run.
+TEST_F(InPlaceDialogsTest, EachDialogOpensWhereItWasLeft) {
+  parvel_test::WriteFile(registry::Store::DefaultFile(),
+                         parvel_test::ReadFile(parvel_test::SourceDir() + "/inplace/testdata/stored_values.reg"));
+  Source();
+  const auto openedAt = [&](CInPlaceDlg& dialog, const std::function<void()>& run, QPoint leaveAt) {
+    QPoint at;
+    onDialog = [&](QWidget*) {
+      at = dialog.pos();
+      dialog.move(leaveAt);
+      dialog.reject();
+    };
+    run();
+    return at;
+  };
+  // Where each run finds the two dialogs, the first as stored (the frames' corners); each run leaves
+  // them where the next finds them.
+  const std::pair<QPoint, QPoint> runs[] = {{{38, 58}, {138, 108}}, {{70, 90}, {170, 130}}};
+  for (const auto& [unzipAt, zipAt] : runs) {
+    CQuorlixOstrelInPlaceUnZIPDlg unzip(work + "/none.zip", 0, nullptr);
+    EXPECT_EQ(openedAt(
+                  unzip, [&] { unzip.Run(); }, runs[1].first),
+              unzipAt);
+    CSmallZIPInPlaceDlg zip(work + "/src.zip", work + "/src", 0, false, nullptr);
+    EXPECT_EQ(openedAt(
+                  zip, [&] { zip.Run(); }, runs[1].second),
+              zipAt);
+  }
 }
 
 TEST_F(InPlaceDialogsTest, TheBrowseButtonsPutTheChoiceIntoTheBox) {

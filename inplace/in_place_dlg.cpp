@@ -188,10 +188,10 @@ void CInPlaceDlg::SetNote(const QString& text) {
 void CInPlaceDlg::UpdateAction() { m_action->setEnabled(!m_box->currentText().isEmpty()); }
 
 void CInPlaceDlg::RestorePlacement() {
-  const std::string saved = parvel_ui::GetProfileString(m_texts.placementName, "Placement");
+  const std::string saved = PlacementSetting(m_texts).Read(parvel_ui::ProfileKey());
   if (!saved.empty()) restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(saved)));
 }
 
 void CInPlaceDlg::SavePlacement() const {
-  parvel_ui::WriteProfileString(m_texts.placementName, "Placement", saveGeometry().toBase64().toStdString());
+  PlacementSetting(m_texts).Write(parvel_ui::ProfileKey(), saveGeometry().toBase64().toStdString());
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/settings_binding.h"
 #include "common/ui/widgets/resize_gradient_dialog.h"
 
 class CImageButton;
@@ -26,6 +27,9 @@ struct InPlaceDlgTexts {
   const char* historyKey;     // below HKEY_CURRENT_USER
   const char* placementName;  // profile section of the placement
 };
+
+// Where a dialog keeps its placement: its own section of the profile.
+constexpr TextSetting PlacementSetting(const InPlaceDlgTexts& texts) { return {texts.placementName, "Placement", ""}; }
 
 class CInPlaceDlg : public CParvelOstrelResizeGradientDlg {
   Q_OBJECT

@@ -29,7 +29,7 @@ open_dialog() {
   start "$@"
   local wid
   wid=$(wait_window 'Parvel Ostrel Quendar SmallZIP')
-  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  focus_window "$wid" || exit 1
 }
 # Waits for the program to end by itself, at most 30 s, and checks its exit status.
 wait_end() {
@@ -41,7 +41,7 @@ wait_end() {
 }
 # Gives the window the keys and types them.
 keys_to() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  focus_window "$1" || exit 1
   shift
   xdotool "$@"
 }

@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include "common/made_folders.h"
+#include "common/program_keys.h"
 #include "common/settings_binding.h"
 #include "common/utility_kit_paths.h"
 #include "inplace/in_place_failure.h"
-#include "platform/ui/settings_store.h"
 #include "platform/winbase/callback_codes.h"
 #include "platform/winbase/item_list.h"
 #include "platform/zipkit/zip_result.h"
@@ -23,13 +23,13 @@ const SettingBinding<UnZipInPlaceOptions> kBindings[] = {
 
 UnZipInPlaceOptions UnZipInPlaceOptions::Load() {
   UnZipInPlaceOptions options;
-  LoadSettings(kBindings, registry::Store(), parvel_ui::ProfileKey(), options);
+  LoadSettings(kBindings, registry::Store(), registry::UserKeyPath(kInPlaceProgramKey), options);
   return options;
 }
 
 void UnZipInPlaceOptions::Save() const {
   registry::Store store;
-  SaveSettings(kBindings, store, parvel_ui::ProfileKey(), *this);
+  SaveSettings(kBindings, store, registry::UserKeyPath(kInPlaceProgramKey), *this);
 }
 
 std::string DirectUnZipDestination(const std::string& archive, int action) {

@@ -5,11 +5,27 @@
 #include <filesystem>
 #include <tuple>
 
+#include "common/program_keys.h"
 #include "inplace/zip_in_place.h"
-#include "platform/ui/settings_store.h"
+#include "platform/registry/registry_store.h"
 #include "testing/test_env.h"
 
 namespace {
+
+// The tool's settings as the store holds them, read and written apart from the options.
+std::string SettingsKey(const char* section) {
+  return registry::UserKeyPath(kInPlaceProgramKey) + "\\Settings\\" + section;
+}
+int Stored(const char* section, const char* name) {
+  registry::Value value;
+  if (registry::Store().GetValue(SettingsKey(section), name, &value) != registry::kOk ||
+      value.type != registry::kTypeDword)
+    return -1;
+  return static_cast<int>(value.number);
+}
+bool SetStored(const char* section, const char* name, std::uint32_t number) {
+  return registry::Store().SetDword(SettingsKey(section), name, number) == registry::kOk;
+}
 
 TEST(UnZipInPlaceTest, DirectDestinations) {
   EXPECT_EQ(DirectUnZipDestination("/data/a.zip", 1), "/data/");
@@ -20,25 +36,23 @@ TEST(UnZipInPlaceTest, DirectDestinations) {
 }
 
 TEST(UnZipInPlaceTest, OptionsLiveInTheirSection) {
-  parvel_ui::SetProgramKey("Software\\Parvel\\Parvel Ostrel InPlaceApp\\ParvelInPlace");
   UnZipInPlaceOptions options = UnZipInPlaceOptions::Load();
   EXPECT_EQ(options.recreateFlag, 1);
   EXPECT_EQ(options.deleteFlag + options.overwriteFlag, 0);
   options = {1, 1, 0};
   options.Save();
-  EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "DeleteOriginalZIP", -1), 1);
-  EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "OverwriteExistingFiles", -1), 1);
-  EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "RecreateOriginalFolders", -1), 0);
+  EXPECT_EQ(Stored("QuorlixOstrelUnZipInPlace", "DeleteOriginalZIP"), 1);
+  EXPECT_EQ(Stored("QuorlixOstrelUnZipInPlace", "OverwriteExistingFiles"), 1);
+  EXPECT_EQ(Stored("QuorlixOstrelUnZipInPlace", "RecreateOriginalFolders"), 0);
 }
 
 // Both option sets read what the tool has always written, value by value, in its own sections.
 TEST(UnZipInPlaceTest, OptionsReadTheValuesStoredBefore) {
-  parvel_ui::SetProgramKey("Software\\Parvel\\Parvel Ostrel InPlaceApp\\ParvelInPlace");
-  ASSERT_TRUE(parvel_ui::WriteProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "DeleteOriginalZIP", 1));
-  ASSERT_TRUE(parvel_ui::WriteProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "OverwriteExistingFiles", 1));
-  ASSERT_TRUE(parvel_ui::WriteProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "RecreateOriginalFolders", 0));
-  ASSERT_TRUE(parvel_ui::WriteProfileInt("Settings\\TavrinOptions", "RecursiveThruFolders", 1));
-  ASSERT_TRUE(parvel_ui::WriteProfileInt("Settings\\TavrinOptions", "DeleteOriginalFiles", 1));
+  ASSERT_TRUE(SetStored("QuorlixOstrelUnZipInPlace", "DeleteOriginalZIP", 1));
+  ASSERT_TRUE(SetStored("QuorlixOstrelUnZipInPlace", "OverwriteExistingFiles", 1));
+  ASSERT_TRUE(SetStored("QuorlixOstrelUnZipInPlace", "RecreateOriginalFolders", 0));
+  ASSERT_TRUE(SetStored("TavrinOptions", "RecursiveThruFolders", 1));
+  ASSERT_TRUE(SetStored("TavrinOptions", "DeleteOriginalFiles", 1));
   const UnZipInPlaceOptions unzip = UnZipInPlaceOptions::Load();
   EXPECT_EQ(std::tie(unzip.deleteFlag, unzip.overwriteFlag, unzip.recreateFlag), std::make_tuple(1, 1, 0));
   ZipInPlaceOptions zip = ZipInPlaceOptions::Load();
@@ -46,9 +60,9 @@ TEST(UnZipInPlaceTest, OptionsReadTheValuesStoredBefore) {
 
   zip = {0, 1};
   zip.Save();
-  EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\TavrinOptions", "RecursiveThruFolders", -1), 0);
-  EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\TavrinOptions", "DeleteOriginalFiles", -1), 1);
-  parvel_ui::DeleteProfileSection("Settings");
+  EXPECT_EQ(Stored("TavrinOptions", "RecursiveThruFolders"), 0);
+  EXPECT_EQ(Stored("TavrinOptions", "DeleteOriginalFiles"), 1);
+  ASSERT_EQ(registry::Store().DeleteKey(registry::UserKeyPath(kInPlaceProgramKey) + "\\Settings", true), registry::kOk);
   // A selected folder goes whole unless the user has said otherwise.
   zip = ZipInPlaceOptions::Load();
   EXPECT_EQ(std::tie(zip.recursiveFlag, zip.deleteFlag), std::make_tuple(1, 0));

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/program_keys.h"
 #include "common/settings_binding.h"
 #include "common/utility_kit_paths.h"
 #include "platform/safefs/atomic_file.h"
-#include "platform/ui/settings_store.h"
 #include "platform/winbase/item_list.h"
 #include "platform/zipkit/zip_result.h"
 #include "platform/shell/selection_list.h"
@@ -102,13 +102,13 @@ const SettingBinding<ZipInPlaceOptions> kBindings[] = {
 
 ZipInPlaceOptions ZipInPlaceOptions::Load() {
   ZipInPlaceOptions options;
-  LoadSettings(kBindings, registry::Store(), parvel_ui::ProfileKey(), options);
+  LoadSettings(kBindings, registry::Store(), registry::UserKeyPath(kInPlaceProgramKey), options);
   return options;
 }
 
 void ZipInPlaceOptions::Save() const {
   registry::Store store;
-  SaveSettings(kBindings, store, parvel_ui::ProfileKey(), *this);
+  SaveSettings(kBindings, store, registry::UserKeyPath(kInPlaceProgramKey), *this);
 }
 
 std::string CleanPath(const std::string& path) {

@@ -1,4 +1,4 @@
-// The stub's dialogs driven as a person would, under the X server of xvfb-run: the test types into
+// The stub's dialogs driven as a person would, under an X server of its own: the test types into
 // the real widgets and presses the buttons of the modal prompts from a timer.
 // GoogleTest first: the X11 headers behind fl_draw.H define names it uses.
 #include <gtest/gtest.h>

@@ -67,11 +67,14 @@ for sfx in "$work/damaged" "$work/empty"; do
   xdotool type --delay 2 "$work/out/"
   xdotool key Return
   # The failure's box comes up as a second window of that name; Return answers it.
-  box_up() { xdotool search --onlyvisible --name '^Parvel Ostrel SFX v10$' 2>/dev/null | grep -vqx "$wid"; }
-  wait_until 'box_up || ! kill -0 "$pid" 2>/dev/null' || true
-  box=$(xdotool search --onlyvisible --name '^Parvel Ostrel SFX v10$' 2>/dev/null | grep -vx "$wid" | head -n 1) || true
-  [ -n "$box" ] || { echo "FAIL: $(basename "$sfx") showed no failure box" >&2; exit 1; }
-  xdotool windowfocus --sync "$box" key Return
+  boxes() { xdotool search --onlyvisible --name '^Parvel Ostrel SFX v10$' 2>/dev/null | grep -vx "$wid"; }
+  wait_until '[ -n "$(boxes)" ] || ! kill -0 "$pid" 2>/dev/null' || {
+    echo "FAIL: $(basename "$sfx") neither showed a failure box nor ended" >&2
+    exit 1
+  }
+  box=$(boxes) || { echo "FAIL: $(basename "$sfx") ended without a failure box" >&2; exit 1; }
+  focus_window "${box%%$'\n'*}" || exit 1
+  xdotool key Return
   if ! timeout 60 tail --pid="$pid" -f /dev/null; then
     echo "FAIL: $(basename "$sfx") did not end after its failure" >&2
     exit 1

@@ -47,7 +47,8 @@ int ExtractSfxArchive(const std::string& archivePath, SfxStubUi* ui, const std::
   archive.ApplyFolderAttributes();
   if (callback) callback(SfxEvent::End, nullptr, nullptr, total, 0, total, 0, ui);
   archive.Close();
-  if (result == SfxRunResult::Done && !failures.empty()) {
+  // A member that failed before a cancel failed all the same: the person is told, and the run is no success.
+  if (!failures.empty()) {
     result = SfxRunResult::Incomplete;
     if (ui) ui->ShowFailures(failures);
   }

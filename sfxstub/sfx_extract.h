@@ -11,7 +11,7 @@ namespace SfxRunResult {
 inline constexpr int Done = 0;            // every member extracted (or skipped at the user's answer)
 inline constexpr int CannotStart = 1025;  // the archive cannot be opened
 inline constexpr int Cancelled = 1026;    // the user confirmed cancelling
-inline constexpr int Incomplete = 1027;   // the run ended, but some members could not be extracted
+inline constexpr int Incomplete = 1027;   // some members could not be extracted (the run ended, or was cancelled after)
 }  // namespace SfxRunResult
 
 // archivePath is the stub's own file (/proc/self/exe) in the program; count receives the number of

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "sfxstub/sfx_engine_event.h"
 #include "sfxstub/sfx_extract.h"
@@ -46,6 +47,18 @@ class SfxExtractTest : public ::testing::Test {
     EXPECT_EQ(RunTool(argv, nullptr, src), 0);
     sfx_test::WriteSelfExtractor(std::string(4096, '\x01'), dir + "/" + name + ".zip", dir + "/" + name);
     return dir + "/" + name;
+  }
+
+  // A self-extractor whose stored top.txt no longer matches its CRC-32; empty.txt is sound.
+  std::string BuildWithDamagedMember() {
+    Build({"-0", "top.txt", "empty.txt"});
+    std::string bytes = ReadFile(dir + "/setup.zip");
+    const std::size_t at = bytes.find("top level");
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) bytes[at] = 'T';
+    WriteFile(dir + "/setup.zip", bytes);
+    sfx_test::WriteSelfExtractor("stub", dir + "/setup.zip", dir + "/damaged");
+    return dir + "/damaged";
   }
 
   int Run(const std::string& sfx, ScriptedUi& ui, bool recreate = true, bool overwrite = false) {
@@ -213,16 +226,10 @@ TEST_F(SfxExtractTest, StreamedMembersWithADataDescriptorDecrypt) {
 }
 
 TEST_F(SfxExtractTest, ADamagedMemberFailsAndLeavesNothingBehind) {
-  Build({"-0", "top.txt", "empty.txt"});
-  std::string bytes = ReadFile(dir + "/setup.zip");
-  const std::size_t at = bytes.find("top level");
-  ASSERT_NE(at, std::string::npos);
-  bytes[at] = 'T';  // stored data no longer matches its CRC-32
-  WriteFile(dir + "/setup.zip", bytes);
-  sfx_test::WriteSelfExtractor("stub", dir + "/setup.zip", dir + "/damaged");
+  const std::string damaged = BuildWithDamagedMember();
   WriteFile(out + "/top.txt", "mine");
   ScriptedUi ui;
-  EXPECT_EQ(Run(dir + "/damaged", ui, true, true), SfxRunResult::Incomplete);
+  EXPECT_EQ(Run(damaged, ui, true, true), SfxRunResult::Incomplete);
   EXPECT_EQ(ReadFile(out + "/top.txt"), "mine");
   ASSERT_EQ(ui.failures.size(), 1u);
   EXPECT_NE(ui.failures[0].find("top.txt: CRC error"), std::string::npos) << ui.failures[0];
@@ -309,6 +316,100 @@ TEST_F(SfxExtractTest, AnUnreadableFileCannotStart) {
   EXPECT_STREQ(SfxResultText(SfxRunResult::CannotStart), "Decompression Error!");
   EXPECT_STREQ(SfxResultText(SfxRunResult::Done), "Decompression OK!");
   EXPECT_STREQ(SfxResultText(SfxRunResult::Cancelled), "Decompression Canceled!");
+}
+
+// What the program ends with after each kind of run: 1 when the archive cannot be read or a member
+// cannot be extracted, 0 when every member was extracted or the user chose otherwise.
+TEST_F(SfxExtractTest, EveryKindOfRunEndsWithItsExitStatus) {
+  const auto sound = [&] { return Build({"-r", "top.txt", "empty.txt", "docs"}); };
+  const auto withMine = [&](ScriptedUi&) { WriteFile(out + "/top.txt", "mine"); };
+  const struct {
+    const char* what;
+    std::function<std::string()> make;
+    std::function<void(ScriptedUi&)> script;
+    int result;
+    int status;
+  } cases[] = {
+      {"a sound archive", sound, [](ScriptedUi&) {}, SfxRunResult::Done, 0},
+      {"an existing file kept at the user's No", sound,
+       [&](ScriptedUi& ui) {
+         withMine(ui);
+         ui.overwriteAnswers = {2};
+       },
+       SfxRunResult::Done, 0},
+      {"the overwrite question cancelled, the cancel not confirmed", sound,
+       [&](ScriptedUi& ui) {
+         withMine(ui);
+         ui.overwriteAnswers = {4};
+       },
+       SfxRunResult::Done, 0},
+      {"the password prompt cancelled",
+       [&] {
+         return Build({"-P", "secret", "top.txt"});
+       },
+       [](ScriptedUi&) {}, SfxRunResult::Done, 0},
+      {"the overwrite question cancelled and the cancel confirmed", sound,
+       [&](ScriptedUi& ui) {
+         withMine(ui);
+         ui.overwriteAnswers = {4};
+         ui.confirmCancel = true;
+       },
+       SfxRunResult::Cancelled, 0},
+      {"Cancel pressed during the run and confirmed", sound,
+       [](ScriptedUi& ui) {
+         ui.cancelAfterEntries = 1;
+         ui.confirmCancel = true;
+       },
+       SfxRunResult::Cancelled, 0},
+      {"a member whose data fails its CRC", [&] { return BuildWithDamagedMember(); }, [](ScriptedUi&) {},
+       SfxRunResult::Incomplete, 1},
+      {"a member whose data fails its CRC, then Cancel pressed and confirmed", [&] { return BuildWithDamagedMember(); },
+       [](ScriptedUi& ui) {
+         ui.cancelAfterEntries = 1;
+         ui.confirmCancel = true;
+       },
+       SfxRunResult::Incomplete, 1},
+      {"a member of a method it cannot read",
+       [&] {
+         sfx_test::RunPython(
+             "import zipfile\n"
+             "with zipfile.ZipFile('../bzip2.zip', 'w') as z:\n"
+             "    z.write('top.txt', compress_type=zipfile.ZIP_BZIP2)\n"
+             "    z.write('empty.txt')\n",
+             src);
+         sfx_test::WriteSelfExtractor("stub", dir + "/bzip2.zip", dir + "/bzip2");
+         return dir + "/bzip2";
+       },
+       [](ScriptedUi&) {}, SfxRunResult::Incomplete, 1},
+      {"an archive cut short",
+       [&] {
+         const std::string sfx = Build({"top.txt"});
+         WriteFile(sfx, ReadFile(sfx).substr(0, 4200));
+         return sfx;
+       },
+       [](ScriptedUi&) {}, SfxRunResult::CannotStart, 1},
+      {"a stub that carries no archive",
+       [&] {
+         WriteFile(dir + "/bare", std::string(4096, '\x01'));
+         return dir + "/bare";
+       },
+       [](ScriptedUi&) {}, SfxRunResult::CannotStart, 1},
+      {"a file that is not there", [&] { return dir + "/missing"; }, [](ScriptedUi&) {}, SfxRunResult::CannotStart, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SfxEventGlobals() = SfxEventState{};
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const std::string sfx = c.make();
+    ScriptedUi ui;
+    c.script(ui);
+    const int result = Run(sfx, ui);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(SfxExitStatus(result), c.status);
+    EXPECT_EQ(ui.failures.empty(), c.result != SfxRunResult::Incomplete) << "the failed members are shown";
+  }
+  EXPECT_EQ(SfxExitStatus(-1), 0) << "the dialog closed before any run";
 }
 
 // A dialog that cuts the archive short after the first member, as a file shrinking under the run.

@@ -6,6 +6,7 @@ for the end-to-end tests: where a widget is on the screen (to click it) and what
                                          centre "X Y"
   accessible.py labels APP               the texts of the showing labels, one a line
   accessible.py column APP LIST HEADER   the texts of one column of the list named LIST, row by row
+                                         (of the first such list that has that column)
   accessible.py shows  APP ROLE NAME     true if such a widget shows now, false if not (no wait)
   accessible.py cell   APP LIST TEXT     waits until a cell of that list reads TEXT; prints its centre
   accessible.py texts  APP ROLE          the texts the showing widgets of that role hold ("text"), one a line
@@ -99,23 +100,27 @@ def centre(node):
     return extents.x + extents.width // 2, extents.y + extents.height // 2
 
 
-def list_parts(app_name, list_name):
-    """The list's children are its column headers, then its cells row by row."""
+def lists_parts(app_name, list_name):
+    """Each showing list of that name as its column headers and its cells row by row, its children."""
     for role in ("tree", "table", "tree table"):
         for view in find(app_name, role, list_name):
             children = [view.get_child_at_index(i) for i in range(view.get_child_count())]
             heads = [c for c in children if c.get_role_name() == "table column header"]
             cells = [c for c in children if c.get_role_name() == "table cell"]
-            return heads, cells
-    return None, None
+            yield heads, cells
+
+
+def list_parts(app_name, list_name):
+    return next(lists_parts(app_name, list_name), (None, None))
 
 
 def column(app_name, list_name, header):
-    heads, cells = list_parts(app_name, list_name)
-    names = [head.get_name() for head in heads or []]
-    if header not in names:
-        return None
-    return [cell.get_name() for cell in cells[names.index(header)::len(names)]]
+    # Lists a program leaves unnamed are told apart by their columns.
+    for heads, cells in lists_parts(app_name, list_name):
+        names = [head.get_name() for head in heads]
+        if header in names:
+            return [cell.get_name() for cell in cells[names.index(header)::len(names)]]
+    return None
 
 
 def cell(app_name, list_name, text):

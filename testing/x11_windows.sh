@@ -16,6 +16,15 @@ wait_window() {
   return 1
 }
 
+# Gives the window the keyboard and waits until it has it: activated where a window manager runs,
+# else focused directly. Says so and is false when neither can be done, so that no key goes elsewhere.
+focus_window() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || {
+    echo "FAIL: the window $1 cannot be given the keyboard" >&2
+    return 1
+  }
+}
+
 # Evaluates the condition (a command line) until it holds, for up to SECONDS (30 unless given); false
 # if it never did. Every wait of the tests is one of these, never a pause for a step to land.
 wait_until() {

@@ -16,8 +16,7 @@
 #include "wizard/wizard_verdicts.h"
 
 CPickUnZipFolderName::CPickUnZipFolderName(QWidget* parent) : CMyResizePropPage(WizardPage::PickUnZipFolder, parent) {
-  if (!IsScheduledRun())
-    m_folder = QString::fromStdString(parvel_ui::GetProfileString(kWizardSettings, "PickFolderName"));
+  if (!IsScheduledRun()) m_folder = QString::fromStdString(kUnZipFolderSetting.Read(parvel_ui::ProfileKey()));
 
   auto* label = new CTransparentStatic(tr("UnZIP to folder:"), this);
   m_folderBox = new CMyHistoryComboBoxExtended(this);
@@ -48,7 +47,7 @@ CPickUnZipFolderName::CPickUnZipFolderName(QWidget* parent) : CMyResizePropPage(
 
 CPickUnZipFolderName::~CPickUnZipFolderName() {
   if (IsScheduledRun()) return;
-  parvel_ui::WriteProfileString(kWizardSettings, "PickFolderName", m_folder.toStdString());
+  kUnZipFolderSetting.Write(parvel_ui::ProfileKey(), m_folder.toStdString());
   if (!m_folder.isEmpty()) m_folderBox->AddToHistory(m_folder, true);
 }
 

@@ -24,7 +24,7 @@ CPickZipFileName::CPickZipFileName(const std::string& commandLineArchive, QWidge
   KelvaskJobRecord& job = WizardJob();
   job.m_strZipFileName.clear();
   if (!IsScheduledRun()) {
-    m_pickFolderState = parvel_ui::GetProfileInt(kWizardSettings, "PickFolderChkBx", 1);
+    m_pickFolderState = kPickFolderSetting.Read(parvel_ui::ProfileKey());
     job.m_strZipFileName = commandLineArchive;
   }
 
@@ -76,7 +76,7 @@ CPickZipFileName::CPickZipFileName(const std::string& commandLineArchive, QWidge
 }
 
 CPickZipFileName::~CPickZipFileName() {
-  if (!IsScheduledRun()) parvel_ui::WriteProfileInt(kWizardSettings, "PickFolderChkBx", m_pickFolderState);
+  if (!IsScheduledRun()) kPickFolderSetting.Write(parvel_ui::ProfileKey(), m_pickFolderState);
   if (!WizardJob().m_strZipFileName.empty() && !IsScheduledRun())
     m_name->AddToHistory(QString::fromStdString(WizardJob().m_strZipFileName), true);
 }

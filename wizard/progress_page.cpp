@@ -52,7 +52,7 @@ WizardAddChoices ChosenAddOptions() {
 
 WizardShell& WizardShellHooks() {
   static WizardShell shell{
-      CUtilityKit::GetModulePath(nullptr, "Skins"),
+      {},
       [](const std::string& path) { return CUtilityKit::OpenInShell(path.c_str(), false); },
       [](const std::string& program) { return CUtilityKit::LaunchProgram(program.c_str(), nullptr, nullptr); },
       [](const std::string& file, const std::string& subject) {

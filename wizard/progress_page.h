@@ -16,7 +16,7 @@ class QProgressBar;
 
 // What the page starts outside itself; tests put recorders here.
 struct WizardShell {
-  std::string skinsFolder;                                // the suite's Skins folder
+  std::string skinsFolder;                                // where the stubs are; empty: the program's "Skins"
   std::function<bool(const std::string& path)> open;      // a document or folder in its application
   std::function<bool(const std::string& program)> start;  // a program of ours, without parameters
   std::function<int(const std::string& file, const std::string& subject)> mail;

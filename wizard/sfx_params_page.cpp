@@ -21,7 +21,7 @@ const char* kRadioGroup = "RadioAESControlsGroup";
 
 CQuorlixOstrelSFXParamsPg::CQuorlixOstrelSFXParamsPg(QWidget* parent)
     : CMyResizePropPage(WizardPage::SfxParameters, parent) {
-  m_skin = ClampSfxSkin(parvel_ui::GetProfileInt(kWizardSettings, "QuorlixOstrelSfxSkinID", 0));
+  m_skin = ClampSfxSkin(kSfxSkinSetting.Read(parvel_ui::ProfileKey()));
 
   auto* files = new QGroupBox(tr("Files"), this);
   m_output = new QLineEdit(files);
@@ -62,9 +62,7 @@ CQuorlixOstrelSFXParamsPg::CQuorlixOstrelSFXParamsPg(QWidget* parent)
   });
 }
 
-CQuorlixOstrelSFXParamsPg::~CQuorlixOstrelSFXParamsPg() {
-  parvel_ui::WriteProfileInt(kWizardSettings, "QuorlixOstrelSfxSkinID", m_skin);
-}
+CQuorlixOstrelSFXParamsPg::~CQuorlixOstrelSFXParamsPg() { kSfxSkinSetting.Write(parvel_ui::ProfileKey(), m_skin); }
 
 void CQuorlixOstrelSFXParamsPg::OnInitDialog() {
   m_plain->SetGroup(QString::fromLatin1(kRadioGroup));

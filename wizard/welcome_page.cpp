@@ -25,9 +25,10 @@ CWizardWelcomePg::CWizardWelcomePg(CMyResizePropSheet* sheet, QWidget* parent)
   Q_UNUSED(sheet);
   KelvaskJobRecord& job = WizardJob();
   if (job.m_nOperation == WizardOperation::None) {
-    m_skinColour = parvel_ui::GetProfileInt(kWizardSettings, "CurrentWizardSkinColor", 0);
-    job.m_nOperation = parvel_ui::GetProfileInt(kWizardSettings, "WizardOperationRdButon", 0);
-    job.m_bMonitoring = parvel_ui::GetProfileInt(kWizardSettings, "WizardTaskMonitoring", 0);
+    const std::string key = parvel_ui::ProfileKey();
+    m_skinColour = kSkinColourSetting.Read(key);
+    job.m_nOperation = kOperationSetting.Read(key);
+    job.m_bMonitoring = kMonitoringSetting.Read(key);
   }
 
   m_title = new CTransparentStatic(QString(), this);
@@ -73,9 +74,10 @@ CWizardWelcomePg::CWizardWelcomePg(CMyResizePropSheet* sheet, QWidget* parent)
 
 CWizardWelcomePg::~CWizardWelcomePg() {
   if (IsScheduledRun()) return;
-  parvel_ui::WriteProfileInt(kWizardSettings, "CurrentWizardSkinColor", m_skinColour);
-  parvel_ui::WriteProfileInt(kWizardSettings, "WizardOperationRdButon", WizardJob().m_nOperation);
-  parvel_ui::WriteProfileInt(kWizardSettings, "WizardTaskMonitoring", WizardJob().m_bMonitoring);
+  const std::string key = parvel_ui::ProfileKey();
+  kSkinColourSetting.Write(key, m_skinColour);
+  kOperationSetting.Write(key, WizardJob().m_nOperation);
+  kMonitoringSetting.Write(key, WizardJob().m_bMonitoring);
 }
 
 CImageButton* CWizardWelcomePg::OperationButton(int operation) const {

@@ -24,7 +24,7 @@ fail() {
 }
 # Keys go to the window that has the focus; without a window manager the newest window is given it.
 keys() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  focus_window "$1" || exit 1
   shift
   xdotool "$@"
 }
@@ -76,7 +76,7 @@ case "$listing" in
   *docs/two.bin*) echo "ok: the archive holds the chosen file" ;;
   *) echo "FAIL: the archive lists: $listing" >&2; exit 1 ;;
 esac
-if unzip -Z1 "$work/made.zip" | grep -q one.txt; then
+if grep -q one.txt <<<"$(unzip -Z1 "$work/made.zip")"; then
   echo "FAIL: a file that was not chosen was added" >&2
   exit 1
 fi
@@ -108,7 +108,7 @@ case "$listing" in
   *" my src/one.txt"*" my src/inner/two.txt"*|*" my src/inner/two.txt"*" my src/one.txt"*) ;;
   *) echo "FAIL: the relative archive lists: $listing" >&2; exit 1 ;;
 esac
-if unzip -Z1 "$work/relative.zip" | grep -q "${work#/}"; then
+if grep -q "${work#/}" <<<"$(unzip -Z1 "$work/relative.zip")"; then
   echo "FAIL: the folder was stored with its full path" >&2
   exit 1
 fi

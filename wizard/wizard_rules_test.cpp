@@ -177,12 +177,10 @@ TEST(WizardProposals, NamesFollowTheirRules) {
   EXPECT_EQ(DefaultUnZipFolder("/data/Backup.zip"), std::string(getenv("HOME")) + "/Backup/");
 }
 
-TEST(WizardProposals, SkinIndexAndStubFile) {
+TEST(WizardProposals, SkinIndex) {
   EXPECT_EQ(ClampSfxSkin(3), 3);
   EXPECT_EQ(ClampSfxSkin(5), 0);
   EXPECT_EQ(ClampSfxSkin(-1), 0);
-  EXPECT_EQ(SfxStubPath("/suite/Skins/", "Corvane"), "/suite/Skins/ParvelOstrelSFXStub[Corvane].bin");
-  EXPECT_EQ(SfxStubPath("/suite/Skins", ""), "/suite/Skins/ParvelOstrelSFXStub[].bin");
 }
 
 TEST(WizardCommandLine, WordsAndPathsInOrder) {

@@ -84,12 +84,11 @@ void CMyResizePropPage::mouseMoveEvent(QMouseEvent* event) {
 }
 
 CMyResizePropSheet::CMyResizePropSheet(const QString& caption, const QString& section, int startPage, QWidget* parent)
-    : QDialog(parent), m_section(section), m_colours(SheetSchemeColours(0)) {
+    : QDialog(parent), m_section(section.toStdString()), m_colours(SheetSchemeColours(0)) {
   setWindowTitle(caption);
   setObjectName(QStringLiteral("wizardSheet"));
   m_startPage = startPage;
-  if (!section.isEmpty() && startPage == -1)
-    m_startPage = parvel_ui::GetProfileInt(section.toStdString(), "CurrentPageIndx", 0);
+  if (!m_section.empty() && startPage == -1) m_startPage = SheetPageSetting(m_section).Read(parvel_ui::ProfileKey());
 
   m_stack = new QStackedWidget(this);
   m_back = new CImageButton(tr("<Back"), this);
@@ -254,8 +253,7 @@ void CMyResizePropSheet::reject() {
 
 int CMyResizePropSheet::DoModal() {
   const int result = exec();
-  if (!m_section.isEmpty())
-    parvel_ui::WriteProfileInt(m_section.toStdString(), "CurrentPageIndx", std::max(m_active, 0));
+  if (!m_section.empty()) SheetPageSetting(m_section).Write(parvel_ui::ProfileKey(), std::max(m_active, 0));
   return result;
 }
 

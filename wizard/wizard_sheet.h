@@ -11,7 +11,10 @@
 #include <QWidget>
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "common/settings_binding.h"
 
 class CImageButton;
 class CMyResizePropSheet;
@@ -59,6 +62,9 @@ class CMyResizePropPage : public QWidget {
   CMyResizePropSheet* m_sheet = nullptr;
   bool m_initialised = false;
 };
+
+// Where a sheet with a section of the profile keeps the index of its last active page.
+constexpr NumberSetting SheetPageSetting(std::string_view section) { return {section, "CurrentPageIndx", 0}; }
 
 class CMyResizePropSheet : public QDialog {
   Q_OBJECT
@@ -131,7 +137,7 @@ class CMyResizePropSheet : public QDialog {
   CImageButton* m_next;
   CImageButton* m_cancel;
   CImageButton* m_help;
-  QString m_section;
+  std::string m_section;
   QString m_bannerText;
   QFont m_bannerFont;
   QString m_helpFile;

@@ -121,7 +121,3 @@ Verdict JudgeUnZipFolder(const std::string& text) {
 }
 
 int ClampSfxSkin(int index) { return index >= 0 && index < kSfxSkinCount ? index : 0; }
-
-std::string SfxStubPath(const std::string& skinsFolder, std::string_view tag) {
-  return WithoutOneTrailingSeparator(skinsFolder) + "/ParvelOstrelSFXStub[" + std::string(tag) + "].bin";
-}

@@ -68,5 +68,3 @@ inline constexpr SfxSkinRow kSfxSkins[] = {{"Default [No Skin]", ""},
 inline constexpr int kSfxSkinCount = 5;
 // A stored skin index outside 0..4 counts as 0.
 int ClampSfxSkin(int index);
-// The stub file of a skin tag in the suite's Skins folder.
-std::string SfxStubPath(const std::string& skinsFolder, std::string_view tag);

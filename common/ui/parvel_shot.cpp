@@ -269,7 +269,7 @@ std::unique_ptr<QWidget> Encryption(bool locked) {
 // The file and folder dialogs open on the source tree's top folder, which every machine has.
 std::unique_ptr<QWidget> AddFiles(bool expanded) {
   static COptionsStore options;
-  parvel_ui::WriteProfileInt("Settings", "AddFilesDlgExpansion", expanded ? 1 : 0);
+  kAddFilesExpansion.Write(parvel_ui::ProfileKey(), expanded ? 1 : 0);
   auto dialog = std::make_unique<CXTAddFilesDialog>("Add to ZIP");
   dialog->SetCaption("Add Files to Backup.zip");
   dialog->SetInitialFolder(PARVEL_SOURCE_DIR, true);
@@ -411,7 +411,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "parvel_shot: cannot make a scratch settings folder\n");
     return 1;
   }
-  if (args.size() == 4) parvel_ui::WriteProfileInt("Settings\\OptionsPanels", "CurrentWinXPThemeUsed", args[3].toInt());
+  if (args.size() == 4) kThemeSetting.Write(parvel_ui::ProfileKey(), args[3].toInt());
 
   int result = 0;
   {

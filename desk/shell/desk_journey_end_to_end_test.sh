@@ -43,15 +43,18 @@ keys_to() {
   local window
   window=$(wait_window "$1") || fail "no window titled like $1"
   shift
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  focus_window "$window" || fail "keys $* found no window to take them"
   xdotool key --delay 80 "$@"
 }
 type_to() {
   local window
   window=$(wait_window "$1") || fail "no window titled like $1"
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  focus_window "$window" || fail "no window to type $2 into"
   xdotool type --delay 15 "$2"
 }
+# The names an archive holds, one a line; read whole before they are searched, since a reader that stops
+# early would end the lister with SIGPIPE and fail the pipe (pipefail) even where the name is there.
+members() { unzip -Z1 "$1" 2>/dev/null; }
 # The texts of the member list's Name column, row by row, and the first after the up row.
 names() { "$accessible" column "$app" members Name; }
 first_name() { names | grep -v -x -F '<..UP>' | head -n 1; }
@@ -63,6 +66,11 @@ box_text() {
   wait_window 'Parvel Ostrel - Alert!' >/dev/null || fail "no message box"
   wait_for '[ -n "$(ACCESSIBLE_WINDOW= "$accessible" labels "$app")" ]' "the message box shows no text"
   ACCESSIBLE_WINDOW= "$accessible" labels "$app" | tr '\n' ' '
+}
+# The tip of the day shows at every start, until the user turns it off; Escape closes it.
+close_tip() {
+  keys_to 'Tip of the day' Escape
+  window_gone 'Tip of the day' || fail "the tip of the day stayed open"
 }
 close_box() {
   keys_to 'Parvel Ostrel - Alert!' Return
@@ -97,8 +105,8 @@ keys_to '^Add Files to' alt+n
 type_to '^Add Files to' '"pictures" "readings" "zebra.txt"'
 keys_to '^Add Files to' Return
 window_gone '^Add Files to' || fail "the add-files dialog stayed open"
-wait_for 'unzip -Z1 "$work/journey.zip" 2>/dev/null | grep -q "src/pictures/holidays/beach.txt"' "the folder was not added"
-unzip -Z1 "$work/journey.zip" | grep -q "zebra.txt" || fail "the file was not added"
+wait_for 'grep -q "src/pictures/holidays/beach.txt" <<<"$(members "$work/journey.zip")"' "the folder was not added"
+grep -q "zebra.txt" <<<"$(members "$work/journey.zip")" || fail "the file was not added"
 wait_window 'journey\.zip' >/dev/null || fail "the new archive has no window"
 echo "ok: a new archive with a folder and a file added"
 
@@ -148,8 +156,8 @@ keys_to 'journey\.zip' ctrl+d
 said=$(box_text)
 echo "$said" | grep -q "delete" || fail "Ctrl+D asks no question: $said"
 close_box
-wait_for '! unzip -Z1 "$work/journey.zip" | grep -q zebra.txt' "the member was not deleted"
-unzip -Z1 "$work/journey.zip" | grep -q "src/readings/book.txt" || fail "more than the member was deleted"
+wait_for '! grep -q zebra.txt <<<"$(members "$work/journey.zip")"' "the member was not deleted"
+grep -q "src/readings/book.txt" <<<"$(members "$work/journey.zip")" || fail "more than the member was deleted"
 wait_for '! names | grep -q -x -F zebra.txt' "the list still shows the member deleted"
 echo "ok: a member deleted"
 
@@ -170,6 +178,8 @@ head -c 40000 "$work/whole.tar" > "$work/cut.tar"
 timeout 20 "$suite/ParvelDesk" "$work/cut.tar" || fail "the start with cut.tar did not hand it over"
 said=$(box_text)
 echo "$said" | grep -q -F cut.tar || fail "the box does not name cut.tar: $said"
+# The box's own words speak of ZIP files; its reason is the TAR reader's.
+! echo "${said#*Reason}" | grep -q -i 'zip' || fail "the box about a TAR gives a ZIP kit's reason: $said"
 close_box
 wait_for 'titles | grep -q "^Parvel Quendar v10 - \[.*journey\.zip\]$"' \
   "the failed open left another tab in front: $(titles | grep '^Parvel Quendar v10')"
@@ -189,9 +199,7 @@ printf 'only words\n' > "$work/notes.zip"
 for bad in cut.zip notes.zip; do
   "$suite/ParvelDesk" "$work/$bad" &
   desk_pid=$!
-  # The tip of the day comes first at every start, until the user turns it off.
-  wait_for 'titles | grep -q -e "Tip of the day" -e "Parvel Ostrel - Alert!"' "the start with $bad shows nothing"
-  if titles | grep -q "Tip of the day"; then keys_to 'Tip of the day' Escape; fi
+  close_tip
   said=$(box_text)
   echo "$said" | grep -q -F "$bad" || fail "the box does not name $bad: $said"
   echo "$said" | grep -q "The Following Error has been reported: [A-Za-z]" || fail "the box gives no reason: $said"
@@ -208,7 +216,7 @@ done
 # selected, and Return twice makes it. A cancel of the first dialog leaves nothing behind.
 "$suite/ParvelDesk" "$work/src/readings" 1 &
 desk_pid=$!
-keys_to 'Tip of the day' Escape
+close_tip
 keys_to 'Create New ZIP File' Escape
 window_gone 'Create New ZIP File' || fail "Escape did not close the new-archive dialog"
 # The same command while the program runs: the request goes to it. The program takes it up once it is
@@ -221,7 +229,7 @@ echo "ok: zipping an item, cancelled at the name: nothing made"
 keys_to 'Create New ZIP File' Return
 keys_to '^Add Files to' Return
 # A new profile's add keeps full paths.
-wait_for 'unzip -Z1 "$work/src/zebra.zip" 2>/dev/null | grep -qx "${work#/}/src/zebra.txt"' "the item was not zipped beside itself"
+wait_for 'grep -qx "${work#/}/src/zebra.txt" <<<"$(members "$work/src/zebra.zip")"' "the item was not zipped beside itself"
 wait_window 'zebra\.zip' >/dev/null || fail "the item's new archive has no window"
 echo "ok: zipping an item from the file manager's menu: named beside it, the item added"
 keys_to 'zebra\.zip' ctrl+q
@@ -238,8 +246,7 @@ holder=$!
 wait_for '! flock -n "$lock" true' "the stand-in holds no lock"
 "$suite/ParvelDesk" "$work/journey.zip" &
 desk_pid=$!
-wait_for 'titles | grep -q -e "Tip of the day" -e "journey\.zip"' "the start beside a silent holder shows nothing"
-if titles | grep -q "Tip of the day"; then keys_to 'Tip of the day' Escape; fi
+close_tip
 wait_window 'journey\.zip' >/dev/null || fail "the start beside a silent holder opened no archive"
 timeout 20 "$suite/ParvelDesk" "$work/src/zebra.zip" || fail "the start after it did not hand its archive over"
 wait_for 'titles | grep -q "zebra\.zip"' "the handed-over archive has no window in the running program"
@@ -275,8 +282,7 @@ add_folders() {
 }
 "$suite/ParvelDesk" &
 desk_pid=$!
-wait_for 'titles | grep -q -e "Tip of the day" -e "^Parvel Quendar v10"' "the start shows nothing"
-if titles | grep -q "Tip of the day"; then keys_to 'Tip of the day' Escape; fi
+close_tip
 # Two folders, each with a file of one name, and a folder inside one of them.
 mkdir -p "$work/two/docs/sub" "$work/two/more"
 printf 'in docs\n' > "$work/two/docs/doc1.txt"
@@ -285,17 +291,19 @@ printf 'deeper\n' > "$work/two/docs/sub/deep.txt"
 stored=${work#/}/two
 new_archive T "$work/folders"
 add_folders "$work/two" '"docs" "more"'
-wait_for 'tar -tf "$work/folders.tar" 2>/dev/null | grep -qx "$stored/docs/sub/deep.txt"' "New TAR stored no folders"
+wait_for 'grep -qx "$stored/docs/sub/deep.txt" <<<"$(tar -tf "$work/folders.tar" 2>/dev/null)"' "New TAR stored no folders"
+listing=$(tar -tf "$work/folders.tar") || fail "tar cannot list the new TAR"
 for name in docs/doc1.txt more/doc1.txt; do
-  tar -tf "$work/folders.tar" | grep -qx "$stored/$name" || fail "New TAR lacks $name: $(tar -tf "$work/folders.tar" | tr '\n' ' ')"
+  grep -qx "$stored/$name" <<<"$listing" || fail "New TAR lacks $name: $(tr '\n' ' ' <<<"$listing")"
 done
 wait_window 'folders\.tar' >/dev/null || fail "the new TAR archive has no window"
 echo "ok: New TAR took two folders, each file under its folder's name"
 new_archive L "$work/folders"
 add_folders "$work/two" '"docs" "more"'
-wait_for 'lha l "$work/folders.lzh" 2>/dev/null | grep -q "$stored/docs/sub/deep.txt"' "New LZH stored no folders"
+wait_for 'grep -q "$stored/docs/sub/deep.txt" <<<"$(lha l "$work/folders.lzh" 2>/dev/null)"' "New LZH stored no folders"
+listing=$(lha l "$work/folders.lzh") || fail "lha cannot list the new LZH"
 for name in docs/doc1.txt more/doc1.txt; do
-  lha l "$work/folders.lzh" | grep -q " $stored/$name\$" || fail "New LZH lacks $name: $(lha l "$work/folders.lzh")"
+  grep -q " $stored/$name\$" <<<"$listing" || fail "New LZH lacks $name: $listing"
 done
 wait_window 'folders\.lzh' >/dev/null || fail "the new LZH archive has no window"
 # Down to the folder that holds a folder entry: the folder shows as a folder, as the up row does.

@@ -40,7 +40,7 @@ click_named "$app" "menu item" File && click_named "$app" "menu item" "ZIP Http"
 dialog=$(wait_window 'HTTP Download ZIP') || { echo "FAIL: the HTTP download dialog did not open" >&2; exit 1; }
 echo "ok: File, ZIP Http, Download ZIP File opens the dialog"
 
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+focus_window "$dialog" || exit 1
 xdotool type --delay 20 "http://127.0.0.1:$port/static/web-archive.zip"
 xdotool key Return
 downloaded="$HOME/Downloads/My HTTP Downloads/web-archive.zip"

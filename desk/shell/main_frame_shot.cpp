@@ -1,10 +1,10 @@
-// parvel_main_frame_shot ARCHIVE PNG [--theme ID] [--menu TITLE[/SUBMENU]]: the main frame with one
+// parvel_main_frame_shot ARCHIVE PNG [--theme ID] [--menu TITLE[/SUBMENU]] [--size WxH]: the main frame with one
 // archive open, under the offscreen platform, written to a PNG so that it can be looked at. Settings go
 // to a scratch folder. With "-" for the archive the frame shows its start page and its panes instead;
 // with "file-browser" the picture is the file-browser pane alone, on the suite folder. "--menu" opens a
 // menu of the menu bar (and one of its submenus) over the frame, the sample archive and ARCHIVE in the
 // history of opened archives. "--options PAGE PNG" renders the Options dialog on a page (0-7) over the
-// main frame.
+// main frame. "--size" gives the frame's size (1100x680 unless given), as on a small screen.
 #include <QApplication>
 #include <QDockWidget>
 #include <QEventLoop>
@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   const QStringList args = QApplication::arguments().mid(1);
   const bool options = args.size() == 3 && args[0] == "--options";
   QString theme, menuPath;
+  QSize size(1100, 680);
   bool usable = options || args.size() >= 2;
   for (int i = 2; !options && i < args.size(); i += 2) {
     if (i + 1 >= args.size())
@@ -93,13 +94,16 @@ int main(int argc, char** argv) {
       theme = args[i + 1];
     else if (args[i] == "--menu")
       menuPath = args[i + 1];
+    else if (const QStringList wh = args[i + 1].split('x'); args[i] == "--size" && wh.size() == 2)
+      size = QSize(wh[0].toInt(), wh[1].toInt());
     else
       usable = false;
   }
   if (!usable) {
     std::fprintf(
         stderr,
-        "usage: parvel_main_frame_shot ARCHIVE PNG [--theme ID] [--menu TITLE[/SUBMENU]] | --options PAGE PNG\n");
+        "usage: parvel_main_frame_shot ARCHIVE PNG [--theme ID] [--menu TITLE[/SUBMENU]] [--size WxH] | --options PAGE "
+        "PNG\n");
     return 2;
   }
   const EngineBinding engine = LoadArchiveEngine(PARVEL_SUITE_DIR "/libParvelEngine.so", nullptr);
@@ -119,7 +123,7 @@ int main(int argc, char** argv) {
     frame.SetProgramFolder(PARVEL_SUITE_DIR);
     frame.Create();
     if (!theme.isEmpty()) frame.ApplyTheme(theme.toInt());
-    frame.resize(1100, 680);
+    frame.resize(size);
     frame.show();
     QWidget* shown = &frame;
     std::unique_ptr<COptionsDialog> dialog;

@@ -42,7 +42,8 @@ open_options
 # "Prompt on View File Command" on the General page, then OK.
 click_or_fail "push button" "Prompt on View File Command"
 close_options OK
-if [ "$(stored PromptDialogOptions PromptOnViewCommand)" != "dword:00000000" ]; then
+# The settings are written once the dialog has gone: wait for them.
+if ! wait_until '[ "$(stored PromptDialogOptions PromptOnViewCommand)" = "dword:00000000" ]' 10; then
   echo "FAIL: the prompt option was not saved off (got '$(stored PromptDialogOptions PromptOnViewCommand)')" >&2
   exit 1
 fi
@@ -63,5 +64,6 @@ fi
 echo "ok: Cancel closed the dialog without a change"
 
 kill "$desk_pid"
+# Ended by the signal, so its status says nothing.
 wait "$desk_pid" 2>/dev/null || true
 desk_pid=

@@ -136,16 +136,6 @@ bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view i
   return false;
 }
 
-void CopyReaderStatistics(const ArchiveInfoRecord& from, ArchiveInfoRecord& to) {
-  to.lowestVersionMadeBy = from.lowestVersionMadeBy;
-  to.lowestVersionNeeded = from.lowestVersionNeeded;
-  to.fileCount = from.fileCount;
-  to.folderCount = from.folderCount;
-  to.totalUncompressedSize = from.totalUncompressedSize;
-  to.totalCompressedSize = from.totalCompressedSize;
-  to.encryptedCount = from.encryptedCount;
-}
-
 std::string RatioText(std::uint32_t perMille) {
   perMille = std::min<std::uint32_t>(perMille, 1000);
   char text[16];

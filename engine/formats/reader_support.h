@@ -50,10 +50,6 @@ std::string FormatUnixDateTime(std::int64_t seconds);
 bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view itemPath, bool recreateFolders,
                         bool recurse);
 
-// What a reader's information call hands on of its statistics: the two version fields, the counts of
-// files and folders, both totals and the encrypted count (type, path and the other counts stay).
-void CopyReaderStatistics(const ArchiveInfoRecord& from, ArchiveInfoRecord& to);
-
 // "%d.%d%%" of a per-mille value capped at 1000.
 std::string RatioText(std::uint32_t perMille);
 // A report text: the format's one "%s" filled with the item's name or path.

@@ -411,7 +411,8 @@ TEST(CabKit, ManyFoldersShareOnePoolAndKeepLittle) {
   ASSERT_TRUE(cabkit::Copy(*context, cab, NotifyChecked, &checked)) << cabkit::LastError(*context);
   EXPECT_EQ(checked.written, members.size());
   EXPECT_TRUE(checked.faults.empty()) << checked.faults.front();
-  EXPECT_LE(mostThreads, threadsBefore + kWorkers);
+  // A sanitizer's runtime may start a thread of its own meanwhile.
+  EXPECT_LE(mostThreads, threadsBefore + kWorkers + (parvel_test::kSanitized ? 1 : 0));
   if (!parvel_test::kSanitized) {
     EXPECT_LT(mostResident, residentBefore + 64 * 1024) << "KiB resident";
   }

@@ -1,8 +1,9 @@
 #include "platform/registry/registry_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -278,48 +279,38 @@ TEST(RegistryStore, ConcurrentWritersLoseNothing) {
   }
 }
 
-TEST(RegistryStore, ReadersAndKilledWritersNeverSeePartOfAFile) {
-  // Two large versions of one key; a writer child rewrites them in turn until it is killed.
+TEST(RegistryStore, ASaveReplacesTheFileSoThatAReaderOfTheOldOneReadsItWhole) {
+  // A reader that opened the file before a save still reads all of the text it opened, and the name
+  // then stands for another file: the save wrote a new one and renamed it over the old.
   const std::string key = std::string(kKey) + "\\Large";
-  const auto write_version = [&](Store& store, std::uint32_t version) {
-    return store.Update([&](Key& root) {
-      std::vector<std::string> path;
-      ParseUserKeyPath(key, path);
-      Key& node = MakeKey(root, path);
-      for (int i = 0; i < 5000; ++i)
-        node.SetValue("v" + std::to_string(i), Value::String(std::to_string(version) + std::string(40, 'x')));
-      node.SetValue("version", Value::Dword(version));
-      return kOk;
-    });
-  };
   Store store;
-  const auto setAsideBefore = SetAsideFiles(store);
-  ASSERT_EQ(write_version(store, 1), kOk);
-  const auto check = [&](const char* when) {
-    Value version;
-    ASSERT_EQ(store.GetValue(key, "version", &version), kOk) << when << ": " << store.ErrorText();
-    EXPECT_TRUE(version.number == 1 || version.number == 2) << when;
-    std::vector<std::string> names;
-    ASSERT_EQ(store.ValueNames(key, &names), kOk) << when;
-    EXPECT_EQ(names.size(), 5001u) << when;
-  };
-  for (int round = 0; round < 6; ++round) {
-    const pid_t writer = fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-      Store own;
-      for (std::uint32_t version = 2;; version = 3 - version) write_version(own, version);
-    }
-    // Read while it writes, then kill it at some point of a write.
-    for (int read = 0; read < 5 + round; ++read) check("while a writer writes");
-    usleep(static_cast<useconds_t>(1000 * round));
-    kill(writer, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(writer, &status, 0), writer);
-    check("after the writer was killed");
-  }
-  EXPECT_FALSE(TakeSetAsideNotice());
-  EXPECT_EQ(SetAsideFiles(store), setAsideBefore);
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(store.SetString(key, "v" + std::to_string(i), std::string(40, 'o')), kOk);
+  const std::string old = parvel_test::ReadFile(store.file());
+  const int reader = open(store.file().c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  struct stat opened {};
+  ASSERT_EQ(fstat(reader, &opened), 0);
+
+  ASSERT_EQ(store.SetString(key, "v0", "changed"), kOk);
+  std::string read(old.size() + 1, '\0');
+  const ssize_t got = pread(reader, read.data(), read.size(), 0);
+  close(reader);
+  ASSERT_GE(got, 0);
+  read.resize(static_cast<std::size_t>(got));
+  EXPECT_TRUE(read == old) << "what was opened before the save reads otherwise now (" << got << " bytes, " << old.size()
+                           << " before)";
+  struct stat named {};
+  ASSERT_EQ(stat(store.file().c_str(), &named), 0);
+  EXPECT_NE(named.st_ino, opened.st_ino);
+  EXPECT_EQ(named.st_mode & 0777, 0600u);
+
+  Value value;
+  ASSERT_EQ(Store().GetValue(key, "v0", &value), kOk);
+  EXPECT_EQ(value, Value::String("changed"));
+  // The new file's temporary name is gone with the rename.
+  const std::string folder = store.file().substr(0, store.file().rfind('/'));
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".registry.reg")) << entry.path();
 }
 
 TEST(RegistryStore, AFileThatOnlyGrewOrShrankIsReadAnew) {

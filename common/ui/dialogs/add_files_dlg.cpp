@@ -29,7 +29,6 @@ namespace {
 constexpr int kTemplateId = 3700;
 constexpr int IDS_DOS_NAMES_HEADLINE = 673;
 constexpr int IDS_DOS_NAMES_MESSAGE = 674;
-constexpr const char* kSettings = "Settings";
 
 const struct {
   const char* name;
@@ -49,7 +48,7 @@ CXTAddFilesDialog::CXTAddFilesDialog(const QString& caption, QWidget* parent)
                      {IDS_DOS_NAMES_MESSAGE,
                       "This Feature will convert selected File Names to 8.3 Old MsDos Format! Press Yes to "
                       "acknowledge and continue, Press No to disable the Feature!"}});
-  m_expanded = parvel_ui::GetProfileInt(kSettings, "AddFilesDlgExpansion", 0) != 0;
+  m_expanded = kAddFilesExpansion.Read(parvel_ui::ProfileKey()) != 0;
   SetResizable(true);
 
   m_model = new QFileSystemModel(this);
@@ -278,8 +277,9 @@ void CXTAddFilesDialog::accept() {
   m_actionIndex = m_action->currentIndex();
   m_levelIndex = m_level->currentIndex();
   m_recent->AddToHistory(QDir::toNativeSeparators(m_folder), true);
-  parvel_ui::WriteProfileInt(kSettings, "AttemptToUseEncryption", m_useEncryption ? 1 : 0);
-  parvel_ui::WriteProfileInt(kSettings, "AddFilesDlgExpansion", m_expanded ? 1 : 0);
-  parvel_ui::WriteProfileString(kSettings, "CurrentUnZipFolder", m_selection.folder.toStdString());
+  const std::string key = parvel_ui::ProfileKey();
+  kAddFilesEncryption.Write(key, m_useEncryption ? 1 : 0);
+  kAddFilesExpansion.Write(key, m_expanded ? 1 : 0);
+  kAddFilesFolder.Write(key, m_selection.folder.toStdString());
   CParvelOstrelGradientDlg::accept();
 }

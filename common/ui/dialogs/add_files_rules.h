@@ -8,6 +8,14 @@
 
 #include <span>
 
+#include "common/settings_binding.h"
+
+// What the dialog keeps in the program's settings: whether its options were shown, and the encryption
+// choice and folder of the last add.
+inline constexpr NumberSetting kAddFilesExpansion{"Settings", "AddFilesDlgExpansion", 0};
+inline constexpr NumberSetting kAddFilesEncryption{"Settings", "AttemptToUseEncryption", 0};
+inline constexpr TextSetting kAddFilesFolder{"Settings", "CurrentUnZipFolder", ""};
+
 struct AddFilesOptionRow {
   const char* text;
   int value;

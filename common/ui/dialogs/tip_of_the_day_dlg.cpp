@@ -99,9 +99,7 @@ class CParvelOstrelSpecialTipOfTheDay::TipPanel : public QWidget {
   QFont text_;
 };
 
-bool CParvelOstrelSpecialTipOfTheDay::ShowsAtStartUp() {
-  return parvel_ui::GetProfileInt(kTipSection, "StartUp", 0) == 0;
-}
+bool CParvelOstrelSpecialTipOfTheDay::ShowsAtStartUp() { return kTipStartUp.Read(parvel_ui::ProfileKey()) == 0; }
 
 CParvelOstrelSpecialTipOfTheDay::CParvelOstrelSpecialTipOfTheDay(const QString& tipsFile, QWidget* parent)
     : CParvelOstrelGradientDlg(kTipTemplate, parent) {
@@ -109,7 +107,7 @@ CParvelOstrelSpecialTipOfTheDay::CParvelOstrelSpecialTipOfTheDay(const QString& 
   SetTipsFileName(tipsFile);
   m_heading = CStringTable::Load(kHeadingId);
   m_showAtStartUp = ShowsAtStartUp();
-  long offset = parvel_ui::GetProfileInt(kTipSection, "FilePos", 0);
+  long offset = kTipFilePos.Read(parvel_ui::ProfileKey());
 
   m_title = new CLabelCtrl;
   m_title->setObjectName("title");
@@ -143,8 +141,8 @@ CParvelOstrelSpecialTipOfTheDay::CParvelOstrelSpecialTipOfTheDay(const QString& 
     return;
   }
   const std::string stamp = m_reader.Stamp();
-  if (parvel_ui::GetProfileString(kTipSection, "TimeStamp") != stamp) {
-    parvel_ui::WriteProfileString(kTipSection, "TimeStamp", stamp);
+  if (kTipTimeStamp.Read(parvel_ui::ProfileKey()) != stamp) {
+    kTipTimeStamp.Write(parvel_ui::ProfileKey(), stamp);
     offset = 0;
   }
   if (!m_reader.Seek(offset)) {
@@ -155,7 +153,7 @@ CParvelOstrelSpecialTipOfTheDay::CParvelOstrelSpecialTipOfTheDay(const QString& 
 }
 
 CParvelOstrelSpecialTipOfTheDay::~CParvelOstrelSpecialTipOfTheDay() {
-  if (m_reader.IsOpen()) parvel_ui::WriteProfileInt(kTipSection, "FilePos", static_cast<int>(m_reader.Offset()));
+  if (m_reader.IsOpen()) kTipFilePos.Write(parvel_ui::ProfileKey(), static_cast<int>(m_reader.Offset()));
   StoreStartUp();
 }
 
@@ -190,5 +188,5 @@ void CParvelOstrelSpecialTipOfTheDay::accept() {
 }
 
 void CParvelOstrelSpecialTipOfTheDay::StoreStartUp() const {
-  parvel_ui::WriteProfileInt(kTipSection, "StartUp", m_showAtStartUp ? 0 : 1);
+  kTipStartUp.Write(parvel_ui::ProfileKey(), m_showAtStartUp ? 0 : 1);
 }

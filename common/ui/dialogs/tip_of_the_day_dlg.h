@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "common/settings_binding.h"
 #include "common/ui/dialogs/tips_reader.h"
 #include "common/ui/widgets/gradient_dialog.h"
 
@@ -15,6 +16,9 @@ class QWidget;
 
 constexpr const char* kTipsFileName = "ParvelOstrelQenHintsAndTipsFile.txt";
 constexpr const char* kTipSection = "Tip";
+inline constexpr NumberSetting kTipStartUp{kTipSection, "StartUp", 0};
+inline constexpr NumberSetting kTipFilePos{kTipSection, "FilePos", 0};
+inline constexpr TextSetting kTipTimeStamp{kTipSection, "TimeStamp", ""};
 
 class CParvelOstrelSpecialTipOfTheDay : public CParvelOstrelGradientDlg {
   Q_OBJECT

@@ -66,8 +66,8 @@ CWarnMessageBoxOnOff::CWarnMessageBoxOnOff(int headlineId, int messageId, const 
       m_numberArgument(numberArgument),
       m_locked(locked),
       m_messageArgument(messageArgument),
-      m_valueName(valueName) {
-  m_switchedOff = IsSwitchedOffValue(parvel_ui::GetProfileInt(kWarningBoxesSection, valueName.toStdString(), 0));
+      m_valueName(valueName.toStdString()) {
+  m_switchedOff = IsSwitchedOffValue(SwitchedOffSetting(m_valueName).Read(parvel_ui::ProfileKey()));
 
   m_icon = new QLabel;
   m_icon->setObjectName("icon");
@@ -173,6 +173,6 @@ void CWarnMessageBoxOnOff::OnInitDialog() {
 
 void CWarnMessageBoxOnOff::OnYes() {
   m_switchedOff = m_check->GetCheck() == 1;
-  parvel_ui::WriteProfileInt(kWarningBoxesSection, m_valueName.toStdString(), m_switchedOff ? 1 : 0);
+  SwitchedOffSetting(m_valueName).Write(parvel_ui::ProfileKey(), m_switchedOff ? 1 : 0);
   accept();
 }

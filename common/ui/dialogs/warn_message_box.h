@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <string>
+
 #include "common/ui/widgets/gradient_dialog.h"
 
 class CImageButton;
@@ -47,7 +49,7 @@ class CWarnMessageBoxOnOff : public CParvelOstrelGradientDlg {
   bool m_switchedOff = false;
   QString m_messageArgument;
   QString m_detailArgument;
-  QString m_valueName;
+  std::string m_valueName;
 
   QLabel* m_icon;
   CTransparentStatic* m_headline;

@@ -4,8 +4,14 @@
 
 #include <QString>
 
+#include <string_view>
+
+#include "common/settings_binding.h"
+
 // Section of the program's settings that holds one DWORD per box; 1 switches the box off.
 constexpr const char* kWarningBoxesSection = "Settings\\WarningMessageBoxes";
+// The value of the box with that value name.
+constexpr NumberSetting SwitchedOffSetting(std::string_view valueName) { return {kWarningBoxesSection, valueName, 0}; }
 
 constexpr bool IsSwitchedOffValue(int stored) { return stored == 1; }
 

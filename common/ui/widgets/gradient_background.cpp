@@ -13,7 +13,7 @@ using parvel_ui::SysColour;
 using parvel_ui::ToQColor;
 
 void CGradientBackground::LoadThemeColours() {
-  m_theme = parvel_ui::GetProfileInt(kThemeSection, kThemeValue, 0);
+  m_theme = kThemeSetting.Read(parvel_ui::ProfileKey());
   m_colours = ComputeThemeColours(m_theme, parvel_ui::CurrentColourScheme(), GetSysColour(SysColour::BtnFace),
                                   GetSysColour(SysColour::Window), m_colours);
 }

@@ -2,6 +2,8 @@
 // "CurrentWinXPThemeUsed" and the vertical gradient painted from them.
 #pragma once
 
+#include "common/options_store.h"
+#include "common/settings_binding.h"
 #include "common/ui/looks/theme_colours.h"
 
 class QPainter;
@@ -24,5 +26,4 @@ class CGradientBackground {
 };
 
 // Where the theme number is kept.
-constexpr const char* kThemeSection = "Settings\\OptionsPanels";
-constexpr const char* kThemeValue = "CurrentWinXPThemeUsed";
+inline constexpr NumberSetting kThemeSetting{"Settings\\OptionsPanels", COptionsStore::kThemeValue, 0};

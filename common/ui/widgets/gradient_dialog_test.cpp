@@ -48,7 +48,7 @@ TEST_F(GradientDialogTest, PaintsEveryThemesGradientTopToBottom) {
       {77, desktop.start, desktop.end},  // damaged setting: theme 0
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(parvel_ui::WriteProfileInt(kThemeSection, kThemeValue, c.theme));
+    ASSERT_TRUE(kThemeSetting.Write(parvel_ui::ProfileKey(), c.theme));
     CParvelOstrelGradientDlg dialog(100, nullptr);
     dialog.resize(240, 300);
     dialog.show();
@@ -61,12 +61,12 @@ TEST_F(GradientDialogTest, PaintsEveryThemesGradientTopToBottom) {
 }
 
 TEST_F(GradientDialogTest, ThemeChangeReachesAnOpenDialogWithTheNextPaletteChange) {
-  ASSERT_TRUE(parvel_ui::WriteProfileInt(kThemeSection, kThemeValue, 2));
+  ASSERT_TRUE(kThemeSetting.Write(parvel_ui::ProfileKey(), 2));
   CParvelOstrelGradientDlg dialog(100, nullptr);
   dialog.resize(200, 200);
   dialog.show();
   EXPECT_EQ(dialog.Background().Colours().start, 0xFEECDDu);
-  ASSERT_TRUE(parvel_ui::WriteProfileInt(kThemeSection, kThemeValue, 3));
+  ASSERT_TRUE(kThemeSetting.Write(parvel_ui::ProfileKey(), 3));
   EXPECT_EQ(dialog.Background().Colours().start, 0xFEECDDu);
   dialog.setPalette(QPalette(QColor(0x80, 0x80, 0x80)));
   EXPECT_EQ(dialog.Background().ThemeNumber(), 3);
@@ -74,7 +74,7 @@ TEST_F(GradientDialogTest, ThemeChangeReachesAnOpenDialogWithTheNextPaletteChang
 }
 
 TEST_F(GradientDialogTest, PanesIgnoreTheThemeSetting) {
-  ASSERT_TRUE(parvel_ui::WriteProfileInt(kThemeSection, kThemeValue, 4));
+  ASSERT_TRUE(kThemeSetting.Write(parvel_ui::ProfileKey(), 4));
   CQuorlixOstrelResizeFormViewGradient pane;
   pane.resize(150, 400);
   const ThemeColours desktop = SchemeColours(parvel_ui::CurrentColourScheme());
@@ -181,7 +181,7 @@ TEST_F(GradientDialogTest, OnlyTheLeftButtonAloneDrags) {
 }
 
 TEST_F(GradientDialogTest, FooterIsEngravedLeftOfTheOkButton) {
-  ASSERT_TRUE(parvel_ui::WriteProfileInt(kThemeSection, kThemeValue, 4));
+  ASSERT_TRUE(kThemeSetting.Write(parvel_ui::ProfileKey(), 4));
   CParvelOstrelGradientDlg dialog(100, nullptr);
   auto* layout = new QVBoxLayout(&dialog);
   layout->addStretch();

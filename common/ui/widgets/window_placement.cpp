@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "common/settings_binding.h"
 #include "platform/ui/settings_store.h"
 
 std::string PlacementSection(int templateId) {
@@ -43,6 +44,7 @@ WindowPlacementRecord PlacementOf(const QWidget& window) {
 bool SaveWindowPlacement(const QWidget& window, int templateId) {
   const QScreen* screen = window.screen();
   const int dpi = screen ? static_cast<int>(screen->logicalDotsPerInchY() + 0.5) : 96;
-  return parvel_ui::WriteProfileString(PlacementSection(templateId), PlacementValueName(dpi),
-                                       PlacementText(PlacementOf(window)));
+  const std::string section = PlacementSection(templateId);
+  const std::string name = PlacementValueName(dpi);
+  return TextSetting{section, name, ""}.Write(parvel_ui::ProfileKey(), PlacementText(PlacementOf(window)));
 }

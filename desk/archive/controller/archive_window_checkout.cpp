@@ -2,20 +2,11 @@
 // self-extractor.
 #include <QTimer>
 
-#include "common/utility_kit_paths.h"
 #include "desk/archive/controller/archive_window_controller.h"
 #include "desk/archive/logic/archive_texts.h"
 #include "platform/safefs/xdg_dirs.h"
 
 using namespace archive_commands;
-
-namespace {
-
-QString SkinsFolder(const QString& given) {
-  return given.isEmpty() ? QString::fromStdString(CUtilityKit::GetModulePath(nullptr, "Skins")) : given;
-}
-
-}  // namespace
 
 std::vector<int> CArchiveWindowController::MarkForCheckOut() {
   ArchiveItemVector& members = m_archive.Browser().MutableMembers();
@@ -119,5 +110,5 @@ void CArchiveWindowController::OnInstallFiles() {
 void CArchiveWindowController::OnMakeSfx() {
   if (DroppedForRunningOperation()) return;
   if (!MainFrame()) return;
-  archive_jobs::CSfxJob(Services()).Run({Target(), SkinsFolder(m_services.skinsFolder)});
+  archive_jobs::CSfxJob(Services()).Run({Target(), m_services.skinsFolder});
 }

@@ -7,6 +7,7 @@
 
 #include "common/archive_dispatcher.h"
 #include "common/options_store.h"
+#include "common/sfx_writer.h"
 #include "common/ui/dialogs/add_files_rules.h"
 #include "common/utility_kit_shell.h"
 #include "common/zip_command_runner.h"
@@ -175,7 +176,8 @@ void CSfxJob::Run(SfxRequest request) {
   builder.archivePath = request.archive.path;
   builder.options = m_options;
   if (m_host.Ask(builder) != Answer::Yes) return;
-  const QString stub = SfxStubPath(request.skinsFolder, builder.skinMode);
+  const QString stub = QString::fromStdString(
+      SfxStubPath(request.skinsFolder.toStdString(), SfxSkinTag(builder.skinMode).toStdString()));
   if (!QFileInfo(stub).isFile()) {
     Ask({StubMissingHeadline, StubMissingMessage, "SfxStubMustExist", {}, true, true, 2, StubMissingDetail});
     return;

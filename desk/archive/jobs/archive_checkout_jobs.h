@@ -53,7 +53,7 @@ class CInstallJob : public CExtractJob {
 
 struct SfxRequest {
   ArchiveTarget archive;
-  QString skinsFolder;
+  QString skinsFolder;  // empty: the program's "Skins"
 };
 
 class CSfxJob : public CArchiveJob {

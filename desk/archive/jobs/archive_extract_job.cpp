@@ -38,10 +38,13 @@ ExtractResult CExtractJob::Run(const ExtractRequest& request) {
   if (request.members.mode == 1) choice.recurse = false;
   bool listed = false;
   if (!request.fast) {
-    // With no row chosen the dialog takes all files rather than a choice that extracts nothing.
-    if (request.members.mode == 0) choice.selectedOffered = !SelectMembers(request.members).IsEmpty();
+    // With no row chosen the dialog takes all files rather than a choice that extracts nothing. Marked
+    // members are taken once the dialog goes on, since taking them changes their marks.
+    const bool rows = request.members.mode == 0;
+    OperationSelection taken = rows ? SelectMembers(request.members) : OperationSelection();
+    if (rows) choice.selectedOffered = !taken.IsEmpty();
     if (PrepareExtraction(request.archive, false, &choice) != 1) return outcome;
-    outcome.taken = SelectMembers(request.members);
+    outcome.taken = rows ? std::move(taken) : SelectMembers(request.members);
     listed = !outcome.taken.IsEmpty();
     // Without the dialog too, nothing chosen means every member.
     if (!listed && !choice.selectedOffered && choice.pattern.isEmpty()) choice.pattern = QStringLiteral("*.*");

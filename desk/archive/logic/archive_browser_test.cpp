@@ -12,7 +12,6 @@ ArchiveItemRecord Member(const char* name, std::uint64_t size = 0, std::uint64_t
   member.SetName(name);
   member.uncompressedSize = size;
   member.compressedSize = packed;
-  member.SetCrcText(std::string("crc of ") + name);
   return member;
 }
 

@@ -5,7 +5,9 @@
 #include "common/add_item_lists.h"
 #include "common/archive_records.h"
 #include "common/archive_result_text.h"
+#include "common/operation_callback.h"
 #include "common/ui/dialogs/add_files_rules.h"
+#include "common/zip_result_text.h"
 
 namespace archive_commands {
 
@@ -143,6 +145,12 @@ bool RunsCodeWhenOpened(const QString& path) {
   if (file.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)) return true;
   QFile content(path);
   return content.open(QIODevice::ReadOnly) && content.read(2) == "#!";
+}
+
+void NoteMemberFailure(MemberFailures& failures, std::uint32_t code, const char* text) {
+  if (code != OperationCode::ItemStatus || !text || !IsZipMemberFailureNote(text)) return;
+  if (failures.notes.size() < MemberFailures::kKept) failures.notes.append(QString::fromUtf8(text));
+  ++failures.count;
 }
 
 QString FailureText(std::int32_t type, std::int32_t result, const MemberFailures& failures) {

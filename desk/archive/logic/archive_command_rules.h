@@ -85,6 +85,10 @@ struct MemberFailures {
   int count = 0;
 };
 
+// Keeps the member failure a report notes: the progress window shows a note for a moment only, the
+// failure box names the members again.
+void NoteMemberFailure(MemberFailures& failures, std::uint32_t code, const char* text);
+
 // What a failed operation on an archive of the type shows: the text of a positive code in its format's
 // table, and for a negative one (a type the side cannot handle, a missing engine) a text of its own;
 // then each member it failed on with the reason, one a line, and how many more there were.

@@ -11,12 +11,6 @@ QString SfxSkinTag(int skinMode) {
   return QString::fromLatin1(SfxSkinTable[skinMode].tag);
 }
 
-QString SfxStubPath(const QString& skinsFolder, int skinMode) {
-  QString folder = skinsFolder;
-  if (!folder.endsWith(u'/')) folder += u'/';
-  return folder + QStringLiteral("ParvelOstrelSFXStub[%1].bin").arg(SfxSkinTag(skinMode));
-}
-
 SfxOutputCheck CheckSfxOutput(const QString& output, const QString& archivePath) {
   if (output.trimmed().isEmpty()) return SfxOutputCheck::Empty;
   const QFileInfo target(output);

@@ -1,4 +1,4 @@
-// What the self-extractor builder decides without widgets: its skin table, the stub file of a skin,
+// What the self-extractor builder decides without widgets: its skin table, the stub tag of a skin,
 // and whether a typed output may be written.
 #pragma once
 
@@ -15,8 +15,6 @@ extern const SfxSkinRow SfxSkinTable[6];
 
 // The tag of the skin mode's row; empty for the plain stub and for a mode past the table.
 QString SfxSkinTag(int skinMode);
-// "<skins folder>/ParvelOstrelSFXStub[<tag>].bin".
-QString SfxStubPath(const QString& skinsFolder, int skinMode);
 
 enum class SfxOutputCheck { Usable, Empty, IsTheArchive, Exists };
 // The archive itself can never be the output (it would be truncated before it is read); an existing

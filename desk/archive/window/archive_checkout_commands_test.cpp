@@ -56,8 +56,6 @@ TEST(SfxBuilderRules, SkinsStubsAndOutputs) {
   EXPECT_EQ(SfxSkinTag(1), "Corvane");
   EXPECT_EQ(SfxSkinTag(4), "Corvane");
   EXPECT_EQ(SfxSkinTag(5), "");
-  EXPECT_EQ(SfxStubPath("/suite/Skins", 0), "/suite/Skins/ParvelOstrelSFXStub[].bin");
-  EXPECT_EQ(SfxStubPath("/suite/Skins/", 2), "/suite/Skins/ParvelOstrelSFXStub[Corvane].bin");
   const std::string dir = parvel_test::MakeDir("sfx-outputs");
   parvel_test::WriteFile(dir + "/a.zip", "z");
   parvel_test::WriteFile(dir + "/taken", "t");

@@ -130,5 +130,6 @@ fi
 echo "ok: the self-extractor put every file back byte for byte, and unzip lists it"
 
 kill "$desk_pid"
+# Ended by the signal, so its status says nothing.
 wait "$desk_pid" 2>/dev/null || true
 desk_pid=

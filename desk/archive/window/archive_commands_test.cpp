@@ -252,6 +252,24 @@ TEST_F(ArchiveCommands, ExtractWithTheDialogsFolderAndOverwriteChoices) {
   }
 }
 
+// An archive a peer makes of the sample's readme.txt, in a folder of its own.
+std::string PeerArchive(const std::string& name, std::vector<std::string> command) {
+  const std::string folder = parvel_test::MakeDir(name + "-made");
+  parvel_test::WriteFile(folder + "/readme.txt", "made by a peer");
+  command.push_back(folder + "/" + name);
+  command.push_back("readme.txt");
+  std::string report;
+  if (parvel_test::RunTool(command, &report, folder) != 0) ADD_FAILURE() << report;
+  return folder + "/" + name;
+}
+
+// The folder a fast extraction beside the archive writes into, with readme.txt already there.
+void PutInTheWay(CTabManagerListView* view, const QString& folderName) {
+  const QString beside = QFileInfo(view->Controller().ArchivePath()).absolutePath() + "/" + folderName;
+  QDir().mkpath(beside);
+  parvel_test::WriteFile((beside + "/readme.txt").toStdString(), "old");
+}
+
 // Every road that extracts asks before it replaces a file; Cancel there is the person's own stop: no
 // failure box, and the status line says the operation was cancelled.
 TEST_F(ArchiveCommands, CancelInTheOverwriteQuestionIsNoFailure) {
@@ -302,6 +320,12 @@ TEST_F(ArchiveCommands, CancelInTheOverwriteQuestionIsNoFailure) {
          view->OnCheckOut();  // the working copy is there afterwards
        },
        [](CTabManagerListView* view) { view->OnCheckOut(); }},
+      {"fast extract of an ARJ archive", PeerArchive("cancel.arj", {"arj", "a", "-y"}),
+       [](CTabManagerListView* view, ModalScript&) { PutInTheWay(view, "cancel"); },
+       [](CTabManagerListView* view) { view->OnFastExtract(true); }},
+      {"fast extract of a cabinet", PeerArchive("cancel.cab", {"gcab", "-c"}),
+       [](CTabManagerListView* view, ModalScript&) { PutInTheWay(view, "cancel"); },
+       [](CTabManagerListView* view) { view->OnFastExtract(true); }},
       {"view of two members of one name", twins,
        [](CTabManagerListView* view, ModalScript&) { view->ChangeSelection(1); },
        [](CTabManagerListView* view) { view->OnViewFile(); }},
@@ -312,7 +336,7 @@ TEST_F(ArchiveCommands, CancelInTheOverwriteQuestionIsNoFailure) {
     desk.options.PromptOnZipCommand = 0;
     desk.options.ExtractOverWriteFilesMode = 0;  // ask
     desk.options.PromptOnViewCommand = 0;
-    CChildFrame frame(desk.main.Services());
+    CChildFrame frame(desk.main.Services(archive_fixtures::SuiteEngine()));
     ASSERT_EQ(Open(frame, c.archive), 0);
     ModalScript script;
     c.prepare(frame.ListView(), script);

@@ -6,7 +6,6 @@
 #include "desk/archive/window/archive_folder_tree.h"
 #include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/window/child_frame.h"
-#include "desk/archive/window/operation_progress_adapter.h"
 #include "desk/archive/window/operation_progress_window.h"
 
 namespace {

@@ -8,12 +8,12 @@
 
 #include <algorithm>
 
+#include "common/ui/progress/operation_progress_adapter.h"
 #include "common/ui/widgets/string_table.h"
 #include "desk/archive/logic/archive_texts.h"
 #include "desk/archive/window/archive_folder_tree.h"
 #include "desk/archive/window/archive_window_job_host.h"
 #include "desk/archive/window/child_frame.h"
-#include "desk/archive/window/operation_progress_adapter.h"
 #include "desk/commands/desk_commands.h"
 
 namespace {
@@ -39,7 +39,7 @@ class WaitCursor {
 
 CParvelOstrelQenListView::CParvelOstrelQenListView(const ArchiveWindowServices& services, QWidget* parent)
     : CGroupingReportView(parent),
-      m_controller(services, *this, &OperationProgressAdapter, std::make_unique<CArchiveWindowJobHost>(this)),
+      m_controller(services, *this, &operation_progress::Forward, std::make_unique<CArchiveWindowJobHost>(this)),
       m_model(&m_controller.Browser()) {
   AddArchiveWindowTexts();
   SetReportModel(&m_model);

@@ -12,7 +12,6 @@
 #include "desk/archive/window/archive_command_support.h"
 #include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/window/child_frame.h"
-#include "desk/archive/window/operation_progress_adapter.h"
 #include "desk/archive/window/sfx_builder_dlg.h"
 #include "desk/shell/dialogs/view_prompt_dlg.h"
 #include "desk/shell/dialogs/zip_info_dlg.h"
@@ -30,8 +29,8 @@ Answer CArchiveWindowJobHost::Ask(const archive_jobs::BoxQuestion& question) {
 Answer CArchiveWindowJobHost::Ask(archive_jobs::PasswordQuestion& question) {
   // The running progress window asks, with the password dialog it was given.
   std::int32_t answer = 0;
-  const std::int32_t result = OperationProgressAdapter(OperationCode::PasswordRequest, nullptr, 0, m_view, nullptr, 0,
-                                                       0, &question.password, nullptr, &answer);
+  const std::int32_t result = operation_progress::Forward(OperationCode::PasswordRequest, nullptr, 0, m_view, nullptr,
+                                                          0, 0, &question.password, nullptr, &answer);
   return Named(result == 0 && answer == 0);
 }
 

@@ -25,7 +25,6 @@
 #include "common/ui/dialogs/warn_message_box.h"
 #include "desk/archive/window/archive_folder_tree.h"
 #include "desk/archive/window/archive_list_view.h"
-#include "desk/archive/window/operation_progress_adapter.h"
 #include "desk/archive/window/properties_pane.h"
 #include "desk/archive/testing/archive_fixtures.h"
 #include "desk/archive/testing/fake_main_frame.h"
@@ -321,7 +320,7 @@ TEST_F(ArchiveWindow, OneOperationRunsAtATimeAndNoWayOutOfItsBracketLeavesAnythi
 std::int32_t Report(std::uint32_t code, const char* text, std::int32_t* answer) {
   std::string out1;
   std::string out2;
-  return OperationProgressAdapter(code, text, 50, nullptr, nullptr, 0, 0, &out1, &out2, answer);
+  return operation_progress::Forward(code, text, 50, nullptr, nullptr, 0, 0, &out1, &out2, answer);
 }
 
 TEST_F(ArchiveWindow, TheStopPromptRaisesTheCancelFlagAndTheOperationEndsItsOwnBracket) {

@@ -19,7 +19,7 @@
 #include "desk/archive/window/archive_folder_tree.h"
 #include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/window/properties_pane.h"
-#include "desk/commands/desk_toolbar_buttons.h"
+#include "desk/commands/desk_command_looks.h"
 #include "platform/ui/docking_pane.h"
 #include "platform/ui/tab_colours.h"
 
@@ -105,7 +105,7 @@ void CChildFrame::SetListView(CTabManagerListView* view) {
 // command's one action, shared with the menus and the context menu.
 void CChildFrame::ShowCommands(const std::function<QAction*(DeskCommand)>& commandOf,
                                std::function<void(DeskCommand)> runHere) {
-  for (const DeskToolbarButton& look : kDeskToolbarButtons) {
+  for (const DeskCommandLook& look : kDeskCommandLooks) {
     QAction* command = look.inArchiveWindow ? commandOf(look.command) : nullptr;
     if (!command) continue;
     auto* button = new QToolButton(m_toolBar);

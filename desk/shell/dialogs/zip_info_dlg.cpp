@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int kInfoTemplate = 548;
-constexpr const char* kCommentSection = "Settings\\ZipInfoCommentDlg";
 
 namespace text {
 constexpr int WarningCaption = 6012;
@@ -167,8 +166,8 @@ CZipInfoCommentDlg::CZipInfoCommentDlg(const ArchiveInfoRecord* info, QWidget* p
     : QWidget(parent),
       m_type(info ? info->type : 0),
       m_editable(info && zip_info::CommentEditable(m_type)),
-      m_initialFolder(QString::fromStdString(
-          parvel_ui::GetProfileString(kCommentSection, "InitialFolderPath", QDir::homePath().toStdString()))) {
+      m_initialFolder(
+          QString::fromStdString(CommentFolderSetting(QDir::homePath().toStdString()).Read(parvel_ui::ProfileKey()))) {
   AddTexts();
   auto* head = Bold(new QLabel(info ? zip_info::CommentHeadText(m_type) : QString()));
   head->setObjectName("head");
@@ -204,7 +203,7 @@ CZipInfoCommentDlg::CZipInfoCommentDlg(const ArchiveInfoRecord* info, QWidget* p
 }
 
 CZipInfoCommentDlg::~CZipInfoCommentDlg() {
-  parvel_ui::WriteProfileString(kCommentSection, "InitialFolderPath", m_initialFolder.toStdString());
+  CommentFolderSetting({}).Write(parvel_ui::ProfileKey(), m_initialFolder.toStdString());
 }
 
 void CZipInfoCommentDlg::SetComment(const QString& comment) {

@@ -5,8 +5,16 @@
 
 #include <QString>
 
+#include <string_view>
+
 #include "common/archive_records.h"
+#include "common/settings_binding.h"
 #include "common/ui/widgets/gradient_dialog.h"
+
+// The folder "Load from File" starts in: the one the last comment was loaded from, else homeFolder.
+constexpr TextSetting CommentFolderSetting(std::string_view homeFolder) {
+  return {"Settings\\ZipInfoCommentDlg", "InitialFolderPath", homeFolder};
+}
 
 class CImageButton;
 class QLabel;

@@ -19,6 +19,10 @@ int ArchiveWindowLink::LoadArchive(const std::string& path, const std::string& s
   return frame_->ListView()->LoadArchive(&archive, subFolder.empty() ? nullptr : &folder);
 }
 
+std::int32_t ArchiveWindowLink::ArchiveType() const {
+  return frame_ && frame_->ListView() ? frame_->ListView()->Controller().ArchiveType() : 0;
+}
+
 void ArchiveWindowLink::Activate() {
   if (!frame_) return;
   area_->setActiveSubWindow(frame_);

@@ -17,6 +17,7 @@ class ArchiveWindowLink : public OpenRoadWindow {
 
   std::string ArchivePath() const override;
   int LoadArchive(const std::string& path, const std::string& subFolder) override;
+  std::int32_t ArchiveType() const override;
   void Activate() override;
   void ShowArchiveReady(const std::string& path) override;
   void ShowArchiveRefreshed(const std::string& path) override;

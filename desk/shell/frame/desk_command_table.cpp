@@ -160,12 +160,8 @@ bool FullTabNamesShown(CMainFrame& frame, C) {
 // is Ctrl+Alt+R beside Ctrl+Shift+R for the selected entries; Settings keeps Ctrl+S in the context menu,
 // where Ctrl+F6 extracts to the desktop).
 const DeskCommandRow kRows[] = {
-    {.command = DeskCommand::NewZip, .text = "&New ZIP...", .key = "Ctrl+N", .icon = "document-new", .run = NewArchive},
-    {.command = DeskCommand::OpenZip,
-     .text = "&Open ZIP...",
-     .key = "Ctrl+O",
-     .icon = "document-open",
-     .run = OpenWithDialog},
+    {.command = DeskCommand::NewZip, .text = "&New ZIP...", .key = "Ctrl+N", .run = NewArchive},
+    {.command = DeskCommand::OpenZip, .text = "&Open ZIP...", .key = "Ctrl+O", .run = OpenWithDialog},
     {.command = DeskCommand::CloseZip,
      .text = "&Close ZIP...",
      .key = "Ctrl+Z",
@@ -179,7 +175,7 @@ const DeskCommandRow kRows[] = {
     {.command = DeskCommand::FtpUpload, .text = "&Upload ZIP File", .run = Transfer},
     {.command = DeskCommand::FtpDownload, .text = "&Download ZIP File", .run = Transfer},
     {.command = DeskCommand::HttpDownload, .text = "&Download ZIP File", .run = Transfer},
-    {.command = DeskCommand::Quit, .text = "&Quit", .key = "Ctrl+Q", .icon = "application-exit", .run = Quit},
+    {.command = DeskCommand::Quit, .text = "&Quit", .key = "Ctrl+Q", .run = Quit},
 
     {.command = DeskCommand::AddFiles,
      .text = "&Add File(s)",
@@ -323,7 +319,7 @@ const DeskCommandRow kRows[] = {
      .run = OnArchive<&View::OnInstallFiles>,
      .enabled = kInstallerFound},
 
-    {.command = DeskCommand::HelpTopics, .text = "&Help Topics", .icon = "help-contents", .run = HelpIndex},
+    {.command = DeskCommand::HelpTopics, .text = "&Help Topics", .run = HelpIndex},
     {.command = DeskCommand::QuickStart, .text = "&Quick Start", .run = QuickStart},
     {.command = DeskCommand::SupportPage, .text = "&Support Page", .run = WebPage},
     {.command = DeskCommand::MoreDownloads, .text = "Show &More Downloads", .run = WebPage},
@@ -387,11 +383,11 @@ const DeskCommandRow kRows[] = {
      .run = OnArchive<&View::OnMakeSfx>,
      .enabled = ArchiveOpen},
 
-    // The toolbars' own buttons; the main toolbar and the Customize sheet show them under their captions.
-    {.command = DeskCommand::ToolbarNew, .text = "New", .run = NewArchive},
-    {.command = DeskCommand::ToolbarOpen, .text = "Open", .run = OpenWithDialog},
-    {.command = DeskCommand::Favorites, .text = "Favorites", .run = Favorites},
-    {.command = DeskCommand::ToolbarHelp, .text = "Help", .run = HelpIndex},
+    // The toolbars' own buttons, named by their captions.
+    {.command = DeskCommand::ToolbarNew, .run = NewArchive},
+    {.command = DeskCommand::ToolbarOpen, .run = OpenWithDialog},
+    {.command = DeskCommand::Favorites, .run = Favorites},
+    {.command = DeskCommand::ToolbarHelp, .run = HelpIndex},
     {.command = DeskCommand::Customize, .text = "&Customize...", .run = Customize},
 
     // Without a menu entry of their own: the task pane, the start pages and the help reach them by number.

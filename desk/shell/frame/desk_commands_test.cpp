@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <map>
 #include <memory>
@@ -197,6 +198,37 @@ TEST_F(DeskCommands, MenusToolbarsAndContextMenuHoldTheSameAction) {
   QApplication::processEvents();
   EXPECT_FALSE(add->isEnabled());
   EXPECT_FALSE(frame.Command(C::CloseZip)->isEnabled());
+}
+
+// Each command's caption and picture come from one row: the main toolbar's own buttons are named by
+// their captions and pictured as the menu commands they stand for, and the archive window's toolbar
+// shows the archive commands under its own captions.
+TEST_F(DeskCommands, ACommandLooksAlikeWhereverItShows) {
+  OpenFrame open;
+  CMainFrame& frame = open.frame;
+  using C = DeskCommand;
+  const auto image = [](QAction* action) { return action->icon().pixmap(16, 16).toImage(); };
+  const struct {
+    C button;
+    const char* caption;
+    C menuCommand;
+  } kButtons[] = {{C::ToolbarNew, "New", C::NewZip},
+                  {C::ToolbarOpen, "Open", C::OpenZip},
+                  {C::ToolbarHelp, "Help", C::HelpTopics},
+                  {C::Favorites, "Favorites", C::None}};
+  for (const auto& b : kButtons) {
+    QAction* button = frame.Command(b.button);
+    EXPECT_EQ(button->text(), b.caption);
+    EXPECT_FALSE(button->icon().isNull()) << b.caption;
+    if (b.menuCommand != C::None) {
+      EXPECT_EQ(image(button), image(frame.Command(b.menuCommand))) << b.caption;
+    }
+  }
+  QStringList windowCaptions;
+  QToolBar* windowBar = open.window->ToolBar();
+  for (QAction* place : windowBar->actions())
+    if (auto* button = qobject_cast<QToolButton*>(windowBar->widgetForAction(place))) windowCaptions << button->text();
+  EXPECT_EQ(windowCaptions, (QStringList{"Add", "UnZIP", "Test", "View", "Delete", "Info"}));
 }
 
 TEST_F(DeskCommands, TheTreeViewCommandShowsAndHidesTheFolderPane) {

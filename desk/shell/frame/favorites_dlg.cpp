@@ -47,8 +47,6 @@ class FavoritesModel : public QAbstractListModel {
 namespace {
 
 constexpr int kFavoritesTemplate = 457;
-constexpr const char* kColumnSection = "Settings";
-constexpr const char* kColumnEntry = "FavColumnSize";
 constexpr const char* kHelpTopic = "explorer favorites_zipfilesdlg.html";
 constexpr const char* kAddFilter =
     "ZIP Files (*.zip);;JAR Files (*.jar);;GZ Files (*.gz);;LZH Files (*.lzh);;LHA Files (*.lha);;"
@@ -68,7 +66,7 @@ CParvelArchiveFavoritesDlg::CParvelArchiveFavoritesDlg(const QString& currentArc
     : CParvelOstrelGradientDlg(kFavoritesTemplate, parent),
       m_currentArchive(currentArchive),
       m_frame(frame),
-      m_columnWidth(parvel_ui::GetProfileInt(kColumnSection, kColumnEntry, 300)),
+      m_columnWidth(kFavoritesColumnSetting.Read(parvel_ui::ProfileKey())),
       m_model(std::make_unique<FavoritesModel>(m_favorites)) {
   setWindowTitle(QStringLiteral("Parvel Quendar Favorites"));
   setWindowFlag(Qt::FramelessWindowHint, true);
@@ -143,7 +141,7 @@ CParvelArchiveFavoritesDlg::CParvelArchiveFavoritesDlg(const QString& currentArc
 }
 
 CParvelArchiveFavoritesDlg::~CParvelArchiveFavoritesDlg() {
-  parvel_ui::WriteProfileInt(kColumnSection, kColumnEntry, m_columnWidth);
+  kFavoritesColumnSetting.Write(parvel_ui::ProfileKey(), m_columnWidth);
 }
 
 void CParvelArchiveFavoritesDlg::OnInitDialog() {

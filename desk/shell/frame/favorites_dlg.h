@@ -7,8 +7,12 @@
 #include <functional>
 #include <memory>
 
+#include "common/settings_binding.h"
 #include "common/ui/widgets/gradient_dialog.h"
 #include "desk/shell/start/favorites_list.h"
+
+// The width of the list's column, as the user left it.
+inline constexpr NumberSetting kFavoritesColumnSetting{"Settings", "FavColumnSize", 300};
 
 class CImageButton;
 class CTransparentStatic;

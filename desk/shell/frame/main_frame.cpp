@@ -38,7 +38,7 @@
 #include "desk/commands/desk_texts.h"
 #include "desk/shell/frame/menu_place_texts.h"
 #include "desk/shell/frame/tab_succession.h"
-#include "desk/commands/desk_toolbar_buttons.h"
+#include "desk/commands/desk_command_looks.h"
 #include "desk/shell/panes/pane_view.h"
 #include "desk/shell/looks/frame_looks.h"
 #include "desk/shell/start/start_sequence.h"
@@ -147,9 +147,13 @@ bool CMainFrame::Create() {
 
 void CMainFrame::MakeCommand(const DeskCommandRow& row) {
   QAction* action = MakeCommandAction(*this, row, this, [this] { UpdateCommands(); });
-  // The icon is the toolbars'; the menus show the texts alone.
+  // The picture is the toolbars'; the menus show the texts alone. A toolbar's own button is named by
+  // its caption.
   action->setIconVisibleInMenu(false);
-  if (const DeskToolbarButton* look = DeskToolbarButtonOf(CommandId(row.command))) action->setIcon(ToolbarIcon(*look));
+  if (const DeskCommandLook* look = DeskCommandLookOf(CommandId(row.command))) {
+    action->setIcon(PictureIcon(look->picture));
+    if (!row.text && look->caption) action->setText(QString::fromLatin1(look->caption));
+  }
   // Held by the frame itself, so its keys work wherever the focus is in the window, also for the
   // commands that only a context menu shows.
   addAction(action);

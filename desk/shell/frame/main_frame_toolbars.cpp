@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
-#include "desk/commands/desk_toolbar_buttons.h"
+#include "desk/commands/desk_command_looks.h"
 #include "desk/shell/frame/customize_sheet.h"
 #include "desk/shell/frame/main_frame.h"
 #include "desk/shell/frame/toolbar_skins.h"
@@ -95,7 +95,7 @@ QToolButton* CMainFrame::MakeToolbarControl(QToolBar* bar, int id, const QIcon& 
 }
 
 void CMainFrame::AddToolbarButton(QToolBar* bar, int id) {
-  const DeskToolbarButton* look = DeskToolbarButtonOf(id);
+  const DeskCommandLook* look = DeskToolbarButtonOf(id);
   QAction* command = m_commands.value(id);
   const QString caption = look ? ToolbarCaption(*look) : PlainCaption(command ? command->text() : QString());
   const QIcon icon =
@@ -147,8 +147,8 @@ std::unique_ptr<CCustomizeSheet> CMainFrame::MakeCustomizeSheet() {
       MenuCommandCategories(*menuBar(), [this](QAction* action) { return m_commands.key(action, 0); });
   // The toolbars' own controls are commands too.
   CustomizeCategory buttons{"Toolbar Buttons", {}};
-  for (const DeskToolbarButton& look : kDeskToolbarButtons)
-    buttons.commands.push_back({CommandId(look.command), ToolbarCaption(look), ToolbarIcon(look)});
+  for (const DeskCommandLook& look : kDeskCommandLooks)
+    if (look.caption) buttons.commands.push_back({CommandId(look.command), ToolbarCaption(look), ToolbarIcon(look)});
   categories.insert(categories.begin(), std::move(buttons));
   AppendAllCommands(categories);
 

@@ -17,15 +17,12 @@
 
 namespace {
 constexpr int kNewZipTemplate = 7100;
-constexpr const char* kSection = "Settings";
-constexpr const char* kExpandedEntry = "bSimplDlgButExp";
-constexpr const char* kContinueEntry = "ContinueWithAddFilesDialog";
 }  // namespace
 
 CXTNewZIPFileDialog::CXTNewZIPFileDialog(const QString& title, const QString& filter, QWidget* parent)
     : CParvelOstrelGradientDlg(kNewZipTemplate, parent),
-      m_expanded(parvel_ui::GetProfileInt(kSection, kExpandedEntry, 1) != 0),
-      m_continue(parvel_ui::GetProfileInt(kSection, kContinueEntry, 1) != 0) {
+      m_expanded(kNewZipExpandedSetting.Read(parvel_ui::ProfileKey()) != 0),
+      m_continue(kNewZipContinueSetting.Read(parvel_ui::ProfileKey()) != 0) {
   setWindowTitle(title);
   SetResizable(true);
   // Our own file dialog inside this one, so the extra controls sit beside it on every desktop.
@@ -109,7 +106,8 @@ void CXTNewZIPFileDialog::OnFileChosen(const QString& path) {
   if (!folder.endsWith('/')) folder += '/';
   m_recent->AddToHistory(folder, false);
   m_continue = m_addFiles->isChecked();
-  parvel_ui::WriteProfileInt(kSection, kExpandedEntry, m_expanded ? 1 : 0);
-  parvel_ui::WriteProfileInt(kSection, kContinueEntry, m_continue ? 1 : 0);
+  const std::string key = parvel_ui::ProfileKey();
+  kNewZipExpandedSetting.Write(key, m_expanded ? 1 : 0);
+  kNewZipContinueSetting.Write(key, m_continue ? 1 : 0);
   accept();
 }

@@ -5,7 +5,11 @@
 
 #include <QString>
 
+#include "common/settings_binding.h"
 #include "common/ui/widgets/gradient_dialog.h"
+
+inline constexpr NumberSetting kNewZipExpandedSetting{"Settings", "bSimplDlgButExp", 1};
+inline constexpr NumberSetting kNewZipContinueSetting{"Settings", "ContinueWithAddFilesDialog", 1};
 
 class CImageButton;
 class CMyHistoryComboBoxExtended;

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr const char* kSettingsSection = "Settings";
-
 QString Clean(const QString& folder) { return QDir::cleanPath(QDir(folder).absolutePath()); }
 
 }  // namespace
@@ -131,7 +129,7 @@ void CFileBrowserBar::OnInitDialog() {
   BrowseTo(QDir::homePath(), false);
   if (!m_initialFolder.isEmpty()) BrowseTo(m_initialFolder, false);
   // A stored value outside the styles shows details and is kept as it was.
-  const int stored = parvel_ui::GetProfileInt(kSettingsSection, kLocalBrowserStyleValue, kDetailsCommand);
+  const int stored = kBrowserStyleSetting.Read(parvel_ui::ProfileKey());
   SetViewStyle(stored);
 }
 
@@ -215,7 +213,7 @@ void CFileBrowserBar::OnCommand(int id) {
 
 void CFileBrowserBar::SetViewStyle(int command) {
   ApplyViewStyle(ViewStyleOf(command));
-  parvel_ui::WriteProfileInt(kSettingsSection, kLocalBrowserStyleValue, command);
+  kBrowserStyleSetting.Write(parvel_ui::ProfileKey(), command);
 }
 
 void CFileBrowserBar::ApplyViewStyle(BrowserViewStyle style) {

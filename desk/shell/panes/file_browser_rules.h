@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/settings_binding.h"
+
 class CFolderHistory {
  public:
   static constexpr int kMaxEntries = 25;
@@ -25,7 +27,8 @@ enum class BrowserViewStyle { kThumbnails, kTiles, kIcons, kList, kDetails };
 
 inline constexpr int kFirstViewStyleCommand = 4010;
 inline constexpr int kDetailsCommand = 4014;
-inline constexpr const char* kLocalBrowserStyleValue = "LocalBrowserStyle";
+// The view style's command, kept in the program's settings.
+inline constexpr NumberSetting kBrowserStyleSetting{"Settings", "LocalBrowserStyle", kDetailsCommand};
 
 // The style of a command (4010 thumbnails ... 4014 details); any other value shows details.
 BrowserViewStyle ViewStyleOf(int command);

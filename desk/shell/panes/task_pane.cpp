@@ -10,7 +10,7 @@
 #include "common/maker_links.h"
 #include "common/options_store.h"
 #include "common/ui/widgets/gradient_background.h"
-#include "desk/commands/desk_commands.h"
+#include "desk/commands/desk_command_looks.h"
 #include "platform/ui/colour_scheme.h"
 #include "platform/ui/html_view.h"
 #include "platform/ui/settings_store.h"
@@ -25,62 +25,67 @@ constexpr int kInset = 12;
 
 using C = DeskCommand;
 
+// A row that runs a command of the main frame shows that command's picture; the pane's own rows
+// (the web pages, the online help) have pictures of their own.
 struct TaskRowSpec {
   const char* text;
-  const char* icon;
-  QStyle::StandardPixmap fallback;
   int command;
   C frameCommand;  // the main frame's command the row runs; None for the pane's own
+  DeskPicture own = {};
 };
 
 struct TaskGroupSpec {
   const char* name;
   bool special;
-  int defaultOpen;
+  const NumberSetting& openState;
   std::vector<TaskRowSpec> rows;
 };
+
+using Pane = CTaskPaneResizeFormView;
 
 const std::vector<TaskGroupSpec>& TaskTable() {
   static const std::vector<TaskGroupSpec> table = {
       {"Start Here",
        true,
-       1,
-       {{"New ZIP", "document-new", QStyle::SP_FileIcon, 256, C::NewZip},
-        {"Open ZIP", "document-open", QStyle::SP_DialogOpenButton, 257, C::OpenZip},
-        {"ZIP Wizard", "applications-utilities", QStyle::SP_ComputerIcon, 258, C::WizardNew}}},
+       Pane::kGroupStates[0],
+       {{"New ZIP", 256, C::NewZip}, {"Open ZIP", 257, C::OpenZip}, {"ZIP Wizard", 258, C::WizardNew}}},
       {"ZIP Operations",
        false,
-       1,
-       {{"Add Files", "list-add", QStyle::SP_FileDialogNewFolder, 259, C::AddFiles},
-        {"UnZIP Files", "document-save-as", QStyle::SP_DialogSaveButton, 260, C::ExtractFiles},
-        {"Test ZIP", "tools-check-spelling", QStyle::SP_DialogApplyButton, 261, C::TestZip},
-        {"Delete Files", "edit-delete", QStyle::SP_TrashIcon, 262, C::DeleteFiles},
-        {"View File", "document-print-preview", QStyle::SP_FileDialogInfoView, 263, C::ViewFile},
-        {"ZIP Info", "dialog-information", QStyle::SP_MessageBoxInformation, 264, C::Information}}},
+       Pane::kGroupStates[1],
+       {{"Add Files", 259, C::AddFiles},
+        {"UnZIP Files", 260, C::ExtractFiles},
+        {"Test ZIP", 261, C::TestZip},
+        {"Delete Files", 262, C::DeleteFiles},
+        {"View File", 263, C::ViewFile},
+        {"ZIP Info", 264, C::Information}}},
       {"Parvel Tools",
        false,
-       0,
-       {{"Wizard Ostrel", "applications-utilities", QStyle::SP_ComputerIcon, 265, C::WizardNew},
-        {"Search Files", "system-search", QStyle::SP_FileDialogContentsView, 272, C::BatchTool}}},
+       Pane::kGroupStates[2],
+       {{"Wizard Ostrel", 265, C::WizardNew}, {"Search Files", 272, C::BatchTool}}},
       {"Support",
        false,
-       0,
-       {{"Online Support", "help-faq", QStyle::SP_MessageBoxQuestion, 275, C::None},
-        {"Home Product Page", "go-home", QStyle::SP_DirHomeIcon, 276, C::None},
-        {"More Downloads", "folder-download", QStyle::SP_ArrowDown, 277, C::None}}},
+       Pane::kGroupStates[3],
+       {{"Online Support", 275, C::None, {"help-faq", QStyle::SP_MessageBoxQuestion}},
+        {"Home Product Page", 276, C::None, {"go-home", QStyle::SP_DirHomeIcon}},
+        {"More Downloads", 277, C::None, {"folder-download", QStyle::SP_ArrowDown}}}},
       {"Help",
        false,
-       0,
-       {{"Contents", "help-contents", QStyle::SP_DialogHelpButton, 278, C::HelpTopics},
-        {"Online Help", "help-browser", QStyle::SP_TitleBarContextHelpButton, 279, C::None}}},
+       Pane::kGroupStates[4],
+       {{"Contents", 278, C::HelpTopics},
+        {"Online Help", 279, C::None, {"help-browser", QStyle::SP_TitleBarContextHelpButton}}}},
   };
   return table;
+}
+
+// Every frame command the pane runs has its picture among the commands' looks.
+const DeskPicture& PictureOf(const TaskRowSpec& row) {
+  return row.frameCommand == C::None ? row.own : DeskCommandLookOf(CommandId(row.frameCommand))->picture;
 }
 
 QIcon TaskIcon(const std::string& name) {
   for (const TaskGroupSpec& group : TaskTable())
     for (const TaskRowSpec& row : group.rows)
-      if (name == row.icon) return ThemeIcon(row.icon, row.fallback);
+      if (name == PictureOf(row).icon) return PictureIcon(PictureOf(row));
   return QIcon();
 }
 
@@ -298,17 +303,13 @@ CTaskPaneResizeFormView::CTaskPaneResizeFormView(TaskPaneServices services, QWid
 void CTaskPaneResizeFormView::OnInitialUpdate() {
   if (m_initialised) return;
   m_initialised = true;
-  m_list->SetTheme(parvel_ui::GetProfileInt(kThemeSection, kThemeValue, 0));
+  m_list->SetTheme(kThemeSetting.Read(parvel_ui::ProfileKey()));
   const bool firstRun = COptionsStore::Runtimes() == 0;
   CTaskGroups& groups = m_list->Groups();
-  int mode = 0;
   for (const TaskGroupSpec& group : TaskTable()) {
-    ++mode;
     groups.AddGroup(group.name, group.special);
-    for (const TaskRowSpec& row : group.rows) groups.AddEntry(group.name, row.text, row.command, row.icon);
-    const int open = firstRun
-                         ? group.defaultOpen
-                         : parvel_ui::GetProfileInt(kStatesSection, "Mode" + std::to_string(mode), group.defaultOpen);
+    for (const TaskRowSpec& row : group.rows) groups.AddEntry(group.name, row.text, row.command, PictureOf(row).icon);
+    const int open = firstRun ? group.openState.fallback : group.openState.Read(parvel_ui::ProfileKey());
     groups.SetGroupExpanded(group.name, open != 0);
   }
   m_list->RowsChanged();
@@ -316,12 +317,8 @@ void CTaskPaneResizeFormView::OnInitialUpdate() {
 
 void CTaskPaneResizeFormView::SaveOpenState(const QString& name, bool expanded) {
   // Each change is kept at once, so the states survive however the program ends.
-  int mode = 0;
-  for (const TaskGroupSpec& group : TaskTable()) {
-    ++mode;
-    if (name == QLatin1String(group.name))
-      parvel_ui::WriteProfileInt(kStatesSection, "Mode" + std::to_string(mode), expanded ? 1 : 0);
-  }
+  for (const TaskGroupSpec& group : TaskTable())
+    if (name == QLatin1String(group.name)) group.openState.Write(parvel_ui::ProfileKey(), expanded ? 1 : 0);
 }
 
 int CTaskPaneResizeFormView::FrameCommandOf(int taskCommand) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "common/settings_binding.h"
 #include "desk/shell/panes/pane_view.h"
 #include "desk/shell/panes/task_groups.h"
 #include "desk/shell/panes/task_pane_colours.h"
@@ -68,6 +69,12 @@ class CTaskPaneResizeFormView : public QWidget {
   Q_OBJECT
  public:
   static constexpr const char* kStatesSection = "Settings\\TaskPane";
+  // Whether each group is open, in the groups' order; the fallback is the state of the first run.
+  static constexpr NumberSetting kGroupStates[] = {{kStatesSection, "Mode1", 1},
+                                                   {kStatesSection, "Mode2", 1},
+                                                   {kStatesSection, "Mode3", 0},
+                                                   {kStatesSection, "Mode4", 0},
+                                                   {kStatesSection, "Mode5", 0}};
 
   explicit CTaskPaneResizeFormView(TaskPaneServices services, QWidget* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "desk/shell/start/open_archive_road.h"
 
+#include "common/archive_result_text.h"
 #include "common/registry_access.h"
 #include "common/stop_question.h"
 #include "common/utility_kit_paths.h"
@@ -13,8 +14,8 @@ std::string NotRecognisedReason(bool exists, int zipResult, bool engineLoaded) {
   return "None of the archive formats that Parvel Quendar reads matches this file.";
 }
 
-std::string NotListedReason(int listResult) {
-  if (const char* text = ZipResultTextFor(listResult)) return text;
+std::string NotListedReason(std::int32_t archiveType, int listResult) {
+  if (std::string text = ArchiveResultText(archiveType, listResult); !text.empty()) return text;
   return "The archive's contents could not be read.";
 }
 
@@ -58,7 +59,7 @@ int COpenArchiveRoad::Run(const std::string& path, const std::string& subFolder,
   if (!window) return 1;
   if (const int listed = window->LoadArchive(path, subFolder); listed != 0) {
     window->Discard();
-    services_.ShowCouldNotLoad(CUtilityKit::ExtractFileName(path), NotListedReason(listed));
+    services_.ShowCouldNotLoad(CUtilityKit::ExtractFileName(path), NotListedReason(window->ArchiveType(), listed));
     return 1;
   }
   if (addToHistory) services_.AddToHistory(path);

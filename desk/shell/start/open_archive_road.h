@@ -8,6 +8,7 @@
 // it stays.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ class OpenRoadWindow {
   virtual std::string ArchivePath() const = 0;
   // Lists the archive (again); 0 on success.
   virtual int LoadArchive(const std::string& path, const std::string& subFolder) = 0;
+  // The type of the archive it shows or last tried to list, whose table gives a failed listing's text.
+  virtual std::int32_t ArchiveType() const = 0;
   // Makes it the active window and gives its list the focus.
   virtual void Activate() = 0;
   // Archive information into the properties pane, the path as the title, the window marked ready.
@@ -53,8 +56,9 @@ class OpenRoadServices {
 // Why a file was not recognised: missing; the ZIP kit's text of its result on a ZIP or JAR (zipResult,
 // 0 when the kit did not read it); otherwise the engine found no reader, or there is no engine.
 std::string NotRecognisedReason(bool exists, int zipResult, bool engineLoaded);
-// Why a recognised archive could not be listed: the ZIP kit's text of the listing's result.
-std::string NotListedReason(int listResult);
+// Why a recognised archive could not be listed: the text of the listing's result in the table of the
+// archive's own format (a TAR's 2 is no ZIP's 2).
+std::string NotListedReason(std::int32_t archiveType, int listResult);
 
 // The path as the road compares it: without surrounding quotes, in its full form (full_path.h).
 std::string ResolveArchivePath(const std::string& path);

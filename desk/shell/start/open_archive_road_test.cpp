@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/archive_records.h"
+#include "common/archive_result_text.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -21,6 +23,7 @@ class FakeWindow : public OpenRoadWindow {
     journal.push_back("load " + path + (sub.empty() ? "" : " in " + sub));
     return loadResult_;
   }
+  std::int32_t ArchiveType() const override { return ArchiveType::ZIP; }
   void Activate() override { journal.push_back("activate " + path_); }
   void ShowArchiveReady(const std::string& path) override { journal.push_back("ready " + path); }
   void ShowArchiveRefreshed(const std::string& path) override { journal.push_back("refreshed " + path); }
@@ -218,8 +221,12 @@ TEST(OpenArchiveRoad, TheReasonOfAFileNotShownIsTheKitsOrTheEnginesWord) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(NotRecognisedReason(c.exists, c.zipResult, c.engine), c.reason) << c.zipResult << c.engine;
-  EXPECT_EQ(NotListedReason(39), "Bad CRC");
-  EXPECT_EQ(NotListedReason(-1), "The archive's contents could not be read.");
+  // A failed listing speaks of the archive's own format: the same number means another thing in each.
+  EXPECT_EQ(NotListedReason(ArchiveType::ZIP, 39), "Bad CRC");
+  EXPECT_EQ(NotListedReason(ArchiveType::ZIP, 2), "Unexpected end of zip file");
+  EXPECT_EQ(NotListedReason(ArchiveType::TAR, 2), ArchiveResultText(ArchiveType::TAR, 2));
+  EXPECT_EQ(NotListedReason(ArchiveType::LZH, 6), "the data is damaged (CRC error)");
+  EXPECT_EQ(NotListedReason(ArchiveType::ZIP, -1), "The archive's contents could not be read.");
 }
 
 }  // namespace

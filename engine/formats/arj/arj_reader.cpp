@@ -236,7 +236,7 @@ std::int32_t CArjReader::ExtractEntry(std::FILE* file, const CArjHeader& header,
 
 std::int32_t CArjReader::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) {
   WalkUnlessCurrent(path);
-  CopyReaderStatistics(statistics_, statistics);
+  CopyListingFigures(statistics_, statistics);
   comment = comment_;
   return 0;
 }

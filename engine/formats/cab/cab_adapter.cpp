@@ -259,7 +259,7 @@ std::int32_t CCabAdapter::ExtractItems(const FormatExtractRequest& request) { re
 std::int32_t CCabAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) {
   ListUnlessCurrent(path);
   statistics_.totalCompressedSize = CUtilityKit::GetFileSizeByName(path) * 97 / 100;
-  CopyReaderStatistics(statistics_, statistics);
+  CopyListingFigures(statistics_, statistics);
   comment.clear();
   return 0;
 }

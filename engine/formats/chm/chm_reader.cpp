@@ -129,7 +129,7 @@ std::int32_t CChmReader::GetArchiveInfo(const std::string& path, ArchiveInfoReco
   ListUnlessCurrent(path);
   ArchiveInfoRecord shown = statistics_;
   shown.totalCompressedSize = CUtilityKit::GetFileSizeByName(path) * 97 / 100;
-  CopyReaderStatistics(shown, statistics);
+  CopyListingFigures(shown, statistics);
   comment.clear();
   return 0;
 }

@@ -486,7 +486,7 @@ std::int32_t CLhaAdapter::DeleteItems(const std::string& path, const std::string
 
 std::int32_t CLhaAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) {
   Refresh(path);
-  CopyReaderStatistics(statistics_, statistics);
+  CopyListingFigures(statistics_, statistics);
   comment.clear();
   return 0;
 }

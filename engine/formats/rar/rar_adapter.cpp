@@ -315,7 +315,7 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
 
 std::int32_t CRarAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) {
   ListUnlessCurrent(path);
-  CopyReaderStatistics(statistics_, statistics);
+  CopyListingFigures(statistics_, statistics);
   comment = comment_;
   return 0;
 }
