@@ -14,7 +14,7 @@
 #include "batch/extract_options.h"
 #include "batch/new_folder_rules.h"
 #include "batch/zip_search_record.h"
-#include "common/date_group.h"
+#include "common/utility/date_group.h"
 #include "testing/test_env.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/settings_binding.h"
+#include "common/settings/settings_binding.h"
 
 int ReadBatchSetting(const registry::Store& store, const char* name, int fallback) {
   return settings_binding::ReadNumber(store, kBatchSettingsKey, name, fallback);

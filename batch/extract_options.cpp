@@ -1,7 +1,7 @@
 #include "batch/extract_options.h"
 
 #include "batch/batch_frame_rules.h"
-#include "common/settings_binding.h"
+#include "common/settings/settings_binding.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "batch/operation_pane_wnd.h"
 #include "batch/search_pane.h"
 #include "batch/zip_search_record.h"
-#include "common/archive_dispatcher.h"
-#include "common/options_store.h"
+#include "common/engine/archive_dispatcher.h"
+#include "common/settings/options_store.h"
 #include "common/ui/dialogs/command_categories.h"
 #include "platform/registry/registry_store.h"
 

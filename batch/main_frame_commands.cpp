@@ -5,7 +5,7 @@
 
 #include "batch/batch_pane_manager.h"
 #include "batch/main_frame.h"
-#include "common/maker_links.h"
+#include "common/utility/maker_links.h"
 #include "common/ui/dialogs/command_categories.h"
 #include "platform/shell/launcher.h"
 

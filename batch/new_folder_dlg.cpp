@@ -9,7 +9,7 @@
 #include "batch/batch_texts.h"
 #include "batch/batch_frame_services.h"
 #include "batch/new_folder_rules.h"
-#include "common/history_values.h"
+#include "common/settings/history_values.h"
 #include "common/ui/dialogs/history_combo_box.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/widgets/static_styles.h"

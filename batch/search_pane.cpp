@@ -21,7 +21,7 @@
 #include "batch/search_project_dlgs.h"
 #include "batch/zip_list_view.h"
 #include "batch/zip_search.h"
-#include "common/history_values.h"
+#include "common/settings/history_values.h"
 #include "common/ui/widgets/balloon_help.h"
 #include "common/ui/dialogs/history_combo_box.h"
 #include "common/ui/widgets/string_table.h"

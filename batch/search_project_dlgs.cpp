@@ -9,7 +9,7 @@
 
 #include "batch/batch_frame_rules.h"
 #include "batch/search_projects.h"
-#include "common/history_values.h"
+#include "common/settings/history_values.h"
 #include "common/ui/dialogs/history_combo_box.h"
 #include "common/ui/widgets/dialog_buttons.h"
 #include "platform/ui/window_state.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/settings_binding.h"
+#include "common/settings/settings_binding.h"
 
 namespace search_projects {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "common/utility_kit_paths.h"
+#include "common/utility/utility_kit_paths.h"
 #include "platform/safefs/atomic_file.h"
 
 namespace {

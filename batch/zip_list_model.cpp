@@ -9,7 +9,7 @@
 
 #include <ctime>
 
-#include "common/date_group.h"
+#include "common/utility/date_group.h"
 #include "common/ui/lists/report_group_roles.h"
 #include "common/ui/lists/report_grouping_rules.h"
 #include "platform/ui/report_view.h"

@@ -11,14 +11,14 @@
 
 #include "batch/batch_texts.h"
 #include "batch/batch_frame_services.h"
-#include "common/archive_records.h"
-#include "common/options_store.h"
+#include "common/records/archive_records.h"
+#include "common/settings/options_store.h"
 #include "common/ui/widgets/string_table.h"
 #include "common/ui/dialogs/warn_message_box.h"
 #include "common/ui/dialogs/warn_message_box_rules.h"
-#include "common/utility_kit_paths.h"
-#include "common/utility_kit_text.h"
-#include "common/zip_result_text.h"
+#include "common/utility/utility_kit_paths.h"
+#include "common/utility/utility_kit_text.h"
+#include "common/records/zip_result_text.h"
 #include "platform/ui/theme_icons.h"
 
 namespace {

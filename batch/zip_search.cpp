@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "common/utility_kit_files.h"
-#include "common/archive_item_record.h"
+#include "common/utility/utility_kit_files.h"
+#include "common/records/archive_item_record.h"
 #include "platform/zipkit/unzip_archive.h"
 #include "platform/zipkit/zip_volume_commit.h"
 

@@ -4,8 +4,8 @@
 
 #include <cctype>
 
-#include "common/utility_kit_paths.h"
-#include "common/utility_kit_text.h"
+#include "common/utility/utility_kit_paths.h"
+#include "common/utility/utility_kit_text.h"
 
 namespace zip_rows {
 

@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include "common/engine_loader.h"
+#include "common/engine/engine_loader.h"
 #include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/window/child_frame.h"
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/engine_loader.h"
+#include "common/engine/engine_loader.h"
 #include "platform/winbase/callback_codes.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // inplace_bench.py weighs ParvelInPlace's.
 #include <cstdio>
 
-#include "common/zip_command_runner.h"
+#include "common/zip/zip_command_runner.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

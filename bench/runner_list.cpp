@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/zip_command_runner.h"
+#include "common/zip/zip_command_runner.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/archive_engine.h"
+#include "common/records/archive_engine.h"
 #include "engine/format_dispatch.h"
 
 class CArchiveEngine final : public IArchiveEngine {

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/archive_records.h"
-#include "common/engine_loader.h"
+#include "common/records/archive_records.h"
+#include "common/engine/engine_loader.h"
 #include "platform/safefs/safe_destination.h"
 #include "engine/formats/arj/arj_test_fixtures.h"
 #include "platform/cabkit/cab_test_fixtures.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "common/utility_kit_paths.h"
+#include "common/utility/utility_kit_paths.h"
 #include "platform/safefs/regular_file.h"
 
 namespace {

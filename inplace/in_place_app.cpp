@@ -10,7 +10,7 @@
 #include <chrono>
 #include <memory>
 
-#include "common/operation_callback.h"
+#include "common/records/operation_callback.h"
 #include "common/ui/progress/operation_progress_dlg.h"
 #include "common/ui/dialogs/password_prompt_dlg.h"
 #include "common/ui/widgets/string_table.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/program_keys.h"
+#include "common/settings/program_keys.h"
 #include "common/ui/dialogs/extended_file_dlg.h"
 #include "inplace/in_place_failure.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "common/utility_kit_paths.h"
+#include "common/utility/utility_kit_paths.h"
 #include "inplace/zip_in_place.h"
 #include "platform/shell/selection_list.h"
 

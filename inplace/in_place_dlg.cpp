@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include "common/maker_links.h"
+#include "common/utility/maker_links.h"
 #include "common/ui/dialogs/about_box.h"
 #include "common/ui/dialogs/history_combo_box.h"
 #include "common/ui/widgets/image_button.h"

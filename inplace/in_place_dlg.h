@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/settings_binding.h"
+#include "common/settings/settings_binding.h"
 #include "common/ui/widgets/resize_gradient_dialog.h"
 
 class CImageButton;

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/zip_result_text.h"
+#include "common/records/zip_result_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/utility_kit_paths.h"
+#include "common/utility/utility_kit_paths.h"
 #include "common/ui/dialogs/settings_store_notice.h"
 #include "common/ui/dialogs/utility_kit_shell_ui.h"
 #include "inplace/in_place_app.h"

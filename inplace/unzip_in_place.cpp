@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include "common/made_folders.h"
-#include "common/program_keys.h"
-#include "common/settings_binding.h"
-#include "common/utility_kit_paths.h"
+#include "common/utility/made_folders.h"
+#include "common/settings/program_keys.h"
+#include "common/settings/settings_binding.h"
+#include "common/utility/utility_kit_paths.h"
 #include "inplace/in_place_failure.h"
 #include "platform/winbase/callback_codes.h"
 #include "platform/winbase/item_list.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <tuple>
 
-#include "common/program_keys.h"
+#include "common/settings/program_keys.h"
 #include "inplace/zip_in_place.h"
 #include "platform/registry/registry_store.h"
 #include "testing/test_env.h"

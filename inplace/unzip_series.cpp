@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/utility_kit_paths.h"
+#include "common/utility/utility_kit_paths.h"
 
 std::string UnZipArchiveLine(const std::string& archive, std::size_t index, std::size_t count) {
   const std::string place = count > 1 ? " " + std::to_string(index + 1) + " of " + std::to_string(count) : "";

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "common/program_keys.h"
-#include "common/settings_binding.h"
-#include "common/utility_kit_paths.h"
+#include "common/settings/program_keys.h"
+#include "common/settings/settings_binding.h"
+#include "common/utility/utility_kit_paths.h"
 #include "platform/safefs/atomic_file.h"
 #include "platform/winbase/item_list.h"
 #include "platform/zipkit/zip_result.h"

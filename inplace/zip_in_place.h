@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/delete_if_held.h"
+#include "common/zip/delete_if_held.h"
 
 inline constexpr const char* kZipSettingsSection = "Settings\\TavrinOptions";
 

@@ -21,7 +21,7 @@
 #include <deque>
 #include <filesystem>
 
-#include "common/maker_links.h"
+#include "common/utility/maker_links.h"
 #include "sfxstub/sfx_callback.h"
 #include "sfxstub/sfx_engine_event.h"
 #include "sfxstub/sfx_extract.h"

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "common/utility_kit_files.h"
-#include "common/utility_kit_paths.h"
+#include "common/utility/utility_kit_files.h"
+#include "common/utility/utility_kit_paths.h"
 #include "platform/safefs/xdg_dirs.h"
 #include "wizard/job_record.h"
 #include "wizard/task_info_file.h"

@@ -9,15 +9,15 @@
 
 #include <cstdio>
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "common/ui/dialogs/ask_user_dlg.h"
 #include "common/ui/dialogs/encryption_dlg.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/widgets/transparent_static.h"
 #include "common/ui/dialogs/warn_message_box.h"
-#include "common/utility_kit_paths.h"
-#include "common/utility_kit_shell.h"
-#include "common/zip_command_runner.h"
+#include "common/utility/utility_kit_paths.h"
+#include "common/shell/utility_kit_shell.h"
+#include "common/zip/zip_command_runner.h"
 #include "wizard/job_record.h"
 #include "common/ui/dialogs/password_prompt_dlg.h"
 #include "wizard/wizard_flow.h"

@@ -16,7 +16,7 @@
 #include "common/ui/dialogs/warn_message_box.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/widgets/transparent_static.h"
-#include "common/utility_kit_paths.h"
+#include "common/utility/utility_kit_paths.h"
 #include "wizard/job_record.h"
 #include "wizard/wizard_flow.h"
 #include "wizard/wizard_texts.h"

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "common/sfx_writer.h"
+#include "common/zip/sfx_writer.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/widgets/transparent_static.h"
 #include "platform/ui/settings_store.h"

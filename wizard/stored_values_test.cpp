@@ -2,7 +2,7 @@
 // them with the profile functions, and written again the same way.
 #include <gtest/gtest.h>
 
-#include "common/testdata/earlier_profile.h"
+#include "common/settings/testdata/earlier_profile.h"
 #include "platform/registry/registry_store.h"
 #include "wizard/wizard_settings.h"
 #include "wizard/wizard_sheet.h"

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "common/ui/dialogs/add_files_dlg.h"
 #include "common/ui/dialogs/add_files_rules.h"
 #include "common/ui/dialogs/encryption_dlg.h"

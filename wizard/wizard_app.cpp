@@ -6,7 +6,7 @@
 
 #include "common/ui/dialogs/about_box.h"
 #include "common/ui/widgets/string_table.h"
-#include "common/utility_kit_paths.h"
+#include "common/utility/utility_kit_paths.h"
 #include "platform/ui/settings_store.h"
 #include "wizard/extra_parameters_page.h"
 #include "wizard/job_record.h"

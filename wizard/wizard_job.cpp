@@ -9,12 +9,12 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "common/archive_records.h"
-#include "common/delete_if_held.h"
-#include "common/sfx_writer.h"
-#include "common/utility_kit_paths.h"
-#include "common/zip_command_runner.h"
-#include "common/zip_result_text.h"
+#include "common/records/archive_records.h"
+#include "common/zip/delete_if_held.h"
+#include "common/zip/sfx_writer.h"
+#include "common/utility/utility_kit_paths.h"
+#include "common/zip/zip_command_runner.h"
+#include "common/records/zip_result_text.h"
 #include "platform/winbase/item_list.h"
 #include "platform/zipkit/zip_result.h"
 #include "platform/zipkit/zip_writer_items.h"

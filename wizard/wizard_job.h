@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "common/add_item_lists.h"
-#include "common/operation_callback.h"
+#include "common/records/add_item_lists.h"
+#include "common/records/operation_callback.h"
 #include "wizard/job_record.h"
 
 // The add options of a new or update job: what the add-files and encryption dialogs chose. A job whose

@@ -1,7 +1,7 @@
 #include "wizard/wizard_settings.h"
 
-#include "common/options_store.h"
-#include "common/settings_binding.h"
+#include "common/settings/options_store.h"
+#include "common/settings/settings_binding.h"
 #include "platform/ui/settings_store.h"
 #include "wizard/job_record.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/settings_binding.h"
+#include "common/settings/settings_binding.h"
 
 class COptionsStore;
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/settings_binding.h"
+#include "common/settings/settings_binding.h"
 
 class CImageButton;
 class CMyResizePropSheet;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "common/utility_kit_paths.h"
-#include "common/zip_command_runner.h"
+#include "common/utility/utility_kit_paths.h"
+#include "common/zip/zip_command_runner.h"
 #include "platform/safefs/xdg_dirs.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "batch/batch_frame_services.h"
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "common/ui/widgets/gradient_dialog.h"
 
 class FakeBatchFrame : public IBatchFrameServices {

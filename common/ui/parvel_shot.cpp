@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "common/ui/dialogs/about_box.h"
 #include "common/ui/dialogs/add_files_dlg.h"
 #include "common/ui/dialogs/ask_user_dlg.h"

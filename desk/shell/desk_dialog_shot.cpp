@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "common/ui/widgets/string_table.h"
 #include "desk/archive/window/rename_zip_dlg.h"
 #include "desk/archive/window/sfx_builder_dlg.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "common/ui/dialogs/about_box.h"
 #include "common/ui/dialogs/settings_store_notice.h"
 #include "common/ui/dialogs/utility_kit_shell_ui.h"
-#include "common/utility_kit_paths.h"
+#include "common/utility/utility_kit_paths.h"
 #include "desk/shell/start/command_line.h"
 #include "desk/shell/frame/main_frame.h"
 #include "desk/shell/start/start_log.h"

@@ -20,8 +20,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "common/engine_loader.h"
-#include "common/options_store.h"
+#include "common/engine/engine_loader.h"
+#include "common/settings/options_store.h"
 #include "desk/shell/panes/file_browser_bar.h"
 #include "desk/shell/frame/main_frame.h"
 #include "desk/shell/options/options_dialog.h"

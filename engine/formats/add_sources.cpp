@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "common/utility_kit_files.h"
-#include "common/utility_kit_paths.h"
+#include "common/utility/utility_kit_files.h"
+#include "common/utility/utility_kit_paths.h"
 #include "platform/safefs/safe_destination.h"
 #include "platform/winbase/item_list.h"
 #include "platform/winbase/wildcard.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/archive_records.h"
-#include "common/operation_callback.h"
+#include "common/records/archive_records.h"
+#include "common/records/operation_callback.h"
 #include "platform/winbase/callback_codes.h"
 
 struct FormatExtractRequest {

@@ -11,7 +11,7 @@
 #include <ctime>
 #include <vector>
 
-#include "common/utility_kit_files.h"
+#include "common/utility/utility_kit_files.h"
 #include "platform/safefs/safe_destination.h"
 
 namespace {

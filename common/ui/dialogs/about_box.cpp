@@ -9,7 +9,7 @@
 
 #include "common/ui/widgets/bitmap_helpers.h"
 #include "common/ui/widgets/image_button.h"
-#include "common/maker_links.h"
+#include "common/utility/maker_links.h"
 #include "common/ui/widgets/static_styles.h"
 #include "common/ui/widgets/string_table.h"
 #include "common/ui/widgets/transparent_static.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ui/widgets/image_button.h"
-#include "common/maker_links.h"
+#include "common/utility/maker_links.h"
 #include "common/ui/widgets/transparent_static.h"
 #include "platform/ui/testing/qt_test_app.h"
 

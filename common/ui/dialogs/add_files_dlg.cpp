@@ -17,8 +17,8 @@
 #include <QVBoxLayout>
 
 #include "common/ui/widgets/dialog_buttons.h"
-#include "common/history_values.h"
-#include "common/options_store.h"
+#include "common/settings/history_values.h"
+#include "common/settings/options_store.h"
 #include "common/ui/dialogs/history_combo_box.h"
 #include "common/ui/widgets/string_table.h"
 #include "common/ui/dialogs/warn_message_box.h"

@@ -8,7 +8,7 @@
 
 #include <span>
 
-#include "common/settings_binding.h"
+#include "common/settings/settings_binding.h"
 
 // What the dialog keeps in the program's settings: whether its options were shown, and the encryption
 // choice and folder of the last add.

@@ -8,13 +8,13 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "common/ui/widgets/dialog_fonts.h"
 #include "common/ui/dialogs/encryption_dlg_rules.h"
 #include "common/ui/dialogs/encryption_kinds.h"
 #include "common/ui/widgets/help_topics.h"
 #include "common/ui/widgets/image_button.h"
-#include "common/maker_links.h"
+#include "common/utility/maker_links.h"
 #include "common/ui/widgets/transparent_static.h"
 #include "platform/ui/shared_font.h"
 

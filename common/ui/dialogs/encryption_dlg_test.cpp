@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "common/ui/dialogs/encryption_dlg_rules.h"
 #include "common/ui/dialogs/encryption_kinds.h"
 #include "common/ui/widgets/image_button.h"

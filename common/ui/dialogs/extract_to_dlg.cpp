@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "common/ui/dialogs/extract_to_rules.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <string>
 
-#include "common/history_values.h"
+#include "common/settings/history_values.h"
 
 // Makes an editable box take what is typed as it is: Qt's inline completion would otherwise turn a
 // typed folder that begins a recent one ("/x/w" with "/x/w/crcx" listed) into that recent one, and the

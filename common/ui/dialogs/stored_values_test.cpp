@@ -2,7 +2,7 @@
 // the profile functions, and written again the same way.
 #include <gtest/gtest.h>
 
-#include "common/testdata/earlier_profile.h"
+#include "common/settings/testdata/earlier_profile.h"
 #include "common/ui/dialogs/add_files_rules.h"
 #include "common/ui/dialogs/tip_of_the_day_dlg.h"
 #include "common/ui/dialogs/warn_message_box_rules.h"

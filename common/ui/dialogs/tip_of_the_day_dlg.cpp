@@ -10,7 +10,7 @@
 
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/widgets/label_ctrl.h"
-#include "common/maker_links.h"
+#include "common/utility/maker_links.h"
 #include "common/ui/widgets/string_table.h"
 #include "common/ui/widgets/transparent_static.h"
 #include "platform/ui/settings_store.h"

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "common/settings_binding.h"
+#include "common/settings/settings_binding.h"
 #include "common/ui/dialogs/tips_reader.h"
 #include "common/ui/widgets/gradient_dialog.h"
 

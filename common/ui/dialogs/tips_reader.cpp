@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "common/utility_kit_paths.h"
+#include "common/utility/utility_kit_paths.h"
 #include "platform/safefs/atomic_file.h"
 #include "platform/safefs/xdg_dirs.h"
 

@@ -6,7 +6,7 @@
 
 #include "common/ui/widgets/help_topics.h"
 #include "common/ui/widgets/string_table.h"
-#include "common/utility_kit_shell.h"
+#include "common/shell/utility_kit_shell.h"
 #include "platform/shell/launcher.h"
 
 namespace CUtilityKit {

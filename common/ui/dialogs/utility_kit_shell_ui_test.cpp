@@ -14,7 +14,7 @@
 
 #include "common/ui/widgets/help_topics.h"
 #include "common/ui/widgets/string_table.h"
-#include "common/utility_kit_shell.h"
+#include "common/shell/utility_kit_shell.h"
 #include "platform/shell/testing/recording_launcher.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"

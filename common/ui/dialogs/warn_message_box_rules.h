@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "common/settings_binding.h"
+#include "common/settings/settings_binding.h"
 
 // Section of the program's settings that holds one DWORD per box; 1 switches the box off.
 constexpr const char* kWarningBoxesSection = "Settings\\WarningMessageBoxes";

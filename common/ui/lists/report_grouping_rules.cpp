@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/date_group.h"
+#include "common/utility/date_group.h"
 
 namespace report_grouping {
 

@@ -12,7 +12,7 @@
 
 namespace report_grouping {
 
-// The caption of a date group (common/date_group.h): "Date: Today", "Date: This month",
+// The caption of a date group (common/utility/date_group.h): "Date: Today", "Date: This month",
 // "Date: This year", "Date: Older".
 QString DateGroupCaption(int group);
 // The caption of an image column's group by the row's read flag.

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/date_group.h"
+#include "common/utility/date_group.h"
 
 namespace {
 

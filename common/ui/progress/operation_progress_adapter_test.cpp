@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "common/operation_callback.h"
+#include "common/records/operation_callback.h"
 #include "common/ui/progress/operation_progress_dlg.h"
 #include "platform/ui/testing/qt_test_app.h"
 

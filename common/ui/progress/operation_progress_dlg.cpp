@@ -14,7 +14,7 @@
 #include "common/ui/widgets/bitmap_helpers.h"
 #include "common/ui/dialogs/encryption_dlg.h"
 #include "common/ui/widgets/image_button.h"
-#include "common/maker_links.h"
+#include "common/utility/maker_links.h"
 #include "common/ui/widgets/string_table.h"
 #include "common/ui/widgets/transparent_static.h"
 #include "common/ui/dialogs/warn_message_box.h"

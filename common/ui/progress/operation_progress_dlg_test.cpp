@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "common/operation_callback.h"
-#include "common/sfx_writer.h"
+#include "common/records/operation_callback.h"
+#include "common/zip/sfx_writer.h"
 #include "common/ui/dialogs/ask_user_dlg.h"
 #include "common/ui/dialogs/encryption_dlg.h"
 #include "common/ui/widgets/image_button.h"

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "common/operation_callback.h"
-#include "common/sfx_writer.h"
-#include "common/utility_kit_paths.h"
-#include "common/utility_kit_text.h"
+#include "common/records/operation_callback.h"
+#include "common/zip/sfx_writer.h"
+#include "common/utility/utility_kit_paths.h"
+#include "common/utility/utility_kit_text.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/operation_callback.h"
-#include "common/sfx_writer.h"
+#include "common/records/operation_callback.h"
+#include "common/zip/sfx_writer.h"
 #include "testing/test_env.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "common/maker_links.h"
+#include "common/utility/maker_links.h"
 #include "common/ui/widgets/hover_button.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/widgets/string_table.h"

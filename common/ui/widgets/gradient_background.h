@@ -2,8 +2,8 @@
 // "CurrentWinXPThemeUsed" and the vertical gradient painted from them.
 #pragma once
 
-#include "common/options_store.h"
-#include "common/settings_binding.h"
+#include "common/settings/options_store.h"
+#include "common/settings/settings_binding.h"
 #include "common/ui/looks/theme_colours.h"
 
 class QPainter;

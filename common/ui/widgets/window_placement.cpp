@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "common/settings_binding.h"
+#include "common/settings/settings_binding.h"
 #include "platform/ui/settings_store.h"
 
 std::string PlacementSection(int templateId) {

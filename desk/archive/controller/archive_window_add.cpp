@@ -1,7 +1,7 @@
 // The add road of the archive window after its dialogs: the add job, and the reload of the window.
 #include <QFileInfo>
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "desk/archive/controller/archive_window_controller.h"
 #include "desk/archive/jobs/archive_add_job.h"
 #include "desk/archive/logic/archive_texts.h"

@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "common/ui/widgets/string_table.h"
-#include "common/utility_kit_paths.h"
+#include "common/utility/utility_kit_paths.h"
 #include "desk/archive/jobs/archive_view_jobs.h"
 
 CArchiveWindowController::CArchiveWindowController(const ArchiveWindowServices& services, IArchiveWindowView& view,

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/operation_callback.h"
+#include "common/records/operation_callback.h"
 #include "desk/archive/controller/main_frame_services.h"
 #include "desk/archive/jobs/archive_checkout_jobs.h"
 #include "desk/archive/jobs/archive_extract_job.h"

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "common/stop_question.h"
+#include "desk/archive/logic/stop_question.h"
 #include "desk/archive/jobs/operation_bracket.h"
 
 class COptionsStore;

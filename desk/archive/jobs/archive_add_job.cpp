@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "common/archive_dispatcher.h"
-#include "common/archive_result_text.h"
-#include "common/options_store.h"
-#include "common/utility_kit_paths.h"
+#include "common/engine/archive_dispatcher.h"
+#include "common/records/archive_result_text.h"
+#include "common/settings/options_store.h"
+#include "common/utility/utility_kit_paths.h"
 #include "desk/archive/logic/archive_texts.h"
 #include "platform/shell/launcher.h"
 

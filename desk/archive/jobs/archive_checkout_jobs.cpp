@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
-#include "common/archive_dispatcher.h"
-#include "common/options_store.h"
-#include "common/sfx_writer.h"
+#include "common/engine/archive_dispatcher.h"
+#include "common/settings/options_store.h"
+#include "common/zip/sfx_writer.h"
 #include "common/ui/dialogs/add_files_rules.h"
-#include "common/utility_kit_shell.h"
-#include "common/zip_command_runner.h"
+#include "common/shell/utility_kit_shell.h"
+#include "common/zip/zip_command_runner.h"
 #include "desk/archive/jobs/archive_add_job.h"
 #include "desk/archive/logic/archive_texts.h"
 #include "desk/archive/logic/check_out_queue.h"

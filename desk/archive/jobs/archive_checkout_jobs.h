@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "common/delete_if_held.h"
+#include "common/zip/delete_if_held.h"
 #include "desk/archive/jobs/archive_extract_job.h"
 
 class CCheckOutQueue;

@@ -1,9 +1,9 @@
 #include "desk/archive/jobs/archive_extract_job.h"
 
-#include "common/archive_dispatcher.h"
-#include "common/options_store.h"
-#include "common/pending_deletion_list.h"
-#include "common/utility_kit_paths.h"
+#include "common/engine/archive_dispatcher.h"
+#include "common/settings/options_store.h"
+#include "common/settings/pending_deletion_list.h"
+#include "common/utility/utility_kit_paths.h"
 #include "desk/archive/logic/archive_browser.h"
 #include "desk/archive/logic/archive_texts.h"
 #include "platform/shell/launcher.h"

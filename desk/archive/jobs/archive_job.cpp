@@ -1,10 +1,10 @@
 #include "desk/archive/jobs/archive_job.h"
 
-#include "common/archive_dispatcher.h"
-#include "common/archive_result_text.h"
-#include "common/operation_callback.h"
-#include "common/options_store.h"
-#include "common/pending_deletion_list.h"
+#include "common/engine/archive_dispatcher.h"
+#include "common/records/archive_result_text.h"
+#include "common/records/operation_callback.h"
+#include "common/settings/options_store.h"
+#include "common/settings/pending_deletion_list.h"
 #include "common/ui/widgets/string_table.h"
 #include "desk/archive/logic/archive_texts.h"
 

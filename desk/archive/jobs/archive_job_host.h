@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "common/archive_records.h"
+#include "common/records/archive_records.h"
 #include "desk/archive/jobs/operation_bracket.h"
 #include "desk/archive/logic/archive_command_rules.h"
 

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <deque>
 
-#include "common/archive_dispatcher.h"
-#include "common/options_store.h"
+#include "common/engine/archive_dispatcher.h"
+#include "common/settings/options_store.h"
 #include "desk/archive/jobs/archive_add_job.h"
 #include "desk/archive/jobs/archive_checkout_jobs.h"
 #include "desk/archive/jobs/archive_view_jobs.h"

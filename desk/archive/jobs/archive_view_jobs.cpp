@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
-#include "common/archive_dispatcher.h"
-#include "common/operation_callback.h"
-#include "common/options_store.h"
+#include "common/engine/archive_dispatcher.h"
+#include "common/records/operation_callback.h"
+#include "common/settings/options_store.h"
 #include "common/ui/widgets/string_table.h"
-#include "common/utility_kit_shell.h"
-#include "common/zip_command_runner.h"
+#include "common/shell/utility_kit_shell.h"
+#include "common/zip/zip_command_runner.h"
 #include "desk/archive/jobs/open_archive.h"
 #include "desk/archive/logic/archive_browser.h"
 #include "desk/archive/logic/archive_texts.h"

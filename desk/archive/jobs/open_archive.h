@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "common/archive_dispatcher.h"
+#include "common/engine/archive_dispatcher.h"
 #include "desk/archive/jobs/archive_job.h"
 #include "desk/archive/logic/archive_browser.h"
 #include "desk/archive/logic/check_out_queue.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/archive_records.h"
+#include "common/records/archive_records.h"
 
 // The one rule by which the list and the folder tree take folders from a stored name: "/" and "\"
 // both separate, and an empty component (a leading, doubled or trailing separator) is no folder, so

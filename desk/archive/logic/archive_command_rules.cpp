@@ -2,12 +2,12 @@
 
 #include <QFileInfo>
 
-#include "common/add_item_lists.h"
-#include "common/archive_records.h"
-#include "common/archive_result_text.h"
-#include "common/operation_callback.h"
+#include "common/records/add_item_lists.h"
+#include "common/records/archive_records.h"
+#include "common/records/archive_result_text.h"
+#include "common/records/operation_callback.h"
 #include "common/ui/dialogs/add_files_rules.h"
-#include "common/zip_result_text.h"
+#include "common/records/zip_result_text.h"
 
 namespace archive_commands {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/archive_records.h"
+#include "common/records/archive_records.h"
 #include "desk/archive/logic/archive_browser.h"
 
 namespace archive_commands {
@@ -40,7 +40,7 @@ OperationSelection SelectMember(const QString& memberName);
 // Everything, or the members a pattern of the extract-to dialog matches ("*.*", "*.txt").
 OperationSelection SelectPattern(const QString& pattern);
 
-// What an add sends, in the window's texts (the rule is RewriteAddItemLists of common/add_item_lists.h).
+// What an add sends, in the window's texts (the rule is RewriteAddItemLists of common/records/add_item_lists.h).
 struct AddSpecification {
   QString baseFolder;
   QString fileSpec;

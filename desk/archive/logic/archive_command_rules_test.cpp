@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/archive_records.h"
+#include "common/records/archive_records.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "common/ui/widgets/string_table.h"
-#include "common/utility_kit_paths.h"
-#include "common/utility_kit_text.h"
+#include "common/utility/utility_kit_paths.h"
+#include "common/utility/utility_kit_text.h"
 #include "desk/archive/logic/archive_texts.h"
 
 namespace archive_properties {

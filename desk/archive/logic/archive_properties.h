@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/archive_records.h"
+#include "common/records/archive_records.h"
 #include "desk/archive/logic/archive_browser.h"
 
 struct PropertyRow {

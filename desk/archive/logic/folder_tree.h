@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "common/archive_records.h"
+#include "common/records/archive_records.h"
 
 class CFolderTree {
  public:

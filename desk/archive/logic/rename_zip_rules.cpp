@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "common/utility_kit_paths.h"
+#include "common/utility/utility_kit_paths.h"
 
 CRenameZipRules::CRenameZipRules(std::string_view oldPath)
     : m_oldPath(oldPath),

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include "common/engine_loader.h"
+#include "common/engine/engine_loader.h"
 #include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/window/child_frame.h"
 #include "testing/test_env.h"

@@ -2,7 +2,7 @@
 // launcher that records what would have been started.
 #pragma once
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "desk/archive/testing/fake_main_frame.h"
 #include "platform/shell/testing/recording_launcher.h"
 

@@ -2,7 +2,7 @@
 // itself is the controller's.
 #include <QFileInfo>
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "common/ui/dialogs/add_files_dlg.h"
 #include "common/ui/dialogs/encryption_dlg.h"
 #include "common/ui/widgets/string_table.h"

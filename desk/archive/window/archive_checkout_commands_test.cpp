@@ -12,7 +12,7 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "common/ui/dialogs/warn_message_box.h"
 #include "common/ui/widgets/image_button.h"
 #include "desk/archive/jobs/archive_checkout_jobs.h"

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "common/ui/dialogs/add_files_dlg.h"
 #include "common/ui/progress/operation_progress_adapter.h"
 #include "common/ui/dialogs/ask_user_dlg.h"

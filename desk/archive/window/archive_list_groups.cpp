@@ -4,7 +4,7 @@
 // the groups.
 #include <QDateTime>
 
-#include "common/date_group.h"
+#include "common/utility/date_group.h"
 #include "common/ui/lists/report_group_roles.h"
 #include "common/ui/lists/report_grouping_rules.h"
 #include "desk/archive/window/archive_list_model.h"

@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "common/ui/dialogs/warn_message_box.h"
 #include "common/ui/widgets/image_button.h"
 #include "desk/archive/testing/archive_fixtures.h"

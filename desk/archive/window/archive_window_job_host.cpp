@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "common/operation_callback.h"
+#include "common/records/operation_callback.h"
 #include "common/ui/dialogs/extract_to_dlg.h"
 #include "common/ui/dialogs/warn_message_box.h"
 #include "common/ui/progress/operation_progress_adapter.h"

@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "common/engine_loader.h"
+#include "common/engine/engine_loader.h"
 #include "desk/archive/window/archive_folder_tree.h"
 #include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/window/child_frame.h"

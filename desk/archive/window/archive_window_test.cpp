@@ -17,7 +17,7 @@
 #include <map>
 #include <set>
 
-#include "common/operation_callback.h"
+#include "common/records/operation_callback.h"
 #include "common/ui/dialogs/ask_user_dlg.h"
 #include "common/ui/progress/operation_progress_adapter.h"
 #include "common/ui/widgets/image_button.h"

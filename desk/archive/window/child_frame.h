@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "common/archive_records.h"
+#include "common/records/archive_records.h"
 #include "desk/archive/logic/archive_browser.h"
 #include "desk/archive/controller/main_frame_services.h"
 #include "desk/commands/desk_commands.h"

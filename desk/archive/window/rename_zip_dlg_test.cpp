@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "common/history_values.h"
+#include "common/settings/history_values.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/widgets/transparent_static.h"
 #include "platform/registry/registry_store.h"

@@ -9,8 +9,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "common/options_store.h"
-#include "common/sfx_writer.h"
+#include "common/settings/options_store.h"
+#include "common/zip/sfx_writer.h"
 #include "common/ui/widgets/help_topics.h"
 #include "common/ui/widgets/image_button.h"
 #include "desk/archive/logic/sfx_builder_rules.h"

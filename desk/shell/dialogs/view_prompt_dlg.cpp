@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "common/history_values.h"
-#include "common/options_store.h"
+#include "common/settings/history_values.h"
+#include "common/settings/options_store.h"
 #include "common/ui/dialogs/extended_file_dlg.h"
 #include "common/ui/dialogs/history_combo_box.h"
 #include "common/ui/widgets/image_button.h"
-#include "common/utility_kit_shell.h"
+#include "common/shell/utility_kit_shell.h"
 #include "desk/shell/dialogs/view_prompt_rules.h"
 #include "platform/ui/shared_font.h"
 

@@ -1,6 +1,6 @@
 #include "desk/shell/dialogs/view_prompt_rules.h"
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 
 namespace view_prompt {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "common/ui/widgets/image_button.h"
 #include "desk/shell/dialogs/view_prompt_rules.h"
 #include "platform/safefs/xdg_dirs.h"

@@ -17,7 +17,7 @@
 #include "common/ui/dialogs/warn_message_box.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/widgets/string_table.h"
-#include "common/utility_kit_text.h"
+#include "common/utility/utility_kit_text.h"
 #include "desk/shell/dialogs/zip_info_rules.h"
 #include "platform/ui/settings_store.h"
 #include "platform/ui/shared_font.h"

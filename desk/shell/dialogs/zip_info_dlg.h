@@ -7,8 +7,8 @@
 
 #include <string_view>
 
-#include "common/archive_records.h"
-#include "common/settings_binding.h"
+#include "common/records/archive_records.h"
+#include "common/settings/settings_binding.h"
 #include "common/ui/widgets/gradient_dialog.h"
 
 // The folder "Load from File" starts in: the one the last comment was loaded from, else homeFolder.

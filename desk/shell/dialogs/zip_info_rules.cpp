@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "common/archive_records.h"
-#include "common/utility_kit_text.h"
+#include "common/records/archive_records.h"
+#include "common/utility/utility_kit_text.h"
 #include "desk/shell/start/file_associations.h"
 
 namespace zip_info {

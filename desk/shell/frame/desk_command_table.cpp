@@ -8,7 +8,7 @@
 #include <QTabBar>
 #include <QToolBar>
 
-#include "common/maker_links.h"
+#include "common/utility/maker_links.h"
 #include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/window/child_frame.h"
 #include "desk/shell/start/archive_file_commands.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "common/settings_binding.h"
+#include "common/settings/settings_binding.h"
 #include "common/ui/widgets/gradient_dialog.h"
 #include "desk/shell/start/favorites_list.h"
 

@@ -29,7 +29,7 @@
 #include "common/ui/dialogs/tips_reader.h"
 #include "common/ui/dialogs/warn_message_box.h"
 #include "common/ui/dialogs/warn_message_box_rules.h"
-#include "common/utility_kit_paths.h"
+#include "common/utility/utility_kit_paths.h"
 #include "desk/archive/window/archive_folder_tree.h"
 #include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/logic/archive_texts.h"

@@ -12,9 +12,9 @@
 #include <map>
 #include <memory>
 
-#include "common/archive_dispatcher.h"
-#include "common/history_list.h"
-#include "common/options_store.h"
+#include "common/engine/archive_dispatcher.h"
+#include "common/settings/history_list.h"
+#include "common/settings/options_store.h"
 #include "common/ui/dialogs/extended_file_dlg.h"
 #include "desk/archive/controller/main_frame_services.h"
 #include "desk/shell/frame/desk_command_table.h"

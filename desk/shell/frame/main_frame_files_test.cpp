@@ -14,7 +14,7 @@
 #include "common/ui/dialogs/encryption_dlg.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/dialogs/warn_message_box.h"
-#include "common/maker_links.h"
+#include "common/utility/maker_links.h"
 #include "desk/archive/window/child_frame.h"
 #include "desk/archive/window/properties_pane.h"
 #include "desk/archive/window/rename_zip_dlg.h"

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QToolBar>
 
-#include "common/utility_kit_paths.h"
+#include "common/utility/utility_kit_paths.h"
 #include "desk/shell/start/file_associations.h"
 #include "desk/shell/frame/main_frame.h"
 #include "desk/shell/options/options_dialog.h"

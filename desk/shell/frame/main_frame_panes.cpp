@@ -7,9 +7,9 @@
 
 #include "common/ui/widgets/help_topics.h"
 #include "common/ui/dialogs/tips_reader.h"
-#include "common/utility_kit_paths.h"
-#include "common/utility_kit_shell.h"
-#include "common/maker_links.h"
+#include "common/utility/utility_kit_paths.h"
+#include "common/shell/utility_kit_shell.h"
+#include "common/utility/maker_links.h"
 #include "desk/shell/panes/help_pane_view.h"
 #include "desk/shell/frame/main_frame.h"
 #include "desk/shell/frame/tab_succession.h"

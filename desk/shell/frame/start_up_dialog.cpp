@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "common/maker_links.h"
-#include "common/options_store.h"
+#include "common/utility/maker_links.h"
+#include "common/settings/options_store.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/widgets/transparent_static.h"
 #include "desk/shell/start/start_up_rules.h"

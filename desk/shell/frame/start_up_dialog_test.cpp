@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "common/ui/widgets/image_button.h"
 #include "desk/shell/frame/main_frame.h"
 #include "platform/ui/testing/qt_test_app.h"

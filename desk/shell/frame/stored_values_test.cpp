@@ -2,8 +2,8 @@
 // wrote them with the profile functions, and written again the same way.
 #include <gtest/gtest.h>
 
-#include "common/options_store.h"
-#include "common/testdata/earlier_profile.h"
+#include "common/settings/options_store.h"
+#include "common/settings/testdata/earlier_profile.h"
 #include "desk/shell/dialogs/zip_info_dlg.h"
 #include "desk/shell/frame/favorites_dlg.h"
 #include "desk/shell/frame/new_zip_dialog.h"

@@ -22,7 +22,7 @@
 #include "common/ui/widgets/string_table.h"
 #include "common/ui/widgets/transparent_static.h"
 #include "common/ui/dialogs/utility_kit_shell_ui.h"
-#include "common/utility_kit_shell.h"
+#include "common/shell/utility_kit_shell.h"
 #include "desk/shell/start/desk_settings_keys.h"
 #include "desk/shell/options/options_dialog_controls.h"
 #include "platform/registry/registry_store.h"

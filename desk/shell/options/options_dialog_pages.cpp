@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "common/history_values.h"
+#include "common/settings/history_values.h"
 #include "common/ui/dialogs/add_files_rules.h"
 #include "common/ui/widgets/dialog_fonts.h"
 #include "common/ui/dialogs/encryption_kinds.h"

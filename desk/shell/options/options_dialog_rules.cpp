@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/program_keys.h"
+#include "common/settings/program_keys.h"
 #include "common/ui/dialogs/add_files_rules.h"
 #include "common/ui/dialogs/encryption_kinds.h"
 #include "desk/shell/start/desk_settings_keys.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 
 namespace options_dialog {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "common/settings_binding.h"
+#include "common/settings/settings_binding.h"
 
 class CFolderHistory {
  public:

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "desk/shell/panes/file_browser_rules.h"
 #include "platform/ui/html_view.h"
 #include "platform/ui/settings_store.h"

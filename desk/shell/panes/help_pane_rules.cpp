@@ -1,6 +1,6 @@
 #include "desk/shell/panes/help_pane_rules.h"
 
-#include "common/maker_links.h"
+#include "common/utility/maker_links.h"
 #include "common/ui/widgets/gradient_dialog.h"
 #include "platform/ui/chm_help_source.h"
 

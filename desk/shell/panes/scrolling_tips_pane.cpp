@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "common/maker_links.h"
+#include "common/utility/maker_links.h"
 #include "common/ui/widgets/help_topics.h"
 #include "common/ui/widgets/string_table.h"
 #include "desk/commands/desk_texts.h"

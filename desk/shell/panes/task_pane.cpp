@@ -7,8 +7,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "common/maker_links.h"
-#include "common/options_store.h"
+#include "common/utility/maker_links.h"
+#include "common/settings/options_store.h"
 #include "common/ui/widgets/gradient_background.h"
 #include "desk/commands/desk_command_looks.h"
 #include "platform/ui/colour_scheme.h"

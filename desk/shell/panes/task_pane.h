@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "common/settings_binding.h"
+#include "common/settings/settings_binding.h"
 #include "desk/shell/panes/pane_view.h"
 #include "desk/shell/panes/task_groups.h"
 #include "desk/shell/panes/task_pane_colours.h"

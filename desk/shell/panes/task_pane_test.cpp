@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "desk/shell/panes/task_groups.h"
 #include "desk/shell/panes/task_pane_colours.h"
 #include "platform/registry/registry_store.h"

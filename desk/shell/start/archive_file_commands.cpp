@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/utility_kit_paths.h"
+#include "common/utility/utility_kit_paths.h"
 #include "platform/safefs/atomic_file.h"
 #include "platform/safefs/unique_fd.h"
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "common/registry_access.h"
+#include "common/settings/registry_access.h"
 
 StartRequest ClassifyCommandLine(const std::vector<std::string>& arguments, const std::string& workingFolder) {
   StartRequest request;

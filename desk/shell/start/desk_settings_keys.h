@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "platform/registry/registry_store.h"
 
 inline const std::string kDeskProgramKeyPath = registry::UserKeyPath(COptionsStore::kProgramKey);

@@ -2,9 +2,9 @@
 
 #include <link.h>
 
-#include "common/options_store.h"
-#include "common/registry_access.h"
-#include "common/utility_kit_paths.h"
+#include "common/settings/options_store.h"
+#include "common/settings/registry_access.h"
+#include "common/utility/utility_kit_paths.h"
 
 std::vector<std::string> EngineHelperLibraries() { return {"libarchive.so", "liblhasa.so"}; }
 

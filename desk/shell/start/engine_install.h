@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/engine_loader.h"
+#include "common/engine/engine_loader.h"
 #include "platform/registry/registry_store.h"
 
 // The outside libraries, by the start of their file names (any version counts).

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "common/utility_kit_paths.h"
+#include "common/utility/utility_kit_paths.h"
 #include "platform/winbase/full_path.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <strings.h>
 
-#include "common/options_store.h"
-#include "common/registry_access.h"
-#include "common/utility_kit_shell.h"
+#include "common/settings/options_store.h"
+#include "common/settings/registry_access.h"
+#include "common/shell/utility_kit_shell.h"
 #include "platform/safefs/xdg_dirs.h"
 #include "platform/shell/file_types.h"
 #include "platform/shell/launcher.h"

@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "common/options_store.h"
-#include "common/registry_access.h"
+#include "common/settings/options_store.h"
+#include "common/settings/registry_access.h"
 #include "platform/safefs/xdg_dirs.h"
 #include "platform/shell/desktop_entry.h"
 #include "platform/shell/file_types.h"

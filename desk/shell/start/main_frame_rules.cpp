@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/settings_binding.h"
+#include "common/settings/settings_binding.h"
 #include "desk/commands/desk_commands.h"
 
 const ToolbarSkinRow ToolbarSkinTable[] = {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "common/archive_records.h"
-#include "common/utility_kit_paths.h"
+#include "common/records/archive_records.h"
+#include "common/utility/utility_kit_paths.h"
 #include "shellmenu/shell_menu.h"
 
 NewZipTarget MakeNewZipTarget(const std::string& chosenPath, int filterIndex) {

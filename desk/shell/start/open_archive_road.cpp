@@ -1,10 +1,10 @@
 #include "desk/shell/start/open_archive_road.h"
 
-#include "common/archive_result_text.h"
-#include "common/registry_access.h"
-#include "common/stop_question.h"
-#include "common/utility_kit_paths.h"
-#include "common/zip_result_text.h"
+#include "common/records/archive_result_text.h"
+#include "common/settings/registry_access.h"
+#include "desk/archive/logic/stop_question.h"
+#include "common/utility/utility_kit_paths.h"
+#include "common/records/zip_result_text.h"
 #include "platform/winbase/full_path.h"
 
 std::string NotRecognisedReason(bool exists, int zipResult, bool engineLoaded) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/archive_records.h"
-#include "common/archive_result_text.h"
+#include "common/records/archive_records.h"
+#include "common/records/archive_result_text.h"
 #include "testing/test_env.h"
 
 namespace {

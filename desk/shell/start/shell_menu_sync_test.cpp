@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "common/options_store.h"
+#include "common/settings/options_store.h"
 #include "desk/shell/start/file_associations.h"
 #include "platform/shell/desktop_entry.h"
 #include "shellmenu/shell_menu_options.h"

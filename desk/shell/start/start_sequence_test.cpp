@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/registry_access.h"
+#include "common/settings/registry_access.h"
 #include "desk/shell/start/engine_install.h"
 #include "testing/test_env.h"
 

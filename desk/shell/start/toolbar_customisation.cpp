@@ -5,7 +5,7 @@
 #include <optional>
 #include <set>
 
-#include "common/settings_binding.h"
+#include "common/settings/settings_binding.h"
 #include "desk/commands/desk_commands.h"
 #include "desk/shell/start/desk_settings_keys.h"
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "common/history_values.h"
+#include "common/settings/history_values.h"
 #include "common/ui/dialogs/history_combo_box.h"
 #include "common/ui/widgets/image_button.h"
 #include "desk/shell/transfer/ftp_transfer_dlgs.h"

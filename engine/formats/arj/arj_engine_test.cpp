@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "common/engine_loader.h"
+#include "common/engine/engine_loader.h"
 #include "engine/formats/arj/arj_test_fixtures.h"
 #include "testing/test_env.h"
 

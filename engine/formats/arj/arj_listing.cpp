@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/utility_kit_text.h"
+#include "common/utility/utility_kit_text.h"
 #include "engine/formats/reader_support.h"
 
 namespace {

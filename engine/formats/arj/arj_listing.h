@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/archive_records.h"
+#include "common/records/archive_records.h"
 #include "engine/formats/arj/arj_header.h"
 
 // "Stored[m0]" to "Fastest[m4]"; empty for any other method.

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "common/archive_records.h"
-#include "common/operation_callback.h"
+#include "common/records/archive_records.h"
+#include "common/records/operation_callback.h"
 #include "engine/formats/arj/arj_header.h"
 #include "engine/formats/format_reader.h"
 #include "engine/formats/reader_support.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "common/utility_kit_text.h"
+#include "common/utility/utility_kit_text.h"
 #include "platform/winbase/dos_time.h"
 #include "engine/formats/reader_support.h"
 #include "platform/cabkit/cabkit.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/archive_records.h"
-#include "common/operation_callback.h"
+#include "common/records/archive_records.h"
+#include "common/records/operation_callback.h"
 #include "engine/formats/format_reader.h"
 
 namespace cabkit {

@@ -1,8 +1,8 @@
 // Cabinets made by gcab through the archive dispatcher and libParvelEngine.so, as the programs use them.
 #include <gtest/gtest.h>
 
-#include "common/archive_dispatcher.h"
-#include "common/engine_loader.h"
+#include "common/engine/archive_dispatcher.h"
+#include "common/engine/engine_loader.h"
 #include "testing/test_env.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <set>
 
-#include "common/archive_engine.h"
+#include "common/records/archive_engine.h"
 #include "platform/chmkit/chm_test_fixture.h"
 #include "testing/test_env.h"
 

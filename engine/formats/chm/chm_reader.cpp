@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "common/utility_kit_text.h"
+#include "common/utility/utility_kit_text.h"
 #include "platform/chmkit/chm_container.h"
 #include "engine/formats/reader_support.h"
 

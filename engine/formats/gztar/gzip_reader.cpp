@@ -8,9 +8,9 @@
 #include <cctype>
 #include <filesystem>
 
-#include "common/utility_kit_files.h"
-#include "common/utility_kit_paths.h"
-#include "common/utility_kit_text.h"
+#include "common/utility/utility_kit_files.h"
+#include "common/utility/utility_kit_paths.h"
+#include "common/utility/utility_kit_text.h"
 #include "platform/safefs/file_mode.h"
 #include "engine/formats/gztar/gztar_command.h"
 #include "engine/formats/reader_support.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/operation_callback.h"
+#include "common/records/operation_callback.h"
 #include "engine/formats/reader_support.h"
 #include "platform/safefs/atomic_file.h"
 #include "platform/gztarkit/gztar_result.h"

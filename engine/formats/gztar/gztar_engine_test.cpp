@@ -15,7 +15,7 @@
 #include <set>
 #include <memory>
 
-#include "common/archive_engine.h"
+#include "common/records/archive_engine.h"
 #include "testing/test_env.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <set>
 
-#include "common/utility_kit_files.h"
-#include "common/utility_kit_paths.h"
+#include "common/utility/utility_kit_files.h"
+#include "common/utility/utility_kit_paths.h"
 #include "engine/formats/add_sources.h"
 #include "engine/formats/gztar/gztar_command.h"
 #include "engine/formats/gztar/tar_reader.h"

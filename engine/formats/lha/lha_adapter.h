@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/archive_records.h"
-#include "common/operation_callback.h"
+#include "common/records/archive_records.h"
+#include "common/records/operation_callback.h"
 #include "engine/formats/format_reader.h"
 
 struct UnlhaItemInfo;

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "common/archive_dispatcher.h"
-#include "common/engine_loader.h"
+#include "common/engine/archive_dispatcher.h"
+#include "common/engine/engine_loader.h"
 #include "testing/test_env.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "common/utility_kit_text.h"
+#include "common/utility/utility_kit_text.h"
 #include "engine/formats/link_rules.h"
 #include "engine/formats/reader_support.h"
 #include "platform/safefs/safe_destination.h"

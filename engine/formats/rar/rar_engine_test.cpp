@@ -1,8 +1,8 @@
 // A RAR archive built in the test, through the archive dispatcher and libParvelEngine.so.
 #include <gtest/gtest.h>
 
-#include "common/archive_dispatcher.h"
-#include "common/engine_loader.h"
+#include "common/engine/archive_dispatcher.h"
+#include "common/engine/engine_loader.h"
 #include "platform/unrar/rar_test_archives.h"
 #include "testing/test_env.h"
 

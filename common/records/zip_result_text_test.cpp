@@ -1,0 +1,55 @@
+#include "common/records/zip_result_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(ZipResultText, LookupRule) {
+  const struct {
+    long long code;
+    const char* expected;
+  } cases[] = {
+      {-5, nullptr},
+      {0, nullptr},
+      {1, "Undefined/Unexpected error [code 121]"},
+      {28, "Output file cannot be created. Please check if the destionation is ReadOnly"},
+      {29, "Archive/File could not be open, user may not have administratorial rights"},
+      {38, "Undefined/Unexpected error [code 310/subcode 1]"},
+      {48, "Operation cancelled"},
+      {50, "Disk is full!?"},
+      {51, "Undefined/Unexpected error [code 121]"},
+      {1000000, "Undefined/Unexpected error [code 121]"},
+  };
+  for (const auto& c : cases) {
+    const char* text = ZipResultTextFor(c.code);
+    if (!c.expected) {
+      EXPECT_EQ(text, nullptr) << c.code;
+    } else {
+      ASSERT_NE(text, nullptr) << c.code;
+      EXPECT_STREQ(text, c.expected) << c.code;
+    }
+  }
+}
+
+TEST(ZipResultText, TableHasEveryEntry) {
+  EXPECT_STREQ(ZipResultTextTable(0), "Success");
+  EXPECT_STREQ(ZipResultTextTable(49), "Operation has been skipped, undefined error code");
+  EXPECT_EQ(ZipResultTextTable(51), nullptr);
+  EXPECT_EQ(ZipResultTextTable(-1), nullptr);
+  for (int code = 0; code < kZipResultTextCount; ++code) EXPECT_NE(std::string(ZipResultTextTable(code)), "");
+}
+
+TEST(ZipResultText, MemberFailureNotesAreTheKitsSkipsWithAReason) {
+  const struct {
+    const char* note;
+    bool failure;
+  } cases[] = {
+      {"Skipping '../evil.txt': it would be written outside the destination", true},
+      {"Skipping 'a': b': bad CRC", true},
+      {"Skipping 'kept.txt'...", false},  // the runner's own: an existing file kept
+      {"Skipping 'x': ", false},
+      {"Writing '/etc/x' as 'etc/x': the stored path is absolute", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsZipMemberFailureNote(c.note), c.failure) << c.note;
+}

@@ -1,0 +1,80 @@
+#include "common/zip/delete_if_held.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/zip/zip_command_runner.h"
+#include "testing/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using parvel_test::WriteFile;
+
+// Each file goes only when the archive, read back, holds its very bytes under its name.
+TEST(DeleteIfHeld, AFileGoesOnlyWhenTheArchiveHoldsItsBytes) {
+  PARVEL_REQUIRE_TOOL("zip");
+  const std::string dir = parvel_test::MakeDir("held");
+  WriteFile(dir + "/in/same.txt", "the bytes stored");
+  WriteFile(dir + "/in/edited.txt", "before the edit!");
+  WriteFile(dir + "/in/empty.txt", "");
+  fs::create_directories(dir + "/in/folder");
+  const std::string zip = dir + "/a.zip";
+  ASSERT_EQ(parvel_test::RunTool({"zip", "-q", "-r", zip, "same.txt", "edited.txt", "empty.txt", "folder"}, nullptr,
+                                 dir + "/in"),
+            0);
+  // AES members of fewer than 20 bytes show a CRC of 0: nothing in the archive proves what they hold.
+  WriteFile(dir + "/in/tiny.txt", "tiny");
+  const std::string spec = dir + "/in/*.*";
+  ASSERT_EQ(CZipCommandRunner::AddFilesToZip(nullptr, nullptr, zip.c_str(), spec.c_str(), "tiny.txt", nullptr, "pw", 4,
+                                             (dir + "/in/").c_str(), nullptr, 4, 0, 6, 0, 0, nullptr),
+            0);
+  const CArchiveHoldings holdings = HeldZipMembers(zip);
+
+  WriteFile(dir + "/now/same.txt", "the bytes stored");
+  WriteFile(dir + "/now/edited.txt", "after the edit!!");  // the same size, other bytes
+  WriteFile(dir + "/now/empty.txt", "");
+  WriteFile(dir + "/now/tiny.txt", std::string("\x9d\n\xd9m", 4));  // its CRC-32 is 0, as the member shows
+  WriteFile(dir + "/now/other.txt", "never stored");
+  fs::create_directories(dir + "/now/folder");
+  const struct {
+    const char* path;
+    const char* member;
+    HeldDeletion result;
+  } cases[] = {
+      {"same.txt", "same.txt", HeldDeletion::kDeleted},
+      {"empty.txt", "empty.txt", HeldDeletion::kDeleted},
+      {"edited.txt", "edited.txt", HeldDeletion::kNotHeld},
+      {"other.txt", "same.txt", HeldDeletion::kNotHeld},  // another file's member
+      {"other.txt", "other.txt", HeldDeletion::kNotHeld},
+      {"tiny.txt", "tiny.txt", HeldDeletion::kNotHeld},
+      {"folder", "folder/", HeldDeletion::kNotHeld},
+      {"missing.txt", "same.txt", HeldDeletion::kNotHeld},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir + "/now/" + c.path;
+    const bool existed = fs::exists(path);
+    EXPECT_EQ(DeleteIfHeld({path, c.member}, holdings), c.result) << c.path;
+    EXPECT_EQ(fs::exists(path), existed && c.result != HeldDeletion::kDeleted) << c.path;
+  }
+
+  // An archive that cannot be read back holds nothing.
+  WriteFile(dir + "/not.zip", "no archive at all");
+  WriteFile(dir + "/now/again.txt", "the bytes stored");
+  EXPECT_EQ(DeleteIfHeld({dir + "/now/again.txt", "same.txt"}, HeldZipMembers(dir + "/not.zip")),
+            HeldDeletion::kNotHeld);
+  EXPECT_TRUE(fs::exists(dir + "/now/again.txt"));
+}
+
+TEST(DeleteIfHeld, TheBytesOfAFileAreItsCrcAndSize) {
+  const std::string dir = parvel_test::MakeDir("bytes");
+  WriteFile(dir + "/abc", "123456789");
+  HeldBytes bytes;
+  ASSERT_TRUE(ReadHeldBytes(dir + "/abc", &bytes));
+  EXPECT_EQ(bytes, (HeldBytes{0xCBF43926u, 9}));  // the CRC-32 check value
+  EXPECT_FALSE(ReadHeldBytes(dir, &bytes));
+  EXPECT_FALSE(ReadHeldBytes(dir + "/none", &bytes));
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "common/zip/zip_listing_text.h"
+
+#include <algorithm>
+
+#include "common/utility/utility_kit_text.h"
+
+const char* ZipMethodName(std::uint32_t method) {
+  static constexpr const char* kNames[] = {"Store",   "Shrunk",  "Reduce1",  "Reduce2", "Reduce3",
+                                           "Reduce4", "Implode", "Tokenize", "Deflate", "Deflate64"};
+  return method < std::size(kNames) ? kNames[method] : "Unknown";
+}
+
+std::string ZipAttributesText(std::uint32_t attributes) {
+  struct Letter {
+    std::uint32_t bit;
+    char set;
+    char clear;
+  };
+  static constexpr Letter kLetters[] = {{0x20, 'A', '-'},
+                                        {0x10, 'S', '-'},
+                                        {0x08, 'V', '-'},
+                                        {0x04, 'S', '-'},
+                                        {0x02, 'H', '-'},
+                                        {0x01, 'R', '-'},
+                                        {kItemEncryptedBit, 'E', ' '},
+                                        {kItemNot83NameBit, 'L', ' '}};
+  std::string text;
+  for (const Letter& letter : kLetters) text += (attributes & letter.bit) ? letter.set : letter.clear;
+  return text;
+}
+
+ZipEncryptionDescription ZipEncryptionFor(std::uint32_t attributes, std::uint32_t encryptionWord) {
+  if (!(attributes & kItemEncryptedBit)) return {"None", 0, false};
+  const std::uint32_t cipher = (encryptionWord >> 8) & 0xFF;
+  const char* keySuffix;
+  switch (encryptionWord & 0xFF) {
+    case 1:
+      keySuffix = " [128 bit]";
+      break;
+    case 2:
+      keySuffix = " [192 bit]";
+      break;
+    case 3:
+      keySuffix = " [256 bit]";
+      break;
+    default:
+      keySuffix = " [default]";
+      break;
+  }
+  switch (cipher) {
+    case 0x00:
+      return {"Zip 2.04 Compatible", 1, false};
+    case 0x01:
+      return {std::string("wZip AES-1") + keySuffix, 2, true};
+    case 0x02:
+      return {std::string("wZip AES-2") + keySuffix, 2, true};
+    case 0x08:
+      return {std::string("AES") + keySuffix, 2, true};
+    case 0x09:
+      return {"DES [default]", 0, false};
+    case 0x0A:
+      return {"3DES [112 bit]", 0, false};
+    case 0x0B:
+      return {"3DES [168 bit]", 0, false};
+    case 0x0C:
+      return {"RC2 [before 5.2]", 0, false};
+    case 0x0D:
+      return {"RC2 [5.2 and later]", 0, false};
+    case 0x0E:
+      return {"RC4 [default]", 0, false};
+    default:
+      return {"Unknown", 0, false};
+  }
+}
+
+std::uint32_t ZipRatioPerMille(std::uint64_t compressed, std::uint64_t uncompressed) {
+  return std::min<std::uint32_t>(CUtilityKit::RatioPerMille(compressed, uncompressed), 1000);
+}
+
+std::string ZipRatioText(std::uint64_t compressed, std::uint64_t uncompressed) {
+  const std::uint32_t ratio = ZipRatioPerMille(compressed, uncompressed);
+  std::string text = std::to_string(ratio / 10);
+  text += '.';
+  text += static_cast<char>('0' + ratio % 10);
+  text += '%';
+  return text;
+}
+
+void AddZipListingMember(ArchiveInfoRecord& listing, const UnzipMemberInfo& member, bool aes) {
+  ++(member.attributes & 0x10 ? listing.folderCount : listing.fileCount);
+  listing.totalUncompressedSize += member.uncompressedSize;
+  listing.totalCompressedSize += member.compressedSize;
+  if (member.attributes & kItemEncryptedBit) ++listing.encryptedCount;
+  if (aes) ++listing.aesCount;
+  if (member.method >= 9) ++listing.deflate64OrUnknownCount;
+  listing.lowestVersionMadeBy = std::min<std::int32_t>(listing.lowestVersionMadeBy, member.versions & 0xFF);
+  listing.lowestVersionNeeded = std::min<std::int32_t>(listing.lowestVersionNeeded, (member.versions >> 16) & 0xFF);
+}
