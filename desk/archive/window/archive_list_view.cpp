@@ -113,6 +113,7 @@ void CParvelOstrelQenListView::ShowBuiltFolder() {
   selectionModel()->clearCurrentIndex();
   ShowPreviewLines(!m_controller.CheckOutQueue().IsEmpty());
   // A fill drops the selection without telling the selection model's watchers.
+  if (m_frame) m_frame->ShowSelectionProperties(SelectedTotals());
   emit commandStatesChanged();
 }
 

@@ -588,6 +588,15 @@ TEST_F(ArchiveWindow, SelectingAFolderTotalsTheMembersUnderIt) {
   EXPECT_EQ(main.statusTexts.last(), "1 folders selected.");
   view->selectionModel()->clearSelection();
   EXPECT_EQ(main.statusTexts.last(), "No Items Selected");
+
+  // Another folder's rows drop the selection: its totals go with it, and the status line counts the rows.
+  view->selectionModel()->select(view->model()->index(RowNamed(*view->model(), "docs"), 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  const QString docs = "docs";
+  view->ShowFolder(&docs);
+  EXPECT_EQ(frame.PropertiesPane()->RowValue("Folders Selected"), "0");
+  EXPECT_EQ(frame.PropertiesPane()->RowValue("Selection Original Size"), "0");
+  EXPECT_TRUE(main.statusTexts.last().endsWith("Items Currently in List!")) << main.statusTexts.last().toStdString();
 }
 
 TEST_F(ArchiveWindow, AClickOnAColumnHeaderSortsByItAndTheNextClickReverses) {

@@ -181,6 +181,13 @@ int CChildFrame::UpdateArchiveProperties(const ArchiveInfoRecord* info) {
 }
 
 void CChildFrame::UpdateSelectionProperties(const SelectionTotals& totals) {
+  const SelectionSummary summary = ShowSelection(totals);
+  if (m_main) m_main->ShowStatusText(summary.status);
+}
+
+void CChildFrame::ShowSelectionProperties(const SelectionTotals& totals) { ShowSelection(totals); }
+
+SelectionSummary CChildFrame::ShowSelection(const SelectionTotals& totals) {
   const bool loaded = m_listView && !m_listView->Controller().ArchivePath().isEmpty();
   const SelectionSummary summary = archive_properties::Selection(totals, loaded);
   if (!m_properties->IsEmpty()) {
@@ -191,7 +198,7 @@ void CChildFrame::UpdateSelectionProperties(const SelectionTotals& totals) {
     m_properties->SetRowValue(CStringTable::Load(PropSelectionCompressed), summary.compressed);
     m_properties->SetRowValue(CStringTable::Load(PropSelectionRatio), summary.ratio);
   }
-  if (m_main) m_main->ShowStatusText(summary.status);
+  return summary;
 }
 
 void CChildFrame::ToggleFolderPane() { m_treeDock->setVisible(m_treeDock->isHidden()); }

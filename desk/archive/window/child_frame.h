@@ -11,6 +11,7 @@
 
 #include "common/records/archive_records.h"
 #include "desk/archive/logic/archive_browser.h"
+#include "desk/archive/logic/archive_properties.h"
 #include "desk/archive/controller/main_frame_services.h"
 #include "desk/commands/desk_commands.h"
 
@@ -59,7 +60,10 @@ class CChildFrame : public QMdiSubWindow {
   // Reads the archive again and updates the pane: for a change of the archive that does not reload the
   // window, such as a new comment or a checked-in member.
   void RefreshArchiveProperties();
+  // The selection's rows of the pane, and its line on the status bar.
   void UpdateSelectionProperties(const SelectionTotals& totals);
+  // The selection's rows alone, for a fill of the list, whose status line counts the rows instead.
+  void ShowSelectionProperties(const SelectionTotals& totals);
 
   // Set by the open-archive road once the properties are shown; the main frame enables its archive
   // file commands (copy, move, rename, e-mail, delete) exactly while it is set.
@@ -75,6 +79,7 @@ class CChildFrame : public QMdiSubWindow {
 
  private:
   bool AskStopQuestionBox();
+  SelectionSummary ShowSelection(const SelectionTotals& totals);
 
   IMainFrameServices* m_main;
   QMainWindow* m_inner;
