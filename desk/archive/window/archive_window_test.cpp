@@ -1,6 +1,8 @@
 #include "desk/archive/window/child_frame.h"
 
 #include <QApplication>
+#include <QTreeWidget>
+#include <QHeaderView>
 #include <QHeaderView>
 #include <QImage>
 #include <QToolBar>
@@ -684,3 +686,24 @@ TEST_F(ArchiveWindow, TheShotProgramPaintsAnArchiveWindow) {
 }
 
 }  // namespace
+
+// However narrow the pane, the values' column ends at the rows' edge (a longer value is elided and shows
+// whole in the description area) instead of running past it and being cut.
+TEST_F(ArchiveWindow, ThePropertiesValuesEndAtThePanesEdge) {
+  FakeMainFrame main;
+  CChildFrame frame(main.Services());
+  frame.resize(1100, 700);
+  frame.show();
+  ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
+  auto* tree = frame.PropertiesPane()->findChild<QTreeWidget*>();
+  ASSERT_NE(tree, nullptr);
+  for (int width : {160, 249, 420}) {
+    SCOPED_TRACE(width);
+    frame.PropertiesPane()->resize(width, frame.PropertiesPane()->height());
+    QApplication::processEvents();
+    EXPECT_EQ(tree->header()->length(), tree->viewport()->width());
+    EXPECT_GT(tree->header()->sectionSize(1), 0);
+  }
+  tree->header()->resizeSection(0, tree->header()->sectionSize(0) - 20);
+  EXPECT_EQ(tree->header()->length(), tree->viewport()->width()) << "a dragged caption column";
+}

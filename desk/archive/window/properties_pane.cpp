@@ -44,11 +44,17 @@ CPropertiesPane::CPropertiesPane(QWidget* parent)
   m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   // Captions and values share the width; long values show in full in the description area.
   m_tree->header()->setSectionResizeMode(0, QHeaderView::Interactive);
-  m_tree->header()->setStretchLastSection(true);
   m_captionWidth = m_tree->fontMetrics().horizontalAdvance(QStringLiteral("Selection Compressed Size")) +
                    2 * m_tree->indentation() + 16;
   m_tree->header()->resizeSection(0, m_captionWidth);
   m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_tree->viewport()->installEventFilter(this);
+  // A caption column dragged wider or narrower leaves the rest of the width to the values.
+  connect(m_tree->header(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+    if (column == 0)
+      m_tree->header()->resizeSection(
+          1, std::max(m_tree->viewport()->width() - size, m_tree->header()->minimumSectionSize()));
+  });
   layout->addWidget(m_tree, 1);
   m_description->setWordWrap(true);
   m_description->setMinimumHeight(m_description->fontMetrics().height() * 3);
@@ -63,8 +69,22 @@ CPropertiesPane::CPropertiesPane(QWidget* parent)
 
 void CPropertiesPane::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  // In a narrow pane the captions give way, so that the values stay in sight.
-  m_tree->header()->resizeSection(0, std::min(m_captionWidth, std::max(width() / 2, width() - 80)));
+  FitColumns();
+}
+
+bool CPropertiesPane::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_tree->viewport() && event->type() == QEvent::Resize) FitColumns();
+  return QWidget::eventFilter(watched, event);
+}
+
+// In a narrow pane the captions give way, so that the values stay in sight; the values take the rest of
+// the rows' width exactly (elided, whole in the tooltip and the description area), since the stretched
+// last column of a hidden header keeps its default width and would reach past the pane's edge.
+void CPropertiesPane::FitColumns() {
+  const int rows = m_tree->viewport()->width();
+  const int captions = std::min(m_captionWidth, std::max(rows / 2, rows - 80));
+  m_tree->header()->resizeSection(0, captions);
+  m_tree->header()->resizeSection(1, std::max(rows - captions, m_tree->header()->minimumSectionSize()));
 }
 
 void CPropertiesPane::SetCategories(std::vector<PropertyCategory> categories) {

@@ -30,8 +30,10 @@ class CPropertiesPane : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void FitColumns();
   void Rebuild();
   QTreeWidgetItem* FindRow(const QString& caption) const;
 
