@@ -51,9 +51,7 @@ CPropertiesPane::CPropertiesPane(QWidget* parent)
   m_tree->viewport()->installEventFilter(this);
   // A caption column dragged wider or narrower leaves the rest of the width to the values.
   connect(m_tree->header(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
-    if (column == 0)
-      m_tree->header()->resizeSection(
-          1, std::max(m_tree->viewport()->width() - size, m_tree->header()->minimumSectionSize()));
+    if (column == 0) GiveValuesTheRest(size);
   });
   layout->addWidget(m_tree, 1);
   m_description->setWordWrap(true);
@@ -84,7 +82,12 @@ void CPropertiesPane::FitColumns() {
   const int rows = m_tree->viewport()->width();
   const int captions = std::min(m_captionWidth, std::max(rows / 2, rows - 80));
   m_tree->header()->resizeSection(0, captions);
-  m_tree->header()->resizeSection(1, std::max(rows - captions, m_tree->header()->minimumSectionSize()));
+  GiveValuesTheRest(captions);
+}
+
+void CPropertiesPane::GiveValuesTheRest(int captions) {
+  m_tree->header()->resizeSection(
+      1, std::max(m_tree->viewport()->width() - captions, m_tree->header()->minimumSectionSize()));
 }
 
 void CPropertiesPane::SetCategories(std::vector<PropertyCategory> categories) {

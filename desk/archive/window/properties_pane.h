@@ -34,6 +34,7 @@ class CPropertiesPane : public QWidget {
 
  private:
   void FitColumns();
+  void GiveValuesTheRest(int captions);
   void Rebuild();
   QTreeWidgetItem* FindRow(const QString& caption) const;
 
