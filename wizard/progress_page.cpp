@@ -133,7 +133,11 @@ void CQuorlixExplWizCallBack::OnInitDialog() {
 
 bool CQuorlixExplWizCallBack::AskForPassword() {
   KelvaskJobRecord& job = WizardJob();
+  const bool add = job.m_nOperation == WizardOperation::NewZip || job.m_nOperation == WizardOperation::UpdateZip;
+  // A new archive is made afresh: the old one's passwords matter to nothing the job does.
+  if (add && job.m_bCreateNew) return true;
   if (!CZipCommandRunner::HasEncryptedMembers(nullptr, nullptr, job.m_strZipFileName.c_str())) return true;
+  if (add) return AskForAddPassword();
   while (job.m_strPassword.empty()) {
     CZIPandAESForAddEncryptionDlg dialog(&WizardAddOptions(), this);
     dialog.SetLocked(true);
@@ -142,6 +146,23 @@ bool CQuorlixExplWizCallBack::AskForPassword() {
   }
   if (!job.m_strPassword.empty()) return true;
   CWarnMessageBoxOnOff question(149, 195, QStringLiteral("EmptytZipStillNoPassword"), this);
+  return question.DoModal() == IDOK;
+}
+
+bool CQuorlixExplWizCallBack::AskForAddPassword() {
+  COptionsStore& options = WizardAddOptions();
+  // A password chosen in the add-files step protects what is added already.
+  if (!options.SessionPassword().empty()) return true;
+  // What the person types here is what the added files are encrypted with, so the kind is theirs too.
+  while (options.SessionPassword().empty()) {
+    CZIPandAESForAddEncryptionDlg dialog(&options, this);
+    if (dialog.DoModal() != IDOK) break;
+    if (dialog.Password().isEmpty()) continue;
+    options.EncryptionUsed = dialog.EncryptionKind();
+    options.SetSessionPassword(dialog.Password().toStdString());
+  }
+  if (!options.SessionPassword().empty()) return true;
+  CWarnMessageBoxOnOff question(149, 6105, QStringLiteral("AddUnencryptedToEncryptedZip"), this);
   return question.DoModal() == IDOK;
 }
 

@@ -39,11 +39,12 @@ CWizardApp::~CWizardApp() {
 bool CWizardApp::Build(const WizardCommandLine& line) {
   KelvaskJobRecord& job = WizardJob();
   job.Reset();
-  LoadWizardJobSettings();
   job.m_nOperation = line.operation;
   if (!line.archive.empty()) job.m_strCmdLineArchive = line.archive;
   job.m_strCmdLineTaskFile = line.taskFile;
   SetScheduledRun(job.m_nOperation == WizardOperation::Scheduled);
+  // The pages' last choices are for the person at the pages: a saved job does what its file says.
+  if (!IsScheduledRun()) LoadWizardJobSettings();
 
   m_sheet = std::make_unique<CMyResizePropSheet>(QStringLiteral("Welcome to %1").arg(QString::fromLatin1(kWizardTitle)),
                                                  QString::fromLatin1(kWizardSheetSection), 0);

@@ -35,6 +35,7 @@
 #include "wizard/scheduler_page.h"
 #include "wizard/sfx_params_page.h"
 #include "wizard/task_info_file.h"
+#include "wizard/task_record_testing.h"
 #include "wizard/verdict_line.h"
 #include "wizard/welcome_page.h"
 #include "wizard/wizard_app.h"
@@ -345,6 +346,38 @@ TEST_F(WizardPagesTest, PickZipVerdictsDriveNext) {
   EXPECT_EQ(ActivePage(), WizardPage::Progress);
 }
 
+// "Create New ZIP File" onto an archive that exists: No keeps the page and the archive; Yes goes on.
+TEST_F(WizardPagesTest, ANewArchiveAsksBeforeReplacingOne) {
+  PARVEL_REQUIRE_TOOL("zip");
+  WriteFile(dir + "/src/a.txt", "a");
+  WriteFile(dir + "/src/b.txt", "b");
+  ASSERT_EQ(RunTool({"zip", "-qr", dir + "/p2.zip", "."}, nullptr, dir + "/src"), 0);
+  const std::string before = parvel_test::ReadFile(dir + "/p2.zip");
+  WizardCommandLine line;
+  line.operation = Op::NewZip;
+  Start(line);
+  WizardJob().m_strFilesList = {dir + "/src/a.txt"};
+  Sheet().SetActivePage(WizardPage::PickZip);
+  app->PickZip()->NameBox()->setEditText(QString::fromStdString(dir + "/p2.zip"));
+  ModalAnswers answers;
+  QString question;
+  bool noByDefault = false;
+  answers.Then<QMessageBox>([&](QMessageBox* box) {
+    question = box->text();
+    noByDefault = box->defaultButton() == box->button(QMessageBox::No);
+    box->button(QMessageBox::No)->click();
+  });
+  answers.Then<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+  Sheet().PressNext();
+  EXPECT_EQ(ActivePage(), WizardPage::PickZip);
+  EXPECT_TRUE(question.startsWith("ZIP File 'p2.zip' already exists and contains 2 item(s)."))
+      << question.toStdString();
+  EXPECT_TRUE(noByDefault);
+  EXPECT_EQ(parvel_test::ReadFile(dir + "/p2.zip"), before);
+  Sheet().PressNext();
+  EXPECT_EQ(ActivePage(), WizardPage::ExtraParameters);
+}
+
 TEST_F(WizardPagesTest, ExtraParametersAskBeforeDeleting) {
   WizardCommandLine line;
   line.operation = Op::NewZip;
@@ -537,6 +570,63 @@ TEST_F(WizardPagesTest, AWrongPasswordEndsWithTheKitsReasonBesideTheResult) {
   EXPECT_EQ(app->Progress()->CountLine()->text(), "Processed so far: 1 files. ") << "one file, not two";
 }
 
+// An add to an archive with encrypted members: the password asked for is the one the added file is
+// encrypted with; without one the person is told the file goes in unencrypted before it does.
+TEST_F(WizardPagesTest, AddToAnEncryptedArchiveEncryptsWithThePasswordAsked) {
+  PARVEL_REQUIRE_TOOL("zip");
+  PARVEL_REQUIRE_TOOL("unzip");
+  for (const bool typed : {true, false}) {
+    WriteFile(dir + "/src/secret.txt", "hidden");
+    WriteFile(dir + "/docs/new.txt", "fresh");
+    const std::string archive = dir + "/locked.zip";
+    fs::remove(archive);
+    ASSERT_EQ(RunTool({"zip", "-q", "-P", "pw", archive, "secret.txt"}, nullptr, dir + "/src"), 0);
+    WizardCommandLine line;
+    line.operation = Op::UpdateZip;
+    line.archive = archive;
+    Start(line);
+    ModalAnswers answers;
+    answers.Then<CXTAddFilesDialog>([this](CXTAddFilesDialog* add) {
+      add->ChangeFolder(QString::fromStdString(dir + "/docs"));
+      add->SelectNames({"new.txt"});
+      add->findChild<QCheckBox*>("fullPath")->setChecked(false);
+      add->findChild<QAbstractButton*>("encryption")->setChecked(false);
+      add->accept();
+    });
+    QString warning;
+    if (typed) {
+      answers.Then<CZIPandAESForAddEncryptionDlg>([](CZIPandAESForAddEncryptionDlg* dialog) {
+        EXPECT_TRUE(dialog->findChild<QAbstractButton*>("aes")->isEnabled()) << "the kind is the person's too";
+        dialog->findChild<QLineEdit*>("password")->setText("pw2");
+        if (auto* verify = dialog->findChild<QLineEdit*>("verify")) verify->setText("pw2");
+        dialog->accept();
+      });
+    } else {
+      answers.Then<CZIPandAESForAddEncryptionDlg>(Reject);
+      answers.Then<CWarnMessageBoxOnOff>([&](CWarnMessageBoxOnOff* box) {
+        warning = box->findChild<CTransparentStatic*>("message")->text();
+        Yes(box);
+      });
+    }
+    Sheet().PressNext();
+    ASSERT_EQ(ActivePage(), WizardPage::PickZip);
+    Sheet().PressNext();
+    ASSERT_EQ(ActivePage(), WizardPage::ExtraParameters);
+    Sheet().PressNext();  // Finish
+    WaitForJob();
+    EXPECT_EQ(app->Progress()->JobResult(), 0);
+    std::string out;
+    EXPECT_EQ(RunTool({"unzip", "-P", "pw", "-p", archive, "secret.txt"}, &out), 0);
+    EXPECT_EQ(out, "hidden");
+    ASSERT_EQ(RunTool({"unzip", "-P", "pw2", "-p", archive, "new.txt"}, &out), 0) << out;
+    EXPECT_EQ(out, "fresh");
+    // unzip ignores a password for a member stored in the clear.
+    EXPECT_EQ(RunTool({"unzip", "-P", "wrong", "-p", archive, "new.txt"}, &out) == 0, !typed) << typed;
+    EXPECT_EQ(warning.contains("will be stored unencrypted"), !typed) << warning.toStdString();
+    app.reset();
+  }
+}
+
 TEST_F(WizardPagesTest, StopWaitsForTheRunnerBeforeDone) {
   for (int i = 0; i < 120; ++i) WriteFile(dir + "/many/f" + std::to_string(i), std::string(30000, 'a' + i % 26));
   WizardCommandLine line;
@@ -688,6 +778,31 @@ TEST_F(WizardPagesTest, ScheduledRunMakesTheArchiveAndClosesItself) {
   app.reset();
   // A scheduled run leaves the interactive settings alone.
   EXPECT_EQ(parvel_ui::GetProfileInt(kWizardSettings, "DeleteFilesAfterZIP", -1), -1);
+}
+
+// A nightly job written by hand holds no delete record; the person last ticked "delete" at the pages.
+TEST_F(WizardPagesTest, ScheduledRunDoesOnlyWhatItsFileSays) {
+  PARVEL_REQUIRE_TOOL("unzip");
+  WriteFile(dir + "/docs/a.txt", "alpha");
+  for (const char* name : {"DeleteFilesAfterZIP", "UseFasterCompression"})
+    ASSERT_TRUE(parvel_ui::WriteProfileInt(kWizardSettings, name, 1));
+  const std::string taskFile = dir + "/nightly.task_info.txt";
+  WriteFile(taskFile, TaskRecord("PRJ_TAG = _QUORLIX_SECURE_TASK_FILE_INFO_") + TaskRecord("ZIP_TASK_NAME = nightly") +
+                          TaskRecord("ZIP_OPERATION = 0") + TaskRecord("ZIP_CREATE_NEW = 1") +
+                          TaskRecord("ZIP_WORKING_FILE_NAME = " + dir + "/n.zip") +
+                          TaskRecord("ZIP_ORIGINAL_FILES_LIST = \"" + dir + "/docs/*.*\" "));
+  fs::permissions(taskFile, fs::perms::owner_read | fs::perms::owner_write);
+  WizardCommandLine line;
+  line.operation = Op::Scheduled;
+  line.taskFile = taskFile;
+  Start(line);
+  EXPECT_EQ(WizardJob().m_bDeleteAfterZip, 0);
+  EXPECT_EQ(WizardJob().m_bFasterCompression, 0);
+  ASSERT_TRUE(WaitFor([this] { return !Sheet().isVisible(); }));
+  EXPECT_EQ(app->Progress()->JobResult(), 0);
+  std::string out;
+  EXPECT_EQ(RunTool({"unzip", "-t", dir + "/n.zip"}, &out), 0) << out;
+  EXPECT_TRUE(fs::exists(dir + "/docs/a.txt")) << "the sources went by a choice the job never made";
 }
 
 TEST_F(WizardPagesTest, ScheduledRunWithoutAUsableFileSaysWhy) {

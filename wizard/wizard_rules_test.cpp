@@ -130,6 +130,28 @@ TEST_F(ZipNameVerdictTest, TheSameNameIsListedOnce) {
   EXPECT_EQ(judge.Listings(), 3);
 }
 
+// Only a new archive over one that lists with members asks, and it names that archive and its count.
+TEST_F(ZipNameVerdictTest, ANewArchiveAsksBeforeReplacingAnExistingOne) {
+  const struct {
+    int operation;
+    std::string name;
+    bool asks;
+  } cases[] = {
+      {Op::NewZip, dir + "/twelve.zip", true},   {Op::UpdateZip, dir + "/twelve.zip", false},
+      {Op::Extract, dir + "/twelve.zip", false}, {Op::MakeSfx, dir + "/twelve.zip", false},
+      {Op::NewZip, dir + "/missing.zip", false}, {Op::NewZip, "", false},
+  };
+  for (const auto& c : cases) {
+    CZipNameJudge judge;
+    const std::string question = ReplaceArchiveQuestion(c.operation, judge.Judge(c.name, c.operation == Op::Extract));
+    EXPECT_EQ(!question.empty(), c.asks) << c.operation << " " << c.name;
+  }
+  CZipNameJudge judge;
+  EXPECT_EQ(ReplaceArchiveQuestion(Op::NewZip, judge.Judge(dir + "/twelve.zip", false)),
+            "ZIP File 'twelve.zip' already exists and contains 12 item(s).\nThe new ZIP File will replace it and "
+            "everything it holds. Do you want to replace it?");
+}
+
 TEST(FolderVerdict, JudgesTheTextWithoutOneTrailingSeparator) {
   const std::string dir = parvel_test::MakeDir("dest");
   WriteFile(dir + "/file.txt", "x");
