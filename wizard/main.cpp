@@ -32,8 +32,9 @@ int main(int argc, char** argv) {
   // A timer's run answers to nobody but its journal: a job that failed or stored nothing says so there.
   if (line.operation != WizardOperation::Scheduled) return 0;
   const CQuorlixExplWizCallBack& progress = *wizard.Progress();
-  const std::string failure =
-      ScheduledRunFailure(progress.JobEnded(), progress.JobResult(), WizardJob().m_strZipFileName);
+  const std::int32_t result = progress.JobResult();
+  const std::string failure = ScheduledRunFailure(progress.JobEnded(), result, WizardJob().m_strZipFileName,
+                                                  progress.Job() ? progress.Job()->FailureReason(result) : "");
   if (failure.empty()) return 0;
   std::fprintf(stderr, "ParvelWizard: %s\n", failure.c_str());
   return 1;

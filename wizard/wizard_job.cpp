@@ -55,6 +55,19 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
+// What must be there for a chosen item: a folder chosen as "folder/*.*" (any pattern in the last name)
+// is its folder.
+std::string SourceOf(const std::string& item) {
+  const std::size_t slash = item.rfind('/');
+  if (slash == std::string::npos || item.find_first_of("*?", slash) == std::string::npos) return item;
+  return slash == 0 ? std::string("/") : item.substr(0, slash);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
 }  // namespace
 
 std::string PercentText(long value) {
@@ -72,10 +85,10 @@ std::string JobFailureReason(std::int32_t result) {
   return reason ? reason : std::string();
 }
 
-std::string ScheduledRunFailure(bool ended, std::int32_t result, const std::string& archive) {
+std::string ScheduledRunFailure(bool ended, std::int32_t result, const std::string& archive, const std::string& given) {
   if (!ended) return archive + ": the job did not run";
   if (result == 0) return std::string();
-  std::string reason = JobFailureReason(result);
+  std::string reason = given.empty() ? JobFailureReason(result) : given;
   if (reason.empty()) reason = result == kJobCancelled ? "the job was stopped" : "nothing was run";
   return archive + ": " + reason + " (result " + std::to_string(result) + ")";
 }
@@ -153,18 +166,22 @@ std::int32_t CWizardJob::RunAdd() {
   const bool afresh = m_record.m_bCreateNew != 0;
   struct stat before {};
   const bool existed = ::stat(archive.c_str(), &before) == 0;
+  m_awaySources.clear();
+  for (const std::string& item : m_record.m_strFilesList)
+    if (!Exists(SourceOf(item))) m_awaySources.push_back(SourceOf(item));
   const std::int32_t result = CZipCommandRunner::AddFilesToZip(
       nullptr, nullptr, archive.c_str(), lists.fileSpec.c_str(), lists.includeList.c_str(), nullptr,
       m_choices.password.c_str(), m_choices.kind, lists.baseFolder.empty() ? nullptr : lists.baseFolder.c_str(),
       nullptr, afresh ? kZipActionNewArchive : m_choices.action, plan.pathMode, plan.level, plan.recurse ? 1 : 0, 0,
       OnWizardJobEvent);
-  if (result != 0) return result;
   // Every change of the archive writes a new file in its place: one still the same stored nothing.
   struct stat after {};
-  if (::stat(archive.c_str(), &after) != 0) return zipkit::kCannotOpen;
-  if (existed && after.st_ino == before.st_ino && after.st_dev == before.st_dev &&
-      after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec)
-    return kJobStoredNothing;
+  const bool exists = ::stat(archive.c_str(), &after) == 0;
+  const bool kept = existed ? exists && SameFile(before, after) : !exists;
+  m_archiveKept = kept;
+  if (result != 0) return result;
+  if (!exists) return zipkit::kCannotOpen;
+  if (existed && kept) return kJobStoredNothing;
   // Read back: the archive in place must list, with a member in it.
   ZipMemberListing members;
   std::int32_t count = 0;
@@ -172,6 +189,18 @@ std::int32_t CWizardJob::RunAdd() {
       CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &members, &count, nullptr);
   if (listed != 0) return listed;
   return members.Empty() ? kJobStoredNothing : 0;
+}
+
+std::string CWizardJob::FailureReason(std::int32_t result) const {
+  if (m_awaySources.empty() || JobResultTextId(result) != 118) return JobFailureReason(result);
+  // The kit names what it could not open, which may be the archive: the person needs the sources.
+  std::string reason =
+      m_awaySources.size() == 1 ? "a file or folder to zip is not there: " : "files or folders to zip are not there: ";
+  const std::size_t shown = std::min<std::size_t>(m_awaySources.size(), 3);
+  for (std::size_t i = 0; i < shown; ++i) reason += (i ? ", " : "") + m_awaySources[i];
+  if (m_awaySources.size() > shown) reason += " and " + std::to_string(m_awaySources.size() - shown) + " more";
+  reason += m_archiveKept ? "; the archive was left as it was" : "";
+  return reason;
 }
 
 std::int32_t CWizardJob::RunExtract() {

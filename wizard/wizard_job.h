@@ -81,6 +81,11 @@ class CWizardJob {
   const std::vector<std::string>& ProcessedNames() const { return m_processedNames; }
   // The self-extractor this run wrote (empty when none was written).
   const std::string& WrittenSfx() const { return m_writtenSfx; }
+  // The chosen files and folders that were not there when the add began.
+  const std::vector<std::string>& AwaySources() const { return m_awaySources; }
+  // Why the runner call failed: the sources that were away, and whether the archive stayed as it was,
+  // when they explain it; else JobFailureReason.
+  std::string FailureReason(std::int32_t result) const;
 
   // The files the runner reported stored (found again from the paths handed to it, never from the
   // stored names) that stayed: kept, as the finished archive does not hold their bytes, or that could
@@ -122,6 +127,8 @@ class CWizardJob {
   bool m_ranRunner = false;
   std::vector<std::string> m_processedNames;
   std::string m_writtenSfx;
+  std::vector<std::string> m_awaySources;
+  bool m_archiveKept = false;  // a failed add left the archive as it was (or made none)
 };
 
 // The result line: 117 success, 119 cancelled (1026), 118 anything else.
@@ -130,7 +137,8 @@ int JobResultTextId(std::int32_t result);
 // stored nothing); empty for success and a cancel.
 std::string JobFailureReason(std::int32_t result);
 // What a scheduled run tells its journal about the job of that archive: empty when it ran and ended
-// without a fault; otherwise why not.
-std::string ScheduledRunFailure(bool ended, std::int32_t result, const std::string& archive);
+// without a fault; otherwise why not, the reason the job gave (empty: one from the result alone).
+std::string ScheduledRunFailure(bool ended, std::int32_t result, const std::string& archive,
+                                const std::string& reason = std::string());
 // A percent as the page shows it, "%3ld%%".
 std::string PercentText(long value);

@@ -37,6 +37,7 @@ class WizardJobTest : public ::testing::Test {
     processed = job.ProcessedNames();
     undeleted = job.DeleteProcessedFiles();
     writtenSfx = job.WrittenSfx();
+    failure = job.FailureReason(result);
     return result;
   }
   static std::string Listing(const std::string& archive) {
@@ -50,6 +51,7 @@ class WizardJobTest : public ::testing::Test {
   std::vector<std::string> processed;
   CWizardJob::Undeleted undeleted;
   std::string writtenSfx;
+  std::string failure;
 };
 
 TEST_F(WizardJobTest, NewArchiveFromFilesIsReadByUnzip) {
@@ -218,6 +220,38 @@ TEST_F(WizardJobTest, ANewArchiveTakesTheOldOnesPlaceOnlyOnceItIsMade) {
   const std::string stored = dir.substr(1) + "/src/";
   EXPECT_EQ(Listing(record.m_strZipFileName),
             stored + "notes/a.txt\n" + stored + "notes/b.txt\n" + stored + "report.txt\n");
+}
+
+// A run whose sources are away names them, not the archive the kit could not make, and says whether
+// the archive stayed as it was.
+TEST_F(WizardJobTest, SourcesThatAreAwayAreNamed) {
+  record.m_nOperation = Op::NewZip;
+  record.m_bCreateNew = 1;
+  ASSERT_EQ(RunTool({"zip", "-q", record.m_strZipFileName, "keep.txt"}, nullptr, dir + "/src"), 0);
+  const std::string lastNight = ReadFile(record.m_strZipFileName);
+  const struct {
+    std::vector<std::string> files;
+    std::string says;
+  } cases[] = {
+      {{dir + "/away/*.*"}, "a file or folder to zip is not there: " + dir + "/away; the archive was left as it was"},
+      {{dir + "/gone.txt", dir + "/away/*.*"},
+       "files or folders to zip are not there: " + dir + "/gone.txt, " + dir + "/away; the archive was left as it was"},
+      {{dir + "/1", dir + "/2", dir + "/3", dir + "/4/*.*"},
+       "files or folders to zip are not there: " + dir + "/1, " + dir + "/2, " + dir +
+           "/3 and 1 more; the archive was left as it was"},
+  };
+  for (const auto& c : cases) {
+    record.m_strFilesList = c.files;
+    const std::int32_t result = Run();
+    ASSERT_NE(result, 0) << c.says;
+    EXPECT_EQ(failure, c.says);
+    EXPECT_EQ(ScheduledRunFailure(true, result, "/b.zip", failure),
+              "/b.zip: " + c.says + " (result " + std::to_string(result) + ")");
+    EXPECT_EQ(ReadFile(record.m_strZipFileName), lastNight);
+  }
+  record.m_strFilesList = {dir + "/src/*.*"};
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(failure, "");
 }
 
 // Update passes over a file whose member is newer, and reports it done all the same: neither counts as
