@@ -254,7 +254,8 @@ void CQuorlixExplWizCallBack::OnWizardJobDone(int result) {
     if (result == 0) WizardShellHooks().open(job.m_strUnZipFolder);
     return;
   }
-  if (job.m_nOperation == WizardOperation::MakeSfx && m_job && !m_job->WrittenSfx().empty())
+  // A timer's run starts no program for a person who is not there.
+  if (job.m_nOperation == WizardOperation::MakeSfx && m_job && !m_job->WrittenSfx().empty() && !IsScheduledRun())
     WizardShellHooks().start(m_job->WrittenSfx());
   QString closing = Text(121);
   if (result == 0 && job.m_bDeleteAfterZip && m_job) {

@@ -805,6 +805,29 @@ TEST_F(WizardPagesTest, ScheduledRunDoesOnlyWhatItsFileSays) {
   EXPECT_TRUE(fs::exists(dir + "/docs/a.txt")) << "the sources went by a choice the job never made";
 }
 
+// A saved self-extractor job names no output: it goes beside the archive, numbered past one there, and
+// nothing is started for a person who is not there.
+TEST_F(WizardPagesTest, ScheduledSelfExtractorGoesBesideTheArchive) {
+  PARVEL_REQUIRE_TOOL("zip");
+  WriteFile(dir + "/src/a.txt", "a");
+  ASSERT_EQ(RunTool({"zip", "-qr", dir + "/pack.zip", "."}, nullptr, dir + "/src"), 0);
+  WriteFile(dir + "/pack", "last night's");
+  KelvaskJobRecord saved;
+  saved.m_strTaskInfoFile = dir + "/sfx.task_info.txt";
+  saved.m_nTaskOperation = Op::MakeSfx;
+  saved.m_strZipFileName = dir + "/pack.zip";
+  ASSERT_EQ(WriteTaskInfoFile(saved), 1);
+  WizardCommandLine line;
+  line.operation = Op::Scheduled;
+  line.taskFile = saved.m_strTaskInfoFile;
+  Start(line);
+  ASSERT_TRUE(WaitFor([this] { return !Sheet().isVisible(); }));
+  EXPECT_EQ(app->Progress()->JobResult(), 0);
+  EXPECT_EQ(parvel_test::ReadFile(dir + "/pack"), "last night's");
+  ASSERT_TRUE(fs::exists(dir + "/pack(1)"));
+  EXPECT_TRUE(started.empty());
+}
+
 TEST_F(WizardPagesTest, ScheduledRunWithoutAUsableFileSaysWhy) {
   struct Case {
     std::string taskFile;
