@@ -133,6 +133,8 @@ void CQuorlixExplWizCallBack::OnInitDialog() {
 
 bool CQuorlixExplWizCallBack::AskForPassword() {
   KelvaskJobRecord& job = WizardJob();
+  // The builder copies the archive as it is, encrypted members and all: it needs no password.
+  if (job.m_nOperation == WizardOperation::MakeSfx) return true;
   const bool add = job.m_nOperation == WizardOperation::NewZip || job.m_nOperation == WizardOperation::UpdateZip;
   // A new archive is made afresh: the old one's passwords matter to nothing the job does.
   if (add && job.m_bCreateNew) return true;

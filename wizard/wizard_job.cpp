@@ -11,6 +11,7 @@
 
 #include "common/records/archive_records.h"
 #include "common/zip/delete_if_held.h"
+#include "common/zip/sfx_build_texts.h"
 #include "common/zip/sfx_writer.h"
 #include "common/utility/utility_kit_paths.h"
 #include "common/zip/zip_command_runner.h"
@@ -32,12 +33,13 @@ std::int32_t OnWizardJobEvent(std::uint32_t code, const char* text, std::int32_t
   return g_runningJob->OnEvent(code, text, value, record, first, second, firstOutput, secondOutput, answer);
 }
 
-void OnSfxBuildEvent(std::int32_t code, std::int32_t, std::int32_t value, const char* archivePath,
+// The first number goes on too: a refusal tells by it whether AES members were the cause.
+void OnSfxBuildEvent(std::int32_t code, std::int32_t first, std::int32_t value, const char* archivePath,
                      const char* outputPath, void*) {
   std::string output = outputPath ? outputPath : "";
   std::string second;
   std::int32_t answer = 0;
-  OnWizardJobEvent(static_cast<std::uint32_t>(code), archivePath, value, nullptr, nullptr, 0, 0, &output, &second,
+  OnWizardJobEvent(static_cast<std::uint32_t>(code), archivePath, value, nullptr, nullptr, first, 0, &output, &second,
                    &answer);
 }
 
@@ -192,6 +194,7 @@ std::int32_t CWizardJob::RunAdd() {
 }
 
 std::string CWizardJob::FailureReason(std::int32_t result) const {
+  if (!m_sfxFailure.empty() && JobResultTextId(result) == 118) return m_sfxFailure;
   if (m_awaySources.empty() || JobResultTextId(result) != 118) return JobFailureReason(result);
   // The kit names what it could not open, which may be the archive: the person needs the sources.
   std::string reason =
@@ -233,6 +236,7 @@ std::int32_t CWizardJob::OnEvent(std::uint32_t code, const char* text, std::int3
                                  std::string* secondOutput, std::int32_t* answer) {
   const std::string shown = text ? text : "";
   std::int32_t result = 0;
+  if (const char* failure = SfxBuildFailureText(static_cast<std::int32_t>(code), first)) m_sfxFailure = failure;
   switch (code) {
     case OperationCode::ItemStatus:
       m_display.itemText = shown;

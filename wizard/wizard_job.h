@@ -129,6 +129,7 @@ class CWizardJob {
   std::string m_writtenSfx;
   std::vector<std::string> m_awaySources;
   bool m_archiveKept = false;  // a failed add left the archive as it was (or made none)
+  std::string m_sfxFailure;    // the self-extractor builder's last failure report
 };
 
 // The result line: 117 success, 119 cancelled (1026), 118 anything else.

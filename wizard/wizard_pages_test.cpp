@@ -102,7 +102,7 @@ class WizardPagesTest : public parvel_ui_test::QtTest {
   CMyResizePropSheet& Sheet() { return *app->Sheet(); }
   int ActivePage() { return Sheet().ActivePage()->TemplateId(); }
   void StartLockedExtract();
-  void StartSfxJob();
+  void StartSfxJob(std::vector<std::string> maker = {"zip", "-qr"});
   // A new-ZIP job of one file with its scheduler page, whose systemctl calls go to the recorder.
   CQuorlixExplorerKelvaskSchedulerPage& StartScheduledZip(std::vector<std::vector<std::string>>* calls);
   void WaitForJob() {
@@ -114,11 +114,13 @@ class WizardPagesTest : public parvel_ui_test::QtTest {
   std::vector<std::string> opened, started, mailed;
 };
 
-// A self-extractor job of a small archive, on the self-extractor page.
-void WizardPagesTest::StartSfxJob() {
-  PARVEL_REQUIRE_TOOL("zip");
+// A self-extractor job of a small archive that the maker's command (and the archive and "." after
+// it) writes, on the self-extractor page.
+void WizardPagesTest::StartSfxJob(std::vector<std::string> maker) {
+  PARVEL_REQUIRE_TOOL(maker.front().c_str());
   WriteFile(dir + "/src/a.txt", "a");
-  ASSERT_EQ(RunTool({"zip", "-qr", dir + "/pack.zip", "."}, nullptr, dir + "/src"), 0);
+  maker.insert(maker.end(), {dir + "/pack.zip", "."});
+  ASSERT_EQ(RunTool(maker, nullptr, dir + "/src"), 0);
   WizardCommandLine line;
   line.operation = Op::MakeSfx;
   line.archive = dir + "/pack.zip";
@@ -458,6 +460,38 @@ TEST_F(WizardPagesTest, MissingSkinStubFailsAndStartsNothing) {
   EXPECT_EQ(app->Progress()->ResultLine()->text(), QStringLiteral("Operation Has Completed, but with Errors!"));
   EXPECT_TRUE(started.empty());
   EXPECT_FALSE(app->Progress()->EmailButton()->isEnabled());
+}
+
+// A conversion asks for no password, and a refused archive ends with the builder's reason.
+TEST_F(WizardPagesTest, AConversionTheBuilderRefusesSaysWhy) {
+  const struct {
+    std::vector<std::string> maker;
+    const char* reason;
+  } cases[] = {
+      {{"7zz", "a", "-bd", "-tzip", "-mem=AES256", "-ppw"},
+       "ZIP File contains Strong Encrypted items. ZIP File may contain Strong Encrypted Files!"},
+      {{"7zz", "a", "-bd", "-tzip", "-mm=Deflate64"}, "ZIP File contains Enhanced Deflated items!"},
+  };
+  WriteFile(dir + "/src/long.txt", std::string(100000, 'x'));  // one small member may go in stored
+  for (const auto& c : cases) {
+    fs::remove(dir + "/pack.zip");
+    StartSfxJob(c.maker);
+    // Any window that comes up is one too many; each is turned away so that the test goes on.
+    parvel_ui_test::ModalScript unasked;
+    std::vector<std::string> asked;
+    for (int i = 0; i < 2; ++i)
+      unasked.Then<QDialog>([&](QDialog* dialog) {
+        asked.push_back(dialog->metaObject()->className());
+        dialog->reject();
+      });
+    Sheet().PressNext();  // Finish
+    WaitForJob();
+    EXPECT_EQ(asked, std::vector<std::string>()) << c.reason;
+    EXPECT_EQ(app->Progress()->ResultLine()->text(), QStringLiteral("Operation Has Completed, but with Errors!"));
+    EXPECT_EQ(app->Progress()->ReasonLine()->text().toStdString(), c.reason);
+    EXPECT_TRUE(started.empty());
+    app.reset();
+  }
 }
 
 TEST_F(WizardPagesTest, NewArchiveThroughEveryPage) {
