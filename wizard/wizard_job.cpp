@@ -125,6 +125,9 @@ std::int32_t CWizardJob::Run() {
     default:
       break;
   }
+  // The kit stops only when a hook says so, and the hooks say so only for the person (Stop, or Cancel
+  // in a question): their cancel, not a failure.
+  if (result == zipkit::kStopped && m_stop) result = kJobCancelled;
   g_runningJob = nullptr;
   m_running = false;
   return result;

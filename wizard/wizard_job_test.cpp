@@ -350,6 +350,31 @@ TEST_F(WizardJobTest, SelfExtractorFailuresWriteAndStartNothing) {
   EXPECT_FALSE(fs::exists(dir + "/out-program"));
 }
 
+// The person's Cancel in the overwrite question ends the job as cancelled, not as a failure, and their
+// own file stays; on the first member of two and on the last alike.
+TEST_F(WizardJobTest, ACancelledOverwriteQuestionIsNoFailure) {
+  ASSERT_EQ(RunTool({"zip", "-q", dir + "/two.zip", "report.txt", "keep.txt"}, nullptr, dir + "/src"), 0);
+  record.m_nOperation = Op::Extract;
+  record.m_strZipFileName = dir + "/two.zip";
+  record.m_strUnZipFolder = dir + "/out/";
+  for (const char* existing : {"report.txt", "keep.txt"}) {
+    SCOPED_TRACE(existing);
+    fs::remove_all(dir + "/out");
+    WriteFile(dir + "/out/" + existing, "the person's own");
+    int asked = 0;
+    questions.overwrite = [&](int, int, const std::string&, const std::string&, std::int32_t*, std::string*) {
+      ++asked;
+      return false;
+    };
+    const std::int32_t result = Run();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(result, kJobCancelled);
+    EXPECT_EQ(JobResultTextId(result), 119);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(ReadFile(dir + "/out/" + std::string(existing)), "the person's own");
+  }
+}
+
 TEST_F(WizardJobTest, AnExtractCountsItsFilesAndAWrongPasswordGivesTheKitsReason) {
   ASSERT_EQ(RunTool({"zip", "-q", "-P", "right", dir + "/one.zip", "notes/", "notes/b.txt"}, nullptr, dir + "/src"), 0);
   ASSERT_EQ(Listing(dir + "/one.zip"), "notes/\nnotes/b.txt\n") << "a folder and one file";

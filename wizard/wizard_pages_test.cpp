@@ -40,6 +40,7 @@
 #include "wizard/welcome_page.h"
 #include "wizard/wizard_app.h"
 #include "wizard/wizard_flow.h"
+#include "wizard/wizard_job.h"
 #include "wizard/wizard_settings.h"
 #include "wizard/wizard_sheet.h"
 
@@ -686,8 +687,9 @@ TEST_F(WizardPagesTest, StopWaitsForTheRunnerBeforeDone) {
   EXPECT_TRUE(pressed);
   EXPECT_FALSE(finishWhileBusy);
   EXPECT_TRUE(Sheet().isVisible());
-  EXPECT_NE(app->Progress()->JobResult(), 0);
-  EXPECT_EQ(app->Progress()->ResultLine()->text(), QStringLiteral("Operation Has Completed, but with Errors!"));
+  EXPECT_EQ(app->Progress()->JobResult(), kJobCancelled);
+  EXPECT_EQ(app->Progress()->ResultLine()->text(), QStringLiteral("Operation has been canceled, at user request!"));
+  EXPECT_FALSE(app->Progress()->ReasonLine()->isVisible());
   EXPECT_FALSE(fs::exists(dir + "/many.zip"));  // a stopped add leaves no half archive
   EXPECT_TRUE(Sheet().NextButton()->isEnabled());
   EXPECT_EQ(Sheet().NextButton()->text(), QStringLiteral("Done"));
