@@ -84,7 +84,10 @@ bool CWizardApp::Build(const WizardCommandLine& line) {
     return true;
   }
   if (!LoadTask(job.m_strCmdLineTaskFile)) {
-    if (m_startMessage == kTaskExpired) return false;
+    if (m_startMessage == kTaskExpired) {
+      std::fprintf(stderr, "ParvelWizard: the task's last day has passed: nothing was run\n");
+      return false;
+    }
     // A timer's run waits on nobody, display or not (a box would hold its unit forever): the
     // reason goes to the journal.
     std::fprintf(stderr, "ParvelWizard: %s\n", WizardText(m_startMessage));

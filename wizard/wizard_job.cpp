@@ -95,6 +95,14 @@ std::string ScheduledRunFailure(bool ended, std::int32_t result, const std::stri
   return archive + ": " + reason + " (result " + std::to_string(result) + ")";
 }
 
+ScheduledRunReport ReportScheduledRun(bool ended, std::int32_t result, const std::string& archive,
+                                      const CWizardJob* job) {
+  if (ended && job && job->NothingNewer(result))
+    return {0, archive + ": nothing was newer; the archive was left as it was"};
+  const std::string failure = ScheduledRunFailure(ended, result, archive, job ? job->FailureReason(result) : "");
+  return {failure.empty() ? 0 : 1, failure};
+}
+
 CWizardJob::CWizardJob(KelvaskJobRecord& record, WizardAddChoices choices, std::string skinsFolder)
     : m_record(record), m_choices(std::move(choices)), m_skinsFolder(std::move(skinsFolder)) {}
 
@@ -183,6 +191,7 @@ std::int32_t CWizardJob::RunAdd() {
   struct stat after {};
   const bool exists = ::stat(archive.c_str(), &after) == 0;
   const bool kept = existed ? exists && SameFile(before, after) : !exists;
+  m_archiveExisted = existed;
   m_archiveKept = kept;
   if (result != 0) return result;
   if (!exists) return zipkit::kCannotOpen;
@@ -194,6 +203,13 @@ std::int32_t CWizardJob::RunAdd() {
       CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &members, &count, nullptr);
   if (listed != 0) return listed;
   return members.Empty() ? kJobStoredNothing : 0;
+}
+
+bool CWizardJob::NothingNewer(std::int32_t result) const {
+  // The kit's "nothing to process" comes for a folder that holds nothing now (all of it zipped and
+  // deleted the night before); an archive still the same comes for files no newer than their members.
+  return m_record.m_nOperation == WizardOperation::UpdateZip && !m_record.m_bCreateNew && m_archiveExisted &&
+         m_archiveKept && m_awaySources.empty() && (result == zipkit::kNothingSelected || result == kJobStoredNothing);
 }
 
 std::string CWizardJob::FailureReason(std::int32_t result) const {

@@ -282,6 +282,36 @@ TEST_F(WizardJobTest, AnUpdateDeletesOnlyWhatTheArchiveHolds) {
   EXPECT_FALSE(fs::exists(dir + "/src/notes/b.txt")) << "stored as it is, or held as it is";
 }
 
+// A nightly update whose folder holds nothing now (zipped and deleted the night before) is a quiet
+// night; a new archive of nothing, or sources that are away, stay failures.
+TEST_F(WizardJobTest, AQuietNightIsNoFailure) {
+  ASSERT_EQ(RunTool({"zip", "-q", record.m_strZipFileName, "keep.txt"}, nullptr, dir + "/src"), 0);
+  fs::create_directories(dir + "/empty");
+  const struct {
+    int operation;
+    int createNew;
+    std::string files;
+    int status;
+    std::string line;
+  } cases[] = {
+      {Op::UpdateZip, 0, dir + "/empty/*.*", 0, "/b.zip: nothing was newer; the archive was left as it was"},
+      {Op::NewZip, 1, dir + "/empty/*.*", 1, "/b.zip: Undefined number of files to process (result 11)"},
+      {Op::UpdateZip, 0, dir + "/away/*.*", 1, "/b.zip: a file or folder to zip is not there: " + dir + "/away"},
+      {Op::UpdateZip, 0, dir + "/src/report.txt", 0, ""},
+  };
+  for (const auto& c : cases) {
+    record.m_nOperation = c.operation;
+    record.m_bCreateNew = c.createNew;
+    record.m_strFilesList = {c.files};
+    CWizardJob job(record, {}, "");
+    const std::int32_t result = job.Run();
+    const ScheduledRunReport report = ReportScheduledRun(true, result, "/b.zip", &job);
+    EXPECT_EQ(report.status, c.status) << c.files;
+    EXPECT_EQ(report.line.substr(0, c.line.size()), c.line) << c.files;
+  }
+  EXPECT_EQ(ReportScheduledRun(false, kJobNotRun, "/b.zip", nullptr).status, 1);
+}
+
 TEST(WizardScheduledRun, TheJournalHearsOfEveryRunThatDidNotStore) {
   const struct {
     bool ended;

@@ -32,6 +32,7 @@
 #include "common/ui/dialogs/password_prompt_dlg.h"
 #include "wizard/pick_zip_page.h"
 #include "wizard/progress_page.h"
+#include "wizard/scheduled_run.h"
 #include "wizard/scheduler_page.h"
 #include "wizard/sfx_params_page.h"
 #include "wizard/task_info_file.h"
@@ -886,6 +887,18 @@ TEST_F(WizardPagesTest, ScheduledRunWithoutAUsableFileSaysWhy) {
     EXPECT_EQ(wizard.StartMessage(), c.message);
     EXPECT_NE(log.find(c.text), std::string::npos) << log;
   }
+  // Past its last day a task runs nothing and says so.
+  setenv(scheduler::kEndDateVariable, "2001-01-01", 1);
+  WizardCommandLine line;
+  line.operation = Op::Scheduled;
+  line.taskFile = dir + "/garbage.task_info.txt";
+  ::testing::internal::CaptureStderr();
+  CWizardApp wizard;
+  EXPECT_FALSE(wizard.Build(line));
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  unsetenv(scheduler::kEndDateVariable);
+  EXPECT_EQ(wizard.StartMessage(), kTaskExpired);
+  EXPECT_EQ(log, "ParvelWizard: the task's last day has passed: nothing was run\n");
 }
 
 }  // namespace

@@ -222,12 +222,33 @@ TEST(WizardCommandLine, WordsAndPathsInOrder) {
       {{"-update", "-archive.zip"}, Op::UpdateZip, "-archive.zip", ""},
       {{"/new.zip"}, -1, "/new.zip", ""},
       {{"extract", ""}, Op::Extract, "", ""},
+      {{"--NEW", "/t/a.zip"}, Op::NewZip, "/t/a.zip", ""},
+      {{"--bogus", "--other", "/t/a.zip"}, -1, "/t/a.zip", ""},
+      {{"-scheduled", "--task", "/t/job"}, Op::Scheduled, "", "/t/job"},
   };
   for (const Case& c : cases) {
     const WizardCommandLine line = ParseWizardCommandLine(c.args);
     EXPECT_EQ(line.operation, c.operation) << ::testing::PrintToString(c.args);
     EXPECT_EQ(line.archive, c.archive) << ::testing::PrintToString(c.args);
     EXPECT_EQ(line.taskFile, c.taskFile) << ::testing::PrintToString(c.args);
+  }
+  // A request for help, and a switch the wizard does not know, which is never taken for a name.
+  const struct {
+    std::vector<std::string> args;
+    bool help;
+    std::string unknownSwitch;
+  } switches[] = {
+      {{"--help"}, true, ""},
+      {{"-h", "/t/a.zip"}, true, ""},
+      {{"/?"}, true, ""},
+      {{"-archive.zip"}, false, ""},
+      {{"--bogus", "--other"}, false, "--bogus"},
+      {{"-scheduled", "--task"}, false, "--task"},
+  };
+  for (const auto& c : switches) {
+    const WizardCommandLine line = ParseWizardCommandLine(c.args);
+    EXPECT_EQ(line.help, c.help) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(line.unknownSwitch, c.unknownSwitch) << ::testing::PrintToString(c.args);
   }
 }
 
