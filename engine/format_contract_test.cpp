@@ -394,4 +394,69 @@ TEST(FormatContract, ANewArchiveStoresTheNamesTheZipAddGives) {
   }
 }
 
+// Folders holding files come back from their files' names; an empty folder, chosen or met in a chosen
+// one, is stored itself. What is extracted, by the engine and by the format's own peer, has them all.
+TEST(FormatContract, AnAddedTreeKeepsItsEmptyFolders) {
+  PARVEL_REQUIRE_TOOL("bsdtar");
+  PARVEL_REQUIRE_TOOL("lha");
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  IArchiveEngine& engine = *binding.engine;
+  engine.SetCallback(nullptr);
+  const std::string src = SourceFolder({{"full/a.txt", "a"}, {"full/sub/b.txt", "b"}});
+  std::filesystem::create_directories(src + "/empty");
+  std::filesystem::create_directories(src + "/full/nested empty");
+  const std::string full = src.substr(1) + "/";
+  const struct {
+    const char* what;
+    int pathMode;
+    std::string fileSpec, includeList, baseFolder, prefix;
+  } modes[] = {
+      {"full paths", 1, "\"" + src + "/empty/*.*\" \"" + src + "/full/*.*\" ", "", "", full},
+      {"relative", 0, "\"" + src + "/*.*\"", "\"empty/*.*\" \"full/*.*\" ", src + "/", ""},
+  };
+  const struct {
+    std::int32_t type;
+    const char* extension;
+    std::vector<std::string> peer;  // extracts the archive into the current folder
+  } formats[] = {{ArchiveType::TAR, ".tar", {"bsdtar", "-xf"}}, {ArchiveType::LZH, ".lzh", {"lha", "xq"}}};
+  for (const auto& format : formats) {
+    for (const auto& mode : modes) {
+      SCOPED_TRACE(std::string(format.extension) + ", " + mode.what);
+      const std::string archive = parvel_test::MakeDir("new") + "/new" + format.extension;
+      WriteFile(archive, "");
+      ASSERT_EQ(engine.AddItems(format.type, archive.c_str(), mode.baseFolder.c_str(), mode.fileSpec.c_str(),
+                                mode.includeList.c_str(), "", nullptr, nullptr, nullptr, 4, mode.pathMode, 6, 1),
+                0);
+      ArchiveItemVector items;
+      std::uint32_t count = 0;
+      ASSERT_EQ(engine.ListItems(archive.c_str(), &items, &count, format.type), 0);
+      std::vector<std::string> folders;
+      for (const ArchiveItemRecord& item : items)
+        if (item.folderFlag != 0) folders.emplace_back(item.Name());
+      std::sort(folders.begin(), folders.end());
+      // The chosen folder that holds files stays implicit, as it was; the writers' own entries for the
+      // folders they walk into stay too.
+      const std::string p = mode.prefix;
+      EXPECT_EQ(folders, (std::vector<std::string>{p + "empty/", p + "full/nested empty/", p + "full/sub/"}));
+
+      const std::string ours = parvel_test::MakeDir("ours");
+      engine.SetSelection(nullptr);
+      ASSERT_EQ(
+          engine.ExtractItems(format.type, archive.c_str(), "*", ours.c_str(), "", "", 1, 1, OverwriteMode::Overwrite),
+          0);
+      const std::string theirs = parvel_test::MakeDir("theirs");
+      std::vector<std::string> argv = format.peer;
+      argv.push_back(archive);
+      std::string output;
+      ASSERT_EQ(parvel_test::RunTool(argv, &output, theirs), 0) << output;
+      for (const std::string& out : {ours, theirs}) {
+        for (const char* folder : {"empty", "full/nested empty"})
+          EXPECT_TRUE(std::filesystem::is_directory(out + "/" + p + folder)) << out << " " << folder;
+        EXPECT_EQ(ReadFile(out + "/" + p + "full/sub/b.txt"), "b") << out;
+      }
+    }
+  }
+}
+
 }  // namespace

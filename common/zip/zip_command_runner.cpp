@@ -369,6 +369,8 @@ std::int32_t CZipCommandRunner::AddFilesToZip(void*, void*, const char* path, co
     block.wMultiVolControl = kZipMultiVolumeSplit;
     block.pulFileSizeArray = State().spanSizes;
   }
+  // Folders holding files stay implicit in their names; an empty one needs an entry to come back.
+  block.lZipSubOptions2 |= kZipSub2EmptyFolderEntries;
   if (includeOnly) block.wZipSubOptions |= kZipSubRelativePaths;
   if (newArchive) block.lZipSubOptions2 |= kZipSub2NewArchive;
   if (aes) {

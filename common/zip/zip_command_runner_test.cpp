@@ -85,7 +85,7 @@ TEST(ZipCommandRunner, AddFillsTheZipBlockFromItsArguments) {
        {.action = kZipActionNewArchive},
        [](const RecordedZipBlock& r) {
          EXPECT_EQ(r.block.Function, 4);
-         EXPECT_EQ(r.block.lZipSubOptions2, 0x9);
+         EXPECT_EQ(r.block.lZipSubOptions2, 0x9 | kZipSub2EmptyFolderEntries);
        }},
       {"level 9 with enhanced deflate",
        missing,
@@ -99,7 +99,7 @@ TEST(ZipCommandRunner, AddFillsTheZipBlockFromItsArguments) {
          EXPECT_EQ(r.block.encryptFlag, 1);
          EXPECT_EQ(r.password, "secret");
          EXPECT_EQ(r.block.lSEInfo, 2);
-         EXPECT_EQ(r.block.lZipSubOptions2, 0x5);
+         EXPECT_EQ(r.block.lZipSubOptions2, 0x5 | kZipSub2EmptyFolderEntries);
        }},
       {"AES kind without a password",
        missing,
@@ -108,7 +108,7 @@ TEST(ZipCommandRunner, AddFillsTheZipBlockFromItsArguments) {
          EXPECT_EQ(r.block.encryptFlag, 0);
          EXPECT_EQ(r.block.lpszEncryptCode, nullptr);
          EXPECT_EQ(r.block.lSEInfo, 0);
-         EXPECT_EQ(r.block.lZipSubOptions2, 0x1);
+         EXPECT_EQ(r.block.lZipSubOptions2, 0x1 | kZipSub2EmptyFolderEntries);
        }},
       {"classic encryption",
        missing,
@@ -116,7 +116,7 @@ TEST(ZipCommandRunner, AddFillsTheZipBlockFromItsArguments) {
        [](const RecordedZipBlock& r) {
          EXPECT_EQ(r.block.encryptFlag, 1);
          EXPECT_EQ(r.block.lSEInfo, 0);
-         EXPECT_EQ(r.block.lZipSubOptions2, 0x1);
+         EXPECT_EQ(r.block.lZipSubOptions2, 0x1 | kZipSub2EmptyFolderEntries);
        }},
       {"AES-256",
        missing,

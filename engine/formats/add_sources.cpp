@@ -52,6 +52,13 @@ class CCollector {
       if (CUtilityKit::MatchWildcardName(name, pattern) == 1) names.push_back(name);
     }
     if (error) ++missing_;
+    // A chosen folder ("folder/*.*") that holds nothing is taken itself, or it would vanish from the
+    // archive; one holding files is named by them. The items' own folder has no name to keep.
+    const std::string chosen = WithoutTrailingSlash(relative_ ? prefix : folder);
+    if (!error && names.empty() && (pattern == "*.*" || pattern == "*") && !chosen.empty()) {
+      Named(WithoutTrailingSlash(folder), chosen);
+      return;
+    }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
       const std::string disk = Below(folder, name);

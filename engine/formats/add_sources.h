@@ -2,7 +2,8 @@
 // adding relative to a folder, the include list below it) in the add-files dialog's grammar, a folder
 // as "folder/*.*". Full paths store the path without its leading "/"; relative adding stores the path
 // below the items' folder; a chosen folder keeps its own name either way. Wildcards are resolved here
-// one level deep; the writer walks the folders below a source itself.
+// one level deep; the writer walks the folders below a source itself. A chosen folder that holds
+// nothing is a source itself, so that the archive keeps it.
 #pragma once
 
 #include <string>
