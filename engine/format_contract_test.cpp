@@ -5,11 +5,15 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -457,6 +461,63 @@ TEST(FormatContract, AnAddedTreeKeepsItsEmptyFolders) {
       }
     }
   }
+}
+
+// A socket or a pipe in a chosen folder is left out and named; the rest of the folder is stored, in a
+// new archive and over an existing one alike.
+TEST(FormatContract, AnAddLeavesOutAndNamesWhatNoArchiveHolds) {
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  IArchiveEngine& engine = *binding.engine;
+  const std::string src = SourceFolder({{"a.txt", "alpha"}, {"sub/b.txt", "beta"}});
+  ASSERT_EQ(mkfifo((src + "/pipe").c_str(), 0600), 0);
+  const std::string socketPath = src + "/sub/socket";
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "socket");  // bound in its folder: a scratch path may pass the field's size
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(src + "/sub");
+  const int bound = bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  std::filesystem::current_path(cwd);
+  ASSERT_EQ(bound, 0);
+  const std::string other = parvel_test::MakeDir("other");
+  WriteFile(other + "/old.txt", "old");
+  for (const auto& [type, extension] : {std::pair{ArchiveType::TAR, ".tar"}, std::pair{ArchiveType::LZH, ".lzh"}}) {
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(std::string(extension) + (existing ? ", over an existing archive" : ", new"));
+      const std::string archive = parvel_test::MakeDir("new") + "/new" + extension;
+      WriteFile(archive, "");
+      engine.SetCallback(nullptr);
+      if (existing) {
+        ASSERT_EQ(engine.AddItems(type, archive.c_str(), other.c_str(), ("\"" + other + "/*.*\"").c_str(),
+                                  "\"old.txt\" ", "", nullptr, nullptr, nullptr, 4, 0, 6, 1),
+                  0);
+      }
+      g_notes.clear();
+      engine.SetCallback(&CollectNotes);
+      EXPECT_EQ(engine.AddItems(type, archive.c_str(), src.c_str(), ("\"" + src + "/*.*\"").c_str(),
+                                "\"a.txt\" \"pipe\" \"sub/*.*\" ", "", nullptr, nullptr, nullptr, 4, 0, 6, 1),
+                0);
+      std::vector<std::string> notes;
+      for (const std::string& note : g_notes)
+        if (note.starts_with("Skipping '")) notes.push_back(note);
+      EXPECT_EQ(notes, (std::vector<std::string>{"Skipping '" + src + "/pipe': a named pipe is not archived",
+                                                 "Skipping '" + socketPath + "': a socket is not archived"}));
+      ArchiveItemVector items;
+      std::uint32_t count = 0;
+      ASSERT_EQ(engine.ListItems(archive.c_str(), &items, &count, type), 0);
+      std::vector<std::string> names;
+      for (const ArchiveItemRecord& item : items)
+        if (item.folderFlag == 0) names.emplace_back(item.Name());
+      std::sort(names.begin(), names.end());
+      std::vector<std::string> expected = {"a.txt", "sub/b.txt"};
+      if (existing) expected.insert(expected.begin() + 1, "old.txt");
+      EXPECT_EQ(names, expected);
+    }
+  }
+  close(listener);
 }
 
 }  // namespace
