@@ -307,6 +307,14 @@ void ExpectListedTestedAndExtracted(const std::string& path,
   for (const auto& [name, data] : expected) EXPECT_EQ(ReadFile(out + "/" + name), data) << name;
 }
 
+// Some writers end an archive with its last member, without the closing zero byte: that member ends
+// exactly at the end of the file and is whole.
+TEST(LhaAdapter, AnArchiveWithoutItsClosingByteIsWhole) {
+  const std::string members =
+      StoredMember(0, "one.txt", "first") + BuildMember(Foreign(2, "-lh0-", "two.txt", "second", "U"));
+  ExpectListedTestedAndExtracted(Write("unclosed.lzh", members), {{"one.txt", "first"}, {"two.txt", "second"}});
+}
+
 // Names of other writers' headers: UTF-16 extensions win over the legacy bytes (which here are the
 // same for two members), "\" separates folders in level-0 and level-1 names even from Unix, and a
 // level-0 header without the data's CRC is read, with the members after it.
