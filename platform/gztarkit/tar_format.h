@@ -47,8 +47,8 @@ class TarReader {
   // read on. Headers that cannot be read but are followed by readable ones are passed over, entries
   // whose headers the library cannot take but whose size fields show where they end come as damaged
   // ones (so does an old GNU sparse entry whose map wants more data than its size field gives: the
-  // next header is read where that ends), and entries without a name are none (a nameless folder, the root, is no
-  // damage); the others leave the archive Damaged().
+  // next header is read where that ends), and entries without a name are none (a nameless folder, the
+  // root, is no damage); the others leave the archive Damaged().
   int Next(TarEntry& entry);
   // True once a header was passed over or the library warned about one: the walk read what it could,
   // and the archive is not sound.
