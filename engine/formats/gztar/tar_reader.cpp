@@ -345,13 +345,26 @@ std::int32_t CTarReader::TestArchive(const std::string& path) {
   int result = reader.Open(path, gtkit::TarReader::Use::Headers);
   if (result != gtkit::kOk) return result;
   TarEntry entry;
+  bool damaged = false;
   while ((result = reader.Next(entry)) == gtkit::kOk) {
     if (!command.Status(entry.name, 0)) return gtkit::kCancelled;
-    result = reader.ReadData(nullptr);
-    if (result != gtkit::kOk) return result;
+    // Each member's data is looked at as the extraction takes it: a file's place in the archive, the
+    // pieces of a sparse one. Damage ends that member only, as it does there.
+    int read = gtkit::kOk;
+    std::uint64_t offset = 0, size = 0;
+    if (entry.damaged) {
+      read = gtkit::kInvalid;
+    } else if (entry.kind == TarKind::File && entry.sparse) {
+      read =
+          reader.ReadData([](const unsigned char*, std::size_t) { return true; }, [](std::uint64_t) { return true; });
+    } else if (entry.kind == TarKind::File) {
+      read = reader.DataRange(offset, size);
+    }
+    damaged = damaged || read == gtkit::kInvalid;
+    if (read != gtkit::kOk && read != gtkit::kInvalid) return read;
   }
   if (result != 1) return result;
-  return reader.Damaged() ? gtkit::kInvalid : gtkit::kOk;
+  return damaged || reader.Damaged() ? gtkit::kInvalid : gtkit::kOk;
 }
 
 std::int32_t CTarReader::ExtractItems(const FormatExtractRequest& request) {
