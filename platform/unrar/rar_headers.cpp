@@ -373,9 +373,9 @@ WalkResult WalkRar5Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
   return WalkResult::Ok;
 }
 
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
+std::string FileName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -475,8 +475,12 @@ WalkResult WalkRarArchive(const std::string& path, RarArchive& archive, std::str
   for (int index = 0;; ++index) {
     VolumeReader reader;
     if (!reader.Open(volume)) {
+      if (index > 0) {
+        archive.entries.back().missingVolume = FileName(volume);
+        return WalkResult::Ok;
+      }
       error = "cannot open " + volume;
-      return index == 0 ? WalkResult::CannotOpen : WalkResult::MissingVolume;
+      return WalkResult::CannotOpen;
     }
     int format = 0;
     const std::uint64_t start = reader.FindSignature(format);
@@ -498,12 +502,11 @@ WalkResult WalkRarArchive(const std::string& path, RarArchive& archive, std::str
       return index == 0 ? WalkResult::NotRar : WalkResult::Damaged;
     }
     if (!state.volume || !state.lastEntrySplitAfter) return WalkResult::Ok;
-    const std::string next = NextVolumeName(volume, state.newNaming || format == 5);
-    if (next.empty() || !Exists(next)) {
-      error = "the next volume is missing: " + (next.empty() ? volume : next);
-      return WalkResult::MissingVolume;
+    volume = NextVolumeName(volume, state.newNaming || format == 5);
+    if (volume.empty()) {
+      archive.entries.back().missingVolume = "after " + FileName(archive.volumes.back());
+      return WalkResult::Ok;
     }
-    volume = next;
   }
 }
 

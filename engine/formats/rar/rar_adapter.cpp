@@ -53,6 +53,12 @@ LinkVerdict JudgeLink(const std::string& destination, const RARHeaderDataEx& hea
              : LinkVerdict::Leaves;
 }
 
+// Why the library failed an item; an item that goes on in a missing volume names it.
+std::string FailureText(int result, const RARHeaderDataEx& header) {
+  if (result == kRarMissingVolume) return std::string(RarResultText(result)) + " " + header.NextVolume;
+  return RarResultText(result);
+}
+
 // Wipes the password when an operation ends, however it ends.
 struct PasswordScope {
   std::string& password;
@@ -199,7 +205,7 @@ std::int32_t CRarAdapter::TestArchive(const std::string& path) {
       // The item fails the test alone; the rest are tested still (and named, when the library can
       // read no further).
       if (result == 0) result = tested;
-      if (ReportMemberFailure(callback_, nullptr, header.FileName, RarResultText(tested)) != 0) break;
+      if (ReportMemberFailure(callback_, nullptr, header.FileName, FailureText(tested, header)) != 0) break;
       continue;
     }
     if (Report(OperationCode::ItemProgress, ItemText("Testing '%s'...", header.FileName), Percent(n)) != 0) {
@@ -295,7 +301,7 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
       const bool write = result == kRarCreateError || result == kRarWriteError;
       if (firstFailure == 0) firstFailure = result;
       const std::int32_t stop = ReportMemberFailure(callback_, nullptr, header.FileName,
-                                                    write ? WriteFailureReason(error) : RarResultText(result));
+                                                    write ? WriteFailureReason(error) : FailureText(result, header));
       result = stop != 0 ? 1 : 0;
     }
     if (result != 0) break;
