@@ -199,12 +199,11 @@ WalkResult WalkRar4Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
         const std::string raw(reinterpret_cast<const char*>(head.data() + nameAt), nameSize);
         const std::size_t zero = raw.find('\0');
         const std::string legacy = raw.substr(0, zero);
-        if ((flags & 0x0200) && zero != std::string::npos) {
+        // A Unicode part cut short enough to give nothing leaves the byte name.
+        if ((flags & 0x0200) && zero != std::string::npos)
           entry.name =
               Utf16ToUtf8(DecodeRar4UnicodeName(legacy, head.data() + nameAt + zero + 1, raw.size() - zero - 1));
-        } else {
-          entry.name = Utf8OrLatin1(legacy);
-        }
+        if (entry.name.empty()) entry.name = Utf8OrLatin1(legacy);
         // "\" separates folders in these headers whatever the host (RAR 5 keeps it in Unix names).
         entry.name = SlashSeparated(entry.name);
         entry.unixHost = entry.hostOs == 3;
@@ -423,7 +422,7 @@ std::string NextVolumeName(const std::string& path, bool newNaming) {
 
 std::u16string DecodeRar4UnicodeName(const std::string& legacy, const std::uint8_t* encoded, std::size_t size) {
   std::u16string name;
-  if (size == 0) return Utf8ToUtf16(legacy);
+  if (size == 0) return name;
   std::size_t at = 0;
   const std::uint8_t high = encoded[at++];
   unsigned flags = 0;

@@ -61,7 +61,8 @@ WalkResult WalkRarArchive(const std::string& path, RarArchive& archive, std::str
 // The names RAR gives the volume after this one ("a.part1.rar" -> "a.part2.rar"; "a.rar" -> "a.r00").
 std::string NextVolumeName(const std::string& path, bool newNaming);
 
-// RAR 4 stores a Unicode name after the legacy one in a compact encoding of its own.
+// RAR 4 stores a Unicode name after the legacy one in a compact encoding of its own. Data cut short
+// gives what was decoded before the cut, maybe nothing.
 std::u16string DecodeRar4UnicodeName(const std::string& legacy, const std::uint8_t* encoded, std::size_t size);
 
 }  // namespace unrar

@@ -246,11 +246,11 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
     const int built = BuildSafeTarget(destination, header.FileName, false, recreateFolders, folder, target);
     if (built != SafeTarget::kOk) {
       const int error = errno;
-      // A name with nothing left (the destination itself) is passed over silently; the others by name.
+      // A folder naming the destination itself is there already; every other item is named.
+      const bool there = built == SafeTarget::kNothingLeft && folder;
       if (built == SafeTarget::kRefused) leaving = true;
-      if (built == SafeTarget::kFolderFailed) failed = true;
-      if (built != SafeTarget::kNothingLeft &&
-          ReportMemberFailure(callback_, nullptr, header.FileName, PlaceFailureReason(built, error)) != 0) {
+      if (built != SafeTarget::kRefused && !there) failed = true;
+      if (!there && ReportMemberFailure(callback_, nullptr, header.FileName, PlaceFailureReason(built, error)) != 0) {
         result = 1;
         break;
       }

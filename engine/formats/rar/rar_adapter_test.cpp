@@ -232,6 +232,19 @@ TEST_P(RarAdapterTest, HostileNamesStayInside) {
   EXPECT_TRUE(Reported292("Skipping '../evil.txt': it would be written outside the destination"));
 }
 
+// A file whose name leaves nothing to write under is named and fails the extraction; a folder that
+// names the destination itself is there already. (libarchive reads no RAR 5 header after a nameless one.)
+TEST_P(RarAdapterTest, AFileWithoutANameIsNamed) {
+  const std::string rar = Build("nameless.rar", {{"ok.txt", "ok"}, {".", "", true}, {"", "lost"}});
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
+  EXPECT_EQ(adapter.ExtractItems({.path = rar, .destination = out, .overwriteMode = OverwriteMode::Ask}),
+            kRarCreateError);
+  EXPECT_EQ(ReadFile(out + "/ok.txt"), "ok");
+  EXPECT_TRUE(Reported292("Skipping '': it has no file name"));
+  EXPECT_FALSE(Reported292("Skipping '.': it has no file name"));
+}
+
 TEST_P(RarAdapterTest, LinksStayInsideAndTheRestGoesOn) {
   using rar_test::Link;
   const std::string rar = BuildUnix("links.rar", {{"fine.txt", "fine\n"},
@@ -516,11 +529,14 @@ TEST(RarAdapterLinks, EveryKindOfRar5Link) {
 }
 
 // Names are taken from our own header walk whatever the caller's locale (libarchive converts its
-// names to it): non-ASCII names in the C locale, a legacy Latin-1 name, and an older version of a
+// names to it): non-ASCII names in the C locale, the byte name where the Unicode one is cut short, a
+// legacy Latin-1 name, and an older version of a
 // RAR 5 file, which stands beside the current one as "name;n".
 TEST(RarAdapterNames, TheSameInEveryLocale) {
   rar_test::Item unicode("?.txt", "unicode\n");
   unicode.unicodeName = std::string("\x00\x00\xE9.tx\x00t", 8);  // low bytes of "\u00E9.txt"
+  rar_test::Item cut("cut.txt", "cut\n");
+  cut.unicodeName = std::string("\x00", 1);  // the high byte alone: nothing decodes
   rar_test::Item older("a.txt", "older\n");
   older.version = 1;
   const struct {
@@ -531,6 +547,9 @@ TEST(RarAdapterNames, TheSameInEveryLocale) {
       {"rar4 unicode name",
        rar_test::StoredRar4({unicode, {"z.txt", "last\n"}}),
        {{"\u00E9.txt", "unicode\n"}, {"z.txt", "last\n"}}},
+      {"rar4 unicode name cut short",
+       rar_test::StoredRar4({cut, {"z.txt", "last\n"}}),
+       {{"cut.txt", "cut\n"}, {"z.txt", "last\n"}}},
       {"rar4 latin-1 name",
        rar_test::StoredRar4({{"caf\xE9.txt", "latin\n"}, {"z.txt", "last\n"}}),
        {{"caf\u00E9.txt", "latin\n"}, {"z.txt", "last\n"}}},
