@@ -569,7 +569,7 @@ TEST_F(TarEngine, HostileEntriesStayInsideTheDestination) {
                               UstarMember("hard", '1', "", outside + "/victim") +
                               UstarMember("hard2", '1', "", "../outside/victim") + UstarMember("dev", '3', "") +
                               UstarMember("inner", '2', "", "ok.txt") + UstarMember("hardok", '1', "", "ok.txt") +
-                              std::string(1024, '\0');
+                              UstarMember(".", '0', "no name") + std::string(1024, '\0');
   const std::string path = work + "/hostile.tar";
   WriteFile(path, hostile);
   const std::string dest = MakeDir("dest");
@@ -590,13 +590,12 @@ TEST_F(TarEngine, HostileEntriesStayInsideTheDestination) {
   EXPECT_TRUE(fs::is_symlink(dest + "/inner"));
   EXPECT_EQ(fs::read_symlink(dest + "/inner"), "ok.txt");
   EXPECT_EQ(ReadFile(dest + "/hardok"), "fine");
-  bool skippedReported = false;
-  for (const auto& report : host.reports) {
-    if (report.first == OperationCode::OverallStatus && report.second == "Skipping '../escape.txt'...") {
-      skippedReported = true;
-    }
+  // Refused members are named, a file whose name leaves nothing to write under too.
+  for (const char* note : {"Skipping '../escape.txt'...", "Skipping '.'..."}) {
+    EXPECT_TRUE(std::any_of(host.reports.begin(), host.reports.end(), [&](const auto& report) {
+      return report.first == OperationCode::OverallStatus && report.second == note;
+    })) << note;
   }
-  EXPECT_TRUE(skippedReported);
 }
 
 TEST_F(TarEngine, TruncatedArchivesFailTheirTest) {

@@ -140,7 +140,7 @@ class ExtractRun {
     const int built = placer_.Place(entry.name, false, target);
     if (built != SafeTarget::kOk) {
       target.clear();
-      return built == SafeTarget::kNothingLeft ? gtkit::kOk : Refuse(entry, CounterFor(built));
+      return Refuse(entry, CounterFor(built));  // a name leaving nothing to write under too
     }
     writers_.WaitFor(target);
     if (stopped_) return gtkit::kCancelled;
