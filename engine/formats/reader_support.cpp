@@ -110,6 +110,7 @@ std::string WriteFailureReason(int error) {
 
 std::string PlaceFailureReason(int built, int error) {
   if (built == SafeTarget::kRefused) return "it would be written outside the destination";
+  if (built == SafeTarget::kNothingLeft) return "it has no file name";
   if (error == 0) return "its folder cannot be made";
   return std::string("its folder cannot be made (") + std::strerror(error) + ")";
 }

@@ -127,7 +127,8 @@ inline constexpr int kOk = 0;
 inline constexpr int kRefused = 1;       // a ".." component or a symbolic link in the way: the member
                                          // would leave the destination (safefs::kResultLeavesDestination)
 inline constexpr int kFolderFailed = 2;  // a folder could not be made
-inline constexpr int kNothingLeft = 3;   // the name names the destination itself: skip it silently
+inline constexpr int kNothingLeft = 3;   // the name names the destination itself: a folder is there
+                                         // already, a file cannot be written (named, a failure)
 }  // namespace SafeTarget
 
 // Joins the destination and a stored member name by the one rule of platform/safefs/safe_destination.h

@@ -713,9 +713,14 @@ TEST(UnzipNames, ANameEndsAtItsNul) {
   EXPECT_EQ(members[0].name, "good.txt");
   const std::string out = MakeDir("dest");
   unzip_test::Extract b(archive, nullptr, out);
+  b.b.lpMessageDisplay = RecordMessage;
+  g_messages.clear();
   EXPECT_EQ(b.Run(), 25);
   EXPECT_EQ(unzip_test::TreeFiles(out),
             (std::vector<std::pair<std::string, std::string>>{{"good.txt", "hello"}, {"next.txt", "next"}}));
+  // The member that is not written is named in full, its NUL shown.
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0].second.rfind("Skipping '\\x00hidden': ", 0), 0u) << g_messages[0].second;
   unzip_test::Extract one(archive, "good.txt", MakeDir("one"));
   EXPECT_EQ(one.Run(), 0);
   one.b.testFlag = 1;

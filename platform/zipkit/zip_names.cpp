@@ -1,6 +1,7 @@
 #include "platform/zipkit/zip_names.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/winbase/bstr.h"
@@ -71,6 +72,22 @@ bool IsDos83Name(std::string_view name) {
     return true;
   };
   return allowed(base) && allowed(ext);
+}
+
+std::string ShownName(std::string_view name) {
+  std::string shown;
+  shown.reserve(name.size());
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += c;
+      continue;
+    }
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+    shown += escaped;
+  }
+  return shown;
 }
 
 }  // namespace zipfmt

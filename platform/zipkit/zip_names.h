@@ -16,6 +16,10 @@ void DecodeNameInto(std::string_view raw, bool utf8Flag, std::string* out);
 // else as UTF-8 with the flag.
 std::string EncodeName(std::string_view utf8, bool* utf8Flag);
 
+// A name as a message shows it: each control character (a NUL among them, which would end the text)
+// written as \xNN.
+std::string ShownName(std::string_view name);
+
 // True when the last path element is a DOS 8.3 name: 1-8 characters, optionally a dot and 1-3
 // more, of characters a DOS name allows (letter case is not looked at).
 bool IsDos83Name(std::string_view name);

@@ -628,7 +628,7 @@ TEST_F(TarEngine, HostileEntriesStayInsideTheDestination) {
                               UstarMember("hard", '1', "", outside + "/victim") +
                               UstarMember("hard2", '1', "", "../outside/victim") + UstarMember("dev", '3', "") +
                               UstarMember("inner", '2', "", "ok.txt") + UstarMember("hardok", '1', "", "ok.txt") +
-                              std::string(1024, '\0');
+                              UstarMember(".", '0', "no name") + std::string(1024, '\0');
   const std::string path = work + "/hostile.tar";
   WriteFile(path, hostile);
   const std::string dest = MakeDir("dest");
@@ -649,13 +649,12 @@ TEST_F(TarEngine, HostileEntriesStayInsideTheDestination) {
   EXPECT_TRUE(fs::is_symlink(dest + "/inner"));
   EXPECT_EQ(fs::read_symlink(dest + "/inner"), "ok.txt");
   EXPECT_EQ(ReadFile(dest + "/hardok"), "fine");
-  bool skippedReported = false;
-  for (const auto& report : host.reports) {
-    if (report.first == OperationCode::OverallStatus && report.second == "Skipping '../escape.txt'...") {
-      skippedReported = true;
-    }
+  // Refused members are named, a file whose name leaves nothing to write under too.
+  for (const char* note : {"Skipping '../escape.txt'...", "Skipping '.'..."}) {
+    EXPECT_TRUE(std::any_of(host.reports.begin(), host.reports.end(), [&](const auto& report) {
+      return report.first == OperationCode::OverallStatus && report.second == note;
+    })) << note;
   }
-  EXPECT_TRUE(skippedReported);
 }
 
 TEST_F(TarEngine, TruncatedArchivesFailTheirTest) {
@@ -664,6 +663,49 @@ TEST_F(TarEngine, TruncatedArchivesFailTheirTest) {
     const std::string path = work + "/cut.tar";
     WriteFile(path, bytes.substr(0, cut));
     EXPECT_GT(engine->TestArchive(ArchiveType::TAR, path.c_str()), 0) << "cut at " << cut;
+  }
+}
+
+// An archive cut while it is extracted (here at the first member's status): the members written are
+// whole, and every member not written is named once, those whose headers came after the cut too.
+TEST_F(TarEngine, AnArchiveCutWhileItIsReadNamesEveryMissingMember) {
+  const std::string src = MakeDir("cut-src");
+  std::vector<std::string> names;
+  for (int i = 0; i < 18; ++i) {
+    names.push_back("m" + std::to_string(10 + i) + ".bin");
+    WriteFile(src + "/" + names.back(), std::string(20000, static_cast<char>('a' + i)));
+  }
+  const std::string path = work + "/cut-while-read.tar";
+  std::vector<std::string> argv = {"tar", "-cf", path};
+  argv.insert(argv.end(), names.begin(), names.end());
+  ASSERT_EQ(RunTool(argv, nullptr, src), 0);
+  ASSERT_EQ(Open(path), ArchiveType::TAR);
+  static const std::string* cutPath;
+  static bool cut;
+  cutPath = &path;
+  cut = false;
+  engine->SetCallback([](std::uint32_t code, const char* text, std::int32_t value, void* sender, void* record,
+                         std::int32_t first, std::int32_t second, std::string* firstOut, std::string* secondOut,
+                         std::int32_t* answer) -> std::int32_t {
+    // Inside the third member's data: each member takes a header and 20480 bytes.
+    if (!cut && code == OperationCode::ItemStatus) cut = truncate(cutPath->c_str(), 2 * 20992 + 512 + 7000) == 0;
+    return HostCallback(code, text, value, sender, record, first, second, firstOut, secondOut, answer);
+  });
+  const std::string dest = MakeDir("cut-dest");
+  EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest), 2);
+  ASSERT_TRUE(cut);
+  std::multiset<std::string> named;
+  for (const auto& [code, text] : host.reports)
+    if (code == OperationCode::ItemAndTotal && text.rfind("Skipping '", 0) == 0)
+      named.insert(text.substr(10, text.find('\'', 10) - 10));
+  for (int i = 0; i < 18; ++i) {
+    SCOPED_TRACE(names[i]);
+    const bool written = fs::exists(dest + "/" + names[i]);
+    if (written) {
+      EXPECT_EQ(ReadFile(dest + "/" + names[i]), std::string(20000, static_cast<char>('a' + i)));
+    }
+    EXPECT_EQ(named.count(names[i]), written ? 0u : 1u);
+    EXPECT_EQ(written, i < 2);
   }
 }
 

@@ -314,7 +314,8 @@ class CExtraction {
       built = placer_.Place(record.Name(), item.folder, target);
       error = errno;
     } while (built == SafeTarget::kFolderFailed && MakeRoom(error));
-    if (built == SafeTarget::kNothingLeft) return UnlhaResult::kOk;
+    // A folder naming the destination itself is there already; a file without a name is named.
+    if (built == SafeTarget::kNothingLeft && item.folder) return UnlhaResult::kOk;
     if (built != SafeTarget::kOk) {
       Skip(record.Name(), PlaceFailureReason(built, error));
       return built == SafeTarget::kRefused ? safefs::kResultLeavesDestination : UnlhaResult::kCannotWrite;

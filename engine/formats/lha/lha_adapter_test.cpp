@@ -153,14 +153,15 @@ TEST(LhaAdapter, NamesDecodeAsTheHeaderSays) {
   for (const auto& c : cases) EXPECT_EQ(ReadFile(out + "/" + c.listed), "data of " + c.listed);
 }
 
-// Every member not written is named: those that would leave the destination, and one whose folder
-// cannot be made.
+// Every member not written is named: those that would leave the destination, one whose folder
+// cannot be made, and one whose name leaves nothing to write under.
 TEST(LhaAdapter, HostileNamesStayInsideTheDestination) {
   const std::string path = Write("hostile.lzh", LhaArchive({
                                                     StoredMember(0, "..\\..\\escape.txt", "bad"),
                                                     StoredMember(1, "a/../../up.txt", "bad"),
                                                     StoredMember(0, "ok.txt", "good"),
                                                     StoredMember(0, "blocked\\x.txt", "x"),
+                                                    StoredMember(0, "\\", "nameless"),
                                                 }));
   const std::string out = MakeDir("dest/inner");
   WriteFile(out + "/blocked", "a file where the folder would go");
@@ -172,7 +173,8 @@ TEST(LhaAdapter, HostileNamesStayInsideTheDestination) {
   EXPECT_EQ(g_notes,
             (std::vector<std::string>{"Skipping '../../escape.txt': it would be written outside the destination",
                                       "Skipping 'a/../../up.txt': it would be written outside the destination",
-                                      "Skipping 'blocked/x.txt': its folder cannot be made (Not a directory)"}));
+                                      "Skipping 'blocked/x.txt': its folder cannot be made (Not a directory)",
+                                      "Skipping '/': it has no file name"}));
   EXPECT_EQ(ReadFile(out + "/ok.txt"), "good");
   EXPECT_FALSE(std::filesystem::exists(ScratchDir() + "/escape.txt"));
   EXPECT_FALSE(std::filesystem::exists(ScratchDir() + "/dest/escape.txt"));
