@@ -135,7 +135,7 @@ TEST_F(DeskCommands, MenusShowTheirOwnWordsForTheSameCommands) {
   const QStringList shownTools = Entries(*tools);
   tools->hide();
   EXPECT_EQ(shownTools.mid(3, 4),
-            (QStringList{"&FTP Upload ZIP File", "&FTP Download ZIP File", "-", "&HTTP Download ZIP File"}));
+            (QStringList{"FTP &Upload ZIP File", "FTP &Download ZIP File", "-", "&HTTP Download ZIP File"}));
   QMenu* file = MenuBarMenu(frame, "&File");
   QMenu* ftp = SubMenu(*file, "ZIP &Ftp");
   ASSERT_NE(ftp, nullptr);
@@ -177,7 +177,7 @@ TEST_F(DeskCommands, MenusToolbarsAndContextMenuHoldTheSameAction) {
   CMainFrame& frame = open.frame;
   for (const DeskCommandRow& row : DeskCommandRows()) EXPECT_NE(row.run, nullptr) << CommandId(row.command);
   using C = DeskCommand;
-  QMenu* zip = MenuBarMenu(frame, "ZIP");
+  QMenu* zip = MenuBarMenu(frame, "&ZIP");
   ASSERT_NE(zip, nullptr);
   QAction* add = frame.Command(C::AddFiles);
   EXPECT_TRUE(zip->actions().contains(add));
