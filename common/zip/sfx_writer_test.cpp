@@ -135,12 +135,14 @@ TEST_F(SfxWriterTest, FailuresAreReportedAndLeaveNoOutput) {
 TEST_F(SfxWriterTest, TheStubExtractsWhatTheWriterWrote) {
   const std::string realStub = parvel_test::SuiteDir() + "/Skins/ParvelOstrelSFXStub[].bin";
   ASSERT_TRUE(fs::exists(realStub)) << realStub << " is not built";
-  // One archive from Info-ZIP, one from our own kit.
+  // One archive from Info-ZIP, one from our own kit, and one of Info-ZIP's forced Zip64, whose local
+  // headers leave the sizes to their Zip64 fields.
   ASSERT_EQ(CZipCommandRunner::AddFilesToZip(nullptr, nullptr, (dir + "/Kit.zip").c_str(),
                                              ("\"" + dir + "/src/a.txt\" \"" + dir + "/src/sub/b.bin\"").c_str(), "",
                                              "", "", 0, "", "", 4, 2, 6, 0, 0, nullptr),
             0);
-  for (const char* name : {"Backup", "Kit"}) {
+  ASSERT_EQ(RunTool({"zip", "-qr", "-fz", dir + "/Zip64.zip", "."}, nullptr, dir + "/src"), 0);
+  for (const char* name : {"Backup", "Kit", "Zip64"}) {
     ASSERT_EQ(Write(dir + "/" + name + ".zip", "", realStub), SfxWriteResult::Done) << name;
     const std::string out = parvel_test::MakeDir(std::string("out-") + name);
     int count = 0;

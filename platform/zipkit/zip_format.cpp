@@ -1,6 +1,5 @@
 #include "platform/zipkit/zip_format.h"
 
-#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -107,11 +106,7 @@ bool ApplyZip64(CentralEntry* e, std::uint32_t usize32, std::uint32_t csize32, s
 
 }  // namespace
 
-bool CentralEntry::IsDirectory() const {
-  if (!rawName.empty() && (rawName.back() == '/' || rawName.back() == '\\')) return true;
-  if (externalAttributes & 0x10) return true;
-  return HasUnixMode() && S_ISDIR((externalAttributes >> 16) & 0xffff);
-}
+bool CentralEntry::IsDirectory() const { return IsFolderEntry(rawName, externalAttributes, versionMadeBy); }
 
 bool CentralEntry::IsSymlink() const { return HasUnixMode() && ((externalAttributes >> 16) & 0170000) == 0120000; }
 
@@ -139,9 +134,7 @@ std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralE
   e->extra = record.Text(extraLen);
   const std::string_view comment = record.Text(commentLen);
   if (!record.Ok()) return 0;
-  // Unix hosts store names as the bytes of the file system, which today means UTF-8; DOS and
-  // Windows hosts without the flag mean CP437. Invalid UTF-8 falls back to CP437 either way.
-  bool utf8 = (e->flags & kFlagUtf8) != 0 || e->HasUnixMode();
+  const bool utf8 = NameMeansUtf8(e->flags, e->versionMadeBy);
   DecodeNameInto(e->rawName, utf8, &e->name);
   DecodeNameInto(comment, utf8, &e->comment);
   e->hasAes = false;

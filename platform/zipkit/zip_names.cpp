@@ -1,12 +1,30 @@
 #include "platform/zipkit/zip_names.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 
 #include "platform/winbase/bstr.h"
+#include "platform/winbase/callback_codes.h"
 #include "platform/winbase/cp437.h"
 
 namespace zipfmt {
+
+bool HasUnixMode(std::uint16_t versionMadeBy) {
+  const std::uint8_t host = static_cast<std::uint8_t>(versionMadeBy >> 8);
+  return host == ZipHost::Unix || host == ZipHost::OsX;
+}
+
+bool NameMeansUtf8(std::uint16_t flags, std::uint16_t versionMadeBy) {
+  return (flags & kFlagUtf8) != 0 || HasUnixMode(versionMadeBy);
+}
+
+bool IsFolderEntry(std::string_view rawName, std::uint32_t externalAttributes, std::uint16_t versionMadeBy) {
+  if (!rawName.empty() && (rawName.back() == '/' || rawName.back() == '\\')) return true;
+  if (externalAttributes & 0x10) return true;
+  return HasUnixMode(versionMadeBy) && S_ISDIR((externalAttributes >> 16) & 0xffff);
+}
 
 bool IsValidUtf8(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());

@@ -1,10 +1,25 @@
-// Member names and comments as ZIP stores them: UTF-8 or CP437, and the DOS 8.3 test.
+// Member names and comments as ZIP stores them: UTF-8 or CP437, what a name says about its entry,
+// and the DOS 8.3 test. A small library of its own, so the statically linked self-extractor reads
+// names and folders by the same rules as the kit.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace zipfmt {
+
+inline constexpr std::uint16_t kFlagUtf8 = 0x0800;
+
+// The high 16 bits of the external attributes hold a Unix mode (Unix and OS X hosts).
+bool HasUnixMode(std::uint16_t versionMadeBy);
+// Whether a name (or comment) is meant as UTF-8: bit 11, or a Unix host, which stores the bytes of
+// its file system and today that means UTF-8. DecodeName still falls back to CP437 for bytes that
+// are not valid UTF-8.
+bool NameMeansUtf8(std::uint16_t flags, std::uint16_t versionMadeBy);
+// A folder entry: the name ends in '/' (or a backslash), the DOS folder bit, or a Unix folder mode. Writers
+// that keep no attributes (Java's jar) mark folders by the trailing '/' alone.
+bool IsFolderEntry(std::string_view rawName, std::uint32_t externalAttributes, std::uint16_t versionMadeBy);
 
 bool IsValidUtf8(std::string_view text);
 // Decodes a member name or comment as stored: UTF-8 when the flag says so and it is valid UTF-8,
