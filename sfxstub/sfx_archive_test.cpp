@@ -108,6 +108,9 @@ TEST(SfxArchive, NamesAndFoldersFollowTheHostThatWroteThem) {
       {"dict(name=b'Pr\\xc3\\xa4', host=0)", "Pr\xE2\x94\x9C\xC3\xB1", false},
       {"dict(name=b'M\\xc3\\xbcnchen', flags=0x800)", "M\xC3\xBCnchen", false},
       {"dict(name=b'\\x81', flags=0x800)", "\xC3\xBC", false},
+      // The Unicode path field names the entry when it belongs to the stored name.
+      {"dict(name=b'Pr?s', host=0, extra=unicode_path(b'Pr?s', b'Pr\\xc3\\xa4s'))", "Pr\xC3\xA4s", false},
+      {"dict(name=b'old', host=0, extra=unicode_path(b'old', b'new', crc=1))", "old", false},
       // Java's jar keeps no attributes: the trailing '/' alone makes the folder.
       {"dict(name=b'jar/', host=0, attrs=0)", "jar/", true},
       {"dict(name=b'win\\\\', host=0, attrs=0)", "win/", true},

@@ -23,6 +23,8 @@ void RunPython(const std::string& script, const std::string& cwd) {
 
 const char* const kRawZipPython = R"(
 import struct, zlib
+def unicode_path(name, utf8, crc=None):
+    return struct.pack('<HHBI', 0x7075, 5 + len(utf8), 1, zlib.crc32(name) if crc is None else crc) + utf8
 def raw_zip(path, entries):
     out, central = bytearray(), bytearray()
     for e in entries:
@@ -34,6 +36,7 @@ def raw_zip(path, entries):
                            len(name), len(local_extra)) + name + local_extra + data
         values = struct.pack('<QQQ', size, size, offset)
         extra = struct.pack('<HH', 1, 24) + values if mode == 'full' else struct.pack('<HH', 1, 16) + values[:16] if mode else b''
+        extra += e.get('extra', b'')
         central += struct.pack('<IHHHHHHIIIHHHHHII', 0x02014B50, (e.get('host', 0) << 8) | 45, 45, e.get('flags', 0),
                                0, 0, 0x21, crc, local32, local32, len(name), len(extra), 0, 0, 0, e.get('attrs', 0),
                                0xFFFFFFFF if mode else offset) + name + extra

@@ -27,6 +27,7 @@ constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kZip64EndSize = 56;
 constexpr std::size_t kZip64LocatorSize = 20;
 constexpr std::uint16_t kZip64ExtraId = 0x0001;
+constexpr std::uint16_t kUnicodePathExtraId = 0x7075;
 constexpr std::size_t kSearchWindow = kEndRecordSize + 65535;
 constexpr std::size_t kSearchBlock = 32768;
 
@@ -45,28 +46,35 @@ bool EndRecordNeedsZip64(const std::uint8_t* record) {
   return LoadLe32(record + 12) == 0xFFFFFFFF || LoadLe32(record + 16) == 0xFFFFFFFF;
 }
 
-// Takes the Zip64 values of the central fields at their largest from the entry's Zip64 extra field:
-// only those fields are present there, in this order. A field at its largest without that extra
-// field stands as it is (some writers put it there without Zip64 data). False when the extra field
-// is too short for the fields it must hold.
-bool ApplyZip64Extra(CSfxFileHeader& entry, std::uint16_t disk16) {
-  const bool needed = entry.uncompressedSize == 0xFFFFFFFF || entry.compressedSize == 0xFFFFFFFF ||
-                      entry.localHeaderOffset == 0xFFFFFFFF || disk16 == 0xFFFF;
+// The central extra fields the reader takes: the Unicode path field's name, and the Zip64 values of
+// the fields at their largest (only those are present, in this order; a field at its largest without
+// Zip64 data stands as it is, as some writers leave it). False when the Zip64 data is too short for
+// the fields it must hold.
+bool ApplyCentralExtras(CSfxFileHeader& entry, std::uint16_t disk16) {
   ByteCursor fields(entry.extraField.data(), entry.extraField.size());
-  while (needed && fields.Has(4)) {
+  bool zip64Read = false;
+  while (fields.Has(4)) {
     const std::uint16_t id = fields.U16();
-    ByteCursor data(fields.Bytes(fields.U16()));
+    const std::span<const std::uint8_t> bytes = fields.Bytes(fields.U16());
     if (!fields.Ok()) break;
-    if (id != kZip64ExtraId) continue;
-    if (entry.uncompressedSize == 0xFFFFFFFF) entry.uncompressedSize = data.U64();
-    if (entry.compressedSize == 0xFFFFFFFF) entry.compressedSize = data.U64();
-    if (entry.localHeaderOffset == 0xFFFFFFFF) entry.localHeaderOffset = data.U64();
-    if (disk16 == 0xFFFF) {
-      const std::uint32_t disk = data.U32();
-      if (disk > 0xFFFF) return false;
-      entry.diskNumberStart = static_cast<std::uint16_t>(disk);
+    if (id == kUnicodePathExtraId) {
+      const auto nameCrc =
+          static_cast<std::uint32_t>(crc32(0, entry.fileName.data(), static_cast<uInt>(entry.fileName.size())));
+      zipfmt::UnicodePathName(nameCrc, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                              &entry.name);
+    } else if (id == kZip64ExtraId && !zip64Read) {
+      zip64Read = true;
+      ByteCursor data(bytes);
+      if (entry.uncompressedSize == 0xFFFFFFFF) entry.uncompressedSize = data.U64();
+      if (entry.compressedSize == 0xFFFFFFFF) entry.compressedSize = data.U64();
+      if (entry.localHeaderOffset == 0xFFFFFFFF) entry.localHeaderOffset = data.U64();
+      if (disk16 == 0xFFFF) {
+        const std::uint32_t disk = data.U32();
+        if (disk > 0xFFFF) return false;
+        entry.diskNumberStart = static_cast<std::uint16_t>(disk);
+      }
+      if (!data.Ok()) return false;
     }
-    return data.Ok();
   }
   return true;
 }
@@ -255,13 +263,17 @@ int CSfxCentralDir::Read(CSfxZipStorage& storage, std::string& reason) {
     entry.comment.resize(LoadLe16(fixed + 32));
     if (!storage.Read(entry.fileName.data(), entry.fileName.size(), true) ||
         !storage.Read(entry.extraField.data(), entry.extraField.size(), true) ||
-        !storage.Read(entry.comment.data(), entry.comment.size(), true) || !ApplyZip64Extra(entry, disk16)) {
+        !storage.Read(entry.comment.data(), entry.comment.size(), true)) {
       reason = "the archive's directory is damaged";
       return kSfxErrorRead;
     }
     entry.name = zipfmt::DecodeName(
         std::string_view(reinterpret_cast<const char*>(entry.fileName.data()), entry.fileName.size()),
         zipfmt::NameMeansUtf8(entry.flags, entry.versionMadeBy));
+    if (!ApplyCentralExtras(entry, disk16)) {
+      reason = "the archive's directory is damaged";
+      return kSfxErrorRead;
+    }
     for (char& c : entry.name)
       if (c == '\\') c = '/';
     entries.push_back(std::move(entry));

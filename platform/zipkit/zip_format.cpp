@@ -51,11 +51,9 @@ void ApplyExtras(CentralEntry* e) {
     std::size_t n = data.size();
     if (id == kExtraAes) {
       e->hasAes = ParseAesExtra(data, &e->aes);
-    } else if (id == kExtraUnicodePath && n >= 5 && d[0] == 1) {
-      std::uint32_t crc =
-          static_cast<std::uint32_t>(::crc32(0, Bytes(e->rawName), static_cast<uInt>(e->rawName.size())));
-      std::string_view utf8 = data.substr(5);
-      if (LoadLe32(d + 1) == crc && IsValidUtf8(utf8) && !utf8.empty()) e->name = std::string(utf8);
+    } else if (id == kExtraUnicodePath) {
+      UnicodePathName(static_cast<std::uint32_t>(::crc32(0, Bytes(e->rawName), static_cast<uInt>(e->rawName.size()))),
+                      data, &e->name);
     } else if (id == kExtraTimestamp && n >= 5 && (d[0] & 1)) {
       e->modified = static_cast<std::time_t>(static_cast<std::int32_t>(LoadLe32(d + 1)));
       exactTime = true;

@@ -17,6 +17,11 @@ bool HasUnixMode(std::uint16_t versionMadeBy);
 // its file system and today that means UTF-8. DecodeName still falls back to CP437 for bytes that
 // are not valid UTF-8.
 bool NameMeansUtf8(std::uint16_t flags, std::uint16_t versionMadeBy);
+// The name an Info-ZIP Unicode path field (0x7075, its data in field) gives: only a field of version
+// 1 that holds rawNameCrc, the CRC-32 of the stored name (a later renamer may have changed the name
+// alone), and valid UTF-8. False, out untouched, otherwise. The caller brings the CRC, so that this
+// library needs no zlib of its own.
+bool UnicodePathName(std::uint32_t rawNameCrc, std::string_view field, std::string* out);
 // A folder entry: the name ends in '/' (or a backslash), the DOS folder bit, or a Unix folder mode. Writers
 // that keep no attributes (Java's jar) mark folders by the trailing '/' alone.
 bool IsFolderEntry(std::string_view rawName, std::uint32_t externalAttributes, std::uint16_t versionMadeBy);
