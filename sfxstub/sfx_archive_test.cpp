@@ -133,6 +133,18 @@ TEST(SfxArchive, NamesAndFoldersFollowTheHostThatWroteThem) {
   }
 }
 
+// 65,535 members fill the end record's count without any Zip64 record behind it.
+TEST(SfxArchive, AFullCountWithoutZip64RecordsStands) {
+  const std::string dir = parvel_test::MakeDir("full");
+  sfx_test::RunPython(
+      std::string(sfx_test::kRawZipPython) + "raw_zip('full.zip', [dict(name=b'%05d' % i) for i in range(65535)])\n",
+      dir);
+  sfx_test::WriteSelfExtractor("stub", dir + "/full.zip", dir + "/setup");
+  CSfxZipArchive archive;
+  ASSERT_EQ(archive.Open(dir + "/setup"), 0) << archive.OpenError();
+  EXPECT_EQ(archive.GetCount(), 65535u);
+}
+
 TEST(SfxArchive, RefusesFilesThatHoldNoUsableArchive) {
   const std::string dir = parvel_test::MakeDir("bad");
   std::string endOnly("PK\x05\x06", 4);

@@ -283,10 +283,11 @@ int CSfxCentralDir::Read(CSfxZipStorage& storage, std::string& reason) {
 }
 
 bool CSfxCentralDir::ReadZip64End(CSfxZipStorage& storage, std::uint64_t* recordsStart) {
+  // Without a locator the end record's figures stand: 65,535 members fit it without Zip64.
   std::uint8_t locator[kZip64LocatorSize];
   if (endRecordPosition < kZip64LocatorSize || !storage.Seek(endRecordPosition - kZip64LocatorSize) ||
       !storage.Read(locator, sizeof locator, true) || LoadLe32(locator) != kZip64LocatorSignature)
-    return false;
+    return true;
   // Where the locator says, or, with bytes prepended to the archive (this stub), right before it.
   std::uint8_t record[kZip64EndSize];
   const auto readAt = [&](std::uint64_t position) {

@@ -98,7 +98,8 @@ class CSfxCentralDir {
   std::uint64_t centralDirOffset = 0;
 
  private:
-  // Replaces the end record's figures by the Zip64 end record's; false when it cannot be found.
+  // Replaces the end record's figures by the Zip64 end record's when a locator stands before the end
+  // record; false when the locator leads to none.
   bool ReadZip64End(CSfxZipStorage& storage, std::uint64_t* recordsStart);
 };
 
