@@ -153,6 +153,16 @@ TEST(SfxArchive, RefusesFilesThatHoldNoUsableArchive) {
   countWithoutDirectory[10] = 1;  // one entry, directory size 0
   std::string zip64 = endOnly;
   for (int i = 8; i < 20; ++i) zip64[i] = '\xff';
+  // A Zip64 end record of a split archive that counts 2^40 entries in a directory of 2^50 bytes.
+  const auto le = [](std::uint64_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i));
+    return out;
+  };
+  std::string hugeCount = le(0x06064B50, 4) + le(44, 8) + le(45, 4) + le(1, 4) + le(1, 4) + le(1ull << 40, 8) +
+                          le(1ull << 40, 8) + le(1ull << 50, 8) + le(0, 8);
+  hugeCount += le(0x07064B50, 4) + le(1, 4) + le(0, 8) + le(2, 4);
+  hugeCount += le(0x06054B50, 4) + std::string(8, '\xff') + std::string(8, '\xff') + le(0, 2);
   const struct {
     const char* name;
     std::string bytes;
@@ -162,6 +172,7 @@ TEST(SfxArchive, RefusesFilesThatHoldNoUsableArchive) {
       {"no end record", std::string(70000, 'z')},
       {"entries without a directory", countWithoutDirectory},
       {"zip64 markers", zip64},
+      {"a Zip64 count no file holds", hugeCount},
   };
   for (const auto& c : cases) {
     WriteFile(dir + "/case", c.bytes);

@@ -234,8 +234,8 @@ int CSfxCentralDir::Read(CSfxZipStorage& storage, std::string& reason) {
     return kSfxErrorRead;
   }
 
-  // Each entry needs 46 bytes at least: a count the directory cannot hold reserves no more.
-  entries.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(totalEntries, centralDirSize / 46)));
+  // Each entry needs 46 bytes at least: a count the directory (or the file) cannot hold reserves no more.
+  entries.reserve(static_cast<std::size_t>(std::min({totalEntries, centralDirSize / 46, length / 46})));
   for (std::uint64_t i = 0; i < totalEntries; ++i) {
     std::uint8_t fixed[46];
     if (!storage.Read(fixed, sizeof fixed, true) || LoadLe32(fixed) != kCentralSignature) {
