@@ -67,7 +67,11 @@ ExtractResult CExtractJob::Run(const ExtractRequest& request) {
   }
   const QByteArray password = SessionPassword();
   // A pattern of the extract-to dialog replaces the chosen members on both sides.
-  if (!choice.pattern.isEmpty()) outcome.taken.selectionNames = SelectPattern(choice.pattern).selectionNames;
+  if (!choice.pattern.isEmpty()) {
+    const OperationSelection pattern = SelectPattern(choice.pattern);
+    outcome.taken.selectionNames = pattern.selectionNames;
+    outcome.taken.patterns = pattern.patterns;
+  }
   HandSelectionToDispatcher(outcome.taken);
   const QByteArray archive = request.archive.path.toUtf8();
   const QByteArray list = outcome.taken.ListFor(request.archive.type).toUtf8();
