@@ -51,6 +51,11 @@ ExtractResult CExtractJob::Run(const ExtractRequest& request) {
   } else {
     outcome.taken = SelectMembers(request.members);
     listed = !outcome.taken.IsEmpty();
+    // Rows chosen that name no member (the up row alone) are a choice of nothing, never of everything.
+    if (!listed && request.members.mode == 0 && !request.members.positions.empty()) {
+      Status(archive_text::NoItemsSelected);
+      return outcome;
+    }
     if (!listed) {
       outcome.taken = SelectPattern(QStringLiteral("*.*"));
       listed = true;

@@ -416,4 +416,30 @@ TEST_F(ArchiveJobsTest, ASelectedMemberIsTakenAloneWhateverItsNameHolds) {
   }
 }
 
+// The up row alone names no member: "Extract selected items here" then extracts nothing, as a choice of
+// nothing is not a choice of everything.
+TEST_F(ArchiveJobsTest, RowsThatNameNoMemberExtractNothing) {
+  ASSERT_TRUE(QDir(folder.path()).mkpath("d"));
+  ASSERT_TRUE(QFile::copy(folder.filePath("a.txt"), folder.filePath("d/x.txt")));
+  const QString zip = folder.filePath("up.zip");
+  ASSERT_EQ(
+      parvel_test::RunTool({"zip", "-q", zip.toStdString(), "a.txt", "d/x.txt"}, nullptr, folder.path().toStdString()),
+      0);
+  COpenArchive archive(nullptr, &Quiet, nullptr);
+  archive.SetPath(zip);
+  ASSERT_EQ(CListJob(Services()).Run(archive, {}).result, 0);
+  ASSERT_TRUE(archive.Browser().BuildFolderEntries("d\\"));
+  ASSERT_TRUE(archive.Browser().Entries().front().up);
+  ExtractRequest request;
+  request.archive = archive.Target();
+  request.members = {&archive.Browser(), {0}, 0};
+  request.fast = true;
+  request.fastDestination = folder.filePath("out/");
+  EXPECT_EQ(CExtractJob(Services()).Run(request).result, -1);
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath("out")));
+  request.members.positions.clear();  // nothing chosen: every member
+  EXPECT_EQ(CExtractJob(Services()).Run(request).result, 0);
+  EXPECT_EQ(FilesBelow(folder.filePath("out")), (std::set<std::string>{"a.txt", "d/x.txt"}));
+}
+
 }  // namespace
