@@ -1,5 +1,6 @@
 // The archive window's jobs against a scripted host: which questions they ask and in which order, that a
-// refusal stops them before anything is written, and how a failed operation's code reaches its box.
+// refusal stops them before anything is written, how a failed operation's code reaches its box, and
+// that a selected member is the one member an operation takes, on the ZIP kit's side and the engine's.
 #include <gtest/gtest.h>
 
 #include <QDir>
