@@ -20,7 +20,7 @@ struct MembersOnDiskCheck {
 // The archive is tested first (each member decoded against its CRC-32); then each file member's target,
 // placed by the extraction's own rule (recreateFolders: the stored path; otherwise the file name
 // alone), must hold exactly the CRC-32 and size of the member, and each folder member's target must be
-// a folder. A member whose CRC is not stored (AES of vendor version 2) cannot be compared and counts as
-// differing.
+// a folder. A member that stores no CRC (AES of vendor version 2) is decoded alone into a private
+// folder and compared by what it decodes to.
 MembersOnDiskCheck CheckMembersOnDisk(const std::string& archive, const std::string& destination, bool recreateFolders,
                                       const std::string& password);

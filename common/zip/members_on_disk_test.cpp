@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/zip/zip_command_runner.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -64,6 +65,17 @@ TEST(MembersOnDisk, EveryMemberMustStandAtItsTargetWithItsBytes) {
     EXPECT_EQ(check.verdict, c.verdict) << c.label;
     EXPECT_EQ(check.member, c.member) << c.label;
   }
+  // An AES member that stores no CRC is compared by what it decodes to.
+  const std::string aes = dir + "/aes.zip";
+  ASSERT_EQ(CZipCommandRunner::AddFilesToZip(nullptr, nullptr, aes.c_str(), (dir + "/in/*.*").c_str(), "a.txt", nullptr,
+                                             "pw", 4, (dir + "/in/").c_str(), nullptr, 4, 0, 6, 0, 0, nullptr),
+            0);
+  for (const auto& [text, verdict] :
+       {std::pair{"alpha", MembersOnDisk::kAll}, {"ALPHA", MembersOnDisk::kMemberDiffers}}) {
+    WriteFile(dir + "/aes-out/a.txt", text);
+    EXPECT_EQ(CheckMembersOnDisk(aes, dir + "/aes-out/", true, "pw").verdict, verdict) << text;
+  }
+
   // Members that do not decode to what the directory claims prove nothing, whatever stands on disk.
   std::string bytes = parvel_test::ReadFile(zip);
   const std::size_t stored = bytes.find("alpha");
