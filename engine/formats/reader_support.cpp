@@ -130,11 +130,19 @@ bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view i
   const std::string item = Lower(itemPath);
   for (const auto& entry : *selection) {
     const std::string name = entry.name.ToUtf8();
-    if (Lower(name) == item || ReaderSupport::MatchPathWithWildcards(itemPath, name, recreateFolders, recurse)) {
+    if (Lower(name) == item ||
+        (!entry.exact && ReaderSupport::MatchPathWithWildcards(itemPath, name, recreateFolders, recurse))) {
       return true;
     }
   }
   return false;
+}
+
+ItemSelectionVector ListedSelection(std::string_view text, ItemSeparator separator) {
+  ItemSelectionVector selection;
+  for (const ListItem& item : ParseItemList(text, separator).items)
+    selection.push_back({BStr::FromUtf8(item.text), 0, 0, item.quoted});
+  return selection;
 }
 
 std::string RatioText(std::uint32_t perMille) {

@@ -382,7 +382,8 @@ TEST_F(TarEngine, ExtractsAllOrTheNamedMembers) {
     std::vector<const char*> absent;
   } cases[] = {
       {"quoted names", " \"a.txt\" \"b c.txt\"", "", 1, 1, {"a.txt", "b c.txt"}, {"sub"}},
-      {"folder with backslash", "\"sub\\*.*\"", "", 1, 1, {"sub/deep.txt"}, {"a.txt"}},
+      {"folder with backslash", "sub\\*.*", "", 1, 1, {"sub/deep.txt"}, {"a.txt"}},
+      {"a quoted item is a name, not a pattern", "\"*.txt\"", "", 1, 1, {}, {"a.txt", "b c.txt"}},
       {"name list wins", "\"a.txt\"", "b c.txt, sub/deep.txt ", 0, 1, {"b c.txt", "sub/deep.txt"}, {"a.txt"}},
       {"pattern without folders", "*.txt", "", 0, 1, {"a.txt", "b c.txt"}, {"sub"}},
       {"flattened", "\"sub/deep.txt\"", "", 1, 0, {"deep.txt"}, {"sub"}},
@@ -1198,7 +1199,8 @@ TEST_F(TarEngine, ANewArchiveGetsTheModeOfANewFileAndAnUpdatedOneKeepsItsOwn) {
 }
 
 TEST_F(TarEngine, DeleteRemovesNamedMembersAndFolders) {
-  EXPECT_EQ(engine->DeleteItems(ArchiveType::TAR, archive.c_str(), "\"a.txt\" \"sub\\*.*\"", 0), 0);
+  // A quoted item is one member's name; the folder pattern goes unquoted.
+  EXPECT_EQ(engine->DeleteItems(ArchiveType::TAR, archive.c_str(), "\"a.txt\" sub\\*.*", 0), 0);
   const auto names = TarNames(archive);
   EXPECT_EQ(names, std::vector<std::string>{"b c.txt"});
   bool reported = false;
