@@ -319,6 +319,7 @@ std::int32_t CWizardJob::OnEvent(std::uint32_t code, const char* text, std::int3
       StepText("Checking ZIP File", value);
       break;
     case SfxBuildCode::Refused:
+    case SfxBuildCode::RefusedOlderMethods:
       StepText("Please Wait, Warning... Skipping ZIP File!", value);
       break;
     case SfxBuildCode::NotZip:
