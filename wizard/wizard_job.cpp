@@ -303,7 +303,7 @@ CWizardJob::Undeleted CWizardJob::DeleteProcessedFiles() const {
   const zipkit::ItemScan scan = zipkit::ScanItems(ItemNames(plan.lists.fileSpec), options);
   const std::set<std::string> stored(m_processedNames.begin(), m_processedNames.end());
   // A report at 100 % is no proof: an update reports the files it passed over too.
-  const CArchiveHoldings archive = HeldZipMembers(m_record.m_strZipFileName);
+  const CArchiveHoldings archive = HeldZipMembers(m_record.m_strZipFileName, m_choices.password);
   for (const zipkit::SourceFile& file : scan.files) {
     if (file.directory || !stored.count(file.name)) continue;
     switch (DeleteIfHeld({file.path, file.name}, archive)) {

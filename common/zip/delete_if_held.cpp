@@ -49,13 +49,12 @@ const HeldBytes* CArchiveHoldings::Find(const std::string& name) const {
   return member == m_members.end() ? nullptr : &member->second;
 }
 
-CArchiveHoldings HeldZipMembers(const std::string& archive) {
+CArchiveHoldings HeldZipMembers(const std::string& archive, const std::string& password) {
   CArchiveHoldings holdings;
-  ZipMemberListing members;
-  std::int32_t count = 0;
-  if (CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &members, &count, nullptr) != 0)
-    return holdings;
-  for (ZipMemberListing::Cursor member(members); !member.AtEnd(); member.Next()) {
+  // A directory that does not read to its end fails the whole test: no member of it is held.
+  ZipMemberListing decoded;
+  CZipCommandRunner::TestZipMembers(nullptr, nullptr, archive.c_str(), password.c_str(), &decoded);
+  for (ZipMemberListing::Cursor member(decoded); !member.AtEnd(); member.Next()) {
     const ZipMemberListing::Member& current = member.Current();
     if (!current.IsFolder() && !HidesItsCrc(current))
       holdings.Hold(current.name, {current.crc, current.uncompressedSize});

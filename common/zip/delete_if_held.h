@@ -1,8 +1,9 @@
 // The one rule for every "delete after archiving": a file a person had goes only once the finished
-// archive is proven to hold its bytes. The archive is read back after the run, and the member of the
-// file's name must have the CRC-32 and size of the file as it is when it is deleted; a report that an
-// item was done, or a size alone, proves nothing (an update passes over files whose member is newer,
-// and a file may change during the run).
+// archive is proven to hold its bytes. The archive is read back after the run, its members decoded, and
+// the member of the file's name must decode to the CRC-32 and size of the file as it is when it is
+// deleted; a report that an item was done, a size alone, or what the archive's directory says of a
+// member proves nothing (an update passes over files whose member is newer, a file may change during
+// the run, and a member's data may not be what its entry claims).
 #pragma once
 
 #include <cstdint>
@@ -26,10 +27,10 @@ class CArchiveHoldings {
   std::unordered_map<std::string, HeldBytes> m_members;
 };
 
-// The members of a ZIP archive as its listing reads them back: every file member that carries its CRC
-// (an AES member of the kind that hides it, and folders, are held by none). Nothing when it cannot be
-// listed.
-CArchiveHoldings HeldZipMembers(const std::string& archive);
+// The members of a ZIP archive that decode to the CRC-32 their entry gives, decrypted with the password
+// when it is one (an AES member of the kind that hides its CRC, and folders, are held by none). Nothing
+// when the archive's directory does not read to its end.
+CArchiveHoldings HeldZipMembers(const std::string& archive, const std::string& password = {});
 
 // The CRC-32 and size of a regular file's bytes (a link to one is followed); false when it cannot be
 // read to its end.

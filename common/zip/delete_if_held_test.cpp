@@ -67,6 +67,52 @@ TEST(DeleteIfHeld, AFileGoesOnlyWhenTheArchiveHoldsItsBytes) {
   EXPECT_TRUE(fs::exists(dir + "/now/again.txt"));
 }
 
+// The archive's directory is the writer's claim: a file goes only when its member decodes to its bytes, and only
+// from an archive whose directory reads to its end.
+TEST(DeleteIfHeld, AMemberIsProvenByDecodingIt) {
+  PARVEL_REQUIRE_TOOL("zip");
+  const struct {
+    const char* what;
+    // The byte to alter: the n-th occurrence of the text in the archive, and the offset in it.
+    const char* text;
+    int occurrence;
+    std::size_t offset;
+  } cases[] = {
+      // Stored, so the data is the file's bytes: its entry's CRC stays the file's.
+      {"the member's data is damaged", "first file bytes", 1, 0},
+      // A reader lists the first member, then stops: what it listed is no proof.
+      {"the directory's second entry is damaged", "PK\x01\x02", 2, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = parvel_test::MakeDir("damaged");
+    WriteFile(dir + "/in/one.txt", "first file bytes");
+    WriteFile(dir + "/in/two.txt", "second file bytes");
+    const std::string zip = dir + "/a.zip";
+    ASSERT_EQ(parvel_test::RunTool({"zip", "-q", "-0", zip, "one.txt", "two.txt"}, nullptr, dir + "/in"), 0);
+    std::string bytes = parvel_test::ReadFile(zip);
+    std::size_t at = std::string::npos;
+    for (int n = 0; n < c.occurrence; ++n) at = bytes.find(c.text, at + 1);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + c.offset] ^= 0x09;
+    WriteFile(zip, bytes);
+    EXPECT_EQ(DeleteIfHeld({dir + "/in/one.txt", "one.txt"}, HeldZipMembers(zip)), HeldDeletion::kNotHeld);
+    EXPECT_TRUE(fs::exists(dir + "/in/one.txt"));
+  }
+
+  // An encrypted member is decoded with the run's password; without it nothing proves its bytes.
+  const std::string dir = parvel_test::MakeDir("encrypted");
+  WriteFile(dir + "/in/secret.txt", "more than twenty bytes of secret");
+  const std::string zip = dir + "/e.zip";
+  ASSERT_EQ(CZipCommandRunner::AddFilesToZip(nullptr, nullptr, zip.c_str(), (dir + "/in/*.*").c_str(), "secret.txt",
+                                             nullptr, "pw", 1, (dir + "/in/").c_str(), nullptr, 4, 0, 6, 0, 0, nullptr),
+            0);
+  EXPECT_EQ(HeldZipMembers(zip).Find("secret.txt"), nullptr);
+  const CArchiveHoldings held = HeldZipMembers(zip, "pw");
+  ASSERT_NE(held.Find("secret.txt"), nullptr);
+  EXPECT_EQ(DeleteIfHeld({dir + "/in/secret.txt", "secret.txt"}, held), HeldDeletion::kDeleted);
+}
+
 TEST(DeleteIfHeld, TheBytesOfAFileAreItsCrcAndSize) {
   const std::string dir = parvel_test::MakeDir("bytes");
   WriteFile(dir + "/abc", "123456789");
