@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct HeldBytes {
   std::uint32_t crc32 = 0;
@@ -49,3 +50,20 @@ enum class HeldDeletion {
 };
 
 HeldDeletion DeleteIfHeld(const ArchivedFile& file, const CArchiveHoldings& archive);
+
+// What the deletion of one run's files did with each of them.
+struct HeldDeletions {
+  std::vector<std::string> deleted;
+  std::vector<std::string> kept;    // the archive does not hold its bytes as they are
+  std::vector<std::string> linked;  // a link of the run that stays leads to it
+  std::vector<std::string> failed;  // held, but it could not be deleted
+};
+
+// Deletes the files of one run that the archive holds. A symbolic link is judged first, by the bytes it
+// leads to under its own name, and only the link goes; a file goes only when every link of the run that
+// leads to it went, so that no link the person keeps is left leading nowhere.
+HeldDeletions DeleteHeldFiles(const std::vector<ArchivedFile>& files, const CArchiveHoldings& archive);
+
+// Removes the run's folders that its deletions emptied, deepest first. A folder that was empty before the
+// run (the archive need not hold it), or that holds anything now, stays.
+void RemoveEmptiedFolders(std::vector<std::string> folders, const std::vector<std::string>& deleted);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/zip/zip_command_runner.h"
@@ -121,6 +122,64 @@ TEST(DeleteIfHeld, TheBytesOfAFileAreItsCrcAndSize) {
   EXPECT_EQ(bytes, (HeldBytes{0xCBF43926u, 9}));  // the CRC-32 check value
   EXPECT_FALSE(ReadHeldBytes(dir, &bytes));
   EXPECT_FALSE(ReadHeldBytes(dir + "/none", &bytes));
+}
+
+bool Exists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
+
+// A link is judged by the bytes it leads to under its own name, before what it leads to, and only the
+// link goes; a file a kept link leads to stays, so that no link is left leading nowhere.
+TEST(DeleteHeldFiles, ALinkAndWhatItLeadsToAreJudgedTogether) {
+  PARVEL_REQUIRE_TOOL("zip");
+  const struct {
+    const char* what;
+    std::vector<std::string> run;      // in this order
+    std::vector<std::string> archive;  // zip follows links: each holds the bytes it leads to
+    std::vector<std::string> stay;
+    std::vector<std::string> linked;
+  } cases[] = {
+      {"a link and its file", {"t.txt", "link.txt"}, {"t.txt", "link.txt"}, {}, {}},
+      {"a link the archive does not hold", {"t.txt", "link.txt"}, {"t.txt"}, {"t.txt", "link.txt"}, {"t.txt"}},
+      {"a link to a file outside the run", {"outlink"}, {"outlink"}, {"../o.txt"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = parvel_test::MakeDir("links");
+    WriteFile(dir + "/in/t.txt", "the target's bytes");
+    WriteFile(dir + "/o.txt", "outside the run");
+    fs::create_symlink("t.txt", dir + "/in/link.txt");
+    fs::create_symlink("../o.txt", dir + "/in/outlink");
+    std::vector<std::string> zip = {"zip", "-q", dir + "/a.zip"};
+    zip.insert(zip.end(), c.archive.begin(), c.archive.end());
+    ASSERT_EQ(parvel_test::RunTool(zip, nullptr, dir + "/in"), 0);
+    std::vector<ArchivedFile> files;
+    for (const std::string& name : c.run) files.push_back({dir + "/in/" + name, name});
+    const HeldDeletions done = DeleteHeldFiles(files, HeldZipMembers(dir + "/a.zip"));
+    std::vector<std::string> linked;
+    for (const std::string& path : done.linked) linked.push_back(fs::path(path).filename().string());
+    EXPECT_EQ(linked, c.linked);
+    for (const std::string& name : c.run) {
+      const bool stays = std::find(c.stay.begin(), c.stay.end(), name) != c.stay.end();
+      EXPECT_EQ(Exists(dir + "/in/" + name), stays) << name;
+    }
+    for (const std::string& name : c.stay) EXPECT_TRUE(Exists(dir + "/in/" + name)) << name;
+  }
+}
+
+// The folders a run emptied go, deepest first, as far up as they hold nothing; a folder that was empty
+// before, or still holds something, stays.
+TEST(DeleteHeldFiles, TheFoldersARunEmptiedGo) {
+  const std::string dir = parvel_test::MakeDir("emptied");
+  for (const char* file : {"/f/emptied/x", "/f/full/y", "/f/full/z", "/g/a/b/x"}) WriteFile(dir + file, "x");
+  fs::create_directories(dir + "/f/before");
+  const std::vector<std::string> deleted = {dir + "/f/emptied/x", dir + "/f/full/y", dir + "/g/a/b/x"};
+  for (const std::string& path : deleted) fs::remove(path);
+  RemoveEmptiedFolders(
+      {dir + "/f", dir + "/f/emptied/", dir + "/f/before", dir + "/f/full", dir + "/g", dir + "/g/a", dir + "/g/a/b"},
+      deleted);
+  EXPECT_FALSE(Exists(dir + "/f/emptied"));
+  EXPECT_TRUE(Exists(dir + "/f/before"));
+  EXPECT_TRUE(Exists(dir + "/f/full/z"));
+  EXPECT_FALSE(Exists(dir + "/g"));
 }
 
 }  // namespace
