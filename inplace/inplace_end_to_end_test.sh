@@ -194,15 +194,18 @@ start_read_only() {
 }
 ro_reason() { [ "$(id -u)" != 0 ] && echo "$work/ro: Permission denied" || echo "$work/ro: Read-only file system"; }
 
+# An empty folder is zipped as the folder itself, so that unzipping gives it back.
+mkdir -p "$work/empty"
+start "$work/empty" 2
+wait_end "zipping an empty folder" 0
+expect_names "$work/empty.zip" empty/
+echo "ok: an empty folder is zipped as itself"
+
 # Zipping fails with its reason and exit status 1: a path that is gone, a folder that takes no archive.
 start "$work/gone" 2
 close_failure "zipping a missing path" \
   "Error encountered on ZIP compression. File not found $work/gone: No such file or directory"
 [ ! -e "$work/gone.zip" ] || fail "an archive was made of nothing"
-mkdir -p "$work/empty"
-start "$work/empty" 2
-close_failure "zipping an empty folder" "Error encountered on ZIP compression. Undefined number of files to process"
-[ ! -e "$work/empty.zip" ] || fail "a failed zip left $(stat -c %s "$work/empty.zip") bytes of archive behind"
 if [ "${ro_prefix[0]:-}" = skip ]; then
   echo "skip: no read-only folder can be made here as root"
 else

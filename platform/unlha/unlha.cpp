@@ -163,7 +163,10 @@ class CSourceCollector {
   void Named(const std::string& argument, const std::string& stored) {
     std::error_code error;
     const bool toFile = fs::is_regular_file(fs::status(argument, error));
-    if (!Entry(fs::path(argument), stored, toFile) && !fs::is_symlink(fs::symlink_status(argument, error))) ++missing_;
+    const std::size_t leftOut = leftOut_.size();
+    if (!Entry(fs::path(argument), stored, toFile) && !fs::is_symlink(fs::symlink_status(argument, error)) &&
+        leftOut_.size() == leftOut)
+      ++missing_;
   }
 
   void Named(const std::string& argument) {
@@ -183,10 +186,12 @@ class CSourceCollector {
       if (!any) ++missing_;
       return;
     }
-    if (!Entry(p, name, true)) ++missing_;
+    const std::size_t leftOut = leftOut_.size();
+    if (!Entry(p, name, true) && leftOut_.size() == leftOut) ++missing_;
   }
 
   std::vector<Source>& sources() { return sources_; }
+  const std::vector<UnlhaLeftOut>& leftOut() const { return leftOut_; }
   int missing() const { return missing_; }
 
  private:
@@ -200,7 +205,16 @@ class CSourceCollector {
       Add(disk.string(), stored, false);
       return true;
     }
-    if (!fs::is_directory(status)) return false;
+    if (!fs::is_directory(status)) {
+      const fs::file_type type = status.type();
+      if (type == fs::file_type::socket || type == fs::file_type::fifo || type == fs::file_type::block ||
+          type == fs::file_type::character) {
+        struct stat info {};
+        if ((named ? ::stat(disk.c_str(), &info) : ::lstat(disk.c_str(), &info)) == 0)
+          leftOut_.push_back({disk.string(), info.st_mode});
+      }
+      return false;
+    }
     if (!switches_.recurse) return true;
     if (switches_.folderEntries) Add(disk.string(), stored, true);
     std::vector<fs::directory_entry> children;
@@ -228,6 +242,7 @@ class CSourceCollector {
 
   const Switches& switches_;
   std::vector<Source> sources_;
+  std::vector<UnlhaLeftOut> leftOut_;
   std::set<std::string> stored_;
   int missing_ = 0;
 };
@@ -257,7 +272,8 @@ int CopyMembers(const std::string& path, CLhaArchiveWriter& writer, Keep keep) {
   return result;
 }
 
-int AddFiles(const UnlhaCommand& command, const Switches& switches, std::string& output) {
+int AddFiles(const UnlhaCommand& command, const Switches& switches, std::string& output,
+             std::vector<UnlhaLeftOut>* leftOut) {
   CSourceCollector collector(switches);
   if (!command.storedNames.empty() && command.storedNames.size() != command.files.size())
     return UnlhaResult::kBadCommand;
@@ -268,6 +284,7 @@ int AddFiles(const UnlhaCommand& command, const Switches& switches, std::string&
       collector.Named(command.files[i], command.storedNames[i]);
     }
   }
+  if (leftOut) *leftOut = collector.leftOut();
   auto& sources = collector.sources();
   if (sources.empty()) return UnlhaResult::kNotFound;
   std::set<std::string> replaced;
@@ -376,11 +393,11 @@ int UnlhaExtractMem(CUnlhaArchive& archive, const UnlhaSink& sink) {
   return UnlhaResult::kOk;
 }
 
-int Unlha(const UnlhaCommand& command, std::string& output) {
+int Unlha(const UnlhaCommand& command, std::string& output, std::vector<UnlhaLeftOut>* leftOut) {
   Switches switches;
   if (ParseSwitches(command.switches, switches) != UnlhaResult::kOk || command.archive.empty())
     return UnlhaResult::kBadCommand;
-  if (command.command == "a") return AddFiles(command, switches, output);
+  if (command.command == "a") return AddFiles(command, switches, output, leftOut);
   if (command.command == "d") return DeleteMembers(command, switches, output);
   return UnlhaResult::kBadCommand;
 }

@@ -4,6 +4,8 @@
 // Commands arrive as a structured record, so no name is ever parsed as a switch.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,5 +71,12 @@ struct UnlhaCommand {
   std::vector<std::string> storedNames;
 };
 
-// Runs a command; output receives a line for each member added or deleted.
-int Unlha(const UnlhaCommand& command, std::string& output);
+// A file an add met and did not store: neither a file, a folder nor a link (a socket, a pipe, a device).
+struct UnlhaLeftOut {
+  std::string path;
+  mode_t mode = 0;
+};
+
+// Runs a command; output receives a line for each member added or deleted, and leftOut (when given)
+// each file an add left out, while it stores the rest.
+int Unlha(const UnlhaCommand& command, std::string& output, std::vector<UnlhaLeftOut>* leftOut = nullptr);

@@ -460,7 +460,10 @@ std::int32_t CLhaAdapter::AddItems(const FormatAddRequest& request) {
     command.storedNames.push_back(source.storedName);
   }
   std::string output;
-  const int result = Unlha(command, output);
+  std::vector<UnlhaLeftOut> leftOut;
+  const int result = Unlha(command, output, &leftOut);
+  for (const UnlhaLeftOut& left : leftOut)
+    ReportMemberFailure(callback_, this, left.path, NotArchivedReason(left.mode));
   return result == UnlhaResult::kOk && named.missing > 0 ? UnlhaResult::kNotFound : result;
 }
 
