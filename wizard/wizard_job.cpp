@@ -356,16 +356,17 @@ CWizardJob::Undeleted CWizardJob::DeleteProcessedFiles() const {
   const zipkit::ItemScan scan = zipkit::ScanItems(ItemNames(plan.lists.fileSpec), options);
   const std::set<std::string> stored(m_processedNames.begin(), m_processedNames.end());
   std::vector<ArchivedFile> files;
-  std::vector<std::string> folders;
+  std::vector<ArchivedFile> folders;
   for (const zipkit::SourceFile& file : scan.files) {
     if (file.directory) {
-      folders.push_back(file.path);
+      folders.push_back({file.path, file.name});
     } else if (stored.count(file.name)) {
       files.push_back({file.path, file.name});
     }
   }
   // A report at 100 % is no proof: an update reports the files it passed over too.
-  const Undeleted done = DeleteHeldFiles(files, HeldZipMembers(m_record.m_strZipFileName, m_choices.password));
-  RemoveEmptiedFolders(std::move(folders), done.deleted);
+  const CArchiveHoldings archive = HeldZipMembers(m_record.m_strZipFileName, m_choices.password);
+  const Undeleted done = DeleteHeldFiles(files, archive);
+  RemoveEmptiedFolders(std::move(folders), done.deleted, archive);
   return done;
 }

@@ -198,11 +198,12 @@ TEST_F(WizardJobTest, DeleteAfterZipRemovesOnlyTheAddedFiles) {
   EXPECT_EQ(RunTool({"unzip", "-t", record.m_strZipFileName}, &out), 0) << out;
 }
 
-// A link goes with the file it leads to, whichever comes first; the folders the run emptied go too, as far up as
-// the add walked.
+// A link goes with the file it leads to, whichever comes first; the folders the run emptied, and the empty ones
+// the archive holds, go too, as far up as the add walked.
 TEST_F(WizardJobTest, DeleteAfterZipTakesALinkWithItsFileAndTheFoldersItEmptied) {
   fs::create_symlink("report.txt", dir + "/src/link.txt");
   WriteFile(dir + "/src/notes/deeper/c.txt", "sea\n");
+  fs::create_directories(dir + "/src/notes/empty");  // stored as a folder entry, held as one
   record.m_nOperation = Op::NewZip;
   record.m_bDeleteAfterZip = 1;
   record.m_strFilesList = {dir + "/src/report.txt", dir + "/src/link.txt", dir + "/src/notes"};

@@ -69,8 +69,11 @@ CArchiveHoldings HeldZipMembers(const std::string& archive, const std::string& p
   CZipCommandRunner::TestZipMembers(nullptr, nullptr, archive.c_str(), password.c_str(), &decoded);
   for (ZipMemberListing::Cursor member(decoded); !member.AtEnd(); member.Next()) {
     const ZipMemberListing::Member& current = member.Current();
-    if (!current.IsFolder() && !HidesItsCrc(current))
+    if (current.IsFolder()) {
+      holdings.HoldFolder(current.name);
+    } else if (!HidesItsCrc(current)) {
       holdings.Hold(current.name, {current.crc, current.uncompressedSize});
+    }
   }
   return holdings;
 }
@@ -139,14 +142,17 @@ HeldDeletions DeleteHeldFiles(const std::vector<ArchivedFile>& files, const CArc
   return done;
 }
 
-void RemoveEmptiedFolders(std::vector<std::string> folders, const std::vector<std::string>& deleted) {
+void RemoveEmptiedFolders(std::vector<ArchivedFile> folders, const std::vector<std::string>& deleted,
+                          const CArchiveHoldings& archive) {
   std::set<std::string> emptied;  // folders the run took something out of
   for (const std::string& path : deleted) emptied.insert(WithoutTrailingSlashes(FolderOf(path)));
-  for (std::string& folder : folders) folder = WithoutTrailingSlashes(std::move(folder));
+  for (ArchivedFile& folder : folders) folder.path = WithoutTrailingSlashes(std::move(folder.path));
   // Deepest first, so that a folder removed counts for the one that held it; rmdir refuses a folder
   // that holds anything, so nothing in one is lost.
   std::sort(folders.begin(), folders.end(),
-            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-  for (const std::string& folder : folders)
-    if (emptied.count(folder) && ::rmdir(folder.c_str()) == 0) emptied.insert(FolderOf(folder));
+            [](const ArchivedFile& a, const ArchivedFile& b) { return a.path.size() > b.path.size(); });
+  for (const ArchivedFile& folder : folders) {
+    if (!emptied.count(folder.path) && !archive.HoldsFolder(folder.memberName)) continue;
+    if (::rmdir(folder.path.c_str()) == 0) emptied.insert(FolderOf(folder.path));
+  }
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct HeldBytes {
@@ -23,13 +24,17 @@ class CArchiveHoldings {
   void Hold(const std::string& name, HeldBytes bytes) { m_members[name] = bytes; }
   // Null when the archive holds no member of that name (or none whose bytes can be compared).
   const HeldBytes* Find(const std::string& name) const;
+  // Folder entries, named with their trailing '/'.
+  void HoldFolder(const std::string& name) { m_folders.insert(name); }
+  bool HoldsFolder(const std::string& name) const { return m_folders.count(name) != 0; }
 
  private:
   std::unordered_map<std::string, HeldBytes> m_members;
+  std::unordered_set<std::string> m_folders;
 };
 
 // The members of a ZIP archive that decode to the CRC-32 their entry gives, decrypted with the password
-// when it is one (an AES member of the kind that hides its CRC, and folders, are held by none). Nothing
+// when it is one (an AES member of the kind that hides its CRC is held by none), and its folder entries. Nothing
 // when the archive's directory does not read to its end.
 CArchiveHoldings HeldZipMembers(const std::string& archive, const std::string& password = {});
 
@@ -64,6 +69,9 @@ struct HeldDeletions {
 // leads to it went, so that no link the person keeps is left leading nowhere.
 HeldDeletions DeleteHeldFiles(const std::vector<ArchivedFile>& files, const CArchiveHoldings& archive);
 
-// Removes the run's folders that its deletions emptied, deepest first. A folder that was empty before the
-// run (the archive need not hold it), or that holds anything now, stays.
-void RemoveEmptiedFolders(std::vector<std::string> folders, const std::vector<std::string>& deleted);
+// Removes the run's folders (their paths, and the names the archive would hold them under) that hold
+// nothing now, deepest first: those its deletions emptied, and those the archive holds as folder
+// entries. A folder that was empty before and that the archive does not hold stays, and so does one
+// that holds anything.
+void RemoveEmptiedFolders(std::vector<ArchivedFile> folders, const std::vector<std::string>& deleted,
+                          const CArchiveHoldings& archive);

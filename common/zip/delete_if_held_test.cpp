@@ -165,21 +165,22 @@ TEST(DeleteHeldFiles, ALinkAndWhatItLeadsToAreJudgedTogether) {
   }
 }
 
-// The folders a run emptied go, deepest first, as far up as they hold nothing; a folder that was empty
-// before, or still holds something, stays.
+// The folders a run emptied go, deepest first, as far up as they hold nothing, and so do the empty ones the
+// archive holds; a folder that was empty before and is not held, or still holds something, stays.
 TEST(DeleteHeldFiles, TheFoldersARunEmptiedGo) {
   const std::string dir = parvel_test::MakeDir("emptied");
   for (const char* file : {"/f/emptied/x", "/f/full/y", "/f/full/z", "/g/a/b/x"}) WriteFile(dir + file, "x");
-  fs::create_directories(dir + "/f/before");
+  for (const char* folder : {"/f/before", "/f/held", "/g/a/held"}) fs::create_directories(dir + folder);
   const std::vector<std::string> deleted = {dir + "/f/emptied/x", dir + "/f/full/y", dir + "/g/a/b/x"};
   for (const std::string& path : deleted) fs::remove(path);
-  RemoveEmptiedFolders(
-      {dir + "/f", dir + "/f/emptied/", dir + "/f/before", dir + "/f/full", dir + "/g", dir + "/g/a", dir + "/g/a/b"},
-      deleted);
-  EXPECT_FALSE(Exists(dir + "/f/emptied"));
-  EXPECT_TRUE(Exists(dir + "/f/before"));
-  EXPECT_TRUE(Exists(dir + "/f/full/z"));
-  EXPECT_FALSE(Exists(dir + "/g"));
+  CArchiveHoldings archive;
+  for (const char* name : {"f/held/", "g/a/held/", "f/full/"}) archive.HoldFolder(name);
+  std::vector<ArchivedFile> folders;
+  for (const char* name : {"f/", "f/emptied/", "f/before/", "f/held/", "f/full/", "g/", "g/a/", "g/a/held/", "g/a/b/"})
+    folders.push_back({dir + "/" + name, name});
+  RemoveEmptiedFolders(folders, deleted, archive);
+  for (const char* gone : {"/f/emptied", "/f/held", "/g"}) EXPECT_FALSE(Exists(dir + gone)) << gone;
+  for (const char* stays : {"/f/before", "/f/full/z"}) EXPECT_TRUE(Exists(dir + stays)) << stays;
 }
 
 }  // namespace
