@@ -292,8 +292,7 @@ int ArchiveWriter::AddFiles(const std::vector<SourceFile>& files, const MemberOp
         // Kept, since every byte of it was read once and it tests clean; but the person is told, and
         // the request does not end as if each file were stored as it is.
         if (*skipCode == 0) *skipCode = kCannotOpen;
-        progress_->Warn("'" + f.path +
-                        "' changed while it was being zipped: its member holds the bytes as they were read");
+        progress_->Warn("Stored as read '" + f.path + "': it changed while it was being zipped");
       }
       if (stream) {
         zipfmt::CentralEntry entry;

@@ -254,7 +254,7 @@ TEST(ArchiveWriter, AFileThatChangedWhileItWasReadIsReported) {
   ASSERT_EQ(w.result, 0);
   EXPECT_EQ(w.skipCode, 29);
   ASSERT_EQ(w.messages.size(), 1u);
-  EXPECT_NE(w.messages[0].find("'" + path + "' changed while it was being zipped"), std::string::npos) << w.messages[0];
+  EXPECT_EQ(w.messages[0], "Stored as read '" + path + "': it changed while it was being zipped");
   EXPECT_EQ(TestArchive(archive), 0);
 
   // Unchanged, the same file is no news.
