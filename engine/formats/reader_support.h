@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -20,6 +21,7 @@
 #include "common/records/archive_records.h"
 #include "common/records/operation_callback.h"
 #include "platform/safefs/atomic_file.h"
+#include "platform/safefs/folder_walk.h"
 #include "platform/safefs/safe_destination.h"
 #include "platform/winbase/callback_codes.h"
 #include "platform/winbase/item_list.h"
@@ -155,16 +157,16 @@ class CSafeTargetFile : public safefs::AtomicFile {
 };
 
 // Places the members of one extraction below its destination by the rule of BuildSafeTarget, and
-// keeps the destination and the folders of the last member open, so that the members of one folder
-// cost no walk through the folders each: an extraction of many small files spends most of its time
-// on the way to them. A folder the extraction has opened stays the one written into (no member
-// replaces a folder).
+// keeps the destination and the folders of the last member open (the levels safefs::FolderWalk keeps),
+// so that the members of one folder cost no walk through the folders each: an extraction of many
+// small files spends most of its time on the way to them. A folder the extraction has opened stays
+// the one written into (no member replaces a folder).
 class CMemberPlacer {
  public:
   CMemberPlacer(std::string destination, bool backslashSeparates, bool recreateFolders)
       : destination_(std::move(destination)), backslash_(backslashSeparates), recreateFolders_(recreateFolders) {}
 
-  using Folder = std::shared_ptr<const safefs::UniqueFd>;
+  using Folder = safefs::FolderWalk::Folder;
 
   // As BuildSafeTarget.
   int Place(std::string_view storedName, bool isFolder, std::string& target);
@@ -173,7 +175,7 @@ class CMemberPlacer {
   void BeforeNewFolder(std::function<void(const std::string& path)> guard) { guard_ = std::move(guard); }
   // The folder the last target was placed in (where a name the overwrite decision gave it lies too),
   // held for as long as a file being written in it needs it; null before the first placing.
-  const Folder& FolderOf() const { return openLevels_.empty() ? root_ : openLevels_.back(); }
+  const Folder& FolderOf() const { return walk_ ? walk_->Last() : kNoFolder; }
   // True when target's folder was made by this placer, every target placed since lies in it, and no
   // target of this name was noted in it before: nothing of this extraction stands there. Notes the
   // name. For a writer that notes every name it may write (the overwrite decision's new names too),
@@ -195,10 +197,9 @@ class CMemberPlacer {
   bool backslash_;
   bool recreateFolders_;
   std::function<void(const std::string& path)> guard_;
-  Folder root_;
-  std::vector<std::string> openParts_;
-  std::vector<Folder> openLevels_;  // openLevels_[i] holds openParts_[0] / ... / openParts_[i]
-  bool lastFolderNew_ = false;      // the last folder was made by this placer and has been the last since
+  inline static const Folder kNoFolder;
+  std::optional<safefs::FolderWalk> walk_;  // from the first placing on
+  bool lastFolderNew_ = false;              // the last folder was made by this placer and has been the last since
   std::unordered_set<std::string> namesInNewFolder_;
 };
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/winbase/descriptors.h"
 #include "platform/zipkit/deflate64_encoder.h"
 
 namespace zipkit {
@@ -214,22 +215,32 @@ bool MemberFile::ChangedSinceListed() {
          now.st_mtim.tv_sec != listed_.st_mtim.tv_sec || now.st_mtim.tv_nsec != listed_.st_mtim.tv_nsec;
 }
 
+// The writer keeps the archive, and a volume or the archive it copies from, open beside the members'
+// files; a few more are left to whatever else the process opens meanwhile.
+constexpr unsigned kDescriptorsKept = 8;
+
 ChunkCompressor::ChunkCompressor(unsigned threads)
     : byteBudget_(4 * kChunkSize * ThreadsFor(threads) + kChunkSize),
       taskBudget_(256 * ThreadsFor(threads)),
+      fileBudget_(TasksForDescriptorsLeft(1, kDescriptorsKept, static_cast<unsigned>(taskBudget_))),
       pool_(ThreadsFor(threads), ResultOrder::Submission, Run) {}
 
-bool ChunkCompressor::HasRoom() const { return bytesInFlight_ < byteBudget_ && costs_.size() < taskBudget_; }
+bool ChunkCompressor::HasRoom(bool startsFile) const {
+  return bytesInFlight_ < byteBudget_ && costs_.size() < taskBudget_ && (!startsFile || filesInFlight_ < fileBudget_);
+}
 
 void ChunkCompressor::Submit(ChunkTask task) {
-  costs_.push_back(CostOf(task));
-  bytesInFlight_ += costs_.back();
+  const bool file = task.file != nullptr;
+  costs_.push_back({CostOf(task), file && task.last});
+  bytesInFlight_ += costs_.back().bytes;
+  if (file && task.offset == 0) ++filesInFlight_;
   pool_.Submit(std::move(task));
 }
 
 bool ChunkCompressor::TakeFor(int timeoutMs, ChunkResult* result) {
   if (!pool_.Take(result, timeoutMs)) return false;
-  bytesInFlight_ -= costs_.front();
+  bytesInFlight_ -= costs_.front().bytes;
+  if (costs_.front().endsFile) --filesInFlight_;
   costs_.pop_front();
   return true;
 }
@@ -238,6 +249,7 @@ void ChunkCompressor::Discard() {
   pool_.Discard();
   costs_.clear();
   bytesInFlight_ = 0;
+  filesInFlight_ = 0;
 }
 
 ChunkResult ChunkCompressor::Run(ChunkTask& task) {

@@ -99,10 +99,12 @@ class ChunkCompressor {
   // threads 0: one per core this process may run on.
   explicit ChunkCompressor(unsigned threads = 0);
 
-  // Whether Submit may take another task now. The tasks in flight are bounded by their bytes, not
-  // their number: results come back in order, so while a slow chunk is the oldest the other workers
-  // must find enough small members behind it to stay busy.
-  bool HasRoom() const;
+  // Whether Submit may take another task now, one that starts a member's file (its first chunk) or
+  // one that goes on with it. The tasks in flight are bounded by their bytes, not their number:
+  // results come back in order, so while a slow chunk is the oldest the other workers must find
+  // enough small members behind it to stay busy. A member's file stays open until its last result is
+  // taken, so the members in flight are bounded by the descriptors the process had left as well.
+  bool HasRoom(bool startsFile) const;
   // Tasks submitted whose results were not taken yet.
   std::size_t Pending() const { return costs_.size(); }
 
@@ -115,10 +117,17 @@ class ChunkCompressor {
  private:
   static ChunkResult Run(ChunkTask& task);
 
+  struct Cost {
+    std::size_t bytes;
+    bool endsFile;  // the last chunk of a member's file
+  };
+
   std::size_t byteBudget_;
   std::size_t taskBudget_;
+  std::size_t fileBudget_;
   std::size_t bytesInFlight_ = 0;
-  std::deque<std::size_t> costs_;  // of the tasks in flight, oldest first
+  std::size_t filesInFlight_ = 0;
+  std::deque<Cost> costs_;  // of the tasks in flight, oldest first
   WorkerPool<ChunkTask, ChunkResult> pool_;
 };
 

@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -657,6 +658,32 @@ TEST_F(ZipCommand, FilesThatCannotBeAddedAreReportedAndTheRestAdded) {
     fs::remove(archive_);
     EXPECT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + c.item + " " + src_ + "/tiny")), c.result) << c.item;
     EXPECT_EQ(PythonNames(archive_), "tiny\n") << c.item;
+  }
+}
+
+// A process that may open few files stores every file all the same: fewer members' files are open
+// at once, rather than some failing to open theirs. A large member among them goes in chunks.
+TEST_F(ZipCommand, FewDescriptorsStoreEveryFile) {
+  const std::string many = MakeDir("many");
+  std::map<std::string, std::string> files;
+  for (int i = 0; i < 400; ++i) files["f" + std::to_string(i)] = std::to_string(i * 7919) + std::string(i % 50, 'x');
+  files["large"] = RandomBytes((3u << 20) + 5, 9);  // four chunks
+  for (const auto& [name, bytes] : files) WriteFile(many + "/" + name, bytes);
+  for (unsigned limit : {12u, 20u}) {
+    SCOPED_TRACE(limit);
+    fs::remove(archive_);
+    EXPECT_EQ(parvel_test::RunInChild([&] {
+                if (!parvel_test::LimitOpenFiles(limit)) return 2;
+                return Zip(Block(ZipFunction::Add, archive_, many + "/*.*"));
+              }),
+              0);
+    const std::string dest = MakeDir("many-out");
+    ASSERT_EQ(OurExtract(archive_, "", dest), 0);
+    const auto stored = Tree(dest);
+    std::vector<std::string> missing;
+    for (const auto& [name, bytes] : files)
+      if (!stored.count(name) || stored.at(name) != bytes) missing.push_back(name);
+    EXPECT_EQ(missing, std::vector<std::string>{});
   }
 }
 

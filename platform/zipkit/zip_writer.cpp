@@ -210,7 +210,7 @@ int ArchiveWriter::AddFiles(const std::vector<SourceFile>& files, const MemberOp
   std::uint64_t nextOffset = 0;
   std::vector<std::shared_ptr<MemberFile>> handles(files.size());
   auto submitMore = [&] {
-    while (nextFile < files.size() && compressor.HasRoom()) {
+    while (nextFile < files.size() && compressor.HasRoom(nextOffset == 0 && !files[nextFile].directory)) {
       const SourceFile& f = files[nextFile];
       const std::uint64_t size = f.directory ? 0 : static_cast<std::uint64_t>(f.info.st_size);
       if (!handles[nextFile] && !f.directory) handles[nextFile] = std::make_shared<MemberFile>(f.path, f.info);

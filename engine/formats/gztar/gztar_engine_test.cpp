@@ -736,6 +736,48 @@ with tarfile.open(sys.argv[1], "w", format=tarfile.GNU_FORMAT) as tar:
   ASSERT_EQ(RunTool(argv), 0);
 }
 
+// A tree of folders depth levels deep, all named "d", as a tar of it has them: each folder member,
+// and a file "f" holding "level N" in every 400th.
+void DeepTar(const std::string& path, int depth) {
+  static const char* const kScript = R"(
+import io, sys, tarfile
+with tarfile.open(sys.argv[1], "w", format=tarfile.GNU_FORMAT) as tar:
+    for level in range(1, int(sys.argv[2]) + 1):
+        name = "/".join(["d"] * level)
+        info = tarfile.TarInfo(name); info.type = tarfile.DIRTYPE; info.mode = 0o755
+        tar.addfile(info)
+        if level % 400 == 0:
+            data = b"level %d" % level
+            info = tarfile.TarInfo(name + "/f"); info.size = len(data)
+            tar.addfile(info, io.BytesIO(data))
+)";
+  ASSERT_EQ(RunTool({"python3", "-c", kScript, path, std::to_string(depth)}), 0);
+}
+
+// Every level of a deep tree would hold a descriptor while its members are written: every file is
+// written all the same, at the usual limit and at a low one.
+TEST_F(TarEngine, ATreeThousandsOfLevelsDeepIsWrittenWhole) {
+  const std::string path = work + "/deep.tar";
+  DeepTar(path, 2000);
+  for (unsigned limit : {1024u, 256u}) {
+    SCOPED_TRACE(limit);
+    const std::string dest = MakeDir("deep-out");
+    EXPECT_EQ(parvel_test::RunInChild([&] {
+                if (!parvel_test::LimitOpenFiles(limit)) return 2;
+                return Extract(ArchiveType::TAR, path, "*", dest, "", 3);
+              }),
+              0);
+    std::string folder;
+    for (int level = 1; level <= 2000; ++level) {
+      folder += "d/";
+      if (level % 400 == 0) {
+        EXPECT_EQ(parvel_test::ReadFileBelow(dest, folder + "f"), "level " + std::to_string(level));
+      }
+    }
+    ASSERT_EQ(RunTool({"rm", "-rf", dest}), 0);  // deeper than the system takes one path
+  }
+}
+
 // Every symbolic link below root, with where it leads (resolved on disk).
 std::map<std::string, fs::path> LinksBelow(const std::string& root) {
   std::map<std::string, fs::path> links;
