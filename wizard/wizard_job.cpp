@@ -158,6 +158,9 @@ std::int32_t CWizardJob::RunAdd() {
       m_choices.password.c_str(), m_choices.kind, lists.baseFolder.empty() ? nullptr : lists.baseFolder.c_str(),
       nullptr, afresh ? kZipActionNewArchive : m_choices.action, plan.pathMode, plan.level, plan.recurse ? 1 : 0, 0,
       OnWizardJobEvent);
+  // An update or freshen that found nothing newer than the archive's members stored nothing.
+  if (result == zipkit::kNothingSelected && existed && !afresh && m_choices.action != ZipFunction::Add)
+    return kJobStoredNothing;
   if (result != 0) return result;
   // Every change of the archive writes a new file in its place: one still the same stored nothing.
   struct stat after {};

@@ -25,6 +25,11 @@ void CArchiveWindowController::AddChosenFiles(const AddFilesChoice& choice, cons
     ShowStatus(OpenZipFirst);
     return;
   }
+  // Into the window's own archive, as it stands now: one that is gone gets no new archive in its place.
+  if (request.path == m_archive.Path()) {
+    if (!ArchiveStillListed(false)) return;
+    request.archive = Target();
+  }
   request.type = AddArchiveType(type, m_archive.Type());
   request.baseFolder = choice.baseFolder.isEmpty() ? slotFolder : choice.baseFolder;
   request.fileSpec = choice.fileSpec;

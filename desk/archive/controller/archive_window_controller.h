@@ -82,8 +82,9 @@ class CArchiveWindowController {
   int OpenAndListArchive(const QString& path, const QString& folder);
   // Shows the entries of a folder (null: the current one).
   void ShowFolder(const QString* folder);
-  // Lists the archive again in the folder shown, each member keeping its check-out mark by name.
-  void RelistKeepingMarks();
+  // Lists the archive again in the folder shown, each member keeping its check-out mark by name; the
+  // listing's result.
+  int RelistKeepingMarks();
 
   // The bracket of this window's operations: the frame's, or its own without a frame.
   COperationBracket& Bracket();
@@ -137,6 +138,11 @@ class CArchiveWindowController {
  private:
   // Lists the archive and, with showFolder, shows the folder, all in one operation bracket.
   int ListArchive(const QString& path, const QString& folder, bool showFolder);
+  // Before an operation on the window's archive: true when it may go on. An archive that another
+  // program changed or replaced since it was listed is listed again and the status line says so; the
+  // operation goes on unless it takes rows of the old listing (`takesRows`), which may name other
+  // members now. One that is gone is said to be gone, and nothing is done.
+  bool ArchiveStillListed(bool takesRows);
   // What every job of this window is given: its host, the dispatcher, the options, the archive.
   archive_jobs::JobServices Services();
   archive_jobs::ArchiveTarget Target() const { return m_archive.Target(); }

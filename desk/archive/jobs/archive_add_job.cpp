@@ -6,9 +6,12 @@
 #include "common/engine/archive_dispatcher.h"
 #include "common/records/archive_result_text.h"
 #include "common/settings/options_store.h"
+#include "common/ui/widgets/string_table.h"
 #include "common/utility/utility_kit_paths.h"
 #include "desk/archive/logic/archive_texts.h"
 #include "platform/shell/launcher.h"
+#include "platform/zipkit/zip_command.h"
+#include "platform/zipkit/zip_result.h"
 
 namespace archive_jobs {
 
@@ -17,6 +20,11 @@ using namespace archive_commands;
 QString AddFolderOf(const COptionsStore& options) {
   const COptionsValues::FolderSlot& folder = options.folder_slots[static_cast<std::size_t>(kAddFolderSlot)];
   return QString::fromStdString(folder.use_last ? folder.last_used : folder.always_use);
+}
+
+bool StoredNothingNewer(const AddOperationRequest& request, int result) {
+  return result == zipkit::kNothingSelected && CArchiveDispatcher::IsZipSide(request.type) &&
+         (request.action == ZipFunction::Freshen || request.action == ZipFunction::Update);
 }
 
 AddOutcome CAddJob::AddChosenFiles(const AddChoiceRequest& request) {
@@ -50,8 +58,17 @@ AddOutcome CAddJob::AddChosenFiles(const AddChoiceRequest& request) {
   add.enhancedDeflate = values.BoostCompressionWithEnhancedDeflate;
   const bool existed = QFileInfo::exists(request.path);
   const int result = RunAddOperation(add);
-  if (result == 0)
+  // What the add left out of a selection (a linked folder it does not walk) is no error, but it is
+  // not all that was selected either.
+  const MemberFailures leftOut = result == 0 ? m_host.OperationFailures() : MemberFailures{};
+  if (result == 0 && leftOut.count == 0)
     Status(AddedNoErrors, QFileInfo(request.path).fileName());
+  else if (result == 0)
+    m_host.ShowStatus(
+        CStringTable::Load(AddedLeavingOut).replace(QStringLiteral("%s"), QFileInfo(request.path).fileName()) + u' ' +
+        JoinedNotes(leftOut, QStringLiteral("; ")));
+  else if (StoredNothingNewer(add, result))
+    Status(NothingNewerAdded);
   else
     Status(IsStoppedResult(request.type, result) ? OperationCanceled : AddFailed);
   return existed && !QFileInfo::exists(request.path) ? AddOutcome::Emptied : AddOutcome::Ran;
@@ -81,7 +98,8 @@ int CAddJob::RunAddOperation(const AddOperationRequest& request) {
       const QFileInfo after(request.path);
       if (after.isFile() && after.size() == 0) QFile::remove(request.path);
     }
-    if (!IsStoppedResult(request.type, result)) ShowFailure("FollowingErrorOccured", request.type, result, true);
+    if (!IsStoppedResult(request.type, result) && !StoredNothingNewer(request, result))
+      ShowFailure("FollowingErrorOccured", request.type, result, true);
   } else if (request.type == ArchiveType::GZIP) {
     shell::OpenTarget(CUtilityKit::ExtractFolder(request.path.toStdString()));
   }

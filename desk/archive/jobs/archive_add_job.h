@@ -43,6 +43,10 @@ struct AddChoiceRequest {
   bool encrypts = false;
 };
 
+// An update or freshen whose every file was no newer than its member: it stored nothing, which is
+// said as such rather than as a failure or a success.
+bool StoredNothingNewer(const AddOperationRequest& request, int result);
+
 // Emptied: the add was tried, and the new (empty) archive it was to fill received nothing and is gone.
 enum class AddOutcome { NotRun, Ran, Emptied };
 
@@ -53,7 +57,8 @@ class CAddJob : public CArchiveJob {
   // tried (whatever its result), Emptied when it left no archive.
   AddOutcome AddChosenFiles(const AddChoiceRequest& request);
   // The add's result; -1 when the user declined or no operation could begin. A stop the user asked
-  // for shows no failure; a new archive (absent or empty before) that is still empty is removed.
+  // for, or an add that found nothing newer to store, shows no failure; a new archive (absent or empty
+  // before) that is still empty is removed.
   int RunAddOperation(const AddOperationRequest& request);
 };
 
