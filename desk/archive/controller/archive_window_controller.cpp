@@ -81,8 +81,10 @@ bool CArchiveWindowController::ArchiveStillListed(bool takesRows) {
       break;
   }
   if (RelistKeepingMarks() != 0) return false;
-  m_host->ShowStatus(CStringTable::Load(takesRows ? ArchiveChangedChooseAgain : ArchiveChangedGoingOn)
-                         .replace(QStringLiteral("%s"), QFileInfo(m_archive.Path()).fileName()));
+  m_host->RefreshArchiveProperties();
+  // A box, not the status line: the operation that goes on would overwrite it at once.
+  m_host->Ask(archive_jobs::BoxQuestion{WarningCaption, takesRows ? ArchiveChangedChooseAgain : ArchiveChangedGoingOn,
+                                        "ArchiveChanged", QFileInfo(m_archive.Path()).fileName(), true, true, 1});
   return !takesRows;
 }
 

@@ -139,7 +139,7 @@ class CArchiveWindowController {
   // Lists the archive and, with showFolder, shows the folder, all in one operation bracket.
   int ListArchive(const QString& path, const QString& folder, bool showFolder);
   // Before an operation on the window's archive: true when it may go on. An archive that another
-  // program changed or replaced since it was listed is listed again and the status line says so; the
+  // program changed or replaced since it was listed is listed again and a box says so; the
   // operation goes on unless it takes rows of the old listing (`takesRows`), which may name other
   // members now. One that is gone is said to be gone, and nothing is done.
   bool ArchiveStillListed(bool takesRows);

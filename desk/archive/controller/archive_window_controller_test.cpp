@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/ui/widgets/string_table.h"
 #include "desk/archive/logic/archive_texts.h"
 #include "desk/archive/testing/fake_job_host.h"
 #include "testing/test_env.h"
@@ -99,21 +100,24 @@ TEST(ArchiveWindowController, AnArchiveChangedOnDiskIsListedAgainOrFoundGoneBefo
     const char* name;
     Disk disk;
     Command command;
-    bool ran;                // the command's own operation began
-    std::size_t members;     // listed afterwards
-    const char* statusHead;  // the status line's first words, empty for none
-    bool gone;               // the box that says so
+    bool ran;             // the command's own operation began
+    std::size_t members;  // listed afterwards
+    const char* box;      // the box that says what became of the archive, empty for none
   } cases[] = {
-      {"as listed", Disk::Kept, Command::Test, true, 1, "", false},
+      {"as listed", Disk::Kept, Command::Test, true, 1, ""},
       {"replaced: listed again, then tested", Disk::Replaced, Command::Test, true, 2,
-       "The archive 'listed.zip' was changed", false},
+       "The archive 'listed.zip' was changed by another program since it was listed, so it is listed again "
+       "before going on."},
       {"replaced: every member extracted from it", Disk::Replaced, Command::ExtractAll, true, 2,
-       "The archive 'listed.zip' was changed", false},
+       "The archive 'listed.zip' was changed by another program since it was listed, so it is listed again "
+       "before going on."},
       {"replaced: the selected rows were of the old listing", Disk::Replaced, Command::ExtractSelected, false, 2,
-       "The archive 'listed.zip' was changed", false},
-      {"deleted: no test", Disk::Deleted, Command::Test, false, 1, "", true},
-      {"deleted: no extraction", Disk::Deleted, Command::ExtractAll, false, 1, "", true},
-      {"deleted: no new archive holding the added file alone", Disk::Deleted, Command::Add, false, 1, "", true},
+       "The archive 'listed.zip' was changed by another program since it was listed, so it is listed again: "
+       "choose the members and the command again."},
+      {"deleted: no test", Disk::Deleted, Command::Test, false, 1, "is no longer there"},
+      {"deleted: no extraction", Disk::Deleted, Command::ExtractAll, false, 1, "is no longer there"},
+      {"deleted: no new archive holding the added file alone", Disk::Deleted, Command::Add, false, 1,
+       "is no longer there"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,15 +153,15 @@ TEST(ArchiveWindowController, AnArchiveChangedOnDiskIsListedAgainOrFoundGoneBefo
     // Each operation, the listing again among them, is one bracket.
     const auto begun = std::count(window.host->log.begin(), window.host->log.end(), "begin");
     EXPECT_EQ(begun, (c.disk == Disk::Replaced ? 1 : 0) + (c.ran ? 1 : 0));
-    const bool goneBox =
-        std::any_of(window.host->boxes.begin(), window.host->boxes.end(),
-                    [](const archive_jobs::BoxQuestion& box) { return std::string(box.valueName) == "ArchiveGone"; });
-    EXPECT_EQ(goneBox, c.gone);
+    // The first box is the one about the archive; the operation's own may follow.
+    QString said;
+    if (!window.host->boxes.empty()) {
+      const archive_jobs::BoxQuestion& box = window.host->boxes.front();
+      said = CStringTable::Load(box.message).replace(QStringLiteral("%s"), box.argument);
+    }
+    const QString expected = QString::fromUtf8(c.box);
+    EXPECT_TRUE(expected.isEmpty() ? !said.contains("another program") : said.contains(expected)) << said.toStdString();
     EXPECT_EQ(window.controller.Browser().Members().size(), c.members);
-    const QString head = QString::fromUtf8(c.statusHead);
-    const bool said = std::any_of(window.host->statuses.begin(), window.host->statuses.end(),
-                                  [&](const QString& text) { return text.startsWith(head); });
-    EXPECT_EQ(said, !head.isEmpty() || !window.host->statuses.empty()) << head.toStdString();
     EXPECT_EQ(QFile::exists(archive), c.disk != Disk::Deleted);
     EXPECT_EQ(QFileInfo::exists(extracted + "/b.txt"), c.command == Command::ExtractAll && c.ran)
         << "extracted from the archive as it is now, or not at all";

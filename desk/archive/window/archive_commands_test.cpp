@@ -174,9 +174,9 @@ TEST_F(ArchiveCommands, ASimpleAddNamesItsActionAndAFreshenThatStoredNothingSays
   bool optionsShown = true;
   ModalScript script;
   script.Then<CXTAddFilesDialog>([&](CXTAddFilesDialog* dialog) {
-    auto* action = dialog->findChild<QWidget*>("actionInUse");
-    ASSERT_NE(action, nullptr);
-    named = action->isVisibleTo(dialog) ? action->property("text").toString() : QString();
+    // Read without an assertion, so the dialog is always accepted.
+    const auto* action = dialog->findChild<QWidget*>("actionInUse");
+    if (action && action->isVisibleTo(dialog)) named = action->property("text").toString();
     optionsShown = dialog->findChild<QWidget*>("optionsArea")->isVisibleTo(dialog);
     dialog->ChangeFolder(QString::fromStdString(archive_fixtures::SampleFiles()));
     dialog->SelectNames({"readme.txt"});
