@@ -96,6 +96,11 @@ class CArchiveWindowController {
   // The members the running (or last) operation could not process, for its failure box.
   const archive_commands::MemberFailures& OperationFailures() const { return m_failures; }
 
+  // Before an operation on the window's archive: true when it may go on. An archive that another
+  // program changed or replaced since it was listed is listed again and a box says so; the
+  // operation goes on unless it takes rows of the old listing (`takesRows`), which may name other
+  // members now. One that is gone is said to be gone, and nothing is done.
+  bool ArchiveStillListed(bool takesRows);
   // Adding: one add job with what the dialogs chose, then the archive opened again (or this window
   // closed, when its new archive stayed empty). A null path adds to this window's archive.
   void AddChosenFiles(const AddFilesChoice& choice, const QString* path, std::int32_t type);
@@ -138,11 +143,6 @@ class CArchiveWindowController {
  private:
   // Lists the archive and, with showFolder, shows the folder, all in one operation bracket.
   int ListArchive(const QString& path, const QString& folder, bool showFolder);
-  // Before an operation on the window's archive: true when it may go on. An archive that another
-  // program changed or replaced since it was listed is listed again and a box says so; the
-  // operation goes on unless it takes rows of the old listing (`takesRows`), which may name other
-  // members now. One that is gone is said to be gone, and nothing is done.
-  bool ArchiveStillListed(bool takesRows);
   // What every job of this window is given: its host, the dispatcher, the options, the archive.
   archive_jobs::JobServices Services();
   archive_jobs::ArchiveTarget Target() const { return m_archive.Target(); }

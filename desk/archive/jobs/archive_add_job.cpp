@@ -67,9 +67,12 @@ AddOutcome CAddJob::AddChosenFiles(const AddChoiceRequest& request) {
     m_host.ShowStatus(
         CStringTable::Load(AddedLeavingOut).replace(QStringLiteral("%s"), QFileInfo(request.path).fileName()) + u' ' +
         JoinedNotes(leftOut, QStringLiteral("; ")));
-  else if (StoredNothingNewer(add, result))
+  else if (StoredNothingNewer(add, result)) {
     Status(NothingNewerAdded);
-  else
+    // The person chose to add: the listing that follows, or the window of a new archive closing, would
+    // take the status line's word away at once.
+    Ask({WarningCaption, NothingNewerAdded, "NothingWasAdded", {}, true, true, 1});
+  } else
     Status(IsStoppedResult(request.type, result) ? OperationCanceled : AddFailed);
   return existed && !QFileInfo::exists(request.path) ? AddOutcome::Emptied : AddOutcome::Ran;
 }

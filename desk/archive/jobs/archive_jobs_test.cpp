@@ -227,7 +227,12 @@ TEST_F(ArchiveJobsTest, AnAddThatStoresNothingSaysSoAndANewArchiveItLeftEmptyGoe
     add.path = c.fresh ? folder.filePath("new.zip") : folder.filePath("held.zip");
     if (c.fresh) QFile(add.path).open(QIODevice::WriteOnly);
     EXPECT_EQ(CAddJob(Services()).AddChosenFiles(add), c.outcome);
-    EXPECT_TRUE(host.boxes.empty()) << "nothing to store is no error";
+    // Nothing to store is no error, but the person is told in a box.
+    const std::vector<std::string> boxes =
+        c.status == nothing ? std::vector<std::string>{"NothingWasAdded"} : std::vector<std::string>{};
+    std::vector<std::string> shown;
+    for (const BoxQuestion& box : host.boxes) shown.push_back(box.valueName);
+    EXPECT_EQ(shown, boxes);
     ASSERT_FALSE(host.statuses.empty());
     EXPECT_EQ(host.statuses.back(), c.status);
     EXPECT_EQ(QFileInfo::exists(add.path), !c.fresh) << "a new archive left empty is no archive";

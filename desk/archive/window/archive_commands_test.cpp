@@ -120,9 +120,13 @@ TEST_F(ArchiveCommands, EachAddActionAndPathModeWritesWhatUnzipLists) {
     }
     ModalScript script;
     script.Then<CXTAddFilesDialog>(Choose(test.chosen, test.action, test.fullPath));
+    // The freshen finds nothing to store, and says so.
+    QString said;
+    if (test.action == 2) script.Then<CWarnMessageBoxOnOff>(Answer("yes", &said));
     const QString path = QString::fromStdString(zip);
     frame.ListView()->AddFiles(&path, ArchiveType::ZIP);
     EXPECT_TRUE(script.Done());
+    EXPECT_EQ(said.isEmpty(), test.action != 2) << said.toStdString();
     constexpr int kActionCodes[] = {4, 3, 1};
     EXPECT_EQ(desk.options.AddFilesActionValueMode, kActionCodes[test.action]);
     EXPECT_EQ(desk.options.AddFilesValueMode, test.fullPath ? 1 : 0);
@@ -182,10 +186,13 @@ TEST_F(ArchiveCommands, ASimpleAddNamesItsActionAndAFreshenThatStoredNothingSays
     dialog->SelectNames({"readme.txt"});
     dialog->accept();
   });
+  QString said;
+  script.Then<CWarnMessageBoxOnOff>(Answer("yes", &said));
   frame.ListView()->AddFiles(&path, ArchiveType::ZIP);
   ASSERT_TRUE(script.Done());
   EXPECT_FALSE(optionsShown);
   EXPECT_EQ(named, "Action: Freshen");
+  EXPECT_EQ(said, "Nothing was added: no selected file is newer than its member");
   EXPECT_TRUE(desk.main.statusTexts.contains("Nothing was added: no selected file is newer than its member"))
       << desk.main.statusTexts.join('|').toStdString();
   EXPECT_FALSE(desk.main.statusTexts.join('|').contains("Successfully Added"));
