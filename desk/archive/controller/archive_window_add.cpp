@@ -35,9 +35,12 @@ void CArchiveWindowController::AddChosenFiles(const AddFilesChoice& choice, cons
   request.fileSpec = choice.fileSpec;
   request.includeList = choice.includeList;
   request.encrypts = choice.encrypts;
-  switch (archive_jobs::CAddJob(Services()).AddChosenFiles(request)) {
+  archive_jobs::CAddJob add(Services());
+  switch (add.AddChosenFiles(request)) {
     case archive_jobs::AddOutcome::Ran:
       if (IMainFrameServices* main = MainFrame()) main->OpenArchive(request.path, nullptr, true);
+      // The listing's count took the status line: what the add did stays the last word.
+      m_host->ShowStatus(add.Verdict());
       break;
     case archive_jobs::AddOutcome::Emptied:
       // The window of a new archive that never received a member has nothing left to show.

@@ -61,19 +61,21 @@ AddOutcome CAddJob::AddChosenFiles(const AddChoiceRequest& request) {
   // What the add left out of a selection (a linked folder it does not walk) is no error, but it is
   // not all that was selected either.
   const MemberFailures leftOut = result == 0 ? m_host.OperationFailures() : MemberFailures{};
+  const auto text = [](int id, const QString& argument = QString()) {
+    return CStringTable::Load(id).replace(QStringLiteral("%s"), argument);
+  };
+  const QString name = QFileInfo(request.path).fileName();
   if (result == 0 && leftOut.count == 0)
-    Status(AddedNoErrors, QFileInfo(request.path).fileName());
+    m_verdict = text(AddedNoErrors, name);
   else if (result == 0)
-    m_host.ShowStatus(
-        CStringTable::Load(AddedLeavingOut).replace(QStringLiteral("%s"), QFileInfo(request.path).fileName()) + u' ' +
-        JoinedNotes(leftOut, QStringLiteral("; ")));
-  else if (StoredNothingNewer(add, result)) {
-    Status(NothingNewerAdded);
-    // The person chose to add: the listing that follows, or the window of a new archive closing, would
-    // take the status line's word away at once.
-    Ask({WarningCaption, NothingNewerAdded, "NothingWasAdded", {}, true, true, 1});
-  } else
-    Status(IsStoppedResult(request.type, result) ? OperationCanceled : AddFailed);
+    m_verdict = text(AddedLeavingOut, name) + u' ' + JoinedNotes(leftOut, QStringLiteral("; "));
+  else if (StoredNothingNewer(add, result))
+    m_verdict = text(NothingNewerAdded);
+  else
+    m_verdict = text(IsStoppedResult(request.type, result) ? OperationCanceled : AddFailed);
+  m_host.ShowStatus(m_verdict);
+  // The person chose to add: the window of a new archive closing would take the status line's word away.
+  if (StoredNothingNewer(add, result)) Ask({WarningCaption, NothingNewerAdded, "NothingWasAdded", {}, true, true, 1});
   return existed && !QFileInfo::exists(request.path) ? AddOutcome::Emptied : AddOutcome::Ran;
 }
 

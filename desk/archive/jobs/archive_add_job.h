@@ -56,10 +56,16 @@ class CAddJob : public CArchiveJob {
   // The saved settings' questions, then the add with the options of the store; Ran when the add was
   // tried (whatever its result), Emptied when it left no archive.
   AddOutcome AddChosenFiles(const AddChoiceRequest& request);
+  // What AddChosenFiles said of the add on the status line, for the window to say again once it has
+  // listed the archive anew.
+  const QString& Verdict() const { return m_verdict; }
   // The add's result; -1 when the user declined or no operation could begin. A stop the user asked
   // for, or an add that found nothing newer to store, shows no failure; a new archive (absent or empty
   // before) that is still empty is removed.
   int RunAddOperation(const AddOperationRequest& request);
+
+ private:
+  QString m_verdict;
 };
 
 }  // namespace archive_jobs
