@@ -5,11 +5,15 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -392,6 +396,128 @@ TEST(FormatContract, ANewArchiveStoresTheNamesTheZipAddGives) {
       EXPECT_EQ(files, mode.stored);
     }
   }
+}
+
+// Folders holding files come back from their files' names; an empty folder, chosen or met in a chosen
+// one, is stored itself. What is extracted, by the engine and by the format's own peer, has them all.
+TEST(FormatContract, AnAddedTreeKeepsItsEmptyFolders) {
+  PARVEL_REQUIRE_TOOL("bsdtar");
+  PARVEL_REQUIRE_TOOL("lha");
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  IArchiveEngine& engine = *binding.engine;
+  engine.SetCallback(nullptr);
+  const std::string src = SourceFolder({{"full/a.txt", "a"}, {"full/sub/b.txt", "b"}});
+  std::filesystem::create_directories(src + "/empty");
+  std::filesystem::create_directories(src + "/full/nested empty");
+  const std::string full = src.substr(1) + "/";
+  const struct {
+    const char* what;
+    int pathMode;
+    std::string fileSpec, includeList, baseFolder, prefix;
+  } modes[] = {
+      {"full paths", 1, "\"" + src + "/empty/*.*\" \"" + src + "/full/*.*\" ", "", "", full},
+      {"relative", 0, "\"" + src + "/*.*\"", "\"empty/*.*\" \"full/*.*\" ", src + "/", ""},
+  };
+  const struct {
+    std::int32_t type;
+    const char* extension;
+    std::vector<std::string> peer;  // extracts the archive into the current folder
+  } formats[] = {{ArchiveType::TAR, ".tar", {"bsdtar", "-xf"}}, {ArchiveType::LZH, ".lzh", {"lha", "xq"}}};
+  for (const auto& format : formats) {
+    for (const auto& mode : modes) {
+      SCOPED_TRACE(std::string(format.extension) + ", " + mode.what);
+      const std::string archive = parvel_test::MakeDir("new") + "/new" + format.extension;
+      WriteFile(archive, "");
+      ASSERT_EQ(engine.AddItems(format.type, archive.c_str(), mode.baseFolder.c_str(), mode.fileSpec.c_str(),
+                                mode.includeList.c_str(), "", nullptr, nullptr, nullptr, 4, mode.pathMode, 6, 1),
+                0);
+      ArchiveItemVector items;
+      std::uint32_t count = 0;
+      ASSERT_EQ(engine.ListItems(archive.c_str(), &items, &count, format.type), 0);
+      std::vector<std::string> folders;
+      for (const ArchiveItemRecord& item : items)
+        if (item.folderFlag != 0) folders.emplace_back(item.Name());
+      std::sort(folders.begin(), folders.end());
+      // The chosen folder that holds files stays implicit, as it was; the writers' own entries for the
+      // folders they walk into stay too.
+      const std::string p = mode.prefix;
+      EXPECT_EQ(folders, (std::vector<std::string>{p + "empty/", p + "full/nested empty/", p + "full/sub/"}));
+
+      const std::string ours = parvel_test::MakeDir("ours");
+      engine.SetSelection(nullptr);
+      ASSERT_EQ(
+          engine.ExtractItems(format.type, archive.c_str(), "*", ours.c_str(), "", "", 1, 1, OverwriteMode::Overwrite),
+          0);
+      const std::string theirs = parvel_test::MakeDir("theirs");
+      std::vector<std::string> argv = format.peer;
+      argv.push_back(archive);
+      std::string output;
+      ASSERT_EQ(parvel_test::RunTool(argv, &output, theirs), 0) << output;
+      for (const std::string& out : {ours, theirs}) {
+        for (const char* folder : {"empty", "full/nested empty"})
+          EXPECT_TRUE(std::filesystem::is_directory(out + "/" + p + folder)) << out << " " << folder;
+        EXPECT_EQ(ReadFile(out + "/" + p + "full/sub/b.txt"), "b") << out;
+      }
+    }
+  }
+}
+
+// A socket or a pipe in a chosen folder is left out and named; the rest of the folder is stored, in a
+// new archive and over an existing one alike.
+TEST(FormatContract, AnAddLeavesOutAndNamesWhatNoArchiveHolds) {
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  IArchiveEngine& engine = *binding.engine;
+  const std::string src = SourceFolder({{"a.txt", "alpha"}, {"sub/b.txt", "beta"}});
+  ASSERT_EQ(mkfifo((src + "/pipe").c_str(), 0600), 0);
+  const std::string socketPath = src + "/sub/socket";
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "socket");  // bound in its folder: a scratch path may pass the field's size
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(src + "/sub");
+  const int bound = bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  std::filesystem::current_path(cwd);
+  ASSERT_EQ(bound, 0);
+  const std::string other = parvel_test::MakeDir("other");
+  WriteFile(other + "/old.txt", "old");
+  for (const auto& [type, extension] : {std::pair{ArchiveType::TAR, ".tar"}, std::pair{ArchiveType::LZH, ".lzh"}}) {
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(std::string(extension) + (existing ? ", over an existing archive" : ", new"));
+      const std::string archive = parvel_test::MakeDir("new") + "/new" + extension;
+      WriteFile(archive, "");
+      engine.SetCallback(nullptr);
+      if (existing) {
+        ASSERT_EQ(engine.AddItems(type, archive.c_str(), other.c_str(), ("\"" + other + "/*.*\"").c_str(),
+                                  "\"old.txt\" ", "", nullptr, nullptr, nullptr, 4, 0, 6, 1),
+                  0);
+      }
+      g_notes.clear();
+      engine.SetCallback(&CollectNotes);
+      EXPECT_EQ(engine.AddItems(type, archive.c_str(), src.c_str(), ("\"" + src + "/*.*\"").c_str(),
+                                "\"a.txt\" \"pipe\" \"sub/*.*\" ", "", nullptr, nullptr, nullptr, 4, 0, 6, 1),
+                0);
+      std::vector<std::string> notes;
+      for (const std::string& note : g_notes)
+        if (note.starts_with("Skipping '")) notes.push_back(note);
+      EXPECT_EQ(notes, (std::vector<std::string>{"Skipping '" + src + "/pipe': a named pipe is not archived",
+                                                 "Skipping '" + socketPath + "': a socket is not archived"}));
+      ArchiveItemVector items;
+      std::uint32_t count = 0;
+      ASSERT_EQ(engine.ListItems(archive.c_str(), &items, &count, type), 0);
+      std::vector<std::string> names;
+      for (const ArchiveItemRecord& item : items)
+        if (item.folderFlag == 0) names.emplace_back(item.Name());
+      std::sort(names.begin(), names.end());
+      std::vector<std::string> expected = {"a.txt", "sub/b.txt"};
+      if (existing) expected.insert(expected.begin() + 1, "old.txt");
+      EXPECT_EQ(names, expected);
+    }
+  }
+  close(listener);
 }
 
 }  // namespace

@@ -21,15 +21,26 @@ int WordOperation(const std::string& text) {
   return WizardOperation::None;
 }
 
+bool IsHelpWord(const std::string& text) {
+  return ::strcasecmp(text.c_str(), "help") == 0 || text == "h" || text == "?";
+}
+
 }  // namespace
 
 void ParseWizardArgument(const std::string& argument, WizardCommandLine* line) {
   if (argument.empty()) return;
-  int operation = WizardOperation::None;
-  if (argument[0] == '-' || argument[0] == '/') operation = WordOperation(argument.substr(1));
+  const bool doubleDash = argument.compare(0, 2, "--") == 0;
+  const bool led = argument[0] == '-' || argument[0] == '/';
+  const std::string word = argument.substr(doubleDash ? 2 : led ? 1 : 0);
+  int operation = led ? WordOperation(word) : WizardOperation::None;
   if (operation == WizardOperation::None) operation = WordOperation(argument);
   if (operation != WizardOperation::None) {
     line->operation = operation;
+  } else if (led && IsHelpWord(word)) {
+    line->help = true;
+  } else if (doubleDash) {
+    // Never the archive: a mistyped switch would become its name and go into the history.
+    if (line->unknownSwitch.empty()) line->unknownSwitch = argument;
   } else if (line->operation == WizardOperation::Scheduled) {
     line->taskFile = argument;
   } else {

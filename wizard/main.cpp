@@ -11,6 +11,7 @@
 #include "wizard/command_line.h"
 #include "wizard/job_record.h"
 #include "wizard/progress_page.h"
+#include "wizard/scheduled_run.h"
 #include "wizard/wizard_job.h"
 #include "wizard/wizard_app.h"
 
@@ -18,6 +19,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   const WizardCommandLine line = ParseWizardCommandLine(arguments);
+  if (line.help) {
+    std::fputs(kWizardUsage, stdout);
+    return 0;
+  }
+  if (!line.unknownSwitch.empty()) {
+    std::fprintf(stderr, "ParvelWizard: unknown switch %s\n%s", line.unknownSwitch.c_str(), kWizardUsage);
+    return 2;
+  }
   // A timer may start the scheduled run outside any desktop session: it then runs without a window.
   if (line.operation == WizardOperation::Scheduled && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -27,14 +36,14 @@ int main(int argc, char** argv) {
   InitialiseWizardProgram();
   ShowSettingsStoreNotice();
   CWizardApp wizard;
-  if (!wizard.Build(line)) return 1;
+  // A task past its last day has nothing to do: that is no failure of the timer's unit.
+  if (!wizard.Build(line)) return wizard.StartMessage() == kTaskExpired ? 0 : 1;
   wizard.Run();
   // A timer's run answers to nobody but its journal: a job that failed or stored nothing says so there.
   if (line.operation != WizardOperation::Scheduled) return 0;
   const CQuorlixExplWizCallBack& progress = *wizard.Progress();
-  const std::string failure =
-      ScheduledRunFailure(progress.JobEnded(), progress.JobResult(), WizardJob().m_strZipFileName);
-  if (failure.empty()) return 0;
-  std::fprintf(stderr, "ParvelWizard: %s\n", failure.c_str());
-  return 1;
+  const ScheduledRunReport report =
+      ReportScheduledRun(progress.JobEnded(), progress.JobResult(), WizardJob().m_strZipFileName, progress.Job());
+  if (!report.line.empty()) std::fprintf(stderr, "ParvelWizard: %s\n", report.line.c_str());
+  return report.status;
 }

@@ -6,6 +6,7 @@
 
 #include "common/ui/dialogs/extended_file_dlg.h"
 #include "common/ui/dialogs/history_combo_box.h"
+#include "common/ui/dialogs/utility_kit_shell_ui.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/widgets/transparent_static.h"
 #include "platform/ui/settings_store.h"
@@ -14,6 +15,7 @@
 #include "wizard/wizard_flow.h"
 #include "wizard/wizard_settings.h"
 #include "wizard/wizard_texts.h"
+#include "wizard/wizard_utility.h"
 
 namespace {
 QString Text(int id) { return QString::fromUtf8(WizardText(id)); }
@@ -171,6 +173,15 @@ void CPickZipFileName::OnNewZip() {
       QString::fromStdString(WithNewZipExtension(dialog.PathName().toStdString(), dialog.FilterIndex())));
 }
 
+bool CPickZipFileName::ConfirmReplace() {
+  const KelvaskJobRecord& job = WizardJob();
+  const std::string question = ReplaceArchiveQuestion(job.m_nOperation, m_judge.Judge(job.m_strZipFileName, m_extract));
+  if (question.empty()) return true;
+  using namespace CUtilityKit;
+  return MessageBoxText(this, question, 196, MessageBoxKind::YesNo | MessageBoxKind::IconWarning, true) ==
+         MessageBoxResult::Yes;
+}
+
 int CPickZipFileName::OnWizardBack() { return WizardPage::Welcome; }
 
 int CPickZipFileName::OnWizardNext() {
@@ -180,6 +191,7 @@ int CPickZipFileName::OnWizardNext() {
   state.pickFolder = m_pickFolder->GetCheck() == 1;
   if (job.m_nOperation != WizardOperation::MakeSfx) state.nameValid = ValidateZipName() == 1;
   const int next = NextPage(WizardPage::PickZip, state);
+  if (next != WizardPage::Stay && !ConfirmReplace()) return WizardPage::Stay;
   if (next == WizardPage::Progress && job.m_nOperation == WizardOperation::Extract)
     job.m_strUnZipFolder = DefaultUnZipFolder(job.m_strZipFileName);
   return next;

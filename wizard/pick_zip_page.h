@@ -37,6 +37,8 @@ class CPickZipFileName : public CMyResizePropPage {
  private:
   void UpdateButtons(bool valid);
   void OnEdited();
+  // A new archive over an existing one goes on only once the person says to replace it.
+  bool ConfirmReplace();
 
   bool m_extract = false;
   int m_pickFolderState = 1;

@@ -133,7 +133,13 @@ void CQuorlixExplWizCallBack::OnInitDialog() {
 
 bool CQuorlixExplWizCallBack::AskForPassword() {
   KelvaskJobRecord& job = WizardJob();
+  // The builder copies the archive as it is, encrypted members and all: it needs no password.
+  if (job.m_nOperation == WizardOperation::MakeSfx) return true;
+  const bool add = job.m_nOperation == WizardOperation::NewZip || job.m_nOperation == WizardOperation::UpdateZip;
+  // A new archive is made afresh: the old one's passwords matter to nothing the job does.
+  if (add && job.m_bCreateNew) return true;
   if (!CZipCommandRunner::HasEncryptedMembers(nullptr, nullptr, job.m_strZipFileName.c_str())) return true;
+  if (add) return AskForAddPassword();
   while (job.m_strPassword.empty()) {
     CZIPandAESForAddEncryptionDlg dialog(&WizardAddOptions(), this);
     dialog.SetLocked(true);
@@ -142,6 +148,23 @@ bool CQuorlixExplWizCallBack::AskForPassword() {
   }
   if (!job.m_strPassword.empty()) return true;
   CWarnMessageBoxOnOff question(149, 195, QStringLiteral("EmptytZipStillNoPassword"), this);
+  return question.DoModal() == IDOK;
+}
+
+bool CQuorlixExplWizCallBack::AskForAddPassword() {
+  COptionsStore& options = WizardAddOptions();
+  // A password chosen in the add-files step protects what is added already.
+  if (!options.SessionPassword().empty()) return true;
+  // What the person types here is what the added files are encrypted with, so the kind is theirs too.
+  while (options.SessionPassword().empty()) {
+    CZIPandAESForAddEncryptionDlg dialog(&options, this);
+    if (dialog.DoModal() != IDOK) break;
+    if (dialog.Password().isEmpty()) continue;
+    options.EncryptionUsed = dialog.EncryptionKind();
+    options.SetSessionPassword(dialog.Password().toStdString());
+  }
+  if (!options.SessionPassword().empty()) return true;
+  CWarnMessageBoxOnOff question(149, 6105, QStringLiteral("AddUnencryptedToEncryptedZip"), this);
   return question.DoModal() == IDOK;
 }
 
@@ -224,7 +247,7 @@ void CQuorlixExplWizCallBack::OnWizardJobDone(int result) {
   Sheet()->SetFinishButtonText(tr("Done"));
   m_result1054->setText(Text(JobResultTextId(result)));
   SetBold(m_result1054, true);
-  const std::string reason = m_job && m_job->RanRunner() ? JobFailureReason(result) : std::string();
+  const std::string reason = m_job && m_job->RanRunner() ? m_job->FailureReason(result) : std::string();
   m_reason->setText(QString::fromStdString(reason));
   m_reason->setVisible(!reason.empty());
   m_email->setEnabled(result == 0);
@@ -233,7 +256,8 @@ void CQuorlixExplWizCallBack::OnWizardJobDone(int result) {
     if (result == 0) WizardShellHooks().open(job.m_strUnZipFolder);
     return;
   }
-  if (job.m_nOperation == WizardOperation::MakeSfx && m_job && !m_job->WrittenSfx().empty())
+  // A timer's run starts no program for a person who is not there.
+  if (job.m_nOperation == WizardOperation::MakeSfx && m_job && !m_job->WrittenSfx().empty() && !IsScheduledRun())
     WizardShellHooks().start(m_job->WrittenSfx());
   QString closing = Text(121);
   if (result == 0 && job.m_bDeleteAfterZip && m_job) {

@@ -51,6 +51,9 @@ class CQuorlixExplWizCallBack : public CMyResizePropPage {
 
  private:
   bool AskForPassword();
+  // An add to an archive with encrypted members: the password for the files it adds, or the person's
+  // word that they go in unencrypted.
+  bool AskForAddPassword();
   void ShowProgress();
   void CloseLater(int milliseconds);
 

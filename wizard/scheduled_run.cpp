@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/zip/sfx_writer.h"
 #include "platform/scheduler/scheduled_task.h"
 #include "wizard/job_record.h"
 #include "wizard/task_info_file.h"
@@ -43,7 +44,12 @@ int ReadScheduledTask(const std::string& taskFile, KelvaskJobRecord* record) {
   switch (record->m_nTaskOperation) {
     case WizardOperation::NewZip:
     case WizardOperation::UpdateZip:
+      return 0;
     case WizardOperation::MakeSfx:
+      // No record names the output: it goes beside the archive under the name the page would propose,
+      // never over a file already there.
+      if (record->m_strSfxFileName.empty())
+        record->m_strSfxFileName = CSfxWriter::ProposeOutputName(record->m_strZipFileName);
       return 0;
     case WizardOperation::Extract:
       // The file carries no destination folder: an extract would have nowhere sensible to go.

@@ -9,6 +9,7 @@
 #include "wizard/job_record.h"
 #include "wizard/secure_task_file.h"
 #include "wizard/task_info_file.h"
+#include "wizard/task_record_testing.h"
 
 namespace {
 
@@ -134,27 +135,21 @@ void ExpectSameJob(const KelvaskJobRecord& read, const KelvaskJobRecord& written
   EXPECT_EQ(read.m_strLogFileName, written.m_strLogFileName);
 }
 
-std::string Record(const std::string& text) {
-  const std::uint32_t n = static_cast<std::uint32_t>(text.size());
-  return std::string{static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
-                     static_cast<char>(n >> 24)} +
-         text;
-}
-
 TEST(PlainTaskFile, GoldenBytesAndRoundTrip) {
   const std::string dir = parvel_test::MakeDir("plain");
   const KelvaskJobRecord job = SampleJob(dir + "/job.task_info.txt");
   ASSERT_EQ(WriteTaskInfoFile(job), 1);
   const std::string expected =
-      Record("PRJ_TAG = _QUORLIX_SECURE_TASK_FILE_INFO_") + Record("ZIP_TASK_NAME = Scheduled NewZIP backup.zip") +
-      Record("ZIP_TASK_COMMENT = nightly") + Record("TASK_ACCOUNT_USER_NAME = u") +
-      Record("TASK_SCHED_APP_NAME = /opt/parvel/ParvelWizard") +
-      Record("TASK_SCHED_APP_PARAMS = /scheduled \"" + dir + "/job.task_info.txt\" ") + Record("ZIP_OPERATION = 0") +
-      Record("ZIP_CREATE_NEW = 1") + Record("ZIP_USE_FASTER_COMPRESSION = 1") +
-      Record("ZIP_DELETE_FILES_AFTER_ARCHIVING = 0") + Record("ZIP_WORKING_FILE_NAME = /home/u/backup.zip") +
-      Record("ZIP_ORIGINATING_FOLDER_NAME = /home/u/docs/") +
-      Record("ZIP_ORIGINAL_FILES_LIST = \"/home/u/docs/a b.txt\" \"/home/u/docs/sub/*.*\" ") +
-      Record("ZIP_LOG_FILE_NAME = KelvaskInfo.log");
+      TaskRecord("PRJ_TAG = _QUORLIX_SECURE_TASK_FILE_INFO_") +
+      TaskRecord("ZIP_TASK_NAME = Scheduled NewZIP backup.zip") + TaskRecord("ZIP_TASK_COMMENT = nightly") +
+      TaskRecord("TASK_ACCOUNT_USER_NAME = u") + TaskRecord("TASK_SCHED_APP_NAME = /opt/parvel/ParvelWizard") +
+      TaskRecord("TASK_SCHED_APP_PARAMS = /scheduled \"" + dir + "/job.task_info.txt\" ") +
+      TaskRecord("ZIP_OPERATION = 0") + TaskRecord("ZIP_CREATE_NEW = 1") +
+      TaskRecord("ZIP_USE_FASTER_COMPRESSION = 1") + TaskRecord("ZIP_DELETE_FILES_AFTER_ARCHIVING = 0") +
+      TaskRecord("ZIP_WORKING_FILE_NAME = /home/u/backup.zip") +
+      TaskRecord("ZIP_ORIGINATING_FOLDER_NAME = /home/u/docs/") +
+      TaskRecord("ZIP_ORIGINAL_FILES_LIST = \"/home/u/docs/a b.txt\" \"/home/u/docs/sub/*.*\" ") +
+      TaskRecord("ZIP_LOG_FILE_NAME = KelvaskInfo.log");
   EXPECT_EQ(ReadFile(job.m_strTaskInfoFile), expected);
   EXPECT_EQ(fs::status(job.m_strTaskInfoFile).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
@@ -168,7 +163,7 @@ TEST(PlainTaskFile, GoldenBytesAndRoundTrip) {
 
 TEST(PlainTaskFile, ReaderOnHostileAndDamagedFiles) {
   const std::string dir = parvel_test::MakeDir("hostile");
-  const std::string tag = Record("PRJ_TAG = _QUORLIX_SECURE_TASK_FILE_INFO_");
+  const std::string tag = TaskRecord("PRJ_TAG = _QUORLIX_SECURE_TASK_FILE_INFO_");
   struct Case {
     const char* what;
     std::string bytes;
@@ -181,30 +176,31 @@ TEST(PlainTaskFile, ReaderOnHostileAndDamagedFiles) {
   const std::string tooLong = "ZIP_TASK_NAME = evil" + std::string(kMaxPlainRecord + 1 - 20, 'e');
   const Case cases[] = {
       {"tag only", tag, 1, "old", -1},
-      {"the longest record", tag + Record(longest) + Record("ZIP_OPERATION = 1"), 1, longest.substr(16), 1},
+      {"the longest record", tag + TaskRecord(longest) + TaskRecord("ZIP_OPERATION = 1"), 1, longest.substr(16), 1},
       {"a record over the longest ends reading",
-       tag + Record("ZIP_OPERATION = 2") + Record(tooLong) + Record("ZIP_OPERATION = 3"), 1, "old", 2},
+       tag + TaskRecord("ZIP_OPERATION = 2") + TaskRecord(tooLong) + TaskRecord("ZIP_OPERATION = 3"), 1, "old", 2},
       {"the largest length ends reading",
-       tag + Record("ZIP_OPERATION = 2") + std::string("\xff\xff\xff\xff", 4) + Record("ZIP_TASK_NAME = lost"), 1,
-       "old", 2},
-      {"tag in lower case", Record("PRJ_TAG = _quorlix_secure_task_file_info_") + Record("ZIP_TASK_NAME = t"), 1, "t",
-       -1},
-      {"wrong tag", Record("PRJ_TAG = SOMETHING_ELSE") + Record("ZIP_TASK_NAME = t"), 0, "old", -1},
-      {"no tag record", Record("ZIP_TASK_NAME = t"), 0, "old", -1},
+       tag + TaskRecord("ZIP_OPERATION = 2") + std::string("\xff\xff\xff\xff", 4) + TaskRecord("ZIP_TASK_NAME = lost"),
+       1, "old", 2},
+      {"tag in lower case", TaskRecord("PRJ_TAG = _quorlix_secure_task_file_info_") + TaskRecord("ZIP_TASK_NAME = t"),
+       1, "t", -1},
+      {"wrong tag", TaskRecord("PRJ_TAG = SOMETHING_ELSE") + TaskRecord("ZIP_TASK_NAME = t"), 0, "old", -1},
+      {"no tag record", TaskRecord("ZIP_TASK_NAME = t"), 0, "old", -1},
       {"empty file", "", 0, "old", -1},
-      {"key in lower case", tag + Record("zip_task_name = t"), 1, "old", -1},
-      {"key inside a comment", tag + Record("ZIP_TASK_COMMENT = see ZIP_TASK_NAME = evil ZIP_OPERATION = 2"), 1, "old",
-       -1},
-      {"last of two wins", tag + Record("ZIP_TASK_NAME = a") + Record("ZIP_TASK_NAME = b"), 1, "b", -1},
-      {"two digits", tag + Record("ZIP_OPERATION = 12"), 1, "old", -1},
-      {"operation out of range", tag + Record("ZIP_OPERATION = 7"), 1, "old", -1},
-      {"nothing behind the key", tag + Record("ZIP_OPERATION = "), 1, "old", -1},
-      {"operation", tag + Record("ZIP_OPERATION = 4"), 1, "old", 4},
+      {"key in lower case", tag + TaskRecord("zip_task_name = t"), 1, "old", -1},
+      {"key inside a comment", tag + TaskRecord("ZIP_TASK_COMMENT = see ZIP_TASK_NAME = evil ZIP_OPERATION = 2"), 1,
+       "old", -1},
+      {"last of two wins", tag + TaskRecord("ZIP_TASK_NAME = a") + TaskRecord("ZIP_TASK_NAME = b"), 1, "b", -1},
+      {"two digits", tag + TaskRecord("ZIP_OPERATION = 12"), 1, "old", -1},
+      {"operation out of range", tag + TaskRecord("ZIP_OPERATION = 7"), 1, "old", -1},
+      {"nothing behind the key", tag + TaskRecord("ZIP_OPERATION = "), 1, "old", -1},
+      {"operation", tag + TaskRecord("ZIP_OPERATION = 4"), 1, "old", 4},
       {"huge length ends reading",
-       tag + Record("ZIP_OPERATION = 2") + std::string("\x00\x40\x00\x00", 4) + "x" + Record("ZIP_TASK_NAME = lost"), 1,
-       "old", 2},
-      {"short last record", tag + Record("ZIP_TASK_NAME = t").substr(0, 12), 1, "old", -1},
-      {"zero inside a text", tag + Record(std::string("ZIP_TASK_NAME = ab\0cd", 21)), 1, "ab", -1},
+       tag + TaskRecord("ZIP_OPERATION = 2") + std::string("\x00\x40\x00\x00", 4) + "x" +
+           TaskRecord("ZIP_TASK_NAME = lost"),
+       1, "old", 2},
+      {"short last record", tag + TaskRecord("ZIP_TASK_NAME = t").substr(0, 12), 1, "old", -1},
+      {"zero inside a text", tag + TaskRecord(std::string("ZIP_TASK_NAME = ab\0cd", 21)), 1, "ab", -1},
       {"truncated length", tag + std::string("\x05\x00", 2), 1, "old", -1},
   };
   for (const Case& c : cases) {
@@ -219,6 +215,33 @@ TEST(PlainTaskFile, ReaderOnHostileAndDamagedFiles) {
   KelvaskJobRecord read;
   EXPECT_EQ(ReadTaskInfoFile(dir + "/missing", &read), 0);
   EXPECT_EQ(ReadTaskInfoFile("", &read), 0);
+}
+
+// A job's choices are the file's alone: one it does not hold is off, whatever the record held before.
+TEST(PlainTaskFile, AChoiceTheFileDoesNotHoldIsOff) {
+  const std::string dir = parvel_test::MakeDir("missing");
+  const std::string tag = TaskRecord("PRJ_TAG = _QUORLIX_SECURE_TASK_FILE_INFO_") + TaskRecord("ZIP_OPERATION = 0");
+  struct Case {
+    std::string records;
+    std::vector<int> createFasterDelete;
+  };
+  const Case cases[] = {
+      {"", {0, 0, 0}},
+      {TaskRecord("ZIP_CREATE_NEW = 1"), {1, 0, 0}},
+      {TaskRecord("ZIP_DELETE_FILES_AFTER_ARCHIVING = 1"), {0, 0, 1}},
+      {TaskRecord("ZIP_USE_FASTER_COMPRESSION = 1") + TaskRecord("ZIP_DELETE_FILES_AFTER_ARCHIVING = 0"), {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir + "/job.task_info.txt";
+    WriteFile(path, tag + c.records);
+    KelvaskJobRecord read;
+    read.m_bCreateNew = read.m_bFasterCompression = read.m_bDeleteAfterZip = 1;
+    ASSERT_EQ(ReadTaskInfoFile(path, &read), 1);
+    EXPECT_EQ(std::vector<int>({read.m_bCreateNew, read.m_bFasterCompression, read.m_bDeleteAfterZip}),
+              c.createFasterDelete)
+        << c.records.size();
+    EXPECT_EQ(read.m_nTaskOperation, 0);
+  }
 }
 
 TEST(TaskFileWriters, RefuseRecordsTheirReaderCannotTakeBack) {

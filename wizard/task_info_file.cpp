@@ -23,6 +23,7 @@ struct NumberKey {
   const char* key;
   int KelvaskJobRecord::*field;
   int highest;
+  int missing;  // the value when the file holds no such record
 };
 
 // In the order the writers write them.
@@ -56,10 +57,10 @@ constexpr TextKey kTextKeys[] = {
     {"ZIP_LOG_FILE_NAME = ", &KelvaskJobRecord::m_strLogFileName},
 };
 constexpr NumberKey kNumberKeys[] = {
-    {"ZIP_OPERATION = ", &KelvaskJobRecord::m_nTaskOperation, 4},
-    {"ZIP_CREATE_NEW = ", &KelvaskJobRecord::m_bCreateNew, 1},
-    {"ZIP_USE_FASTER_COMPRESSION = ", &KelvaskJobRecord::m_bFasterCompression, 1},
-    {"ZIP_DELETE_FILES_AFTER_ARCHIVING = ", &KelvaskJobRecord::m_bDeleteAfterZip, 1},
+    {"ZIP_OPERATION = ", &KelvaskJobRecord::m_nTaskOperation, 4, WizardOperation::None},
+    {"ZIP_CREATE_NEW = ", &KelvaskJobRecord::m_bCreateNew, 1, 0},
+    {"ZIP_USE_FASTER_COMPRESSION = ", &KelvaskJobRecord::m_bFasterCompression, 1, 0},
+    {"ZIP_DELETE_FILES_AFTER_ARCHIVING = ", &KelvaskJobRecord::m_bDeleteAfterZip, 1, 0},
 };
 constexpr const char* kFilesListKey = "ZIP_ORIGINAL_FILES_LIST = ";
 
@@ -102,6 +103,8 @@ void TakeRecord(const std::string& text, KelvaskJobRecord* record) {
 int ReadRecords(const std::function<bool(std::string*)>& next, KelvaskJobRecord* record) {
   std::string text;
   if (!next(&text) || !IsTagRecord(text)) return TaskFileResult::Failed;
+  // The job is what the file says: a choice it does not hold is off, whatever the record held before.
+  for (const NumberKey& key : kNumberKeys) record->*key.field = key.missing;
   while (next(&text)) TakeRecord(text, record);
   return TaskFileResult::Ok;
 }

@@ -39,11 +39,12 @@ CWizardApp::~CWizardApp() {
 bool CWizardApp::Build(const WizardCommandLine& line) {
   KelvaskJobRecord& job = WizardJob();
   job.Reset();
-  LoadWizardJobSettings();
   job.m_nOperation = line.operation;
   if (!line.archive.empty()) job.m_strCmdLineArchive = line.archive;
   job.m_strCmdLineTaskFile = line.taskFile;
   SetScheduledRun(job.m_nOperation == WizardOperation::Scheduled);
+  // The pages' last choices are for the person at the pages: a saved job does what its file says.
+  if (!IsScheduledRun()) LoadWizardJobSettings();
 
   m_sheet = std::make_unique<CMyResizePropSheet>(QStringLiteral("Welcome to %1").arg(QString::fromLatin1(kWizardTitle)),
                                                  QString::fromLatin1(kWizardSheetSection), 0);
@@ -83,7 +84,10 @@ bool CWizardApp::Build(const WizardCommandLine& line) {
     return true;
   }
   if (!LoadTask(job.m_strCmdLineTaskFile)) {
-    if (m_startMessage == kTaskExpired) return false;
+    if (m_startMessage == kTaskExpired) {
+      std::fprintf(stderr, "ParvelWizard: the task's last day has passed: nothing was run\n");
+      return false;
+    }
     // A timer's run waits on nobody, display or not (a box would hold its unit forever): the
     // reason goes to the journal.
     std::fprintf(stderr, "ParvelWizard: %s\n", WizardText(m_startMessage));

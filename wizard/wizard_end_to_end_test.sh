@@ -82,6 +82,37 @@ if grep -q one.txt <<<"$(unzip -Z1 "$work/made.zip")"; then
 fi
 echo "ok: ParvelWizard made a sound ZIP"
 
+# A new ZIP onto an archive that exists asks first: No (the default) keeps the page and the archive,
+# Yes replaces it.
+cp "$work/made.zip" "$work/again.zip"
+"$suite/ParvelWizard" -new &
+wizard_pid=$!
+sheet=$(wait_window '^Welcome to Parvel Quendar Wizard v10$')
+press "Next>"
+add=$(wait_window '^Add Files to New ZIP$')
+keys "$add" key Tab
+keys "$add" type --delay 20 "$work/docs/one.txt"
+keys "$add" key Return
+wait_page "Chose ZIP File Name"
+keys "$sheet" key ctrl+a
+keys "$sheet" type --delay 20 "$work/again.zip"
+press "Next>"
+question=$(wait_window '^Create New ZIP$')
+keys "$question" key Return
+window_gone '^Create New ZIP$' || fail "No did not close the question"
+page_title "Chose ZIP File Name" || fail "No left the pick page"
+cmp -s "$work/again.zip" "$work/made.zip" || fail "No changed the archive"
+press "Next>"
+question=$(wait_window '^Create New ZIP$')
+keys "$question" key alt+y
+wait_page "Additional ZIP Parameters"
+press Finish
+press Done
+timeout 20 tail --pid="$wizard_pid" -f /dev/null || fail "the wizard did not close on Done"
+wizard_pid=
+[ "$(unzip -Z1 "$work/again.zip")" = "${work#/}/docs/one.txt" ] || fail "Yes did not replace the archive"
+echo "ok: a new ZIP asks before it replaces an archive, and No keeps it"
+
 # Again with "Save Full Path Info" unticked and a folder chosen: the archive holds the folder's files
 # by paths relative to the folder they were chosen in.
 mkdir -p "$work/src/my src/inner"
@@ -197,6 +228,15 @@ timeout 60 "$suite/ParvelWizard" /scheduled "$tasks/nightly.task_info.txt" || {
   exit 1
 }
 echo "ok: the README's way of saving a job makes a task that runs"
+
+# Past its last day a task runs nothing and says so, with status 0: its unit never shows "failed".
+reason=$(PARVEL_TASK_END_DATE=2001-01-01 timeout 20 "$suite/ParvelWizard" /scheduled "$task" 2>&1) ||
+  fail "a task past its last day ended with $?: $reason"
+case "$reason" in
+  *"the task's last day has passed"*) echo "ok: a task past its last day says so and ends 0" ;;
+  *) fail "a task past its last day said: $reason" ;;
+esac
+"$suite/ParvelWizard" --help | grep -q '^usage: ParvelWizard' || fail "--help shows no usage"
 
 "$suite/ParvelWizard" "$work/made.zip" &
 wizard_pid=$!

@@ -11,6 +11,7 @@
 
 #include "common/records/archive_records.h"
 #include "common/zip/delete_if_held.h"
+#include "common/zip/sfx_build_texts.h"
 #include "common/zip/sfx_writer.h"
 #include "common/utility/utility_kit_paths.h"
 #include "common/zip/zip_command_runner.h"
@@ -32,12 +33,13 @@ std::int32_t OnWizardJobEvent(std::uint32_t code, const char* text, std::int32_t
   return g_runningJob->OnEvent(code, text, value, record, first, second, firstOutput, secondOutput, answer);
 }
 
-void OnSfxBuildEvent(std::int32_t code, std::int32_t, std::int32_t value, const char* archivePath,
+// The first number goes on too: a refusal tells by it whether AES members were the cause.
+void OnSfxBuildEvent(std::int32_t code, std::int32_t first, std::int32_t value, const char* archivePath,
                      const char* outputPath, void*) {
   std::string output = outputPath ? outputPath : "";
   std::string second;
   std::int32_t answer = 0;
-  OnWizardJobEvent(static_cast<std::uint32_t>(code), archivePath, value, nullptr, nullptr, 0, 0, &output, &second,
+  OnWizardJobEvent(static_cast<std::uint32_t>(code), archivePath, value, nullptr, nullptr, first, 0, &output, &second,
                    &answer);
 }
 
@@ -53,6 +55,19 @@ bool IsNote(const std::string& text) {
 bool Exists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
+}
+
+// What must be there for a chosen item: a folder chosen as "folder/*.*" (any pattern in the last name)
+// is its folder.
+std::string SourceOf(const std::string& item) {
+  const std::size_t slash = item.rfind('/');
+  if (slash == std::string::npos || item.find_first_of("*?", slash) == std::string::npos) return item;
+  return slash == 0 ? std::string("/") : item.substr(0, slash);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 }  // namespace
@@ -72,12 +87,20 @@ std::string JobFailureReason(std::int32_t result) {
   return reason ? reason : std::string();
 }
 
-std::string ScheduledRunFailure(bool ended, std::int32_t result, const std::string& archive) {
+std::string ScheduledRunFailure(bool ended, std::int32_t result, const std::string& archive, const std::string& given) {
   if (!ended) return archive + ": the job did not run";
   if (result == 0) return std::string();
-  std::string reason = JobFailureReason(result);
+  std::string reason = given.empty() ? JobFailureReason(result) : given;
   if (reason.empty()) reason = result == kJobCancelled ? "the job was stopped" : "nothing was run";
   return archive + ": " + reason + " (result " + std::to_string(result) + ")";
+}
+
+ScheduledRunReport ReportScheduledRun(bool ended, std::int32_t result, const std::string& archive,
+                                      const CWizardJob* job) {
+  if (ended && job && job->NothingNewer(result))
+    return {0, archive + ": nothing was newer; the archive was left as it was"};
+  const std::string failure = ScheduledRunFailure(ended, result, archive, job ? job->FailureReason(result) : "");
+  return {failure.empty() ? 0 : 1, failure};
 }
 
 CWizardJob::CWizardJob(KelvaskJobRecord& record, WizardAddChoices choices, std::string skinsFolder)
@@ -110,6 +133,9 @@ std::int32_t CWizardJob::Run() {
     default:
       break;
   }
+  // The kit stops only when a hook says so, and the hooks say so only for the person (Stop, or Cancel
+  // in a question): their cancel, not a failure.
+  if (result == zipkit::kStopped && m_stop) result = kJobCancelled;
   g_runningJob = nullptr;
   m_running = false;
   return result;
@@ -153,21 +179,26 @@ std::int32_t CWizardJob::RunAdd() {
   const bool afresh = m_record.m_bCreateNew != 0;
   struct stat before {};
   const bool existed = ::stat(archive.c_str(), &before) == 0;
+  m_awaySources.clear();
+  for (const std::string& item : m_record.m_strFilesList)
+    if (!Exists(SourceOf(item))) m_awaySources.push_back(SourceOf(item));
   const std::int32_t result = CZipCommandRunner::AddFilesToZip(
       nullptr, nullptr, archive.c_str(), lists.fileSpec.c_str(), lists.includeList.c_str(), nullptr,
       m_choices.password.c_str(), m_choices.kind, lists.baseFolder.empty() ? nullptr : lists.baseFolder.c_str(),
       nullptr, afresh ? kZipActionNewArchive : m_choices.action, plan.pathMode, plan.level, plan.recurse ? 1 : 0, 0,
       OnWizardJobEvent);
+  // Every change of the archive writes a new file in its place: one still the same stored nothing.
+  struct stat after {};
+  const bool exists = ::stat(archive.c_str(), &after) == 0;
+  const bool kept = existed ? exists && SameFile(before, after) : !exists;
+  m_archiveExisted = existed;
+  m_archiveKept = kept;
   // An update or freshen that found nothing newer than the archive's members stored nothing.
   if (result == zipkit::kNothingSelected && existed && !afresh && m_choices.action != ZipFunction::Add)
     return kJobStoredNothing;
   if (result != 0) return result;
-  // Every change of the archive writes a new file in its place: one still the same stored nothing.
-  struct stat after {};
-  if (::stat(archive.c_str(), &after) != 0) return zipkit::kCannotOpen;
-  if (existed && after.st_ino == before.st_ino && after.st_dev == before.st_dev &&
-      after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec)
-    return kJobStoredNothing;
+  if (!exists) return zipkit::kCannotOpen;
+  if (existed && kept) return kJobStoredNothing;
   // Read back: the archive in place must list, with a member in it.
   ZipMemberListing members;
   std::int32_t count = 0;
@@ -175,6 +206,26 @@ std::int32_t CWizardJob::RunAdd() {
       CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &members, &count, nullptr);
   if (listed != 0) return listed;
   return members.Empty() ? kJobStoredNothing : 0;
+}
+
+bool CWizardJob::NothingNewer(std::int32_t result) const {
+  // The kit's "nothing to process" comes for a folder that holds nothing now (all of it zipped and
+  // deleted the night before); an archive still the same comes for files no newer than their members.
+  return m_record.m_nOperation == WizardOperation::UpdateZip && !m_record.m_bCreateNew && m_archiveExisted &&
+         m_archiveKept && m_awaySources.empty() && (result == zipkit::kNothingSelected || result == kJobStoredNothing);
+}
+
+std::string CWizardJob::FailureReason(std::int32_t result) const {
+  if (!m_sfxFailure.empty() && JobResultTextId(result) == 118) return m_sfxFailure;
+  if (m_awaySources.empty() || JobResultTextId(result) != 118) return JobFailureReason(result);
+  // The kit names what it could not open, which may be the archive: the person needs the sources.
+  std::string reason =
+      m_awaySources.size() == 1 ? "a file or folder to zip is not there: " : "files or folders to zip are not there: ";
+  const std::size_t shown = std::min<std::size_t>(m_awaySources.size(), 3);
+  for (std::size_t i = 0; i < shown; ++i) reason += (i ? ", " : "") + m_awaySources[i];
+  if (m_awaySources.size() > shown) reason += " and " + std::to_string(m_awaySources.size() - shown) + " more";
+  reason += m_archiveKept ? "; the archive was left as it was" : "";
+  return reason;
 }
 
 std::int32_t CWizardJob::RunExtract() {
@@ -207,6 +258,7 @@ std::int32_t CWizardJob::OnEvent(std::uint32_t code, const char* text, std::int3
                                  std::string* secondOutput, std::int32_t* answer) {
   const std::string shown = text ? text : "";
   std::int32_t result = 0;
+  if (const char* failure = SfxBuildFailureText(static_cast<std::int32_t>(code), first)) m_sfxFailure = failure;
   switch (code) {
     case OperationCode::ItemStatus:
       m_display.itemText = shown;

@@ -81,6 +81,14 @@ class CWizardJob {
   const std::vector<std::string>& ProcessedNames() const { return m_processedNames; }
   // The self-extractor this run wrote (empty when none was written).
   const std::string& WrittenSfx() const { return m_writtenSfx; }
+  // The chosen files and folders that were not there when the add began.
+  const std::vector<std::string>& AwaySources() const { return m_awaySources; }
+  // An update of an archive that was there, all of whose sources were there, that found nothing to take
+  // and left the archive as it was: a quiet night for a saved job, not a failure.
+  bool NothingNewer(std::int32_t result) const;
+  // Why the runner call failed: the sources that were away, and whether the archive stayed as it was,
+  // when they explain it; else JobFailureReason.
+  std::string FailureReason(std::int32_t result) const;
 
   // The files the runner reported stored (found again from the paths handed to it, never from the
   // stored names) that stayed: kept, as the finished archive does not hold their bytes, or that could
@@ -122,6 +130,10 @@ class CWizardJob {
   bool m_ranRunner = false;
   std::vector<std::string> m_processedNames;
   std::string m_writtenSfx;
+  std::vector<std::string> m_awaySources;
+  bool m_archiveExisted = false;
+  bool m_archiveKept = false;  // a failed add left the archive as it was (or made none)
+  std::string m_sfxFailure;    // the self-extractor builder's last failure report
 };
 
 // The result line: 117 success, 119 cancelled (1026), 118 anything else.
@@ -130,7 +142,16 @@ int JobResultTextId(std::int32_t result);
 // stored nothing); empty for success and a cancel.
 std::string JobFailureReason(std::int32_t result);
 // What a scheduled run tells its journal about the job of that archive: empty when it ran and ended
-// without a fault; otherwise why not.
-std::string ScheduledRunFailure(bool ended, std::int32_t result, const std::string& archive);
+// without a fault; otherwise why not, the reason the job gave (empty: one from the result alone).
+std::string ScheduledRunFailure(bool ended, std::int32_t result, const std::string& archive,
+                                const std::string& reason = std::string());
+// What a scheduled run tells its journal and the status it ends with: 0 and no line for a job that
+// stored, 0 and a note for an update that found nothing newer, else 1 and ScheduledRunFailure's line.
+struct ScheduledRunReport {
+  int status = 0;
+  std::string line;
+};
+ScheduledRunReport ReportScheduledRun(bool ended, std::int32_t result, const std::string& archive,
+                                      const CWizardJob* job);
 // A percent as the page shows it, "%3ld%%".
 std::string PercentText(long value);

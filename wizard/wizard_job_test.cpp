@@ -37,6 +37,7 @@ class WizardJobTest : public ::testing::Test {
     processed = job.ProcessedNames();
     undeleted = job.DeleteProcessedFiles();
     writtenSfx = job.WrittenSfx();
+    failure = job.FailureReason(result);
     return result;
   }
   static std::string Listing(const std::string& archive) {
@@ -50,6 +51,7 @@ class WizardJobTest : public ::testing::Test {
   std::vector<std::string> processed;
   CWizardJob::Undeleted undeleted;
   std::string writtenSfx;
+  std::string failure;
 };
 
 TEST_F(WizardJobTest, NewArchiveFromFilesIsReadByUnzip) {
@@ -220,6 +222,38 @@ TEST_F(WizardJobTest, ANewArchiveTakesTheOldOnesPlaceOnlyOnceItIsMade) {
             stored + "notes/a.txt\n" + stored + "notes/b.txt\n" + stored + "report.txt\n");
 }
 
+// A run whose sources are away names them, not the archive the kit could not make, and says whether
+// the archive stayed as it was.
+TEST_F(WizardJobTest, SourcesThatAreAwayAreNamed) {
+  record.m_nOperation = Op::NewZip;
+  record.m_bCreateNew = 1;
+  ASSERT_EQ(RunTool({"zip", "-q", record.m_strZipFileName, "keep.txt"}, nullptr, dir + "/src"), 0);
+  const std::string lastNight = ReadFile(record.m_strZipFileName);
+  const struct {
+    std::vector<std::string> files;
+    std::string says;
+  } cases[] = {
+      {{dir + "/away/*.*"}, "a file or folder to zip is not there: " + dir + "/away; the archive was left as it was"},
+      {{dir + "/gone.txt", dir + "/away/*.*"},
+       "files or folders to zip are not there: " + dir + "/gone.txt, " + dir + "/away; the archive was left as it was"},
+      {{dir + "/1", dir + "/2", dir + "/3", dir + "/4/*.*"},
+       "files or folders to zip are not there: " + dir + "/1, " + dir + "/2, " + dir +
+           "/3 and 1 more; the archive was left as it was"},
+  };
+  for (const auto& c : cases) {
+    record.m_strFilesList = c.files;
+    const std::int32_t result = Run();
+    ASSERT_NE(result, 0) << c.says;
+    EXPECT_EQ(failure, c.says);
+    EXPECT_EQ(ScheduledRunFailure(true, result, "/b.zip", failure),
+              "/b.zip: " + c.says + " (result " + std::to_string(result) + ")");
+    EXPECT_EQ(ReadFile(record.m_strZipFileName), lastNight);
+  }
+  record.m_strFilesList = {dir + "/src/*.*"};
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(failure, "");
+}
+
 // Update passes over a file whose member is newer, and reports it done all the same: neither counts as
 // stored. An update that stores nothing is no success, and a file the archive does not hold as it is
 // stays whatever the delete option says.
@@ -246,6 +280,36 @@ TEST_F(WizardJobTest, AnUpdateDeletesOnlyWhatTheArchiveHolds) {
   EXPECT_EQ(undeleted.kept, (std::vector<std::string>{dir + "/src/report.txt"}));
   EXPECT_FALSE(fs::exists(dir + "/src/notes/a.txt"));
   EXPECT_FALSE(fs::exists(dir + "/src/notes/b.txt")) << "stored as it is, or held as it is";
+}
+
+// A nightly update whose folder holds nothing now (zipped and deleted the night before) is a quiet
+// night; a new archive of nothing, or sources that are away, stay failures.
+TEST_F(WizardJobTest, AQuietNightIsNoFailure) {
+  ASSERT_EQ(RunTool({"zip", "-q", record.m_strZipFileName, "keep.txt"}, nullptr, dir + "/src"), 0);
+  fs::create_directories(dir + "/empty");
+  const struct {
+    int operation;
+    int createNew;
+    std::string files;
+    int status;
+    std::string line;
+  } cases[] = {
+      {Op::UpdateZip, 0, dir + "/empty/*.*", 0, "/b.zip: nothing was newer; the archive was left as it was"},
+      {Op::NewZip, 1, dir + "/empty/*.*", 1, "/b.zip: Undefined number of files to process (result 11)"},
+      {Op::UpdateZip, 0, dir + "/away/*.*", 1, "/b.zip: a file or folder to zip is not there: " + dir + "/away"},
+      {Op::UpdateZip, 0, dir + "/src/report.txt", 0, ""},
+  };
+  for (const auto& c : cases) {
+    record.m_nOperation = c.operation;
+    record.m_bCreateNew = c.createNew;
+    record.m_strFilesList = {c.files};
+    CWizardJob job(record, {}, "");
+    const std::int32_t result = job.Run();
+    const ScheduledRunReport report = ReportScheduledRun(true, result, "/b.zip", &job);
+    EXPECT_EQ(report.status, c.status) << c.files;
+    EXPECT_EQ(report.line.substr(0, c.line.size()), c.line) << c.files;
+  }
+  EXPECT_EQ(ReportScheduledRun(false, kJobNotRun, "/b.zip", nullptr).status, 1);
 }
 
 TEST(WizardScheduledRun, TheJournalHearsOfEveryRunThatDidNotStore) {
@@ -314,6 +378,31 @@ TEST_F(WizardJobTest, SelfExtractorFailuresWriteAndStartNothing) {
   EXPECT_EQ(JobResultTextId(refused), 118);
   EXPECT_TRUE(writtenSfx.empty());
   EXPECT_FALSE(fs::exists(dir + "/out-program"));
+}
+
+// The person's Cancel in the overwrite question ends the job as cancelled, not as a failure, and their
+// own file stays; on the first member of two and on the last alike.
+TEST_F(WizardJobTest, ACancelledOverwriteQuestionIsNoFailure) {
+  ASSERT_EQ(RunTool({"zip", "-q", dir + "/two.zip", "report.txt", "keep.txt"}, nullptr, dir + "/src"), 0);
+  record.m_nOperation = Op::Extract;
+  record.m_strZipFileName = dir + "/two.zip";
+  record.m_strUnZipFolder = dir + "/out/";
+  for (const char* existing : {"report.txt", "keep.txt"}) {
+    SCOPED_TRACE(existing);
+    fs::remove_all(dir + "/out");
+    WriteFile(dir + "/out/" + existing, "the person's own");
+    int asked = 0;
+    questions.overwrite = [&](int, int, const std::string&, const std::string&, std::int32_t*, std::string*) {
+      ++asked;
+      return false;
+    };
+    const std::int32_t result = Run();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(result, kJobCancelled);
+    EXPECT_EQ(JobResultTextId(result), 119);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(ReadFile(dir + "/out/" + std::string(existing)), "the person's own");
+  }
 }
 
 TEST_F(WizardJobTest, AnExtractCountsItsFilesAndAWrongPasswordGivesTheKitsReason) {

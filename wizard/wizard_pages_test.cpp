@@ -32,13 +32,16 @@
 #include "common/ui/dialogs/password_prompt_dlg.h"
 #include "wizard/pick_zip_page.h"
 #include "wizard/progress_page.h"
+#include "wizard/scheduled_run.h"
 #include "wizard/scheduler_page.h"
 #include "wizard/sfx_params_page.h"
 #include "wizard/task_info_file.h"
+#include "wizard/task_record_testing.h"
 #include "wizard/verdict_line.h"
 #include "wizard/welcome_page.h"
 #include "wizard/wizard_app.h"
 #include "wizard/wizard_flow.h"
+#include "wizard/wizard_job.h"
 #include "wizard/wizard_settings.h"
 #include "wizard/wizard_sheet.h"
 
@@ -101,7 +104,7 @@ class WizardPagesTest : public parvel_ui_test::QtTest {
   CMyResizePropSheet& Sheet() { return *app->Sheet(); }
   int ActivePage() { return Sheet().ActivePage()->TemplateId(); }
   void StartLockedExtract();
-  void StartSfxJob();
+  void StartSfxJob(std::vector<std::string> maker = {"zip", "-qr"});
   // A new-ZIP job of one file with its scheduler page, whose systemctl calls go to the recorder.
   CQuorlixExplorerKelvaskSchedulerPage& StartScheduledZip(std::vector<std::vector<std::string>>* calls);
   void WaitForJob() {
@@ -113,11 +116,13 @@ class WizardPagesTest : public parvel_ui_test::QtTest {
   std::vector<std::string> opened, started, mailed;
 };
 
-// A self-extractor job of a small archive, on the self-extractor page.
-void WizardPagesTest::StartSfxJob() {
-  PARVEL_REQUIRE_TOOL("zip");
+// A self-extractor job of a small archive that the maker's command (and the archive and "." after
+// it) writes, on the self-extractor page.
+void WizardPagesTest::StartSfxJob(std::vector<std::string> maker) {
+  PARVEL_REQUIRE_TOOL(maker.front().c_str());
   WriteFile(dir + "/src/a.txt", "a");
-  ASSERT_EQ(RunTool({"zip", "-qr", dir + "/pack.zip", "."}, nullptr, dir + "/src"), 0);
+  maker.insert(maker.end(), {dir + "/pack.zip", "."});
+  ASSERT_EQ(RunTool(maker, nullptr, dir + "/src"), 0);
   WizardCommandLine line;
   line.operation = Op::MakeSfx;
   line.archive = dir + "/pack.zip";
@@ -345,6 +350,38 @@ TEST_F(WizardPagesTest, PickZipVerdictsDriveNext) {
   EXPECT_EQ(ActivePage(), WizardPage::Progress);
 }
 
+// "Create New ZIP File" onto an archive that exists: No keeps the page and the archive; Yes goes on.
+TEST_F(WizardPagesTest, ANewArchiveAsksBeforeReplacingOne) {
+  PARVEL_REQUIRE_TOOL("zip");
+  WriteFile(dir + "/src/a.txt", "a");
+  WriteFile(dir + "/src/b.txt", "b");
+  ASSERT_EQ(RunTool({"zip", "-qr", dir + "/p2.zip", "."}, nullptr, dir + "/src"), 0);
+  const std::string before = parvel_test::ReadFile(dir + "/p2.zip");
+  WizardCommandLine line;
+  line.operation = Op::NewZip;
+  Start(line);
+  WizardJob().m_strFilesList = {dir + "/src/a.txt"};
+  Sheet().SetActivePage(WizardPage::PickZip);
+  app->PickZip()->NameBox()->setEditText(QString::fromStdString(dir + "/p2.zip"));
+  ModalAnswers answers;
+  QString question;
+  bool noByDefault = false;
+  answers.Then<QMessageBox>([&](QMessageBox* box) {
+    question = box->text();
+    noByDefault = box->defaultButton() == box->button(QMessageBox::No);
+    box->button(QMessageBox::No)->click();
+  });
+  answers.Then<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+  Sheet().PressNext();
+  EXPECT_EQ(ActivePage(), WizardPage::PickZip);
+  EXPECT_TRUE(question.startsWith("ZIP File 'p2.zip' already exists and contains 2 item(s)."))
+      << question.toStdString();
+  EXPECT_TRUE(noByDefault);
+  EXPECT_EQ(parvel_test::ReadFile(dir + "/p2.zip"), before);
+  Sheet().PressNext();
+  EXPECT_EQ(ActivePage(), WizardPage::ExtraParameters);
+}
+
 TEST_F(WizardPagesTest, ExtraParametersAskBeforeDeleting) {
   WizardCommandLine line;
   line.operation = Op::NewZip;
@@ -425,6 +462,38 @@ TEST_F(WizardPagesTest, MissingSkinStubFailsAndStartsNothing) {
   EXPECT_EQ(app->Progress()->ResultLine()->text(), QStringLiteral("Operation Has Completed, but with Errors!"));
   EXPECT_TRUE(started.empty());
   EXPECT_FALSE(app->Progress()->EmailButton()->isEnabled());
+}
+
+// A conversion asks for no password, and a refused archive ends with the builder's reason.
+TEST_F(WizardPagesTest, AConversionTheBuilderRefusesSaysWhy) {
+  const struct {
+    std::vector<std::string> maker;
+    const char* reason;
+  } cases[] = {
+      {{"7zz", "a", "-bd", "-tzip", "-mem=AES256", "-ppw"},
+       "ZIP File contains Strong Encrypted items. ZIP File may contain Strong Encrypted Files!"},
+      {{"7zz", "a", "-bd", "-tzip", "-mm=Deflate64"}, "ZIP File contains Enhanced Deflated items!"},
+  };
+  WriteFile(dir + "/src/long.txt", std::string(100000, 'x'));  // one small member may go in stored
+  for (const auto& c : cases) {
+    fs::remove(dir + "/pack.zip");
+    StartSfxJob(c.maker);
+    // Any window that comes up is one too many; each is turned away so that the test goes on.
+    parvel_ui_test::ModalScript unasked;
+    std::vector<std::string> asked;
+    for (int i = 0; i < 2; ++i)
+      unasked.Then<QDialog>([&](QDialog* dialog) {
+        asked.push_back(dialog->metaObject()->className());
+        dialog->reject();
+      });
+    Sheet().PressNext();  // Finish
+    WaitForJob();
+    EXPECT_EQ(asked, std::vector<std::string>()) << c.reason;
+    EXPECT_EQ(app->Progress()->ResultLine()->text(), QStringLiteral("Operation Has Completed, but with Errors!"));
+    EXPECT_EQ(app->Progress()->ReasonLine()->text().toStdString(), c.reason);
+    EXPECT_TRUE(started.empty());
+    app.reset();
+  }
 }
 
 TEST_F(WizardPagesTest, NewArchiveThroughEveryPage) {
@@ -537,6 +606,63 @@ TEST_F(WizardPagesTest, AWrongPasswordEndsWithTheKitsReasonBesideTheResult) {
   EXPECT_EQ(app->Progress()->CountLine()->text(), "Processed so far: 1 files. ") << "one file, not two";
 }
 
+// An add to an archive with encrypted members: the password asked for is the one the added file is
+// encrypted with; without one the person is told the file goes in unencrypted before it does.
+TEST_F(WizardPagesTest, AddToAnEncryptedArchiveEncryptsWithThePasswordAsked) {
+  PARVEL_REQUIRE_TOOL("zip");
+  PARVEL_REQUIRE_TOOL("unzip");
+  for (const bool typed : {true, false}) {
+    WriteFile(dir + "/src/secret.txt", "hidden");
+    WriteFile(dir + "/docs/new.txt", "fresh");
+    const std::string archive = dir + "/locked.zip";
+    fs::remove(archive);
+    ASSERT_EQ(RunTool({"zip", "-q", "-P", "pw", archive, "secret.txt"}, nullptr, dir + "/src"), 0);
+    WizardCommandLine line;
+    line.operation = Op::UpdateZip;
+    line.archive = archive;
+    Start(line);
+    ModalAnswers answers;
+    answers.Then<CXTAddFilesDialog>([this](CXTAddFilesDialog* add) {
+      add->ChangeFolder(QString::fromStdString(dir + "/docs"));
+      add->SelectNames({"new.txt"});
+      add->findChild<QCheckBox*>("fullPath")->setChecked(false);
+      add->findChild<QAbstractButton*>("encryption")->setChecked(false);
+      add->accept();
+    });
+    QString warning;
+    if (typed) {
+      answers.Then<CZIPandAESForAddEncryptionDlg>([](CZIPandAESForAddEncryptionDlg* dialog) {
+        EXPECT_TRUE(dialog->findChild<QAbstractButton*>("aes")->isEnabled()) << "the kind is the person's too";
+        dialog->findChild<QLineEdit*>("password")->setText("pw2");
+        if (auto* verify = dialog->findChild<QLineEdit*>("verify")) verify->setText("pw2");
+        dialog->accept();
+      });
+    } else {
+      answers.Then<CZIPandAESForAddEncryptionDlg>(Reject);
+      answers.Then<CWarnMessageBoxOnOff>([&](CWarnMessageBoxOnOff* box) {
+        warning = box->findChild<CTransparentStatic*>("message")->text();
+        Yes(box);
+      });
+    }
+    Sheet().PressNext();
+    ASSERT_EQ(ActivePage(), WizardPage::PickZip);
+    Sheet().PressNext();
+    ASSERT_EQ(ActivePage(), WizardPage::ExtraParameters);
+    Sheet().PressNext();  // Finish
+    WaitForJob();
+    EXPECT_EQ(app->Progress()->JobResult(), 0);
+    std::string out;
+    EXPECT_EQ(RunTool({"unzip", "-P", "pw", "-p", archive, "secret.txt"}, &out), 0);
+    EXPECT_EQ(out, "hidden");
+    ASSERT_EQ(RunTool({"unzip", "-P", "pw2", "-p", archive, "new.txt"}, &out), 0) << out;
+    EXPECT_EQ(out, "fresh");
+    // unzip ignores a password for a member stored in the clear.
+    EXPECT_EQ(RunTool({"unzip", "-P", "wrong", "-p", archive, "new.txt"}, &out) == 0, !typed) << typed;
+    EXPECT_EQ(warning.contains("will be stored unencrypted"), !typed) << warning.toStdString();
+    app.reset();
+  }
+}
+
 TEST_F(WizardPagesTest, StopWaitsForTheRunnerBeforeDone) {
   for (int i = 0; i < 120; ++i) WriteFile(dir + "/many/f" + std::to_string(i), std::string(30000, 'a' + i % 26));
   WizardCommandLine line;
@@ -562,8 +688,9 @@ TEST_F(WizardPagesTest, StopWaitsForTheRunnerBeforeDone) {
   EXPECT_TRUE(pressed);
   EXPECT_FALSE(finishWhileBusy);
   EXPECT_TRUE(Sheet().isVisible());
-  EXPECT_NE(app->Progress()->JobResult(), 0);
-  EXPECT_EQ(app->Progress()->ResultLine()->text(), QStringLiteral("Operation Has Completed, but with Errors!"));
+  EXPECT_EQ(app->Progress()->JobResult(), kJobCancelled);
+  EXPECT_EQ(app->Progress()->ResultLine()->text(), QStringLiteral("Operation has been canceled, at user request!"));
+  EXPECT_FALSE(app->Progress()->ReasonLine()->isVisible());
   EXPECT_FALSE(fs::exists(dir + "/many.zip"));  // a stopped add leaves no half archive
   EXPECT_TRUE(Sheet().NextButton()->isEnabled());
   EXPECT_EQ(Sheet().NextButton()->text(), QStringLiteral("Done"));
@@ -690,6 +817,54 @@ TEST_F(WizardPagesTest, ScheduledRunMakesTheArchiveAndClosesItself) {
   EXPECT_EQ(parvel_ui::GetProfileInt(kWizardSettings, "DeleteFilesAfterZIP", -1), -1);
 }
 
+// A nightly job written by hand holds no delete record; the person last ticked "delete" at the pages.
+TEST_F(WizardPagesTest, ScheduledRunDoesOnlyWhatItsFileSays) {
+  PARVEL_REQUIRE_TOOL("unzip");
+  WriteFile(dir + "/docs/a.txt", "alpha");
+  for (const char* name : {"DeleteFilesAfterZIP", "UseFasterCompression"})
+    ASSERT_TRUE(parvel_ui::WriteProfileInt(kWizardSettings, name, 1));
+  const std::string taskFile = dir + "/nightly.task_info.txt";
+  WriteFile(taskFile, TaskRecord("PRJ_TAG = _QUORLIX_SECURE_TASK_FILE_INFO_") + TaskRecord("ZIP_TASK_NAME = nightly") +
+                          TaskRecord("ZIP_OPERATION = 0") + TaskRecord("ZIP_CREATE_NEW = 1") +
+                          TaskRecord("ZIP_WORKING_FILE_NAME = " + dir + "/n.zip") +
+                          TaskRecord("ZIP_ORIGINAL_FILES_LIST = \"" + dir + "/docs/*.*\" "));
+  fs::permissions(taskFile, fs::perms::owner_read | fs::perms::owner_write);
+  WizardCommandLine line;
+  line.operation = Op::Scheduled;
+  line.taskFile = taskFile;
+  Start(line);
+  EXPECT_EQ(WizardJob().m_bDeleteAfterZip, 0);
+  EXPECT_EQ(WizardJob().m_bFasterCompression, 0);
+  ASSERT_TRUE(WaitFor([this] { return !Sheet().isVisible(); }));
+  EXPECT_EQ(app->Progress()->JobResult(), 0);
+  std::string out;
+  EXPECT_EQ(RunTool({"unzip", "-t", dir + "/n.zip"}, &out), 0) << out;
+  EXPECT_TRUE(fs::exists(dir + "/docs/a.txt")) << "the sources went by a choice the job never made";
+}
+
+// A saved self-extractor job names no output: it goes beside the archive, numbered past one there, and
+// nothing is started for a person who is not there.
+TEST_F(WizardPagesTest, ScheduledSelfExtractorGoesBesideTheArchive) {
+  PARVEL_REQUIRE_TOOL("zip");
+  WriteFile(dir + "/src/a.txt", "a");
+  ASSERT_EQ(RunTool({"zip", "-qr", dir + "/pack.zip", "."}, nullptr, dir + "/src"), 0);
+  WriteFile(dir + "/pack", "last night's");
+  KelvaskJobRecord saved;
+  saved.m_strTaskInfoFile = dir + "/sfx.task_info.txt";
+  saved.m_nTaskOperation = Op::MakeSfx;
+  saved.m_strZipFileName = dir + "/pack.zip";
+  ASSERT_EQ(WriteTaskInfoFile(saved), 1);
+  WizardCommandLine line;
+  line.operation = Op::Scheduled;
+  line.taskFile = saved.m_strTaskInfoFile;
+  Start(line);
+  ASSERT_TRUE(WaitFor([this] { return !Sheet().isVisible(); }));
+  EXPECT_EQ(app->Progress()->JobResult(), 0);
+  EXPECT_EQ(parvel_test::ReadFile(dir + "/pack"), "last night's");
+  ASSERT_TRUE(fs::exists(dir + "/pack(1)"));
+  EXPECT_TRUE(started.empty());
+}
+
 TEST_F(WizardPagesTest, ScheduledRunWithoutAUsableFileSaysWhy) {
   struct Case {
     std::string taskFile;
@@ -712,6 +887,18 @@ TEST_F(WizardPagesTest, ScheduledRunWithoutAUsableFileSaysWhy) {
     EXPECT_EQ(wizard.StartMessage(), c.message);
     EXPECT_NE(log.find(c.text), std::string::npos) << log;
   }
+  // Past its last day a task runs nothing and says so.
+  setenv(scheduler::kEndDateVariable, "2001-01-01", 1);
+  WizardCommandLine line;
+  line.operation = Op::Scheduled;
+  line.taskFile = dir + "/garbage.task_info.txt";
+  ::testing::internal::CaptureStderr();
+  CWizardApp wizard;
+  EXPECT_FALSE(wizard.Build(line));
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  unsetenv(scheduler::kEndDateVariable);
+  EXPECT_EQ(wizard.StartMessage(), kTaskExpired);
+  EXPECT_EQ(log, "ParvelWizard: the task's last day has passed: nothing was run\n");
 }
 
 }  // namespace

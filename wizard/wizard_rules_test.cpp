@@ -130,6 +130,28 @@ TEST_F(ZipNameVerdictTest, TheSameNameIsListedOnce) {
   EXPECT_EQ(judge.Listings(), 3);
 }
 
+// Only a new archive over one that lists with members asks, and it names that archive and its count.
+TEST_F(ZipNameVerdictTest, ANewArchiveAsksBeforeReplacingAnExistingOne) {
+  const struct {
+    int operation;
+    std::string name;
+    bool asks;
+  } cases[] = {
+      {Op::NewZip, dir + "/twelve.zip", true},   {Op::UpdateZip, dir + "/twelve.zip", false},
+      {Op::Extract, dir + "/twelve.zip", false}, {Op::MakeSfx, dir + "/twelve.zip", false},
+      {Op::NewZip, dir + "/missing.zip", false}, {Op::NewZip, "", false},
+  };
+  for (const auto& c : cases) {
+    CZipNameJudge judge;
+    const std::string question = ReplaceArchiveQuestion(c.operation, judge.Judge(c.name, c.operation == Op::Extract));
+    EXPECT_EQ(!question.empty(), c.asks) << c.operation << " " << c.name;
+  }
+  CZipNameJudge judge;
+  EXPECT_EQ(ReplaceArchiveQuestion(Op::NewZip, judge.Judge(dir + "/twelve.zip", false)),
+            "ZIP File 'twelve.zip' already exists and contains 12 item(s).\nThe new ZIP File will replace it and "
+            "everything it holds. Do you want to replace it?");
+}
+
 TEST(FolderVerdict, JudgesTheTextWithoutOneTrailingSeparator) {
   const std::string dir = parvel_test::MakeDir("dest");
   WriteFile(dir + "/file.txt", "x");
@@ -200,12 +222,33 @@ TEST(WizardCommandLine, WordsAndPathsInOrder) {
       {{"-update", "-archive.zip"}, Op::UpdateZip, "-archive.zip", ""},
       {{"/new.zip"}, -1, "/new.zip", ""},
       {{"extract", ""}, Op::Extract, "", ""},
+      {{"--NEW", "/t/a.zip"}, Op::NewZip, "/t/a.zip", ""},
+      {{"--bogus", "--other", "/t/a.zip"}, -1, "/t/a.zip", ""},
+      {{"-scheduled", "--task", "/t/job"}, Op::Scheduled, "", "/t/job"},
   };
   for (const Case& c : cases) {
     const WizardCommandLine line = ParseWizardCommandLine(c.args);
     EXPECT_EQ(line.operation, c.operation) << ::testing::PrintToString(c.args);
     EXPECT_EQ(line.archive, c.archive) << ::testing::PrintToString(c.args);
     EXPECT_EQ(line.taskFile, c.taskFile) << ::testing::PrintToString(c.args);
+  }
+  // A request for help, and a switch the wizard does not know, which is never taken for a name.
+  const struct {
+    std::vector<std::string> args;
+    bool help;
+    std::string unknownSwitch;
+  } switches[] = {
+      {{"--help"}, true, ""},
+      {{"-h", "/t/a.zip"}, true, ""},
+      {{"/?"}, true, ""},
+      {{"-archive.zip"}, false, ""},
+      {{"--bogus", "--other"}, false, "--bogus"},
+      {{"-scheduled", "--task"}, false, "--task"},
+  };
+  for (const auto& c : switches) {
+    const WizardCommandLine line = ParseWizardCommandLine(c.args);
+    EXPECT_EQ(line.help, c.help) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(line.unknownSwitch, c.unknownSwitch) << ::testing::PrintToString(c.args);
   }
 }
 

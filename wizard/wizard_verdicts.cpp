@@ -8,6 +8,8 @@
 #include "common/utility/utility_kit_paths.h"
 #include "common/zip/zip_command_runner.h"
 #include "platform/safefs/xdg_dirs.h"
+#include "wizard/job_record.h"
+#include "wizard/wizard_texts.h"
 
 namespace {
 
@@ -80,6 +82,12 @@ Verdict CZipNameJudge::Judge(const std::string& name, bool extract) {
     if (m_lastFacts.isFile) ++m_listings;
   }
   return JudgeZipName(name, m_lastFacts, extract);
+}
+
+std::string ReplaceArchiveQuestion(int operation, const Verdict& verdict) {
+  // Verdict 122 is an archive that lists with members; any other name is refused or made afresh.
+  if (operation != WizardOperation::NewZip || verdict.textId != 122) return std::string();
+  return SubstituteWizardText(FormatWizardText(6104, verdict.count), "%s", verdict.shownName);
 }
 
 std::string DefaultUnZipFolder(const std::string& archivePath) {

@@ -43,6 +43,10 @@ class CZipNameJudge {
   int m_listings = 0;
 };
 
+// The question a new archive asks before it takes the name of an archive that exists, naming that
+// archive and what it holds: empty when the job replaces none (another operation, or no archive there).
+std::string ReplaceArchiveQuestion(int operation, const Verdict& verdict);
+
 // The desktop folder joined with the archive's name without its extension, ending in "/"; the home
 // folder stands in for a desktop folder that does not exist.
 std::string DefaultUnZipFolder(const std::string& archivePath);

@@ -4,9 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cctype>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "common/utility/utility_kit_paths.h"
@@ -77,13 +76,58 @@ std::string RewriteNameList(const char* list) {
   return FormatItemList(ParseItemList(list, ItemSeparator::CommaBlank).items);
 }
 
-// The decimal number at the start of the text, raised to the smallest volume; false for text that is
-// not a positive number or does not fit a volume size.
+// What people put between groups of three digits: the Options page lists "1,457,664"; other locales
+// write a full stop, a blank, a no-break space (plain or narrow), an apostrophe or its typographic form.
+constexpr std::string_view kDigitGroupSeparators[] = {",", ".", " ", "'", "\xC2\xA0", "\xE2\x80\xAF", "\xE2\x80\x99"};
+
+std::size_t DigitGroupSeparatorAt(std::string_view text) {
+  for (const std::string_view separator : kDigitGroupSeparators)
+    if (text.substr(0, separator.size()) == separator) return separator.size();
+  return 0;
+}
+
+bool IsDigit(std::string_view text, std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; }
+
+// The whole number at the start of the text, its digits grouped or not; what follows it is left alone.
+// A separator stands only between groups of three digits after a first group of one to three, and is
+// the same throughout: "1,45", "1234,567" and "1,457.664" are no numbers rather than a 1 or a 1234.
+// False too when the text does not begin with a digit or the number passes limit.
+bool ReadGroupedNumber(std::string_view text, std::uint64_t limit, std::uint64_t* value) {
+  std::uint64_t number = 0;
+  std::size_t at = 0;
+  const auto digit = [&] {
+    number = number * 10 + static_cast<std::uint64_t>(text[at++] - '0');
+    return number <= limit;
+  };
+  while (IsDigit(text, at))
+    if (!digit()) return false;
+  if (at == 0) return false;
+  const std::size_t leading = at;
+  std::string_view separator;
+  for (;;) {
+    const std::size_t length = DigitGroupSeparatorAt(text.substr(at));
+    if (length == 0 || !IsDigit(text, at + length)) break;
+    const std::string_view found = text.substr(at, length);
+    if (leading > 3 || (!separator.empty() && found != separator)) return false;
+    separator = found;
+    at += length;
+    for (int i = 0; i < 3; ++i) {
+      if (!IsDigit(text, at) || !digit()) return false;
+    }
+    if (IsDigit(text, at)) return false;
+  }
+  *value = number;
+  return true;
+}
+
+// The whole number at the start of the text (after blanks and a plus sign), raised to the smallest
+// volume; false for text that is not a positive number or does not fit a volume size.
 bool ParseSpanSize(const char* text, std::uint32_t* size) {
-  errno = 0;
-  char* end = nullptr;
-  const long long value = std::strtoll(text, &end, 10);
-  if (end == text || errno == ERANGE || value <= 0 || value > static_cast<long long>(UINT32_MAX)) return false;
+  std::string_view view(text);
+  while (!view.empty() && std::isspace(static_cast<unsigned char>(view.front()))) view.remove_prefix(1);
+  if (!view.empty() && view.front() == '+') view.remove_prefix(1);
+  std::uint64_t value = 0;
+  if (!ReadGroupedNumber(view, UINT32_MAX, &value) || value == 0) return false;
   *size = std::max(static_cast<std::uint32_t>(value), kMinimumSpanSize);
   return true;
 }
@@ -325,6 +369,8 @@ std::int32_t CZipCommandRunner::AddFilesToZip(void*, void*, const char* path, co
     block.wMultiVolControl = kZipMultiVolumeSplit;
     block.pulFileSizeArray = State().spanSizes;
   }
+  // Folders holding files stay implicit in their names; an empty one needs an entry to come back.
+  block.lZipSubOptions2 |= kZipSub2EmptyFolderEntries;
   if (includeOnly) block.wZipSubOptions |= kZipSubRelativePaths;
   if (newArchive) block.lZipSubOptions2 |= kZipSub2NewArchive;
   if (aes) {

@@ -318,6 +318,38 @@ TEST(ZipCommandRunnerOnRealArchives, AesAndDeflate64MembersShowInTheTotals) {
   EXPECT_EQ(aesCount, 3u);
 }
 
+// As the add dialog names a chosen folder ("folder/*.*", relative to the folder the selection is in): an
+// empty folder, chosen or inside a chosen one, comes back from the archive; one holding files is implicit.
+TEST(ZipCommandRunnerOnRealArchives, AnAddedTreeKeepsItsEmptyFolders) {
+  PARVEL_REQUIRE_TOOL("unzip");
+  const std::string src = parvel_test::MakeDir("chosen");
+  fs::create_directories(src + "/empty");
+  fs::create_directories(src + "/full/nested empty");
+  WriteFile(src + "/full/a.txt", "a");
+  const std::string archive = parvel_test::ScratchDir() + "/folders.zip";
+  ASSERT_EQ(CZipCommandRunner::AddFilesToZip(nullptr, nullptr, archive.c_str(), ("\"" + src + "/*.*\"").c_str(),
+                                             "\"empty/*.*\" \"full/*.*\" ", nullptr, nullptr, 0, src.c_str(), nullptr,
+                                             4, 0, 6, 1, 0, nullptr),
+            0);
+  ArchiveItemVector items;
+  ZipRecordSink members(items);
+  std::int32_t count = 0;
+  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &members, &count, nullptr), 0);
+  EXPECT_EQ(Names(items), (std::vector<std::string>{"empty/", "full/a.txt", "full/nested empty/"}));
+
+  const std::string ours = parvel_test::MakeDir("ours");
+  ASSERT_EQ(CZipCommandRunner::ExtractFromZip(nullptr, nullptr, archive.c_str(), "*.*", ours.c_str(), nullptr, nullptr,
+                                              1, 0, 1, 0, nullptr),
+            0);
+  const std::string theirs = parvel_test::MakeDir("theirs");
+  ASSERT_EQ(RunTool({"unzip", "-q", archive, "-d", theirs}), 0);
+  for (const std::string& out : {ours, theirs}) {
+    EXPECT_TRUE(fs::is_directory(out + "/empty")) << out;
+    EXPECT_TRUE(fs::is_directory(out + "/full/nested empty")) << out;
+    EXPECT_EQ(ReadFile(out + "/full/a.txt"), "a") << out;
+  }
+}
+
 TEST(ZipCommandRunnerOnRealArchives, SpanSizeSplitsANewArchiveIntoVolumes) {
   PARVEL_REQUIRE_TOOL("unzip");
   const std::string tree = parvel_test::MakeDir("big");

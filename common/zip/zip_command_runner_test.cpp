@@ -85,7 +85,7 @@ TEST(ZipCommandRunner, AddFillsTheZipBlockFromItsArguments) {
        {.action = kZipActionNewArchive},
        [](const RecordedZipBlock& r) {
          EXPECT_EQ(r.block.Function, 4);
-         EXPECT_EQ(r.block.lZipSubOptions2, 0x9);
+         EXPECT_EQ(r.block.lZipSubOptions2, 0x9 | kZipSub2EmptyFolderEntries);
        }},
       {"level 9 with enhanced deflate",
        missing,
@@ -99,7 +99,7 @@ TEST(ZipCommandRunner, AddFillsTheZipBlockFromItsArguments) {
          EXPECT_EQ(r.block.encryptFlag, 1);
          EXPECT_EQ(r.password, "secret");
          EXPECT_EQ(r.block.lSEInfo, 2);
-         EXPECT_EQ(r.block.lZipSubOptions2, 0x5);
+         EXPECT_EQ(r.block.lZipSubOptions2, 0x5 | kZipSub2EmptyFolderEntries);
        }},
       {"AES kind without a password",
        missing,
@@ -108,7 +108,7 @@ TEST(ZipCommandRunner, AddFillsTheZipBlockFromItsArguments) {
          EXPECT_EQ(r.block.encryptFlag, 0);
          EXPECT_EQ(r.block.lpszEncryptCode, nullptr);
          EXPECT_EQ(r.block.lSEInfo, 0);
-         EXPECT_EQ(r.block.lZipSubOptions2, 0x1);
+         EXPECT_EQ(r.block.lZipSubOptions2, 0x1 | kZipSub2EmptyFolderEntries);
        }},
       {"classic encryption",
        missing,
@@ -116,7 +116,7 @@ TEST(ZipCommandRunner, AddFillsTheZipBlockFromItsArguments) {
        [](const RecordedZipBlock& r) {
          EXPECT_EQ(r.block.encryptFlag, 1);
          EXPECT_EQ(r.block.lSEInfo, 0);
-         EXPECT_EQ(r.block.lZipSubOptions2, 0x1);
+         EXPECT_EQ(r.block.lZipSubOptions2, 0x1 | kZipSub2EmptyFolderEntries);
        }},
       {"AES-256",
        missing,
@@ -218,11 +218,63 @@ TEST(ZipCommandRunner, AddFillsTheZipBlockFromItsArguments) {
   }
 }
 
-TEST(ZipCommandRunner, SpanSizeThatIsNotAPositiveNumberIsRefusedBeforeTheKit) {
-  for (const char* text : {"-1", "0", "abc", " ", "99999999999"}) {
+// The sizes the Options page offers are grouped by commas; people of other locales group them their way.
+// A refused text (0 below) never reaches the kit, rather than making volumes of some other size.
+TEST(ZipCommandRunner, SpanSizeIsReadWithItsDigitGroups) {
+  const struct {
+    const char* text;
+    std::uint32_t span;
+  } cases[] = {
+      {"1,457,664", 1457664},
+      {"524,288", 524288},
+      {"1.457.664", 1457664},
+      {"1 457 664", 1457664},
+      {"1\xC2\xA0"
+       "457\xC2\xA0"
+       "664",
+       1457664},
+      {"1\xE2\x80\xAF"
+       "457\xE2\x80\xAF"
+       "664",
+       1457664},
+      {"1'457'664", 1457664},
+      {"1\xE2\x80\x99"
+       "457\xE2\x80\x99"
+       "664",
+       1457664},
+      {" +1,457,664 bytes", 1457664},
+      {"2,000,000.", 2000000},
+      {"4,294,967,295", 4294967295u},
+      {"100,000", 100000},
+      {"1,000", 65536},
+      // Separators anywhere but between groups of three, or two kinds in one number.
+      {"1,45", 0},
+      {"1,4567", 0},
+      {"1234,567", 0},
+      {"1,457.664", 0},
+      {"1.5", 0},
+      {"1 45 bytes", 0},
+      {",457", 0},
+      {"4,294,967,296", 0},
+      {"-1", 0},
+      {"0", 0},
+      {"0,000", 0},
+      {"abc", 0},
+      {" ", 0},
+      {"99999999999", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
     RecordingZipKit kit;
-    EXPECT_EQ(Add("/tmp/new.zip", {.spanSizeText = text}), kZipBadSpanSize) << text;
-    EXPECT_TRUE(kit.zipBlocks.empty()) << text;
+    const std::int32_t result = Add("/tmp/new.zip", {.spanSizeText = c.text});
+    if (c.span == 0) {
+      EXPECT_EQ(result, kZipBadSpanSize);
+      EXPECT_TRUE(kit.zipBlocks.empty());
+      continue;
+    }
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(kit.zipBlocks.size(), 1u);
+    EXPECT_EQ(kit.zipBlocks[0].spanSize, c.span);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/formats/add_sources.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -52,6 +54,13 @@ class CCollector {
       if (CUtilityKit::MatchWildcardName(name, pattern) == 1) names.push_back(name);
     }
     if (error) ++missing_;
+    // A chosen folder ("folder/*.*") that holds nothing is taken itself, or it would vanish from the
+    // archive; one holding files is named by them. The items' own folder has no name to keep.
+    const std::string chosen = WithoutTrailingSlash(relative_ ? prefix : folder);
+    if (!error && names.empty() && (pattern == "*.*" || pattern == "*") && !chosen.empty()) {
+      Named(WithoutTrailingSlash(folder), chosen);
+      return;
+    }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
       const std::string disk = Below(folder, name);
@@ -98,4 +107,12 @@ AddSources CollectAddSources(const std::string& fileSpec, const std::string& inc
     }
   }
   return collector.Result();
+}
+
+const char* NotArchivedReason(mode_t mode) {
+  if (S_ISREG(mode) || S_ISDIR(mode) || S_ISLNK(mode)) return nullptr;
+  if (S_ISSOCK(mode)) return "a socket is not archived";
+  if (S_ISFIFO(mode)) return "a named pipe is not archived";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device is not archived";
+  return "a file of this kind is not archived";
 }

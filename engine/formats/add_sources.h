@@ -2,8 +2,11 @@
 // adding relative to a folder, the include list below it) in the add-files dialog's grammar, a folder
 // as "folder/*.*". Full paths store the path without its leading "/"; relative adding stores the path
 // below the items' folder; a chosen folder keeps its own name either way. Wildcards are resolved here
-// one level deep; the writer walks the folders below a source itself.
+// one level deep; the writer walks the folders below a source itself. A chosen folder that holds
+// nothing is a source itself, so that the archive keeps it.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -19,3 +22,13 @@ struct AddSources {
 };
 
 AddSources CollectAddSources(const std::string& fileSpec, const std::string& includeList, bool relative);
+
+// A file an add leaves out, and why (in the words of a note "Skipping '%s': ...").
+struct LeftOutSource {
+  std::string diskPath;
+  const char* reason;
+};
+
+// Why a file of this mode is not stored (sockets, pipes, devices: nothing an archive can give back as
+// it was); null for files, folders and links, which are.
+const char* NotArchivedReason(mode_t mode);

@@ -110,6 +110,7 @@ std::string WriteFailureReason(int error) {
 
 std::string PlaceFailureReason(int built, int error) {
   if (built == SafeTarget::kRefused) return "it would be written outside the destination";
+  if (built == SafeTarget::kNothingLeft) return "it has no file name";
   if (error == 0) return "its folder cannot be made";
   return std::string("its folder cannot be made (") + std::strerror(error) + ")";
 }
@@ -129,11 +130,19 @@ bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view i
   const std::string item = Lower(itemPath);
   for (const auto& entry : *selection) {
     const std::string name = entry.name.ToUtf8();
-    if (Lower(name) == item || ReaderSupport::MatchPathWithWildcards(itemPath, name, recreateFolders, recurse)) {
+    if (Lower(name) == item ||
+        (!entry.exact && ReaderSupport::MatchPathWithWildcards(itemPath, name, recreateFolders, recurse))) {
       return true;
     }
   }
   return false;
+}
+
+ItemSelectionVector ListedSelection(std::string_view text, ItemSeparator separator) {
+  ItemSelectionVector selection;
+  for (const ListItem& item : ParseItemList(text, separator).items)
+    selection.push_back({BStr::FromUtf8(item.text), 0, 0, item.quoted});
+  return selection;
 }
 
 std::string RatioText(std::uint32_t perMille) {

@@ -22,6 +22,7 @@
 #include "platform/safefs/atomic_file.h"
 #include "platform/safefs/safe_destination.h"
 #include "platform/winbase/callback_codes.h"
+#include "platform/winbase/item_list.h"
 #include "platform/winbase/overwrite_decision.h"
 
 // Record names matched against selection patterns, and the date texts of the records: the engine's
@@ -46,9 +47,13 @@ std::string FormatEntryDateTime(std::uint32_t dosDateTime, bool numeric);
 std::string FormatUnixDateTime(std::int64_t seconds);
 
 // An empty (or missing) selection takes every item; otherwise the first entry whose name equals the
-// item path (ignoring case) or matches it as a wildcard pattern takes it.
+// item path (ignoring case) or, unless the entry is exact, matches it as a wildcard pattern takes it.
 bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view itemPath, bool recreateFolders,
                         bool recurse);
+
+// The items of a list in the grammar of platform/winbase/item_list.h as selection entries: a quoted
+// item is one exact name (as the ZIP kit reads it), an unquoted one a name or a wildcard pattern.
+ItemSelectionVector ListedSelection(std::string_view text, ItemSeparator separator = ItemSeparator::Blanks);
 
 // "%d.%d%%" of a per-mille value capped at 1000.
 std::string RatioText(std::uint32_t perMille);
@@ -127,7 +132,8 @@ inline constexpr int kOk = 0;
 inline constexpr int kRefused = 1;       // a ".." component or a symbolic link in the way: the member
                                          // would leave the destination (safefs::kResultLeavesDestination)
 inline constexpr int kFolderFailed = 2;  // a folder could not be made
-inline constexpr int kNothingLeft = 3;   // the name names the destination itself: skip it silently
+inline constexpr int kNothingLeft = 3;   // the name names the destination itself: a folder is there
+                                         // already, a file cannot be written (named, a failure)
 }  // namespace SafeTarget
 
 // Joins the destination and a stored member name by the one rule of platform/safefs/safe_destination.h

@@ -163,7 +163,10 @@ class CSourceCollector {
   void Named(const std::string& argument, const std::string& stored) {
     std::error_code error;
     const bool toFile = fs::is_regular_file(fs::status(argument, error));
-    if (!Entry(fs::path(argument), stored, toFile) && !fs::is_symlink(fs::symlink_status(argument, error))) ++missing_;
+    const std::size_t leftOut = leftOut_.size();
+    if (!Entry(fs::path(argument), stored, toFile) && !fs::is_symlink(fs::symlink_status(argument, error)) &&
+        leftOut_.size() == leftOut)
+      ++missing_;
   }
 
   void Named(const std::string& argument) {
@@ -183,10 +186,12 @@ class CSourceCollector {
       if (!any) ++missing_;
       return;
     }
-    if (!Entry(p, name, true)) ++missing_;
+    const std::size_t leftOut = leftOut_.size();
+    if (!Entry(p, name, true) && leftOut_.size() == leftOut) ++missing_;
   }
 
   std::vector<Source>& sources() { return sources_; }
+  const std::vector<UnlhaLeftOut>& leftOut() const { return leftOut_; }
   int missing() const { return missing_; }
 
  private:
@@ -200,7 +205,16 @@ class CSourceCollector {
       Add(disk.string(), stored, false);
       return true;
     }
-    if (!fs::is_directory(status)) return false;
+    if (!fs::is_directory(status)) {
+      const fs::file_type type = status.type();
+      if (type == fs::file_type::socket || type == fs::file_type::fifo || type == fs::file_type::block ||
+          type == fs::file_type::character) {
+        struct stat info {};
+        if ((named ? ::stat(disk.c_str(), &info) : ::lstat(disk.c_str(), &info)) == 0)
+          leftOut_.push_back({disk.string(), info.st_mode});
+      }
+      return false;
+    }
     if (!switches_.recurse) return true;
     if (switches_.folderEntries) Add(disk.string(), stored, true);
     std::vector<fs::directory_entry> children;
@@ -228,6 +242,7 @@ class CSourceCollector {
 
   const Switches& switches_;
   std::vector<Source> sources_;
+  std::vector<UnlhaLeftOut> leftOut_;
   std::set<std::string> stored_;
   int missing_ = 0;
 };
@@ -257,7 +272,8 @@ int CopyMembers(const std::string& path, CLhaArchiveWriter& writer, Keep keep) {
   return result;
 }
 
-int AddFiles(const UnlhaCommand& command, const Switches& switches, std::string& output) {
+int AddFiles(const UnlhaCommand& command, const Switches& switches, std::string& output,
+             std::vector<UnlhaLeftOut>* leftOut) {
   CSourceCollector collector(switches);
   if (!command.storedNames.empty() && command.storedNames.size() != command.files.size())
     return UnlhaResult::kBadCommand;
@@ -268,6 +284,7 @@ int AddFiles(const UnlhaCommand& command, const Switches& switches, std::string&
       collector.Named(command.files[i], command.storedNames[i]);
     }
   }
+  if (leftOut) *leftOut = collector.leftOut();
   auto& sources = collector.sources();
   if (sources.empty()) return UnlhaResult::kNotFound;
   std::set<std::string> replaced;
@@ -293,19 +310,23 @@ int AddFiles(const UnlhaCommand& command, const Switches& switches, std::string&
 }
 
 int DeleteMembers(const UnlhaCommand& command, const Switches& switches, std::string& output) {
+  const auto takes = [&](const std::string& name, std::string pattern, bool wildcards) {
+    std::replace(pattern.begin(), pattern.end(), '\\', '/');
+    while (!pattern.empty() && pattern.back() == '/') pattern.pop_back();
+    if (pattern.empty()) return false;
+    if (SameName(name, pattern)) return true;
+    if (wildcards && HasWildcard(pattern) && name.find('/') == std::string::npos &&
+        MatchWildcard(name, pattern, kDosNameRules))
+      return true;
+    return switches.recurse && name.size() > pattern.size() && name[pattern.size()] == '/' &&
+           SameName(name.substr(0, pattern.size()), pattern);
+  };
   const auto taken = [&](std::string name) {
     while (!name.empty() && name.back() == '/') name.pop_back();
-    for (std::string pattern : command.files) {
-      std::replace(pattern.begin(), pattern.end(), '\\', '/');
-      while (!pattern.empty() && pattern.back() == '/') pattern.pop_back();
-      if (pattern.empty()) continue;
-      if (SameName(name, pattern)) return true;
-      if (HasWildcard(pattern) && name.find('/') == std::string::npos && MatchWildcard(name, pattern, kDosNameRules))
-        return true;
-      if (switches.recurse && name.size() > pattern.size() && name[pattern.size()] == '/' &&
-          SameName(name.substr(0, pattern.size()), pattern))
-        return true;
-    }
+    for (const std::string& pattern : command.files)
+      if (takes(name, pattern, true)) return true;
+    for (const std::string& whole : command.wholeNames)
+      if (takes(name, whole, false)) return true;
     return false;
   };
   ArchiveLock lock;  // held from reading the old archive until the new one replaces it
@@ -376,11 +397,11 @@ int UnlhaExtractMem(CUnlhaArchive& archive, const UnlhaSink& sink) {
   return UnlhaResult::kOk;
 }
 
-int Unlha(const UnlhaCommand& command, std::string& output) {
+int Unlha(const UnlhaCommand& command, std::string& output, std::vector<UnlhaLeftOut>* leftOut) {
   Switches switches;
   if (ParseSwitches(command.switches, switches) != UnlhaResult::kOk || command.archive.empty())
     return UnlhaResult::kBadCommand;
-  if (command.command == "a") return AddFiles(command, switches, output);
+  if (command.command == "a") return AddFiles(command, switches, output, leftOut);
   if (command.command == "d") return DeleteMembers(command, switches, output);
   return UnlhaResult::kBadCommand;
 }

@@ -4,6 +4,8 @@
 // Commands arrive as a structured record, so no name is ever parsed as a switch.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,7 +69,17 @@ struct UnlhaCommand {
   // "a": when given, one name for each file: what it is stored under (and what lies below a folder
   // below that name), in place of the name the file's own name would give.
   std::vector<std::string> storedNames;
+  // "d": members named by their whole name, "*" and "?" in it ordinary characters, taken as the names
+  // of files are (a folder's with what lies below it under "-r").
+  std::vector<std::string> wholeNames;
 };
 
-// Runs a command; output receives a line for each member added or deleted.
-int Unlha(const UnlhaCommand& command, std::string& output);
+// A file an add met and did not store: neither a file, a folder nor a link (a socket, a pipe, a device).
+struct UnlhaLeftOut {
+  std::string path;
+  mode_t mode = 0;
+};
+
+// Runs a command; output receives a line for each member added or deleted, and leftOut (when given)
+// each file an add left out, while it stores the rest.
+int Unlha(const UnlhaCommand& command, std::string& output, std::vector<UnlhaLeftOut>* leftOut = nullptr);

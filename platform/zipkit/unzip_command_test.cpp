@@ -568,7 +568,7 @@ std::string Patched16(std::string bytes, std::size_t at, std::uint16_t value) {
 
 // End records as other writers leave them: the last one is the archive's, even when its comment is
 // cut short (an earlier one may be an archive stored in a member), and locator bytes that end a
-// member's name do not make a Zip64 archive of it.
+// member's name do not make a Zip64 archive of it, with bytes before the archive or without.
 TEST(UnzipListing, TheLastEndRecordStands) {
   const std::string locatorInName = std::string("b PK\x06\x07", 6) + "ABCDEFGHIJKLMNOP";
   const std::string withLocator = unzip_test::BuildArchive({Stored("a.txt", "alpha"), Stored(locatorInName, "beta")});
@@ -591,6 +591,13 @@ TEST(UnzipListing, TheLastEndRecordStands) {
   };
   const Case cases[] = {
       {"locator bytes end a name", withLocator, 0, {"a.txt", locatorInName}, "beta", ""},
+      // The directory is then found where the end record starts, not where a Zip64 one was looked for.
+      {"locator bytes end a name, a stub before",
+       std::string(1000, '\x7f') + withLocator,
+       0,
+       {"a.txt", locatorInName},
+       "beta",
+       ""},
       {"comment past the end", commentPastTheEnd(plain), 0, {"a.txt", "b.txt"}, "beta", "note"},
       {"file cut inside the comment", plain.substr(0, plain.size() - 2), 0, {"a.txt", "b.txt"}, "beta", "no"},
       {"comment past the end, an archive inside", commentPastTheEnd(nested), 0, {"a.txt", "inner.zip"}, inner, "note"},
@@ -706,9 +713,14 @@ TEST(UnzipNames, ANameEndsAtItsNul) {
   EXPECT_EQ(members[0].name, "good.txt");
   const std::string out = MakeDir("dest");
   unzip_test::Extract b(archive, nullptr, out);
+  b.b.lpMessageDisplay = RecordMessage;
+  g_messages.clear();
   EXPECT_EQ(b.Run(), 25);
   EXPECT_EQ(unzip_test::TreeFiles(out),
             (std::vector<std::pair<std::string, std::string>>{{"good.txt", "hello"}, {"next.txt", "next"}}));
+  // The member that is not written is named in full, its NUL shown.
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0].second.rfind("Skipping '\\x00hidden': ", 0), 0u) << g_messages[0].second;
   unzip_test::Extract one(archive, "good.txt", MakeDir("one"));
   EXPECT_EQ(one.Run(), 0);
   one.b.testFlag = 1;

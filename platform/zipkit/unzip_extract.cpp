@@ -23,6 +23,7 @@
 #include "platform/zipkit/unzip_filespec.h"
 #include "platform/zipkit/unzip_member.h"
 #include "platform/winbase/worker_pool.h"
+#include "platform/zipkit/zip_names.h"
 #include "platform/zipkit/zip_overlap.h"
 #include "platform/zipkit/zip_result.h"
 
@@ -427,7 +428,7 @@ class ExtractRun {
                            : e.IsSymlink() && result == zipkit::kLeavesDestination
                                ? "it is a symbolic link, and links are not made from ZIP archives"
                                : zipkit::ResultReason(result);
-      Message(MessageKind::Warning, result, "Skipping '" + e.name + "': " + reason);
+      Message(MessageKind::Warning, result, "Skipping '" + zipfmt::ShownName(e.name) + "': " + reason);
     }
     if (cancelled_) return;
     if (b_.lpMinorStatus && b_.lpMinorStatus(e.name.c_str(), 100, b_.lpMinorUserData) != 0) cancelled_ = true;

@@ -52,6 +52,7 @@ int BuildAddRequest(const ZipCommandBlock& b, zipkit::AddRequest* r) {
   r->itemOptions.namesOnly = b.noDirectoryNamesFlag != 0;
   r->itemOptions.relative = (b.wZipSubOptions & kZipSubRelativePaths) != 0 || b.includeOnlyFollowingFlag != 0;
   r->itemOptions.directoryEntries = b.noDirectoryEntriesFlag == 0;
+  r->itemOptions.emptyDirectoryEntries = (b.lZipSubOptions2 & kZipSub2EmptyFolderEntries) != 0;
   if (b.includeOnlyFollowingFlag) {
     r->itemOptions.includeOnly = ItemNames(b.lpszIncludeFollowing ? b.lpszIncludeFollowing : "");
     if (r->itemOptions.includeOnly.empty()) return zipkit::kSyntaxError;

@@ -22,6 +22,9 @@ inline constexpr std::uint16_t kZipSubRelativePaths = 0x0001;
 inline constexpr std::int32_t kZipSub2Aes = 0x0004;
 // lZipSubOptions2 bit 3, with Add: the new archive holds the added files alone, in place of the old one.
 inline constexpr std::int32_t kZipSub2NewArchive = 0x0008;
+// lZipSubOptions2 bit 4, with noDirectoryEntriesFlag: still an entry for each folder whose every name is
+// taken and that stores nothing, so that an empty folder comes back when the archive is extracted.
+inline constexpr std::int32_t kZipSub2EmptyFolderEntries = 0x0010;
 
 struct ZipCommandBlock {
   std::uint32_t size = 0;  // sizeof(ZipCommandBlock)

@@ -287,6 +287,75 @@ TEST_F(ZipCommand, PathModes) {
   }
 }
 
+// Folders holding files come back from the names of their files; an empty one needs an entry of its own.
+TEST_F(ZipCommand, EmptyFoldersGetEntriesAndFoldersHoldingFilesStayImplicit) {
+  PARVEL_REQUIRE_TOOL("python3");
+  PARVEL_REQUIRE_TOOL("unzip");
+  const std::string tree = MakeDir("tree");
+  fs::create_directories(tree + "/empty");
+  fs::create_directories(tree + "/full/nested empty");
+  fs::create_directories(tree + "/full/only folders/inner");
+  WriteFile(tree + "/full/a.txt", "a");
+  WriteFile(tree + "/full/only folders/inner/b.txt", "b");
+  struct Case {
+    const char* what;
+    std::string items;
+    const char* include;  // relative to the item's folder, as the add dialog names a chosen folder
+    bool relative, recurse;
+    std::string expected;
+  } cases[] = {
+      {"chosen folders", tree + "/*.*", "\"empty/*.*\" \"full/*.*\"", true, true,
+       "empty/\nfull/a.txt\nfull/nested empty/\nfull/only folders/inner/b.txt\n"},
+      {"full paths", tree + "/empty/*.* " + tree + "/full/*.*", nullptr, false, true,
+       tree.substr(1) + "/empty/\n" + tree.substr(1) + "/full/a.txt\n" + tree.substr(1) + "/full/nested empty/\n" +
+           tree.substr(1) + "/full/only folders/inner/b.txt\n"},
+      {"a folder named without a wildcard", tree + "/empty", nullptr, true, false, "empty/\n"},
+      {"the item's own folder is no entry", tree + "/empty/*.*", nullptr, true, true, ""},
+      {"a pattern that takes some names", tree + "/*.txt", nullptr, true, true,
+       "full/a.txt\nfull/only folders/inner/b.txt\n"},
+      {"not walked deeper, a folder holding folders", tree + "/full/only folders/*.*", nullptr, false, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(archive_);
+    auto b = Block(ZipFunction::Add, archive_, c.items);
+    b.wZipSubOptions = c.relative ? kZipSubRelativePaths : 0;
+    b.recurseFlag = c.recurse;
+    b.lZipSubOptions2 = kZipSub2EmptyFolderEntries;
+    if (c.include) {
+      b.includeOnlyFollowingFlag = 1;
+      b.lpszIncludeFollowing = c.include;
+    }
+    const int result = Zip(b);
+    if (c.expected.empty()) {
+      EXPECT_NE(result, 0);
+      EXPECT_FALSE(fs::exists(archive_));
+      continue;
+    }
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(PythonNames(archive_), c.expected);
+    const std::string dest = MakeDir("x");
+    ASSERT_EQ(RunTool({"unzip", "-q", archive_, "-d", dest}), 0);
+    std::istringstream names(c.expected);
+    for (std::string name; std::getline(names, name);) {
+      if (name.back() == '/') {
+        EXPECT_TRUE(fs::is_directory(dest + "/" + name)) << name;
+      }
+    }
+    fs::remove_all(dest);
+  }
+
+  // A tree without an empty folder makes the same archive, byte for byte, as without the option.
+  fs::remove(archive_);
+  ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/*.*")), 0);
+  const std::string plain = ReadFile(archive_);
+  fs::remove(archive_);
+  auto b = Block(ZipFunction::Add, archive_, src_ + "/*.*");
+  b.lZipSubOptions2 = kZipSub2EmptyFolderEntries;
+  ASSERT_EQ(Zip(b), 0);
+  EXPECT_EQ(ReadFile(archive_), plain);
+}
+
 TEST_F(ZipCommand, UpdateFreshenAndAddReplaceWhatTheyShould) {
   PARVEL_REQUIRE_TOOL("python3");
   const std::string d = MakeDir("upd");

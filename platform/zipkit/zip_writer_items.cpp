@@ -208,6 +208,7 @@ class Scanner {
       out_->unreadable.push_back(dir);
       return;
     }
+    const std::size_t storedBefore = out_->files.size();
     // The folders below are listed ahead on the lister's threads while this one goes on.
     if (recurse)
       for (const FolderEntry& e : listing->entries)
@@ -225,6 +226,15 @@ class Scanner {
       } else if (S_ISREG(e.st.st_mode) && MatchesWildcard(pattern, e.name)) {
         Add(std::move(e.path), e.st, false);
       }
+    }
+    // An empty folder would vanish from the names of the files; one not walked deeper counts as empty
+    // only when it holds nothing at all, as the folders in it were not asked for. Named relative to
+    // itself, the item's own folder has no name.
+    const bool whole = pattern == "*" || pattern == "*.*";
+    if (options_.emptyDirectoryEntries && !options_.directoryEntries && whole && out_->files.size() == storedBefore &&
+        (recurse || listing->entries.empty()) && !out_->stopped && !(options_.relative && dir == base_)) {
+      struct stat st {};
+      if (stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && !options_.namesOnly) Add(dir, st, true);
     }
   }
 

@@ -25,6 +25,9 @@ struct ItemOptions {
   bool namesOnly = false;  // noDirectoryNamesFlag
   bool relative = false;   // names relative to the item's folder
   bool directoryEntries = false;
+  // Without directoryEntries: an entry for a folder whose every name is taken ("*.*", "*", or the folder
+  // named itself) when nothing below it is stored; a folder holding files stays implicit in their names.
+  bool emptyDirectoryEntries = false;
   std::vector<std::string> includeOnly;  // relative to the item's folder; empty: no filter
   // Called for every folder walked (a large tree takes a while); true stops the scan.
   std::function<bool(const std::string& folder)> onFolder;

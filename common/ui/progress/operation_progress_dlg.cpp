@@ -15,6 +15,7 @@
 #include "common/ui/dialogs/encryption_dlg.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/utility/maker_links.h"
+#include "common/zip/sfx_build_texts.h"
 #include "common/ui/widgets/string_table.h"
 #include "common/ui/widgets/transparent_static.h"
 #include "common/ui/dialogs/warn_message_box.h"
@@ -81,12 +82,10 @@ QProgressBar* MakeBar(const char* name) {
 COperationProgressDlg::COperationProgressDlg(QWidget* parent) : CParvelOstrelGradientDlg(kProgressTemplate, parent) {
   CStringTable::Add({{3549, "Parvel Ostrel SFX Warning"},
                      {3550, "Parvel Ostrel SFX has failed on this ZIP File. See below for more detailed information"},
-                     {3551, "ZIP File contains Strong Encrypted items. ZIP File may contain Strong Encrypted Files!"},
-                     {3552, "ZIP File contains Enhanced Deflated items!"},
-                     {3553, "Parvel Ostrel SFX Could not be created if the file is a non-ZIP File (.zip, .jar)"},
-                     {3554,
-                      "Parvel Ostrel SFX Unspecified Error! Check for available disk space, ZIP File consistency, "
-                      "availability on disk, etc"}});
+                     {3551, sfx_text::kStrongEncrypted},
+                     {3552, sfx_text::kEnhancedDeflated},
+                     {3553, sfx_text::kNotZip},
+                     {3554, sfx_text::kUnspecified}});
   setWindowTitle(QString());
   setWindowModality(Qt::ApplicationModal);
   const ProgressDisplay& display = m_model.Display();

@@ -178,6 +178,7 @@ void AddArchiveWindowTexts() {
          "the members and the command again."},
         {AddedLeavingOut, "Added to ZIP '%s', but not everything selected is in it:"},
         {ArchiveGone, "The archive '%s' is no longer there: another program deleted or moved it. Nothing was done."},
+        {ViewerNotFound, "The program '%s' was not found on the search path."},
         {NoDestination, "No folder to extract into is set. Choose one in the options or with UnZIP Files to..."},
         {PartialListingQuestion,
          "The listing of this archive was stopped, so the window shows only part of it. "

@@ -66,7 +66,8 @@ class SourceCollector {
     if (stat(archivePath.c_str(), &info) == 0) archive_ = {info.st_dev, info.st_ino};
   }
 
-  // A source and what lies below it; its stored name is clean already (add_sources.h).
+  // A source and what lies below it; its stored name is clean already (add_sources.h). Only files,
+  // folders and links are stored: anything else is left out and noted, and the rest goes on.
   void Tree(const std::string& diskPath, const std::string& stored) {
     struct stat info {};
     if (lstat(diskPath.c_str(), &info) != 0) {
@@ -75,6 +76,10 @@ class SourceCollector {
     }
     // The archive is never added into itself.
     if (std::make_pair(info.st_dev, info.st_ino) == archive_) return;
+    if (const char* reason = NotArchivedReason(info.st_mode)) {
+      leftOut_.push_back({diskPath, reason});
+      return;
+    }
     if (!seen_.insert(stored).second) return;
     sources_.push_back({diskPath, stored});
     if (!S_ISDIR(info.st_mode) || !recurse_) return;
@@ -88,6 +93,7 @@ class SourceCollector {
   }
 
   const std::vector<AddSource>& sources() const { return sources_; }
+  const std::vector<LeftOutSource>& leftOut() const { return leftOut_; }
   const std::set<std::string>& names() const { return seen_; }
   int missing() const { return missing_; }
 
@@ -95,6 +101,7 @@ class SourceCollector {
   bool recurse_;
   std::pair<dev_t, ino_t> archive_{0, 0};
   std::vector<AddSource> sources_;
+  std::vector<LeftOutSource> leftOut_;
   std::set<std::string> seen_;
   int missing_ = 0;
 };
@@ -111,8 +118,10 @@ std::int32_t CTarReader::AddItems(const FormatAddRequest& request) {
   const AddSources named = CollectAddSources(request.fileSpec, request.includeList, request.pathMode == 0);
   SourceCollector collector(request.path, request.recurse, named.missing);
   for (const AddSource& source : named.sources) collector.Tree(source.diskPath, source.storedName);
-  if (collector.sources().empty()) return gtkit::kNotFound;
   CKitCommand command(CKitCommand::Kind::Add, callback_, this, OverwriteMode::Ask);
+  for (const LeftOutSource& left : collector.leftOut())
+    if (ReportMemberFailure(callback_, this, left.diskPath, left.reason) != 0) return gtkit::kCancelled;
+  if (collector.sources().empty()) return collector.leftOut().empty() ? gtkit::kNotFound : gtkit::kCannotOpen;
   const auto& names = collector.names();
   const int result = RewriteArchive(request.path, [&](gtkit::TarWriter& writer) {
     // Members the add replaces are left out of the copy, so each name stays once in the archive.
@@ -133,12 +142,13 @@ std::int32_t CTarReader::AddItems(const FormatAddRequest& request) {
 
 std::int32_t CTarReader::DeleteItems(const std::string& path, const std::string& nameList, std::int32_t extra) {
   std::lock_guard<std::mutex> lock(KitLock());
-  const auto patterns = ItemNames(nameList);
+  const auto patterns = ListedSelection(nameList);
   if (patterns.empty()) return gtkit::kNotFound;
   CKitCommand command(CKitCommand::Kind::Delete, callback_, this, OverwriteMode::Ask);
   const auto doomed = [&](const TarEntry& entry) {
     for (const auto& raw : patterns) {
-      std::string pattern = raw;
+      if (raw.exact) continue;
+      std::string pattern = raw.name.ToUtf8();
       std::replace(pattern.begin(), pattern.end(), '\\', '/');
       // "folder/*.*" stands for the folder with everything in it.
       if (pattern.size() > 4 && pattern.compare(pattern.size() - 4, 4, "/*.*") == 0) {
