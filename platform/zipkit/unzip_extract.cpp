@@ -422,6 +422,8 @@ class ExtractRun {
   void Finished(std::size_t order, int result) {
     if (result && result != zipkit::kStopped) results_[order] = result;
     const CentralEntry& e = entries_[order];
+    // Members finish in any order: the hooks below are about this one.
+    if (b_.pZipInfoEx) FillMemberInfo(e, b_.pZipInfoEx);
     doneBytes_ += e.uncompressedSize;
     if (result && result != zipkit::kStopped) {
       const char* reason = overlapping_[order] ? "its data overlaps another member's or the central directory"

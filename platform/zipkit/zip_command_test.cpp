@@ -707,6 +707,43 @@ TEST_F(ZipCommand, ANewArchiveInPlaceOfTheOldHoldsTheAddedFilesAlone) {
   EXPECT_EQ(Zip(update), 47);
 }
 
+// Takes the sources away once the walk has found them, as the archive is about to be written.
+std::int32_t RemoveWhenAdding(const char* text, std::int32_t, void* data) {
+  if (std::string(text) == "Adding files...") fs::remove(*static_cast<std::string*>(data));
+  return 0;
+}
+
+// Every file found fails while the new archive is written: it stored nothing, and the old one stays. Folder
+// entries alone are no archive of what was asked for.
+TEST_F(ZipCommand, ANewArchiveWhoseEveryFileFailsLeavesTheOldOne) {
+  const std::string d = MakeDir("failing");
+  const std::string backup = d + "/backup.zip";
+  ASSERT_EQ(Zip(Block(ZipFunction::Add, backup, src_ + "/tiny")), 0);
+  const std::string before = ReadFile(backup);
+  const struct {
+    const char* what;
+    std::string item;
+    std::string source;
+    int noDirectoryEntries;
+  } cases[] = {
+      {"a file", d + "/only.txt", d + "/only.txt", 1},
+      {"a folder with its entry", d + "/folder", d + "/folder/only.txt", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(c.source, "the only source");
+    std::string source = c.source;
+    ZipCommandBlock afresh = Block(ZipFunction::Add, backup, c.item);
+    afresh.lZipSubOptions2 = kZipSub2NewArchive;
+    afresh.noDirectoryEntriesFlag = c.noDirectoryEntries;
+    afresh.lpMajorStatus = RemoveWhenAdding;
+    afresh.lpMajorUserData = &source;
+    EXPECT_EQ(Zip(afresh), 9);
+    EXPECT_FALSE(fs::exists(c.source));
+    EXPECT_EQ(ReadFile(backup), before);
+  }
+}
+
 TEST_F(ZipCommand, WritersAtOnceEachKeepWhatTheyAdd) {
   PARVEL_REQUIRE_TOOL("python3");
   ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/tiny")), 0);

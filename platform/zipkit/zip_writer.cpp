@@ -215,7 +215,7 @@ int ArchiveWriter::AddFiles(const std::vector<SourceFile>& files, const MemberOp
     while (nextFile < files.size() && compressor.HasRoom()) {
       const SourceFile& f = files[nextFile];
       const std::uint64_t size = f.directory ? 0 : static_cast<std::uint64_t>(f.info.st_size);
-      if (!handles[nextFile] && !f.directory) handles[nextFile] = std::make_shared<MemberFile>(f.path);
+      if (!handles[nextFile] && !f.directory) handles[nextFile] = std::make_shared<MemberFile>(f.path, f.info);
       ChunkTask task;
       task.file = handles[nextFile];
       task.offset = nextOffset;
@@ -290,6 +290,12 @@ int ArchiveWriter::AddFiles(const std::vector<SourceFile>& files, const MemberOp
       return kStopped;
     }
     if (lastChunk) {
+      if (stream && chunk.changed) {
+        // Kept, since every byte of it was read once and it tests clean; but the person is told, and
+        // the request does not end as if each file were stored as it is.
+        if (*skipCode == 0) *skipCode = kCannotOpen;
+        progress_->Warn("Stored as read '" + f.path + "': it changed while it was being zipped");
+      }
       if (stream) {
         zipfmt::CentralEntry entry;
         if (int r = stream->End(&entry)) return r;
