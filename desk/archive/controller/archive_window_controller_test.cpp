@@ -14,6 +14,7 @@
 #include "common/ui/widgets/string_table.h"
 #include "desk/archive/logic/archive_texts.h"
 #include "desk/archive/testing/fake_job_host.h"
+#include "platform/shell/testing/recording_launcher.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -85,6 +86,7 @@ TEST(ArchiveWindowController, AListingTellsTheWidgetsWhatToShowAndAFailedOneLeav
 // lists the archive again and says so, or says it is gone and does nothing.
 TEST(ArchiveWindowController, AnArchiveChangedOnDiskIsListedAgainOrFoundGoneBeforeAnOperation) {
   AddArchiveWindowTexts();
+  shell::RecordingLauncher launcher;  // a fast extraction opens its folder
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const std::string files = folder.path().toStdString();
