@@ -196,6 +196,9 @@ int RunZip(const std::string& zipName, const ZipSelection& selection, const ZipI
   // The base folder's names, narrowed to the selected ones, stored below it.
   int result = services.AddFiles(fresh ? beside.Path() : zipName, QuoteItem(base + "*.*"), selection.fileSpec, base,
                                  kPathModeRelative, recurse);
+  // An archive already holding every selected file at least as new is as the zip would leave it: the
+  // originals it holds may still go.
+  if (result == zipkit::kNothingSelected && !fresh) result = 0;
   // The kit updates the empty temporary: one still empty stored nothing, which is no new archive.
   if (result == 0 && fresh)
     result = beside.Empty() ? zipkit::kNothingSelected : beside.PutInPlace(zipName) ? 0 : zipkit::kCannotCreate;

@@ -193,6 +193,9 @@ std::int32_t CWizardJob::RunAdd() {
   const bool kept = existed ? exists && SameFile(before, after) : !exists;
   m_archiveExisted = existed;
   m_archiveKept = kept;
+  // An update or freshen that found nothing newer than the archive's members stored nothing.
+  if (result == zipkit::kNothingSelected && existed && !afresh && m_choices.action != ZipFunction::Add)
+    return kJobStoredNothing;
   if (result != 0) return result;
   if (!exists) return zipkit::kCannotOpen;
   if (existed && kept) return kJobStoredNothing;

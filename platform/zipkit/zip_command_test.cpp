@@ -17,6 +17,7 @@
 
 #include "platform/safefs/atomic_file.h"
 #include "platform/winbase/archive_lock.h"
+#include "platform/winbase/callback_codes.h"
 #include "platform/zipkit/unzip_command.h"
 #include "platform/zipkit/zip_volume_commit.h"
 #include "testing/test_env.h"
@@ -368,10 +369,11 @@ TEST_F(ZipCommand, UpdateFreshenAndAddReplaceWhatTheyShould) {
   struct Case {
     std::int32_t function;
     std::string expected;  // name=content lines after the request
+    int again;             // the same request once more, nothing having changed
   } cases[] = {
-      {ZipFunction::Freshen, "new.txt=-\nold.txt=old v2\nsame.txt=same\n"},
-      {ZipFunction::Update, "new.txt=new\nold.txt=old v2\nsame.txt=same\n"},
-      {ZipFunction::Add, "new.txt=new\nold.txt=old v2\nsame.txt=same v2\n"},
+      {ZipFunction::Freshen, "new.txt=-\nold.txt=old v2\nsame.txt=same\n", 11},
+      {ZipFunction::Update, "new.txt=new\nold.txt=old v2\nsame.txt=same\n", 11},
+      {ZipFunction::Add, "new.txt=new\nold.txt=old v2\nsame.txt=same v2\n", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.function);
@@ -395,6 +397,12 @@ TEST_F(ZipCommand, UpdateFreshenAndAddReplaceWhatTheyShould) {
                   &out),
         0);
     EXPECT_EQ(out, c.expected);
+    // Nothing newer is no success: the caller hears that nothing was stored, and the archive stays.
+    const std::string before = ReadFile(archive_);
+    EXPECT_EQ(Zip(Block(c.function, archive_, d + "/*.*")), c.again);
+    if (c.again != 0) {
+      EXPECT_EQ(ReadFile(archive_), before);
+    }
   }
 }
 
@@ -1058,7 +1066,7 @@ TEST_F(ZipCommand, AnEmptyFileIsAnArchiveWithoutMembers) {
   } cases[] = {
       {"add", ZipFunction::Add, "", 0, top},
       {"update", ZipFunction::Update, "", 0, top},
-      {"freshen takes nothing new", ZipFunction::Freshen, "", 0, {}},
+      {"freshen takes nothing new", ZipFunction::Freshen, "", 11, {}},
       {"a file that is no archive", ZipFunction::Add, "a text file that holds no archive of any kind", 3, {}},
   };
   for (const auto& c : cases) {
@@ -1093,11 +1101,23 @@ TEST_F(ZipCommand, AnEmptyFileIsAnArchiveWithoutMembers) {
   EXPECT_EQ(out, "0 made empty\n");
 }
 
-TEST_F(ZipCommand, LinksToFilesAreFollowedAndLinkedFoldersAreNot) {
+TEST_F(ZipCommand, LinksToFilesAreFollowedAndLinkedFoldersAreNotButNamed) {
   PARVEL_REQUIRE_TOOL("python3");
   ASSERT_EQ(symlink((src_ + "/tiny").c_str(), (src_ + "/link-to-tiny").c_str()), 0);
   ASSERT_EQ(symlink(src_.c_str(), (src_ + "/sub/loop").c_str()), 0);
-  ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/*.*")), 0);
+  ASSERT_EQ(symlink("/", (src_ + "/root").c_str()), 0);
+  ZipCommandBlock block = Block(ZipFunction::Add, archive_, src_ + "/*.*");
+  std::vector<std::string> notes;
+  block.lpMessageDisplayData = &notes;
+  block.lpMessageDisplay = [](std::int32_t kind, std::int32_t, std::int32_t, std::int32_t, const char* text,
+                              std::string*, void* user) -> std::int32_t {
+    if (kind == MessageKind::Warning) static_cast<std::vector<std::string>*>(user)->push_back(text);
+    return 0;
+  };
+  ASSERT_EQ(Zip(block), 0);
+  EXPECT_EQ(notes, (std::vector<std::string>{
+                       "Skipping '" + src_ + "/root': it is a link to a folder, so what it holds is not added",
+                       "Skipping '" + src_ + "/sub/loop': it is a link to a folder, so what it holds is not added"}));
   std::string out;
   ASSERT_EQ(RunPython({"import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\n"
                        "print(len(z.namelist()), z.read('link-to-tiny').decode())",

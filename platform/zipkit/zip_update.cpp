@@ -168,6 +168,8 @@ int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
   };
   ItemScan scan = ScanItems(request.items, itemOptions);
   if (scan.stopped) return kStopped;
+  for (const auto& folder : scan.linkedFolders)
+    WarnUser(block, "Skipping '" + folder + "': it is a link to a folder, so what it holds is not added");
   int skipCode = scan.missing.empty() && scan.unreadable.empty() ? 0 : scan.missing.empty() ? kCannotOpen : kNotFound;
   std::map<std::string, const zipfmt::CentralEntry*> byName;
   for (const auto& e : old.directory.entries) byName.emplace(e.name, &e);
@@ -188,8 +190,9 @@ int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
   if (plan.add.empty()) {
     if ((scan.files.empty() && request.function == ZipFunction::Add) || request.newArchive)
       return skipCode != 0 ? skipCode : kNothingSelected;
-    // Nothing newer to take: the archive stays as it is (only the comment may change).
-    if (!request.setComment || !old.present) return skipCode;
+    // Nothing newer to take: the archive stays as it is (only the comment may change), and the caller
+    // hears that nothing was stored.
+    if (!request.setComment || !old.present) return skipCode != 0 ? skipCode : kNothingSelected;
   }
   for (const auto& e : old.directory.entries)
     if (!replaced.count(e.name) && !request.newArchive) plan.keep.push_back(&e);

@@ -65,11 +65,13 @@ bool WriteProgress::Advance(std::uint64_t bytes) {
   return percent != lastPercent_ && Overall(text_);
 }
 
-void WriteProgress::Warn(const std::string& text) {
-  if (block_.quietFlag || block_.lpMessageDisplay == nullptr) return;
+void WarnUser(const ZipCommandBlock& block, const std::string& text) {
+  if (block.quietFlag || block.lpMessageDisplay == nullptr) return;
   std::string caption;
-  block_.lpMessageDisplay(MessageKind::Warning, 0, 0, 0, text.c_str(), &caption, block_.lpMessageDisplayData);
+  block.lpMessageDisplay(MessageKind::Warning, 0, 0, 0, text.c_str(), &caption, block.lpMessageDisplayData);
 }
+
+void WriteProgress::Warn(const std::string& text) { WarnUser(block_, text); }
 
 // One new member while its chunks arrive: header first, then the data (encrypted on the way; an AES
 // member's first chunk comes encrypted from its worker, with the cipher), then the sizes and CRC,

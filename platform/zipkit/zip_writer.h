@@ -16,6 +16,9 @@
 namespace zipkit {
 
 // The hooks of one request. Every method returns true when the caller asked to stop.
+// A note for the user (a file skipped, ...), through the block's message display hook unless quiet.
+void WarnUser(const ZipCommandBlock& block, const std::string& text);
+
 class WriteProgress {
  public:
   WriteProgress(const ZipCommandBlock& block, std::uint64_t totalBytes);

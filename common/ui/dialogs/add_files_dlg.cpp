@@ -122,6 +122,9 @@ CXTAddFilesDialog::CXTAddFilesDialog(const QString& caption, QWidget* parent)
 
   m_toggle = new QPushButton(this);
   m_toggle->setObjectName("toggle");
+  // The options area hidden, the action it holds still decides what the add stores.
+  m_actionInUse = new QLabel(this);
+  m_actionInUse->setObjectName("actionInUse");
   m_ok = MakeDefaultOkButton(CStringTable::Load(191).isEmpty() ? tr("Add to ZIP") : CStringTable::Load(191), this);
   auto* cancel = MakeCancelButton(this);
 
@@ -131,6 +134,7 @@ CXTAddFilesDialog::CXTAddFilesDialog(const QString& caption, QWidget* parent)
   top->addWidget(up);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(m_toggle);
+  buttons->addWidget(m_actionInUse);
   buttons->addStretch(1);
   buttons->addWidget(m_ok);
   buttons->addWidget(cancel);
@@ -238,6 +242,8 @@ void CXTAddFilesDialog::OnForceDosNames(bool checked) {
 void CXTAddFilesDialog::Toggle() {
   m_expanded = !m_expanded;
   m_optionsArea->setVisible(m_expanded);
+  m_actionInUse->setText(tr("Action: %1").arg(m_action->currentText()));
+  m_actionInUse->setVisible(!m_expanded);
   m_toggle->setText(m_expanded ? tr("<< Simple") : tr("Advanced >>"));
   if (isVisible()) adjustSize();
 }

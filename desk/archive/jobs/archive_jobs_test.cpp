@@ -20,10 +20,12 @@
 #include "desk/archive/jobs/archive_view_jobs.h"
 #include "desk/archive/jobs/open_archive.h"
 #include "desk/archive/logic/archive_browser.h"
+#include "desk/archive/logic/archive_texts.h"
 #include "desk/archive/logic/check_out_queue.h"
 #include "desk/archive/testing/fake_job_host.h"
 #include "engine/archive_engine_object.h"
 #include "platform/shell/testing/recording_launcher.h"
+#include "platform/zipkit/zip_command.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -195,6 +197,100 @@ TEST_F(ArchiveJobsTest, AStoppedAddIsNoFailureAndANewArchiveThatReceivedNothingG
     EXPECT_EQ(QFileInfo::exists(c.archive), c.left);
   }
   EXPECT_EQ(QFileInfo(existing).size(), size) << "an archive that was there stays as it was";
+}
+
+TEST_F(ArchiveJobsTest, AnAddThatStoresNothingSaysSoAndANewArchiveItLeftEmptyGoes) {
+  AddArchiveWindowTexts();
+  options.AddFilesValueMode = 1;
+  AddChoiceRequest add = AddOf(folder.filePath("held.zip"));
+  add.fileSpec = folder.filePath("a.txt");
+  ASSERT_EQ(CAddJob(Services()).AddChosenFiles(add), AddOutcome::Ran);
+  const QByteArray held = [&] {
+    QFile file(add.path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  ASSERT_FALSE(held.isEmpty());
+  const QString nothing = QStringLiteral("Nothing was added: no selected file is newer than its member");
+  const struct {
+    const char* name;
+    int action;
+    bool fresh;  // the empty file the New road leaves, else the archive that already holds a.txt
+    AddOutcome outcome;
+    QString status;
+  } cases[] = {
+      {"freshen into a new archive", ZipFunction::Freshen, true, AddOutcome::Emptied, nothing},
+      {"freshen with nothing newer", ZipFunction::Freshen, false, AddOutcome::Ran, nothing},
+      {"update with nothing newer", ZipFunction::Update, false, AddOutcome::Ran, nothing},
+      {"add stores it again", ZipFunction::Add, false, AddOutcome::Ran,
+       QStringLiteral("No errors reported! All Selected Files Successfully Added to ZIP 'held.zip'!")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host = FakeHost();
+    options.AddFilesActionValueMode = c.action;
+    add.path = c.fresh ? folder.filePath("new.zip") : folder.filePath("held.zip");
+    if (c.fresh) QFile(add.path).open(QIODevice::WriteOnly);
+    EXPECT_EQ(CAddJob(Services()).AddChosenFiles(add), c.outcome);
+    // Nothing to store is no error, but the person is told in a box.
+    const std::vector<std::string> boxes =
+        c.status == nothing ? std::vector<std::string>{"NothingWasAdded"} : std::vector<std::string>{};
+    std::vector<std::string> shown;
+    for (const BoxQuestion& box : host.boxes) shown.push_back(box.valueName);
+    EXPECT_EQ(shown, boxes);
+    ASSERT_FALSE(host.statuses.empty());
+    EXPECT_EQ(host.statuses.back(), c.status);
+    EXPECT_EQ(QFileInfo::exists(add.path), !c.fresh) << "a new archive left empty is no archive";
+    if (!c.fresh && c.action != ZipFunction::Add) {
+      QFile file(add.path);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_EQ(file.readAll(), held);
+    }
+  }
+}
+
+// The notes of the operation as the progress window keeps them.
+archive_commands::MemberFailures g_noted;
+std::int32_t Noting(std::uint32_t code, const char* text, std::int32_t, void*, void*, std::int32_t, std::int32_t,
+                    std::string*, std::string*, std::int32_t* answer) {
+  if (answer) *answer = 0;
+  archive_commands::NoteMemberFailure(g_noted, code, text);
+  return 0;
+}
+
+TEST_F(ArchiveJobsTest, AnAddThatLeftLinkedFoldersOutNamesThemInsteadOfAllAdded) {
+  AddArchiveWindowTexts();
+  const QString tree = folder.filePath("tree");
+  ASSERT_TRUE(QDir(folder.path()).mkpath("tree/docs"));
+  ASSERT_TRUE(QDir(folder.path()).mkpath("elsewhere"));
+  QFile(tree + "/docs/kept.txt").open(QIODevice::WriteOnly);
+  QFile(folder.filePath("elsewhere/far.txt")).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QFile::link(folder.filePath("elsewhere"), tree + "/linked"));
+  CArchiveDispatcher noting{nullptr, nullptr, &Noting, nullptr};
+  const struct {
+    const char* name;
+    bool linked;
+    QString status;
+  } cases[] = {
+      {"a linked folder", true,
+       "Added to ZIP 'out.zip', but not everything selected is in it: Skipping '" + tree +
+           "/linked': it is a link to a folder, so what it holds is not added"},
+      {"none", false, "No errors reported! All Selected Files Successfully Added to ZIP 'out.zip'!"},
+  };
+  options.AddFilesValueMode = 1;
+  options.ZipRecursive = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.linked) QFile::remove(tree + "/linked");
+    g_noted = {};
+    host = FakeHost();
+    host.noted = &g_noted;
+    AddChoiceRequest add = AddOf(folder.filePath("out.zip"));
+    add.fileSpec = tree + "/*.*";
+    EXPECT_EQ(CAddJob({host, noting, &options}).AddChosenFiles(add), AddOutcome::Ran);
+    EXPECT_TRUE(host.boxes.empty());
+    ASSERT_FALSE(host.statuses.empty());
+    EXPECT_EQ(host.statuses.back(), c.status);
+  }
 }
 
 TEST_F(ArchiveJobsTest, ExtractOfAnEncryptedArchiveAsksForThePasswordUntilTheUserGivesUp) {

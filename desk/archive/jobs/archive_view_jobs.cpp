@@ -43,6 +43,8 @@ ListOutcome CListJob::Run(COpenArchive& archive, const std::function<void(const 
   if (!operation) return outcome;
   outcome.begun = true;
   const QByteArray path = archive.Path().toUtf8();
+  // Taken before the file is read: a change while it is listed shows at the next operation.
+  archive.StampFile();
   std::int32_t count = 0;
   std::int32_t type = 0;
   std::int32_t result = m_dispatcher.OpenArchive(path.constData(), &count, &type, archive.Callback());

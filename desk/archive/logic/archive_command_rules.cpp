@@ -157,13 +157,18 @@ void NoteMemberFailure(MemberFailures& failures, std::uint32_t code, const char*
   ++failures.count;
 }
 
+QString JoinedNotes(const MemberFailures& failures, const QString& separator) {
+  QString text = failures.notes.join(separator);
+  if (failures.count > failures.notes.size())
+    text += separator + QStringLiteral("... and %1 more").arg(failures.count - failures.notes.size());
+  return text;
+}
+
 QString FailureText(std::int32_t type, std::int32_t result, const MemberFailures& failures) {
   QString text = result > 0
                      ? QString::fromStdString(ArchiveResultText(type, result))
                      : QStringLiteral("This kind of archive does not offer the operation (result %1).").arg(result);
-  for (const QString& note : failures.notes) text += u'\n' + note;
-  if (failures.count > failures.notes.size())
-    text += QStringLiteral("\n... and %1 more").arg(failures.count - failures.notes.size());
+  if (failures.count > 0) text += u'\n' + JoinedNotes(failures, QStringLiteral("\n"));
   return text;
 }
 

@@ -95,6 +95,9 @@ struct MemberFailures {
 // failure box names the members again.
 void NoteMemberFailure(MemberFailures& failures, std::uint32_t code, const char* text);
 
+// The notes one after another with the separator between them, and how many more there were.
+QString JoinedNotes(const MemberFailures& failures, const QString& separator);
+
 // What a failed operation on an archive of the type shows: the text of a positive code in its format's
 // table, and for a negative one (a type the side cannot handle, a missing engine) a text of its own;
 // then each member it failed on with the reason, one a line, and how many more there were.
