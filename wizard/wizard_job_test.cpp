@@ -302,8 +302,9 @@ TEST_F(WizardJobTest, AnUpdateDeletesOnlyWhatTheArchiveHolds) {
   EXPECT_FALSE(fs::exists(dir + "/src/notes/b.txt")) << "stored as it is, or held as it is";
 }
 
-// A nightly update whose folder holds nothing now (zipped and deleted the night before) is a quiet
-// night; a new archive of nothing, or sources that are away, stay failures.
+// A nightly update whose folder holds nothing it takes now (zipped and deleted the night before) is a
+// quiet night; an empty folder itself is stored as one; a new archive of nothing, or sources that are
+// away, stay failures.
 TEST_F(WizardJobTest, AQuietNightIsNoFailure) {
   ASSERT_EQ(RunTool({"zip", "-q", record.m_strZipFileName, "keep.txt"}, nullptr, dir + "/src"), 0);
   fs::create_directories(dir + "/empty");
@@ -314,8 +315,9 @@ TEST_F(WizardJobTest, AQuietNightIsNoFailure) {
     int status;
     std::string line;
   } cases[] = {
-      {Op::UpdateZip, 0, dir + "/empty/*.*", 0, "/b.zip: nothing was newer; the archive was left as it was"},
-      {Op::NewZip, 1, dir + "/empty/*.*", 1, "/b.zip: Undefined number of files to process (result 11)"},
+      {Op::UpdateZip, 0, dir + "/empty/*.*", 0, ""},
+      {Op::UpdateZip, 0, dir + "/empty/*.txt", 0, "/b.zip: nothing was newer; the archive was left as it was"},
+      {Op::NewZip, 1, dir + "/empty/*.txt", 1, "/b.zip: Undefined number of files to process (result 11)"},
       {Op::UpdateZip, 0, dir + "/away/*.*", 1, "/b.zip: a file or folder to zip is not there: " + dir + "/away"},
       {Op::UpdateZip, 0, dir + "/src/report.txt", 0, ""},
   };
