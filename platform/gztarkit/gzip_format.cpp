@@ -3,6 +3,7 @@
 #include "platform/safefs/regular_file.h"
 #include "platform/winbase/byte_cursor.h"
 #include "platform/winbase/latin1.h"
+#include "platform/winbase/worker_pool.h"
 
 #include <fcntl.h>
 #include <isa-l/igzip_lib.h>
@@ -21,6 +22,9 @@ namespace {
 constexpr unsigned char kId1 = 0x1f, kId2 = 0x8b;
 constexpr std::uint8_t kFlagHcrc = 0x02, kFlagExtra = 0x04, kFlagName = 0x08, kFlagComment = 0x10;
 constexpr std::size_t kChunk = 1 << 16;
+// Decoded bytes go to the sink in pieces this large; a few more wait while the next ones are decoded.
+constexpr std::size_t kPiece = 1 << 18;
+constexpr std::size_t kPiecesAhead = 4;
 // A name or comment longer than this is not a header we accept; it bounds the probe's read.
 constexpr std::size_t kHeaderLimit = 1 << 20;
 
@@ -61,6 +65,72 @@ std::uint32_t Le32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
+
+// Takes the decoder's output in pieces and hands each whole piece to the sink, in order. With a core
+// to spare the sink runs on a second thread, so that writing overlaps decoding; a process on one
+// core writes in turn. Without a sink the pieces are only decoded into (a test).
+class PieceWriter {
+ public:
+  PieceWriter(const ByteSink& sink) : sink_(sink) {
+    if (sink_ && UsableCores() > 1)
+      pool_ = std::make_unique<Pool>(1, ResultOrder::Submission, [this](Piece& piece) {
+        // Once the sink has refused a piece it sees no more: its error stands.
+        piece.written = !refused_ && sink_(piece.bytes.data(), piece.size);
+        refused_ = !piece.written;
+        return std::move(piece);
+      });
+    current_.bytes.resize(kPiece);
+  }
+  PieceWriter(const PieceWriter&) = delete;
+  PieceWriter& operator=(const PieceWriter&) = delete;
+
+  unsigned char* Space() { return current_.bytes.data() + current_.size; }
+  std::size_t SpaceLeft() const { return kPiece - current_.size; }
+  // Counts bytes decoded into Space(); false once the sink has refused a piece.
+  bool Add(std::size_t n) {
+    current_.size += n;
+    return current_.size < kPiece ? !failed_ : PassOn();
+  }
+  // Hands on what is left and waits for every piece; false when the sink refused one.
+  bool Finish() {
+    if (current_.size > 0 && !PassOn()) return false;
+    Piece done;
+    while (pool_ && pool_->InFlight() > 0 && pool_->Take(&done, Pool::kWaitForever)) failed_ = failed_ || !done.written;
+    return !failed_;
+  }
+
+ private:
+  struct Piece {
+    std::vector<unsigned char> bytes;
+    std::size_t size = 0;
+    bool written = true;
+  };
+  using Pool = WorkerPool<Piece, Piece>;
+
+  bool PassOn() {
+    if (!pool_) {
+      failed_ = failed_ || (sink_ && !sink_(current_.bytes.data(), current_.size));
+      current_.size = 0;
+      return !failed_;
+    }
+    pool_->Submit(std::move(current_));
+    current_ = Piece{};
+    if (pool_->InFlight() >= kPiecesAhead) {
+      // The oldest piece's buffer is reused for the next one.
+      pool_->Take(&current_, Pool::kWaitForever);
+      failed_ = failed_ || !current_.written;
+      current_.size = 0;
+    }
+    current_.bytes.resize(kPiece);
+    return !failed_;
+  }
+
+  const ByteSink& sink_;
+  Piece current_;
+  bool failed_ = false;         // the caller's view: a piece was refused
+  bool refused_ = false;        // the writing thread's own
+  std::unique_ptr<Pool> pool_;  // last: its thread ends before what it uses goes
+};
 
 }  // namespace
 
@@ -148,7 +218,8 @@ int InflateGzipFile(const std::string& path, const ByteSink& sink, const std::fu
   // The decoder parses each member's header and checks its trailer (CRC-32 and length) itself.
   const auto state = std::make_unique<inflate_state>();
   isal_inflate_init(state.get());
-  std::vector<unsigned char> in(kChunk), out(kChunk);
+  std::vector<unsigned char> in(kChunk);
+  PieceWriter out(sink);
   std::uint64_t consumed = 0;      // file bytes handed to the decoder so far
   std::uint64_t memberLength = 0;  // the decoder counts in 32 bits only
   bool inMember = false;           // a member has begun and not yet ended
@@ -195,16 +266,14 @@ int InflateGzipFile(const std::string& path, const ByteSink& sink, const std::fu
       state->avail_in = availIn;
       state->crc_flag = ISAL_GZIP;
     }
-    state->next_out = out.data();
-    state->avail_out = static_cast<std::uint32_t>(out.size());
+    state->next_out = out.Space();
+    state->avail_out = static_cast<std::uint32_t>(out.SpaceLeft());
     const int status = isal_inflate(state.get());
-    const std::size_t produced = out.size() - state->avail_out;
+    const std::size_t produced = out.SpaceLeft() - state->avail_out;
     outputFull = state->avail_out == 0;
-    if (produced > 0) {
-      memberLength += produced;
-      sum.originalSize += produced;
-      if (sink && !sink(out.data(), produced)) return kCannotCreate;
-    }
+    memberLength += produced;
+    sum.originalSize += produced;
+    if (!out.Add(produced)) return kCannotCreate;
     if (status == ISAL_INCORRECT_CHECKSUM) {
       // The trailer's CRC-32 or length; a bad header checksum is a damaged header.
       return state->block_state == ISAL_CHECKSUM_CHECK || state->block_state == ISAL_BLOCK_FINISH ? kBadCrc : kInvalid;
@@ -217,7 +286,7 @@ int InflateGzipFile(const std::string& path, const ByteSink& sink, const std::fu
     }
   }
   if (inMember || sum.members == 0) return kTruncated;
-  return kOk;
+  return out.Finish() ? kOk : kCannotCreate;
 }
 
 int WriteGzipMember(int sourceFd, const ByteSink& out, const GzipWriteOptions& options,

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,22 @@ std::string Bytes(std::initializer_list<int> values) {
   std::string out;
   for (int v : values) out += static_cast<char>(v);
   return out;
+}
+
+// Runs what is given on this thread with its usual cores, then on one core only, where the decoded
+// bytes are written in turn instead of on a second thread.
+void OnAllCoresThenOne(const std::function<void(const char* cores)>& run) {
+  run("all cores");
+  cpu_set_t usual;
+  ASSERT_EQ(sched_getaffinity(0, sizeof usual, &usual), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &usual)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  run("one core");
+  sched_setaffinity(0, sizeof usual, &usual);
 }
 
 int Parse(const std::string& bytes, GzipHeader& header) {
@@ -174,12 +192,13 @@ TEST_F(GzipFiles, MultiMemberFilesDecodeWhole) {
   EXPECT_EQ(totals.members, 2);
 }
 
-// Sizes around the 64 KiB pieces the file is read and decoded in, as gzip writes them at both ends of its
-// range: every byte comes back, and the trailer checks.
+// Sizes around the 64 KiB pieces the file is read in and the 256 KiB pieces it is written in (and where
+// their buffers are first reused), as gzip writes them at both ends of its range, with the writing on a
+// second thread and in turn: every byte comes back in order, and the trailer checks.
 TEST_F(GzipFiles, ReadsBackExactlyAcrossTheBuffers) {
   if (!parvel_test::HaveTool("gzip")) GTEST_SKIP() << "gzip is not installed";
   std::vector<std::pair<std::string, std::string>> samples;  // file, content
-  for (std::size_t size : parvel_test::SizesAround({64 << 10, 128 << 10, 256 << 10})) {
+  for (std::size_t size : parvel_test::SizesAround({64 << 10, 128 << 10, 256 << 10, 5 << 18})) {
     for (auto kind : {parvel_test::SweepData::Repetitive, parvel_test::SweepData::Random}) {
       samples.emplace_back(std::string(parvel_test::SweepName(kind)) + "-" + std::to_string(size),
                            parvel_test::SweepBytes(kind, size));
@@ -193,13 +212,29 @@ TEST_F(GzipFiles, ReadsBackExactlyAcrossTheBuffers) {
       argv.push_back(folder + "/" + name);
     }
     ASSERT_EQ(RunTool(argv), 0);
-    for (const auto& [name, content] : samples) {
-      SCOPED_TRACE(std::string(level) + " " + name);
-      int result = -1;
-      EXPECT_TRUE(Inflated(folder + "/" + name + ".gz", &result) == content);
-      EXPECT_EQ(result, kOk);
-    }
+    OnAllCoresThenOne([&](const char* cores) {
+      for (const auto& [name, content] : samples) {
+        SCOPED_TRACE(std::string(level) + " " + name + " " + cores);
+        int result = -1;
+        EXPECT_TRUE(Inflated(folder + "/" + name + ".gz", &result) == content);
+        EXPECT_EQ(result, kOk);
+      }
+    });
   }
+}
+
+// A sink that refuses a piece ends the decoding with kCannotCreate and is handed nothing more, so the
+// error it met is the one reported.
+TEST_F(GzipFiles, ARefusingSinkSeesNothingMore) {
+  const std::string path = Gzip("random", parvel_test::SweepBytes(parvel_test::SweepData::Random, 3 << 20));
+  OnAllCoresThenOne([&](const char* cores) {
+    SCOPED_TRACE(cores);
+    int calls = 0;
+    const int result = InflateGzipFile(
+        path, [&](const unsigned char*, std::size_t) { return ++calls < 2; }, nullptr, nullptr);
+    EXPECT_EQ(result, kCannotCreate);
+    EXPECT_EQ(calls, 2);
+  });
 }
 
 // A FIFO named like a gzip file is refused at once, by the probe and by the decoder alike.
