@@ -132,6 +132,7 @@ TEST_F(GzipFiles, MembersInARowAndTheirTotals) {
   const std::string small = "a short member\n";
   const std::string bigGz = ReadFile(Gzip("big", big));
   const std::string smallGz = ReadFile(Gzip("small", small));
+  const std::string emptyGz = ReadFile(Gzip("empty", ""));
   const struct {
     const char* what;
     std::string file, content;
@@ -141,6 +142,7 @@ TEST_F(GzipFiles, MembersInARowAndTheirTotals) {
       {"small then big", smallGz + bigGz, small + big, 2, kOk},
       {"big then small", bigGz + smallGz, big + small, 2, kOk},
       {"the same member three times", bigGz + bigGz + bigGz, big + big + big, 3, kOk},
+      {"an empty member between", bigGz + emptyGz + smallGz, big + small, 3, kOk},
       {"trailing zeros", bigGz + std::string(8, '\0'), big, 1, kOk},
       {"a wrong length in the last trailer", bigGz.substr(0, bigGz.size() - 4) + "\xff\xff\xff\x7f", big, 1, kBadCrc},
       {"the second member cut short", bigGz + bigGz.substr(0, 3000), big, 1, kTruncated},
@@ -192,9 +194,10 @@ TEST_F(GzipFiles, MultiMemberFilesDecodeWhole) {
   EXPECT_EQ(totals.members, 2);
 }
 
-// Sizes around the 64 KiB pieces the file is read in and the 256 KiB pieces it is written in (and where
-// their buffers are first reused), as gzip writes them at both ends of its range, with the writing on a
-// second thread and in turn: every byte comes back in order, and the trailer checks.
+// Sizes around the 64 KiB pieces the file is read in and the 256 KiB pieces it is checked and written in
+// (and where their buffers are first reused), as gzip writes them at both ends of its range, alone and
+// twice in a row, checked on a second thread and in turn: every byte comes back in order, and the trailers
+// check.
 TEST_F(GzipFiles, ReadsBackExactlyAcrossTheBuffers) {
   if (!parvel_test::HaveTool("gzip")) GTEST_SKIP() << "gzip is not installed";
   std::vector<std::pair<std::string, std::string>> samples;  // file, content
@@ -215,8 +218,13 @@ TEST_F(GzipFiles, ReadsBackExactlyAcrossTheBuffers) {
     OnAllCoresThenOne([&](const char* cores) {
       for (const auto& [name, content] : samples) {
         SCOPED_TRACE(std::string(level) + " " + name + " " + cores);
+        const std::string member = folder + "/" + name + ".gz";
         int result = -1;
-        EXPECT_TRUE(Inflated(folder + "/" + name + ".gz", &result) == content);
+        EXPECT_TRUE(Inflated(member, &result) == content);
+        EXPECT_EQ(result, kOk);
+        // The same member twice: the first one's trailer falls anywhere in a piece read.
+        WriteFile(folder + "/twice.gz", ReadFile(member) + ReadFile(member));
+        EXPECT_TRUE(Inflated(folder + "/twice.gz", &result) == content + content);
         EXPECT_EQ(result, kOk);
       }
     });
@@ -251,7 +259,7 @@ TEST_F(GzipFiles, AFifoIsRefusedWithoutWaiting) {
 }
 
 TEST_F(GzipFiles, DamageIsReported) {
-  std::string content(100000, 'q');
+  std::string content(600000, 'q');  // more than one piece
   for (std::size_t i = 0; i < content.size(); i += 97) content[i] = static_cast<char>('a' + i % 26);
   const std::string good = ReadFile(Gzip("data", content));
   const struct {
@@ -269,6 +277,12 @@ TEST_F(GzipFiles, DamageIsReported) {
            good.substr(10, good.find('\0', 10) + 1 - 10) + "\x12\x34" + good.substr(good.find('\0', 10) + 1),
        kInvalid},
       {"not gzip", std::string("plain text, not compressed"), kInvalid},
+      // The first failure in the data's order is the one reported.
+      {"first of two members' crc, the second cut",
+       good.substr(0, good.size() - 8) + "\x01\x02\x03\x04" + good.substr(good.size() - 4) +
+           good.substr(0, good.size() / 2),
+       kBadCrc},
+      {"second of two members cut", good + good.substr(0, good.size() / 2), kTruncated},
   };
   for (const auto& c : cases) {
     const std::string path = dir + "/damaged.gz";
