@@ -70,11 +70,12 @@ std::uint32_t Le32(const unsigned char* p) {
 // Takes the decoder's output in pieces, checks each member's CRC-32 against its trailer and hands each
 // whole piece to the sink, in order. With a core to spare the checking and the writing run on a second
 // thread, overlapping the decoding of the next piece; a process on one core does them in turn. Without
-// a sink the pieces are only checked (a test).
+// a sink the pieces are only checked (a test), in turn: the checksum alone saves less than handing each
+// piece to another core costs the decoder, whose next piece is then no longer in its cache.
 class PieceWriter {
  public:
   explicit PieceWriter(const ByteSink& sink) : sink_(sink) {
-    if (UsableCores() > 1)
+    if (sink_ && UsableCores() > 1)
       pool_ = std::make_unique<Pool>(1, ResultOrder::Submission, [this](Piece& piece) {
         Check(piece);
         return std::move(piece);
