@@ -6,6 +6,7 @@
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -505,6 +506,57 @@ TEST(UnzipSafety, BadCrcRemovesTheMemberAndUnknownMethodSkipsOnlyIt) {
   auto members = unzip_test::List(archive);
   ASSERT_EQ(members.size(), 3u);
   EXPECT_EQ(members[1].method, 12);
+}
+
+// A Deflate member whose stream is damaged, ends early, runs past its declared size or declares more
+// than it holds is a bad CRC and leaves no file; bytes after the stream's end inside the member are
+// not read.
+TEST(UnzipSafety, DamagedDeflateMembersAreBadCrc) {
+  std::string plain;
+  for (int i = 0; plain.size() < 600000; ++i) plain += "line " + std::to_string(i * 7919 % 100003) + "\n";
+  uLongf bound = compressBound(static_cast<uLong>(plain.size()));
+  std::string zlibbed(bound, '\0');
+  ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(zlibbed.data()), &bound, reinterpret_cast<const Bytef*>(plain.data()),
+                      static_cast<uLong>(plain.size()), 6),
+            Z_OK);
+  // The raw stream inside the zlib wrapper: two bytes of header, four of checksum.
+  const std::string stream = zlibbed.substr(2, bound - 6);
+  auto deflated = [](const std::string& data, const std::string& declared) {
+    RawMember m;
+    m.name = "m.txt";
+    m.method = 8;
+    m.data = data;
+    m.plain = declared;
+    return m;
+  };
+  std::string flipped = stream;
+  flipped[flipped.size() / 2] ^= 0x5a;
+  const struct {
+    const char* label;
+    RawMember member;
+    int expected;
+  } cases[] = {
+      {"whole", deflated(stream, plain), 0},
+      {"bytes after the stream", deflated(stream + "trailing", plain), 0},
+      {"no block type 3", deflated("\x07", ""), 39},
+      {"distance before the first byte", deflated(std::string("\xab\x00\x62\x00", 4), "x"), 39},
+      {"bits flipped", deflated(flipped, plain), 39},
+      {"stream cut short", deflated(stream.substr(0, stream.size() / 2), plain), 39},
+      {"runs past the declared size", deflated(stream, plain.substr(0, plain.size() - 1)), 39},
+      {"declares more than it holds", deflated(stream, plain + "more"), 39},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string archive = Write("d.zip", unzip_test::BuildArchive({c.member}));
+    std::string out = MakeDir("dest");
+    unzip_test::Extract b(archive, nullptr, out);
+    EXPECT_EQ(b.Run(), c.expected);
+    if (c.expected == 0) {
+      EXPECT_EQ(ReadFile(out + "/m.txt"), c.member.plain);
+    } else {
+      EXPECT_TRUE(unzip_test::TreeFiles(out).empty());
+    }
+  }
 }
 
 TEST(UnzipSafety, EveryTruncationFailsCleanly) {
