@@ -22,6 +22,7 @@
 #include "platform/safefs/atomic_file.h"
 #include "platform/safefs/safe_destination.h"
 #include "platform/winbase/callback_codes.h"
+#include "platform/winbase/name_selection.h"
 #include "platform/winbase/overwrite_decision.h"
 
 // Record names matched against selection patterns, and the date texts of the records: the engine's
@@ -45,10 +46,30 @@ std::string FormatEntryDateTime(std::uint32_t dosDateTime, bool numeric);
 // The numeric date text of FormatEntryDateTime for a time in seconds since 1970, in local time.
 std::string FormatUnixDateTime(std::int64_t seconds);
 
-// An empty (or missing) selection takes every item; otherwise the first entry whose name equals the
-// item path (ignoring case) or matches it as a wildcard pattern takes it.
-bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view itemPath, bool recreateFolders,
-                        bool recurse);
+// The items a selection takes, built once for a run so that each item costs a few lookups however
+// many names are selected. An entry takes the item whose path equals it (ignoring ASCII case) or
+// that MatchPathWithWildcards finds it to match. Entries whose name part holds no wildcard ("*", "?",
+// "!") are looked up: the whole path, and with recurse the name under each folder the path's folder
+// lies below; the others are tried in turn.
+class CSelectionFilter {
+ public:
+  // An empty (or missing) selection takes every item.
+  CSelectionFilter(const ItemSelectionVector* selection, bool recurse);
+  // Only what the names take: nothing for no names.
+  CSelectionFilter(const std::vector<std::string>& names, bool recurse);
+
+  bool Takes(std::string_view itemPath) const;
+  // Each name looked up and each pattern tried adds one to *counter.
+  void CountComparisonsInto(std::size_t* counter) { names_.CountComparisonsInto(counter); }
+
+ private:
+  void Add(std::string_view name);
+
+  NameSelection names_{true};
+  bool all_ = false;
+  bool takesEmpty_ = false;  // an empty entry takes the empty path alone
+  bool recurse_ = false;
+};
 
 // "%d.%d%%" of a per-mille value capped at 1000.
 std::string RatioText(std::uint32_t perMille);

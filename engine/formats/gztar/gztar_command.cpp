@@ -17,6 +17,13 @@ std::string Slashed(std::string_view text) {
   return out;
 }
 
+std::vector<std::string> SlashedAll(const std::vector<std::string>& texts) {
+  std::vector<std::string> out;
+  out.reserve(texts.size());
+  for (const auto& text : texts) out.push_back(Slashed(text));
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string> ExtractPatterns(std::string_view fileSpec, std::string_view nameList) {
@@ -24,21 +31,18 @@ std::vector<std::string> ExtractPatterns(std::string_view fileSpec, std::string_
   return names.empty() ? ItemNames(fileSpec) : names;
 }
 
-bool PatternsTake(const std::vector<std::string>& patterns, std::string_view memberName, bool recurse) {
-  const std::string member = Slashed(memberName);
-  for (const auto& raw : patterns) {
-    const std::string pattern = Slashed(raw);
-    if (pattern == "*" || pattern == "*.*") return true;
-    const ItemSelectionEntry entry{BStr::FromUtf8(pattern), 0, 0};
-    const ItemSelectionVector one{entry};
-    if (SelectionTakesItem(&one, member, true, recurse)) return true;
-    // A folder entry ("docs/") is taken by the patterns that take what lies in it.
-    if (!member.empty() && member.back() == '/' &&
-        ReaderSupport::MatchPathWithWildcards(member + "x", pattern, true, recurse)) {
-      return true;
-    }
-  }
-  return false;
+CPatternFilter::CPatternFilter(const std::vector<std::string>& patterns, bool recurse)
+    : filter_(SlashedAll(patterns), recurse) {
+  for (const auto& pattern : patterns) all_ = all_ || pattern == "*" || pattern == "*.*";
+}
+
+bool CPatternFilter::Takes(std::string_view memberName) const {
+  if (all_) return true;
+  std::string member = Slashed(memberName);
+  if (filter_.Takes(member)) return true;
+  if (member.empty() || member.back() != '/') return false;
+  member += 'x';  // a name in the folder
+  return filter_.Takes(member);
 }
 
 std::mutex& KitLock() {

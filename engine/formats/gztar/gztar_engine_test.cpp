@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "common/records/archive_engine.h"
+#include "engine/formats/gztar/gztar_command.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -131,6 +132,34 @@ std::string Content(int lines) {
   std::string text;
   for (int i = 0; i < lines; ++i) text += "line " + std::to_string(i * 31) + "\n";
   return text;
+}
+
+TEST(CPatternFilter, AllFoldersAndBackslashes) {
+  const struct {
+    std::vector<std::string> patterns;
+    bool recurse;
+    const char* member;
+    bool taken;
+  } cases[] = {
+      {{}, true, "a.txt", false},
+      {{"x", "*"}, false, "deep/down", true},
+      {{"*.*"}, false, "README", true},
+      {{"docs\\*.txt"}, false, "docs/a.txt", true},
+      {{"docs/a.txt"}, false, "docs\\a.txt", true},
+      {{"DOCS/A.TXT"}, false, "docs/a.txt", true},
+      {{"docs/*"}, false, "docs/", true},  // a folder goes with what it holds
+      {{"docs/*.txt"}, false, "docs/", false},
+      {{"docs/*"}, false, "docs/sub/", false},
+      {{"docs/*"}, true, "docs/sub/", true},
+      {{"a.txt"}, false, "sub/a.txt", false},
+      {{"a.txt"}, true, "sub/a.txt", true},
+      {{""}, true, "", true},
+      {{"a"}, true, "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CPatternFilter(c.patterns, c.recurse).Takes(c.member), c.taken)
+        << c.member << " by " << (c.patterns.empty() ? "(none)" : c.patterns.back());
+  }
 }
 
 TEST_F(GzTarEngine, GzipFilesOfAnyExtensionListTestAndExtract) {
