@@ -149,8 +149,8 @@ bool CSelectionFilter::Takes(std::string_view itemPath) const {
   if (itemPath.empty()) return takesEmpty_;
   if (names_.HasName(itemPath)) return true;
   if (recurse_) {
-    // An entry's folder also takes its name in the folders below it: look the name up under every
-    // folder the item's folder lies below, the top ("") included.
+    // An entry's folder also takes its name in the folders below it: the name is looked up under
+    // each folder that holds the item's own, the top ("") included.
     const auto [folder, name] = SplitRecordName(itemPath);
     std::string key;
     for (std::size_t end = 0; end < folder.size(); end = folder.find('/', end) + 1) {
