@@ -206,7 +206,8 @@ int RunZip(const std::string& zipName, const ZipSelection& selection, const ZipI
     if (CUtilityKit::GetPathKind(entry.path) == CUtilityKit::kPathKindFile) files.push_back(entry.path);
   if (files.empty() || !services.ConfirmDeleteOriginals(static_cast<int>(files.size()))) return result;
   // Only what the archive now holds goes: a file the update passed over, or one that changed since, stays.
-  const CArchiveHoldings archive = services.ArchiveHoldings(zipName);
-  for (const std::string& file : files) DeleteIfHeld({file, CUtilityKit::GetRelativePath(file, base)}, archive);
+  std::vector<ArchivedFile> archived;
+  for (const std::string& file : files) archived.push_back({file, CUtilityKit::GetRelativePath(file, base)});
+  DeleteHeldFiles(archived, services.ArchiveHoldings(zipName));
   return result;
 }

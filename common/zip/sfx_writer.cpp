@@ -92,10 +92,14 @@ int CSfxWriter::WriteSfxFile(const std::string& archivePath, const std::string& 
       counted &&
       CZipCommandRunner::GetZipTotals(instance_, owner_, archivePath.c_str(), &encrypted, &aes, &deflate64) >= 0 &&
       CZipCommandRunner::ListZipMembers(instance_, owner_, archivePath.c_str(), &older, &count, nullptr) == 0;
-  deflate64 += older.count;
   Report(SfxBuildCode::Examined, 0, 28);
   if (listed && (aes != 0 || deflate64 != 0)) {
-    Report(SfxBuildCode::Refused, static_cast<std::int32_t>(aes), static_cast<std::int32_t>(deflate64));
+    Report(SfxBuildCode::Refused, static_cast<std::int32_t>(aes), static_cast<std::int32_t>(deflate64 + older.count));
+    return SfxWriteResult::Refused;
+  }
+  // The methods before Deflate have a reason of their own: the box must not call them Deflate64.
+  if (listed && older.count != 0) {
+    Report(SfxBuildCode::RefusedOlderMethods, 0, static_cast<std::int32_t>(older.count));
     return SfxWriteResult::Refused;
   }
   if (!listed) return Fail(SfxWriteResult::Refused);

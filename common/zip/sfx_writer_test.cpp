@@ -103,7 +103,7 @@ TEST_F(SfxWriterTest, RefusesArchivesTheStubCannotExtract) {
   const struct {
     const char* name;
     Report refusal;
-  } cases[] = {{"aes", {311, 1, 0}}, {"implode", {311, 0, 1}}};
+  } cases[] = {{"aes", {311, 1, 0}}, {"implode", {313, 0, 1}}};
   for (const auto& c : cases) {
     reports.clear();
     EXPECT_EQ(Write(dir + "/" + c.name + ".zip"), SfxWriteResult::Refused) << c.name;

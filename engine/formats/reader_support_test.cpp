@@ -66,7 +66,8 @@ TEST(CSelectionFilter, EmptyTakesAllOtherwiseAnyEntry) {
   EXPECT_FALSE(deep.Takes("docs/other.txt"));
 }
 
-// Each entry alone, looked up or tried, takes exactly what the wildcard rule (or equal paths) takes.
+// Each entry alone, looked up or tried, takes exactly what the wildcard rule (or equal paths) takes;
+// the same entry marked exact takes the equal paths alone, wildcards or not.
 TEST(CSelectionFilter, LookupsTakeWhatTheWildcardRuleTakes) {
   const char* entries[] = {"a.txt",   "A/B.txt", "a/",      "a/b/", "/a.txt",       "a/b/c.txt",
                            "s*c/x.c", "x!.c",    "a/*.txt", "",     "docs/read me", "\xc3\x89/a"};
@@ -86,26 +87,37 @@ TEST(CSelectionFilter, LookupsTakeWhatTheWildcardRuleTakes) {
             lower(path) == lower(entry) || ReaderSupport::MatchPathWithWildcards(path, entry, true, recurse);
         EXPECT_EQ(filter.Takes(path), rule) << path << " by " << entry << (recurse ? " with recurse" : "");
       }
+      const ItemSelectionVector exact{{BStr::FromUtf8(entry), 0, 0, true}};
+      const CSelectionFilter exactFilter(&exact, recurse);
+      for (const char* path : paths) {
+        EXPECT_EQ(exactFilter.Takes(path), lower(path) == lower(entry))
+            << path << " by exact " << entry << (recurse ? " with recurse" : "");
+      }
     }
   }
 }
 
 TEST(CSelectionFilter, NamesCostAFewLookupsEachWhateverTheirNumber) {
   constexpr int kMembers = 2000;
-  auto member = [](int i) { return "d" + std::to_string(i / 100) + "/sub/m" + std::to_string(i); };
-  std::vector<std::string> names{"*.doc"};
-  for (int i = 0; i < kMembers; i += 4) names.push_back(member(i));
-  for (const bool recurse : {false, true}) {
-    SCOPED_TRACE(recurse ? "recurse" : "flat");
-    CSelectionFilter filter(names, recurse);
-    std::size_t comparisons = 0;
-    filter.CountComparisonsInto(&comparisons);
-    int taken = 0;
-    for (int i = 0; i < kMembers; ++i) taken += filter.Takes(member(i));
-    EXPECT_EQ(taken, kMembers / 4);
-    // The path, with recurse the name under "" and "dNN/", and the one pattern: never a comparison for
-    // each of the 500 names.
-    EXPECT_LE(comparisons, (recurse ? 4u : 2u) * kMembers);
+  // Exact names may hold wildcards: they are looked up all the same.
+  for (const bool exact : {false, true}) {
+    auto member = [&](int i) {
+      return "d" + std::to_string(i / 100) + "/sub/m" + (exact ? "*" : "") + std::to_string(i);
+    };
+    ItemSelectionVector names{{BStr::FromUtf8("*.doc"), 0, 0, false}};
+    for (int i = 0; i < kMembers; i += 4) names.push_back({BStr::FromUtf8(member(i)), 0, 0, exact});
+    for (const bool recurse : {false, true}) {
+      SCOPED_TRACE(std::string(recurse ? "recurse" : "flat") + (exact ? ", exact" : ""));
+      CSelectionFilter filter(&names, recurse);
+      std::size_t comparisons = 0;
+      filter.CountComparisonsInto(&comparisons);
+      int taken = 0;
+      for (int i = 0; i < kMembers; ++i) taken += filter.Takes(member(i));
+      EXPECT_EQ(taken, kMembers / 4);
+      // The exact names, the path, with recurse the name under "" and "dNN/", and the one pattern:
+      // never a comparison for each of the 500 names.
+      EXPECT_LE(comparisons, ((recurse ? 4u : 2u) + (exact ? 1u : 0u)) * kMembers);
+    }
   }
 }
 
@@ -398,6 +410,22 @@ TEST(CMemberPlacer, MembersOfManyFoldersLandInTheirOwn) {
   std::string target;
   ASSERT_EQ(flat.Place("p\\q\\flat.txt", false, target), SafeTarget::kOk);
   EXPECT_EQ(target, dest + "/flat.txt");
+}
+
+// A deep member's folders are not all held: a member turning off half way is walked to again level
+// by level, and a link that took a folder's place meanwhile refuses it, as on the first walk.
+TEST(CMemberPlacer, ALinkPlantedAtALevelWalkedAgainRefusesTheMember) {
+  const std::string dest = MakeDir("dest");
+  const std::string outside = MakeDir("outside");
+  std::string deep, target;
+  for (int level = 0; level < 100; ++level) deep += "d/";
+  CMemberPlacer placer(dest, false, true);
+  ASSERT_EQ(placer.Place(deep + "f", false, target), SafeTarget::kOk);
+  const std::string half = dest + "/" + deep.substr(0, 99);  // 50 levels
+  fs::rename(half, outside + "/d");
+  fs::create_symlink(outside + "/d", half);
+  EXPECT_EQ(placer.Place(deep.substr(0, 120) + "g", false, target), SafeTarget::kRefused);
+  EXPECT_FALSE(fs::exists(outside + "/d/" + deep.substr(0, 20) + "g"));
 }
 
 TEST(CSafeTargetFile, ReplacesASymlinkInsteadOfFollowingIt) {

@@ -229,6 +229,16 @@ TEST_F(DeskCommands, ACommandLooksAlikeWhereverItShows) {
   for (QAction* place : windowBar->actions())
     if (auto* button = qobject_cast<QToolButton*>(windowBar->widgetForAction(place))) windowCaptions << button->text();
   EXPECT_EQ(windowCaptions, (QStringList{"Add", "UnZIP", "Test", "View", "Delete", "Info"}));
+  // The frame's own toolbars keep the commands' captions: the window's words are its alone.
+  QStringList frameCaptions;
+  for (int which = 0; which < 3; ++which) {
+    QToolBar* bar = frame.Toolbar(which);
+    for (QAction* place : bar->actions())
+      if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(place))) frameCaptions << button->text();
+  }
+  for (const char* caption : {"Add", "Extract", "Test", "View", "Delete", "Info"})
+    EXPECT_TRUE(frameCaptions.contains(caption)) << caption << " in " << frameCaptions.join(", ").toStdString();
+  EXPECT_FALSE(frameCaptions.contains("UnZIP")) << frameCaptions.join(", ").toStdString();
 }
 
 TEST_F(DeskCommands, TheTreeViewCommandShowsAndHidesTheFolderPane) {

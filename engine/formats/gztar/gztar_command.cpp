@@ -17,23 +17,21 @@ std::string Slashed(std::string_view text) {
   return out;
 }
 
-std::vector<std::string> SlashedAll(const std::vector<std::string>& texts) {
-  std::vector<std::string> out;
-  out.reserve(texts.size());
-  for (const auto& text : texts) out.push_back(Slashed(text));
-  return out;
-}
-
 }  // namespace
 
-std::vector<std::string> ExtractPatterns(std::string_view fileSpec, std::string_view nameList) {
-  auto names = ItemNames(nameList, ItemSeparator::CommaBlank);
-  return names.empty() ? ItemNames(fileSpec) : names;
+ItemSelectionVector ExtractPatterns(const ItemSelectionVector* selection, std::string_view fileSpec,
+                                    std::string_view nameList) {
+  if (selection && !selection->empty()) return *selection;
+  auto names = ListedSelection(nameList, ItemSeparator::CommaBlank);
+  return names.empty() ? ListedSelection(fileSpec) : names;
 }
 
-CPatternFilter::CPatternFilter(const std::vector<std::string>& patterns, bool recurse)
-    : filter_(SlashedAll(patterns), recurse) {
-  for (const auto& pattern : patterns) all_ = all_ || pattern == "*" || pattern == "*.*";
+CPatternFilter::CPatternFilter(const ItemSelectionVector& patterns, bool recurse) : filter_(recurse) {
+  for (const auto& entry : patterns) {
+    const std::string pattern = Slashed(entry.name.ToUtf8());
+    all_ = all_ || (!entry.exact && (pattern == "*" || pattern == "*.*"));
+    filter_.Add(pattern, entry.exact);
+  }
 }
 
 bool CPatternFilter::Takes(std::string_view memberName) const {
@@ -41,8 +39,8 @@ bool CPatternFilter::Takes(std::string_view memberName) const {
   std::string member = Slashed(memberName);
   if (filter_.Takes(member)) return true;
   if (member.empty() || member.back() != '/') return false;
-  member += 'x';  // a name in the folder
-  return filter_.Takes(member);
+  member += 'x';  // a name in the folder; an exact name takes its own member alone
+  return filter_.RuleTakes(member);
 }
 
 std::mutex& KitLock() {

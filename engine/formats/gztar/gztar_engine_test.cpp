@@ -134,31 +134,44 @@ std::string Content(int lines) {
   return text;
 }
 
-TEST(CPatternFilter, AllFoldersAndBackslashes) {
+TEST(CPatternFilter, AllFoldersBackslashesAndExactNames) {
   const struct {
     std::vector<std::string> patterns;
+    bool exact;
     bool recurse;
     const char* member;
     bool taken;
   } cases[] = {
-      {{}, true, "a.txt", false},
-      {{"x", "*"}, false, "deep/down", true},
-      {{"*.*"}, false, "README", true},
-      {{"docs\\*.txt"}, false, "docs/a.txt", true},
-      {{"docs/a.txt"}, false, "docs\\a.txt", true},
-      {{"DOCS/A.TXT"}, false, "docs/a.txt", true},
-      {{"docs/*"}, false, "docs/", true},  // a folder goes with what it holds
-      {{"docs/*.txt"}, false, "docs/", false},
-      {{"docs/*"}, false, "docs/sub/", false},
-      {{"docs/*"}, true, "docs/sub/", true},
-      {{"a.txt"}, false, "sub/a.txt", false},
-      {{"a.txt"}, true, "sub/a.txt", true},
-      {{""}, true, "", true},
-      {{"a"}, true, "", false},
+      {{}, false, true, "a.txt", false},
+      {{"x", "*"}, false, false, "deep/down", true},
+      {{"*.*"}, false, false, "README", true},
+      {{"docs\\*.txt"}, false, false, "docs/a.txt", true},
+      {{"docs/a.txt"}, false, false, "docs\\a.txt", true},
+      {{"DOCS/A.TXT"}, false, false, "docs/a.txt", true},
+      {{"docs/*"}, false, false, "docs/", true},  // a folder goes with what it holds
+      {{"docs/*.txt"}, false, false, "docs/", false},
+      {{"docs/*"}, false, false, "docs/sub/", false},
+      {{"docs/*"}, false, true, "docs/sub/", true},
+      {{"a.txt"}, false, false, "sub/a.txt", false},
+      {{"a.txt"}, false, true, "sub/a.txt", true},
+      {{""}, false, true, "", true},
+      {{"a"}, false, true, "", false},
+      // An exact name takes the member of that name alone, wildcards and all.
+      {{"*"}, true, true, "deep/down", false},
+      {{"*.*"}, true, false, "README", false},
+      {{"*.txt"}, true, false, "a.txt", false},
+      {{"*.txt"}, true, false, "*.TXT", true},
+      {{"D?cs\\[!a]*"}, true, true, "d?cs/[!a]*", true},
+      {{"a.txt"}, true, true, "sub/a.txt", false},
+      {{"docs/*"}, true, true, "docs/", false},
+      {{"docs/*"}, true, true, "docs/a", false},
+      {{"docs/x"}, true, false, "docs/", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CPatternFilter(c.patterns, c.recurse).Takes(c.member), c.taken)
-        << c.member << " by " << (c.patterns.empty() ? "(none)" : c.patterns.back());
+    ItemSelectionVector patterns;
+    for (const auto& pattern : c.patterns) patterns.push_back({BStr::FromUtf8(pattern), 0, 0, c.exact});
+    EXPECT_EQ(CPatternFilter(patterns, c.recurse).Takes(c.member), c.taken)
+        << c.member << " by " << (c.patterns.empty() ? "(none)" : c.patterns.back()) << (c.exact ? " (exact)" : "");
   }
 }
 
@@ -411,7 +424,8 @@ TEST_F(TarEngine, ExtractsAllOrTheNamedMembers) {
     std::vector<const char*> absent;
   } cases[] = {
       {"quoted names", " \"a.txt\" \"b c.txt\"", "", 1, 1, {"a.txt", "b c.txt"}, {"sub"}},
-      {"folder with backslash", "\"sub\\*.*\"", "", 1, 1, {"sub/deep.txt"}, {"a.txt"}},
+      {"folder with backslash", "sub\\*.*", "", 1, 1, {"sub/deep.txt"}, {"a.txt"}},
+      {"a quoted item is a name, not a pattern", "\"*.txt\"", "", 1, 1, {}, {"a.txt", "b c.txt"}},
       {"name list wins", "\"a.txt\"", "b c.txt, sub/deep.txt ", 0, 1, {"b c.txt", "sub/deep.txt"}, {"a.txt"}},
       {"pattern without folders", "*.txt", "", 0, 1, {"a.txt", "b c.txt"}, {"sub"}},
       {"flattened", "\"sub/deep.txt\"", "", 1, 0, {"deep.txt"}, {"sub"}},
@@ -762,6 +776,48 @@ with tarfile.open(sys.argv[1], "w", format=tarfile.GNU_FORMAT) as tar:
   std::vector<std::string> argv{"python3", "-c", kScript, path};
   argv.insert(argv.end(), members.begin(), members.end());
   ASSERT_EQ(RunTool(argv), 0);
+}
+
+// A tree of folders depth levels deep, all named "d", as a tar of it has them: each folder member,
+// and a file "f" holding "level N" in every 400th.
+void DeepTar(const std::string& path, int depth) {
+  static const char* const kScript = R"(
+import io, sys, tarfile
+with tarfile.open(sys.argv[1], "w", format=tarfile.GNU_FORMAT) as tar:
+    for level in range(1, int(sys.argv[2]) + 1):
+        name = "/".join(["d"] * level)
+        info = tarfile.TarInfo(name); info.type = tarfile.DIRTYPE; info.mode = 0o755
+        tar.addfile(info)
+        if level % 400 == 0:
+            data = b"level %d" % level
+            info = tarfile.TarInfo(name + "/f"); info.size = len(data)
+            tar.addfile(info, io.BytesIO(data))
+)";
+  ASSERT_EQ(RunTool({"python3", "-c", kScript, path, std::to_string(depth)}), 0);
+}
+
+// Every level of a deep tree would hold a descriptor while its members are written: every file is
+// written all the same, at the usual limit and at a low one.
+TEST_F(TarEngine, ATreeThousandsOfLevelsDeepIsWrittenWhole) {
+  const std::string path = work + "/deep.tar";
+  DeepTar(path, 2000);
+  for (unsigned limit : {1024u, 256u}) {
+    SCOPED_TRACE(limit);
+    const std::string dest = MakeDir("deep-out");
+    EXPECT_EQ(parvel_test::RunInChild([&] {
+                if (!parvel_test::LimitOpenFiles(limit)) return 2;
+                return Extract(ArchiveType::TAR, path, "*", dest, "", 3);
+              }),
+              0);
+    std::string folder;
+    for (int level = 1; level <= 2000; ++level) {
+      folder += "d/";
+      if (level % 400 == 0) {
+        EXPECT_EQ(parvel_test::ReadFileBelow(dest, folder + "f"), "level " + std::to_string(level));
+      }
+    }
+    ASSERT_EQ(RunTool({"rm", "-rf", dest}), 0);  // deeper than the system takes one path
+  }
 }
 
 // Every symbolic link below root, with where it leads (resolved on disk).
@@ -1227,7 +1283,8 @@ TEST_F(TarEngine, ANewArchiveGetsTheModeOfANewFileAndAnUpdatedOneKeepsItsOwn) {
 }
 
 TEST_F(TarEngine, DeleteRemovesNamedMembersAndFolders) {
-  EXPECT_EQ(engine->DeleteItems(ArchiveType::TAR, archive.c_str(), "\"a.txt\" \"sub\\*.*\"", 0), 0);
+  // A quoted item is one member's name; the folder pattern goes unquoted.
+  EXPECT_EQ(engine->DeleteItems(ArchiveType::TAR, archive.c_str(), "\"a.txt\" sub\\*.*", 0), 0);
   const auto names = TarNames(archive);
   EXPECT_EQ(names, std::vector<std::string>{"b c.txt"});
   bool reported = false;

@@ -382,7 +382,8 @@ std::int32_t CTarReader::TestArchive(const std::string& path) {
 
 std::int32_t CTarReader::ExtractItems(const FormatExtractRequest& request) {
   std::lock_guard<std::mutex> lock(KitLock());
-  const CPatternFilter selected(ExtractPatterns(request.fileSpec, request.nameList), request.recurse);
+  const CPatternFilter selected(ExtractPatterns(request.selection, request.fileSpec, request.nameList),
+                                request.recurse);
   CKitCommand command(CKitCommand::Kind::Extract, callback_, this, request.overwriteMode);
   // The headers are read and the data passed over: the writers copy each member's data from the
   // archive to its file themselves.

@@ -142,13 +142,15 @@ std::int32_t CTarReader::AddItems(const FormatAddRequest& request) {
 
 std::int32_t CTarReader::DeleteItems(const std::string& path, const std::string& nameList, std::int32_t extra) {
   std::lock_guard<std::mutex> lock(KitLock());
-  const auto patterns = ItemNames(nameList);
+  const auto patterns = ListedSelection(nameList);
   if (patterns.empty()) return gtkit::kNotFound;
   CKitCommand command(CKitCommand::Kind::Delete, callback_, this, OverwriteMode::Ask);
   // "folder/*.*" stands for the folder with everything in it: the folders are looked up, each
   // entry at every "/" of its name.
   std::set<std::string, std::less<>> folders;
-  for (std::string pattern : patterns) {
+  for (const auto& entry : patterns) {
+    if (entry.exact) continue;
+    std::string pattern = entry.name.ToUtf8();
     std::replace(pattern.begin(), pattern.end(), '\\', '/');
     if (pattern.size() > 4 && pattern.ends_with("/*.*")) folders.insert(pattern.substr(0, pattern.size() - 3));
   }

@@ -621,6 +621,26 @@ TEST(LhaAdapter, ExtractingManyMembersKeepsTheOrderOfAWalk) {
   g_stopAt = 0;
 }
 
+// A quoted name is that member's alone, though it holds what a pattern would: the window sends each
+// selected member so.
+TEST(LhaAdapter, AQuotedNameDeletesThatMemberAlone) {
+  const std::string literal = MakeDir("literal");
+  const std::string decoy = MakeDir("decoy");
+  WriteFile(literal + "/star*.txt", "the literal name");
+  WriteFile(decoy + "/starX.txt", "what the pattern would take");
+  const std::string path = ScratchDir() + "/literal.lzh";
+  CLhaAdapter adapter;
+  ASSERT_EQ(adapter.AddItems(path, "\"" + literal + "/star*.txt\" \"" + decoy + "/starX.txt\""), 0);
+  ArchiveItemVector items;
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.ListItems(path, items, count), 0);
+  ASSERT_EQ(Names(items), (std::vector<std::string>{"star*.txt", "starX.txt"}));
+  ASSERT_EQ(adapter.DeleteItems(path, "\"star*.txt\""), 0);
+  items.clear();
+  ASSERT_EQ(adapter.ListItems(path, items, count), 0);
+  EXPECT_EQ(Names(items), std::vector<std::string>{"starX.txt"});
+}
+
 TEST(LhaAdapter, AddUpdateAndDeleteAreReadByLha) {
   PARVEL_REQUIRE_TOOL("lha");
   const std::string src = MakeDir("src");
