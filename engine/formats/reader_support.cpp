@@ -124,18 +124,51 @@ std::int32_t ReportMemberFailure(OperationCallback callback, void* context, std:
   return callback(OperationCode::ItemAndTotal, text.c_str(), 0, context, nullptr, 100, 0, &first, &second, &answer);
 }
 
-bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view itemPath, bool recreateFolders,
-                        bool recurse) {
-  if (selection == nullptr || selection->empty()) return true;
-  const std::string item = Lower(itemPath);
-  for (const auto& entry : *selection) {
-    const std::string name = entry.name.ToUtf8();
-    if (Lower(name) == item ||
-        (!entry.exact && ReaderSupport::MatchPathWithWildcards(itemPath, name, recreateFolders, recurse))) {
-      return true;
+CSelectionFilter::CSelectionFilter(const ItemSelectionVector* selection, bool recurse) : recurse_(recurse) {
+  all_ = selection == nullptr || selection->empty();
+  if (!all_)
+    for (const auto& entry : *selection) Add(entry.name.ToUtf8(), entry.exact);
+}
+
+CSelectionFilter::CSelectionFilter(const std::vector<std::string>& names, bool recurse) : recurse_(recurse) {
+  for (const auto& name : names) Add(name, false);
+}
+
+void CSelectionFilter::Add(std::string_view name, bool exact) {
+  if (name.empty()) {
+    takesEmpty_ = true;
+  } else if (exact) {
+    exact_.AddName(name);
+    hasExact_ = true;
+  } else if (SplitRecordName(name).second.find_first_of("*?!") == std::string_view::npos) {
+    names_.AddName(name);
+  } else {
+    names_.AddPattern(name);
+  }
+}
+
+bool CSelectionFilter::Takes(std::string_view itemPath) const {
+  if (all_) return true;
+  if (itemPath.empty()) return takesEmpty_;
+  if (hasExact_ && exact_.HasName(itemPath)) return true;
+  return RuleTakes(itemPath);
+}
+
+bool CSelectionFilter::RuleTakes(std::string_view itemPath) const {
+  if (names_.HasName(itemPath)) return true;
+  if (recurse_) {
+    // An entry's folder also takes its name in the folders below it: the name is looked up under
+    // each folder that holds the item's own, the top ("") included.
+    const auto [folder, name] = SplitRecordName(itemPath);
+    std::string key;
+    for (std::size_t end = 0; end < folder.size(); end = folder.find('/', end) + 1) {
+      key.assign(folder.substr(0, end)).append(name);
+      if (names_.HasName(key)) return true;
     }
   }
-  return false;
+  return names_.AnyPattern([&](std::string_view pattern) {
+    return ReaderSupport::MatchPathWithWildcards(itemPath, pattern, true, recurse_);
+  });
 }
 
 ItemSelectionVector ListedSelection(std::string_view text, ItemSeparator separator) {

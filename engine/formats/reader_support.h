@@ -25,6 +25,7 @@
 #include "platform/safefs/safe_destination.h"
 #include "platform/winbase/callback_codes.h"
 #include "platform/winbase/item_list.h"
+#include "platform/winbase/name_selection.h"
 #include "platform/winbase/overwrite_decision.h"
 
 // Record names matched against selection patterns, and the date texts of the records: the engine's
@@ -48,10 +49,39 @@ std::string FormatEntryDateTime(std::uint32_t dosDateTime, bool numeric);
 // The numeric date text of FormatEntryDateTime for a time in seconds since 1970, in local time.
 std::string FormatUnixDateTime(std::int64_t seconds);
 
-// An empty (or missing) selection takes every item; otherwise the first entry whose name equals the
-// item path (ignoring case) or, unless the entry is exact, matches it as a wildcard pattern takes it.
-bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view itemPath, bool recreateFolders,
-                        bool recurse);
+// The items a selection takes, built once for a run so that each item costs a few lookups however
+// many names are selected. An exact entry takes the item whose path equals it (ignoring ASCII case)
+// and no other, whatever characters it holds. Any other entry takes that item too, and what
+// MatchPathWithWildcards finds it to match: entries whose name part holds no wildcard ("*", "?", "!")
+// are looked up, the whole path and with recurse the name under each folder the path's folder lies
+// below; the others are tried in turn.
+class CSelectionFilter {
+ public:
+  // An empty (or missing) selection takes every item.
+  CSelectionFilter(const ItemSelectionVector* selection, bool recurse);
+  // Only what the names (none exact) take: nothing for no names.
+  CSelectionFilter(const std::vector<std::string>& names, bool recurse);
+  // Nothing until entries are added.
+  explicit CSelectionFilter(bool recurse) : recurse_(recurse) {}
+
+  void Add(std::string_view name, bool exact);
+  bool Takes(std::string_view itemPath) const;
+  // What the entries that are not exact take.
+  bool RuleTakes(std::string_view itemPath) const;
+  // Each name looked up and each pattern tried adds one to *counter.
+  void CountComparisonsInto(std::size_t* counter) {
+    names_.CountComparisonsInto(counter);
+    exact_.CountComparisonsInto(counter);
+  }
+
+ private:
+  NameSelection names_{true};
+  NameSelection exact_{true};  // looked up by the whole path alone, never under other folders
+  bool hasExact_ = false;
+  bool all_ = false;
+  bool takesEmpty_ = false;  // an empty entry takes the empty path alone
+  bool recurse_ = false;
+};
 
 // The items of a list in the grammar of platform/winbase/item_list.h as selection entries: a quoted
 // item is one exact name (as the ZIP kit reads it), an unquoted one a name or a wildcard pattern.

@@ -221,12 +221,13 @@ std::int32_t CArjReader::ExtractItems(const FormatExtractRequest& request) {
   COverwriteDecision overwrite(request.overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::MemberNameAtItem,
                                callback_, nullptr);
   std::int32_t endResult = 0;
+  const CSelectionFilter selected(request.selection, request.recurse);
   CArjHeader header;
   std::uint32_t number = 0;
   HeaderRead read;
   while ((read = arj::ReadHeader(file.get(), header)) == HeaderRead::kHeader) {
     ++number;
-    if (SelectionTakesItem(request.selection, header.name, recreateFolders, request.recurse)) {
+    if (selected.Takes(header.name)) {
       const std::int32_t result = ExtractEntry(file.get(), PieceReason(path, header), header, request.destination,
                                                recreateFolders, overwrite, endResult);
       if (result != 0) return result;

@@ -47,8 +47,7 @@ struct CCabAdapter::Walk {
   bool test = false;
   std::unique_ptr<CMemberPlacer> placer;
   const ItemSelectionVector* selection = nullptr;
-  bool recurse = false;
-  bool recreateFolders = true;
+  CSelectionFilter selected{nullptr, false};
   std::unique_ptr<COverwriteDecision> overwrite;
   std::uint64_t done = 0;
   int nullSink = -1;
@@ -77,7 +76,7 @@ struct CCabAdapter::Walk {
 
 cabkit::CopyAnswer CCabAdapter::Walk::Start(const cabkit::CabMember& member) {
   const std::int32_t percent = std::min<std::int32_t>(Percent(done, adapter->memberCount_), 1000);
-  const bool taken = SelectionTakesItem(selection, member.name, recreateFolders, recurse);
+  const bool taken = selected.Takes(member.name);
   if (selection && !selection->empty()) done += 1;
   // Every member is reported, so the host can stop a long walk between two members.
   if (adapter->Report(OperationCode::ItemProgress, ItemText("Extracting '%s'...", member.name), percent) != 0)
@@ -218,8 +217,7 @@ std::int32_t CCabAdapter::ExtractOrTest(const FormatExtractRequest& request, boo
   walk.test = testFlag;
   walk.placer = std::make_unique<CMemberPlacer>(destination, false, recreateFolders);
   walk.selection = selection;
-  walk.recurse = recurse;
-  walk.recreateFolders = recreateFolders;
+  walk.selected = CSelectionFilter(selection, recurse);
   walk.overwrite = std::make_unique<COverwriteDecision>(overwriteMode, OperationCode::EngineOverwrite,
                                                         OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
   auto context = cabkit::Create();

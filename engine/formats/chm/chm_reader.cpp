@@ -91,13 +91,14 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool 
   bool refused = false;
   bool leaving = false;
   std::vector<std::uint8_t> bytes;
+  const CSelectionFilter selected(request.selection, request.recurse);
   // Every entry that is not written is named, and the rest go on.
   for (const ChmDirectoryEntry& entry : container.Entries()) {
     if (!IsExtractable(entry.name)) continue;
     const std::string itemPath = entry.name.substr(1);
     // A test reads every entry and touches no folder; an extraction looks at the selected ones
     // only.
-    if (!test && !SelectionTakesItem(request.selection, itemPath, request.recreateFolders, request.recurse)) {
+    if (!test && !selected.Takes(itemPath)) {
       continue;
     }
     if (const std::int32_t read = container.ReadEntry(entry, bytes); read != 0) {

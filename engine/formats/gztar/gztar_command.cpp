@@ -26,24 +26,21 @@ ItemSelectionVector ExtractPatterns(const ItemSelectionVector* selection, std::s
   return names.empty() ? ListedSelection(fileSpec) : names;
 }
 
-bool PatternsTake(const ItemSelectionVector& patterns, std::string_view memberName, bool recurse) {
-  const std::string member = Slashed(memberName);
-  for (const auto& raw : patterns) {
-    const std::string pattern = Slashed(raw.name.ToUtf8());
-    const ItemSelectionVector one{{BStr::FromUtf8(pattern), 0, 0, raw.exact}};
-    if (raw.exact) {
-      if (SelectionTakesItem(&one, member, true, recurse)) return true;
-      continue;
-    }
-    if (pattern == "*" || pattern == "*.*") return true;
-    if (SelectionTakesItem(&one, member, true, recurse)) return true;
-    // A folder entry ("docs/") is taken by the patterns that take what lies in it.
-    if (!member.empty() && member.back() == '/' &&
-        ReaderSupport::MatchPathWithWildcards(member + "x", pattern, true, recurse)) {
-      return true;
-    }
+CPatternFilter::CPatternFilter(const ItemSelectionVector& patterns, bool recurse) : filter_(recurse) {
+  for (const auto& entry : patterns) {
+    const std::string pattern = Slashed(entry.name.ToUtf8());
+    all_ = all_ || (!entry.exact && (pattern == "*" || pattern == "*.*"));
+    filter_.Add(pattern, entry.exact);
   }
-  return false;
+}
+
+bool CPatternFilter::Takes(std::string_view memberName) const {
+  if (all_) return true;
+  std::string member = Slashed(memberName);
+  if (filter_.Takes(member)) return true;
+  if (member.empty() || member.back() != '/') return false;
+  member += 'x';  // a name in the folder; an exact name takes its own member alone
+  return filter_.RuleTakes(member);
 }
 
 std::mutex& KitLock() {

@@ -22,10 +22,21 @@
 ItemSelectionVector ExtractPatterns(const ItemSelectionVector* selection, std::string_view fileSpec,
                                     std::string_view nameList);
 
-// True when a member name is taken by one of the patterns: an exact entry takes its own name alone;
-// "*" and "*.*" take everything, otherwise the selection rule with the recurse flag for sub-folders.
-// "\" in patterns counts as "/", since the host writes its lists with either.
-bool PatternsTake(const ItemSelectionVector& patterns, std::string_view memberName, bool recurse);
+// The member names a list of patterns takes, built once for a run: an exact entry takes its own
+// name alone; "*" and "*.*" take everything, otherwise the selection rule with the recurse flag for
+// sub-folders, and a folder entry ("docs/") is taken by the patterns that take what lies in it. No
+// patterns take nothing. "\" in patterns and names counts as "/", since the host writes its lists
+// with either.
+class CPatternFilter {
+ public:
+  CPatternFilter(const ItemSelectionVector& patterns, bool recurse);
+  bool Takes(std::string_view memberName) const;
+  void CountComparisonsInto(std::size_t* counter) { filter_.CountComparisonsInto(counter); }
+
+ private:
+  CSelectionFilter filter_;
+  bool all_ = false;
+};
 
 // Serialises the kit's test, extract and create commands across every engine object.
 std::mutex& KitLock();

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "common/records/archive_engine.h"
+#include "engine/formats/gztar/gztar_command.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -131,6 +132,47 @@ std::string Content(int lines) {
   std::string text;
   for (int i = 0; i < lines; ++i) text += "line " + std::to_string(i * 31) + "\n";
   return text;
+}
+
+TEST(CPatternFilter, AllFoldersBackslashesAndExactNames) {
+  const struct {
+    std::vector<std::string> patterns;
+    bool exact;
+    bool recurse;
+    const char* member;
+    bool taken;
+  } cases[] = {
+      {{}, false, true, "a.txt", false},
+      {{"x", "*"}, false, false, "deep/down", true},
+      {{"*.*"}, false, false, "README", true},
+      {{"docs\\*.txt"}, false, false, "docs/a.txt", true},
+      {{"docs/a.txt"}, false, false, "docs\\a.txt", true},
+      {{"DOCS/A.TXT"}, false, false, "docs/a.txt", true},
+      {{"docs/*"}, false, false, "docs/", true},  // a folder goes with what it holds
+      {{"docs/*.txt"}, false, false, "docs/", false},
+      {{"docs/*"}, false, false, "docs/sub/", false},
+      {{"docs/*"}, false, true, "docs/sub/", true},
+      {{"a.txt"}, false, false, "sub/a.txt", false},
+      {{"a.txt"}, false, true, "sub/a.txt", true},
+      {{""}, false, true, "", true},
+      {{"a"}, false, true, "", false},
+      // An exact name takes the member of that name alone, wildcards and all.
+      {{"*"}, true, true, "deep/down", false},
+      {{"*.*"}, true, false, "README", false},
+      {{"*.txt"}, true, false, "a.txt", false},
+      {{"*.txt"}, true, false, "*.TXT", true},
+      {{"D?cs\\[!a]*"}, true, true, "d?cs/[!a]*", true},
+      {{"a.txt"}, true, true, "sub/a.txt", false},
+      {{"docs/*"}, true, true, "docs/", false},
+      {{"docs/*"}, true, true, "docs/a", false},
+      {{"docs/x"}, true, false, "docs/", false},
+  };
+  for (const auto& c : cases) {
+    ItemSelectionVector patterns;
+    for (const auto& pattern : c.patterns) patterns.push_back({BStr::FromUtf8(pattern), 0, 0, c.exact});
+    EXPECT_EQ(CPatternFilter(patterns, c.recurse).Takes(c.member), c.taken)
+        << c.member << " by " << (c.patterns.empty() ? "(none)" : c.patterns.back()) << (c.exact ? " (exact)" : "");
+  }
 }
 
 TEST_F(GzTarEngine, GzipFilesOfAnyExtensionListTestAndExtract) {

@@ -382,7 +382,8 @@ std::int32_t CTarReader::TestArchive(const std::string& path) {
 
 std::int32_t CTarReader::ExtractItems(const FormatExtractRequest& request) {
   std::lock_guard<std::mutex> lock(KitLock());
-  const auto patterns = ExtractPatterns(request.selection, request.fileSpec, request.nameList);
+  const CPatternFilter selected(ExtractPatterns(request.selection, request.fileSpec, request.nameList),
+                                request.recurse);
   CKitCommand command(CKitCommand::Kind::Extract, callback_, this, request.overwriteMode);
   // The headers are read and the data passed over: the writers copy each member's data from the
   // archive to its file themselves.
@@ -395,7 +396,7 @@ std::int32_t CTarReader::ExtractItems(const FormatExtractRequest& request) {
   TarEntry entry;
   while ((result = reader.Next(entry)) == gtkit::kOk) {
     ++reached;
-    if (!PatternsTake(patterns, entry.name, request.recurse)) continue;
+    if (!selected.Takes(entry.name)) continue;
     result = run.Entry(reader, entry);
     if (result != gtkit::kOk) break;
   }
@@ -404,7 +405,7 @@ std::int32_t CTarReader::ExtractItems(const FormatExtractRequest& request) {
   // An archive cut while it was read ends before members its headers held when the run started:
   // each of them is named.
   for (std::size_t i = reached; i < names.size(); ++i) {
-    if (!PatternsTake(patterns, names[i], request.recurse)) continue;
+    if (!selected.Takes(names[i])) continue;
     if (ReportMemberFailure(command.Callback(), command.Sender(), names[i], "the archive ends before it") != 0)
       return gtkit::kCancelled;
     if (result == 1) result = gtkit::kTruncated;

@@ -431,6 +431,7 @@ std::int32_t CLhaAdapter::ExtractItems(const FormatExtractRequest& request) {
   auto archive = UnlhaOpenArchive(path);
   if (!archive) return UnlhaResult::kBadArchive;
   CExtraction extraction(path, request.destination, recreateFolders, request.overwriteMode, callback_, memberThreads_);
+  const CSelectionFilter selected(request.selection, request.recurse);
   UnlhaItemInfo item;
   std::uint64_t n = 0;
   int next = UnlhaFindFirst(*archive, item);
@@ -442,7 +443,7 @@ std::int32_t CLhaAdapter::ExtractItems(const FormatExtractRequest& request) {
       extraction.Finish();  // the members before the stop are written whole
       return UnlhaResult::kStopped;
     }
-    if (!SelectionTakesItem(request.selection, name, recreateFolders, request.recurse)) continue;
+    if (!selected.Takes(name)) continue;
     extraction.Take(n, item, record);
   }
   std::int32_t result = extraction.Finish();

@@ -235,10 +235,11 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
   bool leaving = false;
   bool failed = false;
   std::int32_t firstFailure = 0;  // the library's code of the first item that failed
+  const CSelectionFilter selected(selection, recurse);
   RARHeaderDataEx header;
   for (std::uint32_t n = 1; library_.readHeaderEx(handle, &header) == 0; ++n) {
     const bool folder = (header.FileAttr & 0x10) != 0 || (header.Flags & 0x20) != 0;
-    if (!SelectionTakesItem(selection, header.FileName, recreateFolders, recurse)) {
+    if (!selected.Takes(header.FileName)) {
       if (library_.processFile(handle, RAR_SKIP, nullptr, nullptr) != 0) break;
       continue;
     }
