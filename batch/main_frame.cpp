@@ -27,11 +27,11 @@
 #include "common/ui/dialogs/tip_of_the_day_dlg.h"
 #include "common/ui/dialogs/warn_message_box.h"
 #include "common/ui/dialogs/warn_message_box_rules.h"
+#include "common/shell/utility_kit_shell.h"
 #include "common/utility/utility_kit_paths.h"
 #include "common/utility/utility_kit_text.h"
 #include "platform/safefs/atomic_file.h"
 #include "platform/safefs/xdg_dirs.h"
-#include "platform/shell/launcher.h"
 #include "platform/ui/key_lock_panes.h"
 #include "platform/ui/window_state.h"
 
@@ -291,9 +291,9 @@ void CMainFrame::OnAppAbout() {
   about.DoModal();
 }
 
+// The help file's default topic, shown as the suite's other programs show theirs; a failure is told.
 void CMainFrame::OnHelpTopics() {
-  // The desktop's opener stands for both "open" and "explore"; a missing file shows nothing.
-  shell::OpenTarget(CUtilityKit::GetModulePath(nullptr, kHelpFileName));
+  CUtilityKit::ShowHtmlHelp(CUtilityKit::GetModulePath(nullptr, kHelpFileName).c_str(), "", kMakerOnlineHelpBase, true);
 }
 
 void CMainFrame::ShowTipOfTheDay(bool atStartUp) {
