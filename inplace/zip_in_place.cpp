@@ -207,6 +207,19 @@ int RunZip(const std::string& zipName, const ZipSelection& selection, const ZipI
   if (files.empty() || !services.ConfirmDeleteOriginals(static_cast<int>(files.size()))) return result;
   // Only what the archive now holds goes: a file the update passed over, or one that changed since, stays.
   const CArchiveHoldings archive = services.ArchiveHoldings(zipName);
-  for (const std::string& file : files) DeleteIfHeld({file, CUtilityKit::GetRelativePath(file, base)}, archive);
+  std::vector<std::string> kept, failed;
+  for (const std::string& file : files) {
+    switch (DeleteIfHeld({file, CUtilityKit::GetRelativePath(file, base)}, archive)) {
+      case HeldDeletion::kDeleted:
+        break;
+      case HeldDeletion::kNotHeld:
+        kept.push_back(file);
+        break;
+      case HeldDeletion::kNotDeleted:
+        failed.push_back(file);
+        break;
+    }
+  }
+  if (!kept.empty() || !failed.empty()) services.TellUndeleted(kept, failed);
   return result;
 }

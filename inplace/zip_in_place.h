@@ -71,6 +71,9 @@ class IZipServices {
   virtual bool ConfirmDeleteOriginals(int count) = 0;
   // What the finished archive holds, read back from it.
   virtual CArchiveHoldings ArchiveHoldings(const std::string& zipName) = 0;
+  // The originals that stayed after the Yes: kept as the archive does not hold their bytes, or held
+  // but not deletable. Called only when there is one.
+  virtual void TellUndeleted(const std::vector<std::string>& kept, const std::vector<std::string>& failed) = 0;
 };
 
 // The runner's result (0 success); 1 without a name and the kit's "nothing to do" without a selection,
