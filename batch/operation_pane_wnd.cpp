@@ -237,7 +237,8 @@ void COperationPaneWnd::OnOperationsCommand(BatchCommand id) {
         if (deleteConfirmed) {
           AddOperationLogRow(id, path, 0, -1, 0, QString(), QString());
           const int error = std::remove(record.Path().c_str()) == 0 ? 0 : errno;
-          AddOperationLogRow(id, path, 0, error, 0, QString(), QString());
+          AddOperationLogRow(id, path, 0, error, 0, QString(),
+                             QString::fromStdString(ReadOnlyFolderNote(record.Path(), error)));
           struct stat info {};
           if (::lstat(record.Path().c_str(), &info) != 0 && errno == ENOENT) gone.insert(record.Path());
         } else {
@@ -250,9 +251,13 @@ void COperationPaneWnd::OnOperationsCommand(BatchCommand id) {
       case BatchCommand::XxEncode: {
         AddOperationLogRow(id, path, 0, -1, 0, QString(), QString());
         EncodeContext context{this, id};
-        result = id == BatchCommand::UuEncode ? list->EncodeZipUU(path, QString(), OperationEncodeCallback, &context)
-                                              : list->EncodeZipXX(path, QString(), OperationEncodeCallback, &context);
-        AddOperationLogRow(id, path, 0, result, 0, QString(), QString());
+        QString written;
+        result = id == BatchCommand::UuEncode
+                     ? list->EncodeZipUU(path, QString(), OperationEncodeCallback, &context, &written)
+                     : list->EncodeZipXX(path, QString(), OperationEncodeCallback, &context, &written);
+        AddOperationLogRow(
+            id, path, 0, result, 0, QString(),
+            result == 0 ? QString() : QString::fromStdString(ReadOnlyFolderNoteOf(written.toStdString())));
         break;
       }
       default:
@@ -307,6 +312,8 @@ void COperationPaneWnd::AddOperationLogRow(BatchCommand op, const QString& path,
     } else {
       resultText = QStringLiteral("Return Error Code %1").arg(code);
       startComment = op == BatchCommand::Delete ? QStringLiteral("Error deleting the file!") : ZipResultText(code);
+      // The cause, where it is known, beside the result's own text.
+      if (!comment.isEmpty()) startComment += QStringLiteral(": ") + comment;
     }
     if (!comment.isEmpty()) detail = comment;
   } else {
