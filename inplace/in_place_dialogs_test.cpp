@@ -570,6 +570,30 @@ TEST_F(InPlaceDialogsTest, ZipFailuresNameTheirCauseAndEndTheProgramWithOne) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].substr(0, boxes[0].find('|')), "Error encountered on ZIP compression.");
   EXPECT_NE(boxes[0].find("\n" + work + "/blocker: Not a directory"), std::string::npos) << boxes[0];
+
+  // A name whose folder is not there, and a file at the name that is no archive, are said to be so.
+  parvel_test::WriteFile(work + "/notes.zip", "these are notes, not an archive");
+  const struct {
+    std::string name;
+    std::string says;
+  } targets[] = {
+      {work + "/nowhere/src.zip", "\nThe folder " + work + "/nowhere does not exist."},
+      {work + "/notes.zip", "\n" + work + "/notes.zip is not a ZIP archive; it was left as it was."},
+  };
+  for (const auto& t : targets) {
+    boxes.clear();
+    CSmallZIPInPlaceDlg into(work + "/src.zip", work + "/src", 0, false, nullptr);
+    onDialog = [&](QWidget*) {
+      into.Box()->setEditText(QString::fromStdString(t.name));
+      into.ActionButton()->click();
+    };
+    into.Run();
+    EXPECT_NE(into.Result(), 0) << t.name;
+    ASSERT_EQ(boxes.size(), 1u) << t.name;
+    EXPECT_NE(boxes[0].find(t.says), std::string::npos) << boxes[0];
+  }
+  EXPECT_EQ(parvel_test::ReadFile(work + "/notes.zip"), "these are notes, not an archive");
+  EXPECT_FALSE(fs::exists(work + "/nowhere"));
 }
 
 TEST_F(InPlaceDialogsTest, TheProgramRunsTheListsCommandAndRemovesTheList) {

@@ -76,6 +76,10 @@ class IZipServices {
   virtual void TellUndeleted(const std::vector<std::string>& kept, const std::vector<std::string>& failed) = 0;
 };
 
+// What the archive's name tells of a failed zip, beside the kit's text: the folder it names does not
+// exist, or the file at it is no ZIP archive (left as it was); empty otherwise.
+std::string ZipTargetNote(const std::string& zipName, int result);
+
 // The runner's result (0 success); 1 without a name and the kit's "nothing to do" without a selection,
 // when nothing is done. A new archive is made under a temporary name beside its own and takes that
 // name only when complete, and only while it is still free (else 28): a zip that fails or is stopped

@@ -106,8 +106,10 @@ void CSmallZIPInPlaceDlg::Zip(const std::string& zipName, const ZipInPlaceOption
   if (m_selection.entries.empty() && !m_list) paths.push_back({CleanPath(m_source), false});
   for (const SelectionEntry& entry : m_selection.entries) paths.push_back({entry.path, false});
   paths.push_back({CUtilityKit::ExtractFolder(CleanPath(zipName)), true});
-  ShowFailure(kZipFailedText,
-              WithMemberFailures(InPlaceFailureDetails(m_result, paths), CInPlaceApp::MemberFailures()));
+  std::string details = InPlaceFailureDetails(m_result, paths);
+  const std::string target = ZipTargetNote(zipName, m_result);
+  if (!target.empty()) details += (details.empty() ? "" : "\n") + target;
+  ShowFailure(kZipFailedText, WithMemberFailures(details, CInPlaceApp::MemberFailures()));
 }
 
 void CSmallZIPInPlaceDlg::OnBrowse() {
