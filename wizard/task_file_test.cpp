@@ -247,7 +247,9 @@ TEST(PlainTaskFile, TheReadmeRecipeCountsBytes) {
   const std::string script = readme.substr(from, to + 3 - from) +
                              "{ task_record 'PRJ_TAG = _QUORLIX_SECURE_TASK_FILE_INFO_'; "
                              "task_record \"ZIP_WORKING_FILE_NAME = $2\"; task_record 'ZIP_OPERATION = 1'; } > \"$1\"";
-  const std::string archive = dir + "/Sch\xc3\xb6ne \xc3\x9c" "bersicht.zip";
+  const std::string archive = dir +
+                              "/Sch\xc3\xb6ne \xc3\x9c"
+                              "bersicht.zip";
   ASSERT_EQ(RunTool({"env", "LC_ALL=C.UTF-8", "bash", "-c", script, "recipe", path, archive}), 0);
   KelvaskJobRecord read;
   ASSERT_EQ(ReadTaskInfoFile(path, &read), 1);
