@@ -238,6 +238,15 @@ TEST_F(BatchFrameTest, PanesGiveWayToTheListsInASmallerWindow) {
   for (int i = 0; i < tabs->count(); ++i)
     EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << tabs->tabText(i).toStdString();
 
+  // Grown back, the window gives the panes the extents they had.
+  frame->resize(1400, 900);
+  QApplication::processEvents();
+  EXPECT_GE(explorer->width(), large.explorer - 8);
+  EXPECT_GE(search->width(), large.search - 8);
+  EXPECT_GE(operations->height(), large.operations - 8);
+  frame->resize(800, 600);
+  QApplication::processEvents();
+
   // Narrower than its share by the user's hand: it keeps its width when the window shrinks again.
   frame->resizeDocks({search}, {small.search - 80}, Qt::Horizontal);
   QApplication::processEvents();
