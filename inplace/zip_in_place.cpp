@@ -219,20 +219,9 @@ int RunZip(const std::string& zipName, const ZipSelection& selection, const ZipI
     if (CUtilityKit::GetPathKind(entry.path) == CUtilityKit::kPathKindFile) files.push_back(entry.path);
   if (files.empty() || !services.ConfirmDeleteOriginals(static_cast<int>(files.size()))) return result;
   // Only what the archive now holds goes: a file the update passed over, or one that changed since, stays.
-  const CArchiveHoldings archive = services.ArchiveHoldings(zipName);
-  std::vector<std::string> kept, failed;
-  for (const std::string& file : files) {
-    switch (DeleteIfHeld({file, CUtilityKit::GetRelativePath(file, base)}, archive)) {
-      case HeldDeletion::kDeleted:
-        break;
-      case HeldDeletion::kNotHeld:
-        kept.push_back(file);
-        break;
-      case HeldDeletion::kNotDeleted:
-        failed.push_back(file);
-        break;
-    }
-  }
-  if (!kept.empty() || !failed.empty()) services.TellUndeleted(kept, failed);
+  std::vector<ArchivedFile> archived;
+  for (const std::string& file : files) archived.push_back({file, CUtilityKit::GetRelativePath(file, base)});
+  const HeldDeletions deletions = DeleteHeldFiles(archived, services.ArchiveHoldings(zipName));
+  if (!deletions.kept.empty() || !deletions.failed.empty()) services.TellUndeleted(deletions.kept, deletions.failed);
   return result;
 }

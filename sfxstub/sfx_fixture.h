@@ -14,6 +14,14 @@ void WriteSelfExtractor(const std::string& stub, const std::string& archivePath,
 // Runs a Python script (zipfile is the crafting tool for cases the zip program cannot make).
 void RunPython(const std::string& script, const std::string& cwd);
 
+// Python defining raw_zip(path, entries): stored members laid out byte by byte as other writers lay
+// them out. An entry is a dict of name (bytes), and optionally data (bytes), host (the made-by
+// system), flags, attrs (the external attributes), extra (more central extra fields, as bytes) and
+// zip64: 'full' puts 0xFFFFFFFF in the local sizes and in the central sizes and offset, with their
+// Zip64 extra fields; 'short' does the same with a central Zip64 field too short for the three
+// values. unicode_path(name, utf8, crc=None) makes an Info-ZIP Unicode path field for a name.
+extern const char* const kRawZipPython;
+
 // A scripted dialog that records what it was asked.
 class ScriptedUi : public SfxStubUi {
  public:

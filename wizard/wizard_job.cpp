@@ -334,6 +334,7 @@ std::int32_t CWizardJob::OnEvent(std::uint32_t code, const char* text, std::int3
       StepText("Checking ZIP File", value);
       break;
     case SfxBuildCode::Refused:
+    case SfxBuildCode::RefusedOlderMethods:
       StepText("Please Wait, Warning... Skipping ZIP File!", value);
       break;
     case SfxBuildCode::NotZip:
@@ -356,8 +357,7 @@ std::int32_t CWizardJob::OnEvent(std::uint32_t code, const char* text, std::int3
 }
 
 CWizardJob::Undeleted CWizardJob::DeleteProcessedFiles() const {
-  Undeleted undeleted;
-  if (!m_record.m_bDeleteAfterZip || m_processedNames.empty()) return undeleted;
+  if (!m_record.m_bDeleteAfterZip || m_processedNames.empty()) return {};
   // The same walk the add made, so each stored name leads back to the file it came from.
   const AddPlan plan = PlanAdd();
   const bool relative = !plan.lists.baseFolder.empty();
@@ -366,23 +366,23 @@ CWizardJob::Undeleted CWizardJob::DeleteProcessedFiles() const {
   options.recurse = plan.recurse && walked.find("/*.*") != std::string::npos;
   options.namesOnly = plan.pathMode == 2;
   options.relative = relative;
+  // The folders the add walked, which hold what a run took out of them.
+  options.directoryEntries = true;
   if (relative) options.includeOnly = ItemNames(plan.lists.includeList);
   const zipkit::ItemScan scan = zipkit::ScanItems(ItemNames(plan.lists.fileSpec), options);
   const std::set<std::string> stored(m_processedNames.begin(), m_processedNames.end());
-  // A report at 100 % is no proof: an update reports the files it passed over too.
-  const CArchiveHoldings archive = HeldZipMembers(m_record.m_strZipFileName);
+  std::vector<ArchivedFile> files;
+  std::vector<ArchivedFile> folders;
   for (const zipkit::SourceFile& file : scan.files) {
-    if (file.directory || !stored.count(file.name)) continue;
-    switch (DeleteIfHeld({file.path, file.name}, archive)) {
-      case HeldDeletion::kDeleted:
-        break;
-      case HeldDeletion::kNotHeld:
-        undeleted.kept.push_back(file.path);
-        break;
-      case HeldDeletion::kNotDeleted:
-        undeleted.failed.push_back(file.path);
-        break;
+    if (file.directory) {
+      folders.push_back({file.path, file.name});
+    } else if (stored.count(file.name)) {
+      files.push_back({file.path, file.name});
     }
   }
-  return undeleted;
+  // A report at 100 % is no proof: an update reports the files it passed over too.
+  const CArchiveHoldings archive = HeldZipMembers(m_record.m_strZipFileName, m_choices.password);
+  const Undeleted done = DeleteHeldFiles(files, archive);
+  RemoveEmptiedFolders(std::move(folders), done.deleted, archive);
+  return done;
 }

@@ -11,6 +11,7 @@
 
 #include "common/records/add_item_lists.h"
 #include "common/records/operation_callback.h"
+#include "common/zip/delete_if_held.h"
 #include "wizard/job_record.h"
 
 // The add options of a new or update job: what the add-files and encryption dialogs chose. A job whose
@@ -93,11 +94,9 @@ class CWizardJob {
   // The files the runner reported stored (found again from the paths handed to it, never from the
   // stored names) that stayed: kept, as the finished archive does not hold their bytes, or that could
   // not be deleted.
-  struct Undeleted {
-    std::vector<std::string> kept;
-    std::vector<std::string> failed;
-  };
-  // Deletes each of them that the finished archive holds.
+  using Undeleted = HeldDeletions;
+  // Deletes each of them that the finished archive holds (a link and what it leads to together), then
+  // the folders the add walked that this emptied.
   Undeleted DeleteProcessedFiles() const;
 
   std::int32_t OnEvent(std::uint32_t code, const char* text, std::int32_t value, void* record, std::int32_t first,

@@ -215,6 +215,26 @@ TEST_F(WizardJobTest, DeleteAfterZipRemovesOnlyTheAddedFiles) {
   EXPECT_EQ(RunTool({"unzip", "-t", record.m_strZipFileName}, &out), 0) << out;
 }
 
+// A link goes with the file it leads to, whichever comes first; the folders the run emptied, and the empty ones
+// the archive holds, go too, as far up as the add walked.
+TEST_F(WizardJobTest, DeleteAfterZipTakesALinkWithItsFileAndTheFoldersItEmptied) {
+  fs::create_symlink("report.txt", dir + "/src/link.txt");
+  WriteFile(dir + "/src/notes/deeper/c.txt", "sea\n");
+  fs::create_directories(dir + "/src/notes/empty");  // stored as a folder entry, held as one
+  record.m_nOperation = Op::NewZip;
+  record.m_bDeleteAfterZip = 1;
+  record.m_strFilesList = {dir + "/src/report.txt", dir + "/src/link.txt", dir + "/src/notes"};
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(undeleted.kept.empty());
+  EXPECT_TRUE(undeleted.linked.empty());
+  EXPECT_TRUE(undeleted.failed.empty());
+  for (const char* gone : {"report.txt", "link.txt", "notes"})
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/src/" + gone))) << gone;
+  EXPECT_TRUE(fs::exists(dir + "/src/keep.txt"));
+  std::string out;
+  EXPECT_EQ(RunTool({"unzip", "-t", record.m_strZipFileName}, &out), 0) << out;
+}
+
 // A scheduled new archive whose sources are away that night: the archive of the night before stays as
 // it was and the run is no success; with them there, the new archive holds them alone, never the old
 // archive lying among them.

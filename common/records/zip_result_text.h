@@ -13,6 +13,7 @@ const char* ZipResultTextTable(int code);
 // text, 51 and above the text of entry 1; 0 and below are not looked up (nullptr).
 const char* ZipResultTextFor(std::int64_t code);
 
-// Whether a note of the ZIP kit names a member it could not process and why:
-// "Skipping '<member>': <reason>". The runner's own "Skipping '<member>'..." (a file kept) is not one.
+// Whether a note of the ZIP kit names a member it could not process and why, "Skipping '<member>':
+// <reason>", or a file it could store only as it read it, "Stored as read '<file>': <reason>". The
+// runner's own "Skipping '<member>'..." (a file kept) is not one.
 bool IsZipMemberFailureNote(std::string_view note);

@@ -39,7 +39,7 @@ TEST(ZipResultText, TableHasEveryEntry) {
   for (int code = 0; code < kZipResultTextCount; ++code) EXPECT_NE(std::string(ZipResultTextTable(code)), "");
 }
 
-TEST(ZipResultText, MemberFailureNotesAreTheKitsSkipsWithAReason) {
+TEST(ZipResultText, MemberFailureNotesAreTheKitsSkipsAndTornReadsWithAReason) {
   const struct {
     const char* note;
     bool failure;
@@ -48,6 +48,7 @@ TEST(ZipResultText, MemberFailureNotesAreTheKitsSkipsWithAReason) {
       {"Skipping 'a': b': bad CRC", true},
       {"Skipping 'kept.txt'...", false},  // the runner's own: an existing file kept
       {"Skipping 'x': ", false},
+      {"Stored as read '/home/a.txt': it changed while it was being zipped", true},
       {"Writing '/etc/x' as 'etc/x': the stored path is absolute", false},
       {"", false},
   };

@@ -110,6 +110,7 @@ std::string WriteFailureReason(int error) {
 
 std::string PlaceFailureReason(int built, int error) {
   if (built == SafeTarget::kRefused) return "it would be written outside the destination";
+  if (built == SafeTarget::kNothingLeft) return "it has no file name";
   if (error == 0) return "its folder cannot be made";
   return std::string("its folder cannot be made (") + std::strerror(error) + ")";
 }
@@ -129,11 +130,19 @@ bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view i
   const std::string item = Lower(itemPath);
   for (const auto& entry : *selection) {
     const std::string name = entry.name.ToUtf8();
-    if (Lower(name) == item || ReaderSupport::MatchPathWithWildcards(itemPath, name, recreateFolders, recurse)) {
+    if (Lower(name) == item ||
+        (!entry.exact && ReaderSupport::MatchPathWithWildcards(itemPath, name, recreateFolders, recurse))) {
       return true;
     }
   }
   return false;
+}
+
+ItemSelectionVector ListedSelection(std::string_view text, ItemSeparator separator) {
+  ItemSelectionVector selection;
+  for (const ListItem& item : ParseItemList(text, separator).items)
+    selection.push_back({BStr::FromUtf8(item.text), 0, 0, item.quoted});
+  return selection;
 }
 
 std::string RatioText(std::uint32_t perMille) {
@@ -228,34 +237,33 @@ int CMemberPlacer::Place(std::string_view storedName, bool isFolder, std::string
     else
       parts.erase(parts.begin(), parts.end() - 1);
   }
-  if (!root_) {
+  if (!walk_) {
     auto root = std::make_shared<const safefs::UniqueFd>(safefs::OpenDestination(destination_));
     if (!root->Valid()) return SafeTarget::kFolderFailed;
-    root_ = std::move(root);
+    walk_.emplace(std::move(root));
   }
   const std::size_t folderLevels = isFolder ? parts.size() : parts.size() - 1;
-  std::size_t kept = 0;
-  while (kept < openParts_.size() && kept < folderLevels && openParts_[kept] == parts[kept]) ++kept;
-  if (kept != folderLevels || openParts_.size() != folderLevels) {
+  const std::vector<std::string>& last = walk_->Parts();
+  std::size_t shared = 0;
+  while (shared < last.size() && shared < folderLevels && last[shared] == parts[shared]) ++shared;
+  if (shared != folderLevels || last.size() != folderLevels) {
     lastFolderNew_ = false;  // another folder from here on; a new one says so below
     namesInNewFolder_.clear();
   }
-  openParts_.resize(kept);
-  openLevels_.resize(kept);
+  // Built in place: a tree thousands of levels deep would otherwise copy its path once a level.
   std::string path = destination_;
-  for (std::size_t i = 0; i < folderLevels; ++i) {
-    path = CUtilityKit::JoinPath(path, parts[i]);
-    if (i < kept) continue;
-    if (guard_) guard_(path);
-    const int parent = i == 0 ? root_->Get() : openLevels_[i - 1]->Get();
-    bool made = false;
-    const int fd = safefs::OpenFolderLevel(parent, parts[i], &made);
-    if (fd < 0) return errno == ELOOP ? SafeTarget::kRefused : SafeTarget::kFolderFailed;
-    lastFolderNew_ = made;
-    openParts_.push_back(parts[i]);
-    openLevels_.push_back(std::make_shared<const safefs::UniqueFd>(fd));
+  std::vector<std::size_t> ends;
+  ends.reserve(parts.size());
+  for (const std::string& part : parts) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += part;
+    ends.push_back(path.size());
   }
-  for (std::size_t i = folderLevels; i < parts.size(); ++i) path = CUtilityKit::JoinPath(path, parts[i]);
+  bool made = false;
+  const auto beforeNew = [&](std::size_t level) { guard_(path.substr(0, ends[level])); };
+  if (!walk_->Open(parts, folderLevels, guard_ ? beforeNew : std::function<void(std::size_t)>(), &made))
+    return errno == ELOOP ? SafeTarget::kRefused : SafeTarget::kFolderFailed;
+  if (folderLevels > shared) lastFolderNew_ = made;
   target = std::move(path);
   return SafeTarget::kOk;
 }

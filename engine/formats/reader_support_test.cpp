@@ -354,6 +354,22 @@ TEST(CMemberPlacer, MembersOfManyFoldersLandInTheirOwn) {
   EXPECT_EQ(target, dest + "/flat.txt");
 }
 
+// A deep member's folders are not all held: a member turning off half way is walked to again level
+// by level, and a link that took a folder's place meanwhile refuses it, as on the first walk.
+TEST(CMemberPlacer, ALinkPlantedAtALevelWalkedAgainRefusesTheMember) {
+  const std::string dest = MakeDir("dest");
+  const std::string outside = MakeDir("outside");
+  std::string deep, target;
+  for (int level = 0; level < 100; ++level) deep += "d/";
+  CMemberPlacer placer(dest, false, true);
+  ASSERT_EQ(placer.Place(deep + "f", false, target), SafeTarget::kOk);
+  const std::string half = dest + "/" + deep.substr(0, 99);  // 50 levels
+  fs::rename(half, outside + "/d");
+  fs::create_symlink(outside + "/d", half);
+  EXPECT_EQ(placer.Place(deep.substr(0, 120) + "g", false, target), SafeTarget::kRefused);
+  EXPECT_FALSE(fs::exists(outside + "/d/" + deep.substr(0, 20) + "g"));
+}
+
 TEST(CSafeTargetFile, ReplacesASymlinkInsteadOfFollowingIt) {
   const std::string dest = MakeDir("dest");
   const std::string victim = MakeDir("outside") + "/victim";

@@ -134,7 +134,12 @@ class WorkerPool {
         queue_.pop_front();
         ++running_;
       }
-      Result result = run_(slot->task);
+      // What the task holds (a member's file, its folder) goes before the result is handed out: a
+      // caller bounding what is open by the results it took must find it closed.
+      Result result = [&] {
+        Task task = std::move(slot->task);
+        return run_(task);
+      }();
       bool wake;
       {
         std::lock_guard<std::mutex> lock(mutex_);

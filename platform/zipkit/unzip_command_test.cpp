@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -713,9 +715,14 @@ TEST(UnzipNames, ANameEndsAtItsNul) {
   EXPECT_EQ(members[0].name, "good.txt");
   const std::string out = MakeDir("dest");
   unzip_test::Extract b(archive, nullptr, out);
+  b.b.lpMessageDisplay = RecordMessage;
+  g_messages.clear();
   EXPECT_EQ(b.Run(), 25);
   EXPECT_EQ(unzip_test::TreeFiles(out),
             (std::vector<std::pair<std::string, std::string>>{{"good.txt", "hello"}, {"next.txt", "next"}}));
+  // The member that is not written is named in full, its NUL shown.
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0].second.rfind("Skipping '\\x00hidden': ", 0), 0u) << g_messages[0].second;
   unzip_test::Extract one(archive, "good.txt", MakeDir("one"));
   EXPECT_EQ(one.Run(), 0);
   one.b.testFlag = 1;
@@ -952,6 +959,102 @@ TEST(UnzipListing, ADirectoryOfManyReadsListsEveryMemberInOrder) {
   for (std::size_t i = 0; i < members.size(); ++i) {
     ASSERT_EQ(listed[i].name, members[i].name) << i;
     ASSERT_EQ(listed[i].uncompressedSize, members[i].plain.size()) << i;
+  }
+}
+
+// --- what the process may hold ---
+
+// A process that may open few files writes every member all the same: fewer go out at once, rather
+// than some failing to open theirs, and a member whose file cannot be opened (the limit is lowered
+// while members are in flight) waits for one in flight to be closed. Members in seven folders taken
+// in turn, each wanting its own.
+TEST(UnzipDescriptors, FewDescriptorsWriteEveryMember) {
+  std::vector<RawMember> members;
+  const auto nameOf = [](int i) { return "d" + std::to_string(i % 7) + "/f" + std::to_string(i); };
+  for (int i = 0; i < 401; ++i) members.push_back(Stored(nameOf(i), std::to_string(i * 7919)));
+  const std::string archive = Write("few.zip", unzip_test::BuildArchive(members));
+  const struct {
+    unsigned limit;  // from the start, and the sanitizers' share
+    bool lowered;    // to what is open and one more, with members in flight
+  } cases[] = {{9, false}, {12, false}, {20, false}, {1024, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    // A sanitized build cannot run out of descriptors without its runtime reporting faults.
+    if (c.lowered && parvel_test::kSanitized) continue;
+    const std::string dest = MakeDir("few");
+    EXPECT_EQ(parvel_test::RunInChild([&] {
+                unzip_test::Extract b(archive, nullptr, dest);
+                int finished = 0;
+                b.b.lpMinorUserData = &finished;
+                if (c.lowered)
+                  b.b.lpMinorStatus = [](const char*, std::int32_t, void* data) -> std::int32_t {
+                    if (++*static_cast<int*>(data) == 40) parvel_test::LeaveOpenFiles(1);
+                    return 0;
+                  };
+                if (!parvel_test::LimitOpenFiles(c.limit)) return 2;
+                if (b.Run() != 0) return 1;
+                for (int i = 0; i < 401; ++i)
+                  if (ReadFile(dest + "/" + nameOf(i)) != std::to_string(i * 7919)) return 3;
+                return 0;
+              }),
+              0);
+  }
+}
+
+std::int32_t CountThreads(const char*, std::int32_t, void* data) {
+  auto* most = static_cast<std::size_t*>(data);
+  const auto tasks = std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
+  *most = std::max(*most, static_cast<std::size_t>(tasks));
+  return 0;
+}
+
+// The decoding threads follow the cores the process may run on, not the machine's: pinned to one,
+// the request runs one worker beside the calling thread.
+TEST(UnzipDescriptors, APinnedProcessDecodesOnOneWorker) {
+  std::vector<RawMember> members;
+  for (int i = 0; i < 16; ++i) members.push_back(Stored("f" + std::to_string(i), std::string(1000, 'a')));
+  const std::string archive = Write("pinned.zip", unzip_test::BuildArchive(members));
+  EXPECT_EQ(parvel_test::RunInChild([&] {
+              cpu_set_t one;
+              CPU_ZERO(&one);
+              CPU_SET(sched_getcpu(), &one);
+              if (sched_setaffinity(0, sizeof one, &one) != 0) return 2;
+              std::size_t most = 0;
+              unzip_test::Extract b(archive, nullptr, MakeDir("pinned"));
+              b.b.lpMinorStatus = CountThreads;
+              b.b.lpMinorUserData = &most;
+              if (b.Run() != 0) return 1;
+              return most == 2 ? 0 : 10 + static_cast<int>(most);
+            }),
+            0);
+}
+
+// A tree 2,000 levels deep, a folder member for each level and a file in every 400th, is written
+// whole at the usual limit and at a low one: only some of its levels are held open at once.
+TEST(UnzipDescriptors, ATreeThousandsOfLevelsDeepIsWrittenWhole) {
+  std::vector<RawMember> members;
+  std::string folder;
+  for (int level = 1; level <= 2000; ++level) {
+    folder += "d/";
+    members.push_back(Stored(folder, ""));
+    if (level % 400 == 0) members.push_back(Stored(folder + "f", "level " + std::to_string(level)));
+  }
+  const std::string archive = Write("deep.zip", unzip_test::BuildArchive(members));
+  for (unsigned limit : {1024u, 256u}) {
+    SCOPED_TRACE(limit);
+    const std::string dest = MakeDir("deep");
+    EXPECT_EQ(parvel_test::RunInChild([&] {
+                unzip_test::Extract b(archive, nullptr, dest);
+                if (!parvel_test::LimitOpenFiles(limit)) return 2;
+                return b.Run();
+              }),
+              0);
+    for (const RawMember& m : members) {
+      if (m.name.back() != '/') {
+        EXPECT_EQ(parvel_test::ReadFileBelow(dest, m.name), m.plain);
+      }
+    }
+    ASSERT_EQ(RunTool({"rm", "-rf", dest}), 0);  // deeper than the system takes one path
   }
 }
 

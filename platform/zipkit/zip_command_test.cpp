@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -660,6 +661,32 @@ TEST_F(ZipCommand, FilesThatCannotBeAddedAreReportedAndTheRestAdded) {
   }
 }
 
+// A process that may open few files stores every file all the same: fewer members' files are open
+// at once, rather than some failing to open theirs. A large member among them goes in chunks.
+TEST_F(ZipCommand, FewDescriptorsStoreEveryFile) {
+  const std::string many = MakeDir("many");
+  std::map<std::string, std::string> files;
+  for (int i = 0; i < 400; ++i) files["f" + std::to_string(i)] = std::to_string(i * 7919) + std::string(i % 50, 'x');
+  files["large"] = RandomBytes((3u << 20) + 5, 9);  // four chunks
+  for (const auto& [name, bytes] : files) WriteFile(many + "/" + name, bytes);
+  for (unsigned limit : {12u, 20u}) {
+    SCOPED_TRACE(limit);
+    fs::remove(archive_);
+    EXPECT_EQ(parvel_test::RunInChild([&] {
+                if (!parvel_test::LimitOpenFiles(limit)) return 2;
+                return Zip(Block(ZipFunction::Add, archive_, many + "/*.*"));
+              }),
+              0);
+    const std::string dest = MakeDir("many-out");
+    ASSERT_EQ(OurExtract(archive_, "", dest), 0);
+    const auto stored = Tree(dest);
+    std::vector<std::string> missing;
+    for (const auto& [name, bytes] : files)
+      if (!stored.count(name) || stored.at(name) != bytes) missing.push_back(name);
+    EXPECT_EQ(missing, std::vector<std::string>{});
+  }
+}
+
 // A new archive in place of an old one (a nightly backup made afresh): the added files alone, never the old archive
 // lying among them, and the old one kept byte for byte when nothing could be stored.
 TEST_F(ZipCommand, ANewArchiveInPlaceOfTheOldHoldsTheAddedFilesAlone) {
@@ -697,6 +724,43 @@ TEST_F(ZipCommand, ANewArchiveInPlaceOfTheOldHoldsTheAddedFilesAlone) {
   ZipCommandBlock update = Block(ZipFunction::Update, backup, d + "/*.*");
   update.lZipSubOptions2 = kZipSub2NewArchive;
   EXPECT_EQ(Zip(update), 47);
+}
+
+// Takes the sources away once the walk has found them, as the archive is about to be written.
+std::int32_t RemoveWhenAdding(const char* text, std::int32_t, void* data) {
+  if (std::string(text) == "Adding files...") fs::remove(*static_cast<std::string*>(data));
+  return 0;
+}
+
+// Every file found fails while the new archive is written: it stored nothing, and the old one stays. Folder
+// entries alone are no archive of what was asked for.
+TEST_F(ZipCommand, ANewArchiveWhoseEveryFileFailsLeavesTheOldOne) {
+  const std::string d = MakeDir("failing");
+  const std::string backup = d + "/backup.zip";
+  ASSERT_EQ(Zip(Block(ZipFunction::Add, backup, src_ + "/tiny")), 0);
+  const std::string before = ReadFile(backup);
+  const struct {
+    const char* what;
+    std::string item;
+    std::string source;
+    int noDirectoryEntries;
+  } cases[] = {
+      {"a file", d + "/only.txt", d + "/only.txt", 1},
+      {"a folder with its entry", d + "/folder", d + "/folder/only.txt", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(c.source, "the only source");
+    std::string source = c.source;
+    ZipCommandBlock afresh = Block(ZipFunction::Add, backup, c.item);
+    afresh.lZipSubOptions2 = kZipSub2NewArchive;
+    afresh.noDirectoryEntriesFlag = c.noDirectoryEntries;
+    afresh.lpMajorStatus = RemoveWhenAdding;
+    afresh.lpMajorUserData = &source;
+    EXPECT_EQ(Zip(afresh), 9);
+    EXPECT_FALSE(fs::exists(c.source));
+    EXPECT_EQ(ReadFile(backup), before);
+  }
 }
 
 TEST_F(ZipCommand, WritersAtOnceEachKeepWhatTheyAdd) {

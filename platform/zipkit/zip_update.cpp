@@ -117,7 +117,10 @@ int WritePlan(const ZipCommandBlock& block, const std::string& path, const Exist
     if (int r = writer.CopyMember(*old.source, *e)) return r;
   std::vector<std::string> skipped;
   if (int r = writer.AddFiles(plan.add, options, &skipped, skipCode)) return r;
-  if (plan.newArchive && skipped.size() == plan.add.size()) return *skipCode != 0 ? *skipCode : kNothingSelected;
+  // Folder entries cannot fail: beside files that all did, they are no archive of what was asked for.
+  const auto files = std::count_if(plan.add.begin(), plan.add.end(), [](const SourceFile& f) { return !f.directory; });
+  if (plan.newArchive && files > 0 && skipped.size() == static_cast<std::size_t>(files))
+    return *skipCode != 0 ? *skipCode : kNothingSelected;
   if (int r = writer.Finish(plan.comment)) return r;
   if (volumeSize > 0 && sink->Disk() == 0) {
     // It all fit in one volume: the set marker becomes the one-segment marker readers expect.

@@ -50,7 +50,8 @@ class ArchiveWriter {
   int CopyMember(const zipfmt::ZipSource& source, const zipfmt::CentralEntry& entry);
 
   // Adds the files in order. A file that cannot be read is skipped (and its name kept in
-  // *skipped); the rest go on. Returns 0, 40 when a hook stopped it, or a write error code.
+  // *skipped); the rest go on. A file that changed while it was read is stored as read, reported,
+  // and sets *skipCode as a skipped one does. Returns 0, 40 when a hook stopped it, or a write error code.
   int AddFiles(const std::vector<SourceFile>& files, const MemberOptions& options, std::vector<std::string>* skipped,
                int* skipCode);
 

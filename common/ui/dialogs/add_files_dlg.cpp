@@ -11,7 +11,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -264,12 +263,6 @@ void CXTAddFilesDialog::accept() {
   }
   if (names.isEmpty()) return;
   m_selection = CollectAddFilesSelection(m_folder, names);
-  if (!m_selection.unlisted.isEmpty()) {
-    QMessageBox::warning(this, windowTitle(),
-                         tr("These names hold both a double quote and a blank and cannot be added:\n%1")
-                             .arg(m_selection.unlisted.join('\n')));
-    return;
-  }
   m_includeSubfolders = m_subfolders->isChecked();
   m_pathModeIndex = m_fullPath->isChecked() ? 1 : 0;
   m_forceDosNames = m_dosNames->isChecked();

@@ -1,5 +1,6 @@
 // The archive window's jobs against a scripted host: which questions they ask and in which order, that a
-// refusal stops them before anything is written, and how a failed operation's code reaches its box.
+// refusal stops them before anything is written, how a failed operation's code reaches its box, and
+// that a selected member is the one member an operation takes, on the ZIP kit's side and the engine's.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
+#include <set>
 
 #include "common/engine/archive_dispatcher.h"
 #include "common/settings/options_store.h"
@@ -19,6 +22,7 @@
 #include "desk/archive/logic/archive_browser.h"
 #include "desk/archive/logic/check_out_queue.h"
 #include "desk/archive/testing/fake_job_host.h"
+#include "engine/archive_engine_object.h"
 #include "platform/shell/testing/recording_launcher.h"
 #include "testing/test_env.h"
 
@@ -292,6 +296,151 @@ TEST_F(ArchiveJobsTest, CheckInOfAnEncryptedMemberOfAnotherArchiveAsksForItsPass
   host.answers = {Answer::No};
   EXPECT_EQ(CCheckInJob(Services()).CheckInFile(request, 0), 1);
   EXPECT_NE(std::find(host.log.begin(), host.log.end(), "password"), host.log.end());
+}
+
+}  // namespace
+
+namespace {
+
+std::set<std::string> FilesBelow(const QString& folder) {
+  std::set<std::string> names;
+  const std::filesystem::path root = folder.toStdString();
+  if (!std::filesystem::exists(root)) return names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    if (entry.is_regular_file()) names.insert(std::filesystem::relative(entry.path(), root).string());
+  return names;
+}
+
+int PositionOf(const CArchiveBrowser& browser, const char* name) {
+  for (std::size_t i = 0; i < browser.Entries().size(); ++i)
+    if (!browser.Entries()[i].up && browser.Entries()[i].name == QString::fromUtf8(name)) return static_cast<int>(i);
+  return -1;
+}
+
+// One member a person selects, whatever its name holds, is the one member each operation takes, on the
+// ZIP kit's side and on the engine's alike. The decoys are what a cut name or a wildcard would take.
+TEST_F(ArchiveJobsTest, ASelectedMemberIsTakenAloneWhateverItsNameHolds) {
+  PARVEL_REQUIRE_TOOL("zip");
+  PARVEL_REQUIRE_TOOL("tar");
+  const std::vector<std::string> hostile = {"say \"hi there\".txt", "a b.txt",      "q\"uote.txt",
+                                            "comma, name.txt",      "star*.txt",    "what?.txt",
+                                            "\"lead.txt",           "new\nline.txt"};
+  const std::vector<std::string> decoys = {"say",       "a",        "comma", "name.txt", "starX.txt",
+                                           "whatX.txt", "lead.txt", "new",   "line.txt"};
+  std::vector<std::string> all = hostile;
+  all.insert(all.end(), decoys.begin(), decoys.end());
+  const std::string source = folder.filePath("source").toStdString();
+  for (const std::string& name : all) parvel_test::WriteFile(source + "/" + name, "the member " + name);
+  std::vector<std::string> zipArgs = {"zip", "-q", folder.filePath("stored.zip").toStdString()};
+  std::vector<std::string> tarArgs = {"tar", "-cf", folder.filePath("stored.tar").toStdString()};
+  zipArgs.insert(zipArgs.end(), all.begin(), all.end());
+  tarArgs.insert(tarArgs.end(), all.begin(), all.end());
+  ASSERT_EQ(parvel_test::RunTool(zipArgs, nullptr, source), 0);
+  ASSERT_EQ(parvel_test::RunTool(tarArgs, nullptr, source), 0);
+  options.PromptOnViewCommand = 0;
+
+  CArchiveEngine engine;
+  for (const char* extension : {"zip", "tar"}) {
+    for (const std::string& name : hostile) {
+      SCOPED_TRACE(std::string(extension) + ": " + name);
+      const QString path = folder.filePath(QStringLiteral("a.") + extension);
+      QFile::remove(path);
+      ASSERT_TRUE(QFile::copy(folder.filePath(QStringLiteral("stored.") + extension), path));
+      COpenArchive archive(nullptr, &Quiet, &engine);
+      archive.SetPath(path);
+      host = FakeHost();
+      const JobServices services{host, archive.Dispatcher(), &options};
+      ASSERT_EQ(CListJob(services).Run(archive, {}).result, 0);
+      CArchiveBrowser& browser = archive.Browser();
+      ASSERT_EQ(browser.Members().size(), all.size());
+      ASSERT_TRUE(browser.BuildFolderEntries({}));
+      const int position = PositionOf(browser, name.c_str());
+      ASSERT_GE(position, 0);
+      const std::set<std::string> alone{name};
+
+      ExtractRequest extract;
+      extract.archive = archive.Target();
+      extract.members = {&browser, {position}, 0};
+      extract.fast = true;
+      extract.fastDestination = folder.filePath("out/");
+      QDir(folder.filePath("out")).removeRecursively();
+      EXPECT_EQ(CExtractJob(services).Run(extract).result, 0);
+      EXPECT_EQ(FilesBelow(folder.filePath("out")), alone) << "extract selected";
+
+      ViewRequest view;
+      view.archive = archive.Target();
+      view.members = {&browser, {position}, 0};
+      launcher.started.clear();
+      const ViewResult viewed = CViewJob(services).Run(view);
+      EXPECT_EQ(FilesBelow(viewed.viewFolder), alone) << "view";
+      ASSERT_EQ(launcher.started.size(), 1u);
+      EXPECT_EQ(launcher.started[0].back(),
+                QDir(viewed.viewFolder).filePath(QString::fromStdString(name)).toStdString());
+
+      // Check out, edit, check in: the working copy goes back under the member's name, and nothing else.
+      CCheckOutQueue& queue = archive.CheckOutQueue();
+      queue.SetWorkingFolder(folder.filePath("work"));
+      CheckOutEntry queued;
+      queued.memberName = QString::fromStdString(name);
+      queued.archivePath = path;
+      ASSERT_TRUE(queue.Add(queued));
+      browser.MutableMembers()[browser.Entries()[position].index].checkOutMark = 1;
+      ExtractRequest checkOut = extract;
+      checkOut.members = {&browser, {}, 1};
+      checkOut.fastDestination = queue.FolderOf(path) + u'/';
+      EXPECT_EQ(CExtractJob(services).Run(checkOut).result, 0);
+      EXPECT_EQ(FilesBelow(queue.FolderOf(path)), alone) << "check-out";
+      queue.RecordCopies(path);
+      parvel_test::WriteFile(CCheckOutQueue::WorkingCopy(queue.FolderOf(path), queued.memberName).toStdString(),
+                             "edited " + name);
+      EXPECT_EQ(CCheckInJob(services).CheckInFile({archive.Target(), &queue, &browser.MutableMembers()}, 0), 0)
+          << "check-in";
+
+      const auto relist = [&] {
+        archive.ForgetMembers();  // as the window does before it lists again
+        return CListJob(services).Run(archive, {}).result;
+      };
+      ASSERT_EQ(relist(), 0);
+      EXPECT_EQ(archive.Browser().Members().size(), all.size()) << "the check-in added no other file";
+      ASSERT_TRUE(archive.Browser().BuildFolderEntries({}));
+      const int again = PositionOf(archive.Browser(), name.c_str());
+      ASSERT_GE(again, 0);
+      EXPECT_EQ(CDeleteJob(services).Run({archive.Target(), &archive.Browser(), {again}}), DeleteOutcome::Deleted);
+      ASSERT_EQ(relist(), 0);
+      std::set<std::string> left;
+      for (const ArchiveItemRecord& member : archive.Browser().Members())
+        left.insert(RecordText(member.Name()).toStdString());
+      std::set<std::string> expected(all.begin(), all.end());
+      expected.erase(name);
+      EXPECT_EQ(left, expected) << "delete";
+    }
+  }
+}
+
+// The up row alone names no member: "Extract selected items here" then extracts nothing, as a choice of
+// nothing is not a choice of everything.
+TEST_F(ArchiveJobsTest, RowsThatNameNoMemberExtractNothing) {
+  ASSERT_TRUE(QDir(folder.path()).mkpath("d"));
+  ASSERT_TRUE(QFile::copy(folder.filePath("a.txt"), folder.filePath("d/x.txt")));
+  const QString zip = folder.filePath("up.zip");
+  ASSERT_EQ(
+      parvel_test::RunTool({"zip", "-q", zip.toStdString(), "a.txt", "d/x.txt"}, nullptr, folder.path().toStdString()),
+      0);
+  COpenArchive archive(nullptr, &Quiet, nullptr);
+  archive.SetPath(zip);
+  ASSERT_EQ(CListJob(Services()).Run(archive, {}).result, 0);
+  ASSERT_TRUE(archive.Browser().BuildFolderEntries("d\\"));
+  ASSERT_TRUE(archive.Browser().Entries().front().up);
+  ExtractRequest request;
+  request.archive = archive.Target();
+  request.members = {&archive.Browser(), {0}, 0};
+  request.fast = true;
+  request.fastDestination = folder.filePath("out/");
+  EXPECT_EQ(CExtractJob(Services()).Run(request).result, -1);
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath("out")));
+  request.members.positions.clear();  // nothing chosen: every member
+  EXPECT_EQ(CExtractJob(Services()).Run(request).result, 0);
+  EXPECT_EQ(FilesBelow(folder.filePath("out")), (std::set<std::string>{"a.txt", "d/x.txt"}));
 }
 
 }  // namespace

@@ -16,11 +16,17 @@ namespace archive_commands {
 
 // The members an operation takes, in the forms the two sides read: the ZIP kit reads the list (its
 // grammar: a quoted item is one exact name, a folder item takes everything below it when the
-// operation recurses), the engine the selection names or their list (a folder as "folder/*.*").
+// operation recurses), the engine the selection names when it extracts and the list when it deletes
+// (a folder as the pattern "folder/*.*"). Both lists are written in the grammar of
+// platform/winbase/item_list.h, so a member's name comes back whole whatever it holds, and its "*"
+// and "?" stay ordinary characters.
 struct OperationSelection {
   QString list;
   QString engineList;
   QStringList selectionNames;
+  // The selection names that are patterns (a folder's, the extract-to dialog's); every other one is a
+  // member's own name, which takes that member alone.
+  QStringList patterns;
   bool IsEmpty() const { return selectionNames.isEmpty(); }
   const QString& ListFor(std::int32_t type) const {
     return type == ArchiveType::ZIP || type == ArchiveType::JAR ? list : engineList;

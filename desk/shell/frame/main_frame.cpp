@@ -196,27 +196,27 @@ void CMainFrame::BuildMenus() {
   QMenu* http = file->addMenu("ZIP &Http");
   AddCommand(http, C::HttpDownload);
   file->addSeparator();
-  m_historyMenu = file->addMenu("ZIP History");
+  m_historyMenu = file->addMenu("ZIP Histor&y");
   connect(m_historyMenu, &QMenu::aboutToShow, this, [this] { FillRecentMenu(m_historyMenu); });
   file->addSeparator();
   AddCommand(file, C::Quit);
 
-  m_zipMenu = bar->addMenu("ZIP");
+  m_zipMenu = bar->addMenu("&ZIP");
   for (C command : {C::AddFiles, C::ExtractFiles, C::TestZip, C::ViewFile, C::DeleteFiles})
     AddCommand(m_zipMenu, command);
   m_zipMenu->addSeparator();
   AddCommand(m_zipMenu, C::Information);
   m_zipMenu->addSeparator();
-  QMenu* security = m_zipMenu->addMenu("Parvel Security and Encryption");
+  QMenu* security = m_zipMenu->addMenu("Parvel &Security and Encryption");
   for (C command : {C::NoEncryption, C::ZipEncryption, C::Aes128, C::Aes192, C::Aes256}) AddCommand(security, command);
   security->addSeparator();
   AddCommand(security, C::EncryptionSettings);
-  QMenu* zipFtp = m_zipMenu->addMenu("ZIP Ftp");
+  QMenu* zipFtp = m_zipMenu->addMenu("ZIP &Ftp");
   AddCommand(zipFtp, C::FtpUpload);
   AddCommand(zipFtp, C::FtpDownload);
   QMenu* zipHttp = m_zipMenu->addMenu("ZIP &Http");
   AddCommand(zipHttp, C::HttpDownload);
-  QMenu* zipHistory = m_zipMenu->addMenu("ZIP History");
+  QMenu* zipHistory = m_zipMenu->addMenu("ZIP Histor&y");
   connect(zipHistory, &QMenu::aboutToShow, this, [this, zipHistory] { FillRecentMenu(zipHistory); });
 
   QMenu* view = bar->addMenu("&View");
@@ -228,7 +228,7 @@ void CMainFrame::BuildMenus() {
   QAction* viewSeparator = view->addSeparator();
   viewSeparator->setObjectName("archiveOnly");
   // The View menu's entry shows only with an archive window, where the command itself stays in place.
-  QAction* viewFile = new QAction("View File", this);
+  QAction* viewFile = new QAction("&View File", this);
   viewFile->setObjectName("archiveOnly");
   QAction* viewCommand = Command(C::ViewFile);
   connect(viewFile, &QAction::triggered, viewCommand, &QAction::trigger);
@@ -238,7 +238,7 @@ void CMainFrame::BuildMenus() {
   view->addSeparator();
   AddCommand(view, C::StatusBar);
 
-  QMenu* themes = bar->addMenu("&Themes");
+  QMenu* themes = bar->addMenu("Th&emes");
   AddCommand(themes, C::ThemesSettings);
   QMenu* kitThemes = themes->addMenu("&Themes");
   QMenu* more = nullptr;
@@ -272,8 +272,8 @@ void CMainFrame::BuildMenus() {
   AddCommand(m_toolsMenu, C::Wizard);
   AddCommand(m_toolsMenu, C::SearchZipFiles);
   m_toolsMenu->addSeparator();
-  AddCommandAs(m_toolsMenu, C::FtpUpload, "&FTP Upload ZIP File");
-  AddCommandAs(m_toolsMenu, C::FtpDownload, "&FTP Download ZIP File");
+  AddCommandAs(m_toolsMenu, C::FtpUpload, "FTP &Upload ZIP File");
+  AddCommandAs(m_toolsMenu, C::FtpDownload, "FTP &Download ZIP File");
   m_toolsMenu->addSeparator();
   AddCommandAs(m_toolsMenu, C::HttpDownload, "&HTTP Download ZIP File");
   m_toolsMenu->addSeparator();
@@ -304,6 +304,13 @@ void CMainFrame::BuildMenus() {
   AddCommand(help, C::About);
 }
 
+namespace {
+
+// A name shown as a menu entry: its '&' is a character, not the entry's key.
+QString MenuEntryText(QString name) { return name.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+}  // namespace
+
 void CMainFrame::FillWindowsMenu() {
   m_windowsMenu->clear();
   using C = DeskCommand;
@@ -311,7 +318,7 @@ void CMainFrame::FillWindowsMenu() {
   m_windowsMenu->addSeparator();
   // The list of the open windows.
   for (QMdiSubWindow* window : m_area->subWindowList()) {
-    QAction* entry = m_windowsMenu->addAction(window->windowTitle());
+    QAction* entry = m_windowsMenu->addAction(MenuEntryText(window->windowTitle()));
     entry->setCheckable(true);
     entry->setChecked(window == m_area->activeSubWindow());
     connect(entry, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(window)] {
@@ -324,7 +331,7 @@ void CMainFrame::FillRecentMenu(QMenu* menu) {
   menu->clear();
   const std::vector<std::string> entries = m_history.MenuEntries();
   for (const std::string& path : entries) {
-    QAction* entry = menu->addAction(QString::fromStdString(path));
+    QAction* entry = menu->addAction(MenuEntryText(QString::fromStdString(path)));
     // The entry opens the path it shows, whatever the stored numbering has become meanwhile.
     connect(entry, &QAction::triggered, this, [this, path] { OpenRecentArchive(path); });
   }
@@ -377,7 +384,7 @@ void CMainFrame::UpdateCommands() {
   const bool archive = ActiveArchiveWindow() != nullptr;
   m_zipMenu->menuAction()->setVisible(archive);
   m_toolsMenu->menuAction()->setVisible(archive);
-  m_historyMenu->setTitle(archive ? "Parvel Files History" : "ZIP History");
+  m_historyMenu->setTitle(archive ? "Parvel Files Histor&y" : "ZIP Histor&y");
   for (QAction* action : menuBar()->findChildren<QAction*>("archiveOnly")) action->setVisible(archive);
   Command(DeskCommand::FolderPane)->setVisible(archive);
   ApplyCommandRules();

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStatusBar>
@@ -22,6 +24,7 @@
 #include <QToolBar>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <tuple>
 
@@ -673,6 +676,48 @@ TEST_F(MainFrameTest, ForwardedZipItemAsksForItsNewArchive) {
   EXPECT_TRUE(script.Done());
   EXPECT_EQ(proposed.toStdString(), parvel_test::ScratchDir() + "/forwarded.zip");
   EXPECT_TRUE(frame.Area()->subWindowList().isEmpty());
+}
+
+// The letter after a single '&' that Alt or the open menu takes, lowered; 0 where the text has none.
+QChar MnemonicOf(const QString& text) {
+  for (qsizetype at = 0; at + 1 < text.size(); ++at) {
+    if (text[at] != '&') continue;
+    if (text[at + 1] == '&') {
+      ++at;
+      continue;
+    }
+    return text[at + 1].toLower();
+  }
+  return QChar();
+}
+
+// Walks every menu as it shows (each filled as it opens) with an archive window open: each entry of one menu, and each
+// menu of the bar, has a key of its own.
+void ExpectOwnKeys(QWidget* menu, const QString& where) {
+  std::map<QChar, QString> taken;
+  auto* popup = qobject_cast<QMenu*>(menu);
+  if (popup) emit popup->aboutToShow();
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator() || !action->isVisible()) continue;
+    const QString text = action->text();
+    // Lists of archives and windows name their files and take no key.
+    if (text.startsWith('/')) continue;
+    const QChar key = MnemonicOf(text);
+    EXPECT_FALSE(key.isNull()) << where.toStdString() << ": \"" << text.toStdString() << "\" has no key";
+    if (!key.isNull()) {
+      const auto [it, fresh] = taken.emplace(key, text);
+      EXPECT_TRUE(fresh) << where.toStdString() << ": \"" << text.toStdString() << "\" and \""
+                         << it->second.toStdString() << "\" both take " << QString(key).toStdString();
+    }
+    if (action->menu()) ExpectOwnKeys(action->menu(), where + " > " + text);
+  }
+  if (popup) emit popup->aboutToHide();
+}
+
+TEST_F(MainFrameTest, EveryMenuAndEveryEntryOfAMenuHasAKeyOfItsOwn) {
+  auto frame = MakeFrame();
+  ASSERT_EQ(frame->OpenArchive(QString::fromStdString(CopyOfSample("keys&co.zip")), nullptr, true), 0);
+  ExpectOwnKeys(frame->menuBar(), "menu bar");
 }
 
 }  // namespace

@@ -19,18 +19,23 @@ std::string Slashed(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> ExtractPatterns(std::string_view fileSpec, std::string_view nameList) {
-  auto names = ItemNames(nameList, ItemSeparator::CommaBlank);
-  return names.empty() ? ItemNames(fileSpec) : names;
+ItemSelectionVector ExtractPatterns(const ItemSelectionVector* selection, std::string_view fileSpec,
+                                    std::string_view nameList) {
+  if (selection && !selection->empty()) return *selection;
+  auto names = ListedSelection(nameList, ItemSeparator::CommaBlank);
+  return names.empty() ? ListedSelection(fileSpec) : names;
 }
 
-bool PatternsTake(const std::vector<std::string>& patterns, std::string_view memberName, bool recurse) {
+bool PatternsTake(const ItemSelectionVector& patterns, std::string_view memberName, bool recurse) {
   const std::string member = Slashed(memberName);
   for (const auto& raw : patterns) {
-    const std::string pattern = Slashed(raw);
+    const std::string pattern = Slashed(raw.name.ToUtf8());
+    const ItemSelectionVector one{{BStr::FromUtf8(pattern), 0, 0, raw.exact}};
+    if (raw.exact) {
+      if (SelectionTakesItem(&one, member, true, recurse)) return true;
+      continue;
+    }
     if (pattern == "*" || pattern == "*.*") return true;
-    const ItemSelectionEntry entry{BStr::FromUtf8(pattern), 0, 0};
-    const ItemSelectionVector one{entry};
     if (SelectionTakesItem(&one, member, true, recurse)) return true;
     // A folder entry ("docs/") is taken by the patterns that take what lies in it.
     if (!member.empty() && member.back() == '/' &&

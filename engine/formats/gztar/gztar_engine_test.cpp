@@ -382,7 +382,8 @@ TEST_F(TarEngine, ExtractsAllOrTheNamedMembers) {
     std::vector<const char*> absent;
   } cases[] = {
       {"quoted names", " \"a.txt\" \"b c.txt\"", "", 1, 1, {"a.txt", "b c.txt"}, {"sub"}},
-      {"folder with backslash", "\"sub\\*.*\"", "", 1, 1, {"sub/deep.txt"}, {"a.txt"}},
+      {"folder with backslash", "sub\\*.*", "", 1, 1, {"sub/deep.txt"}, {"a.txt"}},
+      {"a quoted item is a name, not a pattern", "\"*.txt\"", "", 1, 1, {}, {"a.txt", "b c.txt"}},
       {"name list wins", "\"a.txt\"", "b c.txt, sub/deep.txt ", 0, 1, {"b c.txt", "sub/deep.txt"}, {"a.txt"}},
       {"pattern without folders", "*.txt", "", 0, 1, {"a.txt", "b c.txt"}, {"sub"}},
       {"flattened", "\"sub/deep.txt\"", "", 1, 0, {"deep.txt"}, {"sub"}},
@@ -628,7 +629,7 @@ TEST_F(TarEngine, HostileEntriesStayInsideTheDestination) {
                               UstarMember("hard", '1', "", outside + "/victim") +
                               UstarMember("hard2", '1', "", "../outside/victim") + UstarMember("dev", '3', "") +
                               UstarMember("inner", '2', "", "ok.txt") + UstarMember("hardok", '1', "", "ok.txt") +
-                              std::string(1024, '\0');
+                              UstarMember(".", '0', "no name") + std::string(1024, '\0');
   const std::string path = work + "/hostile.tar";
   WriteFile(path, hostile);
   const std::string dest = MakeDir("dest");
@@ -649,13 +650,12 @@ TEST_F(TarEngine, HostileEntriesStayInsideTheDestination) {
   EXPECT_TRUE(fs::is_symlink(dest + "/inner"));
   EXPECT_EQ(fs::read_symlink(dest + "/inner"), "ok.txt");
   EXPECT_EQ(ReadFile(dest + "/hardok"), "fine");
-  bool skippedReported = false;
-  for (const auto& report : host.reports) {
-    if (report.first == OperationCode::OverallStatus && report.second == "Skipping '../escape.txt'...") {
-      skippedReported = true;
-    }
+  // Refused members are named, a file whose name leaves nothing to write under too.
+  for (const char* note : {"Skipping '../escape.txt'...", "Skipping '.'..."}) {
+    EXPECT_TRUE(std::any_of(host.reports.begin(), host.reports.end(), [&](const auto& report) {
+      return report.first == OperationCode::OverallStatus && report.second == note;
+    })) << note;
   }
-  EXPECT_TRUE(skippedReported);
 }
 
 TEST_F(TarEngine, TruncatedArchivesFailTheirTest) {
@@ -664,6 +664,49 @@ TEST_F(TarEngine, TruncatedArchivesFailTheirTest) {
     const std::string path = work + "/cut.tar";
     WriteFile(path, bytes.substr(0, cut));
     EXPECT_GT(engine->TestArchive(ArchiveType::TAR, path.c_str()), 0) << "cut at " << cut;
+  }
+}
+
+// An archive cut while it is extracted (here at the first member's status): the members written are
+// whole, and every member not written is named once, those whose headers came after the cut too.
+TEST_F(TarEngine, AnArchiveCutWhileItIsReadNamesEveryMissingMember) {
+  const std::string src = MakeDir("cut-src");
+  std::vector<std::string> names;
+  for (int i = 0; i < 18; ++i) {
+    names.push_back("m" + std::to_string(10 + i) + ".bin");
+    WriteFile(src + "/" + names.back(), std::string(20000, static_cast<char>('a' + i)));
+  }
+  const std::string path = work + "/cut-while-read.tar";
+  std::vector<std::string> argv = {"tar", "-cf", path};
+  argv.insert(argv.end(), names.begin(), names.end());
+  ASSERT_EQ(RunTool(argv, nullptr, src), 0);
+  ASSERT_EQ(Open(path), ArchiveType::TAR);
+  static const std::string* cutPath;
+  static bool cut;
+  cutPath = &path;
+  cut = false;
+  engine->SetCallback([](std::uint32_t code, const char* text, std::int32_t value, void* sender, void* record,
+                         std::int32_t first, std::int32_t second, std::string* firstOut, std::string* secondOut,
+                         std::int32_t* answer) -> std::int32_t {
+    // Inside the third member's data: each member takes a header and 20480 bytes.
+    if (!cut && code == OperationCode::ItemStatus) cut = truncate(cutPath->c_str(), 2 * 20992 + 512 + 7000) == 0;
+    return HostCallback(code, text, value, sender, record, first, second, firstOut, secondOut, answer);
+  });
+  const std::string dest = MakeDir("cut-dest");
+  EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest), 2);
+  ASSERT_TRUE(cut);
+  std::multiset<std::string> named;
+  for (const auto& [code, text] : host.reports)
+    if (code == OperationCode::ItemAndTotal && text.rfind("Skipping '", 0) == 0)
+      named.insert(text.substr(10, text.find('\'', 10) - 10));
+  for (int i = 0; i < 18; ++i) {
+    SCOPED_TRACE(names[i]);
+    const bool written = fs::exists(dest + "/" + names[i]);
+    if (written) {
+      EXPECT_EQ(ReadFile(dest + "/" + names[i]), std::string(20000, static_cast<char>('a' + i)));
+    }
+    EXPECT_EQ(named.count(names[i]), written ? 0u : 1u);
+    EXPECT_EQ(written, i < 2);
   }
 }
 
@@ -691,6 +734,48 @@ with tarfile.open(sys.argv[1], "w", format=tarfile.GNU_FORMAT) as tar:
   std::vector<std::string> argv{"python3", "-c", kScript, path};
   argv.insert(argv.end(), members.begin(), members.end());
   ASSERT_EQ(RunTool(argv), 0);
+}
+
+// A tree of folders depth levels deep, all named "d", as a tar of it has them: each folder member,
+// and a file "f" holding "level N" in every 400th.
+void DeepTar(const std::string& path, int depth) {
+  static const char* const kScript = R"(
+import io, sys, tarfile
+with tarfile.open(sys.argv[1], "w", format=tarfile.GNU_FORMAT) as tar:
+    for level in range(1, int(sys.argv[2]) + 1):
+        name = "/".join(["d"] * level)
+        info = tarfile.TarInfo(name); info.type = tarfile.DIRTYPE; info.mode = 0o755
+        tar.addfile(info)
+        if level % 400 == 0:
+            data = b"level %d" % level
+            info = tarfile.TarInfo(name + "/f"); info.size = len(data)
+            tar.addfile(info, io.BytesIO(data))
+)";
+  ASSERT_EQ(RunTool({"python3", "-c", kScript, path, std::to_string(depth)}), 0);
+}
+
+// Every level of a deep tree would hold a descriptor while its members are written: every file is
+// written all the same, at the usual limit and at a low one.
+TEST_F(TarEngine, ATreeThousandsOfLevelsDeepIsWrittenWhole) {
+  const std::string path = work + "/deep.tar";
+  DeepTar(path, 2000);
+  for (unsigned limit : {1024u, 256u}) {
+    SCOPED_TRACE(limit);
+    const std::string dest = MakeDir("deep-out");
+    EXPECT_EQ(parvel_test::RunInChild([&] {
+                if (!parvel_test::LimitOpenFiles(limit)) return 2;
+                return Extract(ArchiveType::TAR, path, "*", dest, "", 3);
+              }),
+              0);
+    std::string folder;
+    for (int level = 1; level <= 2000; ++level) {
+      folder += "d/";
+      if (level % 400 == 0) {
+        EXPECT_EQ(parvel_test::ReadFileBelow(dest, folder + "f"), "level " + std::to_string(level));
+      }
+    }
+    ASSERT_EQ(RunTool({"rm", "-rf", dest}), 0);  // deeper than the system takes one path
+  }
 }
 
 // Every symbolic link below root, with where it leads (resolved on disk).
@@ -1156,7 +1241,8 @@ TEST_F(TarEngine, ANewArchiveGetsTheModeOfANewFileAndAnUpdatedOneKeepsItsOwn) {
 }
 
 TEST_F(TarEngine, DeleteRemovesNamedMembersAndFolders) {
-  EXPECT_EQ(engine->DeleteItems(ArchiveType::TAR, archive.c_str(), "\"a.txt\" \"sub\\*.*\"", 0), 0);
+  // A quoted item is one member's name; the folder pattern goes unquoted.
+  EXPECT_EQ(engine->DeleteItems(ArchiveType::TAR, archive.c_str(), "\"a.txt\" sub\\*.*", 0), 0);
   const auto names = TarNames(archive);
   EXPECT_EQ(names, std::vector<std::string>{"b c.txt"});
   bool reported = false;

@@ -142,12 +142,13 @@ std::int32_t CTarReader::AddItems(const FormatAddRequest& request) {
 
 std::int32_t CTarReader::DeleteItems(const std::string& path, const std::string& nameList, std::int32_t extra) {
   std::lock_guard<std::mutex> lock(KitLock());
-  const auto patterns = ItemNames(nameList);
+  const auto patterns = ListedSelection(nameList);
   if (patterns.empty()) return gtkit::kNotFound;
   CKitCommand command(CKitCommand::Kind::Delete, callback_, this, OverwriteMode::Ask);
   const auto doomed = [&](const TarEntry& entry) {
     for (const auto& raw : patterns) {
-      std::string pattern = raw;
+      if (raw.exact) continue;
+      std::string pattern = raw.name.ToUtf8();
       std::replace(pattern.begin(), pattern.end(), '\\', '/');
       // "folder/*.*" stands for the folder with everything in it.
       if (pattern.size() > 4 && pattern.compare(pattern.size() - 4, 4, "/*.*") == 0) {

@@ -153,14 +153,15 @@ TEST(LhaAdapter, NamesDecodeAsTheHeaderSays) {
   for (const auto& c : cases) EXPECT_EQ(ReadFile(out + "/" + c.listed), "data of " + c.listed);
 }
 
-// Every member not written is named: those that would leave the destination, and one whose folder
-// cannot be made.
+// Every member not written is named: those that would leave the destination, one whose folder
+// cannot be made, and one whose name leaves nothing to write under.
 TEST(LhaAdapter, HostileNamesStayInsideTheDestination) {
   const std::string path = Write("hostile.lzh", LhaArchive({
                                                     StoredMember(0, "..\\..\\escape.txt", "bad"),
                                                     StoredMember(1, "a/../../up.txt", "bad"),
                                                     StoredMember(0, "ok.txt", "good"),
                                                     StoredMember(0, "blocked\\x.txt", "x"),
+                                                    StoredMember(0, "\\", "nameless"),
                                                 }));
   const std::string out = MakeDir("dest/inner");
   WriteFile(out + "/blocked", "a file where the folder would go");
@@ -172,7 +173,8 @@ TEST(LhaAdapter, HostileNamesStayInsideTheDestination) {
   EXPECT_EQ(g_notes,
             (std::vector<std::string>{"Skipping '../../escape.txt': it would be written outside the destination",
                                       "Skipping 'a/../../up.txt': it would be written outside the destination",
-                                      "Skipping 'blocked/x.txt': its folder cannot be made (Not a directory)"}));
+                                      "Skipping 'blocked/x.txt': its folder cannot be made (Not a directory)",
+                                      "Skipping '/': it has no file name"}));
   EXPECT_EQ(ReadFile(out + "/ok.txt"), "good");
   EXPECT_FALSE(std::filesystem::exists(ScratchDir() + "/escape.txt"));
   EXPECT_FALSE(std::filesystem::exists(ScratchDir() + "/dest/escape.txt"));
@@ -617,6 +619,26 @@ TEST(LhaAdapter, ExtractingManyMembersKeepsTheOrderOfAWalk) {
     }
   }
   g_stopAt = 0;
+}
+
+// A quoted name is that member's alone, though it holds what a pattern would: the window sends each
+// selected member so.
+TEST(LhaAdapter, AQuotedNameDeletesThatMemberAlone) {
+  const std::string literal = MakeDir("literal");
+  const std::string decoy = MakeDir("decoy");
+  WriteFile(literal + "/star*.txt", "the literal name");
+  WriteFile(decoy + "/starX.txt", "what the pattern would take");
+  const std::string path = ScratchDir() + "/literal.lzh";
+  CLhaAdapter adapter;
+  ASSERT_EQ(adapter.AddItems(path, "\"" + literal + "/star*.txt\" \"" + decoy + "/starX.txt\""), 0);
+  ArchiveItemVector items;
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.ListItems(path, items, count), 0);
+  ASSERT_EQ(Names(items), (std::vector<std::string>{"star*.txt", "starX.txt"}));
+  ASSERT_EQ(adapter.DeleteItems(path, "\"star*.txt\""), 0);
+  items.clear();
+  ASSERT_EQ(adapter.ListItems(path, items, count), 0);
+  EXPECT_EQ(Names(items), std::vector<std::string>{"starX.txt"});
 }
 
 TEST(LhaAdapter, AddUpdateAndDeleteAreReadByLha) {
