@@ -180,6 +180,19 @@ std::string ListZipName(const std::vector<SelectionEntry>& entries) {
   return holder + NamedOrNew(CUtilityKit::ExtractFileName(holder.substr(0, holder.size() - 1))) + ".zip";
 }
 
+std::string ZipTargetNote(const std::string& zipName, int result) {
+  const std::string name = CleanPath(zipName);
+  std::string folder = CUtilityKit::ExtractFolder(name);
+  if (folder.size() > 1) folder.pop_back();
+  struct stat info {};
+  if (!folder.empty() && ::stat(folder.c_str(), &info) != 0 && errno == ENOENT)
+    return "The folder " + folder + " does not exist.";
+  if ((result == zipkit::kTruncated || result == zipkit::kInvalid) && ::stat(name.c_str(), &info) == 0 &&
+      S_ISREG(info.st_mode))
+    return name + " is not a ZIP archive; it was left as it was.";
+  return std::string();
+}
+
 int RunZip(const std::string& zipName, const ZipSelection& selection, const ZipInPlaceOptions& options,
            IZipServices& services) {
   if (zipName.empty()) return 1;
@@ -211,6 +224,7 @@ int RunZip(const std::string& zipName, const ZipSelection& selection, const ZipI
   // Only what the archive now holds goes: a file the update passed over, or one that changed since, stays.
   std::vector<ArchivedFile> archived;
   for (const std::string& file : files) archived.push_back({file, CUtilityKit::GetRelativePath(file, base)});
-  DeleteHeldFiles(archived, services.ArchiveHoldings(zipName));
+  const HeldDeletions deletions = DeleteHeldFiles(archived, services.ArchiveHoldings(zipName));
+  if (!deletions.kept.empty() || !deletions.failed.empty()) services.TellUndeleted(deletions.kept, deletions.failed);
   return result;
 }

@@ -203,12 +203,12 @@ TEST_F(SfxExtractTest, TraditionalEncryption) {
   const struct {
     const char* name;
     std::vector<std::string> passwords;
-    int asked;
+    std::vector<bool> again;  // each prompt says the one before was wrong
     bool extracted;
   } cases[] = {
-      {"one prompt for both members", {"secret"}, 1, true},
-      {"a wrong password is asked again", {"wrong", "", "secret"}, 3, true},
-      {"cancelled prompt", {}, 2, false},  // asked once per member, each cancelled
+      {"one prompt for both members", {"secret"}, {false}, true},
+      {"a wrong password is asked again", {"wrong", "", "secret"}, {false, true, true}, true},
+      {"cancelled prompt", {}, {false, false}, false},  // asked once per member, each cancelled
   };
   for (const auto& c : cases) {
     fs::remove_all(out);
@@ -216,7 +216,7 @@ TEST_F(SfxExtractTest, TraditionalEncryption) {
     ScriptedUi ui;
     ui.passwords = c.passwords;
     Run(sfx, ui);
-    EXPECT_EQ(ui.passwordAsked, c.asked) << c.name;
+    EXPECT_EQ(ui.passwordAgain, c.again) << c.name;
     EXPECT_EQ(fs::exists(out + "/data.bin") || fs::exists(out + "/docs/data.bin"), c.extracted) << c.name;
     if (c.extracted) {
       EXPECT_EQ(ReadFile(out + "/docs/data.bin"), ReadFile(src + "/docs/data.bin"));

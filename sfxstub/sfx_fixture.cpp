@@ -52,8 +52,9 @@ int ScriptedUi::AskOverwrite(const std::string& path) {
   return answer;
 }
 
-bool ScriptedUi::AskPassword(std::string& password) {
+bool ScriptedUi::AskPassword(std::string& password, bool again) {
   ++passwordAsked;
+  passwordAgain.push_back(again);
   if (passwords.empty()) return false;
   password = passwords.front();
   passwords.erase(passwords.begin());

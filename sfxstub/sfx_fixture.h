@@ -32,6 +32,7 @@ class ScriptedUi : public SfxStubUi {
 
   std::vector<std::string> overwriteAsked;
   int passwordAsked = 0;
+  std::vector<bool> passwordAgain;  // each prompt's "the last one was wrong"
   int cancelAsked = 0;
   std::vector<std::string> progress;
   std::string openFailure;
@@ -39,7 +40,7 @@ class ScriptedUi : public SfxStubUi {
 
   void ShowProgress(const std::string& text, int, int) override { progress.push_back(text); }
   int AskOverwrite(const std::string& path) override;
-  bool AskPassword(std::string& password) override;
+  bool AskPassword(std::string& password, bool again) override;
   bool CancelRequested() override;
   bool ConfirmCancel() override {
     ++cancelAsked;

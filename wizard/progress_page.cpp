@@ -174,6 +174,8 @@ void CQuorlixExplWizCallBack::OnSetActive() {
   KelvaskJobRecord& job = WizardJob();
   m_email->setEnabled(false);
   m_open->setEnabled(false);
+  // The caption the name page gave the sheet would still say a ZIP file is being chosen.
+  Sheet()->setWindowTitle(tr("Parvel Ostrel Wizard v3.1 - Performing Operation"));
   Sheet()->SetSheetButtons(SheetButtons::Finish);
   Sheet()->SetFinishButtonText(tr("Stop"));
   if (IsScheduledRun()) {

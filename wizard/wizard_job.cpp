@@ -17,6 +17,7 @@
 #include "common/zip/zip_command_runner.h"
 #include "common/records/zip_result_text.h"
 #include "platform/winbase/item_list.h"
+#include "common/utility/made_folders.h"
 #include "platform/zipkit/zip_result.h"
 #include "platform/zipkit/zip_writer_items.h"
 #include "wizard/wizard_texts.h"
@@ -217,6 +218,14 @@ bool CWizardJob::NothingNewer(std::int32_t result) const {
 
 std::string CWizardJob::FailureReason(std::int32_t result) const {
   if (!m_sfxFailure.empty() && JobResultTextId(result) == 118) return m_sfxFailure;
+  if (!m_memberNotes.empty() && JobResultTextId(result) == 118) {
+    // The kit's text says what went wrong, its notes on which members.
+    std::string reason = JobFailureReason(result);
+    for (const std::string& note : m_memberNotes) reason += (reason.empty() ? "" : "\n") + note;
+    if (m_memberNoteCount > m_memberNotes.size())
+      reason += "\n... and " + std::to_string(m_memberNoteCount - m_memberNotes.size()) + " more";
+    return reason;
+  }
   if (m_awaySources.empty() || JobResultTextId(result) != 118) return JobFailureReason(result);
   // The kit names what it could not open, which may be the archive: the person needs the sources.
   std::string reason =
@@ -231,9 +240,14 @@ std::string CWizardJob::FailureReason(std::int32_t result) const {
 std::int32_t CWizardJob::RunExtract() {
   if (m_record.m_strZipFileName.empty() || m_record.m_strUnZipFolder.empty()) return kJobNotRun;
   m_ranRunner = true;
-  return CZipCommandRunner::ExtractFromZip(nullptr, nullptr, m_record.m_strZipFileName.c_str(), "*",
-                                           m_record.m_strUnZipFolder.c_str(), nullptr, m_record.m_strPassword.c_str(),
-                                           1, 0, 1, 0, OnWizardJobEvent);
+  // The destination's missing levels are made here and taken back when a failed run left only folders.
+  CMadeFolders made;
+  made.Create(m_record.m_strUnZipFolder);
+  const std::int32_t result = CZipCommandRunner::ExtractFromZip(
+      nullptr, nullptr, m_record.m_strZipFileName.c_str(), "*", m_record.m_strUnZipFolder.c_str(), nullptr,
+      m_record.m_strPassword.c_str(), 1, 0, 1, 0, OnWizardJobEvent);
+  if (result != 0) made.RemoveEmpty();
+  return result;
 }
 
 std::int32_t CWizardJob::RunSfx() {
@@ -261,6 +275,7 @@ std::int32_t CWizardJob::OnEvent(std::uint32_t code, const char* text, std::int3
   if (const char* failure = SfxBuildFailureText(static_cast<std::int32_t>(code), first)) m_sfxFailure = failure;
   switch (code) {
     case OperationCode::ItemStatus:
+      if (IsZipMemberFailureNote(shown) && ++m_memberNoteCount <= kKeptMemberNotes) m_memberNotes.push_back(shown);
       m_display.itemText = shown;
       m_display.itemPercent = PercentText(value);
       if (value == 100 && m_record.m_bDeleteAfterZip == 1) m_processedNames.push_back(shown);

@@ -88,7 +88,7 @@ class CWizardJob {
   // and left the archive as it was: a quiet night for a saved job, not a failure.
   bool NothingNewer(std::int32_t result) const;
   // Why the runner call failed: the sources that were away, and whether the archive stayed as it was,
-  // when they explain it; else JobFailureReason.
+  // when they explain it; else JobFailureReason, with the kit's notes on the members it failed on.
   std::string FailureReason(std::int32_t result) const;
 
   // The files the runner reported stored (found again from the paths handed to it, never from the
@@ -133,6 +133,9 @@ class CWizardJob {
   bool m_archiveExisted = false;
   bool m_archiveKept = false;  // a failed add left the archive as it was (or made none)
   std::string m_sfxFailure;    // the self-extractor builder's last failure report
+  static constexpr std::size_t kKeptMemberNotes = 5;
+  std::vector<std::string> m_memberNotes;  // the kit's first notes on members it could not process
+  std::size_t m_memberNoteCount = 0;
 };
 
 // The result line: 117 success, 119 cancelled (1026), 118 anything else.

@@ -184,6 +184,23 @@ TEST_F(WizardJobTest, WrongPasswordEndsWithAnError) {
   EXPECT_FALSE(fs::exists(dir + "/dest/report.txt"));
 }
 
+// A damaged member is named in the reason, and the destination the failed run made goes again.
+TEST_F(WizardJobTest, ADamagedMemberIsNamedAndTheFoldersMadeForItGo) {
+  ASSERT_EQ(RunTool({"zip", "-q0", record.m_strZipFileName, "report.txt"}, nullptr, dir + "/src"), 0);
+  std::string bytes = ReadFile(record.m_strZipFileName);
+  bytes[30 + static_cast<unsigned char>(bytes[26]) + static_cast<unsigned char>(bytes[28])] ^= 0x55;
+  WriteFile(record.m_strZipFileName, bytes);
+  record.m_nOperation = Op::Extract;
+  record.m_strUnZipFolder = dir + "/made/deeper/";
+  CWizardJob job(record, {}, "");
+  const std::int32_t result = job.Run();
+  EXPECT_EQ(JobResultTextId(result), 118);
+  const std::string reason = job.FailureReason(result);
+  EXPECT_EQ(reason.rfind(JobFailureReason(result), 0), 0u) << reason;
+  EXPECT_NE(reason.find("\nSkipping 'report.txt'"), std::string::npos) << reason;
+  EXPECT_FALSE(fs::exists(dir + "/made"));
+}
+
 TEST_F(WizardJobTest, DeleteAfterZipRemovesOnlyTheAddedFiles) {
   record.m_nOperation = Op::NewZip;
   record.m_bDeleteAfterZip = 1;

@@ -158,9 +158,12 @@ int ShowHtmlHelp(const char* helpFile, const char* topic, const char* onlinePage
   if (!helpFile) return 1;
   if (FileExists(helpFile)) {
     const int result = shell::ShowHelpTopic(helpFile, Text(topic), LateFailureMessage());
-    if (result <= 32) ShowMessage(ShellErrorText(result), "Error");
+    if (result <= 32)
+      ShowMessage("The help file " + Text(helpFile) + " could not be shown. " + ShellErrorText(result), "Error");
   } else if (onlineFallback) {
     OpenHelpResource(nullptr, topic, nullptr, onlinePage);
+  } else {
+    ShowMessage("The help file " + Text(helpFile) + " was not found.", "Error");
   }
   return 1;
 }

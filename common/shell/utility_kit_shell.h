@@ -52,7 +52,8 @@ int SendFileByMail(const char* path, const char* subject, const char* errorText,
                    int* mailProgramError = nullptr, std::function<void(int mailProgramError)> lateFailure = {});
 
 // The topic of a compiled-help file; when the file is missing and the fallback is set, the topic on
-// the online pages. Always 1.
+// the online pages. A help file that is missing (without the fallback) or cannot be shown is told,
+// naming it. Always 1.
 int ShowHtmlHelp(const char* helpFile, const char* topic, const char* onlinePage, bool onlineFallback);
 // A local file beside the program, started with the parameters and extra argument when it exists;
 // else the online page (a full address as it is, any other below kMakerOnlineHelpBase, the local name
