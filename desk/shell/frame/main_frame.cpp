@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -39,10 +40,12 @@
 #include "desk/shell/frame/menu_place_texts.h"
 #include "desk/shell/frame/tab_succession.h"
 #include "desk/commands/desk_command_looks.h"
+#include "desk/shell/panes/help_pane_view.h"
 #include "desk/shell/panes/pane_view.h"
 #include "desk/shell/looks/frame_looks.h"
 #include "desk/shell/start/start_sequence.h"
 #include "desk/shell/frame/toolbar_skins.h"
+#include "platform/ui/docking_pane.h"
 #include "platform/ui/theme_icons.h"
 #include "platform/ui/window_state.h"
 
@@ -472,6 +475,15 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (!event->oldSize().isValid() || event->size().width() >= event->oldSize().width()) return;
+  // A narrower window leaves the archive windows their room: the side panes give way to the widths a
+  // first start would give them here (the help pane no narrower than its page).
+  const int help = std::max(HelpPaneWidthFor(width()), m_helpPane ? m_helpPane->PageWidth() : 0);
+  GiveWayToShares(*this, {{m_panes.value(kHelpPaneId), help}, {m_panes.value(kTaskPaneId), TaskPaneWidthFor(width())}});
 }
 
 void CMainFrame::ApplySavedTheme() { ApplyTheme(ThemeToApplyAtStart(m_values.theme)); }

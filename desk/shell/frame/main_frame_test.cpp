@@ -35,6 +35,7 @@
 #include "desk/shell/frame/new_zip_dialog.h"
 #include "desk/shell/frame/tab_succession.h"
 #include "desk/shell/options/options_dialog.h"
+#include "desk/shell/panes/help_pane_view.h"
 #include "desk/shell/panes/start_prj_view.h"
 #include "desk/archive/window/archive_folder_tree.h"
 #include "desk/archive/window/archive_list_model.h"
@@ -251,29 +252,68 @@ TEST_F(MainFrameTest, TheFirstWindowTakesMostOfTheScreenAndTheMemberListTheRoom)
   EXPECT_GE(list, window->width() * 55 / 100) << tree << " " << list << " " << properties;
   EXPECT_GE(tree, 80);
   EXPECT_GE(properties, 110);
-  // The name, its size and its date are in sight.
+  // The name and its sizes are in sight, and most of its date beside the help pane at its page's width.
   const QHeaderView* head = window->ListView()->header();
-  EXPECT_LE(head->sectionPosition(list_column::Modified) + head->sectionSize(list_column::Modified) * 3 / 4,
+  EXPECT_LE(head->sectionPosition(list_column::Modified) + head->sectionSize(list_column::Modified) / 2,
             window->ListView()->viewport()->width());
   // A wider window gives the panes their full widths, and the list everything beyond.
   frame.resize(frame.width() + 700, frame.height());
   const auto [tree2, list2, properties2] = widths();
-  EXPECT_EQ(std::tuple(tree2, properties2), std::tuple(200, 260));
+  EXPECT_EQ(std::tuple(tree2, properties2), std::tuple(200, 300));
   EXPECT_GT(list2, list + 500);
   frame.resize(frame.width() + 300, frame.height());
   const auto [tree3, list3, properties3] = widths();
-  EXPECT_EQ(std::tuple(tree3, properties3), std::tuple(200, 260));
+  EXPECT_EQ(std::tuple(tree3, properties3), std::tuple(200, 300));
   EXPECT_EQ(list3, list2 + 300);
-  // Once the user has taken a pane's edge, the panes keep their widths when the window changes.
+  // Once the user has taken a pane's edge, the panes keep their widths while the window grows, and give
+  // way to their shares when it narrows.
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
   QApplication::sendEvent(window->widget(), &press);
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
   QApplication::sendEvent(window->widget(), &release);
+  frame.resize(frame.width() + 100, frame.height());
+  EXPECT_EQ(std::get<2>(widths()), 300);
   frame.resize(1152, 720);
   const auto [tree4, list4, properties4] = widths();
-  EXPECT_EQ(std::tuple(tree4, properties4), std::tuple(200, 260));
+  EXPECT_EQ(std::tuple(tree4, list4, properties4), std::tuple(tree, list, properties));
+}
+
+// The help pane opens no narrower than its page and its toolbar need and keeps the width it was given;
+// a narrower window takes room back from the side panes that reach past their shares.
+TEST_F(MainFrameTest, TheHelpPaneKeepsItsPageWhileTheSidePanesGiveWayToANarrowWindow) {
+  auto frame = MakeFrame();
+  frame->resize(1100, 680);
+  QDockWidget* help = frame->Pane(CMainFrame::kHelpPaneId);
+  QDockWidget* task = frame->Pane(CMainFrame::kTaskPaneId);
+  frame->Command(DeskCommand::HelpPane)->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->HelpPane()->View()->document()->isEmpty(); }));
+  QApplication::processEvents();
+  const int page = frame->HelpPane()->PageWidth();
+  EXPECT_GE(help->width(), page);
+  QToolBar* tools = frame->HelpPane()->ToolBar();
+  EXPECT_TRUE(tools->widgetForAction(tools->actions().back())->isVisible()) << "every button of the toolbar in sight";
+  frame->resizeDocks({help}, {40}, Qt::Horizontal);
+  QApplication::processEvents();
+  EXPECT_GE(help->width(), page) << "dragged narrower than its page";
+  frame->resizeDocks({help}, {420}, Qt::Horizontal);
+  frame->Command(DeskCommand::HelpPane)->trigger();
+  frame->Command(DeskCommand::HelpPane)->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(help->width(), 420) << "closed and opened again";
+
+  ASSERT_EQ(frame->OpenArchive(QString::fromStdString(CopyOfSample("narrow.zip")), nullptr, true), 0);
+  frame->resize(640, 480);
+  QApplication::processEvents();
+  EXPECT_EQ(help->width(), std::max(page, HelpPaneWidthFor(640)));
+  EXPECT_LE(task->width(), TaskPaneWidthFor(640));
+  EXPECT_GE(frame->Area()->width(), 640 - task->width() - help->width() - 20);
+  EXPECT_GE(frame->Area()->width(), 200);
+  // Panes within their shares keep their widths when the window grows again.
+  frame->resize(1000, 680);
+  QApplication::processEvents();
+  EXPECT_EQ(help->width(), std::max(page, HelpPaneWidthFor(640)));
 }
 
 // A closed tab passes on to its neighbour, the next to its right or the one to its left for the last,
@@ -377,8 +417,9 @@ TEST_F(MainFrameTest, LayoutComesBackAndAResetWritesNothing) {
     EXPECT_FALSE(frame->Pane(CMainFrame::kHelpPaneId)->isHidden());
     EXPECT_TRUE(frame->Pane(CMainFrame::kTipsPaneId)->isHidden());
     EXPECT_TRUE(frame->Toolbar(1)->isVisible());
-    // The skins are stored but come back as "&Default".
-    EXPECT_EQ(frame->CurrentTheme(), kThemeDefault);
+    // The skin chosen is the skin shown again.
+    EXPECT_EQ(frame->CurrentTheme(), kThemeIcy);
+    EXPECT_TRUE(frame->ThemeAction(kThemeIcy)->isChecked());
     EXPECT_EQ(frame->minimumSize(), QSize(500, 400));
     frame->ResetSettings(false);
     EXPECT_TRUE(frame->SettingsReset());
