@@ -24,6 +24,7 @@
 #include "common/ui/dialogs/about_box.h"
 #include "common/ui/widgets/balloon_help.h"
 #include "common/ui/widgets/first_window.h"
+#include "common/ui/widgets/path_elision.h"
 #include "common/ui/dialogs/encryption_dlg.h"
 #include "common/ui/widgets/string_table.h"
 #include "common/ui/dialogs/tip_of_the_day_dlg.h"
@@ -121,6 +122,8 @@ bool CMainFrame::Create() {
   m_tabs = std::make_unique<CTabSuccession>(m_area);
   if (QTabBar* tabs = m_area->findChild<QTabBar*>()) {
     tabs->setExpanding(false);
+    // The labels are shortened here, keeping the file name; the bar's own eliding would cut it.
+    tabs->setElideMode(Qt::ElideNone);
     tabs->installEventFilter(this);
   }
   connect(m_area, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
@@ -396,7 +399,28 @@ void CMainFrame::UpdateCommands() {
   for (auto it = m_themes.cbegin(); it != m_themes.cend(); ++it) it.value()->setChecked(it.key() == m_values.theme);
 }
 
+void CMainFrame::SetFullTabNames(bool full) {
+  m_fullTabNames = full;
+  LabelTabs();
+}
+
+void CMainFrame::LabelTabs() {
+  QTabBar* tabs = m_area ? m_area->findChild<QTabBar*>() : nullptr;
+  if (!tabs) return;
+  constexpr int kFixedTabCharacters = 32;
+  const QFontMetrics metrics(tabs->font());
+  const int fixed = metrics.averageCharWidth() * kFixedTabCharacters;
+  const QList<QMdiSubWindow*> windows = m_area->subWindowList();
+  for (int i = 0; i < tabs->count() && i < windows.size(); ++i) {
+    const QString title = windows[i]->windowTitle();
+    const QString label = m_fullTabNames ? title : ElidePathKeepingName(title, metrics, fixed);
+    if (tabs->tabText(i) != label) tabs->setTabText(i, label);
+    if (tabs->tabToolTip(i) != title) tabs->setTabToolTip(i, title);
+  }
+}
+
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
+  LabelTabs();
   if (auto* frame = qobject_cast<CChildFrame*>(window)) {
     setWindowTitle(QStringLiteral("Parvel Quendar v10 - [%1]").arg(frame->windowTitle()));
   } else {
@@ -454,6 +478,9 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  // The area writes a window's whole title into its tab whenever the tab is made or the title changes;
+  // the label of the layout is put back before the bar paints.
+  if (m_area && watched == m_area->findChild<QTabBar*>() && event->type() == QEvent::Paint) LabelTabs();
   if (m_area && watched == m_area->findChild<QTabBar*>() && event->type() == QEvent::MouseButtonRelease) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::RightButton) {

@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -314,6 +315,37 @@ TEST_F(MainFrameTest, TheHelpPaneKeepsItsPageWhileTheSidePanesGiveWayToANarrowWi
   frame->resize(1000, 680);
   QApplication::processEvents();
   EXPECT_EQ(help->width(), std::max(page, HelpPaneWidthFor(640)));
+}
+
+// The tabs start short, each keeping its file name whole, and "Show Full ZIP File Name" (checked then)
+// shows the full names until it is chosen again.
+TEST_F(MainFrameTest, TabsKeepTheFileNameAndShowTheFullNameOnlyWhenAskedTo) {
+  auto frame = MakeFrame();
+  const std::string folder = parvel_test::MakeDir("a folder with a long name/and another one below it");
+  const std::string path = folder + "/quarterly report.zip";
+  std::filesystem::copy_file(archive_fixtures::SampleZip(), path);
+  ASSERT_EQ(frame->OpenArchive(QString::fromStdString(path), nullptr, true), 0);
+  QApplication::processEvents();
+  auto* tabs = frame->Area()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  QAction* full = frame->Command(DeskCommand::FullTabNames);
+  const auto label = [&] {
+    QApplication::processEvents();
+    return tabs->tabText(tabs->currentIndex());
+  };
+  EXPECT_FALSE(full->isChecked());
+  EXPECT_TRUE(label().endsWith("/quarterly report.zip")) << label().toStdString();
+  EXPECT_LT(label().size(), static_cast<qsizetype>(path.size()));
+  EXPECT_EQ(tabs->tabToolTip(tabs->currentIndex()), QString::fromStdString(path));
+  full->trigger();
+  frame->UpdateCommands();
+  EXPECT_TRUE(full->isChecked());
+  EXPECT_EQ(label(), QString::fromStdString(path));
+  full->trigger();
+  frame->UpdateCommands();
+  EXPECT_FALSE(full->isChecked());
+  EXPECT_TRUE(label().endsWith("/quarterly report.zip"));
+  EXPECT_LT(label().size(), static_cast<qsizetype>(path.size()));
 }
 
 // A closed tab passes on to its neighbour, the next to its right or the one to its left for the last,
