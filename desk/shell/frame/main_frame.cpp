@@ -608,10 +608,12 @@ bool CMainFrame::OpenArchiveWithDialog() {
   QString folder = QString::fromStdString(slot.use_last ? slot.last_used : m_options.Last_OpenZip_Folder);
   if (folder.isEmpty()) folder = QDir::homePath();
   ShowStatusMessage(slot.use_last ? desk_text::OpeningLastUsed : desk_text::OpeningFolder, &folder, -1);
-  // The filter adds "All Files" to the ZIP-kind filters: the other archive kinds are opened here too.
+  // After the ZIP-kind filters, one for every kind the engine reads, then "All Files".
   const QString filter = QStringLiteral(
       "ZIP Files (*.zip)|*.zip|JAR Files (*.jar)|*.jar|GZ Files (*.gz)|*.gz|LZH Files (*.lzh)|*.lzh|"
-      "LHA Files (*.lha)|*.lha|TAR Files (*.tar)|*.tar|TGZ Files (*.tgz)|*.tgz|All Files (*)|*||");
+      "LHA Files (*.lha)|*.lha|TAR Files (*.tar)|*.tar|TGZ Files (*.tgz)|*.tgz|"
+      "All Archives: ZIP, JAR, CAB, RAR, ARJ, CHM, LHA, LZH, TAR, GZIP|"
+      "*.zip;*.jar;*.cab;*.rar;*.arj;*.chm;*.lha;*.lzh;*.tar;*.gz;*.tgz|All Files (*)|*||");
   CXTendedFileDlg dialog(true, QStringLiteral("Zip"), QString(), OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_ENABLESIZING,
                          filter, this);
   dialog.SetApplication(this);

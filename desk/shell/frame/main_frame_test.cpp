@@ -22,6 +22,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QDateTime>
+#include <QLocale>
+#include <QTreeView>
 #include <QToolBar>
 
 #include <filesystem>
@@ -31,6 +34,7 @@
 
 #include "common/ui/widgets/balloon_help.h"
 #include "common/ui/widgets/image_button.h"
+#include "common/ui/dialogs/extended_file_dlg.h"
 #include "common/ui/dialogs/warn_message_box.h"
 #include "desk/commands/desk_texts.h"
 #include "desk/shell/frame/new_zip_dialog.h"
@@ -346,6 +350,38 @@ TEST_F(MainFrameTest, TabsKeepTheFileNameAndShowTheFullNameOnlyWhenAskedTo) {
   EXPECT_FALSE(full->isChecked());
   EXPECT_TRUE(label().endsWith("/quarterly report.zip"));
   EXPECT_LT(label().size(), static_cast<qsizetype>(path.size()));
+}
+
+QStringList g_openFilters;
+int g_dateRoom = 0;
+int g_dateNeed = 0;
+
+// The Open dialog offers, after the ZIP kinds, one filter that finds every kind the engine reads; its
+// dates show whole.
+TEST_F(MainFrameTest, TheOpenDialogFindsEveryKindOfArchiveTheEngineReads) {
+  auto frame = MakeFrame();
+  CXTendedFileDlg::SetShowHook([](QFileDialog& dialog) {
+    g_openFilters = dialog.nameFilters();
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    g_dateRoom = details ? details->header()->sectionSize(3) : 0;
+    g_dateNeed = QFontMetrics(dialog.font())
+                     .horizontalAdvance(
+                         QLocale().toString(QDateTime(QDate(2026, 12, 17), QTime(4, 48, 55)), QLocale::ShortFormat));
+    QTimer::singleShot(0, &dialog, &QDialog::reject);
+  });
+  EXPECT_FALSE(frame->OpenArchiveWithDialog());
+  CXTendedFileDlg::SetShowHook(nullptr);
+  EXPECT_GT(g_dateRoom, g_dateNeed);
+  ASSERT_GE(g_openFilters.size(), 3);
+  EXPECT_EQ(g_openFilters.front(), "ZIP Files (*.zip) (*.zip)");
+  EXPECT_EQ(g_openFilters.back(), "All Files (*) (*)");
+  const QString archives = g_openFilters[g_openFilters.size() - 2];
+  for (const char* kind : {"ZIP", "CAB", "RAR", "ARJ", "CHM", "LHA", "TAR", "GZIP"})
+    EXPECT_TRUE(archives.contains(QLatin1String(kind))) << kind;
+  for (const char* pattern :
+       {"*.zip", "*.jar", "*.cab", "*.rar", "*.arj", "*.chm", "*.lha", "*.lzh", "*.tar", "*.gz", "*.tgz"})
+    EXPECT_TRUE(archives.contains(QLatin1String(pattern) + u' ') || archives.endsWith(QLatin1String(pattern) + u')'))
+        << pattern;
 }
 
 // A closed tab passes on to its neighbour, the next to its right or the one to its left for the last,
