@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -264,7 +266,15 @@ TEST_F(OptionsDialogTest, ShortcutsAreMadeAndRemovedAsTicked) {
   }
   EXPECT_EQ(parvel_test::ReadFile(places[0]), "[Desktop Entry]\nType=Application\nName=Mine\nExec=/elsewhere\n");
   ASSERT_TRUE(std::filesystem::exists(places[1]));
-  EXPECT_NE(parvel_test::ReadFile(places[1]).find(program), std::string::npos);
+  const std::string entry = parvel_test::ReadFile(places[1]);
+  EXPECT_NE(entry.find(program), std::string::npos);
+  // The menu files it under its categories and shows the program's own picture.
+  EXPECT_NE(entry.find("\nCategories=Utility;Archiving;"), std::string::npos) << entry;
+  const std::size_t icon = entry.find("\nIcon=");
+  ASSERT_NE(icon, std::string::npos) << entry;
+  const std::string iconFile = entry.substr(icon + 6, entry.find('\n', icon + 1) - icon - 6);
+  EXPECT_FALSE(QImage(QString::fromStdString(iconFile)).isNull()) << iconFile;
+  EXPECT_EQ(parvel_test::RunTool({"desktop-file-validate", places[1]}), 0) << entry;
   {
     auto dialog = Open();
     EXPECT_EQ(Checked(*dialog, "shortcut1"), 1);
