@@ -29,10 +29,24 @@
 #include "desk/shell/start/desk_settings_keys.h"
 #include "desk/shell/options/options_dialog_controls.h"
 #include "platform/registry/registry_store.h"
+#include "platform/ui/readable_colour.h"
 #include "platform/safefs/xdg_dirs.h"
 #include "platform/ui/theme_icons.h"
 
 namespace {
+
+// Disabled switches that only show what is stored (the removable media) stay readable on the pages'
+// tinted background, still softer than the enabled texts.
+constexpr double kDisabledOnTint = 7.0;
+
+void ReadableDisabledTexts(QWidget& dialog) {
+  QPalette colours = dialog.palette();
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    colours.setColor(QPalette::Disabled, role,
+                     parvel_ui::ReadableOn(colours.color(QPalette::Window), colours.color(QPalette::Disabled, role),
+                                           colours.color(QPalette::Active, role), kDisabledOnTint));
+  dialog.setPalette(colours);
+}
 
 constexpr int kOptionsTemplate = 479;
 const std::string kOptionsPanelsKey = kDeskSettingsKey + "\\OptionsPanels";
@@ -76,6 +90,7 @@ COptionsDialog::COptionsDialog(COptionsStore* options, registry::Store* settings
       m_settings(settings),
       m_link(std::move(link)) {
   setWindowTitle("Parvel Quendar v10 - Settings & Options");
+  ReadableDisabledTexts(*this);
   if (!m_link.chooseFolder)
     m_link.chooseFolder = [](QWidget* owner, int titleId, const std::string& initial) {
       return CUtilityKit::BrowseForFolder(owner, titleId, initial.c_str());
