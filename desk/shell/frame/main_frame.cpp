@@ -425,9 +425,10 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
     setWindowTitle(QStringLiteral("Parvel Quendar v10 - [%1]").arg(frame->windowTitle()));
   } else {
     setWindowTitle(QStringLiteral("Parvel Quendar v10"));
-    // The start page has no status of its own: what an archive's tab wrote does not stand under it.
-    if (window) statusBar()->clearMessage();
   }
+  // The tab's own last line, or none: what another tab wrote does not stand under it (the start page
+  // has no status of its own).
+  if (window) statusBar()->showMessage(m_windowStatus.value(window));
   UpdateCommands();
 }
 
@@ -641,6 +642,12 @@ CParvelOstrelTreeView* CMainFrame::GetActiveArchiveTree() {
 }
 
 void CMainFrame::ShowStatusText(const QString& text) {
+  // Each tab's last line comes back with the tab, whoever brings it forward (a click, a later start).
+  if (QMdiSubWindow* active = m_area ? m_area->activeSubWindow() : nullptr) {
+    if (!m_windowStatus.contains(active))
+      connect(active, &QObject::destroyed, this, [this](QObject* gone) { m_windowStatus.remove(gone); });
+    m_windowStatus.insert(active, text);
+  }
   statusBar()->showMessage(text);
   statusBar()->repaint();
 }

@@ -4,6 +4,7 @@
 // (loaded when the frame is made, saved when it goes unless the settings were reset) and the open road.
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
@@ -283,4 +284,5 @@ class CMainFrame : public QMainWindow,
   std::shared_ptr<TransferServices> m_transferServices;
   bool m_transferRunning = false;
   bool m_fullTabNames = false;
+  QHash<QObject*, QString> m_windowStatus;  // each tab's last status line
 };

@@ -767,6 +767,27 @@ TEST_F(MainFrameTest, ForwardedPathAlwaysTakesTheOpenRoad) {
   EXPECT_EQ(frame.Area()->subWindowList().size(), 1);
 }
 
+// A tab brought forward shows its own last status line, never the line of the tab it came from.
+TEST_F(MainFrameTest, ATabBroughtForwardShowsItsOwnStatusLine) {
+  auto frame = MakeFrame();
+  QMdiSubWindow* windows[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(frame->OpenArchive(QString::fromStdString(CopyOfSample(i ? "second.zip" : "first.zip")), nullptr, true),
+              0);
+    windows[i] = frame->Area()->activeSubWindow();
+    // With its folder pane closed, nothing else writes a line when the tab comes forward.
+    frame->ActiveArchiveWindow()->ToggleFolderPane();
+    QApplication::processEvents();
+    frame->ShowStatusText(QString::fromLatin1(i ? "second's line" : "first's line"));
+  }
+  frame->Area()->setActiveSubWindow(windows[0]);
+  QApplication::processEvents();
+  EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "first's line");
+  frame->Area()->setActiveSubWindow(windows[1]);
+  QApplication::processEvents();
+  EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "second's line");
+}
+
 // A later start's "zip this item" asks for the new archive beside the item, and opens nothing itself.
 TEST_F(MainFrameTest, ForwardedZipItemAsksForItsNewArchive) {
   CTabManagerApp app(parvel_test::SuiteDir() + "/ParvelDesk");
