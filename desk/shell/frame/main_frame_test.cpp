@@ -307,6 +307,19 @@ TEST_F(MainFrameTest, TheHelpPaneKeepsItsPageWhileTheSidePanesGiveWayToANarrowWi
   frame->Command(DeskCommand::HelpPane)->trigger();
   QApplication::processEvents();
   EXPECT_EQ(help->width(), 420) << "closed and opened again";
+  // The next start shows it as it was left, closed or open.
+  for (bool open : {true, false}) {
+    frame->Command(DeskCommand::HelpPane)->setChecked(open);
+    help->setVisible(open);
+    frame->close();
+    frame = MakeFrame();
+    frame->resize(1100, 680);
+    if (!open) frame->Command(DeskCommand::HelpPane)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->Pane(CMainFrame::kHelpPaneId)->width(), 420) << open;
+    help = frame->Pane(CMainFrame::kHelpPaneId);
+  }
+  task = frame->Pane(CMainFrame::kTaskPaneId);
 
   ASSERT_EQ(frame->OpenArchive(QString::fromStdString(CopyOfSample("narrow.zip")), nullptr, true), 0);
   frame->resize(640, 480);
