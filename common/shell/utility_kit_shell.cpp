@@ -113,8 +113,11 @@ bool LaunchProgram(const char* program, const char* parameters, const char* extr
   return false;
 }
 
-HRESULT CreateShortcut(const char* target, const char* shortcutPath, const char* description) {
-  return shell::WriteShortcut(Text(target), Text(shortcutPath), Text(description)) ? S_OK : E_FAIL;
+HRESULT CreateShortcut(const char* target, const char* shortcutPath, const char* description, const char* icon,
+                       const char* categories) {
+  return shell::WriteShortcut(Text(target), Text(shortcutPath), Text(description), Text(icon), Text(categories))
+             ? S_OK
+             : E_FAIL;
 }
 
 bool WriteRegistryString(HKEY root, const char* subKey, const char* valueName, const char* text) {

@@ -29,8 +29,10 @@ bool OpenInShell(const char* path, bool explore);
 // whole argument, whatever characters it holds.
 bool LaunchProgram(const char* program, const char* parameters, const char* extraArgument);
 
-// A shortcut file (.desktop) to the target: S_OK, or E_FAIL when it cannot be written.
-HRESULT CreateShortcut(const char* target, const char* shortcutPath, const char* description);
+// A shortcut file (.desktop) to the target, with its icon and menu categories when given: S_OK, or E_FAIL
+// when it cannot be written.
+HRESULT CreateShortcut(const char* target, const char* shortcutPath, const char* description,
+                       const char* icon = nullptr, const char* categories = nullptr);
 
 // A text value below HKEY_CURRENT_USER; the other roots have no store here (see RegisterFileType).
 bool WriteRegistryString(HKEY root, const char* subKey, const char* valueName, const char* text);

@@ -5,7 +5,6 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QStatusBar>
-#include <QTabBar>
 #include <QToolBar>
 
 #include "common/utility/maker_links.h"
@@ -144,16 +143,8 @@ void RepositionTabs(CMainFrame& frame, C) {
   QMdiArea* area = frame.Area();
   area->setTabPosition(area->tabPosition() == QTabWidget::North ? QTabWidget::South : QTabWidget::North);
 }
-void FullTabNames(CMainFrame& frame, C) {
-  if (QTabBar* tabs = frame.Area()->findChild<QTabBar*>()) {
-    tabs->setExpanding(!tabs->expanding());
-    tabs->setElideMode(tabs->expanding() ? Qt::ElideNone : Qt::ElideMiddle);
-  }
-}
-bool FullTabNamesShown(CMainFrame& frame, C) {
-  QTabBar* tabs = frame.Area()->findChild<QTabBar*>();
-  return tabs && tabs->expanding();
-}
+void FullTabNames(CMainFrame& frame, C) { frame.SetFullTabNames(!frame.FullTabNames()); }
+bool FullTabNamesShown(CMainFrame& frame, C) { return frame.FullTabNames(); }
 
 // One key, one command: where two entries offered the same key, the less used one took another
 // (deleting members has Ctrl+D everywhere, so Ctrl+L stays with Install; emptying the check-out queue
