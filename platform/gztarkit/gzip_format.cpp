@@ -75,8 +75,8 @@ std::uint32_t Le32(const unsigned char* p) {
 class PieceWriter {
  public:
   explicit PieceWriter(const ByteSink& sink) : sink_(sink) {
-    if (sink_ && UsableCores() > 1)
-      pool_ = std::make_unique<Pool>(1, ResultOrder::Submission, [this](Piece& piece) {
+    if (const unsigned threads = WorkerThreads(WorkerRole::Overlap); sink_ && threads > 0)
+      pool_ = std::make_unique<Pool>(threads, ResultOrder::Submission, [this](Piece& piece) {
         Check(piece);
         return std::move(piece);
       });

@@ -79,8 +79,6 @@ void DeflateChunk(int level, const std::uint8_t* history, std::size_t historyLen
   out->assign(buffer, buffer + (bound - zs->avail_out));
 }
 
-unsigned ThreadsFor(unsigned threads) { return threads != 0 ? threads : UsableCores(); }
-
 // What a task weighs against the budget: its bytes, and something for the task itself, so that tens of
 // thousands of empty files do not all go in flight at once.
 std::size_t CostOf(const ChunkTask& task) { return task.length + 4096; }
@@ -220,10 +218,10 @@ bool MemberFile::ChangedSinceListed() {
 constexpr unsigned kDescriptorsKept = 8;
 
 ChunkCompressor::ChunkCompressor(unsigned threads)
-    : byteBudget_(4 * kChunkSize * ThreadsFor(threads) + kChunkSize),
-      taskBudget_(256 * ThreadsFor(threads)),
+    : byteBudget_(4 * kChunkSize * WorkerThreads(WorkerRole::EveryCore, threads) + kChunkSize),
+      taskBudget_(256 * WorkerThreads(WorkerRole::EveryCore, threads)),
       fileBudget_(TasksForDescriptorsLeft(1, kDescriptorsKept, static_cast<unsigned>(taskBudget_))),
-      pool_(ThreadsFor(threads), ResultOrder::Submission, Run) {}
+      pool_(WorkerThreads(WorkerRole::EveryCore, threads), ResultOrder::Submission, Run) {}
 
 bool ChunkCompressor::HasRoom(bool startsFile) const {
   return bytesInFlight_ < byteBudget_ && costs_.size() < taskBudget_ && (!startsFile || filesInFlight_ < fileBudget_);

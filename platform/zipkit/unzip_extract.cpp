@@ -194,7 +194,7 @@ class ExtractRun {
       if (int rc = OpenDestination(&folders)) return rc;
       walk_ = folders.get();
     }
-    unsigned threads = std::min(UsableCores(), 32u);
+    unsigned threads = WorkerThreads(WorkerRole::MemberDecoders);
     mostInHand_ = 16 * threads;
     if (!test_) {
       // A job in hand may hold its folder and, once running, its file: with few descriptors left

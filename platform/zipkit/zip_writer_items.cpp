@@ -109,7 +109,7 @@ class FolderLister {
     ahead->path = path;
     if (!asked_.emplace(path, ahead).second) return;
     // The threads start with the first folder below: a single file or a flat folder needs none.
-    if (!pool_) pool_.emplace(UsableCores(), ResultOrder::Completion, Run);
+    if (!pool_) pool_.emplace(WorkerThreads(WorkerRole::EveryCore), ResultOrder::Completion, Run);
     pool_->Submit(std::move(ahead));
   }
 

@@ -106,8 +106,6 @@ class CHandleShelf {
   unsigned most_;
 };
 
-unsigned MemberThreads(unsigned asked) { return asked != 0 ? asked : std::clamp(UsableCores(), 1u, 8u); }
-
 // What one extraction or test may keep open: the workers' handles of the archive, and the files of
 // the members in flight. A long member settles before the ones after it, so many may wait behind it
 // while the other workers go on. A quarter of the descriptors the process has left, so the host and
@@ -125,7 +123,8 @@ DescriptorShare ShareOfDescriptors(unsigned threads) {
 
 }  // namespace
 
-CLhaAdapter::CLhaAdapter(unsigned memberThreads) : memberThreads_(MemberThreads(memberThreads)) {}
+CLhaAdapter::CLhaAdapter(unsigned memberThreads)
+    : memberThreads_(WorkerThreads(WorkerRole::HandleDecoders, memberThreads)) {}
 
 std::int32_t CLhaAdapter::Report(std::uint32_t code, const std::string& text, std::int32_t value) const {
   if (!callback_) return 0;
