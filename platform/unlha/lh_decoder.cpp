@@ -225,6 +225,23 @@ class CLhDecoder {
 
 }  // namespace
 
+LhDecodeEnd CopyLhStored(const CLhaSource& source, std::uint64_t at, std::uint64_t end, std::uint64_t size,
+                         std::vector<std::uint8_t>& buffer,
+                         const std::function<bool(const std::uint8_t*, std::size_t)>& sink, LhDecodeOutput& output) {
+  buffer.resize(1 << 18);
+  output = {};
+  for (std::uint64_t left = std::min(size, end - at); left > 0;) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), left));
+    if (!source.ReadAt(at, buffer.data(), n)) return LhDecodeEnd::Damaged;
+    output.crc = LhaCrc16(output.crc, buffer.data(), n);
+    output.produced += n;
+    if (!sink(buffer.data(), n)) return LhDecodeEnd::Stopped;
+    at += n;
+    left -= n;
+  }
+  return LhDecodeEnd::Done;
+}
+
 unsigned LhStaticWindowBits(const char* method) {
   if (std::memcmp(method, "-lh5-", 5) == 0) return 13;
   if (std::memcmp(method, "-lh6-", 5) == 0) return 15;

@@ -376,10 +376,14 @@ int UnlhaExtractMem(CUnlhaArchive& archive, const UnlhaSink& sink) {
   const LhaMemberHeader& header = archive.current_;
   if (header.IsFolder()) return UnlhaResult::kOk;
   if (header.dataCut) return UnlhaResult::kTruncated;
-  if (const unsigned windowBits = LhStaticWindowBits(header.method)) {
+  const unsigned windowBits = LhStaticWindowBits(header.method);
+  if (windowBits != 0 || std::memcmp(header.method, "-lh0-", 5) == 0) {
     LhDecodeOutput decoded;
-    const LhDecodeEnd end = DecodeLhStatic(archive.source_, header.dataOffset, header.End(), header.originalSize,
-                                           windowBits, archive.compressed_, archive.decoded_, sink, decoded);
+    const LhDecodeEnd end = windowBits != 0
+                                ? DecodeLhStatic(archive.source_, header.dataOffset, header.End(), header.originalSize,
+                                                 windowBits, archive.compressed_, archive.decoded_, sink, decoded)
+                                : CopyLhStored(archive.source_, header.dataOffset, header.End(), header.originalSize,
+                                               archive.decoded_, sink, decoded);
     if (end == LhDecodeEnd::Stopped) return UnlhaResult::kStopped;
     if (end == LhDecodeEnd::Damaged || decoded.produced != header.originalSize ||
         (header.hasCrc && decoded.crc != header.crc))
