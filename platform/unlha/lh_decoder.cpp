@@ -255,7 +255,7 @@ LhDecodeEnd DecodeLhStatic(const CLhaSource& source, std::uint64_t at, std::uint
   // The window: the history (spaces before the first byte) and then the bytes not yet handed on.
   const std::size_t history = std::size_t{1} << windowBits, fresh = std::size_t{1} << 18;
   input.resize(1 << 16);
-  window.resize(history + fresh + kMaxMatch);
+  window.resize(history + fresh + kMaxMatch + 8);
   std::fill_n(window.begin(), history, std::uint8_t{' '});
   std::uint8_t* const buffer = window.data();
   std::size_t pos = history;
@@ -295,7 +295,12 @@ LhDecodeEnd DecodeLhStatic(const CLhaSource& source, std::uint64_t at, std::uint
       if (distance > history) return LhDecodeEnd::Damaged;
       std::uint8_t* to = buffer + pos;
       const std::uint8_t* from = to - distance;
-      for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+      if (distance >= 8) {
+        // Eight bytes a step, which may run up to seven past the match into the window's spare room.
+        for (std::size_t i = 0; i < length; i += 8) std::memcpy(to + i, from + i, 8);
+      } else {
+        for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+      }
       pos += length;
       left -= length;
     }
