@@ -1,11 +1,13 @@
 #include "platform/unlha/lha_crc16.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace {
 
-// kTables[k][n] is the CRC of byte n followed by k zero bytes: eight bytes are folded in per step.
-using Tables = std::array<std::array<std::uint16_t, 256>, 8>;
+// kTables[k][n] is the CRC of byte n followed by k zero bytes: sixteen bytes are folded in per step.
+using Tables = std::array<std::array<std::uint16_t, 256>, 16>;
 
 constexpr Tables MakeTables() {
   Tables tables{};
@@ -24,13 +26,19 @@ constexpr Tables kTables = MakeTables();
 
 }  // namespace
 
+static_assert(std::endian::native == std::endian::little, "the words are read as little-endian");
+
 std::uint16_t LhaCrc16(std::uint16_t crc, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   unsigned value = crc;
-  for (; size >= 8; size -= 8, bytes += 8) {
-    const unsigned low = value ^ (bytes[0] | static_cast<unsigned>(bytes[1]) << 8);
-    value = kTables[7][low & 0xFF] ^ kTables[6][low >> 8] ^ kTables[5][bytes[2]] ^ kTables[4][bytes[3]] ^
-            kTables[3][bytes[4]] ^ kTables[2][bytes[5]] ^ kTables[1][bytes[6]] ^ kTables[0][bytes[7]];
+  for (; size >= 16; size -= 16, bytes += 16) {
+    std::uint64_t low, high;
+    std::memcpy(&low, bytes, 8);
+    std::memcpy(&high, bytes + 8, 8);
+    low ^= value;
+    value = 0;
+    for (unsigned k = 0; k < 8; ++k)
+      value ^= kTables[15 - k][(low >> (8 * k)) & 0xFF] ^ kTables[7 - k][(high >> (8 * k)) & 0xFF];
   }
   for (; size > 0; --size, ++bytes) value = kTables[0][(value ^ *bytes) & 0xFF] ^ (value >> 8);
   return static_cast<std::uint16_t>(value);
