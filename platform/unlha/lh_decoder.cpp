@@ -13,27 +13,58 @@ constexpr unsigned kLiterals = 256, kMinMatch = 3, kMaxMatch = 256;
 constexpr unsigned kCodeSymbols = kLiterals + kMaxMatch - kMinMatch + 1;  // 510
 constexpr unsigned kLengthSymbols = 19;                                   // the code that sends the code lengths
 
-// Bits MSB first. The reader loads eight bytes at a time where it can; past the end of the data it
-// reads zeros and counts them, so a stream that ends too early is found.
+// The compressed bytes, a chunk at a time; past the end of the data zeros, counted, so that a stream
+// that ends too early is found.
+class CChunkReader {
+ public:
+  CChunkReader(const CLhaSource& source, std::uint64_t at, std::uint64_t end, std::vector<std::uint8_t>& chunk)
+      : source_(source), at_(at), end_(end), chunk_(chunk) {}
+
+  std::uint8_t Next() {
+    if (next_ == held_) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_.size(), end_ - at_));
+      if (n == 0 || !source_.ReadAt(at_, chunk_.data(), n)) {
+        ++zeros_;
+        return 0;
+      }
+      at_ += n;
+      next_ = chunk_.data();
+      held_ = next_ + n;
+    }
+    return *next_++;
+  }
+  bool Overrun() const { return zeros_ > 16; }
+
+  const std::uint8_t* next_ = nullptr;
+  const std::uint8_t* held_ = nullptr;
+
+ private:
+  const CLhaSource& source_;
+  std::uint64_t at_, end_;
+  std::vector<std::uint8_t>& chunk_;
+  unsigned zeros_ = 0;
+};
+
+// Bits MSB first, loaded eight bytes at a time where the chunk has them. A small value the decoding
+// loop keeps a copy of, so that the bits stay in registers.
 class CBitReader {
  public:
-  CBitReader(const CLhaSource& source, std::uint64_t at, std::uint64_t end, std::vector<std::uint8_t>& chunk)
-      : source_(source), at_(at), end_(end), chunk_(chunk) {}
+  explicit CBitReader(CChunkReader& bytes) : bytes_(&bytes) {}
 
   // At least 56 bits are held afterwards.
   void Refill() {
     if (count_ > 56) return;
-    if (next_ + 8 <= held_) {
+    if (bytes_->held_ - bytes_->next_ >= 8) {
       std::uint64_t word;
-      std::memcpy(&word, chunk_.data() + next_, 8);
+      std::memcpy(&word, bytes_->next_, 8);
       bits_ |= __builtin_bswap64(word) >> count_;
       const unsigned take = (63 - count_) >> 3;
-      next_ += take;
+      bytes_->next_ += take;
       count_ += take * 8;
       return;
     }
     while (count_ <= 56) {
-      bits_ |= static_cast<std::uint64_t>(NextByte()) << (56 - count_);
+      bits_ |= static_cast<std::uint64_t>(bytes_->Next()) << (56 - count_);
       count_ += 8;
     }
   }
@@ -47,30 +78,12 @@ class CBitReader {
     Skip(n);
     return value;
   }
-  bool Overrun() const { return zeros_ > 16; }
+  bool Overrun() const { return bytes_->Overrun(); }
 
  private:
-  std::uint8_t NextByte() {
-    if (next_ == held_) {
-      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_.size(), end_ - at_));
-      if (n == 0 || !source_.ReadAt(at_, chunk_.data(), n)) {
-        ++zeros_;
-        return 0;
-      }
-      at_ += n;
-      next_ = 0;
-      held_ = n;
-    }
-    return chunk_[next_++];
-  }
-
-  const CLhaSource& source_;
-  std::uint64_t at_, end_;
-  std::vector<std::uint8_t>& chunk_;
-  std::size_t next_ = 0, held_ = 0;
+  CChunkReader* bytes_;
   std::uint64_t bits_ = 0;
   unsigned count_ = 0;
-  unsigned zeros_ = 0;
 };
 
 // A canonical Huffman code: codes of kFast bits or fewer are found in one lookup, longer ones by
@@ -118,22 +131,25 @@ class CHuffman {
       in.Skip((entry >> 1) & 0x1F);
       return entry >> 8;
     }
-    const unsigned peek = in.Peek(kMaxCodeBits);
+    const std::uint32_t found = DecodeLong(in.Peek(kMaxCodeBits));
+    in.Skip((found >> 1) & 0x1F);
+    return found >> 8;
+  }
+
+ private:
+  // A code longer than the lookup, found by walking the lengths: the symbol and its bits as in Entry.
+  [[gnu::noinline]] std::uint32_t DecodeLong(unsigned peek) const {
     unsigned code = 0, first = 0, index = 0;
     for (unsigned bits = 1; bits <= kMaxCodeBits; ++bits) {
       code |= (peek >> (kMaxCodeBits - bits)) & 1;
-      if (code - first < counts_[bits]) {
-        in.Skip(bits);
-        return sorted_[index + code - first];
-      }
+      if (code - first < counts_[bits]) return Entry(sorted_[index + code - first], bits);
       index += counts_[bits];
       first = (first + counts_[bits]) << 1;
       code <<= 1;
     }
-    return kSymbols;
+    return Entry(kSymbols, 0);
   }
 
- private:
   static constexpr std::uint32_t Entry(unsigned symbol, unsigned bits) { return symbol << 8 | bits << 1 | 1; }
 
   std::array<std::uint32_t, 1u << kFast> fast_{};
@@ -270,7 +286,8 @@ LhDecodeEnd DecodeLhStatic(const CLhaSource& source, std::uint64_t at, std::uint
     return true;
   };
 
-  CBitReader in(source, at, end, input);
+  CChunkReader bytes(source, at, end, input);
+  CBitReader in(bytes);
   CLhDecoder decoder(in, windowBits);
   unsigned codes = 0;
   std::uint64_t left = size;
@@ -279,33 +296,36 @@ LhDecodeEnd DecodeLhStatic(const CLhaSource& source, std::uint64_t at, std::uint
       if (in.Overrun() || !decoder.StartBlock(codes)) return LhDecodeEnd::Damaged;
       continue;
     }
-    --codes;
-    in.Refill();
-    const unsigned symbol = decoder.symbolCode_.Decode(in);
-    if (symbol < kLiterals) {
-      buffer[pos++] = static_cast<std::uint8_t>(symbol);
-      --left;
-    } else {
-      if (symbol >= kCodeSymbols) return LhDecodeEnd::Damaged;
-      const unsigned slot = decoder.positionCode_.Decode(in);
-      if (slot >= decoder.positionSymbols_) return LhDecodeEnd::Damaged;
-      const std::size_t distance = (slot <= 1 ? slot : (1u << (slot - 1)) + in.Get(slot - 1)) + 1;
-      const std::size_t length =
-          static_cast<std::size_t>(std::min<std::uint64_t>(symbol - kLiterals + kMinMatch, left));
-      if (distance > history) return LhDecodeEnd::Damaged;
-      std::uint8_t* to = buffer + pos;
-      const std::uint8_t* from = to - distance;
-      if (distance >= 8) {
-        // Eight bytes a step, which may run up to seven past the match into the window's spare room.
-        for (std::size_t i = 0; i < length; i += 8) std::memcpy(to + i, from + i, 8);
+    CBitReader hot = in;
+    for (; codes > 0 && left > 0; --codes) {
+      hot.Refill();
+      const unsigned symbol = decoder.symbolCode_.Decode(hot);
+      if (symbol < kLiterals) {
+        buffer[pos++] = static_cast<std::uint8_t>(symbol);
+        --left;
       } else {
-        for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+        if (symbol >= kCodeSymbols) return LhDecodeEnd::Damaged;
+        const unsigned slot = decoder.positionCode_.Decode(hot);
+        if (slot >= decoder.positionSymbols_) return LhDecodeEnd::Damaged;
+        const std::size_t distance = (slot <= 1 ? slot : (1u << (slot - 1)) + hot.Get(slot - 1)) + 1;
+        const std::size_t length =
+            static_cast<std::size_t>(std::min<std::uint64_t>(symbol - kLiterals + kMinMatch, left));
+        if (distance > history) return LhDecodeEnd::Damaged;
+        std::uint8_t* to = buffer + pos;
+        const std::uint8_t* from = to - distance;
+        if (distance >= 8) {
+          // Eight bytes a step, which may run up to seven past the match into the window's spare room.
+          for (std::size_t i = 0; i < length; i += 8) std::memcpy(to + i, from + i, 8);
+        } else {
+          for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+        }
+        pos += length;
+        left -= length;
       }
-      pos += length;
-      left -= length;
+      if (pos >= history + fresh && !handOn()) return LhDecodeEnd::Stopped;
+      if (hot.Overrun()) return LhDecodeEnd::Damaged;
     }
-    if (pos >= history + fresh && !handOn()) return LhDecodeEnd::Stopped;
-    if (in.Overrun()) return LhDecodeEnd::Damaged;
+    in = hot;
   }
   return pos > history && !handOn() ? LhDecodeEnd::Stopped : LhDecodeEnd::Done;
 }
