@@ -97,7 +97,8 @@ class CHuffman {
     counts_.fill(0);
   }
 
-  // False when the lengths are oversubscribed or name no symbol.
+  // False when the lengths are oversubscribed. A code of no symbols is kept: a block may send one it
+  // never uses, and any use of it is damage.
   bool Set(const std::uint8_t* lengths, unsigned n) {
     counts_.fill(0);
     for (unsigned i = 0; i < n; ++i) ++counts_[lengths[i]];
@@ -107,7 +108,6 @@ class CHuffman {
       left = left * 2 - counts_[bits];
       if (left < 0) return false;
     }
-    if (left == 1 << kMaxCodeBits) return false;
     std::array<unsigned, kMaxCodeBits + 2> offsets{};
     for (unsigned bits = 1; bits <= kMaxCodeBits; ++bits) offsets[bits + 1] = offsets[bits] + counts_[bits];
     for (unsigned i = 0; i < n; ++i)
