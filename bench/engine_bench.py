@@ -14,9 +14,9 @@ older build of it to every row, run in turn with the others, and prints its rati
 a row runs N times (default 5) after one warm-up round, interleaved with the other tools of the row, each run after
 a sync and into an emptied folder; with --cores every tool is pinned to those cores (taskset). Prints each row's
 median wall times and the engine's ratio to every peer, the median of the ratios of the runs side by side (with the
-lowest and highest); the row's verdict is its ratio to the fastest peer against the row's target (LHA, CAB and
-TAR extract <= 0.50, GZIP extract and test <= 0.90 (igzip is the fastest peer where installed), TAR test <= 0.80,
-the others <= 1.00), and the machine's load average before and after.
+lowest and highest); the row's verdict is its ratio to the fastest peer against the row's target (LHA extract
+and test, CAB and TAR extract <= 0.50, GZIP extract and test <= 0.90 (igzip is the fastest peer where installed),
+TAR test <= 0.80, the others <= 1.00), and the machine's load average before and after.
 """
 import os
 import shutil
@@ -28,8 +28,8 @@ from bench_timing import (bench_arguments, load_text, median_wall, paired_ratio,
                           take_turns, verdict)
 from zip_bench import make_mixed_tree  # noqa: E402  the mixed tree the writing side uses
 
-TARGETS = {"GZIP extract": 0.9, "GZIP test": 0.9, "TAR test": 0.8, "LHA extract": 0.5, "CAB extract": 0.5,
-           "TAR extract": 0.5}
+TARGETS = {"GZIP extract": 0.9, "GZIP test": 0.9, "TAR test": 0.8, "LHA extract": 0.5, "LHA test": 0.5,
+           "CAB extract": 0.5, "TAR extract": 0.5}
 
 
 def tree_size(root):

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/unlha/lh_decoder.h"
 #include "platform/unlha/lha_header.h"
 #include "platform/unlha/lha_writer.h"
 #include "platform/winbase/archive_lock.h"
@@ -375,6 +376,20 @@ int UnlhaExtractMem(CUnlhaArchive& archive, const UnlhaSink& sink) {
   const LhaMemberHeader& header = archive.current_;
   if (header.IsFolder()) return UnlhaResult::kOk;
   if (header.dataCut) return UnlhaResult::kTruncated;
+  const unsigned windowBits = LhStaticWindowBits(header.method);
+  if (windowBits != 0 || std::memcmp(header.method, "-lh0-", 5) == 0) {
+    LhDecodeOutput decoded;
+    const LhDecodeEnd end = windowBits != 0
+                                ? DecodeLhStatic(archive.source_, header.dataOffset, header.End(), header.originalSize,
+                                                 windowBits, archive.compressed_, archive.decoded_, sink, decoded)
+                                : CopyLhStored(archive.source_, header.dataOffset, header.End(), header.originalSize,
+                                               archive.decoded_, sink, decoded);
+    if (end == LhDecodeEnd::Stopped) return UnlhaResult::kStopped;
+    if (end == LhDecodeEnd::Damaged || decoded.produced != header.originalSize ||
+        (header.hasCrc && decoded.crc != header.crc))
+      return UnlhaResult::kDataError;
+    return UnlhaResult::kOk;
+  }
   char method[6];
   std::copy(header.method, header.method + 6, method);
   LHADecoderType* type = lha_decoder_for_name(method);

@@ -78,6 +78,24 @@ int Add(const std::string& archive, std::vector<std::string> switches, std::vect
 
 TEST(LhaCrc16, MatchesTheKnownCheckValue) { EXPECT_EQ(LhaCrc16(0, "123456789", 9), 0xBB3D); }
 
+// Eight bytes are folded in per step: every length and start around a step, and a CRC carried from
+// one call into the next, agree with the definition taken bit by bit.
+TEST(LhaCrc16, AgreesWithTheBitwiseDefinitionAtEveryLengthAndStart) {
+  const std::string data = RandomBytes(64, 3);
+  const auto bitwise = [](std::uint16_t crc, const std::string& bytes) {
+    for (unsigned char byte : bytes) {
+      crc ^= byte;
+      for (int bit = 0; bit < 8; ++bit) crc = static_cast<std::uint16_t>(crc & 1 ? (crc >> 1) ^ 0xA001 : crc >> 1);
+    }
+    return crc;
+  };
+  for (std::size_t start = 0; start < 8; ++start)
+    for (std::size_t size = 0; start + size <= 40; ++size) {
+      const std::string piece = data.substr(start, size);
+      EXPECT_EQ(LhaCrc16(0x1234, piece.data(), size), bitwise(0x1234, piece)) << start << "+" << size;
+    }
+}
+
 TEST(LhaWriter, ANewArchiveGetsTheModeOfANewFileAndAnUpdatedOneKeepsItsOwn) {
   umask(027);
   const std::string src = MakeDir("src");
@@ -172,6 +190,32 @@ TEST(LhaReader, SizesAroundEveryBufferReadBackExact) {
         EXPECT_EQ(listed[i].extracted, 0) << listed[i].name;
         EXPECT_TRUE(listed[i].data == expected) << "ours: " << listed[i].name;
       }
+    }
+  }
+}
+
+// A compressed member spoilt at any byte of its data is refused as damaged, or (when the damage
+// leaves a valid stream of the same CRC) gives its bytes back: never a crash, a hang or other bytes.
+TEST(LhaReader, SpoiltCompressedDataIsRefusedNeverMisread) {
+  const std::string src = MakeDir("spoilt");
+  const std::string text = RepetitiveText(150 * 1024);  // several blocks, every distance of the window
+  WriteFile(src + "/t", text);
+  const std::string archive = src + "/t.lzh";
+  ASSERT_EQ(Add(archive, {}, {src + "/t"}), 0);
+  const std::string good = ReadFile(archive);
+  ASSERT_EQ(ReadAll(archive).at(0).method, "-lh5-");
+  std::mt19937 generator(11);
+  for (int round = 0; round < 150; ++round) {
+    std::string bad = good;
+    const std::size_t at = 64 + generator() % (bad.size() - 66);  // past the header, before the closing byte
+    bad[at] = static_cast<char>(round % 3 == 0 ? 0 : bad[at] ^ (1 + generator() % 255));
+    WriteFile(archive, bad);
+    const auto listed = ReadAll(archive);
+    ASSERT_EQ(listed.size(), 1u) << at;
+    if (listed[0].extracted == 0) {
+      EXPECT_TRUE(listed[0].data == text) << at;
+    } else {
+      EXPECT_EQ(listed[0].extracted, UnlhaResult::kDataError) << at;
     }
   }
 }
