@@ -117,3 +117,7 @@ bool IsStoppedResult(std::int32_t type, std::int64_t code) {
       return false;
   }
 }
+
+bool IsBadPasswordResult(std::int32_t type, std::int64_t code) {
+  return FamilyOf(type) == Family::Zip && code == zipkit::kBadPassword;
+}

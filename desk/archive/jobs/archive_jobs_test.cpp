@@ -226,6 +226,86 @@ TEST_F(ArchiveJobsTest, ExtractOfAnEncryptedArchiveAsksForThePasswordUntilTheUse
   }
 }
 
+// The session password was typed for another archive: the first run fails on it, the user is asked once
+// for this archive's own, and a refused question ends as the failure it was, leaving no folder the
+// extraction made.
+TEST_F(ArchiveJobsTest, APasswordKeptForAnotherArchiveIsFollowedByOneQuestion) {
+  const QString zip = folder.filePath("aes.zip");
+  ASSERT_EQ(parvel_test::RunTool({"7zz", "a", "-tzip", "-mem=AES256", "-psecret", zip.toStdString(), "a.txt"}, nullptr,
+                                 folder.path().toStdString()),
+            0);
+  const ArchiveTarget archive{zip, ArchiveType::ZIP, true, false};
+  const struct {
+    const char* name;
+    bool extract;
+    Answer answer;
+    Log asked;
+    bool passes;
+  } cases[] = {
+      {"test, the archive's password typed",
+       false,
+       Answer::Yes,
+       {"begin", "end", "begin", "password", "end", "begin", "end", "box UnZipTest_NoError"},
+       true},
+      {"test, the question cancelled",
+       false,
+       Answer::No,
+       {"begin", "end", "begin", "password", "end", "box UnZipTestFailed"},
+       false},
+      {"extract, the archive's password typed",
+       true,
+       Answer::Yes,
+       {"begin", "end", "begin", "password", "end", "begin", "end"},
+       true},
+      {"extract, the question cancelled",
+       true,
+       Answer::No,
+       {"begin", "end", "begin", "password", "end", "box ExtractionError"},
+       false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host = FakeHost();
+    host.answers = {c.answer};
+    options.SetSessionPassword("pw256");
+    const QString out = folder.filePath(QStringLiteral("new%1/out").arg(n++));
+    int result = -1;
+    if (c.extract) {
+      ExtractRequest request;
+      request.archive = archive;
+      request.fast = true;
+      request.fastDestination = out;
+      result = CExtractJob(Services()).Run(request).result;
+    } else {
+      result = CTestJob(Services()).Run(archive);
+    }
+    EXPECT_EQ(host.log, c.asked);
+    EXPECT_EQ(result == 0, c.passes) << result;
+    EXPECT_EQ(options.SessionPassword(), c.passes ? "secret" : "");
+    if (c.extract) {
+      EXPECT_EQ(QFile::exists(out + "/a.txt"), c.passes);
+      EXPECT_EQ(QFileInfo::exists(QFileInfo(out).path()), c.passes) << "the folders made for it go with a failure";
+    }
+  }
+}
+
+TEST_F(ArchiveJobsTest, AFailedExtractionKeepsAFolderThatWasThere) {
+  const QString zip = folder.filePath("aes.zip");
+  ASSERT_EQ(parvel_test::RunTool({"7zz", "a", "-tzip", "-mem=AES256", "-psecret", zip.toStdString(), "a.txt"}, nullptr,
+                                 folder.path().toStdString()),
+            0);
+  ASSERT_TRUE(QDir(folder.path()).mkpath("there/empty"));
+  host.answers = {Answer::No};
+  options.SetSessionPassword("wrong");
+  ExtractRequest request;
+  request.archive = {zip, ArchiveType::ZIP, true, false};
+  request.fast = true;
+  request.fastDestination = folder.filePath("there");
+  EXPECT_NE(CExtractJob(Services()).Run(request).result, 0);
+  EXPECT_TRUE(QFileInfo::exists(folder.filePath("there/empty")));
+}
+
 TEST_F(ArchiveJobsTest, ExtractWithoutADestinationSaysSoAndACancelledDialogStopsQuietly) {
   ExtractRequest request;
   request.archive = {folder.filePath("not-there.zip"), ArchiveType::ZIP, false, false};

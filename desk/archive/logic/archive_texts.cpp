@@ -169,6 +169,7 @@ void AddArchiveWindowTexts() {
         {InstallerNotExtracted, "The installer '%s' was not extracted, so it is not started."},
         {InstallerNotStarted, "The installer '%s' could not be started."},
         {SfxNotWritten, "The self-extractor '%s' could not be written, so it is not started."},
+        {KeptPasswordRefused, "The session password does not open '%s'; type the password of this archive."},
         {NoDestination, "No folder to extract into is set. Choose one in the options or with UnZIP Files to..."},
         {PartialListingQuestion,
          "The listing of this archive was stopped, so the window shows only part of it. "

@@ -140,6 +140,7 @@ inline constexpr int RunsCodeDetail = 9005;
 inline constexpr int InstallerNotExtracted = 9006;
 inline constexpr int InstallerNotStarted = 9007;
 inline constexpr int SfxNotWritten = 9008;
+inline constexpr int KeptPasswordRefused = 9100;
 }  // namespace archive_text
 
 void AddArchiveWindowTexts();
