@@ -12,12 +12,14 @@
 
 #include "common/engine/archive_dispatcher.h"
 #include "common/settings/options_store.h"
+#include "common/zip/sfx_writer.h"
 #include "desk/archive/jobs/archive_add_job.h"
 #include "desk/archive/jobs/archive_checkout_jobs.h"
 #include "desk/archive/jobs/archive_view_jobs.h"
 #include "desk/archive/jobs/open_archive.h"
 #include "desk/archive/logic/archive_browser.h"
 #include "desk/archive/logic/check_out_queue.h"
+#include "desk/archive/logic/sfx_builder_rules.h"
 #include "desk/archive/testing/fake_job_host.h"
 #include "platform/shell/testing/recording_launcher.h"
 #include "testing/test_env.h"
@@ -343,6 +345,28 @@ TEST_F(ArchiveJobsTest, RefusedDeleteAndSelfExtractorTouchNothing) {
   host.answers = {Answer::No};
   CSfxJob(Services()).Run({ArchiveTarget{}, folder.path()});
   EXPECT_EQ(host.log, (Log{"box MustOpenZIPFirst"}));
+}
+
+// The builder refuses an AES archive in its own box, which says why: the job adds no second one.
+TEST_F(ArchiveJobsTest, ASelfExtractorRefusedByTheBuilderShowsOneBox) {
+  const QString zip = folder.filePath("aes.zip");
+  ASSERT_EQ(parvel_test::RunTool({"7zz", "a", "-tzip", "-mem=AES256", "-psecret", zip.toStdString(), "a.txt"}, nullptr,
+                                 folder.path().toStdString()),
+            0);
+  const QString stub = QString::fromStdString(SfxStubPath(folder.path().toStdString(), SfxSkinTag(0).toStdString()));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(stub).path()));
+  QFile file(stub);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("stub");
+  file.close();
+  host.sfxOutput = folder.filePath("aes.bin");
+  CSfxJob(Services()).Run({{zip, ArchiveType::ZIP, true, false}, folder.path()});
+  const auto refused = std::find(host.log.begin(), host.log.end(), "sfx step " + std::to_string(SfxBuildCode::Refused));
+  EXPECT_NE(refused, host.log.end());
+  EXPECT_EQ(std::find(host.log.begin(), host.log.end(), "box SfxNotWritten"), host.log.end());
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_FALSE(QFileInfo::exists(host.sfxOutput));
+  EXPECT_TRUE(launcher.started.empty());
 }
 
 }  // namespace
