@@ -590,13 +590,17 @@ TEST_F(TarEngine, HostileEntriesStayInsideTheDestination) {
   EXPECT_TRUE(fs::is_symlink(dest + "/inner"));
   EXPECT_EQ(fs::read_symlink(dest + "/inner"), "ok.txt");
   EXPECT_EQ(ReadFile(dest + "/hardok"), "fine");
-  bool skippedReported = false;
-  for (const auto& report : host.reports) {
-    if (report.first == OperationCode::OverallStatus && report.second == "Skipping '../escape.txt'...") {
-      skippedReported = true;
-    }
-  }
-  EXPECT_TRUE(skippedReported);
+  // Each refusal is a member note that names the member and why, a link's target included.
+  std::set<std::string> notes;
+  for (const auto& report : host.reports)
+    if (report.first == OperationCode::ItemAndTotal && report.second.rfind("Skipping '", 0) == 0)
+      notes.insert(report.second);
+  for (const std::string& note : {std::string("Skipping '../escape.txt': it would be written outside the destination"),
+                                  "Skipping 'out': its link points outside the destination (" + outside + ")",
+                                  std::string("Skipping 'up': its link points outside the destination "
+                                              "(../../outside/victim)"),
+                                  std::string("Skipping 'dev': a device, a pipe or a socket is not made")})
+    EXPECT_EQ(notes.count(note), 1u) << note;
 }
 
 TEST_F(TarEngine, TruncatedArchivesFailTheirTest) {
