@@ -247,7 +247,7 @@ void CQuorlixExplWizCallBack::OnWizardJobDone(int result) {
   Sheet()->SetFinishButtonText(tr("Done"));
   m_result1054->setText(Text(JobResultTextId(result)));
   SetBold(m_result1054, true);
-  const std::string reason = m_job && m_job->RanRunner() ? m_job->FailureReason(result) : std::string();
+  const std::string reason = m_job && m_job->RanRunner() ? m_job->FailureDetails(result) : std::string();
   m_reason->setText(QString::fromStdString(reason));
   m_reason->setVisible(!reason.empty());
   m_email->setEnabled(result == 0);

@@ -225,6 +225,11 @@ std::string CWizardJob::FailureReason(std::int32_t result) const {
   return reason;
 }
 
+std::string CWizardJob::FailureDetails(std::int32_t result) const {
+  const std::string reason = FailureReason(result);
+  return reason.empty() ? reason : WithMemberFailures(reason, m_failures);
+}
+
 std::int32_t CWizardJob::RunExtract() {
   if (m_record.m_strZipFileName.empty() || m_record.m_strUnZipFolder.empty()) return kJobNotRun;
   m_ranRunner = true;
@@ -258,6 +263,7 @@ std::int32_t CWizardJob::OnEvent(std::uint32_t code, const char* text, std::int3
   if (const char* failure = SfxBuildFailureText(static_cast<std::int32_t>(code), first)) m_sfxFailure = failure;
   switch (code) {
     case OperationCode::ItemStatus:
+      m_failures.Take(text);
       m_display.itemText = shown;
       m_display.itemPercent = PercentText(value);
       if (value == 100 && m_record.m_bDeleteAfterZip == 1) m_processedNames.push_back(shown);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/records/add_item_lists.h"
+#include "common/records/member_failure_notes.h"
 #include "common/records/operation_callback.h"
 #include "wizard/job_record.h"
 
@@ -89,6 +90,8 @@ class CWizardJob {
   // Why the runner call failed: the sources that were away, and whether the archive stayed as it was,
   // when they explain it; else JobFailureReason.
   std::string FailureReason(std::int32_t result) const;
+  // The reason with the kit's notes on the members it could not process beneath it, one a line.
+  std::string FailureDetails(std::int32_t result) const;
 
   // The files the runner reported stored (found again from the paths handed to it, never from the
   // stored names) that stayed: kept, as the finished archive does not hold their bytes, or that could
@@ -134,6 +137,7 @@ class CWizardJob {
   bool m_archiveExisted = false;
   bool m_archiveKept = false;  // a failed add left the archive as it was (or made none)
   std::string m_sfxFailure;    // the self-extractor builder's last failure report
+  MemberFailureNotes m_failures;
 };
 
 // The result line: 117 success, 119 cancelled (1026), 118 anything else.

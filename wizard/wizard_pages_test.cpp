@@ -602,7 +602,9 @@ TEST_F(WizardPagesTest, AWrongPasswordEndsWithTheKitsReasonBesideTheResult) {
   EXPECT_NE(app->Progress()->JobResult(), 0);
   EXPECT_EQ(app->Progress()->ResultLine()->text(), "Operation Has Completed, but with Errors!");
   EXPECT_TRUE(app->Progress()->ReasonLine()->isVisible());
-  EXPECT_EQ(app->Progress()->ReasonLine()->text(), "Bad or missing decryption code");
+  // The kit's note on the member follows its result, as the in-place tool's box shows it.
+  EXPECT_EQ(app->Progress()->ReasonLine()->text(),
+            "Bad or missing decryption code\nSkipping 'secret.txt': bad or missing password");
   EXPECT_EQ(app->Progress()->CountLine()->text(), "Processed so far: 1 files. ") << "one file, not two";
 }
 
