@@ -105,20 +105,15 @@ TEST_F(ArchiveJobsTest, AddAsksTheSavedSettingsInOrderAndARefusalWritesNothing) 
     AddOutcome outcome;
   } cases[] = {
       {false, false, {}, {"begin", "end"}, AddOutcome::Ran},
-      // A custom volume size is confirmed once more right before the add.
-      {true,
-       true,
-       {},
-       {"box SessionMultiVolumes", "box Session_8_3_file_names", "box SessionMultiVolumes", "begin", "end"},
-       AddOutcome::Ran},
+      // Each saved setting is asked about once for one add.
+      {true, true, {}, {"box SessionMultiVolumes", "box Session_8_3_file_names", "begin", "end"}, AddOutcome::Ran},
       {true, true, {Answer::No}, {"box SessionMultiVolumes"}, AddOutcome::NotRun},
       {true,
        true,
        {Answer::Yes, Answer::No},
        {"box SessionMultiVolumes", "box Session_8_3_file_names"},
        AddOutcome::NotRun},
-      // The second question refused: the add counts as tried, but nothing began and no failure shows.
-      {true, false, {Answer::Yes, Answer::No}, {"box SessionMultiVolumes", "box SessionMultiVolumes"}, AddOutcome::Ran},
+      {true, false, {Answer::Yes}, {"box SessionMultiVolumes", "begin", "end"}, AddOutcome::Ran},
   };
   int n = 0;
   for (const auto& c : cases) {
