@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 #include <ctime>
@@ -209,6 +211,23 @@ TEST(BatchFrameRules, SessionPasswordLoop) {
     EXPECT_EQ(session, c.expectedSession) << c.label;
     EXPECT_EQ(asked, c.asked) << c.label;
   }
+}
+
+// A write or delete refused by its folder names the folder and says it is read-only; other errors say nothing.
+TEST(BatchFrameRules, ReadOnlyFolderNotes) {
+  const struct {
+    const char* path;
+    int error;
+    std::string note;
+  } cases[] = {
+      {"/media/cd/a.zip", EROFS, "the folder /media/cd is read-only (a read-only file system)"},
+      {"/srv/zips/a.zip.uue", EACCES, "the folder /srv/zips is read-only for you"},
+      {"/a.zip", EPERM, "the folder / is read-only for you"},
+      {"/srv/zips/a.zip", ENOENT, ""},
+      {"/srv/zips/a.zip", ENOSPC, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadOnlyFolderNote(c.path, c.error), c.note) << c.path << " " << c.error;
+  EXPECT_EQ(ReadOnlyFolderNoteOf(parvel_test::MakeDir("writable") + "/a.uue"), "");
 }
 
 TEST(NewFolderRules, ResultPathsAndRefusals) {

@@ -1,6 +1,9 @@
 #include "batch/batch_frame_rules.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "common/settings/settings_binding.h"
 
@@ -86,4 +89,24 @@ int EnsureSessionPasswordLoop(bool hasEncryptedMembers, std::string& sessionPass
       return 0;
     }
   }
+}
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string ReadOnlyFolderNote(const std::string& path, int error) {
+  const std::string folder = FolderOf(path);
+  if (error == EROFS) return "the folder " + folder + " is read-only (a read-only file system)";
+  if (error == EACCES || error == EPERM) return "the folder " + folder + " is read-only for you";
+  return std::string();
+}
+
+std::string ReadOnlyFolderNoteOf(const std::string& path) {
+  return ::access(FolderOf(path).c_str(), W_OK) == 0 ? std::string() : ReadOnlyFolderNote(path, errno);
 }

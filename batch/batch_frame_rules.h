@@ -91,3 +91,10 @@ struct PasswordAnswer {
 // session password.
 int EnsureSessionPasswordLoop(bool hasEncryptedMembers, std::string& sessionPassword,
                               const std::function<PasswordAnswer()>& ask);
+
+// Why a file could not be written or deleted in its folder, when the folder is the cause: "the folder
+// FOLDER is read-only" (on a read-only file system, or not writable for this user), for the errno of the
+// refusal; empty for any other error.
+std::string ReadOnlyFolderNote(const std::string& path, int error);
+// The same found out after the fact, for a writer that keeps no errno: empty while the folder takes files.
+std::string ReadOnlyFolderNoteOf(const std::string& path);

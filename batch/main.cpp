@@ -20,7 +20,6 @@ int main(int argc, char** argv) {
   CMainFrame frame;
   if (!frame.Create()) return 0;
   frame.RestorePlacementAndShow();
-  frame.setWindowTitle(QStringLiteral("Parvel Ostrel Orlisk"));
   CMainFrame::SetStartupComplete(true);
   frame.ShowTipOfTheDay(true);
   return QApplication::exec();

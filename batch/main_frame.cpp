@@ -27,11 +27,11 @@
 #include "common/ui/dialogs/tip_of_the_day_dlg.h"
 #include "common/ui/dialogs/warn_message_box.h"
 #include "common/ui/dialogs/warn_message_box_rules.h"
+#include "common/shell/utility_kit_shell.h"
 #include "common/utility/utility_kit_paths.h"
 #include "common/utility/utility_kit_text.h"
 #include "platform/safefs/atomic_file.h"
 #include "platform/safefs/xdg_dirs.h"
-#include "platform/shell/launcher.h"
 #include "platform/ui/key_lock_panes.h"
 #include "platform/ui/window_state.h"
 
@@ -60,7 +60,7 @@ void CMainFrame::SetStartupComplete(bool complete) { g_startupComplete = complet
 CMainFrame::CMainFrame(registry::Store store) : m_store(std::move(store)), m_options(kBatchProgramKey, m_store) {
   batch_text::AddBatchTexts();
   m_settings.Load(m_store);
-  setWindowTitle(QString::fromLatin1(kApplicationName));
+  setWindowTitle(QString::fromLatin1(kWindowTitle));
   setWindowIcon(QIcon(ParvelLogo()));
   connect(this, &CMainFrame::statusPosted, this, &CMainFrame::SetStatusText, Qt::QueuedConnection);
 }
@@ -96,7 +96,7 @@ bool CMainFrame::Create() {
   return true;
 }
 
-void CMainFrame::SharePanes(bool giveWayOnly) {
+void CMainFrame::SharePanes(bool giveWayOnly, QSize before) {
   const BatchPaneExtents extents = BatchPaneExtentsFor(width(), height());
   QList<QDockWidget*> sides, rows;
   QList<int> sideExtents, rowExtents;
@@ -109,7 +109,14 @@ void CMainFrame::SharePanes(bool giveWayOnly) {
     const bool row = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
     // A pane docked elsewhere than at first takes the share of a pane of that place.
     const int extent = row == (id == kPaneZipOperation) ? share : row ? extents.operations : extents.explorer;
-    if (giveWayOnly && (row ? pane->height() : pane->width()) <= extent) continue;
+    const int now = row ? pane->height() : pane->width();
+    if (giveWayOnly && now <= extent) continue;
+    if (giveWayOnly) {
+      auto given = m_givenWay.find(id);
+      if (given == m_givenWay.end())
+        given = m_givenWay.insert(id, {now, before.isValid() ? (row ? before.height() : before.width()) : 0, extent});
+      given->given = extent;
+    }
     (row ? rows : sides).append(pane);
     (row ? rowExtents : sideExtents).append(extent);
   }
@@ -121,9 +128,38 @@ void CMainFrame::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   // A window made smaller leaves the lists their room: the panes that reach further than a first start
   // would lay them give way to that.
-  if (event->oldSize().isValid() &&
-      (event->size().width() < event->oldSize().width() || event->size().height() < event->oldSize().height()))
-    SharePanes(true);
+  if (!event->oldSize().isValid()) return;
+  if (event->size().width() < event->oldSize().width() || event->size().height() < event->oldSize().height())
+    SharePanes(true, event->oldSize());
+  if (event->size().width() > event->oldSize().width() || event->size().height() > event->oldSize().height())
+    RestoreGivenWay();
+}
+
+void CMainFrame::RestoreGivenWay() {
+  const BatchPaneExtents extents = BatchPaneExtentsFor(width(), height());
+  QList<QDockWidget*> sides, rows;
+  QList<int> sideExtents, rowExtents;
+  for (auto given = m_givenWay.begin(); given != m_givenWay.end();) {
+    QDockWidget* pane = m_panes->Pane(given.key());
+    const Qt::DockWidgetArea area = pane ? dockWidgetArea(pane) : Qt::NoDockWidgetArea;
+    const bool row = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
+    const int now = pane ? (row ? pane->height() : pane->width()) : 0;
+    // Hidden, floating or sized by the user since: nothing to give back.
+    if (!pane || pane->isHidden() || pane->isFloating() || std::abs(now - given->given) > 8) {
+      given = m_givenWay.erase(given);
+      continue;
+    }
+    const int window = row ? height() : width();
+    const int share = row ? extents.operations : given.key() == kPaneSearch ? extents.search : extents.explorer;
+    const bool whole = window >= given->window;
+    const int extent = whole ? given->extent : std::min(given->extent, std::max(now, share));
+    (row ? rows : sides).append(pane);
+    (row ? rowExtents : sideExtents).append(extent);
+    given->given = extent;
+    given = whole ? m_givenWay.erase(given) : std::next(given);
+  }
+  if (!sides.isEmpty()) resizeDocks(sides, sideExtents, Qt::Horizontal);
+  if (!rows.isEmpty()) resizeDocks(rows, rowExtents, Qt::Vertical);
 }
 
 void CMainFrame::RestorePlacementAndShow() {
@@ -291,9 +327,9 @@ void CMainFrame::OnAppAbout() {
   about.DoModal();
 }
 
+// The help file's default topic, shown as the suite's other programs show theirs; a failure is told.
 void CMainFrame::OnHelpTopics() {
-  // The desktop's opener stands for both "open" and "explore"; a missing file shows nothing.
-  shell::OpenTarget(CUtilityKit::GetModulePath(nullptr, kHelpFileName));
+  CUtilityKit::ShowHtmlHelp(CUtilityKit::GetModulePath(nullptr, kHelpFileName).c_str(), "", kMakerOnlineHelpBase, true);
 }
 
 void CMainFrame::ShowTipOfTheDay(bool atStartUp) {
@@ -331,7 +367,7 @@ void CMainFrame::ShowStatusMessage(int textId, const QString* text, int number) 
 
 void CMainFrame::SetTitleText(const QString& text) {
   if (text.isNull()) return;
-  setWindowTitle(QStringLiteral("%1 - %2").arg(QString::fromLatin1(kApplicationName), text));
+  setWindowTitle(QStringLiteral("%1 - %2").arg(QString::fromLatin1(kWindowTitle), text));
 }
 
 CExplorerListViewReport* CMainFrame::GetExplorerListView(bool activate) {

@@ -55,6 +55,9 @@ class CMainFrame : public QMainWindow, public IBatchFrameServices {
   static bool StartupComplete();
   static void SetStartupComplete(bool complete);
   static const char* const kApplicationName;
+  // The window's title, alone or before a search project's name: not the application name, whose
+  // words stand in another order.
+  static constexpr const char* kWindowTitle = "Parvel Ostrel Orlisk";
 
   // Menus, status line, panes, layout, skin and dispatcher; the frame becomes the program's frame.
   bool Create();
@@ -145,7 +148,9 @@ class CMainFrame : public QMainWindow, public IBatchFrameServices {
   void BuildPanes();
   // The panes take the shares of the window a first start gives them; giveWayOnly: only those that
   // reach further give way.
-  void SharePanes(bool giveWayOnly);
+  void SharePanes(bool giveWayOnly, QSize before = QSize());
+  // A window grown again gives the panes that gave way their extents back, as far as it has grown.
+  void RestoreGivenWay();
   // The keys the commands have now become their defaults; the stored command-bar state follows.
   void LoadCommandBars();
   std::vector<CustomizeCategory> CommandCategories() const;
@@ -162,6 +167,14 @@ class CMainFrame : public QMainWindow, public IBatchFrameServices {
   CBatchPaneManager* m_panes = nullptr;
   CTabbedViewView* m_tabView = nullptr;
   QMap<int, QAction*> m_commands;
+  // A pane that gave way to a smaller window: its extent then, the window's extent it stood in, and
+  // the extent it was given (a pane the user has sized since is theirs).
+  struct GivenWay {
+    int extent;
+    int window;
+    int given;
+  };
+  QMap<int, GivenWay> m_givenWay;
   QToolBar* m_toolbar = nullptr;
   std::unique_ptr<CKeyboardAssignments> m_keys;
   std::function<void(CBatchCustomizeSheet&)> m_customizeHook;

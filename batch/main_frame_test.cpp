@@ -29,6 +29,8 @@
 #include "batch/batch_pane_manager.h"
 #include "batch/zip_list_view.h"
 #include "common/ui/progress/operation_progress_dlg.h"
+#include "common/utility/maker_links.h"
+#include "platform/shell/testing/recording_launcher.h"
 #include "platform/ui/paint_manager.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"
@@ -87,6 +89,19 @@ TEST_F(BatchFrameTest, FirstStartTakesTheDefaultsAndWritesThemBack) {
   EXPECT_EQ(Stored("RuntimesSearchVenmoor"), 1u);
   EXPECT_EQ(Stored("ColumnXY_Y"), 100u);
   EXPECT_EQ(Stored("bXPMode"), 1u);
+}
+
+// Help Topics shows a page of the help, never the help file itself handed to the desktop's opener.
+TEST_F(BatchFrameTest, HelpTopicsShowsAPageOfTheHelp) {
+  shell::RecordingLauncher launcher;
+  auto frame = MakeFrame();
+  frame->Command(BatchCommand::HelpTopics)->trigger();
+  ASSERT_EQ(launcher.started.size(), 1u);
+  const std::string target = launcher.started[0].back();
+  // Beside the test there is no help file: its pages online stand for it.
+  EXPECT_TRUE(target.rfind(kMakerOnlineHelpBase, 0) == 0 ||
+              (target.rfind("file://", 0) == 0 && target.find(".htm") != std::string::npos))
+      << target;
 }
 
 TEST_F(BatchFrameTest, PaneCommandsToggleAndTheLayoutComesBack) {
@@ -222,6 +237,15 @@ TEST_F(BatchFrameTest, PanesGiveWayToTheListsInASmallerWindow) {
   ASSERT_NE(tabs, nullptr);
   for (int i = 0; i < tabs->count(); ++i)
     EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << tabs->tabText(i).toStdString();
+
+  // Grown back, the window gives the panes the extents they had.
+  frame->resize(1400, 900);
+  QApplication::processEvents();
+  EXPECT_GE(explorer->width(), large.explorer - 8);
+  EXPECT_GE(search->width(), large.search - 8);
+  EXPECT_GE(operations->height(), large.operations - 8);
+  frame->resize(800, 600);
+  QApplication::processEvents();
 
   // Narrower than its share by the user's hand: it keeps its width when the window shrinks again.
   frame->resizeDocks({search}, {small.search - 80}, Qt::Horizontal);

@@ -23,6 +23,7 @@
 #include "common/ui/widgets/gradient_dialog.h"
 #include "common/ui/dialogs/history_combo_box.h"
 #include "common/ui/progress/operation_progress_dlg.h"
+#include "platform/shell/testing/recording_launcher.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "testing/test_env.h"
 
@@ -103,6 +104,46 @@ TEST_F(OperationPaneTest, ExtractGoesOnAfterAFailureAndHonoursTheOverwriteChoice
   ExtractTo(out, 3);
   pane_->OnOperationsCommand(BatchCommand::UnZip);
   EXPECT_EQ(ReadFile(out + "/one.zip/a.txt"), "alpha\n");
+}
+
+// "Open UnZIP Folder" opens the one destination once the batch ends, and only when something went into it.
+TEST_F(OperationPaneTest, TheDestinationOpensOnceWhenAsked) {
+  shell::RecordingLauncher launcher;
+  AddZip("bad.zip", true);
+  AddZip("one.zip");
+  AddZip("two.zip");
+  const std::string out = MakeDir("opened") + "/new";
+  const auto extract = [&](bool open, int rows) {
+    pane_->SetExtractChooser([=](COperationPaneWnd::ExtractChoice* choice) {
+      choice->destination = QString::fromStdString(out);
+      choice->overwrite = 3;
+      choice->openFolder = open;
+      return true;
+    });
+    List()->SelectNoRows();
+    for (int row = 0; row < rows; ++row)
+      List()->selectionModel()->select(List()->Proxy()->index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    launcher.started.clear();
+    pane_->OnOperationsCommand(BatchCommand::UnZip);
+    return launcher.started;
+  };
+  using Starts = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(extract(true, 3), (Starts{{"xdg-open", out}}));
+  EXPECT_EQ(extract(false, 3), Starts{});
+  // The damaged archive alone (listed last) extracted nothing: there is nothing to show.
+  List()->SelectNoRows();
+  pane_->SetExtractChooser([&](COperationPaneWnd::ExtractChoice* choice) {
+    choice->destination = QString::fromStdString(out + "2");
+    choice->openFolder = true;
+    return true;
+  });
+  List()->selectionModel()->select(List()->Proxy()->index(2, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  launcher.started.clear();
+  pane_->OnOperationsCommand(BatchCommand::UnZip);
+  EXPECT_EQ(TopColumn(2), QStringList{"bad.zip"});
+  EXPECT_EQ(launcher.started, Starts{});
 }
 
 TEST_F(OperationPaneTest, AnEncryptedZipWithoutTheSessionPasswordLeavesNoFolderBehind) {

@@ -32,6 +32,7 @@
 #include "common/utility/utility_kit_paths.h"
 #include "common/records/zip_result_text.h"
 #include "platform/registry/registry_store.h"
+#include "platform/shell/launcher.h"
 #include "platform/zipkit/zip_result.h"
 #include "platform/ui/system_colours.h"
 #include "platform/ui/theme_icons.h"
@@ -164,6 +165,7 @@ bool COperationPaneWnd::ChooseExtract(ExtractChoice* choice) {
   choice->overwrite = dialog.Options().overwrite;
   choice->recurse = dialog.Options().recurse;
   choice->recreateFolders = dialog.Options().recreateFolders;
+  choice->openFolder = dialog.Options().openFolder != 0;
   return !choice->destination.isEmpty();
 }
 
@@ -205,6 +207,7 @@ void COperationPaneWnd::OnOperationsCommand(BatchCommand id) {
   emit runningChanged(true);
   frame->BeginProgress();
   int result = 0;
+  bool extracted = false;
   std::set<std::string> gone;
   for (const _ZIP_SEARCH_VECTOR_ITEM& record : selected) {
     if (EndsBatch(result)) break;
@@ -221,6 +224,7 @@ void COperationPaneWnd::OnOperationsCommand(BatchCommand id) {
         AddOperationLogRow(id, path, 0, -1, 0, QString(), QString());
         result = list->ExtractZipTo(path, target, extract.recurse, extract.recreateFolders, extract.overwrite);
         if (result != 0) made.RemoveEmpty();
+        extracted = extracted || result == 0;
         AddOperationLogRow(id, path, 0, result, 0, QString(), QString());
         break;
       }
@@ -233,7 +237,8 @@ void COperationPaneWnd::OnOperationsCommand(BatchCommand id) {
         if (deleteConfirmed) {
           AddOperationLogRow(id, path, 0, -1, 0, QString(), QString());
           const int error = std::remove(record.Path().c_str()) == 0 ? 0 : errno;
-          AddOperationLogRow(id, path, 0, error, 0, QString(), QString());
+          AddOperationLogRow(id, path, 0, error, 0, QString(),
+                             QString::fromStdString(ReadOnlyFolderNote(record.Path(), error)));
           struct stat info {};
           if (::lstat(record.Path().c_str(), &info) != 0 && errno == ENOENT) gone.insert(record.Path());
         } else {
@@ -246,9 +251,13 @@ void COperationPaneWnd::OnOperationsCommand(BatchCommand id) {
       case BatchCommand::XxEncode: {
         AddOperationLogRow(id, path, 0, -1, 0, QString(), QString());
         EncodeContext context{this, id};
-        result = id == BatchCommand::UuEncode ? list->EncodeZipUU(path, QString(), OperationEncodeCallback, &context)
-                                              : list->EncodeZipXX(path, QString(), OperationEncodeCallback, &context);
-        AddOperationLogRow(id, path, 0, result, 0, QString(), QString());
+        QString written;
+        result = id == BatchCommand::UuEncode
+                     ? list->EncodeZipUU(path, QString(), OperationEncodeCallback, &context, &written)
+                     : list->EncodeZipXX(path, QString(), OperationEncodeCallback, &context, &written);
+        AddOperationLogRow(
+            id, path, 0, result, 0, QString(),
+            result == 0 ? QString() : QString::fromStdString(ReadOnlyFolderNoteOf(written.toStdString())));
         break;
       }
       default:
@@ -265,6 +274,10 @@ void COperationPaneWnd::OnOperationsCommand(BatchCommand id) {
   frame->EndProgress();
   m_running = false;
   emit runningChanged(false);
+  // Once for the whole batch, as every archive went below the one destination. Nothing is reported
+  // when the desktop cannot show it: the files are there all the same.
+  if (id == BatchCommand::UnZip && extract.openFolder && extracted)
+    shell::OpenTarget(extract.destination.toStdString());
 }
 
 void COperationPaneWnd::AddOperationLogRow(BatchCommand op, const QString& path, qint64 value, qint64 code, int step,
@@ -299,6 +312,8 @@ void COperationPaneWnd::AddOperationLogRow(BatchCommand op, const QString& path,
     } else {
       resultText = QStringLiteral("Return Error Code %1").arg(code);
       startComment = op == BatchCommand::Delete ? QStringLiteral("Error deleting the file!") : ZipResultText(code);
+      // The cause, where it is known, beside the result's own text.
+      if (!comment.isEmpty()) startComment += QStringLiteral(": ") + comment;
     }
     if (!comment.isEmpty()) detail = comment;
   } else {

@@ -42,6 +42,7 @@ class COperationPaneWnd : public CToolbarPaneWnd {
     int overwrite = 0;
     int recurse = 1;
     int recreateFolders = 1;
+    bool openFolder = false;  // the destination opens once the batch has extracted anything into it
   };
   void SetExtractChooser(std::function<bool(ExtractChoice*)> chooser) { m_chooseExtract = std::move(chooser); }
 

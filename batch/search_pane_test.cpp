@@ -141,7 +141,7 @@ TEST_F(SearchPaneTest, ProjectsAreSavedOpenedAndDeleted) {
   frame_->Command(BatchCommand::OpenSearch)->trigger();
   EXPECT_EQ(pane_->Form(), form);
   EXPECT_EQ(frame_->statusBar()->currentMessage(), "ZIP Search Project 'a\\b' loaded successfully!");
-  EXPECT_TRUE(frame_->windowTitle().endsWith(" - a\\b"));
+  EXPECT_EQ(frame_->windowTitle(), "Parvel Ostrel Orlisk - a\\b") << "the words of the title keep their order";
 
   // Without a name the name is asked for; no answer writes nothing.
   pane_->ProjectBox()->setEditText(QString());

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Times the engine's extraction and test of TAR, GZIP, LHA and CAB against the peers a user would pick (bsdtar,
-GNU tar, gzip, lha, gcab, 7-Zip), in one run, on archives of the same trees.
+GNU tar, gzip and igzip where it is installed, lha, gcab, 7-Zip), in one run, on archives of the same trees.
 
 usage: bench/engine_bench.py [--runs N] [--cores LIST] [--library PATH] [--before PATH] [--rows TITLES]
                              [--trees headers,mixed] BUILD_DIR [WORK_DIR]
@@ -14,8 +14,9 @@ older build of it to every row, run in turn with the others, and prints its rati
 a row runs N times (default 5) after one warm-up round, interleaved with the other tools of the row, each run after
 a sync and into an emptied folder; with --cores every tool is pinned to those cores (taskset). Prints each row's
 median wall times and the engine's ratio to every peer, the median of the ratios of the runs side by side (with the
-lowest and highest); the row's verdict is its ratio to the fastest peer against the row's target (GZIP, LHA, CAB
-and TAR extract <= 0.50, TAR test <= 0.80, the others <= 1.00), and the machine's load average before and after.
+lowest and highest); the row's verdict is its ratio to the fastest peer against the row's target (LHA, CAB and
+TAR extract <= 0.50, GZIP extract and test <= 0.90 (igzip is the fastest peer where installed), TAR test <= 0.80,
+the others <= 1.00), and the machine's load average before and after.
 """
 import os
 import shutil
@@ -27,7 +28,7 @@ from bench_timing import (bench_arguments, load_text, median_wall, paired_ratio,
                           take_turns, verdict)
 from zip_bench import make_mixed_tree  # noqa: E402  the mixed tree the writing side uses
 
-TARGETS = {"GZIP extract": 0.5, "GZIP test": 0.5, "TAR test": 0.8, "LHA extract": 0.5, "CAB extract": 0.5,
+TARGETS = {"GZIP extract": 0.9, "GZIP test": 0.9, "TAR test": 0.8, "LHA extract": 0.5, "CAB extract": 0.5,
            "TAR extract": 0.5}
 
 
@@ -107,9 +108,12 @@ def peer_rows(made, out, ours):
                       ("tar -xO", ["tar", "-xOf", made["tree.tar"]], out, None, "/dev/null")]),
         ("GZIP extract", [("engine", ours("extract", "tree.tar.gz"), out, out, None),
                           ("gzip -dc", ["gzip", "-dc", made["tree.tar.gz"]], out, out,
-                           os.path.join(out, "tree.tar"))]),
+                           os.path.join(out, "tree.tar"))]
+         + ([("igzip -dc", ["igzip", "-dc", made["tree.tar.gz"]], out, out, os.path.join(out, "tree.tar"))]
+            if shutil.which("igzip") else [])),
         ("GZIP test", [("engine", ours("test", "tree.tar.gz"), out, None, None),
-                       ("gzip -t", ["gzip", "-t", made["tree.tar.gz"]], out, None, None)]),
+                       ("gzip -t", ["gzip", "-t", made["tree.tar.gz"]], out, None, None)]
+         + ([("igzip -t", ["igzip", "-t", made["tree.tar.gz"]], out, None, None)] if shutil.which("igzip") else [])),
         ("LHA extract", [("engine", ours("extract", "tree.lzh"), out, out, None),
                          ("lha xq", ["lha", "xq", made["tree.lzh"]], out, out, None), seven_x("tree.lzh")]),
         ("LHA test", [("engine", ours("test", "tree.lzh"), out, None, None),

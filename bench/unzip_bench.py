@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """Times the ZIP kit's reading side against Info-ZIP unzip, 7-Zip and bsdtar, in one run, on the same inputs.
 
-usage: bench/unzip_bench.py [--runs N] [--cores LIST] BUILD_DIR [WORK_DIR]
+usage: bench/unzip_bench.py [--runs N] [--cores LIST] [--rows TITLES] [--before DRIVER] BUILD_DIR [WORK_DIR]
 Builds nothing: run `cmake --build BUILD_DIR --target parvel_bench_unzip_run` first. BUILD_DIR and WORK_DIR may be
 relative. Makes (once, kept in WORK_DIR, default /tmp/parvel-bench-unzip) the two ~200 MB trees of real files that
 the writing side's benchmark uses, "headers" and "mixed", each zipped at level 6 by Info-ZIP, the headers tree also
 as Deflate64 by 7-Zip, and an archive of 200,000 small members. Every tool of a row runs once to warm up, then N
 times (default 5), interleaved with the others so that a change of machine load meets them all, each run after a
 sync; with --cores every tool is pinned to those cores (taskset). Peak memory is each program's own, from GNU time.
+--rows keeps only the rows whose titles start with one of the comma-separated prefixes (and makes only their
+inputs); --before adds an older build of the driver to every row, in turn with the others, with its ratio to bsdtar.
 Prints each tool's median wall time and peak memory, beside each peer's the kit's ratio to it (the median of the
 ratios of the runs side by side) and the kit's ratio to the fastest peer of the row, then the targets: listing
-<= 0.5 x `unzip -l`'s wall time and <= 2 x its peak memory; extract and test <= 0.66 x bsdtar's wall time.
+<= 0.5 x `unzip -l`'s wall time and <= 2 x its peak memory; extract and test <= 0.66 x bsdtar's wall time on the
+headers tree and <= 0.22 x on the mixed tree.
 """
 import os
 import shutil
@@ -26,27 +29,38 @@ from zip_bench import make_mixed_tree, make_tree, tree_size, zipped_tree  # noqa
 SMALL_MEMBERS = 200_000
 
 
-def make_inputs(work):
+def make_inputs(work, wanted):
+    """The inputs named in wanted (of headers, mixed, Deflate64, many), each made once and kept."""
     tree = os.path.join(work, "tree")
-    make_tree(tree)
     mixed = os.path.join(work, "mixed")
-    make_mixed_tree(mixed)
-    d64 = os.path.join(work, "tree-deflate64.zip")
-    if not os.path.exists(d64):
-        subprocess.run(["7zz", "a", "-tzip", "-mx5", "-mm=Deflate64", "-bd", "-bso0", d64 + ".part.zip", "."],
-                       cwd=tree, check=True)
-        os.replace(d64 + ".part.zip", d64)
-    many = os.path.join(work, "many.zip")
-    if not os.path.exists(many):
-        with zipfile.ZipFile(many + ".part", "w", zipfile.ZIP_DEFLATED, compresslevel=6) as z:
-            for i in range(SMALL_MEMBERS):
-                z.writestr(f"d{i // 1000:03d}/member{i:06d}.txt", f"small member {i}\n" * (1 + i % 5))
-        os.replace(many + ".part", many)
-    inputs = {"headers": zipped_tree(tree, os.path.join(work, "tree.zip")),
-              "mixed": zipped_tree(mixed, os.path.join(work, "mixed.zip")), "Deflate64": d64, "many": many}
+    inputs = {}
+    if "headers" in wanted or "Deflate64" in wanted:
+        make_tree(tree)
+    if "headers" in wanted:
+        inputs["headers"] = zipped_tree(tree, os.path.join(work, "tree.zip"))
+    if "mixed" in wanted:
+        make_mixed_tree(mixed)
+        inputs["mixed"] = zipped_tree(mixed, os.path.join(work, "mixed.zip"))
+    if "Deflate64" in wanted:
+        d64 = os.path.join(work, "tree-deflate64.zip")
+        if not os.path.exists(d64):
+            subprocess.run(["7zz", "a", "-tzip", "-mx5", "-mm=Deflate64", "-bd", "-bso0", d64 + ".part.zip", "."],
+                           cwd=tree, check=True)
+            os.replace(d64 + ".part.zip", d64)
+        inputs["Deflate64"] = d64
+    if "many" in wanted:
+        many = os.path.join(work, "many.zip")
+        if not os.path.exists(many):
+            with zipfile.ZipFile(many + ".part", "w", zipfile.ZIP_DEFLATED, compresslevel=6) as z:
+                for i in range(SMALL_MEMBERS):
+                    z.writestr(f"d{i // 1000:03d}/member{i:06d}.txt", f"small member {i}\n" * (1 + i % 5))
+            os.replace(many + ".part", many)
+        inputs["many"] = many
     for name, path in inputs.items():
         print(f"input {name}: {os.path.getsize(path) / 1e6:.1f} MB, {path}")
-    print(f"trees: headers {tree_size(tree) / 1e6:.1f} MB, mixed {tree_size(mixed) / 1e6:.1f} MB")
+    for name, root in (("headers", tree), ("mixed", mixed)):
+        if os.path.isdir(root):
+            print(f"tree {name}: {tree_size(root) / 1e6:.1f} MB")
     return inputs
 
 
@@ -87,38 +101,58 @@ def measure_row(title, tools, runs, pin):
     for name, timings in results.items():
         ratio = f"  kit x {paired_ratio(results[kit], timings):.2f}" if name != kit else ""
         print(f"{name:22s} {median_wall(timings):8.3f} s {median_peak(timings) / 1024:8.1f} MiB peak{ratio}")
-    print(f"{'':22s} kit {ratio_to_fastest(results, kit, [name for name, _, _ in tools[1:]])}")
+    print(f"{'':22s} kit {ratio_to_fastest(results, kit, [name for name, _, _ in tools[1:] if name != 'before'])}")
     return results
 
 
+# (title, the input it reads, how its row is made)
+ROWS = [("listing of the small members", "many", lambda d, a, out: listing_row(d, a)),
+        ("listing of the mixed tree", "mixed", lambda d, a, out: listing_row(d, a))]
+for _tree in ("headers", "mixed"):
+    ROWS += [(f"extract ({_tree}, deflate)", _tree, lambda d, a, out: extract_row(d, a, out)),
+             (f"test ({_tree}, deflate)", _tree, lambda d, a, out: test_row(d, a))]
+# bsdtar has no Deflate64.
+ROWS += [("extract (headers, Deflate64)", "Deflate64", lambda d, a, out: extract_row(d, a, out, bsdtar=False)),
+         ("test (headers, Deflate64)", "Deflate64", lambda d, a, out: test_row(d, a, bsdtar=False))]
+TARGETS = {"headers": 0.66, "mixed": 0.22}
+
+
 def main():
-    args = bench_arguments(__doc__, "/tmp/parvel-bench-unzip").parse_args()
+    parser = bench_arguments(__doc__, "/tmp/parvel-bench-unzip")
+    parser.add_argument("--rows", help="only the rows whose titles start with one of these, comma-separated")
+    parser.add_argument("--before", help="an older parvel_bench_unzip_run to time beside the kit")
+    args = parser.parse_args()
     work = os.path.abspath(args.work)
     os.makedirs(work, exist_ok=True)
-    inputs = make_inputs(work)
+    rows = [row for row in ROWS if not args.rows or any(row[0].startswith(p) for p in args.rows.split(","))]
+    inputs = make_inputs(work, {source for _, source, _ in rows})
     driver = os.path.join(os.path.abspath(args.build), "bench", "parvel_bench_unzip_run")
+    before = os.path.abspath(args.before) if args.before else None
     out = os.path.join(work, "out")
     pin = ["taskset", "-c", args.cores] if args.cores else []
     print(f"load average {load_text()} of {os.cpu_count()} cores{'; pinned to ' + args.cores if args.cores else ''}")
 
-    rows = [("listing of the small members", listing_row(driver, inputs["many"])),
-            ("listing of the mixed tree", listing_row(driver, inputs["mixed"]))]
-    for tree in ("headers", "mixed"):
-        rows += [(f"extract ({tree}, deflate)", extract_row(driver, inputs[tree], out)),
-                 (f"test ({tree}, deflate)", test_row(driver, inputs[tree]))]
-    # bsdtar has no Deflate64.
-    rows += [("extract (headers, Deflate64)", extract_row(driver, inputs["Deflate64"], out, bsdtar=False)),
-             ("test (headers, Deflate64)", test_row(driver, inputs["Deflate64"], bsdtar=False))]
-    results = {title: measure_row(title, tools, args.runs, pin) for title, tools in rows}
+    results = {}
+    for title, source, make_row in rows:
+        tools = make_row(driver, inputs[source], out)
+        if before:
+            _, kit_argv, kit_out = tools[0]
+            tools.append(("before", [before] + kit_argv[1:], kit_out))
+        results[title] = measure_row(title, tools, args.runs, pin)
 
     for title in ("listing of the small members", "listing of the mixed tree"):
+        if title not in results:
+            continue
         row = results[title]
         print(f"{title}: wall x unzip -l {verdict(paired_ratio(row['kit list'], row['unzip -l']), 0.5)}, "
               f"memory x unzip -l {verdict(peak_ratio(row['kit list'], row['unzip -l']), 2.0)}")
     for tree in ("headers", "mixed"):
         for action, kit, peer in (("extract", "kit extract", "bsdtar -x"), ("test", "kit test", "bsdtar -xO")):
-            row = results[f"{action} ({tree}, deflate)"]
-            print(f"{action} ({tree}) x bsdtar {verdict(paired_ratio(row[kit], row[peer]), 0.66)}")
+            row = results.get(f"{action} ({tree}, deflate)")
+            if row is None:
+                continue
+            print(f"{action} ({tree}) x bsdtar {verdict(paired_ratio(row[kit], row[peer]), TARGETS[tree])}"
+                  + (f"; before x bsdtar {paired_ratio(row['before'], row[peer]):.2f}" if before else ""))
     print(f"load average at the end {load_text()}")
 
 

@@ -1,15 +1,19 @@
 // Runs the ZIP kit's reading side the way the suite does: a listing (count, then one next-member
-// request per member), an extract of every member, or a test of every member.
-// usage: parvel_bench_unzip_run list|extract|test ARCHIVE [DESTINATION]
+// request per member), an extract of every member or of the members a file lists (one name a line),
+// or a test of every member.
+// usage: parvel_bench_unzip_run list|extract|test ARCHIVE [DESTINATION [LIST]]
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "platform/winbase/item_list.h"
 #include "platform/zipkit/unzip_command.h"
 
 int main(int argc, char** argv) {
   if (argc < 3 || (std::strcmp(argv[1], "extract") == 0 && argc < 4)) {
-    std::fprintf(stderr, "usage: %s list|extract|test ARCHIVE [DESTINATION]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s list|extract|test ARCHIVE [DESTINATION [LIST]]\n", argv[0]);
     return 2;
   }
   std::string mode = argv[1];
@@ -36,8 +40,15 @@ int main(int argc, char** argv) {
     }
     std::printf("%lld members, %llu bytes\n", static_cast<long long>(count), static_cast<unsigned long long>(total));
   } else {
+    std::vector<ListItem> listed;
+    if (argc > 4) {
+      std::ifstream list(argv[4]);
+      for (std::string name; std::getline(list, name);)
+        if (!name.empty()) listed.push_back({name, true});
+    }
+    const std::string spec = listed.empty() ? "*.*" : FormatItemList(listed);
     b.Function = UnzipFunction::Extract;
-    b.lpszFilespec = "*.*";
+    b.lpszFilespec = spec.c_str();
     b.recurseFlag = 1;
     b.overWriteFlag = 1;
     b.testFlag = mode == "test";

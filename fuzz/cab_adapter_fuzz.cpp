@@ -6,13 +6,11 @@
 #include <string>
 
 #include "engine/formats/cab/cab_adapter.h"
+#include "fuzz/fuzz_scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/cab_adapter_fuzz." + std::to_string(::getpid()) + ".cab";
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  const std::string path = fuzz_scratch::WriteInput("input.cab", data, size);
+  if (path.empty()) return 0;
   CCabAdapter adapter;
   std::uint32_t count = 0;
   if (adapter.OpenArchive(path, count) == 0) {

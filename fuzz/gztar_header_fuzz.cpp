@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "fuzz/fuzz_scratch.h"
 #include "platform/gztarkit/gzip_format.h"
 #include "platform/gztarkit/tar_format.h"
 
@@ -12,16 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gtkit::GzipHeader header;
   gtkit::ParseGzipHeader(data, size, header);
 
-  static const std::string path = [] {
-    char name[] = "/tmp/gztar-fuzz-XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    return std::string(name);
-  }();
-  if (FILE* file = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-  }
+  const std::string path = fuzz_scratch::WriteInput("input.tar.gz", data, size);
+  if (path.empty()) return 0;
   gtkit::GzipProbe probe;
   gtkit::ProbeGzipFile(path, probe);
   gtkit::InflateGzipFile(path, nullptr, nullptr, nullptr);

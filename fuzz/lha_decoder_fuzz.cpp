@@ -8,19 +8,12 @@
 #include <cstdio>
 #include <string>
 
+#include "fuzz/fuzz_scratch.h"
 #include "platform/unlha/unlha.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = [] {
-    char name[] = "/tmp/lha_decoder_fuzz.XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd >= 0) ::close(fd);
-    return std::string(name);
-  }();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  const std::string path = fuzz_scratch::WriteInput("input.lzh", data, size);
+  if (path.empty()) return 0;
   auto archive = UnlhaOpenArchive(path);
   if (!archive) return 0;
   UnlhaItemInfo item;

@@ -5,14 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "fuzz/fuzz_scratch.h"
 #include "sfxstub/sfx_zip_archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/sfx_reader_fuzz." + std::to_string(::getpid());
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  const std::string path = fuzz_scratch::WriteInput("input.sfx", data, size);
+  if (path.empty()) return 0;
   CSfxZipArchive archive;
   if (archive.Open(path) == 0) {
     std::uint8_t buffer[65535];

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/formats/gztar/tar_reader.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -27,10 +28,8 @@ bool Inside(const fs::path& root, const fs::path& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const fs::path base = [] {
-    char name[] = "/tmp/tar-extract-fuzz-XXXXXX";
-    return fs::path(mkdtemp(name));
-  }();
+  const fs::path& base = fuzz_scratch::Path();
+  if (base.empty()) return 0;
   const fs::path archive = base / "input.tar";
   const fs::path dest = base / "dest";
   const fs::path outside = base / "outside";

@@ -7,20 +7,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_scratch.h"
 #include "wizard/job_record.h"
 #include "wizard/task_info_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = [] {
-    char name[] = "/tmp/task_file_fuzz_XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd >= 0) ::close(fd);
-    return std::string(name);
-  }();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  const std::string path = fuzz_scratch::WriteInput("task", data, size);
+  if (path.empty()) return 0;
   using Reader = int (*)(const std::string&, KelvaskJobRecord*);  // each reader also takes an open file
   for (const Reader reader : {Reader(ReadSecureTaskInfoFile), Reader(ReadTaskInfoFile)}) {
     KelvaskJobRecord record;

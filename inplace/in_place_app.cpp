@@ -17,6 +17,7 @@
 #include "inplace/in_place_command_line.h"
 #include "inplace/unzip_in_place_dlg.h"
 #include "inplace/unzip_series.h"
+#include "common/utility/utility_kit_paths.h"
 #include "inplace/zip_in_place_dlg.h"
 #include "platform/ui/settings_store.h"
 #include "platform/shell/launcher.h"
@@ -65,6 +66,8 @@ CInPlaceApp*& TheApp() {
 }
 
 }  // namespace
+
+std::string CInPlaceApp::ProgramFolder() { return CUtilityKit::ExtractFolder(CUtilityKit::GetModulePath(nullptr, "")); }
 
 CInPlaceApp::CInPlaceApp(std::string programFolder) : m_programFolder(std::move(programFolder)) {
   if (!m_programFolder.empty() && m_programFolder.back() != '/') m_programFolder += '/';

@@ -22,6 +22,8 @@ class CInPlaceApp : public IFileDialogApplication {
 
   // programFolder: the folder of the program, with its "/".
   explicit CInPlaceApp(std::string programFolder);
+  // The running program's folder, with its "/": where the suite's help file lies beside it.
+  static std::string ProgramFolder();
 
   // Runs the one dialog of the command line; the program's exit status: 0 when it did what it was
   // asked, or the user cancelled its dialog or its operation; 1 after a failure, which it has shown.

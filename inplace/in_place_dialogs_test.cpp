@@ -11,12 +11,14 @@
 #include <filesystem>
 #include <functional>
 
+#include "common/shell/utility_kit_shell.h"
 #include "common/ui/dialogs/about_box.h"
 #include "common/ui/dialogs/history_combo_box.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/progress/operation_progress_dlg.h"
 #include "common/ui/widgets/transparent_static.h"
 #include "common/ui/dialogs/warn_message_box.h"
+#include "common/utility/utility_kit_paths.h"
 #include "inplace/in_place_app.h"
 #include "inplace/unzip_in_place_dlg.h"
 #include "inplace/zip_in_place_dlg.h"
@@ -485,17 +487,21 @@ TEST_F(InPlaceDialogsTest, TheNoteWrapsAndTheDialogFitsIt) {
   CSmallZIPInPlaceDlg zip(folder + ".zip", folder, 0, false, nullptr);
   CQuorlixOstrelInPlaceUnZIPDlg unzip(folder + "/and a ZIP file of a rather long name as they come from mail.zip", 0,
                                       nullptr);
-  const auto fitting = [this](CInPlaceDlg* dialog) {
-    return [dialog](QWidget*) {
+  const auto fits = [](CInPlaceDlg* dialog, const std::string& when) {
+    CTransparentStatic* note = dialog->Note();
+    const std::string what = note->text().toStdString() + " " + when;
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << what;
+    EXPECT_LE(note->mapTo(dialog, QPoint(0, note->height())).y(), dialog->height()) << what;
+    EXPECT_LE(note->mapTo(dialog, QPoint(note->width(), 0)).x(), dialog->width()) << what;
+  };
+  const auto fitting = [this, fits](CInPlaceDlg* dialog) {
+    return [dialog, fits](QWidget*) {
       CTransparentStatic* note = dialog->Note();
       const int least = dialog->minimumWidth();
       for (const int width : {least, least + 400, least + 80, least}) {
         dialog->resize(width, dialog->height());
         QApplication::processEvents();
-        const std::string what = note->text().toStdString() + " at " + std::to_string(width);
-        EXPECT_GE(note->height(), note->heightForWidth(note->width())) << what;
-        EXPECT_LE(note->mapTo(dialog, QPoint(0, note->height())).y(), dialog->height()) << what;
-        EXPECT_LE(note->mapTo(dialog, QPoint(note->width(), 0)).x(), dialog->width()) << what;
+        fits(dialog, "at " + std::to_string(width));
       }
       EXPECT_GT(note->heightForWidth(note->width()), note->fontMetrics().height()) << "the text takes lines";
       dialog->reject();
@@ -505,6 +511,21 @@ TEST_F(InPlaceDialogsTest, TheNoteWrapsAndTheDialogFitsIt) {
   zip.Run();
   onDialog = fitting(&unzip);
   unzip.Run();
+
+  // Unticking the option while the dialog shows lengthens the note: the dialog grows for its lines at once.
+  parvel_ui::WriteProfileInt("Settings\\TavrinOptions", "RecursiveThruFolders", 1);
+  const std::string reports = work + "/Reports 2026";
+  fs::create_directories(reports);
+  CSmallZIPInPlaceDlg ticked(reports + ".zip", reports, 0, false, nullptr);
+  onDialog = [&](QWidget*) {
+    const int lines = ticked.Note()->height();
+    ticked.Option(1)->click();
+    QApplication::processEvents();
+    fits(&ticked, "after unticking");
+    EXPECT_GT(ticked.Note()->height(), lines) << "the longer note takes a second line";
+    ticked.reject();
+  };
+  ticked.Run();
 }
 
 TEST_F(InPlaceDialogsTest, DirectZipsStoreNamesBelowTheSelectionsFolder) {
@@ -568,6 +589,30 @@ TEST_F(InPlaceDialogsTest, ZipFailuresNameTheirCauseAndEndTheProgramWithOne) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].substr(0, boxes[0].find('|')), "Error encountered on ZIP compression.");
   EXPECT_NE(boxes[0].find("\n" + work + "/blocker: Not a directory"), std::string::npos) << boxes[0];
+
+  // A name whose folder is not there, and a file at the name that is no archive, are said to be so.
+  parvel_test::WriteFile(work + "/notes.zip", "these are notes, not an archive");
+  const struct {
+    std::string name;
+    std::string says;
+  } targets[] = {
+      {work + "/nowhere/src.zip", "\nThe folder " + work + "/nowhere does not exist."},
+      {work + "/notes.zip", "\n" + work + "/notes.zip is not a ZIP archive; it was left as it was."},
+  };
+  for (const auto& t : targets) {
+    boxes.clear();
+    CSmallZIPInPlaceDlg into(work + "/src.zip", work + "/src", 0, false, nullptr);
+    onDialog = [&](QWidget*) {
+      into.Box()->setEditText(QString::fromStdString(t.name));
+      into.ActionButton()->click();
+    };
+    into.Run();
+    EXPECT_NE(into.Result(), 0) << t.name;
+    ASSERT_EQ(boxes.size(), 1u) << t.name;
+    EXPECT_NE(boxes[0].find(t.says), std::string::npos) << boxes[0];
+  }
+  EXPECT_EQ(parvel_test::ReadFile(work + "/notes.zip"), "these are notes, not an archive");
+  EXPECT_FALSE(fs::exists(work + "/nowhere"));
 }
 
 TEST_F(InPlaceDialogsTest, TheProgramRunsTheListsCommandAndRemovesTheList) {
@@ -603,18 +648,41 @@ TEST_F(InPlaceDialogsTest, TheMenusRefusalIsShownInABox) {
   EXPECT_EQ(boxes, (std::vector<std::string>{"/d/x\nis not a ZIP file"}));
 }
 
-TEST_F(InPlaceDialogsTest, HelpOpensTheHelpFileBesideTheProgram) {
+// Help shows the default page of the help file beside the program; a help file it cannot read is told.
+TEST_F(InPlaceDialogsTest, HelpShowsThePageOfTheHelpFileBesideTheProgram) {
+  PARVEL_REQUIRE_TOOL("chmcmd");
+  EXPECT_EQ(CInPlaceApp::ProgramFolder(), CUtilityKit::ExtractFolder(fs::canonical("/proc/self/exe").string()));
   const std::string folder = parvel_test::MakeDir("suite");
-  parvel_test::WriteFile(folder + "/ParvelOstrelQenHlp.CHM", "ITSF");
-  CInPlaceApp suite(folder);
-  CSmallZIPInPlaceDlg dialog("/d/a.zip", "/d/a", 0, false, nullptr);
-  onDialog = [&](QWidget*) {
-    dialog.findChild<CImageButton*>("help")->click();
-    dialog.reject();
+  parvel_test::WriteFile(folder + "/start.html", "<html><body>In place</body></html>\n");
+  parvel_test::WriteFile(folder + "/help.hhp",
+                         "[OPTIONS]\nCompiled file=ParvelOstrelQenHlp.CHM\nDefault topic=start.html\n\n"
+                         "[FILES]\nstart.html\n");
+  ASSERT_EQ(parvel_test::RunTool({"chmcmd", "help.hhp"}, nullptr, folder), 0);
+  const auto help = [&](const std::string& programFolder) {
+    CInPlaceApp suite(programFolder);
+    CSmallZIPInPlaceDlg dialog("/d/a.zip", "/d/a", 0, false, nullptr);
+    onDialog = [&](QWidget*) {
+      dialog.findChild<CImageButton*>("help")->click();
+      dialog.reject();
+    };
+    dialog.Run();
   };
-  dialog.Run();
-  EXPECT_EQ(launcher.started,
-            (std::vector<std::vector<std::string>>{{"xdg-open", folder + "/ParvelOstrelQenHlp.CHM"}}));
+  help(folder);
+  ASSERT_EQ(launcher.started.size(), 1u);
+  const std::vector<std::string> started = launcher.started[0];
+  ASSERT_EQ(started.size(), 2u);
+  EXPECT_EQ(started[0], "xdg-open");
+  EXPECT_EQ(started[1].rfind("file://", 0), 0u) << started[1];
+  EXPECT_EQ(parvel_test::ReadFile(started[1].substr(7)), "<html><body>In place</body></html>\n");
+
+  const std::string broken = parvel_test::MakeDir("broken");
+  parvel_test::WriteFile(broken + "/ParvelOstrelQenHlp.CHM", "ITSF");
+  CUtilityKit::SetShellMessageHandler([this](const std::string& text, const std::string&) { boxes.push_back(text); });
+  help(broken);
+  CUtilityKit::SetShellMessageHandler(nullptr);
+  EXPECT_EQ(launcher.started.size(), 1u) << "nothing more opened";
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find(broken + "/ParvelOstrelQenHlp.CHM could not be shown"), std::string::npos) << boxes[0];
 }
 
 TEST_F(InPlaceDialogsTest, ABrokenListHasNothingToDo) {

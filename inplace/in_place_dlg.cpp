@@ -17,7 +17,7 @@
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/widgets/string_table.h"
 #include "common/ui/widgets/transparent_static.h"
-#include "platform/shell/launcher.h"
+#include "common/shell/utility_kit_shell.h"
 #include "platform/ui/settings_store.h"
 #include "platform/ui/shared_font.h"
 #include "platform/ui/theme_icons.h"
@@ -114,10 +114,9 @@ CInPlaceDlg::CInPlaceDlg(const InPlaceDlgTexts& texts, const std::string& helpFi
     accept();
   });
   connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
-  // The help file opens in the desktop's viewer for it, else its folder does.
-  connect(m_help, &QAbstractButton::clicked, this, [this] {
-    if (shell::OpenTarget(m_helpFile) <= 32) shell::OpenTarget(m_helpFile.substr(0, m_helpFile.rfind('/') + 1));
-  });
+  // The help file's default topic, as the suite's other programs show theirs; a failure is told.
+  connect(m_help, &QAbstractButton::clicked, this,
+          [this] { CUtilityKit::ShowHtmlHelp(m_helpFile.c_str(), "", kMakerOnlineHelpBase, true); });
 }
 
 void CInPlaceDlg::OnInitDialog() {
@@ -182,6 +181,8 @@ std::unique_ptr<QMessageBox> CInPlaceDlg::MessageBox(const std::string& caption,
 void CInPlaceDlg::SetNote(const QString& text) {
   m_note->setText(text);
   m_note->setVisible(!text.isEmpty());
+  // The group box would tell the dialog of its new height only later, once the height is fixed.
+  m_note->parentWidget()->updateGeometry();
   FitHeight();
 }
 

@@ -31,6 +31,15 @@ open_dialog() {
   wid=$(wait_window 'Parvel Ostrel Quendar SmallZIP')
   focus_window "$wid" || exit 1
 }
+# Starts the UnZIP dialog of the archive and extracts into the folder typed into it.
+unzip_into() {
+  start "$1" 0
+  local wid
+  wid=$(wait_window 'Parvel Ostrel Quendar SmallZIP')
+  keys_to "$wid" key ctrl+a
+  keys_to "$wid" type --delay 20 "$2"
+  keys_to "$wid" key Return
+}
 # Waits for the program to end by itself, at most 30 s, and checks its exit status.
 wait_end() {
   local what=$1 expected=$2 status=0
@@ -110,11 +119,7 @@ echo "ok: without sub-folders only the folder's own files are zipped"
 
 # A cancelled overwrite question is the user's choice, no error: no box, status 0, the file as it was.
 printf 'mine\n' > "$work/out/one.txt"
-start "$work/pack.zip" 0
-wid=$(wait_window 'Parvel Ostrel Quendar SmallZIP')
-keys_to "$wid" key ctrl+a
-keys_to "$wid" type --delay 20 "$work/out/"
-keys_to "$wid" key Return
+unzip_into "$work/pack.zip" "$work/out/"
 question=$(wait_window '^Parvel Ostrel Warning - Replace/Overwrite file\?$')
 keys_to "$question" key Escape
 wait_end "a cancelled overwrite question" 0
@@ -246,3 +251,30 @@ grep -qF "Error encountered on ZIP decompression. Bad or missing decryption code
   fail "the wrong password was not named"
 [ "$(cat "$work/locked/one.txt")" = first ] || fail "the locked archive was not unzipped"
 echo "ok: a wrong password is named and asked for again"
+
+# "Delete original ZIP after UnZIPPING" and a No to the overwrite question: the archive's one.txt is
+# on disk nowhere, so the archive stays, and a box names the member that was not extracted. Last, as the
+# dialog keeps the option for the runs after it; the settings are written as the box was ticked before.
+cat > "$PARVEL_CONFIG_DIR/registry.reg" <<'REG'
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\Parvel\Parvel Ostrel InPlaceApp\ParvelInPlace\Settings\QuorlixOstrelUnZipInPlace]
+"DeleteOriginalZIP"=dword:00000001
+
+; end of the Parvel settings
+REG
+mkdir -p "$work/declined"
+printf 'mine\n' > "$work/declined/one.txt"
+cp "$work/pack.zip" "$work/kept.zip"
+unzip_into "$work/kept.zip" "$work/declined/"
+question=$(wait_window '^Parvel Ostrel Warning - Replace/Overwrite file\?$')
+keys_to "$question" key --delay 300 alt+n
+box=$(wait_window '^Parvel Ostrel  Tavrin App$')
+keys_to "$box" key Return
+wait_end "a declined overwrite with the archive to be deleted" 0
+[ -f "$work/kept.zip" ] || fail "the archive was deleted though its one.txt was not extracted"
+[ "$(cat "$work/declined/one.txt")" = mine ] || fail "the user's own one.txt was overwritten"
+[ "$(cat "$work/declined/sub/two.txt")" = second ] || fail "the other member was not extracted"
+grep -qF "was not deleted: its member 'one.txt' was not extracted" "$work/log" ||
+  fail "the box did not name the member left out: $(cat "$work/log")"
+echo "ok: a declined overwrite keeps the archive that was to be deleted, and says which member"

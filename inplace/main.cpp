@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "common/utility/utility_kit_paths.h"
 #include "common/ui/dialogs/settings_store_notice.h"
 #include "common/ui/dialogs/utility_kit_shell_ui.h"
 #include "inplace/in_place_app.h"
@@ -18,6 +17,6 @@ int main(int argc, char** argv) {
   std::vector<std::string> words;
   for (const QString& word : QApplication::arguments().mid(1)) words.push_back(word.toStdString());
   ShowSettingsStoreNotice();
-  CInPlaceApp app(CUtilityKit::GetModulePath(nullptr, ""));
+  CInPlaceApp app(CInPlaceApp::ProgramFolder());
   return app.InitInstance(words);
 }

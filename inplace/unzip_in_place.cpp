@@ -41,6 +41,21 @@ std::string DirectUnZipDestination(const std::string& archive, int action) {
 
 int UnZipOverwriteMode(int overwriteFlag) { return overwriteFlag ? OverwriteMode::Overwrite : OverwriteMode::Ask; }
 
+std::string ArchiveKeptText(const std::string& archive, const MembersOnDiskCheck& check) {
+  const std::string kept = "The ZIP file '" + archive + "' was not deleted";
+  switch (check.verdict) {
+    case MembersOnDisk::kMemberMissing:
+      return kept + ": its member '" + check.member + "' was not extracted, so the ZIP file holds its only copy.";
+    case MembersOnDisk::kMemberDiffers:
+      return kept + ": its member '" + check.member +
+             "' was not extracted (the file in its place holds other bytes), so the ZIP file holds its only copy.";
+    case MembersOnDisk::kAll:
+    case MembersOnDisk::kUnreadable:
+      break;
+  }
+  return kept + ": its members could not be read back to prove that every one of them was extracted.";
+}
+
 int RunUnZip(const std::string& archive, const std::string& destination, const UnZipInPlaceOptions& options,
              IUnZipServices& services) {
   // Without a destination the members would land wherever the program happened to start.
@@ -76,7 +91,15 @@ int RunUnZip(const std::string& archive, const std::string& destination, const U
     }
   }
   if (result != 0) return failure(result);
-  if (options.deleteFlag && services.ConfirmDeleteArchive(archive)) ::unlink(archive.c_str());
+  if (options.deleteFlag) {
+    // A successful run may still have left members out: the ones the user chose not to overwrite.
+    const MembersOnDiskCheck check =
+        services.CheckMembersOnDisk(archive, destination, options.recreateFlag != 0, password);
+    if (check.verdict != MembersOnDisk::kAll)
+      services.ShowArchiveKept(ArchiveKeptText(archive, check));
+    else if (services.ConfirmDeleteArchive(archive))
+      ::unlink(archive.c_str());
+  }
   services.OpenFolder(destination);
   return 0;
 }

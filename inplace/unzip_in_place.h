@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/zip/members_on_disk.h"
+
 inline constexpr const char* kUnZipSettingsSection = "Settings\\QuorlixOstrelUnZipInPlace";
 
 struct UnZipInPlaceOptions {
@@ -38,10 +40,19 @@ class IUnZipServices {
   virtual bool AskPassword(std::string* password) = 0;
   // "Error encountered on ZIP decompression.", with the cause beneath it.
   virtual void ShowError(const std::string& details) = 0;
+  // Whether every member of the archive now stands below the destination with its bytes
+  // (CheckMembersOnDisk of common/zip/members_on_disk.h).
+  virtual MembersOnDiskCheck CheckMembersOnDisk(const std::string& archive, const std::string& destination,
+                                                bool recreateFolders, const std::string& password) = 0;
   // The question before deleting the archive; true for Yes.
   virtual bool ConfirmDeleteArchive(const std::string& archive) = 0;
+  // Why the archive was kept although its deletion was asked for (ArchiveKeptText).
+  virtual void ShowArchiveKept(const std::string& text) = 0;
   virtual void OpenFolder(const std::string& folder) = 0;
 };
+
+// Why an archive whose members the check did not find all on disk stays.
+std::string ArchiveKeptText(const std::string& archive, const MembersOnDiskCheck& check);
 
 // The runner's result (0 success); -1 without a destination, when nothing is extracted. The kit asks
 // no questions of its own about passwords, so an archive with encrypted members gets the prompt before
@@ -49,6 +60,9 @@ class IUnZipServices {
 // being out already) until the user cancels, which stops the run with the kit's "cancelled". A cancel
 // (there, at a question of the kit's or with Stop) is shown as no error; after any run that did not
 // succeed, the folders the run made for its destination are removed again while nothing but folders
-// came into them (once a file came, the tree stays as the run left it).
+// came into them (once a file came, the tree stays as the run left it). The archive is deleted only
+// when asked for, once every member it holds is proven on disk (a member the user chose not to
+// overwrite is not), and after the question; otherwise it stays and the user is told which member
+// holds its only copy.
 int RunUnZip(const std::string& archive, const std::string& destination, const UnZipInPlaceOptions& options,
              IUnZipServices& services);

@@ -1,9 +1,14 @@
 #include "inplace/unzip_in_place_dlg.h"
 
+#include <QMessageBox>
+
+#include <cstdio>
+
 #include "common/ui/dialogs/history_combo_box.h"
 #include "common/ui/dialogs/utility_kit_shell_ui.h"
 #include "common/ui/dialogs/warn_message_box.h"
 #include "common/ui/widgets/image_button.h"
+#include "common/ui/widgets/string_table.h"
 #include "common/utility/utility_kit_paths.h"
 #include "common/zip/zip_command_runner.h"
 #include "inplace/in_place_app.h"
@@ -126,6 +131,18 @@ bool CQuorlixOstrelInPlaceUnZIPDlg::ConfirmDeleteArchive(const std::string& arch
   CWarnMessageBoxOnOff box(105, 397, QStringLiteral("SessionDeleteZIP"), this, QString::fromStdString(archive), -1,
                            true, 6);
   return box.DoModal() == IDOK;
+}
+
+MembersOnDiskCheck CQuorlixOstrelInPlaceUnZIPDlg::CheckMembersOnDisk(const std::string& archive,
+                                                                     const std::string& destination,
+                                                                     bool recreateFolders,
+                                                                     const std::string& password) {
+  return ::CheckMembersOnDisk(archive, destination, recreateFolders, password);
+}
+
+void CQuorlixOstrelInPlaceUnZIPDlg::ShowArchiveKept(const std::string& text) {
+  std::fprintf(stderr, "ParvelInPlace: %s\n", text.c_str());
+  MessageBox(CStringTable::Load(105).toStdString(), text)->exec();
 }
 
 // Nothing is reported when the desktop cannot show the folder: the files are there all the same.

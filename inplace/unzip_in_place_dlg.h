@@ -34,7 +34,10 @@ class CQuorlixOstrelInPlaceUnZIPDlg : public CInPlaceDlg, public IUnZipServices 
   std::vector<std::string> EncryptedMembers(const std::string& archive, std::size_t* memberCount) override;
   bool AskPassword(std::string* password) override;
   void ShowError(const std::string& details) override;
+  MembersOnDiskCheck CheckMembersOnDisk(const std::string& archive, const std::string& destination,
+                                        bool recreateFolders, const std::string& password) override;
   bool ConfirmDeleteArchive(const std::string& archive) override;
+  void ShowArchiveKept(const std::string& text) override;
   void OpenFolder(const std::string& folder) override;
 
  protected:

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "common/settings/program_keys.h"
+#include "common/zip/zip_command_runner.h"
 #include "inplace/zip_in_place.h"
 #include "platform/registry/registry_store.h"
 #include "testing/test_env.h"
@@ -90,16 +91,21 @@ struct RecordingServices : IUnZipServices {
     return true;
   }
   void ShowError(const std::string& details) override { steps.push_back("error " + details); }
+  MembersOnDiskCheck CheckMembersOnDisk(const std::string&, const std::string&, bool, const std::string&) override {
+    return onDisk;
+  }
   bool ConfirmDeleteArchive(const std::string& archive) override {
     steps.push_back("ask " + archive + " exists=" + std::to_string(std::filesystem::exists(archive)));
     return yes;
   }
+  void ShowArchiveKept(const std::string& text) override { steps.push_back("kept " + text); }
   void OpenFolder(const std::string& folder) override { steps.push_back("open " + folder); }
   std::vector<int> results;
   std::vector<std::string> encrypted;
   std::size_t memberCount = 0;
   std::vector<std::string> passwords;
   bool yes = true;
+  MembersOnDiskCheck onDisk{MembersOnDisk::kAll, {}};
   std::vector<std::string> steps;
 };
 
@@ -134,6 +140,68 @@ TEST(UnZipInPlaceTest, TheRunDeletesOnlyAfterSuccessAndAYes) {
     EXPECT_EQ(RunUnZip(archive, x, c.options, services), c.result);
     EXPECT_EQ(services.steps, c.steps);
     EXPECT_EQ(std::filesystem::exists(archive), c.archiveStays);
+  }
+}
+
+// The kit counts a No to its overwrite question as success; the archive goes only when what stands in
+// the destination is every member's bytes, whatever the answers were.
+TEST(UnZipInPlaceTest, TheArchiveGoesOnlyWhenEveryMemberIsOnDisk) {
+  PARVEL_REQUIRE_TOOL("zip");
+  const std::string d = parvel_test::MakeDir("declined");
+  parvel_test::WriteFile(d + "/in/a.txt", "the archive's a.txt");
+  parvel_test::WriteFile(d + "/in/sub/b.txt", "b");
+  const std::string stored = d + "/stored.zip";
+  ASSERT_EQ(parvel_test::RunTool({"zip", "-q", "-r", stored, "a.txt", "sub"}, nullptr, d + "/in"), 0);
+  static std::int32_t overwriteAnswer;
+  struct RealKit : RecordingServices {
+    int Extract(const std::string& archive, const std::string& destination, const std::string& spec,
+                const std::string& password, int recreate, int overwrite) override {
+      const auto answer = [](std::uint32_t code, const char*, std::int32_t, void*, void*, std::int32_t, std::int32_t,
+                             std::string*, std::string*, std::int32_t* answered) -> std::int32_t {
+        if (code == OperationCode::RenameQuestion) *answered = overwriteAnswer;
+        return 0;
+      };
+      return CZipCommandRunner::ExtractFromZip(nullptr, nullptr, archive.c_str(), spec.c_str(), destination.c_str(),
+                                               nullptr, password.empty() ? nullptr : password.c_str(), 1, 0, recreate,
+                                               overwrite, answer);
+    }
+    MembersOnDiskCheck CheckMembersOnDisk(const std::string& archive, const std::string& destination, bool recreate,
+                                          const std::string& password) override {
+      return ::CheckMembersOnDisk(archive, destination, recreate, password);
+    }
+  };
+  const std::string kept = "kept The ZIP file '" + d +
+                           "/a.zip' was not deleted: its member 'a.txt' was not "
+                           "extracted (the file in its place holds other bytes), so the ZIP file holds its only copy.";
+  const struct {
+    const char* existing;  // the person's a.txt, if any
+    std::int32_t answer;
+    int recreate;
+    bool stays;
+    const char* aTxt;  // what a.txt holds afterwards
+  } cases[] = {
+      {"my own a.txt", OperationAnswer::No, 1, true, "my own a.txt"},
+      {"my own a.txt", OperationAnswer::Keep, 0, true, "my own a.txt"},
+      {"my own a.txt", OperationAnswer::Yes, 1, false, "the archive's a.txt"},
+      {"the archive's a.txt", OperationAnswer::No, 1, false, "the archive's a.txt"},  // the same bytes are there
+      {nullptr, OperationAnswer::No, 0, false, "the archive's a.txt"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = d + "/out/";
+    std::filesystem::remove_all(out);
+    std::filesystem::copy_file(stored, d + "/a.zip", std::filesystem::copy_options::overwrite_existing);
+    if (c.existing) parvel_test::WriteFile(out + "a.txt", c.existing);
+    overwriteAnswer = c.answer;
+    RealKit services;
+    const std::string label = std::string(c.existing ? c.existing : "-") + " " + std::to_string(c.answer);
+    EXPECT_EQ(RunUnZip(d + "/a.zip", out, {1, 0, c.recreate}, services), 0) << label;
+    EXPECT_EQ(std::filesystem::exists(d + "/a.zip"), c.stays) << label;
+    EXPECT_EQ(parvel_test::ReadFile(out + "a.txt"), c.aTxt) << label;
+    EXPECT_EQ(parvel_test::ReadFile(out + (c.recreate ? "sub/b.txt" : "b.txt")), "b") << label;
+    const std::vector<std::string> steps =
+        c.stays ? std::vector<std::string>{kept, "open " + out}
+                : std::vector<std::string>{"ask " + d + "/a.zip exists=1", "open " + out};
+    EXPECT_EQ(services.steps, steps) << label;
   }
 }
 

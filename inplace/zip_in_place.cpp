@@ -180,6 +180,19 @@ std::string ListZipName(const std::vector<SelectionEntry>& entries) {
   return holder + NamedOrNew(CUtilityKit::ExtractFileName(holder.substr(0, holder.size() - 1))) + ".zip";
 }
 
+std::string ZipTargetNote(const std::string& zipName, int result) {
+  const std::string name = CleanPath(zipName);
+  std::string folder = CUtilityKit::ExtractFolder(name);
+  if (folder.size() > 1) folder.pop_back();
+  struct stat info {};
+  if (!folder.empty() && ::stat(folder.c_str(), &info) != 0 && errno == ENOENT)
+    return "The folder " + folder + " does not exist.";
+  if ((result == zipkit::kTruncated || result == zipkit::kInvalid) && ::stat(name.c_str(), &info) == 0 &&
+      S_ISREG(info.st_mode))
+    return name + " is not a ZIP archive; it was left as it was.";
+  return std::string();
+}
+
 int RunZip(const std::string& zipName, const ZipSelection& selection, const ZipInPlaceOptions& options,
            IZipServices& services) {
   if (zipName.empty()) return 1;
@@ -196,6 +209,9 @@ int RunZip(const std::string& zipName, const ZipSelection& selection, const ZipI
   // The base folder's names, narrowed to the selected ones, stored below it.
   int result = services.AddFiles(fresh ? beside.Path() : zipName, QuoteItem(base + "*.*"), selection.fileSpec, base,
                                  kPathModeRelative, recurse);
+  // An archive already holding every selected file at least as new is as the zip would leave it: the
+  // originals it holds may still go.
+  if (result == zipkit::kNothingSelected && !fresh) result = 0;
   // The kit updates the empty temporary: one still empty stored nothing, which is no new archive.
   if (result == 0 && fresh)
     result = beside.Empty() ? zipkit::kNothingSelected : beside.PutInPlace(zipName) ? 0 : zipkit::kCannotCreate;
@@ -206,7 +222,9 @@ int RunZip(const std::string& zipName, const ZipSelection& selection, const ZipI
     if (CUtilityKit::GetPathKind(entry.path) == CUtilityKit::kPathKindFile) files.push_back(entry.path);
   if (files.empty() || !services.ConfirmDeleteOriginals(static_cast<int>(files.size()))) return result;
   // Only what the archive now holds goes: a file the update passed over, or one that changed since, stays.
-  const CArchiveHoldings archive = services.ArchiveHoldings(zipName);
-  for (const std::string& file : files) DeleteIfHeld({file, CUtilityKit::GetRelativePath(file, base)}, archive);
+  std::vector<ArchivedFile> archived;
+  for (const std::string& file : files) archived.push_back({file, CUtilityKit::GetRelativePath(file, base)});
+  const HeldDeletions deletions = DeleteHeldFiles(archived, services.ArchiveHoldings(zipName));
+  if (!deletions.kept.empty() || !deletions.failed.empty()) services.TellUndeleted(deletions.kept, deletions.failed);
   return result;
 }

@@ -71,7 +71,14 @@ class IZipServices {
   virtual bool ConfirmDeleteOriginals(int count) = 0;
   // What the finished archive holds, read back from it.
   virtual CArchiveHoldings ArchiveHoldings(const std::string& zipName) = 0;
+  // The originals that stayed after the Yes: kept as the archive does not hold their bytes, or held
+  // but not deletable. Called only when there is one.
+  virtual void TellUndeleted(const std::vector<std::string>& kept, const std::vector<std::string>& failed) = 0;
 };
+
+// What the archive's name tells of a failed zip, beside the kit's text: the folder it names does not
+// exist, or the file at it is no ZIP archive (left as it was); empty otherwise.
+std::string ZipTargetNote(const std::string& zipName, int result);
 
 // The runner's result (0 success); 1 without a name and the kit's "nothing to do" without a selection,
 // when nothing is done. A new archive is made under a temporary name beside its own and takes that

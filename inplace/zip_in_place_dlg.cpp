@@ -1,10 +1,16 @@
 #include "inplace/zip_in_place_dlg.h"
 
+#include <QMessageBox>
+#include <QStringList>
+
+#include <cstdio>
+
 #include "common/ui/dialogs/extended_file_dlg.h"
 #include "common/ui/dialogs/history_combo_box.h"
 #include "common/ui/dialogs/utility_kit_shell_ui.h"
 #include "common/ui/dialogs/warn_message_box.h"
 #include "common/ui/widgets/image_button.h"
+#include "common/ui/widgets/string_table.h"
 #include "common/utility/utility_kit_paths.h"
 #include "common/zip/zip_command_runner.h"
 #include "inplace/in_place_app.h"
@@ -100,8 +106,10 @@ void CSmallZIPInPlaceDlg::Zip(const std::string& zipName, const ZipInPlaceOption
   if (m_selection.entries.empty() && !m_list) paths.push_back({CleanPath(m_source), false});
   for (const SelectionEntry& entry : m_selection.entries) paths.push_back({entry.path, false});
   paths.push_back({CUtilityKit::ExtractFolder(CleanPath(zipName)), true});
-  ShowFailure(kZipFailedText,
-              WithMemberFailures(InPlaceFailureDetails(m_result, paths), CInPlaceApp::MemberFailures()));
+  std::string details = InPlaceFailureDetails(m_result, paths);
+  const std::string target = ZipTargetNote(zipName, m_result);
+  if (!target.empty()) details += (details.empty() ? "" : "\n") + target;
+  ShowFailure(kZipFailedText, WithMemberFailures(details, CInPlaceApp::MemberFailures()));
 }
 
 void CSmallZIPInPlaceDlg::OnBrowse() {
@@ -136,3 +144,19 @@ bool CSmallZIPInPlaceDlg::ConfirmDeleteOriginals(int count) {
 }
 
 CArchiveHoldings CSmallZIPInPlaceDlg::ArchiveHoldings(const std::string& zipName) { return HeldZipMembers(zipName); }
+
+// The archive is sound, so this is no failure: an information box, and the same on standard error.
+void CSmallZIPInPlaceDlg::TellUndeleted(const std::vector<std::string>& kept, const std::vector<std::string>& failed) {
+  QStringList lines;
+  if (!kept.empty())
+    lines << tr("%n file(s) kept, as the archive does not hold them as they are, the first: %1", nullptr,
+                static_cast<int>(kept.size()))
+                 .arg(QString::fromStdString(kept.front()));
+  if (!failed.empty())
+    lines << tr("%n file(s) could not be deleted, the first: %1", nullptr, static_cast<int>(failed.size()))
+                 .arg(QString::fromStdString(failed.front()));
+  const QString text = lines.join(QLatin1Char('\n'));
+  std::fprintf(stderr, "ParvelInPlace: %s\n", text.toUtf8().constData());
+  QMessageBox box(QMessageBox::Information, CStringTable::Load(105), text, QMessageBox::Ok, this);
+  box.exec();
+}

@@ -119,7 +119,14 @@ struct RecordingServices : IZipServices {
     return yes;
   }
   CArchiveHoldings ArchiveHoldings(const std::string&) override { return holdings; }
+  void TellUndeleted(const std::vector<std::string>& k, const std::vector<std::string>& f) override {
+    kept.insert(kept.end(), k.begin(), k.end());
+    failed.insert(failed.end(), f.begin(), f.end());
+    ++told;
+  }
   int result = 0;
+  int told = 0;
+  std::vector<std::string> kept, failed;
   bool yes = true;
   std::vector<std::string> added;
   std::vector<int> asked;
@@ -289,6 +296,10 @@ TEST(ZipInPlaceTest, OnlyOriginalsTheArchiveHoldsAreDeleted) {
   for (const char* stays : {"kept.txt", "newer.txt", "edited.txt", "folder/inside.txt"})
     EXPECT_TRUE(std::filesystem::exists(s + "/" + stays)) << stays;
   EXPECT_FALSE(std::filesystem::exists(s + "/stored.txt"));
+  // The person is told once of the files that stayed, by name.
+  EXPECT_EQ(services.told, 1);
+  EXPECT_EQ(services.kept, (std::vector<std::string>{s + "/kept.txt", s + "/newer.txt", s + "/edited.txt"}));
+  EXPECT_TRUE(services.failed.empty());
 
   // Nothing goes without a Yes, nor after a failed zip.
   for (const auto& [result, yes] : {std::pair{0, false}, {15, true}}) {
@@ -299,6 +310,7 @@ TEST(ZipInPlaceTest, OnlyOriginalsTheArchiveHoldsAreDeleted) {
     EXPECT_EQ(RunZip(zip, selection, {0, 1}, other), result);
     EXPECT_TRUE(std::filesystem::exists(s + "/kept.txt"));
     EXPECT_EQ(other.asked.size(), result == 0 ? 1u : 0u);
+    EXPECT_EQ(other.told, 0);
   }
 }
 

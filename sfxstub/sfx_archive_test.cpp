@@ -89,6 +89,62 @@ TEST_F(SfxArchiveTest, NamesAreDecodedFromTheirEncoding) {
   EXPECT_EQ(second.GetFileName(), "\xC3\xBC");
 }
 
+// The suite's rules for what an entry is: the stub reads names and folders as the kit does.
+TEST(SfxArchive, NamesAndFoldersFollowTheHostThatWroteThem) {
+  const std::string dir = parvel_test::MakeDir("hosts");
+  const struct {
+    const char* entry;  // Python dict for raw_zip
+    const char* name;
+    bool folder;
+  } cases[] = {
+      // Info-ZIP on Linux: UTF-8 bytes without the flag, a Unix host.
+      {"dict(name=b'Pr\\xc3\\xa4sentation.txt', host=3, attrs=0o100644 << 16)", "Pr\xC3\xA4sentation.txt", false},
+      {"dict(name=b'Caf\\xc3\\xa9', host=19)", "Caf\xC3\xA9", false},
+      // Not UTF-8 from a Unix host, and any name from a DOS host without the flag: CP437.
+      {"dict(name=b'\\x81ber', host=3)",
+       "\xC3\xBC"
+       "ber",
+       false},
+      {"dict(name=b'Pr\\xc3\\xa4', host=0)", "Pr\xE2\x94\x9C\xC3\xB1", false},
+      {"dict(name=b'M\\xc3\\xbcnchen', flags=0x800)", "M\xC3\xBCnchen", false},
+      {"dict(name=b'\\x81', flags=0x800)", "\xC3\xBC", false},
+      // The Unicode path field names the entry when it belongs to the stored name.
+      {"dict(name=b'Pr?s', host=0, extra=unicode_path(b'Pr?s', b'Pr\\xc3\\xa4s'))", "Pr\xC3\xA4s", false},
+      {"dict(name=b'old', host=0, extra=unicode_path(b'old', b'new', crc=1))", "old", false},
+      // Java's jar keeps no attributes: the trailing '/' alone makes the folder.
+      {"dict(name=b'jar/', host=0, attrs=0)", "jar/", true},
+      {"dict(name=b'win\\\\', host=0, attrs=0)", "win/", true},
+      {"dict(name=b'unix', host=3, attrs=0o40755 << 16)", "unix", true},
+      {"dict(name=b'dos', host=0, attrs=0x10)", "dos", true},
+      {"dict(name=b'dosmode', host=0, attrs=0o40755 << 16)", "dosmode", false},
+      {"dict(name=b'file', host=3, attrs=0o100644 << 16)", "file", false},
+  };
+  std::string entries;
+  for (const auto& c : cases) entries += std::string(c.entry) + ",";
+  sfx_test::RunPython(std::string(sfx_test::kRawZipPython) + "raw_zip('hosts.zip', [" + entries + "])\n", dir);
+  CSfxZipArchive archive;
+  ASSERT_EQ(archive.Open(dir + "/hosts.zip"), 0) << archive.OpenError();
+  ASSERT_EQ(archive.GetCount(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    CSfxFileHeader header;
+    ASSERT_TRUE(archive.GetFileInfo(header, i));
+    EXPECT_EQ(header.GetFileName(), cases[i].name) << cases[i].entry;
+    EXPECT_EQ(archive.IsDirectory(i), cases[i].folder) << cases[i].entry;
+  }
+}
+
+// 65,535 members fill the end record's count without any Zip64 record behind it.
+TEST(SfxArchive, AFullCountWithoutZip64RecordsStands) {
+  const std::string dir = parvel_test::MakeDir("full");
+  sfx_test::RunPython(
+      std::string(sfx_test::kRawZipPython) + "raw_zip('full.zip', [dict(name=b'%05d' % i) for i in range(65535)])\n",
+      dir);
+  sfx_test::WriteSelfExtractor("stub", dir + "/full.zip", dir + "/setup");
+  CSfxZipArchive archive;
+  ASSERT_EQ(archive.Open(dir + "/setup"), 0) << archive.OpenError();
+  EXPECT_EQ(archive.GetCount(), 65535u);
+}
+
 TEST(SfxArchive, RefusesFilesThatHoldNoUsableArchive) {
   const std::string dir = parvel_test::MakeDir("bad");
   std::string endOnly("PK\x05\x06", 4);
@@ -97,6 +153,16 @@ TEST(SfxArchive, RefusesFilesThatHoldNoUsableArchive) {
   countWithoutDirectory[10] = 1;  // one entry, directory size 0
   std::string zip64 = endOnly;
   for (int i = 8; i < 20; ++i) zip64[i] = '\xff';
+  // A Zip64 end record of a split archive that counts 2^40 entries in a directory of 2^50 bytes.
+  const auto le = [](std::uint64_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i));
+    return out;
+  };
+  std::string hugeCount = le(0x06064B50, 4) + le(44, 8) + le(45, 4) + le(1, 4) + le(1, 4) + le(1ull << 40, 8) +
+                          le(1ull << 40, 8) + le(1ull << 50, 8) + le(0, 8);
+  hugeCount += le(0x07064B50, 4) + le(1, 4) + le(0, 8) + le(2, 4);
+  hugeCount += le(0x06054B50, 4) + std::string(8, '\xff') + std::string(8, '\xff') + le(0, 2);
   const struct {
     const char* name;
     std::string bytes;
@@ -106,6 +172,7 @@ TEST(SfxArchive, RefusesFilesThatHoldNoUsableArchive) {
       {"no end record", std::string(70000, 'z')},
       {"entries without a directory", countWithoutDirectory},
       {"zip64 markers", zip64},
+      {"a Zip64 count no file holds", hugeCount},
   };
   for (const auto& c : cases) {
     WriteFile(dir + "/case", c.bytes);

@@ -151,12 +151,16 @@ TEST_F(SfxDialogTest, TheOverwritePromptAnswersAllForTheRest) {
   EXPECT_EQ(SfxEventGlobals().rememberedOverwrite, 3);
 }
 
+// The prompt names the self-extractor in its "File:" box.
 TEST_F(SfxDialogTest, ThePasswordPromptMasksAndLimitsItsField) {
-  CSfxStubDlg dialog(Make({"-P", "opensesame"}));
+  const std::string sfx = Make({"-P", "opensesame"});
+  CSfxStubDlg dialog(sfx);
   dialog.Window().show();
   Type(dialog, out);
-  WhenModal([](Fl_Window* prompt) {
+  WhenModal([sfx](Fl_Window* prompt) {
     EXPECT_STREQ(prompt->label(), "Parvel Ostrel SFX v10 - Password Required!");
+    EXPECT_NE(ByLabel(prompt, sfx.c_str()), nullptr) << sfx;
+    EXPECT_EQ(ByLabel(prompt, "That password was wrong; try again."), nullptr);
     auto* edit = static_cast<Fl_Input*>(
         FindWidget(prompt, [](Fl_Widget* w) { return dynamic_cast<Fl_Secret_Input*>(w) != nullptr; }));
     ASSERT_NE(edit, nullptr);
@@ -203,10 +207,13 @@ TEST_F(SfxDialogTest, EveryTextFitsItsBoxAndLongNamesKeepTheirEnd) {
        {std::function<void()>([] { AskUserOverwrite("/home/someone/" + std::string(200, 'x') + "/report.txt"); }),
         std::function<void()>([] {
           std::string password;
-          AskUserPassword(password);
+          AskUserPassword(password, "/home/someone/" + std::string(200, 'x') + "/setup", true);
         })}) {
     WhenModal([](Fl_Window* prompt) {
       ExpectLabelsFit(prompt);
+      if (ByLabel(prompt, "Enter Password here:")) {
+        EXPECT_NE(ByLabel(prompt, "That password was wrong; try again."), nullptr) << "after a wrong one";
+      }
       Press(prompt, "Cancel");
     });
     ask();

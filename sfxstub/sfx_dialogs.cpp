@@ -265,18 +265,22 @@ int AskUserOverwrite(const std::string& path) {
   return choice.Run();
 }
 
-bool AskUserPassword(std::string& password) {
-  ChoiceWindow choice(251, 93, kSfxTextPasswordCaption, 0);
+// The group box "File:" names the self-extractor whose members the password opens, as the overwrite
+// question names its file; after a wrong password the prompt says so above the field.
+bool AskUserPassword(std::string& password, const std::string& file, bool again) {
+  ChoiceWindow choice(251, 107, kSfxTextPasswordCaption, 0);
   new SfxLogo(X(7), Y(7), X(21), Y(20));
-  GroupBox(35, 4, 209, 46, "File:");
-  Label(40, 13, 199, 10, kSfxTextPasswordRequired);
-  Label(40, 25, 80, 10, kSfxTextPasswordEnter);
-  auto* edit = Make<Fl_Secret_Input>(120, 24, 119, 12);
+  GroupBox(35, 4, 209, 60, "File:");
+  FitLabel(Label(40, 13, 199, 10, nullptr), file);
+  Label(40, 25, 199, 10, kSfxTextPasswordRequired);
+  Label(40, 37, 80, 10, kSfxTextPasswordEnter);
+  auto* edit = Make<Fl_Secret_Input>(120, 36, 119, 12);
   edit->maximum_size(kSfxPasswordMaxLength);
   edit->textsize(kLabelSize);
-  choice.AddButton(Make<Fl_Return_Button>(141, 56, 50, 14, "OK"), 1);
-  choice.AddButton(Make<Fl_Button>(194, 56, 50, 14, "Cancel"), 0)->shortcut(FL_Escape);
-  Footer(7, 78, 237);
+  if (again) Label(40, 50, 199, 10, kSfxTextPasswordWrong);
+  choice.AddButton(Make<Fl_Return_Button>(141, 70, 50, 14, "OK"), 1);
+  choice.AddButton(Make<Fl_Button>(194, 70, 50, 14, "Cancel"), 0)->shortcut(FL_Escape);
+  Footer(7, 92, 237);
   edit->take_focus();
   const bool ok = choice.Run() == 1;
   if (ok) password = edit->value();

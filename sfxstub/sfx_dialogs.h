@@ -37,8 +37,9 @@ void RunModal(Fl_Window& window);
 
 // The overwrite question: 1 Yes, 2 No, 3 All, 4 Cancel (also Escape and the close box).
 int AskUserOverwrite(const std::string& path);
-// The password prompt; false for Cancel. The field takes at most kSfxPasswordMaxLength characters.
-bool AskUserPassword(std::string& password);
+// The password prompt for the self-extractor of that file; false for Cancel. The field takes at most
+// kSfxPasswordMaxLength characters. again: say that the password typed last was wrong.
+bool AskUserPassword(std::string& password, const std::string& file = std::string(), bool again = false);
 // "Are you sure ...?" with Yes and No; true for Yes.
 bool ConfirmSfxCancel();
 void ShowSfxAboutBox();
@@ -67,7 +68,9 @@ class CSfxStubDlg : public SfxStubUi {
   // SfxStubUi
   void ShowProgress(const std::string& text, int position, int range) override;
   int AskOverwrite(const std::string& path) override { return AskUserOverwrite(path); }
-  bool AskPassword(std::string& password) override { return AskUserPassword(password); }
+  bool AskPassword(std::string& password, bool again) override {
+    return AskUserPassword(password, archivePath_, again);
+  }
   bool CancelRequested() override;
   bool ConfirmCancel() override { return ConfirmSfxCancel(); }
   void ShowOpenFailure(const std::string& reason) override;

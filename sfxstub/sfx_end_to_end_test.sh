@@ -12,10 +12,13 @@ head -c 300000 /dev/urandom > "$work/src/sub/random.bin"
 : > "$work/src/sub/deeper/empty.txt"
 (cd "$work/src" && zip -qr ../payload.zip .)
 
-for stub in "$skins"/ParvelOstrelSFXStub*.bin; do
+# Builds a self-extractor of stub and archive, extracts it into $work/out with folders recreated and
+# compares the tree with the folder it was made from.
+extract_all() {
+  local stub=$1 archive=$2 tree=$3 label=$4
   rm -rf "$work/out" && mkdir -p "$work/out"
   sfx="$work/setup"
-  cat "$stub" "$work/payload.zip" > "$sfx"
+  cat "$stub" "$archive" > "$sfx"
   perl -e 'print pack("V", -s $ARGV[0])' "$stub" >> "$sfx"
   chmod 755 "$sfx"
 
@@ -25,7 +28,7 @@ for stub in "$skins"/ParvelOstrelSFXStub*.bin; do
   # The window manager gets the logo in the sizes of window lists and task bars.
   icon=$(xprop -id "$wid" _NET_WM_ICON)
   case "$icon" in *"Icon (16 x 16)"*"Icon (32 x 32)"*"Icon (48 x 48)"*) ;; *)
-    echo "FAIL: $(basename "$stub") has no icon for the window manager: ${icon:0:200}" >&2
+    echo "FAIL: $label has no icon for the window manager: ${icon:0:200}" >&2
     exit 1 ;;
   esac
   xdotool windowfocus --sync "$wid"
@@ -33,19 +36,31 @@ for stub in "$skins"/ParvelOstrelSFXStub*.bin; do
   xdotool key alt+r
   xdotool key Return
   if ! timeout 60 tail --pid="$pid" -f /dev/null; then
-    echo "FAIL: $(basename "$stub") did not finish" >&2
+    echo "FAIL: $label did not finish" >&2
     exit 1
   fi
   status=0
   wait "$pid" || status=$?
   pid=
-  [ "$status" = 0 ] || { echo "FAIL: $(basename "$stub") ended with $status after a full extraction" >&2; exit 1; }
-  if ! diff -r "$work/src" "$work/out"; then
-    echo "FAIL: $(basename "$stub") extracted something else" >&2
+  [ "$status" = 0 ] || { echo "FAIL: $label ended with $status after a full extraction" >&2; exit 1; }
+  if ! diff -r "$tree" "$work/out"; then
+    echo "FAIL: $label extracted something else" >&2
     exit 1
   fi
-  echo "ok: $(basename "$stub")"
+  echo "ok: $label"
+}
+
+for stub in "$skins"/ParvelOstrelSFXStub*.bin; do
+  extract_all "$stub" "$work/payload.zip" "$work/src" "$(basename "$stub")"
 done
+
+# Info-ZIP's forced Zip64 (sizes in the Zip64 fields, local headers saying 0xFFFFFFFF) over UTF-8
+# names it marks by its Unix host alone.
+mkdir -p "$work/zip64/Präsentation/Übersicht"
+printf 'slides\n' > "$work/zip64/Präsentation/Übersicht/Folie 1.txt"
+head -c 100000 /dev/urandom > "$work/zip64/Präsentation/Bild.bin"
+(cd "$work/zip64" && zip -qr -fz ../zip64.zip .)
+extract_all "$skins/ParvelOstrelSFXStub[].bin" "$work/zip64.zip" "$work/zip64" "Zip64 with UTF-8 names"
 
 # A run that fails ends with status 1 once its box is answered: a member whose data no longer matches
 # its CRC, and a stub that carries no archive at all.

@@ -18,8 +18,10 @@ std::int32_t OnSfxEngineEvent(std::int32_t code, const char* text, char* buffer,
   switch (code) {
     case SfxEvent::Start:
       state.entryCount = static_cast<int>(bLow);
+      state.passwordAsked = false;
       return 0;
     case SfxEvent::EntryDone:
+      state.passwordAsked = false;
       if (ui) {
         ui->ShowProgress(text ? text : "", static_cast<int>(aLow), state.entryCount);
         // A Cancel pressed during the run is answered here, between entries.
@@ -34,7 +36,9 @@ std::int32_t OnSfxEngineEvent(std::int32_t code, const char* text, char* buffer,
     }
     case SfxEvent::Password: {
       std::string password;
-      if (!ui || !ui->AskPassword(password)) return 1;
+      const bool again = state.passwordAsked;
+      state.passwordAsked = true;
+      if (!ui || !ui->AskPassword(password, again)) return 1;
       if (buffer) {
         // The prompt takes at most this many characters, so nothing is cut here in practice.
         const std::size_t length = std::min<std::size_t>(password.size(), kSfxPasswordMaxLength);

@@ -9,6 +9,7 @@
 struct SfxEventState {
   int entryCount = 0;
   int rememberedOverwrite = -1;  // 3 (All) once answered
+  bool passwordAsked = false;    // for the member under way: a second prompt follows a wrong password
 };
 SfxEventState& SfxEventGlobals();
 

@@ -66,6 +66,19 @@ class SfxExtractTest : public ::testing::Test {
     return ExtractSfxArchive(sfx, &ui, out, count, recreate, overwrite, OnSfxEngineEvent);
   }
 
+  // Names under the destination and the bytes each must hold.
+  using Files = std::vector<std::pair<std::string, std::string>>;
+  // Extracts into an emptied destination: every member without a failure, each file as given.
+  void ExpectExtractedAlone(const std::string& what, const std::string& sfx, const Files& files) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    ScriptedUi ui;
+    EXPECT_EQ(Run(sfx, ui), SfxRunResult::Done) << what << ": " << ui.openFailure;
+    EXPECT_TRUE(ui.failures.empty()) << what << ": " << (ui.failures.empty() ? "" : ui.failures.front());
+    for (const auto& [name, bytes] : files)
+      EXPECT_TRUE(fs::is_regular_file(out + "/" + name) && ReadFile(out + "/" + name) == bytes) << what << " " << name;
+  }
+
   std::string dir, src, out;
 };
 
@@ -190,12 +203,12 @@ TEST_F(SfxExtractTest, TraditionalEncryption) {
   const struct {
     const char* name;
     std::vector<std::string> passwords;
-    int asked;
+    std::vector<bool> again;  // each prompt says the one before was wrong
     bool extracted;
   } cases[] = {
-      {"one prompt for both members", {"secret"}, 1, true},
-      {"a wrong password is asked again", {"wrong", "", "secret"}, 3, true},
-      {"cancelled prompt", {}, 2, false},  // asked once per member, each cancelled
+      {"one prompt for both members", {"secret"}, {false}, true},
+      {"a wrong password is asked again", {"wrong", "", "secret"}, {false, true, true}, true},
+      {"cancelled prompt", {}, {false, false}, false},  // asked once per member, each cancelled
   };
   for (const auto& c : cases) {
     fs::remove_all(out);
@@ -203,7 +216,7 @@ TEST_F(SfxExtractTest, TraditionalEncryption) {
     ScriptedUi ui;
     ui.passwords = c.passwords;
     Run(sfx, ui);
-    EXPECT_EQ(ui.passwordAsked, c.asked) << c.name;
+    EXPECT_EQ(ui.passwordAgain, c.again) << c.name;
     EXPECT_EQ(fs::exists(out + "/data.bin") || fs::exists(out + "/docs/data.bin"), c.extracted) << c.name;
     if (c.extracted) {
       EXPECT_EQ(ReadFile(out + "/docs/data.bin"), ReadFile(src + "/docs/data.bin"));
@@ -223,6 +236,70 @@ TEST_F(SfxExtractTest, StreamedMembersWithADataDescriptorDecrypt) {
   ui.passwords = {"pw"};
   EXPECT_EQ(Run(dir + "/streamed", ui), SfxRunResult::Done);
   EXPECT_EQ(ReadFile(out + "/top.txt"), "top level\n");
+}
+
+// Folders marked by their name alone (Java's jar keeps no attributes) and UTF-8 names without the
+// flag from a Unix host (Info-ZIP on Linux) land as the rest of the suite extracts them.
+TEST_F(SfxExtractTest, OtherWritersFoldersAndNamesLandAsWritten) {
+  sfx_test::RunPython(
+      std::string(sfx_test::kRawZipPython) +
+          "raw_zip('../jar.zip', [dict(name=b'dir/', flags=0x800), dict(name=b'dir/sub/', flags=0x800),\n"
+          "    dict(name=b'dir/sub/a.txt', data=b'in the folder', flags=0x800),\n"
+          "    dict(name=b'top.txt', data=b'top', flags=0x800)])\n",
+      src);
+  sfx_test::WriteSelfExtractor("stub", dir + "/jar.zip", dir + "/jar");
+  const std::string slides =
+      "Pr\xC3\xA4sentation/\xC3\x9C"
+      "bersicht.txt";
+  WriteFile(src + "/" + slides, "slides\n");
+  const struct {
+    const char* writer;
+    std::string sfx;
+    Files files;
+  } cases[] = {
+      {"jar", dir + "/jar", {{"dir/sub/a.txt", "in the folder"}, {"top.txt", "top"}}},
+      {"Info-ZIP", Build({"-r", "Pr\xC3\xA4sentation"}), {{slides, "slides\n"}}},
+  };
+  for (const auto& c : cases) ExpectExtractedAlone(c.writer, c.sfx, c.files);
+}
+
+// Sizes and offsets kept in Zip64 fields: Info-ZIP's forced Zip64, whose local headers say 0xFFFFFFFF
+// and whose end record sends the reader to the Zip64 one, the same from a pipe, and central offsets
+// in the Zip64 field.
+TEST_F(SfxExtractTest, Zip64FieldsAreRead) {
+  const std::string notes = ReadFile(src + "/docs/deep/notes.txt");
+  sfx_test::RunPython(
+      "import subprocess\n"
+      "subprocess.run(['zip', '-q', '-fz', '../piped.zip', '-'], check=True,\n"
+      "               input=open('docs/deep/notes.txt', 'rb').read())\n",
+      src);
+  sfx_test::WriteSelfExtractor("stub", dir + "/piped.zip", dir + "/piped");
+  sfx_test::RunPython(std::string(sfx_test::kRawZipPython) +
+                          "raw_zip('../fields.zip', [dict(name=b'one.txt', data=b'first', zip64='full'),\n"
+                          "    dict(name=b'two.txt', data=b'second', zip64='full')])\n"
+                          "raw_zip('../short.zip', [dict(name=b'one.txt', data=b'first', zip64='short')])\n",
+                      src);
+  sfx_test::WriteSelfExtractor("stub", dir + "/fields.zip", dir + "/fields");
+  sfx_test::WriteSelfExtractor("stub", dir + "/short.zip", dir + "/short");
+  const struct {
+    const char* what;
+    std::string sfx;
+    Files files;
+  } cases[] = {
+      {"forced",
+       Build({"-fz", "-r", "."}),
+       {{"top.txt", "top level\n"},
+        {"empty.txt", ""},
+        {"docs/deep/notes.txt", notes},
+        {"docs/data.bin", ReadFile(src + "/docs/data.bin")}}},
+      {"piped", dir + "/piped", {{"-", notes}}},
+      {"central fields", dir + "/fields", {{"one.txt", "first"}, {"two.txt", "second"}}},
+  };
+  for (const auto& c : cases) ExpectExtractedAlone(c.what, c.sfx, c.files);
+  // A Zip64 field too short for the values it must hold is a damaged directory.
+  ScriptedUi ui;
+  EXPECT_EQ(Run(dir + "/short", ui), SfxRunResult::CannotStart);
+  EXPECT_NE(ui.openFailure.find("damaged"), std::string::npos) << ui.openFailure;
 }
 
 TEST_F(SfxExtractTest, ADamagedMemberFailsAndLeavesNothingBehind) {

@@ -21,6 +21,29 @@ void RunPython(const std::string& script, const std::string& cwd) {
     throw std::runtime_error("python failed: " + output);
 }
 
+const char* const kRawZipPython = R"(
+import struct, zlib
+def unicode_path(name, utf8, crc=None):
+    return struct.pack('<HHBI', 0x7075, 5 + len(utf8), 1, zlib.crc32(name) if crc is None else crc) + utf8
+def raw_zip(path, entries):
+    out, central = bytearray(), bytearray()
+    for e in entries:
+        name, data, mode = e['name'], e.get('data', b''), e.get('zip64')
+        crc, size, offset = zlib.crc32(data), len(data), len(out)
+        local32 = 0xFFFFFFFF if mode else size
+        local_extra = struct.pack('<HHQQ', 1, 16, size, size) if mode else b''
+        out += struct.pack('<IHHHHHIIIHH', 0x04034B50, 45, e.get('flags', 0), 0, 0, 0x21, crc, local32, local32,
+                           len(name), len(local_extra)) + name + local_extra + data
+        values = struct.pack('<QQQ', size, size, offset)
+        extra = struct.pack('<HH', 1, 24) + values if mode == 'full' else struct.pack('<HH', 1, 16) + values[:16] if mode else b''
+        extra += e.get('extra', b'')
+        central += struct.pack('<IHHHHHHIIIHHHHHII', 0x02014B50, (e.get('host', 0) << 8) | 45, 45, e.get('flags', 0),
+                               0, 0, 0x21, crc, local32, local32, len(name), len(extra), 0, 0, 0, e.get('attrs', 0),
+                               0xFFFFFFFF if mode else offset) + name + extra
+    end = struct.pack('<IHHHHIIH', 0x06054B50, 0, 0, len(entries), len(entries), len(central), len(out), 0)
+    open(path, 'wb').write(bytes(out + central + end))
+)";
+
 int ScriptedUi::AskOverwrite(const std::string& path) {
   overwriteAsked.push_back(path);
   if (overwriteAnswers.empty()) return 1;
@@ -29,8 +52,9 @@ int ScriptedUi::AskOverwrite(const std::string& path) {
   return answer;
 }
 
-bool ScriptedUi::AskPassword(std::string& password) {
+bool ScriptedUi::AskPassword(std::string& password, bool again) {
   ++passwordAsked;
+  passwordAgain.push_back(again);
   if (passwords.empty()) return false;
   password = passwords.front();
   passwords.erase(passwords.begin());

@@ -14,6 +14,14 @@ void WriteSelfExtractor(const std::string& stub, const std::string& archivePath,
 // Runs a Python script (zipfile is the crafting tool for cases the zip program cannot make).
 void RunPython(const std::string& script, const std::string& cwd);
 
+// Python defining raw_zip(path, entries): stored members laid out byte by byte as other writers lay
+// them out. An entry is a dict of name (bytes), and optionally data (bytes), host (the made-by
+// system), flags, attrs (the external attributes), extra (more central extra fields, as bytes) and
+// zip64: 'full' puts 0xFFFFFFFF in the local sizes and in the central sizes and offset, with their
+// Zip64 extra fields; 'short' does the same with a central Zip64 field too short for the three
+// values. unicode_path(name, utf8, crc=None) makes an Info-ZIP Unicode path field for a name.
+extern const char* const kRawZipPython;
+
 // A scripted dialog that records what it was asked.
 class ScriptedUi : public SfxStubUi {
  public:
@@ -24,6 +32,7 @@ class ScriptedUi : public SfxStubUi {
 
   std::vector<std::string> overwriteAsked;
   int passwordAsked = 0;
+  std::vector<bool> passwordAgain;  // each prompt's "the last one was wrong"
   int cancelAsked = 0;
   std::vector<std::string> progress;
   std::string openFailure;
@@ -31,7 +40,7 @@ class ScriptedUi : public SfxStubUi {
 
   void ShowProgress(const std::string& text, int, int) override { progress.push_back(text); }
   int AskOverwrite(const std::string& path) override;
-  bool AskPassword(std::string& password) override;
+  bool AskPassword(std::string& password, bool again) override;
   bool CancelRequested() override;
   bool ConfirmCancel() override {
     ++cancelAsked;

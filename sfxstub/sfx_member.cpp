@@ -12,6 +12,7 @@
 #include "platform/safefs/atomic_file.h"
 #include "platform/safefs/safe_destination.h"
 #include "platform/winbase/dos_time.h"
+#include "platform/zipkit/zip_names.h"
 #include "sfxstub/sfx_zip_archive.h"
 
 namespace {
@@ -61,7 +62,7 @@ safefs::UniqueFd OpenFolders(const std::string& base, const std::vector<std::str
 }
 
 mode_t EntryMode(const CSfxFileHeader& entry, bool isFolder) {
-  const bool madeOnUnix = (entry.versionMadeBy >> 8) == 3 && (entry.externalAttributes >> 16) != 0;
+  const bool madeOnUnix = zipfmt::HasUnixMode(entry.versionMadeBy) && (entry.externalAttributes >> 16) != 0;
   if (madeOnUnix) {
     mode_t mode = (entry.externalAttributes >> 16) & 0777;
     if (isFolder) mode |= 0700;  // the owner keeps the folder usable
@@ -172,14 +173,14 @@ void CSfxZipArchive::ReportReadError() {
 std::size_t CSfxZipArchive::ReadEntry(std::uint8_t* buffer, std::size_t size) {
   if (!reading_ || !buffer || size == 0) return 0;
   const bool stored = !inflating_;
-  const std::size_t room = std::min<std::size_t>(size, uncompressedLeft_);
+  const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(size, uncompressedLeft_));
   std::size_t delivered = 0;
   while (delivered < room && !dataFailed_) {
     const std::size_t pending = stored ? inputLeft_ : stream_.avail_in;
     // With the input all taken zlib may still hold output that did not fit the last call's room.
     if (pending == 0 && (stored || compressedLeft_ != 0)) {
       if (compressedLeft_ == 0) break;  // the data ends early; CloseEntry reports it
-      const std::size_t chunk = std::min<std::size_t>(compressedLeft_, kReadChunk);
+      const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(compressedLeft_, kReadChunk));
       if (!storage_.Read(readBuffer_.data(), chunk, false)) {
         ReportReadError();
         dataFailed_ = true;
@@ -189,7 +190,7 @@ std::size_t CSfxZipArchive::ReadEntry(std::uint8_t* buffer, std::size_t size) {
         dataFailed_ = true;
         break;
       }
-      compressedLeft_ -= static_cast<std::uint32_t>(chunk);
+      compressedLeft_ -= chunk;
       inputAt_ = 0;
       inputLeft_ = chunk;
       stream_.next_in = readBuffer_.data();
@@ -217,7 +218,7 @@ std::size_t CSfxZipArchive::ReadEntry(std::uint8_t* buffer, std::size_t size) {
     }
   }
   crc_ = static_cast<std::uint32_t>(crc32(crc_, buffer, static_cast<uInt>(delivered)));
-  uncompressedLeft_ -= static_cast<std::uint32_t>(delivered);
+  uncompressedLeft_ -= delivered;
   return delivered;
 }
 

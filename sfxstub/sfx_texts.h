@@ -18,6 +18,7 @@ inline constexpr const char* kSfxTextOverwriteCaption = "Parvel Ostrel SFX v10 -
 inline constexpr const char* kSfxTextOverwriteQuestion = "Already exists. Overwrite ?";
 inline constexpr const char* kSfxTextPasswordCaption = "Parvel Ostrel SFX v10 - Password Required!";
 inline constexpr const char* kSfxTextPasswordRequired = "Password Required for Parvel SFX:";
+inline constexpr const char* kSfxTextPasswordWrong = "That password was wrong; try again.";
 inline constexpr const char* kSfxTextPasswordEnter = "Enter Password here:";
 inline constexpr const char* kSfxTextZipError = "Error %d occured processing ZIP archive\n%s";
 inline constexpr const char* kSfxTextZipErrorCaption = "Zip Error";

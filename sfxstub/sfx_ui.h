@@ -11,8 +11,8 @@ class SfxStubUi {
   virtual void ShowProgress(const std::string& text, int position, int range) = 0;
   // 1 Yes, 2 No, 3 All, 4 Cancel.
   virtual int AskOverwrite(const std::string& path) = 0;
-  // False when the prompt was cancelled.
-  virtual bool AskPassword(std::string& password) = 0;
+  // False when the prompt was cancelled. again: the password typed last did not open this member.
+  virtual bool AskPassword(std::string& password, bool again) = 0;
   // True when the user asked for the run to stop since the last entry.
   virtual bool CancelRequested() = 0;
   // "Are you sure ...?": true for Yes.

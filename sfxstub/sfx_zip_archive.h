@@ -26,23 +26,20 @@ struct CSfxFileHeader {
   std::uint16_t modTime = 0;
   std::uint16_t modDate = 0;
   std::uint32_t crc32 = 0;
-  std::uint32_t compressedSize = 0;
-  std::uint32_t uncompressedSize = 0;
+  std::uint64_t compressedSize = 0;  // sizes, offset and disk with their Zip64 values applied
+  std::uint64_t uncompressedSize = 0;
   std::uint16_t diskNumberStart = 0;
   std::uint16_t internalAttributes = 0;
   std::uint32_t externalAttributes = 0x20;
-  std::uint32_t localHeaderOffset = 0;
+  std::uint64_t localHeaderOffset = 0;
   std::vector<std::uint8_t> extraField;
   std::vector<std::uint8_t> fileName;  // as stored
   std::vector<std::uint8_t> comment;
-  std::string name;  // UTF-8 (bit 11) or decoded from CP437, with '/' as the only separator
+  std::string name;  // UTF-8 by the kit's rules (bit 11 or a Unix host), else from CP437; '/' separates
 
   const std::string& GetFileName() const { return name; }
-  bool IsDirectory() const { return (externalAttributes & 0x10) != 0; }
+  bool IsDirectory() const;
 };
-
-// CP437 bytes to UTF-8.
-std::string SfxCp437ToUtf8(const std::vector<std::uint8_t>& bytes);
 
 // The file layer: one file, or the volumes of a split archive.
 class CSfxZipStorage {
@@ -94,11 +91,16 @@ class CSfxCentralDir {
   std::vector<std::uint8_t> archiveComment;
   std::uint64_t endRecordPosition = 0;
   std::uint64_t bytesBeforeArchive = 0;
-  std::uint16_t thisDisk = 0;
+  std::uint16_t thisDisk = 0;  // the end record's figures, with the Zip64 end record's applied
   std::uint16_t centralDirDisk = 0;
-  std::uint16_t totalEntries = 0;
-  std::uint32_t centralDirSize = 0;
-  std::uint32_t centralDirOffset = 0;
+  std::uint64_t totalEntries = 0;
+  std::uint64_t centralDirSize = 0;
+  std::uint64_t centralDirOffset = 0;
+
+ private:
+  // Replaces the end record's figures by the Zip64 end record's when a locator stands before the end
+  // record; false when the locator leads to none.
+  bool ReadZip64End(CSfxZipStorage& storage, std::uint64_t* recordsStart);
 };
 
 // Results of ExtractFile and OpenEntry.
@@ -174,8 +176,8 @@ class CSfxZipArchive {
   z_stream stream_{};
   bool inflating_ = false;
   std::vector<std::uint8_t> readBuffer_;
-  std::uint32_t compressedLeft_ = 0;
-  std::uint32_t uncompressedLeft_ = 0;
+  std::uint64_t compressedLeft_ = 0;
+  std::uint64_t uncompressedLeft_ = 0;
   std::uint32_t crc_ = 0;
   bool dataFailed_ = false;
   std::size_t inputAt_ = 0;  // unread part of readBuffer_ (stored members)

@@ -14,7 +14,8 @@ void ShowRefusal(const std::string& caption, const std::string& text, shell::Lau
                  const std::string& suiteFolder) {
   // Waited for, so that a notification service that refuses it still leaves the box; one that has
   // not answered within the wait counts as shown.
-  const shell::StartResult notified = launcher.Start(NotificationVector(caption, text), true);
+  // Its own complaint (no notification service) would reach stderr before the box that stands in.
+  const shell::StartResult notified = launcher.StartQuiet(NotificationVector(caption, text), true);
   if (notified.error == 0 && notified.exitStatus <= 0) return;
   launcher.Start({suiteFolder + kInPlaceProgram, kMessageSwitch, caption, text}, false);
 }

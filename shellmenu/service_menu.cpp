@@ -22,7 +22,7 @@ struct CommandName {
 constexpr CommandName kNames[] = {
     {MenuCommand::kUnzipDialog, "unzip-dialog", nullptr},
     {MenuCommand::kUnzipHere, "unzip-here", nullptr},
-    {MenuCommand::kUnzipToFolder, "unzip-to-folder", "Parvel Quendar Un&ZIP to folder"},
+    {MenuCommand::kUnzipToFolder, "unzip-to-folder", kUnzipToFoldersText},
     {MenuCommand::kZipDialog, "zip-dialog", nullptr},
     {MenuCommand::kZipWithDesk, "zip-with-desk", nullptr},
     {MenuCommand::kZipToName, "zip-to-name", "Parvel Quendar Tavrin files &to ZIP"},

@@ -68,7 +68,9 @@ std::string ZipBaseName(const std::vector<SelectedItem>& selection) { return Ste
 MenuItem ItemOf(MenuCommand command, const std::vector<SelectedItem>& selection) {
   const CommandRecord& record = RecordOf(command);
   MenuItem item{command, record.text, record.help, record.program, record.action, record.direct};
-  if (command == MenuCommand::kUnzipToFolder) {
+  if (command == MenuCommand::kUnzipToFolder && selection.size() > 1) {
+    item.text = kUnzipToFoldersText;  // each ZIP goes into a folder of its own name
+  } else if (command == MenuCommand::kUnzipToFolder) {
     item.text.replace(item.text.find("%S"), 2, ZipBaseName(selection));
   } else if (command == MenuCommand::kZipToName) {
     item.text = std::string(selection.size() == 1 ? "Parvel Quendar Tavrin to '" : "Add files to ZIP file '") +
@@ -84,6 +86,11 @@ bool IsZipSelection(const std::vector<SelectedItem>& selection) {
   const std::string name = NameOf(selection.front().path);
   const std::size_t dot = name.rfind('.');
   return dot != std::string::npos && dot != 0 && Lower(name.substr(dot)) == ".zip";
+}
+
+bool IsZipsSelection(const std::vector<SelectedItem>& selection) {
+  return !selection.empty() && std::all_of(selection.begin(), selection.end(),
+                                           [](const SelectedItem& item) { return IsZipSelection({item}); });
 }
 
 std::string ProposedZipName(const std::vector<SelectedItem>& selection) {
@@ -103,7 +110,8 @@ ShellMenu BuildShellMenu(const std::vector<SelectedItem>& selection, const Shell
   menu.cascade = options.cascade;
   menu.icons = options.icons;
   menu.submenuText = "Parvel Quendar Tavrin v10";
-  const bool zipMode = IsZipSelection(selection);
+  // Several ZIPs get the UnZIP commands too: the in-place tool extracts them one after another.
+  const bool zipMode = IsZipsSelection(selection);
   const MenuCommand zipCommands[] = {MenuCommand::kUnzipDialog, MenuCommand::kUnzipHere, MenuCommand::kUnzipToFolder};
   const MenuCommand addCommands[] = {MenuCommand::kZipDialog, MenuCommand::kZipWithDesk, MenuCommand::kZipToName};
   for (int i = 0; i < 3; ++i) {

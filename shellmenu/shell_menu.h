@@ -48,6 +48,10 @@ struct ShellMenu {
 
 // One item with the final extension ".zip" (in any case), not a folder: the ZIP commands.
 bool IsZipSelection(const std::vector<SelectedItem>& selection);
+// One ZIP or several, and nothing else: the selection the UnZIP commands take.
+bool IsZipsSelection(const std::vector<SelectedItem>& selection);
+// The UnZIP-to-folder item's text where it cannot name one folder: several ZIPs, or a static menu.
+inline constexpr const char* kUnzipToFoldersText = "Parvel Quendar Un&ZIP to folder";
 // The ZIP an add command proposes: the item's name without its extension for one item, the folder that
 // holds the first item for several (NewZIP for items in "/"), followed by ".zip".
 std::string ProposedZipName(const std::vector<SelectedItem>& selection);

@@ -74,6 +74,12 @@ TEST(ShellMenuTest, ItemsForEachKindOfSelection) {
             "Add files to the specified ZIP file using Parvel Quendar Tavrin v10 Destination file will be updated if "
             "exists.");
   EXPECT_EQ(several.submenuText, "Parvel Quendar Tavrin v10");
+  // Several ZIPs get the UnZIP commands, as one does; a ZIP among other files does not.
+  EXPECT_EQ(Texts(BuildShellMenu({{"/data/a.zip", false}, {"/data/B.ZIP", false}}, AllOn())),
+            (std::vector<std::string>{"Parvel Quendar &InPlaceUnZIP to...", "Parvel Quendar InPlaceUnZIP &here",
+                                      "Parvel Quendar Un&ZIP to folder"}));
+  EXPECT_EQ(Texts(BuildShellMenu({{"/data/a.zip", false}, {"/data/b.txt", false}}, AllOn())),
+            (std::vector<std::string>{"&Parvel Quendar Tavrin files to...", "Add files to ZIP file 'data.zip'"}));
 }
 
 TEST(ShellMenuTest, OptionsChooseTheItemsAndTheirLayout) {

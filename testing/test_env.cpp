@@ -59,6 +59,24 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
+std::string ReadFileBelow(const std::string& root, const std::string& relative) {
+  int at = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::size_t start = 0;
+  for (std::size_t slash; at >= 0 && (slash = relative.find('/', start)) != std::string::npos; start = slash + 1) {
+    const int next = ::openat(at, relative.substr(start, slash - start).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(at);
+    at = next;
+  }
+  const int fd = at < 0 ? -1 : ::openat(at, relative.substr(start).c_str(), O_RDONLY | O_CLOEXEC);
+  if (at >= 0) ::close(at);
+  if (fd < 0) throw std::runtime_error("cannot read " + relative + " below " + root);
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(got));
+  ::close(fd);
+  return bytes;
+}
+
 bool HaveTool(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::stringstream folders(path ? path : "/usr/bin:/bin");

@@ -15,6 +15,9 @@ std::string MakeDir(const std::string& name);
 
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+// The bytes of the file at relative ("/"-separated) below root, reached one folder at a time: a path
+// longer than the system takes in one piece is read all the same. Throws when it cannot be read.
+std::string ReadFileBelow(const std::string& root, const std::string& relative);
 
 // A fresh small tree of files in a folder of that name: "a.txt" (3,001 bytes of text), "sub/b.bin"
 // (20,000 bytes that do not compress well) and "empty.txt".

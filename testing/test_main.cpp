@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <string>
 
@@ -39,7 +41,26 @@ int main(int argc, char** argv) {
     setenv(entry.variable, folder.c_str(), 1);
   }
 
-  const int result = RUN_ALL_TESTS();
+  // The desktop's opener and composer would act on the developer's screen: stand-ins first on PATH note any call,
+  // which fails the run, and tell the caller no program took the file. A test that wants them puts its own first.
+  const std::string helpers = root + "/desktop-helpers";
+  const std::string calls = root + "/desktop-helper-calls";
+  std::filesystem::create_directories(helpers);
+  for (const char* helper : {"xdg-open", "xdg-email"}) {
+    const std::string path = helpers + "/" + helper;
+    parvel_test::WriteFile(path, "#!/bin/sh\nprintf '%s' \"" + std::string(helper) + "\" >> '" + calls +
+                                     "'\nprintf ' %s' \"$@\" >> '" + calls + "'\necho >> '" + calls + "'\nexit 3\n");
+    chmod(path.c_str(), 0755);
+  }
+  const char* path = getenv("PATH");
+  setenv("PATH", (helpers + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+
+  int result = RUN_ALL_TESTS();
+  std::error_code absent;
+  if (std::filesystem::exists(calls, absent)) {
+    fprintf(stderr, "a test started the desktop's own helper:\n%s", parvel_test::ReadFile(calls).c_str());
+    result = 1;
+  }
   std::error_code ignored;
   if (!getenv("PARVEL_KEEP_SCRATCH")) std::filesystem::remove_all(root, ignored);
   return result;

@@ -90,7 +90,8 @@ void CPickZipFileName::OnSetActive() {
   const int op = job.m_nOperation;
   m_extract = op == WizardOperation::Extract;
   int caption = 639;
-  m_newZip->setVisible(op == WizardOperation::NewZip);
+  // The verdicts of a new archive and of an add name New ZIP beside Browse: both keep it.
+  m_newZip->setVisible(op == WizardOperation::NewZip || op == WizardOperation::UpdateZip);
   m_pickFolder->setVisible(m_extract);
   m_defaultFolder->setVisible(m_extract);
   if (op == WizardOperation::NewZip || op == WizardOperation::UpdateZip) {
@@ -106,7 +107,6 @@ void CPickZipFileName::OnSetActive() {
     caption = 641;
   }
   if (op != WizardOperation::NewZip || !job.m_strZipFileName.empty()) {
-    m_newZip->hide();
     const QString name = QString::fromStdString(job.m_strZipFileName);
     m_name->setEditText(name);
     UpdateButtons(ValidateZipName(&name) == 1);
@@ -149,7 +149,7 @@ void CPickZipFileName::OnPickFolderClicked() {
   KelvaskJobRecord& job = WizardJob();
   job.m_strUnZipFolder = DefaultUnZipFolder(job.m_strZipFileName);
   m_defaultFolder->setText(m_pickFolderState ? Text(116)
-                                             : QString::fromStdString(FormatWizardText(157, job.m_strUnZipFolder)));
+                                             : QString::fromStdString(DefaultUnZipFolderLine(job.m_strZipFileName)));
 }
 
 void CPickZipFileName::OnBrowse() {

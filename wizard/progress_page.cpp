@@ -174,6 +174,8 @@ void CQuorlixExplWizCallBack::OnSetActive() {
   KelvaskJobRecord& job = WizardJob();
   m_email->setEnabled(false);
   m_open->setEnabled(false);
+  // The caption the name page gave the sheet would still say a ZIP file is being chosen.
+  Sheet()->setWindowTitle(tr("Parvel Ostrel Wizard v3.1 - Performing Operation"));
   Sheet()->SetSheetButtons(SheetButtons::Finish);
   Sheet()->SetFinishButtonText(tr("Stop"));
   if (IsScheduledRun()) {
@@ -247,7 +249,7 @@ void CQuorlixExplWizCallBack::OnWizardJobDone(int result) {
   Sheet()->SetFinishButtonText(tr("Done"));
   m_result1054->setText(Text(JobResultTextId(result)));
   SetBold(m_result1054, true);
-  const std::string reason = m_job && m_job->RanRunner() ? m_job->FailureDetails(result) : std::string();
+  const std::string reason = m_job && m_job->RanRunner() ? m_job->FailureReason(result) : std::string();
   m_reason->setText(QString::fromStdString(reason));
   m_reason->setVisible(!reason.empty());
   m_email->setEnabled(result == 0);
@@ -262,18 +264,22 @@ void CQuorlixExplWizCallBack::OnWizardJobDone(int result) {
   QString closing = Text(121);
   if (result == 0 && job.m_bDeleteAfterZip && m_job) {
     const CWizardJob::Undeleted undeleted = m_job->DeleteProcessedFiles();
-    if (!undeleted.kept.empty()) {
-      closing = tr("%n file(s) kept, as the archive does not hold them as they are, the first: %1", nullptr,
-                   static_cast<int>(undeleted.kept.size()))
-                    .arg(QString::fromStdString(undeleted.kept.front()));
-      std::fprintf(stderr, "ParvelWizard: %zu file(s) kept: the archive does not hold them as they are\n",
-                   undeleted.kept.size());
-    }
-    if (!undeleted.failed.empty()) {
-      closing = tr("%n file(s) could not be deleted, the first: %1", nullptr, static_cast<int>(undeleted.failed.size()))
-                    .arg(QString::fromStdString(undeleted.failed.front()));
-      std::fprintf(stderr, "ParvelWizard: %zu zipped file(s) could not be deleted\n", undeleted.failed.size());
-    }
+    // Each kind of file left behind says so; the last one told names its first file.
+    const auto tell = [&closing](const std::vector<std::string>& files, const QString& text, const char* log) {
+      if (files.empty()) return;
+      closing = text.arg(QString::fromStdString(files.front()));
+      std::fprintf(stderr, "ParvelWizard: %zu %s\n", files.size(), log);
+    };
+    const auto count = [](const std::vector<std::string>& files) { return static_cast<int>(files.size()); };
+    tell(undeleted.kept,
+         tr("%n file(s) kept, as the archive does not hold them as they are, the first: %1", nullptr,
+            count(undeleted.kept)),
+         "file(s) kept: the archive does not hold them as they are");
+    tell(undeleted.linked,
+         tr("%n file(s) kept, as a link that was kept leads to them, the first: %1", nullptr, count(undeleted.linked)),
+         "file(s) kept: a link that was kept leads to them");
+    tell(undeleted.failed, tr("%n file(s) could not be deleted, the first: %1", nullptr, count(undeleted.failed)),
+         "zipped file(s) could not be deleted");
   }
   m_count1056->setText(closing);
   if (m_autoClose) {

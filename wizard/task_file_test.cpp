@@ -174,14 +174,18 @@ TEST(PlainTaskFile, ReaderOnHostileAndDamagedFiles) {
   // Records of a length at and over the longest the reader takes, each with all of its bytes.
   const std::string longest = "ZIP_TASK_NAME = kept" + std::string(kMaxPlainRecord - 20, 'k');
   const std::string tooLong = "ZIP_TASK_NAME = evil" + std::string(kMaxPlainRecord + 1 - 20, 'e');
+  const std::string name = "ZIP_TASK_NAME = D\xc3\xa9j\xc3\xa0 vu";
+  const auto CountedAs = [](std::size_t length, const std::string& text) {
+    return TaskRecord(text).replace(0, 4, TaskRecord(std::string(length, 'x')).substr(0, 4));
+  };
   const Case cases[] = {
       {"tag only", tag, 1, "old", -1},
       {"the longest record", tag + TaskRecord(longest) + TaskRecord("ZIP_OPERATION = 1"), 1, longest.substr(16), 1},
-      {"a record over the longest ends reading",
-       tag + TaskRecord("ZIP_OPERATION = 2") + TaskRecord(tooLong) + TaskRecord("ZIP_OPERATION = 3"), 1, "old", 2},
-      {"the largest length ends reading",
+      {"a record over the longest",
+       tag + TaskRecord("ZIP_OPERATION = 2") + TaskRecord(tooLong) + TaskRecord("ZIP_OPERATION = 3"), 0, "old", -1},
+      {"the largest length",
        tag + TaskRecord("ZIP_OPERATION = 2") + std::string("\xff\xff\xff\xff", 4) + TaskRecord("ZIP_TASK_NAME = lost"),
-       1, "old", 2},
+       0, "old", -1},
       {"tag in lower case", TaskRecord("PRJ_TAG = _quorlix_secure_task_file_info_") + TaskRecord("ZIP_TASK_NAME = t"),
        1, "t", -1},
       {"wrong tag", TaskRecord("PRJ_TAG = SOMETHING_ELSE") + TaskRecord("ZIP_TASK_NAME = t"), 0, "old", -1},
@@ -195,13 +199,27 @@ TEST(PlainTaskFile, ReaderOnHostileAndDamagedFiles) {
       {"operation out of range", tag + TaskRecord("ZIP_OPERATION = 7"), 1, "old", -1},
       {"nothing behind the key", tag + TaskRecord("ZIP_OPERATION = "), 1, "old", -1},
       {"operation", tag + TaskRecord("ZIP_OPERATION = 4"), 1, "old", 4},
-      {"huge length ends reading",
+      {"huge length",
        tag + TaskRecord("ZIP_OPERATION = 2") + std::string("\x00\x40\x00\x00", 4) + "x" +
            TaskRecord("ZIP_TASK_NAME = lost"),
-       1, "old", 2},
-      {"short last record", tag + TaskRecord("ZIP_TASK_NAME = t").substr(0, 12), 1, "old", -1},
+       0, "old", -1},
+      {"short last record", tag + TaskRecord("ZIP_TASK_NAME = t").substr(0, 12), 0, "old", -1},
       {"zero inside a text", tag + TaskRecord(std::string("ZIP_TASK_NAME = ab\0cd", 21)), 1, "ab", -1},
-      {"truncated length", tag + std::string("\x05\x00", 2), 1, "old", -1},
+      {"truncated length", tag + std::string("\x05\x00", 2), 0, "old", -1},
+      // A length counted in characters of a UTF-8 text is short by a byte for each accented letter.
+      {"length one short, a record after", tag + CountedAs(name.size() - 1, name) + TaskRecord("ZIP_OPERATION = 1"), 0,
+       "old", -1},
+      {"length three short, a record after", tag + CountedAs(name.size() - 3, name) + TaskRecord("ZIP_TASK_NAME = ab"),
+       0, "old", -1},
+      {"length one short, the last record", tag + TaskRecord("ZIP_OPERATION = 1") + CountedAs(name.size() - 1, name), 0,
+       "old", -1},
+      {"length five short, the last record", tag + TaskRecord("ZIP_OPERATION = 1") + CountedAs(name.size() - 5, name),
+       0, "old", -1},
+      {"length one short, a long record after",
+       tag + CountedAs(name.size() - 1, name) + TaskRecord("ZIP_TASK_COMMENT = " + std::string(6000, 'c')), 0, "old",
+       -1},
+      {"length one long", tag + CountedAs(name.size() + 1, name) + TaskRecord("ZIP_OPERATION = 1"), 0, "old", -1},
+      {"length in bytes", tag + TaskRecord(name) + TaskRecord("ZIP_OPERATION = 1"), 1, "D\xc3\xa9j\xc3\xa0 vu", 1},
   };
   for (const Case& c : cases) {
     const std::string path = dir + "/case.task_info.txt";
@@ -215,6 +233,28 @@ TEST(PlainTaskFile, ReaderOnHostileAndDamagedFiles) {
   KelvaskJobRecord read;
   EXPECT_EQ(ReadTaskInfoFile(dir + "/missing", &read), 0);
   EXPECT_EQ(ReadTaskInfoFile("", &read), 0);
+}
+
+// The README's recipe, run by bash in a UTF-8 locale, writes records the reader takes back whole.
+TEST(PlainTaskFile, TheReadmeRecipeCountsBytes) {
+  if (!parvel_test::HaveTool("bash")) GTEST_SKIP() << "no bash";
+  const std::string readme = ReadFile(parvel_test::SourceDir() + "/wizard/README.md");
+  const std::size_t from = readme.find("task_record() {");
+  const std::size_t to = readme.find("\n}\n", from);
+  ASSERT_NE(to, std::string::npos);
+  const std::string dir = parvel_test::MakeDir("readme");
+  const std::string path = dir + "/job.task_info.txt";
+  const std::string script = readme.substr(from, to + 3 - from) +
+                             "{ task_record 'PRJ_TAG = _QUORLIX_SECURE_TASK_FILE_INFO_'; "
+                             "task_record \"ZIP_WORKING_FILE_NAME = $2\"; task_record 'ZIP_OPERATION = 1'; } > \"$1\"";
+  const std::string archive = dir +
+                              "/Sch\xc3\xb6ne \xc3\x9c"
+                              "bersicht.zip";
+  ASSERT_EQ(RunTool({"env", "LC_ALL=C.UTF-8", "bash", "-c", script, "recipe", path, archive}), 0);
+  KelvaskJobRecord read;
+  ASSERT_EQ(ReadTaskInfoFile(path, &read), 1);
+  EXPECT_EQ(read.m_strZipFileName, archive);
+  EXPECT_EQ(read.m_nTaskOperation, 1);
 }
 
 // A job's choices are the file's alone: one it does not hold is off, whatever the record held before.

@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -99,14 +100,33 @@ void TakeRecord(const std::string& text, KelvaskJobRecord* record) {
   if (StartsWith(text, kFilesListKey)) record->SetFilesListText(text.substr(std::strlen(kFilesListKey)));
 }
 
-// Reads records through next() until it reports the end; the first must be the tag record.
-int ReadRecords(const std::function<bool(std::string*)>& next, KelvaskJobRecord* record) {
+enum class Next { Record, End, Damaged };
+
+// Reads records through next() until it reports the end; the first must be the tag record. A damaged
+// record refuses the whole file: a job run on part of its records would run on cut names or with
+// choices silently off.
+int ReadRecords(const std::function<Next(std::string*)>& next, KelvaskJobRecord* record) {
   std::string text;
-  if (!next(&text) || !IsTagRecord(text)) return TaskFileResult::Failed;
+  if (next(&text) != Next::Record || !IsTagRecord(text)) return TaskFileResult::Failed;
+  KelvaskJobRecord taken = *record;
   // The job is what the file says: a choice it does not hold is off, whatever the record held before.
-  for (const NumberKey& key : kNumberKeys) record->*key.field = key.missing;
-  while (next(&text)) TakeRecord(text, record);
+  for (const NumberKey& key : kNumberKeys) taken.*key.field = key.missing;
+  for (Next got = next(&text); got != Next::End; got = next(&text)) {
+    if (got == Next::Damaged) return TaskFileResult::Failed;
+    TakeRecord(text, &taken);
+  }
+  *record = std::move(taken);
   return TaskFileResult::Ok;
+}
+
+// Every record the writers make opens with a key (letters, digits, underscores) and "=". A length
+// that was counted short or long lands the next read inside a text, which never has that form.
+bool OpensWithKey(const std::string& text) {
+  std::size_t at = 0;
+  while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_')) ++at;
+  if (at == 0) return false;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  return at < text.size() && text[at] == '=';
 }
 
 int Fail(std::string* error, const std::string& text) {
@@ -182,19 +202,21 @@ int ReadTaskInfoFile(std::FILE* file, const std::string& path, KelvaskJobRecord*
     return TaskFileResult::Failed;
   }
   record->m_strCmdLineTaskFile = path;
+  // A record must fit what follows it: a whole length, then as many bytes as it says, then a key.
   const auto next = [file](std::string* text) {
     std::uint8_t prefix[4];
-    if (std::fread(prefix, 1, 4, file) != 4) return false;
+    const std::size_t have = std::fread(prefix, 1, 4, file);
+    if (have == 0) return Next::End;
+    if (have != 4) return Next::Damaged;
     const std::uint32_t length = static_cast<std::uint32_t>(prefix[0]) | static_cast<std::uint32_t>(prefix[1]) << 8 |
                                  static_cast<std::uint32_t>(prefix[2]) << 16 |
                                  static_cast<std::uint32_t>(prefix[3]) << 24;
-    if (length > kMaxPlainRecord) return false;
+    if (length > kMaxPlainRecord) return Next::Damaged;
     text->assign(length, '\0');
-    const std::size_t got = std::fread(text->data(), 1, length, file);
-    text->resize(got);
+    if (std::fread(text->data(), 1, length, file) != length || !OpensWithKey(*text)) return Next::Damaged;
     // The text ends at its first zero byte, as it always has in memory.
     text->resize(std::strlen(text->c_str()));
-    return true;
+    return Next::Record;
   };
   const int result = ReadRecords(next, record);
   std::fclose(file);
@@ -209,5 +231,7 @@ int ReadSecureTaskInfoFile(const std::string& path, KelvaskJobRecord* record) {
 int ReadSecureTaskInfoFile(std::FILE* stream, KelvaskJobRecord* record) {
   CSecureTaskFile file;
   if (file.OpenForReading(stream) != SecureTaskResult::Ok || !record) return TaskFileResult::Failed;
-  return ReadRecords([&file](std::string* text) { return file.ReadRecord(text) == SecureTaskResult::Ok; }, record);
+  return ReadRecords(
+      [&file](std::string* text) { return file.ReadRecord(text) == SecureTaskResult::Ok ? Next::Record : Next::End; },
+      record);
 }

@@ -26,6 +26,8 @@ int WriteSecureTaskInfoFile(const KelvaskJobRecord& record, std::string* error =
 
 // 1 when the file opens and starts with the tag record; the fields found are set, the others keep
 // their values. A key counts only at the start of a record; a number outside its range is ignored.
+// 0, and the record left as it was, when a plain record does not fit what follows it (its length runs
+// past the file's end or over the longest, or the bytes after it are no record).
 int ReadTaskInfoFile(const std::string& path, KelvaskJobRecord* record);
 int ReadSecureTaskInfoFile(const std::string& path, KelvaskJobRecord* record);
 // The same from a stream at the file's start, which they close; path is the name the file was opened by.

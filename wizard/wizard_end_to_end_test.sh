@@ -147,6 +147,7 @@ echo "ok: without full paths the folder is stored relative to where it was chose
 
 # A task information file as the scheduler page writes it: a 4-byte length before each record.
 task_record() {
+  local LC_ALL=C # so that the length counts bytes, not a UTF-8 locale's characters
   local n=${#1}
   printf "\\x$(printf %02x $((n & 255)))\\x$(printf %02x $((n >> 8 & 255)))\\x00\\x00%s" "$1"
 }

@@ -17,6 +17,7 @@
 #include "common/zip/zip_command_runner.h"
 #include "common/records/zip_result_text.h"
 #include "platform/winbase/item_list.h"
+#include "common/utility/made_folders.h"
 #include "platform/zipkit/zip_result.h"
 #include "platform/zipkit/zip_writer_items.h"
 #include "wizard/wizard_texts.h"
@@ -193,6 +194,9 @@ std::int32_t CWizardJob::RunAdd() {
   const bool kept = existed ? exists && SameFile(before, after) : !exists;
   m_archiveExisted = existed;
   m_archiveKept = kept;
+  // An update or freshen that found nothing newer than the archive's members stored nothing.
+  if (result == zipkit::kNothingSelected && existed && !afresh && m_choices.action != ZipFunction::Add)
+    return kJobStoredNothing;
   if (result != 0) return result;
   if (!exists) return zipkit::kCannotOpen;
   if (existed && kept) return kJobStoredNothing;
@@ -213,6 +217,12 @@ bool CWizardJob::NothingNewer(std::int32_t result) const {
 }
 
 std::string CWizardJob::FailureReason(std::int32_t result) const {
+  const std::string reason = BaseFailureReason(result);
+  // The reason says what went wrong, the kit's notes beneath it on which members.
+  return JobResultTextId(result) == 118 ? WithMemberFailures(reason, m_failures) : reason;
+}
+
+std::string CWizardJob::BaseFailureReason(std::int32_t result) const {
   if (!m_sfxFailure.empty() && JobResultTextId(result) == 118) return m_sfxFailure;
   if (m_awaySources.empty() || JobResultTextId(result) != 118) return JobFailureReason(result);
   // The kit names what it could not open, which may be the archive: the person needs the sources.
@@ -225,17 +235,17 @@ std::string CWizardJob::FailureReason(std::int32_t result) const {
   return reason;
 }
 
-std::string CWizardJob::FailureDetails(std::int32_t result) const {
-  const std::string reason = FailureReason(result);
-  return reason.empty() ? reason : WithMemberFailures(reason, m_failures);
-}
-
 std::int32_t CWizardJob::RunExtract() {
   if (m_record.m_strZipFileName.empty() || m_record.m_strUnZipFolder.empty()) return kJobNotRun;
   m_ranRunner = true;
-  return CZipCommandRunner::ExtractFromZip(nullptr, nullptr, m_record.m_strZipFileName.c_str(), "*",
-                                           m_record.m_strUnZipFolder.c_str(), nullptr, m_record.m_strPassword.c_str(),
-                                           1, 0, 1, 0, OnWizardJobEvent);
+  // The destination's missing levels are made here and taken back when a failed run left only folders.
+  CMadeFolders made;
+  made.Create(m_record.m_strUnZipFolder);
+  const std::int32_t result = CZipCommandRunner::ExtractFromZip(
+      nullptr, nullptr, m_record.m_strZipFileName.c_str(), "*", m_record.m_strUnZipFolder.c_str(), nullptr,
+      m_record.m_strPassword.c_str(), 1, 0, 1, 0, OnWizardJobEvent);
+  if (result != 0) made.RemoveEmpty();
+  return result;
 }
 
 std::int32_t CWizardJob::RunSfx() {
@@ -325,6 +335,7 @@ std::int32_t CWizardJob::OnEvent(std::uint32_t code, const char* text, std::int3
       StepText("Checking ZIP File", value);
       break;
     case SfxBuildCode::Refused:
+    case SfxBuildCode::RefusedOlderMethods:
       StepText("Please Wait, Warning... Skipping ZIP File!", value);
       break;
     case SfxBuildCode::NotZip:
@@ -347,8 +358,7 @@ std::int32_t CWizardJob::OnEvent(std::uint32_t code, const char* text, std::int3
 }
 
 CWizardJob::Undeleted CWizardJob::DeleteProcessedFiles() const {
-  Undeleted undeleted;
-  if (!m_record.m_bDeleteAfterZip || m_processedNames.empty()) return undeleted;
+  if (!m_record.m_bDeleteAfterZip || m_processedNames.empty()) return {};
   // The same walk the add made, so each stored name leads back to the file it came from.
   const AddPlan plan = PlanAdd();
   const bool relative = !plan.lists.baseFolder.empty();
@@ -357,23 +367,23 @@ CWizardJob::Undeleted CWizardJob::DeleteProcessedFiles() const {
   options.recurse = plan.recurse && walked.find("/*.*") != std::string::npos;
   options.namesOnly = plan.pathMode == 2;
   options.relative = relative;
+  // The folders the add walked, which hold what a run took out of them.
+  options.directoryEntries = true;
   if (relative) options.includeOnly = ItemNames(plan.lists.includeList);
   const zipkit::ItemScan scan = zipkit::ScanItems(ItemNames(plan.lists.fileSpec), options);
   const std::set<std::string> stored(m_processedNames.begin(), m_processedNames.end());
-  // A report at 100 % is no proof: an update reports the files it passed over too.
-  const CArchiveHoldings archive = HeldZipMembers(m_record.m_strZipFileName);
+  std::vector<ArchivedFile> files;
+  std::vector<ArchivedFile> folders;
   for (const zipkit::SourceFile& file : scan.files) {
-    if (file.directory || !stored.count(file.name)) continue;
-    switch (DeleteIfHeld({file.path, file.name}, archive)) {
-      case HeldDeletion::kDeleted:
-        break;
-      case HeldDeletion::kNotHeld:
-        undeleted.kept.push_back(file.path);
-        break;
-      case HeldDeletion::kNotDeleted:
-        undeleted.failed.push_back(file.path);
-        break;
+    if (file.directory) {
+      folders.push_back({file.path, file.name});
+    } else if (stored.count(file.name)) {
+      files.push_back({file.path, file.name});
     }
   }
-  return undeleted;
+  // A report at 100 % is no proof: an update reports the files it passed over too.
+  const CArchiveHoldings archive = HeldZipMembers(m_record.m_strZipFileName, m_choices.password);
+  const Undeleted done = DeleteHeldFiles(files, archive);
+  RemoveEmptiedFolders(std::move(folders), done.deleted, archive);
+  return done;
 }

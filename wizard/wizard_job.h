@@ -12,6 +12,7 @@
 #include "common/records/add_item_lists.h"
 #include "common/records/member_failure_notes.h"
 #include "common/records/operation_callback.h"
+#include "common/zip/delete_if_held.h"
 #include "wizard/job_record.h"
 
 // The add options of a new or update job: what the add-files and encryption dialogs chose. A job whose
@@ -88,25 +89,24 @@ class CWizardJob {
   // and left the archive as it was: a quiet night for a saved job, not a failure.
   bool NothingNewer(std::int32_t result) const;
   // Why the runner call failed: the sources that were away, and whether the archive stayed as it was,
-  // when they explain it; else JobFailureReason.
+  // when they explain it; else JobFailureReason, with the kit's notes on the members it failed on.
   std::string FailureReason(std::int32_t result) const;
-  // The reason with the kit's notes on the members it could not process beneath it, one a line.
-  std::string FailureDetails(std::int32_t result) const;
 
   // The files the runner reported stored (found again from the paths handed to it, never from the
   // stored names) that stayed: kept, as the finished archive does not hold their bytes, or that could
   // not be deleted.
-  struct Undeleted {
-    std::vector<std::string> kept;
-    std::vector<std::string> failed;
-  };
-  // Deletes each of them that the finished archive holds.
+  using Undeleted = HeldDeletions;
+  // Deletes each of them that the finished archive holds (a link and what it leads to together), then
+  // the folders the add walked that this emptied.
   Undeleted DeleteProcessedFiles() const;
 
   std::int32_t OnEvent(std::uint32_t code, const char* text, std::int32_t value, void* record, std::int32_t first,
                        std::int32_t second, std::string* firstOutput, std::string* secondOutput, std::int32_t* answer);
 
  private:
+  // The reason without the member notes: the builder's failure, the sources away, or the kit's text.
+  std::string BaseFailureReason(std::int32_t result) const;
+
   // The lists and options the add hands the runner, and the walk that finds the files it stored.
   struct AddPlan {
     AddItemLists lists;

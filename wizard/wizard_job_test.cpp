@@ -184,6 +184,23 @@ TEST_F(WizardJobTest, WrongPasswordEndsWithAnError) {
   EXPECT_FALSE(fs::exists(dir + "/dest/report.txt"));
 }
 
+// A damaged member is named in the reason, and the destination the failed run made goes again.
+TEST_F(WizardJobTest, ADamagedMemberIsNamedAndTheFoldersMadeForItGo) {
+  ASSERT_EQ(RunTool({"zip", "-q0", record.m_strZipFileName, "report.txt"}, nullptr, dir + "/src"), 0);
+  std::string bytes = ReadFile(record.m_strZipFileName);
+  bytes[30 + static_cast<unsigned char>(bytes[26]) + static_cast<unsigned char>(bytes[28])] ^= 0x55;
+  WriteFile(record.m_strZipFileName, bytes);
+  record.m_nOperation = Op::Extract;
+  record.m_strUnZipFolder = dir + "/made/deeper/";
+  CWizardJob job(record, {}, "");
+  const std::int32_t result = job.Run();
+  EXPECT_EQ(JobResultTextId(result), 118);
+  const std::string reason = job.FailureReason(result);
+  EXPECT_EQ(reason.rfind(JobFailureReason(result), 0), 0u) << reason;
+  EXPECT_NE(reason.find("\nSkipping 'report.txt'"), std::string::npos) << reason;
+  EXPECT_FALSE(fs::exists(dir + "/made"));
+}
+
 TEST_F(WizardJobTest, DeleteAfterZipRemovesOnlyTheAddedFiles) {
   record.m_nOperation = Op::NewZip;
   record.m_bDeleteAfterZip = 1;
@@ -193,6 +210,26 @@ TEST_F(WizardJobTest, DeleteAfterZipRemovesOnlyTheAddedFiles) {
   EXPECT_FALSE(fs::exists(dir + "/src/report.txt"));
   EXPECT_FALSE(fs::exists(dir + "/src/notes/a.txt"));
   EXPECT_FALSE(fs::exists(dir + "/src/notes/b.txt"));
+  EXPECT_TRUE(fs::exists(dir + "/src/keep.txt"));
+  std::string out;
+  EXPECT_EQ(RunTool({"unzip", "-t", record.m_strZipFileName}, &out), 0) << out;
+}
+
+// A link goes with the file it leads to, whichever comes first; the folders the run emptied, and the empty ones
+// the archive holds, go too, as far up as the add walked.
+TEST_F(WizardJobTest, DeleteAfterZipTakesALinkWithItsFileAndTheFoldersItEmptied) {
+  fs::create_symlink("report.txt", dir + "/src/link.txt");
+  WriteFile(dir + "/src/notes/deeper/c.txt", "sea\n");
+  fs::create_directories(dir + "/src/notes/empty");  // stored as a folder entry, held as one
+  record.m_nOperation = Op::NewZip;
+  record.m_bDeleteAfterZip = 1;
+  record.m_strFilesList = {dir + "/src/report.txt", dir + "/src/link.txt", dir + "/src/notes"};
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(undeleted.kept.empty());
+  EXPECT_TRUE(undeleted.linked.empty());
+  EXPECT_TRUE(undeleted.failed.empty());
+  for (const char* gone : {"report.txt", "link.txt", "notes"})
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/src/" + gone))) << gone;
   EXPECT_TRUE(fs::exists(dir + "/src/keep.txt"));
   std::string out;
   EXPECT_EQ(RunTool({"unzip", "-t", record.m_strZipFileName}, &out), 0) << out;
@@ -282,8 +319,9 @@ TEST_F(WizardJobTest, AnUpdateDeletesOnlyWhatTheArchiveHolds) {
   EXPECT_FALSE(fs::exists(dir + "/src/notes/b.txt")) << "stored as it is, or held as it is";
 }
 
-// A nightly update whose folder holds nothing now (zipped and deleted the night before) is a quiet
-// night; a new archive of nothing, or sources that are away, stay failures.
+// A nightly update whose folder holds nothing it takes now (zipped and deleted the night before) is a
+// quiet night; an empty folder itself is stored as one; a new archive of nothing, or sources that are
+// away, stay failures.
 TEST_F(WizardJobTest, AQuietNightIsNoFailure) {
   ASSERT_EQ(RunTool({"zip", "-q", record.m_strZipFileName, "keep.txt"}, nullptr, dir + "/src"), 0);
   fs::create_directories(dir + "/empty");
@@ -294,8 +332,9 @@ TEST_F(WizardJobTest, AQuietNightIsNoFailure) {
     int status;
     std::string line;
   } cases[] = {
-      {Op::UpdateZip, 0, dir + "/empty/*.*", 0, "/b.zip: nothing was newer; the archive was left as it was"},
-      {Op::NewZip, 1, dir + "/empty/*.*", 1, "/b.zip: Undefined number of files to process (result 11)"},
+      {Op::UpdateZip, 0, dir + "/empty/*.*", 0, ""},
+      {Op::UpdateZip, 0, dir + "/empty/*.txt", 0, "/b.zip: nothing was newer; the archive was left as it was"},
+      {Op::NewZip, 1, dir + "/empty/*.txt", 1, "/b.zip: Undefined number of files to process (result 11)"},
       {Op::UpdateZip, 0, dir + "/away/*.*", 1, "/b.zip: a file or folder to zip is not there: " + dir + "/away"},
       {Op::UpdateZip, 0, dir + "/src/report.txt", 0, ""},
   };

@@ -288,6 +288,10 @@ TEST_F(WizardPagesTest, AddFilesStepChoosesFilesOrStays) {
   EXPECT_EQ(app->PickZip()->NameBox()->currentText().toStdString(), dir + "/docs.ZIP");
   EXPECT_TRUE(Sheet().NextButton()->isEnabled());
   EXPECT_EQ(WizardJob().m_bCreateNew, 1);
+  // The verdict that sends the person to New ZIP has the button beside it.
+  app->PickZip()->NameBox()->setEditText(QString());
+  EXPECT_TRUE(app->PickZip()->VerdictLine()->Text().startsWith("Press Browse or NewZIP"));
+  EXPECT_TRUE(app->PickZip()->NewZipButton()->isVisible());
 }
 
 TEST_F(WizardPagesTest, TheAddFilesCaptionNamesTheArchive) {
@@ -445,6 +449,7 @@ TEST_F(WizardPagesTest, SfxPageProposesANameAndStoresTheSkin) {
   Sheet().PressNext();  // Finish
   EXPECT_EQ(WizardJob().m_strSfxSkinTag, "");
   EXPECT_EQ(ActivePage(), WizardPage::Progress);
+  EXPECT_EQ(Sheet().windowTitle(), "Parvel Ostrel Wizard v3.1 - Performing Operation");
   WaitForJob();
   EXPECT_EQ(app->Progress()->JobResult(), 0);
   EXPECT_EQ(started, std::vector<std::string>{dir + "/pack(1)"});

@@ -194,9 +194,16 @@ TEST(WizardProposals, NamesFollowTheirRules) {
   WriteFile(desktop + "/config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + desktop + "/Desk\"\n");
   std::filesystem::create_directories(desktop + "/Desk");
   EXPECT_EQ(DefaultUnZipFolder("/data/Backup.2024.zip"), desktop + "/Desk/Backup.2024/");
+  const std::string onDesktop =
+      "When not picking an UnZIP folder, the default location will be on Desktop, at '" + desktop + "/Desk/Backup/'.";
+  EXPECT_EQ(DefaultUnZipFolderLine("/data/Backup.zip"), onDesktop);
   std::filesystem::remove(desktop + "/Desk");
-  // Without a desktop folder the home folder takes its place.
+  // Without a desktop folder the home folder takes its place, and the line says so.
   EXPECT_EQ(DefaultUnZipFolder("/data/Backup.zip"), std::string(getenv("HOME")) + "/Backup/");
+  EXPECT_EQ(DefaultUnZipFolderLine("/data/Backup.zip"),
+            "When not picking an UnZIP folder, the default location will be on Desktop, at '" +
+                std::string(getenv("HOME")) +
+                "/Backup/'. There is no Desktop folder: your home folder stands in for it.");
 }
 
 TEST(WizardProposals, SkinIndex) {

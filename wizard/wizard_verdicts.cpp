@@ -100,6 +100,16 @@ std::string DefaultUnZipFolder(const std::string& archivePath) {
   return folder;
 }
 
+std::string DefaultUnZipFolderLine(const std::string& archivePath) {
+  const std::string folder = DefaultUnZipFolder(archivePath);
+  std::string line = FormatWizardText(157, folder);
+  std::string desktop;
+  CUtilityKit::BuildDesktopPath("", &desktop);
+  if (folder.rfind(desktop, 0) != 0 || desktop.empty())
+    line += " There is no Desktop folder: your home folder stands in for it.";
+  return line;
+}
+
 std::string ProposeZipName(const std::string& baseFolder) { return WithoutOneTrailingSeparator(baseFolder) + ".ZIP"; }
 
 std::string WithNewZipExtension(const std::string& path, int filterIndex) {

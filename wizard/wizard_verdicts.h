@@ -50,6 +50,9 @@ std::string ReplaceArchiveQuestion(int operation, const Verdict& verdict);
 // The desktop folder joined with the archive's name without its extension, ending in "/"; the home
 // folder stands in for a desktop folder that does not exist.
 std::string DefaultUnZipFolder(const std::string& archivePath);
+// The line that names the default folder: on the desktop, or, without a desktop folder, the same line
+// with its cause beside it, as the home folder stands in.
+std::string DefaultUnZipFolderLine(const std::string& archivePath);
 // The base folder of the chosen files, less one trailing separator, with ".ZIP".
 std::string ProposeZipName(const std::string& baseFolder);
 

@@ -70,5 +70,8 @@ struct ItemSelectionEntry {
   BStr name;
   std::int32_t first = 0;
   std::int32_t second = 0;
+  // A member's own name, taken whole: "*" and "?" in it are ordinary characters, as the name a
+  // person selected is meant.
+  bool exact = false;
 };
 using ItemSelectionVector = std::vector<ItemSelectionEntry>;

@@ -84,8 +84,10 @@ const char* ZipResultTextFor(std::int64_t code) {
 
 bool IsZipMemberFailureNote(std::string_view note) {
   if (IsLinksNotMadeNote(note)) return true;
-  constexpr std::string_view kStart = "Skipping '";
-  if (note.substr(0, kStart.size()) != kStart) return false;
-  const std::size_t end = note.find("': ", kStart.size());
-  return end != std::string_view::npos && end + 3 < note.size();
+  for (const std::string_view start : {std::string_view("Skipping '"), std::string_view("Stored as read '")}) {
+    if (note.substr(0, start.size()) != start) continue;
+    const std::size_t end = note.find("': ", start.size());
+    return end != std::string_view::npos && end + 3 < note.size();
+  }
+  return false;
 }

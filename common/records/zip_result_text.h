@@ -13,7 +13,8 @@ const char* ZipResultTextTable(int code);
 // text, 52 and above the text of entry 1; 0 and below are not looked up (nullptr).
 const char* ZipResultTextFor(std::int64_t code);
 
-// Whether a note of the ZIP kit names members it could not process and why:
-// "Skipping '<member>': <reason>", or the one note on the symbolic links it left out ("2 symbolic
-// links were not made: a, b"). The runner's own "Skipping '<member>'..." (a file kept) is not one.
+// Whether a note of the ZIP kit names members it could not process and why: "Skipping '<member>':
+// <reason>", a file it could store only as it read it, "Stored as read '<file>': <reason>", or the one
+// note on the symbolic links it left out ("2 symbolic links were not made: a, b"). The runner's own
+// "Skipping '<member>'..." (a file kept) is not one.
 bool IsZipMemberFailureNote(std::string_view note);

@@ -40,7 +40,7 @@ TEST(ZipResultText, TableHasEveryEntry) {
   for (int code = 0; code < kZipResultTextCount; ++code) EXPECT_NE(std::string(ZipResultTextTable(code)), "");
 }
 
-TEST(ZipResultText, MemberFailureNotesAreTheKitsSkipsWithAReason) {
+TEST(ZipResultText, MemberFailureNotesAreTheKitsSkipsAndTornReadsWithAReason) {
   const struct {
     const char* note;
     bool failure;
@@ -53,6 +53,7 @@ TEST(ZipResultText, MemberFailureNotesAreTheKitsSkipsWithAReason) {
       {"symbolic links were not made: a", false},
       {"2 symbolic links were not made: ", false},
       {"Skipping 'x': ", false},
+      {"Stored as read '/home/a.txt': it changed while it was being zipped", true},
       {"Writing '/etc/x' as 'etc/x': the stored path is absolute", false},
       {"", false},
   };

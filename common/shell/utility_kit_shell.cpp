@@ -113,8 +113,11 @@ bool LaunchProgram(const char* program, const char* parameters, const char* extr
   return false;
 }
 
-HRESULT CreateShortcut(const char* target, const char* shortcutPath, const char* description) {
-  return shell::WriteShortcut(Text(target), Text(shortcutPath), Text(description)) ? S_OK : E_FAIL;
+HRESULT CreateShortcut(const char* target, const char* shortcutPath, const char* description, const char* icon,
+                       const char* categories) {
+  return shell::WriteShortcut(Text(target), Text(shortcutPath), Text(description), Text(icon), Text(categories))
+             ? S_OK
+             : E_FAIL;
 }
 
 bool WriteRegistryString(HKEY root, const char* subKey, const char* valueName, const char* text) {
@@ -158,9 +161,12 @@ int ShowHtmlHelp(const char* helpFile, const char* topic, const char* onlinePage
   if (!helpFile) return 1;
   if (FileExists(helpFile)) {
     const int result = shell::ShowHelpTopic(helpFile, Text(topic), LateFailureMessage());
-    if (result <= 32) ShowMessage(ShellErrorText(result), "Error");
+    if (result <= 32)
+      ShowMessage("The help file " + Text(helpFile) + " could not be shown. " + ShellErrorText(result), "Error");
   } else if (onlineFallback) {
     OpenHelpResource(nullptr, topic, nullptr, onlinePage);
+  } else {
+    ShowMessage("The help file " + Text(helpFile) + " was not found.", "Error");
   }
   return 1;
 }

@@ -29,8 +29,10 @@ bool OpenInShell(const char* path, bool explore);
 // whole argument, whatever characters it holds.
 bool LaunchProgram(const char* program, const char* parameters, const char* extraArgument);
 
-// A shortcut file (.desktop) to the target: S_OK, or E_FAIL when it cannot be written.
-HRESULT CreateShortcut(const char* target, const char* shortcutPath, const char* description);
+// A shortcut file (.desktop) to the target, with its icon and menu categories when given: S_OK, or E_FAIL
+// when it cannot be written.
+HRESULT CreateShortcut(const char* target, const char* shortcutPath, const char* description,
+                       const char* icon = nullptr, const char* categories = nullptr);
 
 // A text value below HKEY_CURRENT_USER; the other roots have no store here (see RegisterFileType).
 bool WriteRegistryString(HKEY root, const char* subKey, const char* valueName, const char* text);
@@ -52,7 +54,8 @@ int SendFileByMail(const char* path, const char* subject, const char* errorText,
                    int* mailProgramError = nullptr, std::function<void(int mailProgramError)> lateFailure = {});
 
 // The topic of a compiled-help file; when the file is missing and the fallback is set, the topic on
-// the online pages. Always 1.
+// the online pages. A help file that is missing (without the fallback) or cannot be shown is told,
+// naming it. Always 1.
 int ShowHtmlHelp(const char* helpFile, const char* topic, const char* onlinePage, bool onlineFallback);
 // A local file beside the program, started with the parameters and extra argument when it exists;
 // else the online page (a full address as it is, any other below kMakerOnlineHelpBase, the local name

@@ -148,6 +148,20 @@ TEST(UtilityKitShell, HelpFallsBackToTheOnlinePages) {
   EXPECT_EQ(recorder.started, expected);
 }
 
+// Help that cannot be shown says so and names the file, rather than showing nothing.
+TEST(UtilityKitShell, HelpThatCannotBeShownIsTold) {
+  Messages messages;
+  shell::RecordingLauncher recorder;
+  const std::string dir = parvel_test::MakeDir("badhelp");
+  parvel_test::WriteFile(dir + "/fake.chm", "not a help file");
+  CUtilityKit::ShowHtmlHelp((dir + "/missing.chm").c_str(), "", nullptr, false);
+  CUtilityKit::ShowHtmlHelp((dir + "/fake.chm").c_str(), "", nullptr, false);
+  EXPECT_TRUE(recorder.started.empty());
+  EXPECT_EQ(messages.texts,
+            (Argv{"Error: The help file " + dir + "/missing.chm was not found.",
+                  "Error: The help file " + dir + "/fake.chm could not be shown. " + CUtilityKit::ShellErrorText(2)}));
+}
+
 TEST(UtilityKitShell, RegistryStringsAndFileTypes) {
   EXPECT_TRUE(CUtilityKit::WriteRegistryString(HKEY_CURRENT_USER, "Software\\Parvel\\T", "Name", "text"));
   registry::Value value;

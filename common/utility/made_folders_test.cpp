@@ -23,6 +23,7 @@ TEST(MadeFolders, WhatAnExtractionMadeGoesWhenNoFileCameIntoIt) {
       {"folders", {"sub/deeper/"}, false},  // only folders, as a failed extraction leaves them
       {"file", {"sub/a.txt"}, true},
       {"a file and the archive's empty folders", {"a.txt", "sub/deeper/", "other/"}, true},
+      {"a file one level down and the archive's empty folders", {"sub/a.txt", "sub/deeper/", "other/"}, true},
       {"a link", {"sub/", "sub/link"}, true},
   };
   for (const auto& c : cases) {

@@ -4,7 +4,10 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "common/zip/zip_command_runner.h"
@@ -42,6 +45,16 @@ bool ReadOpenFile(int fd, HeldBytes* bytes, struct stat* info) {
   return true;
 }
 
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 }  // namespace
 
 const HeldBytes* CArchiveHoldings::Find(const std::string& name) const {
@@ -49,16 +62,18 @@ const HeldBytes* CArchiveHoldings::Find(const std::string& name) const {
   return member == m_members.end() ? nullptr : &member->second;
 }
 
-CArchiveHoldings HeldZipMembers(const std::string& archive) {
+CArchiveHoldings HeldZipMembers(const std::string& archive, const std::string& password) {
   CArchiveHoldings holdings;
-  ZipMemberListing members;
-  std::int32_t count = 0;
-  if (CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &members, &count, nullptr) != 0)
-    return holdings;
-  for (ZipMemberListing::Cursor member(members); !member.AtEnd(); member.Next()) {
+  // A directory that does not read to its end fails the whole test: no member of it is held.
+  ZipMemberListing decoded;
+  CZipCommandRunner::TestZipMembers(nullptr, nullptr, archive.c_str(), password.c_str(), &decoded);
+  for (ZipMemberListing::Cursor member(decoded); !member.AtEnd(); member.Next()) {
     const ZipMemberListing::Member& current = member.Current();
-    if (!current.IsFolder() && !HidesItsCrc(current))
+    if (current.IsFolder()) {
+      holdings.HoldFolder(current.name);
+    } else if (!HidesItsCrc(current)) {
       holdings.Hold(current.name, {current.crc, current.uncompressedSize});
+    }
   }
   return holdings;
 }
@@ -84,4 +99,60 @@ HeldDeletion DeleteIfHeld(const ArchivedFile& file, const CArchiveHoldings& arch
       now.st_size != read.st_size || !SameTime(now, read))
     return HeldDeletion::kNotHeld;
   return ::unlink(file.path.c_str()) == 0 || errno == ENOENT ? HeldDeletion::kDeleted : HeldDeletion::kNotDeleted;
+}
+
+HeldDeletions DeleteHeldFiles(const std::vector<ArchivedFile>& files, const CArchiveHoldings& archive) {
+  HeldDeletions done;
+  const auto record = [&done](const std::string& path, HeldDeletion result) {
+    switch (result) {
+      case HeldDeletion::kDeleted:
+        done.deleted.push_back(path);
+        break;
+      case HeldDeletion::kNotHeld:
+        done.kept.push_back(path);
+        break;
+      case HeldDeletion::kNotDeleted:
+        done.failed.push_back(path);
+        break;
+    }
+  };
+  // Links first, while what they lead to is still there to be read through them.
+  std::set<std::pair<dev_t, ino_t>> leadToByKeptLinks;
+  std::vector<const ArchivedFile*> others;
+  for (const ArchivedFile& file : files) {
+    struct stat link {};
+    if (::lstat(file.path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+      others.push_back(&file);
+      continue;
+    }
+    struct stat target {};
+    const bool leads = ::stat(file.path.c_str(), &target) == 0;
+    const HeldDeletion result = DeleteIfHeld(file, archive);
+    record(file.path, result);
+    if (result != HeldDeletion::kDeleted && leads) leadToByKeptLinks.insert({target.st_dev, target.st_ino});
+  }
+  for (const ArchivedFile* file : others) {
+    struct stat info {};
+    if (::stat(file->path.c_str(), &info) == 0 && leadToByKeptLinks.count({info.st_dev, info.st_ino})) {
+      done.linked.push_back(file->path);
+      continue;
+    }
+    record(file->path, DeleteIfHeld(*file, archive));
+  }
+  return done;
+}
+
+void RemoveEmptiedFolders(std::vector<ArchivedFile> folders, const std::vector<std::string>& deleted,
+                          const CArchiveHoldings& archive) {
+  std::set<std::string> emptied;  // folders the run took something out of
+  for (const std::string& path : deleted) emptied.insert(WithoutTrailingSlashes(FolderOf(path)));
+  for (ArchivedFile& folder : folders) folder.path = WithoutTrailingSlashes(std::move(folder.path));
+  // Deepest first, so that a folder removed counts for the one that held it; rmdir refuses a folder
+  // that holds anything, so nothing in one is lost.
+  std::sort(folders.begin(), folders.end(),
+            [](const ArchivedFile& a, const ArchivedFile& b) { return a.path.size() > b.path.size(); });
+  for (const ArchivedFile& folder : folders) {
+    if (!emptied.count(folder.path) && !archive.HoldsFolder(folder.memberName)) continue;
+    if (::rmdir(folder.path.c_str()) == 0) emptied.insert(FolderOf(folder.path));
+  }
 }

@@ -1,13 +1,16 @@
 // The one rule for every "delete after archiving": a file a person had goes only once the finished
-// archive is proven to hold its bytes. The archive is read back after the run, and the member of the
-// file's name must have the CRC-32 and size of the file as it is when it is deleted; a report that an
-// item was done, or a size alone, proves nothing (an update passes over files whose member is newer,
-// and a file may change during the run).
+// archive is proven to hold its bytes. The archive is read back after the run, its members decoded, and
+// the member of the file's name must decode to the CRC-32 and size of the file as it is when it is
+// deleted; a report that an item was done, a size alone, or what the archive's directory says of a
+// member proves nothing (an update passes over files whose member is newer, a file may change during
+// the run, and a member's data may not be what its entry claims).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 struct HeldBytes {
   std::uint32_t crc32 = 0;
@@ -21,15 +24,19 @@ class CArchiveHoldings {
   void Hold(const std::string& name, HeldBytes bytes) { m_members[name] = bytes; }
   // Null when the archive holds no member of that name (or none whose bytes can be compared).
   const HeldBytes* Find(const std::string& name) const;
+  // Folder entries, named with their trailing '/'.
+  void HoldFolder(const std::string& name) { m_folders.insert(name); }
+  bool HoldsFolder(const std::string& name) const { return m_folders.count(name) != 0; }
 
  private:
   std::unordered_map<std::string, HeldBytes> m_members;
+  std::unordered_set<std::string> m_folders;
 };
 
-// The members of a ZIP archive as its listing reads them back: every file member that carries its CRC
-// (an AES member of the kind that hides it, and folders, are held by none). Nothing when it cannot be
-// listed.
-CArchiveHoldings HeldZipMembers(const std::string& archive);
+// The members of a ZIP archive that decode to the CRC-32 their entry gives, decrypted with the password
+// when it is one (an AES member of the kind that hides its CRC is held by none), and its folder entries. Nothing
+// when the archive's directory does not read to its end.
+CArchiveHoldings HeldZipMembers(const std::string& archive, const std::string& password = {});
 
 // The CRC-32 and size of a regular file's bytes (a link to one is followed); false when it cannot be
 // read to its end.
@@ -48,3 +55,23 @@ enum class HeldDeletion {
 };
 
 HeldDeletion DeleteIfHeld(const ArchivedFile& file, const CArchiveHoldings& archive);
+
+// What the deletion of one run's files did with each of them.
+struct HeldDeletions {
+  std::vector<std::string> deleted;
+  std::vector<std::string> kept;    // the archive does not hold its bytes as they are
+  std::vector<std::string> linked;  // a link of the run that stays leads to it
+  std::vector<std::string> failed;  // held, but it could not be deleted
+};
+
+// Deletes the files of one run that the archive holds. A symbolic link is judged first, by the bytes it
+// leads to under its own name, and only the link goes; a file goes only when every link of the run that
+// leads to it went, so that no link the person keeps is left leading nowhere.
+HeldDeletions DeleteHeldFiles(const std::vector<ArchivedFile>& files, const CArchiveHoldings& archive);
+
+// Removes the run's folders (their paths, and the names the archive would hold them under) that hold
+// nothing now, deepest first: those its deletions emptied, and those the archive holds as folder
+// entries. A folder that was empty before and that the archive does not hold stays, and so does one
+// that holds anything.
+void RemoveEmptiedFolders(std::vector<ArchivedFile> folders, const std::vector<std::string>& deleted,
+                          const CArchiveHoldings& archive);

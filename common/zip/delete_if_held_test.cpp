@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/zip/zip_command_runner.h"
@@ -67,6 +68,52 @@ TEST(DeleteIfHeld, AFileGoesOnlyWhenTheArchiveHoldsItsBytes) {
   EXPECT_TRUE(fs::exists(dir + "/now/again.txt"));
 }
 
+// The archive's directory is the writer's claim: a file goes only when its member decodes to its bytes, and only
+// from an archive whose directory reads to its end.
+TEST(DeleteIfHeld, AMemberIsProvenByDecodingIt) {
+  PARVEL_REQUIRE_TOOL("zip");
+  const struct {
+    const char* what;
+    // The byte to alter: the n-th occurrence of the text in the archive, and the offset in it.
+    const char* text;
+    int occurrence;
+    std::size_t offset;
+  } cases[] = {
+      // Stored, so the data is the file's bytes: its entry's CRC stays the file's.
+      {"the member's data is damaged", "first file bytes", 1, 0},
+      // A reader lists the first member, then stops: what it listed is no proof.
+      {"the directory's second entry is damaged", "PK\x01\x02", 2, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = parvel_test::MakeDir("damaged");
+    WriteFile(dir + "/in/one.txt", "first file bytes");
+    WriteFile(dir + "/in/two.txt", "second file bytes");
+    const std::string zip = dir + "/a.zip";
+    ASSERT_EQ(parvel_test::RunTool({"zip", "-q", "-0", zip, "one.txt", "two.txt"}, nullptr, dir + "/in"), 0);
+    std::string bytes = parvel_test::ReadFile(zip);
+    std::size_t at = std::string::npos;
+    for (int n = 0; n < c.occurrence; ++n) at = bytes.find(c.text, at + 1);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + c.offset] ^= 0x09;
+    WriteFile(zip, bytes);
+    EXPECT_EQ(DeleteIfHeld({dir + "/in/one.txt", "one.txt"}, HeldZipMembers(zip)), HeldDeletion::kNotHeld);
+    EXPECT_TRUE(fs::exists(dir + "/in/one.txt"));
+  }
+
+  // An encrypted member is decoded with the run's password; without it nothing proves its bytes.
+  const std::string dir = parvel_test::MakeDir("encrypted");
+  WriteFile(dir + "/in/secret.txt", "more than twenty bytes of secret");
+  const std::string zip = dir + "/e.zip";
+  ASSERT_EQ(CZipCommandRunner::AddFilesToZip(nullptr, nullptr, zip.c_str(), (dir + "/in/*.*").c_str(), "secret.txt",
+                                             nullptr, "pw", 1, (dir + "/in/").c_str(), nullptr, 4, 0, 6, 0, 0, nullptr),
+            0);
+  EXPECT_EQ(HeldZipMembers(zip).Find("secret.txt"), nullptr);
+  const CArchiveHoldings held = HeldZipMembers(zip, "pw");
+  ASSERT_NE(held.Find("secret.txt"), nullptr);
+  EXPECT_EQ(DeleteIfHeld({dir + "/in/secret.txt", "secret.txt"}, held), HeldDeletion::kDeleted);
+}
+
 TEST(DeleteIfHeld, TheBytesOfAFileAreItsCrcAndSize) {
   const std::string dir = parvel_test::MakeDir("bytes");
   WriteFile(dir + "/abc", "123456789");
@@ -75,6 +122,65 @@ TEST(DeleteIfHeld, TheBytesOfAFileAreItsCrcAndSize) {
   EXPECT_EQ(bytes, (HeldBytes{0xCBF43926u, 9}));  // the CRC-32 check value
   EXPECT_FALSE(ReadHeldBytes(dir, &bytes));
   EXPECT_FALSE(ReadHeldBytes(dir + "/none", &bytes));
+}
+
+bool Exists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
+
+// A link is judged by the bytes it leads to under its own name, before what it leads to, and only the
+// link goes; a file a kept link leads to stays, so that no link is left leading nowhere.
+TEST(DeleteHeldFiles, ALinkAndWhatItLeadsToAreJudgedTogether) {
+  PARVEL_REQUIRE_TOOL("zip");
+  const struct {
+    const char* what;
+    std::vector<std::string> run;      // in this order
+    std::vector<std::string> archive;  // zip follows links: each holds the bytes it leads to
+    std::vector<std::string> stay;
+    std::vector<std::string> linked;
+  } cases[] = {
+      {"a link and its file", {"t.txt", "link.txt"}, {"t.txt", "link.txt"}, {}, {}},
+      {"a link the archive does not hold", {"t.txt", "link.txt"}, {"t.txt"}, {"t.txt", "link.txt"}, {"t.txt"}},
+      {"a link to a file outside the run", {"outlink"}, {"outlink"}, {"../o.txt"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = parvel_test::MakeDir("links");
+    WriteFile(dir + "/in/t.txt", "the target's bytes");
+    WriteFile(dir + "/o.txt", "outside the run");
+    fs::create_symlink("t.txt", dir + "/in/link.txt");
+    fs::create_symlink("../o.txt", dir + "/in/outlink");
+    std::vector<std::string> zip = {"zip", "-q", dir + "/a.zip"};
+    zip.insert(zip.end(), c.archive.begin(), c.archive.end());
+    ASSERT_EQ(parvel_test::RunTool(zip, nullptr, dir + "/in"), 0);
+    std::vector<ArchivedFile> files;
+    for (const std::string& name : c.run) files.push_back({dir + "/in/" + name, name});
+    const HeldDeletions done = DeleteHeldFiles(files, HeldZipMembers(dir + "/a.zip"));
+    std::vector<std::string> linked;
+    for (const std::string& path : done.linked) linked.push_back(fs::path(path).filename().string());
+    EXPECT_EQ(linked, c.linked);
+    for (const std::string& name : c.run) {
+      const bool stays = std::find(c.stay.begin(), c.stay.end(), name) != c.stay.end();
+      EXPECT_EQ(Exists(dir + "/in/" + name), stays) << name;
+    }
+    for (const std::string& name : c.stay) EXPECT_TRUE(Exists(dir + "/in/" + name)) << name;
+  }
+}
+
+// The folders a run emptied go, deepest first, as far up as they hold nothing, and so do the empty ones the
+// archive holds; a folder that was empty before and is not held, or still holds something, stays.
+TEST(DeleteHeldFiles, TheFoldersARunEmptiedGo) {
+  const std::string dir = parvel_test::MakeDir("emptied");
+  for (const char* file : {"/f/emptied/x", "/f/full/y", "/f/full/z", "/g/a/b/x"}) WriteFile(dir + file, "x");
+  for (const char* folder : {"/f/before", "/f/held", "/g/a/held"}) fs::create_directories(dir + folder);
+  const std::vector<std::string> deleted = {dir + "/f/emptied/x", dir + "/f/full/y", dir + "/g/a/b/x"};
+  for (const std::string& path : deleted) fs::remove(path);
+  CArchiveHoldings archive;
+  for (const char* name : {"f/held/", "g/a/held/", "f/full/"}) archive.HoldFolder(name);
+  std::vector<ArchivedFile> folders;
+  for (const char* name : {"f/", "f/emptied/", "f/before/", "f/held/", "f/full/", "g/", "g/a/", "g/a/held/", "g/a/b/"})
+    folders.push_back({dir + "/" + name, name});
+  RemoveEmptiedFolders(folders, deleted, archive);
+  for (const char* gone : {"/f/emptied", "/f/held", "/g"}) EXPECT_FALSE(Exists(dir + gone)) << gone;
+  for (const char* stays : {"/f/before", "/f/full/z"}) EXPECT_TRUE(Exists(dir + stays)) << stays;
 }
 
 }  // namespace

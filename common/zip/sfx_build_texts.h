@@ -10,6 +10,9 @@ namespace sfx_text {
 inline constexpr const char* kStrongEncrypted =
     "ZIP File contains Strong Encrypted items. ZIP File may contain Strong Encrypted Files!";
 inline constexpr const char* kEnhancedDeflated = "ZIP File contains Enhanced Deflated items!";
+inline constexpr const char* kOlderMethods =
+    "ZIP File contains items compressed by a method older than Deflate (Shrink, Reduce or Implode), which the "
+    "self-extractor cannot extract!";
 inline constexpr const char* kNotZip =
     "Parvel Ostrel SFX Could not be created if the file is a non-ZIP File (.zip, .jar)";
 inline constexpr const char* kUnspecified =
@@ -23,6 +26,8 @@ inline const char* SfxBuildFailureText(std::int32_t code, std::int32_t first) {
   switch (code) {
     case SfxBuildCode::Refused:
       return first != 0 ? sfx_text::kStrongEncrypted : sfx_text::kEnhancedDeflated;
+    case SfxBuildCode::RefusedOlderMethods:
+      return sfx_text::kOlderMethods;
     case SfxBuildCode::NotZip:
       return sfx_text::kNotZip;
     case SfxBuildCode::Error:

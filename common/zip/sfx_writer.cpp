@@ -30,6 +30,19 @@ bool SameFile(const std::string& a, const std::string& b) {
          first.st_ino == second.st_ino;
 }
 
+// Members of the methods before Deflate (shrink, reduce, implode, tokenize): the listing's totals
+// count Deflate64 and later alone, and the stub decodes stored and deflated data only.
+class PreDeflateMembers : public ZipListingSink {
+ public:
+  void Clear() override { count = 0; }
+  void Reserve(std::size_t) override {}
+  bool Add(const UnzipMemberInfo& member, std::size_t) override {
+    if (member.method != 0 && member.method < 8) ++count;
+    return true;
+  }
+  std::uint64_t count = 0;
+};
+
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
   return text;
@@ -73,12 +86,20 @@ int CSfxWriter::WriteSfxFile(const std::string& archivePath, const std::string& 
   Report(SfxBuildCode::Started, 0, 15);
   std::int32_t count = 0;
   std::uint64_t encrypted = 0, aes = 0, deflate64 = 0;
+  PreDeflateMembers older;
   const bool counted = CZipCommandRunner::CountZipMembers(instance_, owner_, archivePath.c_str(), &count) == 0;
-  const bool listed = counted && CZipCommandRunner::GetZipTotals(instance_, owner_, archivePath.c_str(), &encrypted,
-                                                                 &aes, &deflate64) >= 0;
+  const bool listed =
+      counted &&
+      CZipCommandRunner::GetZipTotals(instance_, owner_, archivePath.c_str(), &encrypted, &aes, &deflate64) >= 0 &&
+      CZipCommandRunner::ListZipMembers(instance_, owner_, archivePath.c_str(), &older, &count, nullptr) == 0;
   Report(SfxBuildCode::Examined, 0, 28);
   if (listed && (aes != 0 || deflate64 != 0)) {
-    Report(SfxBuildCode::Refused, static_cast<std::int32_t>(aes), static_cast<std::int32_t>(deflate64));
+    Report(SfxBuildCode::Refused, static_cast<std::int32_t>(aes), static_cast<std::int32_t>(deflate64 + older.count));
+    return SfxWriteResult::Refused;
+  }
+  // The methods before Deflate have a reason of their own: the box must not call them Deflate64.
+  if (listed && older.count != 0) {
+    Report(SfxBuildCode::RefusedOlderMethods, 0, static_cast<std::int32_t>(older.count));
     return SfxWriteResult::Refused;
   }
   if (!listed) return Fail(SfxWriteResult::Refused);

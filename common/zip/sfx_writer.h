@@ -16,12 +16,14 @@ using SfxBuildCallback = void (*)(std::int32_t code, std::int32_t first, std::in
                                   const char* outputPath, void* context);
 
 namespace SfxBuildCode {
-inline constexpr std::int32_t Error = 304;          // the archive cannot be read, or the output not written
-inline constexpr std::int32_t Started = 305;        // second: 15
-inline constexpr std::int32_t Accepted = 306;       // 32
-inline constexpr std::int32_t Examined = 310;       // 28
-inline constexpr std::int32_t Refused = 311;        // first: AES members, second: Deflate64/unknown members
-inline constexpr std::int32_t NotZip = 312;         // 100
+inline constexpr std::int32_t Error = 304;     // the archive cannot be read, or the output not written
+inline constexpr std::int32_t Started = 305;   // second: 15
+inline constexpr std::int32_t Accepted = 306;  // 32
+inline constexpr std::int32_t Examined = 310;  // 28
+inline constexpr std::int32_t Refused = 311;   // first: AES members, second: other methods it lacks
+inline constexpr std::int32_t NotZip = 312;    // 100
+// second: members of the methods before Deflate (shrink, reduce, implode), when nothing else is refused
+inline constexpr std::int32_t RefusedOlderMethods = 313;
 inline constexpr std::int32_t OutputCreated = 320;  // 40
 inline constexpr std::int32_t StubWritten = 321;    // 75
 inline constexpr std::int32_t Appended = 322;       // 90
@@ -31,7 +33,7 @@ inline constexpr std::int32_t Finished = 323;       // 100
 // Results of WriteSfxFile.
 namespace SfxWriteResult {
 inline constexpr int Done = 0;
-inline constexpr int Refused = -1;        // no archive path, unreadable archive, AES/Deflate64 members
+inline constexpr int Refused = -1;        // no archive path, unreadable archive, members the stub lacks
 inline constexpr int NotZip = 1;          // neither ".ZIP" nor ".JAR"
 inline constexpr int StubFailed = 201;    // the stub cannot be read or copied completely
 inline constexpr int AppendFailed = 202;  // the archive or the length cannot be written

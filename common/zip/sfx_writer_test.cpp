@@ -89,9 +89,27 @@ TEST_F(SfxWriterTest, ProposesTheNextFreeName) {
 TEST_F(SfxWriterTest, RefusesArchivesTheStubCannotExtract) {
   PARVEL_REQUIRE_TOOL("7zz");
   ASSERT_EQ(RunTool({"7zz", "a", "-tzip", "-mem=AES256", "-ppw", dir + "/aes.zip", "a.txt"}, nullptr, dir + "/src"), 0);
-  EXPECT_EQ(Write(dir + "/aes.zip"), SfxWriteResult::Refused);
-  EXPECT_EQ(reports, (std::vector<Report>{{305, 0, 15}, {310, 0, 28}, {311, 1, 0}}));
-  EXPECT_FALSE(fs::exists(dir + "/aes"));
+  // A member of a method from before Deflate (6, implode): its data need not even be valid to be
+  // listed and refused.
+  ASSERT_EQ(RunTool({"zip", "-q0", dir + "/implode.zip", "a.txt"}, nullptr, dir + "/src"), 0);
+  ASSERT_EQ(RunTool({"python3", "-c",
+                     "import sys\n"
+                     "b = bytearray(open(sys.argv[1], 'rb').read())\n"
+                     "b[8] = 6\n"
+                     "b[b.find(b'PK\\x01\\x02') + 10] = 6\n"
+                     "open(sys.argv[1], 'wb').write(b)\n",
+                     dir + "/implode.zip"}),
+            0);
+  const struct {
+    const char* name;
+    Report refusal;
+  } cases[] = {{"aes", {311, 1, 0}}, {"implode", {313, 0, 1}}};
+  for (const auto& c : cases) {
+    reports.clear();
+    EXPECT_EQ(Write(dir + "/" + c.name + ".zip"), SfxWriteResult::Refused) << c.name;
+    EXPECT_EQ(reports, (std::vector<Report>{{305, 0, 15}, {310, 0, 28}, c.refusal})) << c.name;
+    EXPECT_FALSE(fs::exists(dir + "/" + c.name)) << c.name;
+  }
 }
 
 TEST_F(SfxWriterTest, ChecksTheExtensionAndTheArchive) {
@@ -135,12 +153,14 @@ TEST_F(SfxWriterTest, FailuresAreReportedAndLeaveNoOutput) {
 TEST_F(SfxWriterTest, TheStubExtractsWhatTheWriterWrote) {
   const std::string realStub = parvel_test::SuiteDir() + "/Skins/ParvelOstrelSFXStub[].bin";
   ASSERT_TRUE(fs::exists(realStub)) << realStub << " is not built";
-  // One archive from Info-ZIP, one from our own kit.
+  // One archive from Info-ZIP, one from our own kit, and one of Info-ZIP's forced Zip64, whose local
+  // headers leave the sizes to their Zip64 fields.
   ASSERT_EQ(CZipCommandRunner::AddFilesToZip(nullptr, nullptr, (dir + "/Kit.zip").c_str(),
                                              ("\"" + dir + "/src/a.txt\" \"" + dir + "/src/sub/b.bin\"").c_str(), "",
                                              "", "", 0, "", "", 4, 2, 6, 0, 0, nullptr),
             0);
-  for (const char* name : {"Backup", "Kit"}) {
+  ASSERT_EQ(RunTool({"zip", "-qr", "-fz", dir + "/Zip64.zip", "."}, nullptr, dir + "/src"), 0);
+  for (const char* name : {"Backup", "Kit", "Zip64"}) {
     ASSERT_EQ(Write(dir + "/" + name + ".zip", "", realStub), SfxWriteResult::Done) << name;
     const std::string out = parvel_test::MakeDir(std::string("out-") + name);
     int count = 0;

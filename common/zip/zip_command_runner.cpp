@@ -405,6 +405,21 @@ std::int32_t CZipCommandRunner::TestZip(void*, void*, const char* path, const ch
   return runner.Extract(path, "*.*", nullptr, password, 1, 1, true);
 }
 
+std::int32_t CZipCommandRunner::TestZipMembers(void*, void*, const char* path, const char* password,
+                                               ZipListingSink* clean) {
+  if (!clean) return kResultNotHandled;
+  CZipCommandRunner runner;
+  clean->Clear();
+  runner.cleanMembers_ = clean;
+  return runner.Extract(path, "*.*", nullptr, password, 1, 1, true);
+}
+
+void CZipCommandRunner::MemberTested(const char* name) {
+  // The kit reports a failed member before it says the member is done, both with its information filled in.
+  if (!memberFailed_ && name && memberInfo_.name == name) cleanMembers_->Add(memberInfo_, cleanCount_++);
+  memberFailed_ = false;
+}
+
 std::int32_t CZipCommandRunner::DeleteFromZip(void*, void*, const char* path, const char* nameList, std::int32_t,
                                               OperationCallback callback) {
   CZipCommandRunner runner;
@@ -479,6 +494,8 @@ std::int32_t CZipCommandRunner::HasEncryptedMembers(void*, void*, const char* pa
 }
 
 std::int32_t CZipCommandRunner::OnMinorStatus(const char* text, std::int32_t percent, void* userData) {
+  auto* runner = static_cast<CZipCommandRunner*>(userData);
+  if (runner && runner->cleanMembers_ && percent == 100) runner->MemberTested(text);
   if (!State().callback) return 0;
   std::string scratch;
   return Report(OperationCode::ItemStatus, text, percent, userData, &scratch, &State().answer);
@@ -539,8 +556,10 @@ std::int32_t CZipCommandRunner::OnRename(ZipRenameRequest* request, void* userDa
   return state.answer;
 }
 
-std::int32_t CZipCommandRunner::OnMessageDisplay(std::int32_t kind, std::int32_t, std::int32_t, std::int32_t,
-                                                 const char* text, std::string* caption, void* userData) {
+std::int32_t CZipCommandRunner::OnMessageDisplay(std::int32_t kind, std::int32_t, std::int32_t firstNumber,
+                                                 std::int32_t, const char* text, std::string* caption, void* userData) {
+  auto* runner = static_cast<CZipCommandRunner*>(userData);
+  if (runner && runner->cleanMembers_ && kind == MessageKind::Warning && firstNumber != 0) runner->memberFailed_ = true;
   // The programs define no caption texts for the kit's messages, so every caption is empty.
   if (caption && kind != MessageKind::AnswerYesToAll && kind != MessageKind::Silent) caption->clear();
   switch (kind) {

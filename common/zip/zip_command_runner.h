@@ -74,6 +74,12 @@ class CZipCommandRunner {
   static std::int32_t TestZip(void* instance, void* owner, const char* path, const char* password,
                               OperationCallback callback);
 
+  // Decodes every member as a test does and adds to *clean, in the order they finish, the members whose
+  // bytes decoded to the CRC-32 their entry gives (folders too); the kit result, which is not 0 when any
+  // member failed.
+  static std::int32_t TestZipMembers(void* instance, void* owner, const char* path, const char* password,
+                                     ZipListingSink* clean);
+
   static std::int32_t DeleteFromZip(void* instance, void* owner, const char* path, const char* nameList,
                                     std::int32_t unused, OperationCallback callback);
 
@@ -119,7 +125,13 @@ class CZipCommandRunner {
                                        std::int32_t secondNumber, const char* text, std::string* caption,
                                        void* userData);
 
+  // A member of a TestZipMembers request finished: clean unless the kit reported it failed.
+  void MemberTested(const char* name);
+
   std::int32_t overwriteMode_ = OverwriteMode::Ask;
+  ZipListingSink* cleanMembers_ = nullptr;
+  std::size_t cleanCount_ = 0;
+  bool memberFailed_ = false;
   UnzipMemberInfo memberInfo_;
   // The texts the blocks point at live here while a request runs.
   std::string fileSpec_;

@@ -1,10 +1,11 @@
-// parvel_main_frame_shot ARCHIVE PNG [--theme ID] [--menu TITLE[/SUBMENU]] [--size WxH]: the main frame with one
-// archive open, under the offscreen platform, written to a PNG so that it can be looked at. Settings go
+// parvel_main_frame_shot ARCHIVE PNG [--theme ID] [--menu TITLE[/SUBMENU]] [--size WxH] [--pane help|tips]: the main
+// frame with one archive open, under the offscreen platform, written to a PNG so that it can be looked at. Settings go
 // to a scratch folder. With "-" for the archive the frame shows its start page and its panes instead;
 // with "file-browser" the picture is the file-browser pane alone, on the suite folder. "--menu" opens a
 // menu of the menu bar (and one of its submenus) over the frame, the sample archive and ARCHIVE in the
 // history of opened archives. "--options PAGE PNG" renders the Options dialog on a page (0-7) over the
-// main frame. "--size" gives the frame's size (1100x680 unless given), as on a small screen.
+// main frame. "--size" gives the frame's size (1100x680 unless given), as on a small screen; "--pane" opens
+// a pane a first start keeps closed (given twice, both).
 #include <QApplication>
 #include <QDockWidget>
 #include <QEventLoop>
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
   const QStringList args = QApplication::arguments().mid(1);
   const bool options = args.size() == 3 && args[0] == "--options";
   QString theme, menuPath;
+  QList<int> panes;
   QSize size(1100, 680);
   bool usable = options || args.size() >= 2;
   for (int i = 2; !options && i < args.size(); i += 2) {
@@ -94,16 +96,18 @@ int main(int argc, char** argv) {
       theme = args[i + 1];
     else if (args[i] == "--menu")
       menuPath = args[i + 1];
+    else if (args[i] == "--pane" && (args[i + 1] == "help" || args[i + 1] == "tips"))
+      panes.append(args[i + 1] == "help" ? CMainFrame::kHelpPaneId : CMainFrame::kTipsPaneId);
     else if (const QStringList wh = args[i + 1].split('x'); args[i] == "--size" && wh.size() == 2)
       size = QSize(wh[0].toInt(), wh[1].toInt());
     else
       usable = false;
   }
   if (!usable) {
-    std::fprintf(
-        stderr,
-        "usage: parvel_main_frame_shot ARCHIVE PNG [--theme ID] [--menu TITLE[/SUBMENU]] [--size WxH] | --options PAGE "
-        "PNG\n");
+    std::fprintf(stderr,
+                 "usage: parvel_main_frame_shot ARCHIVE PNG [--theme ID] [--menu TITLE[/SUBMENU]] [--size WxH] [--pane "
+                 "help|tips] "
+                 "| --options PAGE PNG\n");
     return 2;
   }
   const EngineBinding engine = LoadArchiveEngine(PARVEL_SUITE_DIR "/libParvelEngine.so", nullptr);
@@ -123,8 +127,11 @@ int main(int argc, char** argv) {
     frame.SetProgramFolder(PARVEL_SUITE_DIR);
     frame.Create();
     if (!theme.isEmpty()) frame.ApplyTheme(theme.toInt());
-    frame.resize(size);
     frame.show();
+    for (int pane : panes) frame.Pane(pane)->show();
+    // Shown first at the first start's size, then made the size asked for, as a person would.
+    Settle(100);
+    frame.resize(size);
     QWidget* shown = &frame;
     std::unique_ptr<COptionsDialog> dialog;
     if (options) {

@@ -14,10 +14,6 @@ constexpr std::size_t kBatchMembers = 16;
 constexpr std::uint64_t kBatchBytes = 1u << 20;
 constexpr std::size_t kBatchesPerThread = 2;
 
-// One core is left to the extraction's own thread, which reads and places every member and is what
-// the writers wait for.
-unsigned WriterThreads() { return std::clamp(std::max(UsableCores(), 2u) - 1, 1u, 8u); }
-
 // Copies within the system where it can, through a buffer where it cannot (another file system).
 int CopyRange(int source, std::uint64_t offset, std::uint64_t size, safefs::AtomicFile& file) {
   auto at = static_cast<off_t>(offset);
@@ -46,7 +42,9 @@ int CopyRange(int source, std::uint64_t offset, std::uint64_t size, safefs::Atom
 }  // namespace
 
 CMemberWriters::CMemberWriters(Settled settled)
-    : settled_(std::move(settled)), threads_(WriterThreads()), pool_(threads_, ResultOrder::Submission, &WriteBatch) {}
+    : settled_(std::move(settled)),
+      threads_(WorkerThreads(WorkerRole::Writers)),
+      pool_(threads_, ResultOrder::Submission, &WriteBatch) {}
 
 CMemberWriters::~CMemberWriters() { Finish(); }
 

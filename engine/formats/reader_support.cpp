@@ -110,6 +110,7 @@ std::string WriteFailureReason(int error) {
 
 std::string PlaceFailureReason(int built, int error) {
   if (built == SafeTarget::kRefused) return "it would be written outside the destination";
+  if (built == SafeTarget::kNothingLeft) return "it has no file name";
   if (error == 0) return "its folder cannot be made";
   return std::string("its folder cannot be made (") + std::strerror(error) + ")";
 }
@@ -123,17 +124,58 @@ std::int32_t ReportMemberFailure(OperationCallback callback, void* context, std:
   return callback(OperationCode::ItemAndTotal, text.c_str(), 0, context, nullptr, 100, 0, &first, &second, &answer);
 }
 
-bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view itemPath, bool recreateFolders,
-                        bool recurse) {
-  if (selection == nullptr || selection->empty()) return true;
-  const std::string item = Lower(itemPath);
-  for (const auto& entry : *selection) {
-    const std::string name = entry.name.ToUtf8();
-    if (Lower(name) == item || ReaderSupport::MatchPathWithWildcards(itemPath, name, recreateFolders, recurse)) {
-      return true;
+CSelectionFilter::CSelectionFilter(const ItemSelectionVector* selection, bool recurse) : recurse_(recurse) {
+  all_ = selection == nullptr || selection->empty();
+  if (!all_)
+    for (const auto& entry : *selection) Add(entry.name.ToUtf8(), entry.exact);
+}
+
+CSelectionFilter::CSelectionFilter(const std::vector<std::string>& names, bool recurse) : recurse_(recurse) {
+  for (const auto& name : names) Add(name, false);
+}
+
+void CSelectionFilter::Add(std::string_view name, bool exact) {
+  if (name.empty()) {
+    takesEmpty_ = true;
+  } else if (exact) {
+    exact_.AddName(name);
+    hasExact_ = true;
+  } else if (SplitRecordName(name).second.find_first_of("*?!") == std::string_view::npos) {
+    names_.AddName(name);
+  } else {
+    names_.AddPattern(name);
+  }
+}
+
+bool CSelectionFilter::Takes(std::string_view itemPath) const {
+  if (all_) return true;
+  if (itemPath.empty()) return takesEmpty_;
+  if (hasExact_ && exact_.HasName(itemPath)) return true;
+  return RuleTakes(itemPath);
+}
+
+bool CSelectionFilter::RuleTakes(std::string_view itemPath) const {
+  if (names_.HasName(itemPath)) return true;
+  if (recurse_) {
+    // An entry's folder also takes its name in the folders below it: the name is looked up under
+    // each folder that holds the item's own, the top ("") included.
+    const auto [folder, name] = SplitRecordName(itemPath);
+    std::string key;
+    for (std::size_t end = 0; end < folder.size(); end = folder.find('/', end) + 1) {
+      key.assign(folder.substr(0, end)).append(name);
+      if (names_.HasName(key)) return true;
     }
   }
-  return false;
+  return names_.AnyPattern([&](std::string_view pattern) {
+    return ReaderSupport::MatchPathWithWildcards(itemPath, pattern, true, recurse_);
+  });
+}
+
+ItemSelectionVector ListedSelection(std::string_view text, ItemSeparator separator) {
+  ItemSelectionVector selection;
+  for (const ListItem& item : ParseItemList(text, separator).items)
+    selection.push_back({BStr::FromUtf8(item.text), 0, 0, item.quoted});
+  return selection;
 }
 
 std::string RatioText(std::uint32_t perMille) {
@@ -228,34 +270,33 @@ int CMemberPlacer::Place(std::string_view storedName, bool isFolder, std::string
     else
       parts.erase(parts.begin(), parts.end() - 1);
   }
-  if (!root_) {
+  if (!walk_) {
     auto root = std::make_shared<const safefs::UniqueFd>(safefs::OpenDestination(destination_));
     if (!root->Valid()) return SafeTarget::kFolderFailed;
-    root_ = std::move(root);
+    walk_.emplace(std::move(root));
   }
   const std::size_t folderLevels = isFolder ? parts.size() : parts.size() - 1;
-  std::size_t kept = 0;
-  while (kept < openParts_.size() && kept < folderLevels && openParts_[kept] == parts[kept]) ++kept;
-  if (kept != folderLevels || openParts_.size() != folderLevels) {
+  const std::vector<std::string>& last = walk_->Parts();
+  std::size_t shared = 0;
+  while (shared < last.size() && shared < folderLevels && last[shared] == parts[shared]) ++shared;
+  if (shared != folderLevels || last.size() != folderLevels) {
     lastFolderNew_ = false;  // another folder from here on; a new one says so below
     namesInNewFolder_.clear();
   }
-  openParts_.resize(kept);
-  openLevels_.resize(kept);
+  // Built in place: a tree thousands of levels deep would otherwise copy its path once a level.
   std::string path = destination_;
-  for (std::size_t i = 0; i < folderLevels; ++i) {
-    path = CUtilityKit::JoinPath(path, parts[i]);
-    if (i < kept) continue;
-    if (guard_) guard_(path);
-    const int parent = i == 0 ? root_->Get() : openLevels_[i - 1]->Get();
-    bool made = false;
-    const int fd = safefs::OpenFolderLevel(parent, parts[i], &made);
-    if (fd < 0) return errno == ELOOP ? SafeTarget::kRefused : SafeTarget::kFolderFailed;
-    lastFolderNew_ = made;
-    openParts_.push_back(parts[i]);
-    openLevels_.push_back(std::make_shared<const safefs::UniqueFd>(fd));
+  std::vector<std::size_t> ends;
+  ends.reserve(parts.size());
+  for (const std::string& part : parts) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += part;
+    ends.push_back(path.size());
   }
-  for (std::size_t i = folderLevels; i < parts.size(); ++i) path = CUtilityKit::JoinPath(path, parts[i]);
+  bool made = false;
+  const auto beforeNew = [&](std::size_t level) { guard_(path.substr(0, ends[level])); };
+  if (!walk_->Open(parts, folderLevels, guard_ ? beforeNew : std::function<void(std::size_t)>(), &made))
+    return errno == ELOOP ? SafeTarget::kRefused : SafeTarget::kFolderFailed;
+  if (folderLevels > shared) lastFolderNew_ = made;
   target = std::move(path);
   return SafeTarget::kOk;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -20,8 +21,11 @@
 #include "common/records/archive_records.h"
 #include "common/records/operation_callback.h"
 #include "platform/safefs/atomic_file.h"
+#include "platform/safefs/folder_walk.h"
 #include "platform/safefs/safe_destination.h"
 #include "platform/winbase/callback_codes.h"
+#include "platform/winbase/item_list.h"
+#include "platform/winbase/name_selection.h"
 #include "platform/winbase/overwrite_decision.h"
 
 // Record names matched against selection patterns, and the date texts of the records: the engine's
@@ -45,10 +49,43 @@ std::string FormatEntryDateTime(std::uint32_t dosDateTime, bool numeric);
 // The numeric date text of FormatEntryDateTime for a time in seconds since 1970, in local time.
 std::string FormatUnixDateTime(std::int64_t seconds);
 
-// An empty (or missing) selection takes every item; otherwise the first entry whose name equals the
-// item path (ignoring case) or matches it as a wildcard pattern takes it.
-bool SelectionTakesItem(const ItemSelectionVector* selection, std::string_view itemPath, bool recreateFolders,
-                        bool recurse);
+// The items a selection takes, built once for a run so that each item costs a few lookups however
+// many names are selected. An exact entry takes the item whose path equals it (ignoring ASCII case)
+// and no other, whatever characters it holds. Any other entry takes that item too, and what
+// MatchPathWithWildcards finds it to match: entries whose name part holds no wildcard ("*", "?", "!")
+// are looked up, the whole path and with recurse the name under each folder the path's folder lies
+// below; the others are tried in turn.
+class CSelectionFilter {
+ public:
+  // An empty (or missing) selection takes every item.
+  CSelectionFilter(const ItemSelectionVector* selection, bool recurse);
+  // Only what the names (none exact) take: nothing for no names.
+  CSelectionFilter(const std::vector<std::string>& names, bool recurse);
+  // Nothing until entries are added.
+  explicit CSelectionFilter(bool recurse) : recurse_(recurse) {}
+
+  void Add(std::string_view name, bool exact);
+  bool Takes(std::string_view itemPath) const;
+  // What the entries that are not exact take.
+  bool RuleTakes(std::string_view itemPath) const;
+  // Each name looked up and each pattern tried adds one to *counter.
+  void CountComparisonsInto(std::size_t* counter) {
+    names_.CountComparisonsInto(counter);
+    exact_.CountComparisonsInto(counter);
+  }
+
+ private:
+  NameSelection names_{true};
+  NameSelection exact_{true};  // looked up by the whole path alone, never under other folders
+  bool hasExact_ = false;
+  bool all_ = false;
+  bool takesEmpty_ = false;  // an empty entry takes the empty path alone
+  bool recurse_ = false;
+};
+
+// The items of a list in the grammar of platform/winbase/item_list.h as selection entries: a quoted
+// item is one exact name (as the ZIP kit reads it), an unquoted one a name or a wildcard pattern.
+ItemSelectionVector ListedSelection(std::string_view text, ItemSeparator separator = ItemSeparator::Blanks);
 
 // "%d.%d%%" of a per-mille value capped at 1000.
 std::string RatioText(std::uint32_t perMille);
@@ -127,7 +164,8 @@ inline constexpr int kOk = 0;
 inline constexpr int kRefused = 1;       // a ".." component or a symbolic link in the way: the member
                                          // would leave the destination (safefs::kResultLeavesDestination)
 inline constexpr int kFolderFailed = 2;  // a folder could not be made
-inline constexpr int kNothingLeft = 3;   // the name names the destination itself: skip it silently
+inline constexpr int kNothingLeft = 3;   // the name names the destination itself: a folder is there
+                                         // already, a file cannot be written (named, a failure)
 }  // namespace SafeTarget
 
 // Joins the destination and a stored member name by the one rule of platform/safefs/safe_destination.h
@@ -149,16 +187,16 @@ class CSafeTargetFile : public safefs::AtomicFile {
 };
 
 // Places the members of one extraction below its destination by the rule of BuildSafeTarget, and
-// keeps the destination and the folders of the last member open, so that the members of one folder
-// cost no walk through the folders each: an extraction of many small files spends most of its time
-// on the way to them. A folder the extraction has opened stays the one written into (no member
-// replaces a folder).
+// keeps the destination and the folders of the last member open (the levels safefs::FolderWalk keeps),
+// so that the members of one folder cost no walk through the folders each: an extraction of many
+// small files spends most of its time on the way to them. A folder the extraction has opened stays
+// the one written into (no member replaces a folder).
 class CMemberPlacer {
  public:
   CMemberPlacer(std::string destination, bool backslashSeparates, bool recreateFolders)
       : destination_(std::move(destination)), backslash_(backslashSeparates), recreateFolders_(recreateFolders) {}
 
-  using Folder = std::shared_ptr<const safefs::UniqueFd>;
+  using Folder = safefs::FolderWalk::Folder;
 
   // As BuildSafeTarget.
   int Place(std::string_view storedName, bool isFolder, std::string& target);
@@ -167,7 +205,7 @@ class CMemberPlacer {
   void BeforeNewFolder(std::function<void(const std::string& path)> guard) { guard_ = std::move(guard); }
   // The folder the last target was placed in (where a name the overwrite decision gave it lies too),
   // held for as long as a file being written in it needs it; null before the first placing.
-  const Folder& FolderOf() const { return openLevels_.empty() ? root_ : openLevels_.back(); }
+  const Folder& FolderOf() const { return walk_ ? walk_->Last() : kNoFolder; }
   // True when target's folder was made by this placer, every target placed since lies in it, and no
   // target of this name was noted in it before: nothing of this extraction stands there. Notes the
   // name. For a writer that notes every name it may write (the overwrite decision's new names too),
@@ -189,10 +227,9 @@ class CMemberPlacer {
   bool backslash_;
   bool recreateFolders_;
   std::function<void(const std::string& path)> guard_;
-  Folder root_;
-  std::vector<std::string> openParts_;
-  std::vector<Folder> openLevels_;  // openLevels_[i] holds openParts_[0] / ... / openParts_[i]
-  bool lastFolderNew_ = false;      // the last folder was made by this placer and has been the last since
+  inline static const Folder kNoFolder;
+  std::optional<safefs::FolderWalk> walk_;  // from the first placing on
+  bool lastFolderNew_ = false;              // the last folder was made by this placer and has been the last since
   std::unordered_set<std::string> namesInNewFolder_;
 };
 

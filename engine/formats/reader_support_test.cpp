@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/winbase/wildcard.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -51,16 +52,73 @@ ItemSelectionVector Selection(std::vector<const char*> names) {
   return selection;
 }
 
-TEST(SelectionTakesItem, EmptyTakesAllOtherwiseFirstMatch) {
+TEST(CSelectionFilter, EmptyTakesAllOtherwiseAnyEntry) {
   const auto none = Selection({});
-  EXPECT_TRUE(SelectionTakesItem(nullptr, "x/y", true, false));
-  EXPECT_TRUE(SelectionTakesItem(&none, "x/y", true, false));
+  EXPECT_TRUE(CSelectionFilter(nullptr, false).Takes("x/y"));
+  EXPECT_TRUE(CSelectionFilter(&none, false).Takes("x/y"));
+  EXPECT_FALSE(CSelectionFilter(std::vector<std::string>{}, false).Takes("x/y"));
   const auto some = Selection({"Docs/Read Me.TXT", "*.c"});
-  EXPECT_TRUE(SelectionTakesItem(&some, "docs/read me.txt", true, false));
-  EXPECT_TRUE(SelectionTakesItem(&some, "main.c", true, false));
-  EXPECT_FALSE(SelectionTakesItem(&some, "src/main.c", true, false));
-  EXPECT_TRUE(SelectionTakesItem(&some, "src/main.c", true, true));
-  EXPECT_FALSE(SelectionTakesItem(&some, "docs/other.txt", true, true));
+  const CSelectionFilter flat(&some, false), deep(&some, true);
+  EXPECT_TRUE(flat.Takes("docs/read me.txt"));
+  EXPECT_TRUE(flat.Takes("main.c"));
+  EXPECT_FALSE(flat.Takes("src/main.c"));
+  EXPECT_TRUE(deep.Takes("src/main.c"));
+  EXPECT_FALSE(deep.Takes("docs/other.txt"));
+}
+
+// Each entry alone, looked up or tried, takes exactly what the wildcard rule (or equal paths) takes;
+// the same entry marked exact takes the equal paths alone, wildcards or not.
+TEST(CSelectionFilter, LookupsTakeWhatTheWildcardRuleTakes) {
+  const char* entries[] = {"a.txt",   "A/B.txt", "a/",      "a/b/", "/a.txt",       "a/b/c.txt",
+                           "s*c/x.c", "x!.c",    "a/*.txt", "",     "docs/read me", "\xc3\x89/a"};
+  const char* paths[] = {
+      "a.txt", "A.TXT", "a/b.txt", "x/a.txt",        "x/y/a.txt",  "a/b/c.txt",  "z/a/b/c.txt", "a/",
+      "a/b/",  "x/a/",  "a/b/b/",  "/a.txt",         "/x/a.txt",   "s*c/x.c",    "sxc/x.c",     "xy.c",
+      "x!.c",  "",      "a",       "q/docs/read me", "\xc3\x89/a", "\xc3\xa9/a", "d/\xc3\x89/a"};
+  auto lower = [](std::string text) {
+    for (char& c : text) c = FoldAscii(c);
+    return text;
+  };
+  for (const bool recurse : {false, true}) {
+    for (const char* entry : entries) {
+      const CSelectionFilter filter(std::vector<std::string>{entry}, recurse);
+      for (const char* path : paths) {
+        const bool rule =
+            lower(path) == lower(entry) || ReaderSupport::MatchPathWithWildcards(path, entry, true, recurse);
+        EXPECT_EQ(filter.Takes(path), rule) << path << " by " << entry << (recurse ? " with recurse" : "");
+      }
+      const ItemSelectionVector exact{{BStr::FromUtf8(entry), 0, 0, true}};
+      const CSelectionFilter exactFilter(&exact, recurse);
+      for (const char* path : paths) {
+        EXPECT_EQ(exactFilter.Takes(path), lower(path) == lower(entry))
+            << path << " by exact " << entry << (recurse ? " with recurse" : "");
+      }
+    }
+  }
+}
+
+TEST(CSelectionFilter, NamesCostAFewLookupsEachWhateverTheirNumber) {
+  constexpr int kMembers = 2000;
+  // Exact names may hold wildcards: they are looked up all the same.
+  for (const bool exact : {false, true}) {
+    auto member = [&](int i) {
+      return "d" + std::to_string(i / 100) + "/sub/m" + (exact ? "*" : "") + std::to_string(i);
+    };
+    ItemSelectionVector names{{BStr::FromUtf8("*.doc"), 0, 0, false}};
+    for (int i = 0; i < kMembers; i += 4) names.push_back({BStr::FromUtf8(member(i)), 0, 0, exact});
+    for (const bool recurse : {false, true}) {
+      SCOPED_TRACE(std::string(recurse ? "recurse" : "flat") + (exact ? ", exact" : ""));
+      CSelectionFilter filter(&names, recurse);
+      std::size_t comparisons = 0;
+      filter.CountComparisonsInto(&comparisons);
+      int taken = 0;
+      for (int i = 0; i < kMembers; ++i) taken += filter.Takes(member(i));
+      EXPECT_EQ(taken, kMembers / 4);
+      // The exact names, the path, with recurse the name under "" and "dNN/", and the one pattern:
+      // never a comparison for each of the 500 names.
+      EXPECT_LE(comparisons, ((recurse ? 4u : 2u) + (exact ? 1u : 0u)) * kMembers);
+    }
+  }
 }
 
 class FixedZone : public ::testing::Test {
@@ -352,6 +410,22 @@ TEST(CMemberPlacer, MembersOfManyFoldersLandInTheirOwn) {
   std::string target;
   ASSERT_EQ(flat.Place("p\\q\\flat.txt", false, target), SafeTarget::kOk);
   EXPECT_EQ(target, dest + "/flat.txt");
+}
+
+// A deep member's folders are not all held: a member turning off half way is walked to again level
+// by level, and a link that took a folder's place meanwhile refuses it, as on the first walk.
+TEST(CMemberPlacer, ALinkPlantedAtALevelWalkedAgainRefusesTheMember) {
+  const std::string dest = MakeDir("dest");
+  const std::string outside = MakeDir("outside");
+  std::string deep, target;
+  for (int level = 0; level < 100; ++level) deep += "d/";
+  CMemberPlacer placer(dest, false, true);
+  ASSERT_EQ(placer.Place(deep + "f", false, target), SafeTarget::kOk);
+  const std::string half = dest + "/" + deep.substr(0, 99);  // 50 levels
+  fs::rename(half, outside + "/d");
+  fs::create_symlink(outside + "/d", half);
+  EXPECT_EQ(placer.Place(deep.substr(0, 120) + "g", false, target), SafeTarget::kRefused);
+  EXPECT_FALSE(fs::exists(outside + "/d/" + deep.substr(0, 20) + "g"));
 }
 
 TEST(CSafeTargetFile, ReplacesASymlinkInsteadOfFollowingIt) {

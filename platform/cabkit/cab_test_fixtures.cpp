@@ -216,8 +216,9 @@ BlockCoding MszipCoding(const std::function<bool(std::size_t block)>& refersBack
 
 const auto kAlone = [](std::size_t) { return false; };
 
-std::string Single(const std::vector<StoredFolder>& folders, const BlockCoding& coding) {
-  return Lay(MakeFolders(folders, coding, cabkit::kMszipFrame), coding, {"alone"}).front();
+std::string Single(const std::vector<StoredFolder>& folders, const BlockCoding& coding,
+                   std::size_t blockSize = cabkit::kMszipFrame) {
+  return Lay(MakeFolders(folders, coding, blockSize), coding, {"alone"}).front();
 }
 
 }  // namespace
@@ -244,8 +245,9 @@ std::string Deflate(const std::string& contents, const std::string& dictionary) 
   return out;
 }
 
-std::string MszipCabinet(const Members& members, const std::function<bool(std::size_t block)>& refersBack) {
-  return Single(std::vector<StoredFolder>{{members, false}}, MszipCoding(refersBack, cabkit::kMszipFrame));
+std::string MszipCabinet(const Members& members, const std::function<bool(std::size_t block)>& refersBack,
+                         std::size_t blockSize) {
+  return Single(std::vector<StoredFolder>{{members, false}}, MszipCoding(refersBack, blockSize), blockSize);
 }
 
 std::string MszipFolderPerMember(const Members& members) {

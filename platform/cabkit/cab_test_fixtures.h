@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/cabkit/mszip_block_reader.h"
+
 namespace cab_test {
 
 using Members = std::vector<std::pair<std::string, std::string>>;  // (stored name, bytes)
@@ -24,11 +26,12 @@ struct StoredFolder {
 };
 std::string StoredCabinet(const std::vector<StoredFolder>& folders);
 
-// One MSZIP folder of the given members, with checksums: their contents in blocks of 32 KiB, each a
-// deflate stream of its own that refers to nothing before it, or, where refersBack(block) says so,
-// one made with the 32 KiB before it as its dictionary, whose back references reach into the blocks
-// before it, as a writer may make them.
-std::string MszipCabinet(const Members& members, const std::function<bool(std::size_t block)>& refersBack);
+// One MSZIP folder of the given members, with checksums: their contents in blocks of blockSize bytes
+// (32 KiB, or fewer as some writers cut them), each a deflate stream of its own that refers to nothing
+// before it, or, where refersBack(block) says so, one made with the 32 KiB before it as its
+// dictionary, whose back references reach into the blocks before it, as a writer may make them.
+std::string MszipCabinet(const Members& members, const std::function<bool(std::size_t block)>& refersBack,
+                         std::size_t blockSize = cabkit::kMszipFrame);
 // One MSZIP folder a member, each in blocks of its own.
 std::string MszipFolderPerMember(const Members& members);
 // The raw deflate stream of contents, with the dictionary given (none when empty).

@@ -253,8 +253,7 @@ ContextPtr Create(unsigned workerThreads) {
   context->decompressor = mspack_create_cab_decompressor(&context->system->calls);
   if (!context->decompressor) return ContextPtr(nullptr, DestroyContext);
   context->decompressor->set_param(context->decompressor, MSCABD_PARAM_DECOMPBUF, kInputBlock);
-  // One worker writes at a time, and more than three decoding outrun any disk.
-  context->workerThreads = workerThreads != 0 ? workerThreads : std::clamp(UsableCores(), 2u, 5u) - 1;
+  context->workerThreads = WorkerThreads(WorkerRole::CabinetDecoders, workerThreads);
   return context;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/cabkit/cabkit.h"
 
 #include <dirent.h>
+#include <sched.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/cabkit/cab_test_fixtures.h"
@@ -345,6 +347,9 @@ struct Checked {
   std::size_t askedAgain = 0;
   std::function<void(std::size_t copied)> onCopy;
   std::function<void()> onClose;
+  // A member whose file can be opened only once every member open at its first ask is closed.
+  std::string waiter;
+  std::set<std::string> waitingFor;
 };
 
 cabkit::CopyAnswer NotifyChecked(cabkit::Notification what, const cabkit::CabMember& member, int fd, bool ok,
@@ -352,6 +357,12 @@ cabkit::CopyAnswer NotifyChecked(cabkit::Notification what, const cabkit::CabMem
   auto& checked = *static_cast<Checked*>(user);
   if (what == cabkit::Notification::CopyFile && checked.onCopy) checked.onCopy(checked.written + checked.open.size());
   if (what == cabkit::Notification::CopyFileAgain) ++checked.askedAgain;
+  if (what != cabkit::Notification::CloseFile && member.name == checked.waiter) {
+    if (what == cabkit::Notification::CopyFile)
+      for (const auto& [name, open] : checked.open) checked.waitingFor.insert(name);
+    for (const std::string& name : checked.waitingFor)
+      if (checked.open.count(name) != 0) return {cabkit::CopyAnswer::Wait};
+  }
   if (what != cabkit::Notification::CloseFile) {
     const int out = memfd_create(member.name.c_str(), 0);
     if (out < 0 && errno == EMFILE && !checked.open.empty()) return {cabkit::CopyAnswer::Wait};
@@ -418,6 +429,38 @@ TEST(CabKit, ManyFoldersShareOnePoolAndKeepLittle) {
   }
 }
 
+// Without a count of its own the kit takes one worker less than the cores the process may run on (4
+// at most, 1 at least): a run pinned to one core gets one, however many the machine has.
+TEST(CabKit, DefaultWorkersFollowTheCoresTheProcessMayUse) {
+  cab_test::Members members;
+  for (int i = 0; i < 64; ++i) members.emplace_back("m" + std::to_string(i), std::string(5000 + i, 'a' + i % 26));
+  const std::string cab = parvel_test::ScratchDir() + "/cores.cab";
+  WriteFile(cab, cab_test::MszipFolderPerMember(members));
+  for (const bool pinned : {true, false}) {
+    SCOPED_TRACE(pinned ? "pinned to one core" : "all cores");
+    EXPECT_EQ(parvel_test::RunInChild([&] {
+                if (pinned) {
+                  cpu_set_t one;
+                  CPU_ZERO(&one);
+                  CPU_SET(sched_getcpu(), &one);
+                  if (sched_setaffinity(0, sizeof one, &one) != 0) return 2;
+                }
+                auto context = cabkit::Create();
+                if (!context) return 2;
+                Checked checked;
+                for (const auto& [name, bytes] : members) checked.expected[name] = bytes;
+                const std::size_t threadsBefore = Count("/proc/self/task");
+                std::size_t mostThreads = 0;
+                checked.onClose = [&] { mostThreads = std::max(mostThreads, Count("/proc/self/task")); };
+                if (!cabkit::Copy(*context, cab, NotifyChecked, &checked) || checked.written != members.size())
+                  return 3;
+                const std::size_t workers = mostThreads - threadsBefore - (parvel_test::kSanitized ? 1 : 0);
+                return workers <= (pinned ? 1u : 4u) ? 0 : 1;
+              }),
+              0);
+  }
+}
+
 // A process that may open few files: the kit keeps fewer members in hand, and a member whose file
 // cannot be opened (the limit is lowered while members are in hand) waits for one in hand to be
 // closed; every member is written, with 8 workers.
@@ -452,6 +495,28 @@ TEST(CabKit, FewDescriptorsWriteEveryMember) {
               }),
               0);
   }
+}
+
+// A member that must wait for a descriptor waits as often as it must: each wait closes at least one
+// member in hand (those written by then), and it asks again until its file can be had. Many members
+// are in hand when it asks, one of them large, so that one wait seldom closes them all.
+TEST(CabKit, AMemberWaitsForADescriptorAsOftenAsItMust) {
+  Checked checked;
+  cab_test::Members members = {{"first", "1"},
+                               {"large", parvel_test::SweepBytes(parvel_test::SweepData::Random, 6 << 20)}};
+  for (int i = 0; i < 20; ++i) members.emplace_back("small" + std::to_string(i), std::string(100 + i, 'a' + i));
+  members.emplace_back("waiter", "it waited");
+  members.emplace_back("last", "after it");
+  for (const auto& [name, bytes] : members) checked.expected[name] = bytes;
+  checked.waiter = "waiter";
+  const std::string cab = parvel_test::ScratchDir() + "/waiting.cab";
+  WriteFile(cab, cab_test::MszipCabinet(members, [](std::size_t) { return false; }));
+  auto context = cabkit::Create(4);
+  ASSERT_TRUE(context);
+  ASSERT_TRUE(cabkit::Copy(*context, cab, NotifyChecked, &checked)) << cabkit::LastError(*context);
+  EXPECT_TRUE(checked.faults.empty()) << checked.faults.front();
+  EXPECT_EQ(checked.written, members.size());
+  EXPECT_GE(checked.waitingFor.size(), 16u);
 }
 
 // A member whose bytes do not all fit has its file emptied before the members after it are written,

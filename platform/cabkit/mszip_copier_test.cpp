@@ -228,6 +228,32 @@ TEST(MszipCopierBlocks, BlocksThatReferBackComeOutAsADecodingInOrderGivesThem) {
   }
 }
 
+// Blocks smaller than the window (some writers cut them so): a block's back references reach through
+// several blocks before it, as far as the whole window, and the history kept for it holds them all.
+TEST(MszipCopierBlocks, SmallBlocksReferBackAcrossTheWholeWindow) {
+  // Contents that repeat only after nearly a window, random within it, so that every match lies that
+  // far back.
+  std::string period;
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 32000; ++i) {
+    state = state * 1103515245u + 12345u;
+    period += static_cast<char>(state >> 24);
+  }
+  std::string contents;
+  while (contents.size() < 260000) contents += period;
+  for (const std::size_t blockSize : {std::size_t{4096}, std::size_t{10000}}) {
+    SCOPED_TRACE(blockSize);
+    const std::string cabinet = cab_test::MszipCabinet(
+        {{"all", contents}}, [](std::size_t) { return true; }, blockSize);
+    const OpenCabinet open(cabinet);
+    cabkit::CabinetLayout layout;
+    ASSERT_TRUE(cabkit::ReadCabinetLayout(open.fd, layout));
+    ASSERT_EQ(layout.folders.at(0).blockCount, (contents.size() + blockSize - 1) / blockSize);
+    const std::vector<Range> ranges = {{0, 100000}, {100000, 160000}, {150000, 30000}, {5, 200000}};
+    EXPECT_EQ(Copied(open.fd, cabinet.size(), layout, ranges), Expected(contents, ranges));
+  }
+}
+
 // Damage to a block among those decoded ahead, one that refers back or one that stands alone: the
 // blocks before it come out whole, anything reaching it fails with the reason.
 TEST(MszipCopierBlocks, DamageInsideTheWindowFailsFromItsBlockOn) {

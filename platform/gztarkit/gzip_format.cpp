@@ -3,8 +3,10 @@
 #include "platform/safefs/regular_file.h"
 #include "platform/winbase/byte_cursor.h"
 #include "platform/winbase/latin1.h"
+#include "platform/winbase/worker_pool.h"
 
 #include <fcntl.h>
+#include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,9 @@ namespace {
 constexpr unsigned char kId1 = 0x1f, kId2 = 0x8b;
 constexpr std::uint8_t kFlagHcrc = 0x02, kFlagExtra = 0x04, kFlagName = 0x08, kFlagComment = 0x10;
 constexpr std::size_t kChunk = 1 << 16;
+// Decoded bytes go to the sink in pieces this large; a few more wait while the next ones are decoded.
+constexpr std::size_t kPiece = 1 << 18;
+constexpr std::size_t kPiecesAhead = 4;
 // A name or comment longer than this is not a header we accept; it bounds the probe's read.
 constexpr std::size_t kHeaderLimit = 1 << 20;
 
@@ -60,6 +65,193 @@ ssize_t ReadAt(int fd, unsigned char* data, std::size_t size, off_t offset) {
 std::uint32_t Le32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// Takes the decoder's output in pieces, checks each member's CRC-32 against its trailer and hands each
+// whole piece to the sink, in order. With a core to spare the checking and the writing run on a second
+// thread, overlapping the decoding of the next piece; a process on one core does them in turn. Without
+// a sink the pieces are only checked (a test), in turn: the checksum alone saves less than handing each
+// piece to another core costs the decoder, whose next piece is then no longer in its cache.
+class PieceWriter {
+ public:
+  explicit PieceWriter(const ByteSink& sink) : sink_(sink) {
+    if (const unsigned threads = WorkerThreads(WorkerRole::Overlap); sink_ && threads > 0)
+      pool_ = std::make_unique<Pool>(threads, ResultOrder::Submission, [this](Piece& piece) {
+        Check(piece);
+        return std::move(piece);
+      });
+    current_.bytes.resize(kPiece);
+  }
+  PieceWriter(const PieceWriter&) = delete;
+  PieceWriter& operator=(const PieceWriter&) = delete;
+
+  unsigned char* Space() { return current_.bytes.data() + current_.size; }
+  std::size_t SpaceLeft() const { return kPiece - current_.size; }
+  // Counts bytes decoded into Space(); false once a piece has failed (Finish tells how).
+  bool Add(std::size_t n) {
+    current_.size += n;
+    return current_.size < kPiece ? failure_ == kOk : PassOn();
+  }
+  // The member decoded so far ends here; its trailer says its CRC-32 is crc.
+  void EndMember(std::uint32_t crc) { current_.ends.push_back({current_.size, crc}); }
+  // Hands on what is left and waits for every piece: kOk, or the first failure in the data's order
+  // (kBadCrc, or kCannotCreate when the sink refused a piece).
+  int Finish() {
+    if (current_.size > 0 || !current_.ends.empty()) PassOn();
+    Piece done;
+    while (pool_ && pool_->InFlight() > 0 && pool_->Take(&done, Pool::kWaitForever)) Note(done);
+    return failure_;
+  }
+
+ private:
+  struct MemberEnd {
+    std::size_t at;
+    std::uint32_t crc;
+  };
+  struct Piece {
+    std::vector<unsigned char> bytes;
+    std::size_t size = 0;
+    std::vector<MemberEnd> ends;
+    int outcome = kOk;
+  };
+  using Pool = WorkerPool<Piece, Piece>;
+
+  // Runs where the pieces are checked, one piece at a time. After a failure nothing more is written, so
+  // the error the sink met is the one it keeps.
+  void Check(Piece& piece) {
+    if (stopped_) return;
+    if (sink_ && piece.size > 0 && !sink_(piece.bytes.data(), piece.size)) {
+      piece.outcome = kCannotCreate;
+      stopped_ = true;
+      return;
+    }
+    std::size_t from = 0;
+    for (const MemberEnd& end : piece.ends) {
+      const std::uint32_t crc = crc32_gzip_refl(crc_, piece.bytes.data() + from, end.at - from);
+      crc_ = 0;
+      from = end.at;
+      if (crc != end.crc) {
+        piece.outcome = kBadCrc;
+        stopped_ = true;
+        return;
+      }
+    }
+    crc_ = crc32_gzip_refl(crc_, piece.bytes.data() + from, piece.size - from);
+  }
+  void Note(const Piece& piece) {
+    if (failure_ == kOk) failure_ = piece.outcome;
+  }
+
+  bool PassOn() {
+    if (!pool_) {
+      Check(current_);
+      Note(current_);
+    } else {
+      pool_->Submit(std::move(current_));
+      current_ = Piece{};
+      if (pool_->InFlight() >= kPiecesAhead) {
+        // The oldest piece's buffer is reused for the next one.
+        pool_->Take(&current_, Pool::kWaitForever);
+        Note(current_);
+      }
+    }
+    current_.size = 0;
+    current_.ends.clear();
+    current_.outcome = kOk;
+    current_.bytes.resize(kPiece);
+    return failure_ == kOk;
+  }
+
+  const ByteSink& sink_;
+  Piece current_;
+  int failure_ = kOk;      // the calling thread's view
+  std::uint32_t crc_ = 0;  // of the member being checked; the checking side's own, as is stopped_
+  bool stopped_ = false;
+  std::unique_ptr<Pool> pool_;  // last: its thread ends before what it uses goes
+};
+
+// The file read in pieces for the decoder, with room to hold a whole member header or trailer.
+class FileInput {
+ public:
+  FileInput(int fd, std::uint64_t fileSize, const std::function<bool(int)>& progress)
+      : fd_(fd), fileSize_(fileSize), progress_(progress), bytes_(kChunk) {}
+  unsigned char* Data() { return bytes_.data() + pos_; }
+  std::size_t Available() const { return end_ - pos_; }
+  void Skip(std::size_t n) { pos_ += n; }
+  // Reads on until at least want bytes are held (fewer only at the end of the file): kOk, kCannotOpen
+  // or kCancelled.
+  int Fill(std::size_t want) {
+    if (Available() >= want) return kOk;
+    std::memmove(bytes_.data(), Data(), Available());
+    end_ -= pos_;
+    pos_ = 0;
+    if (bytes_.size() < want) bytes_.resize(want);
+    while (end_ < want) {
+      const ssize_t got = read(fd_, bytes_.data() + end_, bytes_.size() - end_);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return kCannotOpen;
+      if (got == 0) break;
+      end_ += static_cast<std::size_t>(got);
+      consumed_ += static_cast<std::uint64_t>(got);
+      const int percent = fileSize_ ? static_cast<int>(consumed_ * 100 / fileSize_) : 100;
+      if (progress_ && percent != lastPercent_ && !progress_(percent)) return kCancelled;
+      lastPercent_ = percent;
+    }
+    return kOk;
+  }
+
+ private:
+  const int fd_;
+  const std::uint64_t fileSize_;
+  const std::function<bool(int)>& progress_;
+  std::vector<unsigned char> bytes_;
+  std::size_t pos_ = 0, end_ = 0;
+  std::uint64_t consumed_ = 0;
+  int lastPercent_ = -1;
+};
+
+// Decodes one member's deflate data, from the input's position to the byte after it; kOk, or the code
+// to report.
+int InflateMember(inflate_state& state, FileInput& in, PieceWriter& out, std::uint64_t& length) {
+  isal_inflate_reset(&state);
+  state.crc_flag = ISAL_DEFLATE;  // the CRC-32 is checked where the pieces are written
+  length = 0;
+  // A call that filled the output may have taken all the input and still hold output of its own: the
+  // decoder is asked again before the file is read on, which may have ended already.
+  bool outputFull = false;
+  for (;;) {
+    if (in.Available() == 0 && !outputFull) {
+      if (const int filled = in.Fill(1)) return filled;
+      if (in.Available() == 0) return kTruncated;
+    }
+    state.next_in = in.Data();
+    state.avail_in = static_cast<std::uint32_t>(in.Available());
+    state.next_out = out.Space();
+    state.avail_out = static_cast<std::uint32_t>(out.SpaceLeft());
+    const int status = isal_inflate(&state);
+    in.Skip(in.Available() - state.avail_in);
+    const std::size_t produced = out.SpaceLeft() - state.avail_out;
+    outputFull = state.avail_out == 0;
+    length += produced;
+    if (!out.Add(produced)) return kCannotCreate;  // the writer's own failure is reported in its place
+    if (status < 0) return kInvalid;
+    if (state.block_state == ISAL_BLOCK_FINISH) break;
+  }
+  return kOk;
+}
+
+// The eight bytes after a member's deflate data. The decoder reads ahead in whole bytes and keeps those
+// it did not use as bits: they come first.
+int ReadTrailer(const inflate_state& state, FileInput& in, unsigned char* trailer) {
+  std::uint64_t bits = state.read_in >> (state.read_in_length % 8);
+  std::size_t have = 0;
+  for (int left = state.read_in_length / 8; left > 0 && have < 8; --left, bits >>= 8)
+    trailer[have++] = static_cast<unsigned char>(bits);
+  if (const int filled = in.Fill(8 - have)) return filled;
+  if (in.Available() < 8 - have) return kTruncated;
+  std::memcpy(trailer + have, in.Data(), 8 - have);
+  in.Skip(8 - have);
+  return kOk;
 }
 
 }  // namespace
@@ -143,81 +335,50 @@ int InflateGzipFile(const std::string& path, const ByteSink& sink, const std::fu
   if (const int opened = OpenInput(path, fd)) return opened;
   struct stat info {};
   if (fstat(fd.Get(), &info) != 0) return kCannotOpen;
-  const std::uint64_t fileSize = static_cast<std::uint64_t>(info.st_size);
 
-  // The decoder parses each member's header and checks its trailer (CRC-32 and length) itself.
   const auto state = std::make_unique<inflate_state>();
   isal_inflate_init(state.get());
-  std::vector<unsigned char> in(kChunk), out(kChunk);
-  std::uint64_t consumed = 0;      // file bytes handed to the decoder so far
-  std::uint64_t memberLength = 0;  // the decoder counts in 32 bits only
-  bool inMember = false;           // a member has begun and not yet ended
-  int lastPercent = -1;
-  // A call that filled the output may have taken all the input and still hold output of its own:
-  // the decoder is asked again before the file is read on, which may have ended already.
-  bool outputFull = false;
+  FileInput in(fd.Get(), static_cast<std::uint64_t>(info.st_size), progress);
+  PieceWriter out(sink);
+  // A failure the decoder meets comes after every byte already handed on, whose checks come first; a
+  // stop asked for is at once.
+  auto failed = [&out](int code) {
+    const int earlier = code == kCancelled ? kOk : out.Finish();
+    return earlier != kOk ? earlier : code;
+  };
   for (;;) {
-    if (state->avail_in == 0 && !outputFull) {
-      const ssize_t got = read(fd.Get(), in.data(), in.size());
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return kCannotOpen;
-      if (got == 0) break;
-      state->next_in = in.data();
-      state->avail_in = static_cast<std::uint32_t>(got);
-      consumed += static_cast<std::uint64_t>(got);
-      const int percent = fileSize ? static_cast<int>(consumed * 100 / fileSize) : 100;
-      if (progress && percent != lastPercent && !progress(percent)) return kCancelled;
-      lastPercent = percent;
+    // Between members: another member must begin with the magic; anything else ends the data.
+    if (const int filled = in.Fill(2)) return failed(filled);
+    if (in.Available() < 2) break;
+    if (in.Data()[0] != kId1 || in.Data()[1] != kId2) {
+      if (sum.members == 0) return kInvalid;
+      break;
     }
-    if (!inMember) {
-      // Between members: another member must begin with the magic; anything else ends the data.
-      if (state->avail_in < 2) {
-        // One lone byte at the very end is trailing data; otherwise fetch more for the check.
-        unsigned char next = 0;
-        const ssize_t more = read(fd.Get(), &next, 1);
-        if (more <= 0) break;
-        std::memmove(in.data(), state->next_in, state->avail_in);
-        in[state->avail_in] = next;
-        state->next_in = in.data();
-        state->avail_in += 1;
-        consumed += 1;
-      }
-      if (state->next_in[0] != kId1 || state->next_in[1] != kId2) {
-        if (sum.members == 0) return kInvalid;
-        break;
-      }
-      inMember = true;
-      memberLength = 0;
-      std::uint8_t* const nextIn = state->next_in;
-      const std::uint32_t availIn = state->avail_in;
-      isal_inflate_reset(state.get());
-      state->next_in = nextIn;
-      state->avail_in = availIn;
-      state->crc_flag = ISAL_GZIP;
+    GzipHeader header;
+    int parsed = ParseGzipHeader(in.Data(), in.Available(), header);
+    // A header longer than what is held is read on, doubling, up to the limit a header may take.
+    while (parsed == kTruncated && in.Available() <= kHeaderLimit) {
+      const std::size_t held = in.Available();
+      if (const int filled = in.Fill(std::min(2 * held, kHeaderLimit + 1))) return failed(filled);
+      if (in.Available() == held) break;
+      parsed = ParseGzipHeader(in.Data(), in.Available(), header);
     }
-    state->next_out = out.data();
-    state->avail_out = static_cast<std::uint32_t>(out.size());
-    const int status = isal_inflate(state.get());
-    const std::size_t produced = out.size() - state->avail_out;
-    outputFull = state->avail_out == 0;
-    if (produced > 0) {
-      memberLength += produced;
-      sum.originalSize += produced;
-      if (sink && !sink(out.data(), produced)) return kCannotCreate;
-    }
-    if (status == ISAL_INCORRECT_CHECKSUM) {
-      // The trailer's CRC-32 or length; a bad header checksum is a damaged header.
-      return state->block_state == ISAL_CHECKSUM_CHECK || state->block_state == ISAL_BLOCK_FINISH ? kBadCrc : kInvalid;
-    }
-    if (status < 0) return kInvalid;
-    if (state->block_state == ISAL_BLOCK_FINISH) {
-      inMember = false;
-      ++sum.members;
-      sum.crc = static_cast<std::uint32_t>(crc32_combine64(sum.crc, state->crc, static_cast<z_off64_t>(memberLength)));
-    }
+    if (parsed == kTruncated && in.Available() > kHeaderLimit) parsed = kInvalid;
+    if (parsed != kOk) return failed(parsed);
+    in.Skip(header.size);
+
+    std::uint64_t length = 0;  // the trailer holds it modulo 2^32
+    if (const int decoded = InflateMember(*state, in, out, length)) return failed(decoded);
+    unsigned char trailer[8];
+    if (const int read = ReadTrailer(*state, in, trailer)) return failed(read);
+    if (Le32(trailer + 4) != static_cast<std::uint32_t>(length)) return failed(kBadCrc);
+    out.EndMember(Le32(trailer));
+    ++sum.members;
+    sum.originalSize += length;
+    sum.crc = static_cast<std::uint32_t>(crc32_combine64(sum.crc, Le32(trailer), static_cast<z_off64_t>(length)));
   }
-  if (inMember || sum.members == 0) return kTruncated;
-  return kOk;
+  if (sum.members == 0) return kTruncated;
+  return out.Finish();
 }
 
 int WriteGzipMember(int sourceFd, const ByteSink& out, const GzipWriteOptions& options,

@@ -42,9 +42,13 @@ struct GzipTotals {
 };
 
 // Decodes every member of the file in turn, checking each member's CRC-32 and length. Bytes after the
-// last member that do not begin another member are ignored, as gzip does. The data is decoded in pieces
-// of 64 KiB by ISA-L's inflater, about three times as fast as zlib's, in as little memory. The sink may be empty (a
-// test). progress gets the percent of the file read so far and returns false to stop (kCancelled).
+// last member that do not begin another member are ignored, as gzip does. The file is read in pieces of
+// 64 KiB and decoded by ISA-L's inflater, about three times as fast as zlib's. The decoded bytes are
+// checked and reach the sink in order, in pieces of 256 KiB, on a second thread when the process may use
+// more than one core (one call at a time, all ended before the function returns); the first failure in
+// the data's order is the one returned, and a sink that refuses a piece is handed no more. The sink may
+// be empty (a test: the pieces are then checked on the calling thread). progress gets the percent of the
+// file read so far, on the calling thread, and returns false to stop (kCancelled).
 int InflateGzipFile(const std::string& path, const ByteSink& sink, const std::function<bool(int)>& progress,
                     GzipTotals* totals);
 

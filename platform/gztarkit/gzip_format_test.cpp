@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,22 @@ std::string Bytes(std::initializer_list<int> values) {
   std::string out;
   for (int v : values) out += static_cast<char>(v);
   return out;
+}
+
+// Runs what is given on this thread with its usual cores, then on one core only, where the decoded
+// bytes are written in turn instead of on a second thread.
+void OnAllCoresThenOne(const std::function<void(const char* cores)>& run) {
+  run("all cores");
+  cpu_set_t usual;
+  ASSERT_EQ(sched_getaffinity(0, sizeof usual, &usual), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &usual)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  run("one core");
+  sched_setaffinity(0, sizeof usual, &usual);
 }
 
 int Parse(const std::string& bytes, GzipHeader& header) {
@@ -114,6 +132,7 @@ TEST_F(GzipFiles, MembersInARowAndTheirTotals) {
   const std::string small = "a short member\n";
   const std::string bigGz = ReadFile(Gzip("big", big));
   const std::string smallGz = ReadFile(Gzip("small", small));
+  const std::string emptyGz = ReadFile(Gzip("empty", ""));
   const struct {
     const char* what;
     std::string file, content;
@@ -123,6 +142,7 @@ TEST_F(GzipFiles, MembersInARowAndTheirTotals) {
       {"small then big", smallGz + bigGz, small + big, 2, kOk},
       {"big then small", bigGz + smallGz, big + small, 2, kOk},
       {"the same member three times", bigGz + bigGz + bigGz, big + big + big, 3, kOk},
+      {"an empty member between", bigGz + emptyGz + smallGz, big + small, 3, kOk},
       {"trailing zeros", bigGz + std::string(8, '\0'), big, 1, kOk},
       {"a wrong length in the last trailer", bigGz.substr(0, bigGz.size() - 4) + "\xff\xff\xff\x7f", big, 1, kBadCrc},
       {"the second member cut short", bigGz + bigGz.substr(0, 3000), big, 1, kTruncated},
@@ -174,12 +194,14 @@ TEST_F(GzipFiles, MultiMemberFilesDecodeWhole) {
   EXPECT_EQ(totals.members, 2);
 }
 
-// Sizes around the 64 KiB pieces the file is read and decoded in, as gzip writes them at both ends of its
-// range: every byte comes back, and the trailer checks.
+// Sizes around the 64 KiB pieces the file is read in and the 256 KiB pieces it is checked and written in
+// (and where their buffers are first reused), as gzip writes them at both ends of its range, alone and
+// twice in a row, checked on a second thread and in turn: every byte comes back in order, and the trailers
+// check.
 TEST_F(GzipFiles, ReadsBackExactlyAcrossTheBuffers) {
   if (!parvel_test::HaveTool("gzip")) GTEST_SKIP() << "gzip is not installed";
   std::vector<std::pair<std::string, std::string>> samples;  // file, content
-  for (std::size_t size : parvel_test::SizesAround({64 << 10, 128 << 10, 256 << 10})) {
+  for (std::size_t size : parvel_test::SizesAround({64 << 10, 128 << 10, 256 << 10, 5 << 18})) {
     for (auto kind : {parvel_test::SweepData::Repetitive, parvel_test::SweepData::Random}) {
       samples.emplace_back(std::string(parvel_test::SweepName(kind)) + "-" + std::to_string(size),
                            parvel_test::SweepBytes(kind, size));
@@ -193,13 +215,34 @@ TEST_F(GzipFiles, ReadsBackExactlyAcrossTheBuffers) {
       argv.push_back(folder + "/" + name);
     }
     ASSERT_EQ(RunTool(argv), 0);
-    for (const auto& [name, content] : samples) {
-      SCOPED_TRACE(std::string(level) + " " + name);
-      int result = -1;
-      EXPECT_TRUE(Inflated(folder + "/" + name + ".gz", &result) == content);
-      EXPECT_EQ(result, kOk);
-    }
+    OnAllCoresThenOne([&](const char* cores) {
+      for (const auto& [name, content] : samples) {
+        SCOPED_TRACE(std::string(level) + " " + name + " " + cores);
+        const std::string member = folder + "/" + name + ".gz";
+        int result = -1;
+        EXPECT_TRUE(Inflated(member, &result) == content);
+        EXPECT_EQ(result, kOk);
+        // The same member twice: the first one's trailer falls anywhere in a piece read.
+        WriteFile(folder + "/twice.gz", ReadFile(member) + ReadFile(member));
+        EXPECT_TRUE(Inflated(folder + "/twice.gz", &result) == content + content);
+        EXPECT_EQ(result, kOk);
+      }
+    });
   }
+}
+
+// A sink that refuses a piece ends the decoding with kCannotCreate and is handed nothing more, so the
+// error it met is the one reported.
+TEST_F(GzipFiles, ARefusingSinkSeesNothingMore) {
+  const std::string path = Gzip("random", parvel_test::SweepBytes(parvel_test::SweepData::Random, 3 << 20));
+  OnAllCoresThenOne([&](const char* cores) {
+    SCOPED_TRACE(cores);
+    int calls = 0;
+    const int result = InflateGzipFile(
+        path, [&](const unsigned char*, std::size_t) { return ++calls < 2; }, nullptr, nullptr);
+    EXPECT_EQ(result, kCannotCreate);
+    EXPECT_EQ(calls, 2);
+  });
 }
 
 // A FIFO named like a gzip file is refused at once, by the probe and by the decoder alike.
@@ -216,7 +259,7 @@ TEST_F(GzipFiles, AFifoIsRefusedWithoutWaiting) {
 }
 
 TEST_F(GzipFiles, DamageIsReported) {
-  std::string content(100000, 'q');
+  std::string content(600000, 'q');  // more than one piece
   for (std::size_t i = 0; i < content.size(); i += 97) content[i] = static_cast<char>('a' + i % 26);
   const std::string good = ReadFile(Gzip("data", content));
   const struct {
@@ -234,6 +277,12 @@ TEST_F(GzipFiles, DamageIsReported) {
            good.substr(10, good.find('\0', 10) + 1 - 10) + "\x12\x34" + good.substr(good.find('\0', 10) + 1),
        kInvalid},
       {"not gzip", std::string("plain text, not compressed"), kInvalid},
+      // The first failure in the data's order is the one reported.
+      {"first of two members' crc, the second cut",
+       good.substr(0, good.size() - 8) + "\x01\x02\x03\x04" + good.substr(good.size() - 4) +
+           good.substr(0, good.size() / 2),
+       kBadCrc},
+      {"second of two members cut", good + good.substr(0, good.size() / 2), kTruncated},
   };
   for (const auto& c : cases) {
     const std::string path = dir + "/damaged.gz";

@@ -196,6 +196,15 @@ int TarReader::Next(TarEntry& entry) {
   }
   entry = TarEntry{};
   entry.name = EntryName(current_, archive_entry_pathname, archive_entry_pathname_utf8);
+  if (!HoldsToSizeField()) {
+    // Its data is passed over by the size field, where the next header stands.
+    current_ = nullptr;
+    damaged_ = true;
+    entry.kind = TarKind::Other;
+    entry.damaged = true;
+    headerPosition_ = lastTaken_;
+    return kOk;
+  }
   switch (archive_entry_filetype(current_)) {
     case AE_IFREG:
       entry.kind = TarKind::File;
@@ -228,6 +237,24 @@ int TarReader::Next(TarEntry& entry) {
     ParseOctal(checksum, sizeof checksum, entry.headerChecksum);
   }
   return kOk;
+}
+
+bool TarReader::HoldsToSizeField() {
+  // The entry's own header is the last block the library took (an old sparse map's extension records
+  // come after it, and are no GNU header).
+  const la_int64_t consumed = archive_filter_bytes(reader_, -1);
+  unsigned char own[512];
+  GnuHeaderSizes gnu;
+  if (consumed < static_cast<la_int64_t>(sizeof own) ||
+      !HeaderBytes(base_ + static_cast<std::uint64_t>(consumed) - sizeof own, own, sizeof own) ||
+      !ReadGnuHeaderSizes(own, &gnu)) {
+    return true;
+  }
+  if (gnu.type == 'S') return !gnu.wholeMap || gnu.mapped <= gnu.stored;
+  // The library reads the data by the size field all the same: the entry holds that much.
+  if (gnu.hasRealSize && archive_entry_size(current_) == static_cast<la_int64_t>(gnu.realSize))
+    archive_entry_set_size(current_, static_cast<la_int64_t>(gnu.stored));
+  return true;
 }
 
 int TarReader::ReadData(const ByteSink& sink, const HoleSink& hole) {

@@ -46,8 +46,9 @@ class TarReader {
   // kOk with the next entry, 1 after the last one, an error code for an archive that cannot be
   // read on. Headers that cannot be read but are followed by readable ones are passed over, entries
   // whose headers the library cannot take but whose size fields show where they end come as damaged
-  // ones, and entries without a name are none (a nameless folder, the root, is no damage); the others
-  // leave the archive Damaged().
+  // ones (so does an old GNU sparse entry whose map wants more data than its size field gives: the
+  // next header is read where that ends), and entries without a name are none (a nameless folder, the
+  // root, is no damage); the others leave the archive Damaged().
   int Next(TarEntry& entry);
   // True once a header was passed over or the library warned about one: the walk read what it could,
   // and the archive is not sound.
@@ -78,6 +79,10 @@ class TarReader {
   // After the library failed on an entry's headers: the entry as a damaged one, and the library
   // started again past it; failure when its place cannot be told.
   int PassOver(TarEntry& entry, int failure);
+  // Whether the current entry's data is what its size field says: false for an old GNU sparse map
+  // that wants more (the data after it would be taken for the entry's). A real size that a GNU header
+  // of another type keeps is not the entry's: its size becomes the size field's.
+  bool HoldsToSizeField();
 
   archive* reader_ = nullptr;
   archive_entry* current_ = nullptr;

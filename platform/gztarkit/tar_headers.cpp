@@ -94,7 +94,8 @@ bool Decimal(const std::string& text, std::uint64_t* value) {
 // the full reader follows (sparse maps, a global path or size).
 bool PaxRecords(const std::string& data, bool global, std::string* path, std::uint64_t* size, bool* hasSize) {
   return ForEachPaxRecord(data, [&](const std::string& key, const std::string& value) {
-    if (key.rfind("GNU.sparse", 0) == 0) return false;
+    // The full reader calls a key with a NUL in it damage.
+    if (key.rfind("GNU.sparse", 0) == 0 || key.find('\0') != std::string::npos) return false;
     if (key != "path" && key != "size") return true;
     if (global) return false;
     if (key == "path") *path = value;
@@ -121,6 +122,24 @@ bool Padded(std::uint64_t size, std::uint64_t* padded) {
 }
 
 }  // namespace
+
+bool ReadGnuHeaderSizes(const unsigned char* block, GnuHeaderSizes* sizes) {
+  if (std::memcmp(block + 257, "ustar  \0", 8) != 0) return false;
+  *sizes = GnuHeaderSizes{};
+  sizes->type = static_cast<char>(block[156]);
+  if (!Number(block + 124, 12, &sizes->stored)) return false;
+  sizes->hasRealSize = block[483] != 0;
+  if (sizes->hasRealSize && !Number(block + 483, 12, &sizes->realSize)) return false;
+  sizes->wholeMap = sizes->type == 'S' && block[482] == 0;
+  if (!sizes->wholeMap) return true;
+  // Up to four pieces of (offset, length); the first whose offset field is empty ends the map.
+  for (std::size_t i = 0; i < 4 && block[386 + 24 * i] != 0; ++i) {
+    std::uint64_t length = 0;
+    if (!Number(block + 398 + 24 * i, 12, &length) || length > ~sizes->mapped) return false;
+    sizes->mapped += length;
+  }
+  return true;
+}
 
 bool TarEntryBounds(int fd, std::uint64_t fileSize, std::uint64_t at, std::uint64_t* end, std::string* name) {
   constexpr int kMostHeaders = 64;  // long names, pax records and sparse extensions before the entry's data

@@ -23,6 +23,21 @@ namespace gtkit {
 // holds) and names it. False when its headers are not all there or do not add up.
 bool TarEntryBounds(int fd, std::uint64_t fileSize, std::uint64_t at, std::uint64_t* end, std::string* name);
 
+// What a GNU header's own fields say of the data after it. Such a header keeps a real size beside its
+// size field, which the library takes as the entry's size whatever its type, though only an old sparse
+// entry ('S') means it: elsewhere the data is what the size field says, as GNU tar reads it.
+struct GnuHeaderSizes {
+  char type = 0;
+  std::uint64_t stored = 0;  // the size field: the data bytes that follow the header
+  bool hasRealSize = false;  // the real-size field is filled
+  std::uint64_t realSize = 0;
+  // A sparse entry's map held whole in the header (no extension records): the data its pieces want.
+  bool wholeMap = false;
+  std::uint64_t mapped = 0;
+};
+// False when the 512-byte block is no GNU header or its numbers do not read.
+bool ReadGnuHeaderSizes(const unsigned char* block, GnuHeaderSizes* sizes);
+
 class TarHeaderWalk {
  public:
   static constexpr int kEnd = 1;      // the end block came

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -282,6 +283,9 @@ int Store::Update(const std::function<int(Key& root)>& change) {
     error_ = file_ + ".lock: " + std::strerror(errno);
     return kIoError;
   }
+  // What a writer killed mid-write left: under the writer lock no other writer of the settings is at work,
+  // and one still holding its file keeps it.
+  safefs::RemoveStaleTemporaries(file_, std::chrono::seconds(0));
   Key root;
   if (const int result = Load(root, true); result != kOk) return result;
   const std::string before = WriteRegText(root);
@@ -290,7 +294,6 @@ int Store::Update(const std::function<int(Key& root)>& change) {
   if (after == before && access(file_.c_str(), F_OK) == 0) return kOk;
 
   // Settings stay the user's own, whatever the umask says.
-  safefs::RemoveStaleTemporaries(file_);
   if (!safefs::ReplaceFileContents(file_, after, {0600, true})) {
     error_ = file_ + ": cannot write (" + std::strerror(errno) + ")";
     return kIoError;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/registry/reg_text.h"
+#include "platform/safefs/atomic_file.h"
 #include "testing/test_env.h"
 
 using namespace registry;
@@ -328,4 +329,34 @@ TEST(RegistryStore, AFileThatOnlyGrewOrShrankIsReadAnew) {
     EXPECT_TRUE(TakeSetAsideNotice().has_value());
     for (const auto& [file, bytes] : SetAsideFiles(store)) unlink(file.c_str());
   }
+}
+
+// A writer killed before its file took the settings' name leaves its temporary file behind; the next
+// write takes it away, but never one that a live writer still holds.
+TEST(RegistryStore, TheNextWriteRemovesWhatAKilledWriterLeft) {
+  const std::string folder = parvel_test::MakeDir("killed-writer");
+  Store store(folder + "/registry.reg");
+  ASSERT_EQ(store.SetDword(kKey, "before", 1), kOk);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    safefs::AtomicFile file;
+    if (!file.Open(store.file()) || !file.Write("half", 4)) _exit(1);
+    _exit(0);  // dies mid-write: no commit, no clean-up
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  safefs::AtomicFile live;
+  ASSERT_TRUE(live.Open(store.file()));
+  const auto temporaries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (safefs::IsTemporaryOf(entry.path().filename().string(), "registry.reg"))
+        names.push_back(entry.path().filename().string());
+    return names;
+  };
+  ASSERT_EQ(temporaries().size(), 2u);
+  ASSERT_EQ(store.SetDword(kKey, "after", 2), kOk);
+  EXPECT_EQ(temporaries(), std::vector<std::string>{live.TemporaryName()});
+  EXPECT_TRUE(store.KeyExists(kKey));
 }

@@ -387,7 +387,8 @@ std::vector<std::string> DefaultCommandFor(const std::string& path, std::string*
   return terminal;
 }
 
-bool WriteShortcut(const std::string& target, const std::string& shortcutPath, const std::string& description) {
+bool WriteShortcut(const std::string& target, const std::string& shortcutPath, const std::string& description,
+                   const std::string& icon, const std::string& categories) {
   if (target.empty() || shortcutPath.empty()) return false;
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(target, error).lexically_normal();
@@ -403,6 +404,8 @@ bool WriteShortcut(const std::string& target, const std::string& shortcutPath, c
     keys.emplace_back("URL", FileUrl(absolute.string()));
   }
   if (!description.empty()) keys.emplace_back("Comment", EscapeValue(description));
+  if (!icon.empty()) keys.emplace_back("Icon", EscapeValue(icon));
+  if (program && !categories.empty()) keys.emplace_back("Categories", categories);
   // Desktops start only launchers that are executable.
   return WriteDesktopEntry(shortcutPath, keys, 0755);
 }

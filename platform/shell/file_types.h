@@ -51,7 +51,9 @@ std::vector<std::string> TerminalCommand();
 std::vector<std::string> DefaultCommandFor(const std::string& path, std::string* application = nullptr);
 
 // A shortcut to the target: a desktop entry of type Application for a program, of type Link for a
-// document or folder; description is its comment. False when it cannot be written.
-bool WriteShortcut(const std::string& target, const std::string& shortcutPath, const std::string& description);
+// document or folder; description is its comment, icon (a file or an icon name) and categories (the
+// menu's "Utility;Archiving;", for a program) are left out when empty. False when it cannot be written.
+bool WriteShortcut(const std::string& target, const std::string& shortcutPath, const std::string& description,
+                   const std::string& icon = std::string(), const std::string& categories = std::string());
 
 }  // namespace shell

@@ -90,6 +90,15 @@ void SetHelperHooks(HelperHooks hooks) { Hooks() = std::move(hooks); }
 void DeliverLateEnd(const HelperEnd& end, int exitStatus) { Tell(end, exitStatus, Hooks().post); }
 
 StartResult SpawnLauncher::Start(const std::vector<std::string>& argv, bool waitForExit, HelperEnd lateEnd) {
+  return Spawn(argv, waitForExit, std::move(lateEnd), false);
+}
+
+StartResult SpawnLauncher::StartQuiet(const std::vector<std::string>& argv, bool waitForExit) {
+  return Spawn(argv, waitForExit, {}, true);
+}
+
+StartResult SpawnLauncher::Spawn(const std::vector<std::string>& argv, bool waitForExit, HelperEnd lateEnd,
+                                 bool quiet) {
   StartResult result;
   if (argv.empty() || argv[0].empty()) {
     result.error = ENOENT;
@@ -102,6 +111,7 @@ StartResult SpawnLauncher::Start(const std::vector<std::string>& argv, bool wait
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   // Its own process group: a terminal's Ctrl+C meant for us does not end what the user opened.

@@ -60,12 +60,21 @@ class Launcher {
   // background.
   virtual StartResult Start(const std::vector<std::string>& argv, bool waitForExit, HelperEnd lateEnd) = 0;
   StartResult Start(const std::vector<std::string>& argv, bool waitForExit) { return Start(argv, waitForExit, {}); }
+  // The same with the program's standard error discarded: a helper whose failure the caller tells in
+  // its own way, so that the helper's own complaint does not come first.
+  virtual StartResult StartQuiet(const std::vector<std::string>& argv, bool waitForExit) {
+    return Start(argv, waitForExit, {});
+  }
 };
 
 class SpawnLauncher : public Launcher {
  public:
   using Launcher::Start;
   StartResult Start(const std::vector<std::string>& argv, bool waitForExit, HelperEnd lateEnd) override;
+  StartResult StartQuiet(const std::vector<std::string>& argv, bool waitForExit) override;
+
+ private:
+  StartResult Spawn(const std::vector<std::string>& argv, bool waitForExit, HelperEnd lateEnd, bool quiet);
 };
 
 // The launcher in use; SetLauncher(nullptr) returns to the spawning one. Not owned.

@@ -129,6 +129,21 @@ TEST(Launcher, NamesWithShellCharactersReachTheProgramWhole) {
   EXPECT_NE(stat(marker.c_str(), &info), 0) << "something ran a shell on the name";
 }
 
+// A quiet start keeps the helper's complaint off our standard error; an ordinary one lets it through.
+TEST(Launcher, AQuietStartDiscardsTheHelpersStandardError) {
+  const std::string program = MakeDir("quiet") + "/complains";
+  WriteScript(program, "echo 'no notification service' >&2\nexit 3\n");
+  SpawnLauncher launcher;
+  for (const bool quiet : {true, false}) {
+    ::testing::internal::CaptureStderr();
+    const StartResult result = quiet ? launcher.StartQuiet({program}, true) : launcher.Start({program}, true);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result.error, 0);
+    EXPECT_EQ(result.exitStatus, 3) << "the outcome is still told";
+    EXPECT_EQ(said, quiet ? "" : "no notification service\n") << quiet;
+  }
+}
+
 TEST(Launcher, MissingFilesAndBadProgramsAreReported) {
   RecordingLauncher recorder;
   const std::string dir = MakeDir("bad");

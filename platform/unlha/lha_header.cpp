@@ -44,6 +44,14 @@ void ApplyExtension(std::uint8_t type, const std::uint8_t* data, std::size_t siz
         header.hasUnixMode = true;
       }
       break;
+    case 0x42:
+      // The sizes of a member of 4 GiB or more, whose 32-bit fields hold only their low part: the
+      // packed size, then the original size.
+      if (size >= 16) {
+        header.compressedSize = LoadLe64(data);
+        header.originalSize = LoadLe64(data + 8);
+      }
+      break;
     case 0x54:
       if (size >= 4) {
         header.unixTime = LoadLe32(data);
@@ -107,8 +115,13 @@ LhaHeaderResult ReadOldLevels(const CLhaSource& source, std::uint64_t offset, co
   header.hasDosTime = true;
   header.osType = afterName + 2 < baseSize ? base[afterName + 2] : 0;
   // LHa for UNIX follows the OS id of a level-0 header with a minor version, the Unix time, the mode,
-  // the user and the group.
-  if (!level1 && header.osType == 'U' && baseSize - (afterName + 2) >= 12) {
+  // the user and the group; LHa for OS-9/68k with the same version and time, then its own fields.
+  const std::size_t extendedArea = header.hasCrc ? baseSize - (afterName + 2) : 0;
+  if (!level1 && (header.osType == 'U' || header.osType == 'K') && extendedArea >= 6) {
+    header.unixTime = LoadLe32(base.data() + afterName + 4);
+    header.hasDosTime = false;
+  }
+  if (!level1 && header.osType == 'U' && extendedArea >= 12) {
     header.unixMode = LoadLe16(base.data() + afterName + 8);
     header.hasUnixMode = header.unixMode != 0;
   }
@@ -146,6 +159,7 @@ LhaHeaderResult ReadNewHeader(const CLhaSource& source, std::uint64_t offset, st
   header.osType = bytes[23];
   header.unixTime = LoadLe32(bytes.data() + 15);
   header.hasDosTime = false;
+  header.compressedSize = LoadLe32(bytes.data() + 7);  // unless an extension gives 64-bit sizes
   const std::uint64_t firstExt = level3 ? LoadLe32(bytes.data() + 28) : LoadLe16(bytes.data() + 24);
   std::size_t crcAt = 0;
   if (!WalkExtensions(bytes, fixed, firstExt, sizeWidth, header, &crcAt)) return LhaHeaderResult::Damaged;
@@ -155,7 +169,6 @@ LhaHeaderResult ReadNewHeader(const CLhaSource& source, std::uint64_t offset, st
     if (LhaCrc16(0, bytes.data(), bytes.size()) != stored) return LhaHeaderResult::Damaged;
   }
   header.dataOffset = offset + total;
-  header.compressedSize = LoadLe32(bytes.data() + 7);
   return LhaHeaderResult::Member;
 }
 

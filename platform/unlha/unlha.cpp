@@ -310,19 +310,23 @@ int AddFiles(const UnlhaCommand& command, const Switches& switches, std::string&
 }
 
 int DeleteMembers(const UnlhaCommand& command, const Switches& switches, std::string& output) {
+  const auto takes = [&](const std::string& name, std::string pattern, bool wildcards) {
+    std::replace(pattern.begin(), pattern.end(), '\\', '/');
+    while (!pattern.empty() && pattern.back() == '/') pattern.pop_back();
+    if (pattern.empty()) return false;
+    if (SameName(name, pattern)) return true;
+    if (wildcards && HasWildcard(pattern) && name.find('/') == std::string::npos &&
+        MatchWildcard(name, pattern, kDosNameRules))
+      return true;
+    return switches.recurse && name.size() > pattern.size() && name[pattern.size()] == '/' &&
+           SameName(name.substr(0, pattern.size()), pattern);
+  };
   const auto taken = [&](std::string name) {
     while (!name.empty() && name.back() == '/') name.pop_back();
-    for (std::string pattern : command.files) {
-      std::replace(pattern.begin(), pattern.end(), '\\', '/');
-      while (!pattern.empty() && pattern.back() == '/') pattern.pop_back();
-      if (pattern.empty()) continue;
-      if (SameName(name, pattern)) return true;
-      if (HasWildcard(pattern) && name.find('/') == std::string::npos && MatchWildcard(name, pattern, kDosNameRules))
-        return true;
-      if (switches.recurse && name.size() > pattern.size() && name[pattern.size()] == '/' &&
-          SameName(name.substr(0, pattern.size()), pattern))
-        return true;
-    }
+    for (const std::string& pattern : command.files)
+      if (takes(name, pattern, true)) return true;
+    for (const std::string& whole : command.wholeNames)
+      if (takes(name, whole, false)) return true;
     return false;
   };
   ArchiveLock lock;  // held from reading the old archive until the new one replaces it

@@ -69,6 +69,9 @@ struct UnlhaCommand {
   // "a": when given, one name for each file: what it is stored under (and what lies below a folder
   // below that name), in place of the name the file's own name would give.
   std::vector<std::string> storedNames;
+  // "d": members named by their whole name, "*" and "?" in it ordinary characters, taken as the names
+  // of files are (a folder's with what lies below it under "-r").
+  std::vector<std::string> wholeNames;
 };
 
 // A file an add met and did not store: neither a file, a folder nor a link (a socket, a pipe, a device).

@@ -73,7 +73,7 @@ std::vector<Listed> ReadAll(const std::string& archivePath) {
 
 int Add(const std::string& archive, std::vector<std::string> switches, std::vector<std::string> files) {
   std::string output;
-  return Unlha(UnlhaCommand{"a", std::move(switches), archive, std::move(files), {}}, output);
+  return Unlha(UnlhaCommand{"a", std::move(switches), archive, std::move(files), {}, {}}, output);
 }
 
 TEST(LhaCrc16, MatchesTheKnownCheckValue) { EXPECT_EQ(LhaCrc16(0, "123456789", 9), 0xBB3D); }

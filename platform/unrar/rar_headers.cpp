@@ -199,12 +199,11 @@ WalkResult WalkRar4Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
         const std::string raw(reinterpret_cast<const char*>(head.data() + nameAt), nameSize);
         const std::size_t zero = raw.find('\0');
         const std::string legacy = raw.substr(0, zero);
-        if ((flags & 0x0200) && zero != std::string::npos) {
+        // A Unicode part cut short enough to give nothing leaves the byte name.
+        if ((flags & 0x0200) && zero != std::string::npos)
           entry.name =
               Utf16ToUtf8(DecodeRar4UnicodeName(legacy, head.data() + nameAt + zero + 1, raw.size() - zero - 1));
-        } else {
-          entry.name = Utf8OrLatin1(legacy);
-        }
+        if (entry.name.empty()) entry.name = Utf8OrLatin1(legacy);
         // "\" separates folders in these headers whatever the host (RAR 5 keeps it in Unix names).
         entry.name = SlashSeparated(entry.name);
         entry.unixHost = entry.hostOs == 3;
@@ -373,9 +372,9 @@ WalkResult WalkRar5Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
   return WalkResult::Ok;
 }
 
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
+std::string FileName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -423,7 +422,7 @@ std::string NextVolumeName(const std::string& path, bool newNaming) {
 
 std::u16string DecodeRar4UnicodeName(const std::string& legacy, const std::uint8_t* encoded, std::size_t size) {
   std::u16string name;
-  if (size == 0) return Utf8ToUtf16(legacy);
+  if (size == 0) return name;
   std::size_t at = 0;
   const std::uint8_t high = encoded[at++];
   unsigned flags = 0;
@@ -475,8 +474,12 @@ WalkResult WalkRarArchive(const std::string& path, RarArchive& archive, std::str
   for (int index = 0;; ++index) {
     VolumeReader reader;
     if (!reader.Open(volume)) {
+      if (index > 0) {
+        archive.entries.back().missingVolume = FileName(volume);
+        return WalkResult::Ok;
+      }
       error = "cannot open " + volume;
-      return index == 0 ? WalkResult::CannotOpen : WalkResult::MissingVolume;
+      return WalkResult::CannotOpen;
     }
     int format = 0;
     const std::uint64_t start = reader.FindSignature(format);
@@ -498,12 +501,11 @@ WalkResult WalkRarArchive(const std::string& path, RarArchive& archive, std::str
       return index == 0 ? WalkResult::NotRar : WalkResult::Damaged;
     }
     if (!state.volume || !state.lastEntrySplitAfter) return WalkResult::Ok;
-    const std::string next = NextVolumeName(volume, state.newNaming || format == 5);
-    if (next.empty() || !Exists(next)) {
-      error = "the next volume is missing: " + (next.empty() ? volume : next);
-      return WalkResult::MissingVolume;
+    volume = NextVolumeName(volume, state.newNaming || format == 5);
+    if (volume.empty()) {
+      archive.entries.back().missingVolume = "after " + FileName(archive.volumes.back());
+      return WalkResult::Ok;
     }
-    volume = next;
   }
 }
 

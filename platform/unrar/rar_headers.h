@@ -38,6 +38,9 @@ struct RarEntry {
   bool solid = false;
   RarLink link = RarLink::None;
   std::string linkTarget;  // RAR 5: the redirection record's target; RAR 4 keeps it as the item's data
+  // Not empty for an item that goes on in a volume that cannot be opened: that volume's file name, or
+  // "after NAME" when the volume before it gives no name for it.
+  std::string missingVolume;
 };
 
 struct RarArchive {
@@ -49,15 +52,17 @@ struct RarArchive {
   std::vector<RarEntry> entries;
 };
 
-enum class WalkResult { Ok, NotRar, Damaged, EncryptedHeaders, CannotOpen, MissingVolume };
+enum class WalkResult { Ok, NotRar, Damaged, EncryptedHeaders, CannotOpen };
 
-// Walks the archive and every following volume. error names what went wrong.
+// Walks the archive and every following volume. error names what went wrong. A set whose next volume
+// is missing walks as far as its volumes go: the item that goes on names the volume it needs.
 WalkResult WalkRarArchive(const std::string& path, RarArchive& archive, std::string& error);
 
 // The names RAR gives the volume after this one ("a.part1.rar" -> "a.part2.rar"; "a.rar" -> "a.r00").
 std::string NextVolumeName(const std::string& path, bool newNaming);
 
-// RAR 4 stores a Unicode name after the legacy one in a compact encoding of its own.
+// RAR 4 stores a Unicode name after the legacy one in a compact encoding of its own. Data cut short
+// gives what was decoded before the cut, maybe nothing.
 std::u16string DecodeRar4UnicodeName(const std::string& legacy, const std::uint8_t* encoded, std::size_t size);
 
 }  // namespace unrar

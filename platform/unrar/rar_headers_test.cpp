@@ -114,6 +114,28 @@ TEST(RarHeaders, VolumeNames) {
   for (const auto& c : cases) EXPECT_EQ(unrar::NextVolumeName(c.path, c.newNaming), c.next) << c.path;
 }
 
+// A set walks as far as its volumes go: the item that goes on names the volume it needs, or the one
+// it follows when the name gives no number to count on from.
+TEST(RarHeaders, AMissingNextVolumeIsNamedByTheItemThatGoesOn) {
+  const struct {
+    int format;
+    const char* name;
+    const char* missing;
+  } cases[] = {{4, "four.part1.rar", "four.part2.rar"},
+               {5, "five.part1.rar", "five.part2.rar"},
+               {5, "plain.rar", "after plain.rar"}};
+  for (const auto& c : cases) {
+    const std::string path = parvel_test::ScratchDir() + "/" + c.name;
+    parvel_test::WriteFile(path, rar_test::StoredVolumes(c.format, {{"a.txt", "alpha"}, {"b.txt", "bravo"}}, 2)[0]);
+    unrar::RarArchive archive;
+    std::string error;
+    ASSERT_EQ(unrar::WalkRarArchive(path, archive, error), unrar::WalkResult::Ok) << c.name << ": " << error;
+    ASSERT_EQ(archive.entries.size(), 2u) << c.name;
+    EXPECT_EQ(archive.entries[0].missingVolume, "") << c.name;
+    EXPECT_EQ(archive.entries[1].missingVolume, c.missing) << c.name;
+  }
+}
+
 TEST(RarHeaders, DecodesTheUnicodeNameOfRar4) {
   // High byte 0x04 (Cyrillic); flags 01 01 10 11: one byte with the high byte, one more, a full
   // 16-bit character, then a run copied from the legacy name.

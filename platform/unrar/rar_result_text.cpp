@@ -30,6 +30,8 @@ const char* RarResultText(int result) {
       return "the item is encrypted, and RAR decryption is not available";
     case kRarEncryptedHeaders:
       return "the archive is encrypted, and RAR decryption is not available";
+    case kRarMissingVolume:
+      return "needs the next volume";
     default:
       return "unknown error";
   }

@@ -58,6 +58,139 @@ std::string Header5(const std::string& fields) {
   return header + sized;
 }
 
+// Where an item stands in a volume set: its stored bytes, and whether they go on from a previous
+// volume or in the next one. A whole item stores all its data (a RAR 4 link its target).
+struct Piece {
+  std::string stored;
+  bool fromPrevious = false;
+  bool goesOn = false;
+};
+
+Piece Whole(int format, const Item& item) {
+  const bool link = format == 4 && !item.linkTarget.empty();
+  return {item.packed.empty() ? (link ? item.linkTarget : item.data) : item.packed};
+}
+
+// A volume's CRC field: a piece that goes on holds the CRC of its own bytes, the last one the item's.
+std::uint32_t PieceCrc(const std::string& data, const Piece& piece) { return Crc(piece.goesOn ? piece.stored : data); }
+
+std::string Rar4Item(const Item& item, int hostOs, const Piece& piece) {
+  if (item.blockType != 0) return Block4(item.blockType, 0, item.data);
+  const bool link = !item.linkTarget.empty();
+  const std::string& data = link ? item.linkTarget : item.data;
+  std::string name = item.name;
+  std::uint16_t flags = 0x8000;
+  if (item.folder) flags |= 0x00E0;
+  if (item.encrypted) flags |= 0x0004;
+  if (piece.fromPrevious) flags |= 0x0001;
+  if (piece.goesOn) flags |= 0x0002;
+  if (!item.unicodeName.empty()) {
+    flags |= 0x0200;
+    name += '\0';
+    name += item.unicodeName;
+  }
+  std::string rest;
+  Put32(rest, static_cast<std::uint32_t>(piece.stored.size()));
+  Put32(rest, static_cast<std::uint32_t>(data.size()));
+  rest += static_cast<char>(link ? 3 : hostOs);
+  Put32(rest, PieceCrc(data, piece));
+  Put32(rest, Dos(item.mtime));
+  rest += static_cast<char>(29);
+  rest += item.packed.empty() ? '0' : '3';
+  Put16(rest, static_cast<std::uint32_t>(name.size()));
+  if (link)
+    Put32(rest, 0120777u);
+  else
+    Put32(rest, item.folder ? (hostOs == 3 ? 040755u : 0x10u) : (hostOs == 3 ? 0100000u | item.mode : 0x20u));
+  rest += name;
+  return Block4(item.service ? 0x7A : 0x74, flags, rest) + piece.stored;
+}
+
+// A RAR 4 archive, or one volume of a set (new naming) when volume is set.
+std::string Rar4(const std::vector<std::pair<Item, Piece>>& pieces, int hostOs, bool volume, bool more) {
+  std::string out = std::string("Rar!\x1A\x07\x00", 7);
+  out += Block4(0x73, volume ? 0x0011 : 0, std::string(6, '\0'));
+  for (const auto& [item, piece] : pieces) out += Rar4Item(item, hostOs, piece);
+  out += Block4(0x7B, 0x4000 | (more ? 0x0001 : 0), "");
+  return out;
+}
+
+std::string Rar5Item(const Item& item, const Piece& piece) {
+  std::string extra;
+  if (item.encrypted) {
+    // An encryption record: version, flags, KDF count, salt, IV (never decrypted here).
+    std::string record;
+    PutVint(record, 1);
+    PutVint(record, 0);
+    PutVint(record, 0);
+    record += '\x0F';
+    record += std::string(32, '\x11');
+    PutVint(extra, record.size());
+    extra += record;
+  }
+  if (item.version != 0) {
+    // A file-version record: type, flags, version number.
+    std::string record;
+    PutVint(record, 4);
+    PutVint(record, 0);
+    PutVint(record, static_cast<std::uint64_t>(item.version));
+    PutVint(extra, record.size());
+    extra += record;
+  }
+  if (!item.linkTarget.empty()) {
+    // A redirection record: type, flags, target name.
+    std::string record;
+    PutVint(record, 5);
+    PutVint(record, static_cast<std::uint64_t>(item.linkType));
+    PutVint(record, 0);
+    PutVint(record, item.linkTarget.size());
+    record += item.linkTarget;
+    PutVint(extra, record.size());
+    extra += record;
+  }
+  std::string fields;
+  PutVint(fields, item.service ? 3 : 2);  // service or file header
+  PutVint(fields,
+          0x0002 | (extra.empty() ? 0 : 0x0001) | (piece.fromPrevious ? 0x0008 : 0) | (piece.goesOn ? 0x0010 : 0));
+  if (!extra.empty()) PutVint(fields, extra.size());
+  PutVint(fields, piece.stored.size());
+  PutVint(fields, (item.folder ? 0x0001 : 0) | 0x0002 | 0x0004);
+  PutVint(fields, item.data.size());
+  PutVint(fields, !item.linkTarget.empty() ? 0120777 : item.folder ? 040755 : 0100000 | item.mode);
+  Put32(fields, item.mtime);
+  Put32(fields, PieceCrc(item.data, piece));
+  PutVint(fields, item.packed.empty() ? 0 : 3 << 7);  // compression: version 0, stored or normal
+  PutVint(fields, 1);                                 // Unix host
+  PutVint(fields, item.name.size());
+  fields += item.name;
+  fields += extra;
+  return Header5(fields) + piece.stored;
+}
+
+// A RAR 5 archive, or the volume of this number (0 the first) of a set when volume is set.
+std::string Rar5(const std::vector<std::pair<Item, Piece>>& pieces, bool volume, int number, bool more) {
+  std::string out = std::string("Rar!\x1A\x07\x01\x00", 8);
+  std::string main;
+  PutVint(main, 1);  // main header
+  PutVint(main, 0);
+  PutVint(main, (volume ? 0x0001 : 0) | (number > 0 ? 0x0002 : 0));  // archive flags
+  if (number > 0) PutVint(main, static_cast<std::uint64_t>(number));
+  out += Header5(main);
+  for (const auto& [item, piece] : pieces) out += Rar5Item(item, piece);
+  std::string end;
+  PutVint(end, 5);
+  PutVint(end, 0);
+  PutVint(end, more ? 0x0001 : 0);
+  out += Header5(end);
+  return out;
+}
+
+std::vector<std::pair<Item, Piece>> Wholes(int format, const std::vector<Item>& items) {
+  std::vector<std::pair<Item, Piece>> pieces;
+  for (const Item& item : items) pieces.emplace_back(item, Whole(format, item));
+  return pieces;
+}
+
 }  // namespace
 
 Item Link(std::string name, std::string target, int linkType) {
@@ -68,109 +201,19 @@ Item Link(std::string name, std::string target, int linkType) {
 }
 
 std::string StoredRar4(const std::vector<Item>& items, int hostOs) {
-  std::string out = std::string("Rar!\x1A\x07\x00", 7);
-  out += Block4(0x73, 0, std::string(6, '\0'));
-  for (const Item& item : items) {
-    if (item.blockType != 0) {
-      out += Block4(item.blockType, 0, item.data);
-      continue;
-    }
-    const bool link = !item.linkTarget.empty();
-    const std::string& data = link ? item.linkTarget : item.data;
-    std::string name = item.name;
-    std::uint16_t flags = 0x8000;
-    if (item.folder) flags |= 0x00E0;
-    if (item.encrypted) flags |= 0x0004;
-    if (!item.unicodeName.empty()) {
-      flags |= 0x0200;
-      name += '\0';
-      name += item.unicodeName;
-    }
-    const std::string& stored = item.packed.empty() ? data : item.packed;
-    std::string rest;
-    Put32(rest, static_cast<std::uint32_t>(stored.size()));
-    Put32(rest, static_cast<std::uint32_t>(data.size()));
-    rest += static_cast<char>(link ? 3 : hostOs);
-    Put32(rest, Crc(data));
-    Put32(rest, Dos(item.mtime));
-    rest += static_cast<char>(29);
-    rest += item.packed.empty() ? '0' : '3';
-    Put16(rest, static_cast<std::uint32_t>(name.size()));
-    if (link)
-      Put32(rest, 0120777u);
-    else
-      Put32(rest, item.folder ? (hostOs == 3 ? 040755u : 0x10u) : (hostOs == 3 ? 0100000u | item.mode : 0x20u));
-    rest += name;
-    out += Block4(item.service ? 0x7A : 0x74, flags, rest) + stored;
-  }
-  out += Block4(0x7B, 0x4000, "");
-  return out;
+  return Rar4(Wholes(4, items), hostOs, false, false);
 }
 
-std::string StoredRar5(const std::vector<Item>& items) {
-  std::string out = std::string("Rar!\x1A\x07\x01\x00", 8);
-  std::string main;
-  PutVint(main, 1);  // main header
-  PutVint(main, 0);
-  PutVint(main, 0);  // archive flags
-  out += Header5(main);
-  for (const Item& item : items) {
-    std::string extra;
-    if (item.encrypted) {
-      // An encryption record: version, flags, KDF count, salt, IV (never decrypted here).
-      std::string record;
-      PutVint(record, 1);
-      PutVint(record, 0);
-      PutVint(record, 0);
-      record += '\x0F';
-      record += std::string(32, '\x11');
-      PutVint(extra, record.size());
-      extra += record;
-    }
-    if (item.version != 0) {
-      // A file-version record: type, flags, version number.
-      std::string record;
-      PutVint(record, 4);
-      PutVint(record, 0);
-      PutVint(record, static_cast<std::uint64_t>(item.version));
-      PutVint(extra, record.size());
-      extra += record;
-    }
-    if (!item.linkTarget.empty()) {
-      // A redirection record: type, flags, target name.
-      std::string record;
-      PutVint(record, 5);
-      PutVint(record, static_cast<std::uint64_t>(item.linkType));
-      PutVint(record, 0);
-      PutVint(record, item.linkTarget.size());
-      record += item.linkTarget;
-      PutVint(extra, record.size());
-      extra += record;
-    }
-    std::string fields;
-    PutVint(fields, item.service ? 3 : 2);  // service or file header
-    PutVint(fields, 0x0002 | (extra.empty() ? 0 : 0x0001));
-    if (!extra.empty()) PutVint(fields, extra.size());
-    const std::string& stored = item.packed.empty() ? item.data : item.packed;
-    PutVint(fields, stored.size());
-    PutVint(fields, (item.folder ? 0x0001 : 0) | 0x0002 | 0x0004);
-    PutVint(fields, item.data.size());
-    PutVint(fields, !item.linkTarget.empty() ? 0120777 : item.folder ? 040755 : 0100000 | item.mode);
-    Put32(fields, item.mtime);
-    Put32(fields, Crc(item.data));
-    PutVint(fields, item.packed.empty() ? 0 : 3 << 7);  // compression: version 0, stored or normal
-    PutVint(fields, 1);                                 // Unix host
-    PutVint(fields, item.name.size());
-    fields += item.name;
-    fields += extra;
-    out += Header5(fields) + stored;
-  }
-  std::string end;
-  PutVint(end, 5);
-  PutVint(end, 0);
-  PutVint(end, 0);
-  out += Header5(end);
-  return out;
+std::string StoredRar5(const std::vector<Item>& items) { return Rar5(Wholes(5, items), false, 0, false); }
+
+std::vector<std::string> StoredVolumes(int format, const std::vector<Item>& items, std::size_t split) {
+  std::vector<std::pair<Item, Piece>> first = Wholes(format, items);
+  const Item& last = items.back();
+  const std::string whole = first.back().second.stored;
+  first.back().second = {whole.substr(0, split), false, true};
+  const std::vector<std::pair<Item, Piece>> second = {{last, {whole.substr(split), true, false}}};
+  if (format == 4) return {Rar4(first, 2, true, true), Rar4(second, 2, true, false)};
+  return {Rar5(first, true, 0, true), Rar5(second, true, 1, false)};
 }
 
 }  // namespace rar_test

@@ -42,4 +42,8 @@ Item Link(std::string name, std::string target, int linkType = 1);
 std::string StoredRar4(const std::vector<Item>& items, int hostOs = 2);
 std::string StoredRar5(const std::vector<Item>& items);
 
+// A set of two volumes of this format (4 or 5) in new naming, for name.part1.rar and name.part2.rar:
+// every item in the first, the last one's data cut after split bytes and going on in the second.
+std::vector<std::string> StoredVolumes(int format, const std::vector<Item>& items, std::size_t split);
+
 }  // namespace rar_test

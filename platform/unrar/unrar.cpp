@@ -38,6 +38,7 @@ struct RarSession {
   // Extract mode: libarchive walks the same items in the same order, one step behind on demand.
   std::unique_ptr<::archive, ArchiveReaderFree> reader;
   std::vector<const char*> volumeNames;
+  bool learnSizes = false;   // opened with the ZIP bidder beside the RAR readers (see OpenReader)
   std::size_t readerAt = 0;  // items libarchive has passed
   bool readerBroken = false;
   archive_entry* readerEntry = nullptr;  // libarchive's header of the current item, once reached
@@ -55,7 +56,6 @@ int ResultOfWalk(unrar::WalkResult result) {
     case unrar::WalkResult::EncryptedHeaders:
       return kRarEncryptedHeaders;
     case unrar::WalkResult::Damaged:
-    case unrar::WalkResult::MissingVolume:
       return kRarBadArchive;
   }
   return kRarBadArchive;
@@ -76,6 +76,24 @@ mode_t TargetMode(const RarSession& session, const unrar::RarEntry& entry) {
   return safefs::PermissionsUnderUmask(stored, session.umask);
 }
 
+// libarchive's RAR 5 reader loses its place in a volume set whose last volume is small unless every
+// volume's size is known before it starts. The seeking ZIP bidder, which looks at the set's end first,
+// makes libarchive learn them all. That bidder may also take a set ending in a stored ZIP for a ZIP:
+// AdvanceReader then opens the set again without it.
+bool OpenReader(RarSession& session, bool learnSizes) {
+  session.reader.reset(archive_read_new());
+  session.learnSizes = learnSizes;
+  archive_read_support_format_rar(session.reader.get());
+  archive_read_support_format_rar5(session.reader.get());
+  if (learnSizes) archive_read_support_format_zip_seekable(session.reader.get());
+  return archive_read_open_filenames(session.reader.get(), session.volumeNames.data(), 1 << 16) == ARCHIVE_OK;
+}
+
+bool ReadAsRar(::archive* reader) {
+  const int base = archive_format(reader) & ARCHIVE_FORMAT_BASE_MASK;
+  return base == ARCHIVE_FORMAT_RAR || base == ARCHIVE_FORMAT_RAR_V5;
+}
+
 // Brings libarchive to the item of the header read last. The walks are matched by place, never by
 // name: libarchive's names are converted to the caller's locale, and one it cannot convert comes back
 // empty or changed. False when that item cannot be had from it: libarchive failed on its header, or
@@ -90,6 +108,13 @@ bool AdvanceReader(RarSession& session) {
     int read = ARCHIVE_RETRY;
     for (int attempt = 0; read == ARCHIVE_RETRY && attempt < 100; ++attempt)
       read = archive_read_next_header(session.reader.get(), &entry);
+    if (session.readerAt == 0 && session.learnSizes && !ReadAsRar(session.reader.get())) {
+      if (!OpenReader(session, false)) {
+        session.readerBroken = true;
+        return false;
+      }
+      continue;
+    }
     if (read != ARCHIVE_OK && read != ARCHIVE_WARN && read != ARCHIVE_FAILED) {
       session.readerBroken = true;
       return false;
@@ -288,12 +313,9 @@ RarHandle RAROpenArchiveEx(RAROpenArchiveDataEx* data) {
   }
   if (session->openMode == RAR_OM_EXTRACT) {
     session->umask = safefs::ProcessUmask();
-    session->reader.reset(archive_read_new());
-    archive_read_support_format_rar(session->reader.get());
-    archive_read_support_format_rar5(session->reader.get());
     for (const std::string& volume : session->walk.volumes) session->volumeNames.push_back(volume.c_str());
     session->volumeNames.push_back(nullptr);
-    if (archive_read_open_filenames(session->reader.get(), session->volumeNames.data(), 1 << 16) != ARCHIVE_OK) {
+    if (!OpenReader(*session, session->walk.volumes.size() > 1)) {
       data->OpenResult = kRarOpenError;
       return nullptr;
     }
@@ -332,6 +354,8 @@ int RARReadHeaderEx(RarHandle handle, RARHeaderDataEx* header) {
   session->linkTarget = entry.link == unrar::RarLink::None ? std::string() : LinkTargetOf(*session, entry);
   const std::size_t targetLength = std::min(session->linkTarget.size(), sizeof header->RedirName - 1);
   std::memcpy(header->RedirName, session->linkTarget.data(), targetLength);
+  const std::size_t volumeLength = std::min(entry.missingVolume.size(), sizeof header->NextVolume - 1);
+  std::memcpy(header->NextVolume, entry.missingVolume.data(), volumeLength);
   return kRarSuccess;
 }
 
@@ -342,6 +366,7 @@ int RARProcessFile(RarHandle handle, int operation, const char* destPath, const 
   if (operation == RAR_SKIP) return kRarSuccess;  // libarchive passes it when the next item is wanted
   if (session->openMode != RAR_OM_EXTRACT) return kRarBadArchive;
   const unrar::RarEntry& entry = session->walk.entries[session->current];
+  if (!entry.missingVolume.empty()) return kRarMissingVolume;
   if (entry.encrypted) return RefuseEncrypted(*session);
   if (!AdvanceReader(*session)) return session->readerBroken ? kRarBadArchive : kRarBadData;
   if (entry.link != unrar::RarLink::None) {

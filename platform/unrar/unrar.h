@@ -30,7 +30,7 @@ inline constexpr int kRarSuccess = 0;
 inline constexpr int kRarEndArchive = 10;
 inline constexpr int kRarNoMemory = 11;
 inline constexpr int kRarBadData = 12;        // an item fails its CRC or cannot be decoded
-inline constexpr int kRarBadArchive = 13;     // damaged headers, a missing volume
+inline constexpr int kRarBadArchive = 13;     // damaged headers
 inline constexpr int kRarUnknownFormat = 14;  // not a RAR archive
 inline constexpr int kRarOpenError = 15;
 inline constexpr int kRarCreateError = 16;  // the target cannot be created
@@ -40,8 +40,9 @@ inline constexpr int kRarWriteError = 19;
 inline constexpr int kRarMissingPassword = 22;   // the password request was cancelled
 inline constexpr int kRarCannotDecrypt = 24;     // encrypted: no RAR decryption is available here
 inline constexpr int kRarEncryptedHeaders = 25;  // the whole archive is encrypted, headers included
+inline constexpr int kRarMissingVolume = 26;     // the item goes on in a volume that is missing (NextVolume)
 
-// An item that fails (kRarBadData, kRarCreateError, kRarWriteError, kRarCannotDecrypt) fails alone:
+// An item that fails (kRarBadData, kRarCreateError, kRarWriteError, kRarCannotDecrypt, kRarMissingVolume) fails alone:
 // the next header can be read and processed, also after compressed data that cannot be decoded. kRarBadArchive from
 // RARProcessFile says that the archive cannot be read further. After kRarCreateError or kRarWriteError, errno holds the
 // system's cause.
@@ -77,6 +78,9 @@ struct RARHeaderDataEx {
   // In list mode RAR 4 link targets are not known (they are the item's data) and stay empty.
   std::uint32_t RedirType = 0;
   char RedirName[1024] = {};
+  // Not empty when the item goes on in a volume that cannot be opened: that volume's file name, or
+  // "after NAME" when the volume before it gives none. The item cannot be tested or extracted.
+  char NextVolume[1024] = {};
 };
 
 // message, user data, first and second parameter; for UCM_NEEDPASSWORD: the password buffer and its

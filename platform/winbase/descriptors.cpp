@@ -27,3 +27,8 @@ unsigned DescriptorsLeft() {
 }
 
 bool TooManyOpen(int error) { return error == EMFILE || error == ENFILE; }
+
+unsigned TasksForDescriptorsLeft(unsigned each, unsigned kept, unsigned most) {
+  const unsigned left = DescriptorsLeft();
+  return std::clamp((left > kept ? left - kept : 0) / std::max(each, 1u), 1u, std::max(most, 1u));
+}

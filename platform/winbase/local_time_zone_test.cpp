@@ -4,9 +4,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/winbase/dos_time.h"
@@ -94,6 +96,37 @@ TEST(LocalTimeZone, ConvertsLocalTimesAsTheCalendarConversionDoes) {
       }
     }
     EXPECT_EQ(differing, 0);
+  }
+  SetZone(nullptr);
+}
+
+// A local time the clocks pass twice is its first passing whatever was converted before it: the span
+// the last conversion left in the hint may be a later one (the dates of an archive's members come in
+// any order).
+TEST(LocalTimeZone, ATimePassedTwiceIsTheFirstPassingAfterALaterDate) {
+  constexpr std::int64_t kDay = 86400;
+  for (const char* tz : {"CET-1CEST,M3.5.0,M10.5.0/3", "Europe/Dublin", "Australia/Lord_Howe", "America/New_York"}) {
+    SCOPED_TRACE(tz);
+    if (!HaveZoneFile(tz)) continue;
+    SetZone(tz);
+    const std::shared_ptr<const LocalTimeZone> zone = LocalTimeZone::Read();
+    ASSERT_NE(zone, nullptr);
+    int repeated = 0;
+    for (std::int64_t local = LocalTimeZone::LocalSeconds(2024, 1, 1, 0, 0, 0);
+         local < LocalTimeZone::LocalSeconds(2025, 1, 1, 0, 0, 0); local += 900) {
+      // The moments the offsets of two days before and after make of it, where they read back as it.
+      const std::int64_t before = local - zone->OffsetAt(local - 2 * kDay);
+      const std::int64_t after = local - zone->OffsetAt(local + 2 * kDay);
+      if (before == after || before + zone->OffsetAt(before) != local || after + zone->OffsetAt(after) != local)
+        continue;
+      ++repeated;
+      for (const std::int64_t later : {local + 7 * kDay, local + 200 * kDay}) {
+        std::size_t hint = 0;
+        zone->ToUtc(later, hint);
+        EXPECT_EQ(zone->ToUtc(local, hint), std::min(before, after)) << "local " << local << " after " << later;
+      }
+    }
+    EXPECT_GT(repeated, 0);
   }
   SetZone(nullptr);
 }
@@ -216,6 +249,12 @@ TEST(LocalTimeZone, CurrentReadsTheZoneAgainOnlyWhenItChanged) {
   LocalTimeZone::Current();
   SetZone(path.c_str());
   EXPECT_EQ(LocalTimeZone::Current()->OffsetAt(july), 19800);
+  // Rewritten again while TZ stays: read again once the file is looked at anew (once a second at most).
+  parvel_test::WriteFile(path, ZoneFile({{946684800, 1}, {978307200, 2}}, {0, 19800, -36000}, 0, "<-10>10"));
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (LocalTimeZone::Current()->OffsetAt(july) != -36000 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(LocalTimeZone::Current()->OffsetAt(july), -36000);
   SetZone(nullptr);
 }
 

@@ -2,7 +2,7 @@
 
 namespace {
 
-char Folded(char c, bool ignoreCase) { return ignoreCase && c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+char Folded(char c, bool ignoreCase) { return ignoreCase ? FoldAscii(c) : c; }
 
 // One backtracking point: the last "*" seen absorbs one more character each time the rest fails,
 // which is enough because "*" matches any run.

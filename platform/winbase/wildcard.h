@@ -14,6 +14,9 @@ struct WildcardRules {
 // The rules of DOS-style name patterns: case ignored, "!" as "?", and "*.*" taking every name.
 inline constexpr WildcardRules kDosNameRules{true, true, true, true};
 
+// An ASCII capital as its small letter; every other byte as it is.
+inline char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
 bool MatchWildcard(std::string_view name, std::string_view pattern, const WildcardRules& rules = {});
 
 // True when the text holds "*" or "?".

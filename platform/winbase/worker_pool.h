@@ -5,9 +5,6 @@
 #pragma once
 
 #include <chrono>
-#include <sched.h>
-
-#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -18,15 +15,9 @@
 #include <utility>
 #include <vector>
 
-enum class ResultOrder { Submission, Completion };
+#include "platform/winbase/worker_threads.h"  // how many threads a pool gets
 
-// The cores this process may run on (its affinity mask: a pinned run gets as many workers as it has
-// cores), not all the machine's.
-inline unsigned UsableCores() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
+enum class ResultOrder { Submission, Completion };
 
 template <typename Task, typename Result>
 class WorkerPool {
@@ -134,7 +125,12 @@ class WorkerPool {
         queue_.pop_front();
         ++running_;
       }
-      Result result = run_(slot->task);
+      // What the task holds (a member's file, its folder) goes before the result is handed out: a
+      // caller bounding what is open by the results it took must find it closed.
+      Result result = [&] {
+        Task task = std::move(slot->task);
+        return run_(task);
+      }();
       bool wake;
       {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -124,6 +125,53 @@ TEST(WorkerPool, DiscardDropsWhatHasNotStartedAndWaitsForTheRest) {
   ASSERT_TRUE(pool.Take(&result, CountedPool::kWaitForever));
   EXPECT_EQ(result, 7);
   EXPECT_EQ(ran.Value(), 2);
+}
+
+// What a task holds (a file it opened) is let go before its result is handed out, in either order:
+// a caller that bounds what is open by the results it took never finds more open than it counted.
+TEST(WorkerPool, ATaskIsGoneBeforeItsResultIsHandedOut) {
+  struct Steps {
+    std::mutex mutex;
+    std::vector<std::string> seen;
+    void Note(std::string step) {
+      std::lock_guard<std::mutex> lock(mutex);
+      seen.push_back(std::move(step));
+    }
+  };
+  struct Held {
+    std::shared_ptr<Steps> steps;
+    Held() = default;
+    explicit Held(std::shared_ptr<Steps> s) : steps(std::move(s)) {}
+    Held(Held&&) noexcept = default;
+    Held& operator=(Held&&) noexcept = default;
+    ~Held() {
+      if (steps) steps->Note("task gone");
+    }
+  };
+  struct Handed {
+    std::shared_ptr<Steps> steps;
+    Handed() = default;
+    explicit Handed(std::shared_ptr<Steps> s) : steps(std::move(s)) {}
+    Handed(Handed&&) noexcept = default;
+    // The worker stores a result where the caller takes it from by this assignment.
+    Handed& operator=(Handed&& other) noexcept {
+      steps = std::move(other.steps);
+      if (steps) steps->Note("result stored");
+      return *this;
+    }
+  };
+  for (const ResultOrder order : {ResultOrder::Submission, ResultOrder::Completion}) {
+    auto steps = std::make_shared<Steps>();
+    {
+      WorkerPool<Held, Handed> pool(1, order, [](Held& task) { return Handed(task.steps); });
+      pool.Submit(Held(steps));
+      Handed result;
+      ASSERT_TRUE(pool.Take(&result, WorkerPool<Held, Handed>::kWaitForever));
+    }
+    std::lock_guard<std::mutex> lock(steps->mutex);
+    ASSERT_FALSE(steps->seen.empty());
+    EXPECT_EQ(steps->seen.front(), "task gone");
+  }
 }
 
 }  // namespace

@@ -5,14 +5,19 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 
+#include "platform/winbase/descriptors.h"
 #include "platform/zipkit/deflate64_encoder.h"
 
 namespace zipkit {
 namespace {
 
 constexpr std::size_t kDeflateWindow = 32768;
+
+std::atomic<MemberReader> memberReader{pread};
 
 // A raw deflate stream kept per worker thread, so small members do not pay for its set-up.
 class ThreadDeflater {
@@ -74,11 +79,39 @@ void DeflateChunk(int level, const std::uint8_t* history, std::size_t historyLen
   out->assign(buffer, buffer + (bound - zs->avail_out));
 }
 
-unsigned ThreadsFor(unsigned threads) { return threads != 0 ? threads : UsableCores(); }
-
 // What a task weighs against the budget: its bytes, and something for the task itself, so that tens of
 // thousands of empty files do not all go in flight at once.
 std::size_t CostOf(const ChunkTask& task) { return task.length + 4096; }
+
+// A chunk's place between the one before it and the one after, in its member: whatever happens to
+// the chunk, it waits for the one before (so bytes are handed on in file order) and hands on its
+// own bytes, or its failure.
+class ChunkLink {
+ public:
+  explicit ChunkLink(const ChunkTask& task) : task_(task) {}
+  ~ChunkLink() {
+    if (!taken_) Take(nullptr, 0);
+    if (!handedOn_ && !task_.last) task_.file->HandOn(task_.offset + task_.length, nullptr, 0, true);
+  }
+  ChunkLink(const ChunkLink&) = delete;
+  ChunkLink& operator=(const ChunkLink&) = delete;
+
+  // The n bytes before the chunk; false when the chunk before failed.
+  bool Take(std::uint8_t* history, std::size_t n) {
+    taken_ = true;
+    return task_.offset == 0 || task_.file->TakeHistory(task_.offset, history, n);
+  }
+  // The last n bytes of the chunk, ending at end.
+  void HandOn(const std::uint8_t* end, std::size_t n) {
+    handedOn_ = true;
+    if (!task_.last) task_.file->HandOn(task_.offset + task_.length, end - n, n, false);
+  }
+
+ private:
+  const ChunkTask& task_;
+  bool taken_ = false;
+  bool handedOn_ = false;
+};
 
 void Compress(const ChunkTask& task, ChunkResult* result) {
   thread_local ThreadBuffer inputBuffer;
@@ -86,10 +119,15 @@ void Compress(const ChunkTask& task, ChunkResult* result) {
                              : task.codec == Codec::Deflate ? kDeflateWindow
                                                             : 0;
   const std::size_t history = static_cast<std::size_t>(std::min<std::uint64_t>(window, task.offset));
+  ChunkLink link(task);
   std::uint8_t* input = inputBuffer.Get(history + task.length);
-  result->error =
-      task.length + history == 0 ? 0 : task.file->ReadAt(task.offset - history, input, history + task.length);
+  result->error = task.length == 0 ? 0 : task.file->ReadAt(task.offset, input + history, task.length);
+  // Read before waiting, so the chunks of one member are read side by side.
+  if (!link.Take(input, history) && result->error == 0) result->error = EIO;
   if (result->error != 0) return;
+  link.HandOn(input + history + task.length, std::min(window, history + task.length));
+  // Every earlier chunk has read its bytes by now: the last one sees the file as the reading left it.
+  if (task.last && task.length > 0) result->changed = task.file->ChangedSinceListed();
   const std::uint8_t* data = input + history;
   result->inputLength = task.length;
   result->crc32 = static_cast<std::uint32_t>(crc32_z(0, data, task.length));
@@ -118,6 +156,8 @@ void Compress(const ChunkTask& task, ChunkResult* result) {
 
 }  // namespace
 
+MemberReader SetMemberReader(MemberReader reader) { return memberReader.exchange(reader); }
+
 MemberFile::~MemberFile() {
   if (fd_ >= 0) close(fd_);
 }
@@ -134,7 +174,7 @@ int MemberFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t n
   }
   std::size_t done = 0;
   while (done < n) {
-    const ssize_t got = pread(fd_, buffer + done, n - done, static_cast<off_t>(offset + done));
+    const ssize_t got = memberReader.load()(fd_, buffer + done, n - done, static_cast<off_t>(offset + done));
     if (got < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -145,22 +185,60 @@ int MemberFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t n
   return 0;
 }
 
-ChunkCompressor::ChunkCompressor(unsigned threads)
-    : byteBudget_(4 * kChunkSize * ThreadsFor(threads) + kChunkSize),
-      taskBudget_(256 * ThreadsFor(threads)),
-      pool_(ThreadsFor(threads), ResultOrder::Submission, Run) {}
+bool MemberFile::TakeHistory(std::uint64_t offset, std::uint8_t* history, std::size_t n) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  handedOn_.wait(lock, [&] { return handedEnd_ == offset; });
+  if (handedFailed_ || handed_.size() < n) return false;
+  if (n > 0) std::memcpy(history, handed_.data() + handed_.size() - n, n);
+  return true;
+}
 
-bool ChunkCompressor::HasRoom() const { return bytesInFlight_ < byteBudget_ && costs_.size() < taskBudget_; }
+void MemberFile::HandOn(std::uint64_t end, const std::uint8_t* bytes, std::size_t n, bool failed) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // One cell does: this chunk took what the one before handed on, and the chunk after takes this
+    // before it hands on its own.
+    handed_.assign(bytes, bytes + (failed ? 0 : n));
+    handedFailed_ = failed;
+    handedEnd_ = end;
+  }
+  handedOn_.notify_all();
+}
+
+bool MemberFile::ChangedSinceListed() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  struct stat now {};
+  if (fd_ < 0 || ::fstat(fd_, &now) != 0) return true;
+  return now.st_dev != listed_.st_dev || now.st_ino != listed_.st_ino || now.st_size != listed_.st_size ||
+         now.st_mtim.tv_sec != listed_.st_mtim.tv_sec || now.st_mtim.tv_nsec != listed_.st_mtim.tv_nsec;
+}
+
+// The writer keeps the archive, and a volume or the archive it copies from, open beside the members'
+// files; a few more are left to whatever else the process opens meanwhile.
+constexpr unsigned kDescriptorsKept = 8;
+
+ChunkCompressor::ChunkCompressor(unsigned threads)
+    : byteBudget_(4 * kChunkSize * WorkerThreads(WorkerRole::EveryCore, threads) + kChunkSize),
+      taskBudget_(256 * WorkerThreads(WorkerRole::EveryCore, threads)),
+      fileBudget_(TasksForDescriptorsLeft(1, kDescriptorsKept, static_cast<unsigned>(taskBudget_))),
+      pool_(WorkerThreads(WorkerRole::EveryCore, threads), ResultOrder::Submission, Run) {}
+
+bool ChunkCompressor::HasRoom(bool startsFile) const {
+  return bytesInFlight_ < byteBudget_ && costs_.size() < taskBudget_ && (!startsFile || filesInFlight_ < fileBudget_);
+}
 
 void ChunkCompressor::Submit(ChunkTask task) {
-  costs_.push_back(CostOf(task));
-  bytesInFlight_ += costs_.back();
+  const bool file = task.file != nullptr;
+  costs_.push_back({CostOf(task), file && task.last});
+  bytesInFlight_ += costs_.back().bytes;
+  if (file && task.offset == 0) ++filesInFlight_;
   pool_.Submit(std::move(task));
 }
 
 bool ChunkCompressor::TakeFor(int timeoutMs, ChunkResult* result) {
   if (!pool_.Take(result, timeoutMs)) return false;
-  bytesInFlight_ -= costs_.front();
+  bytesInFlight_ -= costs_.front().bytes;
+  if (costs_.front().endsFile) --filesInFlight_;
   costs_.pop_front();
   return true;
 }
@@ -169,6 +247,7 @@ void ChunkCompressor::Discard() {
   pool_.Discard();
   costs_.clear();
   bytesInFlight_ = 0;
+  filesInFlight_ = 0;
 }
 
 ChunkResult ChunkCompressor::Run(ChunkTask& task) {

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -514,6 +517,57 @@ TEST(UnzipSafety, BadCrcRemovesTheMemberAndUnknownMethodSkipsOnlyIt) {
   EXPECT_EQ(members[1].method, 12);
 }
 
+// A Deflate member whose stream is damaged, ends early, runs past its declared size or declares more
+// than it holds is a bad CRC and leaves no file; bytes after the stream's end inside the member are
+// not read.
+TEST(UnzipSafety, DamagedDeflateMembersAreBadCrc) {
+  std::string plain;
+  for (int i = 0; plain.size() < 600000; ++i) plain += "line " + std::to_string(i * 7919 % 100003) + "\n";
+  uLongf bound = compressBound(static_cast<uLong>(plain.size()));
+  std::string zlibbed(bound, '\0');
+  ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(zlibbed.data()), &bound, reinterpret_cast<const Bytef*>(plain.data()),
+                      static_cast<uLong>(plain.size()), 6),
+            Z_OK);
+  // The raw stream inside the zlib wrapper: two bytes of header, four of checksum.
+  const std::string stream = zlibbed.substr(2, bound - 6);
+  auto deflated = [](const std::string& data, const std::string& declared) {
+    RawMember m;
+    m.name = "m.txt";
+    m.method = 8;
+    m.data = data;
+    m.plain = declared;
+    return m;
+  };
+  std::string flipped = stream;
+  flipped[flipped.size() / 2] ^= 0x5a;
+  const struct {
+    const char* label;
+    RawMember member;
+    int expected;
+  } cases[] = {
+      {"whole", deflated(stream, plain), 0},
+      {"bytes after the stream", deflated(stream + "trailing", plain), 0},
+      {"no block type 3", deflated("\x07", ""), 39},
+      {"distance before the first byte", deflated(std::string("\xab\x00\x62\x00", 4), "x"), 39},
+      {"bits flipped", deflated(flipped, plain), 39},
+      {"stream cut short", deflated(stream.substr(0, stream.size() / 2), plain), 39},
+      {"runs past the declared size", deflated(stream, plain.substr(0, plain.size() - 1)), 39},
+      {"declares more than it holds", deflated(stream, plain + "more"), 39},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string archive = Write("d.zip", unzip_test::BuildArchive({c.member}));
+    std::string out = MakeDir("dest");
+    unzip_test::Extract b(archive, nullptr, out);
+    EXPECT_EQ(b.Run(), c.expected);
+    if (c.expected == 0) {
+      EXPECT_EQ(ReadFile(out + "/m.txt"), c.member.plain);
+    } else {
+      EXPECT_TRUE(unzip_test::TreeFiles(out).empty());
+    }
+  }
+}
+
 TEST(UnzipSafety, EveryTruncationFailsCleanly) {
   std::string whole =
       unzip_test::BuildArchive({Stored("one.txt", "first member"), Stored("two.txt", "second")}, "note");
@@ -577,7 +631,7 @@ std::string Patched16(std::string bytes, std::size_t at, std::uint16_t value) {
 
 // End records as other writers leave them: the last one is the archive's, even when its comment is
 // cut short (an earlier one may be an archive stored in a member), and locator bytes that end a
-// member's name do not make a Zip64 archive of it.
+// member's name do not make a Zip64 archive of it, with bytes before the archive or without.
 TEST(UnzipListing, TheLastEndRecordStands) {
   const std::string locatorInName = std::string("b PK\x06\x07", 6) + "ABCDEFGHIJKLMNOP";
   const std::string withLocator = unzip_test::BuildArchive({Stored("a.txt", "alpha"), Stored(locatorInName, "beta")});
@@ -600,6 +654,13 @@ TEST(UnzipListing, TheLastEndRecordStands) {
   };
   const Case cases[] = {
       {"locator bytes end a name", withLocator, 0, {"a.txt", locatorInName}, "beta", ""},
+      // The directory is then found where the end record starts, not where a Zip64 one was looked for.
+      {"locator bytes end a name, a stub before",
+       std::string(1000, '\x7f') + withLocator,
+       0,
+       {"a.txt", locatorInName},
+       "beta",
+       ""},
       {"comment past the end", commentPastTheEnd(plain), 0, {"a.txt", "b.txt"}, "beta", "note"},
       {"file cut inside the comment", plain.substr(0, plain.size() - 2), 0, {"a.txt", "b.txt"}, "beta", "no"},
       {"comment past the end, an archive inside", commentPastTheEnd(nested), 0, {"a.txt", "inner.zip"}, inner, "note"},
@@ -715,9 +776,14 @@ TEST(UnzipNames, ANameEndsAtItsNul) {
   EXPECT_EQ(members[0].name, "good.txt");
   const std::string out = MakeDir("dest");
   unzip_test::Extract b(archive, nullptr, out);
+  b.b.lpMessageDisplay = RecordMessage;
+  g_messages.clear();
   EXPECT_EQ(b.Run(), 25);
   EXPECT_EQ(unzip_test::TreeFiles(out),
             (std::vector<std::pair<std::string, std::string>>{{"good.txt", "hello"}, {"next.txt", "next"}}));
+  // The member that is not written is named in full, its NUL shown.
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0].second.rfind("Skipping '\\x00hidden': ", 0), 0u) << g_messages[0].second;
   unzip_test::Extract one(archive, "good.txt", MakeDir("one"));
   EXPECT_EQ(one.Run(), 0);
   one.b.testFlag = 1;
@@ -954,6 +1020,102 @@ TEST(UnzipListing, ADirectoryOfManyReadsListsEveryMemberInOrder) {
   for (std::size_t i = 0; i < members.size(); ++i) {
     ASSERT_EQ(listed[i].name, members[i].name) << i;
     ASSERT_EQ(listed[i].uncompressedSize, members[i].plain.size()) << i;
+  }
+}
+
+// --- what the process may hold ---
+
+// A process that may open few files writes every member all the same: fewer go out at once, rather
+// than some failing to open theirs, and a member whose file cannot be opened (the limit is lowered
+// while members are in flight) waits for one in flight to be closed. Members in seven folders taken
+// in turn, each wanting its own.
+TEST(UnzipDescriptors, FewDescriptorsWriteEveryMember) {
+  std::vector<RawMember> members;
+  const auto nameOf = [](int i) { return "d" + std::to_string(i % 7) + "/f" + std::to_string(i); };
+  for (int i = 0; i < 401; ++i) members.push_back(Stored(nameOf(i), std::to_string(i * 7919)));
+  const std::string archive = Write("few.zip", unzip_test::BuildArchive(members));
+  const struct {
+    unsigned limit;  // from the start, and the sanitizers' share
+    bool lowered;    // to what is open and one more, with members in flight
+  } cases[] = {{9, false}, {12, false}, {20, false}, {1024, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    // A sanitized build cannot run out of descriptors without its runtime reporting faults.
+    if (c.lowered && parvel_test::kSanitized) continue;
+    const std::string dest = MakeDir("few");
+    EXPECT_EQ(parvel_test::RunInChild([&] {
+                unzip_test::Extract b(archive, nullptr, dest);
+                int finished = 0;
+                b.b.lpMinorUserData = &finished;
+                if (c.lowered)
+                  b.b.lpMinorStatus = [](const char*, std::int32_t, void* data) -> std::int32_t {
+                    if (++*static_cast<int*>(data) == 40) parvel_test::LeaveOpenFiles(1);
+                    return 0;
+                  };
+                if (!parvel_test::LimitOpenFiles(c.limit)) return 2;
+                if (b.Run() != 0) return 1;
+                for (int i = 0; i < 401; ++i)
+                  if (ReadFile(dest + "/" + nameOf(i)) != std::to_string(i * 7919)) return 3;
+                return 0;
+              }),
+              0);
+  }
+}
+
+std::int32_t CountThreads(const char*, std::int32_t, void* data) {
+  auto* most = static_cast<std::size_t*>(data);
+  const auto tasks = std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
+  *most = std::max(*most, static_cast<std::size_t>(tasks));
+  return 0;
+}
+
+// The decoding threads follow the cores the process may run on, not the machine's: pinned to one,
+// the request runs one worker beside the calling thread.
+TEST(UnzipDescriptors, APinnedProcessDecodesOnOneWorker) {
+  std::vector<RawMember> members;
+  for (int i = 0; i < 16; ++i) members.push_back(Stored("f" + std::to_string(i), std::string(1000, 'a')));
+  const std::string archive = Write("pinned.zip", unzip_test::BuildArchive(members));
+  EXPECT_EQ(parvel_test::RunInChild([&] {
+              cpu_set_t one;
+              CPU_ZERO(&one);
+              CPU_SET(sched_getcpu(), &one);
+              if (sched_setaffinity(0, sizeof one, &one) != 0) return 2;
+              std::size_t most = 0;
+              unzip_test::Extract b(archive, nullptr, MakeDir("pinned"));
+              b.b.lpMinorStatus = CountThreads;
+              b.b.lpMinorUserData = &most;
+              if (b.Run() != 0) return 1;
+              return most == 2 ? 0 : 10 + static_cast<int>(most);
+            }),
+            0);
+}
+
+// A tree 2,000 levels deep, a folder member for each level and a file in every 400th, is written
+// whole at the usual limit and at a low one: only some of its levels are held open at once.
+TEST(UnzipDescriptors, ATreeThousandsOfLevelsDeepIsWrittenWhole) {
+  std::vector<RawMember> members;
+  std::string folder;
+  for (int level = 1; level <= 2000; ++level) {
+    folder += "d/";
+    members.push_back(Stored(folder, ""));
+    if (level % 400 == 0) members.push_back(Stored(folder + "f", "level " + std::to_string(level)));
+  }
+  const std::string archive = Write("deep.zip", unzip_test::BuildArchive(members));
+  for (unsigned limit : {1024u, 256u}) {
+    SCOPED_TRACE(limit);
+    const std::string dest = MakeDir("deep");
+    EXPECT_EQ(parvel_test::RunInChild([&] {
+                unzip_test::Extract b(archive, nullptr, dest);
+                if (!parvel_test::LimitOpenFiles(limit)) return 2;
+                return b.Run();
+              }),
+              0);
+    for (const RawMember& m : members) {
+      if (m.name.back() != '/') {
+        EXPECT_EQ(parvel_test::ReadFileBelow(dest, m.name), m.plain);
+      }
+    }
+    ASSERT_EQ(RunTool({"rm", "-rf", dest}), 0);  // deeper than the system takes one path
   }
 }
 

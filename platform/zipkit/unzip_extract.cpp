@@ -8,21 +8,24 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
-#include <thread>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/safefs/file_mode.h"
+#include "platform/safefs/folder_walk.h"
 #include "platform/safefs/full_io.h"
 #include "platform/safefs/safe_destination.h"
 #include "platform/winbase/callback_codes.h"
+#include "platform/winbase/descriptors.h"
 #include "platform/winbase/overwrite_decision.h"
 #include "platform/zipkit/unzip_filespec.h"
 #include "platform/zipkit/unzip_member.h"
 #include "platform/winbase/worker_pool.h"
+#include "platform/zipkit/zip_names.h"
 #include "platform/zipkit/zip_overlap.h"
 #include "platform/zipkit/zip_result.h"
 
@@ -32,15 +35,14 @@ using zipfmt::CentralEntry;
 
 struct FileHandle {
   int fd = -1;
-  bool created = false;  // a folder this request made: nothing in it predates the request
-  explicit FileHandle(int f, bool made = false) : fd(f), created(made) {}
+  explicit FileHandle(int f) : fd(f) {}
   ~FileHandle() {
     if (fd >= 0) ::close(fd);
   }
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
 };
-using DirHandle = std::shared_ptr<FileHandle>;
+using Folder = safefs::FolderWalk::Folder;
 
 // A name that starts at the root or on a drive: written below the destination all the same.
 bool HasAbsolutePrefix(std::string_view name) {
@@ -49,39 +51,6 @@ bool HasAbsolutePrefix(std::string_view name) {
 }
 
 int WriteError(int err) { return err == ENOSPC || err == EDQUOT ? zipkit::kDiskFull : zipkit::kCannotCreate; }
-
-// Opens folders below the destination one element at a time, never through a symbolic link.
-class FolderCache {
- public:
-  explicit FolderCache(DirHandle root) : root_(std::move(root)) {}
-
-  // 0, kLeavesDestination when an element is a symbolic link, else the write error of the folder
-  // that cannot be made or opened.
-  int Open(const std::vector<std::string>& parts, std::size_t n, DirHandle* out) {
-    if (n == 0) {
-      *out = root_;
-      return 0;
-    }
-    std::string key;
-    for (std::size_t i = 0; i < n; ++i) (key += parts[i]) += '/';
-    if (auto it = cache_.find(key); it != cache_.end()) {
-      *out = it->second;
-      return 0;
-    }
-    DirHandle parent;
-    if (int rc = Open(parts, n - 1, &parent)) return rc;
-    bool made = false;
-    int fd = safefs::OpenFolderLevel(parent->fd, parts[n - 1], &made);
-    if (fd < 0) return safefs::FolderWalkResult(errno, WriteError(errno));
-    if (cache_.size() > 512) cache_.clear();  // the jobs in flight keep their own handles
-    *out = cache_[key] = std::make_shared<FileHandle>(fd, made);
-    return 0;
-  }
-
- private:
-  DirHandle root_;
-  std::unordered_map<std::string, DirHandle> cache_;
-};
 
 class NullOutput : public UnzipOutput {
  public:
@@ -106,16 +75,24 @@ class FileOutput : public UnzipOutput {
 struct Job {
   std::size_t order = 0;
   const CentralEntry* entry = nullptr;
-  DirHandle dir;  // null for a test
+  Folder dir;                       // null for a test
+  std::vector<std::string> folder;  // the parts of dir below the destination
   std::string leaf;
   bool replace = false;  // the target exists: write beside it and rename over it
   mode_t mode = 0644;
+  std::size_t closedSeen = 0;  // jobs finished when it went out
+  std::size_t sent = 0;        // jobs that went out before it
+  bool alone = false;          // it went out with no other job in flight
 };
 
 struct Outcome {
   std::size_t order = 0;
   int result = 0;
+  std::optional<Job> again;  // its file could not be opened for want of a descriptor: to go out again
 };
+
+// A job's result while its file waits for a descriptor another job holds.
+constexpr int kNoDescriptor = -4;
 
 // What a worker does with one job: decode the member into its target (or nowhere, for a test).
 class JobRunner {
@@ -124,11 +101,16 @@ class JobRunner {
       : source_(source), password_(std::move(password)), umask_(umask), cancel_(cancel) {}
 
   Outcome operator()(Job& job) const {
-    if (cancel_.load()) return {job.order, zipkit::kStopped};
+    if (cancel_.load()) return {job.order, zipkit::kStopped, {}};
     try {
-      return {job.order, Run(job)};
+      const int result = Run(job);
+      if (result == kNoDescriptor) {
+        job.dir.reset();  // a job waiting holds no descriptor: its folder is walked to again
+        return {job.order, zipkit::kCannotCreate, std::move(job)};
+      }
+      return {job.order, result, {}};
     } catch (const std::bad_alloc&) {
-      return {job.order, zipkit::kOutOfMemory};
+      return {job.order, zipkit::kOutOfMemory, {}};
     }
   }
 
@@ -159,9 +141,9 @@ class JobRunner {
       std::snprintf(suffix, sizeof suffix, ".%016llx.part", static_cast<unsigned long long>(random()));
       name = "." + job.leaf.substr(0, 200) + suffix;
     }
-    int fd = ::openat(job.dir->fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+    int fd = ::openat(job.dir->Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       job.replace ? 0600 : job.mode);
-    if (fd < 0) return WriteError(errno);
+    if (fd < 0) return TooManyOpen(errno) ? kNoDescriptor : WriteError(errno);
     FileHandle file(fd);
     FileOutput out(fd);
     int rc = Decode(e, out);
@@ -173,9 +155,9 @@ class JobRunner {
       if (::close(file.fd) != 0) rc = WriteError(errno);
       file.fd = -1;
     }
-    if (rc == 0 && job.replace && ::renameat(job.dir->fd, name.c_str(), job.dir->fd, job.leaf.c_str()) != 0)
+    if (rc == 0 && job.replace && ::renameat(job.dir->Get(), name.c_str(), job.dir->Get(), job.leaf.c_str()) != 0)
       rc = zipkit::kCannotCreate;
-    if (rc != 0) ::unlinkat(job.dir->fd, name.c_str(), 0);
+    if (rc != 0) ::unlinkat(job.dir->Get(), name.c_str(), 0);
     return rc;
   }
 
@@ -207,15 +189,23 @@ class ExtractRun {
       if (spec.Matches(entries_[i].name)) selected.push_back(i);
     if (selected.empty()) return zipkit::kNothingSelected;
     test_ = b_.testFlag != 0;
-    unsigned threads = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), 32));
+    std::unique_ptr<safefs::FolderWalk> folders;
+    if (!test_) {
+      if (int rc = OpenDestination(&folders)) return rc;
+      walk_ = folders.get();
+    }
+    unsigned threads = WorkerThreads(WorkerRole::MemberDecoders);
+    mostInHand_ = 16 * threads;
+    if (!test_) {
+      // A job in hand may hold its folder and, once running, its file: with few descriptors left
+      // fewer jobs go out, rather than some failing to open theirs. The folder walk keeps a few.
+      mostInHand_ = TasksForDescriptorsLeft(2, 8, static_cast<unsigned>(mostInHand_));
+      threads = static_cast<unsigned>(std::min<std::size_t>(threads, mostInHand_));
+    }
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, selected.size()));
     StartLargestFirst(&selected, threads);
     for (std::size_t i : selected) totalBytes_ += entries_[i].uncompressedSize;
     std::string password = b_.decryptFlag && b_.lpszDecryptCode ? b_.lpszDecryptCode : "";
-    std::unique_ptr<FolderCache> folders;
-    if (!test_) {
-      if (int rc = OpenDestination(&folders)) return rc;
-    }
     mode_t mask = safefs::ProcessUmask();
     results_.assign(entries_.size(), 0);
     overlapping_ = OverlappingMembers();
@@ -245,11 +235,11 @@ class ExtractRun {
           continue;
         }
         job.mode = FileMode(e);
-        pool.Submit(std::move(job));
-        while (pool.InFlight() >= 16 * threads && !cancelled_) Collect(true);
+        Submit(std::move(job));
+        while (InHand() >= mostInHand_ && !cancelled_) Collect(true);
       }
       if (cancelled_) cancel.store(true);
-      while (pool.InFlight() > 0) Collect(true);
+      while (InHand() > 0) Collect(true);
       pool_ = nullptr;
     }
     if (folders) SetFolderTimes(*folders, folderMembers);
@@ -296,18 +286,27 @@ class ExtractRun {
   static constexpr int kSkip = -2;
   static constexpr int kFolderDone = -3;
 
-  int OpenDestination(std::unique_ptr<FolderCache>* folders) {
+  // The folder of parts[0..n) below the destination: 0, kLeavesDestination when an element is a
+  // symbolic link, else the write error of the folder that cannot be made or opened. Out of
+  // descriptors, it waits for the jobs in flight to close theirs.
+  int OpenFolder(safefs::FolderWalk& folders, const std::vector<std::string>& parts, std::size_t n, Folder* out,
+                 bool* made = nullptr) {
+    while (!(*out = folders.Open(parts, n, {}, made)) && TooManyOpen(errno) && pool_ && InHand() > 0) Collect(true);
+    return *out ? 0 : safefs::FolderWalkResult(errno, WriteError(errno));
+  }
+
+  int OpenDestination(std::unique_ptr<safefs::FolderWalk>* folders) {
     destination_ = b_.lpszDestination && *b_.lpszDestination ? b_.lpszDestination : ".";
     while (destination_.size() > 1 && destination_.back() == '/') destination_.pop_back();
     // The destination itself is the caller's: created with its parents when missing.
     safefs::UniqueFd fd = safefs::OpenDestination(destination_);
     if (!fd.Valid()) return WriteError(errno);
-    *folders = std::make_unique<FolderCache>(std::make_shared<FileHandle>(fd.Release()));
+    *folders = std::make_unique<safefs::FolderWalk>(std::make_shared<const safefs::UniqueFd>(std::move(fd)));
     return 0;
   }
 
   // Checks a member and finds its target: 0 with the job ready, kSkip, kFolderDone, or a result.
-  int Prepare(const CentralEntry& e, FolderCache* folders, Job* job) {
+  int Prepare(const CentralEntry& e, safefs::FolderWalk* folders, Job* job) {
     if (e.externalAttributes & 0x08) return zipkit::kVolumeLabel;
     if (e.IsEncrypted() && (e.flags & zipfmt::kFlagStrongEncryption)) return zipkit::kUnsupportedEncryption;
     bool folder = e.IsDirectory();
@@ -331,8 +330,8 @@ class ExtractRun {
                   "': the stored path is absolute");
     }
     if (folder) {
-      DirHandle dir;
-      int rc = folders->Open(parts, parts.size(), &dir);
+      Folder dir;
+      int rc = OpenFolder(*folders, parts, parts.size(), &dir);
       return rc ? rc : kFolderDone;
     }
     // A second member with the same name waits until the first is written, so that it meets the
@@ -341,17 +340,19 @@ class ExtractRun {
     for (const std::string& p : parts) (key += p) += '/';
     bool repeated = !written_.insert(key).second;
     if (repeated)
-      while (pool_->InFlight() > 0) Collect(true);
+      while (InHand() > 0) Collect(true);
     return Target(e, *folders, parts, job, true, repeated);
   }
 
-  int Target(const CentralEntry& e, FolderCache& folders, const std::vector<std::string>& parts, Job* job, bool mayAsk,
-             bool repeated) {
-    if (int rc = folders.Open(parts, parts.size() - 1, &job->dir)) return rc;
+  int Target(const CentralEntry& e, safefs::FolderWalk& folders, const std::vector<std::string>& parts, Job* job,
+             bool mayAsk, bool repeated) {
+    bool made = false;  // by this request: nothing in it predates the request
+    if (int rc = OpenFolder(folders, parts, parts.size() - 1, &job->dir, &made)) return rc;
     job->leaf = parts.back();
+    job->folder.assign(parts.begin(), parts.end() - 1);
     struct stat st {};
-    bool fresh = job->dir->created && !repeated;
-    if (fresh || ::fstatat(job->dir->fd, job->leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    bool fresh = made && !repeated;
+    if (fresh || ::fstatat(job->dir->Get(), job->leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       return b_.freshenFlag ? kSkip : 0;
     }
     if (S_ISDIR(st.st_mode)) return zipkit::kCannotCreate;
@@ -402,35 +403,79 @@ class ExtractRun {
     return Target(e, folders, renamed, job, false, true);
   }
 
-  void SetFolderTimes(FolderCache& folders, const std::vector<std::size_t>& members) {
+  void SetFolderTimes(safefs::FolderWalk& folders, const std::vector<std::size_t>& members) {
     for (std::size_t i : members) {
       std::vector<std::string> parts;
       if (MemberPath(entries_[i].name, false, &parts) != safefs::StoredName::Placed) continue;
-      DirHandle dir;
-      if (folders.Open(parts, parts.size(), &dir) != 0) continue;
+      Folder dir;
+      if (OpenFolder(folders, parts, parts.size(), &dir) != 0) continue;
       struct timespec times[2] = {{entries_[i].modified, 0}, {entries_[i].modified, 0}};
-      ::futimens(dir->fd, times);
+      ::futimens(dir->Get(), times);
     }
   }
 
+  // A job that found no descriptor for its file waits, holding none: fewer jobs are in hand from then
+  // on, and it goes out again once another has finished since it went out. With none in flight and
+  // none finished, the waiting go out one at a time, and one that finds no descriptor alone fails.
   void Collect(bool block) {
     Outcome o;
     while (pool_->Take(&o, block ? DecodePool::kWaitForever : 0)) {
-      Finished(o.order, o.result);
       block = false;
+      if (o.again) {
+        waiting_.push_back(std::move(*o.again));
+        mostInHand_ = std::max<std::size_t>(1, InHand() - 1);
+        continue;
+      }
+      ++closed_;
+      Finished(o.order, o.result);
     }
+    std::deque<Job> still;
+    for (Job& job : waiting_) {
+      if (job.closedSeen < closed_ && GoOutAgain(job, false)) continue;
+      job.closedSeen = closed_;
+      still.push_back(std::move(job));
+    }
+    waiting_ = std::move(still);
+    if (pool_->InFlight() > 0 || waiting_.empty()) return;
+    Job job = std::move(waiting_.front());
+    waiting_.pop_front();
+    const bool aloneSince = job.alone && job.sent + 1 == sent_;  // and none went out after it
+    if (aloneSince || !GoOutAgain(job, true)) Finished(job.order, zipkit::kCannotCreate);
+  }
+
+  // False when the job's folder cannot be opened for want of a descriptor either.
+  bool GoOutAgain(Job& job, bool alone) {
+    job.dir = walk_->Open(job.folder, job.folder.size());
+    if (!job.dir) {
+      if (TooManyOpen(errno)) return false;
+      Finished(job.order, safefs::FolderWalkResult(errno, WriteError(errno)));
+      return true;
+    }
+    Submit(std::move(job), alone);
+    return true;
+  }
+
+  std::size_t InHand() const { return pool_->InFlight() + waiting_.size(); }
+
+  void Submit(Job job, bool alone = false) {
+    job.closedSeen = closed_;
+    job.sent = sent_++;
+    job.alone = alone;
+    pool_->Submit(std::move(job));
   }
 
   void Finished(std::size_t order, int result) {
     if (result && result != zipkit::kStopped) results_[order] = result;
     const CentralEntry& e = entries_[order];
+    // Members finish in any order: the hooks below are about this one.
+    if (b_.pZipInfoEx) FillMemberInfo(e, b_.pZipInfoEx);
     doneBytes_ += e.uncompressedSize;
     if (result == zipkit::kLinksNotMade) {
-      links_.push_back(e.name);
+      links_.push_back(zipfmt::ShownName(e.name));
     } else if (result && result != zipkit::kStopped) {
       const char* reason = overlapping_[order] ? "its data overlaps another member's or the central directory"
                                                : zipkit::ResultReason(result);
-      Message(MessageKind::Warning, result, "Skipping '" + e.name + "': " + reason);
+      Message(MessageKind::Warning, result, "Skipping '" + zipfmt::ShownName(e.name) + "': " + reason);
     }
     if (cancelled_) return;
     if (b_.lpMinorStatus && b_.lpMinorStatus(e.name.c_str(), 100, b_.lpMinorUserData) != 0) cancelled_ = true;
@@ -467,6 +512,11 @@ class ExtractRun {
   const zipfmt::ZipSource& source_;
   const std::vector<CentralEntry>& entries_;
   DecodePool* pool_ = nullptr;
+  safefs::FolderWalk* walk_ = nullptr;
+  std::deque<Job> waiting_;     // for a descriptor
+  std::size_t closed_ = 0;      // jobs finished
+  std::size_t sent_ = 0;        // jobs that went out
+  std::size_t mostInHand_ = 0;  // in flight and waiting
   std::string destination_;
   std::unordered_set<std::string> written_;
   std::vector<int> results_;

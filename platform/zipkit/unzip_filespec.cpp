@@ -15,38 +15,37 @@ std::string_view TrimSlash(std::string_view s) {
 }  // namespace
 
 bool UnzipFileSpec::Parse(const char* text, bool recurse) {
-  items_.clear();
+  selection_.Clear();
   recurse_ = recurse;
   all_ = false;
   ItemList list = ParseItemList(text ? text : "");
   if (list.unterminatedQuote) return false;
-  for (ListItem& item : list.items) {
+  for (const ListItem& item : list.items) {
     if (!item.quoted && item.text == "*.*") all_ = true;
-    items_.push_back(std::move(item));
+    // A quoted item, or one without a wildcard, is one exact name: looked up, never tried in turn.
+    const std::string_view want = TrimSlash(item.text);
+    if (item.quoted || !HasWildcard(want))
+      selection_.AddName(want);
+    else
+      selection_.AddPattern(want);
   }
-  if (items_.empty()) all_ = true;
+  if (list.items.empty()) all_ = true;
   return true;
 }
 
-bool UnzipFileSpec::ItemMatches(const ListItem& item, std::string_view name) const {
-  std::string_view bare = TrimSlash(name);
-  std::string_view want = TrimSlash(item.text);
-  bool hit = item.quoted || !HasWildcard(want) ? bare == want : MatchWildcard(bare, want, Rules(recurse_));
-  if (hit) return true;
-  // With recurse, an item that names a folder also takes everything below it.
-  if (recurse_) {
-    for (std::size_t slash = bare.find('/'); slash != std::string_view::npos; slash = bare.find('/', slash + 1)) {
-      std::string_view folder = bare.substr(0, slash);
-      bool folderHit = item.quoted || !HasWildcard(want) ? folder == want : MatchWildcard(folder, want, Rules(false));
-      if (folderHit) return true;
-    }
-  }
-  return false;
+bool UnzipFileSpec::Takes(std::string_view name, bool crossesSlash) const {
+  return selection_.HasName(name) ||
+         selection_.AnyPattern([&](std::string_view want) { return MatchWildcard(name, want, Rules(crossesSlash)); });
 }
 
 bool UnzipFileSpec::Matches(std::string_view memberName) const {
   if (all_) return true;
-  for (const ListItem& item : items_)
-    if (ItemMatches(item, memberName)) return true;
+  const std::string_view bare = TrimSlash(memberName);
+  if (Takes(bare, recurse_)) return true;
+  // With recurse, an item that names a folder also takes everything below it.
+  if (recurse_) {
+    for (std::size_t slash = bare.find('/'); slash != std::string_view::npos; slash = bare.find('/', slash + 1))
+      if (Takes(bare.substr(0, slash), false)) return true;
+  }
   return false;
 }

@@ -8,16 +8,19 @@
 #include <vector>
 
 #include "platform/winbase/item_list.h"
+#include "platform/winbase/name_selection.h"
 
 class UnzipFileSpec {
  public:
   // False (result 47) for an unterminated quote. A null or blank text selects every member.
   bool Parse(const char* text, bool recurse);
   bool Matches(std::string_view memberName) const;
+  // Each name looked up and each pattern tried adds one to *counter.
+  void CountComparisonsInto(std::size_t* counter) { selection_.CountComparisonsInto(counter); }
 
  private:
-  bool ItemMatches(const ListItem& item, std::string_view name) const;
-  std::vector<ListItem> items_;  // a quoted item is one exact name
+  bool Takes(std::string_view name, bool crossesSlash) const;
+  NameSelection selection_;  // the exact names, and the items with wildcards apart
   bool all_ = false;
   bool recurse_ = false;
 };

@@ -34,6 +34,12 @@ TEST(UnzipFileSpec, SelectsMembersByTheGrammar) {
       {"docs", false, "docs/readme", false},
       {"docs/", true, "docs/", true},
       {"A.TXT", false, "a.txt", false},
+      {"*s", true, "docs/readme", true},  // a pattern names a folder without crossing "/"
+      {"*s", true, "a/docs/readme", false},
+      {"\"do*\"", true, "do*/readme", true},
+      {"\"do*\"", true, "docs/readme", false},
+      {"a/b", true, "a/b/c/d", true},
+      {"a/b", true, "x/a/b/c", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.spec ? c.spec : "(null)") + " / " + c.name);
@@ -43,6 +49,25 @@ TEST(UnzipFileSpec, SelectsMembersByTheGrammar) {
   }
   UnzipFileSpec open;
   EXPECT_FALSE(open.Parse("\"unterminated", false));
+}
+
+TEST(UnzipFileSpec, ExactNamesCostOneLookupAFolderWhateverTheirNumber) {
+  constexpr int kMembers = 2000;
+  std::string text = "*.doc";
+  for (int i = 0; i < kMembers; i += 4) text += " \"d" + std::to_string(i / 100) + "/m" + std::to_string(i) + "\"";
+  for (const bool recurse : {false, true}) {
+    SCOPED_TRACE(recurse ? "recurse" : "flat");
+    UnzipFileSpec spec;
+    std::size_t comparisons = 0;
+    spec.CountComparisonsInto(&comparisons);
+    ASSERT_TRUE(spec.Parse(text.c_str(), recurse));
+    int taken = 0;
+    for (int i = 0; i < kMembers; ++i) taken += spec.Matches("d" + std::to_string(i / 100) + "/m" + std::to_string(i));
+    EXPECT_EQ(taken, kMembers / 4);
+    // One lookup and the one pattern for the name, and with recurse again for its one folder: never
+    // a comparison for each of the 500 names.
+    EXPECT_LE(comparisons, (recurse ? 4u : 2u) * kMembers);
+  }
 }
 
 TEST(UnzipMemberPath, AbsoluteNamesComeInsideAndDotDotIsRefused) {

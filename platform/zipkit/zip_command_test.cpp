@@ -11,11 +11,13 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <sstream>
 
 #include "platform/safefs/atomic_file.h"
 #include "platform/winbase/archive_lock.h"
+#include "platform/winbase/callback_codes.h"
 #include "platform/zipkit/unzip_command.h"
 #include "platform/zipkit/zip_volume_commit.h"
 #include "testing/test_env.h"
@@ -367,10 +369,11 @@ TEST_F(ZipCommand, UpdateFreshenAndAddReplaceWhatTheyShould) {
   struct Case {
     std::int32_t function;
     std::string expected;  // name=content lines after the request
+    int again;             // the same request once more, nothing having changed
   } cases[] = {
-      {ZipFunction::Freshen, "new.txt=-\nold.txt=old v2\nsame.txt=same\n"},
-      {ZipFunction::Update, "new.txt=new\nold.txt=old v2\nsame.txt=same\n"},
-      {ZipFunction::Add, "new.txt=new\nold.txt=old v2\nsame.txt=same v2\n"},
+      {ZipFunction::Freshen, "new.txt=-\nold.txt=old v2\nsame.txt=same\n", 11},
+      {ZipFunction::Update, "new.txt=new\nold.txt=old v2\nsame.txt=same\n", 11},
+      {ZipFunction::Add, "new.txt=new\nold.txt=old v2\nsame.txt=same v2\n", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.function);
@@ -394,6 +397,12 @@ TEST_F(ZipCommand, UpdateFreshenAndAddReplaceWhatTheyShould) {
                   &out),
         0);
     EXPECT_EQ(out, c.expected);
+    // Nothing newer is no success: the caller hears that nothing was stored, and the archive stays.
+    const std::string before = ReadFile(archive_);
+    EXPECT_EQ(Zip(Block(c.function, archive_, d + "/*.*")), c.again);
+    if (c.again != 0) {
+      EXPECT_EQ(ReadFile(archive_), before);
+    }
   }
 }
 
@@ -660,6 +669,32 @@ TEST_F(ZipCommand, FilesThatCannotBeAddedAreReportedAndTheRestAdded) {
   }
 }
 
+// A process that may open few files stores every file all the same: fewer members' files are open
+// at once, rather than some failing to open theirs. A large member among them goes in chunks.
+TEST_F(ZipCommand, FewDescriptorsStoreEveryFile) {
+  const std::string many = MakeDir("many");
+  std::map<std::string, std::string> files;
+  for (int i = 0; i < 400; ++i) files["f" + std::to_string(i)] = std::to_string(i * 7919) + std::string(i % 50, 'x');
+  files["large"] = RandomBytes((3u << 20) + 5, 9);  // four chunks
+  for (const auto& [name, bytes] : files) WriteFile(many + "/" + name, bytes);
+  for (unsigned limit : {12u, 20u}) {
+    SCOPED_TRACE(limit);
+    fs::remove(archive_);
+    EXPECT_EQ(parvel_test::RunInChild([&] {
+                if (!parvel_test::LimitOpenFiles(limit)) return 2;
+                return Zip(Block(ZipFunction::Add, archive_, many + "/*.*"));
+              }),
+              0);
+    const std::string dest = MakeDir("many-out");
+    ASSERT_EQ(OurExtract(archive_, "", dest), 0);
+    const auto stored = Tree(dest);
+    std::vector<std::string> missing;
+    for (const auto& [name, bytes] : files)
+      if (!stored.count(name) || stored.at(name) != bytes) missing.push_back(name);
+    EXPECT_EQ(missing, std::vector<std::string>{});
+  }
+}
+
 // A new archive in place of an old one (a nightly backup made afresh): the added files alone, never the old archive
 // lying among them, and the old one kept byte for byte when nothing could be stored.
 TEST_F(ZipCommand, ANewArchiveInPlaceOfTheOldHoldsTheAddedFilesAlone) {
@@ -697,6 +732,43 @@ TEST_F(ZipCommand, ANewArchiveInPlaceOfTheOldHoldsTheAddedFilesAlone) {
   ZipCommandBlock update = Block(ZipFunction::Update, backup, d + "/*.*");
   update.lZipSubOptions2 = kZipSub2NewArchive;
   EXPECT_EQ(Zip(update), 47);
+}
+
+// Takes the sources away once the walk has found them, as the archive is about to be written.
+std::int32_t RemoveWhenAdding(const char* text, std::int32_t, void* data) {
+  if (std::string(text) == "Adding files...") fs::remove(*static_cast<std::string*>(data));
+  return 0;
+}
+
+// Every file found fails while the new archive is written: it stored nothing, and the old one stays. Folder
+// entries alone are no archive of what was asked for.
+TEST_F(ZipCommand, ANewArchiveWhoseEveryFileFailsLeavesTheOldOne) {
+  const std::string d = MakeDir("failing");
+  const std::string backup = d + "/backup.zip";
+  ASSERT_EQ(Zip(Block(ZipFunction::Add, backup, src_ + "/tiny")), 0);
+  const std::string before = ReadFile(backup);
+  const struct {
+    const char* what;
+    std::string item;
+    std::string source;
+    int noDirectoryEntries;
+  } cases[] = {
+      {"a file", d + "/only.txt", d + "/only.txt", 1},
+      {"a folder with its entry", d + "/folder", d + "/folder/only.txt", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(c.source, "the only source");
+    std::string source = c.source;
+    ZipCommandBlock afresh = Block(ZipFunction::Add, backup, c.item);
+    afresh.lZipSubOptions2 = kZipSub2NewArchive;
+    afresh.noDirectoryEntriesFlag = c.noDirectoryEntries;
+    afresh.lpMajorStatus = RemoveWhenAdding;
+    afresh.lpMajorUserData = &source;
+    EXPECT_EQ(Zip(afresh), 9);
+    EXPECT_FALSE(fs::exists(c.source));
+    EXPECT_EQ(ReadFile(backup), before);
+  }
 }
 
 TEST_F(ZipCommand, WritersAtOnceEachKeepWhatTheyAdd) {
@@ -994,7 +1066,7 @@ TEST_F(ZipCommand, AnEmptyFileIsAnArchiveWithoutMembers) {
   } cases[] = {
       {"add", ZipFunction::Add, "", 0, top},
       {"update", ZipFunction::Update, "", 0, top},
-      {"freshen takes nothing new", ZipFunction::Freshen, "", 0, {}},
+      {"freshen takes nothing new", ZipFunction::Freshen, "", 11, {}},
       {"a file that is no archive", ZipFunction::Add, "a text file that holds no archive of any kind", 3, {}},
   };
   for (const auto& c : cases) {
@@ -1029,11 +1101,23 @@ TEST_F(ZipCommand, AnEmptyFileIsAnArchiveWithoutMembers) {
   EXPECT_EQ(out, "0 made empty\n");
 }
 
-TEST_F(ZipCommand, LinksToFilesAreFollowedAndLinkedFoldersAreNot) {
+TEST_F(ZipCommand, LinksToFilesAreFollowedAndLinkedFoldersAreNotButNamed) {
   PARVEL_REQUIRE_TOOL("python3");
   ASSERT_EQ(symlink((src_ + "/tiny").c_str(), (src_ + "/link-to-tiny").c_str()), 0);
   ASSERT_EQ(symlink(src_.c_str(), (src_ + "/sub/loop").c_str()), 0);
-  ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + "/*.*")), 0);
+  ASSERT_EQ(symlink("/", (src_ + "/root").c_str()), 0);
+  ZipCommandBlock block = Block(ZipFunction::Add, archive_, src_ + "/*.*");
+  std::vector<std::string> notes;
+  block.lpMessageDisplayData = &notes;
+  block.lpMessageDisplay = [](std::int32_t kind, std::int32_t, std::int32_t, std::int32_t, const char* text,
+                              std::string*, void* user) -> std::int32_t {
+    if (kind == MessageKind::Warning) static_cast<std::vector<std::string>*>(user)->push_back(text);
+    return 0;
+  };
+  ASSERT_EQ(Zip(block), 0);
+  EXPECT_EQ(notes, (std::vector<std::string>{
+                       "Skipping '" + src_ + "/root': it is a link to a folder, so what it holds is not added",
+                       "Skipping '" + src_ + "/sub/loop': it is a link to a folder, so what it holds is not added"}));
   std::string out;
   ASSERT_EQ(RunPython({"import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\n"
                        "print(len(z.namelist()), z.read('link-to-tiny').decode())",

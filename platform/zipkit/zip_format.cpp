@@ -1,6 +1,5 @@
 #include "platform/zipkit/zip_format.h"
 
-#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -52,11 +51,9 @@ void ApplyExtras(CentralEntry* e) {
     std::size_t n = data.size();
     if (id == kExtraAes) {
       e->hasAes = ParseAesExtra(data, &e->aes);
-    } else if (id == kExtraUnicodePath && n >= 5 && d[0] == 1) {
-      std::uint32_t crc =
-          static_cast<std::uint32_t>(::crc32(0, Bytes(e->rawName), static_cast<uInt>(e->rawName.size())));
-      std::string_view utf8 = data.substr(5);
-      if (LoadLe32(d + 1) == crc && IsValidUtf8(utf8) && !utf8.empty()) e->name = std::string(utf8);
+    } else if (id == kExtraUnicodePath) {
+      UnicodePathName(static_cast<std::uint32_t>(::crc32(0, Bytes(e->rawName), static_cast<uInt>(e->rawName.size()))),
+                      data, &e->name);
     } else if (id == kExtraTimestamp && n >= 5 && (d[0] & 1)) {
       e->modified = static_cast<std::time_t>(static_cast<std::int32_t>(LoadLe32(d + 1)));
       exactTime = true;
@@ -107,11 +104,7 @@ bool ApplyZip64(CentralEntry* e, std::uint32_t usize32, std::uint32_t csize32, s
 
 }  // namespace
 
-bool CentralEntry::IsDirectory() const {
-  if (!rawName.empty() && (rawName.back() == '/' || rawName.back() == '\\')) return true;
-  if (externalAttributes & 0x10) return true;
-  return HasUnixMode() && S_ISDIR((externalAttributes >> 16) & 0xffff);
-}
+bool CentralEntry::IsDirectory() const { return IsFolderEntry(rawName, externalAttributes, versionMadeBy); }
 
 bool CentralEntry::IsSymlink() const { return HasUnixMode() && ((externalAttributes >> 16) & 0170000) == 0120000; }
 
@@ -139,9 +132,7 @@ std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralE
   e->extra = record.Text(extraLen);
   const std::string_view comment = record.Text(commentLen);
   if (!record.Ok()) return 0;
-  // Unix hosts store names as the bytes of the file system, which today means UTF-8; DOS and
-  // Windows hosts without the flag mean CP437. Invalid UTF-8 falls back to CP437 either way.
-  bool utf8 = (e->flags & kFlagUtf8) != 0 || e->HasUnixMode();
+  const bool utf8 = NameMeansUtf8(e->flags, e->versionMadeBy);
   DecodeNameInto(e->rawName, utf8, &e->name);
   DecodeNameInto(comment, utf8, &e->comment);
   e->hasAes = false;

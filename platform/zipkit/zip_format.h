@@ -42,7 +42,6 @@ inline constexpr std::uint16_t kExtraAes = 0x9901;
 inline constexpr std::uint16_t kFlagEncrypted = 0x0001;
 inline constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
 inline constexpr std::uint16_t kFlagStrongEncryption = 0x0040;
-inline constexpr std::uint16_t kFlagUtf8 = 0x0800;
 
 inline constexpr std::uint16_t kMethodStore = 0;
 inline constexpr std::uint16_t kMethodShrink = 1;
@@ -93,8 +92,7 @@ struct CentralEntry {
   bool IsSymlink() const;    // a Unix symbolic link mode from a Unix host
   std::uint16_t RealMethod() const { return hasAes ? aes.method : method; }
   std::uint8_t Host() const { return static_cast<std::uint8_t>(versionMadeBy >> 8); }
-  // The high 16 bits of the external attributes hold a Unix mode (Unix and OS X hosts).
-  bool HasUnixMode() const { return Host() == ZipHost::Unix || Host() == ZipHost::OsX; }
+  bool HasUnixMode() const { return zipfmt::HasUnixMode(versionMadeBy); }
 };
 
 // The end of central directory, merged with the Zip64 records when they are present.

@@ -1,12 +1,42 @@
 #include "platform/zipkit/zip_names.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/winbase/bstr.h"
+#include "platform/winbase/byte_cursor.h"
+#include "platform/winbase/callback_codes.h"
 #include "platform/winbase/cp437.h"
 
 namespace zipfmt {
+
+bool HasUnixMode(std::uint16_t versionMadeBy) {
+  const std::uint8_t host = static_cast<std::uint8_t>(versionMadeBy >> 8);
+  return host == ZipHost::Unix || host == ZipHost::OsX;
+}
+
+bool NameMeansUtf8(std::uint16_t flags, std::uint16_t versionMadeBy) {
+  return (flags & kFlagUtf8) != 0 || HasUnixMode(versionMadeBy);
+}
+
+bool UnicodePathName(std::uint32_t rawNameCrc, std::string_view field, std::string* out) {
+  if (field.size() < 5 || field[0] != 1) return false;
+  const std::string_view utf8 = field.substr(5);
+  if (LoadLe32(reinterpret_cast<const std::uint8_t*>(field.data()) + 1) != rawNameCrc || utf8.empty() ||
+      !IsValidUtf8(utf8))
+    return false;
+  out->assign(utf8);
+  return true;
+}
+
+bool IsFolderEntry(std::string_view rawName, std::uint32_t externalAttributes, std::uint16_t versionMadeBy) {
+  if (!rawName.empty() && (rawName.back() == '/' || rawName.back() == '\\')) return true;
+  if (externalAttributes & 0x10) return true;
+  return HasUnixMode(versionMadeBy) && S_ISDIR((externalAttributes >> 16) & 0xffff);
+}
 
 bool IsValidUtf8(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
@@ -71,6 +101,22 @@ bool IsDos83Name(std::string_view name) {
     return true;
   };
   return allowed(base) && allowed(ext);
+}
+
+std::string ShownName(std::string_view name) {
+  std::string shown;
+  shown.reserve(name.size());
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += c;
+      continue;
+    }
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+    shown += escaped;
+  }
+  return shown;
 }
 
 }  // namespace zipfmt

@@ -117,7 +117,10 @@ int WritePlan(const ZipCommandBlock& block, const std::string& path, const Exist
     if (int r = writer.CopyMember(*old.source, *e)) return r;
   std::vector<std::string> skipped;
   if (int r = writer.AddFiles(plan.add, options, &skipped, skipCode)) return r;
-  if (plan.newArchive && skipped.size() == plan.add.size()) return *skipCode != 0 ? *skipCode : kNothingSelected;
+  // Folder entries cannot fail: beside files that all did, they are no archive of what was asked for.
+  const auto files = std::count_if(plan.add.begin(), plan.add.end(), [](const SourceFile& f) { return !f.directory; });
+  if (plan.newArchive && files > 0 && skipped.size() == static_cast<std::size_t>(files))
+    return *skipCode != 0 ? *skipCode : kNothingSelected;
   if (int r = writer.Finish(plan.comment)) return r;
   if (volumeSize > 0 && sink->Disk() == 0) {
     // It all fit in one volume: the set marker becomes the one-segment marker readers expect.
@@ -165,6 +168,8 @@ int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
   };
   ItemScan scan = ScanItems(request.items, itemOptions);
   if (scan.stopped) return kStopped;
+  for (const auto& folder : scan.linkedFolders)
+    WarnUser(block, "Skipping '" + folder + "': it is a link to a folder, so what it holds is not added");
   int skipCode = scan.missing.empty() && scan.unreadable.empty() ? 0 : scan.missing.empty() ? kCannotOpen : kNotFound;
   std::map<std::string, const zipfmt::CentralEntry*> byName;
   for (const auto& e : old.directory.entries) byName.emplace(e.name, &e);
@@ -185,8 +190,9 @@ int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
   if (plan.add.empty()) {
     if ((scan.files.empty() && request.function == ZipFunction::Add) || request.newArchive)
       return skipCode != 0 ? skipCode : kNothingSelected;
-    // Nothing newer to take: the archive stays as it is (only the comment may change).
-    if (!request.setComment || !old.present) return skipCode;
+    // Nothing newer to take: the archive stays as it is (only the comment may change), and the caller
+    // hears that nothing was stored.
+    if (!request.setComment || !old.present) return skipCode != 0 ? skipCode : kNothingSelected;
   }
   for (const auto& e : old.directory.entries)
     if (!replaced.count(e.name) && !request.newArchive) plan.keep.push_back(&e);

@@ -65,11 +65,13 @@ bool WriteProgress::Advance(std::uint64_t bytes) {
   return percent != lastPercent_ && Overall(text_);
 }
 
-void WriteProgress::Warn(const std::string& text) {
-  if (block_.quietFlag || block_.lpMessageDisplay == nullptr) return;
+void WarnUser(const ZipCommandBlock& block, const std::string& text) {
+  if (block.quietFlag || block.lpMessageDisplay == nullptr) return;
   std::string caption;
-  block_.lpMessageDisplay(MessageKind::Warning, 0, 0, 0, text.c_str(), &caption, block_.lpMessageDisplayData);
+  block.lpMessageDisplay(MessageKind::Warning, 0, 0, 0, text.c_str(), &caption, block.lpMessageDisplayData);
 }
+
+void WriteProgress::Warn(const std::string& text) { WarnUser(block_, text); }
 
 // One new member while its chunks arrive: header first, then the data (encrypted on the way; an AES
 // member's first chunk comes encrypted from its worker, with the cipher), then the sizes and CRC,
@@ -210,10 +212,10 @@ int ArchiveWriter::AddFiles(const std::vector<SourceFile>& files, const MemberOp
   std::uint64_t nextOffset = 0;
   std::vector<std::shared_ptr<MemberFile>> handles(files.size());
   auto submitMore = [&] {
-    while (nextFile < files.size() && compressor.HasRoom()) {
+    while (nextFile < files.size() && compressor.HasRoom(nextOffset == 0 && !files[nextFile].directory)) {
       const SourceFile& f = files[nextFile];
       const std::uint64_t size = f.directory ? 0 : static_cast<std::uint64_t>(f.info.st_size);
-      if (!handles[nextFile] && !f.directory) handles[nextFile] = std::make_shared<MemberFile>(f.path);
+      if (!handles[nextFile] && !f.directory) handles[nextFile] = std::make_shared<MemberFile>(f.path, f.info);
       ChunkTask task;
       task.file = handles[nextFile];
       task.offset = nextOffset;
@@ -288,6 +290,12 @@ int ArchiveWriter::AddFiles(const std::vector<SourceFile>& files, const MemberOp
       return kStopped;
     }
     if (lastChunk) {
+      if (stream && chunk.changed) {
+        // Kept, since every byte of it was read once and it tests clean; but the person is told, and
+        // the request does not end as if each file were stored as it is.
+        if (*skipCode == 0) *skipCode = kCannotOpen;
+        progress_->Warn("Stored as read '" + f.path + "': it changed while it was being zipped");
+      }
       if (stream) {
         zipfmt::CentralEntry entry;
         if (int r = stream->End(&entry)) return r;

@@ -16,6 +16,9 @@
 namespace zipkit {
 
 // The hooks of one request. Every method returns true when the caller asked to stop.
+// A note for the user (a file skipped, ...), through the block's message display hook unless quiet.
+void WarnUser(const ZipCommandBlock& block, const std::string& text);
+
 class WriteProgress {
  public:
   WriteProgress(const ZipCommandBlock& block, std::uint64_t totalBytes);
@@ -50,7 +53,8 @@ class ArchiveWriter {
   int CopyMember(const zipfmt::ZipSource& source, const zipfmt::CentralEntry& entry);
 
   // Adds the files in order. A file that cannot be read is skipped (and its name kept in
-  // *skipped); the rest go on. Returns 0, 40 when a hook stopped it, or a write error code.
+  // *skipped); the rest go on. A file that changed while it was read is stored as read, reported,
+  // and sets *skipCode as a skipped one does. Returns 0, 40 when a hook stopped it, or a write error code.
   int AddFiles(const std::vector<SourceFile>& files, const MemberOptions& options, std::vector<std::string>* skipped,
                int* skipCode);
 

@@ -109,7 +109,7 @@ class FolderLister {
     ahead->path = path;
     if (!asked_.emplace(path, ahead).second) return;
     // The threads start with the first folder below: a single file or a flat folder needs none.
-    if (!pool_) pool_.emplace(UsableCores(), ResultOrder::Completion, Run);
+    if (!pool_) pool_.emplace(WorkerThreads(WorkerRole::EveryCore), ResultOrder::Completion, Run);
     pool_->Submit(std::move(ahead));
   }
 
@@ -215,8 +215,11 @@ class Scanner {
         if (S_ISDIR(e.st.st_mode) && !e.link) lister_.Ahead(e.path);
     for (FolderEntry& e : listing->entries) {
       if (S_ISDIR(e.st.st_mode)) {
-        // Linked folders are not followed: they can loop and they lie outside the tree asked for.
-        if (recurse && !e.link) {
+        // Linked folders are not followed: they can loop and they lie outside the tree asked for. They
+        // are named, so what they hold is not missed without a word.
+        if (recurse && e.link) {
+          out_->linkedFolders.push_back(e.path);
+        } else if (recurse) {
           AddDirectory(e.path, e.st);
           Walk(e.path, pattern, true);
         }

@@ -34,10 +34,11 @@ struct ItemOptions {
 };
 
 struct ItemScan {
-  std::vector<SourceFile> files;        // in a stable order (items in order, folders sorted by name)
-  std::vector<std::string> missing;     // items (or include entries) that name nothing
-  std::vector<std::string> unreadable;  // folders that could not be listed
-  bool stopped = false;                 // onFolder asked to stop
+  std::vector<SourceFile> files;           // in a stable order (items in order, folders sorted by name)
+  std::vector<std::string> missing;        // items (or include entries) that name nothing
+  std::vector<std::string> unreadable;     // folders that could not be listed
+  std::vector<std::string> linkedFolders;  // reached through a link in a walk, and not walked
+  bool stopped = false;                    // onFolder asked to stop
 };
 
 ItemScan ScanItems(const std::vector<std::string>& items, const ItemOptions& options);

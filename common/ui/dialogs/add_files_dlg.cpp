@@ -11,7 +11,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -123,6 +122,9 @@ CXTAddFilesDialog::CXTAddFilesDialog(const QString& caption, QWidget* parent)
 
   m_toggle = new QPushButton(this);
   m_toggle->setObjectName("toggle");
+  // The options area hidden, the action it holds still decides what the add stores.
+  m_actionInUse = new QLabel(this);
+  m_actionInUse->setObjectName("actionInUse");
   m_ok = MakeDefaultOkButton(CStringTable::Load(191).isEmpty() ? tr("Add to ZIP") : CStringTable::Load(191), this);
   auto* cancel = MakeCancelButton(this);
 
@@ -132,6 +134,7 @@ CXTAddFilesDialog::CXTAddFilesDialog(const QString& caption, QWidget* parent)
   top->addWidget(up);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(m_toggle);
+  buttons->addWidget(m_actionInUse);
   buttons->addStretch(1);
   buttons->addWidget(m_ok);
   buttons->addWidget(cancel);
@@ -239,6 +242,8 @@ void CXTAddFilesDialog::OnForceDosNames(bool checked) {
 void CXTAddFilesDialog::Toggle() {
   m_expanded = !m_expanded;
   m_optionsArea->setVisible(m_expanded);
+  m_actionInUse->setText(tr("Action: %1").arg(m_action->currentText()));
+  m_actionInUse->setVisible(!m_expanded);
   m_toggle->setText(m_expanded ? tr("<< Simple") : tr("Advanced >>"));
   if (isVisible()) adjustSize();
 }
@@ -264,12 +269,6 @@ void CXTAddFilesDialog::accept() {
   }
   if (names.isEmpty()) return;
   m_selection = CollectAddFilesSelection(m_folder, names);
-  if (!m_selection.unlisted.isEmpty()) {
-    QMessageBox::warning(this, windowTitle(),
-                         tr("These names hold both a double quote and a blank and cannot be added:\n%1")
-                             .arg(m_selection.unlisted.join('\n')));
-    return;
-  }
   m_includeSubfolders = m_subfolders->isChecked();
   m_pathModeIndex = m_fullPath->isChecked() ? 1 : 0;
   m_forceDosNames = m_dosNames->isChecked();

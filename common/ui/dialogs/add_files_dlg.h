@@ -1,7 +1,8 @@
 // The add-files dialog: our own file chooser (files and folders together, several at once) with the
 // options of the add: ZIP action, compression level, include subfolders, full paths, 8.3 names and
 // encryption. The options area collapses ("<< Simple") and expands ("Advanced >>"); the state is kept
-// in "AddFilesDlgExpansion". The caller writes the option results back into its options store.
+// in "AddFilesDlgExpansion"; collapsed, it still names the action the add will use. The caller writes the option
+// results back into its options store.
 #pragma once
 
 #include <QString>
@@ -97,5 +98,6 @@ class CXTAddFilesDialog : public CParvelOstrelGradientDlg {
   QCheckBox* m_encryption;
   QLabel* m_encryptionHint;
   QPushButton* m_toggle;
+  QLabel* m_actionInUse;
   QPushButton* m_ok;
 };

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/winbase/item_list.h"
+
 int AddFilesOptionIndex(std::span<const AddFilesOptionRow> table, int index) {
   return index >= 0 && index < static_cast<int>(table.size()) ? index : 0;
 }
@@ -11,15 +13,9 @@ int AddFilesOptionValue(std::span<const AddFilesOptionRow> table, int index) {
   return table[AddFilesOptionIndex(table, index)].value;
 }
 
-bool AppendListItem(QString& list, const QString& item) {
-  if (item.contains('"')) {
-    if (item.contains(' ') || item.contains('\t')) return false;
-    list += item;
-  } else {
-    list += '"' + item + '"';
-  }
-  list += ' ';
-  return true;
+void AppendListItem(QString& list, const QString& item) {
+  list += QString::fromStdString(QuoteItem(item.toStdString()));
+  list += u' ';
 }
 
 AddFilesSelection CollectAddFilesSelection(const QString& folder, const QStringList& selected) {
@@ -33,14 +29,8 @@ AddFilesSelection CollectAddFilesSelection(const QString& folder, const QStringL
     QString relative = base.relativeFilePath(full);
     const bool isFolder = QFileInfo(full).isDir();
     const QString suffix = isFolder ? QStringLiteral("/*.*") : QString();
-    QString names = result.namesList;
-    QString relatives = result.relativeList;
-    if (!AppendListItem(names, full + suffix) || !AppendListItem(relatives, relative + suffix)) {
-      result.unlisted << full;
-      continue;
-    }
-    result.namesList = names;
-    result.relativeList = relatives;
+    AppendListItem(result.namesList, full + suffix);
+    AppendListItem(result.relativeList, relative + suffix);
     result.folderChosen = result.folderChosen || isFolder;
   }
   return result;

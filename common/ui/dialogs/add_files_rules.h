@@ -32,17 +32,15 @@ int AddFilesOptionValue(std::span<const AddFilesOptionRow> table, int index);
 // The row of a stored index, kept inside the table.
 int AddFilesOptionIndex(std::span<const AddFilesOptionRow> table, int index);
 
-// One item of a name list: in double quotes, unless the name itself holds a double quote (the list
-// grammar then takes it unquoted, as one exact name). False for a name with both a double quote and a
-// blank, which no list can carry.
-bool AppendListItem(QString& list, const QString& item);
+// One item of a name list, quoted by the list grammar (platform/winbase/item_list.h) and followed by a
+// blank: read back whole whatever the name holds (blanks, double quotes, commas, line breaks).
+void AppendListItem(QString& list, const QString& item);
 
 struct AddFilesSelection {
   QString folder;        // the chosen folder, ending with "/"
   QString namesList;     // full paths, each quoted and followed by a blank; folders end in "/*.*"
   QString relativeList;  // the same relative to the folder
   bool folderChosen = false;
-  QStringList unlisted;  // names that no list can carry (left out, the dialog says so)
 };
 
 // The lists for the selected names of one folder (names of entries of that folder, or paths below it).

@@ -1,6 +1,10 @@
 #include "common/ui/dialogs/extended_file_dlg.h"
 
 #include <QFileDialog>
+#include <QTreeView>
+#include <QLocale>
+#include <QHeaderView>
+#include <QDateTime>
 #include <QFileInfo>
 
 #include "common/ui/widgets/string_table.h"
@@ -38,6 +42,28 @@ bool CXTendedFileDlg::PromptFileName(QWidget* parent, QString& fileName, const Q
   return chosen;
 }
 
+namespace {
+
+// The details view's columns as wide as what they show (a type's name, a date and time at its longest),
+// the name taking the rest of a dialog wide enough for all four.
+void FitColumns(QFileDialog& dialog) {
+  dialog.resize(dialog.sizeHint().expandedTo(QSize(820, 480)));
+  auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!details) return;
+  const QFontMetrics metrics(details->font());
+  const QString longestDate =
+      QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
+  const int pad = 3 * metrics.averageCharWidth();
+  QHeaderView* header = details->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  header->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("1,023.9 KiB")) + pad);
+  header->resizeSection(2, metrics.averageCharWidth() * 22 + pad);
+  header->resizeSection(3, metrics.horizontalAdvance(longestDate) + pad);
+}
+
+}  // namespace
+
 int CXTendedFileDlg::DoModal() {
   if (m_chooser) {
     const QString chosen = m_chooser(m_initialFolder);
@@ -65,6 +91,7 @@ int CXTendedFileDlg::DoModal() {
     if (name.isAbsolute()) dialog.setDirectory(name.absolutePath());
     dialog.selectFile(name.fileName());
   }
+  FitColumns(dialog);
   if (g_showHook) g_showHook(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 2;
   m_fileName = dialog.selectedFiles().front();

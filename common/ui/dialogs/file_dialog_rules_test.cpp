@@ -9,6 +9,7 @@
 #include "common/ui/dialogs/extended_file_rules.h"
 #include "common/ui/dialogs/extract_to_rules.h"
 #include "common/ui/dialogs/profile_history.h"
+#include "platform/winbase/item_list.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(AddFilesRules, ListsForASelection) {
   } cases[] = {
       {{"Docs"}, "\"" + base + "/Docs/*.*\" ", "\"Docs/*.*\" ", true},
       {{"a b.txt"}, "\"" + base + "/a b.txt\" ", "\"a b.txt\" ", false},
-      {{"say\"hi\".txt"}, base + "/say\"hi\".txt ", "say\"hi\".txt ", false},
+      {{"say\"hi\".txt"}, "\"" + base + "/say\"\"hi\"\".txt\" ", "\"say\"\"hi\"\".txt\" ", false},
       {{"Docs", "a b.txt"}, "\"" + base + "/Docs/*.*\" \"" + base + "/a b.txt\" ", "\"Docs/*.*\" \"a b.txt\" ", true},
   };
   for (const auto& c : cases) {
@@ -40,12 +41,14 @@ TEST(AddFilesRules, ListsForASelection) {
     EXPECT_EQ(s.namesList, c.names) << c.selected.join(',').toStdString();
     EXPECT_EQ(s.relativeList, c.relatives);
     EXPECT_EQ(s.folderChosen, c.folder);
-    EXPECT_TRUE(s.unlisted.isEmpty());
   }
-  // A name with a quote and a blank cannot be carried by any list: left out and reported, not cut.
-  const AddFilesSelection bad = CollectAddFilesSelection(base, {"a \"b\"", "a b.txt"});
-  EXPECT_EQ(bad.unlisted, QStringList{base + "/a \"b\""});
-  EXPECT_EQ(bad.relativeList, "\"a b.txt\" ");
+  // Whatever a name holds, its list reads back as that very name, one item for each.
+  const QStringList hostile = {"say \"hi there\".txt", "\"lead.txt", "comma, name.txt",
+                               "new\nline.txt",        "tab\t.txt",  "trailing quote\""};
+  const AddFilesSelection all = CollectAddFilesSelection(base, hostile);
+  std::vector<std::string> expected;
+  for (const QString& name : hostile) expected.push_back(name.toStdString());
+  EXPECT_EQ(ItemNames(all.relativeList.toStdString()), expected);
 }
 
 TEST(AddFilesRules, OptionTables) {

@@ -85,7 +85,8 @@ COperationProgressDlg::COperationProgressDlg(QWidget* parent) : CParvelOstrelGra
                      {3551, sfx_text::kStrongEncrypted},
                      {3552, sfx_text::kEnhancedDeflated},
                      {3553, sfx_text::kNotZip},
-                     {3554, sfx_text::kUnspecified}});
+                     {3554, sfx_text::kUnspecified},
+                     {3555, sfx_text::kOlderMethods}});
   setWindowTitle(QString());
   setWindowModality(Qt::ApplicationModal);
   const ProgressDisplay& display = m_model.Display();

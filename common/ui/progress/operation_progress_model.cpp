@@ -106,6 +106,11 @@ ProgressStep COperationProgressModel::Report(std::uint32_t code, const char* tex
       step.warningValueName = "WarnOfOstrelSfxCreationNeedsMorvintel";
       step.warningDetailId = first != 0 ? 3551 : 3552;
       break;
+    case SfxBuildCode::RefusedOlderMethods:
+      step.request = ProgressRequest::SfxWarning;
+      step.warningValueName = "WarnOfOstrelSfxCreationNeedsMorvintel";
+      step.warningDetailId = 3555;
+      break;
     case SfxBuildCode::NotZip:
       step.request = ProgressRequest::SfxWarning;
       step.warningValueName = "WarnOfOstrelSfxCreationError";

@@ -104,6 +104,7 @@ TEST(OperationProgressModel, BuilderFailuresAskForTheirWarning) {
   } cases[] = {{SfxBuildCode::Error, 0, "WarnOfOstrelSfxCreationError", 3554},
                {SfxBuildCode::Refused, 1, "WarnOfOstrelSfxCreationNeedsMorvintel", 3551},
                {SfxBuildCode::Refused, 0, "WarnOfOstrelSfxCreationNeedsMorvintel", 3552},
+               {SfxBuildCode::RefusedOlderMethods, 0, "WarnOfOstrelSfxCreationNeedsMorvintel", 3555},
                {SfxBuildCode::NotZip, 0, "WarnOfOstrelSfxCreationError", 3553}};
   for (const auto& c : cases) {
     COperationProgressModel model;

@@ -327,7 +327,8 @@ QRect CImageButton::PaintCaption(QPainter& painter, int captionStart, bool shift
   } else {
     painter.setPen(ToQColor(GetSysColour(SysColour::BtnHighlight)));
     painter.drawText(textRect.translated(1, 1), flags, shown);
-    painter.setPen(ToQColor(GetSysColour(SysColour::GrayText)));
+    // The button's own palette (the system's grey unless its dialog chose a readable one).
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
     painter.drawText(textRect, flags, shown);
   }
   painter.restore();

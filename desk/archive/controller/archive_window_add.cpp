@@ -25,14 +25,22 @@ void CArchiveWindowController::AddChosenFiles(const AddFilesChoice& choice, cons
     ShowStatus(OpenZipFirst);
     return;
   }
+  // Into the window's own archive, as it stands now: one that is gone gets no new archive in its place.
+  if (request.path == m_archive.Path()) {
+    if (!ArchiveStillListed(false)) return;
+    request.archive = Target();
+  }
   request.type = AddArchiveType(type, m_archive.Type());
   request.baseFolder = choice.baseFolder.isEmpty() ? slotFolder : choice.baseFolder;
   request.fileSpec = choice.fileSpec;
   request.includeList = choice.includeList;
   request.encrypts = choice.encrypts;
-  switch (archive_jobs::CAddJob(Services()).AddChosenFiles(request)) {
+  archive_jobs::CAddJob add(Services());
+  switch (add.AddChosenFiles(request)) {
     case archive_jobs::AddOutcome::Ran:
       if (IMainFrameServices* main = MainFrame()) main->OpenArchive(request.path, nullptr, true);
+      // The listing's count took the status line: what the add did stays the last word.
+      m_host->ShowStatus(add.Verdict());
       break;
     case archive_jobs::AddOutcome::Emptied:
       // The window of a new archive that never received a member has nothing left to show.

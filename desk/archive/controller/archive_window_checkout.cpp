@@ -35,7 +35,7 @@ std::vector<int> CArchiveWindowController::MarkForCheckOut() {
 }
 
 void CArchiveWindowController::OnCheckOut() {
-  if (m_archive.CheckOutQueue().IsEmpty()) return;
+  if (m_archive.CheckOutQueue().IsEmpty() || ExtractionBlocked() || !ArchiveStillListed(true)) return;
   const int result = Extract(ExtractRequestFor(1, true, m_archive.CheckOutQueue().FolderOf(m_archive.Path())));
   if (result == 0) m_archive.CheckOutQueue().RecordCopies(m_archive.Path());
   ShowFolder(nullptr);
@@ -51,7 +51,10 @@ void CArchiveWindowController::RunCheckOutWatch() {
   if (m_watch) m_watch->stop();
   // Never inside a running operation: its progress window pumps events, so this pass would start an
   // add in the middle of it. The next pass tries again.
-  if (!Bracket().Running() && !m_archive.CheckOutQueue().IsEmpty()) {
+  // Nor into an archive that is gone (the commands say so), or before one replaced is listed again.
+  const ArchiveFileState state = m_archive.FileState();
+  if (!Bracket().Running() && !m_archive.CheckOutQueue().IsEmpty() && state != ArchiveFileState::Gone &&
+      (state == ArchiveFileState::AsListed || ArchiveStillListed(false))) {
     const std::vector<std::size_t> modified = m_archive.CheckOutQueue().FindModified();
     if (!modified.empty()) archive_jobs::CCheckInJob(Services()).OfferCheckIn(CheckInRequestFor(), modified);
   }
@@ -63,6 +66,7 @@ archive_jobs::CheckInRequest CArchiveWindowController::CheckInRequestFor() {
 }
 
 int CArchiveWindowController::CheckInFile(std::size_t index) {
+  if (!ArchiveStillListed(false)) return 1;
   return archive_jobs::CCheckInJob(Services()).CheckInFile(CheckInRequestFor(), index);
 }
 
@@ -98,7 +102,7 @@ std::vector<int> CArchiveWindowController::ClearCheckOutQueue() {
 }
 
 void CArchiveWindowController::OnInstallFiles() {
-  if (!m_archive.FindInstaller() || ExtractionBlocked()) return;
+  if (!m_archive.FindInstaller() || ExtractionBlocked() || !ArchiveStillListed(true)) return;
   archive_jobs::InstallRequest request;
   request.extract = ExtractRequestFor(
       0, true, DesktopDestination(m_archive.Path(), QString::fromStdString(safefs::UserDir("DESKTOP", "Desktop"))));
@@ -109,6 +113,6 @@ void CArchiveWindowController::OnInstallFiles() {
 
 void CArchiveWindowController::OnMakeSfx() {
   if (DroppedForRunningOperation()) return;
-  if (!MainFrame()) return;
+  if (!MainFrame() || !ArchiveStillListed(false)) return;
   archive_jobs::CSfxJob(Services()).Run({Target(), m_services.skinsFolder});
 }

@@ -1,11 +1,13 @@
 #include "desk/archive/controller/archive_window_controller.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QTimer>
 
 #include "common/ui/widgets/string_table.h"
 #include "common/utility/utility_kit_paths.h"
 #include "desk/archive/jobs/archive_view_jobs.h"
+#include "desk/archive/logic/archive_texts.h"
 
 CArchiveWindowController::CArchiveWindowController(const ArchiveWindowServices& services, IArchiveWindowView& view,
                                                    OperationCallback callback,
@@ -54,15 +56,36 @@ int CArchiveWindowController::ListArchive(const QString& path, const QString& fo
   return 0;
 }
 
-void CArchiveWindowController::RelistKeepingMarks() {
+int CArchiveWindowController::RelistKeepingMarks() {
   QHash<QString, std::int32_t> marks;
   for (const ArchiveItemRecord& member : m_archive.Browser().Members())
     if (member.checkOutMark != 0) marks.insert(RecordText(member.Name()), member.checkOutMark);
   const QString folder = m_archive.Browser().GetCurrentFolder();
-  if (OpenAndListArchive(QString(m_archive.Path()), folder) != 0) return;
+  if (const int result = OpenAndListArchive(QString(m_archive.Path()), folder)) return result;
   for (ArchiveItemRecord& member : m_archive.Browser().MutableMembers())
     member.checkOutMark = marks.value(RecordText(member.Name()), 0);
   ShowFolder(&folder);
+  return 0;
+}
+
+bool CArchiveWindowController::ArchiveStillListed(bool takesRows) {
+  using namespace archive_text;
+  switch (m_archive.FileState()) {
+    case ArchiveFileState::AsListed:
+      return true;
+    case ArchiveFileState::Gone:
+      m_host->Ask(
+          archive_jobs::BoxQuestion{WarningCaption, ArchiveGone, "ArchiveGone", m_archive.Path(), true, true, 2});
+      return false;
+    case ArchiveFileState::Changed:
+      break;
+  }
+  if (RelistKeepingMarks() != 0) return false;
+  m_host->RefreshArchiveProperties();
+  // A box, not the status line: the operation that goes on would overwrite it at once.
+  m_host->Ask(archive_jobs::BoxQuestion{WarningCaption, takesRows ? ArchiveChangedChooseAgain : ArchiveChangedGoingOn,
+                                        "ArchiveChanged", QFileInfo(m_archive.Path()).fileName(), true, true, 1});
+  return !takesRows;
 }
 
 void CArchiveWindowController::ShowFolder(const QString* folder) {

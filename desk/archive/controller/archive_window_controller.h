@@ -82,8 +82,9 @@ class CArchiveWindowController {
   int OpenAndListArchive(const QString& path, const QString& folder);
   // Shows the entries of a folder (null: the current one).
   void ShowFolder(const QString* folder);
-  // Lists the archive again in the folder shown, each member keeping its check-out mark by name.
-  void RelistKeepingMarks();
+  // Lists the archive again in the folder shown, each member keeping its check-out mark by name; the
+  // listing's result.
+  int RelistKeepingMarks();
 
   // The bracket of this window's operations: the frame's, or its own without a frame.
   COperationBracket& Bracket();
@@ -95,6 +96,11 @@ class CArchiveWindowController {
   // The members the running (or last) operation could not process, for its failure box.
   const archive_commands::MemberFailures& OperationFailures() const { return m_failures; }
 
+  // Before an operation on the window's archive: true when it may go on. An archive that another
+  // program changed or replaced since it was listed is listed again and a box says so; the
+  // operation goes on unless it takes rows of the old listing (`takesRows`), which may name other
+  // members now. One that is gone is said to be gone, and nothing is done.
+  bool ArchiveStillListed(bool takesRows);
   // Adding: one add job with what the dialogs chose, then the archive opened again (or this window
   // closed, when its new archive stayed empty). A null path adds to this window's archive.
   void AddChosenFiles(const AddFilesChoice& choice, const QString* path, std::int32_t type);

@@ -3,9 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdio>
+
+#include "common/ui/widgets/string_table.h"
+#include "desk/archive/logic/archive_texts.h"
 #include "desk/archive/testing/fake_job_host.h"
+#include "platform/shell/testing/recording_launcher.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -16,7 +25,8 @@ using Log = std::vector<std::string>;
 class RecordingView : public IArchiveWindowView {
  public:
   Log log;
-  std::vector<int> SelectedPositions() const override { return {}; }
+  std::vector<int> selected;
+  std::vector<int> SelectedPositions() const override { return selected; }
   void ClearRows() override { log.push_back("clear rows"); }
   void ShowBuiltFolder() override { log.push_back("rows"); }
   void ShowFolderTree(bool withFolders) override { log.push_back(withFolders ? "tree" : "root only"); }
@@ -69,6 +79,94 @@ TEST(ArchiveWindowController, AListingTellsTheWidgetsWhatToShowAndAFailedOneLeav
     EXPECT_EQ(window.view.log, c.shown);
     EXPECT_EQ(window.controller.Browser().Members().size(), c.members);
     EXPECT_EQ(window.controller.ArchivePath(), c.path) << "the path is the new one whatever came of it";
+  }
+}
+
+// Another program replaces or deletes the listed archive: before each operation the window finds out,
+// lists the archive again and says so, or says it is gone and does nothing.
+TEST(ArchiveWindowController, AnArchiveChangedOnDiskIsListedAgainOrFoundGoneBeforeAnOperation) {
+  AddArchiveWindowTexts();
+  shell::RecordingLauncher launcher;  // a fast extraction opens its folder
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string files = folder.path().toStdString();
+  parvel_test::WriteFile(files + "/a.txt", "a");
+  parvel_test::WriteFile(files + "/b.txt", "b");
+  parvel_test::WriteFile(files + "/c.txt", "c");
+  ASSERT_EQ(parvel_test::RunTool({"zip", "-q", "other.zip", "b.txt", "c.txt"}, nullptr, files), 0);
+  const QString archive = folder.filePath("listed.zip");
+  const QString extracted = folder.filePath("listed");
+  enum class Disk { Kept, Replaced, Deleted };
+  enum class Command { Test, ExtractAll, ExtractSelected, Add };
+  const struct {
+    const char* name;
+    Disk disk;
+    Command command;
+    bool ran;             // the command's own operation began
+    std::size_t members;  // listed afterwards
+    const char* box;      // the box that says what became of the archive, empty for none
+  } cases[] = {
+      {"as listed", Disk::Kept, Command::Test, true, 1, ""},
+      {"replaced: listed again, then tested", Disk::Replaced, Command::Test, true, 2,
+       "The archive 'listed.zip' was changed by another program since it was listed, so it is listed again "
+       "before going on."},
+      {"replaced: every member extracted from it", Disk::Replaced, Command::ExtractAll, true, 2,
+       "The archive 'listed.zip' was changed by another program since it was listed, so it is listed again "
+       "before going on."},
+      {"replaced: the selected rows were of the old listing", Disk::Replaced, Command::ExtractSelected, false, 2,
+       "The archive 'listed.zip' was changed by another program since it was listed, so it is listed again: "
+       "choose the members and the command again."},
+      {"deleted: no test", Disk::Deleted, Command::Test, false, 1, "is no longer there"},
+      {"deleted: no extraction", Disk::Deleted, Command::ExtractAll, false, 1, "is no longer there"},
+      {"deleted: no new archive holding the added file alone", Disk::Deleted, Command::Add, false, 1,
+       "is no longer there"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(archive);
+    QDir(extracted).removeRecursively();
+    ASSERT_EQ(parvel_test::RunTool({"zip", "-q", "listed.zip", "a.txt"}, nullptr, files), 0);
+    Window window;
+    const QString top;
+    ASSERT_EQ(window.controller.LoadArchive(&archive, &top), 0);
+    window.view.selected = c.command == Command::ExtractSelected ? std::vector<int>{0} : std::vector<int>{};
+    if (c.disk == Disk::Replaced) {
+      // Written beside and renamed over it, as a program that saves safely does.
+      ASSERT_TRUE(QFile::copy(folder.filePath("other.zip"), folder.filePath("new.tmp")));
+      ASSERT_EQ(std::rename(folder.filePath("new.tmp").toUtf8().constData(), archive.toUtf8().constData()), 0);
+    }
+    if (c.disk == Disk::Deleted) {
+      ASSERT_TRUE(QFile::remove(archive));
+    }
+    window.host->log.clear();
+    switch (c.command) {
+      case Command::Test:
+        window.controller.OnTestArchive();
+        break;
+      case Command::ExtractAll:
+      case Command::ExtractSelected:
+        window.controller.OnFastExtract(c.command == Command::ExtractAll);
+        break;
+      case Command::Add:
+        window.controller.AddChosenFiles({folder.path(), QStringLiteral("a.txt"), QString(), false}, nullptr,
+                                         ArchiveType::ZIP);
+        break;
+    }
+    // Each operation, the listing again among them, is one bracket.
+    const auto begun = std::count(window.host->log.begin(), window.host->log.end(), "begin");
+    EXPECT_EQ(begun, (c.disk == Disk::Replaced ? 1 : 0) + (c.ran ? 1 : 0));
+    // The first box is the one about the archive; the operation's own may follow.
+    QString said;
+    if (!window.host->boxes.empty()) {
+      const archive_jobs::BoxQuestion& box = window.host->boxes.front();
+      said = CStringTable::Load(box.message).replace(QStringLiteral("%s"), box.argument);
+    }
+    const QString expected = QString::fromUtf8(c.box);
+    EXPECT_TRUE(expected.isEmpty() ? !said.contains("another program") : said.contains(expected)) << said.toStdString();
+    EXPECT_EQ(window.controller.Browser().Members().size(), c.members);
+    EXPECT_EQ(QFile::exists(archive), c.disk != Disk::Deleted);
+    EXPECT_EQ(QFileInfo::exists(extracted + "/b.txt"), c.command == Command::ExtractAll && c.ran)
+        << "extracted from the archive as it is now, or not at all";
   }
 }
 

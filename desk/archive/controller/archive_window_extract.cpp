@@ -6,7 +6,10 @@
 
 using namespace archive_commands;
 
-void CArchiveWindowController::OnExtractFiles() { Extract(ExtractRequestFor(0, false, QString())); }
+void CArchiveWindowController::OnExtractFiles() {
+  if (ExtractionBlocked() || !ArchiveStillListed(!m_view.SelectedPositions().empty())) return;
+  Extract(ExtractRequestFor(0, false, QString()));
+}
 
 // Beside the archive, in a folder named after it (not wherever the program was started from).
 void CArchiveWindowController::OnFastExtract(bool everything) {
@@ -21,6 +24,7 @@ void CArchiveWindowController::OnFastExtractToDesktop(bool everything) {
 // The "All Items" commands take every member whatever rows are selected; the "Selected Items" ones the
 // selection, or every member when nothing is selected.
 void CArchiveWindowController::FastExtract(bool everything, const QString& destination) {
+  if (ExtractionBlocked() || !ArchiveStillListed(!everything && !m_view.SelectedPositions().empty())) return;
   archive_jobs::ExtractRequest request = ExtractRequestFor(0, true, destination);
   if (everything) request.members.positions.clear();
   Extract(request);

@@ -8,6 +8,7 @@
 using namespace archive_commands;
 
 void CArchiveWindowController::ViewFile(int member) {
+  if (!ArchiveStillListed(true)) return;
   archive_jobs::ViewRequest request;
   request.archive = Target();
   if (member >= 0 && static_cast<std::size_t>(member) < m_archive.Browser().Members().size())
@@ -25,12 +26,14 @@ void CArchiveWindowController::OnTestArchive() {
     ShowStatus(archive_text::OpenZipFirst);
     return;
   }
+  if (!ArchiveStillListed(false)) return;
   archive_jobs::CTestJob(Services()).Run(Target());
 }
 
 void CArchiveWindowController::OnDeleteFiles() {
   IMainFrameServices* main = MainFrame();
   if (!main || DroppedForRunningOperation()) return;
+  if (m_view.SelectedPositions().empty() || !ArchiveStillListed(true)) return;
   archive_jobs::DeleteRequest request;
   request.archive = Target();
   request.browser = &m_archive.Browser();
@@ -43,6 +46,8 @@ void CArchiveWindowController::OnDeleteFiles() {
 }
 
 void CArchiveWindowController::OnInformation() {
-  if (DroppedForRunningOperation()) return;
+  if (DroppedForRunningOperation() || !ArchiveStillListed(false)) return;
   archive_jobs::CInformationJob(Services()).Run(Target());
+  // A comment written changed the file without a new listing.
+  m_archive.StampFile();
 }

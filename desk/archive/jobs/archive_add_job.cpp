@@ -6,9 +6,12 @@
 #include "common/engine/archive_dispatcher.h"
 #include "common/records/archive_result_text.h"
 #include "common/settings/options_store.h"
+#include "common/ui/widgets/string_table.h"
 #include "common/utility/utility_kit_paths.h"
 #include "desk/archive/logic/archive_texts.h"
 #include "platform/shell/launcher.h"
+#include "platform/zipkit/zip_command.h"
+#include "platform/zipkit/zip_result.h"
 
 namespace archive_jobs {
 
@@ -17,6 +20,11 @@ using namespace archive_commands;
 QString AddFolderOf(const COptionsStore& options) {
   const COptionsValues::FolderSlot& folder = options.folder_slots[static_cast<std::size_t>(kAddFolderSlot)];
   return QString::fromStdString(folder.use_last ? folder.last_used : folder.always_use);
+}
+
+bool StoredNothingNewer(const AddOperationRequest& request, int result) {
+  return result == zipkit::kNothingSelected && CArchiveDispatcher::IsZipSide(request.type) &&
+         (request.action == ZipFunction::Freshen || request.action == ZipFunction::Update);
 }
 
 AddOutcome CAddJob::AddChosenFiles(const AddChoiceRequest& request) {
@@ -50,10 +58,24 @@ AddOutcome CAddJob::AddChosenFiles(const AddChoiceRequest& request) {
   add.enhancedDeflate = values.BoostCompressionWithEnhancedDeflate;
   const bool existed = QFileInfo::exists(request.path);
   const int result = RunAddOperation(add);
-  if (result == 0)
-    Status(AddedNoErrors, QFileInfo(request.path).fileName());
+  // What the add left out of a selection (a linked folder it does not walk) is no error, but it is
+  // not all that was selected either.
+  const MemberFailures leftOut = result == 0 ? m_host.OperationFailures() : MemberFailures{};
+  const auto text = [](int id, const QString& argument = QString()) {
+    return CStringTable::Load(id).replace(QStringLiteral("%s"), argument);
+  };
+  const QString name = QFileInfo(request.path).fileName();
+  if (result == 0 && leftOut.count == 0)
+    m_verdict = text(AddedNoErrors, name);
+  else if (result == 0)
+    m_verdict = text(AddedLeavingOut, name) + u' ' + JoinedNotes(leftOut, QStringLiteral("; "));
+  else if (StoredNothingNewer(add, result))
+    m_verdict = text(NothingNewerAdded);
   else
-    Status(IsStoppedResult(request.type, result) ? OperationCanceled : AddFailed);
+    m_verdict = text(IsStoppedResult(request.type, result) ? OperationCanceled : AddFailed);
+  m_host.ShowStatus(m_verdict);
+  // The person chose to add: the window of a new archive closing would take the status line's word away.
+  if (StoredNothingNewer(add, result)) Ask({WarningCaption, NothingNewerAdded, "NothingWasAdded", {}, true, true, 1});
   return existed && !QFileInfo::exists(request.path) ? AddOutcome::Emptied : AddOutcome::Ran;
 }
 
@@ -78,7 +100,8 @@ int CAddJob::RunAddOperation(const AddOperationRequest& request) {
       const QFileInfo after(request.path);
       if (after.isFile() && after.size() == 0) QFile::remove(request.path);
     }
-    if (!IsStoppedResult(request.type, result)) ShowFailure("FollowingErrorOccured", request.type, result, true);
+    if (!IsStoppedResult(request.type, result) && !StoredNothingNewer(request, result))
+      ShowFailure("FollowingErrorOccured", request.type, result, true);
   } else if (request.type == ArchiveType::GZIP) {
     shell::OpenTarget(CUtilityKit::ExtractFolder(request.path.toStdString()));
   }

@@ -43,6 +43,10 @@ struct AddChoiceRequest {
   bool encrypts = false;
 };
 
+// An update or freshen whose every file was no newer than its member: it stored nothing, which is
+// said as such rather than as a failure or a success.
+bool StoredNothingNewer(const AddOperationRequest& request, int result);
+
 // Emptied: the add was tried, and the new (empty) archive it was to fill received nothing and is gone.
 enum class AddOutcome { NotRun, Ran, Emptied };
 
@@ -52,9 +56,16 @@ class CAddJob : public CArchiveJob {
   // The saved settings' questions, then the add with the options of the store; Ran when the add was
   // tried (whatever its result), Emptied when it left no archive.
   AddOutcome AddChosenFiles(const AddChoiceRequest& request);
+  // What AddChosenFiles said of the add on the status line, for the window to say again once it has
+  // listed the archive anew.
+  const QString& Verdict() const { return m_verdict; }
   // The add's result; -1 when the user declined or no operation could begin. A stop the user asked
-  // for shows no failure; a new archive (absent or empty before) that is still empty is removed.
+  // for, or an add that found nothing newer to store, shows no failure; a new archive (absent or empty
+  // before) that is still empty is removed.
   int RunAddOperation(const AddOperationRequest& request);
+
+ private:
+  QString m_verdict;
 };
 
 }  // namespace archive_jobs

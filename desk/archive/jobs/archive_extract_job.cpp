@@ -52,6 +52,11 @@ ExtractResult CExtractJob::Run(const ExtractRequest& request) {
   } else {
     outcome.taken = SelectMembers(request.members);
     listed = !outcome.taken.IsEmpty();
+    // Rows chosen that name no member (the up row alone) are a choice of nothing, never of everything.
+    if (!listed && request.members.mode == 0 && !request.members.positions.empty()) {
+      Status(archive_text::NoItemsSelected);
+      return outcome;
+    }
     if (!listed) {
       outcome.taken = SelectPattern(QStringLiteral("*.*"));
       listed = true;
@@ -67,7 +72,11 @@ ExtractResult CExtractJob::Run(const ExtractRequest& request) {
     return outcome;
   }
   // A pattern of the extract-to dialog replaces the chosen members on both sides.
-  if (!choice.pattern.isEmpty()) outcome.taken.selectionNames = SelectPattern(choice.pattern).selectionNames;
+  if (!choice.pattern.isEmpty()) {
+    const OperationSelection pattern = SelectPattern(choice.pattern);
+    outcome.taken.selectionNames = pattern.selectionNames;
+    outcome.taken.patterns = pattern.patterns;
+  }
   HandSelectionToDispatcher(outcome.taken);
   const QByteArray archive = request.archive.path.toUtf8();
   const QByteArray list = outcome.taken.ListFor(request.archive.type).toUtf8();

@@ -78,7 +78,8 @@ void CArchiveJob::ShowFailure(const char* valueName, std::int32_t type, int resu
 void CArchiveJob::HandSelectionToDispatcher(const archive_commands::OperationSelection& selection) {
   ItemSelectionVector& names = m_dispatcher.Selection();
   names.clear();
-  for (const QString& name : selection.selectionNames) names.push_back({BStr::FromUtf8(name.toStdString()), 0, 0});
+  for (const QString& name : selection.selectionNames)
+    names.push_back({BStr::FromUtf8(name.toStdString()), 0, 0, !selection.patterns.contains(name)});
 }
 
 QByteArray CArchiveJob::SessionPassword() const {

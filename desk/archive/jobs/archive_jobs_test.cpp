@@ -1,5 +1,6 @@
 // The archive window's jobs against a scripted host: which questions they ask and in which order, that a
-// refusal stops them before anything is written, and how a failed operation's code reaches its box.
+// refusal stops them before anything is written, how a failed operation's code reaches its box, and
+// that a selected member is the one member an operation takes, on the ZIP kit's side and the engine's.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
+#include <set>
 
 #include "common/engine/archive_dispatcher.h"
 #include "common/settings/options_store.h"
@@ -18,10 +21,13 @@
 #include "desk/archive/jobs/archive_view_jobs.h"
 #include "desk/archive/jobs/open_archive.h"
 #include "desk/archive/logic/archive_browser.h"
+#include "desk/archive/logic/archive_texts.h"
 #include "desk/archive/logic/check_out_queue.h"
 #include "desk/archive/logic/sfx_builder_rules.h"
 #include "desk/archive/testing/fake_job_host.h"
+#include "engine/archive_engine_object.h"
 #include "platform/shell/testing/recording_launcher.h"
+#include "platform/zipkit/zip_command.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -188,6 +194,100 @@ TEST_F(ArchiveJobsTest, AStoppedAddIsNoFailureAndANewArchiveThatReceivedNothingG
     EXPECT_EQ(QFileInfo::exists(c.archive), c.left);
   }
   EXPECT_EQ(QFileInfo(existing).size(), size) << "an archive that was there stays as it was";
+}
+
+TEST_F(ArchiveJobsTest, AnAddThatStoresNothingSaysSoAndANewArchiveItLeftEmptyGoes) {
+  AddArchiveWindowTexts();
+  options.AddFilesValueMode = 1;
+  AddChoiceRequest add = AddOf(folder.filePath("held.zip"));
+  add.fileSpec = folder.filePath("a.txt");
+  ASSERT_EQ(CAddJob(Services()).AddChosenFiles(add), AddOutcome::Ran);
+  const QByteArray held = [&] {
+    QFile file(add.path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  ASSERT_FALSE(held.isEmpty());
+  const QString nothing = QStringLiteral("Nothing was added: no selected file is newer than its member");
+  const struct {
+    const char* name;
+    int action;
+    bool fresh;  // the empty file the New road leaves, else the archive that already holds a.txt
+    AddOutcome outcome;
+    QString status;
+  } cases[] = {
+      {"freshen into a new archive", ZipFunction::Freshen, true, AddOutcome::Emptied, nothing},
+      {"freshen with nothing newer", ZipFunction::Freshen, false, AddOutcome::Ran, nothing},
+      {"update with nothing newer", ZipFunction::Update, false, AddOutcome::Ran, nothing},
+      {"add stores it again", ZipFunction::Add, false, AddOutcome::Ran,
+       QStringLiteral("No errors reported! All Selected Files Successfully Added to ZIP 'held.zip'!")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host = FakeHost();
+    options.AddFilesActionValueMode = c.action;
+    add.path = c.fresh ? folder.filePath("new.zip") : folder.filePath("held.zip");
+    if (c.fresh) QFile(add.path).open(QIODevice::WriteOnly);
+    EXPECT_EQ(CAddJob(Services()).AddChosenFiles(add), c.outcome);
+    // Nothing to store is no error, but the person is told in a box.
+    const std::vector<std::string> boxes =
+        c.status == nothing ? std::vector<std::string>{"NothingWasAdded"} : std::vector<std::string>{};
+    std::vector<std::string> shown;
+    for (const BoxQuestion& box : host.boxes) shown.push_back(box.valueName);
+    EXPECT_EQ(shown, boxes);
+    ASSERT_FALSE(host.statuses.empty());
+    EXPECT_EQ(host.statuses.back(), c.status);
+    EXPECT_EQ(QFileInfo::exists(add.path), !c.fresh) << "a new archive left empty is no archive";
+    if (!c.fresh && c.action != ZipFunction::Add) {
+      QFile file(add.path);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_EQ(file.readAll(), held);
+    }
+  }
+}
+
+// The notes of the operation as the progress window keeps them.
+archive_commands::MemberFailures g_noted;
+std::int32_t Noting(std::uint32_t code, const char* text, std::int32_t, void*, void*, std::int32_t, std::int32_t,
+                    std::string*, std::string*, std::int32_t* answer) {
+  if (answer) *answer = 0;
+  archive_commands::NoteMemberFailure(g_noted, code, text);
+  return 0;
+}
+
+TEST_F(ArchiveJobsTest, AnAddThatLeftLinkedFoldersOutNamesThemInsteadOfAllAdded) {
+  AddArchiveWindowTexts();
+  const QString tree = folder.filePath("tree");
+  ASSERT_TRUE(QDir(folder.path()).mkpath("tree/docs"));
+  ASSERT_TRUE(QDir(folder.path()).mkpath("elsewhere"));
+  QFile(tree + "/docs/kept.txt").open(QIODevice::WriteOnly);
+  QFile(folder.filePath("elsewhere/far.txt")).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QFile::link(folder.filePath("elsewhere"), tree + "/linked"));
+  CArchiveDispatcher noting{nullptr, nullptr, &Noting, nullptr};
+  const struct {
+    const char* name;
+    bool linked;
+    QString status;
+  } cases[] = {
+      {"a linked folder", true,
+       "Added to ZIP 'out.zip', but not everything selected is in it: Skipping '" + tree +
+           "/linked': it is a link to a folder, so what it holds is not added"},
+      {"none", false, "No errors reported! All Selected Files Successfully Added to ZIP 'out.zip'!"},
+  };
+  options.AddFilesValueMode = 1;
+  options.ZipRecursive = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.linked) QFile::remove(tree + "/linked");
+    g_noted = {};
+    host = FakeHost();
+    host.noted = &g_noted;
+    AddChoiceRequest add = AddOf(folder.filePath("out.zip"));
+    add.fileSpec = tree + "/*.*";
+    EXPECT_EQ(CAddJob({host, noting, &options}).AddChosenFiles(add), AddOutcome::Ran);
+    EXPECT_TRUE(host.boxes.empty());
+    ASSERT_FALSE(host.statuses.empty());
+    EXPECT_EQ(host.statuses.back(), c.status);
+  }
 }
 
 TEST_F(ArchiveJobsTest, ExtractOfAnEncryptedArchiveAsksForThePasswordUntilTheUserGivesUp) {
@@ -391,6 +491,151 @@ TEST_F(ArchiveJobsTest, CheckInOfAnEncryptedMemberOfAnotherArchiveAsksForItsPass
   host.answers = {Answer::No};
   EXPECT_EQ(CCheckInJob(Services()).CheckInFile(request, 0), 1);
   EXPECT_NE(std::find(host.log.begin(), host.log.end(), "password"), host.log.end());
+}
+
+}  // namespace
+
+namespace {
+
+std::set<std::string> FilesBelow(const QString& folder) {
+  std::set<std::string> names;
+  const std::filesystem::path root = folder.toStdString();
+  if (!std::filesystem::exists(root)) return names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    if (entry.is_regular_file()) names.insert(std::filesystem::relative(entry.path(), root).string());
+  return names;
+}
+
+int PositionOf(const CArchiveBrowser& browser, const char* name) {
+  for (std::size_t i = 0; i < browser.Entries().size(); ++i)
+    if (!browser.Entries()[i].up && browser.Entries()[i].name == QString::fromUtf8(name)) return static_cast<int>(i);
+  return -1;
+}
+
+// One member a person selects, whatever its name holds, is the one member each operation takes, on the
+// ZIP kit's side and on the engine's alike. The decoys are what a cut name or a wildcard would take.
+TEST_F(ArchiveJobsTest, ASelectedMemberIsTakenAloneWhateverItsNameHolds) {
+  PARVEL_REQUIRE_TOOL("zip");
+  PARVEL_REQUIRE_TOOL("tar");
+  const std::vector<std::string> hostile = {"say \"hi there\".txt", "a b.txt",      "q\"uote.txt",
+                                            "comma, name.txt",      "star*.txt",    "what?.txt",
+                                            "\"lead.txt",           "new\nline.txt"};
+  const std::vector<std::string> decoys = {"say",       "a",        "comma", "name.txt", "starX.txt",
+                                           "whatX.txt", "lead.txt", "new",   "line.txt"};
+  std::vector<std::string> all = hostile;
+  all.insert(all.end(), decoys.begin(), decoys.end());
+  const std::string source = folder.filePath("source").toStdString();
+  for (const std::string& name : all) parvel_test::WriteFile(source + "/" + name, "the member " + name);
+  std::vector<std::string> zipArgs = {"zip", "-q", folder.filePath("stored.zip").toStdString()};
+  std::vector<std::string> tarArgs = {"tar", "-cf", folder.filePath("stored.tar").toStdString()};
+  zipArgs.insert(zipArgs.end(), all.begin(), all.end());
+  tarArgs.insert(tarArgs.end(), all.begin(), all.end());
+  ASSERT_EQ(parvel_test::RunTool(zipArgs, nullptr, source), 0);
+  ASSERT_EQ(parvel_test::RunTool(tarArgs, nullptr, source), 0);
+  options.PromptOnViewCommand = 0;
+
+  CArchiveEngine engine;
+  for (const char* extension : {"zip", "tar"}) {
+    for (const std::string& name : hostile) {
+      SCOPED_TRACE(std::string(extension) + ": " + name);
+      const QString path = folder.filePath(QStringLiteral("a.") + extension);
+      QFile::remove(path);
+      ASSERT_TRUE(QFile::copy(folder.filePath(QStringLiteral("stored.") + extension), path));
+      COpenArchive archive(nullptr, &Quiet, &engine);
+      archive.SetPath(path);
+      host = FakeHost();
+      const JobServices services{host, archive.Dispatcher(), &options};
+      ASSERT_EQ(CListJob(services).Run(archive, {}).result, 0);
+      CArchiveBrowser& browser = archive.Browser();
+      ASSERT_EQ(browser.Members().size(), all.size());
+      ASSERT_TRUE(browser.BuildFolderEntries({}));
+      const int position = PositionOf(browser, name.c_str());
+      ASSERT_GE(position, 0);
+      const std::set<std::string> alone{name};
+
+      ExtractRequest extract;
+      extract.archive = archive.Target();
+      extract.members = {&browser, {position}, 0};
+      extract.fast = true;
+      extract.fastDestination = folder.filePath("out/");
+      QDir(folder.filePath("out")).removeRecursively();
+      EXPECT_EQ(CExtractJob(services).Run(extract).result, 0);
+      EXPECT_EQ(FilesBelow(folder.filePath("out")), alone) << "extract selected";
+
+      ViewRequest view;
+      view.archive = archive.Target();
+      view.members = {&browser, {position}, 0};
+      launcher.started.clear();
+      const ViewResult viewed = CViewJob(services).Run(view);
+      EXPECT_EQ(FilesBelow(viewed.viewFolder), alone) << "view";
+      ASSERT_EQ(launcher.started.size(), 1u);
+      EXPECT_EQ(launcher.started[0].back(),
+                QDir(viewed.viewFolder).filePath(QString::fromStdString(name)).toStdString());
+
+      // Check out, edit, check in: the working copy goes back under the member's name, and nothing else.
+      CCheckOutQueue& queue = archive.CheckOutQueue();
+      queue.SetWorkingFolder(folder.filePath("work"));
+      CheckOutEntry queued;
+      queued.memberName = QString::fromStdString(name);
+      queued.archivePath = path;
+      ASSERT_TRUE(queue.Add(queued));
+      browser.MutableMembers()[browser.Entries()[position].index].checkOutMark = 1;
+      ExtractRequest checkOut = extract;
+      checkOut.members = {&browser, {}, 1};
+      checkOut.fastDestination = queue.FolderOf(path) + u'/';
+      EXPECT_EQ(CExtractJob(services).Run(checkOut).result, 0);
+      EXPECT_EQ(FilesBelow(queue.FolderOf(path)), alone) << "check-out";
+      queue.RecordCopies(path);
+      parvel_test::WriteFile(CCheckOutQueue::WorkingCopy(queue.FolderOf(path), queued.memberName).toStdString(),
+                             "edited " + name);
+      EXPECT_EQ(CCheckInJob(services).CheckInFile({archive.Target(), &queue, &browser.MutableMembers()}, 0), 0)
+          << "check-in";
+
+      const auto relist = [&] {
+        archive.ForgetMembers();  // as the window does before it lists again
+        return CListJob(services).Run(archive, {}).result;
+      };
+      ASSERT_EQ(relist(), 0);
+      EXPECT_EQ(archive.Browser().Members().size(), all.size()) << "the check-in added no other file";
+      ASSERT_TRUE(archive.Browser().BuildFolderEntries({}));
+      const int again = PositionOf(archive.Browser(), name.c_str());
+      ASSERT_GE(again, 0);
+      EXPECT_EQ(CDeleteJob(services).Run({archive.Target(), &archive.Browser(), {again}}), DeleteOutcome::Deleted);
+      ASSERT_EQ(relist(), 0);
+      std::set<std::string> left;
+      for (const ArchiveItemRecord& member : archive.Browser().Members())
+        left.insert(RecordText(member.Name()).toStdString());
+      std::set<std::string> expected(all.begin(), all.end());
+      expected.erase(name);
+      EXPECT_EQ(left, expected) << "delete";
+    }
+  }
+}
+
+// The up row alone names no member: "Extract selected items here" then extracts nothing, as a choice of
+// nothing is not a choice of everything.
+TEST_F(ArchiveJobsTest, RowsThatNameNoMemberExtractNothing) {
+  ASSERT_TRUE(QDir(folder.path()).mkpath("d"));
+  ASSERT_TRUE(QFile::copy(folder.filePath("a.txt"), folder.filePath("d/x.txt")));
+  const QString zip = folder.filePath("up.zip");
+  ASSERT_EQ(
+      parvel_test::RunTool({"zip", "-q", zip.toStdString(), "a.txt", "d/x.txt"}, nullptr, folder.path().toStdString()),
+      0);
+  COpenArchive archive(nullptr, &Quiet, nullptr);
+  archive.SetPath(zip);
+  ASSERT_EQ(CListJob(Services()).Run(archive, {}).result, 0);
+  ASSERT_TRUE(archive.Browser().BuildFolderEntries("d\\"));
+  ASSERT_TRUE(archive.Browser().Entries().front().up);
+  ExtractRequest request;
+  request.archive = archive.Target();
+  request.members = {&archive.Browser(), {0}, 0};
+  request.fast = true;
+  request.fastDestination = folder.filePath("out/");
+  EXPECT_EQ(CExtractJob(Services()).Run(request).result, -1);
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath("out")));
+  request.members.positions.clear();  // nothing chosen: every member
+  EXPECT_EQ(CExtractJob(Services()).Run(request).result, 0);
+  EXPECT_EQ(FilesBelow(folder.filePath("out")), (std::set<std::string>{"a.txt", "d/x.txt"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -42,6 +43,8 @@ ListOutcome CListJob::Run(COpenArchive& archive, const std::function<void(const 
   if (!operation) return outcome;
   outcome.begun = true;
   const QByteArray path = archive.Path().toUtf8();
+  // Taken before the file is read: a change while it is listed shows at the next operation.
+  archive.StampFile();
   std::int32_t count = 0;
   std::int32_t type = 0;
   std::int32_t result = m_dispatcher.OpenArchive(path.constData(), &count, &type, archive.Callback());
@@ -120,8 +123,17 @@ int CViewJob::OpenExtractedFile(const QString& folder, const QString& lastItem, 
   }
   // The file is an absolute path inside the view folder, so it is one argument that no program can
   // take for an option.
-  if (!viewer.isEmpty() && QFileInfo::exists(viewer))
-    return shell::StartProgram(viewer.toStdString(), {file.toStdString()}, std::move(late));
+  if (!viewer.isEmpty()) {
+    // A bare name is a program on the search path, as the person typed it in the prompt; one that is nowhere
+    // is said so rather than handed to the desktop's opener.
+    const QString program = viewer.contains('/') ? viewer : QStandardPaths::findExecutable(viewer);
+    if (program.isEmpty()) {
+      m_host.ShowStatus(CStringTable::Load(archive_text::ViewFailed) + QStringLiteral(" ") +
+                        CStringTable::Load(archive_text::ViewerNotFound).replace(QStringLiteral("%s"), viewer));
+      return kViewDeclined;
+    }
+    return shell::StartProgram(program.toStdString(), {file.toStdString()}, std::move(late));
+  }
   if (RunsCodeWhenOpened(file) &&
       !Ask({archive_text::WarningCaption, archive_text::RunsCodeQuestion, "ViewMayRunProgram", FileName(file), true,
             false, 1, archive_text::RunsCodeDetail}))

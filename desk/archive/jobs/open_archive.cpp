@@ -1,5 +1,7 @@
 #include "desk/archive/jobs/open_archive.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 bool COpenArchive::HasEncryptedMembers() const {
@@ -18,4 +20,27 @@ bool COpenArchive::FindInstaller() {
 void COpenArchive::ForgetMembers() {
   m_browser.Clear();
   m_installerName.clear();
+}
+
+COpenArchive::FileStamp COpenArchive::StampOf(const QString& path) {
+  FileStamp stamp;
+  stamp.taken = true;
+  struct stat info {};
+  if (::stat(path.toUtf8().constData(), &info) != 0) return stamp;
+  stamp.present = true;
+  stamp.device = info.st_dev;
+  stamp.inode = info.st_ino;
+  stamp.size = info.st_size;
+  stamp.modifiedSeconds = info.st_mtim.tv_sec;
+  stamp.modifiedNanoseconds = info.st_mtim.tv_nsec;
+  return stamp;
+}
+
+void COpenArchive::StampFile() { m_stamp = StampOf(m_path); }
+
+ArchiveFileState COpenArchive::FileState() const {
+  if (!m_stamp.taken || !m_stamp.present) return ArchiveFileState::AsListed;
+  const FileStamp now = StampOf(m_path);
+  if (!now.present) return ArchiveFileState::Gone;
+  return now == m_stamp ? ArchiveFileState::AsListed : ArchiveFileState::Changed;
 }

@@ -13,6 +13,9 @@
 #include "desk/archive/logic/archive_browser.h"
 #include "desk/archive/logic/check_out_queue.h"
 
+// The archive file as the window last listed it, against what stands at its path now.
+enum class ArchiveFileState { AsListed, Changed, Gone };
+
 class COpenArchive {
  public:
   // The dispatcher reports through the callback; a null engine handles only ZIP and JAR.
@@ -42,6 +45,13 @@ class COpenArchive {
   // The members and the installer go; the path, the type and the queue stay.
   void ForgetMembers();
 
+  // The file at the path now (its device and inode, size and modification time) is what the next
+  // comparison is made against; the listing takes it, and so does an operation that changed the
+  // archive itself without listing it again.
+  void StampFile();
+  // Another program may have replaced or deleted the file since: AsListed when nothing was stamped.
+  ArchiveFileState FileState() const;
+
   // What a job of the window is given about it.
   archive_jobs::ArchiveTarget Target() const { return {m_path, m_type, HasEncryptedMembers(), m_partialListing}; }
 
@@ -54,4 +64,13 @@ class COpenArchive {
   CCheckOutQueue m_checkOut;
   QString m_installerName;
   bool m_partialListing = false;
+  struct FileStamp {
+    bool taken = false;
+    bool present = false;
+    unsigned long long device = 0, inode = 0;
+    long long size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static FileStamp StampOf(const QString& path);
+  FileStamp m_stamp;
 };

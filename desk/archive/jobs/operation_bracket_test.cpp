@@ -82,4 +82,27 @@ TEST(OperationBracket, OneOperationAtATimeAndABusyFillInsideOneChangesNothing) {
   EXPECT_EQ(watched.log, (Log{"shown", "busy", "gone", "free", "busy", "free"}));
 }
 
+TEST(OperationBracket, AScopeAssignedOverAnOpenOneClosesItFirst) {
+  Watched watched;
+  COperationScope scope = watched.Open();
+  ASSERT_TRUE(scope);
+  scope = COperationScope();
+  EXPECT_FALSE(watched.bracket.Running()) << "the replaced scope left the program busy";
+  EXPECT_EQ(watched.log, (Log{"shown", "busy", "gone", "free"}));
+
+  // Taking over another open scope closes the one held, and the taken one stays open until its own end.
+  scope = watched.Open();
+  ASSERT_TRUE(scope);
+  COperationScope holder;
+  holder = std::move(scope);
+  EXPECT_TRUE(watched.bracket.Running());
+  EXPECT_FALSE(scope);
+  COperationScope& same = holder;
+  holder = std::move(same);
+  EXPECT_TRUE(watched.bracket.Running()) << "a scope assigned to itself closed";
+  holder = watched.bracket.Busy();
+  EXPECT_FALSE(holder) << "the bracket was still open when the new scope was asked for";
+  EXPECT_FALSE(watched.bracket.Running()) << "assigning closed the one held";
+}
+
 }  // namespace

@@ -8,23 +8,26 @@
 #include "common/records/operation_callback.h"
 #include "common/ui/dialogs/add_files_rules.h"
 #include "common/records/zip_result_text.h"
+#include "platform/winbase/item_list.h"
 
 namespace archive_commands {
 
 namespace {
 
 void AddFile(OperationSelection& selection, const QString& name) {
-  if (!AppendListItem(selection.list, name)) return;  // a name with both '"' and a blank: no list carries it
+  AppendListItem(selection.list, name);
   AppendListItem(selection.engineList, name);
   selection.selectionNames.append(name);
 }
 
 // A folder is one exact folder item for the kit (recursion takes its content) and a pattern for the
-// engine.
+// engine, unquoted unless its blanks need the quotes.
 void AddFolder(OperationSelection& selection, const QString& folder) {
-  if (!AppendListItem(selection.list, folder + u'/')) return;
-  AppendListItem(selection.engineList, folder + QStringLiteral("/*.*"));
-  selection.selectionNames.append(folder + QStringLiteral("/*.*"));
+  AppendListItem(selection.list, folder + u'/');
+  const QString pattern = folder + QStringLiteral("/*.*");
+  selection.engineList += QString::fromStdString(FormatItemList({{pattern.toStdString(), false}})) + u' ';
+  selection.selectionNames.append(pattern);
+  selection.patterns.append(pattern);
 }
 
 void Finish(OperationSelection& selection) {
@@ -105,6 +108,7 @@ OperationSelection SelectPattern(const QString& pattern) {
   selection.engineList = pattern;
   // The engine takes every item from an empty selection.
   if (pattern != QStringLiteral("*.*")) selection.selectionNames.append(pattern);
+  selection.patterns = selection.selectionNames;
   return selection;
 }
 
@@ -156,13 +160,18 @@ void NoteMemberFailure(MemberFailures& failures, std::uint32_t code, const char*
   ++failures.count;
 }
 
+QString JoinedNotes(const MemberFailures& failures, const QString& separator) {
+  QString text = failures.notes.join(separator);
+  if (failures.count > failures.notes.size())
+    text += separator + QStringLiteral("... and %1 more").arg(failures.count - failures.notes.size());
+  return text;
+}
+
 QString FailureText(std::int32_t type, std::int32_t result, const MemberFailures& failures) {
   QString text = result > 0
                      ? QString::fromStdString(ArchiveResultText(type, result))
                      : QStringLiteral("This kind of archive does not offer the operation (result %1).").arg(result);
-  for (const QString& note : failures.notes) text += u'\n' + note;
-  if (failures.count > failures.notes.size())
-    text += QStringLiteral("\n... and %1 more").arg(failures.count - failures.notes.size());
+  if (failures.count > 0) text += u'\n' + JoinedNotes(failures, QStringLiteral("\n"));
   return text;
 }
 

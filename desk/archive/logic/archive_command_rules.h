@@ -16,11 +16,17 @@ namespace archive_commands {
 
 // The members an operation takes, in the forms the two sides read: the ZIP kit reads the list (its
 // grammar: a quoted item is one exact name, a folder item takes everything below it when the
-// operation recurses), the engine the selection names or their list (a folder as "folder/*.*").
+// operation recurses), the engine the selection names when it extracts and the list when it deletes
+// (a folder as the pattern "folder/*.*"). Both lists are written in the grammar of
+// platform/winbase/item_list.h, so a member's name comes back whole whatever it holds, and its "*"
+// and "?" stay ordinary characters.
 struct OperationSelection {
   QString list;
   QString engineList;
   QStringList selectionNames;
+  // The selection names that are patterns (a folder's, the extract-to dialog's); every other one is a
+  // member's own name, which takes that member alone.
+  QStringList patterns;
   bool IsEmpty() const { return selectionNames.isEmpty(); }
   const QString& ListFor(std::int32_t type) const {
     return type == ArchiveType::ZIP || type == ArchiveType::JAR ? list : engineList;
@@ -88,6 +94,9 @@ struct MemberFailures {
 // Keeps the member failure a report notes: the progress window shows a note for a moment only, the
 // failure box names the members again.
 void NoteMemberFailure(MemberFailures& failures, std::uint32_t code, const char* text);
+
+// The notes one after another with the separator between them, and how many more there were.
+QString JoinedNotes(const MemberFailures& failures, const QString& separator);
 
 // What a failed operation on an archive of the type shows: the text of a positive code in its format's
 // table, and for a negative one (a type the side cannot handle, a missing engine) a text of its own;

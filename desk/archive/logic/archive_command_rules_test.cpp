@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/records/archive_records.h"
+#include "platform/winbase/item_list.h"
 
 namespace {
 
@@ -54,18 +55,28 @@ TEST(ArchiveCommandRules, TheChosenRowsInBothForms) {
     EXPECT_EQ(selection.selectionNames, test.selection);
     EXPECT_EQ(selection.ListFor(ArchiveType::ZIP), selection.list);
     QStringList engine;
-    for (const QString& name : test.selection) engine << '"' + name + '"';
+    for (const QString& name : test.selection) engine << (name.endsWith("/*.*") ? name : '"' + name + '"');
     EXPECT_EQ(selection.ListFor(ArchiveType::TAR), engine.join(' '));
   }
 }
 
-TEST(ArchiveCommandRules, ANameWithAQuoteIsOneItemTheKitCanMatch) {
-  CArchiveBrowser browser;
-  browser.SetMembers(Members({"a/Say\"hi\".txt"}));
-  browser.BuildFolderEntries("a\\");
-  const OperationSelection selection = SelectEntries(browser, {Position(browser, "Say\"hi\".txt")});
-  EXPECT_EQ(selection.list, "a/Say\"hi\".txt");
-  EXPECT_EQ(selection.selectionNames, QStringList{"a/Say\"hi\".txt"});
+// Whatever a member's name holds, both lists read back as that name alone, and it is no pattern.
+TEST(ArchiveCommandRules, AnyNameIsOneItemOfEitherList) {
+  const char* const names[] = {"say \"hi there\".txt", "q\"uote.txt",   "comma, name.txt", "star*.txt", "what?.txt",
+                               "\"lead.txt",           "new\nline.txt", "trailing\""};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    CArchiveBrowser browser;
+    browser.SetMembers(Members({name, "d/x.txt"}));
+    browser.BuildFolderEntries({});
+    const OperationSelection selection =
+        SelectEntries(browser, {Position(browser, QString::fromUtf8(name)), Position(browser, "d")});
+    const std::vector<std::string> items{name, "d/"};
+    EXPECT_EQ(ItemNames(selection.list.toStdString()), items);
+    EXPECT_EQ(ItemNames(selection.engineList.toStdString()), (std::vector<std::string>{name, "d/*.*"}));
+    EXPECT_EQ(selection.selectionNames, (QStringList{QString::fromUtf8(name), "d/*.*"}));
+    EXPECT_EQ(selection.patterns, QStringList{"d/*.*"});
+  }
 }
 
 TEST(ArchiveCommandRules, MarkedMembersAreTakenOnceAndMarkedAsTaken) {
@@ -84,6 +95,7 @@ TEST(ArchiveCommandRules, PatternsReplaceTheRows) {
   EXPECT_EQ(SelectPattern("*.*").list, "*.*");
   EXPECT_TRUE(SelectPattern("*.*").selectionNames.isEmpty());  // the engine's "everything"
   EXPECT_EQ(SelectPattern("*.txt").selectionNames, QStringList{"*.txt"});
+  EXPECT_EQ(SelectPattern("*.txt").patterns, QStringList{"*.txt"});
 }
 
 TEST(ArchiveCommandRules, TheAddSpecificationByPathModeFolderAndType) {

@@ -169,6 +169,16 @@ void AddArchiveWindowTexts() {
         {InstallerNotExtracted, "The installer '%s' was not extracted, so it is not started."},
         {InstallerNotStarted, "The installer '%s' could not be started."},
         {SfxNotWritten, "The self-extractor '%s' could not be written, so it is not started."},
+        {NothingNewerAdded, "Nothing was added: no selected file is newer than its member"},
+        {ArchiveChangedGoingOn,
+         "The archive '%s' was changed by another program since it was listed, so it is listed again before "
+         "going on."},
+        {ArchiveChangedChooseAgain,
+         "The archive '%s' was changed by another program since it was listed, so it is listed again: choose "
+         "the members and the command again."},
+        {AddedLeavingOut, "Added to ZIP '%s', but not everything selected is in it:"},
+        {ArchiveGone, "The archive '%s' is no longer there: another program deleted or moved it. Nothing was done."},
+        {ViewerNotFound, "The program '%s' was not found on the search path."},
         {KeptPasswordRefused, "The session password does not open '%s'; type the password of this archive."},
         {NoDestination, "No folder to extract into is set. Choose one in the options or with UnZIP Files to..."},
         {PartialListingQuestion,

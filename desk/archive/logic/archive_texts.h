@@ -140,6 +140,12 @@ inline constexpr int RunsCodeDetail = 9005;
 inline constexpr int InstallerNotExtracted = 9006;
 inline constexpr int InstallerNotStarted = 9007;
 inline constexpr int SfxNotWritten = 9008;
+inline constexpr int NothingNewerAdded = 9009;
+inline constexpr int ArchiveChangedGoingOn = 9010;
+inline constexpr int ArchiveChangedChooseAgain = 9011;
+inline constexpr int ArchiveGone = 9012;
+inline constexpr int AddedLeavingOut = 9013;
+inline constexpr int ViewerNotFound = 9050;
 inline constexpr int KeptPasswordRefused = 9100;
 }  // namespace archive_text
 

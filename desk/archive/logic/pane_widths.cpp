@@ -5,7 +5,7 @@
 namespace {
 
 constexpr int kFolders = 200;
-constexpr int kProperties = 260;
+constexpr int kProperties = 300;
 // Below these, a pane shows nothing useful; the window's minimum width still fits both and a list.
 constexpr int kLeastFolders = 90;
 constexpr int kLeastProperties = 120;
@@ -13,8 +13,9 @@ constexpr int kLeastProperties = 120;
 }  // namespace
 
 ArchivePaneWidths ArchivePaneWidthsFor(int windowWidth) {
-  // Together the panes take at most two fifths of the window, in the proportion of their full widths.
+  // Together the panes take at most two fifths of the window; the properties two thirds of that, since
+  // their captions and values are read side by side, the folder tree the rest.
   const int room = std::max(0, windowWidth) * 2 / 5;
-  const int folders = room * kFolders / (kFolders + kProperties);
-  return {std::clamp(folders, kLeastFolders, kFolders), std::clamp(room - folders, kLeastProperties, kProperties)};
+  const int properties = std::clamp(room * 2 / 3, kLeastProperties, kProperties);
+  return {std::clamp(room - properties, kLeastFolders, kFolders), properties};
 }

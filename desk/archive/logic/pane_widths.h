@@ -1,4 +1,4 @@
-// How wide the archive window's folder tree and properties pane start: about 200 and 260 pixels, and
+// How wide the archive window's folder tree and properties pane start: about 200 and 300 pixels, and
 // less in a narrow window, so that the member list between them always keeps most of the room.
 #pragma once
 

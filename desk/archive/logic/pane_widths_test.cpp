@@ -8,8 +8,9 @@ TEST(ArchivePaneWidths, PanesStartNarrowAndLeaveTheListMostOfTheWindow) {
   const struct {
     int window, folders, properties;
   } cases[] = {
-      {1600, 200, 260},                   // a wide window: the panes at their full widths, the list takes the rest
-      {1150, 200, 260}, {790, 137, 179},  // a 1280 screen with every pane of the frame open
+      {1600, 200, 300},                   // a wide window: the panes at their full widths, the list takes the rest
+      {1150, 160, 300}, {940, 126, 250},  // the window beside the task pane at the first start
+      {790, 106, 210},                    // a 1280 screen with every pane of the frame open
       {300, 90, 120},                     // never narrower than a pane can show anything in
       {0, 90, 120},
   };

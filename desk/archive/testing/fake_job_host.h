@@ -26,8 +26,10 @@ class FakeHost : public IArchiveJobHost {
   QString sfxOutput;
   std::vector<std::string> log;
   std::vector<BoxQuestion> boxes;
-  bool busy = false;     // another operation runs: no bracket begins
-  bool stopped = false;  // the user stopped the operation in its progress window
+  std::vector<QString> statuses;                            // the status line's texts in turn
+  bool busy = false;                                        // another operation runs: no bracket begins
+  bool stopped = false;                                     // the user stopped the operation in its progress window
+  const archive_commands::MemberFailures* noted = nullptr;  // what the progress window noted, when a test keeps it
 
   Answer Next(const std::string& entry) {
     log.push_back(entry);
@@ -58,7 +60,7 @@ class FakeHost : public IArchiveJobHost {
     question.outputPath = sfxOutput;
     return Next("sfx builder");
   }
-  void ShowStatus(const QString&) override {}
+  void ShowStatus(const QString& text) override { statuses.push_back(text); }
   std::function<void(const QString&)> LaterStatus() override { return {}; }
   COperationScope BeginOperation() override {
     if (busy) return {};
@@ -69,7 +71,9 @@ class FakeHost : public IArchiveJobHost {
   void ReportSfxStep(std::int32_t code, std::int32_t, std::int32_t, const char*, const char*) override {
     log.push_back("sfx step " + std::to_string(code));
   }
-  archive_commands::MemberFailures OperationFailures() const override { return {}; }
+  archive_commands::MemberFailures OperationFailures() const override {
+    return noted ? *noted : archive_commands::MemberFailures{};
+  }
   void RefreshArchiveProperties() override { log.push_back("refresh"); }
   void ArchiveMembersReplaced() override { log.push_back("relist"); }
 };

@@ -14,6 +14,8 @@ using archive_jobs::kAddFolderSlot;
 
 void CParvelOstrelQenListView::AddFiles(const QString* path, std::int32_t type) {
   if (!MainFrame()) return;
+  // Before the files are chosen: an archive that is gone takes none.
+  if ((!path || *path == m_controller.ArchivePath()) && !m_controller.ArchiveStillListed(false)) return;
   if (RunAddFilesDialog() == 1) AddChosenFiles(m_controller.AddChoice(), path, type);
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The archive window's commands in the real ParvelDesk under an X server of its own, driven from the
 # mouse and the keyboard as a person would: the context menu's fast extract puts the chosen member
-# beside the archive and opens that folder, its delete, confirmed, takes the member out of the archive,
+# beside the archive and opens that folder, its delete, confirmed, takes the member out of the archive
+# (a name holding a double quote and a blank too),
 # a member dated ahead of its edits takes them when it is checked out and in again, and its self-extractor command writes a program that, started by ParvelDesk and answered as its user
 # would, extracts the archive's files as they were. Rows and buttons are clicked where a screen reader
 # finds them (testing/accessible.py), each once it shows.
@@ -72,6 +73,22 @@ unzip -Z1 "$work/tools.zip" | grep -q "$other" || {
   exit 1
 }
 echo "ok: the confirmed delete took the chosen member out"
+
+# A name holding a double quote and a blank, chosen alone: fast extract takes it alone, and the
+# confirmed delete takes it out and nothing else.
+quoted='say "hi there".txt'
+printf 'hi\n' > "$work/src/$quoted"
+(cd "$work/src" && zip -q ../quoted.zip "$quoted" one.txt)
+"$suite/ParvelDesk" "$work/quoted.zip"
+wait_window 'quoted\.zip' >/dev/null || fail "no window shows quoted.zip"
+context_menu quoted.zip "$quoted" f Left Down Right c
+wait_for '[ -n "$(ls "$work/quoted" 2>/dev/null)" ]' "fast extract of $quoted wrote nothing"
+[ "$(ls "$work/quoted")" = "$quoted" ] || fail "fast extract of $quoted took $(ls "$work/quoted" | tr '\n' '|')"
+context_menu quoted.zip "$quoted" d
+wait_window 'Parvel Ostrel - Alert!' >/dev/null || fail "Delete Files asks no question"
+click_named "$app" "push button" Yes || fail "the question has no Yes"
+wait_for '[ "$(unzip -Z1 "$work/quoted.zip")" = one.txt ]' "the delete of $quoted left $(unzip -Z1 "$work/quoted.zip" | tr '\n' '|')"
+echo "ok: a name with a double quote and a blank, chosen alone, is extracted alone and deleted alone"
 
 # A member dated after its edits (an archive made in a zone further east): marked and checked out with
 # the keys of the Tools menu, edited, then checked in when the watch asks. The edits must be in the

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
@@ -119,9 +120,13 @@ TEST_F(ArchiveCommands, EachAddActionAndPathModeWritesWhatUnzipLists) {
     }
     ModalScript script;
     script.Then<CXTAddFilesDialog>(Choose(test.chosen, test.action, test.fullPath));
+    // The freshen finds nothing to store, and says so.
+    QString said;
+    if (test.action == 2) script.Then<CWarnMessageBoxOnOff>(Answer("yes", &said));
     const QString path = QString::fromStdString(zip);
     frame.ListView()->AddFiles(&path, ArchiveType::ZIP);
     EXPECT_TRUE(script.Done());
+    EXPECT_EQ(said.isEmpty(), test.action != 2) << said.toStdString();
     constexpr int kActionCodes[] = {4, 3, 1};
     EXPECT_EQ(desk.options.AddFilesActionValueMode, kActionCodes[test.action]);
     EXPECT_EQ(desk.options.AddFilesValueMode, test.fullPath ? 1 : 0);
@@ -156,6 +161,60 @@ TEST_F(ArchiveCommands, TheEmptyFileOfFileNewTakesTheFilesAdded) {
     EXPECT_EQ(desk.main.openedPaths, QStringList{path});
     EXPECT_EQ(Listing(zip), "readme.txt\ndocs/Guide2/x.md\ndocs/guide/numbers.txt\n");
   }
+}
+
+// Freshen, kept from the Advanced dialog, is named by the Simple one; into a new archive it stores
+// nothing, which the window says, and the empty file it left goes.
+TEST_F(ArchiveCommands, ASimpleAddNamesItsActionAndAFreshenThatStoredNothingSaysSo) {
+  Desk desk;
+  desk.options.AddFilesActionIndexInCombo = 2;
+  desk.options.AddFilesActionValueMode = 1;
+  CChildFrame frame(desk.main.Services());
+  const std::string zip = parvel_test::MakeDir("freshen-new") + "/new.zip";
+  parvel_test::WriteFile(zip, "");
+  const QString path = QString::fromStdString(zip);
+  frame.ListView()->LoadArchive(&path, nullptr);
+  QString named;
+  bool optionsShown = true;
+  ModalScript script;
+  script.Then<CXTAddFilesDialog>([&](CXTAddFilesDialog* dialog) {
+    // Read without an assertion, so the dialog is always accepted.
+    const auto* action = dialog->findChild<QWidget*>("actionInUse");
+    if (action && action->isVisibleTo(dialog)) named = action->property("text").toString();
+    optionsShown = dialog->findChild<QWidget*>("optionsArea")->isVisibleTo(dialog);
+    dialog->ChangeFolder(QString::fromStdString(archive_fixtures::SampleFiles()));
+    dialog->SelectNames({"readme.txt"});
+    dialog->accept();
+  });
+  QString said;
+  script.Then<CWarnMessageBoxOnOff>(Answer("yes", &said));
+  frame.ListView()->AddFiles(&path, ArchiveType::ZIP);
+  ASSERT_TRUE(script.Done());
+  EXPECT_FALSE(optionsShown);
+  EXPECT_EQ(named, "Action: Freshen");
+  EXPECT_EQ(said, "Nothing was added: no selected file is newer than its member");
+  EXPECT_TRUE(desk.main.statusTexts.contains("Nothing was added: no selected file is newer than its member"))
+      << desk.main.statusTexts.join('|').toStdString();
+  EXPECT_FALSE(desk.main.statusTexts.join('|').contains("Successfully Added"));
+  EXPECT_FALSE(QFileInfo::exists(path)) << "a new archive that received nothing is no archive";
+}
+
+// The window's archive deleted by another program: a command says it is gone and does nothing.
+TEST_F(ArchiveCommands, ACommandOnAnArchiveDeletedSinceItWasListedSaysItIsGone) {
+  Desk desk;
+  CChildFrame frame(desk.main.Services());
+  const std::string folder = parvel_test::MakeDir("gone");
+  const std::string zip = Copy(archive_fixtures::SampleZip(), folder);
+  ASSERT_EQ(Open(frame, zip), 0);
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(zip)));
+  QString message;
+  ModalScript script;
+  script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message));  // its one button, OK
+  frame.ListView()->Controller().OnFastExtract(true);
+  EXPECT_TRUE(script.Done());
+  EXPECT_TRUE(message.contains("is no longer there")) << message.toStdString();
+  EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{})
+      << "nothing extracted, nothing made";
 }
 
 TEST_F(ArchiveCommands, EncryptionOnlyWhenTheAddAsksForItAndEachKindReadsBackWith7zz) {

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QSignalSpy>
 
 #include "common/ui/testing/header_menu_probe.h"
@@ -178,7 +179,9 @@ TEST_F(ArchiveGrouping, SelectionTotalsActivationAndOperationsReachTheRightMembe
   EXPECT_EQ(view->SelectedTotals().folders, 1u);
 
   // Only which member would be viewed counts here.
-  QObject::disconnect(view, &CParvelOstrelQenListView::viewFileRequested, view, &CParvelOstrelQenListView::ViewFile);
+  // Every receiver the view has for it goes, its own viewer among them.
+  ASSERT_TRUE(QObject::disconnect(view, QMetaMethod::fromSignal(&CParvelOstrelQenListView::viewFileRequested), view,
+                                  QMetaMethod()));
   QSignalSpy viewed(view, &CParvelOstrelQenListView::viewFileRequested);
   archive_fixtures::SelectRows(view, {"old.txt"});
   ASSERT_TRUE(view->ActivateSelectedRow());

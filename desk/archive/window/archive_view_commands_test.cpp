@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdlib>
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,6 +85,28 @@ TEST_F(ArchiveViewCommands, AViewedMemberOpensFromAPrivateFolderAsOneArgument) {
     EXPECT_TRUE(last.fileName() == "c.txt" || last.fileName() == "B.txt");
     EXPECT_TRUE(QFileInfo::exists(last.absolutePath() + "/c.txt") && QFileInfo::exists(last.absolutePath() + "/B.txt"));
     EXPECT_NE(last.absolutePath().toStdString(), tempFolder) << "every view gets a folder of its own";
+
+    // A bare name is looked up on the search path; one that is nowhere is said so and nothing is started.
+    const std::string bin = parvel_test::MakeDir("viewer-bin");
+    parvel_test::WriteFile(bin + "/myviewer", "#!/bin/sh\n");
+    chmod((bin + "/myviewer").c_str(), 0755);
+    const std::string path = getenv("PATH");
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    desk.options.LastFileViewAssociatedProgram = "myviewer";
+    SelectRows(view, {"c.txt"});
+    view->OnViewFile();
+    ASSERT_EQ(desk.launcher.started.size(), 3u);
+    EXPECT_EQ(desk.launcher.started[2][0], bin + "/myviewer");
+    desk.options.LastFileViewAssociatedProgram = "no-such-viewer-here";
+    desk.main.statusTexts.clear();
+    view->OnViewFile();
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(desk.launcher.started.size(), 3u) << "no opener stands in for a missing program";
+    ASSERT_FALSE(desk.main.statusTexts.isEmpty());
+    EXPECT_EQ(
+        desk.main.statusTexts.last().toStdString(),
+        "File View Operation has failed! Please select a different file viewer from the Prompt View Dialog and try "
+        "again. The program 'no-such-viewer-here' was not found on the search path.");
   }
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(tempFolder))) << "view copies go with their window";
 }

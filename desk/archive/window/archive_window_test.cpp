@@ -30,6 +30,7 @@
 #include "desk/archive/window/properties_pane.h"
 #include "desk/archive/testing/archive_fixtures.h"
 #include "desk/archive/testing/fake_main_frame.h"
+#include "platform/ui/readable_colour.h"
 #include "platform/unrar/rar_test_archives.h"
 #include "platform/chmkit/chm_test_fixture.h"
 #include "platform/ui/testing/qt_test_app.h"
@@ -706,4 +707,30 @@ TEST_F(ArchiveWindow, ThePropertiesValuesEndAtThePanesEdge) {
   }
   tree->header()->resizeSection(0, tree->header()->sectionSize(0) - 20);
   EXPECT_EQ(tree->header()->length(), tree->viewport()->width()) << "a dragged caption column";
+}
+
+// In a window of the usual size the short values read whole, and every value stands out from the rows'
+// background (softer than the captions, never pale).
+TEST_F(ArchiveWindow, ThePropertiesValuesReadWholeAndClearly) {
+  FakeMainFrame main;
+  CChildFrame frame(main.Services());
+  frame.resize(940, 600);
+  frame.show();
+  ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
+  QApplication::processEvents();
+  auto* tree = frame.PropertiesPane()->findChild<QTreeWidget*>();
+  ASSERT_NE(tree, nullptr);
+  const QColor background = tree->palette().color(QPalette::Base);
+  int values = 0;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+    QTreeWidgetItem* row = *it;
+    if (row->childCount() > 0 || row->text(1).isEmpty()) continue;
+    ++values;
+    SCOPED_TRACE(row->text(0).toStdString());
+    EXPECT_GE(parvel_ui::ContrastRatio(row->foreground(1).color(), background), parvel_ui::kReadableContrast);
+    if (row->text(1).size() <= 12) {
+      EXPECT_LE(tree->fontMetrics().horizontalAdvance(row->text(1)), tree->header()->sectionSize(1) - 6);
+    }
+  }
+  EXPECT_GT(values, 5);
 }

@@ -76,10 +76,13 @@ CChildFrame::~CChildFrame() { WindowList().removeAll(this); }
 
 void CChildFrame::resizeEvent(QResizeEvent* event) {
   QMdiSubWindow::resizeEvent(event);
-  if (m_panesSizedByUser) return;
   // The panes follow the window's width until the user sizes them; the member list keeps the rest.
+  // Panes the user made wide still give way to a narrower window.
   const ArchivePaneWidths widths = ArchivePaneWidthsFor(width());
-  m_inner->resizeDocks({m_treeDock, m_propertiesDock}, {widths.folders, widths.properties}, Qt::Horizontal);
+  if (!m_panesSizedByUser)
+    m_inner->resizeDocks({m_treeDock, m_propertiesDock}, {widths.folders, widths.properties}, Qt::Horizontal);
+  else if (event->oldSize().isValid() && event->size().width() < event->oldSize().width())
+    GiveWayToShares(*m_inner, {{m_treeDock, widths.folders}, {m_propertiesDock, widths.properties}});
 }
 
 bool CChildFrame::eventFilter(QObject* watched, QEvent* event) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/readable_colour.h"
 #include "platform/ui/theme_icons.h"
 
 namespace {
@@ -75,12 +76,13 @@ bool CPropertiesPane::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-// In a narrow pane the captions give way, so that the values stay in sight; the values take the rest of
-// the rows' width exactly (elided, whole in the tooltip and the description area), since the stretched
+// The values keep the room their short texts need (up to half the rows), the captions take the rest
+// up to their own need, so that numbers and dates read whole; the values take the rest of the rows'
+// width exactly (long ones elided, whole in the tooltip and the description area), since the stretched
 // last column of a hidden header keeps its default width and would reach past the pane's edge.
 void CPropertiesPane::FitColumns() {
   const int rows = m_tree->viewport()->width();
-  const int captions = std::min(m_captionWidth, std::max(rows / 2, rows - 80));
+  const int captions = std::max(0, std::min(m_captionWidth, rows - std::min(m_valueWidth, rows / 2)));
   m_tree->header()->resizeSection(0, captions);
   GiveValuesTheRest(captions);
 }
@@ -92,7 +94,15 @@ void CPropertiesPane::GiveValuesTheRest(int captions) {
 
 void CPropertiesPane::SetCategories(std::vector<PropertyCategory> categories) {
   m_categories = std::move(categories);
+  // Paths and comments run long and elide anyway; the short values (sizes, counts, dates) set the need.
+  constexpr int kShortValue = 24;
+  m_valueWidth = 0;
+  for (const PropertyCategory& category : m_categories)
+    for (const PropertyRow& row : category.rows)
+      if (row.value.size() <= kShortValue)
+        m_valueWidth = std::max(m_valueWidth, m_tree->fontMetrics().horizontalAdvance(row.value) + 12);
   Rebuild();
+  FitColumns();
 }
 
 void CPropertiesPane::SetAlphabetic(bool alphabetic) {
@@ -104,7 +114,10 @@ void CPropertiesPane::Rebuild() {
   m_tree->clear();
   QFont bold = m_tree->font();
   bold.setBold(true);
-  const QColor readOnly = palette().color(QPalette::Disabled, QPalette::Text);
+  // Read-only values are told apart by a softer colour, never one too pale to read on the rows.
+  const QPalette& colours = m_tree->palette();
+  const QColor readOnly = parvel_ui::ReadableOn(
+      colours.color(QPalette::Base), colours.color(QPalette::Disabled, QPalette::Text), colours.color(QPalette::Text));
   const auto addRow = [&](QTreeWidgetItem* parent, const PropertyRow& row) {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
     item->setText(0, row.caption);

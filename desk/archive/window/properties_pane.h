@@ -43,4 +43,5 @@ class CPropertiesPane : public QWidget {
   QLabel* m_description;
   bool m_alphabetic = false;
   int m_captionWidth = 0;
+  int m_valueWidth = 0;
 };

@@ -5,7 +5,6 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QStatusBar>
-#include <QTabBar>
 #include <QToolBar>
 
 #include "common/utility/maker_links.h"
@@ -144,16 +143,8 @@ void RepositionTabs(CMainFrame& frame, C) {
   QMdiArea* area = frame.Area();
   area->setTabPosition(area->tabPosition() == QTabWidget::North ? QTabWidget::South : QTabWidget::North);
 }
-void FullTabNames(CMainFrame& frame, C) {
-  if (QTabBar* tabs = frame.Area()->findChild<QTabBar*>()) {
-    tabs->setExpanding(!tabs->expanding());
-    tabs->setElideMode(tabs->expanding() ? Qt::ElideNone : Qt::ElideMiddle);
-  }
-}
-bool FullTabNamesShown(CMainFrame& frame, C) {
-  QTabBar* tabs = frame.Area()->findChild<QTabBar*>();
-  return tabs && tabs->expanding();
-}
+void FullTabNames(CMainFrame& frame, C) { frame.SetFullTabNames(!frame.FullTabNames()); }
+bool FullTabNamesShown(CMainFrame& frame, C) { return frame.FullTabNames(); }
 
 // One key, one command: where two entries offered the same key, the less used one took another
 // (deleting members has Ctrl+D everywhere, so Ctrl+L stays with Install; emptying the check-out queue
@@ -167,7 +158,7 @@ const DeskCommandRow kRows[] = {
      .key = "Ctrl+Z",
      .run = CloseArchive,
      .enabled = HasArchiveWindow},
-    {.command = DeskCommand::CopyZip, .text = "&Copy ZIP", .key = "Ctrl+C", .run = FileOperation},
+    {.command = DeskCommand::CopyZip, .text = "Co&py ZIP", .key = "Ctrl+C", .run = FileOperation},
     {.command = DeskCommand::MoveZip, .text = "&Move ZIP", .key = "Ctrl+M", .run = FileOperation},
     {.command = DeskCommand::RenameZip, .text = "&Rename ZIP", .key = "Ctrl+R", .run = FileOperation},
     {.command = DeskCommand::DeleteZip, .text = "Delete &ZIP", .key = "Ctrl+Alt+Z", .run = FileOperation},
@@ -210,13 +201,13 @@ const DeskCommandRow kRows[] = {
      .run = OnArchive<&View::OnDeleteFiles>,
      .enabled = kRowsSelected},
     {.command = DeskCommand::Information,
-     .text = "Information",
+     .text = "&Information",
      .key = "Ctrl+I",
      .contextText = "ZIP File &Info",
      .run = OnArchive<&View::OnInformation>,
      .enabled = ArchiveOpen},
     {.command = DeskCommand::NoEncryption,
-     .text = "Do Not Use Encryption",
+     .text = "Do &Not Use Encryption",
      .run = UseEncryption,
      .checked = EncryptionChosen},
     {.command = DeskCommand::ZipEncryption,
@@ -235,7 +226,7 @@ const DeskCommandRow kRows[] = {
      .text = "Use AE&S 256bit Encryption",
      .run = UseEncryption,
      .checked = EncryptionChosen},
-    {.command = DeskCommand::EncryptionSettings, .text = "All Encryption Settings", .run = EncryptionSettings},
+    {.command = DeskCommand::EncryptionSettings, .text = "All Encryption Se&ttings", .run = EncryptionSettings},
 
     {.command = DeskCommand::AlwaysOnTop, .text = "&Always On Top", .run = AlwaysOnTop, .checked = StaysOnTop},
     {.command = DeskCommand::MainToolbar,
@@ -257,25 +248,29 @@ const DeskCommandRow kRows[] = {
      .enabled = ToolbarMade,
      .checked = ToolbarShown},
     {.command = DeskCommand::FolderPane, .text = "Toggle &Tree View Window", .key = "Ctrl+6", .run = ToggleFolderPane},
-    {.command = DeskCommand::HelpPane, .text = "Help Window", .key = "Ctrl+7", .run = TogglePane, .checked = PaneShown},
+    {.command = DeskCommand::HelpPane,
+     .text = "&Help Window",
+     .key = "Ctrl+7",
+     .run = TogglePane,
+     .checked = PaneShown},
     {.command = DeskCommand::TipsPane,
-     .text = "Hints and Tips Window",
+     .text = "H&ints and Tips Window",
      .key = "Ctrl+8",
      .run = TogglePane,
      .checked = PaneShown},
     {.command = DeskCommand::StatusBar, .text = "Status &Bar", .run = ToggleStatusBar, .checked = StatusBarShown},
 
-    {.command = DeskCommand::ThemesSettings, .text = "&Themes Settings", .run = OptionsPage},
+    {.command = DeskCommand::ThemesSettings, .text = "Themes &Settings", .run = OptionsPage},
     {.command = DeskCommand::AllSettings,
      .text = "All &Settings",
      .key = "Ctrl+S",
      .contextText = "&Settings",
      .run = RememberedOptionsPage},
-    {.command = DeskCommand::GeneralPage, .text = "General", .run = OptionsPage},
-    {.command = DeskCommand::DirectoriesPage, .text = "Directories", .run = OptionsPage},
-    {.command = DeskCommand::CompressionPage, .text = "Compression", .run = OptionsPage},
-    {.command = DeskCommand::StartUpPage, .text = "Startup Settings", .run = OptionsPage},
-    {.command = DeskCommand::ListViewPage, .text = "ListView Settings", .run = OptionsPage},
+    {.command = DeskCommand::GeneralPage, .text = "&General", .run = OptionsPage},
+    {.command = DeskCommand::DirectoriesPage, .text = "Di&rectories", .run = OptionsPage},
+    {.command = DeskCommand::CompressionPage, .text = "&Compression", .run = OptionsPage},
+    {.command = DeskCommand::StartUpPage, .text = "Start&up Settings", .run = OptionsPage},
+    {.command = DeskCommand::ListViewPage, .text = "&ListView Settings", .run = OptionsPage},
     {.command = DeskCommand::DefaultSettings,
      .text = "Set &Default Settings",
      .key = "Ctrl+Shift+D",
@@ -287,7 +282,7 @@ const DeskCommandRow kRows[] = {
      .checked = SavesOnExit},
 
     {.command = DeskCommand::Wizard, .text = "&Parvel Wizard", .run = Wizard},
-    {.command = DeskCommand::SearchZipFiles, .text = "&Parvel Orlisk Files", .run = BatchTool},
+    {.command = DeskCommand::SearchZipFiles, .text = "Parvel &Orlisk Files", .run = BatchTool},
     {.command = DeskCommand::MarkForCheckOut,
      .text = "&Mark File(s) for CheckOut",
      .key = "Ctrl+Shift+M",
@@ -295,13 +290,13 @@ const DeskCommandRow kRows[] = {
      .run = OnArchive<&View::OnMarkForCheckOut>,
      .enabled = kRowsSelected},
     {.command = DeskCommand::ClearCheckOutQueue,
-     .text = "Remove All files from Checkout queue",
+     .text = "Remove &All files from Checkout queue",
      .key = "Ctrl+Alt+R",
      .contextText = "Remove All files from Checkout queue",
      .run = OnArchive<&View::OnClearCheckOutQueue>,
      .enabled = kQueueNotEmpty},
     {.command = DeskCommand::RemoveFromCheckOutQueue,
-     .text = "Remove All Selected files from Checkout Queue",
+     .text = "Remove All &Selected files from Checkout Queue",
      .key = "Ctrl+Shift+R",
      .contextText = "Remove All Selected files from Checkout Queue",
      .run = OnArchive<&View::OnRemoveSelectedFromQueue>,
@@ -324,7 +319,7 @@ const DeskCommandRow kRows[] = {
     {.command = DeskCommand::SupportPage, .text = "&Support Page", .run = WebPage},
     {.command = DeskCommand::MoreDownloads, .text = "Show &More Downloads", .run = WebPage},
     {.command = DeskCommand::FixAssociations, .text = "Fi&x ZIP Associations", .key = "Ctrl+X", .run = FixAssociations},
-    {.command = DeskCommand::TipOfTheDay, .text = "Tip of the day", .run = TipOfTheDay},
+    {.command = DeskCommand::TipOfTheDay, .text = "&Tip of the day", .run = TipOfTheDay},
     {.command = DeskCommand::HomePage, .text = "&Parvel Quendar HomePage", .run = WebPage},
     {.command = DeskCommand::About, .text = "&About Parvel Quendar...", .run = About},
 

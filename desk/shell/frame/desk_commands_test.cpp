@@ -135,7 +135,7 @@ TEST_F(DeskCommands, MenusShowTheirOwnWordsForTheSameCommands) {
   const QStringList shownTools = Entries(*tools);
   tools->hide();
   EXPECT_EQ(shownTools.mid(3, 4),
-            (QStringList{"&FTP Upload ZIP File", "&FTP Download ZIP File", "-", "&HTTP Download ZIP File"}));
+            (QStringList{"FTP &Upload ZIP File", "FTP &Download ZIP File", "-", "&HTTP Download ZIP File"}));
   QMenu* file = MenuBarMenu(frame, "&File");
   QMenu* ftp = SubMenu(*file, "ZIP &Ftp");
   ASSERT_NE(ftp, nullptr);
@@ -177,7 +177,7 @@ TEST_F(DeskCommands, MenusToolbarsAndContextMenuHoldTheSameAction) {
   CMainFrame& frame = open.frame;
   for (const DeskCommandRow& row : DeskCommandRows()) EXPECT_NE(row.run, nullptr) << CommandId(row.command);
   using C = DeskCommand;
-  QMenu* zip = MenuBarMenu(frame, "ZIP");
+  QMenu* zip = MenuBarMenu(frame, "&ZIP");
   ASSERT_NE(zip, nullptr);
   QAction* add = frame.Command(C::AddFiles);
   EXPECT_TRUE(zip->actions().contains(add));
@@ -229,6 +229,16 @@ TEST_F(DeskCommands, ACommandLooksAlikeWhereverItShows) {
   for (QAction* place : windowBar->actions())
     if (auto* button = qobject_cast<QToolButton*>(windowBar->widgetForAction(place))) windowCaptions << button->text();
   EXPECT_EQ(windowCaptions, (QStringList{"Add", "UnZIP", "Test", "View", "Delete", "Info"}));
+  // The frame's own toolbars keep the commands' captions: the window's words are its alone.
+  QStringList frameCaptions;
+  for (int which = 0; which < 3; ++which) {
+    QToolBar* bar = frame.Toolbar(which);
+    for (QAction* place : bar->actions())
+      if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(place))) frameCaptions << button->text();
+  }
+  for (const char* caption : {"Add", "Extract", "Test", "View", "Delete", "Info"})
+    EXPECT_TRUE(frameCaptions.contains(caption)) << caption << " in " << frameCaptions.join(", ").toStdString();
+  EXPECT_FALSE(frameCaptions.contains("UnZIP")) << frameCaptions.join(", ").toStdString();
 }
 
 TEST_F(DeskCommands, TheTreeViewCommandShowsAndHidesTheFolderPane) {

@@ -51,7 +51,7 @@ TEST_F(FavoritesDialog, TheCurrentArchiveIsOfferedOnTopAndSaveKeepsAndOpensIt) {
   const QString current = QString::fromStdString(dir + "/current.zip");
   CParvelArchiveFavoritesDlg dialog(current, &frame);
   const int answer = RunDialog(dialog, [&] {
-    EXPECT_EQ(Text(dialog, "message"), "Press OK to add ZIP File 'current.zip' to your favorites list...");
+    EXPECT_EQ(Text(dialog, "message"), "Press Save to add ZIP File 'current.zip' to your favorites list...");
     EXPECT_EQ(Text(dialog, "count"), "2 favorite items in list.");
     EXPECT_EQ(dialog.List()->currentIndex().row(), 0);
     Click(dialog, "save");
@@ -76,7 +76,7 @@ TEST_F(FavoritesDialog, AddAppendsTheFiltersExtensionAndSkipsMissingFiles) {
     return offered.takeFirst();
   });
   RunDialog(dialog, [&] {
-    EXPECT_EQ(Text(dialog, "message"), "Select the ZIP File you would like to open and press the 'Open' button");
+    EXPECT_EQ(Text(dialog, "message"), "Select the ZIP File you would like to open and press the 'Save' button");
     Click(dialog, "add");
     Click(dialog, "add");
     EXPECT_EQ(Text(dialog, "count"), "2 favorite items in list.");

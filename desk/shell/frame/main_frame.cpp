@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include "common/ui/dialogs/about_box.h"
 #include "common/ui/widgets/balloon_help.h"
 #include "common/ui/widgets/first_window.h"
+#include "common/ui/widgets/path_elision.h"
 #include "common/ui/dialogs/encryption_dlg.h"
 #include "common/ui/widgets/string_table.h"
 #include "common/ui/dialogs/tip_of_the_day_dlg.h"
@@ -39,10 +41,12 @@
 #include "desk/shell/frame/menu_place_texts.h"
 #include "desk/shell/frame/tab_succession.h"
 #include "desk/commands/desk_command_looks.h"
+#include "desk/shell/panes/help_pane_view.h"
 #include "desk/shell/panes/pane_view.h"
 #include "desk/shell/looks/frame_looks.h"
 #include "desk/shell/start/start_sequence.h"
 #include "desk/shell/frame/toolbar_skins.h"
+#include "platform/ui/docking_pane.h"
 #include "platform/ui/theme_icons.h"
 #include "platform/ui/window_state.h"
 
@@ -118,6 +122,8 @@ bool CMainFrame::Create() {
   m_tabs = std::make_unique<CTabSuccession>(m_area);
   if (QTabBar* tabs = m_area->findChild<QTabBar*>()) {
     tabs->setExpanding(false);
+    // The labels are shortened here, keeping the file name; the bar's own eliding would cut it.
+    tabs->setElideMode(Qt::ElideNone);
     tabs->installEventFilter(this);
   }
   connect(m_area, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
@@ -196,27 +202,27 @@ void CMainFrame::BuildMenus() {
   QMenu* http = file->addMenu("ZIP &Http");
   AddCommand(http, C::HttpDownload);
   file->addSeparator();
-  m_historyMenu = file->addMenu("ZIP History");
+  m_historyMenu = file->addMenu("ZIP Histor&y");
   connect(m_historyMenu, &QMenu::aboutToShow, this, [this] { FillRecentMenu(m_historyMenu); });
   file->addSeparator();
   AddCommand(file, C::Quit);
 
-  m_zipMenu = bar->addMenu("ZIP");
+  m_zipMenu = bar->addMenu("&ZIP");
   for (C command : {C::AddFiles, C::ExtractFiles, C::TestZip, C::ViewFile, C::DeleteFiles})
     AddCommand(m_zipMenu, command);
   m_zipMenu->addSeparator();
   AddCommand(m_zipMenu, C::Information);
   m_zipMenu->addSeparator();
-  QMenu* security = m_zipMenu->addMenu("Parvel Security and Encryption");
+  QMenu* security = m_zipMenu->addMenu("Parvel &Security and Encryption");
   for (C command : {C::NoEncryption, C::ZipEncryption, C::Aes128, C::Aes192, C::Aes256}) AddCommand(security, command);
   security->addSeparator();
   AddCommand(security, C::EncryptionSettings);
-  QMenu* zipFtp = m_zipMenu->addMenu("ZIP Ftp");
+  QMenu* zipFtp = m_zipMenu->addMenu("ZIP &Ftp");
   AddCommand(zipFtp, C::FtpUpload);
   AddCommand(zipFtp, C::FtpDownload);
   QMenu* zipHttp = m_zipMenu->addMenu("ZIP &Http");
   AddCommand(zipHttp, C::HttpDownload);
-  QMenu* zipHistory = m_zipMenu->addMenu("ZIP History");
+  QMenu* zipHistory = m_zipMenu->addMenu("ZIP Histor&y");
   connect(zipHistory, &QMenu::aboutToShow, this, [this, zipHistory] { FillRecentMenu(zipHistory); });
 
   QMenu* view = bar->addMenu("&View");
@@ -228,7 +234,7 @@ void CMainFrame::BuildMenus() {
   QAction* viewSeparator = view->addSeparator();
   viewSeparator->setObjectName("archiveOnly");
   // The View menu's entry shows only with an archive window, where the command itself stays in place.
-  QAction* viewFile = new QAction("View File", this);
+  QAction* viewFile = new QAction("&View File", this);
   viewFile->setObjectName("archiveOnly");
   QAction* viewCommand = Command(C::ViewFile);
   connect(viewFile, &QAction::triggered, viewCommand, &QAction::trigger);
@@ -238,7 +244,7 @@ void CMainFrame::BuildMenus() {
   view->addSeparator();
   AddCommand(view, C::StatusBar);
 
-  QMenu* themes = bar->addMenu("&Themes");
+  QMenu* themes = bar->addMenu("Th&emes");
   AddCommand(themes, C::ThemesSettings);
   QMenu* kitThemes = themes->addMenu("&Themes");
   QMenu* more = nullptr;
@@ -272,8 +278,8 @@ void CMainFrame::BuildMenus() {
   AddCommand(m_toolsMenu, C::Wizard);
   AddCommand(m_toolsMenu, C::SearchZipFiles);
   m_toolsMenu->addSeparator();
-  AddCommandAs(m_toolsMenu, C::FtpUpload, "&FTP Upload ZIP File");
-  AddCommandAs(m_toolsMenu, C::FtpDownload, "&FTP Download ZIP File");
+  AddCommandAs(m_toolsMenu, C::FtpUpload, "FTP &Upload ZIP File");
+  AddCommandAs(m_toolsMenu, C::FtpDownload, "FTP &Download ZIP File");
   m_toolsMenu->addSeparator();
   AddCommandAs(m_toolsMenu, C::HttpDownload, "&HTTP Download ZIP File");
   m_toolsMenu->addSeparator();
@@ -304,6 +310,13 @@ void CMainFrame::BuildMenus() {
   AddCommand(help, C::About);
 }
 
+namespace {
+
+// A name shown as a menu entry: its '&' is a character, not the entry's key.
+QString MenuEntryText(QString name) { return name.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+}  // namespace
+
 void CMainFrame::FillWindowsMenu() {
   m_windowsMenu->clear();
   using C = DeskCommand;
@@ -311,7 +324,7 @@ void CMainFrame::FillWindowsMenu() {
   m_windowsMenu->addSeparator();
   // The list of the open windows.
   for (QMdiSubWindow* window : m_area->subWindowList()) {
-    QAction* entry = m_windowsMenu->addAction(window->windowTitle());
+    QAction* entry = m_windowsMenu->addAction(MenuEntryText(window->windowTitle()));
     entry->setCheckable(true);
     entry->setChecked(window == m_area->activeSubWindow());
     connect(entry, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(window)] {
@@ -324,7 +337,7 @@ void CMainFrame::FillRecentMenu(QMenu* menu) {
   menu->clear();
   const std::vector<std::string> entries = m_history.MenuEntries();
   for (const std::string& path : entries) {
-    QAction* entry = menu->addAction(QString::fromStdString(path));
+    QAction* entry = menu->addAction(MenuEntryText(QString::fromStdString(path)));
     // The entry opens the path it shows, whatever the stored numbering has become meanwhile.
     connect(entry, &QAction::triggered, this, [this, path] { OpenRecentArchive(path); });
   }
@@ -377,7 +390,7 @@ void CMainFrame::UpdateCommands() {
   const bool archive = ActiveArchiveWindow() != nullptr;
   m_zipMenu->menuAction()->setVisible(archive);
   m_toolsMenu->menuAction()->setVisible(archive);
-  m_historyMenu->setTitle(archive ? "Parvel Files History" : "ZIP History");
+  m_historyMenu->setTitle(archive ? "Parvel Files Histor&y" : "ZIP Histor&y");
   for (QAction* action : menuBar()->findChildren<QAction*>("archiveOnly")) action->setVisible(archive);
   Command(DeskCommand::FolderPane)->setVisible(archive);
   ApplyCommandRules();
@@ -390,14 +403,36 @@ void CMainFrame::UpdateCommands() {
   if (m_passwordBox && !m_passwordBox->hasFocus() && m_passwordBox->text() != kept) m_passwordBox->setText(kept);
 }
 
+void CMainFrame::SetFullTabNames(bool full) {
+  m_fullTabNames = full;
+  LabelTabs();
+}
+
+void CMainFrame::LabelTabs() {
+  QTabBar* tabs = m_area ? m_area->findChild<QTabBar*>() : nullptr;
+  if (!tabs) return;
+  constexpr int kFixedTabCharacters = 32;
+  const QFontMetrics metrics(tabs->font());
+  const int fixed = metrics.averageCharWidth() * kFixedTabCharacters;
+  const QList<QMdiSubWindow*> windows = m_area->subWindowList();
+  for (int i = 0; i < tabs->count() && i < windows.size(); ++i) {
+    const QString title = windows[i]->windowTitle();
+    const QString label = m_fullTabNames ? title : ElidePathKeepingName(title, metrics, fixed);
+    if (tabs->tabText(i) != label) tabs->setTabText(i, label);
+    if (tabs->tabToolTip(i) != title) tabs->setTabToolTip(i, title);
+  }
+}
+
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
+  LabelTabs();
   if (auto* frame = qobject_cast<CChildFrame*>(window)) {
     setWindowTitle(QStringLiteral("Parvel Quendar v10 - [%1]").arg(frame->windowTitle()));
   } else {
     setWindowTitle(QStringLiteral("Parvel Quendar v10"));
-    // The start page has no status of its own: what an archive's tab wrote does not stand under it.
-    if (window) statusBar()->clearMessage();
   }
+  // The tab's own last line, or none: what another tab wrote does not stand under it (the start page
+  // has no status of its own).
+  if (window) statusBar()->showMessage(m_windowStatus.value(window));
   UpdateCommands();
 }
 
@@ -448,6 +483,9 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  // The area writes a window's whole title into its tab whenever the tab is made or the title changes;
+  // the label of the layout is put back before the bar paints.
+  if (m_area && watched == m_area->findChild<QTabBar*>() && event->type() == QEvent::Paint) LabelTabs();
   if (m_area && watched == m_area->findChild<QTabBar*>() && event->type() == QEvent::MouseButtonRelease) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::RightButton) {
@@ -469,6 +507,15 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (!event->oldSize().isValid() || event->size().width() >= event->oldSize().width()) return;
+  // A narrower window leaves the archive windows their room: the side panes give way to the widths a
+  // first start would give them here (the help pane no narrower than its page).
+  const int help = std::max(HelpPaneWidthFor(width()), m_helpPane ? m_helpPane->PageWidth() : 0);
+  GiveWayToShares(*this, {{m_panes.value(kHelpPaneId), help}, {m_panes.value(kTaskPaneId), TaskPaneWidthFor(width())}});
 }
 
 void CMainFrame::ApplySavedTheme() { ApplyTheme(ThemeToApplyAtStart(m_values.theme)); }
@@ -566,10 +613,12 @@ bool CMainFrame::OpenArchiveWithDialog() {
   QString folder = QString::fromStdString(slot.use_last ? slot.last_used : m_options.Last_OpenZip_Folder);
   if (folder.isEmpty()) folder = QDir::homePath();
   ShowStatusMessage(slot.use_last ? desk_text::OpeningLastUsed : desk_text::OpeningFolder, &folder, -1);
-  // The filter adds "All Files" to the ZIP-kind filters: the other archive kinds are opened here too.
+  // After the ZIP-kind filters, one for every kind the engine reads, then "All Files".
   const QString filter = QStringLiteral(
       "ZIP Files (*.zip)|*.zip|JAR Files (*.jar)|*.jar|GZ Files (*.gz)|*.gz|LZH Files (*.lzh)|*.lzh|"
-      "LHA Files (*.lha)|*.lha|TAR Files (*.tar)|*.tar|TGZ Files (*.tgz)|*.tgz|All Files (*)|*||");
+      "LHA Files (*.lha)|*.lha|TAR Files (*.tar)|*.tar|TGZ Files (*.tgz)|*.tgz|"
+      "All Archives: ZIP, JAR, CAB, RAR, ARJ, CHM, LHA, LZH, TAR, GZIP|"
+      "*.zip;*.jar;*.cab;*.rar;*.arj;*.chm;*.lha;*.lzh;*.tar;*.gz;*.tgz|All Files (*)|*||");
   CXTendedFileDlg dialog(true, QStringLiteral("Zip"), QString(), OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_ENABLESIZING,
                          filter, this);
   dialog.SetApplication(this);
@@ -597,6 +646,12 @@ CParvelOstrelTreeView* CMainFrame::GetActiveArchiveTree() {
 }
 
 void CMainFrame::ShowStatusText(const QString& text) {
+  // Each tab's last line comes back with the tab, whoever brings it forward (a click, a later start).
+  if (QMdiSubWindow* active = m_area ? m_area->activeSubWindow() : nullptr) {
+    if (!m_windowStatus.contains(active))
+      connect(active, &QObject::destroyed, this, [this](QObject* gone) { m_windowStatus.remove(gone); });
+    m_windowStatus.insert(active, text);
+  }
   statusBar()->showMessage(text);
   statusBar()->repaint();
 }

@@ -4,6 +4,7 @@
 // (loaded when the frame is made, saved when it goes unless the settings were reset) and the open road.
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
@@ -87,6 +88,10 @@ class CMainFrame : public QMainWindow,
   QLineEdit* SessionPasswordBox() const { return m_passwordBox; }
   // Whether the menu bar shows the archive window's menu.
   bool ShowsArchiveMenu() const;
+  // The tabs' two layouts: tabs of one width whose labels keep the file name and shorten its folder (the
+  // start's), or tabs as wide as their full names.
+  bool FullTabNames() const { return m_fullTabNames; }
+  void SetFullTabNames(bool full);
 
   // IMainFrameServices
   int OpenArchive(const QString& path, const QString* subFolder, bool addToHistory) override;
@@ -189,6 +194,7 @@ class CMainFrame : public QMainWindow,
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -226,6 +232,8 @@ class CMainFrame : public QMainWindow,
   bool TransferAllowsClose();
   void OnSessionPassword();
   void OnSubWindowActivated(QMdiSubWindow* window);
+  // Each tab's label in the tabs' layout, its tooltip the full name.
+  void LabelTabs();
   // The opens that waited for the operation (and for the open road), in the order they came.
   void RunWaitingOpens();
   // A command of an archive window's own toolbar: its window becomes the active one and the command
@@ -275,4 +283,6 @@ class CMainFrame : public QMainWindow,
   std::function<int(int)> m_answer;
   std::shared_ptr<TransferServices> m_transferServices;
   bool m_transferRunning = false;
+  bool m_fullTabNames = false;
+  QHash<QObject*, QString> m_windowStatus;  // each tab's last status line
 };

@@ -64,7 +64,7 @@ CTabManagerListView* ActiveView(CMainFrame& frame) { return frame.ActiveArchiveW
 // The View menu's own "View File" entry.
 QAction* ViewMenuViewFile(CMainFrame& frame) {
   for (QAction* action : frame.menuBar()->findChildren<QAction*>("archiveOnly"))
-    if (action->text() == "View File") return action;
+    if (action->text() == "&View File") return action;
   return nullptr;
 }
 

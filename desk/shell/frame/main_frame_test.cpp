@@ -12,26 +12,35 @@
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QDateTime>
+#include <QLocale>
+#include <QTreeView>
 #include <QToolBar>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <tuple>
 
 #include "common/ui/widgets/balloon_help.h"
 #include "common/ui/widgets/image_button.h"
+#include "common/ui/dialogs/extended_file_dlg.h"
 #include "common/ui/dialogs/warn_message_box.h"
 #include "desk/commands/desk_texts.h"
 #include "desk/shell/frame/new_zip_dialog.h"
 #include "desk/shell/frame/tab_succession.h"
 #include "desk/shell/options/options_dialog.h"
+#include "desk/shell/panes/help_pane_view.h"
 #include "desk/shell/panes/start_prj_view.h"
 #include "desk/archive/window/archive_folder_tree.h"
 #include "desk/archive/window/archive_list_model.h"
@@ -248,29 +257,144 @@ TEST_F(MainFrameTest, TheFirstWindowTakesMostOfTheScreenAndTheMemberListTheRoom)
   EXPECT_GE(list, window->width() * 55 / 100) << tree << " " << list << " " << properties;
   EXPECT_GE(tree, 80);
   EXPECT_GE(properties, 110);
-  // The name, its size and its date are in sight.
+  // The name and its sizes are in sight, and most of its date beside the help pane at its page's width.
   const QHeaderView* head = window->ListView()->header();
-  EXPECT_LE(head->sectionPosition(list_column::Modified) + head->sectionSize(list_column::Modified) * 3 / 4,
+  EXPECT_LE(head->sectionPosition(list_column::Modified) + head->sectionSize(list_column::Modified) / 2,
             window->ListView()->viewport()->width());
   // A wider window gives the panes their full widths, and the list everything beyond.
   frame.resize(frame.width() + 700, frame.height());
   const auto [tree2, list2, properties2] = widths();
-  EXPECT_EQ(std::tuple(tree2, properties2), std::tuple(200, 260));
+  EXPECT_EQ(std::tuple(tree2, properties2), std::tuple(200, 300));
   EXPECT_GT(list2, list + 500);
   frame.resize(frame.width() + 300, frame.height());
   const auto [tree3, list3, properties3] = widths();
-  EXPECT_EQ(std::tuple(tree3, properties3), std::tuple(200, 260));
+  EXPECT_EQ(std::tuple(tree3, properties3), std::tuple(200, 300));
   EXPECT_EQ(list3, list2 + 300);
-  // Once the user has taken a pane's edge, the panes keep their widths when the window changes.
+  // Once the user has taken a pane's edge, the panes keep their widths while the window grows, and give
+  // way to their shares when it narrows.
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
   QApplication::sendEvent(window->widget(), &press);
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
   QApplication::sendEvent(window->widget(), &release);
+  frame.resize(frame.width() + 100, frame.height());
+  EXPECT_EQ(std::get<2>(widths()), 300);
   frame.resize(1152, 720);
   const auto [tree4, list4, properties4] = widths();
-  EXPECT_EQ(std::tuple(tree4, properties4), std::tuple(200, 260));
+  EXPECT_EQ(std::tuple(tree4, list4, properties4), std::tuple(tree, list, properties));
+}
+
+// The help pane opens no narrower than its page and its toolbar need and keeps the width it was given;
+// a narrower window takes room back from the side panes that reach past their shares.
+TEST_F(MainFrameTest, TheHelpPaneKeepsItsPageWhileTheSidePanesGiveWayToANarrowWindow) {
+  auto frame = MakeFrame();
+  frame->resize(1100, 680);
+  QDockWidget* help = frame->Pane(CMainFrame::kHelpPaneId);
+  QDockWidget* task = frame->Pane(CMainFrame::kTaskPaneId);
+  frame->Command(DeskCommand::HelpPane)->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->HelpPane()->View()->document()->isEmpty(); }));
+  QApplication::processEvents();
+  const int page = frame->HelpPane()->PageWidth();
+  EXPECT_GE(help->width(), page);
+  QToolBar* tools = frame->HelpPane()->ToolBar();
+  EXPECT_TRUE(tools->widgetForAction(tools->actions().back())->isVisible()) << "every button of the toolbar in sight";
+  frame->resizeDocks({help}, {40}, Qt::Horizontal);
+  QApplication::processEvents();
+  EXPECT_GE(help->width(), page) << "dragged narrower than its page";
+  frame->resizeDocks({help}, {420}, Qt::Horizontal);
+  frame->Command(DeskCommand::HelpPane)->trigger();
+  frame->Command(DeskCommand::HelpPane)->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(help->width(), 420) << "closed and opened again";
+  // The next start shows it as it was left, closed or open.
+  for (bool open : {true, false}) {
+    frame->Command(DeskCommand::HelpPane)->setChecked(open);
+    help->setVisible(open);
+    frame->close();
+    frame = MakeFrame();
+    frame->resize(1100, 680);
+    if (!open) frame->Command(DeskCommand::HelpPane)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->Pane(CMainFrame::kHelpPaneId)->width(), 420) << open;
+    help = frame->Pane(CMainFrame::kHelpPaneId);
+  }
+  task = frame->Pane(CMainFrame::kTaskPaneId);
+
+  ASSERT_EQ(frame->OpenArchive(QString::fromStdString(CopyOfSample("narrow.zip")), nullptr, true), 0);
+  frame->resize(640, 480);
+  QApplication::processEvents();
+  EXPECT_EQ(help->width(), std::max(page, HelpPaneWidthFor(640)));
+  EXPECT_LE(task->width(), TaskPaneWidthFor(640));
+  EXPECT_GE(frame->Area()->width(), 640 - task->width() - help->width() - 20);
+  EXPECT_GE(frame->Area()->width(), 200);
+  // Panes within their shares keep their widths when the window grows again.
+  frame->resize(1000, 680);
+  QApplication::processEvents();
+  EXPECT_EQ(help->width(), std::max(page, HelpPaneWidthFor(640)));
+}
+
+// The tabs start short, each keeping its file name whole, and "Show Full ZIP File Name" (checked then)
+// shows the full names until it is chosen again.
+TEST_F(MainFrameTest, TabsKeepTheFileNameAndShowTheFullNameOnlyWhenAskedTo) {
+  auto frame = MakeFrame();
+  const std::string folder = parvel_test::MakeDir("a folder with a long name/and another one below it");
+  const std::string path = folder + "/quarterly report.zip";
+  std::filesystem::copy_file(archive_fixtures::SampleZip(), path);
+  ASSERT_EQ(frame->OpenArchive(QString::fromStdString(path), nullptr, true), 0);
+  QApplication::processEvents();
+  auto* tabs = frame->Area()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  QAction* full = frame->Command(DeskCommand::FullTabNames);
+  const auto label = [&] {
+    QApplication::processEvents();
+    return tabs->tabText(tabs->currentIndex());
+  };
+  EXPECT_FALSE(full->isChecked());
+  EXPECT_TRUE(label().endsWith("/quarterly report.zip")) << label().toStdString();
+  EXPECT_LT(label().size(), static_cast<qsizetype>(path.size()));
+  EXPECT_EQ(tabs->tabToolTip(tabs->currentIndex()), QString::fromStdString(path));
+  full->trigger();
+  frame->UpdateCommands();
+  EXPECT_TRUE(full->isChecked());
+  EXPECT_EQ(label(), QString::fromStdString(path));
+  full->trigger();
+  frame->UpdateCommands();
+  EXPECT_FALSE(full->isChecked());
+  EXPECT_TRUE(label().endsWith("/quarterly report.zip"));
+  EXPECT_LT(label().size(), static_cast<qsizetype>(path.size()));
+}
+
+QStringList g_openFilters;
+int g_dateRoom = 0;
+int g_dateNeed = 0;
+
+// The Open dialog offers, after the ZIP kinds, one filter that finds every kind the engine reads; its
+// dates show whole.
+TEST_F(MainFrameTest, TheOpenDialogFindsEveryKindOfArchiveTheEngineReads) {
+  auto frame = MakeFrame();
+  CXTendedFileDlg::SetShowHook([](QFileDialog& dialog) {
+    g_openFilters = dialog.nameFilters();
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    g_dateRoom = details ? details->header()->sectionSize(3) : 0;
+    g_dateNeed = QFontMetrics(dialog.font())
+                     .horizontalAdvance(
+                         QLocale().toString(QDateTime(QDate(2026, 12, 17), QTime(4, 48, 55)), QLocale::ShortFormat));
+    QTimer::singleShot(0, &dialog, &QDialog::reject);
+  });
+  EXPECT_FALSE(frame->OpenArchiveWithDialog());
+  CXTendedFileDlg::SetShowHook(nullptr);
+  EXPECT_GT(g_dateRoom, g_dateNeed);
+  ASSERT_GE(g_openFilters.size(), 3);
+  EXPECT_EQ(g_openFilters.front(), "ZIP Files (*.zip) (*.zip)");
+  EXPECT_EQ(g_openFilters.back(), "All Files (*) (*)");
+  const QString archives = g_openFilters[g_openFilters.size() - 2];
+  for (const char* kind : {"ZIP", "CAB", "RAR", "ARJ", "CHM", "LHA", "TAR", "GZIP"})
+    EXPECT_TRUE(archives.contains(QLatin1String(kind))) << kind;
+  for (const char* pattern :
+       {"*.zip", "*.jar", "*.cab", "*.rar", "*.arj", "*.chm", "*.lha", "*.lzh", "*.tar", "*.gz", "*.tgz"})
+    EXPECT_TRUE(archives.contains(QLatin1String(pattern) + u' ') || archives.endsWith(QLatin1String(pattern) + u')'))
+        << pattern;
 }
 
 // A closed tab passes on to its neighbour, the next to its right or the one to its left for the last,
@@ -374,8 +498,9 @@ TEST_F(MainFrameTest, LayoutComesBackAndAResetWritesNothing) {
     EXPECT_FALSE(frame->Pane(CMainFrame::kHelpPaneId)->isHidden());
     EXPECT_TRUE(frame->Pane(CMainFrame::kTipsPaneId)->isHidden());
     EXPECT_TRUE(frame->Toolbar(1)->isVisible());
-    // The skins are stored but come back as "&Default".
-    EXPECT_EQ(frame->CurrentTheme(), kThemeDefault);
+    // The skin chosen is the skin shown again.
+    EXPECT_EQ(frame->CurrentTheme(), kThemeIcy);
+    EXPECT_TRUE(frame->ThemeAction(kThemeIcy)->isChecked());
     EXPECT_EQ(frame->minimumSize(), QSize(500, 400));
     frame->ResetSettings(false);
     EXPECT_TRUE(frame->SettingsReset());
@@ -664,6 +789,27 @@ TEST_F(MainFrameTest, ForwardedPathAlwaysTakesTheOpenRoad) {
   EXPECT_EQ(frame.Area()->subWindowList().size(), 1);
 }
 
+// A tab brought forward shows its own last status line, never the line of the tab it came from.
+TEST_F(MainFrameTest, ATabBroughtForwardShowsItsOwnStatusLine) {
+  auto frame = MakeFrame();
+  QMdiSubWindow* windows[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(frame->OpenArchive(QString::fromStdString(CopyOfSample(i ? "second.zip" : "first.zip")), nullptr, true),
+              0);
+    windows[i] = frame->Area()->activeSubWindow();
+    // With its folder pane closed, nothing else writes a line when the tab comes forward.
+    frame->ActiveArchiveWindow()->ToggleFolderPane();
+    QApplication::processEvents();
+    frame->ShowStatusText(QString::fromLatin1(i ? "second's line" : "first's line"));
+  }
+  frame->Area()->setActiveSubWindow(windows[0]);
+  QApplication::processEvents();
+  EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "first's line");
+  frame->Area()->setActiveSubWindow(windows[1]);
+  QApplication::processEvents();
+  EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "second's line");
+}
+
 // A later start's "zip this item" asks for the new archive beside the item, and opens nothing itself.
 TEST_F(MainFrameTest, ForwardedZipItemAsksForItsNewArchive) {
   CTabManagerApp app(parvel_test::SuiteDir() + "/ParvelDesk");
@@ -682,6 +828,48 @@ TEST_F(MainFrameTest, ForwardedZipItemAsksForItsNewArchive) {
   EXPECT_TRUE(script.Done());
   EXPECT_EQ(proposed.toStdString(), parvel_test::ScratchDir() + "/forwarded.zip");
   EXPECT_TRUE(frame.Area()->subWindowList().isEmpty());
+}
+
+// The letter after a single '&' that Alt or the open menu takes, lowered; 0 where the text has none.
+QChar MnemonicOf(const QString& text) {
+  for (qsizetype at = 0; at + 1 < text.size(); ++at) {
+    if (text[at] != '&') continue;
+    if (text[at + 1] == '&') {
+      ++at;
+      continue;
+    }
+    return text[at + 1].toLower();
+  }
+  return QChar();
+}
+
+// Walks every menu as it shows (each filled as it opens) with an archive window open: each entry of one menu, and each
+// menu of the bar, has a key of its own.
+void ExpectOwnKeys(QWidget* menu, const QString& where) {
+  std::map<QChar, QString> taken;
+  auto* popup = qobject_cast<QMenu*>(menu);
+  if (popup) emit popup->aboutToShow();
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator() || !action->isVisible()) continue;
+    const QString text = action->text();
+    // Lists of archives and windows name their files and take no key.
+    if (text.startsWith('/')) continue;
+    const QChar key = MnemonicOf(text);
+    EXPECT_FALSE(key.isNull()) << where.toStdString() << ": \"" << text.toStdString() << "\" has no key";
+    if (!key.isNull()) {
+      const auto [it, fresh] = taken.emplace(key, text);
+      EXPECT_TRUE(fresh) << where.toStdString() << ": \"" << text.toStdString() << "\" and \""
+                         << it->second.toStdString() << "\" both take " << QString(key).toStdString();
+    }
+    if (action->menu()) ExpectOwnKeys(action->menu(), where + " > " + text);
+  }
+  if (popup) emit popup->aboutToHide();
+}
+
+TEST_F(MainFrameTest, EveryMenuAndEveryEntryOfAMenuHasAKeyOfItsOwn) {
+  auto frame = MakeFrame();
+  ASSERT_EQ(frame->OpenArchive(QString::fromStdString(CopyOfSample("keys&co.zip")), nullptr, true), 0);
+  ExpectOwnKeys(frame->menuBar(), "menu bar");
 }
 
 }  // namespace

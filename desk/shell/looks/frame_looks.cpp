@@ -10,10 +10,10 @@
 
 const ThemeMenuEntry kThemeMenuEntries[11] = {
     {kThemeDefault, "&Default", false},
-    {kThemeOfficeXP, "Office XP", false},
-    {kThemeOffice2003, "Office 2003", false},
-    {kThemeWindowsXP, "WindowsXP", false},
-    {kThemeWindowsXP2005, "WindowsXP 2005", false},
+    {kThemeOfficeXP, "&Office XP", false},
+    {kThemeOffice2003, "Office 200&3", false},
+    {kThemeWindowsXP, "&WindowsXP", false},
+    {kThemeWindowsXP2005, "WindowsXP 200&5", false},
     {kThemeIcy, "&Icy Skin", true},
     {kThemeMacintosh, "&Macintosh Skin", true},
     {kThemeGray, "Gray &Skin", true},

@@ -1,7 +1,9 @@
 #include "desk/shell/options/options_dialog.h"
 
+#include <QBitmap>
 #include <QDir>
 #include <QFileInfo>
+#include <QPixmap>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 
 #include <filesystem>
 
+#include "common/ui/dialogs/about_box.h"
 #include "common/ui/widgets/dialog_fonts.h"
 #include "common/ui/dialogs/history_combo_box.h"
 #include "common/ui/widgets/image_button.h"
@@ -26,9 +29,24 @@
 #include "desk/shell/start/desk_settings_keys.h"
 #include "desk/shell/options/options_dialog_controls.h"
 #include "platform/registry/registry_store.h"
+#include "platform/ui/readable_colour.h"
+#include "platform/safefs/xdg_dirs.h"
 #include "platform/ui/theme_icons.h"
 
 namespace {
+
+// Disabled switches that only show what is stored (the removable media) stay readable on the pages'
+// tinted background, still softer than the enabled texts.
+constexpr double kDisabledOnTint = 7.0;
+
+void ReadableDisabledTexts(QWidget& dialog) {
+  QPalette colours = dialog.palette();
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    colours.setColor(QPalette::Disabled, role,
+                     parvel_ui::ReadableOn(colours.color(QPalette::Window), colours.color(QPalette::Disabled, role),
+                                           colours.color(QPalette::Active, role), kDisabledOnTint));
+  dialog.setPalette(colours);
+}
 
 constexpr int kOptionsTemplate = 479;
 const std::string kOptionsPanelsKey = kDeskSettingsKey + "\\OptionsPanels";
@@ -72,6 +90,7 @@ COptionsDialog::COptionsDialog(COptionsStore* options, registry::Store* settings
       m_settings(settings),
       m_link(std::move(link)) {
   setWindowTitle("Parvel Quendar v10 - Settings & Options");
+  ReadableDisabledTexts(*this);
   if (!m_link.chooseFolder)
     m_link.chooseFolder = [](QWidget* owner, int titleId, const std::string& initial) {
       return CUtilityKit::BrowseForFolder(owner, titleId, initial.c_str());
@@ -314,6 +333,22 @@ QWidget* COptionsDialog::BuildCompanion() {
   return page;
 }
 
+namespace {
+
+// The program's picture as the icon of its shortcuts, in the user's icon folder (the logo's white made
+// clear); empty when it cannot be written, and the shortcut goes without.
+std::string ProgramIconFile() {
+  const std::string folder = safefs::DataHome() + "/icons/hicolor/96x96/apps";
+  const std::string path = folder + "/" + options_dialog::kShortcutIconName + ".png";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  QPixmap logo = ParvelLogo();
+  logo.setMask(logo.createMaskFromColor(Qt::white));
+  return logo.save(QString::fromStdString(path), "PNG") ? path : std::string();
+}
+
+}  // namespace
+
 void COptionsDialog::ApplyShortcuts() const {
   if (m_link.programPath.empty() || !m_link.shortcutPath) return;
   for (int place = 0; place < options_dialog::kShortcutPlaces; ++place) {
@@ -326,9 +361,12 @@ void COptionsDialog::ApplyShortcuts() const {
         std::filesystem::remove(path, ignored);
         break;
       }
-      case options_dialog::ShortcutStep::kCreate:
-        CUtilityKit::CreateShortcut(m_link.programPath.c_str(), path.c_str(), "ParvelDesk");
+      case options_dialog::ShortcutStep::kCreate: {
+        const std::string icon = ProgramIconFile();
+        CUtilityKit::CreateShortcut(m_link.programPath.c_str(), path.c_str(), "ParvelDesk", icon.c_str(),
+                                    options_dialog::kShortcutCategories);
         break;
+      }
       case options_dialog::ShortcutStep::kKeep:
         break;
     }

@@ -28,6 +28,9 @@ int PageForTreeItem(const std::string& text);
 // counterpart here).
 constexpr int kShortcutPlaces = 2;
 constexpr const char* kShortcutName = "parvel-ostrel-v10.desktop";
+constexpr const char* kShortcutIconName = "parvel-ostrel-v10";
+// Where the applications menu lists the program.
+constexpr const char* kShortcutCategories = "Utility;Archiving;Compression;";
 enum class ShortcutStep { kKeep, kCreate, kDelete };
 // An unwanted shortcut goes (a missing one is no error); a wanted one is made only when it was not
 // there at opening, so one that existed is never rewritten.

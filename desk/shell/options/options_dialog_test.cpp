@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -17,6 +19,7 @@
 #include "shellmenu/shell_menu.h"
 #include "shellmenu/shell_menu_options.h"
 #include "platform/ui/testing/qt_test_app.h"
+#include "platform/ui/readable_colour.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -264,7 +267,15 @@ TEST_F(OptionsDialogTest, ShortcutsAreMadeAndRemovedAsTicked) {
   }
   EXPECT_EQ(parvel_test::ReadFile(places[0]), "[Desktop Entry]\nType=Application\nName=Mine\nExec=/elsewhere\n");
   ASSERT_TRUE(std::filesystem::exists(places[1]));
-  EXPECT_NE(parvel_test::ReadFile(places[1]).find(program), std::string::npos);
+  const std::string entry = parvel_test::ReadFile(places[1]);
+  EXPECT_NE(entry.find(program), std::string::npos);
+  // The menu files it under its categories and shows the program's own picture.
+  EXPECT_NE(entry.find("\nCategories=Utility;Archiving;"), std::string::npos) << entry;
+  const std::size_t icon = entry.find("\nIcon=");
+  ASSERT_NE(icon, std::string::npos) << entry;
+  const std::string iconFile = entry.substr(icon + 6, entry.find('\n', icon + 1) - icon - 6);
+  EXPECT_FALSE(QImage(QString::fromStdString(iconFile)).isNull()) << iconFile;
+  EXPECT_EQ(parvel_test::RunTool({"desktop-file-validate", places[1]}), 0) << entry;
   {
     auto dialog = Open();
     EXPECT_EQ(Checked(*dialog, "shortcut1"), 1);
@@ -581,6 +592,39 @@ TEST_F(OptionsDialogTest, DialogThemeComesFromTheListOnlyWhenChosen) {
     if (c.listRow >= 0) list->setCurrentIndex(c.listRow);
     Click(*dialog, "ok");
     EXPECT_EQ(Saved().CurrentWinXPThemeUsed, c.saved) << c.stored;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The darkest and the lightest colour of a picture: a caption's text and the background behind it.
+std::pair<QColor, QColor> DarkestAndLightest(const QImage& picture) {
+  QColor darkest = Qt::white, lightest = Qt::black;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor colour = picture.pixelColor(x, y);
+      if (colour.lightness() < darkest.lightness()) darkest = colour;
+      if (colour.lightness() > lightest.lightness()) lightest = colour;
+    }
+  return {darkest, lightest};
+}
+
+// The switches of the removable media only show what is stored, and read clearly on the tinted page.
+TEST_F(OptionsDialogTest, TheMultiVolumePagesDisabledSwitchesReadOnItsTint) {
+  auto dialog = Open(4);
+  QApplication::processEvents();
+  for (const char* name : {"removable", "formatMedia", "wipeMedia"}) {
+    SCOPED_TRACE(name);
+    CImageButton* media = Find(*dialog, name);
+    ASSERT_FALSE(media->isEnabled());
+    // The caption's part of the button, right of its mark, on the page's own background.
+    const QImage caption =
+        dialog->grab(QRect(media->mapTo(dialog.get(), QPoint(24, 0)), media->size() - QSize(24, 0))).toImage();
+    const auto [text, background] = DarkestAndLightest(caption);
+    EXPECT_GE(parvel_ui::ContrastRatio(text, background), parvel_ui::kReadableContrast)
+        << text.name().toStdString() << " on " << background.name().toStdString();
   }
 }
 

@@ -2,8 +2,14 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include "common/ui/dialogs/warn_message_box.h"
 #include "common/ui/widgets/string_table.h"
@@ -42,6 +48,8 @@ CHelpPaneView::CHelpPaneView(QString helpFile, QWidget* parent)
 QWidget* CHelpPaneView::CreateContent() {
   m_view = new CDynamicHelpView(this);
   m_view->setFrameShape(QFrame::StyledPanel);
+  connect(m_view->document(), &QTextDocument::contentsChanged, this, &CHelpPaneView::FitToPage);
+  FitToPage();
   // The start page comes a moment after the pane, so the frame is up before the file is read.
   QTimer::singleShot(16, this, &CHelpPaneView::ShowStartPage);
   return m_view;
@@ -69,6 +77,26 @@ void CHelpPaneView::FillToolBar(QToolBar* bar) {
     connect(action, &QAction::triggered, this, [this, id = button.id] { OnCommand(id); });
   }
 }
+
+namespace {
+// Below this many average characters a line, a help page reads as a column of single words.
+constexpr int kLeastLineCharacters = 24;
+}  // namespace
+
+int CHelpPaneView::PageWidth() const {
+  int width = ToolBar() ? ToolBar()->sizeHint().width() : 0;
+  if (!m_view) return width;
+  // Laid out at no width, every line holds one word (or picture): the widest is what the page needs.
+  std::unique_ptr<QTextDocument> page(m_view->document()->clone());
+  page->setTextWidth(0);
+  const int words = static_cast<int>(std::ceil(page->idealWidth()));
+  const int line = m_view->fontMetrics().averageCharWidth() * kLeastLineCharacters;
+  const int chrome = 2 * m_view->frameWidth() + m_view->verticalScrollBar()->sizeHint().width() +
+                     2 * static_cast<int>(m_view->document()->documentMargin());
+  return std::max(width, std::max(words, line) + chrome);
+}
+
+void CHelpPaneView::FitToPage() { setMinimumWidth(PageWidth()); }
 
 void CHelpPaneView::ShowStartPage() {
   if (!m_view) return;

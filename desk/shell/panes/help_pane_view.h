@@ -41,6 +41,9 @@ class CHelpPaneView : public CPaneView {
   void OnCommand(int id);
   CDynamicHelpView* View() const { return m_view; }
   const CHelpPaneRules& Rules() const { return m_rules; }
+  // The least width the pane is given: its whole toolbar, and the page shown with no word broken
+  // and lines of a readable length.
+  int PageWidth() const;
 
   // Answers the missing-help-file question without showing it (tests).
   void SetQuestionAnswer(std::function<int()> answer) { m_answer = std::move(answer); }
@@ -53,6 +56,7 @@ class CHelpPaneView : public CPaneView {
  private:
   void ShowStartPage();
   int AskHelpFileMissing();
+  void FitToPage();
 
   CHelpPaneRules m_rules;
   CDynamicHelpView* m_view = nullptr;

@@ -71,14 +71,15 @@ std::string FavoriteWithExtension(const std::string& name, int filterIndex) {
   return name + extension;
 }
 
+// The messages send the person to the buttons the dialog has: Save keeps the list and opens the row.
 std::string FavoritesOpeningMessage(bool currentListed, const std::string& currentArchive, bool listEmpty) {
   const std::string name = CUtilityKit::ExtractFileName(currentArchive, true);
   if (!currentListed && !currentArchive.empty())
-    return "Press OK to add ZIP File '" + name + "' to your favorites list...";
+    return "Press Save to add ZIP File '" + name + "' to your favorites list...";
   if (listEmpty)
     return "No ZIP Files Detected in ZIP Favorites List! Press the Add ZIP button to add ZIP Files to Favorites.";
   if (!currentArchive.empty()) return "Current ZIP File '" + name + "' is already in the favorites list";
-  return "Select the ZIP File you would like to open and press the 'Open' button";
+  return "Select the ZIP File you would like to open and press the 'Save' button";
 }
 
 std::string FavoritesCountText(int rows) { return std::to_string(rows) + " favorite items in list."; }

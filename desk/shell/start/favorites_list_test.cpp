@@ -94,13 +94,13 @@ TEST(FavoritesList, AddedNamesGetTheFiltersExtensionUnlessTheyEndWithIt) {
 
 TEST(FavoritesList, OpeningMessageNamesWhatTheDialogFound) {
   EXPECT_EQ(FavoritesOpeningMessage(false, "/d/new.zip", false),
-            "Press OK to add ZIP File 'new.zip' to your favorites list...");
+            "Press Save to add ZIP File 'new.zip' to your favorites list...");
   EXPECT_EQ(FavoritesOpeningMessage(true, "/d/old.zip", false),
             "Current ZIP File 'old.zip' is already in the favorites list");
   EXPECT_EQ(FavoritesOpeningMessage(false, "", true),
             "No ZIP Files Detected in ZIP Favorites List! Press the Add ZIP button to add ZIP Files to Favorites.");
   EXPECT_EQ(FavoritesOpeningMessage(false, "", false),
-            "Select the ZIP File you would like to open and press the 'Open' button");
+            "Select the ZIP File you would like to open and press the 'Save' button");
   EXPECT_EQ(FavoritesCountText(3), "3 favorite items in list.");
 }
 

@@ -48,7 +48,8 @@ int OptionsPageForCommand(int commandId) {
 }
 
 int ThemeToApplyAtStart(int storedTheme) {
-  return storedTheme >= kThemeWindowsXP2005 && storedTheme <= kThemeCustomOffice2000 ? storedTheme : kThemeDefault;
+  // The skins come back too: the look a person chose is the look the next start shows.
+  return storedTheme >= kThemeWindowsXP2005 && storedTheme <= kThemeFancy ? storedTheme : kThemeDefault;
 }
 
 int EncryptionUsedForCommand(int commandId) {
@@ -92,7 +93,9 @@ void MainFrameValues::Save(registry::Store& store) const {
   SaveSettings(kFrameBindings, store, kFrameSettingsKey, *this);
 }
 
-int HelpPaneWidthFor(int frameWidth) { return std::clamp(frameWidth / 7, 120, 410); }
+int HelpPaneWidthFor(int frameWidth) { return std::clamp(frameWidth / 5, 120, 410); }
+
+int TaskPaneWidthFor(int frameWidth) { return std::clamp(frameWidth / 5, 150, 160); }
 
 FirstRunLayout LayoutForRun(bool firstRun) {
   if (firstRun) return {true, false, false, false, true};

@@ -37,8 +37,8 @@ enum ThemeCommand {
   kThemeBevel = 4142,
   kThemeFancy = 4143,
 };
-// The look the stored theme gives at start: the five themes come back, anything else (the skins
-// included) starts as "&Default".
+// The look the stored theme gives at start: every theme and skin of the Themes menu comes back, anything
+// else starts as "&Default".
 int ThemeToApplyAtStart(int storedTheme);
 
 // "EncryptionUsed" for the encryption commands (no encryption to AES 256); -1 for other commands.
@@ -71,6 +71,8 @@ FirstRunLayout LayoutForRun(bool firstRun);
 // The help pane's width while no layout is stored: 410 pixels, less in a narrow frame, so that the
 // archive window beside it keeps room for its member list.
 int HelpPaneWidthFor(int frameWidth);
+// The task pane's: 160 pixels, down to what its group captions need in a narrow frame.
+int TaskPaneWidthFor(int frameWidth);
 
 // The tab that becomes active when the active one closes, as indexes in tab order (-1: none). A window
 // closed before it ever showed its archive (an open that failed, a new archive that received nothing)

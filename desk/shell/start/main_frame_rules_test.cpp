@@ -19,8 +19,9 @@ TEST(MainFrameRules, ToolbarRowsAndOptionsPages) {
 }
 
 TEST(MainFrameRules, ThemesThatComeBackAtStart) {
-  const std::pair<int, int> cases[] = {{4131, 4131}, {4133, 4133}, {4134, 4134}, {4135, 4135}, {4136, 4136},
-                                       {4137, 4137}, {4138, 4131}, {4143, 4131}, {0, 4131},    {99999, 4131}};
+  const std::pair<int, int> cases[] = {{4131, 4131}, {4133, 4133}, {4134, 4134}, {4135, 4135},
+                                       {4136, 4136}, {4137, 4137}, {4138, 4138}, {4143, 4143},
+                                       {4132, 4131}, {4144, 4131}, {0, 4131},    {99999, 4131}};
   for (const auto& [stored, applied] : cases) EXPECT_EQ(ThemeToApplyAtStart(stored), applied) << stored;
 }
 

@@ -40,6 +40,7 @@ int CFtpClient::ConnectWithRetries(const std::string& server, const std::string&
       return 0;
     }
     if (cancel) throw CFTPException{kFtpCancelledCode, "Login is aborted by the user"};
+    if (result == net::kNetLoginDenied) throw CFTPException{kFtpLoginRefused, m_session.LastReply()};
     // A text that cannot be sent is refused the same way every time.
     if (result == net::kNetBadText || attempt == attempts) break;
     window->SetStatusLine(
@@ -117,28 +118,34 @@ int CFtpClient::UploadFiles(const std::string& localPath, const std::string& rem
 
 namespace {
 
-// Logs in as the entries do; false (after the pause of an error) when that failed.
-bool LogIn(CFtpClient& client, const QString& server, const QString& user, const QString& password, bool passive,
-           bool* cancelled) {
+// Logs in as the entries do: kFtpDone, or (after the pause of an error) why not.
+int LogIn(CFtpClient& client, const QString& server, const QString& user, const QString& password, bool passive,
+          bool* cancelled, QString* refusal) {
+  int result = kFtpLoginFailed;
   try {
     if (client.ConnectWithRetries(server.toStdString(), user.toStdString(), password.toStdString(), passive,
                                   client.Services().ftpPort, kFtpLoginAttempts, kFtpRetryDelaySeconds) == 0)
-      return true;
+      return kFtpDone;
   } catch (const CFTPException& failure) {
     if (cancelled) *cancelled = failure.code == kFtpCancelledCode;
+    if (failure.code == kFtpLoginRefused) {
+      result = kFtpLoginRefused;
+      if (refusal) *refusal = QString::fromStdString(failure.message).trimmed();
+    }
   }
   client.Services().pause(kErrorPauseMs, nullptr);
-  return false;
+  return result;
 }
 
 }  // namespace
 
 int RunFtpDownload(QWidget* owner, const QString& server, const QString& user, const QString& password, bool passive,
                    const QString& remotePath, QString& localFolder, bool recursive, const TransferServices& services,
-                   bool* cancelled) {
+                   bool* cancelled, QString* refusal) {
   if (cancelled) *cancelled = false;
   CFtpClient client(owner, services);
-  if (!LogIn(client, server, user, password, passive, cancelled)) return kFtpLoginFailed;
+  if (const int login = LogIn(client, server, user, password, passive, cancelled, refusal); login != kFtpDone)
+    return login;
   try {
     client.DownloadFiles(remotePath.toStdString(), localFolder.toStdString(), recursive);
   } catch (const CFTPException& failure) {
@@ -152,10 +159,11 @@ int RunFtpDownload(QWidget* owner, const QString& server, const QString& user, c
 
 int RunFtpUpload(QWidget* owner, const QString& server, const QString& user, const QString& password, bool passive,
                  const QString& localPath, const QString& remoteFolder, bool recursive,
-                 const TransferServices& services, bool localPathIsPattern, bool* cancelled) {
+                 const TransferServices& services, bool localPathIsPattern, bool* cancelled, QString* refusal) {
   if (cancelled) *cancelled = false;
   CFtpClient client(owner, services);
-  if (!LogIn(client, server, user, password, passive, cancelled)) return kFtpLoginFailed;
+  if (const int login = LogIn(client, server, user, password, passive, cancelled, refusal); login != kFtpDone)
+    return login;
   try {
     client.UploadFiles(localPath.toStdString(), remoteFolder.toStdString(), recursive, localPathIsPattern);
   } catch (const CFTPException& failure) {

@@ -22,6 +22,7 @@ constexpr int kFtpRetryDelaySeconds = 4;
 // Results of the entry functions.
 constexpr int kFtpDone = 0;
 constexpr int kFtpLoginFailed = 17;
+constexpr int kFtpLoginRefused = 18;
 constexpr int kFtpUploadFailed = 33;
 constexpr int kFtpDownloadFailed = 35;
 
@@ -48,7 +49,8 @@ class CFtpClient {
   CFtpClient(QWidget* owner, TransferServices services);
 
   // 0 when logged in; 17 with no attempts. Throws 2 (already connected), 16 (cancelled), 1 (all
-  // attempts failed) or 0 (no progress window).
+  // attempts failed), 18 at once when the server refuses the user name or password (its reply as the
+  // message; another attempt would be refused alike) or 0 (no progress window).
   int ConnectWithRetries(const std::string& server, const std::string& user, const std::string& password, bool passive,
                          int port, int attempts, int delaySeconds);
   // remotePath is relative to the start folder and may end in a mask ("pub/*.zip").
@@ -80,12 +82,14 @@ class CFtpClient {
 };
 
 // 0 done (localFolder becomes the last file written, empty when none was), 17 login failed or
-// cancelled, 35 download failed or cancelled. *cancelled tells whether the user stopped it.
+// cancelled, 18 login refused (*refusal: the server's reply), 35 download failed or cancelled.
+// *cancelled tells whether the user stopped it.
 int RunFtpDownload(QWidget* owner, const QString& server, const QString& user, const QString& password, bool passive,
                    const QString& remotePath, QString& localFolder, bool recursive,
-                   const TransferServices& services = DefaultTransferServices(), bool* cancelled = nullptr);
-// 0 done, 17 login failed or cancelled, 33 upload failed or cancelled.
+                   const TransferServices& services = DefaultTransferServices(), bool* cancelled = nullptr,
+                   QString* refusal = nullptr);
+// 0 done, 17 login failed or cancelled, 18 login refused, 33 upload failed or cancelled.
 int RunFtpUpload(QWidget* owner, const QString& server, const QString& user, const QString& password, bool passive,
                  const QString& localPath, const QString& remoteFolder, bool recursive,
                  const TransferServices& services = DefaultTransferServices(), bool localPathIsPattern = false,
-                 bool* cancelled = nullptr);
+                 bool* cancelled = nullptr, QString* refusal = nullptr);

@@ -68,10 +68,15 @@ class FtpClientTest : public parvel_ui_test::QtTest {
 
 using Files = std::vector<std::string>;
 
-TEST_F(FtpClientTest, ARefusedLoginTriesThreeTimesWithACountdown) {
+TEST_F(FtpClientTest, AServerThatCannotBeReachedIsTriedThreeTimesWithACountdown) {
   Start();
+  const int port = m_server->Port();
+  m_server.reset();  // nothing listens there any more
+  m_record.ftpPort = port;
   QString local = QString::fromStdString(m_local);
-  EXPECT_EQ(Download("pub/a.zip", local, false, "wrong"), kFtpLoginFailed);
+  EXPECT_EQ(RunFtpDownload(nullptr, "127.0.0.1", kUser, kPassword, true, "pub/a.zip", local, false, m_record.Services(),
+                           &m_cancelled),
+            kFtpLoginFailed);
   EXPECT_EQ(m_record.statusLines, (QStringList{
                                       "Connecting to 127.0.0.1 (Attempt 1 of 3)",
                                       "Failed to connect to 127.0.0.1 (Attempt 1 of 3)",
@@ -86,11 +91,34 @@ TEST_F(FtpClientTest, ARefusedLoginTriesThreeTimesWithACountdown) {
   EXPECT_EQ(local, QString::fromStdString(m_local));
 }
 
+TEST_F(FtpClientTest, ARefusedLoginIsToldAtOnceWithTheServersReply) {
+  Start();
+  m_record.ftpPort = m_server->Port();
+  QString local = QString::fromStdString(m_local);
+  QString refusal;
+  EXPECT_EQ(RunFtpDownload(nullptr, "127.0.0.1", kUser, "wrong", true, "pub/a.zip", local, false, m_record.Services(),
+                           &m_cancelled, &refusal),
+            kFtpLoginRefused);
+  EXPECT_EQ(m_record.statusLines, QStringList{"Connecting to 127.0.0.1 (Attempt 1 of 3)"}) << "no second attempt";
+  EXPECT_TRUE(m_record.detailLines.filter("Retrying").isEmpty());
+  EXPECT_TRUE(refusal.startsWith("530")) << refusal.toStdString();
+  EXPECT_FALSE(m_cancelled);
+  QString uploadRefusal;
+  EXPECT_EQ(RunFtpUpload(nullptr, "127.0.0.1", "nobody", kPassword, true, QString::fromStdString(m_root + "/top.zip"),
+                         "/", false, m_record.Services(), false, &m_cancelled, &uploadRefusal),
+            kFtpLoginRefused);
+  EXPECT_TRUE(uploadRefusal.startsWith("530")) << uploadRefusal.toStdString();
+}
+
 TEST_F(FtpClientTest, CancelDuringTheCountdownEndsTheLoginAtOnce) {
   Start();
+  m_record.ftpPort = m_server->Port();
+  m_server.reset();
   m_record.cancelAtPause = true;
   QString local = QString::fromStdString(m_local);
-  EXPECT_EQ(Download("pub/a.zip", local, false, "wrong"), kFtpLoginFailed);
+  EXPECT_EQ(RunFtpDownload(nullptr, "127.0.0.1", kUser, kPassword, true, "pub/a.zip", local, false, m_record.Services(),
+                           &m_cancelled),
+            kFtpLoginFailed);
   EXPECT_EQ(m_record.statusLines.filter("Connecting to").size(), 1);
   EXPECT_TRUE(m_cancelled);
 }
@@ -209,7 +237,7 @@ TEST_F(FtpClientTest, ThePasswordAppearsInNoLineAndNoFileLeftBehind) {
   Start();
   QString local = QString::fromStdString(m_local);
   ASSERT_EQ(Download("pub/*.zip", local), kFtpDone);
-  EXPECT_EQ(Download("pub/a.zip", local, false, "wrong-password-too"), kFtpLoginFailed);
+  EXPECT_EQ(Download("pub/a.zip", local, false, "wrong-password-too"), kFtpLoginRefused);
   EXPECT_FALSE(m_record.Everything().contains(kPassword));
   EXPECT_FALSE(m_record.Everything().contains("wrong-password-too"));
   for (const auto& entry : fs::recursive_directory_iterator(parvel_test::ScratchDir())) {

@@ -67,6 +67,16 @@ CImageButton* CFtpTransferDlgBase::MakeStartButton(const QString& text) {
   return start;
 }
 
+int CFtpTransferDlgBase::DoModal() {
+  // A refused login brings the dialog back as it was typed, but for the password, to be tried again.
+  int answer = IDCANCEL;
+  do {
+    m_loginRefused = false;
+    answer = CParvelOstrelGradientDlg::DoModal();
+  } while (answer == IDOK && m_loginRefused);
+  return answer;
+}
+
 void CFtpTransferDlgBase::OnInitDialog() {
   m_serverBox->LoadHistory();
   m_userBox->LoadHistory();
@@ -147,11 +157,13 @@ void CFtpDownloadDlg::OnDownload() {
     widget->setEnabled(false);
   accept();
   bool cancelled = false;
+  QString refusal;
   const int result = RunFtpDownload(parentWidget(), m_server, m_user, m_password, m_passive, m_remoteFile,
-                                    m_localFolder, false, m_services, &cancelled);
+                                    m_localFolder, false, m_services, &cancelled, &refusal);
   // Only a download that worked hands a file to open.
   if (result != kFtpDone) m_localFolder.clear();
-  ShowResult(transfer_dialog::FtpDownloadResultBox(result, cancelled, m_remoteFile, m_localFolder, m_server));
+  ShowResult(transfer_dialog::FtpDownloadResultBox(result, cancelled, m_remoteFile, m_localFolder, m_server, refusal));
+  m_loginRefused = result == kFtpLoginRefused;
   SetLoginEnabled(true);
   for (QWidget* widget : std::initializer_list<QWidget*>{m_remoteEdit, m_localBox, m_browse, m_start})
     widget->setEnabled(true);
@@ -194,9 +206,11 @@ void CFtpUploadDlg::OnUpload() {
     widget->setEnabled(false);
   accept();
   bool cancelled = false;
+  QString refusal;
   const int result = RunFtpUpload(this, m_server, m_user, m_password, m_passive, m_archivePath, m_remoteFolder, false,
-                                  m_services, false, &cancelled);
-  ShowResult(transfer_dialog::FtpUploadResultBox(result, cancelled, m_archivePath, m_server));
+                                  m_services, false, &cancelled, &refusal);
+  ShowResult(transfer_dialog::FtpUploadResultBox(result, cancelled, m_archivePath, m_server, refusal));
+  m_loginRefused = result == kFtpLoginRefused;
   SetLoginEnabled(true);
   for (QWidget* widget : std::initializer_list<QWidget*>{m_archiveEdit, m_remoteBox, m_start}) widget->setEnabled(true);
 }

@@ -17,6 +17,10 @@ class QLineEdit;
 
 class CFtpTransferDlgBase : public CParvelOstrelGradientDlg {
   Q_OBJECT
+ public:
+  // Shows the dialog until a transfer ran or the person closed it.
+  int DoModal();
+
  protected:
   CFtpTransferDlgBase(int templateId, QWidget* parent, TransferServices services, const char* passiveText);
 
@@ -35,6 +39,8 @@ class CFtpTransferDlgBase : public CParvelOstrelGradientDlg {
   QString m_user;
   QString m_password;
   bool m_passive = true;
+  // The last start ended at a refused login: the dialog shows again.
+  bool m_loginRefused = false;
 
   CMyHistoryComboBox* m_serverBox;
   CMyHistoryComboBox* m_userBox;

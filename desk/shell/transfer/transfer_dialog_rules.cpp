@@ -39,6 +39,17 @@ TransferBox FailureBox(int messageId, const QString& argument) {
   return box;
 }
 
+// A refused login is no connection fault: the server's own words say what it did not take.
+TransferBox RefusedLoginBox(const QString& server, const QString& reply) {
+  TransferBox box = FailureBox(transfer_text::LoginRefusedMessage, server);
+  box.headlineId = transfer_text::ConnectionErrorHeadline;
+  if (!reply.isEmpty()) {
+    box.detailId = transfer_text::LoginRefusedDetail;
+    box.detailArgument = reply;
+  }
+  return box;
+}
+
 }  // namespace
 
 QString DefaultFtpDownloadFolder() { return InDownloads("My FTP Downloads"); }
@@ -55,8 +66,10 @@ QString HttpTargetPath(const QString& folder, const QString& url) {
 QString UrlForHistory(const QString& url) { return QString::fromStdString(net::UrlWithoutUserInfo(url.toStdString())); }
 
 std::optional<TransferBox> FtpDownloadResultBox(int result, bool cancelled, const QString& remoteFile,
-                                                const QString& downloadedPath, const QString& server) {
+                                                const QString& downloadedPath, const QString& server,
+                                                const QString& refusal) {
   if (cancelled) return std::nullopt;
+  if (result == kFtpLoginRefused) return RefusedLoginBox(server, refusal);
   if (result == kFtpDone && downloadedPath.isEmpty())
     return FailureBox(transfer_text::NothingMatchedMessage, remoteFile);
   if (result == kFtpDone)
@@ -67,8 +80,9 @@ std::optional<TransferBox> FtpDownloadResultBox(int result, bool cancelled, cons
 }
 
 std::optional<TransferBox> FtpUploadResultBox(int result, bool cancelled, const QString& archivePath,
-                                              const QString& server) {
+                                              const QString& server, const QString& refusal) {
   if (cancelled) return std::nullopt;
+  if (result == kFtpLoginRefused) return RefusedLoginBox(server, refusal);
   if (result == kFtpDone)
     return Box(transfer_text::FtpUploadDoneHeadline, transfer_text::FtpUploadDoneMessage, "ftpUpload", archivePath);
   if (result == kFtpLoginFailed) return ConnectionBox(server);

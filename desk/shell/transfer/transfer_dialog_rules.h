@@ -30,11 +30,13 @@ QString HttpTargetPath(const QString& folder, const QString& url);
 QString UrlForHistory(const QString& url);
 
 // The box after an FTP download: success names the remote text; success with nothing written says
-// that nothing matched; a failed login names the server; a failure other than the user's cancel says so.
+// that nothing matched; a failed connection names the server; a refused login names it with the
+// server's reply; a failure other than the user's cancel says so.
 std::optional<TransferBox> FtpDownloadResultBox(int result, bool cancelled, const QString& remoteFile,
-                                                const QString& downloadedPath, const QString& server);
+                                                const QString& downloadedPath, const QString& server,
+                                                const QString& refusal = QString());
 std::optional<TransferBox> FtpUploadResultBox(int result, bool cancelled, const QString& archivePath,
-                                              const QString& server);
+                                              const QString& server, const QString& refusal = QString());
 // HTTP failures were told by the download itself; only success gets a box here.
 std::optional<TransferBox> HttpDownloadResultBox(int result, const QString& targetPath);
 

@@ -1,5 +1,7 @@
 #include <QLineEdit>
 #include <QTest>
+#include <QApplication>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -44,6 +46,12 @@ TEST(TransferDialogRules, WhichBoxAResultShows) {
   EXPECT_EQ(FtpDownloadResultBox(0, false, "pub/*.zip", "/d/b.zip", "srv")->valueName, "ftpDownload");
   EXPECT_EQ(FtpDownloadResultBox(0, false, "pub/*.zip", "", "srv")->messageId, transfer_text::NothingMatchedMessage);
   EXPECT_EQ(FtpDownloadResultBox(17, false, "x", "", "srv")->messageArgument, "srv");
+  EXPECT_EQ(FtpDownloadResultBox(17, false, "x", "", "srv")->messageId, transfer_text::ConnectionErrorMessage);
+  const auto refused = FtpDownloadResultBox(18, false, "x", "", "srv", "530 Authentication failed.");
+  EXPECT_EQ(refused->messageId, transfer_text::LoginRefusedMessage);
+  EXPECT_EQ(refused->detailArgument, "530 Authentication failed.");
+  EXPECT_EQ(transfer_dialog::FtpUploadResultBox(18, false, "/a.zip", "srv", "530 no")->messageId,
+            transfer_text::LoginRefusedMessage);
   EXPECT_EQ(FtpDownloadResultBox(35, false, "x", "", "srv")->messageId, transfer_text::FtpDownloadFailedMessage);
   EXPECT_FALSE(FtpDownloadResultBox(17, true, "x", "", "srv"));
   EXPECT_FALSE(FtpDownloadResultBox(35, true, "x", "", "srv"));
@@ -142,7 +150,7 @@ TEST_F(TransferDialogsTest, FtpDownloadFailuresGiveTheirBoxAndNothingToOpen) {
     const char* remote;
     int messageId;
   } cases[] = {
-      {"wrong", "pub/a.zip", transfer_text::ConnectionErrorMessage},
+      {"wrong", "pub/a.zip", transfer_text::LoginRefusedMessage},
       {kPassword, "pub/*.rar", transfer_text::NothingMatchedMessage},
       {kPassword, "pub/none.zip", transfer_text::FtpDownloadFailedMessage},
   };
@@ -159,6 +167,45 @@ TEST_F(TransferDialogsTest, FtpDownloadFailuresGiveTheirBoxAndNothingToOpen) {
     ASSERT_EQ(m_record.boxes.size(), 1u);
     EXPECT_EQ(m_record.boxes[0].messageId, c.messageId);
   }
+}
+
+TEST_F(TransferDialogsTest, ARefusedLoginBringsTheDialogBackWithWhatWasTyped) {
+  StartFtp();
+  CFtpDownloadDlg dialog(nullptr, m_record.Services());
+  const QString local = QString::fromStdString(m_local);
+  std::vector<std::string> seen;  // each showing: server, user, remote file, local folder, password
+  bool acting = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (acting || QApplication::activeModalWidget() != &dialog) return;
+    acting = true;
+    seen.push_back((dialog.findChild<CMyHistoryComboBox*>("server")->currentText() + "|" +
+                    dialog.findChild<CMyHistoryComboBox*>("user")->currentText() + "|" +
+                    dialog.findChild<QLineEdit*>("remoteFile")->text() + "|" +
+                    dialog.findChild<CMyHistoryComboBox*>("localFolder")->currentText() + "|" +
+                    dialog.findChild<QLineEdit*>("password")->text())
+                       .toStdString());
+    if (seen.size() == 1) {
+      FillLogin(dialog, "wrong");
+      dialog.findChild<QLineEdit*>("remoteFile")->setText("pub/a.zip");
+      dialog.findChild<CMyHistoryComboBox*>("localFolder")->setEditText(local);
+    } else {
+      FillLogin(dialog, kPassword);
+    }
+    Start(dialog);
+    acting = false;
+  });
+  poll.start(5);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1], "127.0.0.1|tester|pub/a.zip|" + m_local + "|") << "all but the password comes back";
+  ASSERT_EQ(m_record.boxes.size(), 2u);
+  EXPECT_EQ(m_record.boxes[0].messageId, transfer_text::LoginRefusedMessage);
+  EXPECT_EQ(m_record.boxes[0].messageArgument, "127.0.0.1");
+  EXPECT_TRUE(m_record.boxes[0].detailArgument.startsWith("530")) << m_record.boxes[0].detailArgument.toStdString();
+  EXPECT_EQ(m_record.boxes[1].headlineId, transfer_text::FtpDownloadDoneHeadline);
+  EXPECT_EQ(parvel_test::ReadFile(m_local + "/a.zip"), "archive a");
+  ExpectPasswordNowhere();
 }
 
 TEST_F(TransferDialogsTest, FtpUploadSendsTheArchiveIntoTheRemoteFolder) {

@@ -24,6 +24,8 @@ void AddTransferTexts() {
       {FtpUploadFailedMessage, "Uploading '%s' to the FTP server has failed or was stopped."},
       {HttpTargetFailedMessage, "The file '%s' could not be written. Please check the local folder and retry!"},
       {NothingMatchedMessage, "No file on the server matched '%s'. Nothing has been downloaded."},
+      {LoginRefusedMessage, "The FTP server '%s' refused the login: check the user name and the password."},
+      {LoginRefusedDetail, "The server answered: %s"},
       {StopTransferHeadline, "A transfer is running!"},
       {StopTransferQuestion, "Please stop the running transfer with its Cancel button before closing Parvel Quendar."},
   });

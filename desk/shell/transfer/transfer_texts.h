@@ -25,6 +25,8 @@ enum : int {
   NothingMatchedMessage = 3386,
   StopTransferHeadline = 3378,
   StopTransferQuestion = 3379,
+  LoginRefusedMessage = 3377,
+  LoginRefusedDetail = 3376,
 };
 
 // Adds the transfer texts to the program's table (once is enough; again does no harm).

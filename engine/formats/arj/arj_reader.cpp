@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "engine/formats/arj/arj_decoder.h"
 #include "engine/formats/arj/arj_listing.h"
 #include "platform/winbase/dos_time.h"
@@ -31,6 +34,41 @@ class CFileSource : public arj::CArjByteSource {
  private:
   std::FILE* file_;
 };
+
+// The volume a set numbers step away from the one at path (NAME.arj, NAME.a01, NAME.a02, ...), by
+// file name; empty where the name is not one of a set.
+std::string NeighbourVolume(const std::string& path, int step) {
+  const std::size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || name.size() - dot < 4 || name.size() - dot > 5) return {};
+  const std::string extension = name.substr(dot + 1);
+  int number = 0;
+  if (extension.size() == 3 && (extension[1] == 'r' || extension[1] == 'R') &&
+      (extension[2] == 'j' || extension[2] == 'J')) {
+    number = 0;
+  } else if (std::all_of(extension.begin() + 1, extension.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    number = std::stoi(extension.substr(1));
+  } else {
+    return {};
+  }
+  number += step;
+  if (number < 0) return {};
+  if (number == 0) return name.substr(0, dot + 2) + (extension[0] == 'A' ? "RJ" : "rj");
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%02d", number);
+  return name.substr(0, dot + 2) + digits;
+}
+
+// Why an entry that is one piece of a file split over volumes is not handed over as the file; empty
+// for a whole entry.
+std::string PieceReason(const std::string& path, const CArjHeader& header) {
+  const bool goesOn = (header.flags & arj::Flag::kVolume) != 0;
+  if (!goesOn && !(header.flags & arj::Flag::kExtFile)) return {};
+  const std::string volume = NeighbourVolume(path, goesOn ? 1 : -1);
+  std::string reason = goesOn ? "continues in the next volume" : "continues from the previous volume";
+  return volume.empty() ? reason : reason + " " + volume;
+}
 
 // Runs the CRC over every decoded byte and, unless testing, writes it to the target.
 class CCheckedSink : public arj::CArjByteSink {
@@ -150,6 +188,12 @@ std::int32_t CArjReader::TestArchive(const std::string& path) {
   while ((read = arj::ReadHeader(file.get(), header)) == HeaderRead::kHeader) {
     ++number;
     std::string text = ItemText("Testing '%s'...", header.name);
+    if (const std::string piece = PieceReason(path, header); !piece.empty() && !HoldsNoFile(header)) {
+      failed = true;
+      if (ReportMemberFailure(callback_, nullptr, header.name, piece) != 0) return 1;
+      if (!arj::SkipEntryData(file.get(), header)) return 1;
+      continue;
+    }
     if (arj::IsExtractable(header)) {
       if (!DecodeChecked(file.get(), header, nullptr)) return 1;
     } else {
@@ -177,14 +221,15 @@ std::int32_t CArjReader::ExtractItems(const FormatExtractRequest& request) {
   COverwriteDecision overwrite(request.overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::MemberNameAtItem,
                                callback_, nullptr);
   std::int32_t endResult = 0;
+  const CSelectionFilter selected(request.selection, request.recurse);
   CArjHeader header;
   std::uint32_t number = 0;
   HeaderRead read;
   while ((read = arj::ReadHeader(file.get(), header)) == HeaderRead::kHeader) {
     ++number;
-    if (SelectionTakesItem(request.selection, header.name, recreateFolders, request.recurse)) {
-      const std::int32_t result =
-          ExtractEntry(file.get(), header, request.destination, recreateFolders, overwrite, endResult);
+    if (selected.Takes(header.name)) {
+      const std::int32_t result = ExtractEntry(file.get(), PieceReason(path, header), header, request.destination,
+                                               recreateFolders, overwrite, endResult);
       if (result != 0) return result;
     }
     if (!arj::SkipEntryData(file.get(), header)) return 1;
@@ -195,23 +240,32 @@ std::int32_t CArjReader::ExtractItems(const FormatExtractRequest& request) {
   return read == HeaderRead::kBad ? 1 : endResult;
 }
 
-std::int32_t CArjReader::ExtractEntry(std::FILE* file, const CArjHeader& header, const std::string& destination,
-                                      bool recreateFolders, COverwriteDecision& overwrite, std::int32_t& endResult) {
+std::int32_t CArjReader::ExtractEntry(std::FILE* file, const std::string& piece, const CArjHeader& header,
+                                      const std::string& destination, bool recreateFolders,
+                                      COverwriteDecision& overwrite, std::int32_t& endResult) {
+  // A member that is not written is named and fails the extraction; the rest goes on.
+  const auto failed = [&](std::string_view reason) {
+    if (endResult == 0) endResult = 1;
+    ReportMemberFailure(callback_, nullptr, header.name, reason);
+    return 0;
+  };
   if (!arj::IsExtractable(header)) {
     if (HoldsNoFile(header) && !(header.flags & arj::Flag::kGarbled)) return 0;
     if (endResult == 0) endResult = 1;
     Report(OperationCode::ItemAndTotal, ItemText(SkipReasonFormat(header), header.name), 0, 100, 0);
     return 0;
   }
+  // One piece of a file split over volumes is not the file.
+  if (!piece.empty()) return failed(piece);
   std::string target;
   const int built = BuildSafeTarget(destination, header.name, false, recreateFolders, false, target);
+  const int error = errno;
   if (built == SafeTarget::kRefused) {
     endResult = safefs::kResultLeavesDestination;
     Report(OperationCode::ItemAndTotal, ItemText("Skipping unsafe item '%s'...", header.name), 0, 100, 0);
     return 0;
   }
-  if (built == SafeTarget::kNothingLeft) return 0;
-  if (built != SafeTarget::kOk) return 1;
+  if (built != SafeTarget::kOk) return failed(PlaceFailureReason(built, error));
 
   switch (overwrite.Decide(target, header.name)) {
     case COverwriteDecision::Verdict::Fail:
@@ -222,10 +276,6 @@ std::int32_t CArjReader::ExtractEntry(std::FILE* file, const CArjHeader& header,
       break;
   }
   CSafeTargetFile output;
-  const auto failed = [&](std::string_view reason) {
-    ReportMemberFailure(callback_, nullptr, header.name, reason);
-    return 1;
-  };
   if (!output.Open(target, (header.fileAttributes & 0x01) ? 0444 : 0644))
     return failed(WriteFailureReason(output.Error()));
   if (!DecodeChecked(file, header, &output))

@@ -44,11 +44,13 @@ class CArjReader : public CFormatReader {
   std::int32_t Report(std::uint32_t code, const std::string& text, std::int32_t value, std::int32_t firstNumber = 0,
                       std::int32_t secondNumber = 0);
   std::int32_t Percent(std::uint32_t entryNumber) const;
-  // 0 extracted or passed over, 1 failed, -1 cancelled. An entry skipped without stopping the
+  // 0 extracted or passed over, -1 cancelled. An entry skipped or failed without stopping the
   // extraction sets endResult, what the extraction ends with when nothing worse happens: 1 for an
-  // encrypted or unsupported entry, kResultLeavesDestination (which outweighs it) for a refused name.
-  std::int32_t ExtractEntry(std::FILE* file, const arj::CArjHeader& header, const std::string& destination,
-                            bool recreateFolders, COverwriteDecision& overwrite, std::int32_t& endResult);
+  // entry that is not written, kResultLeavesDestination (which outweighs it) for a refused name.
+  // piece: why the entry, one piece of a file split over volumes, is not the file (empty when whole).
+  std::int32_t ExtractEntry(std::FILE* file, const std::string& piece, const arj::CArjHeader& header,
+                            const std::string& destination, bool recreateFolders, COverwriteDecision& overwrite,
+                            std::int32_t& endResult);
 
   std::uint32_t entryCount_ = 0;
   std::string comment_;

@@ -373,8 +373,13 @@ TEST_F(ArjReaderTest, DamageIsAnErrorAndLeavesNoPartialFile) {
     const std::string out = parvel_test::MakeDir("out");
     EXPECT_EQ(ExtractAll(path, out), 1);
     if (what != "header CRC wrong") {
+      // The damaged member fails alone: a member whose header is sound still follows it.
       EXPECT_FALSE(fs::exists(out + "/sub/deep/seq.txt"));
-      EXPECT_EQ(std::distance(fs::recursive_directory_iterator(out), {}), 2) << "only sub/deep";
+      const bool rest = what == "data bit flipped";
+      EXPECT_EQ(std::distance(fs::recursive_directory_iterator(out), {}), rest ? 3 : 2) << "sub/deep, a.txt if read";
+      if (rest) {
+        EXPECT_EQ(ReadFile(out + "/a.txt"), ReadFile(source_ + "/a.txt"));
+      }
     }
   }
 }
@@ -478,19 +483,55 @@ TEST_F(ArjReaderTest, RenamedTargetStaysInItsFolder) {
   EXPECT_EQ(CallTexts(OperationCode::EngineOverwrite), std::vector<std::string>{out + "/a.txt"});
 }
 
+// Volumes are not joined: a member that is one piece of a file split over volumes is named with the
+// volume it continues in (or from) and fails the test and the extraction; whole members beside it are
+// extracted.
 TEST_F(ArjReaderTest, VolumesAreReadOneByOne) {
   WriteFile(source_ + "/big.bin", arj_test::NoiseBytes(120000, 3));
-  const std::string archive = MakeArchive("vol.arj", {"-v50K"}, {"big.bin"});
-  const std::string next = parvel_test::ScratchDir() + "/vol.a01";
-  ASSERT_TRUE(fs::exists(next));
-  for (const auto& [path, mark] : std::vector<std::pair<std::string, std::size_t>>{{archive, 9}, {next, 10}}) {
-    SCOPED_TRACE(path);
-    const auto listed = ListByName(path);
+  const std::string archive = MakeArchive("vol.arj", {"-v50K"}, {"a.txt", "big.bin"});
+  const std::string dir = parvel_test::ScratchDir();
+  ASSERT_TRUE(fs::exists(dir + "/vol.a02"));
+  const struct {
+    std::string path;
+    std::size_t mark;  // the attribute letter of the piece
+    const char* reason;
+  } cases[] = {{archive, 9, "continues in the next volume vol.a01"},
+               {dir + "/vol.a01", 10, "continues in the next volume vol.a02"},
+               {dir + "/vol.a02", 10, "continues from the previous volume vol.a01"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto listed = ListByName(c.path);
     ASSERT_EQ(listed.count("big.bin"), 1u);
-    EXPECT_NE(listed.at("big.bin").AttributesText()[mark], ' ');
+    EXPECT_NE(listed.at("big.bin").AttributesText()[c.mark], ' ');
     EXPECT_LT(listed.at("big.bin").uncompressedSize, 120000u);
-    EXPECT_EQ(reader_.TestArchive(path), 0);
+    const std::string failure = std::string("Skipping 'big.bin': ") + c.reason;
+    host.calls.clear();
+    EXPECT_EQ(reader_.TestArchive(c.path), 1);
+    auto reports = CallTexts(OperationCode::ItemAndTotal);
+    EXPECT_NE(std::find(reports.begin(), reports.end(), failure), reports.end());
+    host.calls.clear();
+    const std::string out = parvel_test::MakeDir("vol-out");
+    EXPECT_EQ(ExtractAll(c.path, out), 1);
+    EXPECT_FALSE(fs::exists(out + "/big.bin"));
+    reports = CallTexts(OperationCode::ItemAndTotal);
+    EXPECT_NE(std::find(reports.begin(), reports.end(), failure), reports.end());
   }
+  const std::string out = parvel_test::MakeDir("vol-first");
+  ExtractAll(archive, out);
+  EXPECT_EQ(ReadFile(out + "/a.txt"), ReadFile(source_ + "/a.txt"));
+}
+
+// A member that cannot be written is named, and the members after it are still extracted.
+TEST_F(ArjReaderTest, AMemberThatCannotBeWrittenLeavesTheRest) {
+  const std::string archive = MakeArchive("rest.arj", {"-m1"}, {"sub/deep/seq.txt", "a.txt"});
+  const std::string out = parvel_test::MakeDir("rest-out");
+  WriteFile(out + "/sub", "a file where a folder would go");
+  EXPECT_EQ(ExtractAll(archive, out), 1);
+  EXPECT_EQ(ReadFile(out + "/a.txt"), ReadFile(source_ + "/a.txt"));
+  const auto reports = CallTexts(OperationCode::ItemAndTotal);
+  EXPECT_TRUE(std::any_of(reports.begin(), reports.end(), [](const std::string& text) {
+    return text.rfind("Skipping 'sub/deep/seq.txt': its folder cannot be made", 0) == 0;
+  }));
 }
 
 TEST_F(ArjReaderTest, RegisteredAsTheArjFormat) {

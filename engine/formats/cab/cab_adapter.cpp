@@ -33,9 +33,6 @@ std::int32_t Percent(std::uint64_t done, std::uint32_t count) {
   return static_cast<std::int32_t>(100 * done / (count == 0 ? 1 : count));
 }
 
-// A full disk, in the sense of WriteFailureReason.
-bool DiskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
-
 }  // namespace
 
 // The state of one walk over a cabinet's members.
@@ -50,8 +47,7 @@ struct CCabAdapter::Walk {
   bool test = false;
   std::unique_ptr<CMemberPlacer> placer;
   const ItemSelectionVector* selection = nullptr;
-  bool recurse = false;
-  bool recreateFolders = true;
+  CSelectionFilter selected{nullptr, false};
   std::unique_ptr<COverwriteDecision> overwrite;
   std::uint64_t done = 0;
   int nullSink = -1;
@@ -80,7 +76,7 @@ struct CCabAdapter::Walk {
 
 cabkit::CopyAnswer CCabAdapter::Walk::Start(const cabkit::CabMember& member) {
   const std::int32_t percent = std::min<std::int32_t>(Percent(done, adapter->memberCount_), 1000);
-  const bool taken = SelectionTakesItem(selection, member.name, recreateFolders, recurse);
+  const bool taken = selected.Takes(member.name);
   if (selection && !selection->empty()) done += 1;
   // Every member is reported, so the host can stop a long walk between two members.
   if (adapter->Report(OperationCode::ItemProgress, ItemText("Extracting '%s'...", member.name), percent) != 0)
@@ -94,11 +90,10 @@ cabkit::CopyAnswer CCabAdapter::Walk::Place(const cabkit::CabMember& member) {
   std::string target;
   const int built = placer->Place(member.name, false, target);
   const int error = errno;  // of the folder that could not be opened or made
-  if (built == SafeTarget::kNothingLeft) return {};
   if (built != SafeTarget::kOk) {
     if (built == SafeTarget::kFolderFailed && TooManyOpen(error) && !outputs.empty()) return {cabkit::CopyAnswer::Wait};
     leaving = leaving || built == SafeTarget::kRefused;
-    failed = failed || built == SafeTarget::kFolderFailed;
+    failed = failed || built != SafeTarget::kRefused;
     ReportMemberFailure(adapter->callback_, nullptr, member.name, PlaceFailureReason(built, error));
     return {};
   }
@@ -123,11 +118,11 @@ cabkit::CopyAnswer CCabAdapter::Walk::Open(const cabkit::CabMember& member) {
     outputs.pop_back();
     if (TooManyOpen(error) && !outputs.empty()) return {cabkit::CopyAnswer::Wait};
     decided.reset();
+    // The member fails alone (a full disk may leave room for smaller ones); the rest are tried, each
+    // named when it cannot be made either.
     Failed(member.name, error);
-    // A full disk fails this member and leaves room for smaller ones; any other file that cannot be
-    // made ends the walk.
     failed = true;
-    return {DiskFull(error) ? cabkit::CopyAnswer::Skip : cabkit::CopyAnswer::Abort};
+    return {cabkit::CopyAnswer::Skip};
   }
   decided.reset();
   return {cabkit::CopyAnswer::WriteTo, output.Descriptor()};
@@ -222,8 +217,7 @@ std::int32_t CCabAdapter::ExtractOrTest(const FormatExtractRequest& request, boo
   walk.test = testFlag;
   walk.placer = std::make_unique<CMemberPlacer>(destination, false, recreateFolders);
   walk.selection = selection;
-  walk.recurse = recurse;
-  walk.recreateFolders = recreateFolders;
+  walk.selected = CSelectionFilter(selection, recurse);
   walk.overwrite = std::make_unique<COverwriteDecision>(overwriteMode, OperationCode::EngineOverwrite,
                                                         OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
   auto context = cabkit::Create();

@@ -214,14 +214,17 @@ TEST_F(CabAdapterTest, HostileNamesStayInsideTheDestination) {
                                                "destination"}));
 }
 
-// A member whose folder cannot be made (a file stands in its place) is named, and the rest go on.
+// A member whose folder cannot be made (a file stands in its place) or whose name is only slashes is
+// named, and the rest go on.
 TEST_F(CabAdapterTest, AMemberWhoseFolderCannotBeMadeIsNamed) {
-  WriteFile(dir + "/blocked.cab", cab_test::StoredCabinet({{"a.txt\\b.txt", "under a file"}, {"c.txt", "sound"}}));
+  WriteFile(dir + "/blocked.cab",
+            cab_test::StoredCabinet({{"a.txt\\b.txt", "under a file"}, {"\\\\", "no name"}, {"c.txt", "sound"}}));
   WriteFile(out + "/a.txt", "a file");
   std::uint32_t count = 0;
   ASSERT_EQ(adapter.OpenArchive(dir + "/blocked.cab", count), 0);
   EXPECT_EQ(adapter.ExtractItems({.path = dir + "/blocked.cab", .destination = out, .recurse = true}), 1);
-  EXPECT_EQ(Notes(), (std::vector<std::string>{"Skipping 'a.txt/b.txt': its folder cannot be made (Not a directory)"}));
+  EXPECT_EQ(Notes(), (std::vector<std::string>{"Skipping 'a.txt/b.txt': its folder cannot be made (Not a directory)",
+                                               "Skipping '//': it has no file name"}));
   EXPECT_EQ(ReadFile(out + "/a.txt"), "a file");
   EXPECT_EQ(ReadFile(out + "/c.txt"), "sound");
 }
@@ -355,7 +358,9 @@ TEST_F(CabAdapterTest, FewDescriptorsWriteEveryMember) {
 
 // Runs work in a child whose folder `at` is a file system of `bytes` bytes: a tmpfs mounted in a user
 // and mount namespace of its own, which wants no privilege. 77 when none can be made here.
-int OnASmallDisk(const std::string& at, std::size_t bytes, const std::function<int()>& work) {
+// Runs work with a file system of this size mounted at at, read-only with an empty folder "out" when
+// readOnly; 77 where no user namespace can be had.
+int OnASmallDisk(const std::string& at, std::size_t bytes, const std::function<int()>& work, bool readOnly = false) {
   return parvel_test::RunInChild([&] {
     const uid_t uid = getuid();
     const gid_t gid = getgid();
@@ -366,6 +371,10 @@ int OnASmallDisk(const std::string& at, std::size_t bytes, const std::function<i
     const std::string options = "size=" + std::to_string(bytes);
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+      return 77;
+    }
+    if (readOnly && (::mkdir((at + "/out").c_str(), 0755) != 0 ||
+                     mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)) {
       return 77;
     }
     return work();
@@ -394,6 +403,28 @@ TEST_F(CabAdapterTest, AFullDiskFailsTheMemberThatDoesNotFitAndTheRestGoOn) {
     return 0;
   });
   if (result == 77) GTEST_SKIP() << "no user namespace to mount a small file system in";
+  EXPECT_EQ(result, 0);
+}
+
+// On a read-only destination every member is named, not only the first.
+TEST_F(CabAdapterTest, AReadOnlyDestinationNamesEveryMember) {
+  const std::string cab = dir + "/ro.cab";
+  WriteFile(cab, cab_test::StoredCabinet({{"a.txt", "alpha"}, {"b.txt", "bravo"}, {"c.txt", "charlie"}}));
+  const std::string disk = parvel_test::MakeDir("ro-disk");
+  const int result = OnASmallDisk(
+      disk, 64 * 1024,
+      [&] {
+        std::uint32_t count = 0;
+        if (adapter.OpenArchive(cab, count) != 0) return 2;
+        if (adapter.ExtractItems({.path = cab, .destination = disk + "/out", .recurse = true}) != 1) return 3;
+        const std::string reason = "': the file cannot be written (Read-only file system)";
+        if (Notes() != std::vector<std::string>{"Skipping 'a.txt" + reason, "Skipping 'b.txt" + reason,
+                                                "Skipping 'c.txt" + reason})
+          return 4;
+        return 0;
+      },
+      true);
+  if (result == 77) GTEST_SKIP() << "no user namespace to mount a file system in";
   EXPECT_EQ(result, 0);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/formats/chm/chm_reader.h"
 
+#include <cerrno>
 #include <vector>
 
 #include "common/utility/utility_kit_text.h"
@@ -85,31 +86,36 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool 
   if (container.Open(request.path) != ChmOpen::kOk) return 1;
   COverwriteDecision overwrite(request.overwriteMode, OperationCode::EngineOverwrite,
                                OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
-  std::int32_t result = -1;
+  std::int32_t result = -1;  // -1 until an entry is taken
+  std::int32_t failure = 0;  // the first entry that could not be read or written
   bool refused = false;
   bool leaving = false;
   std::vector<std::uint8_t> bytes;
+  const CSelectionFilter selected(request.selection, request.recurse);
+  // Every entry that is not written is named, and the rest go on.
   for (const ChmDirectoryEntry& entry : container.Entries()) {
     if (!IsExtractable(entry.name)) continue;
     const std::string itemPath = entry.name.substr(1);
     // A test reads every entry and touches no folder; an extraction looks at the selected ones
     // only.
-    if (!test && !SelectionTakesItem(request.selection, itemPath, request.recreateFolders, request.recurse)) {
+    if (!test && !selected.Takes(itemPath)) {
       continue;
     }
-    result = container.ReadEntry(entry, bytes);
-    if (result != 0) {
+    if (const std::int32_t read = container.ReadEntry(entry, bytes); read != 0) {
       ReportMemberFailure(callback_, nullptr, itemPath, "its data is damaged");
-      return result;
+      if (failure == 0) failure = read;
+      continue;
     }
+    result = 0;
     if (test) continue;
 
     std::string target;
     const int made = BuildSafeTarget(request.destination, itemPath, false, request.recreateFolders, false, target);
     if (made != SafeTarget::kOk) {
-      // A name that would leave the destination is not written; the others still are.
+      const int error = errno;
       leaving = leaving || made == SafeTarget::kRefused;
-      refused = refused || made == SafeTarget::kFolderFailed;
+      refused = refused || made != SafeTarget::kRefused;
+      ReportMemberFailure(callback_, nullptr, itemPath, PlaceFailureReason(made, error));
       continue;
     }
     const auto verdict = overwrite.Decide(target);
@@ -118,10 +124,11 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool 
     CSafeTargetFile file;
     if (!file.Open(target) || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) {
       ReportMemberFailure(callback_, nullptr, itemPath, WriteFailureReason(file.Error()));
-      return 1;
+      if (failure == 0) failure = 1;
     }
   }
   if (leaving) return safefs::kResultLeavesDestination;
+  if (failure != 0) return failure;
   return refused ? 1 : result;
 }
 

@@ -188,6 +188,15 @@ TEST(ChmReader, ExistingTargetsFollowTheOverwriteMode) {
   }
 }
 
+// The notes of entries that were not written.
+std::vector<std::string> g_notes;
+std::int32_t Note(std::uint32_t code, const char* text, std::int32_t, void*, void*, std::int32_t, std::int32_t,
+                  std::string*, std::string*, std::int32_t*) {
+  if (code == OperationCode::ItemAndTotal && text && std::string(text).rfind("Skipping '", 0) == 0)
+    g_notes.emplace_back(text);
+  return 0;
+}
+
 std::string WriteCopy(const std::string& name, const std::string& bytes) {
   const std::string path = MakeDir("damaged-" + name) + "/help.chm";
   WriteFile(path, bytes);
@@ -264,6 +273,11 @@ TEST(ChmReader, DamagedFilesFailInsteadOfGivingWrongBytes) {
     const std::string out = MakeDir(std::string("out-") + c.name);
     EXPECT_NE(Extract(c.path, out, nullptr, true, true, 0), 0) << c.name;
   }
+  // One damaged entry fails alone: the others are still written.
+  const std::string out = MakeDir("out-one-damaged");
+  EXPECT_NE(Extract(Enlarged("one", "/index.html", 0), out, nullptr, true, true, 0), 0);
+  EXPECT_FALSE(fs::exists(out + "/index.html"));
+  EXPECT_EQ(ReadFile(out + "/manual.txt"), Sources().at("manual.txt"));
   std::uint32_t count = 0;
   ArchiveItemVector items;
   EXPECT_EQ(reader.OpenArchive(dir + "/missing.chm", count), -1);
@@ -278,9 +292,33 @@ TEST(ChmReader, NamesThatWouldLeaveTheDestinationAreRefused) {
   const std::string root = MakeDir("climb-root");
   const std::string out = root + "/dest";
   fs::create_directories(out);
+  g_notes.clear();
+  EngineChmReader().SetCallback(&Note);
   EXPECT_EQ(Extract(path, out, nullptr, true, true, 0), safefs::kResultLeavesDestination);
+  EngineChmReader().SetCallback(nullptr);
   EXPECT_FALSE(fs::exists(root + "/xy.html"));
   EXPECT_TRUE(ReadFile(out + "/topics/b.html") == Sources().at("topics/b.html"));  // the rest is written
+  EXPECT_EQ(g_notes, (std::vector<std::string>{"Skipping '../xy.html': it would be written outside the destination"}));
+}
+
+// A topic that cannot be written, or whose folder cannot be made, is named; the others are written.
+TEST(ChmReader, ATopicThatCannotBeWrittenLeavesTheRest) {
+  PARVEL_REQUIRE_TOOL("chmcmd");
+  const std::string out = MakeDir("blocked");
+  fs::create_directories(out + "/index.html");  // a folder where the file would go
+  WriteFile(out + "/topics", "a file where a folder would go");
+  g_notes.clear();
+  EngineChmReader().SetCallback(&Note);
+  EXPECT_EQ(Extract(Fixture(), out, nullptr, true, true, OverwriteMode::Overwrite), 1);
+  EngineChmReader().SetCallback(nullptr);
+  EXPECT_EQ(ReadFile(out + "/manual.txt"), Sources().at("manual.txt"));
+  std::set<std::string> notes(g_notes.begin(), g_notes.end());
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_EQ(notes.begin()->rfind("Skipping 'index.html': the file cannot be written", 0), 0u) << *notes.begin();
+  notes.erase(notes.begin());
+  EXPECT_EQ(notes,
+            (std::set<std::string>{"Skipping 'topics/b.html': its folder cannot be made (Not a directory)",
+                                   "Skipping 'topics/deeper/c.htm': its folder cannot be made (Not a directory)"}));
 }
 
 }  // namespace

@@ -19,26 +19,28 @@ std::string Slashed(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> ExtractPatterns(std::string_view fileSpec, std::string_view nameList) {
-  auto names = ItemNames(nameList, ItemSeparator::CommaBlank);
-  return names.empty() ? ItemNames(fileSpec) : names;
+ItemSelectionVector ExtractPatterns(const ItemSelectionVector* selection, std::string_view fileSpec,
+                                    std::string_view nameList) {
+  if (selection && !selection->empty()) return *selection;
+  auto names = ListedSelection(nameList, ItemSeparator::CommaBlank);
+  return names.empty() ? ListedSelection(fileSpec) : names;
 }
 
-bool PatternsTake(const std::vector<std::string>& patterns, std::string_view memberName, bool recurse) {
-  const std::string member = Slashed(memberName);
-  for (const auto& raw : patterns) {
-    const std::string pattern = Slashed(raw);
-    if (pattern == "*" || pattern == "*.*") return true;
-    const ItemSelectionEntry entry{BStr::FromUtf8(pattern), 0, 0};
-    const ItemSelectionVector one{entry};
-    if (SelectionTakesItem(&one, member, true, recurse)) return true;
-    // A folder entry ("docs/") is taken by the patterns that take what lies in it.
-    if (!member.empty() && member.back() == '/' &&
-        ReaderSupport::MatchPathWithWildcards(member + "x", pattern, true, recurse)) {
-      return true;
-    }
+CPatternFilter::CPatternFilter(const ItemSelectionVector& patterns, bool recurse) : filter_(recurse) {
+  for (const auto& entry : patterns) {
+    const std::string pattern = Slashed(entry.name.ToUtf8());
+    all_ = all_ || (!entry.exact && (pattern == "*" || pattern == "*.*"));
+    filter_.Add(pattern, entry.exact);
   }
-  return false;
+}
+
+bool CPatternFilter::Takes(std::string_view memberName) const {
+  if (all_) return true;
+  std::string member = Slashed(memberName);
+  if (filter_.Takes(member)) return true;
+  if (member.empty() || member.back() != '/') return false;
+  member += 'x';  // a name in the folder; an exact name takes its own member alone
+  return filter_.RuleTakes(member);
 }
 
 std::mutex& KitLock() {

@@ -16,14 +16,27 @@
 #include "platform/gztarkit/gztar_result.h"
 #include "platform/winbase/item_list.h"
 
-// The names an extract or test takes: the name list (names separated by ", ") when it is not empty,
-// otherwise the file spec (blank-separated); both in the grammar of platform/winbase/item_list.h.
-std::vector<std::string> ExtractPatterns(std::string_view fileSpec, std::string_view nameList);
+// The names an extract or test takes: the host's selection when it holds any, else the name list
+// (names separated by ", ") when it is not empty, otherwise the file spec (blank-separated); both
+// lists in the grammar of platform/winbase/item_list.h, read by ListedSelection.
+ItemSelectionVector ExtractPatterns(const ItemSelectionVector* selection, std::string_view fileSpec,
+                                    std::string_view nameList);
 
-// True when a member name is taken by one of the patterns: "*" and "*.*" take everything, otherwise the
-// selection rule with the recurse flag for sub-folders. "\" in patterns counts as "/", since the host
-// writes its lists with either.
-bool PatternsTake(const std::vector<std::string>& patterns, std::string_view memberName, bool recurse);
+// The member names a list of patterns takes, built once for a run: an exact entry takes its own
+// name alone; "*" and "*.*" take everything, otherwise the selection rule with the recurse flag for
+// sub-folders, and a folder entry ("docs/") is taken by the patterns that take what lies in it. No
+// patterns take nothing. "\" in patterns and names counts as "/", since the host writes its lists
+// with either.
+class CPatternFilter {
+ public:
+  CPatternFilter(const ItemSelectionVector& patterns, bool recurse);
+  bool Takes(std::string_view memberName) const;
+  void CountComparisonsInto(std::size_t* counter) { filter_.CountComparisonsInto(counter); }
+
+ private:
+  CSelectionFilter filter_;
+  bool all_ = false;
+};
 
 // Serialises the kit's test, extract and create commands across every engine object.
 std::mutex& KitLock();

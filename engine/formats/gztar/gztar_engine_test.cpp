@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "common/records/archive_engine.h"
+#include "engine/formats/gztar/gztar_command.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -131,6 +132,47 @@ std::string Content(int lines) {
   std::string text;
   for (int i = 0; i < lines; ++i) text += "line " + std::to_string(i * 31) + "\n";
   return text;
+}
+
+TEST(CPatternFilter, AllFoldersBackslashesAndExactNames) {
+  const struct {
+    std::vector<std::string> patterns;
+    bool exact;
+    bool recurse;
+    const char* member;
+    bool taken;
+  } cases[] = {
+      {{}, false, true, "a.txt", false},
+      {{"x", "*"}, false, false, "deep/down", true},
+      {{"*.*"}, false, false, "README", true},
+      {{"docs\\*.txt"}, false, false, "docs/a.txt", true},
+      {{"docs/a.txt"}, false, false, "docs\\a.txt", true},
+      {{"DOCS/A.TXT"}, false, false, "docs/a.txt", true},
+      {{"docs/*"}, false, false, "docs/", true},  // a folder goes with what it holds
+      {{"docs/*.txt"}, false, false, "docs/", false},
+      {{"docs/*"}, false, false, "docs/sub/", false},
+      {{"docs/*"}, false, true, "docs/sub/", true},
+      {{"a.txt"}, false, false, "sub/a.txt", false},
+      {{"a.txt"}, false, true, "sub/a.txt", true},
+      {{""}, false, true, "", true},
+      {{"a"}, false, true, "", false},
+      // An exact name takes the member of that name alone, wildcards and all.
+      {{"*"}, true, true, "deep/down", false},
+      {{"*.*"}, true, false, "README", false},
+      {{"*.txt"}, true, false, "a.txt", false},
+      {{"*.txt"}, true, false, "*.TXT", true},
+      {{"D?cs\\[!a]*"}, true, true, "d?cs/[!a]*", true},
+      {{"a.txt"}, true, true, "sub/a.txt", false},
+      {{"docs/*"}, true, true, "docs/", false},
+      {{"docs/*"}, true, true, "docs/a", false},
+      {{"docs/x"}, true, false, "docs/", false},
+  };
+  for (const auto& c : cases) {
+    ItemSelectionVector patterns;
+    for (const auto& pattern : c.patterns) patterns.push_back({BStr::FromUtf8(pattern), 0, 0, c.exact});
+    EXPECT_EQ(CPatternFilter(patterns, c.recurse).Takes(c.member), c.taken)
+        << c.member << " by " << (c.patterns.empty() ? "(none)" : c.patterns.back()) << (c.exact ? " (exact)" : "");
+  }
 }
 
 TEST_F(GzTarEngine, GzipFilesOfAnyExtensionListTestAndExtract) {
@@ -382,7 +424,8 @@ TEST_F(TarEngine, ExtractsAllOrTheNamedMembers) {
     std::vector<const char*> absent;
   } cases[] = {
       {"quoted names", " \"a.txt\" \"b c.txt\"", "", 1, 1, {"a.txt", "b c.txt"}, {"sub"}},
-      {"folder with backslash", "\"sub\\*.*\"", "", 1, 1, {"sub/deep.txt"}, {"a.txt"}},
+      {"folder with backslash", "sub\\*.*", "", 1, 1, {"sub/deep.txt"}, {"a.txt"}},
+      {"a quoted item is a name, not a pattern", "\"*.txt\"", "", 1, 1, {}, {"a.txt", "b c.txt"}},
       {"name list wins", "\"a.txt\"", "b c.txt, sub/deep.txt ", 0, 1, {"b c.txt", "sub/deep.txt"}, {"a.txt"}},
       {"pattern without folders", "*.txt", "", 0, 1, {"a.txt", "b c.txt"}, {"sub"}},
       {"flattened", "\"sub/deep.txt\"", "", 1, 0, {"deep.txt"}, {"sub"}},
@@ -463,25 +506,31 @@ std::string PaxMember(const std::vector<std::pair<std::string, std::string>>& re
 }
 
 // Sparse maps whose pieces go back, overlap, run past the size, or want more data than the member
-// holds are damage: the member is named and not written, the members after it are, the test fails as
-// the extraction does, and the listing keeps every member.
+// holds are damage: the member is named and not written, the next header is read where the member's
+// size field ends, the members after it are written, the test fails as the extraction does, and the
+// listing keeps every member (and fails where the map in the header shows the damage).
 TEST_F(TarEngine, SparseMapsThatCannotHoldAreDamageAndTheNextHeaderIsTaken) {
   const std::string a(512, 'A'), b(512, 'B');
   const std::string pieces10 = "2\n0\n512\n1024\n1024\n";  // a map of 1536 bytes, in the data
   const struct {
     const char* label;
     std::string member;
+    std::int32_t listed = 0;
   } cases[] = {
       {"pieces that go back", GnuSparseMember("sp", {{512, 512}, {0, 512}}, 1024, a + b)},
       {"pieces that overlap", GnuSparseMember("sp", {{0, 512}, {256, 512}}, 768, a + b)},
       {"a piece past the size", GnuSparseMember("sp", {{0, 512}, {1024, 512}}, 1024, a + b)},
-      {"a map of more data than the member holds", GnuSparseMember("sp", {{0, 512}, {1024, 1024}}, 2048, a)},
+      {"a map of more data than the member holds", GnuSparseMember("sp", {{0, 512}, {1024, 1024}}, 2048, a), 3},
+      // One piece of the whole file: the library calls the member plain and would read on into the next.
+      {"one piece of more data than the member holds", GnuSparseMember("sp", {{0, 1024}}, 1024, a), 3},
+      {"one piece past the end of the archive", GnuSparseMember("sp", {{0, 65536}}, 65536, a), 3},
       {"a map longer than the member",
        PaxMember({{"GNU.sparse.major", "1"},
                   {"GNU.sparse.minor", "0"},
                   {"GNU.sparse.name", "sp"},
                   {"GNU.sparse.realsize", "200"}},
-                 UstarHeader("GNUSparseFile.0/sp", '0', 512) + Padded("100\n" + std::string(600, '1')).substr(0, 512))},
+                 UstarHeader("GNUSparseFile.0/sp", '0', 512) + Padded("100\n" + std::string(600, '1')).substr(0, 512)),
+       3},
       {"a pax map of more data than the member holds",
        PaxMember({{"GNU.sparse.major", "1"},
                   {"GNU.sparse.minor", "0"},
@@ -501,6 +550,7 @@ TEST_F(TarEngine, SparseMapsThatCannotHoldAreDamageAndTheNextHeaderIsTaken) {
     std::int32_t listed = -1;
     for (const auto& item : List(path, ArchiveType::TAR, &listed)) names.emplace_back(item.Name());
     EXPECT_EQ(names, (std::vector<std::string>{"first", "sp", "after"}));
+    EXPECT_EQ(listed, c.listed);
     const std::string dest = MakeDir("sparse-out");
     host.reports.clear();
     EXPECT_EQ(engine->TestArchive(ArchiveType::TAR, path.c_str()), 3);
@@ -541,22 +591,74 @@ TEST_F(TarEngine, ANamelessRootFolderLosesNothing) {
   }
 }
 
-// A header that only our own walk would take (a GNU header with words in its device fields, which
-// libarchive does not recognise and GNU tar reads) is judged by the road the extraction takes: the
-// count, the test and the extraction agree.
-TEST_F(TarEngine, TheTestFailsWhereTheExtractionWould) {
-  std::string header = UstarHeader("a.txt", '0', 5);
+// A GNU header of a plain file with its real-size field filled (some cameras' writers leave other
+// numbers there): the data is what the size field says.
+std::string GnuFileWithRealSize(const std::string& name, const std::string& data, unsigned realSize) {
+  std::string header = UstarHeader(name, '0', data.size());
   header.replace(257, 8, std::string("ustar  \0", 8));
-  header.replace(329, 3, "dos");
+  std::snprintf(&header[483], 12, "%011o", realSize);
   SealHeader(header);
-  const std::string path = work + "/words.tar";
-  WriteFile(path, header + Padded("alpha") + std::string(1024, '\0'));
-  const std::string dest = MakeDir("words-out");
-  const std::int32_t extracted = Extract(ArchiveType::TAR, path, "*", dest);
-  EXPECT_NE(extracted, 0);
-  EXPECT_EQ(engine->TestArchive(ArchiveType::TAR, path.c_str()), extracted);
-  std::uint32_t count = 0;
-  EXPECT_EQ(Open(path, &count), -1);
+  return header + Padded(data);
+}
+
+// The test takes the road the extraction takes, whatever our own quick walk over the headers makes of
+// them: the count, the listing, the test and the extraction agree, and what is sound is written whole.
+TEST_F(TarEngine, TheTestFailsWhereTheExtractionWould) {
+  std::string words = UstarHeader("a.txt", '0', 5);  // words in a GNU header's device fields
+  words.replace(257, 8, std::string("ustar  \0", 8));
+  words.replace(329, 3, "dos");
+  SealHeader(words);
+  const std::string end(1024, '\0');
+  const std::string log = "44,44,POWERON\n";
+  const struct {
+    const char* label;
+    std::string bytes;
+    std::int32_t result;  // of the listing, the test and the extraction; -1: not a TAR
+    std::map<std::string, std::string> written;
+  } cases[] = {
+      {"a header only our walk reads", words + Padded("alpha") + end, -1, {}},
+      {"a real size beside a file's size field", GnuFileWithRealSize("p.log", log, 2176) + end, 0, {{"p.log", log}}},
+      {"the same without the end blocks", GnuFileWithRealSize("p.log", log, 2176), 0, {{"p.log", log}}},
+      {"a pax key with a NUL in it",
+       PaxMember({{std::string("SCHILY.xattr.null\0", 18), "fizzbuzz"}}, UstarMember("bad.txt", '0')) + end,
+       3,
+       {{"bad.txt", ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = work + "/road.tar";
+    WriteFile(path, c.bytes);
+    const std::string dest = MakeDir("road-out");
+    fs::remove_all(dest);
+    fs::create_directory(dest);
+    const std::int32_t extracted = Extract(ArchiveType::TAR, path, "*", dest);
+    EXPECT_EQ(engine->TestArchive(ArchiveType::TAR, path.c_str()), extracted);
+    std::map<std::string, std::string> written;
+    for (const auto& entry : fs::directory_iterator(dest))
+      written[entry.path().filename().string()] = ReadFile(entry.path().string());
+    EXPECT_EQ(written, c.written);
+    std::uint32_t count = 0;
+    if (c.result < 0) {
+      EXPECT_NE(extracted, 0);
+      EXPECT_EQ(Open(path, &count), -1);
+      continue;
+    }
+    EXPECT_EQ(extracted, c.result);
+    ASSERT_EQ(Open(path, &count), ArchiveType::TAR);
+    EXPECT_EQ(count, c.written.size());
+    std::int32_t listed = -1;
+    for (const auto& item : List(path, ArchiveType::TAR, &listed))
+      EXPECT_EQ(item.uncompressedSize, c.written.at(Name(item)).size());
+    EXPECT_EQ(listed, c.result);
+  }
+  // A rewrite keeps such a member's bytes: its copy holds what the size field said.
+  const std::string path = work + "/rewrite.tar";
+  WriteFile(path, GnuFileWithRealSize("p.log", log, 2176) + UstarMember("gone", '0', "x") + end);
+  ASSERT_EQ(engine->DeleteItems(ArchiveType::TAR, path.c_str(), "\"gone\"", 0), 0);
+  EXPECT_EQ(TarNames(path), std::vector<std::string>{"p.log"});
+  std::string copied;
+  ASSERT_EQ(RunTool({"tar", "-xOf", path, "p.log"}, &copied), 0);
+  EXPECT_EQ(copied, log);
 }
 
 TEST_F(TarEngine, HostileEntriesStayInsideTheDestination) {
@@ -569,7 +671,7 @@ TEST_F(TarEngine, HostileEntriesStayInsideTheDestination) {
                               UstarMember("hard", '1', "", outside + "/victim") +
                               UstarMember("hard2", '1', "", "../outside/victim") + UstarMember("dev", '3', "") +
                               UstarMember("inner", '2', "", "ok.txt") + UstarMember("hardok", '1', "", "ok.txt") +
-                              std::string(1024, '\0');
+                              UstarMember(".", '0', "no name") + std::string(1024, '\0');
   const std::string path = work + "/hostile.tar";
   WriteFile(path, hostile);
   const std::string dest = MakeDir("dest");
@@ -590,7 +692,8 @@ TEST_F(TarEngine, HostileEntriesStayInsideTheDestination) {
   EXPECT_TRUE(fs::is_symlink(dest + "/inner"));
   EXPECT_EQ(fs::read_symlink(dest + "/inner"), "ok.txt");
   EXPECT_EQ(ReadFile(dest + "/hardok"), "fine");
-  // Each refusal is a member note that names the member and why, a link's target included.
+  // Each refusal is a member note that names the member and why, a link's target included, and a
+  // file whose name leaves nothing to write under too.
   std::set<std::string> notes;
   for (const auto& report : host.reports)
     if (report.first == OperationCode::ItemAndTotal && report.second.rfind("Skipping '", 0) == 0)
@@ -599,7 +702,8 @@ TEST_F(TarEngine, HostileEntriesStayInsideTheDestination) {
                                   "Skipping 'out': its link points outside the destination (" + outside + ")",
                                   std::string("Skipping 'up': its link points outside the destination "
                                               "(../../outside/victim)"),
-                                  std::string("Skipping 'dev': a device, a pipe or a socket is not made")})
+                                  std::string("Skipping 'dev': a device, a pipe or a socket is not made"),
+                                  std::string("Skipping '.': it has no file name")})
     EXPECT_EQ(notes.count(note), 1u) << note;
 }
 
@@ -609,6 +713,49 @@ TEST_F(TarEngine, TruncatedArchivesFailTheirTest) {
     const std::string path = work + "/cut.tar";
     WriteFile(path, bytes.substr(0, cut));
     EXPECT_GT(engine->TestArchive(ArchiveType::TAR, path.c_str()), 0) << "cut at " << cut;
+  }
+}
+
+// An archive cut while it is extracted (here at the first member's status): the members written are
+// whole, and every member not written is named once, those whose headers came after the cut too.
+TEST_F(TarEngine, AnArchiveCutWhileItIsReadNamesEveryMissingMember) {
+  const std::string src = MakeDir("cut-src");
+  std::vector<std::string> names;
+  for (int i = 0; i < 18; ++i) {
+    names.push_back("m" + std::to_string(10 + i) + ".bin");
+    WriteFile(src + "/" + names.back(), std::string(20000, static_cast<char>('a' + i)));
+  }
+  const std::string path = work + "/cut-while-read.tar";
+  std::vector<std::string> argv = {"tar", "-cf", path};
+  argv.insert(argv.end(), names.begin(), names.end());
+  ASSERT_EQ(RunTool(argv, nullptr, src), 0);
+  ASSERT_EQ(Open(path), ArchiveType::TAR);
+  static const std::string* cutPath;
+  static bool cut;
+  cutPath = &path;
+  cut = false;
+  engine->SetCallback([](std::uint32_t code, const char* text, std::int32_t value, void* sender, void* record,
+                         std::int32_t first, std::int32_t second, std::string* firstOut, std::string* secondOut,
+                         std::int32_t* answer) -> std::int32_t {
+    // Inside the third member's data: each member takes a header and 20480 bytes.
+    if (!cut && code == OperationCode::ItemStatus) cut = truncate(cutPath->c_str(), 2 * 20992 + 512 + 7000) == 0;
+    return HostCallback(code, text, value, sender, record, first, second, firstOut, secondOut, answer);
+  });
+  const std::string dest = MakeDir("cut-dest");
+  EXPECT_EQ(Extract(ArchiveType::TAR, path, "*", dest), 2);
+  ASSERT_TRUE(cut);
+  std::multiset<std::string> named;
+  for (const auto& [code, text] : host.reports)
+    if (code == OperationCode::ItemAndTotal && text.rfind("Skipping '", 0) == 0)
+      named.insert(text.substr(10, text.find('\'', 10) - 10));
+  for (int i = 0; i < 18; ++i) {
+    SCOPED_TRACE(names[i]);
+    const bool written = fs::exists(dest + "/" + names[i]);
+    if (written) {
+      EXPECT_EQ(ReadFile(dest + "/" + names[i]), std::string(20000, static_cast<char>('a' + i)));
+    }
+    EXPECT_EQ(named.count(names[i]), written ? 0u : 1u);
+    EXPECT_EQ(written, i < 2);
   }
 }
 
@@ -636,6 +783,48 @@ with tarfile.open(sys.argv[1], "w", format=tarfile.GNU_FORMAT) as tar:
   std::vector<std::string> argv{"python3", "-c", kScript, path};
   argv.insert(argv.end(), members.begin(), members.end());
   ASSERT_EQ(RunTool(argv), 0);
+}
+
+// A tree of folders depth levels deep, all named "d", as a tar of it has them: each folder member,
+// and a file "f" holding "level N" in every 400th.
+void DeepTar(const std::string& path, int depth) {
+  static const char* const kScript = R"(
+import io, sys, tarfile
+with tarfile.open(sys.argv[1], "w", format=tarfile.GNU_FORMAT) as tar:
+    for level in range(1, int(sys.argv[2]) + 1):
+        name = "/".join(["d"] * level)
+        info = tarfile.TarInfo(name); info.type = tarfile.DIRTYPE; info.mode = 0o755
+        tar.addfile(info)
+        if level % 400 == 0:
+            data = b"level %d" % level
+            info = tarfile.TarInfo(name + "/f"); info.size = len(data)
+            tar.addfile(info, io.BytesIO(data))
+)";
+  ASSERT_EQ(RunTool({"python3", "-c", kScript, path, std::to_string(depth)}), 0);
+}
+
+// Every level of a deep tree would hold a descriptor while its members are written: every file is
+// written all the same, at the usual limit and at a low one.
+TEST_F(TarEngine, ATreeThousandsOfLevelsDeepIsWrittenWhole) {
+  const std::string path = work + "/deep.tar";
+  DeepTar(path, 2000);
+  for (unsigned limit : {1024u, 256u}) {
+    SCOPED_TRACE(limit);
+    const std::string dest = MakeDir("deep-out");
+    EXPECT_EQ(parvel_test::RunInChild([&] {
+                if (!parvel_test::LimitOpenFiles(limit)) return 2;
+                return Extract(ArchiveType::TAR, path, "*", dest, "", 3);
+              }),
+              0);
+    std::string folder;
+    for (int level = 1; level <= 2000; ++level) {
+      folder += "d/";
+      if (level % 400 == 0) {
+        EXPECT_EQ(parvel_test::ReadFileBelow(dest, folder + "f"), "level " + std::to_string(level));
+      }
+    }
+    ASSERT_EQ(RunTool({"rm", "-rf", dest}), 0);  // deeper than the system takes one path
+  }
 }
 
 // Every symbolic link below root, with where it leads (resolved on disk).
@@ -1101,7 +1290,8 @@ TEST_F(TarEngine, ANewArchiveGetsTheModeOfANewFileAndAnUpdatedOneKeepsItsOwn) {
 }
 
 TEST_F(TarEngine, DeleteRemovesNamedMembersAndFolders) {
-  EXPECT_EQ(engine->DeleteItems(ArchiveType::TAR, archive.c_str(), "\"a.txt\" \"sub\\*.*\"", 0), 0);
+  // A quoted item is one member's name; the folder pattern goes unquoted.
+  EXPECT_EQ(engine->DeleteItems(ArchiveType::TAR, archive.c_str(), "\"a.txt\" sub\\*.*", 0), 0);
   const auto names = TarNames(archive);
   EXPECT_EQ(names, std::vector<std::string>{"b c.txt"});
   bool reported = false;

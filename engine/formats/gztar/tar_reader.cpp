@@ -39,6 +39,19 @@ int CountEntries(const std::string& path, std::uint32_t& count) {
   return result == 1 ? gtkit::kOk : result;
 }
 
+// The names of the members, by the quick walk over the headers; none where that walk is not sure of
+// the archive.
+std::vector<std::string> HeaderNames(const std::string& path) {
+  std::vector<std::string> names;
+  gtkit::TarHeaderWalk walk;
+  if (walk.Open(path) != gtkit::kOk) return names;
+  std::string name;
+  int step;
+  while ((step = walk.Next(&name)) == gtkit::kOk) names.push_back(name);
+  if (step != gtkit::TarHeaderWalk::kEnd) names.clear();
+  return names;
+}
+
 // Clears the place for a link: only a non-folder may stand there, and it is removed, not followed.
 bool ClearForLink(const std::string& target) {
   struct stat info {};
@@ -132,7 +145,7 @@ class ExtractRun {
     const int built = placer_.Place(entry.name, false, target);
     if (built != SafeTarget::kOk) {
       target.clear();
-      return built == SafeTarget::kNothingLeft ? gtkit::kOk : RefusePlace(entry, built);
+      return RefusePlace(entry, built);  // a name leaving nothing to write under too
     }
     writers_.WaitFor(target);
     if (stopped_) return gtkit::kCancelled;
@@ -353,35 +366,58 @@ std::int32_t CTarReader::TestArchive(const std::string& path) {
   int result = reader.Open(path, gtkit::TarReader::Use::Headers);
   if (result != gtkit::kOk) return result;
   TarEntry entry;
+  bool damaged = false;
   while ((result = reader.Next(entry)) == gtkit::kOk) {
     if (!command.Status(entry.name, 0)) return gtkit::kCancelled;
-    result = reader.ReadData(nullptr);
-    if (result != gtkit::kOk) return result;
+    // Each member's data is looked at as the extraction takes it: a file's place in the archive, the
+    // pieces of a sparse one. Damage ends that member only, as it does there.
+    int read = gtkit::kOk;
+    std::uint64_t offset = 0, size = 0;
+    if (entry.damaged) {
+      read = gtkit::kInvalid;
+    } else if (entry.kind == TarKind::File && entry.sparse) {
+      read =
+          reader.ReadData([](const unsigned char*, std::size_t) { return true; }, [](std::uint64_t) { return true; });
+    } else if (entry.kind == TarKind::File) {
+      read = reader.DataRange(offset, size);
+    }
+    damaged = damaged || read == gtkit::kInvalid;
+    if (read != gtkit::kOk && read != gtkit::kInvalid) return read;
   }
   if (result != 1) return result;
-  return reader.Damaged() ? gtkit::kInvalid : gtkit::kOk;
+  return damaged || reader.Damaged() ? gtkit::kInvalid : gtkit::kOk;
 }
 
 std::int32_t CTarReader::ExtractItems(const FormatExtractRequest& request) {
   std::lock_guard<std::mutex> lock(KitLock());
-  const auto patterns = ExtractPatterns(request.fileSpec, request.nameList);
+  const CPatternFilter selected(ExtractPatterns(request.selection, request.fileSpec, request.nameList),
+                                request.recurse);
   CKitCommand command(CKitCommand::Kind::Extract, callback_, this, request.overwriteMode);
   // The headers are read and the data passed over: the writers copy each member's data from the
   // archive to its file themselves.
   gtkit::TarReader reader;
   int result = reader.Open(request.path, gtkit::TarReader::Use::Headers);
   if (result != gtkit::kOk) return result;
+  const std::vector<std::string> names = HeaderNames(request.path);
+  std::size_t reached = 0;
   ExtractRun run(request, command);
   TarEntry entry;
   while ((result = reader.Next(entry)) == gtkit::kOk) {
-    if (!PatternsTake(patterns, entry.name, request.recurse)) continue;
+    ++reached;
+    if (!selected.Takes(entry.name)) continue;
     result = run.Entry(reader, entry);
-    if (result != gtkit::kOk) {
-      run.Finish();  // the members before the end are written whole
-      return result;
-    }
+    if (result != gtkit::kOk) break;
   }
-  const int written = run.Finish();
+  const int written = run.Finish();  // the members before the end are written whole
+  if (result == gtkit::kCancelled || written == gtkit::kCancelled) return gtkit::kCancelled;
+  // An archive cut while it was read ends before members its headers held when the run started:
+  // each of them is named.
+  for (std::size_t i = reached; i < names.size(); ++i) {
+    if (!selected.Takes(names[i])) continue;
+    if (ReportMemberFailure(command.Callback(), command.Sender(), names[i], "the archive ends before it") != 0)
+      return gtkit::kCancelled;
+    if (result == 1) result = gtkit::kTruncated;
+  }
   if (result != 1) return result;
   return written == gtkit::kOk && reader.Damaged() ? gtkit::kInvalid : written;
 }

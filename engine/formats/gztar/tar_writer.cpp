@@ -142,20 +142,24 @@ std::int32_t CTarReader::AddItems(const FormatAddRequest& request) {
 
 std::int32_t CTarReader::DeleteItems(const std::string& path, const std::string& nameList, std::int32_t extra) {
   std::lock_guard<std::mutex> lock(KitLock());
-  const auto patterns = ItemNames(nameList);
+  const auto patterns = ListedSelection(nameList);
   if (patterns.empty()) return gtkit::kNotFound;
   CKitCommand command(CKitCommand::Kind::Delete, callback_, this, OverwriteMode::Ask);
+  // "folder/*.*" stands for the folder with everything in it: the folders are looked up, each
+  // entry at every "/" of its name.
+  std::set<std::string, std::less<>> folders;
+  for (const auto& entry : patterns) {
+    if (entry.exact) continue;
+    std::string pattern = entry.name.ToUtf8();
+    std::replace(pattern.begin(), pattern.end(), '\\', '/');
+    if (pattern.size() > 4 && pattern.ends_with("/*.*")) folders.insert(pattern.substr(0, pattern.size() - 3));
+  }
+  const CPatternFilter selected(patterns, extra != 0);
   const auto doomed = [&](const TarEntry& entry) {
-    for (const auto& raw : patterns) {
-      std::string pattern = raw;
-      std::replace(pattern.begin(), pattern.end(), '\\', '/');
-      // "folder/*.*" stands for the folder with everything in it.
-      if (pattern.size() > 4 && pattern.compare(pattern.size() - 4, 4, "/*.*") == 0) {
-        const std::string folder = pattern.substr(0, pattern.size() - 3);
-        if (entry.name.compare(0, folder.size(), folder) == 0 || entry.name + "/" == folder) return true;
-      }
-    }
-    return PatternsTake(patterns, entry.name, extra != 0);
+    const std::string_view name = entry.name;
+    for (std::size_t slash = name.find('/'); slash != std::string_view::npos; slash = name.find('/', slash + 1))
+      if (folders.contains(name.substr(0, slash + 1))) return true;
+    return (!folders.empty() && folders.contains(entry.name + "/")) || selected.Takes(entry.name);
   };
   bool any = false;
   {

@@ -106,8 +106,6 @@ class CHandleShelf {
   unsigned most_;
 };
 
-unsigned MemberThreads(unsigned asked) { return asked != 0 ? asked : std::clamp(UsableCores(), 1u, 8u); }
-
 // What one extraction or test may keep open: the workers' handles of the archive, and the files of
 // the members in flight. A long member settles before the ones after it, so many may wait behind it
 // while the other workers go on. A quarter of the descriptors the process has left, so the host and
@@ -125,7 +123,8 @@ DescriptorShare ShareOfDescriptors(unsigned threads) {
 
 }  // namespace
 
-CLhaAdapter::CLhaAdapter(unsigned memberThreads) : memberThreads_(MemberThreads(memberThreads)) {}
+CLhaAdapter::CLhaAdapter(unsigned memberThreads)
+    : memberThreads_(WorkerThreads(WorkerRole::HandleDecoders, memberThreads)) {}
 
 std::int32_t CLhaAdapter::Report(std::uint32_t code, const std::string& text, std::int32_t value) const {
   if (!callback_) return 0;
@@ -314,7 +313,8 @@ class CExtraction {
       built = placer_.Place(record.Name(), item.folder, target);
       error = errno;
     } while (built == SafeTarget::kFolderFailed && MakeRoom(error));
-    if (built == SafeTarget::kNothingLeft) return UnlhaResult::kOk;
+    // A folder naming the destination itself is there already; a file without a name is named.
+    if (built == SafeTarget::kNothingLeft && item.folder) return UnlhaResult::kOk;
     if (built != SafeTarget::kOk) {
       Skip(record.Name(), PlaceFailureReason(built, error));
       return built == SafeTarget::kRefused ? safefs::kResultLeavesDestination : UnlhaResult::kCannotWrite;
@@ -430,6 +430,7 @@ std::int32_t CLhaAdapter::ExtractItems(const FormatExtractRequest& request) {
   auto archive = UnlhaOpenArchive(path);
   if (!archive) return UnlhaResult::kBadArchive;
   CExtraction extraction(path, request.destination, recreateFolders, request.overwriteMode, callback_, memberThreads_);
+  const CSelectionFilter selected(request.selection, request.recurse);
   UnlhaItemInfo item;
   std::uint64_t n = 0;
   int next = UnlhaFindFirst(*archive, item);
@@ -441,7 +442,7 @@ std::int32_t CLhaAdapter::ExtractItems(const FormatExtractRequest& request) {
       extraction.Finish();  // the members before the stop are written whole
       return UnlhaResult::kStopped;
     }
-    if (!SelectionTakesItem(request.selection, name, recreateFolders, request.recurse)) continue;
+    if (!selected.Takes(name)) continue;
     extraction.Take(n, item, record);
   }
   std::int32_t result = extraction.Finish();
@@ -454,7 +455,7 @@ std::int32_t CLhaAdapter::AddItems(const FormatAddRequest& request) {
   // Named as the ZIP add names them: a chosen folder keeps its own name.
   const AddSources named = CollectAddSources(request.fileSpec, request.includeList, request.pathMode == 0);
   if (named.sources.empty()) return UnlhaResult::kNotFound;
-  UnlhaCommand command{"a", {"-r", "-n1", "-n2", "-d1"}, request.path, {}, {}};
+  UnlhaCommand command{"a", {"-r", "-n1", "-n2", "-d1"}, request.path, {}, {}, {}};
   for (const AddSource& source : named.sources) {
     command.files.push_back(source.diskPath);
     command.storedNames.push_back(source.storedName);
@@ -476,15 +477,18 @@ std::int32_t CLhaAdapter::AddItems(const std::string& path, const std::string& f
   const auto files = ItemNames(fileSpec);
   if (files.empty()) return UnlhaResult::kNotFound;
   std::string output;
-  return Unlha(UnlhaCommand{"a", {"-r", "-n1", "-n2", "-d1"}, path, files, {}}, output);
+  return Unlha(UnlhaCommand{"a", {"-r", "-n1", "-n2", "-d1"}, path, files, {}, {}}, output);
 }
 
 std::int32_t CLhaAdapter::DeleteItems(const std::string& path, const std::string& nameList) {
   if (path.empty()) return UnlhaResult::kBadCommand;
-  const auto names = ItemNames(nameList);
-  if (names.empty()) return UnlhaResult::kNotFound;
+  // A quoted item is one member's name, whatever it holds; the others may be patterns.
+  UnlhaCommand command{"d", {"-+", "-r", "-n1", "-n2"}, path, {}, {}, {}};
+  for (ListItem& item : ParseItemList(nameList).items)
+    (item.quoted ? command.wholeNames : command.files).push_back(std::move(item.text));
+  if (command.files.empty() && command.wholeNames.empty()) return UnlhaResult::kNotFound;
   std::string output;
-  return Unlha(UnlhaCommand{"d", {"-+", "-r", "-n1", "-n2"}, path, names, {}}, output);
+  return Unlha(command, output);
 }
 
 std::int32_t CLhaAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) {

@@ -153,14 +153,15 @@ TEST(LhaAdapter, NamesDecodeAsTheHeaderSays) {
   for (const auto& c : cases) EXPECT_EQ(ReadFile(out + "/" + c.listed), "data of " + c.listed);
 }
 
-// Every member not written is named: those that would leave the destination, and one whose folder
-// cannot be made.
+// Every member not written is named: those that would leave the destination, one whose folder
+// cannot be made, and one whose name leaves nothing to write under.
 TEST(LhaAdapter, HostileNamesStayInsideTheDestination) {
   const std::string path = Write("hostile.lzh", LhaArchive({
                                                     StoredMember(0, "..\\..\\escape.txt", "bad"),
                                                     StoredMember(1, "a/../../up.txt", "bad"),
                                                     StoredMember(0, "ok.txt", "good"),
                                                     StoredMember(0, "blocked\\x.txt", "x"),
+                                                    StoredMember(0, "\\", "nameless"),
                                                 }));
   const std::string out = MakeDir("dest/inner");
   WriteFile(out + "/blocked", "a file where the folder would go");
@@ -172,7 +173,8 @@ TEST(LhaAdapter, HostileNamesStayInsideTheDestination) {
   EXPECT_EQ(g_notes,
             (std::vector<std::string>{"Skipping '../../escape.txt': it would be written outside the destination",
                                       "Skipping 'a/../../up.txt': it would be written outside the destination",
-                                      "Skipping 'blocked/x.txt': its folder cannot be made (Not a directory)"}));
+                                      "Skipping 'blocked/x.txt': its folder cannot be made (Not a directory)",
+                                      "Skipping '/': it has no file name"}));
   EXPECT_EQ(ReadFile(out + "/ok.txt"), "good");
   EXPECT_FALSE(std::filesystem::exists(ScratchDir() + "/escape.txt"));
   EXPECT_FALSE(std::filesystem::exists(ScratchDir() + "/dest/escape.txt"));
@@ -307,6 +309,14 @@ void ExpectListedTestedAndExtracted(const std::string& path,
   for (const auto& [name, data] : expected) EXPECT_EQ(ReadFile(out + "/" + name), data) << name;
 }
 
+// Some writers end an archive with its last member, without the closing zero byte: that member ends
+// exactly at the end of the file and is whole.
+TEST(LhaAdapter, AnArchiveWithoutItsClosingByteIsWhole) {
+  const std::string members =
+      StoredMember(0, "one.txt", "first") + BuildMember(Foreign(2, "-lh0-", "two.txt", "second", "U"));
+  ExpectListedTestedAndExtracted(Write("unclosed.lzh", members), {{"one.txt", "first"}, {"two.txt", "second"}});
+}
+
 // Names of other writers' headers: UTF-16 extensions win over the legacy bytes (which here are the
 // same for two members), "\" separates folders in level-0 and level-1 names even from Unix, and a
 // level-0 header without the data's CRC is read, with the members after it.
@@ -358,22 +368,65 @@ TEST(LhaAdapter, OldWritersNamesAndHeadersAreRead) {
   ExpectListedTestedAndExtracted(path, expected);
 }
 
-// A level-2 header keeps the time to the second, and so does the extracted file; a DOS time (levels
-// 0 and 1) has two-second steps.
+std::string Le32(std::uint32_t value) {
+  std::string out;
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return out;
+}
+
+// A level-2 header keeps the time to the second, and so does the extracted file; so does the Unix time
+// LHa for UNIX and LHa for OS-9/68k put in a level-0 header's extended area (after the OS id and a
+// minor version), over the DOS time (which has two-second steps) beside it.
 TEST(LhaAdapter, ExtractedFilesTakeTheHeadersTimeToTheSecond) {
   FixtureMember odd = Foreign(2, "-lh0-", "odd.txt", "odd", "U");
   odd.unixTime = 1744718401;
   FixtureMember even = Foreign(2, "-lh0-", "even.txt", "even", "U");
   even.unixTime = 1744718402;
-  const std::string path = Write("times.lzh", LhaArchive({BuildMember(odd), BuildMember(even)}));
+  // The mode, the user and the group follow; OS-9's area has a second time and its own permissions.
+  const FixtureMember unix0 = Foreign(0, "-lh0-", "unix0.txt", "unix",
+                                      std::string("U\0", 2) + Le32(1744718403) + std::string("\xA4\x81\0\0\0\0", 6));
+  const FixtureMember os9 =
+      Foreign(0, "-lh0-", "os9.txt", "os9",
+              std::string("K\0", 2) + Le32(1744718405) + Le32(1744718405) + std::string(6, '\x27'));
+  const std::string path =
+      Write("times.lzh", LhaArchive({BuildMember(odd), BuildMember(even), BuildMember(unix0), BuildMember(os9)}));
   CLhaAdapter adapter;
   const std::string out = MakeDir("out");
   ASSERT_EQ(adapter.ExtractItems({.path = path, .destination = out, .recurse = true, .overwriteMode = 3}), 0);
-  for (const auto& [name, when] : {std::pair<const char*, time_t>{"odd.txt", 1744718401}, {"even.txt", 1744718402}}) {
+  for (const auto& [name, when] : {std::pair<const char*, time_t>{"odd.txt", 1744718401},
+                                   {"even.txt", 1744718402},
+                                   {"unix0.txt", 1744718403},
+                                   {"os9.txt", 1744718405}}) {
     struct stat info {};
     ASSERT_EQ(stat((out + "/" + name).c_str(), &info), 0);
     EXPECT_EQ(info.st_mtime, when) << name;
   }
+}
+
+// A member of 4 GiB or more gives its sizes in a 64-bit extension (0x42: packed, then original) and
+// only their low part in the header's fields: the extension's sizes are the member's.
+TEST(LhaAdapter, SixtyFourBitSizesOfALevel2HeaderAreTheMembers) {
+  const auto sizes = [](std::uint64_t packed, std::uint64_t original) {
+    std::string out;
+    for (std::uint64_t value : {packed, original})
+      for (int i = 0; i < 8; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+  };
+  FixtureMember small = Foreign(2, "-lh0-", "small.txt", "hello", "U", {{0x42, sizes(5, 5)}});
+  small.sizeFields = 1;
+  ExpectListedTestedAndExtracted(
+      Write("sizes.lzh", LhaArchive({BuildMember(small), StoredMember(0, "after.txt", "after")})),
+      {{"small.txt", "hello"}, {"after.txt", "after"}});
+  // 4 GiB and one byte, as LHa for UNIX stores it: the fields say 1.
+  FixtureMember large = Foreign(2, "-lh5-", "large.bin", "x", "U", {{0x42, sizes(1, (1ull << 32) + 1)}});
+  large.sizeFields = 1;
+  CLhaAdapter adapter;
+  ArchiveItemVector items;
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.ListItems(Write("large.lzh", LhaArchive({BuildMember(large)})), items, count), 0);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].uncompressedSize, (1ull << 32) + 1);
+  EXPECT_EQ(items[0].compressedSize, 1u);
 }
 
 // A symbolic-link entry ("name|target" on a -lhd- header, or any header with a link's Unix mode)
@@ -566,6 +619,26 @@ TEST(LhaAdapter, ExtractingManyMembersKeepsTheOrderOfAWalk) {
     }
   }
   g_stopAt = 0;
+}
+
+// A quoted name is that member's alone, though it holds what a pattern would: the window sends each
+// selected member so.
+TEST(LhaAdapter, AQuotedNameDeletesThatMemberAlone) {
+  const std::string literal = MakeDir("literal");
+  const std::string decoy = MakeDir("decoy");
+  WriteFile(literal + "/star*.txt", "the literal name");
+  WriteFile(decoy + "/starX.txt", "what the pattern would take");
+  const std::string path = ScratchDir() + "/literal.lzh";
+  CLhaAdapter adapter;
+  ASSERT_EQ(adapter.AddItems(path, "\"" + literal + "/star*.txt\" \"" + decoy + "/starX.txt\""), 0);
+  ArchiveItemVector items;
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.ListItems(path, items, count), 0);
+  ASSERT_EQ(Names(items), (std::vector<std::string>{"star*.txt", "starX.txt"}));
+  ASSERT_EQ(adapter.DeleteItems(path, "\"star*.txt\""), 0);
+  items.clear();
+  ASSERT_EQ(adapter.ListItems(path, items, count), 0);
+  EXPECT_EQ(Names(items), std::vector<std::string>{"starX.txt"});
 }
 
 TEST(LhaAdapter, AddUpdateAndDeleteAreReadByLha) {

@@ -64,8 +64,9 @@ std::string Level2(const FixtureMember& m) {
   extensions.insert(extensions.end(), m.extensions.begin(), m.extensions.end());
   std::string h(2, '\0');
   h += m.method;
-  Le(h, m.data.size(), 4);
-  Le(h, m.data.size(), 4);
+  const std::uint64_t sizeFields = m.sizeFields >= 0 ? static_cast<std::uint64_t>(m.sizeFields) : m.data.size();
+  Le(h, sizeFields, 4);
+  Le(h, sizeFields, 4);
   Le(h, m.unixTime, 4);
   h += static_cast<char>(0x20);
   h += static_cast<char>(2);

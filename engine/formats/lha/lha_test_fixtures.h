@@ -24,6 +24,9 @@ struct FixtureMember {
   std::uint32_t unixTime = 1744718400;                           // level 2: 2025-04-15 12:00:00 UTC
   // Level 2: the header's length says this many bytes fewer than it has (LHa for OS-9/68k says 2).
   int lengthShort = 0;
+  // Level 2: what both 32-bit size fields say, when not the data's size (a member of 4 GiB or more
+  // keeps only the low part there).
+  std::int64_t sizeFields = -1;
 };
 std::string BuildMember(const FixtureMember& member);
 

@@ -53,6 +53,12 @@ LinkVerdict JudgeLink(const std::string& destination, const RARHeaderDataEx& hea
              : LinkVerdict::Leaves;
 }
 
+// Why the library failed an item; an item that goes on in a missing volume names it.
+std::string FailureText(int result, const RARHeaderDataEx& header) {
+  if (result == kRarMissingVolume) return std::string(RarResultText(result)) + " " + header.NextVolume;
+  return RarResultText(result);
+}
+
 // Wipes the password when an operation ends, however it ends.
 struct PasswordScope {
   std::string& password;
@@ -199,7 +205,7 @@ std::int32_t CRarAdapter::TestArchive(const std::string& path) {
       // The item fails the test alone; the rest are tested still (and named, when the library can
       // read no further).
       if (result == 0) result = tested;
-      if (ReportMemberFailure(callback_, nullptr, header.FileName, RarResultText(tested)) != 0) break;
+      if (ReportMemberFailure(callback_, nullptr, header.FileName, FailureText(tested, header)) != 0) break;
       continue;
     }
     if (Report(OperationCode::ItemProgress, ItemText("Testing '%s'...", header.FileName), Percent(n)) != 0) {
@@ -229,10 +235,11 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
   bool leaving = false;
   bool failed = false;
   std::int32_t firstFailure = 0;  // the library's code of the first item that failed
+  const CSelectionFilter selected(selection, recurse);
   RARHeaderDataEx header;
   for (std::uint32_t n = 1; library_.readHeaderEx(handle, &header) == 0; ++n) {
     const bool folder = (header.FileAttr & 0x10) != 0 || (header.Flags & 0x20) != 0;
-    if (!SelectionTakesItem(selection, header.FileName, recreateFolders, recurse)) {
+    if (!selected.Takes(header.FileName)) {
       if (library_.processFile(handle, RAR_SKIP, nullptr, nullptr) != 0) break;
       continue;
     }
@@ -240,11 +247,11 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
     const int built = BuildSafeTarget(destination, header.FileName, false, recreateFolders, folder, target);
     if (built != SafeTarget::kOk) {
       const int error = errno;
-      // A name with nothing left (the destination itself) is passed over silently; the others by name.
+      // A folder naming the destination itself is there already; every other item is named.
+      const bool there = built == SafeTarget::kNothingLeft && folder;
       if (built == SafeTarget::kRefused) leaving = true;
-      if (built == SafeTarget::kFolderFailed) failed = true;
-      if (built != SafeTarget::kNothingLeft &&
-          ReportMemberFailure(callback_, nullptr, header.FileName, PlaceFailureReason(built, error)) != 0) {
+      if (built != SafeTarget::kRefused && !there) failed = true;
+      if (!there && ReportMemberFailure(callback_, nullptr, header.FileName, PlaceFailureReason(built, error)) != 0) {
         result = 1;
         break;
       }
@@ -295,7 +302,7 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
       const bool write = result == kRarCreateError || result == kRarWriteError;
       if (firstFailure == 0) firstFailure = result;
       const std::int32_t stop = ReportMemberFailure(callback_, nullptr, header.FileName,
-                                                    write ? WriteFailureReason(error) : RarResultText(result));
+                                                    write ? WriteFailureReason(error) : FailureText(result, header));
       result = stop != 0 ? 1 : 0;
     }
     if (result != 0) break;

@@ -232,6 +232,19 @@ TEST_P(RarAdapterTest, HostileNamesStayInside) {
   EXPECT_TRUE(Reported292("Skipping '../evil.txt': it would be written outside the destination"));
 }
 
+// A file whose name leaves nothing to write under is named and fails the extraction; a folder that
+// names the destination itself is there already. (libarchive reads no RAR 5 header after a nameless one.)
+TEST_P(RarAdapterTest, AFileWithoutANameIsNamed) {
+  const std::string rar = Build("nameless.rar", {{"ok.txt", "ok"}, {".", "", true}, {"", "lost"}});
+  std::uint32_t count = 0;
+  ASSERT_EQ(adapter.OpenArchive(rar, count), 0);
+  EXPECT_EQ(adapter.ExtractItems({.path = rar, .destination = out, .overwriteMode = OverwriteMode::Ask}),
+            kRarCreateError);
+  EXPECT_EQ(ReadFile(out + "/ok.txt"), "ok");
+  EXPECT_TRUE(Reported292("Skipping '': it has no file name"));
+  EXPECT_FALSE(Reported292("Skipping '.': it has no file name"));
+}
+
 TEST_P(RarAdapterTest, LinksStayInsideAndTheRestGoesOn) {
   using rar_test::Link;
   const std::string rar = BuildUnix("links.rar", {{"fine.txt", "fine\n"},
@@ -377,6 +390,52 @@ TEST_P(RarAdapterTest, AnItemThatCannotBeReadIsSkippedAndTheRestGoesOn) {
   }
 }
 
+// A set of two volumes whose second holds only the last bytes of an item: it reads whole. Without the
+// second volume the first still lists; the item that goes on fails by the volume it needs, and the
+// items before it are extracted.
+TEST_P(RarAdapterTest, AVolumeSetWithASmallLastVolumeAndWithoutIt) {
+  std::string numbers;
+  for (int i = 0; i <= 2000; ++i) numbers += std::to_string(i) + "\n";
+  std::vector<rar_test::Item> items = {{"a.txt", "alpha\n"}, {"seq.txt", numbers}};
+  const std::vector<std::string> volumes = rar_test::StoredVolumes(GetParam(), items, numbers.size() - 40);
+  const std::string first = parvel_test::ScratchDir() + "/set.part1.rar";
+  const std::string second = parvel_test::ScratchDir() + "/set.part2.rar";
+  WriteFile(first, volumes[0]);
+  WriteFile(second, volumes[1]);
+  OpenedListing(adapter, first, 2);
+  EXPECT_EQ(adapter.TestArchive(first), 0);
+  const std::string whole = parvel_test::MakeDir("set-whole");
+  EXPECT_EQ(adapter.ExtractItems({.path = first, .destination = whole, .overwriteMode = OverwriteMode::Overwrite}), 0);
+  EXPECT_EQ(ReadFile(whole + "/seq.txt"), numbers);
+
+  fs::remove(second);
+  const ArchiveItemVector listed = OpenedListing(adapter, first, 2);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[1].uncompressedSize, numbers.size());
+  const std::string failure = "Skipping 'seq.txt': needs the next volume set.part2.rar";
+  reports.clear();
+  EXPECT_EQ(adapter.TestArchive(first), kRarMissingVolume);
+  EXPECT_TRUE(Reported292(failure));
+  reports.clear();
+  const std::string part = parvel_test::MakeDir("set-part");
+  EXPECT_EQ(adapter.ExtractItems({.path = first, .destination = part, .overwriteMode = OverwriteMode::Overwrite}),
+            kRarMissingVolume);
+  EXPECT_TRUE(Reported292(failure));
+  EXPECT_EQ(ReadFile(part + "/a.txt"), "alpha\n");
+  EXPECT_FALSE(fs::exists(part + "/seq.txt"));
+}
+
+// A set whose last item is a stored ZIP ends the way a ZIP does; it is still read as the RAR it is.
+TEST_P(RarAdapterTest, AVolumeSetEndingInAZipIsReadAsRar) {
+  const std::string zip = std::string(1000, 'z') + std::string("PK\x05\x06", 4) + std::string(18, '\0');
+  const std::vector<std::string> volumes = rar_test::StoredVolumes(GetParam(), {{"empty.zip", zip}}, 10);
+  const std::string first = parvel_test::ScratchDir() + "/zipped.part1.rar";
+  WriteFile(first, volumes[0]);
+  WriteFile(parvel_test::ScratchDir() + "/zipped.part2.rar", volumes[1]);
+  EXPECT_EQ(adapter.ExtractItems({.path = first, .destination = out, .overwriteMode = OverwriteMode::Overwrite}), 0);
+  EXPECT_EQ(ReadFile(out + "/empty.zip"), zip);
+}
+
 // A RAR 4 file header straight after the signature, the main header missing, is an archive: its item
 // lists, tests and extracts as libarchive reads it. The signature with nothing but an end block stays
 // no archive.
@@ -470,11 +529,14 @@ TEST(RarAdapterLinks, EveryKindOfRar5Link) {
 }
 
 // Names are taken from our own header walk whatever the caller's locale (libarchive converts its
-// names to it): non-ASCII names in the C locale, a legacy Latin-1 name, and an older version of a
+// names to it): non-ASCII names in the C locale, the byte name where the Unicode one is cut short, a
+// legacy Latin-1 name, and an older version of a
 // RAR 5 file, which stands beside the current one as "name;n".
 TEST(RarAdapterNames, TheSameInEveryLocale) {
   rar_test::Item unicode("?.txt", "unicode\n");
   unicode.unicodeName = std::string("\x00\x00\xE9.tx\x00t", 8);  // low bytes of "\u00E9.txt"
+  rar_test::Item cut("cut.txt", "cut\n");
+  cut.unicodeName = std::string("\x00", 1);  // the high byte alone: nothing decodes
   rar_test::Item older("a.txt", "older\n");
   older.version = 1;
   const struct {
@@ -485,6 +547,9 @@ TEST(RarAdapterNames, TheSameInEveryLocale) {
       {"rar4 unicode name",
        rar_test::StoredRar4({unicode, {"z.txt", "last\n"}}),
        {{"\u00E9.txt", "unicode\n"}, {"z.txt", "last\n"}}},
+      {"rar4 unicode name cut short",
+       rar_test::StoredRar4({cut, {"z.txt", "last\n"}}),
+       {{"cut.txt", "cut\n"}, {"z.txt", "last\n"}}},
       {"rar4 latin-1 name",
        rar_test::StoredRar4({{"caf\xE9.txt", "latin\n"}, {"z.txt", "last\n"}}),
        {{"caf\u00E9.txt", "latin\n"}, {"z.txt", "last\n"}}},

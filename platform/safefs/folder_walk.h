@@ -1,0 +1,54 @@
+// The folders of one path below a root, opened level by level as OpenFolderLevel does (made where
+// missing, never through a symbolic link) and kept open for the next path that shares them: the
+// members of one folder, or of folders side by side, cost no walk from the root each.
+//
+// A tree thousands of levels deep would hold a descriptor for every level, so only the levels nearest
+// the root and those nearest the end of the path stay open. A later path that turns off between them
+// is walked again from the deepest level kept, one level at a time in the same way, so a link planted
+// meanwhile at a level walked again refuses the path as it would on the first walk.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/safefs/unique_fd.h"
+
+namespace safefs {
+
+class FolderWalk {
+ public:
+  using Folder = std::shared_ptr<const UniqueFd>;
+  // Levels kept open at most: those nearest the root, and those nearest the end of the last path.
+  static constexpr std::size_t kRootLevels = 8, kEndLevels = 24;
+
+  explicit FolderWalk(Folder root) : root_(std::move(root)) {}
+
+  // The folder parts[0] / ... / parts[count - 1] below the root (count 0: the root itself); null with
+  // errno as OpenFolderLevel sets it when a level cannot be opened or made. beforeNew, when given, is
+  // called with a level's index before that level is opened for the first time since the path walked
+  // last left it (not when it is only walked again). made tells whether this walk made the folder, and
+  // it has stayed open since: nothing in it predates the walk.
+  Folder Open(const std::vector<std::string>& parts, std::size_t count,
+              const std::function<void(std::size_t level)>& beforeNew = {}, bool* made = nullptr);
+
+  // The components of the last path walked, up to the last level opened.
+  const std::vector<std::string>& Parts() const { return parts_; }
+  // Its deepest folder; the root before the first walk.
+  const Folder& Last() const { return levels_.empty() ? root_ : levels_.back().folder; }
+
+ private:
+  struct Level {
+    Folder folder;  // null where the level is not kept open
+    bool made = false;
+  };
+  static bool Kept(std::size_t level, std::size_t depth) { return level < kRootLevels || level + kEndLevels >= depth; }
+
+  Folder root_;
+  std::vector<std::string> parts_;
+  std::vector<Level> levels_;  // levels_[i] is parts_[0] / ... / parts_[i]; the last one always kept
+};
+
+}  // namespace safefs
