@@ -29,6 +29,7 @@
 #include "platform/ui/testing/qt_test_app.h"
 #include "platform/shell/selection_list.h"
 #include "testing/file_size_limit.h"
+#include "platform/zipkit/zip_result.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -144,6 +145,24 @@ TEST_F(InPlaceDialogsTest, AMemberThatWouldLeaveTheFolderIsRefused) {
                                              "error situation. Aborting for security!\nSkipping '../escaped.txt': "
                                              "it would be written outside the destination"}));
   EXPECT_TRUE(launcher.started.empty()) << "nothing is opened after a failure";
+}
+
+// Symbolic links are never made from a ZIP: the box says so and names them, not a refused name.
+TEST_F(InPlaceDialogsTest, SymbolicLinksLeftOutAreNamedAsSuch) {
+  PARVEL_REQUIRE_TOOL("zip");
+  fs::create_directories(work + "/src");
+  parvel_test::WriteFile(work + "/src/file.txt", "f");
+  fs::create_symlink("file.txt", work + "/src/link");
+  fs::create_symlink("/etc", work + "/src/etc");
+  const std::string archive = work + "/links.zip";
+  ASSERT_EQ(parvel_test::RunTool({"zip", "-q", "-y", archive, "etc", "file.txt", "link"}, nullptr, work + "/src"), 0);
+  CQuorlixOstrelInPlaceUnZIPDlg dialog(archive, 2, nullptr);
+  dialog.Run();
+  EXPECT_EQ(dialog.Result(), zipkit::kLinksNotMade);
+  EXPECT_EQ(parvel_test::ReadFile(work + "/links/file.txt"), "f");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(work + "/links/link")));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Error encountered on ZIP decompression.|Symbolic links are not made "
+                                             "from ZIP archives\n2 symbolic links were not made: etc, link"}));
 }
 
 // A disk that fills up (here the file size limit) takes the member being written: the box names it.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/records/member_failure_notes.h"
+
 struct InPlacePath {
   std::string path;
   bool written = false;  // a folder the operation writes into (made first when missing), else read
@@ -15,16 +17,3 @@ struct InPlacePath {
 
 // One line each; empty when neither the result nor the paths tell anything.
 std::string InPlaceFailureDetails(int result, const std::vector<InPlacePath>& paths);
-
-// The kit's notes of one operation about members it could not process and why: the first few by name,
-// and how many there were.
-struct MemberFailureNotes {
-  static constexpr int kKept = 10;
-  std::vector<std::string> notes;
-  int count = 0;
-  // Keeps a note of the kit's "Skipping '<member>': <reason>" form; other texts are no such note.
-  void Take(const char* text);
-};
-
-// The details with each member note beneath them, one a line, and how many more there were.
-std::string WithMemberFailures(const std::string& details, const MemberFailureNotes& failures);

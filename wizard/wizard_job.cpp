@@ -217,15 +217,13 @@ bool CWizardJob::NothingNewer(std::int32_t result) const {
 }
 
 std::string CWizardJob::FailureReason(std::int32_t result) const {
+  const std::string reason = BaseFailureReason(result);
+  // The reason says what went wrong, the kit's notes beneath it on which members.
+  return JobResultTextId(result) == 118 ? WithMemberFailures(reason, m_failures) : reason;
+}
+
+std::string CWizardJob::BaseFailureReason(std::int32_t result) const {
   if (!m_sfxFailure.empty() && JobResultTextId(result) == 118) return m_sfxFailure;
-  if (!m_memberNotes.empty() && JobResultTextId(result) == 118) {
-    // The kit's text says what went wrong, its notes on which members.
-    std::string reason = JobFailureReason(result);
-    for (const std::string& note : m_memberNotes) reason += (reason.empty() ? "" : "\n") + note;
-    if (m_memberNoteCount > m_memberNotes.size())
-      reason += "\n... and " + std::to_string(m_memberNoteCount - m_memberNotes.size()) + " more";
-    return reason;
-  }
   if (m_awaySources.empty() || JobResultTextId(result) != 118) return JobFailureReason(result);
   // The kit names what it could not open, which may be the archive: the person needs the sources.
   std::string reason =
@@ -275,7 +273,7 @@ std::int32_t CWizardJob::OnEvent(std::uint32_t code, const char* text, std::int3
   if (const char* failure = SfxBuildFailureText(static_cast<std::int32_t>(code), first)) m_sfxFailure = failure;
   switch (code) {
     case OperationCode::ItemStatus:
-      if (IsZipMemberFailureNote(shown) && ++m_memberNoteCount <= kKeptMemberNotes) m_memberNotes.push_back(shown);
+      m_failures.Take(text);
       m_display.itemText = shown;
       m_display.itemPercent = PercentText(value);
       if (value == 100 && m_record.m_bDeleteAfterZip == 1) m_processedNames.push_back(shown);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/records/add_item_lists.h"
+#include "common/records/member_failure_notes.h"
 #include "common/records/operation_callback.h"
 #include "common/zip/delete_if_held.h"
 #include "wizard/job_record.h"
@@ -103,6 +104,9 @@ class CWizardJob {
                        std::int32_t second, std::string* firstOutput, std::string* secondOutput, std::int32_t* answer);
 
  private:
+  // The reason without the member notes: the builder's failure, the sources away, or the kit's text.
+  std::string BaseFailureReason(std::int32_t result) const;
+
   // The lists and options the add hands the runner, and the walk that finds the files it stored.
   struct AddPlan {
     AddItemLists lists;
@@ -133,9 +137,7 @@ class CWizardJob {
   bool m_archiveExisted = false;
   bool m_archiveKept = false;  // a failed add left the archive as it was (or made none)
   std::string m_sfxFailure;    // the self-extractor builder's last failure report
-  static constexpr std::size_t kKeptMemberNotes = 5;
-  std::vector<std::string> m_memberNotes;  // the kit's first notes on members it could not process
-  std::size_t m_memberNoteCount = 0;
+  MemberFailureNotes m_failures;
 };
 
 // The result line: 117 success, 119 cancelled (1026), 118 anything else.

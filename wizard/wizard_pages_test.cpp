@@ -607,11 +607,9 @@ TEST_F(WizardPagesTest, AWrongPasswordEndsWithTheKitsReasonBesideTheResult) {
   EXPECT_NE(app->Progress()->JobResult(), 0);
   EXPECT_EQ(app->Progress()->ResultLine()->text(), "Operation Has Completed, but with Errors!");
   EXPECT_TRUE(app->Progress()->ReasonLine()->isVisible());
-  // The kit's text, and beneath it the member it could not open.
-  const QStringList reason = app->Progress()->ReasonLine()->text().split('\n');
-  ASSERT_EQ(reason.size(), 2) << reason.join('|').toStdString();
-  EXPECT_EQ(reason[0], "Bad or missing decryption code");
-  EXPECT_TRUE(reason[1].startsWith("Skipping '")) << reason[1].toStdString();
+  // The kit's note on the member follows its result, as the in-place tool's box shows it.
+  EXPECT_EQ(app->Progress()->ReasonLine()->text(),
+            "Bad or missing decryption code\nSkipping 'secret.txt': bad or missing password");
   EXPECT_EQ(app->Progress()->CountLine()->text(), "Processed so far: 1 files. ") << "one file, not two";
 }
 

@@ -85,8 +85,10 @@ std::string ArchiveResultText(std::int32_t type, std::int64_t code) {
   if (code <= 0) return {};
   const Family family = FamilyOf(type);
   if (family == Family::Zip) return ZipResultTextFor(code);
-  // The one result every reader gives for a member whose name would leave the destination.
-  if (code == safefs::kResultLeavesDestination) return zipkit::ResultReason(zipkit::kLeavesDestination);
+  // The one result every reader gives for a member whose name or link would leave the destination;
+  // the member notes that follow in a failure's box say which it was.
+  if (code == safefs::kResultLeavesDestination)
+    return "a member would be written outside the destination, or its link points outside it";
   switch (family) {
     case Family::GzipTar:
       return GzipTarText(code);
@@ -116,4 +118,8 @@ bool IsStoppedResult(std::int32_t type, std::int64_t code) {
     default:
       return false;
   }
+}
+
+bool IsBadPasswordResult(std::int32_t type, std::int64_t code) {
+  return FamilyOf(type) == Family::Zip && code == zipkit::kBadPassword;
 }

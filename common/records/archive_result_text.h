@@ -12,3 +12,7 @@ std::string ArchiveResultText(std::int32_t type, std::int64_t code);
 // Whether the result says that the operation stopped because its progress report asked it to: the
 // user's stop, which is no failure.
 bool IsStoppedResult(std::int32_t type, std::int64_t code);
+
+// Whether the result says that a member could not be decrypted with the password given, or that none
+// was given for it.
+bool IsBadPasswordResult(std::int32_t type, std::int64_t code);

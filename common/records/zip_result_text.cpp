@@ -54,7 +54,24 @@ const char* const kTexts[kZipResultTextCount] = {
     "Operation cancelled",
     "Operation has been skipped, undefined error code",
     "Disk is full!?",
+    // The kit's own beyond the codes above: nothing failed but links, which are left out by design.
+    "Symbolic links are not made from ZIP archives",
 };
+
+}  // namespace
+
+namespace {
+
+// "<n> symbolic link was not made: <name>" or "<n> symbolic links were not made: <names>".
+bool IsLinksNotMadeNote(std::string_view note) {
+  std::size_t digits = 0;
+  while (digits < note.size() && note[digits] >= '0' && note[digits] <= '9') ++digits;
+  if (digits == 0) return false;
+  const std::string_view rest = note.substr(digits);
+  for (const std::string_view middle : {" symbolic link was not made: ", " symbolic links were not made: "})
+    if (rest.substr(0, middle.size()) == middle && rest.size() > middle.size()) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -66,6 +83,7 @@ const char* ZipResultTextFor(std::int64_t code) {
 }
 
 bool IsZipMemberFailureNote(std::string_view note) {
+  if (IsLinksNotMadeNote(note)) return true;
   for (const std::string_view start : {std::string_view("Skipping '"), std::string_view("Stored as read '")}) {
     if (note.substr(0, start.size()) != start) continue;
     const std::size_t end = note.find("': ", start.size());

@@ -4,16 +4,17 @@
 #include <cstdint>
 #include <string_view>
 
-inline constexpr int kZipResultTextCount = 51;
+inline constexpr int kZipResultTextCount = 52;
 
-// The text of one table entry, 0 to 50; nullptr outside the table.
+// The text of one table entry, 0 to 51; nullptr outside the table.
 const char* ZipResultTextTable(int code);
 
-// The lookup rule of callers that show a failed operation: a positive code below 51 shows its own
-// text, 51 and above the text of entry 1; 0 and below are not looked up (nullptr).
+// The lookup rule of callers that show a failed operation: a positive code below 52 shows its own
+// text, 52 and above the text of entry 1; 0 and below are not looked up (nullptr).
 const char* ZipResultTextFor(std::int64_t code);
 
-// Whether a note of the ZIP kit names a member it could not process and why, "Skipping '<member>':
-// <reason>", or a file it could store only as it read it, "Stored as read '<file>': <reason>". The
-// runner's own "Skipping '<member>'..." (a file kept) is not one.
+// Whether a note of the ZIP kit names members it could not process and why: "Skipping '<member>':
+// <reason>", a file it could store only as it read it, "Stored as read '<file>': <reason>", or the one
+// note on the symbolic links it left out ("2 symbolic links were not made: a, b"). The runner's own
+// "Skipping '<member>'..." (a file kept) is not one.
 bool IsZipMemberFailureNote(std::string_view note);

@@ -17,7 +17,8 @@ TEST(ZipResultText, LookupRule) {
       {38, "Undefined/Unexpected error [code 310/subcode 1]"},
       {48, "Operation cancelled"},
       {50, "Disk is full!?"},
-      {51, "Undefined/Unexpected error [code 121]"},
+      {51, "Symbolic links are not made from ZIP archives"},
+      {52, "Undefined/Unexpected error [code 121]"},
       {1000000, "Undefined/Unexpected error [code 121]"},
   };
   for (const auto& c : cases) {
@@ -34,7 +35,7 @@ TEST(ZipResultText, LookupRule) {
 TEST(ZipResultText, TableHasEveryEntry) {
   EXPECT_STREQ(ZipResultTextTable(0), "Success");
   EXPECT_STREQ(ZipResultTextTable(49), "Operation has been skipped, undefined error code");
-  EXPECT_EQ(ZipResultTextTable(51), nullptr);
+  EXPECT_EQ(ZipResultTextTable(52), nullptr);
   EXPECT_EQ(ZipResultTextTable(-1), nullptr);
   for (int code = 0; code < kZipResultTextCount; ++code) EXPECT_NE(std::string(ZipResultTextTable(code)), "");
 }
@@ -47,6 +48,10 @@ TEST(ZipResultText, MemberFailureNotesAreTheKitsSkipsAndTornReadsWithAReason) {
       {"Skipping '../evil.txt': it would be written outside the destination", true},
       {"Skipping 'a': b': bad CRC", true},
       {"Skipping 'kept.txt'...", false},  // the runner's own: an existing file kept
+      {"1 symbolic link was not made: lib/libz.so", true},
+      {"12 symbolic links were not made: a, b", true},
+      {"symbolic links were not made: a", false},
+      {"2 symbolic links were not made: ", false},
       {"Skipping 'x': ", false},
       {"Stored as read '/home/a.txt': it changed while it was being zipped", true},
       {"Writing '/etc/x' as 'etc/x': the stored path is absolute", false},

@@ -18,6 +18,7 @@
 #include "platform/zipkit/zip_crypto.h"
 #include "platform/zipkit/zip_dos_time.h"
 #include "platform/zipkit/zip_format.h"
+#include "platform/zipkit/zip_result.h"
 #include "testing/fifo_guard.h"
 #include "testing/test_env.h"
 
@@ -469,15 +470,23 @@ TEST(UnzipSafety, SymbolicLinksAreNeitherCreatedNorFollowed) {
   unzip_test::Extract b(archive, nullptr, out);
   b.b.lpMessageDisplay = RecordMessage;
   g_messages.clear();
-  EXPECT_EQ(b.Run(), 25);
+  // Links left out by design have their own result and one note naming them, no refused name's.
+  EXPECT_EQ(b.Run(), zipkit::kLinksNotMade);
   EXPECT_EQ(unzip_test::TreeFiles(out), (std::vector<std::pair<std::string, std::string>>{{"file.txt", "f"}}));
   EXPECT_FALSE(fs::is_symlink(out + "/link to file.txt"));
   const std::vector<std::pair<std::int32_t, std::string>> expected = {
-      {MessageKind::Warning,
-       "Skipping 'link to /etc': it is a symbolic link, and links are not made from ZIP archives"},
-      {MessageKind::Warning,
-       "Skipping 'link to file.txt': it is a symbolic link, and links are not made from ZIP archives"}};
+      {MessageKind::Warning, "2 symbolic links were not made: link to /etc, link to file.txt"}};
   EXPECT_EQ(g_messages, expected);
+  // Any other failure of the same run is the one its result tells.
+  members.push_back(Stored("../escape.txt", "e"));
+  std::string mixed = Write("l3.zip", unzip_test::BuildArchive(members));
+  const std::string out3 = MakeDir("dest3");
+  unzip_test::Extract b3(mixed, nullptr, out3);
+  b3.b.lpMessageDisplay = RecordMessage;
+  g_messages.clear();
+  EXPECT_EQ(b3.Run(), zipkit::kLeavesDestination);
+  ASSERT_EQ(g_messages.size(), 2u);
+  EXPECT_EQ(g_messages.back().second, "2 symbolic links were not made: link to /etc, link to file.txt");
 
   // A link already in the destination is not followed when a member's folder goes through it.
   std::string elsewhere = MakeDir("elsewhere");

@@ -244,8 +244,11 @@ class ExtractRun {
     }
     if (folders) SetFolderTimes(*folders, folderMembers);
     if (cancelled_) return zipkit::kStopped;
+    NoteLinksNotMade();
+    // A link left out by design is no failure of the member's data: any other failure is told first.
     for (std::size_t i = 0; i < results_.size(); ++i)
-      if (results_[i]) return results_[i];
+      if (results_[i] && results_[i] != zipkit::kLinksNotMade) return results_[i];
+    if (!links_.empty()) return zipkit::kLinksNotMade;
     return userSkipped_ ? zipkit::kSkipped : zipkit::kOk;
   }
 
@@ -310,7 +313,7 @@ class ExtractRun {
     if (!folder && !IsSupportedMethod(e.RealMethod())) return zipkit::kUnknownMethod;
     if (overlapping_[job->order]) return zipkit::kInvalid;
     if (test_) return folder ? kFolderDone : 0;
-    if (e.IsSymlink()) return zipkit::kLeavesDestination;
+    if (e.IsSymlink()) return zipkit::kLinksNotMade;
     if (folder && (b_.noDirectoryItemsFlag || b_.noDirectoryNamesFlag)) return kSkip;
     std::vector<std::string> parts;
     switch (MemberPath(e.name, b_.noDirectoryNamesFlag != 0, &parts)) {
@@ -467,17 +470,28 @@ class ExtractRun {
     // Members finish in any order: the hooks below are about this one.
     if (b_.pZipInfoEx) FillMemberInfo(e, b_.pZipInfoEx);
     doneBytes_ += e.uncompressedSize;
-    if (result && result != zipkit::kStopped) {
+    if (result == zipkit::kLinksNotMade) {
+      links_.push_back(zipfmt::ShownName(e.name));
+    } else if (result && result != zipkit::kStopped) {
       const char* reason = overlapping_[order] ? "its data overlaps another member's or the central directory"
-                           : e.IsSymlink() && result == zipkit::kLeavesDestination
-                               ? "it is a symbolic link, and links are not made from ZIP archives"
-                               : zipkit::ResultReason(result);
+                                               : zipkit::ResultReason(result);
       Message(MessageKind::Warning, result, "Skipping '" + zipfmt::ShownName(e.name) + "': " + reason);
     }
     if (cancelled_) return;
     if (b_.lpMinorStatus && b_.lpMinorStatus(e.name.c_str(), 100, b_.lpMinorUserData) != 0) cancelled_ = true;
     int percent = totalBytes_ ? static_cast<int>(doneBytes_ * 100 / totalBytes_) : 100;
     if (percent != lastPercent_) Major(percent);
+  }
+
+  // One note for all the links, which are left out by design rather than failed one by one.
+  void NoteLinksNotMade() {
+    if (links_.empty()) return;
+    constexpr std::size_t kNamed = 10;
+    std::string text = std::to_string(links_.size()) +
+                       (links_.size() == 1 ? " symbolic link was not made: " : " symbolic links were not made: ");
+    for (std::size_t i = 0; i < links_.size() && i < kNamed; ++i) text += (i ? ", " : "") + links_[i];
+    if (links_.size() > kNamed) text += ", and " + std::to_string(links_.size() - kNamed) + " more";
+    Message(MessageKind::Warning, zipkit::kLinksNotMade, text);
   }
 
   void Message(std::int32_t kind, int result, const std::string& text) {
@@ -507,6 +521,7 @@ class ExtractRun {
   std::unordered_set<std::string> written_;
   std::vector<int> results_;
   std::vector<bool> overlapping_;
+  std::vector<std::string> links_;  // symbolic link members, never made
   std::uint64_t totalBytes_ = 0, doneBytes_ = 0;
   int lastPercent_ = -1;
   bool test_ = false;

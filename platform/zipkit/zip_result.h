@@ -28,6 +28,9 @@ inline constexpr int kVolumeLabel = 46;            // "Can't extract a Volume ID
 inline constexpr int kSyntaxError = 47;            // "Command syntax error"
 inline constexpr int kSkipped = 49;                // "Operation has been skipped...": counts as success
 inline constexpr int kDiskFull = 50;               // "Disk is full!?"
+// Beyond the table's codes: the only members not extracted were symbolic links, which are never made
+// from a ZIP archive; a note names them.
+inline constexpr int kLinksNotMade = 51;
 
 // Why a member failed, in a few words, for the message the kit shows about it.
 inline const char* ResultReason(int code) {

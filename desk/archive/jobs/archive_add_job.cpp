@@ -81,9 +81,6 @@ AddOutcome CAddJob::AddChosenFiles(const AddChoiceRequest& request) {
 
 int CAddJob::RunAddOperation(const AddOperationRequest& request) {
   using namespace archive_text;
-  if (!request.spanSizeText.isEmpty() &&
-      !Ask({MultiVolumeHeadline, MultiVolumeQuestion, "SessionMultiVolumes", {}, true, false, 0}))
-    return -1;
   const QByteArray archive = request.path.toUtf8();
   const QByteArray base = request.add.baseFolder.toUtf8();
   const QByteArray spec = request.add.fileSpec.toUtf8();

@@ -32,9 +32,18 @@ int EncryptionKindOf(const CheckOutEntry& entry) {
   return 4;
 }
 
+struct SfxProgress {
+  IArchiveJobHost& host;
+  bool explained = false;  // the builder told the user why it wrote nothing
+};
+
 void SfxBuildProgress(std::int32_t code, std::int32_t first, std::int32_t second, const char* archivePath,
                       const char* outputPath, void* context) {
-  static_cast<IArchiveJobHost*>(context)->ReportSfxStep(code, first, second, archivePath, outputPath);
+  auto* progress = static_cast<SfxProgress*>(context);
+  // These steps show the builder's own box with the reason.
+  if (code == SfxBuildCode::Error || code == SfxBuildCode::Refused || code == SfxBuildCode::NotZip)
+    progress->explained = true;
+  progress->host.ReportSfxStep(code, first, second, archivePath, outputPath);
 }
 
 }  // namespace
@@ -183,25 +192,29 @@ void CSfxJob::Run(SfxRequest request) {
     return;
   }
   int result = -1;
+  bool explained = false;
   {
     const COperationScope operation = m_host.BeginOperation();
     if (!operation) return;
-    result = BuildSfxFile(request.archive.path, builder.outputPath, stub);
+    result = BuildSfxFile(request.archive.path, builder.outputPath, stub, &explained);
   }
-  if (result != 0) {
+  // One refusal, one box: the builder's, when it gave one.
+  if (result != 0 && !explained) {
     Ask({WarningCaption, SfxNotWritten, "SfxNotWritten", builder.outputPath, false, true, 2});
     return;
   }
   shell::StartProgram(builder.outputPath.toStdString(), {});
 }
 
-int CSfxJob::BuildSfxFile(const QString& archivePath, const QString& output, const QString& stub) {
+int CSfxJob::BuildSfxFile(const QString& archivePath, const QString& output, const QString& stub, bool* explained) {
   const QByteArray archive = archivePath.toUtf8();
   const QByteArray target = output.toUtf8();
   const QByteArray stubFile = stub.toUtf8();
+  SfxProgress progress{m_host};
   // The writer reports its real result; only a program it wrote is ever started.
   const int result = CZipCommandRunner::BuildSfxFromZip(nullptr, nullptr, archive.constData(), target.constData(), 0, 0,
-                                                        stubFile.constData(), &SfxBuildProgress, &m_host);
+                                                        stubFile.constData(), &SfxBuildProgress, &progress);
+  if (explained) *explained = progress.explained;
   return result == 0 && QFileInfo(output).isFile() ? 0 : (result != 0 ? result : -1);
 }
 

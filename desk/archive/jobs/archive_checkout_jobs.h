@@ -60,8 +60,8 @@ class CSfxJob : public CArchiveJob {
  public:
   using CArchiveJob::CArchiveJob;
   void Run(SfxRequest request);
-  // 0 only when the writer wrote the program.
-  int BuildSfxFile(const QString& archivePath, const QString& output, const QString& stub);
+  // 0 only when the writer wrote the program; explained: it showed its own box saying why not.
+  int BuildSfxFile(const QString& archivePath, const QString& output, const QString& stub, bool* explained = nullptr);
 };
 
 }  // namespace archive_jobs

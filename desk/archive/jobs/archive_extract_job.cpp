@@ -3,6 +3,7 @@
 #include "common/engine/archive_dispatcher.h"
 #include "common/settings/options_store.h"
 #include "common/settings/pending_deletion_list.h"
+#include "common/utility/made_folders.h"
 #include "common/utility/utility_kit_paths.h"
 #include "desk/archive/logic/archive_browser.h"
 #include "desk/archive/logic/archive_texts.h"
@@ -70,7 +71,6 @@ ExtractResult CExtractJob::Run(const ExtractRequest& request) {
     Ask({archive_text::WarningCaption, archive_text::NoDestination, "ExtractionError", {}, false, true, 2});
     return outcome;
   }
-  const QByteArray password = SessionPassword();
   // A pattern of the extract-to dialog replaces the chosen members on both sides.
   if (!choice.pattern.isEmpty()) {
     const OperationSelection pattern = SelectPattern(choice.pattern);
@@ -83,15 +83,23 @@ ExtractResult CExtractJob::Run(const ExtractRequest& request) {
   const QByteArray destination = choice.destination.toUtf8();
   const QByteArray pattern = choice.pattern.toUtf8();
   bool stopped = false;
-  {
+  // A run that gave nothing takes back the folders made for it, and only those.
+  CMadeFolders made;
+  made.Create(destination.toStdString());
+  do {
+    const QByteArray password = SessionPassword();
     const COperationScope operation = m_host.BeginOperation();
-    if (!operation) return outcome;
+    if (!operation) {
+      made.RemoveEmpty();
+      return outcome;
+    }
     outcome.result =
         m_dispatcher.ExtractItems(request.archive.type, archive.constData(), list.constData(), destination.constData(),
                                   pattern.isEmpty() ? nullptr : pattern.constData(), password.constData(),
                                   choice.recurse ? 1 : 0, choice.recreateFolders ? 1 : 0, choice.overwriteMode);
     stopped = StoppedByUser(request.archive.type, outcome.result);
-  }
+  } while (!stopped && AskAnotherPassword(request.archive, outcome.result));
+  if (outcome.result != 0) made.RemoveEmpty();
   if (stopped) {
     Status(archive_text::OperationCanceled);
     return outcome;

@@ -1,5 +1,7 @@
 #include "desk/archive/jobs/archive_job.h"
 
+#include <QFileInfo>
+
 #include "common/engine/archive_dispatcher.h"
 #include "common/records/archive_result_text.h"
 #include "common/records/operation_callback.h"
@@ -19,6 +21,7 @@ int CArchiveJob::AskPasswordIfEncrypted(const ArchiveTarget& archive) {
   // Without an options store no password can be kept; the operation asks for one itself.
   if (archive.path.isEmpty() || !m_options || !archive.hasEncryptedMembers || !m_options->SessionPassword().empty())
     return 0;
+  m_passwordAsked = true;
   PasswordQuestion question;
   Answer answer = Answer::No;
   {
@@ -32,6 +35,21 @@ int CArchiveJob::AskPasswordIfEncrypted(const ArchiveTarget& archive) {
   }
   m_options->SetSessionPassword(question.password);
   return 0;
+}
+
+bool CArchiveJob::AskAnotherPassword(const ArchiveTarget& archive, int result) {
+  if (m_passwordAsked || !m_options || m_options->SessionPassword().empty() ||
+      !IsBadPasswordResult(archive.type, result))
+    return false;
+  m_passwordAsked = true;
+  Status(archive_text::KeptPasswordRefused, QFileInfo(archive.path).fileName());
+  PasswordQuestion question;
+  {
+    const COperationScope operation = m_host.BeginOperation();
+    if (!operation || m_host.Ask(question) != Answer::Yes || question.password.empty()) return false;
+  }
+  m_options->SetSessionPassword(question.password);
+  return true;
 }
 
 bool CArchiveJob::ConfirmRewrite(const ArchiveTarget& archive) {

@@ -41,6 +41,9 @@ class CArchiveJob {
 
   // 1 when the archive has encrypted members and no password was given.
   int AskPasswordIfEncrypted(const ArchiveTarget& archive);
+  // The operation failed because its password (the session's, kept from another archive) does not open
+  // a member: asks once in the job for another, which is kept. True to run the operation again.
+  bool AskAnotherPassword(const ArchiveTarget& archive, int result);
   // A rewrite of an archive whose listing was stopped asks first. True to go on.
   bool ConfirmRewrite(const ArchiveTarget& archive);
 
@@ -61,6 +64,7 @@ class CArchiveJob {
   IArchiveJobHost& m_host;
   CArchiveDispatcher& m_dispatcher;
   COptionsStore* m_options;
+  bool m_passwordAsked = false;  // the user typed this job's password, or was asked for it
 };
 
 }  // namespace archive_jobs

@@ -15,6 +15,7 @@
 
 #include "common/engine/archive_dispatcher.h"
 #include "common/settings/options_store.h"
+#include "common/zip/sfx_writer.h"
 #include "desk/archive/jobs/archive_add_job.h"
 #include "desk/archive/jobs/archive_checkout_jobs.h"
 #include "desk/archive/jobs/archive_view_jobs.h"
@@ -22,6 +23,7 @@
 #include "desk/archive/logic/archive_browser.h"
 #include "desk/archive/logic/archive_texts.h"
 #include "desk/archive/logic/check_out_queue.h"
+#include "desk/archive/logic/sfx_builder_rules.h"
 #include "desk/archive/testing/fake_job_host.h"
 #include "engine/archive_engine_object.h"
 #include "platform/shell/testing/recording_launcher.h"
@@ -109,20 +111,15 @@ TEST_F(ArchiveJobsTest, AddAsksTheSavedSettingsInOrderAndARefusalWritesNothing) 
     AddOutcome outcome;
   } cases[] = {
       {false, false, {}, {"begin", "end"}, AddOutcome::Ran},
-      // A custom volume size is confirmed once more right before the add.
-      {true,
-       true,
-       {},
-       {"box SessionMultiVolumes", "box Session_8_3_file_names", "box SessionMultiVolumes", "begin", "end"},
-       AddOutcome::Ran},
+      // Each saved setting is asked about once for one add.
+      {true, true, {}, {"box SessionMultiVolumes", "box Session_8_3_file_names", "begin", "end"}, AddOutcome::Ran},
       {true, true, {Answer::No}, {"box SessionMultiVolumes"}, AddOutcome::NotRun},
       {true,
        true,
        {Answer::Yes, Answer::No},
        {"box SessionMultiVolumes", "box Session_8_3_file_names"},
        AddOutcome::NotRun},
-      // The second question refused: the add counts as tried, but nothing began and no failure shows.
-      {true, false, {Answer::Yes, Answer::No}, {"box SessionMultiVolumes", "box SessionMultiVolumes"}, AddOutcome::Ran},
+      {true, false, {Answer::Yes}, {"box SessionMultiVolumes", "begin", "end"}, AddOutcome::Ran},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -326,6 +323,86 @@ TEST_F(ArchiveJobsTest, ExtractOfAnEncryptedArchiveAsksForThePasswordUntilTheUse
   }
 }
 
+// The session password was typed for another archive: the first run fails on it, the user is asked once
+// for this archive's own, and a refused question ends as the failure it was, leaving no folder the
+// extraction made.
+TEST_F(ArchiveJobsTest, APasswordKeptForAnotherArchiveIsFollowedByOneQuestion) {
+  const QString zip = folder.filePath("aes.zip");
+  ASSERT_EQ(parvel_test::RunTool({"7zz", "a", "-tzip", "-mem=AES256", "-psecret", zip.toStdString(), "a.txt"}, nullptr,
+                                 folder.path().toStdString()),
+            0);
+  const ArchiveTarget archive{zip, ArchiveType::ZIP, true, false};
+  const struct {
+    const char* name;
+    bool extract;
+    Answer answer;
+    Log asked;
+    bool passes;
+  } cases[] = {
+      {"test, the archive's password typed",
+       false,
+       Answer::Yes,
+       {"begin", "end", "begin", "password", "end", "begin", "end", "box UnZipTest_NoError"},
+       true},
+      {"test, the question cancelled",
+       false,
+       Answer::No,
+       {"begin", "end", "begin", "password", "end", "box UnZipTestFailed"},
+       false},
+      {"extract, the archive's password typed",
+       true,
+       Answer::Yes,
+       {"begin", "end", "begin", "password", "end", "begin", "end"},
+       true},
+      {"extract, the question cancelled",
+       true,
+       Answer::No,
+       {"begin", "end", "begin", "password", "end", "box ExtractionError"},
+       false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host = FakeHost();
+    host.answers = {c.answer};
+    options.SetSessionPassword("pw256");
+    const QString out = folder.filePath(QStringLiteral("new%1/out").arg(n++));
+    int result = -1;
+    if (c.extract) {
+      ExtractRequest request;
+      request.archive = archive;
+      request.fast = true;
+      request.fastDestination = out;
+      result = CExtractJob(Services()).Run(request).result;
+    } else {
+      result = CTestJob(Services()).Run(archive);
+    }
+    EXPECT_EQ(host.log, c.asked);
+    EXPECT_EQ(result == 0, c.passes) << result;
+    EXPECT_EQ(options.SessionPassword(), c.passes ? "secret" : "");
+    if (c.extract) {
+      EXPECT_EQ(QFile::exists(out + "/a.txt"), c.passes);
+      EXPECT_EQ(QFileInfo::exists(QFileInfo(out).path()), c.passes) << "the folders made for it go with a failure";
+    }
+  }
+}
+
+TEST_F(ArchiveJobsTest, AFailedExtractionKeepsAFolderThatWasThere) {
+  const QString zip = folder.filePath("aes.zip");
+  ASSERT_EQ(parvel_test::RunTool({"7zz", "a", "-tzip", "-mem=AES256", "-psecret", zip.toStdString(), "a.txt"}, nullptr,
+                                 folder.path().toStdString()),
+            0);
+  ASSERT_TRUE(QDir(folder.path()).mkpath("there/empty"));
+  host.answers = {Answer::No};
+  options.SetSessionPassword("wrong");
+  ExtractRequest request;
+  request.archive = {zip, ArchiveType::ZIP, true, false};
+  request.fast = true;
+  request.fastDestination = folder.filePath("there");
+  EXPECT_NE(CExtractJob(Services()).Run(request).result, 0);
+  EXPECT_TRUE(QFileInfo::exists(folder.filePath("there/empty")));
+}
+
 TEST_F(ArchiveJobsTest, ExtractWithoutADestinationSaysSoAndACancelledDialogStopsQuietly) {
   ExtractRequest request;
   request.archive = {folder.filePath("not-there.zip"), ArchiveType::ZIP, false, false};
@@ -363,6 +440,28 @@ TEST_F(ArchiveJobsTest, RefusedDeleteAndSelfExtractorTouchNothing) {
   host.answers = {Answer::No};
   CSfxJob(Services()).Run({ArchiveTarget{}, folder.path()});
   EXPECT_EQ(host.log, (Log{"box MustOpenZIPFirst"}));
+}
+
+// The builder refuses an AES archive in its own box, which says why: the job adds no second one.
+TEST_F(ArchiveJobsTest, ASelfExtractorRefusedByTheBuilderShowsOneBox) {
+  const QString zip = folder.filePath("aes.zip");
+  ASSERT_EQ(parvel_test::RunTool({"7zz", "a", "-tzip", "-mem=AES256", "-psecret", zip.toStdString(), "a.txt"}, nullptr,
+                                 folder.path().toStdString()),
+            0);
+  const QString stub = QString::fromStdString(SfxStubPath(folder.path().toStdString(), SfxSkinTag(0).toStdString()));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(stub).path()));
+  QFile file(stub);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("stub");
+  file.close();
+  host.sfxOutput = folder.filePath("aes.bin");
+  CSfxJob(Services()).Run({{zip, ArchiveType::ZIP, true, false}, folder.path()});
+  const auto refused = std::find(host.log.begin(), host.log.end(), "sfx step " + std::to_string(SfxBuildCode::Refused));
+  EXPECT_NE(refused, host.log.end());
+  EXPECT_EQ(std::find(host.log.begin(), host.log.end(), "box SfxNotWritten"), host.log.end());
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_FALSE(QFileInfo::exists(host.sfxOutput));
+  EXPECT_TRUE(launcher.started.empty());
 }
 
 }  // namespace

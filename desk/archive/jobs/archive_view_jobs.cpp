@@ -87,16 +87,18 @@ ViewResult CViewJob::Run(const ViewRequest& request) {
   int result = -1;
   bool stopped = false;
   if (!outcome.taken.IsEmpty()) {
-    const QByteArray password = SessionPassword();
     HandSelectionToDispatcher(outcome.taken);
     const QByteArray archive = request.archive.path.toUtf8();
     const QByteArray list = outcome.taken.ListFor(request.archive.type).toUtf8();
     const QByteArray destination = choice.destination.toUtf8();
-    if (const COperationScope operation = m_host.BeginOperation()) {
-      result = m_dispatcher.ExtractItems(request.archive.type, archive.constData(), list.constData(),
-                                         destination.constData(), nullptr, password.constData(), 0, 0, 0);
-      stopped = StoppedByUser(request.archive.type, result);
-    }
+    do {
+      const QByteArray password = SessionPassword();
+      if (const COperationScope operation = m_host.BeginOperation()) {
+        result = m_dispatcher.ExtractItems(request.archive.type, archive.constData(), list.constData(),
+                                           destination.constData(), nullptr, password.constData(), 0, 0, 0);
+        stopped = StoppedByUser(request.archive.type, result);
+      }
+    } while (!stopped && AskAnotherPassword(request.archive, result));
   }
   if (result != 0) {
     Status(stopped ? archive_text::OperationCanceled : archive_text::ViewFailed);
@@ -144,11 +146,13 @@ int CTestJob::Run(const ArchiveTarget& archive) {
   while (AskPasswordIfEncrypted(archive) == 1)
     if (!Ask({WarningCaption, SkipPasswordQuestion, "AreYouSureToCancelPasswrd", {}, true, false, 1, EncryptedDetail}))
       return -1;
-  const QByteArray password = SessionPassword();
   const QByteArray path = archive.path.toUtf8();
   int result = -1;
-  if (const COperationScope operation = m_host.BeginOperation())
-    result = m_dispatcher.TestArchive(archive.type, path.constData(), password.constData());
+  do {
+    const QByteArray password = SessionPassword();
+    if (const COperationScope operation = m_host.BeginOperation())
+      result = m_dispatcher.TestArchive(archive.type, path.constData(), password.constData());
+  } while (AskAnotherPassword(archive, result));
   if (result == 0) {
     Ask({TestOkHeadline, TestOkMessage, "UnZipTest_NoError", archive.path, false, true, 0, TestNoErrors,
          FileName(archive.path), InfoReason});

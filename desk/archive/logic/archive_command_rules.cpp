@@ -152,7 +152,10 @@ bool RunsCodeWhenOpened(const QString& path) {
 }
 
 void NoteMemberFailure(MemberFailures& failures, std::uint32_t code, const char* text) {
-  if (code != OperationCode::ItemStatus || !text || !IsZipMemberFailureNote(text)) return;
+  // The ZIP kit notes a member's failure as an item status, the engine's readers as an item report.
+  if ((code != OperationCode::ItemStatus && code != OperationCode::ItemAndTotal) || !text ||
+      !IsZipMemberFailureNote(text))
+    return;
   if (failures.notes.size() < MemberFailures::kKept) failures.notes.append(QString::fromUtf8(text));
   ++failures.count;
 }

@@ -156,7 +156,7 @@ TEST(ArchiveCommandRules, TypesDestinationsAndFailureTexts) {
       {ArchiveType::GZIP, 48, "the operation was stopped"},
       {ArchiveType::CAB, 1, "the cabinet cannot be read, or a member is damaged or cannot be written"},
       {ArchiveType::ARJ, 1, "the ARJ archive cannot be read, or a member is damaged or cannot be written"},
-      {ArchiveType::ARJ, 25, "it would be written outside the destination"},
+      {ArchiveType::ARJ, 25, "a member would be written outside the destination, or its link points outside it"},
   };
   for (const auto& c : worded) EXPECT_EQ(FailureText(c.type, c.code), c.text) << c.type << " " << c.code;
   // The members a failure was about follow the code's text; past the kept ones, how many more.

@@ -23,6 +23,7 @@ class FakeHost : public IArchiveJobHost {
   std::deque<Answer> answers;
   std::string password = "secret";
   QString extractDestination;
+  QString sfxOutput;
   std::vector<std::string> log;
   std::vector<BoxQuestion> boxes;
   std::vector<QString> statuses;                            // the status line's texts in turn
@@ -55,7 +56,10 @@ class FakeHost : public IArchiveJobHost {
   Answer Ask(const ViewPromptQuestion&) override { return Next("view prompt"); }
   Answer Ask(InformationQuestion&) override { return Next("information"); }
   Answer Ask(OpenArchiveQuestion&) override { return Next("open archive"); }
-  Answer Ask(SfxBuilderQuestion&) override { return Next("sfx builder"); }
+  Answer Ask(SfxBuilderQuestion& question) override {
+    question.outputPath = sfxOutput;
+    return Next("sfx builder");
+  }
   void ShowStatus(const QString& text) override { statuses.push_back(text); }
   std::function<void(const QString&)> LaterStatus() override { return {}; }
   COperationScope BeginOperation() override {
@@ -64,7 +68,9 @@ class FakeHost : public IArchiveJobHost {
     return COperationScope([this] { log.push_back("end"); });
   }
   bool OperationStopped() const override { return stopped; }
-  void ReportSfxStep(std::int32_t, std::int32_t, std::int32_t, const char*, const char*) override {}
+  void ReportSfxStep(std::int32_t code, std::int32_t, std::int32_t, const char*, const char*) override {
+    log.push_back("sfx step " + std::to_string(code));
+  }
   archive_commands::MemberFailures OperationFailures() const override {
     return noted ? *noted : archive_commands::MemberFailures{};
   }

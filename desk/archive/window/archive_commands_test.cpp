@@ -491,30 +491,43 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(locked + "/c.txt")));
     EXPECT_TRUE(desk.launcher.started.empty()) << "a failed extract opens no folder";
   }
-  // A wrong kept password: the kit's text, and the password is forgotten.
-  {
+  // A wrong kept password (typed for another archive): its password is asked once; cancelled, the kit's
+  // text, and the password is forgotten; typed, the member is extracted with it.
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed);
     Desk desk;
     desk.options.PromptOnZipCommand = 0;
-    const std::string work = parvel_test::MakeDir("wrong-password");
+    const std::string work = parvel_test::MakeDir(typed ? "wrong-password-typed" : "wrong-password");
     const std::string zip = work + "/locked.zip";
     ASSERT_EQ(
         parvel_test::RunTool({"zip", "-q", "-P", "right", zip, "readme.txt"}, nullptr, archive_fixtures::SampleFiles()),
         0);
-    const std::string out = parvel_test::MakeDir("wrong-password-out");
+    const std::string out = work + "/out";
     desk.options.SetFolderSlot(1, 0, out.c_str());
     desk.options.SetSessionPassword("wrong");
     CChildFrame frame(desk.main.Services());
     ASSERT_EQ(Open(frame, zip), 0);
     QString message;
     ModalScript script;
-    script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message));
+    script.Then<CZIPandAESForAddEncryptionDlg>([typed](CZIPandAESForAddEncryptionDlg* dialog) {
+      if (!typed) return Click(dialog, "cancel");
+      for (const char* box : {"password", "verify"}) dialog->findChild<QLineEdit*>(box)->setText("right");
+      Click(dialog, "ok");
+    });
+    if (!typed) script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message));
     SelectRows(frame.ListView(), {"readme.txt"});
     frame.ListView()->OnExtractFiles();
     EXPECT_TRUE(script.Done());
-    EXPECT_TRUE(message.contains("decryption code")) << message.toStdString();
-    EXPECT_TRUE(
-        QDir(QString::fromStdString(out)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
-    EXPECT_TRUE(desk.options.SessionPassword().empty());
+    const QStringList left =
+        QDir(QString::fromStdString(out)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+    if (typed) {
+      EXPECT_EQ(left, QStringList{"readme.txt"});
+      EXPECT_EQ(desk.options.SessionPassword(), "right");
+    } else {
+      EXPECT_TRUE(message.contains("decryption code")) << message.toStdString();
+      EXPECT_TRUE(left.isEmpty());
+      EXPECT_TRUE(desk.options.SessionPassword().empty());
+    }
   }
   // Unsafe names: an absolute one is extracted inside the destination, a climbing one is refused and
   // named in the message with the reason, as the help topic on extraction says.
@@ -554,6 +567,32 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
         << help.toStdString();
     EXPECT_TRUE(help.contains("(\"../evil.txt\") is refused")) << help.toStdString();
     EXPECT_TRUE(help.contains("names each refused member and the reason")) << help.toStdString();
+  }
+  // A TAR link that points outside is refused, and the box names it with its target.
+  {
+    PARVEL_REQUIRE_TOOL("python3");
+    Desk desk;
+    const std::string work = parvel_test::MakeDir("outside-link");
+    const std::string tar = work + "/links.tar";
+    ASSERT_EQ(parvel_test::RunTool({"python3", "-c",
+                                    "import sys,tarfile,io\nt=tarfile.open(sys.argv[1],'w')\n"
+                                    "i=tarfile.TarInfo('ok.txt');i.size=2;t.addfile(i,io.BytesIO(b'ok'))\n"
+                                    "i=tarfile.TarInfo('evil');i.type=tarfile.SYMTYPE;i.linkname='../../etc/passwd'\n"
+                                    "t.addfile(i)",
+                                    tar}),
+              0);
+    CChildFrame frame(desk.main.Services(archive_fixtures::SuiteEngine()));
+    ASSERT_EQ(Open(frame, tar), 0);
+    QString message;
+    ModalScript script;
+    script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message));
+    frame.ListView()->OnFastExtract(true);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(message.toStdString(),
+              "The Following Error has been reported: a member would be written outside the destination, or its link "
+              "points outside it\n"
+              "Skipping 'evil': its link points outside the destination (../../etc/passwd)");
+    EXPECT_EQ(parvel_test::ReadFile(work + "/links/ok.txt"), "ok");
   }
   // A negative result (a type that cannot be added to) is a failure with a text, not silence.
   {

@@ -397,6 +397,10 @@ void CMainFrame::UpdateCommands() {
   if (auto* aes = findChild<QToolButton*>("aesButton"))
     aes->setChecked(EncryptionCommandChecked(CommandId(DeskCommand::AesEncryption), m_options.EncryptionUsed));
   for (auto it = m_themes.cbegin(); it != m_themes.cend(); ++it) it.value()->setChecked(it.key() == m_values.theme);
+  // The box shows whether a password is kept, whichever way it was kept (an add's dialog, a question)
+  // or emptied (a failed test), so no password is tried unseen; never while it is being typed in.
+  const QString kept = QString::fromStdString(m_options.SessionPassword());
+  if (m_passwordBox && !m_passwordBox->hasFocus() && m_passwordBox->text() != kept) m_passwordBox->setText(kept);
 }
 
 void CMainFrame::SetFullTabNames(bool full) {

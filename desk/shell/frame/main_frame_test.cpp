@@ -704,6 +704,15 @@ TEST_F(MainFrameTest, SessionPasswordBoxKeepsKeysAndAnnouncesOnlyASetPassword) {
   QTest::keyClick(box, Qt::Key_Tab);
   EXPECT_EQ(frame->Options()->SessionPassword(), "typed");
 
+  // A password kept another way (an add's dialog, a question inside an operation) shows once the
+  // operation ends, and one emptied goes from the box too.
+  box->clearFocus();
+  for (const std::string kept : {"pw256", ""}) {
+    frame->Options()->SetSessionPassword(kept);
+    { const COperationScope operation = frame->Operation().Busy(); }
+    EXPECT_EQ(box->text().toStdString(), kept);
+  }
+
   frame->Command(DeskCommand::Aes192)->trigger();
   EXPECT_EQ(frame->Options()->EncryptionUsed, 3);
   EXPECT_TRUE(frame->Command(DeskCommand::Aes192)->isChecked());

@@ -692,12 +692,19 @@ TEST_F(TarEngine, HostileEntriesStayInsideTheDestination) {
   EXPECT_TRUE(fs::is_symlink(dest + "/inner"));
   EXPECT_EQ(fs::read_symlink(dest + "/inner"), "ok.txt");
   EXPECT_EQ(ReadFile(dest + "/hardok"), "fine");
-  // Refused members are named, a file whose name leaves nothing to write under too.
-  for (const char* note : {"Skipping '../escape.txt'...", "Skipping '.'..."}) {
-    EXPECT_TRUE(std::any_of(host.reports.begin(), host.reports.end(), [&](const auto& report) {
-      return report.first == OperationCode::OverallStatus && report.second == note;
-    })) << note;
-  }
+  // Each refusal is a member note that names the member and why, a link's target included, and a
+  // file whose name leaves nothing to write under too.
+  std::set<std::string> notes;
+  for (const auto& report : host.reports)
+    if (report.first == OperationCode::ItemAndTotal && report.second.rfind("Skipping '", 0) == 0)
+      notes.insert(report.second);
+  for (const std::string& note : {std::string("Skipping '../escape.txt': it would be written outside the destination"),
+                                  "Skipping 'out': its link points outside the destination (" + outside + ")",
+                                  std::string("Skipping 'up': its link points outside the destination "
+                                              "(../../outside/victim)"),
+                                  std::string("Skipping 'dev': a device, a pipe or a socket is not made"),
+                                  std::string("Skipping '.': it has no file name")})
+    EXPECT_EQ(notes.count(note), 1u) << note;
 }
 
 TEST_F(TarEngine, TruncatedArchivesFailTheirTest) {

@@ -101,7 +101,7 @@ class ExtractRun {
         result = HardLink(entry);
         break;
       case TarKind::Other:
-        result = Refuse(entry, failures_);
+        result = Refuse(entry, failures_, "a device, a pipe or a socket is not made");
         break;
     }
     return stopped_ ? gtkit::kCancelled : result;
@@ -118,20 +118,25 @@ class ExtractRun {
   }
 
  private:
-  int Refuse(const TarEntry& entry, int& counter) {
+  // The note names the member and why, so the failure's box can say which member it was about.
+  int Refuse(const TarEntry& entry, int& counter, const std::string& reason) {
     writers_.Finish();
     ++counter;
-    const std::string message = std::string("Skipping '") + entry.name + "'...";
-    return command_.Message(message, 0) ? gtkit::kOk : gtkit::kCancelled;
+    return ReportMemberFailure(command_.Callback(), command_.Sender(), entry.name, reason) == 0 ? gtkit::kOk
+                                                                                                : gtkit::kCancelled;
   }
-  int& CounterFor(int built) { return built == SafeTarget::kRefused ? leaving_ : failures_; }
+  int RefusePlace(const TarEntry& entry, int built) {
+    return Refuse(entry, built == SafeTarget::kRefused ? leaving_ : failures_, PlaceFailureReason(built, 0));
+  }
+  static std::string LinkLeaves(const TarEntry& entry) {
+    return "its link points outside the destination (" + entry.linkTarget + ")";
+  }
 
   int Folder(const TarEntry& entry) {
     if (!request_.recreateFolders) return gtkit::kOk;
     std::string target;
     const int built = placer_.Place(entry.name, true, target);
-    return built == SafeTarget::kOk || built == SafeTarget::kNothingLeft ? gtkit::kOk
-                                                                         : Refuse(entry, CounterFor(built));
+    return built == SafeTarget::kOk || built == SafeTarget::kNothingLeft ? gtkit::kOk : RefusePlace(entry, built);
   }
 
   // The target for a non-folder entry, after the overwrite question; empty when it is not written.
@@ -140,7 +145,7 @@ class ExtractRun {
     const int built = placer_.Place(entry.name, false, target);
     if (built != SafeTarget::kOk) {
       target.clear();
-      return Refuse(entry, CounterFor(built));  // a name leaving nothing to write under too
+      return RefusePlace(entry, built);  // a name leaving nothing to write under too
     }
     writers_.WaitFor(target);
     if (stopped_) return gtkit::kCancelled;
@@ -214,7 +219,7 @@ class ExtractRun {
   int SymbolicLink(const TarEntry& entry) {
     if (!SymbolicLinkStaysInside(request_.destination, PlacedFolder(entry.name, request_.recreateFolders),
                                  entry.linkTarget)) {
-      return Refuse(entry, leaving_);
+      return Refuse(entry, leaving_, LinkLeaves(entry));
     }
     std::string target;
     const int placed = Place(entry, target);
@@ -232,7 +237,10 @@ class ExtractRun {
   int HardLink(const TarEntry& entry) {
     bool leaves = false;
     const std::string source = HardLinkSource(request_.destination, entry.linkTarget, request_.recreateFolders, leaves);
-    if (source.empty()) return Refuse(entry, leaves ? leaving_ : failures_);
+    if (source.empty()) {
+      if (leaves) return Refuse(entry, leaving_, LinkLeaves(entry));
+      return Refuse(entry, failures_, "the file it links to is not in the destination (" + entry.linkTarget + ")");
+    }
     std::string target;
     const int placed = Place(entry, target);
     if (placed != gtkit::kOk || target.empty()) return placed;
