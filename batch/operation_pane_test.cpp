@@ -181,8 +181,11 @@ TEST_F(OperationPaneTest, StopEndsTheBatchAfterThatZip) {
   });
   pane_->OnOperationsCommand(BatchCommand::UnZip);
   ASSERT_EQ(pane_->Log()->rowCount(), 1) << TopColumn(3).join("|").toStdString();
-  EXPECT_EQ(TopColumn(3), QStringList{"Return Error Code 40"});
-  EXPECT_EQ(TopColumn(4), QStringList{"Application cancelled operation"});
+  // The person's Stop is no failure: no warning box, and a row that says it was stopped, not bold.
+  EXPECT_EQ(TopColumn(3), QStringList{"Stopped"});
+  EXPECT_EQ(TopColumn(4), QStringList{"Operation has been canceled, at user request!"});
+  EXPECT_FALSE(pane_->Log()->item(0, 3)->font().bold());
+  EXPECT_TRUE(asked_.isEmpty()) << asked_.join(", ").toStdString();
 }
 
 TEST_F(OperationPaneTest, DeleteAsksOnceAndNoDeletesNothing) {

@@ -40,7 +40,8 @@
 namespace {
 
 // Stop in the progress window reaches the kit as a hook that says stop (40); the kit's own cancel is 48.
-bool EndsBatch(int result) { return result == -1 || result == zipkit::kStopped || result == 48; }
+bool StoppedByPerson(qint64 result) { return result == zipkit::kStopped || result == 48; }
+bool EndsBatch(int result) { return result == -1 || StoppedByPerson(result); }
 
 enum LogColumn { kLogImage, kLogOperation, kLogName, kLogResult, kLogComment, kLogColumns };
 
@@ -305,10 +306,15 @@ void COperationPaneWnd::AddOperationLogRow(BatchCommand op, const QString& path,
   const bool encoding = (op == BatchCommand::UuEncode || op == BatchCommand::XxEncode) && step != 0;
   QString resultText, detail, startComment;
   QString rowName = name;
+  // The person's own Cancel or Stop is no failure: the row says it was stopped, without the error's look.
+  const bool stopped = !encoding && StoppedByPerson(code);
   if (!encoding) {
     if (code == 0) {
       resultText = QStringLiteral("Return OK!");
       startComment = comment.isEmpty() ? QStringLiteral("Comment:: No Errors Encountered") : comment;
+    } else if (stopped) {
+      resultText = QStringLiteral("Stopped");
+      startComment = QStringLiteral("Operation has been canceled, at user request!");
     } else {
       resultText = QStringLiteral("Return Error Code %1").arg(code);
       startComment = op == BatchCommand::Delete ? QStringLiteral("Error deleting the file!") : ZipResultText(code);
@@ -355,9 +361,9 @@ void COperationPaneWnd::AddOperationLogRow(BatchCommand op, const QString& path,
   if (!encoding) {
     m_log->item(startIndex, kLogResult)->setText(resultText);
     m_log->item(startIndex, kLogComment)->setText(startComment);
-    m_startRow->setIcon(LogIcon(code == 0 ? kImageDone : kImageError));
+    m_startRow->setIcon(LogIcon(code == 0 || stopped ? kImageDone : kImageError));
     QFont font = m_startRow->font();
-    font.setBold(code != 0);
+    font.setBold(code != 0 && !stopped);
     for (int column = 0; column < kLogColumns; ++column) m_log->item(startIndex, column)->setFont(font);
   }
   m_startRow->appendRow(details);

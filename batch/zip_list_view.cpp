@@ -19,6 +19,7 @@
 #include "common/utility/utility_kit_paths.h"
 #include "common/utility/utility_kit_text.h"
 #include "common/records/zip_result_text.h"
+#include "platform/zipkit/zip_result.h"
 #include "platform/ui/theme_icons.h"
 
 namespace {
@@ -155,7 +156,8 @@ int CAdvancedItemsListViewReport::ExtractZipTo(const QString& path, const QStrin
       frame->ExtractArchive(ArchiveType::ZIP, zip.c_str(), kEveryMember, destination.c_str(), nullptr,
                             frame->Options().SessionPassword().c_str(), recurse, recreateFolders, overwriteMode);
   frame->EndProgress();
-  if (result > 0) {
+  // The person's Cancel in a question, or Stop, is their own choice: no warning box for it.
+  if (result > 0 && result != zipkit::kStopped && result != 48) {
     const QString reason = QString::fromLatin1(ZipResultTextTable(result < kZipResultTextCount ? result : 1));
     frame->Ask(QStringLiteral("ExtractionError"), [&] {
       CWarnMessageBoxOnOff box(batch_text::WarningHeadline, batch_text::ExtractionErrorMessage, "ExtractionError", this,
