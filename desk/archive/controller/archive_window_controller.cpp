@@ -74,8 +74,12 @@ bool CArchiveWindowController::ArchiveStillListed(bool takesRows) {
     case ArchiveFileState::AsListed:
       return true;
     case ArchiveFileState::Gone:
-      m_host->Ask(
-          archive_jobs::BoxQuestion{WarningCaption, ArchiveGone, "ArchiveGone", m_archive.Path(), true, true, 2});
+      m_host->Ask(archive_jobs::BoxQuestion{.headline = WarningCaption,
+                                            .message = ArchiveGone,
+                                            .valueName = "ArchiveGone",
+                                            .argument = m_archive.Path(),
+                                            .buttons = archive_jobs::BoxButtons::Ok,
+                                            .icon = archive_jobs::BoxIcon::Error});
       return false;
     case ArchiveFileState::Changed:
       break;
@@ -83,8 +87,12 @@ bool CArchiveWindowController::ArchiveStillListed(bool takesRows) {
   if (RelistKeepingMarks() != 0) return false;
   m_host->RefreshArchiveProperties();
   // A box, not the status line: the operation that goes on would overwrite it at once.
-  m_host->Ask(archive_jobs::BoxQuestion{WarningCaption, takesRows ? ArchiveChangedChooseAgain : ArchiveChangedGoingOn,
-                                        "ArchiveChanged", QFileInfo(m_archive.Path()).fileName(), true, true, 1});
+  m_host->Ask(archive_jobs::BoxQuestion{.headline = WarningCaption,
+                                        .message = takesRows ? ArchiveChangedChooseAgain : ArchiveChangedGoingOn,
+                                        .valueName = "ArchiveChanged",
+                                        .argument = QFileInfo(m_archive.Path()).fileName(),
+                                        .buttons = archive_jobs::BoxButtons::Ok,
+                                        .icon = archive_jobs::BoxIcon::Exclamation});
   return !takesRows;
 }
 

@@ -38,9 +38,10 @@ AddOutcome CAddJob::AddChosenFiles(const AddChoiceRequest& request) {
     password = QString::fromStdString(m_options->SessionPassword());
   }
   if (values.UseMVolSettings &&
-      !Ask({MultiVolumeHeadline, MultiVolumeQuestion, "SessionMultiVolumes", {}, true, false, 0}))
+      !Ask({.headline = MultiVolumeHeadline, .message = MultiVolumeQuestion, .valueName = "SessionMultiVolumes"}))
     return AddOutcome::NotRun;
-  if (values.ForceDosNames && !Ask({DosNamesHeadline, DosNamesMessage, "Session_8_3_file_names", {}, true, false, 0}))
+  if (values.ForceDosNames &&
+      !Ask({.headline = DosNamesHeadline, .message = DosNamesMessage, .valueName = "Session_8_3_file_names"}))
     return AddOutcome::NotRun;
   AddOperationRequest add;
   add.type = request.type;
@@ -75,7 +76,12 @@ AddOutcome CAddJob::AddChosenFiles(const AddChoiceRequest& request) {
     m_verdict = text(IsStoppedResult(request.type, result) ? OperationCanceled : AddFailed);
   m_host.ShowStatus(m_verdict);
   // The person chose to add: the window of a new archive closing would take the status line's word away.
-  if (StoredNothingNewer(add, result)) Ask({WarningCaption, NothingNewerAdded, "NothingWasAdded", {}, true, true, 1});
+  if (StoredNothingNewer(add, result))
+    Ask({.headline = WarningCaption,
+         .message = NothingNewerAdded,
+         .valueName = "NothingWasAdded",
+         .buttons = BoxButtons::Ok,
+         .icon = BoxIcon::Exclamation});
   return existed && !QFileInfo::exists(request.path) ? AddOutcome::Emptied : AddOutcome::Ran;
 }
 
@@ -101,7 +107,7 @@ int CAddJob::RunAddOperation(const AddOperationRequest& request) {
       if (after.isFile() && after.size() == 0) QFile::remove(request.path);
     }
     if (!IsStoppedResult(request.type, result) && !StoredNothingNewer(request, result))
-      ShowFailure("FollowingErrorOccured", request.type, result, true);
+      ShowFailure("FollowingErrorOccured", request.type, result, BoxButtons::YesNo);
   } else if (request.type == ArchiveType::GZIP) {
     shell::OpenTarget(CUtilityKit::ExtractFolder(request.path.toStdString()));
   }

@@ -50,14 +50,11 @@ void SfxBuildProgress(std::int32_t code, std::int32_t first, std::int32_t second
 
 void CCheckInJob::OfferCheckIn(const CheckInRequest& request, const std::vector<std::size_t>& modified) {
   using namespace archive_text;
-  if (Ask({ModifiedHeadline,
-           ModifiedQuestion,
-           "OneorMoreFilesModifiedCheckInNow",
-           {},
-           false,
-           false,
-           0,
-           ModifiedDetail})) {
+  if (Ask({.headline = ModifiedHeadline,
+           .message = ModifiedQuestion,
+           .valueName = "OneorMoreFilesModifiedCheckInNow",
+           .switchOff = BoxSwitch::MayBeSwitchedOff,
+           .detail = ModifiedDetail})) {
     CheckInModifiedFiles(request);
   } else {
     for (std::size_t index : modified) request.queue->AcceptCurrentCopy(index);
@@ -71,8 +68,12 @@ int CCheckInJob::CheckInModifiedFiles(const CheckInRequest& request) {
     if (entries[i].IsBlank() || entries[i].modified == 0 || entries[i].archivePath.isEmpty()) continue;
     int result = CheckInFile(request, i);
     while (result != 0) {
-      if (!Ask({CheckInFailedHeadline, CheckInFailedQuestion, "OneorMoreFilesCouldNotBeCheckedIn",
-                entries[i].memberName, false, false, 0, CheckInFailedDetail})) {
+      if (!Ask({.headline = CheckInFailedHeadline,
+                .message = CheckInFailedQuestion,
+                .valueName = "OneorMoreFilesCouldNotBeCheckedIn",
+                .argument = entries[i].memberName,
+                .switchOff = BoxSwitch::MayBeSwitchedOff,
+                .detail = CheckInFailedDetail})) {
         request.queue->AcceptCurrentCopy(i);
         return result;
       }
@@ -161,13 +162,26 @@ ExtractResult CInstallJob::Run(const InstallRequest& request) {
                                  });
   const QString installer = CCheckOutQueue::WorkingCopy(request.extract.fastDestination, name);
   if (!taken || installer.isEmpty() || !QFileInfo(installer).isFile()) {
-    Ask({WarningCaption, InstallerNotExtracted, "InstallerNotExtracted", name, false, true, 2});
+    Ask({.headline = WarningCaption,
+         .message = InstallerNotExtracted,
+         .valueName = "InstallerNotExtracted",
+         .argument = name,
+         .switchOff = BoxSwitch::MayBeSwitchedOff,
+         .buttons = BoxButtons::Ok,
+         .icon = BoxIcon::Error});
     return extracted;
   }
   const int started = shell::StartProgram(installer.toStdString(), {});
   if (started <= 32)
-    Ask({WarningCaption, InstallerNotStarted, "InstallerNotStarted", name, false, true, 2, FollowingError,
-         QString::fromStdString(CUtilityKit::ShellErrorText(started))});
+    Ask({.headline = WarningCaption,
+         .message = InstallerNotStarted,
+         .valueName = "InstallerNotStarted",
+         .argument = name,
+         .switchOff = BoxSwitch::MayBeSwitchedOff,
+         .buttons = BoxButtons::Ok,
+         .icon = BoxIcon::Error,
+         .detail = FollowingError,
+         .detailArgument = QString::fromStdString(CUtilityKit::ShellErrorText(started))});
   return extracted;
 }
 
@@ -175,7 +189,7 @@ void CSfxJob::Run(SfxRequest request) {
   using namespace archive_text;
   if (request.archive.path.isEmpty()) {
     OpenArchiveQuestion open;
-    if (!Ask({OpenZipFirstHeadline, OpenZipFirstQuestion, "MustOpenZIPFirst", {}, true, false, 0}) ||
+    if (!Ask({.headline = OpenZipFirstHeadline, .message = OpenZipFirstQuestion, .valueName = "MustOpenZIPFirst"}) ||
         m_host.Ask(open) != Answer::Yes)
       return;
     if (open.archivePath.isEmpty()) return;
@@ -188,7 +202,12 @@ void CSfxJob::Run(SfxRequest request) {
   const QString stub = QString::fromStdString(
       SfxStubPath(request.skinsFolder.toStdString(), SfxSkinTag(builder.skinMode).toStdString()));
   if (!QFileInfo(stub).isFile()) {
-    Ask({StubMissingHeadline, StubMissingMessage, "SfxStubMustExist", {}, true, true, 2, StubMissingDetail});
+    Ask({.headline = StubMissingHeadline,
+         .message = StubMissingMessage,
+         .valueName = "SfxStubMustExist",
+         .buttons = BoxButtons::Ok,
+         .icon = BoxIcon::Error,
+         .detail = StubMissingDetail});
     return;
   }
   int result = -1;
@@ -200,7 +219,13 @@ void CSfxJob::Run(SfxRequest request) {
   }
   // One refusal, one box: the builder's, when it gave one.
   if (result != 0 && !explained) {
-    Ask({WarningCaption, SfxNotWritten, "SfxNotWritten", builder.outputPath, false, true, 2});
+    Ask({.headline = WarningCaption,
+         .message = SfxNotWritten,
+         .valueName = "SfxNotWritten",
+         .argument = builder.outputPath,
+         .switchOff = BoxSwitch::MayBeSwitchedOff,
+         .buttons = BoxButtons::Ok,
+         .icon = BoxIcon::Error});
     return;
   }
   shell::StartProgram(builder.outputPath.toStdString(), {});

@@ -24,13 +24,10 @@ OperationSelection SelectMembers(const MemberChoice& choice) {
 }
 
 bool CExtractJob::AskSkipPassword() {
-  return Ask({archive_text::WarningCaption,
-              archive_text::SkipPasswordQuestion,
-              "AreYouSureToCancelPasswrd",
-              {},
-              true,
-              false,
-              1});
+  return Ask({.headline = archive_text::WarningCaption,
+              .message = archive_text::SkipPasswordQuestion,
+              .valueName = "AreYouSureToCancelPasswrd",
+              .icon = BoxIcon::Exclamation});
 }
 
 ExtractResult CExtractJob::Run(const ExtractRequest& request) {
@@ -68,7 +65,12 @@ ExtractResult CExtractJob::Run(const ExtractRequest& request) {
   if (!listed && choice.pattern.isEmpty()) return outcome;
   if (choice.destination.isEmpty()) {
     Status(archive_text::NoDestination);
-    Ask({archive_text::WarningCaption, archive_text::NoDestination, "ExtractionError", {}, false, true, 2});
+    Ask({.headline = archive_text::WarningCaption,
+         .message = archive_text::NoDestination,
+         .valueName = "ExtractionError",
+         .switchOff = BoxSwitch::MayBeSwitchedOff,
+         .buttons = BoxButtons::Ok,
+         .icon = BoxIcon::Error});
     return outcome;
   }
   // A pattern of the extract-to dialog replaces the chosen members on both sides.
@@ -107,7 +109,7 @@ ExtractResult CExtractJob::Run(const ExtractRequest& request) {
   if (outcome.result != 0) {
     // The status line still names the last member written; it says what happened, as the box does.
     Status(archive_text::FollowingError, FailureText(request.archive.type, outcome.result, {}));
-    ShowFailure("ExtractionError", request.archive.type, outcome.result, false);
+    ShowFailure("ExtractionError", request.archive.type, outcome.result, BoxButtons::Ok);
     if (m_options) m_options->SetSessionPassword({});
     return outcome;
   }

@@ -70,9 +70,14 @@ bool CArchiveJob::StoppedByUser(std::int32_t type, int result) const {
   return result != 0 && (m_host.OperationStopped() || IsStoppedResult(type, result));
 }
 
-void CArchiveJob::ShowFailure(const char* valueName, std::int32_t type, int result, bool yesNo) {
-  Ask({archive_text::WarningCaption, archive_text::FollowingError, valueName,
-       archive_commands::FailureText(type, result, m_host.OperationFailures()), yesNo, !yesNo, 2});
+void CArchiveJob::ShowFailure(const char* valueName, std::int32_t type, int result, BoxButtons buttons) {
+  Ask({.headline = archive_text::WarningCaption,
+       .message = archive_text::FollowingError,
+       .valueName = valueName,
+       .argument = archive_commands::FailureText(type, result, m_host.OperationFailures()),
+       .switchOff = buttons == BoxButtons::YesNo ? BoxSwitch::Always : BoxSwitch::MayBeSwitchedOff,
+       .buttons = buttons,
+       .icon = BoxIcon::Error});
 }
 
 void CArchiveJob::HandSelectionToDispatcher(const archive_commands::OperationSelection& selection) {

@@ -56,7 +56,7 @@ class CArchiveJob {
   // questions), which is no error to report.
   bool StoppedByUser(std::int32_t type, int result) const;
   // The "FollowingErrorOccured" or "ExtractionError" box for a failed operation's result.
-  void ShowFailure(const char* valueName, std::int32_t type, int result, bool yesNo);
+  void ShowFailure(const char* valueName, std::int32_t type, int result, BoxButtons buttons);
   // Copies the operation's selection names into the dispatcher.
   void HandSelectionToDispatcher(const archive_commands::OperationSelection& selection);
   QByteArray SessionPassword() const;

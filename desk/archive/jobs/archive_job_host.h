@@ -20,19 +20,25 @@ namespace archive_jobs {
 
 enum class Answer { Yes, No };  // Yes: the box's Yes or OK, a dialog's OK; No: No, Cancel or closed
 
-// A warning box of the program's texts, optionally one the user can switch off by its value name.
+// Whether the user may switch a box off by its check: an Always box shows the check greyed.
+enum class BoxSwitch { Always, MayBeSwitchedOff };
+enum class BoxButtons { YesNo, Ok };
+// The values are the warning box's icon kinds.
+enum class BoxIcon { Information = 0, Exclamation = 1, Error = 2 };
+
+// A warning box of the program's texts, remembered as switched off by its value name.
 struct BoxQuestion {
   int headline;
   int message;
   const char* valueName;
-  QString argument;
-  bool locked = true;
-  bool okOnly = false;
-  int iconKind = 0;
+  QString argument = {};
+  BoxSwitch switchOff = BoxSwitch::Always;
+  BoxButtons buttons = BoxButtons::YesNo;
+  BoxIcon icon = BoxIcon::Information;
   int detail = 0;
   QString detailArgument = {};
   int reason = 0;
-  int number = -1;
+  int number = -1;  // the message's number argument, -1 for none
 };
 
 // The password of an encrypted archive, asked inside an operation bracket; the answer's text out.

@@ -159,7 +159,7 @@ TEST_F(ArchiveJobsTest, AFailedAddShowsTheKitsTextForItsCode) {
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_STREQ(host.boxes[0].valueName, "FollowingErrorOccured");
   EXPECT_EQ(host.boxes[0].argument, archive_commands::FailureText(ArchiveType::ZIP, result));
-  EXPECT_FALSE(host.boxes[0].okOnly);  // a Yes/No box, as the add's failure always showed
+  EXPECT_EQ(host.boxes[0].buttons, BoxButtons::YesNo);  // a Yes/No box, as the add's failure always showed
 }
 
 // Every report of the operation answers stop, as the progress window's Stop does.
@@ -415,7 +415,7 @@ TEST_F(ArchiveJobsTest, ExtractWithoutADestinationSaysSoAndACancelledDialogStops
   request.fast = true;  // everything, to a destination that is not there
   EXPECT_EQ(CExtractJob(Services()).Run(request).result, -1);
   ASSERT_EQ(host.log, (Log{"box ExtractionError"}));
-  EXPECT_TRUE(host.boxes[0].okOnly);
+  EXPECT_EQ(host.boxes[0].buttons, BoxButtons::Ok);
 }
 
 TEST_F(ArchiveJobsTest, RefusedDeleteAndSelfExtractorTouchNothing) {

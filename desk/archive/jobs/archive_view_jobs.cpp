@@ -134,9 +134,12 @@ int CViewJob::OpenExtractedFile(const QString& folder, const QString& lastItem, 
     }
     return shell::StartProgram(program.toStdString(), {file.toStdString()}, std::move(late));
   }
-  if (RunsCodeWhenOpened(file) &&
-      !Ask({archive_text::WarningCaption, archive_text::RunsCodeQuestion, "ViewMayRunProgram", FileName(file), true,
-            false, 1, archive_text::RunsCodeDetail}))
+  if (RunsCodeWhenOpened(file) && !Ask({.headline = archive_text::WarningCaption,
+                                        .message = archive_text::RunsCodeQuestion,
+                                        .valueName = "ViewMayRunProgram",
+                                        .argument = FileName(file),
+                                        .icon = BoxIcon::Exclamation,
+                                        .detail = archive_text::RunsCodeDetail}))
     return kViewDeclined;
   return shell::OpenTarget(file.toStdString(), std::move(late));
 }
@@ -144,7 +147,11 @@ int CViewJob::OpenExtractedFile(const QString& folder, const QString& lastItem, 
 int CTestJob::Run(const ArchiveTarget& archive) {
   using namespace archive_text;
   while (AskPasswordIfEncrypted(archive) == 1)
-    if (!Ask({WarningCaption, SkipPasswordQuestion, "AreYouSureToCancelPasswrd", {}, true, false, 1, EncryptedDetail}))
+    if (!Ask({.headline = WarningCaption,
+              .message = SkipPasswordQuestion,
+              .valueName = "AreYouSureToCancelPasswrd",
+              .icon = BoxIcon::Exclamation,
+              .detail = EncryptedDetail}))
       return -1;
   const QByteArray path = archive.path.toUtf8();
   int result = -1;
@@ -154,16 +161,29 @@ int CTestJob::Run(const ArchiveTarget& archive) {
       result = m_dispatcher.TestArchive(archive.type, path.constData(), password.constData());
   } while (AskAnotherPassword(archive, result));
   if (result == 0) {
-    Ask({TestOkHeadline, TestOkMessage, "UnZipTest_NoError", archive.path, false, true, 0, TestNoErrors,
-         FileName(archive.path), InfoReason});
+    Ask({.headline = TestOkHeadline,
+         .message = TestOkMessage,
+         .valueName = "UnZipTest_NoError",
+         .argument = archive.path,
+         .switchOff = BoxSwitch::MayBeSwitchedOff,
+         .buttons = BoxButtons::Ok,
+         .detail = TestNoErrors,
+         .detailArgument = FileName(archive.path),
+         .reason = InfoReason});
     Status(TestNoErrors, FileName(archive.path));
     return result;
   }
   // Every failure, the engine's negative results too, shows what went wrong. The box sends the user
   // to the status line, so that says it first.
   Status(TestFailed);
-  Ask({WarningCaption, TestFailedMessage, "UnZipTestFailed", archive.path, true, true, 2, FollowingError,
-       FailureText(archive.type, result, m_host.OperationFailures())});
+  Ask({.headline = WarningCaption,
+       .message = TestFailedMessage,
+       .valueName = "UnZipTestFailed",
+       .argument = archive.path,
+       .buttons = BoxButtons::Ok,
+       .icon = BoxIcon::Error,
+       .detail = FollowingError,
+       .detailArgument = FailureText(archive.type, result, m_host.OperationFailures())});
   if (m_options) m_options->SetSessionPassword({});
   return result;
 }
@@ -172,17 +192,13 @@ DeleteOutcome CDeleteJob::Run(const DeleteRequest& request) {
   using namespace archive_text;
   const int count = static_cast<int>(request.positions.size());
   StatusNumber(ReadyToDelete, count);
-  if (!Ask({WarningCaption,
-            DeleteQuestion,
-            "AreYouToDeleteZipFiles",
-            {},
-            true,
-            false,
-            1,
-            DeleteDetail,
-            {},
-            InfoReason,
-            count}))
+  if (!Ask({.headline = WarningCaption,
+            .message = DeleteQuestion,
+            .valueName = "AreYouToDeleteZipFiles",
+            .icon = BoxIcon::Exclamation,
+            .detail = DeleteDetail,
+            .reason = InfoReason,
+            .number = count}))
     return DeleteOutcome::NotRun;
   if (!ConfirmRewrite(request.archive)) return DeleteOutcome::NotRun;
   // Each member by its exact name: the sides differ in how a pattern or a folder item takes members.
@@ -199,7 +215,7 @@ DeleteOutcome CDeleteJob::Run(const DeleteRequest& request) {
   if (const COperationScope operation = m_host.BeginOperation())
     result = m_dispatcher.DeleteItems(request.archive.type, archive.constData(), list.constData(), 0);
   if (result != 0) {
-    ShowFailure("FollowingErrorOccured", request.archive.type, result, true);
+    ShowFailure("FollowingErrorOccured", request.archive.type, result, BoxButtons::YesNo);
     Status(DeleteFailed);
     return DeleteOutcome::Failed;
   }
@@ -224,13 +240,11 @@ void CInformationJob::Run(const ArchiveTarget& archive) {
   Status(result == 0 ? PropertiesUpdated : PropertiesNotSaved);
   // The window is not reloaded for a comment: its pane shows the new comment and size all the same.
   if (result == 0) m_host.RefreshArchiveProperties();
-  Ask({result == 0 ? CommentUpdatedHeadline : CommentFailedHeadline,
-       result == 0 ? CommentUpdatedMessage : CommentFailedMessage,
-       "ZipFileCommentaryUpdateOk",
-       {},
-       false,
-       true,
-       0});
+  Ask({.headline = result == 0 ? CommentUpdatedHeadline : CommentFailedHeadline,
+       .message = result == 0 ? CommentUpdatedMessage : CommentFailedMessage,
+       .valueName = "ZipFileCommentaryUpdateOk",
+       .switchOff = BoxSwitch::MayBeSwitchedOff,
+       .buttons = BoxButtons::Ok});
 }
 
 int CInformationJob::GetArchiveInfo(const ArchiveTarget& archive, ArchiveInfoRecord* info) {
