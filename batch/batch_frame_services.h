@@ -9,6 +9,7 @@
 
 #include "batch/batch_commands.h"
 #include "batch/batch_frame_rules.h"
+#include "common/operation/operation_bracket.h"
 
 class CAdvancedItemsListViewReport;
 class CExplorerListViewReport;
@@ -51,9 +52,10 @@ class IBatchFrameServices {
   virtual int EnsureSessionPassword(const char* path) = 0;
   virtual COptionsStore& Options() = 0;
 
-  // The progress window around a batch and its bars; a position of 0 steps the bar.
-  virtual void BeginProgress() = 0;
-  virtual void EndProgress() = 0;
+  // The program's one operation at a time, the progress window up while it runs: an empty scope while
+  // one runs already, which then keeps its window. A position of 0 steps a bar.
+  virtual COperationScope OpenOperation() = 0;
+  virtual bool OperationRunning() const = 0;
   virtual void SetItemProgressRange(int low, int high) = 0;
   virtual void SetItemProgress(int position) = 0;
   virtual void SetTotalProgressRange(int low, int high) = 0;

@@ -63,10 +63,13 @@ CMainFrame::CMainFrame(registry::Store store) : m_store(std::move(store)), m_opt
   setWindowTitle(QString::fromLatin1(kWindowTitle));
   setWindowIcon(QIcon(ParvelLogo()));
   connect(this, &CMainFrame::statusPosted, this, &CMainFrame::SetStatusText, Qt::QueuedConnection);
+  m_operation.SetRunningChanged([this](bool running) {
+    UpdateCommands();
+    emit operationRunningChanged(running);
+  });
 }
 
 CMainFrame::~CMainFrame() {
-  EndProgress();
   if (m_panes) m_panes->disconnect(this);
   m_commands.clear();
   if (g_mainFrame == this) g_mainFrame = nullptr;
@@ -311,7 +314,6 @@ void CMainFrame::BuildPanes() {
   m_panes->CreatePane(
       kPaneZipOperation, QStringLiteral("ZIP Batch Operation"), Qt::BottomDockWidgetArea, 160,
       [this]() -> QWidget* { return m_operationPane ? m_operationPane->CreatePaneWindow(nullptr) : nullptr; });
-  connect(m_operationPane, &COperationPaneWnd::runningChanged, this, &CMainFrame::UpdateCommands);
   connect(m_panes, &CBatchPaneManager::aboutRequested, this, &CMainFrame::OnAppAbout);
   connect(m_panes, &CBatchPaneManager::panesChanged, this, &CMainFrame::UpdateCommands);
 }

@@ -81,8 +81,8 @@ class CMainFrame : public QMainWindow, public IBatchFrameServices {
                      const char* password, int recurse, int recreateFolders, int overwriteMode) override;
   int EnsureSessionPassword(const char* path) override;
   COptionsStore& Options() override { return m_options; }
-  void BeginProgress() override;
-  void EndProgress() override;
+  COperationScope OpenOperation() override;
+  bool OperationRunning() const override { return m_operation.Running(); }
   void SetItemProgressRange(int low, int high) override;
   void SetItemProgress(int position) override;
   void SetTotalProgressRange(int low, int high) override;
@@ -133,6 +133,8 @@ class CMainFrame : public QMainWindow, public IBatchFrameServices {
  signals:
   // The status text of a running operation, delivered after the report that made it.
   void statusPosted(QString text);
+  // Told once the commands are enabled for the new state, as a batch operation starts and ends.
+  void operationRunningChanged(bool running);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -162,6 +164,8 @@ class CMainFrame : public QMainWindow, public IBatchFrameServices {
   BatchFrameSettings m_settings;
   COptionsStore m_options;
   std::unique_ptr<CArchiveDispatcher> m_dispatcher;
+  // One batch operation at a time; its display is the progress window.
+  COperationBracket m_operation;
   QPointer<COperationPaneWnd> m_operationPane;
   QPointer<CQuorlixSearchZipsPane> m_searchPane;
   CBatchPaneManager* m_panes = nullptr;

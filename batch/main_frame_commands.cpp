@@ -18,7 +18,7 @@ using C = BatchCommand;
 
 std::span<const BatchCommandRow> CMainFrame::CommandRows() {
   // The rules and handlers reach into the frame, so the table is the frame's own.
-  static constexpr auto outsideBatch = [](Frame& f, C) { return !f.m_operationPane || !f.m_operationPane->Running(); };
+  static constexpr auto outsideBatch = [](Frame& f, C) { return !f.m_operation.Running(); };
   static constexpr auto operation = [](Frame& f, C c) {
     if (f.m_operationPane && f.m_operationPane->IsCreated()) f.m_operationPane->OnOperationsCommand(c);
   };

@@ -1,5 +1,6 @@
 // The frame's archive operations: the dispatcher's callback, the progress window around a batch and
 // the session password asked once before an encrypted archive is tested.
+#include <QPointer>
 #include <QProgressBar>
 
 #include "batch/batch_texts.h"
@@ -86,8 +87,10 @@ int CMainFrame::EnsureSessionPassword(const char* path) {
   if (!path) return 0;
   std::string session = m_options.SessionPassword();
   const bool encrypted = session.empty() && HasEncryptedMembers(path);
-  const int result = EnsureSessionPasswordLoop(encrypted, session, [this] {
-    BeginProgress();
+  // The question is asked in the progress window, which stays up until it is answered.
+  COperationScope prompt;
+  const int result = EnsureSessionPasswordLoop(encrypted, session, [this, &prompt] {
+    if (!prompt) prompt = OpenOperation();
     std::string password;
     std::int32_t cancel = 0;
     const std::int32_t stop = BatchOperationCallback(OperationCode::PasswordRequest, nullptr, 0, nullptr, nullptr, 0, 0,
@@ -95,9 +98,9 @@ int CMainFrame::EnsureSessionPassword(const char* path) {
     PasswordAnswer answer;
     answer.answered = stop == 0 && cancel == 0;
     answer.text = password;
-    if (!answer.answered || !password.empty()) EndProgress();
     return answer;
   });
+  prompt.Close();
   if (result == 1) {
     ShowStatusMessage(batch_text::PasswordCancelled, nullptr, -1);
     return 1;
@@ -106,28 +109,40 @@ int CMainFrame::EnsureSessionPassword(const char* path) {
   return 0;
 }
 
-void CMainFrame::BeginProgress() {
-  if (!operation_progress::RunningDialog()) {
-    auto* dialog = new COperationProgressDlg(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    if (m_passwordPrompt)
-      dialog->SetPasswordPrompt(m_passwordPrompt);
-    else
-      dialog->UseEncryptionDialog(&m_options);
-    dialog->ResetProgress();
-    operation_progress::SetRunningDialog(dialog, &PostStatus);
-    dialog->show();
-  }
-  operation_progress::RunningDialog()->activateWindow();
-}
+namespace {
 
-void CMainFrame::EndProgress() {
-  COperationProgressDlg* dialog = operation_progress::RunningDialog();
-  if (!dialog) return;
-  // The window may be inside its own report handler when a batch ends; it goes once that returns.
-  operation_progress::SetRunningDialog(nullptr);
-  dialog->hide();
-  dialog->deleteLater();
+// The progress window as the bracket's display, published where the operations' callback finds it.
+class CBatchProgressWindow : public COperationBracket::Display {
+ public:
+  CBatchProgressWindow(QWidget* parent, const std::function<bool(std::string*)>& prompt, COptionsStore* options)
+      : m_dialog(new COperationProgressDlg(parent)) {
+    m_dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (prompt)
+      m_dialog->SetPasswordPrompt(prompt);
+    else
+      m_dialog->UseEncryptionDialog(options);
+    m_dialog->ResetProgress();
+    operation_progress::SetRunningDialog(m_dialog, &PostStatus);
+    m_dialog->show();
+    m_dialog->activateWindow();
+  }
+  ~CBatchProgressWindow() override {
+    // The window may be inside its own report handler when a batch ends; it goes once that returns.
+    operation_progress::SetRunningDialog(nullptr);
+    if (!m_dialog) return;
+    m_dialog->hide();
+    m_dialog->deleteLater();
+  }
+
+ private:
+  QPointer<COperationProgressDlg> m_dialog;
+};
+
+}  // namespace
+
+COperationScope CMainFrame::OpenOperation() {
+  return m_operation.Open(
+      [this] { return std::make_unique<CBatchProgressWindow>(this, m_passwordPrompt, &m_options); });
 }
 
 COperationProgressDlg* CMainFrame::ProgressDialog() const { return operation_progress::RunningDialog(); }

@@ -347,7 +347,7 @@ TEST_F(BatchFrameTest, TheCallbackAnswersWithoutAProgressWindowAndPostsTextsByVa
     EXPECT_EQ(answer, OperationAnswer::Keep) << code;
   }
 
-  frame->BeginProgress();
+  COperationScope operation = frame->OpenOperation();
   ASSERT_NE(frame->ProgressDialog(), nullptr);
   std::string text = "Testing a.txt";
   std::int32_t answer = 0;
@@ -366,7 +366,7 @@ TEST_F(BatchFrameTest, TheCallbackAnswersWithoutAProgressWindowAndPostsTextsByVa
   frame->SetTotalProgress(2);
   frame->SetTotalProgress(0);
   EXPECT_EQ(frame->ProgressDialog()->TotalBar()->value(), 3);
-  frame->EndProgress();
+  operation.Close();
   EXPECT_EQ(frame->ProgressDialog(), nullptr);
 }
 

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "batch/batch_pane_manager.h"
 #include "batch/folder_panel.h"
@@ -179,7 +180,18 @@ TEST_F(OperationPaneTest, StopEndsTheBatchAfterThatZip) {
   QTimer::singleShot(0, frame_.get(), [this] {
     if (COperationProgressDlg* progress = frame_->ProgressDialog()) progress->reject();
   });
+  std::vector<bool> windowUp;
+  QObject::connect(frame_.get(), &CMainFrame::operationRunningChanged, frame_.get(), [&](bool running) {
+    windowUp.push_back(running && pane_->Running() && frame_->ProgressDialog() != nullptr);
+  });
   pane_->OnOperationsCommand(BatchCommand::UnZip);
+  // A batch that ends early leaves no progress window and no busy program behind.
+  EXPECT_EQ(windowUp, (std::vector<bool>{true, false})) << "one operation, its window up while it ran";
+  EXPECT_FALSE(pane_->Running());
+  EXPECT_EQ(frame_->ProgressDialog(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(frame_->findChildren<COperationProgressDlg*>().isEmpty());
+  EXPECT_TRUE(frame_->Command(BatchCommand::Test)->isEnabled());
   ASSERT_EQ(pane_->Log()->rowCount(), 1) << TopColumn(3).join("|").toStdString();
   // The person's Stop is no failure: no warning box, and a row that says it was stopped, not bold.
   EXPECT_EQ(TopColumn(3), QStringList{"Stopped"});
@@ -246,7 +258,7 @@ TEST_F(OperationPaneTest, EncodingLogsItsStepsAndCommandsWaitWhileItRuns) {
   WriteFile(zip + ".uue", "already here");
   List()->SelectAllRows();
   bool enabledDuringBatch = true;
-  QObject::connect(pane_, &COperationPaneWnd::runningChanged, frame_.get(), [&](bool running) {
+  QObject::connect(frame_.get(), &CMainFrame::operationRunningChanged, frame_.get(), [&](bool running) {
     if (running) enabledDuringBatch = frame_->Command(BatchCommand::Test)->isEnabled();
   });
   frame_->Command(BatchCommand::UuEncode)->trigger();

@@ -170,9 +170,11 @@ bool COperationPaneWnd::ChooseExtract(ExtractChoice* choice) {
   return !choice->destination.isEmpty();
 }
 
+bool COperationPaneWnd::Running() const { return m_frame && m_frame->OperationRunning(); }
+
 void COperationPaneWnd::OnOperationsCommand(BatchCommand id) {
   // A command from the menu while a batch runs would run inside it.
-  if (m_running) return;
+  if (Running()) return;
   if (m_log) m_log->removeRows(0, m_log->rowCount());
   m_startRow = nullptr;
   IBatchFrameServices* frame = m_frame;
@@ -204,9 +206,7 @@ void COperationPaneWnd::OnOperationsCommand(BatchCommand id) {
   if (id == BatchCommand::Delete)
     deleteConfirmed = Ask("DeleteAllZipFiles", batch_text::DeleteHeadline, batch_text::DeleteMessage) == IDOK;
 
-  m_running = true;
-  emit runningChanged(true);
-  frame->BeginProgress();
+  COperationScope operation = frame->OpenOperation();
   int result = 0;
   bool extracted = false;
   std::set<std::string> gone;
@@ -272,9 +272,7 @@ void COperationPaneWnd::OnOperationsCommand(BatchCommand id) {
           static_cast<CAdvancedItemsListViewReport*>(frame->GetSearchResultView(false))})
       if (shown) shown->Model()->RemoveRowsOf(gone);
   }
-  frame->EndProgress();
-  m_running = false;
-  emit runningChanged(false);
+  operation.Close();
   // Once for the whole batch, as every archive went below the one destination. Nothing is reported
   // when the desktop cannot show it: the files are there all the same.
   if (id == BatchCommand::UnZip && extract.openFolder && extracted)

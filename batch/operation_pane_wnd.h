@@ -31,7 +31,8 @@ class COperationPaneWnd : public CToolbarPaneWnd {
                           const QString& text, const QString& comment);
   void SetGridColors(bool custom);
   void StoreSplitterWidth();
-  bool Running() const { return m_running; }
+  // True while the frame runs an operation, this pane's batch or another.
+  bool Running() const;
 
   QStandardItemModel* Log() const { return m_log; }
   QTreeView* LogView() const { return m_logView; }
@@ -45,9 +46,6 @@ class COperationPaneWnd : public CToolbarPaneWnd {
     bool openFolder = false;  // the destination opens once the batch has extracted anything into it
   };
   void SetExtractChooser(std::function<bool(ExtractChoice*)> chooser) { m_chooseExtract = std::move(chooser); }
-
- signals:
-  void runningChanged(bool running);
 
  protected:
   QWidget* CreateChildWindow() override;
@@ -65,7 +63,6 @@ class COperationPaneWnd : public CToolbarPaneWnd {
   QStandardItem* m_startRow = nullptr;
   int m_splitterWidth = 400;
   int m_partCount = 0;
-  bool m_running = false;
   std::function<bool(ExtractChoice*)> m_chooseExtract;
 };
 

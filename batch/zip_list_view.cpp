@@ -151,11 +151,11 @@ int CAdvancedItemsListViewReport::ExtractZipTo(const QString& path, const QStrin
   }
   const std::string zip = Utf8(path);
   const std::string destination = Utf8(target);
-  frame->BeginProgress();
+  COperationScope operation = frame->OpenOperation();
   const int result =
       frame->ExtractArchive(ArchiveType::ZIP, zip.c_str(), kEveryMember, destination.c_str(), nullptr,
                             frame->Options().SessionPassword().c_str(), recurse, recreateFolders, overwriteMode);
-  frame->EndProgress();
+  operation.Close();
   // The person's Cancel in a question, or Stop, is their own choice: no warning box for it.
   if (result > 0 && result != zipkit::kStopped && result != 48) {
     const QString reason = QString::fromLatin1(ZipResultTextTable(result < kZipResultTextCount ? result : 1));

@@ -39,8 +39,8 @@ class FakeBatchFrame : public IBatchFrameServices {
   int EnsureSessionPassword(const char*) override { return 0; }
   COptionsStore& Options() override { return options; }
 
-  void BeginProgress() override {}
-  void EndProgress() override {}
+  COperationScope OpenOperation() override { return bracket.Open({}); }
+  bool OperationRunning() const override { return bracket.Running(); }
   void SetItemProgressRange(int, int) override {}
   void SetItemProgress(int) override {}
   void SetTotalProgressRange(int, int) override {}
@@ -57,4 +57,5 @@ class FakeBatchFrame : public IBatchFrameServices {
   CAdvancedItemsListViewReport* active = nullptr;
   std::vector<int> tabs;
   COptionsStore options{kBatchProgramKey};
+  COperationBracket bracket;
 };

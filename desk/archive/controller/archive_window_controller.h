@@ -17,7 +17,7 @@
 #include "desk/archive/jobs/archive_checkout_jobs.h"
 #include "desk/archive/jobs/archive_extract_job.h"
 #include "desk/archive/jobs/open_archive.h"
-#include "desk/archive/jobs/operation_bracket.h"
+#include "common/operation/operation_bracket.h"
 #include "desk/archive/logic/archive_command_rules.h"
 
 class QTimer;

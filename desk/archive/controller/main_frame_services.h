@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "desk/archive/logic/stop_question.h"
-#include "desk/archive/jobs/operation_bracket.h"
+#include "common/operation/operation_bracket.h"
 
 class COptionsStore;
 class IArchiveEngine;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "common/records/archive_records.h"
-#include "desk/archive/jobs/operation_bracket.h"
+#include "common/operation/operation_bracket.h"
 #include "desk/archive/logic/archive_command_rules.h"
 
 class COptionsStore;

@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "common/ui/progress/operation_progress_adapter.h"
-#include "desk/archive/jobs/operation_bracket.h"
+#include "common/operation/operation_bracket.h"
 
 class COperationProgressDlg;
 class IMainFrameServices;

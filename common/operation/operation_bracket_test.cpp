@@ -1,4 +1,4 @@
-#include "desk/archive/jobs/operation_bracket.h"
+#include "common/operation/operation_bracket.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "desk/archive/jobs/operation_bracket.h"
+#include "common/operation/operation_bracket.h"
 
 COperationScope COperationBracket::Open(const ShowDisplay& show) {
   if (m_running) return {};
