@@ -193,6 +193,12 @@ std::int32_t CZipCommandRunner::RunUnzip(UnzipCommandBlock& block, std::int64_t*
   if (!block.lpszZIPFile) return kResultNotHandled;
   if (block.Function == UnzipFunction::NextMember || block.Function == UnzipFunction::Extract)
     ClearMemberInfo(memberInfo_);
+  // A new request starts without the overall step of the one before, which its closing report would repeat:
+  // a listing after an add was labelled "Adding files...".
+  if (block.Function != UnzipFunction::NextMember) {
+    State().majorText.clear();
+    State().majorPercent = 0;
+  }
   std::int32_t result = State().kit.runUnzip(&block);
   if (countCell) *countCell = block.returnCount;
   if (result == zipkit::kSkipped) result = zipkit::kOk;

@@ -386,6 +386,23 @@ TEST(ZipCommandRunner, UnzipSuccessEndsWithTheLastMajorStatusAndItsAnswer) {
   EXPECT_EQ(CZipCommandRunner::TestZip(nullptr, nullptr, nullptr, nullptr, nullptr), -1);
 }
 
+// A request whose kit reports no overall step of its own never shows the words of the request before it (a
+// listing after an add labelled "Zipping").
+TEST(ZipCommandRunner, ARequestNeverEndsWithTheOverallStepOfTheOneBefore) {
+  RecordingZipKit kit;
+  kit.members = {Member("a.txt")};
+  EXPECT_EQ(Add("/a.zip", {}), 0);
+  ASSERT_FALSE(kit.reports.empty());
+  EXPECT_EQ(kit.reports.back().text, "Zipping");
+  kit.reports.clear();
+  ZipMemberListing members;
+  std::int32_t count = 0;
+  EXPECT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, "/a.zip", &members, &count, RecordingZipKit::Callback),
+            0);
+  EXPECT_EQ(count, 1);
+  for (const ReceivedReport& report : kit.reports) EXPECT_NE(report.text, "Zipping") << report.code;
+}
+
 TEST(ZipCommandRunner, OverwriteModesAnswerTheKitsRenameRequests) {
   RecordingZipKit kit;
   kit.members = {Member("one.txt"), Member("two.txt")};
