@@ -73,10 +73,10 @@ void SelectFileRows(CTabManagerListView* view, int first, int count) {
 }
 
 void CheckOutFiles(CTabManagerListView* view, int count, const std::string& scratch) {
-  view->Controller().CheckOutQueue().SetWorkingFolder(QString::fromStdString(scratch + "/My Check Out Files"));
+  view->Frame()->Controller().CheckOutQueue().SetWorkingFolder(QString::fromStdString(scratch + "/My Check Out Files"));
   SelectFileRows(view, 0, count);
   view->OnMarkForCheckOut();
-  view->OnCheckOut();
+  view->Frame()->Controller().OnCheckOut();
   SelectFileRows(view, count, 1);
   view->OnMarkForCheckOut();
   view->selectionModel()->clearSelection();
@@ -143,14 +143,14 @@ int main(int argc, char** argv) {
     frame->showMaximized();
     main.Area()->setActiveSubWindow(frame);
     CTabManagerListView* view = frame->ListView();
-    const int loaded = view->LoadArchive(&path, &folder);
+    const int loaded = frame->Controller().LoadArchive(&path, &folder);
     if (loaded != 0) std::fprintf(stderr, "parvel_desk_shot: the archive could not be listed (%d)\n", loaded);
     ArchiveInfoRecord info;
-    info.type = view->Controller().ArchiveType();
+    info.type = frame->Controller().ArchiveType();
     info.path = BStr::FromUtf8(path.toStdString());
     const QByteArray native = path.toUtf8();
-    const bool haveInfo = loaded == 0 && view->Controller().Dispatcher().GetArchiveInfo(
-                                             view->Controller().ArchiveType(), native.constData(), &info) == 0;
+    const bool haveInfo = loaded == 0 && frame->Controller().Dispatcher().GetArchiveInfo(
+                                             frame->Controller().ArchiveType(), native.constData(), &info) == 0;
     frame->FillArchiveProperties(haveInfo ? &info : nullptr);
     frame->SetArchiveReady(loaded == 0);
     if (!folder.isEmpty()) frame->TreePane()->TreeCtrl()->SelectFolderPath(folder);

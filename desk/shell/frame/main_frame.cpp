@@ -718,12 +718,6 @@ int CMainFrame::AskStopCurrentOperation() {
   return frame ? frame->AskStopCurrentOperation() : IDNO;
 }
 
-void CMainFrame::RunOnArchiveWindow(CChildFrame* window, DeskCommand command) {
-  m_area->setActiveSubWindow(window);
-  ApplyCommandRules();
-  if (QAction* action = Command(command)) action->trigger();
-}
-
 void CMainFrame::CloseActiveArchive() {
   if (QMdiSubWindow* window = m_area->activeSubWindow()) window->close();
 }
@@ -777,7 +771,7 @@ OpenRoadWindow* CMainFrame::CreateWindow(const std::string& path) {
   connect(frame, &CChildFrame::archiveReadyChanged, this, &CMainFrame::UpdateCommands);
   connect(frame->ListView(), &CParvelOstrelQenListView::commandStatesChanged, this, &CMainFrame::ApplyCommandRules);
   frame->ShowCommands([this](DeskCommand command) { return Command(command); },
-                      [this, frame](DeskCommand command) { RunOnArchiveWindow(frame, command); });
+                      [this](DeskCommand) { UpdateCommands(); });
   frame->showMaximized();
   m_area->setActiveSubWindow(frame);
   auto& link = m_links[frame];

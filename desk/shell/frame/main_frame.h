@@ -238,12 +238,11 @@ class CMainFrame : public QMainWindow,
   void RunWaitingOpens();
   // A command of an archive window's own toolbar: its window becomes the active one and the command
   // runs there, as the command's rules see that window.
-  void RunOnArchiveWindow(CChildFrame* window, DeskCommand command);
   int Ask(int headlineId, const std::function<int()>& show);
 
   // The new archive's empty file (an existing one emptied) in a window of its own; null when the file
   // cannot be written, which is told.
-  CTabManagerListView* StartEmptyArchive(const std::string& path);
+  CChildFrame* StartEmptyArchive(const std::string& path);
 
   registry::Store m_store;
   MainFrameValues m_values;
