@@ -323,8 +323,8 @@ std::string PeerArchive(const std::string& name, std::vector<std::string> comman
 }
 
 // The folder a fast extraction beside the archive writes into, with readme.txt already there.
-void PutInTheWay(CTabManagerListView* view, const QString& folderName) {
-  const QString beside = QFileInfo(view->Frame()->Controller().ArchivePath()).absolutePath() + "/" + folderName;
+void PutInTheWay(CChildFrame& window, const QString& folderName) {
+  const QString beside = QFileInfo(window.Controller().ArchivePath()).absolutePath() + "/" + folderName;
   QDir().mkpath(beside);
   parvel_test::WriteFile((beside + "/readme.txt").toStdString(), "old");
 }
@@ -343,51 +343,51 @@ TEST_F(ArchiveCommands, CancelInTheOverwriteQuestionIsNoFailure) {
                                  &report),
             0)
       << report;
-  using Step = std::function<void(CTabManagerListView*, ModalScript&)>;
+  using Step = std::function<void(CChildFrame&, ModalScript&)>;
   const struct {
     const char* name;
     std::string archive;
     Step prepare;  // puts a file in the way, and answers what comes before the question
-    std::function<void(CTabManagerListView*)> run;
+    std::function<void(CChildFrame&)> run;
   } cases[] = {
       {"extract to a folder", Copy(archive_fixtures::SampleZip(), "cancel-extract"),
-       [](CTabManagerListView* view, ModalScript& script) {
+       [](CChildFrame& window, ModalScript& script) {
          const std::string destination = parvel_test::MakeDir("cancel-extract-to");
          parvel_test::WriteFile(destination + "/readme.txt", "old");
-         view->Frame()->Controller().MainFrame()->Options()->PromptOnZipCommand = 1;
+         window.Controller().MainFrame()->Options()->PromptOnZipCommand = 1;
          script.Then<CXTendedUnZipToDlg>([destination](CXTendedUnZipToDlg* dialog) {
            dialog->ShowFolder(QString::fromStdString(destination));
            dialog->findChild<QComboBox*>("overwrite")->setCurrentIndex(1);
            dialog->accept();
          });
-         SelectRows(view, {"readme.txt"});
+         SelectRows(window.ListView(), {"readme.txt"});
        },
-       [](CTabManagerListView* view) { view->Frame()->Controller().OnExtractFiles(); }},
+       [](CChildFrame& window) { window.Controller().OnExtractFiles(); }},
       {"fast extract", Copy(archive_fixtures::SampleZip(), "cancel-fast"),
-       [](CTabManagerListView* view, ModalScript&) {
-         const QString beside = QFileInfo(view->Frame()->Controller().ArchivePath()).absolutePath() + "/sample";
+       [](CChildFrame& window, ModalScript&) {
+         const QString beside = QFileInfo(window.Controller().ArchivePath()).absolutePath() + "/sample";
          QDir().mkpath(beside);
          parvel_test::WriteFile((beside + "/readme.txt").toStdString(), "old");
        },
-       [](CTabManagerListView* view) { view->Frame()->Controller().OnFastExtract(true); }},
+       [](CChildFrame& window) { window.Controller().OnFastExtract(true); }},
       {"check-out", Copy(archive_fixtures::SampleZip(), "cancel-check-out"),
-       [](CTabManagerListView* view, ModalScript&) {
-         view->Frame()->Controller().CheckOutQueue().SetWorkingFolder(
+       [](CChildFrame& window, ModalScript&) {
+         window.Controller().CheckOutQueue().SetWorkingFolder(
              QString::fromStdString(parvel_test::MakeDir("cancel-working")));
-         SelectRows(view, {"readme.txt"});
-         view->OnMarkForCheckOut();
-         view->Frame()->Controller().OnCheckOut();  // the working copy is there afterwards
+         SelectRows(window.ListView(), {"readme.txt"});
+         window.ListView()->OnMarkForCheckOut();
+         window.Controller().OnCheckOut();  // the working copy is there afterwards
        },
-       [](CTabManagerListView* view) { view->Frame()->Controller().OnCheckOut(); }},
+       [](CChildFrame& window) { window.Controller().OnCheckOut(); }},
       {"fast extract of an ARJ archive", PeerArchive("cancel.arj", {"arj", "a", "-y"}),
-       [](CTabManagerListView* view, ModalScript&) { PutInTheWay(view, "cancel"); },
-       [](CTabManagerListView* view) { view->Frame()->Controller().OnFastExtract(true); }},
+       [](CChildFrame& window, ModalScript&) { PutInTheWay(window, "cancel"); },
+       [](CChildFrame& window) { window.Controller().OnFastExtract(true); }},
       {"fast extract of a cabinet", PeerArchive("cancel.cab", {"gcab", "-c"}),
-       [](CTabManagerListView* view, ModalScript&) { PutInTheWay(view, "cancel"); },
-       [](CTabManagerListView* view) { view->Frame()->Controller().OnFastExtract(true); }},
+       [](CChildFrame& window, ModalScript&) { PutInTheWay(window, "cancel"); },
+       [](CChildFrame& window) { window.Controller().OnFastExtract(true); }},
       {"view of two members of one name", twins,
-       [](CTabManagerListView* view, ModalScript&) { view->ChangeSelection(1); },
-       [](CTabManagerListView* view) { view->OnViewFile(); }},
+       [](CChildFrame& window, ModalScript&) { window.ListView()->ChangeSelection(1); },
+       [](CChildFrame& window) { window.ListView()->OnViewFile(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -398,7 +398,7 @@ TEST_F(ArchiveCommands, CancelInTheOverwriteQuestionIsNoFailure) {
     CChildFrame frame(desk.main.Services(archive_fixtures::SuiteEngine()));
     ASSERT_EQ(Open(frame, c.archive), 0);
     ModalScript script;
-    c.prepare(frame.ListView(), script);
+    c.prepare(frame, script);
     bool asked = false;
     QString failure;
     script.Then<CParvelAskUsrCallback>([&](CParvelAskUsrCallback* ask) {
@@ -406,7 +406,7 @@ TEST_F(ArchiveCommands, CancelInTheOverwriteQuestionIsNoFailure) {
       Click(ask, "cancel");
     });
     script.Then<CWarnMessageBoxOnOff>(Answer("yes", &failure));
-    c.run(frame.ListView());
+    c.run(frame);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
     ASSERT_FALSE(desk.main.statusTexts.isEmpty());

@@ -39,8 +39,8 @@ struct Desk : CommandDesk {
   Desk() { options.PromptOnViewCommand = 0; }
 };
 
-int MemberIndex(CTabManagerListView* view, const char* name) {
-  const ArchiveItemVector& members = view->Frame()->Controller().Browser().Members();
+int MemberIndex(const CChildFrame& frame, const char* name) {
+  const ArchiveItemVector& members = frame.Controller().Browser().Members();
   for (std::size_t i = 0; i < members.size(); ++i)
     if (members[i].Name() == name) return static_cast<int>(i);
   return -1;
@@ -63,7 +63,7 @@ TEST_F(ArchiveViewCommands, AViewedMemberOpensFromAPrivateFolderAsOneArgument) {
     ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
     CTabManagerListView* view = frame.ListView();
     // The desktop's opener (what a double click on the row does).
-    frame.Controller().ViewFile(MemberIndex(view, "docs/guide/numbers.txt"));
+    frame.Controller().ViewFile(MemberIndex(frame, "docs/guide/numbers.txt"));
     ASSERT_EQ(desk.launcher.started.size(), 1u);
     const std::string opened = desk.launcher.started[0].back();
     EXPECT_EQ(QFileInfo(QString::fromStdString(opened)).fileName(), "numbers.txt");
@@ -115,7 +115,6 @@ TEST_F(ArchiveViewCommands, AViewThatOpensNothingSaysWhy) {
   Desk desk;
   CChildFrame frame(desk.main.Services());
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
-  CTabManagerListView* view = frame.ListView();
   const QString noApplication = "There is no application associated with the given file name extension.";
   const struct {
     int error;
@@ -129,7 +128,7 @@ TEST_F(ArchiveViewCommands, AViewThatOpensNothingSaysWhy) {
   for (const auto& c : cases) {
     desk.launcher.answer = {c.error, c.exitStatus};
     desk.main.statusTexts.clear();
-    frame.Controller().ViewFile(MemberIndex(view, "readme.txt"));
+    frame.Controller().ViewFile(MemberIndex(frame, "readme.txt"));
     if (c.error == 0 && c.exitStatus == -1) {
       // An opener that has not ended has brought nothing up yet: no verdict until it ends.
       for (const QString& said : desk.main.statusTexts)
@@ -152,10 +151,9 @@ TEST_F(ArchiveViewCommands, TheViewPromptAndAProgramInTheArchiveAskFirst) {
   desk.options.PromptOnViewCommand = 1;
   CChildFrame frame(desk.main.Services());
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
-  CTabManagerListView* view = frame.ListView();
   ModalScript cancel;
   cancel.Then<CPromptForViewFileDlg>([](CPromptForViewFileDlg* prompt) { prompt->reject(); });
-  frame.Controller().ViewFile(MemberIndex(view, "readme.txt"));
+  frame.Controller().ViewFile(MemberIndex(frame, "readme.txt"));
   EXPECT_TRUE(cancel.Done());
   EXPECT_TRUE(desk.launcher.started.empty());
 
@@ -168,7 +166,7 @@ TEST_F(ArchiveViewCommands, TheViewPromptAndAProgramInTheArchiveAskFirst) {
   QString question;
   ModalScript refuse;
   refuse.Then<CWarnMessageBoxOnOff>(Answer("no", &question));
-  frame.Controller().ViewFile(MemberIndex(view, "run.sh"));
+  frame.Controller().ViewFile(MemberIndex(frame, "run.sh"));
   EXPECT_TRUE(refuse.Done());
   EXPECT_TRUE(question.contains("run.sh")) << question.toStdString();
   EXPECT_TRUE(desk.launcher.started.empty());

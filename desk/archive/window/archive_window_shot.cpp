@@ -72,11 +72,12 @@ void SelectFileRows(CTabManagerListView* view, int first, int count) {
   }
 }
 
-void CheckOutFiles(CTabManagerListView* view, int count, const std::string& scratch) {
-  view->Frame()->Controller().CheckOutQueue().SetWorkingFolder(QString::fromStdString(scratch + "/My Check Out Files"));
+void CheckOutFiles(CChildFrame& window, int count, const std::string& scratch) {
+  CTabManagerListView* view = window.ListView();
+  window.Controller().CheckOutQueue().SetWorkingFolder(QString::fromStdString(scratch + "/My Check Out Files"));
   SelectFileRows(view, 0, count);
   view->OnMarkForCheckOut();
-  view->Frame()->Controller().OnCheckOut();
+  window.Controller().OnCheckOut();
   SelectFileRows(view, count, 1);
   view->OnMarkForCheckOut();
   view->selectionModel()->clearSelection();
@@ -154,7 +155,7 @@ int main(int argc, char** argv) {
     frame->FillArchiveProperties(haveInfo ? &info : nullptr);
     frame->SetArchiveReady(loaded == 0);
     if (!folder.isEmpty()) frame->TreePane()->TreeCtrl()->SelectFolderPath(folder);
-    if (checkOut > 0) CheckOutFiles(view, checkOut, config);
+    if (checkOut > 0) CheckOutFiles(*frame, checkOut, config);
     for (const QString& column : groups) view->RunHeaderCommand(4, column.toInt());
     for (const QString& column : hidden) view->RunHeaderCommand(1, column.toInt());
     for (int row = 0; row < select && row < view->model()->rowCount(); ++row)

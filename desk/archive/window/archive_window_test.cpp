@@ -496,23 +496,23 @@ TEST_F(ArchiveWindow, InputWhileAnOperationRunsOnlyAsksTheStopQuestion) {
 TEST_F(ArchiveWindow, EveryCommandWhileAnOperationRunsAsksOnceAndIsDroppedOnEitherAnswer) {
   const struct {
     const char* road;
-    std::function<void(CTabManagerListView*)> run;
+    std::function<void(CChildFrame&)> run;
     bool relists = false;  // check-out shows its folder again whatever its extract step did
   } roads[] = {
-      {"view", [](CTabManagerListView* view) { view->OnViewFile(); }},
-      {"test", [](CTabManagerListView* view) { view->Frame()->Controller().OnTestArchive(); }},
-      {"delete", [](CTabManagerListView* view) { view->Frame()->Controller().OnDeleteFiles(); }},
-      {"information", [](CTabManagerListView* view) { view->Frame()->Controller().OnInformation(); }},
-      {"self-extractor", [](CTabManagerListView* view) { view->Frame()->Controller().OnMakeSfx(); }},
-      {"extract", [](CTabManagerListView* view) { view->Frame()->Controller().OnExtractFiles(); }},
-      {"fast extract", [](CTabManagerListView* view) { view->Frame()->Controller().OnFastExtract(true); }},
+      {"view", [](CChildFrame& window) { window.ListView()->OnViewFile(); }},
+      {"test", [](CChildFrame& window) { window.Controller().OnTestArchive(); }},
+      {"delete", [](CChildFrame& window) { window.Controller().OnDeleteFiles(); }},
+      {"information", [](CChildFrame& window) { window.Controller().OnInformation(); }},
+      {"self-extractor", [](CChildFrame& window) { window.Controller().OnMakeSfx(); }},
+      {"extract", [](CChildFrame& window) { window.Controller().OnExtractFiles(); }},
+      {"fast extract", [](CChildFrame& window) { window.Controller().OnFastExtract(true); }},
       {"check out",
-       [](CTabManagerListView* view) {
-         view->OnMarkForCheckOut();
-         view->Frame()->Controller().OnCheckOut();
+       [](CChildFrame& window) {
+         window.ListView()->OnMarkForCheckOut();
+         window.Controller().OnCheckOut();
        },
        true},
-      {"enter key", [](CTabManagerListView* view) { QTest::keyClick(view, Qt::Key_Return); }},
+      {"enter key", [](CChildFrame& window) { QTest::keyClick(window.ListView(), Qt::Key_Return); }},
   };
   const std::string archive = archive_fixtures::CopyInto(archive_fixtures::SampleZip(), "stop-roads");
   const std::string before = parvel_test::ReadFile(archive);
@@ -537,7 +537,7 @@ TEST_F(ArchiveWindow, EveryCommandWhileAnOperationRunsAsksOnceAndIsDroppedOnEith
         }
       });
       closer.start(5);
-      road.run(view);
+      road.run(frame);
       EXPECT_EQ(main.stopQuestions, 1);
       EXPECT_FALSE(dialogShown);
       EXPECT_TRUE(main.runningHistory.empty());  // no operation of its own began
