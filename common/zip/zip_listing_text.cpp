@@ -1,6 +1,7 @@
 #include "common/zip/zip_listing_text.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "common/utility/utility_kit_text.h"
 
@@ -24,9 +25,11 @@ std::string ZipAttributesText(std::uint32_t attributes) {
                                         {0x01, 'R', '-'},
                                         {kItemEncryptedBit, 'E', ' '},
                                         {kItemNot83NameBit, 'L', ' '}};
-  std::string text;
-  for (const Letter& letter : kLetters) text += (attributes & letter.bit) ? letter.set : letter.clear;
-  return text;
+  // Made whole and handed over once: a listing asks for it for every member shown.
+  char text[std::size(kLetters)];
+  for (std::size_t i = 0; i < std::size(kLetters); ++i)
+    text[i] = (attributes & kLetters[i].bit) ? kLetters[i].set : kLetters[i].clear;
+  return std::string(text, sizeof text);
 }
 
 ZipEncryptionDescription ZipEncryptionFor(std::uint32_t attributes, std::uint32_t encryptionWord) {
@@ -78,12 +81,19 @@ std::uint32_t ZipRatioPerMille(std::uint64_t compressed, std::uint64_t uncompres
 }
 
 std::string ZipRatioText(std::uint64_t compressed, std::uint64_t uncompressed) {
-  const std::uint32_t ratio = ZipRatioPerMille(compressed, uncompressed);
-  std::string text = std::to_string(ratio / 10);
-  text += '.';
-  text += static_cast<char>('0' + ratio % 10);
-  text += '%';
-  return text;
+  // At most "100.0%": made in place, short enough to need no allocation.
+  std::uint32_t ratio = ZipRatioPerMille(compressed, uncompressed);
+  char text[8];
+  char* at = text + sizeof text;
+  *--at = '%';
+  *--at = static_cast<char>('0' + ratio % 10);
+  *--at = '.';
+  ratio /= 10;
+  do {
+    *--at = static_cast<char>('0' + ratio % 10);
+    ratio /= 10;
+  } while (ratio != 0);
+  return std::string(at, static_cast<std::size_t>(text + sizeof text - at));
 }
 
 void AddZipListingMember(ArchiveInfoRecord& listing, const UnzipMemberInfo& member, bool aes) {
