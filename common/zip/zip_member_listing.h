@@ -1,12 +1,12 @@
 // The members of one ZIP listing, kept compact: all members packed one after the other into one byte
-// stream, so that a listing of a million members costs about ten megabytes and no allocation per
+// stream, so that a listing of a million members costs about twenty megabytes and no allocation per
 // member. A member is a flag byte, its name kept against the name before (the length of the start
-// both share, the length of the end both share, the bytes between: names in one folder share most of
-// their bytes), its sizes as variable-length numbers and its CRC; date-time, attributes, method and
-// encryption word only when they differ from the member before. Every sixteenth member starts afresh
-// (whole name, every field) at a kept offset, so that any member is decoded from at most sixteen.
-// The texts the archive window shows are made from the kept numbers when asked for, byte for byte as
-// the ZIP side has always written them.
+// both share, the length of the end both share, the bytes between, which close the member: names in
+// one folder share most of their bytes), its sizes as variable-length numbers and its CRC; date-time,
+// attributes, method and encryption word only when they differ from the member before. Every
+// sixteenth member starts afresh (whole name, every field) at a kept offset, so that any member is
+// decoded from at most sixteen. The texts the archive window shows are made from the kept numbers
+// when asked for, byte for byte as the ZIP side has always written them.
 #pragma once
 
 #include <cstddef>

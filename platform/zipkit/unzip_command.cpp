@@ -75,7 +75,10 @@ int NextMember(UnzipCommandBlock& b, Session& s) {
     if (rc) return rc;
     if (b.index < 0 || s.reader.position() == static_cast<std::uint64_t>(b.index) + 1) break;
   }
-  FillMemberInfo(e, b.pZipInfoEx);
+  FillMemberFields(e, b.pZipInfoEx);
+  // The name changes buffers instead of being copied: the entry keeps the one the caller's member had,
+  // and the next entry's name is decoded into it.
+  b.pZipInfoEx->name.swap(e.name);
   return 0;
 }
 
@@ -128,6 +131,11 @@ int Run(UnzipCommandBlock& b) {
 }  // namespace
 
 void FillMemberInfo(const zipfmt::CentralEntry& e, UnzipMemberInfo* info) {
+  FillMemberFields(e, info);
+  info->name = e.name;
+}
+
+void FillMemberFields(const zipfmt::CentralEntry& e, UnzipMemberInfo* info) {
   info->uncompressedSize = e.uncompressedSize;
   info->compressedSize = e.compressedSize;
   std::uint32_t attributes = e.externalAttributes & 0x7fff;
@@ -139,7 +147,6 @@ void FillMemberInfo(const zipfmt::CentralEntry& e, UnzipMemberInfo* info) {
   info->method = e.RealMethod();
   info->dosDate = e.dosDate;
   info->dosTime = e.dosTime;
-  info->name = e.name;
   info->versions = static_cast<std::uint32_t>(e.versionMadeBy) | (static_cast<std::uint32_t>(e.versionNeeded) << 16);
   info->encryption = 0;
   if (e.IsEncrypted() && e.hasAes)
