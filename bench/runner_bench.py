@@ -3,15 +3,15 @@
 `bsdtar -tvf`, on a 200,000-member archive of one date, on the same members dated apart, on 146,000 real
 names and dates from /usr, on the mixed tree, and against `unzip -l` on 1,000,000 real names.
 
-usage: bench/runner_bench.py [--runs N] [--cores LIST] [--rows TITLES] [--before DRIVER] BUILD_DIR [WORK_DIR]
+usage: bench/runner_bench.py [--runs N] [--cores LIST] [--rows KEYS] [--before DRIVER] BUILD_DIR [WORK_DIR]
 Builds nothing: run `cmake --build BUILD_DIR --target parvel_bench_runner_list` first. The inputs are made once in
 WORK_DIR (default /tmp/parvel-bench-runner) and kept for later runs: the many-member archives with Python's zipfile
 (one date for all; a date of its own for each member; the first 146,000 entries of /usr with their names and
 times, and those again under counter folders up to 1,000,000), the mixed tree (the one the writing side's
 benchmark uses) zipped by Info-ZIP at level 6. The tools take turns for N runs each (default 5), after one warm-up
 run each, every run after a sync; with --cores every tool is pinned to those cores (taskset). Peak memory is each
-program's own, from GNU time. --rows keeps only the rows whose titles start with one of the comma-separated
-prefixes (and makes only their inputs); --before adds an older build of the driver to every row, in turn with the
+program's own, from GNU time. --rows keeps only the rows named (comma-separated: one-date, dates, usr, mixed,
+usr-1m) and makes only their inputs; --before adds an older build of the driver to every row, in turn with the
 others. Prints each tool's median wall time and peak memory with their range, our ratio to the fastest peer, the
 ratios to `unzip -l` against the targets (wall <= 0.15 x, memory <= 3 x): the medians of the ratios of the runs
 side by side, with the lowest and highest; with --before also the older build's ratios and ours to it.
@@ -134,7 +134,7 @@ def compare(name, driver, archive, pin, runs, before=None, peers=PEERS):
 
 def main():
     parser = bench_arguments(__doc__.splitlines()[0], "/tmp/parvel-bench-runner")
-    parser.add_argument("--rows", help="only the rows whose titles start with one of these comma-separated prefixes")
+    parser.add_argument("--rows", help="only these rows, comma-separated: one-date, dates, usr, mixed, usr-1m")
     parser.add_argument("--before", help="an older parvel_bench_runner_list to time beside ours")
     args = parser.parse_args()
     work = os.path.abspath(args.work)
@@ -142,17 +142,17 @@ def main():
     driver = os.path.join(os.path.abspath(args.build), "bench", "parvel_bench_runner_list")
     before = os.path.abspath(args.before) if args.before else None
     pin = ["taskset", "-c", args.cores] if args.cores else []
-    # (title, input's file name, maker, peers): a peer that takes tens of seconds a run on a million members
-    # sits the last row out.
-    rows = [("200,000 small members", "members200k.zip", make_archive, PEERS),
-            ("200,000 small members of varied dates", "members200k-dates.zip", make_varied_dates, PEERS),
-            ("146,000 names and dates of /usr", "usr-names.zip", make_real_names, PEERS),
-            ("the mixed tree", "mixed.zip", None, PEERS),
-            ("1,000,000 names and dates of /usr", "usr-names-1m.zip",
+    # (key, title, input's file name, maker, peers): a peer that takes tens of seconds a run on a million
+    # members sits that row out.
+    rows = [("one-date", "200,000 small members", "members200k.zip", make_archive, PEERS),
+            ("dates", "200,000 small members of varied dates", "members200k-dates.zip", make_varied_dates, PEERS),
+            ("usr", "146,000 names and dates of /usr", "usr-names.zip", make_real_names, PEERS),
+            ("mixed", "the mixed tree", "mixed.zip", None, PEERS),
+            ("usr-1m", "1,000,000 names and dates of /usr", "usr-names-1m.zip",
              lambda path: make_real_names(path, MILLION), PEERS[:1])]
-    wanted = [prefix.strip() for prefix in args.rows.split(",")] if args.rows else None
-    for title, file_name, maker, peers in rows:
-        if wanted and not any(title.startswith(prefix) for prefix in wanted):
+    wanted = [key.strip() for key in args.rows.split(",")] if args.rows else None
+    for key, title, file_name, maker, peers in rows:
+        if wanted and key not in wanted:
             continue
         archive = os.path.join(work, file_name)
         if maker:
