@@ -125,9 +125,7 @@ std::string ZipMemberListing::Member::DateTimeText() const {
 
 std::string ZipMemberListing::Member::EncryptionText() const { return ZipEncryptionFor(attributes, encryption).text; }
 
-std::int32_t ZipMemberListing::Member::EncryptionClass() const {
-  return ZipEncryptionFor(attributes, encryption).encryptionClass;
-}
+std::int32_t ZipMemberListing::Member::EncryptionClass() const { return ZipEncryptionClass(attributes, encryption); }
 
 ZipMemberListing::Cursor::Cursor(const ZipMemberListing& listing, std::size_t first) : listing_(listing) {
   if (first >= listing.Size()) {

@@ -13,6 +13,7 @@
 #include "common/zip/zip_command_runner.h"
 #include "common/zip/zip_member_listing.h"
 #include "platform/zipkit/unzip_test_support.h"
+#include "platform/zipkit/zip_format.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -34,11 +35,20 @@ TEST(ZipMemberListingAllocations, AListingAllocatesNothingPerMember) {
     const char* label;
     std::uint16_t madeBy;  // the host in the high byte
     std::uint16_t flags;
+    std::uint16_t method = 0;
+    std::string extra;
   };
+  // AE-2, 256-bit keys, over Deflate: vendor version, vendor, strength, method.
+  const std::string aes = zipfmt::BuildExtraField(0x9901, std::string("\x02\x00"
+                                                                      "AE"
+                                                                      "\x03"
+                                                                      "\x08\x00",
+                                                                      7));
   const Case cases[] = {
-      {"DOS names, read as CP437", 20, 0},
-      {"Unix names, read as UTF-8", (3 << 8) | 30, 0},
-      {"names flagged UTF-8", 20, 0x0800},
+      {"DOS names, read as CP437", 20, 0, 0, ""},
+      {"Unix names, read as UTF-8", (3 << 8) | 30, 0, 0, ""},
+      {"names flagged UTF-8", 20, 0x0800, 0, ""},
+      {"AES members, whose encryption names are long", 20, 0x0001, 99, aes},
   };
   constexpr std::size_t kMembers = 4096;
   for (const Case& c : cases) {
@@ -52,6 +62,8 @@ TEST(ZipMemberListingAllocations, AListingAllocatesNothingPerMember) {
       member.plain = member.data = name;
       member.madeBy = c.madeBy;
       member.flags = c.flags;
+      member.method = c.method;
+      member.extra = c.extra;
       members.push_back(std::move(member));
     }
     // A path longer than a short string holds, as archives' paths are.
@@ -66,6 +78,7 @@ TEST(ZipMemberListingAllocations, AListingAllocatesNothingPerMember) {
     const std::size_t made = g_allocations.load() - before;
     ASSERT_EQ(listing.Size(), kMembers);
     EXPECT_EQ(listing.At(kMembers - 1).name, "tree/d04/file_004095.txt");
+    EXPECT_EQ(listing.At(kMembers - 1).EncryptionClass(), c.extra.empty() ? 0 : 2);
     EXPECT_LT(made, kMembers / 16);
   }
 }
