@@ -39,11 +39,8 @@ TEST(ZipMemberListingAllocations, AListingAllocatesNothingPerMember) {
     std::string extra;
   };
   // AE-2, 256-bit keys, over Deflate: vendor version, vendor, strength, method.
-  const std::string aes = zipfmt::BuildExtraField(0x9901, std::string("\x02\x00"
-                                                                      "AE"
-                                                                      "\x03"
-                                                                      "\x08\x00",
-                                                                      7));
+  const std::string aes =
+      zipfmt::BuildExtraField(0x9901, std::string{'\x02', '\x00', 'A', 'E', '\x03', '\x08', '\x00'});
   const Case cases[] = {
       {"DOS names, read as CP437", 20, 0, 0, ""},
       {"Unix names, read as UTF-8", (3 << 8) | 30, 0, 0, ""},
