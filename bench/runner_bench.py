@@ -14,9 +14,11 @@ program's own, from GNU time. --rows keeps only the rows named (comma-separated:
 usr-1m) and makes only their inputs; --before adds an older build of the driver to every row, in turn with the
 others. Prints each tool's median wall time and peak memory with their range, our ratio to the fastest peer, the
 ratios to `unzip -l` against the targets (wall <= 0.15 x, memory <= 3 x): the medians of the ratios of the runs
-side by side, with the lowest and highest; with --before also the older build's ratios and ours to it.
+side by side, with the lowest and highest, and the same of the CPU time; with --before also the older build's
+ratios and ours to it.
 """
 import os
+import statistics
 import sys
 import time
 import zipfile
@@ -66,7 +68,7 @@ def make_varied_dates(path, members=MEMBERS):
     os.replace(tmp, path)
 
 
-def real_entries(root="/usr", members=146_000):
+def real_entries(root="/usr", members=REAL_MEMBERS):
     """(name, date, bytes) of the first entries found under root (folders, files and links), in the order a sorted
     walk finds them, each file holding its own name's bytes. Dates before 1980 become 1980-01-01."""
     entries = []
@@ -117,13 +119,16 @@ def compare(name, driver, archive, pin, runs, before=None, peers=PEERS):
     for tool, _ in tools:
         walls = [t.wall for t in results[tool]]
         peaks = [t.peak / 1024 for t in results[tool]]
+        cpu = statistics.median(t.cpu for t in results[tool])
         print(f"  {tool:15} wall {median_wall(results[tool]):.3f} s ({min(walls):.3f}-{max(walls):.3f}), "
-              f"peak {median_peak(results[tool]) / 1024:.1f} MiB ({min(peaks):.1f}-{max(peaks):.1f})")
+              f"cpu {cpu:.3f} s, peak {median_peak(results[tool]) / 1024:.1f} MiB ({min(peaks):.1f}-{max(peaks):.1f})")
     ours, unzip = results["ListZipMembers"], results["unzip -l"]
     print(f"  {ratio_to_fastest(results, 'ListZipMembers', [tool for tool, _ in peers])}")
     low, high = spread(ours, unzip)
     print(f"  wall x unzip -l {verdict(paired_ratio(ours, unzip), WALL_TARGET)} (runs {low:.3f}-{high:.3f})")
     print(f"  peak x unzip -l {verdict(peak_ratio(ours, unzip), PEAK_TARGET)}")
+    # CPU time, which the load of the machine disturbs less than the wall time of a tenth of a second.
+    print(f"  cpu x unzip -l {statistics.median(a.cpu / b.cpu for a, b in zip(ours, unzip)):.3f}")
     if before:
         old = results["before"]
         low, high = spread(ours, old)
