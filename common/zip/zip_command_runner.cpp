@@ -263,7 +263,7 @@ std::int32_t CZipCommandRunner::List(const char* path, ZipListingSink* sink, std
   for (std::int32_t i = 0; i < members; ++i) {
     result = RunUnzip(next, nullptr);
     if (result != 0) return result;
-    const bool aes = ZipEncryptionFor(memberInfo_.attributes, memberInfo_.encryption).aes;
+    const bool aes = ZipEncryptionClass(memberInfo_.attributes, memberInfo_.encryption) == kZipEncryptionAes;
     AddZipListingMember(state.listing, memberInfo_, aes);
     if (state.callback) {
       const auto percent = static_cast<std::int32_t>(static_cast<std::int64_t>(i) * 100 / members);

@@ -1,6 +1,7 @@
 #include "common/zip/zip_listing_text.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "common/utility/utility_kit_text.h"
 
@@ -24,14 +25,31 @@ std::string ZipAttributesText(std::uint32_t attributes) {
                                         {0x01, 'R', '-'},
                                         {kItemEncryptedBit, 'E', ' '},
                                         {kItemNot83NameBit, 'L', ' '}};
-  std::string text;
-  for (const Letter& letter : kLetters) text += (attributes & letter.bit) ? letter.set : letter.clear;
-  return text;
+  // Made whole and handed over once: a listing asks for it for every member shown.
+  char text[std::size(kLetters)];
+  for (std::size_t i = 0; i < std::size(kLetters); ++i)
+    text[i] = (attributes & kLetters[i].bit) ? kLetters[i].set : kLetters[i].clear;
+  return std::string(text, sizeof text);
 }
 
-ZipEncryptionDescription ZipEncryptionFor(std::uint32_t attributes, std::uint32_t encryptionWord) {
-  if (!(attributes & kItemEncryptedBit)) return {"None", 0, false};
-  const std::uint32_t cipher = (encryptionWord >> 8) & 0xFF;
+std::int32_t ZipEncryptionClass(std::uint32_t attributes, std::uint32_t encryptionWord) {
+  if (!(attributes & kItemEncryptedBit)) return kZipEncryptionNoneOrOther;
+  switch ((encryptionWord >> 8) & 0xFF) {
+    case 0x00:
+      return kZipEncryptionClassic;
+    case 0x01:
+    case 0x02:
+    case 0x08:
+      return kZipEncryptionAes;
+    default:
+      return kZipEncryptionNoneOrOther;
+  }
+}
+
+namespace {
+
+std::string EncryptionText(std::uint32_t attributes, std::uint32_t encryptionWord) {
+  if (!(attributes & kItemEncryptedBit)) return "None";
   const char* keySuffix;
   switch (encryptionWord & 0xFF) {
     case 1:
@@ -47,30 +65,37 @@ ZipEncryptionDescription ZipEncryptionFor(std::uint32_t attributes, std::uint32_
       keySuffix = " [default]";
       break;
   }
-  switch (cipher) {
+  switch ((encryptionWord >> 8) & 0xFF) {
     case 0x00:
-      return {"Zip 2.04 Compatible", 1, false};
+      return "Zip 2.04 Compatible";
     case 0x01:
-      return {std::string("wZip AES-1") + keySuffix, 2, true};
+      return std::string("wZip AES-1") + keySuffix;
     case 0x02:
-      return {std::string("wZip AES-2") + keySuffix, 2, true};
+      return std::string("wZip AES-2") + keySuffix;
     case 0x08:
-      return {std::string("AES") + keySuffix, 2, true};
+      return std::string("AES") + keySuffix;
     case 0x09:
-      return {"DES [default]", 0, false};
+      return "DES [default]";
     case 0x0A:
-      return {"3DES [112 bit]", 0, false};
+      return "3DES [112 bit]";
     case 0x0B:
-      return {"3DES [168 bit]", 0, false};
+      return "3DES [168 bit]";
     case 0x0C:
-      return {"RC2 [before 5.2]", 0, false};
+      return "RC2 [before 5.2]";
     case 0x0D:
-      return {"RC2 [5.2 and later]", 0, false};
+      return "RC2 [5.2 and later]";
     case 0x0E:
-      return {"RC4 [default]", 0, false};
+      return "RC4 [default]";
     default:
-      return {"Unknown", 0, false};
+      return "Unknown";
   }
+}
+
+}  // namespace
+
+ZipEncryptionDescription ZipEncryptionFor(std::uint32_t attributes, std::uint32_t encryptionWord) {
+  const std::int32_t encryptionClass = ZipEncryptionClass(attributes, encryptionWord);
+  return {EncryptionText(attributes, encryptionWord), encryptionClass, encryptionClass == kZipEncryptionAes};
 }
 
 std::uint32_t ZipRatioPerMille(std::uint64_t compressed, std::uint64_t uncompressed) {
@@ -78,12 +103,19 @@ std::uint32_t ZipRatioPerMille(std::uint64_t compressed, std::uint64_t uncompres
 }
 
 std::string ZipRatioText(std::uint64_t compressed, std::uint64_t uncompressed) {
-  const std::uint32_t ratio = ZipRatioPerMille(compressed, uncompressed);
-  std::string text = std::to_string(ratio / 10);
-  text += '.';
-  text += static_cast<char>('0' + ratio % 10);
-  text += '%';
-  return text;
+  // At most "100.0%": made in place, short enough to need no allocation.
+  std::uint32_t ratio = ZipRatioPerMille(compressed, uncompressed);
+  char text[8];
+  char* at = text + sizeof text;
+  *--at = '%';
+  *--at = static_cast<char>('0' + ratio % 10);
+  *--at = '.';
+  ratio /= 10;
+  do {
+    *--at = static_cast<char>('0' + ratio % 10);
+    ratio /= 10;
+  } while (ratio != 0);
+  return std::string(at, static_cast<std::size_t>(text + sizeof text - at));
 }
 
 void AddZipListingMember(ArchiveInfoRecord& listing, const UnzipMemberInfo& member, bool aes) {

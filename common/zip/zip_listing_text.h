@@ -15,6 +15,11 @@ const char* ZipMethodName(std::uint32_t method);
 // bit (blank when clear).
 std::string ZipAttributesText(std::uint32_t attributes);
 
+// The encryption classes of a member.
+inline constexpr std::int32_t kZipEncryptionNoneOrOther = 0;
+inline constexpr std::int32_t kZipEncryptionClassic = 1;
+inline constexpr std::int32_t kZipEncryptionAes = 2;
+
 struct ZipEncryptionDescription {
   std::string text;
   std::int32_t encryptionClass = 0;  // 0 none/other, 1 classic, 2 AES
@@ -24,6 +29,8 @@ struct ZipEncryptionDescription {
 // From the member's attributes (bit 15 says encrypted) and the kit's encryption word (bits 8-15 the
 // cipher, bits 0-7 the key length code).
 ZipEncryptionDescription ZipEncryptionFor(std::uint32_t attributes, std::uint32_t encryptionWord);
+// The class alone, without the text: a listing asks it of every member.
+std::int32_t ZipEncryptionClass(std::uint32_t attributes, std::uint32_t encryptionWord);
 
 // Compressed per mille of uncompressed, limited to 1000, and its text "%d.%d%%".
 std::uint32_t ZipRatioPerMille(std::uint64_t compressed, std::uint64_t uncompressed);

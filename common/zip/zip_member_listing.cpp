@@ -20,10 +20,9 @@ constexpr unsigned kCompressedSizeFollows = 0x10;  // else it equals the uncompr
 constexpr unsigned kSharedEndShift = 5;
 constexpr std::size_t kSharedEndFollows = 7;  // a longer shared end follows as a number
 
-// The most bytes a member takes before the bytes of its name (the flag, three lengths) and after them
-// (two sizes, the CRC, the date-time and three 32-bit fields).
-constexpr std::size_t kMostHeadBytes = 1 + 3 * 10;
-constexpr std::size_t kMostTailBytes = 2 * 10 + 4 + 4 + 3 * 5;
+// The most bytes a member's fields take before the middle of its name: the flag, three lengths, two
+// sizes, the CRC, the date-time and three 32-bit fields.
+constexpr std::size_t kMostFieldBytes = 1 + 3 * 10 + 2 * 10 + 4 + 4 + 3 * 5;
 
 // Seven bits a byte, low first; the top bit says another byte follows.
 void PutNumber(char*& out, std::uint64_t value) {
@@ -126,9 +125,7 @@ std::string ZipMemberListing::Member::DateTimeText() const {
 
 std::string ZipMemberListing::Member::EncryptionText() const { return ZipEncryptionFor(attributes, encryption).text; }
 
-std::int32_t ZipMemberListing::Member::EncryptionClass() const {
-  return ZipEncryptionFor(attributes, encryption).encryptionClass;
-}
+std::int32_t ZipMemberListing::Member::EncryptionClass() const { return ZipEncryptionClass(attributes, encryption); }
 
 ZipMemberListing::Cursor::Cursor(const ZipMemberListing& listing, std::size_t first) : listing_(listing) {
   if (first >= listing.Size()) {
@@ -152,8 +149,6 @@ void ZipMemberListing::Cursor::Decode() {
   std::size_t end = flags >> kSharedEndShift;
   if (end == kSharedEndFollows) end = static_cast<std::size_t>(GetNumber(in_));
   const auto middle = static_cast<std::size_t>(GetNumber(in_));
-  ReplaceMiddle(member_.name, start, end, std::string_view(in_, middle));
-  in_ += middle;
   member_.uncompressedSize = GetNumber(in_);
   member_.compressedSize = flags & kCompressedSizeFollows ? GetNumber(in_) : member_.uncompressedSize;
   member_.crc = GetFixed32(in_);
@@ -161,6 +156,8 @@ void ZipMemberListing::Cursor::Decode() {
   if (flags & kAttributesFollow) member_.attributes = static_cast<std::uint32_t>(GetNumber(in_));
   if (flags & kMethodFollows) member_.method = static_cast<std::uint32_t>(GetNumber(in_));
   if (flags & kEncryptionFollows) member_.encryption = static_cast<std::uint32_t>(GetNumber(in_));
+  ReplaceMiddle(member_.name, start, end, std::string_view(in_, middle));
+  in_ += middle;
 }
 
 void ZipMemberListing::Clear() {
@@ -186,52 +183,44 @@ bool ZipMemberListing::Add(const UnzipMemberInfo& info) {
   const std::size_t start = SharedStart(before, name);
   const std::size_t end = SharedEnd(before.substr(start), name.substr(start));
   const std::string_view middle = name.substr(start, name.size() - start - end);
-  if (middle.size() + kMostHeadBytes + kMostTailBytes > kStreamLimit - stream_.size()) return false;
+  if (middle.size() + kMostFieldBytes > kStreamLimit - stream_.size()) return false;
   if (restart) {
     restarts_.push_back(static_cast<std::uint32_t>(stream_.size()));
     ResetToStart(last_);
   }
 
-  Member member;
-  member.uncompressedSize = info.uncompressedSize;
-  member.compressedSize = info.compressedSize;
-  member.crc = info.crc32;
-  member.dosDateTime = std::uint32_t{info.dosDate} << 16 | info.dosTime;
-  member.attributes = info.attributes & 0xFFFFFF;
-  member.method = info.method;
-  member.encryption = info.encryption;
-
+  const std::uint32_t dosDateTime = std::uint32_t{info.dosDate} << 16 | info.dosTime;
+  const std::uint32_t attributes = info.attributes & 0xFFFFFF;
   unsigned flags = 0;
-  if (member.dosDateTime != last_.dosDateTime) flags |= kDateTimeFollows;
-  if (member.attributes != last_.attributes) flags |= kAttributesFollow;
-  if (member.method != last_.method) flags |= kMethodFollows;
-  if (member.encryption != last_.encryption) flags |= kEncryptionFollows;
-  if (member.compressedSize != member.uncompressedSize) flags |= kCompressedSizeFollows;
+  if (dosDateTime != last_.dosDateTime) flags |= kDateTimeFollows;
+  if (attributes != last_.attributes) flags |= kAttributesFollow;
+  if (info.method != last_.method) flags |= kMethodFollows;
+  if (info.encryption != last_.encryption) flags |= kEncryptionFollows;
+  if (info.compressedSize != info.uncompressedSize) flags |= kCompressedSizeFollows;
   flags |= static_cast<unsigned>(std::min(end, kSharedEndFollows)) << kSharedEndShift;
-  // Made here and appended whole: the stream grows three times a member, not once a byte.
-  char head[kMostHeadBytes];
-  char* out = head;
+  // The fields are made here and appended whole, the name's middle after them: the stream grows twice a
+  // member, not once a field.
+  char fields[kMostFieldBytes];
+  char* out = fields;
   *out++ = static_cast<char>(flags);
   PutNumber(out, start);
   if (end >= kSharedEndFollows) PutNumber(out, end);
   PutNumber(out, middle.size());
-  stream_.append(head, static_cast<std::size_t>(out - head));
+  PutNumber(out, info.uncompressedSize);
+  if (flags & kCompressedSizeFollows) PutNumber(out, info.compressedSize);
+  PutFixed32(out, info.crc32);
+  if (flags & kDateTimeFollows) PutFixed32(out, dosDateTime);
+  if (flags & kAttributesFollow) PutNumber(out, attributes);
+  if (flags & kMethodFollows) PutNumber(out, info.method);
+  if (flags & kEncryptionFollows) PutNumber(out, info.encryption);
+  stream_.append(fields, static_cast<std::size_t>(out - fields));
   stream_.append(middle);
-  char tail[kMostTailBytes];
-  out = tail;
-  PutNumber(out, member.uncompressedSize);
-  if (flags & kCompressedSizeFollows) PutNumber(out, member.compressedSize);
-  PutFixed32(out, member.crc);
-  if (flags & kDateTimeFollows) PutFixed32(out, member.dosDateTime);
-  if (flags & kAttributesFollow) PutNumber(out, member.attributes);
-  if (flags & kMethodFollows) PutNumber(out, member.method);
-  if (flags & kEncryptionFollows) PutNumber(out, member.encryption);
-  stream_.append(tail, static_cast<std::size_t>(out - tail));
 
-  std::string kept = std::move(last_.name);  // its buffer serves the next member too
-  kept.assign(name);
-  last_ = std::move(member);
-  last_.name = std::move(kept);
+  last_.name.assign(name);
+  last_.dosDateTime = dosDateTime;
+  last_.attributes = attributes;
+  last_.method = info.method;
+  last_.encryption = info.encryption;
   ++size_;
   return true;
 }

@@ -1,12 +1,13 @@
 // The members of one ZIP listing, kept compact: all members packed one after the other into one byte
-// stream, so that a listing of a million members costs about ten megabytes and no allocation per
+// stream, so that a listing of a million members costs about twenty megabytes and no allocation per
 // member. A member is a flag byte, its name kept against the name before (the length of the start
-// both share, the length of the end both share, the bytes between: names in one folder share most of
-// their bytes), its sizes as variable-length numbers and its CRC; date-time, attributes, method and
-// encryption word only when they differ from the member before. Every sixteenth member starts afresh
-// (whole name, every field) at a kept offset, so that any member is decoded from at most sixteen.
-// The texts the archive window shows are made from the kept numbers when asked for, byte for byte as
-// the ZIP side has always written them.
+// both share, the length of the end both share, the bytes between, which close the member: names in
+// one folder share most of their bytes), its sizes as variable-length numbers and its CRC; date-time,
+// attributes, method and encryption word only when they differ from the member before. Every
+// thirty-second member starts afresh (whole name, every field) at a kept offset, so that any member is
+// decoded from at most thirty-two; a walk decodes each member once. (Fresh starts every sixteen took a
+// tenth of a listing of real names.) The texts the archive window shows are made from the kept
+// numbers when asked for, byte for byte as the ZIP side has always written them.
 #pragma once
 
 #include <cstddef>
@@ -80,7 +81,7 @@ class ZipMemberListing : public ZipListingSink {
   Member At(std::size_t i) const { return Cursor(*this, i).Current(); }
 
  private:
-  static constexpr std::size_t kRestartEvery = 16;
+  static constexpr std::size_t kRestartEvery = 32;
   static constexpr std::size_t kStreamLimit = 0xFFFFFFFF;
   // Room reserved per member for its name: more than most names take.
   static constexpr std::size_t kReservedNameBytes = 64;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "platform/zipkit/unzip_archive.h"
 #include "platform/zipkit/unzip_extract.h"
@@ -33,8 +34,9 @@ std::atomic<bool> busy{false};
 
 // Opens the archive, or reuses the session when the file has not changed since.
 // A next-member request goes on with the open archive without looking at the disk: the listing
-// that a count started reads one consistent snapshot of the file it opened.
-int UseArchive(const std::string& path, bool continuing, Session** out) {
+// that a count started reads one consistent snapshot of the file it opened. The path is copied only
+// when an archive opens: a listing asks once a member.
+int UseArchive(std::string_view path, bool continuing, Session** out) {
   Session& s = CurrentSession();
   bool current = s.source && s.path == path;
   for (std::size_t i = 0; current && !continuing && i < s.volumes.size(); ++i) {
@@ -46,17 +48,19 @@ int UseArchive(const std::string& path, bool continuing, Session** out) {
     return 0;
   }
   s.source.reset();
-  s.path.clear();
+  s.path.assign(path);
   std::string missing;
   std::unique_ptr<zipfmt::ZipSource> source;
-  zipkit::RecoverVolumeSetBeforeReading(path);
-  int rc = OpenArchiveSource(path, &source, &missing, &s.volumes);
-  if (rc) return rc;
-  if ((rc = s.reader.Open(*source))) return rc;
+  zipkit::RecoverVolumeSetBeforeReading(s.path);
+  int rc = OpenArchiveSource(s.path, &source, &missing, &s.volumes);
+  if (rc == 0) rc = s.reader.Open(*source);
+  if (rc) {
+    s.path.clear();
+    return rc;
+  }
   s.stamps.assign(s.volumes.size(), ArchiveStamp{});
   for (std::size_t i = 0; i < s.volumes.size(); ++i) StampArchive(s.volumes[i], &s.stamps[i]);
   s.source = std::move(source);
-  s.path = path;
   *out = &s;
   return 0;
 }
@@ -71,7 +75,10 @@ int NextMember(UnzipCommandBlock& b, Session& s) {
     if (rc) return rc;
     if (b.index < 0 || s.reader.position() == static_cast<std::uint64_t>(b.index) + 1) break;
   }
-  FillMemberInfo(e, b.pZipInfoEx);
+  FillMemberFields(e, b.pZipInfoEx);
+  // The name changes buffers instead of being copied: the entry keeps the one the caller's member had,
+  // and the next entry's name is decoded into it.
+  b.pZipInfoEx->name.swap(e.name);
   return 0;
 }
 
@@ -124,6 +131,11 @@ int Run(UnzipCommandBlock& b) {
 }  // namespace
 
 void FillMemberInfo(const zipfmt::CentralEntry& e, UnzipMemberInfo* info) {
+  FillMemberFields(e, info);
+  info->name = e.name;
+}
+
+void FillMemberFields(const zipfmt::CentralEntry& e, UnzipMemberInfo* info) {
   info->uncompressedSize = e.uncompressedSize;
   info->compressedSize = e.compressedSize;
   std::uint32_t attributes = e.externalAttributes & 0x7fff;
@@ -135,7 +147,6 @@ void FillMemberInfo(const zipfmt::CentralEntry& e, UnzipMemberInfo* info) {
   info->method = e.RealMethod();
   info->dosDate = e.dosDate;
   info->dosTime = e.dosTime;
-  info->name = e.name;
   info->versions = static_cast<std::uint32_t>(e.versionMadeBy) | (static_cast<std::uint32_t>(e.versionNeeded) << 16);
   info->encryption = 0;
   if (e.IsEncrypted() && e.hasAes)

@@ -765,6 +765,37 @@ TEST(UnzipNames, Cp437AndUtf8NamesAndFolderMarks) {
   EXPECT_EQ(st.st_mtime, std::mktime(&when));
 }
 
+// The long-name bit looks at the last element of the path alone, however long the folders before it.
+TEST(UnzipNames, TheLongNameBitSaysWhetherTheLastElementIsADosName) {
+  const std::string deep = "a-folder-name-well-past-twelve/" + std::string(300, 'f') + "/";
+  const std::pair<std::string, bool> cases[] = {
+      {"A.TXT", false},
+      {"ABCDEFGH.TXT", false},
+      {"/ABCDEFGH.TXT", false},
+      {"x/ABCDEFGH.TXT", false},
+      {deep + "ABCDEFGH.TXT", false},
+      {deep + "README", false},
+      {deep + "SUBDIR/", false},
+      {"ABCDEFGHI.TXT", true},
+      {"ABCDEFGH.TEXT", true},
+      {"xABCDEFGH.TXT", true},
+      {deep + "ABCDEFGH.TXTS", true},
+      {deep + "ABCDEFGHIJKL", true},
+      {"NAME.", true},
+      {".TXT", true},
+      {"A.B.C", true},
+      {"A+B.TXT", true},
+      {"A B.TXT", true},
+      {"caf\xc3\xa9.txt", true},
+  };
+  std::vector<RawMember> members;
+  for (const auto& [name, _] : cases) members.push_back(Stored(name, "x"));
+  const auto listed = unzip_test::List(Write("names83.zip", unzip_test::BuildArchive(members)));
+  ASSERT_EQ(listed.size(), std::size(cases));
+  for (std::size_t i = 0; i < listed.size(); ++i)
+    EXPECT_EQ((listed[i].attributes & kUnzipMemberLongName) != 0, cases[i].second) << cases[i].first;
+}
+
 // A name ends at its NUL for the listing, the test and the extraction alike, as the other readers
 // have it; a member named by nothing but what follows a NUL is refused, not lost without a word.
 TEST(UnzipNames, ANameEndsAtItsNul) {

@@ -10,6 +10,8 @@
 
 // What a next-member request reports of one member.
 void FillMemberInfo(const zipfmt::CentralEntry& entry, UnzipMemberInfo* info);
+// The same but the name, which the caller gives the member its own way.
+void FillMemberFields(const zipfmt::CentralEntry& entry, UnzipMemberInfo* info);
 
 // What an extract works on: the archive, its entries and where its central directory lies.
 struct ExtractArchive {

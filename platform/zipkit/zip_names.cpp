@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/winbase/bstr.h"
 #include "platform/winbase/byte_cursor.h"
@@ -72,7 +72,9 @@ std::string DecodeName(std::string_view raw, bool utf8Flag) {
 }
 
 void DecodeNameInto(std::string_view raw, bool utf8Flag, std::string* out) {
-  if (utf8Flag && IsValidUtf8(raw))
+  // ASCII reads the same in both, and is what most names are: it goes into the buffer the caller
+  // keeps, without a conversion made for it.
+  if (IsAscii(raw) || (utf8Flag && IsValidUtf8(raw)))
     out->assign(raw);
   else
     *out = Cp437ToUtf8(raw);
@@ -85,19 +87,30 @@ std::string EncodeName(std::string_view utf8, bool* utf8Flag) {
 
 bool IsDos83Name(std::string_view name) {
   while (!name.empty() && name.back() == '/') name.remove_suffix(1);
-  std::size_t slash = name.find_last_of('/');
-  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  // No 8.3 name is longer than twelve: only the end of a long path is looked at.
+  constexpr std::size_t kLongest = 12;
+  if (name.size() > kLongest) name.remove_prefix(name.size() - kLongest - 1);
+  std::size_t slash = name.rfind('/');
+  if (slash != std::string_view::npos)
+    name.remove_prefix(slash + 1);
+  else if (name.size() > kLongest)
+    return false;
   if (name.empty()) return true;
   std::size_t dot = name.find('.');
   std::string_view base = name.substr(0, dot);
   std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
   if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
   if (dot != std::string_view::npos && ext.empty()) return false;
+  // A table of the printable ASCII characters a DOS name takes: a listing asks for every member.
+  static constexpr auto kAllowed = [] {
+    std::array<bool, 128> allowed{};
+    for (unsigned c = 0x21; c < 0x80; ++c) allowed[c] = true;
+    for (const char c : std::string_view("\"*+,./:;<=>?[\\]|")) allowed[static_cast<unsigned char>(c)] = false;
+    return allowed;
+  }();
   auto allowed = [](std::string_view part) {
-    for (unsigned char c : part) {
-      if (c < 0x21 || c >= 0x80) return false;
-      if (std::strchr("\"*+,./:;<=>?[\\]|", c)) return false;
-    }
+    for (unsigned char c : part)
+      if (c >= 0x80 || !kAllowed[c]) return false;
     return true;
   };
   return allowed(base) && allowed(ext);
