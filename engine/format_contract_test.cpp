@@ -281,6 +281,12 @@ TEST(FormatContract, AMemberThatWouldLeaveTheDestinationGivesTheOneResult) {
   }
 }
 
+void MakeGzip(const std::string& archive, const Files& files) {
+  const std::string folder = SourceFolder(files);
+  ASSERT_EQ(parvel_test::RunTool({"gzip", "-k", "-N", files.back().first}, nullptr, folder), 0);
+  WriteFile(archive, ReadFile(folder + "/" + files.back().first + ".gz"));
+}
+
 // The archive made with flat placeholder names of the same lengths, each then patched to its row's
 // name: for the writers that store no name the file system cannot hold.
 using NamePatch =
@@ -349,6 +355,59 @@ TEST(FormatContract, HostileNamesWriteNothingOutsideTheDestination) {
   }
 }
 
+// Set before an extraction: at the first overwrite question the folder is moved aside (within the
+// destination) and a link to the folder outside takes its place, as someone might plant one.
+std::string g_plantAt, g_plantTo;
+
+std::int32_t PlantALinkAtTheQuestion(std::uint32_t code, const char*, std::int32_t, void*, void*, std::int32_t,
+                                     std::int32_t, std::string*, std::string*, std::int32_t* answer) {
+  if (code != OperationCode::EngineOverwrite && code != OperationCode::RenameQuestion) return 0;
+  if (!g_plantAt.empty()) {
+    std::filesystem::rename(g_plantAt, g_plantAt + "-aside");
+    std::filesystem::create_directory_symlink(g_plantTo, g_plantAt);
+    g_plantAt.clear();
+  }
+  if (answer) *answer = OperationAnswer::Yes;
+  return 0;
+}
+
+// The member's file is made in the folder its placing opened: a link planted on its way while the
+// host is asked whether to replace the old file does not lead it out of the destination.
+TEST(FormatContract, ALinkPlantedWhileTheQuestionIsAskedLeadsNothingOut) {
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  IArchiveEngine& engine = *binding.engine;
+  const Files files = {{"sub/f.txt", "new\n"}};
+  std::vector<InfoCase> cases = EveryListingFormat();
+  cases.push_back({".gz", ArchiveType::GZIP, MakeGzip});
+  for (const InfoCase& c : cases) {
+    SCOPED_TRACE(c.extension);
+    const std::string path = parvel_test::ScratchDir() + "/planted" + c.extension;
+    c.make(path, files);
+    const std::string box = parvel_test::MakeDir("box");
+    const std::string out = box + "/out", outside = box + "/outside";
+    // A GZIP member is written in the destination itself: the link takes the destination's place.
+    const bool gzip = c.type == ArchiveType::GZIP;
+    const std::string folder = gzip ? out : out + "/sub";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(outside);
+    WriteFile(folder + "/f.txt", "old\n");
+    std::uint32_t count = 0;
+    std::int32_t type = -1;
+    ASSERT_EQ(engine.OpenArchive(path.c_str(), &count, &type), 0);
+    ItemSelectionVector all;
+    engine.SetSelection(&all);
+    engine.SetCallback(&PlantALinkAtTheQuestion);
+    g_plantAt = folder;
+    g_plantTo = outside;
+    engine.ExtractItems(c.type, path.c_str(), "*", out.c_str(), "", "", 1, 1, OverwriteMode::Ask);
+    engine.SetCallback(nullptr);
+    EXPECT_TRUE(g_plantAt.empty()) << "the question was asked";
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    EXPECT_EQ(ReadFile(folder + "-aside/f.txt"), "new\n");
+  }
+}
+
 void MakeGzipNamed(const std::string& archive, const std::string& name, const std::string& bytes) {
   ASSERT_EQ(parvel_test::RunTool({"python3", "-c",
                                   "import os, struct, sys, zlib\n"
@@ -387,12 +446,6 @@ std::int32_t CollectNotes(std::uint32_t code, const char* text, std::int32_t, vo
                           std::string*, std::string*, std::int32_t*) {
   if (text && (code == OperationCode::ItemStatus || code == OperationCode::ItemAndTotal)) g_notes.emplace_back(text);
   return 0;
-}
-
-void MakeGzip(const std::string& archive, const Files& files) {
-  const std::string folder = SourceFolder(files);
-  ASSERT_EQ(parvel_test::RunTool({"gzip", "-k", "-N", files.back().first}, nullptr, folder), 0);
-  WriteFile(archive, ReadFile(folder + "/" + files.back().first + ".gz"));
 }
 
 // A full disk, made by the file size limit with its signal ignored: every write past the limit fails

@@ -116,6 +116,12 @@ bool MemberPlacer::NonFolderAt(const std::string& target) const {
   return StatTarget(target, &info) && !S_ISDIR(info.st_mode);
 }
 
+std::string MemberPlacer::PathThroughFolder(const std::string& target) const {
+  const Folder& folder = FolderOf();
+  if (!folder) return {};
+  return "/proc/self/fd/" + std::to_string(folder->Get()) + "/" + TargetLeaf(target);
+}
+
 int MemberPlacer::ClearForLink(const std::string& target) {
   const Folder& folder = FolderOf();
   if (!folder) {

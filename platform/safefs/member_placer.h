@@ -85,6 +85,10 @@ class MemberPlacer {
   bool StatTarget(const std::string& target, struct stat* info) const;
   // True when something other than a folder (a symbolic link included) stands at target.
   bool NonFolderAt(const std::string& target) const;
+  // A path to target through the folder opened for it (the process's own entry for its descriptor),
+  // for a library that opens what it writes by path: whatever is planted on the way to that folder
+  // meanwhile, the path leads into it. Empty before the first placing.
+  std::string PathThroughFolder(const std::string& target) const;
   // Makes a symbolic link holding text at target, in the folder opened for it, in place of a file or
   // link standing there (never of a folder); false with errno set.
   bool MakeSymbolicLink(const std::string& text, const std::string& target);

@@ -191,6 +191,22 @@ TEST(MemberPlacer, LinksReplaceWhatStandsAtTheTargetButNeverAFolder) {
   EXPECT_FALSE(placer.StatTarget(dest + "/missing", &info));
 }
 
+// A library that writes by path is given one through the folder the placing opened: a link planted
+// on the way since leads it nowhere else.
+TEST(MemberPlacer, APathThroughTheFolderIgnoresALinkPlantedSince) {
+  const std::string dest = MakeDir("dest");
+  const std::string outside = MakeDir("outside");
+  MemberPlacer placer(dest, Backslash::NameCharacter, true);
+  std::string target;
+  EXPECT_EQ(placer.PathThroughFolder("x"), "");
+  ASSERT_EQ(placer.Place("sub/f.txt", false, target), Placement::Placed);
+  fs::rename(dest + "/sub", dest + "/aside");
+  fs::create_directory_symlink(outside, dest + "/sub");
+  WriteFile(placer.PathThroughFolder(target), "placed");
+  EXPECT_EQ(ReadFile(dest + "/aside/f.txt"), "placed");
+  EXPECT_TRUE(fs::is_empty(outside));
+}
+
 TEST(CreateNewFile, NeverOverWhatStandsThereNorThroughALink) {
   const std::string dest = MakeDir("dest");
   const std::string victim = MakeDir("outside") + "/victim";

@@ -279,8 +279,10 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
     int error = 0;
     switch (folder ? COverwriteDecision::Verdict::Write : overwrite.Decide(target, {}, &placer)) {
       case COverwriteDecision::Verdict::Write:
+        // A file or link is written through the folder the placer opened, so that nothing planted on
+        // the way since can lead it elsewhere; a folder is there already.
         result = library_.processFile(handle, RAR_EXTRACT, linkSource.empty() ? nullptr : linkSource.c_str(),
-                                      target.c_str());
+                                      (folder ? target : placer.PathThroughFolder(target)).c_str());
         error = errno;
         break;
       case COverwriteDecision::Verdict::Skip:
