@@ -28,6 +28,7 @@
 #include "engine/formats/lha/lha_test_fixtures.h"
 #include "platform/unrar/rar_test_archives.h"
 #include "testing/fifo_guard.h"
+#include "testing/hostile_names.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -224,6 +225,19 @@ void MakeTarWithPython(const std::string& archive, const Files& files) {
   ASSERT_EQ(parvel_test::RunTool(argv), 0);
 }
 
+// Opens the archive, which must be of the type, and extracts every member into out, replacing what
+// stands there; *result is what the extraction returned.
+void ExtractEverything(IArchiveEngine& engine, const std::string& path, std::int32_t type, const std::string& out,
+                       std::int32_t* result) {
+  std::uint32_t count = 0;
+  std::int32_t opened = -1;
+  ASSERT_EQ(engine.OpenArchive(path.c_str(), &count, &opened), 0);
+  ASSERT_EQ(opened, type);
+  ItemSelectionVector all;
+  engine.SetSelection(&all);
+  *result = engine.ExtractItems(type, path.c_str(), "*", out.c_str(), "", "", 1, 1, OverwriteMode::Overwrite);
+}
+
 // GZIP is not in the table: its one member takes the name part of its stored name only.
 TEST(FormatContract, AMemberThatWouldLeaveTheDestinationGivesTheOneResult) {
   const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
@@ -259,16 +273,170 @@ TEST(FormatContract, AMemberThatWouldLeaveTheDestinationGivesTheOneResult) {
     c.make(path, {});
     const std::string box = parvel_test::MakeDir("box");
     const std::string out = box + "/out";
+    std::int32_t result = 0;
+    ASSERT_NO_FATAL_FAILURE(ExtractEverything(engine, path, c.type, out, &result));
+    EXPECT_EQ(result, safefs::kResultLeavesDestination);
+    EXPECT_EQ(ReadFile(out + "/ok.txt"), "fine\n");
+    EXPECT_FALSE(std::filesystem::exists(box + "/up.txt"));
+  }
+}
+
+void MakeGzip(const std::string& archive, const Files& files) {
+  const std::string folder = SourceFolder(files);
+  ASSERT_EQ(parvel_test::RunTool({"gzip", "-k", "-N", files.back().first}, nullptr, folder), 0);
+  WriteFile(archive, ReadFile(folder + "/" + files.back().first + ".gz"));
+}
+
+// The archive made with flat placeholder names of the same lengths, each then patched to its row's
+// name: for the writers that store no name the file system cannot hold.
+using NamePatch =
+    std::function<void(const std::string& archive, const std::string& placeholder, const std::string& name)>;
+void MakePatched(const std::string& archive, const Files& files,
+                 const std::function<void(const std::string&, const Files&)>& make, const NamePatch& patch) {
+  Files flat;
+  for (std::size_t i = 0; i < files.size(); ++i)
+    flat.emplace_back(std::string(files[i].first.size(), static_cast<char>('a' + i)), files[i].second);
+  make(archive, flat);
+  for (std::size_t i = 0; i < files.size(); ++i) patch(archive, flat[i].first, files[i].first);
+}
+
+void PatchChmName(const std::string& archive, const std::string& placeholder, const std::string& name) {
+  std::string bytes = ReadFile(archive);
+  const std::string length(1, static_cast<char>(placeholder.size() + 1));
+  const auto at = bytes.find(length + "/" + placeholder);
+  ASSERT_NE(at, std::string::npos) << name;
+  bytes.replace(at + 2, placeholder.size(), name);
+  WriteFile(archive, bytes);
+}
+
+// The suite's table of hostile names, every format's archive of them extracted into a destination
+// holding a link to the folder beside it and a link where a member lands: nothing is written outside,
+// and the refusal is the one result for a member that would leave the destination.
+TEST(FormatContract, HostileNamesWriteNothingOutsideTheDestination) {
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  IArchiveEngine& engine = *binding.engine;
+  engine.SetCallback(&CountReports);
+  const auto files = [](const std::vector<parvel_test::HostileName>& rows) {
+    Files stored;
+    for (std::size_t i = 0; i < rows.size(); ++i) stored.emplace_back(rows[i].name, parvel_test::HostileBytes(i));
+    return stored;
+  };
+  const struct {
+    const char* extension;
+    std::int32_t type;
+    std::vector<parvel_test::HostileName> rows;
+    bool backslashSeparates;
+    std::function<void(const std::string&, const Files&)> make;
+  } cases[] = {
+      {".rar", ArchiveType::RAR, parvel_test::HostileNames(), false, MakeRar},
+      {".cab", ArchiveType::CAB, parvel_test::HostileNames(255, false), true, MakeCab},
+      {".lzh", ArchiveType::LZH, parvel_test::HostileNames(255), true, MakeLha},
+      {".tar", ArchiveType::TAR, parvel_test::HostileNames(), false, MakeTarWithPython},
+      {".arj", ArchiveType::ARJ, parvel_test::HostileNames(255, false), false,
+       [](const std::string& path, const Files& stored) { MakePatched(path, stored, MakeArj, PatchArjName); }},
+      {".chm", ArchiveType::CHM, parvel_test::HostileNames(126, false), false,
+       [](const std::string& path, const Files& stored) { MakePatched(path, stored, MakeChm, PatchChmName); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extension);
+    const std::string path = parvel_test::ScratchDir() + "/hostile" + c.extension;
+    // First: a reader that cannot read past a member it failed to write still reaches it.
+    Files stored = {{"good.txt", "good\n"}};
+    for (auto& file : files(c.rows)) stored.push_back(std::move(file));
+    c.make(path, stored);
+    const std::string box = parvel_test::MakeDir("box");
+    const std::string out = parvel_test::PlantTraps(box);
+    std::int32_t result = 0;
+    ASSERT_NO_FATAL_FAILURE(ExtractEverything(engine, path, c.type, out, &result));
+    EXPECT_EQ(result, safefs::kResultLeavesDestination);
+    EXPECT_EQ(ReadFile(out + "/good.txt"), "good\n");
+    parvel_test::ExpectNothingOutside(box, c.rows, c.backslashSeparates);
+  }
+}
+
+// Set before an extraction: at the first overwrite question the folder is moved aside (within the
+// destination) and a link to the folder outside takes its place, as someone might plant one.
+std::string g_plantAt, g_plantTo;
+
+std::int32_t PlantALinkAtTheQuestion(std::uint32_t code, const char*, std::int32_t, void*, void*, std::int32_t,
+                                     std::int32_t, std::string*, std::string*, std::int32_t* answer) {
+  if (code != OperationCode::EngineOverwrite && code != OperationCode::RenameQuestion) return 0;
+  if (!g_plantAt.empty()) {
+    std::filesystem::rename(g_plantAt, g_plantAt + "-aside");
+    std::filesystem::create_directory_symlink(g_plantTo, g_plantAt);
+    g_plantAt.clear();
+  }
+  if (answer) *answer = OperationAnswer::Yes;
+  return 0;
+}
+
+// The member's file is made in the folder its placing opened: a link planted on its way while the
+// host is asked whether to replace the old file does not lead it out of the destination.
+TEST(FormatContract, ALinkPlantedWhileTheQuestionIsAskedLeadsNothingOut) {
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  IArchiveEngine& engine = *binding.engine;
+  const Files files = {{"sub/f.txt", "new\n"}};
+  std::vector<InfoCase> cases = EveryListingFormat();
+  cases.push_back({".gz", ArchiveType::GZIP, MakeGzip});
+  for (const InfoCase& c : cases) {
+    SCOPED_TRACE(c.extension);
+    const std::string path = parvel_test::ScratchDir() + "/planted" + c.extension;
+    c.make(path, files);
+    const std::string box = parvel_test::MakeDir("box");
+    const std::string out = box + "/out", outside = box + "/outside";
+    // A GZIP member is written in the destination itself: the link takes the destination's place.
+    const bool gzip = c.type == ArchiveType::GZIP;
+    const std::string folder = gzip ? out : out + "/sub";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(outside);
+    WriteFile(folder + "/f.txt", "old\n");
     std::uint32_t count = 0;
     std::int32_t type = -1;
     ASSERT_EQ(engine.OpenArchive(path.c_str(), &count, &type), 0);
-    ASSERT_EQ(type, c.type);
     ItemSelectionVector all;
     engine.SetSelection(&all);
-    EXPECT_EQ(engine.ExtractItems(type, path.c_str(), "*", out.c_str(), "", "", 1, 1, OverwriteMode::Overwrite),
-              safefs::kResultLeavesDestination);
-    EXPECT_EQ(ReadFile(out + "/ok.txt"), "fine\n");
-    EXPECT_FALSE(std::filesystem::exists(box + "/up.txt"));
+    engine.SetCallback(&PlantALinkAtTheQuestion);
+    g_plantAt = folder;
+    g_plantTo = outside;
+    engine.ExtractItems(c.type, path.c_str(), "*", out.c_str(), "", "", 1, 1, OverwriteMode::Ask);
+    engine.SetCallback(nullptr);
+    EXPECT_TRUE(g_plantAt.empty()) << "the question was asked";
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    EXPECT_EQ(ReadFile(folder + "-aside/f.txt"), "new\n");
+  }
+}
+
+void MakeGzipNamed(const std::string& archive, const std::string& name, const std::string& bytes) {
+  ASSERT_EQ(parvel_test::RunTool({"python3", "-c",
+                                  "import os, struct, sys, zlib\n"
+                                  "name, data = os.fsencode(sys.argv[2]), sys.argv[3].encode()\n"
+                                  "c = zlib.compressobj(9, zlib.DEFLATED, -15)\n"
+                                  "body = c.compress(data) + c.flush()\n"
+                                  "head = b'\\x1f\\x8b\\x08\\x08' + bytes(4) + b'\\x00\\x03' + name + b'\\x00'\n"
+                                  "tail = struct.pack('<II', zlib.crc32(data), len(data))\n"
+                                  "open(sys.argv[1], 'wb').write(head + body + tail)\n",
+                                  archive, name, bytes}),
+            0);
+}
+
+// A GZIP member takes the name part of its stored name only: whatever the table's name, nothing of it
+// is written outside the destination.
+TEST(FormatContract, AGzipMemberOfAHostileNameWritesNothingOutside) {
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  IArchiveEngine& engine = *binding.engine;
+  engine.SetCallback(&CountReports);
+  const std::vector<parvel_test::HostileName> rows = parvel_test::HostileNames(4096, false);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    const std::string path = parvel_test::ScratchDir() + "/hostile.gz";
+    MakeGzipNamed(path, rows[i].name, parvel_test::HostileBytes(i));
+    const std::string box = parvel_test::MakeDir("box");
+    const std::string out = parvel_test::PlantTraps(box);
+    engine.ExtractItems(ArchiveType::GZIP, path.c_str(), "*", out.c_str(), "", "", 1, 1, OverwriteMode::Overwrite);
+    parvel_test::ExpectNothingOutside(box, {}, false);
   }
 }
 
@@ -278,12 +446,6 @@ std::int32_t CollectNotes(std::uint32_t code, const char* text, std::int32_t, vo
                           std::string*, std::string*, std::int32_t*) {
   if (text && (code == OperationCode::ItemStatus || code == OperationCode::ItemAndTotal)) g_notes.emplace_back(text);
   return 0;
-}
-
-void MakeGzip(const std::string& archive, const Files& files) {
-  const std::string folder = SourceFolder(files);
-  ASSERT_EQ(parvel_test::RunTool({"gzip", "-k", "-N", files.back().first}, nullptr, folder), 0);
-  WriteFile(archive, ReadFile(folder + "/" + files.back().first + ".gz"));
 }
 
 // A full disk, made by the file size limit with its signal ignored: every write past the limit fails

@@ -12,6 +12,7 @@
 #include "sfxstub/sfx_extract.h"
 #include "sfxstub/sfx_fixture.h"
 #include "testing/buffer_sweep.h"
+#include "testing/hostile_names.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -339,6 +340,29 @@ TEST_F(SfxExtractTest, NothingIsWrittenOutsideTheDestination) {
   EXPECT_EQ(ReadFile(out + "/win/dos.txt"), "dos");  // a backslash separates, as in every ZIP reader here
   EXPECT_TRUE(fs::is_empty(elsewhere));
   EXPECT_EQ(ui.failures.size(), 3u);  // "./" names the destination itself and passes silently
+}
+
+// The suite's table of hostile names, into a destination holding a link to the folder beside it and
+// a link where a member lands.
+TEST_F(SfxExtractTest, TheSuitesHostileNamesWriteNothingOutside) {
+  const std::vector<parvel_test::HostileName> rows = parvel_test::HostileNames();
+  std::vector<std::string> argv = {"python3", "-c",
+                                   "import sys, zipfile\n"
+                                   "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                   "    for name, text in zip(sys.argv[2::2], sys.argv[3::2]):\n"
+                                   "        z.writestr(zipfile.ZipInfo(name), text)\n",
+                                   dir + "/table.zip"};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    argv.push_back(rows[i].name);
+    argv.push_back(parvel_test::HostileBytes(i));
+  }
+  ASSERT_EQ(RunTool(argv), 0);
+  sfx_test::WriteSelfExtractor("stub", dir + "/table.zip", dir + "/table");
+  const std::string box = parvel_test::MakeDir("box");
+  out = parvel_test::PlantTraps(box);
+  ScriptedUi ui;
+  EXPECT_EQ(Run(dir + "/table", ui, true, true), SfxRunResult::Incomplete);
+  parvel_test::ExpectNothingOutside(box, rows, true);
 }
 
 TEST_F(SfxExtractTest, MembersSharingOneMembersDataAreRefused) {

@@ -10,7 +10,7 @@
 #include <ctime>
 
 #include "platform/safefs/atomic_file.h"
-#include "platform/safefs/safe_destination.h"
+#include "platform/safefs/member_placer.h"
 #include "platform/winbase/dos_time.h"
 #include "platform/zipkit/zip_names.h"
 #include "sfxstub/sfx_zip_archive.h"
@@ -34,33 +34,6 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-std::string JoinUnder(const std::string& base, const std::vector<std::string>& parts, std::size_t count) {
-  std::string path = base;
-  for (std::size_t i = 0; i < count; ++i) path += "/" + parts[i];
-  return path;
-}
-
-// Opens the folders below the destination one level at a time, made where missing; a symbolic link
-// or a file in the way refuses the member, so nothing is written through a link planted inside.
-safefs::UniqueFd OpenFolders(const std::string& base, const std::vector<std::string>& parts, std::size_t count,
-                             std::string& reason) {
-  safefs::UniqueFd folder = safefs::OpenDestination(base);
-  if (!folder.Valid()) {
-    reason = "the folder " + base + " cannot be created: " + std::strerror(errno);
-    return folder;
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    folder = safefs::UniqueFd(safefs::OpenFolderLevel(folder.Get(), parts[i]));
-    if (folder.Valid()) continue;
-    const std::string path = JoinUnder(base, parts, i + 1);
-    reason = errno == ELOOP     ? "a symbolic link stands in the way at " + path
-             : errno == ENOTDIR ? "a file stands in the way at " + path
-                                : "the folder " + path + " cannot be created: " + std::strerror(errno);
-    break;
-  }
-  return folder;
-}
-
 mode_t EntryMode(const CSfxFileHeader& entry, bool isFolder) {
   const bool madeOnUnix = zipfmt::HasUnixMode(entry.versionMadeBy) && (entry.externalAttributes >> 16) != 0;
   if (madeOnUnix) {
@@ -82,6 +55,23 @@ void SfxApplyAttributes(const std::string& path, const CSfxFileHeader& entry, bo
 int CSfxZipArchive::Fail(const std::string& reason) {
   entryError_ = reason;
   return SfxEntryResult::Failed;
+}
+
+int CSfxZipArchive::FailFolder(const safefs::MemberPlacer& placer) {
+  const std::string& path = placer.FailedFolder();
+  const int error = placer.Error();
+  if (path != placerBase_ && error == ELOOP) return Fail("a symbolic link stands in the way at " + path);
+  if (path != placerBase_ && error == ENOTDIR) return Fail("a file stands in the way at " + path);
+  return Fail("the folder " + path + " cannot be created: " + std::strerror(error));
+}
+
+safefs::MemberPlacer& CSfxZipArchive::PlacerFor(const std::string& base, bool recreateFolders) {
+  if (!placer_ || placerBase_ != base || placerRecreates_ != recreateFolders) {
+    placer_.emplace(base, safefs::Backslash::Separator, recreateFolders);
+    placerBase_ = base;
+    placerRecreates_ = recreateFolders;
+  }
+  return *placer_;
 }
 
 void CSfxZipArchive::EndEntry() {
@@ -249,32 +239,30 @@ int CSfxZipArchive::ExtractFile(std::size_t index, const std::string& destinatio
   entryError_.clear();
   if (index >= dir_.entries.size()) return Fail("no such member");
   const CSfxFileHeader& entry = dir_.entries[index];
-  std::vector<std::string> parts;
-  switch (safefs::SplitStoredName(entry.name, safefs::Backslash::Separator, parts)) {
-    case safefs::StoredName::Leaves:
-      return Fail("the name leads outside the destination folder");
-    case safefs::StoredName::NothingLeft:
-      return SfxEntryResult::Done;  // names the destination itself
-    case safefs::StoredName::Placed:
-      break;
-  }
-
   std::string base = destination;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
-  std::string reason;
+  safefs::MemberPlacer& placer = PlacerFor(base, recreateFolders);
+  // Without recreate folders a folder entry has nowhere of its own to go: it names the destination,
+  // which is never changed.
+  std::string target;
+  switch (placer.Place(entry.name, entry.IsDirectory(), target)) {
+    case safefs::Placement::Refused:
+      if (placer.Components().empty()) return Fail("the name leads outside the destination folder");
+      return FailFolder(placer);
+    case safefs::Placement::FolderFailed:
+      return FailFolder(placer);
+    case safefs::Placement::NothingLeft:
+      return SfxEntryResult::Done;  // names the destination itself
+    case safefs::Placement::Placed:
+      break;
+  }
   if (entry.IsDirectory()) {
-    // Without recreate folders a folder entry has nowhere of its own to go; the destination itself
-    // is never changed.
-    if (!recreateFolders) return SfxEntryResult::Done;
-    if (!OpenFolders(base, parts, parts.size(), reason).Valid()) return Fail(reason);
-    pendingFolders_.emplace_back(JoinUnder(base, parts, parts.size()), static_cast<std::uint32_t>(index));
+    if (recreateFolders) pendingFolders_.emplace_back(target, static_cast<std::uint32_t>(index));
     return SfxEntryResult::Done;
   }
-  if (!recreateFolders) parts.erase(parts.begin(), parts.end() - 1);
 
-  const std::string target = JoinUnder(base, parts, parts.size());
   struct stat info {};
-  if (::lstat(target.c_str(), &info) == 0) {
+  if (placer.StatTarget(target, &info)) {
     if (S_ISDIR(info.st_mode)) return Fail("a folder of that name exists");
     if (!overwrite && lastOverwriteAnswer_ != SfxOverwrite::All && callback_) {
       lastOverwriteAnswer_ = callback_(SfxEvent::Overwrite, target.c_str(), nullptr, 0, 0, 0, 0, owner_);
@@ -285,15 +273,10 @@ int CSfxZipArchive::ExtractFile(std::size_t index, const std::string& destinatio
 
   const int opened = OpenEntry(index);
   if (opened != 0) return opened;
-  const safefs::UniqueFd folder = OpenFolders(base, parts, parts.size() - 1, reason);
-  if (!folder.Valid()) {
-    EndEntry();
-    return Fail(reason);
-  }
   // Written beside the target and renamed over it only when complete and its CRC-32 is right; the
   // rename replaces a file or a symbolic link at the target itself, never what a link points to.
   safefs::AtomicFile file;
-  if (!file.OpenAt(folder.Get(), parts.back(), {EntryMode(entry, false), false})) {
+  if (!placer.OpenFile(file, target, {EntryMode(entry, false), false})) {
     EndEntry();
     return Fail("the file cannot be created: " + std::string(std::strerror(file.Error())));
   }

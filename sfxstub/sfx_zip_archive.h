@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/safefs/member_placer.h"
 #include "sfxstub/sfx_callback.h"
 #include "sfxstub/sfx_cipher.h"
 
@@ -153,7 +155,11 @@ class CSfxZipArchive {
   bool DecryptBuffer(std::uint8_t* bytes, std::size_t length);
   void EndEntry();
   int Fail(const std::string& reason);
+  // Fails the member with why its folder could not be opened or made.
+  int FailFolder(const safefs::MemberPlacer& placer);
   void ReportReadError();
+  // The placer for members written below base, kept while the calls go on to the same place.
+  safefs::MemberPlacer& PlacerFor(const std::string& base, bool recreateFolders);
 
   void* owner_;
   CSfxZipStorage storage_;
@@ -184,6 +190,9 @@ class CSfxZipArchive {
   std::size_t inputLeft_ = 0;
 
   int lastOverwriteAnswer_ = 0;
+  std::optional<safefs::MemberPlacer> placer_;
+  std::string placerBase_;
+  bool placerRecreates_ = false;
   std::vector<std::pair<std::string, std::uint32_t>> pendingFolders_;
 };
 

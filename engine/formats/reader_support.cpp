@@ -108,9 +108,9 @@ std::string WriteFailureReason(int error) {
   return std::string("the file cannot be written (") + std::strerror(error) + ")";
 }
 
-std::string PlaceFailureReason(int built, int error) {
-  if (built == SafeTarget::kRefused) return "it would be written outside the destination";
-  if (built == SafeTarget::kNothingLeft) return "it has no file name";
+std::string PlaceFailureReason(safefs::Placement placement, int error) {
+  if (placement == safefs::Placement::Refused) return "it would be written outside the destination";
+  if (placement == safefs::Placement::NothingLeft) return "it has no file name";
   if (error == 0) return "its folder cannot be made";
   return std::string("its folder cannot be made (") + std::strerror(error) + ")";
 }
@@ -221,7 +221,7 @@ std::int32_t COverwriteDecision::Ask(std::string& target, std::string_view membe
 }
 
 COverwriteDecision::Verdict COverwriteDecision::Decide(std::string& target, std::string_view memberName,
-                                                       const CMemberPlacer* placer) {
+                                                       const safefs::MemberPlacer* placer) {
   // A mode that replaces without a word has no use for what stands there: no lookup.
   const std::int32_t mode = decision_.Mode();
   const bool asksOrTells = mode == OverwriteMode::Ask || mode == OverwriteMode::Skip ||
@@ -245,88 +245,4 @@ COverwriteDecision::Verdict COverwriteDecision::Decide(std::string& target, std:
   }
   if (callback_ == nullptr) return decision_.Decide(nullptr);
   return decision_.Decide([&] { return Ask(target, memberName); });
-}
-
-int BuildSafeTarget(const std::string& destination, std::string_view storedName, bool backslashSeparates,
-                    bool recreateFolders, bool isFolder, std::string& target) {
-  CMemberPlacer placer(destination, backslashSeparates, recreateFolders);
-  return placer.Place(storedName, isFolder, target);
-}
-
-int CMemberPlacer::Place(std::string_view storedName, bool isFolder, std::string& target) {
-  std::vector<std::string> parts;
-  const auto backslash = backslash_ ? safefs::Backslash::Separator : safefs::Backslash::NameCharacter;
-  switch (safefs::SplitStoredName(storedName, backslash, parts)) {
-    case safefs::StoredName::Leaves:
-      return SafeTarget::kRefused;
-    case safefs::StoredName::NothingLeft:
-      return SafeTarget::kNothingLeft;
-    case safefs::StoredName::Placed:
-      break;
-  }
-  if (!recreateFolders_) {
-    if (isFolder)
-      parts.clear();
-    else
-      parts.erase(parts.begin(), parts.end() - 1);
-  }
-  if (!walk_) {
-    auto root = std::make_shared<const safefs::UniqueFd>(safefs::OpenDestination(destination_));
-    if (!root->Valid()) return SafeTarget::kFolderFailed;
-    walk_.emplace(std::move(root));
-  }
-  const std::size_t folderLevels = isFolder ? parts.size() : parts.size() - 1;
-  const std::vector<std::string>& last = walk_->Parts();
-  std::size_t shared = 0;
-  while (shared < last.size() && shared < folderLevels && last[shared] == parts[shared]) ++shared;
-  if (shared != folderLevels || last.size() != folderLevels) {
-    lastFolderNew_ = false;  // another folder from here on; a new one says so below
-    namesInNewFolder_.clear();
-  }
-  // Built in place: a tree thousands of levels deep would otherwise copy its path once a level.
-  std::string path = destination_;
-  std::vector<std::size_t> ends;
-  ends.reserve(parts.size());
-  for (const std::string& part : parts) {
-    if (!path.empty() && path.back() != '/') path += '/';
-    path += part;
-    ends.push_back(path.size());
-  }
-  bool made = false;
-  const auto beforeNew = [&](std::size_t level) { guard_(path.substr(0, ends[level])); };
-  if (!walk_->Open(parts, folderLevels, guard_ ? beforeNew : std::function<void(std::size_t)>(), &made))
-    return errno == ELOOP ? SafeTarget::kRefused : SafeTarget::kFolderFailed;
-  if (folderLevels > shared) lastFolderNew_ = made;
-  target = std::move(path);
-  return SafeTarget::kOk;
-}
-
-std::string TargetLeaf(const std::string& target) {
-  const auto slash = target.find_last_of('/');
-  return slash == std::string::npos ? target : target.substr(slash + 1);
-}
-
-bool CMemberPlacer::OpenFile(safefs::AtomicFile& file, const std::string& target,
-                             const safefs::AtomicFileOptions& options) {
-  Folder folder = FolderOf();
-  return folder && file.OpenAt(std::move(folder), TargetLeaf(target), options);
-}
-
-bool CMemberPlacer::FirstNameInNewFolder(const std::string& target) {
-  // A folder of very many members is looked up name by name rather than kept in memory.
-  constexpr std::size_t kMostNamesNoted = 1u << 16;
-  if (!lastFolderNew_) return false;
-  if (namesInNewFolder_.size() >= kMostNamesNoted) {
-    lastFolderNew_ = false;
-    namesInNewFolder_.clear();
-    return false;
-  }
-  return namesInNewFolder_.insert(TargetLeaf(target)).second;
-}
-
-bool CMemberPlacer::NonFolderAt(const std::string& target) const {
-  const int folder = LastFolder();
-  struct stat info {};
-  return folder >= 0 && fstatat(folder, TargetLeaf(target).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-         !S_ISDIR(info.st_mode);
 }

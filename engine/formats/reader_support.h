@@ -1,6 +1,6 @@
 // What every reader and adapter of the engine library shares: which selected items an extraction
-// takes, the question about a target that already exists, the texts of the records, and the one way
-// a stored member name becomes a file under the destination.
+// takes, the question about a target that already exists, and the texts of the records. Members are
+// placed on disk by safefs::MemberPlacer.
 //
 // Record names use "/" as their one separator (readers of formats that store "\" convert it); the
 // host's folder tree splits on it and hands the same names back in selections.
@@ -20,9 +20,7 @@
 
 #include "common/records/archive_records.h"
 #include "common/records/operation_callback.h"
-#include "platform/safefs/atomic_file.h"
-#include "platform/safefs/folder_walk.h"
-#include "platform/safefs/safe_destination.h"
+#include "platform/safefs/member_placer.h"
 #include "platform/winbase/callback_codes.h"
 #include "platform/winbase/item_list.h"
 #include "platform/winbase/name_selection.h"
@@ -98,9 +96,9 @@ std::string FoundItemText(std::string_view name);
 // a file over the size the system allows, included) in the ZIP kit's words, anything else in the
 // system's.
 std::string WriteFailureReason(int error);
-// Why a member could not be placed: a SafeTarget code of CMemberPlacer::Place or BuildSafeTarget,
-// and the errno of the folder that could not be made.
-std::string PlaceFailureReason(int built, int error);
+// Why a member could not be placed: what the member placer answered, and the errno of the folder
+// that could not be made.
+std::string PlaceFailureReason(safefs::Placement placement, int error);
 // Tells the host that a member was not extracted, and why, as the ZIP kit does: "Skipping '%s': "
 // and the reason, as an item note (code 292, item at 100) from the sender context. The host's answer:
 // non-zero asks to stop.
@@ -115,8 +113,6 @@ bool RenameTargetInFolder(std::string& target, std::string_view newName);
 // as code 292 with the target path and the total at 100, the same with the member's name and the
 // item at 100, or nothing at all.
 enum class OverwriteNotice { TargetPathAtTotal, MemberNameAtItem, None };
-
-class CMemberPlacer;
 
 // The engine's readers' side of the overwrite decision (platform/winbase/overwrite_decision.h): it looks
 // for the target, tells the host of the skip and overwrite modes, and puts the question through the
@@ -145,7 +141,7 @@ class COverwriteDecision {
   // the callback asked to stop). memberName names the member in a 272 question and in notices that
   // name the member. With the placer that placed target, the target is looked up in the folder it
   // holds open instead of by its whole path.
-  Verdict Decide(std::string& target, std::string_view memberName = {}, const CMemberPlacer* placer = nullptr);
+  Verdict Decide(std::string& target, std::string_view memberName = {}, const safefs::MemberPlacer* placer = nullptr);
   std::int32_t Mode() const { return decision_.Mode(); }
 
  private:
@@ -158,80 +154,3 @@ class COverwriteDecision {
   OperationCallback callback_;
   void* context_;
 };
-
-namespace SafeTarget {
-inline constexpr int kOk = 0;
-inline constexpr int kRefused = 1;       // a ".." component or a symbolic link in the way: the member
-                                         // would leave the destination (safefs::kResultLeavesDestination)
-inline constexpr int kFolderFailed = 2;  // a folder could not be made
-inline constexpr int kNothingLeft = 3;   // the name names the destination itself: a folder is there
-                                         // already, a file cannot be written (named, a failure)
-}  // namespace SafeTarget
-
-// Joins the destination and a stored member name by the one rule of platform/safefs/safe_destination.h
-// (split on "/", and on "\" too when backslashSeparates; drive prefix and leading separators dropped;
-// "." and empty components dropped; ".." refuses the name). Without recreateFolders only the last
-// component is kept. The destination and every folder between it and the target are made, one level
-// at a time without following a link; a level that is a symbolic link refuses the target. With
-// isFolder the whole name is a folder and is made too; target then names that folder.
-int BuildSafeTarget(const std::string& destination, std::string_view storedName, bool backslashSeparates,
-                    bool recreateFolders, bool isFolder, std::string& target);
-
-// A member's file being written at a safe target (see safefs::AtomicFile): a symbolic link at the
-// target is replaced, never followed, and a member that fails or is never committed leaves the old
-// file as it was and nothing half-written behind. The mode is set exactly; members are not flushed to
-// disk one by one.
-class CSafeTargetFile : public safefs::AtomicFile {
- public:
-  bool Open(const std::string& target, mode_t mode = 0644) { return AtomicFile::Open(target, {mode, false}); }
-};
-
-// Places the members of one extraction below its destination by the rule of BuildSafeTarget, and
-// keeps the destination and the folders of the last member open (the levels safefs::FolderWalk keeps),
-// so that the members of one folder cost no walk through the folders each: an extraction of many
-// small files spends most of its time on the way to them. A folder the extraction has opened stays
-// the one written into (no member replaces a folder).
-class CMemberPlacer {
- public:
-  CMemberPlacer(std::string destination, bool backslashSeparates, bool recreateFolders)
-      : destination_(std::move(destination)), backslash_(backslashSeparates), recreateFolders_(recreateFolders) {}
-
-  using Folder = safefs::FolderWalk::Folder;
-
-  // As BuildSafeTarget.
-  int Place(std::string_view storedName, bool isFolder, std::string& target);
-  // Called with the path of every folder the placing is about to open or make anew, before it does:
-  // a writer with files still to be made lets one that would stand there be made first.
-  void BeforeNewFolder(std::function<void(const std::string& path)> guard) { guard_ = std::move(guard); }
-  // The folder the last target was placed in (where a name the overwrite decision gave it lies too),
-  // held for as long as a file being written in it needs it; null before the first placing.
-  const Folder& FolderOf() const { return walk_ ? walk_->Last() : kNoFolder; }
-  // True when target's folder was made by this placer, every target placed since lies in it, and no
-  // target of this name was noted in it before: nothing of this extraction stands there. Notes the
-  // name. For a writer that notes every name it may write (the overwrite decision's new names too),
-  // so that the members of a new folder need no lookup each.
-  bool FirstNameInNewFolder(const std::string& target);
-  // Opens the file for target in the folder opened for it.
-  bool OpenFile(safefs::AtomicFile& file, const std::string& target, const safefs::AtomicFileOptions& options);
-  // True when something other than a folder (a symbolic link included) stands at target, looked up
-  // as OpenFile finds it.
-  bool NonFolderAt(const std::string& target) const;
-
- private:
-  int LastFolder() const {
-    const Folder& folder = FolderOf();
-    return folder ? folder->Get() : -1;
-  }
-
-  std::string destination_;
-  bool backslash_;
-  bool recreateFolders_;
-  std::function<void(const std::string& path)> guard_;
-  inline static const Folder kNoFolder;
-  std::optional<safefs::FolderWalk> walk_;  // from the first placing on
-  bool lastFolderNew_ = false;              // the last folder was made by this placer and has been the last since
-  std::unordered_set<std::string> namesInNewFolder_;
-};
-
-// The file name part of a target path.
-std::string TargetLeaf(const std::string& target);

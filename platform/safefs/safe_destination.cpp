@@ -82,12 +82,4 @@ UniqueFd OpenDestination(const std::string& path) {
   return UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-UniqueFd OpenFolders(int rootFd, const std::vector<std::string>& parts, std::size_t count) {
-  UniqueFd folder(::openat(rootFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  for (std::size_t i = 0; i < count && i < parts.size() && folder.Valid(); ++i) {
-    folder = UniqueFd(OpenFolderLevel(folder.Get(), parts[i]));
-  }
-  return folder;
-}
-
 }  // namespace safefs

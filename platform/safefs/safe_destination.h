@@ -52,10 +52,6 @@ int OpenFolderLevel(int parentFd, const std::string& name, bool* created = nullp
 // Opens the destination, making it and its missing parents first; invalid with errno on failure.
 UniqueFd OpenDestination(const std::string& path);
 
-// Opens the folder parts[0] / ... / parts[count - 1] below root one level at a time (see
-// OpenFolderLevel); count 0 opens root itself again. invalid with errno on failure.
-UniqueFd OpenFolders(int rootFd, const std::vector<std::string>& parts, std::size_t count);
-
 // The result a reader reports for a failed folder walk: kResultLeavesDestination for a symbolic
 // link in the way, otherwise the caller's own result for a folder that cannot be made.
 inline int FolderWalkResult(int error, int cannotCreate) {

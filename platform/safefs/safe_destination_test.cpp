@@ -55,40 +55,6 @@ TEST(SplitStoredName, OneRuleForEveryName) {
   }
 }
 
-TEST(OpenFolders, MakesMissingLevelsAndNeverFollowsALink) {
-  const std::string root = MakeDir("dest");
-  const std::string outside = MakeDir("outside");
-  const safefs::UniqueFd dest = safefs::OpenDestination(root + "/new/deeper");
-  ASSERT_TRUE(dest.Valid());
-
-  const std::vector<std::string> parts{"x", "y", "z"};
-  EXPECT_TRUE(safefs::OpenFolders(dest.Get(), parts, 2).Valid());
-  EXPECT_TRUE(fs::is_directory(root + "/new/deeper/x/y"));
-  EXPECT_FALSE(fs::exists(root + "/new/deeper/x/y/z"));
-
-  ASSERT_EQ(symlink(outside.c_str(), (root + "/new/deeper/link").c_str()), 0);
-  ASSERT_EQ(symlink("nowhere", (root + "/new/deeper/dangling").c_str()), 0);
-  WriteFile(root + "/new/deeper/file", "x");
-  const struct {
-    std::vector<std::string> parts;
-    int error;
-  } refused[] = {
-      {{"link"}, ELOOP},
-      {{"link", "sub"}, ELOOP},
-      {{"dangling", "sub"}, ELOOP},
-      {{"file", "inner"}, ENOTDIR},
-  };
-  for (const auto& c : refused) {
-    errno = 0;
-    EXPECT_FALSE(safefs::OpenFolders(dest.Get(), c.parts, c.parts.size()).Valid()) << c.parts[0];
-    EXPECT_EQ(errno, c.error) << c.parts[0];
-  }
-  EXPECT_FALSE(fs::exists(outside + "/sub"));
-  EXPECT_FALSE(fs::exists(root + "/new/deeper/nowhere"));
-  EXPECT_EQ(safefs::FolderWalkResult(ELOOP, 28), safefs::kResultLeavesDestination);
-  EXPECT_EQ(safefs::FolderWalkResult(ENOTDIR, 28), 28);
-}
-
 TEST(OpenFolderLevel, TellsWhetherItMadeTheFolder) {
   const std::string root = MakeDir("dest");
   const safefs::UniqueFd dest = safefs::OpenDestination(root);

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "platform/chmkit/chm_container.h"
-#include "platform/safefs/atomic_file.h"
-#include "platform/safefs/safe_destination.h"
+#include "platform/safefs/member_placer.h"
 #include "platform/shell/desktop_entry.h"
 #include "platform/shell/launcher.h"
 #include "platform/winbase/byte_cursor.h"
@@ -44,12 +43,11 @@ HelpFolders& Folders() {
   return folders;
 }
 
-// The components a stored name is unpacked under. The file's own tables ("#...", "$...", "::...")
-// and folders are not unpacked; a name that would leave the folder is refused.
-bool TopicParts(const std::string& name, std::vector<std::string>& parts) {
+// Whether a stored name is unpacked: the file's own tables ("#...", "$...", "::...") and folders are
+// not.
+bool IsTopic(const std::string& name) {
   if (name.size() < 2 || name[0] != '/' || name.back() == '/') return false;
-  if (name[1] == '#' || name[1] == '$' || name.compare(0, 2, "::") == 0) return false;
-  return safefs::SplitStoredName(name, safefs::Backslash::NameCharacter, parts) == safefs::StoredName::Placed;
+  return name[1] != '#' && name[1] != '$' && name.compare(0, 2, "::") != 0;
 }
 
 // The default topic from the #SYSTEM table: a version, then records of (code, length, data); code 2.
@@ -70,12 +68,13 @@ std::string DefaultTopic(CChmContainer& container) {
   return std::string();
 }
 
-// Writes one entry below the unpacked folder, never through a link.
-void UnpackEntry(int root, const std::vector<std::string>& parts, const std::vector<std::uint8_t>& bytes) {
-  const safefs::UniqueFd folder = safefs::OpenFolders(root, parts, parts.size() - 1);
+// Writes one entry below the unpacked folder, never through a link; a name that would leave the
+// folder is refused.
+void UnpackEntry(safefs::MemberPlacer& placer, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  std::string target;
   safefs::AtomicFile file;
-  if (folder.Valid() && file.OpenAt(folder.Get(), parts.back(), {std::nullopt, false}) &&
-      file.Write(bytes.data(), bytes.size())) {
+  if (placer.Place(name, false, target) == safefs::Placement::Placed &&
+      placer.OpenFile(file, target, {std::nullopt, false}) && file.Write(bytes.data(), bytes.size())) {
     file.Commit();
   }
 }
@@ -89,12 +88,11 @@ const Unpacked* Unpack(const std::string& helpFile) {
   std::string pattern = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/parvel-help-XXXXXX";
   if (!mkdtemp(pattern.data())) return nullptr;
   Unpacked unpacked{pattern + "/", DefaultTopic(container)};
-  const safefs::UniqueFd root(::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  std::vector<std::string> parts;
+  safefs::MemberPlacer placer(pattern, safefs::Backslash::NameCharacter, true);
   for (const ChmDirectoryEntry& entry : container.Entries()) {
-    if (!root.Valid() || !TopicParts(entry.name, parts)) continue;
+    if (!IsTopic(entry.name)) continue;
     std::vector<std::uint8_t> bytes;
-    if (container.ReadEntry(entry, bytes) == 0) UnpackEntry(root.Get(), parts, bytes);
+    if (container.ReadEntry(entry, bytes) == 0) UnpackEntry(placer, entry.name, bytes);
   }
   return &Folders().Map().emplace(helpFile, std::move(unpacked)).first->second;
 }
@@ -113,8 +111,9 @@ std::string HelpTopicUrl(const std::string& helpFile, const std::string& topic) 
   while (!page.empty() && page[0] == '/') page.erase(0, 1);
   struct stat info {};
   std::vector<std::string> parts;
-  if (page.empty() || !TopicParts("/" + page, parts) || stat((unpacked->folder + page).c_str(), &info) != 0 ||
-      !S_ISREG(info.st_mode)) {
+  if (page.empty() || !IsTopic("/" + page) ||
+      safefs::SplitStoredName(page, safefs::Backslash::NameCharacter, parts) != safefs::StoredName::Placed ||
+      stat((unpacked->folder + page).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     page = unpacked->defaultTopic;
     fragment.clear();
   }

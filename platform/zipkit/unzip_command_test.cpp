@@ -20,6 +20,7 @@
 #include "platform/zipkit/zip_format.h"
 #include "platform/zipkit/zip_result.h"
 #include "testing/fifo_guard.h"
+#include "testing/hostile_names.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -400,6 +401,23 @@ TEST(UnzipSafety, HostileNamesStayInsideTheDestination) {
     EXPECT_EQ(outside, 0u);
   }
   EXPECT_FALSE(fs::exists("/tmp/abs.txt"));
+}
+
+// The suite's table of hostile names, in one archive, into a destination holding a link to the folder
+// beside it and a link where a member lands: nothing is written outside, a refusal is 25.
+TEST(UnzipSafety, TheSuitesHostileNamesWriteNothingOutside) {
+  const std::vector<parvel_test::HostileName> rows = parvel_test::HostileNames();
+  std::vector<unzip_test::RawMember> members;
+  for (std::size_t i = 0; i < rows.size(); ++i) members.push_back(Stored(rows[i].name, parvel_test::HostileBytes(i)));
+  members.push_back(Stored("good.txt", "good"));
+  const std::string archive = Write("hostile.zip", unzip_test::BuildArchive(members));
+  const std::string box = MakeDir("box");
+  const std::string out = parvel_test::PlantTraps(box);
+  unzip_test::Extract b(archive, nullptr, out);
+  b.b.overWriteFlag = 1;
+  EXPECT_EQ(b.Run(), zipkit::kLeavesDestination);
+  EXPECT_EQ(ReadFile(out + "/good.txt"), "good");
+  parvel_test::ExpectNothingOutside(box, rows, true);
 }
 
 // Messages the kit hands to the message display hook during one request.

@@ -10,14 +10,15 @@
 #include <cstdio>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
 #include <unordered_set>
 
 #include "platform/safefs/file_mode.h"
-#include "platform/safefs/folder_walk.h"
 #include "platform/safefs/full_io.h"
+#include "platform/safefs/member_placer.h"
 #include "platform/safefs/safe_destination.h"
 #include "platform/winbase/callback_codes.h"
 #include "platform/winbase/descriptors.h"
@@ -42,7 +43,7 @@ struct FileHandle {
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
 };
-using Folder = safefs::FolderWalk::Folder;
+using Folder = safefs::MemberPlacer::Folder;
 
 // A name that starts at the root or on a drive: written below the destination all the same.
 bool HasAbsolutePrefix(std::string_view name) {
@@ -141,8 +142,7 @@ class JobRunner {
       std::snprintf(suffix, sizeof suffix, ".%016llx.part", static_cast<unsigned long long>(random()));
       name = "." + job.leaf.substr(0, 200) + suffix;
     }
-    int fd = ::openat(job.dir->Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      job.replace ? 0600 : job.mode);
+    int fd = safefs::CreateNewFile(job.dir->Get(), name, job.replace ? 0600 : job.mode);
     if (fd < 0) return TooManyOpen(errno) ? kNoDescriptor : WriteError(errno);
     FileHandle file(fd);
     FileOutput out(fd);
@@ -189,10 +189,8 @@ class ExtractRun {
       if (spec.Matches(entries_[i].name)) selected.push_back(i);
     if (selected.empty()) return zipkit::kNothingSelected;
     test_ = b_.testFlag != 0;
-    std::unique_ptr<safefs::FolderWalk> folders;
     if (!test_) {
-      if (int rc = OpenDestination(&folders)) return rc;
-      walk_ = folders.get();
+      if (int rc = OpenDestination()) return rc;
     }
     unsigned threads = WorkerThreads(WorkerRole::MemberDecoders);
     mostInHand_ = 16 * threads;
@@ -223,7 +221,7 @@ class ExtractRun {
         Job job;
         job.order = i;
         job.entry = &e;
-        int rc = Prepare(e, folders.get(), &job);
+        int rc = Prepare(e, &job);
         if (rc == kSkip) continue;
         if (rc == kFolderDone) {
           folderMembers.push_back(i);
@@ -242,7 +240,7 @@ class ExtractRun {
       while (InHand() > 0) Collect(true);
       pool_ = nullptr;
     }
-    if (folders) SetFolderTimes(*folders, folderMembers);
+    if (placer_) SetFolderTimes(folderMembers);
     if (cancelled_) return zipkit::kStopped;
     NoteLinksNotMade();
     // A link left out by design is no failure of the member's data: any other failure is told first.
@@ -286,27 +284,42 @@ class ExtractRun {
   static constexpr int kSkip = -2;
   static constexpr int kFolderDone = -3;
 
-  // The folder of parts[0..n) below the destination: 0, kLeavesDestination when an element is a
-  // symbolic link, else the write error of the folder that cannot be made or opened. Out of
-  // descriptors, it waits for the jobs in flight to close theirs.
-  int OpenFolder(safefs::FolderWalk& folders, const std::vector<std::string>& parts, std::size_t n, Folder* out,
-                 bool* made = nullptr) {
-    while (!(*out = folders.Open(parts, n, {}, made)) && TooManyOpen(errno) && pool_ && InHand() > 0) Collect(true);
-    return *out ? 0 : safefs::FolderWalkResult(errno, WriteError(errno));
+  // Places the member through place (its folders opened, made where missing). Out of descriptors,
+  // it waits for the jobs in flight to close theirs.
+  safefs::Placement Place(const std::function<safefs::Placement()>& place) {
+    safefs::Placement placed;
+    while ((placed = place()) == safefs::Placement::FolderFailed && TooManyOpen(placer_->Error()) && pool_ &&
+           InHand() > 0)
+      Collect(true);
+    return placed;
   }
 
-  int OpenDestination(std::unique_ptr<safefs::FolderWalk>* folders) {
+  // 0 for a member placed; kLeavesDestination for a ".." or a symbolic link in the way; the write
+  // error of a folder that cannot be made or opened; nothingLeft for a name of the destination itself.
+  int Refusal(safefs::Placement placed, int nothingLeft) const {
+    switch (placed) {
+      case safefs::Placement::Placed:
+        return 0;
+      case safefs::Placement::Refused:
+        return zipkit::kLeavesDestination;
+      case safefs::Placement::FolderFailed:
+        return WriteError(placer_->Error());
+      case safefs::Placement::NothingLeft:
+        return nothingLeft;
+    }
+    return nothingLeft;
+  }
+
+  int OpenDestination() {
     destination_ = b_.lpszDestination && *b_.lpszDestination ? b_.lpszDestination : ".";
     while (destination_.size() > 1 && destination_.back() == '/') destination_.pop_back();
     // The destination itself is the caller's: created with its parents when missing.
-    safefs::UniqueFd fd = safefs::OpenDestination(destination_);
-    if (!fd.Valid()) return WriteError(errno);
-    *folders = std::make_unique<safefs::FolderWalk>(std::make_shared<const safefs::UniqueFd>(std::move(fd)));
-    return 0;
+    placer_.emplace(destination_, safefs::Backslash::Separator, b_.noDirectoryNamesFlag == 0);
+    return placer_->OpenDestination() ? 0 : WriteError(placer_->Error());
   }
 
   // Checks a member and finds its target: 0 with the job ready, kSkip, kFolderDone, or a result.
-  int Prepare(const CentralEntry& e, safefs::FolderWalk* folders, Job* job) {
+  int Prepare(const CentralEntry& e, Job* job) {
     if (e.externalAttributes & 0x08) return zipkit::kVolumeLabel;
     if (e.IsEncrypted() && (e.flags & zipfmt::kFlagStrongEncryption)) return zipkit::kUnsupportedEncryption;
     bool folder = e.IsDirectory();
@@ -315,25 +328,17 @@ class ExtractRun {
     if (test_) return folder ? kFolderDone : 0;
     if (e.IsSymlink()) return zipkit::kLinksNotMade;
     if (folder && (b_.noDirectoryItemsFlag || b_.noDirectoryNamesFlag)) return kSkip;
-    std::vector<std::string> parts;
-    switch (MemberPath(e.name, b_.noDirectoryNamesFlag != 0, &parts)) {
-      case safefs::StoredName::Leaves:
-        return zipkit::kLeavesDestination;
-      case safefs::StoredName::NothingLeft:
-        return kSkip;  // the destination itself, as "./" names it
-      case safefs::StoredName::Placed:
-        break;
-    }
-    if (HasAbsolutePrefix(e.name)) {
+    std::string target;
+    const safefs::Placement placed = Place([&] { return placer_->Place(e.name, folder, target); });
+    const std::vector<std::string>& parts = placer_->Components();
+    if (HasAbsolutePrefix(e.name) && !parts.empty()) {
       Message(MessageKind::Information, 0,
               "Writing '" + e.name + "' as '" + safefs::JoinComponents(parts, parts.size()) +
                   "': the stored path is absolute");
     }
-    if (folder) {
-      Folder dir;
-      int rc = OpenFolder(*folders, parts, parts.size(), &dir);
-      return rc ? rc : kFolderDone;
-    }
+    // A name of the destination itself, as "./" names it, is passed over.
+    if (int rc = Refusal(placed, kSkip)) return rc;
+    if (folder) return kFolderDone;
     // A second member with the same name waits until the first is written, so that it meets the
     // existing file (and the rename hook) instead of racing it.
     std::string key;
@@ -341,18 +346,19 @@ class ExtractRun {
     bool repeated = !written_.insert(key).second;
     if (repeated)
       while (InHand() > 0) Collect(true);
-    return Target(e, *folders, parts, job, true, repeated);
+    return Target(e, job, true, repeated);
   }
 
-  int Target(const CentralEntry& e, safefs::FolderWalk& folders, const std::vector<std::string>& parts, Job* job,
-             bool mayAsk, bool repeated) {
-    bool made = false;  // by this request: nothing in it predates the request
-    if (int rc = OpenFolder(folders, parts, parts.size() - 1, &job->dir, &made)) return rc;
+  // The member just placed: its job's folder and name, after the overwrite question.
+  int Target(const CentralEntry& e, Job* job, bool mayAsk, bool repeated) {
+    const std::vector<std::string>& parts = placer_->Components();
+    job->dir = placer_->FolderOf();
     job->leaf = parts.back();
     job->folder.assign(parts.begin(), parts.end() - 1);
     struct stat st {};
-    bool fresh = made && !repeated;
-    if (fresh || ::fstatat(job->dir->Get(), job->leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    // A folder this request made holds nothing that predates the request.
+    bool fresh = placer_->FolderMade() && !repeated;
+    if (fresh || !placer_->StatTarget(job->leaf, &st)) {
       return b_.freshenFlag ? kSkip : 0;
     }
     if (S_ISDIR(st.st_mode)) return zipkit::kCannotCreate;
@@ -391,26 +397,23 @@ class ExtractRun {
     std::string prefix = destination_ + "/";
     if (request.targetPath.compare(0, prefix.size(), prefix) != 0) return zipkit::kLeavesDestination;
     std::vector<std::string> renamed;
-    switch (MemberPath(std::string_view(request.targetPath).substr(prefix.size()), false, &renamed)) {
-      case safefs::StoredName::Leaves:
-        return zipkit::kLeavesDestination;
-      case safefs::StoredName::NothingLeft:
-        return zipkit::kCannotCreate;  // the destination folder itself stands there
-      case safefs::StoredName::Placed:
-        break;
-    }
+    if (MemberPath(std::string_view(request.targetPath).substr(prefix.size()), false, &renamed) ==
+        safefs::StoredName::Leaves)
+      return zipkit::kLeavesDestination;
+    std::string target;
+    const safefs::Placement placed = Place([&] { return placer_->PlaceComponents(renamed, false, target); });
+    // A new name of the destination folder itself cannot be written.
+    if (int rc = Refusal(placed, zipkit::kCannotCreate)) return rc;
     job->replace = false;
-    return Target(e, folders, renamed, job, false, true);
+    return Target(e, job, false, true);
   }
 
-  void SetFolderTimes(safefs::FolderWalk& folders, const std::vector<std::size_t>& members) {
+  void SetFolderTimes(const std::vector<std::size_t>& members) {
     for (std::size_t i : members) {
-      std::vector<std::string> parts;
-      if (MemberPath(entries_[i].name, false, &parts) != safefs::StoredName::Placed) continue;
-      Folder dir;
-      if (OpenFolder(folders, parts, parts.size(), &dir) != 0) continue;
+      std::string target;
+      if (placer_->Place(entries_[i].name, true, target) != safefs::Placement::Placed) continue;
       struct timespec times[2] = {{entries_[i].modified, 0}, {entries_[i].modified, 0}};
-      ::futimens(dir->Get(), times);
+      ::futimens(placer_->FolderOf()->Get(), times);
     }
   }
 
@@ -445,7 +448,7 @@ class ExtractRun {
 
   // False when the job's folder cannot be opened for want of a descriptor either.
   bool GoOutAgain(Job& job, bool alone) {
-    job.dir = walk_->Open(job.folder, job.folder.size());
+    job.dir = placer_->Reopen(job.folder, job.folder.size());
     if (!job.dir) {
       if (TooManyOpen(errno)) return false;
       Finished(job.order, safefs::FolderWalkResult(errno, WriteError(errno)));
@@ -512,11 +515,11 @@ class ExtractRun {
   const zipfmt::ZipSource& source_;
   const std::vector<CentralEntry>& entries_;
   DecodePool* pool_ = nullptr;
-  safefs::FolderWalk* walk_ = nullptr;
-  std::deque<Job> waiting_;     // for a descriptor
-  std::size_t closed_ = 0;      // jobs finished
-  std::size_t sent_ = 0;        // jobs that went out
-  std::size_t mostInHand_ = 0;  // in flight and waiting
+  std::optional<safefs::MemberPlacer> placer_;  // not for a test
+  std::deque<Job> waiting_;                     // for a descriptor
+  std::size_t closed_ = 0;                      // jobs finished
+  std::size_t sent_ = 0;                        // jobs that went out
+  std::size_t mostInHand_ = 0;                  // in flight and waiting
   std::string destination_;
   std::unordered_set<std::string> written_;
   std::vector<int> results_;

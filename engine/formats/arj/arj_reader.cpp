@@ -73,7 +73,7 @@ std::string PieceReason(const std::string& path, const CArjHeader& header) {
 // Runs the CRC over every decoded byte and, unless testing, writes it to the target.
 class CCheckedSink : public arj::CArjByteSink {
  public:
-  explicit CCheckedSink(CSafeTargetFile* output) : output_(output) {}
+  explicit CCheckedSink(safefs::AtomicFile* output) : output_(output) {}
   bool Write(const std::uint8_t* data, std::size_t count) override {
     crc_ = crc32(crc_, data, static_cast<uInt>(count));
     return output_ == nullptr || output_->Write(data, count);
@@ -81,13 +81,13 @@ class CCheckedSink : public arj::CArjByteSink {
   std::uint32_t crc() const { return static_cast<std::uint32_t>(crc_); }
 
  private:
-  CSafeTargetFile* output_;
+  safefs::AtomicFile* output_;
   uLong crc_ = crc32(0L, Z_NULL, 0);
 };
 
 // Decodes the entry at the file's position and leaves the file after its data; true when the
 // result reproduces the stored CRC (and, with output, every byte reached the target).
-bool DecodeChecked(std::FILE* file, const CArjHeader& header, CSafeTargetFile* output) {
+bool DecodeChecked(std::FILE* file, const CArjHeader& header, safefs::AtomicFile* output) {
   CFileSource source(file);
   CCheckedSink sink(output);
   const arj::DecodeResult result =
@@ -211,7 +211,6 @@ std::int32_t CArjReader::TestArchive(const std::string& path) {
 
 std::int32_t CArjReader::ExtractItems(const FormatExtractRequest& request) {
   const std::string& path = request.path;
-  const bool recreateFolders = request.recreateFolders;
   if (path.empty()) return -1;
   WalkUnlessCurrent(path);
   File file = OpenAtFirstEntry(path);
@@ -220,6 +219,7 @@ std::int32_t CArjReader::ExtractItems(const FormatExtractRequest& request) {
 
   COverwriteDecision overwrite(request.overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::MemberNameAtItem,
                                callback_, nullptr);
+  safefs::MemberPlacer placer(request.destination, safefs::Backslash::NameCharacter, request.recreateFolders);
   std::int32_t endResult = 0;
   const CSelectionFilter selected(request.selection, request.recurse);
   CArjHeader header;
@@ -228,8 +228,8 @@ std::int32_t CArjReader::ExtractItems(const FormatExtractRequest& request) {
   while ((read = arj::ReadHeader(file.get(), header)) == HeaderRead::kHeader) {
     ++number;
     if (selected.Takes(header.name)) {
-      const std::int32_t result = ExtractEntry(file.get(), PieceReason(path, header), header, request.destination,
-                                               recreateFolders, overwrite, endResult);
+      const std::int32_t result =
+          ExtractEntry(file.get(), PieceReason(path, header), header, placer, overwrite, endResult);
       if (result != 0) return result;
     }
     if (!arj::SkipEntryData(file.get(), header)) return 1;
@@ -241,8 +241,8 @@ std::int32_t CArjReader::ExtractItems(const FormatExtractRequest& request) {
 }
 
 std::int32_t CArjReader::ExtractEntry(std::FILE* file, const std::string& piece, const CArjHeader& header,
-                                      const std::string& destination, bool recreateFolders,
-                                      COverwriteDecision& overwrite, std::int32_t& endResult) {
+                                      safefs::MemberPlacer& placer, COverwriteDecision& overwrite,
+                                      std::int32_t& endResult) {
   // A member that is not written is named and fails the extraction; the rest goes on.
   const auto failed = [&](std::string_view reason) {
     if (endResult == 0) endResult = 1;
@@ -258,16 +258,15 @@ std::int32_t CArjReader::ExtractEntry(std::FILE* file, const std::string& piece,
   // One piece of a file split over volumes is not the file.
   if (!piece.empty()) return failed(piece);
   std::string target;
-  const int built = BuildSafeTarget(destination, header.name, false, recreateFolders, false, target);
-  const int error = errno;
-  if (built == SafeTarget::kRefused) {
+  const safefs::Placement placed = placer.Place(header.name, false, target);
+  if (placed == safefs::Placement::Refused) {
     endResult = safefs::kResultLeavesDestination;
     Report(OperationCode::ItemAndTotal, ItemText("Skipping unsafe item '%s'...", header.name), 0, 100, 0);
     return 0;
   }
-  if (built != SafeTarget::kOk) return failed(PlaceFailureReason(built, error));
+  if (placed != safefs::Placement::Placed) return failed(PlaceFailureReason(placed, placer.Error()));
 
-  switch (overwrite.Decide(target, header.name)) {
+  switch (overwrite.Decide(target, header.name, &placer)) {
     case COverwriteDecision::Verdict::Fail:
       return -1;
     case COverwriteDecision::Verdict::Skip:
@@ -275,8 +274,8 @@ std::int32_t CArjReader::ExtractEntry(std::FILE* file, const std::string& piece,
     case COverwriteDecision::Verdict::Write:
       break;
   }
-  CSafeTargetFile output;
-  if (!output.Open(target, (header.fileAttributes & 0x01) ? 0444 : 0644))
+  safefs::AtomicFile output;
+  if (!placer.OpenFile(output, target, {(header.fileAttributes & 0x01) ? 0444 : 0644, false}))
     return failed(WriteFailureReason(output.Error()));
   if (!DecodeChecked(file, header, &output))
     return failed(output.Error() != 0 ? WriteFailureReason(output.Error()) : "bad CRC");

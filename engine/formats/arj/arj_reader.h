@@ -49,8 +49,7 @@ class CArjReader : public CFormatReader {
   // entry that is not written, kResultLeavesDestination (which outweighs it) for a refused name.
   // piece: why the entry, one piece of a file split over volumes, is not the file (empty when whole).
   std::int32_t ExtractEntry(std::FILE* file, const std::string& piece, const arj::CArjHeader& header,
-                            const std::string& destination, bool recreateFolders, COverwriteDecision& overwrite,
-                            std::int32_t& endResult);
+                            safefs::MemberPlacer& placer, COverwriteDecision& overwrite, std::int32_t& endResult);
 
   std::uint32_t entryCount_ = 0;
   std::string comment_;

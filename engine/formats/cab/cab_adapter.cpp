@@ -45,14 +45,14 @@ struct CCabAdapter::Walk {
 
   // Extraction and test.
   bool test = false;
-  std::unique_ptr<CMemberPlacer> placer;
+  std::unique_ptr<safefs::MemberPlacer> placer;
   const ItemSelectionVector* selection = nullptr;
   CSelectionFilter selected{nullptr, false};
   std::unique_ptr<COverwriteDecision> overwrite;
   std::uint64_t done = 0;
   int nullSink = -1;
-  std::deque<CSafeTargetFile> outputs;  // open, in the order the kit closes them
-  std::optional<std::string> decided;   // the target of a member that waits for a descriptor
+  std::deque<safefs::AtomicFile> outputs;  // open, in the order the kit closes them
+  std::optional<std::string> decided;      // the target of a member that waits for a descriptor
   DosTimeConverter times;
   bool failed = false;
   bool leaving = false;  // a member refused because it would leave the destination
@@ -88,13 +88,14 @@ cabkit::CopyAnswer CCabAdapter::Walk::Start(const cabkit::CabMember& member) {
 
 cabkit::CopyAnswer CCabAdapter::Walk::Place(const cabkit::CabMember& member) {
   std::string target;
-  const int built = placer->Place(member.name, false, target);
-  const int error = errno;  // of the folder that could not be opened or made
-  if (built != SafeTarget::kOk) {
-    if (built == SafeTarget::kFolderFailed && TooManyOpen(error) && !outputs.empty()) return {cabkit::CopyAnswer::Wait};
-    leaving = leaving || built == SafeTarget::kRefused;
-    failed = failed || built != SafeTarget::kRefused;
-    ReportMemberFailure(adapter->callback_, nullptr, member.name, PlaceFailureReason(built, error));
+  const safefs::Placement placed = placer->Place(member.name, false, target);
+  if (placed != safefs::Placement::Placed) {
+    const int error = placer->Error();
+    if (placed == safefs::Placement::FolderFailed && TooManyOpen(error) && !outputs.empty())
+      return {cabkit::CopyAnswer::Wait};
+    leaving = leaving || placed == safefs::Placement::Refused;
+    failed = failed || placed != safefs::Placement::Refused;
+    ReportMemberFailure(adapter->callback_, nullptr, member.name, PlaceFailureReason(placed, error));
     return {};
   }
   switch (overwrite->Decide(target, {}, placer.get())) {
@@ -112,7 +113,7 @@ cabkit::CopyAnswer CCabAdapter::Walk::Place(const cabkit::CabMember& member) {
 
 cabkit::CopyAnswer CCabAdapter::Walk::Open(const cabkit::CabMember& member) {
   const mode_t mode = (member.attributes & 0x01) ? 0444 : 0644;
-  CSafeTargetFile& output = outputs.emplace_back();
+  safefs::AtomicFile& output = outputs.emplace_back();
   if (!placer->OpenFile(output, *decided, {.mode = mode, .durable = false, .newInPlace = true})) {
     const int error = output.Error() != 0 ? output.Error() : EIO;
     outputs.pop_back();
@@ -134,7 +135,7 @@ void CCabAdapter::Walk::Close(const cabkit::CabMember& member, bool ok) {
     failed |= !ok;
     return;
   }
-  CSafeTargetFile& output = outputs.front();
+  safefs::AtomicFile& output = outputs.front();
   if (ok) SetFileTimeFromDos(output.Descriptor(), member.dosDate, member.dosTime, times);
   if (!ok || !output.Commit()) {
     if (ok) Failed(member.name, output.Error());
@@ -215,7 +216,7 @@ std::int32_t CCabAdapter::ExtractOrTest(const FormatExtractRequest& request, boo
   Walk walk;
   walk.adapter = this;
   walk.test = testFlag;
-  walk.placer = std::make_unique<CMemberPlacer>(destination, false, recreateFolders);
+  walk.placer = std::make_unique<safefs::MemberPlacer>(destination, safefs::Backslash::NameCharacter, recreateFolders);
   walk.selection = selection;
   walk.selected = CSelectionFilter(selection, recurse);
   walk.overwrite = std::make_unique<COverwriteDecision>(overwriteMode, OperationCode::EngineOverwrite,

@@ -86,6 +86,7 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool 
   if (container.Open(request.path) != ChmOpen::kOk) return 1;
   COverwriteDecision overwrite(request.overwriteMode, OperationCode::EngineOverwrite,
                                OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
+  safefs::MemberPlacer placer(request.destination, safefs::Backslash::NameCharacter, request.recreateFolders);
   std::int32_t result = -1;  // -1 until an entry is taken
   std::int32_t failure = 0;  // the first entry that could not be read or written
   bool refused = false;
@@ -110,19 +111,18 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool 
     if (test) continue;
 
     std::string target;
-    const int made = BuildSafeTarget(request.destination, itemPath, false, request.recreateFolders, false, target);
-    if (made != SafeTarget::kOk) {
-      const int error = errno;
-      leaving = leaving || made == SafeTarget::kRefused;
-      refused = refused || made != SafeTarget::kRefused;
-      ReportMemberFailure(callback_, nullptr, itemPath, PlaceFailureReason(made, error));
+    const safefs::Placement placed = placer.Place(itemPath, false, target);
+    if (placed != safefs::Placement::Placed) {
+      leaving = leaving || placed == safefs::Placement::Refused;
+      refused = refused || placed != safefs::Placement::Refused;
+      ReportMemberFailure(callback_, nullptr, itemPath, PlaceFailureReason(placed, placer.Error()));
       continue;
     }
-    const auto verdict = overwrite.Decide(target);
+    const auto verdict = overwrite.Decide(target, {}, &placer);
     if (verdict == COverwriteDecision::Verdict::Fail) return -1;
     if (verdict == COverwriteDecision::Verdict::Skip) continue;
-    CSafeTargetFile file;
-    if (!file.Open(target) || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) {
+    safefs::AtomicFile file;
+    if (!placer.OpenFile(file, target, {0644, false}) || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) {
       ReportMemberFailure(callback_, nullptr, itemPath, WriteFailureReason(file.Error()));
       if (failure == 0) failure = 1;
     }

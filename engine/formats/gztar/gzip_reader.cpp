@@ -151,12 +151,10 @@ std::int32_t CGzipReader::ExtractItems(const FormatExtractRequest& request) {
   int result = ProbeMember(request.path, member);
   if (result != gtkit::kOk) return result;
   std::string target;
-  if (BuildSafeTarget(request.destination, member.name, false, request.recreateFolders, false, target) !=
-      SafeTarget::kOk) {
-    return gtkit::kCannotCreate;
-  }
+  safefs::MemberPlacer placer(request.destination, safefs::Backslash::NameCharacter, request.recreateFolders);
+  if (placer.Place(member.name, false, target) != safefs::Placement::Placed) return gtkit::kCannotCreate;
   CKitCommand command(CKitCommand::Kind::Extract, callback_, this, request.overwriteMode);
-  switch (command.ExistingTarget(member.name, target)) {
+  switch (command.ExistingTarget(member.name, target, &placer)) {
     case COverwriteDecision::Verdict::Skip:
       return gtkit::kOk;
     case COverwriteDecision::Verdict::Fail:
@@ -165,12 +163,13 @@ std::int32_t CGzipReader::ExtractItems(const FormatExtractRequest& request) {
       break;
   }
   if (!command.Status(member.name, 0)) return gtkit::kCancelled;
-  result = WriteTargetFile(target, {safefs::PermissionsUnderUmask(0644, safefs::ProcessUmask()), false}, member.mtime,
-                           [&](const gtkit::ByteSink& sink, const gtkit::HoleSink&) {
-                             return gtkit::InflateGzipFile(
-                                 request.path, sink, [&](int percent) { return command.Status(member.name, percent); },
-                                 nullptr);
-                           });
+  result = WriteTargetFile(
+      target, {safefs::PermissionsUnderUmask(0644, safefs::ProcessUmask()), false}, member.mtime,
+      [&](const gtkit::ByteSink& sink, const gtkit::HoleSink&) {
+        return gtkit::InflateGzipFile(
+            request.path, sink, [&](int percent) { return command.Status(member.name, percent); }, nullptr);
+      },
+      &placer);
   if (result == gtkit::kOk)
     command.Message(member.name, 100);
   else if (result != gtkit::kCancelled)

@@ -79,7 +79,7 @@ void SetModificationTime(const std::string& path, std::int64_t mtime) {
 }
 
 int WriteTargetFile(const std::string& target, const safefs::AtomicFileOptions& options, std::int64_t mtime,
-                    const TargetProducer& produce, CMemberPlacer* placer) {
+                    const TargetProducer& produce, safefs::MemberPlacer* placer) {
   safefs::AtomicFile file;
   if (!(placer ? placer->OpenFile(file, target, options) : file.Open(target, options)))
     return gtkit::WriteFailureCode(file.Error());

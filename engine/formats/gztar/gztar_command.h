@@ -65,7 +65,7 @@ class CKitCommand {
   // For a target that exists: replace it (target may be renamed), keep it, or stop the command (Fail).
   // With the placer that placed it, the target is looked up in the folder the placer holds open.
   COverwriteDecision::Verdict ExistingTarget(std::string_view memberName, std::string& target,
-                                             const CMemberPlacer* placer = nullptr) {
+                                             const safefs::MemberPlacer* placer = nullptr) {
     return overwrite_.Decide(target, memberName, placer);
   }
 
@@ -85,6 +85,6 @@ using TargetProducer = std::function<int(const gtkit::ByteSink& sink, const gtki
 // last one it placed (or renamed in the same folder), and the file is made in the folder it holds open.
 // A write that fails gives kDiskFull or kCannotCreate.
 int WriteTargetFile(const std::string& target, const safefs::AtomicFileOptions& options, std::int64_t mtime,
-                    const TargetProducer& produce, CMemberPlacer* placer = nullptr);
+                    const TargetProducer& produce, safefs::MemberPlacer* placer = nullptr);
 // Sets the modification time without following a symbolic link.
 void SetModificationTime(const std::string& path, std::int64_t mtime);

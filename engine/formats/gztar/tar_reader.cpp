@@ -52,13 +52,6 @@ std::vector<std::string> HeaderNames(const std::string& path) {
   return names;
 }
 
-// Clears the place for a link: only a non-folder may stand there, and it is removed, not followed.
-bool ClearForLink(const std::string& target) {
-  struct stat info {};
-  if (lstat(target.c_str(), &info) != 0) return true;
-  return !S_ISDIR(info.st_mode) && unlink(target.c_str()) == 0;
-}
-
 // One extraction. The walk places each member and asks the overwrite question on the caller's thread,
 // in the archive's order, and finds where the member's data lies; writers on other threads make the
 // files, copy the data and commit them meanwhile. Progress runs ahead of the writing, but every note
@@ -69,7 +62,7 @@ class ExtractRun {
   ExtractRun(const FormatExtractRequest& request, CKitCommand& command)
       : request_(request),
         command_(command),
-        placer_(request.destination, false, request.recreateFolders),
+        placer_(request.destination, safefs::Backslash::NameCharacter, request.recreateFolders),
         writers_([this](CMemberWriters::Outcome& outcome) {
           Done(outcome.name, outcome.error == 0 ? gtkit::kOk : gtkit::WriteFailureCode(outcome.error));
         }) {
@@ -125,8 +118,8 @@ class ExtractRun {
     return ReportMemberFailure(command_.Callback(), command_.Sender(), entry.name, reason) == 0 ? gtkit::kOk
                                                                                                 : gtkit::kCancelled;
   }
-  int RefusePlace(const TarEntry& entry, int built) {
-    return Refuse(entry, built == SafeTarget::kRefused ? leaving_ : failures_, PlaceFailureReason(built, 0));
+  int RefusePlace(const TarEntry& entry, safefs::Placement placed) {
+    return Refuse(entry, placed == safefs::Placement::Refused ? leaving_ : failures_, PlaceFailureReason(placed, 0));
   }
   static std::string LinkLeaves(const TarEntry& entry) {
     return "its link points outside the destination (" + entry.linkTarget + ")";
@@ -135,17 +128,18 @@ class ExtractRun {
   int Folder(const TarEntry& entry) {
     if (!request_.recreateFolders) return gtkit::kOk;
     std::string target;
-    const int built = placer_.Place(entry.name, true, target);
-    return built == SafeTarget::kOk || built == SafeTarget::kNothingLeft ? gtkit::kOk : RefusePlace(entry, built);
+    const safefs::Placement placed = placer_.Place(entry.name, true, target);
+    return placed == safefs::Placement::Placed || placed == safefs::Placement::NothingLeft ? gtkit::kOk
+                                                                                           : RefusePlace(entry, placed);
   }
 
   // The target for a non-folder entry, after the overwrite question; empty when it is not written.
   // An earlier member of the same target is written first, so the question sees it as a walk would.
   int Place(const TarEntry& entry, std::string& target) {
-    const int built = placer_.Place(entry.name, false, target);
-    if (built != SafeTarget::kOk) {
+    const safefs::Placement placed = placer_.Place(entry.name, false, target);
+    if (placed != safefs::Placement::Placed) {
       target.clear();
-      return RefusePlace(entry, built);  // a name leaving nothing to write under too
+      return RefusePlace(entry, placed);  // a name leaving nothing to write under too
     }
     writers_.WaitFor(target);
     if (stopped_) return gtkit::kCancelled;
@@ -191,7 +185,7 @@ class ExtractRun {
     member.name = entry.name;
     member.target = target;
     member.folder = placer_.FolderOf();
-    member.leaf = TargetLeaf(target);
+    member.leaf = safefs::TargetLeaf(target);
     member.options = options;
     member.source = reader.Descriptor();
     member.times = {timespec{0, UTIME_OMIT}, timespec{static_cast<time_t>(entry.mtime), 0}};
@@ -225,7 +219,7 @@ class ExtractRun {
     const int placed = Place(entry, target);
     if (placed != gtkit::kOk || target.empty()) return placed;
     if (!command_.Status(entry.name, 0)) return gtkit::kCancelled;
-    if (ClearForLink(target) && symlink(entry.linkTarget.c_str(), target.c_str()) == 0) {
+    if (placer_.MakeSymbolicLink(entry.linkTarget, target)) {
       SetModificationTime(target, entry.mtime);
       return gtkit::kOk;
     }
@@ -246,7 +240,7 @@ class ExtractRun {
     if (placed != gtkit::kOk || target.empty()) return placed;
     if (!command_.Status(entry.name, 0)) return gtkit::kCancelled;
     if (source == target) return gtkit::kOk;
-    if (!ClearForLink(target) || link(source.c_str(), target.c_str()) != 0) return LinkFailed(entry);
+    if (!placer_.MakeHardLink(source, target)) return LinkFailed(entry);
     return gtkit::kOk;
   }
 
@@ -259,7 +253,7 @@ class ExtractRun {
 
   const FormatExtractRequest& request_;
   CKitCommand& command_;
-  CMemberPlacer placer_;
+  safefs::MemberPlacer placer_;
   int leaving_ = 0;
   int failures_ = 0;
   int diskFull_ = 0;

@@ -260,7 +260,7 @@ class CExtraction {
   CExtraction(const std::string& path, const std::string& destination, bool recreateFolders, std::int32_t overwriteMode,
               OperationCallback callback, unsigned threads)
       : callback_(callback),
-        placer_(destination, false, recreateFolders),
+        placer_(destination, safefs::Backslash::NameCharacter, recreateFolders),
         overwrite_(overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::TargetPathAtTotal, callback,
                    nullptr),
         threads_(threads),
@@ -289,7 +289,7 @@ class CExtraction {
     std::uint64_t order = 0, position = 0;
     std::time_t modified = 0;
     std::string name, target;
-    std::unique_ptr<CSafeTargetFile> output;
+    std::unique_ptr<safefs::AtomicFile> output;
   };
   struct WriteOutcome {
     std::uint64_t order = 0;
@@ -308,21 +308,20 @@ class CExtraction {
       return UnlhaResult::kOk;
     }
     std::string target;
-    int built = SafeTarget::kOk, error = 0;
+    safefs::Placement placed;
     do {
-      built = placer_.Place(record.Name(), item.folder, target);
-      error = errno;
-    } while (built == SafeTarget::kFolderFailed && MakeRoom(error));
+      placed = placer_.Place(record.Name(), item.folder, target);
+    } while (placed == safefs::Placement::FolderFailed && MakeRoom(placer_.Error()));
     // A folder naming the destination itself is there already; a file without a name is named.
-    if (built == SafeTarget::kNothingLeft && item.folder) return UnlhaResult::kOk;
-    if (built != SafeTarget::kOk) {
-      Skip(record.Name(), PlaceFailureReason(built, error));
-      return built == SafeTarget::kRefused ? safefs::kResultLeavesDestination : UnlhaResult::kCannotWrite;
+    if (placed == safefs::Placement::NothingLeft && item.folder) return UnlhaResult::kOk;
+    if (placed != safefs::Placement::Placed) {
+      Skip(record.Name(), PlaceFailureReason(placed, placer_.Error()));
+      return placed == safefs::Placement::Refused ? safefs::kResultLeavesDestination : UnlhaResult::kCannotWrite;
     }
     if (item.folder) return UnlhaResult::kOk;
     // An earlier member of the same name is written first, so the question sees it as a walk would.
     while (writing_.count(target) != 0) Settle(Pool::kWaitForever);
-    switch (overwrite_.Decide(target)) {
+    switch (overwrite_.Decide(target, {}, &placer_)) {
       case COverwriteDecision::Verdict::Skip:
         return UnlhaResult::kOk;
       case COverwriteDecision::Verdict::Fail:
@@ -334,7 +333,7 @@ class CExtraction {
     while (writing_.count(target) != 0) Settle(Pool::kWaitForever);  // renamed onto one in flight
     while (pool_.InFlight() >= share_.files) Settle(Pool::kWaitForever);
     // Made under its own name at once, so that a later member sees it standing there.
-    auto output = std::make_unique<CSafeTargetFile>();
+    auto output = std::make_unique<safefs::AtomicFile>();
     while (!placer_.OpenFile(*output, target, {(item.attributes & 0x01) ? 0444 : 0644, false, true})) {
       if (MakeRoom(output->Error())) continue;
       Skip(record.Name(), WriteFailureReason(output->Error()));
@@ -364,7 +363,7 @@ class CExtraction {
   // On a worker: no callback here, the outcome says what happened.
   WriteOutcome Write(WriteTask& task) {
     WriteOutcome outcome{task.order, UnlhaResult::kOk, false, 0, std::move(task.name), std::move(task.target)};
-    CSafeTargetFile& output = *task.output;
+    safefs::AtomicFile& output = *task.output;
     outcome.result = handles_.Decode(task.position, [&](const std::uint8_t* data, std::size_t size) {
       outcome.writeFailed = !output.Write(data, size);
       return !outcome.writeFailed;
@@ -406,7 +405,7 @@ class CExtraction {
 
   static constexpr int kInFlight = -1;
   OperationCallback callback_;
-  CMemberPlacer placer_;
+  safefs::MemberPlacer placer_;
   COverwriteDecision overwrite_;
   const unsigned threads_;
   const DescriptorShare share_;

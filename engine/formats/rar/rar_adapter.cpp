@@ -229,6 +229,7 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
   if (!handle) return 1;
   COverwriteDecision overwrite(request.overwriteMode, OperationCode::EngineOverwrite,
                                OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
+  safefs::MemberPlacer placer(destination, safefs::Backslash::NameCharacter, recreateFolders);
   std::int32_t result = -1;
   // Items passed over while the rest goes on: names or links that would leave the destination, and
   // items that could not be made.
@@ -244,14 +245,14 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
       continue;
     }
     std::string target;
-    const int built = BuildSafeTarget(destination, header.FileName, false, recreateFolders, folder, target);
-    if (built != SafeTarget::kOk) {
-      const int error = errno;
+    const safefs::Placement placed = placer.Place(header.FileName, folder, target);
+    if (placed != safefs::Placement::Placed) {
       // A folder naming the destination itself is there already; every other item is named.
-      const bool there = built == SafeTarget::kNothingLeft && folder;
-      if (built == SafeTarget::kRefused) leaving = true;
-      if (built != SafeTarget::kRefused && !there) failed = true;
-      if (!there && ReportMemberFailure(callback_, nullptr, header.FileName, PlaceFailureReason(built, error)) != 0) {
+      const bool there = placed == safefs::Placement::NothingLeft && folder;
+      if (placed == safefs::Placement::Refused) leaving = true;
+      if (placed != safefs::Placement::Refused && !there) failed = true;
+      if (!there &&
+          ReportMemberFailure(callback_, nullptr, header.FileName, PlaceFailureReason(placed, placer.Error())) != 0) {
         result = 1;
         break;
       }
@@ -276,10 +277,12 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
       continue;
     }
     int error = 0;
-    switch (folder ? COverwriteDecision::Verdict::Write : overwrite.Decide(target)) {
+    switch (folder ? COverwriteDecision::Verdict::Write : overwrite.Decide(target, {}, &placer)) {
       case COverwriteDecision::Verdict::Write:
+        // A file or link is written through the folder the placer opened, so that nothing planted on
+        // the way since can lead it elsewhere; a folder is there already.
         result = library_.processFile(handle, RAR_EXTRACT, linkSource.empty() ? nullptr : linkSource.c_str(),
-                                      target.c_str());
+                                      (folder ? target : placer.PathThroughFolder(target)).c_str());
         error = errno;
         break;
       case COverwriteDecision::Verdict::Skip:

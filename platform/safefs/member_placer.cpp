@@ -1,0 +1,159 @@
+#include "platform/safefs/member_placer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace safefs {
+
+MemberPlacer::MemberPlacer(std::string destination, Backslash backslash, bool recreateFolders)
+    : destination_(std::move(destination)), backslash_(backslash), recreateFolders_(recreateFolders) {}
+
+bool MemberPlacer::OpenDestination() {
+  if (walk_) return true;
+  auto root = std::make_shared<const UniqueFd>(safefs::OpenDestination(destination_));
+  if (!root->Valid()) {
+    error_ = errno;
+    failedFolder_ = destination_;
+    return false;
+  }
+  walk_.emplace(std::move(root));
+  return true;
+}
+
+Placement MemberPlacer::Place(std::string_view storedName, bool isFolder, std::string& target) {
+  switch (SplitStoredName(storedName, backslash_, parts_)) {
+    case StoredName::Leaves:
+      return Placement::Refused;
+    case StoredName::NothingLeft:
+      return Placement::NothingLeft;
+    case StoredName::Placed:
+      break;
+  }
+  if (!recreateFolders_) {
+    if (isFolder)
+      parts_.clear();
+    else
+      parts_.erase(parts_.begin(), parts_.end() - 1);
+  }
+  return Walk(isFolder, target);
+}
+
+Placement MemberPlacer::PlaceComponents(std::vector<std::string> parts, bool isFolder, std::string& target) {
+  parts_ = std::move(parts);
+  if (parts_.empty()) return Placement::NothingLeft;
+  return Walk(isFolder, target);
+}
+
+Placement MemberPlacer::Walk(bool isFolder, std::string& target) {
+  folderMade_ = false;
+  if (!OpenDestination()) return Placement::FolderFailed;
+  const std::size_t folderLevels = isFolder ? parts_.size() : parts_.size() - 1;
+  const std::vector<std::string>& last = walk_->Parts();
+  std::size_t shared = 0;
+  while (shared < last.size() && shared < folderLevels && last[shared] == parts_[shared]) ++shared;
+  if (shared != folderLevels || last.size() != folderLevels) {
+    lastFolderNew_ = false;  // another folder from here on; a new one says so below
+    namesInNewFolder_.clear();
+  }
+  // Built in place: a tree thousands of levels deep would otherwise copy its path once a level.
+  std::string path = destination_;
+  std::vector<std::size_t> ends;
+  ends.reserve(parts_.size());
+  for (const std::string& part : parts_) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += part;
+    ends.push_back(path.size());
+  }
+  bool made = false;
+  const auto beforeNew = [&](std::size_t level) { guard_(path.substr(0, ends[level])); };
+  if (!walk_->Open(parts_, folderLevels, guard_ ? beforeNew : std::function<void(std::size_t)>(), &made)) {
+    error_ = errno;
+    // The walk keeps the levels it opened: the next one is where it stopped.
+    failedFolder_ = path.substr(0, ends[walk_->Parts().size()]);
+    return error_ == ELOOP ? Placement::Refused : Placement::FolderFailed;
+  }
+  folderMade_ = made;
+  if (folderLevels > shared) lastFolderNew_ = made;
+  target = std::move(path);
+  return Placement::Placed;
+}
+
+MemberPlacer::Folder MemberPlacer::Reopen(const std::vector<std::string>& parts, std::size_t count) {
+  if (!walk_) {
+    errno = EBADF;
+    return nullptr;
+  }
+  return walk_->Open(parts, count);
+}
+
+bool MemberPlacer::FirstNameInNewFolder(const std::string& target) {
+  // A folder of very many members is looked up name by name rather than kept in memory.
+  constexpr std::size_t kMostNamesNoted = 1u << 16;
+  if (!lastFolderNew_) return false;
+  if (namesInNewFolder_.size() >= kMostNamesNoted) {
+    lastFolderNew_ = false;
+    namesInNewFolder_.clear();
+    return false;
+  }
+  return namesInNewFolder_.insert(TargetLeaf(target)).second;
+}
+
+bool MemberPlacer::OpenFile(AtomicFile& file, const std::string& target, const AtomicFileOptions& options) {
+  Folder folder = FolderOf();
+  return folder && file.OpenAt(std::move(folder), TargetLeaf(target), options);
+}
+
+bool MemberPlacer::StatTarget(const std::string& target, struct stat* info) const {
+  const Folder& folder = FolderOf();
+  return folder && ::fstatat(folder->Get(), TargetLeaf(target).c_str(), info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool MemberPlacer::NonFolderAt(const std::string& target) const {
+  struct stat info {};
+  return StatTarget(target, &info) && !S_ISDIR(info.st_mode);
+}
+
+std::string MemberPlacer::PathThroughFolder(const std::string& target) const {
+  const Folder& folder = FolderOf();
+  if (!folder) return {};
+  return "/proc/self/fd/" + std::to_string(folder->Get()) + "/" + TargetLeaf(target);
+}
+
+int MemberPlacer::ClearForLink(const std::string& target) {
+  const Folder& folder = FolderOf();
+  if (!folder) {
+    errno = EBADF;
+    return -1;
+  }
+  struct stat info {};
+  if (!StatTarget(target, &info)) return folder->Get();
+  if (S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    return -1;
+  }
+  return ::unlinkat(folder->Get(), TargetLeaf(target).c_str(), 0) == 0 ? folder->Get() : -1;
+}
+
+bool MemberPlacer::MakeSymbolicLink(const std::string& text, const std::string& target) {
+  const int folder = ClearForLink(target);
+  return folder >= 0 && ::symlinkat(text.c_str(), folder, TargetLeaf(target).c_str()) == 0;
+}
+
+bool MemberPlacer::MakeHardLink(const std::string& source, const std::string& target) {
+  const int folder = ClearForLink(target);
+  return folder >= 0 && ::linkat(AT_FDCWD, source.c_str(), folder, TargetLeaf(target).c_str(), 0) == 0;
+}
+
+int CreateNewFile(int folderFd, const std::string& leaf, mode_t mode) {
+  return ::openat(folderFd, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+std::string TargetLeaf(const std::string& target) {
+  const auto slash = target.find_last_of('/');
+  return slash == std::string::npos ? target : target.substr(slash + 1);
+}
+
+}  // namespace safefs
