@@ -60,13 +60,13 @@ int main(int argc, char** argv) {
   const std::size_t residentBefore = ResidentBytes();
   QElapsedTimer timer;
   timer.start();
-  if (view->LoadArchive(&path, nullptr) != 0) {
+  if (frame.Controller().LoadArchive(&path, nullptr) != 0) {
     std::fprintf(stderr, "the archive could not be listed\n");
     return 1;
   }
   Paint(view);
   const double open = timer.nsecsElapsed() / 1e9;
-  const std::size_t members = view->Controller().Browser().Members().size();
+  const std::size_t members = frame.Controller().Browser().Members().size();
   const double perMember = members ? double(ResidentBytes() - residentBefore) / double(members) : 0;
 
   const int row = RowNamed(*view->model(), folder);

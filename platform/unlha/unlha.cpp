@@ -1,7 +1,6 @@
 #include "platform/unlha/unlha.h"
 
 #include <lha_decoder.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "platform/unlha/lha_writer.h"
 #include "platform/winbase/archive_lock.h"
 #include "platform/winbase/dos_time.h"
+#include "platform/winbase/name_selection.h"
 #include "platform/winbase/wildcard.h"
 
 namespace fs = std::filesystem;
@@ -147,8 +147,6 @@ std::size_t ReadCompressed(void* buffer, std::size_t size, void* user) {
   }
   return done;
 }
-
-bool SameName(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 struct Source {
   std::string disk;
@@ -310,26 +308,43 @@ int AddFiles(const UnlhaCommand& command, const Switches& switches, std::string&
   return collector.missing() > 0 ? UnlhaResult::kNotFound : UnlhaResult::kOk;
 }
 
-int DeleteMembers(const UnlhaCommand& command, const Switches& switches, std::string& output) {
-  const auto takes = [&](const std::string& name, std::string pattern, bool wildcards) {
+// The names to delete sit in one set built once, so a member costs a lookup for itself and one for each
+// folder above it (under -r), whatever the number of names; only wildcard patterns are tried in turn.
+NameSelection DeletedNames(const UnlhaCommand& command) {
+  NameSelection selection(true);  // member names compare without ASCII case
+  const auto normal = [](std::string pattern) {
     std::replace(pattern.begin(), pattern.end(), '\\', '/');
     while (!pattern.empty() && pattern.back() == '/') pattern.pop_back();
-    if (pattern.empty()) return false;
-    if (SameName(name, pattern)) return true;
-    if (wildcards && HasWildcard(pattern) && name.find('/') == std::string::npos &&
-        MatchWildcard(name, pattern, kDosNameRules))
-      return true;
-    return switches.recurse && name.size() > pattern.size() && name[pattern.size()] == '/' &&
-           SameName(name.substr(0, pattern.size()), pattern);
+    return pattern;
   };
-  const auto taken = [&](std::string name) {
-    while (!name.empty() && name.back() == '/') name.pop_back();
-    for (const std::string& pattern : command.files)
-      if (takes(name, pattern, true)) return true;
-    for (const std::string& whole : command.wholeNames)
-      if (takes(name, whole, false)) return true;
-    return false;
-  };
+  for (const std::string& file : command.files) {
+    const std::string pattern = normal(file);
+    if (pattern.empty()) continue;
+    selection.AddName(pattern);
+    if (HasWildcard(pattern)) selection.AddPattern(pattern);
+  }
+  for (const std::string& whole : command.wholeNames) {
+    const std::string name = normal(whole);
+    if (!name.empty()) selection.AddName(name);
+  }
+  return selection;
+}
+
+bool DeletedName(const NameSelection& selection, std::string_view name, bool recurse) {
+  while (!name.empty() && name.back() == '/') name.remove_suffix(1);
+  if (selection.HasName(name)) return true;
+  // A wildcard takes a member at the top of the archive only.
+  if (name.find('/') == std::string_view::npos &&
+      selection.AnyPattern([&](std::string_view pattern) { return MatchWildcard(name, pattern, kDosNameRules); }))
+    return true;
+  if (!recurse) return false;
+  for (std::size_t slash = name.find('/'); slash != std::string_view::npos; slash = name.find('/', slash + 1))
+    if (selection.HasName(name.substr(0, slash))) return true;
+  return false;
+}
+
+int DeleteMembers(const UnlhaCommand& command, const Switches& switches, std::string& output) {
+  const NameSelection selection = DeletedNames(command);
   ArchiveLock lock;  // held from reading the old archive until the new one replaces it
   if (lock.Acquire(command.archive) != ArchiveLockResult::Held) return UnlhaResult::kBusy;
   CLhaArchiveWriter writer(command.archive);
@@ -337,7 +352,7 @@ int DeleteMembers(const UnlhaCommand& command, const Switches& switches, std::st
   int deleted = 0;
   const int copied = CopyMembers(command.archive, writer, [&](const LhaMemberHeader& header) {
     const std::string name = LhaMemberName(header);
-    if (!taken(name)) return true;
+    if (!DeletedName(selection, name, switches.recurse)) return true;
     ++deleted;
     output += "deleted " + name + "\n";
     return false;

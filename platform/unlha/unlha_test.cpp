@@ -248,4 +248,40 @@ TEST(LhaWriter, AFullDiskGivesTheDiskFullCode) {
   EXPECT_EQ(left, (std::vector<std::string>{"big.bin", "full.lzh", "small.txt"})) << "no temporary stays";
 }
 
+// What a delete takes: names without regard to ASCII case, in either separator; wildcards for members at the
+// top only; a folder's members under -r alone; a whole name's '*' as an ordinary character.
+TEST(LhaDelete, TakesWhatItsNamesSay) {
+  const std::vector<std::string> stored{"Top.txt",   "stars.txt",     "star*.txt",
+                                        "dir/a.txt", "dir/sub/b.txt", "other/dir/c.txt"};
+  const std::string src = MakeDir("delete-src");
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    files.push_back(src + "/" + std::to_string(i));
+    WriteFile(files.back(), stored[i]);
+  }
+  struct Case {
+    std::vector<std::string> switches, names, wholeNames;
+    int result;
+    std::vector<std::string> left;
+  };
+  const std::vector<Case> cases{
+      {{}, {"TOP.TXT"}, {}, 0, {"stars.txt", "star*.txt", "dir/a.txt", "dir/sub/b.txt", "other/dir/c.txt"}},
+      {{}, {"*.txt"}, {}, 0, {"dir/a.txt", "dir/sub/b.txt", "other/dir/c.txt"}},
+      {{}, {"dir\\sub\\b.txt"}, {}, 0, {"Top.txt", "stars.txt", "star*.txt", "dir/a.txt", "other/dir/c.txt"}},
+      {{"-r"}, {"Dir/"}, {}, 0, {"Top.txt", "stars.txt", "star*.txt", "other/dir/c.txt"}},
+      {{}, {"dir"}, {}, UnlhaResult::kNotFound, stored},
+      {{}, {}, {"star*.txt"}, 0, {"Top.txt", "stars.txt", "dir/a.txt", "dir/sub/b.txt", "other/dir/c.txt"}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const std::string archive = ScratchDir() + "/delete" + std::to_string(i) + ".lzh";
+    std::string output;
+    ASSERT_EQ(Unlha(UnlhaCommand{"a", {}, archive, files, stored, {}}, output), 0);
+    EXPECT_EQ(Unlha(UnlhaCommand{"d", c.switches, archive, c.names, {}, c.wholeNames}, output), c.result) << i;
+    std::vector<std::string> left;
+    for (const Listed& member : ReadAll(archive)) left.push_back(member.name);
+    EXPECT_EQ(left, c.left) << i;
+  }
+}
+
 }  // namespace

@@ -1,8 +1,9 @@
 // The archive window's controller, beside its widgets: it holds the open archive (its dispatcher,
 // members, folder entries and check-out queue), the job host its operations ask through, the bracket
-// they run in and what they failed on, the check-out watch and the folders of its views. The list
-// widget shows the rows and passes input and commands on; what the controller needs of the widgets it
-// asks through IArchiveWindowView. No widgets here.
+// they run in and what they failed on, the check-out watch and the folders of its views. The archive
+// window holds it and gives it to the list, the folder tree, the job host and the toolbar; what the
+// controller needs of the widgets it asks through IArchiveWindowView, which the window answers. No
+// widgets here.
 #pragma once
 
 #include <QString>

@@ -42,16 +42,16 @@ std::string SampleZip() {
 
 int OpenInWindow(CChildFrame& frame, const std::string& path) {
   const QString archive = QString::fromStdString(path);
-  return frame.ListView()->LoadArchive(&archive, nullptr);
+  return frame.Controller().LoadArchive(&archive, nullptr);
 }
 
 int OpenWithProperties(CChildFrame& frame, const std::string& path) {
   const int result = OpenInWindow(frame, path);
-  CTabManagerListView* view = frame.ListView();
+  CArchiveWindowController& archive = frame.Controller();
   ArchiveInfoRecord info;
   info.path = BStr::FromUtf8(path);
-  const bool haveInfo = result == 0 && view->Controller().Dispatcher().GetArchiveInfo(view->Controller().ArchiveType(),
-                                                                                      path.c_str(), &info) == 0;
+  const bool haveInfo =
+      result == 0 && archive.Dispatcher().GetArchiveInfo(archive.ArchiveType(), path.c_str(), &info) == 0;
   frame.FillArchiveProperties(haveInfo ? &info : nullptr);
   frame.SetArchiveReady(result == 0);
   return result;

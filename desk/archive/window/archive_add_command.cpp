@@ -13,14 +13,15 @@
 using archive_jobs::kAddFolderSlot;
 
 void CParvelOstrelQenListView::AddFiles(const QString* path, std::int32_t type) {
-  if (!MainFrame()) return;
+  if (!m_controller.MainFrame()) return;
   // Before the files are chosen: an archive that is gone takes none.
   if ((!path || *path == m_controller.ArchivePath()) && !m_controller.ArchiveStillListed(false)) return;
-  if (RunAddFilesDialog() == 1) AddChosenFiles(m_controller.AddChoice(), path, type);
+  if (RunAddFilesDialog() == 1) m_controller.AddChosenFiles(m_controller.AddChoice(), path, type);
 }
 
 int CParvelOstrelQenListView::RunAddFilesDialog() {
-  return ::RunAddFilesDialog(MainFrame(), this, m_controller.ArchivePath(), QString(), &m_controller.AddChoice());
+  return ::RunAddFilesDialog(m_controller.MainFrame(), this, m_controller.ArchivePath(), QString(),
+                             &m_controller.AddChoice());
 }
 
 int RunAddFilesDialog(IMainFrameServices* main, QWidget* owner, const QString& archivePath, const QString& selectedItem,

@@ -128,7 +128,7 @@ TEST_F(CheckOutCommands, MakeSfxWritesTheProgramAndStartsOnlyWhatWasWritten) {
     QTest::mouseClick(dialog->findChild<CImageButton*>("noSkins"), Qt::LeftButton);
     QTest::mouseClick(dialog->findChild<CImageButton*>("build"), Qt::LeftButton);
   });
-  frame.ListView()->OnMakeSfx();
+  frame.Controller().OnMakeSfx();
   EXPECT_TRUE(script.Done());
   ASSERT_TRUE(QFileInfo(QString::fromStdString(output)).isExecutable());
   const std::string stub = parvel_test::ReadFile(parvel_test::SuiteDir() + "/Skins/ParvelOstrelSFXStub[].bin");
@@ -154,7 +154,7 @@ TEST_F(CheckOutCommands, MakeSfxWritesTheProgramAndStartsOnlyWhatWasWritten) {
     message = box->findChild<QWidget*>("message")->property("text").toString();
     Yes(box);
   });
-  withoutStubs.ListView()->OnMakeSfx();
+  withoutStubs.Controller().OnMakeSfx();
   EXPECT_TRUE(missing.Done());
   EXPECT_TRUE(message.startsWith("In order to create a SelfExtracting ZIP File")) << message.toStdString();
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output + "2")));
@@ -184,30 +184,30 @@ TEST_F(CheckOutCommands, ACheckedOutEditWithTheSameSizeIsCheckedBackIn) {
     ASSERT_EQ(archive_fixtures::OpenWithProperties(frame, zip), 0);
     CTabManagerListView* view = frame.ListView();
     const QString sizeBefore = frame.PropertiesPane()->RowValue("Size");
-    view->Controller().CheckOutQueue().SetWorkingFolder(
+    frame.Controller().CheckOutQueue().SetWorkingFolder(
         QString::fromStdString(parvel_test::MakeDir(std::string("work-") + test.name)));
     SelectRows(view, {"c.txt"});
     view->OnMarkForCheckOut();
-    view->OnCheckOut();
+    frame.Controller().OnCheckOut();
     const QString copy = CCheckOutQueue::WorkingCopy(
-        view->Controller().CheckOutQueue().FolderOf(view->Controller().ArchivePath()), "c.txt");
+        frame.Controller().CheckOutQueue().FolderOf(frame.Controller().ArchivePath()), "c.txt");
     ASSERT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
-    EXPECT_TRUE(copy.startsWith(view->Controller().CheckOutQueue().Folder())) << "below the working folder";
+    EXPECT_TRUE(copy.startsWith(frame.Controller().CheckOutQueue().Folder())) << "below the working folder";
 
     // Nothing changed: the watch asks nothing.
-    view->Controller().RunCheckOutWatch();
+    frame.Controller().RunCheckOutWatch();
     EditKeepingTheSize(copy, 'e');
     // While an operation runs the watch waits.
     {
-      const COperationScope operation = view->BeginOperation();
+      const COperationScope operation = frame.Controller().BeginOperation();
       ASSERT_TRUE(operation);
-      view->Controller().RunCheckOutWatch();
+      frame.Controller().RunCheckOutWatch();
     }
-    EXPECT_EQ(view->Controller().CheckOutQueue().Entries()[0].modified, 0);
+    EXPECT_EQ(frame.Controller().CheckOutQueue().Entries()[0].modified, 0);
 
     ModalScript script;
     script.Then<CWarnMessageBoxOnOff>(Yes);
-    view->Controller().RunCheckOutWatch();
+    frame.Controller().RunCheckOutWatch();
     EXPECT_TRUE(script.Done());
     std::vector<std::string> read = test.reader;
     read.insert(read.end(), {zip, "c.txt"});
@@ -215,8 +215,8 @@ TEST_F(CheckOutCommands, ACheckedOutEditWithTheSameSizeIsCheckedBackIn) {
     EXPECT_EQ(parvel_test::RunTool(read, &content), 0) << content;
     EXPECT_EQ(content, "ee");
     EXPECT_FALSE(QFileInfo::exists(copy)) << "the working copy goes after its check-in";
-    EXPECT_TRUE(view->Controller().CheckOutQueue().Entries()[0].IsBlank());
-    EXPECT_FALSE(view->Controller().CheckOutQueue().IsEmpty()) << "a blanked entry still counts";
+    EXPECT_TRUE(frame.Controller().CheckOutQueue().Entries()[0].IsBlank());
+    EXPECT_FALSE(frame.Controller().CheckOutQueue().IsEmpty()) << "a blanked entry still counts";
     // The window keeps its rows and marks; its pane shows the archive as the check-in left it.
     const QString sizeAfter = archive_fixtures::ShownFileSize(zip);
     EXPECT_NE(sizeAfter, sizeBefore);
@@ -245,7 +245,7 @@ TEST_F(CheckOutCommands, TheStatusLinesFollowTheQueueAndGrowOnlyTheirRows) {
   CTabManagerListView* view = frame.ListView();
   view->resize(700, 400);
   view->show();
-  view->Controller().CheckOutQueue().SetWorkingFolder(QString::fromStdString(parvel_test::MakeDir("lines-work")));
+  frame.Controller().CheckOutQueue().SetWorkingFolder(QString::fromStdString(parvel_test::MakeDir("lines-work")));
   const int plain = view->sizeHintForRow(Row(view, "B.txt"));
   EXPECT_FALSE(view->PreviewMode());
 
@@ -267,7 +267,7 @@ TEST_F(CheckOutCommands, TheStatusLinesFollowTheQueueAndGrowOnlyTheirRows) {
   EXPECT_EQ(view->sizeHintForRow(Row(view, "B.txt")), plain);
 
   // Checked out: the list is filled again and each row says what its mark says.
-  view->OnCheckOut();
+  frame.Controller().OnCheckOut();
   const QString extracted = "  Item decompressed, awaiting Modifications for Check In operations...";
   EXPECT_EQ(Line(view, "c.txt"), extracted);
   EXPECT_EQ(view->model()->index(Row(view, "c.txt"), list_column::CheckOut).data(kIconIndexRole).toInt(), 5);
@@ -288,7 +288,7 @@ TEST_F(CheckOutCommands, TheStatusLinesFollowTheQueueAndGrowOnlyTheirRows) {
   EXPECT_TRUE(view->PreviewMode()) << "until the next fill";
 
   // The next fill: the queue is empty, the lines go and the rows share one height again.
-  view->ShowFolder(nullptr);
+  frame.Controller().ShowFolder(nullptr);
   EXPECT_TRUE(Line(view, "B.txt").isEmpty());
   EXPECT_FALSE(view->PreviewMode());
   EXPECT_TRUE(view->uniformRowHeights());
@@ -302,20 +302,20 @@ TEST_F(CheckOutCommands, ACheckedInRowShowsItsNewSizeAndSaysSo) {
   CChildFrame frame(desk.main.Services());
   ASSERT_EQ(archive_fixtures::OpenInWindow(frame, zip), 0);
   CTabManagerListView* view = frame.ListView();
-  view->Controller().CheckOutQueue().SetWorkingFolder(
+  frame.Controller().CheckOutQueue().SetWorkingFolder(
       QString::fromStdString(parvel_test::MakeDir("check-in-row-work")));
   SelectRows(view, {"c.txt"});
   view->OnMarkForCheckOut();
-  view->OnCheckOut();
+  frame.Controller().OnCheckOut();
   const QString copy = CCheckOutQueue::WorkingCopy(
-      view->Controller().CheckOutQueue().FolderOf(view->Controller().ArchivePath()), "c.txt");
+      frame.Controller().CheckOutQueue().FolderOf(frame.Controller().ArchivePath()), "c.txt");
   parvel_test::WriteFile(copy.toStdString(), std::string(5000, 'x'));
   // A changed copy is newer than its member; a write within the member's own second would not count as one.
   std::filesystem::last_write_time(copy.toStdString(),
                                    std::filesystem::file_time_type::clock::now() + std::chrono::minutes(1));
   const auto size = [&] { return view->model()->index(Row(view, "c.txt"), list_column::Original).data().toString(); };
   const QString before = size();
-  ASSERT_EQ(view->CheckInFile(0), 0);
+  ASSERT_EQ(frame.Controller().CheckInFile(0), 0);
   EXPECT_EQ(Line(view, "c.txt"), "  Item recompressed! CheckIn Status - Ok!");
   EXPECT_NE(size(), before);
   EXPECT_TRUE(size().contains(QStringLiteral("5"))) << size().toStdString();
@@ -354,17 +354,17 @@ TEST_F(CheckOutCommands, ACheckInPutsTheEditsIntoTheArchiveOrKeepsTheCopy) {
     CChildFrame frame(desk.main.Services(archive_fixtures::SuiteEngine()));
     ASSERT_EQ(archive_fixtures::OpenInWindow(frame, archive), 0);
     CTabManagerListView* view = frame.ListView();
-    view->Controller().CheckOutQueue().SetWorkingFolder(
+    frame.Controller().CheckOutQueue().SetWorkingFolder(
         QString::fromStdString(parvel_test::MakeDir(std::string("work-") + c.archive)));
     SelectRows(view, {"notes.txt"});
     view->OnMarkForCheckOut();
-    view->OnCheckOut();
+    frame.Controller().OnCheckOut();
     const QString copy = CCheckOutQueue::WorkingCopy(
-        view->Controller().CheckOutQueue().FolderOf(view->Controller().ArchivePath()), "notes.txt");
+        frame.Controller().CheckOutQueue().FolderOf(frame.Controller().ArchivePath()), "notes.txt");
     ASSERT_TRUE(QFileInfo(copy).isFile());
     parvel_test::WriteFile(copy.toStdString(), "the edits, made now\n");
 
-    const int result = view->CheckInFile(0);
+    const int result = frame.Controller().CheckInFile(0);
     std::string member;
     ASSERT_EQ(parvel_test::RunTool(with(c.read), &member), 0);
     if (c.held) {
@@ -401,22 +401,21 @@ TEST_F(CheckOutCommands, AHostileMemberNameNeverReachesAPathOutsideTheWorkingFol
   Desk desk;
   CChildFrame frame(desk.main.Services());
   ASSERT_EQ(archive_fixtures::OpenInWindow(frame, archive_fixtures::SampleZip()), 0);
-  CTabManagerListView* view = frame.ListView();
   const std::string work = parvel_test::MakeDir("hostile-work");
-  view->Controller().CheckOutQueue().SetWorkingFolder(QString::fromStdString(work));
+  frame.Controller().CheckOutQueue().SetWorkingFolder(QString::fromStdString(work));
   const std::string victim = parvel_test::ScratchDir() + "/victim.txt";
   parvel_test::WriteFile(victim, "keep");
   CheckOutEntry entry;
   entry.memberName = "../../../victim.txt";
-  entry.archivePath = view->Controller().ArchivePath();
+  entry.archivePath = frame.Controller().ArchivePath();
   entry.modified = 1;
   entry.copySize = 1;
-  ASSERT_TRUE(view->Controller().CheckOutQueue().Add(entry));
+  ASSERT_TRUE(frame.Controller().CheckOutQueue().Add(entry));
   EXPECT_TRUE(
-      CCheckOutQueue::WorkingCopy(view->Controller().CheckOutQueue().FolderOf(entry.archivePath), entry.memberName)
+      CCheckOutQueue::WorkingCopy(frame.Controller().CheckOutQueue().FolderOf(entry.archivePath), entry.memberName)
           .isEmpty());
-  EXPECT_TRUE(view->Controller().CheckOutQueue().FindModified().empty());
-  EXPECT_EQ(view->CheckInFile(0), 1);
+  EXPECT_TRUE(frame.Controller().CheckOutQueue().FindModified().empty());
+  EXPECT_EQ(frame.Controller().CheckInFile(0), 1);
   EXPECT_EQ(parvel_test::ReadFile(victim), "keep");
   EXPECT_EQ(CCheckOutQueue::WorkingCopy("/w/a.zip-1/", "/etc/passwd"), "/w/a.zip-1/etc/passwd");
 }
@@ -431,9 +430,8 @@ TEST_F(CheckOutCommands, InstallStartsOnlyAnInstallerItExtracted) {
   ASSERT_EQ(parvel_test::RunTool({"zip", "-q", "-r", zip, "setup.exe", "sub"}, nullptr, work), 0);
   CChildFrame frame(desk.main.Services());
   ASSERT_EQ(archive_fixtures::OpenInWindow(frame, zip), 0);
-  CTabManagerListView* view = frame.ListView();
-  ASSERT_TRUE(view->FindInstaller());
-  EXPECT_EQ(view->Controller().InstallerName(), "sub/install.exe") << "the last one listed wins";
+  ASSERT_TRUE(frame.Controller().Archive().FindInstaller());
+  EXPECT_EQ(frame.Controller().InstallerName(), "sub/install.exe") << "the last one listed wins";
 
   // The extraction fails (a file stands where its folder would be): nothing is started.
   const QString desktop = QDir::homePath() + "/Desktop";
@@ -441,13 +439,13 @@ TEST_F(CheckOutCommands, InstallStartsOnlyAnInstallerItExtracted) {
   parvel_test::WriteFile((desktop + "/Tool").toStdString(), "in the way");
   ModalScript failure;
   failure.Then<CWarnMessageBoxOnOff>(Yes);
-  view->OnInstallFiles();
+  frame.Controller().OnInstallFiles();
   EXPECT_TRUE(failure.Done());
   for (const auto& argv : desk.launcher.started) EXPECT_EQ(argv[0].find("install.exe"), std::string::npos);
 
   QFile::remove(desktop + "/Tool");
   desk.launcher.started.clear();
-  view->OnInstallFiles();
+  frame.Controller().OnInstallFiles();
   const std::string installer = (desktop + "/Tool/sub/install.exe").toStdString();
   ASSERT_FALSE(desk.launcher.started.empty());
   bool started = false;

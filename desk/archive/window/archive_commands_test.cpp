@@ -148,7 +148,7 @@ TEST_F(ArchiveCommands, TheEmptyFileOfFileNewTakesTheFilesAdded) {
     parvel_test::WriteFile(zip, "");
     // As File New leaves the window: the empty file has nothing to list, the window keeps its path.
     const QString path = QString::fromStdString(zip);
-    EXPECT_NE(frame.ListView()->LoadArchive(&path, nullptr), 0);
+    EXPECT_NE(frame.Controller().LoadArchive(&path, nullptr), 0);
     QString failure;
     ModalScript script;
     script.Then<CXTAddFilesDialog>(Choose({"readme.txt", "docs"}, action, false))
@@ -173,7 +173,7 @@ TEST_F(ArchiveCommands, ASimpleAddNamesItsActionAndAFreshenThatStoredNothingSays
   const std::string zip = parvel_test::MakeDir("freshen-new") + "/new.zip";
   parvel_test::WriteFile(zip, "");
   const QString path = QString::fromStdString(zip);
-  frame.ListView()->LoadArchive(&path, nullptr);
+  frame.Controller().LoadArchive(&path, nullptr);
   QString named;
   bool optionsShown = true;
   ModalScript script;
@@ -210,7 +210,7 @@ TEST_F(ArchiveCommands, ACommandOnAnArchiveDeletedSinceItWasListedSaysItIsGone) 
   QString message;
   ModalScript script;
   script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message));  // its one button, OK
-  frame.ListView()->Controller().OnFastExtract(true);
+  frame.Controller().OnFastExtract(true);
   EXPECT_TRUE(script.Done());
   EXPECT_TRUE(message.contains("is no longer there")) << message.toStdString();
   EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{})
@@ -299,7 +299,7 @@ TEST_F(ArchiveCommands, ExtractWithTheDialogsFolderAndOverwriteChoices) {
     });
     if (test.askButton)
       script.Then<CParvelAskUsrCallback>([&](CParvelAskUsrCallback* ask) { Click(ask, test.askButton); });
-    frame.ListView()->OnExtractFiles();
+    frame.Controller().OnExtractFiles();
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(parvel_test::ReadFile(destination + "/readme.txt") == "old", !test.replaced);
     const std::string numbers = test.recreate ? "/docs/guide/numbers.txt" : "/numbers.txt";
@@ -323,8 +323,8 @@ std::string PeerArchive(const std::string& name, std::vector<std::string> comman
 }
 
 // The folder a fast extraction beside the archive writes into, with readme.txt already there.
-void PutInTheWay(CTabManagerListView* view, const QString& folderName) {
-  const QString beside = QFileInfo(view->Controller().ArchivePath()).absolutePath() + "/" + folderName;
+void PutInTheWay(CChildFrame& window, const QString& folderName) {
+  const QString beside = QFileInfo(window.Controller().ArchivePath()).absolutePath() + "/" + folderName;
   QDir().mkpath(beside);
   parvel_test::WriteFile((beside + "/readme.txt").toStdString(), "old");
 }
@@ -343,51 +343,51 @@ TEST_F(ArchiveCommands, CancelInTheOverwriteQuestionIsNoFailure) {
                                  &report),
             0)
       << report;
-  using Step = std::function<void(CTabManagerListView*, ModalScript&)>;
+  using Step = std::function<void(CChildFrame&, ModalScript&)>;
   const struct {
     const char* name;
     std::string archive;
     Step prepare;  // puts a file in the way, and answers what comes before the question
-    std::function<void(CTabManagerListView*)> run;
+    std::function<void(CChildFrame&)> run;
   } cases[] = {
       {"extract to a folder", Copy(archive_fixtures::SampleZip(), "cancel-extract"),
-       [](CTabManagerListView* view, ModalScript& script) {
+       [](CChildFrame& window, ModalScript& script) {
          const std::string destination = parvel_test::MakeDir("cancel-extract-to");
          parvel_test::WriteFile(destination + "/readme.txt", "old");
-         view->Controller().MainFrame()->Options()->PromptOnZipCommand = 1;
+         window.Controller().MainFrame()->Options()->PromptOnZipCommand = 1;
          script.Then<CXTendedUnZipToDlg>([destination](CXTendedUnZipToDlg* dialog) {
            dialog->ShowFolder(QString::fromStdString(destination));
            dialog->findChild<QComboBox*>("overwrite")->setCurrentIndex(1);
            dialog->accept();
          });
-         SelectRows(view, {"readme.txt"});
+         SelectRows(window.ListView(), {"readme.txt"});
        },
-       [](CTabManagerListView* view) { view->OnExtractFiles(); }},
+       [](CChildFrame& window) { window.Controller().OnExtractFiles(); }},
       {"fast extract", Copy(archive_fixtures::SampleZip(), "cancel-fast"),
-       [](CTabManagerListView* view, ModalScript&) {
-         const QString beside = QFileInfo(view->Controller().ArchivePath()).absolutePath() + "/sample";
+       [](CChildFrame& window, ModalScript&) {
+         const QString beside = QFileInfo(window.Controller().ArchivePath()).absolutePath() + "/sample";
          QDir().mkpath(beside);
          parvel_test::WriteFile((beside + "/readme.txt").toStdString(), "old");
        },
-       [](CTabManagerListView* view) { view->OnFastExtract(true); }},
+       [](CChildFrame& window) { window.Controller().OnFastExtract(true); }},
       {"check-out", Copy(archive_fixtures::SampleZip(), "cancel-check-out"),
-       [](CTabManagerListView* view, ModalScript&) {
-         view->Controller().CheckOutQueue().SetWorkingFolder(
+       [](CChildFrame& window, ModalScript&) {
+         window.Controller().CheckOutQueue().SetWorkingFolder(
              QString::fromStdString(parvel_test::MakeDir("cancel-working")));
-         SelectRows(view, {"readme.txt"});
-         view->OnMarkForCheckOut();
-         view->OnCheckOut();  // the working copy is there afterwards
+         SelectRows(window.ListView(), {"readme.txt"});
+         window.ListView()->OnMarkForCheckOut();
+         window.Controller().OnCheckOut();  // the working copy is there afterwards
        },
-       [](CTabManagerListView* view) { view->OnCheckOut(); }},
+       [](CChildFrame& window) { window.Controller().OnCheckOut(); }},
       {"fast extract of an ARJ archive", PeerArchive("cancel.arj", {"arj", "a", "-y"}),
-       [](CTabManagerListView* view, ModalScript&) { PutInTheWay(view, "cancel"); },
-       [](CTabManagerListView* view) { view->OnFastExtract(true); }},
+       [](CChildFrame& window, ModalScript&) { PutInTheWay(window, "cancel"); },
+       [](CChildFrame& window) { window.Controller().OnFastExtract(true); }},
       {"fast extract of a cabinet", PeerArchive("cancel.cab", {"gcab", "-c"}),
-       [](CTabManagerListView* view, ModalScript&) { PutInTheWay(view, "cancel"); },
-       [](CTabManagerListView* view) { view->OnFastExtract(true); }},
+       [](CChildFrame& window, ModalScript&) { PutInTheWay(window, "cancel"); },
+       [](CChildFrame& window) { window.Controller().OnFastExtract(true); }},
       {"view of two members of one name", twins,
-       [](CTabManagerListView* view, ModalScript&) { view->ChangeSelection(1); },
-       [](CTabManagerListView* view) { view->OnViewFile(); }},
+       [](CChildFrame& window, ModalScript&) { window.ListView()->ChangeSelection(1); },
+       [](CChildFrame& window) { window.ListView()->OnViewFile(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -398,7 +398,7 @@ TEST_F(ArchiveCommands, CancelInTheOverwriteQuestionIsNoFailure) {
     CChildFrame frame(desk.main.Services(archive_fixtures::SuiteEngine()));
     ASSERT_EQ(Open(frame, c.archive), 0);
     ModalScript script;
-    c.prepare(frame.ListView(), script);
+    c.prepare(frame, script);
     bool asked = false;
     QString failure;
     script.Then<CParvelAskUsrCallback>([&](CParvelAskUsrCallback* ask) {
@@ -406,7 +406,7 @@ TEST_F(ArchiveCommands, CancelInTheOverwriteQuestionIsNoFailure) {
       Click(ask, "cancel");
     });
     script.Then<CWarnMessageBoxOnOff>(Answer("yes", &failure));
-    c.run(frame.ListView());
+    c.run(frame);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
     ASSERT_FALSE(desk.main.statusTexts.isEmpty());
@@ -428,7 +428,7 @@ TEST_F(ArchiveCommands, ExtractWithNoRowChosenTakesAllFilesInsteadOfARememberedS
     dialog->ShowFolder(QString::fromStdString(destination));
     dialog->accept();
   });
-  frame.ListView()->OnExtractFiles();
+  frame.Controller().OnExtractFiles();
   EXPECT_TRUE(script.Done());
   EXPECT_FALSE(offered);
   EXPECT_TRUE(allChecked);
@@ -458,7 +458,7 @@ TEST_F(ArchiveCommands, EngineFormatsExtractTheChosenMember) {
     CChildFrame frame(desk.main.Services(archive_fixtures::SuiteEngine()));
     ASSERT_EQ(Open(frame, test.archive), 0);
     SelectRows(frame.ListView(), {test.row});
-    frame.ListView()->OnFastExtract(false);
+    frame.Controller().OnFastExtract(false);
     const QFileInfo archive(QString::fromStdString(test.archive));
     const QString destination = archive.absolutePath() + "/" + archive.completeBaseName() + "/";
     std::string found;
@@ -485,7 +485,7 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     QString message;
     ModalScript script;
     script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message));
-    frame.ListView()->OnExtractFiles();
+    frame.Controller().OnExtractFiles();
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(message.startsWith("The Following Error has been reported: ")) << message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(locked + "/c.txt")));
@@ -516,7 +516,7 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     });
     if (!typed) script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message));
     SelectRows(frame.ListView(), {"readme.txt"});
-    frame.ListView()->OnExtractFiles();
+    frame.Controller().OnExtractFiles();
     EXPECT_TRUE(script.Done());
     const QStringList left =
         QDir(QString::fromStdString(out)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
@@ -548,7 +548,7 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     QString message;
     ModalScript script;
     script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message));
-    frame.ListView()->OnFastExtract(true);
+    frame.Controller().OnFastExtract(true);
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(
         message.toStdString(),
@@ -586,7 +586,7 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     QString message;
     ModalScript script;
     script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message));
-    frame.ListView()->OnFastExtract(true);
+    frame.Controller().OnFastExtract(true);
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(message.toStdString(),
               "The Following Error has been reported: a member would be written outside the destination, or its link "
@@ -630,7 +630,7 @@ TEST_F(ArchiveCommands, AnEncryptedArchiveAsksForThePasswordBeforeTheDialog) {
         ++skipQuestions;
         Click(box, "no");
       });
-  frame.ListView()->OnExtractFiles();
+  frame.Controller().OnExtractFiles();
   EXPECT_TRUE(script.Done());
   EXPECT_EQ(skipQuestions, 2);
   EXPECT_TRUE(desk.main.statusTexts.contains("User has cancelled the operation or wrong password!"));
@@ -653,9 +653,8 @@ TEST_F(ArchiveCommands, AStoppedListingAsksBeforeTheArchiveIsRewritten) {
     if (COperationProgressDlg* progress = operation_progress::RunningDialog()) progress->reject();
   });
   ASSERT_EQ(Open(frame, work + "/many.tar"), 0);
-  CTabManagerListView* view = frame.ListView();
-  ASSERT_TRUE(view->Controller().Archive().IsPartialListing());
-  EXPECT_LT(view->Controller().Browser().Members().size(), 300u);
+  ASSERT_TRUE(frame.Controller().Archive().IsPartialListing());
+  EXPECT_LT(frame.Controller().Browser().Members().size(), 300u);
   const std::string before = parvel_test::ReadFile(work + "/many.tar");
   QString question;
   ModalScript script;
@@ -666,7 +665,7 @@ TEST_F(ArchiveCommands, AStoppedListingAsksBeforeTheArchiveIsRewritten) {
   EXPECT_EQ(parvel_test::ReadFile(work + "/many.tar"), before) << "No leaves the archive as it was";
   // A full listing asks nothing.
   ASSERT_EQ(Open(frame, work + "/many.tar"), 0);
-  EXPECT_FALSE(view->Controller().Archive().IsPartialListing());
+  EXPECT_FALSE(frame.Controller().Archive().IsPartialListing());
 }
 
 }  // namespace

@@ -187,9 +187,9 @@ void CParvelOstrelTreeView::BuildFolderTree(const ArchiveItemVector& members) {
 }
 
 void CParvelOstrelTreeView::SelectFolder(const QString& folderPath) {
-  if (m_listView) {
-    m_listView->SetCurrentFolder(folderPath);
-    m_listView->ShowFolder(&folderPath);
+  if (m_controller) {
+    m_controller->Browser().SetCurrentFolder(folderPath);
+    m_controller->ShowFolder(&folderPath);
   }
   // Folders are kept with a backslash inside the archive window; the user reads them with "/".
   if (m_frame)

@@ -8,7 +8,7 @@
 #include "desk/archive/logic/folder_tree.h"
 #include "desk/shell/panes/pane_view.h"
 
-class CParvelOstrelQenListView;
+class CArchiveWindowController;
 class CParvelOstrelTreeView;
 class IMainFrameServices;
 
@@ -55,7 +55,8 @@ class CParvelOstrelTreeView : public CPaneView {
   explicit CParvelOstrelTreeView(IMainFrameServices* frame, QWidget* parent = nullptr);
   IMainFrameServices* MainFrame() const { return m_frame; }
 
-  void SetListView(CParvelOstrelQenListView* view) { m_listView = view; }
+  // The controller of the window whose folders the tree shows.
+  void SetController(CArchiveWindowController* controller) { m_controller = controller; }
   void SetArchivePath(const QString& path) { m_archivePath = path; }
   const QString& ArchivePath() const { return m_archivePath; }
   void ResetRoot();
@@ -72,7 +73,7 @@ class CParvelOstrelTreeView : public CPaneView {
  private:
   IMainFrameServices* m_frame;
   CArchiveFolderTreeCtrl* m_tree = nullptr;
-  CParvelOstrelQenListView* m_listView = nullptr;
+  CArchiveWindowController* m_controller = nullptr;
   CFolderTree m_folders;
   QString m_archivePath;
 };

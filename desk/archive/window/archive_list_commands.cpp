@@ -1,12 +1,10 @@
 // The list's share of the archive window's commands: the selection they take, the lines under the
 // rows whose check-out marks changed, the selection commands, and what the controller asks of the
-// window's widgets.
+// list.
 #include <QApplication>
 
 #include "desk/archive/window/archive_folder_tree.h"
 #include "desk/archive/window/archive_list_view.h"
-#include "desk/archive/window/child_frame.h"
-#include "desk/archive/window/operation_progress_window.h"
 
 namespace {
 
@@ -40,7 +38,7 @@ void CParvelOstrelQenListView::OnViewFile() {
       entries[positions.front()].up)
     return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  ViewFile(-1);
+  m_controller.ViewFile(-1);
   QApplication::restoreOverrideCursor();
 }
 
@@ -90,22 +88,4 @@ void CParvelOstrelQenListView::ShowFolderTree(bool withFolders) {
   if (!m_tree) return;
   ResetTreeForArchive();
   if (withFolders) m_tree->BuildFolderTree(m_controller.Browser().Members());
-}
-
-void CParvelOstrelQenListView::SelectFolderInActiveTree(const QString& folder) {
-  IMainFrameServices* main = MainFrame();
-  if (CParvelOstrelTreeView* tree = main ? main->GetActiveArchiveTree() : nullptr; tree && tree->TreeCtrl())
-    tree->TreeCtrl()->SelectFolderPath(folder);
-}
-
-std::unique_ptr<COperationBracket::Display> CParvelOstrelQenListView::ShowProgress(
-    archive_commands::MemberFailures& failures) {
-  IMainFrameServices* main = MainFrame();
-  return std::make_unique<COperationProgressWindow>(
-      main && main->Window() ? main->Window() : window(), main,
-      [&failures](std::uint32_t code, const char* text) { NoteMemberFailure(failures, code, text); });
-}
-
-void CParvelOstrelQenListView::CloseWindow() {
-  if (m_frame) m_frame->close();
 }

@@ -95,7 +95,7 @@ TEST_F(ArchiveGrouping, TwoColumnsNestInTheGroupOrderAndTheUpRowStaysOnTop) {
             "[Message status: Read (4 items)],[Original: 100 (3 items)],a.txt,b.txt,old.txt,"
             "[Original: 300 (1 item)],c.log");
   view->ActivateEntry(view->Model().EntryPosition(view->ReportRow(view->model()->index(2, 0))), false);
-  EXPECT_EQ(view->GetCurrentFolder(), "sub\\");
+  EXPECT_EQ(frame->Controller().Browser().GetCurrentFolder(), "sub\\");
   EXPECT_EQ(Shown(*view->model()), "<..UP>,[Message status: Read (1 item)],[Original: 1 (1 item)],x.txt");
 }
 
@@ -171,8 +171,8 @@ TEST_F(ArchiveGrouping, SelectionTotalsActivationAndOperationsReachTheRightMembe
   const SelectionTotals totals = view->SelectedTotals();
   EXPECT_EQ(totals.files, 2u);
   EXPECT_EQ(totals.uncompressed, 400u);
-  ASSERT_TRUE(view->BuildSelectionList(0));
-  EXPECT_EQ(view->Controller().OperationList().selectionNames, (QStringList{"a.txt", "c.log"}));
+  ASSERT_TRUE(frame->Controller().BuildSelectionList(0));
+  EXPECT_EQ(frame->Controller().OperationList().selectionNames, (QStringList{"a.txt", "c.log"}));
 
   view->selectAll();
   EXPECT_EQ(view->SelectedTotals().files, 4u) << "group rows are never selected";
@@ -187,7 +187,7 @@ TEST_F(ArchiveGrouping, SelectionTotalsActivationAndOperationsReachTheRightMembe
   ASSERT_TRUE(view->ActivateSelectedRow());
   ASSERT_EQ(viewed.size(), 1);
   const int member = viewed.first().first().toInt();
-  EXPECT_EQ(RecordText(view->Controller().Browser().Members()[member].Name()), "old.txt");
+  EXPECT_EQ(RecordText(frame->Controller().Browser().Members()[member].Name()), "old.txt");
 }
 
 }  // namespace

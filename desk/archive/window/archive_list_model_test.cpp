@@ -7,6 +7,7 @@
 
 #include "desk/archive/testing/archive_fixtures.h"
 #include "desk/archive/window/archive_list_view.h"
+#include "desk/archive/window/child_frame.h"
 #include "platform/ui/report_view.h"
 #include "platform/ui/testing/qt_test_app.h"
 
@@ -32,9 +33,10 @@ std::string Names(const QAbstractItemModel& model) {
 }
 
 TEST_F(ArchiveListModel, EveryColumnOfAZipListingAsTheRowsShowIt) {
-  CTabManagerListView view(ArchiveWindowServices{});
+  CChildFrame frame(ArchiveWindowServices{});
+  CTabManagerListView& view = *frame.ListView();
   const QString path = QString::fromStdString(archive_fixtures::SampleZip());
-  ASSERT_EQ(view.LoadArchive(&path, nullptr), 0);
+  ASSERT_EQ(frame.Controller().LoadArchive(&path, nullptr), 0);
   const QAbstractItemModel& model = *view.model();
   const char* captions[Count] = {"Icon", "Check Out", "Importance", "Name",   "Original",   "Compressed", "Modified",
                                  "Type", "Ratio",     "CRC",        "Method", "Encryption", "Attribute",  "Path"};
@@ -45,9 +47,9 @@ TEST_F(ArchiveListModel, EveryColumnOfAZipListingAsTheRowsShowIt) {
 
   const int file = RowNamed(model, "readme.txt");
   const ArchiveItemRecord& member =
-      view.Controller()
+      frame.Controller()
           .Browser()
-          .Members()[view.Controller().Browser().Entries()[view.Model().EntryPosition(file)].index];
+          .Members()[frame.Controller().Browser().Entries()[view.Model().EntryPosition(file)].index];
   EXPECT_EQ(Cell(model, file, Original), "2400");
   EXPECT_EQ(Cell(model, file, Compressed), QString::number(member.compressedSize));
   EXPECT_EQ(Cell(model, file, Ratio), RecordText(member.RatioText()));

@@ -8,11 +8,9 @@
 
 #include <algorithm>
 
-#include "common/ui/progress/operation_progress_adapter.h"
 #include "common/ui/widgets/string_table.h"
 #include "desk/archive/logic/archive_texts.h"
 #include "desk/archive/window/archive_folder_tree.h"
-#include "desk/archive/window/archive_window_job_host.h"
 #include "desk/archive/window/child_frame.h"
 #include "desk/commands/desk_commands.h"
 
@@ -37,10 +35,9 @@ class WaitCursor {
 
 }  // namespace
 
-CParvelOstrelQenListView::CParvelOstrelQenListView(const ArchiveWindowServices& services, QWidget* parent)
-    : CGroupingReportView(parent),
-      m_controller(services, *this, &operation_progress::Forward, std::make_unique<CArchiveWindowJobHost>(this)),
-      m_model(&m_controller.Browser()) {
+CParvelOstrelQenListView::CParvelOstrelQenListView(CArchiveWindowController& controller, CArchiveListModel& model,
+                                                   QWidget* parent)
+    : CGroupingReportView(parent), m_controller(controller), m_model(model) {
   AddArchiveWindowTexts();
   SetReportModel(&m_model);
   // The rows' own order is by name, descending.
@@ -99,7 +96,8 @@ CParvelOstrelQenListView::CParvelOstrelQenListView(const ArchiveWindowServices& 
                  .bestFit = text(archive_text::BestFit),
                  .columnsFirst = true});
   connect(this, &QAbstractItemView::doubleClicked, this, [this] { ActivateSelectedRow(); });
-  connect(this, &CParvelOstrelQenListView::viewFileRequested, this, [this](int member) { ViewFile(member); });
+  connect(this, &CParvelOstrelQenListView::viewFileRequested, this,
+          [this](int member) { m_controller.ViewFile(member); });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     UpdateSelectionTotals();
     emit commandStatesChanged();
@@ -131,11 +129,11 @@ int CParvelOstrelQenListView::FillListFromArchive() {
   // Inside an operation the program is busy already, and the bracket stays as it is.
   const COperationScope busy = count > kBusyFillThreshold ? m_controller.Bracket().Busy() : COperationScope();
   m_memberCount = count;
-  ShowStatus(MainFrame(), StatusText(archive_text::InsertingItems, count));
+  ShowStatus(m_controller.MainFrame(), StatusText(archive_text::InsertingItems, count));
   m_model.ResetRows();
   FitSizeColumns();
   ApplyHeaderSort();
-  ShowStatus(MainFrame(), StatusText(archive_text::ItemsInList, m_memberCount));
+  ShowStatus(m_controller.MainFrame(), StatusText(archive_text::ItemsInList, m_memberCount));
   return 0;
 }
 
@@ -170,7 +168,7 @@ void CParvelOstrelQenListView::ApplyHeaderSort() {
 }
 
 void CParvelOstrelQenListView::ShowFolderAndSelect(const QString& folder, bool selectInTree) {
-  ShowFolder(&folder);
+  m_controller.ShowFolder(&folder);
   if (selectInTree && m_tree) m_tree->TreeCtrl()->SelectFolderPath(folder);
 }
 
@@ -231,7 +229,7 @@ void CParvelOstrelQenListView::mousePressEvent(QMouseEvent* event) {
 
 void CParvelOstrelQenListView::contextMenuEvent(QContextMenuEvent* event) {
   if (m_controller.DroppedForRunningOperation()) return;
-  if (IMainFrameServices* main = MainFrame())
+  if (IMainFrameServices* main = m_controller.MainFrame())
     main->ShowContextMenu(this, IMainFrameServices::kArchiveListMenu, CommandId(DeskCommand::ExtractFiles));
   event->accept();
 }

@@ -1,7 +1,7 @@
 // The list view of one archive window: shows one folder of its open archive through CArchiveListModel,
-// keeps the rows, the selection, the header and the input, and passes commands on to the window's
-// controller (CArchiveWindowController), which holds the archive and runs its operations. It is made
-// with the services of its main frame. The commands keep their names here and go to the controller.
+// keeps the rows, the selection, the header and the input. The window (CChildFrame) holds the
+// controller (CArchiveWindowController), which holds the archive and runs its operations; the list
+// keeps only the commands that need its rows or its dialogs.
 #pragma once
 
 #include <QString>
@@ -26,14 +26,13 @@ int RunAddFilesDialog(IMainFrameServices* frame, QWidget* owner, const QString& 
 // More entries than this make the program busy while the list is filled.
 inline constexpr int kBusyFillThreshold = 300;
 
-class CParvelOstrelQenListView : public CGroupingReportView, private IArchiveWindowView {
+class CParvelOstrelQenListView : public CGroupingReportView {
   Q_OBJECT
  public:
-  explicit CParvelOstrelQenListView(const ArchiveWindowServices& services, QWidget* parent = nullptr);
+  // The window that makes the view holds its controller and the model of its rows.
+  CParvelOstrelQenListView(CArchiveWindowController& controller, CArchiveListModel& model, QWidget* parent = nullptr);
   ~CParvelOstrelQenListView() override;
 
-  CArchiveWindowController& Controller() { return m_controller; }
-  const CArchiveWindowController& Controller() const { return m_controller; }
   CArchiveListModel& Model() { return m_model; }
   void SetLinks(CParvelOstrelTreeView* tree, CChildFrame* frame) {
     m_tree = tree;
@@ -41,20 +40,12 @@ class CParvelOstrelQenListView : public CGroupingReportView, private IArchiveWin
   }
   CChildFrame* Frame() const { return m_frame; }
 
-  int LoadArchive(const QString* path, const QString* folder) { return m_controller.LoadArchive(path, folder); }
-  int OpenAndListArchive(const QString& path, const QString& folder) {
-    return m_controller.OpenAndListArchive(path, folder);
-  }
-  void ShowFolder(const QString* folder) { m_controller.ShowFolder(folder); }
   // 0 when rows were made, 1 when the folder has no entries.
   int FillListFromArchive();
-  // ShowFolder, then the tree selects the folder without navigating again.
+  // The folder is shown, then the tree selects it without navigating again.
   void ShowFolderAndSelect(const QString& folder, bool selectInTree);
   bool ActivateSelectedRow();
   void ActivateEntry(int position, bool selectInTree);
-  const QString& GetCurrentFolder() { return m_controller.Browser().GetCurrentFolder(); }
-  void SetCurrentFolder(const QString& folder) { m_controller.Browser().SetCurrentFolder(folder); }
-  [[nodiscard]] COperationScope BeginOperation() { return m_controller.BeginOperation(); }
 
   void UpdateSelectionTotals();
   SelectionTotals SelectedTotals() const;
@@ -68,34 +59,24 @@ class CParvelOstrelQenListView : public CGroupingReportView, private IArchiveWin
   void AddFiles(const QString* path, std::int32_t type);
   // The dialogs above for this window's archive.
   int RunAddFilesDialog();
-  void AddChosenFiles(const AddFilesChoice& choice, const QString* path, std::int32_t type) {
-    m_controller.AddChosenFiles(choice, path, type);
-  }
-
-  void OnExtractFiles() { m_controller.OnExtractFiles(); }
-  void OnFastExtract(bool everything) { m_controller.OnFastExtract(everything); }
-  void OnFastExtractToDesktop(bool everything) { m_controller.OnFastExtractToDesktop(everything); }
-  bool BuildSelectionList(int mode) { return m_controller.BuildSelectionList(mode); }
-  bool HasEncryptedMembers() const { return m_controller.Archive().HasEncryptedMembers(); }
 
   // Viewing the first selected row, under the wait cursor; nothing for the up row.
   void OnViewFile();
-  void ViewFile(int member) { m_controller.ViewFile(member); }
-  void OnTestArchive() { m_controller.OnTestArchive(); }
-  void OnDeleteFiles() { m_controller.OnDeleteFiles(); }
-  void OnInformation() { m_controller.OnInformation(); }
 
   // The check-out queue; the rows whose marks changed say so in a line under them until the next fill.
   void OnMarkForCheckOut();
-  void OnCheckOut() { m_controller.OnCheckOut(); }
-  int CheckInFile(std::size_t entry) { return m_controller.CheckInFile(entry); }
   void OnRemoveSelectedFromQueue();
   void OnClearCheckOutQueue();
-  bool FindInstaller() { return m_controller.Archive().FindInstaller(); }
-  void OnInstallFiles() { m_controller.OnInstallFiles(); }
-  void OnMakeSfx() { m_controller.OnMakeSfx(); }
   // 0 none, 1 all, 2 the inverse.
   void ChangeSelection(int kind);
+
+  // What the window's controller asks of the list.
+  // The listing positions of the selected rows, in row order.
+  std::vector<int> SelectedPositions() const;
+  // The rows of the folder entries the browser holds now.
+  void ShowBuiltFolder();
+  // The folder tree starts again at the archive's root, with the members' folders when `withFolders`.
+  void ShowFolderTree(bool withFolders);
 
  signals:
   // A file entry was activated; the view command shows the member.
@@ -116,16 +97,6 @@ class CParvelOstrelQenListView : public CGroupingReportView, private IArchiveWin
   void HeaderColumnsChanged() override;
 
  private:
-  // IArchiveWindowView
-  std::vector<int> SelectedPositions() const override;
-  void ClearRows() override { m_model.ClearRows(); }
-  void ShowBuiltFolder() override;
-  void ShowFolderTree(bool withFolders) override;
-  void SelectFolderInActiveTree(const QString& folder) override;
-  std::unique_ptr<COperationBracket::Display> ShowProgress(archive_commands::MemberFailures& failures) override;
-  void CommandStatesChanged() override { emit commandStatesChanged(); }
-  void CloseWindow() override;
-
   // A size column too narrow for the folder's largest size widens to show it whole.
   void FitSizeColumns();
   // Room beside a value for the cell's margins.
@@ -137,10 +108,9 @@ class CParvelOstrelQenListView : public CGroupingReportView, private IArchiveWin
   void ShowPreviewLines(bool on);
   // The line under each of the rows at the positions, until the list is filled again.
   void ShowRowLines(const std::vector<int>& positions, const QString& line);
-  IMainFrameServices* MainFrame() const { return m_controller.MainFrame(); }
 
-  CArchiveWindowController m_controller;
-  CArchiveListModel m_model;  // over the controller's folder entries
+  CArchiveWindowController& m_controller;
+  CArchiveListModel& m_model;  // over the controller's folder entries
   CParvelOstrelTreeView* m_tree = nullptr;
   CChildFrame* m_frame = nullptr;
   int m_memberCount = 0;

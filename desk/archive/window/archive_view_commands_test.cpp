@@ -39,8 +39,8 @@ struct Desk : CommandDesk {
   Desk() { options.PromptOnViewCommand = 0; }
 };
 
-int MemberIndex(CTabManagerListView* view, const char* name) {
-  const ArchiveItemVector& members = view->Controller().Browser().Members();
+int MemberIndex(const CChildFrame& frame, const char* name) {
+  const ArchiveItemVector& members = frame.Controller().Browser().Members();
   for (std::size_t i = 0; i < members.size(); ++i)
     if (members[i].Name() == name) return static_cast<int>(i);
   return -1;
@@ -63,7 +63,7 @@ TEST_F(ArchiveViewCommands, AViewedMemberOpensFromAPrivateFolderAsOneArgument) {
     ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
     CTabManagerListView* view = frame.ListView();
     // The desktop's opener (what a double click on the row does).
-    view->ViewFile(MemberIndex(view, "docs/guide/numbers.txt"));
+    frame.Controller().ViewFile(MemberIndex(frame, "docs/guide/numbers.txt"));
     ASSERT_EQ(desk.launcher.started.size(), 1u);
     const std::string opened = desk.launcher.started[0].back();
     EXPECT_EQ(QFileInfo(QString::fromStdString(opened)).fileName(), "numbers.txt");
@@ -115,7 +115,6 @@ TEST_F(ArchiveViewCommands, AViewThatOpensNothingSaysWhy) {
   Desk desk;
   CChildFrame frame(desk.main.Services());
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
-  CTabManagerListView* view = frame.ListView();
   const QString noApplication = "There is no application associated with the given file name extension.";
   const struct {
     int error;
@@ -129,7 +128,7 @@ TEST_F(ArchiveViewCommands, AViewThatOpensNothingSaysWhy) {
   for (const auto& c : cases) {
     desk.launcher.answer = {c.error, c.exitStatus};
     desk.main.statusTexts.clear();
-    view->ViewFile(MemberIndex(view, "readme.txt"));
+    frame.Controller().ViewFile(MemberIndex(frame, "readme.txt"));
     if (c.error == 0 && c.exitStatus == -1) {
       // An opener that has not ended has brought nothing up yet: no verdict until it ends.
       for (const QString& said : desk.main.statusTexts)
@@ -152,10 +151,9 @@ TEST_F(ArchiveViewCommands, TheViewPromptAndAProgramInTheArchiveAskFirst) {
   desk.options.PromptOnViewCommand = 1;
   CChildFrame frame(desk.main.Services());
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
-  CTabManagerListView* view = frame.ListView();
   ModalScript cancel;
   cancel.Then<CPromptForViewFileDlg>([](CPromptForViewFileDlg* prompt) { prompt->reject(); });
-  view->ViewFile(MemberIndex(view, "readme.txt"));
+  frame.Controller().ViewFile(MemberIndex(frame, "readme.txt"));
   EXPECT_TRUE(cancel.Done());
   EXPECT_TRUE(desk.launcher.started.empty());
 
@@ -168,7 +166,7 @@ TEST_F(ArchiveViewCommands, TheViewPromptAndAProgramInTheArchiveAskFirst) {
   QString question;
   ModalScript refuse;
   refuse.Then<CWarnMessageBoxOnOff>(Answer("no", &question));
-  view->ViewFile(MemberIndex(view, "run.sh"));
+  frame.Controller().ViewFile(MemberIndex(frame, "run.sh"));
   EXPECT_TRUE(refuse.Done());
   EXPECT_TRUE(question.contains("run.sh")) << question.toStdString();
   EXPECT_TRUE(desk.launcher.started.empty());
@@ -208,7 +206,7 @@ TEST_F(ArchiveViewCommands, TestingGoodAndDamagedArchivesOfSeveralFormats) {
       statusUnderBox = desk.main.statusTexts.value(desk.main.statusTexts.size() - 1);
       answer(box);
     });
-    frame.ListView()->OnTestArchive();
+    frame.Controller().OnTestArchive();
     EXPECT_TRUE(script.Done());
     const QString name = QFileInfo(QString::fromStdString(test.path)).fileName();
     if (test.good) {
@@ -257,7 +255,7 @@ TEST_F(ArchiveViewCommands, DeletingFromZipTarAndLhaIsReadBackByThePeers) {
     QString question;
     ModalScript script;
     script.Then<CWarnMessageBoxOnOff>(Answer("yes", &question));
-    frame.ListView()->OnDeleteFiles();
+    frame.Controller().OnDeleteFiles();
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(question, QString("Are you sure you would like to delete %1 item(s) in ZIP?").arg(test.rows.size()));
     std::vector<std::string> argv = test.lister;
@@ -276,12 +274,12 @@ TEST_F(ArchiveViewCommands, DeletingFromZipTarAndLhaIsReadBackByThePeers) {
   CChildFrame frame(desk.main.Services(archive_fixtures::SuiteEngine()));
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
   const QString docs = "docs\\";
-  frame.ListView()->ShowFolder(&docs);
+  frame.Controller().ShowFolder(&docs);
   frame.ListView()->selectionModel()->select(frame.ListView()->model()->index(0, 0),
                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
   ModalScript script;
   script.Then<CWarnMessageBoxOnOff>(Answer("yes"));
-  frame.ListView()->OnDeleteFiles();
+  frame.Controller().OnDeleteFiles();
   EXPECT_EQ(desk.main.statusTexts.last(), "Operation Canceled!");
   EXPECT_TRUE(desk.main.openedPaths.isEmpty());
 }
@@ -310,7 +308,7 @@ TEST_F(ArchiveViewCommands, TheCommentIsSetAndRemovedAndTheFiguresOfAZip64Archiv
           dialog->accept();
         })
         .Then<CWarnMessageBoxOnOff>(Answer("yes"));
-    frame.ListView()->OnInformation();
+    frame.Controller().OnInformation();
     EXPECT_TRUE(script.Done());
   };
   QString files;

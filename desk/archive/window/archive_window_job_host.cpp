@@ -22,28 +22,33 @@ namespace {
 Answer Named(bool yes) { return yes ? Answer::Yes : Answer::No; }
 }  // namespace
 
+QWidget* CArchiveWindowJobHost::Owner() const {
+  if (QWidget* list = m_window.ListView()) return list;
+  return &m_window;
+}
+
 Answer CArchiveWindowJobHost::Ask(const archive_jobs::BoxQuestion& question) {
-  return Named(archive_commands::AskBox(m_view, question));
+  return Named(archive_commands::AskBox(Owner(), question));
 }
 
 Answer CArchiveWindowJobHost::Ask(archive_jobs::PasswordQuestion& question) {
   // The running progress window asks, with the password dialog it was given.
   std::int32_t answer = 0;
-  const std::int32_t result = operation_progress::Forward(OperationCode::PasswordRequest, nullptr, 0, m_view, nullptr,
+  const std::int32_t result = operation_progress::Forward(OperationCode::PasswordRequest, nullptr, 0, Owner(), nullptr,
                                                           0, 0, &question.password, nullptr, &answer);
   return Named(result == 0 && answer == 0);
 }
 
 Answer CArchiveWindowJobHost::Ask(const archive_jobs::PartialRewriteQuestion&) {
   CWarnMessageBoxOnOff box(archive_text::WarningCaption, archive_text::PartialListingQuestion,
-                           QStringLiteral("PartialListingRewrite"), m_view, QString(), -1, true, 0);
+                           QStringLiteral("PartialListingRewrite"), Owner(), QString(), -1, true, 0);
   box.SetDetailText(archive_text::PartialListingDetail);
   box.SetIconKind(1);
   return Named(box.DoModal() == IDOK);
 }
 
 Answer CArchiveWindowJobHost::Ask(archive_jobs::ExtractToQuestion& question) {
-  CXTendedUnZipToDlg dialog(question.folder, question.options, m_view);
+  CXTendedUnZipToDlg dialog(question.folder, question.options, Owner());
   dialog.OfferSelectedFiles(question.selectedOffered);
   if (dialog.DoModal() != IDOK) return Answer::No;
   question.destination = dialog.ChosenFolder();
@@ -56,12 +61,12 @@ Answer CArchiveWindowJobHost::Ask(archive_jobs::ExtractToQuestion& question) {
 }
 
 Answer CArchiveWindowJobHost::Ask(const archive_jobs::ViewPromptQuestion& question) {
-  CPromptForViewFileDlg prompt(question.file, question.options, m_view);
+  CPromptForViewFileDlg prompt(question.file, question.options, Owner());
   return Named(prompt.DoModal() == IDOK);
 }
 
 Answer CArchiveWindowJobHost::Ask(archive_jobs::InformationQuestion& question) {
-  CZipInfoDialog dialog(m_view->window(), question.info);
+  CZipInfoDialog dialog(Owner()->window(), question.info);
   dialog.CommentPage()->SetComment(RecordText(question.info->comment));
   if (dialog.DoModal() != IDOK) return Answer::No;
   question.commentModified = dialog.CommentPage()->IsModified();
@@ -70,14 +75,14 @@ Answer CArchiveWindowJobHost::Ask(archive_jobs::InformationQuestion& question) {
 }
 
 Answer CArchiveWindowJobHost::Ask(archive_jobs::OpenArchiveQuestion& question) {
-  IMainFrameServices* main = m_view->Controller().MainFrame();
+  IMainFrameServices* main = m_controller.MainFrame();
   if (!main || !main->OpenArchiveWithDialog()) return Answer::No;
-  question.archivePath = m_view->Controller().ArchivePath();
+  question.archivePath = m_controller.ArchivePath();
   return Answer::Yes;
 }
 
 Answer CArchiveWindowJobHost::Ask(archive_jobs::SfxBuilderQuestion& question) {
-  CParvelOstrelSFXBuilder builder(question.archivePath, question.options, m_view);
+  CParvelOstrelSFXBuilder builder(question.archivePath, question.options, Owner());
   if (builder.DoModal() != IDOK) return Answer::No;
   question.outputPath = builder.OutputPath();
   question.skinMode = builder.SkinMode();
@@ -85,16 +90,16 @@ Answer CArchiveWindowJobHost::Ask(archive_jobs::SfxBuilderQuestion& question) {
 }
 
 void CArchiveWindowJobHost::ShowStatus(const QString& text) {
-  if (IMainFrameServices* main = m_view->Controller().MainFrame()) main->ShowStatusText(text);
+  if (IMainFrameServices* main = m_controller.MainFrame()) main->ShowStatusText(text);
 }
 
 std::function<void(const QString& text)> CArchiveWindowJobHost::LaterStatus() {
-  return [view = QPointer<CParvelOstrelQenListView>(m_view)](const QString& text) {
-    if (IMainFrameServices* main = view ? view->Controller().MainFrame() : nullptr) main->ShowStatusText(text);
+  return [window = QPointer<CChildFrame>(&m_window)](const QString& text) {
+    if (IMainFrameServices* main = window ? window->Controller().MainFrame() : nullptr) main->ShowStatusText(text);
   };
 }
 
-COperationScope CArchiveWindowJobHost::BeginOperation() { return m_view->BeginOperation(); }
+COperationScope CArchiveWindowJobHost::BeginOperation() { return m_controller.BeginOperation(); }
 
 bool CArchiveWindowJobHost::OperationStopped() const {
   const COperationProgressDlg* dialog = operation_progress::RunningDialog();
@@ -108,21 +113,19 @@ void CArchiveWindowJobHost::ReportSfxStep(std::int32_t code, std::int32_t first,
     std::string output = outputPath ? outputPath : "";
     std::string empty;
     std::int32_t answer = 0;
-    dialog->OnOperationCallback(static_cast<std::uint32_t>(code), archivePath, second, nullptr, m_view, &first, &second,
-                                &output, &empty, &answer);
+    dialog->OnOperationCallback(static_cast<std::uint32_t>(code), archivePath, second, nullptr, Owner(), &first,
+                                &second, &output, &empty, &answer);
   }
   QCoreApplication::processEvents();
 }
 
 archive_commands::MemberFailures CArchiveWindowJobHost::OperationFailures() const {
-  return m_view->Controller().OperationFailures();
+  return m_controller.OperationFailures();
 }
 
-void CArchiveWindowJobHost::RefreshArchiveProperties() {
-  if (CChildFrame* frame = m_view->Frame()) frame->RefreshArchiveProperties();
-}
+void CArchiveWindowJobHost::RefreshArchiveProperties() { m_window.RefreshArchiveProperties(); }
 
 void CArchiveWindowJobHost::ArchiveMembersReplaced() {
-  m_view->Controller().RelistKeepingMarks();
+  m_controller.RelistKeepingMarks();
   RefreshArchiveProperties();
 }

@@ -1,14 +1,18 @@
 // The archive window's side of its jobs: the boxes and dialogs that answer their questions, the status
-// bar, and the window's operation bracket with its progress window around each operation.
+// bar, and the window's operation bracket with its progress window around each operation. The
+// window's controller owns its host.
 #pragma once
 
 #include "desk/archive/jobs/archive_job_host.h"
 
-class CParvelOstrelQenListView;
+class CArchiveWindowController;
+class CChildFrame;
+class QWidget;
 
 class CArchiveWindowJobHost : public archive_jobs::IArchiveJobHost {
  public:
-  explicit CArchiveWindowJobHost(CParvelOstrelQenListView* view) : m_view(view) {}
+  CArchiveWindowJobHost(CArchiveWindowController& controller, CChildFrame& window)
+      : m_controller(controller), m_window(window) {}
 
   archive_jobs::Answer Ask(const archive_jobs::BoxQuestion& question) override;
   archive_jobs::Answer Ask(archive_jobs::PasswordQuestion& question) override;
@@ -30,5 +34,9 @@ class CArchiveWindowJobHost : public archive_jobs::IArchiveJobHost {
   void ArchiveMembersReplaced() override;
 
  private:
-  CParvelOstrelQenListView* m_view;
+  // The dialogs' parent: the window's list, as long as it has one.
+  QWidget* Owner() const;
+
+  CArchiveWindowController& m_controller;
+  CChildFrame& m_window;
 };

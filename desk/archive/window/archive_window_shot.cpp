@@ -72,11 +72,12 @@ void SelectFileRows(CTabManagerListView* view, int first, int count) {
   }
 }
 
-void CheckOutFiles(CTabManagerListView* view, int count, const std::string& scratch) {
-  view->Controller().CheckOutQueue().SetWorkingFolder(QString::fromStdString(scratch + "/My Check Out Files"));
+void CheckOutFiles(CChildFrame& window, int count, const std::string& scratch) {
+  CTabManagerListView* view = window.ListView();
+  window.Controller().CheckOutQueue().SetWorkingFolder(QString::fromStdString(scratch + "/My Check Out Files"));
   SelectFileRows(view, 0, count);
   view->OnMarkForCheckOut();
-  view->OnCheckOut();
+  window.Controller().OnCheckOut();
   SelectFileRows(view, count, 1);
   view->OnMarkForCheckOut();
   view->selectionModel()->clearSelection();
@@ -143,18 +144,18 @@ int main(int argc, char** argv) {
     frame->showMaximized();
     main.Area()->setActiveSubWindow(frame);
     CTabManagerListView* view = frame->ListView();
-    const int loaded = view->LoadArchive(&path, &folder);
+    const int loaded = frame->Controller().LoadArchive(&path, &folder);
     if (loaded != 0) std::fprintf(stderr, "parvel_desk_shot: the archive could not be listed (%d)\n", loaded);
     ArchiveInfoRecord info;
-    info.type = view->Controller().ArchiveType();
+    info.type = frame->Controller().ArchiveType();
     info.path = BStr::FromUtf8(path.toStdString());
     const QByteArray native = path.toUtf8();
-    const bool haveInfo = loaded == 0 && view->Controller().Dispatcher().GetArchiveInfo(
-                                             view->Controller().ArchiveType(), native.constData(), &info) == 0;
+    const bool haveInfo = loaded == 0 && frame->Controller().Dispatcher().GetArchiveInfo(
+                                             frame->Controller().ArchiveType(), native.constData(), &info) == 0;
     frame->FillArchiveProperties(haveInfo ? &info : nullptr);
     frame->SetArchiveReady(loaded == 0);
     if (!folder.isEmpty()) frame->TreePane()->TreeCtrl()->SelectFolderPath(folder);
-    if (checkOut > 0) CheckOutFiles(view, checkOut, config);
+    if (checkOut > 0) CheckOutFiles(*frame, checkOut, config);
     for (const QString& column : groups) view->RunHeaderCommand(4, column.toInt());
     for (const QString& column : hidden) view->RunHeaderCommand(1, column.toInt());
     for (int row = 0; row < select && row < view->model()->rowCount(); ++row)

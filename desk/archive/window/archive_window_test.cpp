@@ -149,10 +149,10 @@ TEST_F(ArchiveWindow, SizesCrcsAndDatesShowWhole) {
 }
 
 // The toolbar's buttons follow the host's command actions: each is enabled exactly while its action
-// is and runs its command on its own window; a command the host does not give gets no button.
+// is, runs its command on its own window and then tells the host; a command the host does not give
+// gets no button. Without a main frame the commands themselves ask nothing.
 TEST_F(ArchiveWindow, ToolbarButtonsRunTheirWindowsCommandsAndFollowTheHostsActions) {
-  FakeMainFrame main;
-  CChildFrame frame(main.Services());
+  CChildFrame frame(ArchiveWindowServices{});
   QAction add("Add");
   QAction remove("Delete");
   QStringList ran;
@@ -192,7 +192,7 @@ TEST_F(ArchiveWindow, TheListAndTheTreeFollowEachOther) {
   main.statusTexts.clear();
 
   view->ActivateEntry(view->Model().EntryPosition(RowNamed(model, "docs")), true);
-  EXPECT_EQ(view->GetCurrentFolder(), "docs\\");
+  EXPECT_EQ(frame.Controller().Browser().GetCurrentFolder(), "docs\\");
   EXPECT_EQ(Names(model), "<..UP>,Guide2,guide");
   view->ActivateEntry(view->Model().EntryPosition(RowNamed(model, "guide")), true);
   EXPECT_EQ(Names(model), "<..UP>,numbers.txt");
@@ -204,12 +204,12 @@ TEST_F(ArchiveWindow, TheListAndTheTreeFollowEachOther) {
   for (const QString& text : main.statusTexts) EXPECT_FALSE(text.contains(" - /")) << text.toStdString();
 
   view->ActivateEntry(0, true);  // up
-  EXPECT_EQ(view->GetCurrentFolder(), "docs\\");
+  EXPECT_EQ(frame.Controller().Browser().GetCurrentFolder(), "docs\\");
   EXPECT_EQ(tree->currentItem()->text(0), "docs");
 
   // Selecting in the tree shows the folder in the list.
   tree->setCurrentItem(tree->topLevelItem(0)->child(0));  // b
-  EXPECT_EQ(view->GetCurrentFolder(), "b\\");
+  EXPECT_EQ(frame.Controller().Browser().GetCurrentFolder(), "b\\");
   EXPECT_EQ(Names(model), "<..UP>,b");
   EXPECT_EQ(main.statusTexts.last(), "sample.zip - /b/");
   const QList<QTreeWidgetItem*> guide = tree->findItems("guide", Qt::MatchExactly | Qt::MatchRecursive);
@@ -218,7 +218,7 @@ TEST_F(ArchiveWindow, TheListAndTheTreeFollowEachOther) {
   EXPECT_EQ(main.statusTexts.last(), "sample.zip - /docs/guide/");
   tree->setCurrentItem(tree->topLevelItem(0));
   EXPECT_EQ(main.statusTexts.last(), "sample.zip - /");
-  EXPECT_EQ(view->GetCurrentFolder(), "");
+  EXPECT_EQ(frame.Controller().Browser().GetCurrentFolder(), "");
   EXPECT_EQ(Names(model), "docs,b,readme.txt,c.txt,B.txt");
 }
 
@@ -237,9 +237,9 @@ TEST_F(ArchiveWindow, AHeldArrowKeyLoadsTheFolderOnlyWhenReleased) {
   send(QEvent::KeyPress, true);
   QTreeWidgetItem* second = tree->topLevelItem(0)->child(1);
   EXPECT_EQ(tree->currentItem(), second);
-  EXPECT_EQ(frame.ListView()->GetCurrentFolder(), "");
+  EXPECT_EQ(frame.Controller().Browser().GetCurrentFolder(), "");
   send(QEvent::KeyRelease, false);
-  EXPECT_EQ(frame.ListView()->GetCurrentFolder(), second->text(0) + "\\");
+  EXPECT_EQ(frame.Controller().Browser().GetCurrentFolder(), second->text(0) + "\\");
   EXPECT_FALSE(tree->currentItem()->isExpanded());
 }
 
@@ -272,8 +272,8 @@ TEST_F(ArchiveWindow, AFailedLoadLeavesNoRowsOfThePreviousArchive) {
   parvel_test::WriteFile(broken, "PK\x05\x06 this is no archive");
   EXPECT_NE(Open(frame, broken), 0);
   EXPECT_EQ(frame.ListView()->model()->rowCount(), 0);
-  EXPECT_TRUE(frame.ListView()->Controller().Browser().Members().empty());
-  EXPECT_EQ(frame.ListView()->Controller().ArchivePath().toStdString(), broken);
+  EXPECT_TRUE(frame.Controller().Browser().Members().empty());
+  EXPECT_EQ(frame.Controller().ArchivePath().toStdString(), broken);
   EXPECT_EQ(frame.TreePane()->TreeCtrl()->topLevelItem(0)->text(0), "broken.zip");
   EXPECT_EQ(frame.PropertiesPane()->RowValue("Warning"), "ZIP File Information N/A, Please Retry");
   EXPECT_FALSE(frame.IsArchiveReady());
@@ -297,26 +297,26 @@ TEST_F(ArchiveWindow, OneOperationRunsAtATimeAndNoWayOutOfItsBracketLeavesAnythi
   };
   const QString path = QString::fromStdString(archive_fixtures::SampleZip());
   {
-    const COperationScope operation = first.ListView()->BeginOperation();
+    const COperationScope operation = first.Controller().BeginOperation();
     ASSERT_TRUE(operation);
     ASSERT_NE(operation_progress::RunningDialog(), nullptr);
     EXPECT_TRUE(main.bracket.Running());
     EXPECT_NE(QApplication::overrideCursor(), nullptr);
-    EXPECT_FALSE(first.ListView()->BeginOperation());
-    EXPECT_FALSE(second.ListView()->BeginOperation());
-    EXPECT_EQ(second.ListView()->LoadArchive(&path, nullptr), -1);
+    EXPECT_FALSE(first.Controller().BeginOperation());
+    EXPECT_FALSE(second.Controller().BeginOperation());
+    EXPECT_EQ(second.Controller().LoadArchive(&path, nullptr), -1);
   }
   nothingBehind();
   // A job that leaves in the middle of its operation, as a failed step does.
   const auto job = [&first]() -> int {
-    const COperationScope operation = first.ListView()->BeginOperation();
+    const COperationScope operation = first.Controller().BeginOperation();
     if (!operation) return -1;
     if (operation_progress::RunningDialog()) return 1;
     return 0;
   };
   EXPECT_EQ(job(), 1);
   nothingBehind();
-  EXPECT_EQ(second.ListView()->LoadArchive(&path, nullptr), 0);
+  EXPECT_EQ(second.Controller().LoadArchive(&path, nullptr), 0);
   nothingBehind();
 }
 
@@ -332,7 +332,7 @@ TEST_F(ArchiveWindow, TheStopPromptRaisesTheCancelFlagAndTheOperationEndsItsOwnB
     FakeMainFrame main;
     CChildFrame frame(main.Services());
     frame.SetStopQuestion([yes] { return yes; });
-    COperationScope operation = frame.ListView()->BeginOperation();
+    COperationScope operation = frame.Controller().BeginOperation();
     ASSERT_TRUE(operation);
     std::int32_t answer = 0;
     EXPECT_EQ(Report(OperationCode::ItemStatus, "first", &answer), 0);
@@ -349,7 +349,7 @@ TEST_F(ArchiveWindow, TheStopPromptRaisesTheCancelFlagAndTheOperationEndsItsOwnB
 TEST_F(ArchiveWindow, TheStopPromptIsTheLockedWarningBox) {
   FakeMainFrame main;
   CChildFrame frame(main.Services());
-  const COperationScope operation = frame.ListView()->BeginOperation();
+  const COperationScope operation = frame.Controller().BeginOperation();
   ASSERT_TRUE(operation);
   QString message;
   QTimer::singleShot(0, [&message] {
@@ -372,10 +372,10 @@ TEST_F(ArchiveWindow, AnExtractionWithoutAProgressWindowKeepsAnExistingFile) {
   parvel_test::WriteFile(into + "/readme.txt", "mine");
   CChildFrame frame({.frame = nullptr, .engine = archive_fixtures::SuiteEngine(), .skinsFolder = {}});
   ASSERT_EQ(archive_fixtures::OpenInWindow(frame, tar), 0);
-  CArchiveDispatcher& dispatcher = frame.ListView()->Controller().Dispatcher();
+  CArchiveDispatcher& dispatcher = frame.Controller().Dispatcher();
   dispatcher.Selection() = {{BStr::FromUtf8("readme.txt"), 0, 0}};
-  dispatcher.ExtractItems(frame.ListView()->Controller().ArchiveType(), tar.c_str(), "readme.txt", into.c_str(),
-                          nullptr, "", 1, 1, OverwriteMode::Ask);
+  dispatcher.ExtractItems(frame.Controller().ArchiveType(), tar.c_str(), "readme.txt", into.c_str(), nullptr, "", 1, 1,
+                          OverwriteMode::Ask);
   EXPECT_EQ(parvel_test::ReadFile(into + "/readme.txt"), "mine");
 }
 
@@ -383,7 +383,7 @@ TEST_F(ArchiveWindow, TheAdapterAsksForAnExistingTargetInsideTheBracket) {
   std::int32_t answer = 6;
   FakeMainFrame main;
   CChildFrame frame(main.Services());
-  const COperationScope operation = frame.ListView()->BeginOperation();
+  const COperationScope operation = frame.Controller().BeginOperation();
   ASSERT_TRUE(operation);
   Report(OperationCode::EngineOverwrite, (parvel_test::ScratchDir() + "/absent.txt").c_str(), &answer);
   EXPECT_EQ(answer, 0);
@@ -419,12 +419,12 @@ TEST_F(ArchiveWindow, ALongFillRaisesTheBusyFlagUntilItEnds) {
     FakeMainFrame main;
     CChildFrame frame(main.Services());
     const QString path = QString::fromStdString(test.path);
-    ASSERT_EQ(frame.ListView()->LoadArchive(&path, nullptr), 0);
+    ASSERT_EQ(frame.Controller().LoadArchive(&path, nullptr), 0);
     ASSERT_EQ(main.runningHistory, (std::vector<bool>{true, false})) << test.path;
     EXPECT_EQ(main.statusTexts.last(),
               QString("%1 Items Currently in List!").arg(frame.ListView()->model()->rowCount()));
     main.runningHistory.clear();
-    frame.ListView()->ShowFolder(nullptr);
+    frame.Controller().ShowFolder(nullptr);
     EXPECT_EQ(main.runningHistory, test.busy) << test.path;
     EXPECT_FALSE(main.bracket.Running());
   }
@@ -454,7 +454,7 @@ TEST_F(ArchiveWindow, TheListingsLastStepShowsProgressAndNoProgressWindowCoversT
   });
   look.start(0);
   const QString path = QString::fromStdString(zip);
-  ASSERT_EQ(frame.ListView()->LoadArchive(&path, nullptr), 0);
+  ASSERT_EQ(frame.Controller().LoadArchive(&path, nullptr), 0);
   look.stop();
   EXPECT_EQ(frame.ListView()->model()->rowCount(), 30);
   EXPECT_EQ(operation_progress::RunningDialog(), nullptr);
@@ -480,7 +480,7 @@ TEST_F(ArchiveWindow, InputWhileAnOperationRunsOnlyAsksTheStopQuestion) {
   QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(40, 5), view->mapToGlobal(QPoint(40, 5)));
   QApplication::sendEvent(view->viewport(), &menu);
   EXPECT_EQ(main.stopQuestions, 3);
-  EXPECT_EQ(view->GetCurrentFolder(), "");
+  EXPECT_EQ(frame.Controller().Browser().GetCurrentFolder(), "");
   EXPECT_TRUE(main.menus.empty());
   operation.Close();
   QApplication::sendEvent(view->viewport(), &menu);
@@ -488,7 +488,7 @@ TEST_F(ArchiveWindow, InputWhileAnOperationRunsOnlyAsksTheStopQuestion) {
   EXPECT_EQ(main.menus[0].menuId, IMainFrameServices::kArchiveListMenu);
   EXPECT_EQ(main.menus[0].defaultCommand, CommandId(DeskCommand::ExtractFiles));
   QTest::keyClick(view, Qt::Key_Return);
-  EXPECT_EQ(view->GetCurrentFolder(), "docs\\");
+  EXPECT_EQ(frame.Controller().Browser().GetCurrentFolder(), "docs\\");
 }
 
 // Each road into the window's work while an operation runs asks the stop question once and then does
@@ -496,23 +496,23 @@ TEST_F(ArchiveWindow, InputWhileAnOperationRunsOnlyAsksTheStopQuestion) {
 TEST_F(ArchiveWindow, EveryCommandWhileAnOperationRunsAsksOnceAndIsDroppedOnEitherAnswer) {
   const struct {
     const char* road;
-    std::function<void(CTabManagerListView*)> run;
+    std::function<void(CChildFrame&)> run;
     bool relists = false;  // check-out shows its folder again whatever its extract step did
   } roads[] = {
-      {"view", [](CTabManagerListView* view) { view->OnViewFile(); }},
-      {"test", [](CTabManagerListView* view) { view->OnTestArchive(); }},
-      {"delete", [](CTabManagerListView* view) { view->OnDeleteFiles(); }},
-      {"information", [](CTabManagerListView* view) { view->OnInformation(); }},
-      {"self-extractor", [](CTabManagerListView* view) { view->OnMakeSfx(); }},
-      {"extract", [](CTabManagerListView* view) { view->OnExtractFiles(); }},
-      {"fast extract", [](CTabManagerListView* view) { view->OnFastExtract(true); }},
+      {"view", [](CChildFrame& window) { window.ListView()->OnViewFile(); }},
+      {"test", [](CChildFrame& window) { window.Controller().OnTestArchive(); }},
+      {"delete", [](CChildFrame& window) { window.Controller().OnDeleteFiles(); }},
+      {"information", [](CChildFrame& window) { window.Controller().OnInformation(); }},
+      {"self-extractor", [](CChildFrame& window) { window.Controller().OnMakeSfx(); }},
+      {"extract", [](CChildFrame& window) { window.Controller().OnExtractFiles(); }},
+      {"fast extract", [](CChildFrame& window) { window.Controller().OnFastExtract(true); }},
       {"check out",
-       [](CTabManagerListView* view) {
-         view->OnMarkForCheckOut();
-         view->OnCheckOut();
+       [](CChildFrame& window) {
+         window.ListView()->OnMarkForCheckOut();
+         window.Controller().OnCheckOut();
        },
        true},
-      {"enter key", [](CTabManagerListView* view) { QTest::keyClick(view, Qt::Key_Return); }},
+      {"enter key", [](CChildFrame& window) { QTest::keyClick(window.ListView(), Qt::Key_Return); }},
   };
   const std::string archive = archive_fixtures::CopyInto(archive_fixtures::SampleZip(), "stop-roads");
   const std::string before = parvel_test::ReadFile(archive);
@@ -537,7 +537,7 @@ TEST_F(ArchiveWindow, EveryCommandWhileAnOperationRunsAsksOnceAndIsDroppedOnEith
         }
       });
       closer.start(5);
-      road.run(view);
+      road.run(frame);
       EXPECT_EQ(main.stopQuestions, 1);
       EXPECT_FALSE(dialogShown);
       EXPECT_TRUE(main.runningHistory.empty());  // no operation of its own began
@@ -545,7 +545,7 @@ TEST_F(ArchiveWindow, EveryCommandWhileAnOperationRunsAsksOnceAndIsDroppedOnEith
         EXPECT_EQ(main.statusTexts, statusBefore);
       }
       EXPECT_TRUE(main.openedPaths.isEmpty());
-      EXPECT_EQ(view->GetCurrentFolder(), "");
+      EXPECT_EQ(frame.Controller().Browser().GetCurrentFolder(), "");
       EXPECT_EQ(parvel_test::ReadFile(archive), before);
     }
   }
@@ -575,7 +575,7 @@ TEST_F(ArchiveWindow, SelectingAFolderTotalsTheMembersUnderIt) {
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
   CTabManagerListView* view = frame.ListView();
   std::uint64_t original = 0;
-  for (const ArchiveItemRecord& member : view->Controller().Browser().Members())
+  for (const ArchiveItemRecord& member : frame.Controller().Browser().Members())
     if (member.Name().rfind("docs/", 0) == 0) original += member.uncompressedSize;
   ASSERT_GT(original, 0u);
   view->selectionModel()->select(view->model()->index(RowNamed(*view->model(), "docs"), 0),
@@ -596,7 +596,7 @@ TEST_F(ArchiveWindow, SelectingAFolderTotalsTheMembersUnderIt) {
   view->selectionModel()->select(view->model()->index(RowNamed(*view->model(), "docs"), 0),
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   const QString docs = "docs";
-  view->ShowFolder(&docs);
+  frame.Controller().ShowFolder(&docs);
   EXPECT_EQ(frame.PropertiesPane()->RowValue("Folders Selected"), "0");
   EXPECT_EQ(frame.PropertiesPane()->RowValue("Selection Original Size"), "0");
   EXPECT_TRUE(main.statusTexts.last().endsWith("Items Currently in List!")) << main.statusTexts.last().toStdString();

@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QResizeEvent>
 #include <QToolBar>
-#include <QToolButton>
 
 #include "common/ui/dialogs/warn_message_box.h"
 #include "common/ui/progress/operation_progress_adapter.h"
@@ -18,8 +17,9 @@
 #include "desk/archive/logic/pane_widths.h"
 #include "desk/archive/window/archive_folder_tree.h"
 #include "desk/archive/window/archive_list_view.h"
+#include "desk/archive/window/archive_window_job_host.h"
+#include "desk/archive/window/operation_progress_window.h"
 #include "desk/archive/window/properties_pane.h"
-#include "desk/commands/desk_command_looks.h"
 #include "platform/ui/docking_pane.h"
 #include "platform/ui/tab_colours.h"
 
@@ -35,6 +35,10 @@ QList<QPointer<CChildFrame>>& WindowList() {
 CChildFrame::CChildFrame(const ArchiveWindowServices& services, QWidget* parent)
     : QMdiSubWindow(parent),
       m_main(services.frame),
+      // The host keeps the controller it is made for; it asks nothing of it before the window is made.
+      m_controller(services, *this, &operation_progress::Forward,
+                   std::make_unique<CArchiveWindowJobHost>(m_controller, *this)),
+      m_model(&m_controller.Browser()),
       m_inner(new QMainWindow(nullptr, Qt::Widget)),
       m_treePane(new CParvelOstrelTreeView(services.frame)),
       m_properties(new CPropertiesPane) {
@@ -53,7 +57,7 @@ CChildFrame::CChildFrame(const ArchiveWindowServices& services, QWidget* parent)
   m_toolBar->setMovable(false);
   m_inner->addToolBar(Qt::TopToolBarArea, m_toolBar);
 
-  auto* view = new CTabManagerListView(services, m_inner);
+  auto* view = new CTabManagerListView(m_controller, m_model, m_inner);
   // Screen readers and the end-to-end tests find the list by this name.
   view->setAccessibleName(QStringLiteral("members"));
   m_inner->setCentralWidget(view);
@@ -72,7 +76,12 @@ CChildFrame::CChildFrame(const ArchiveWindowServices& services, QWidget* parent)
   WindowList().append(this);
 }
 
-CChildFrame::~CChildFrame() { WindowList().removeAll(this); }
+CChildFrame::~CChildFrame() {
+  WindowList().removeAll(this);
+  // The list and the tree go before the controller and the model they show.
+  m_listView = nullptr;
+  delete m_inner;
+}
 
 void CChildFrame::resizeEvent(QResizeEvent* event) {
   QMdiSubWindow::resizeEvent(event);
@@ -101,32 +110,7 @@ void CChildFrame::SetListView(CTabManagerListView* view) {
   m_listView = view;
   if (!view) return;
   view->SetLinks(m_treePane, this);
-  m_treePane->SetListView(view);
-}
-
-// The buttons keep the archive window's own captions and pictures; when they can be pressed is the
-// command's one action, shared with the menus and the context menu.
-void CChildFrame::ShowCommands(const std::function<QAction*(DeskCommand)>& commandOf,
-                               std::function<void(DeskCommand)> runHere) {
-  for (const DeskCommandLook& look : kDeskCommandLooks) {
-    QAction* command = look.inArchiveWindow ? commandOf(look.command) : nullptr;
-    if (!command) continue;
-    auto* button = new QToolButton(m_toolBar);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setIcon(ToolbarIcon(look, true));
-    button->setText(ToolbarCaption(look, true));
-    button->setToolTip(button->text());
-    button->setIconSize(m_toolBar->iconSize());
-    button->setToolButtonStyle(m_toolBar->toolButtonStyle());
-    connect(m_toolBar, &QToolBar::toolButtonStyleChanged, button, &QToolButton::setToolButtonStyle);
-    connect(button, &QToolButton::clicked, this, [runHere, id = look.command] { runHere(id); });
-    // The toolbar's place of the button passes its enabled state on to the button.
-    QAction* place = m_toolBar->addWidget(button);
-    place->setData(CommandId(look.command));
-    place->setEnabled(command->isEnabled());
-    connect(command, &QAction::enabledChanged, place, &QAction::setEnabled);
-  }
+  m_treePane->SetController(&m_controller);
 }
 
 bool CChildFrame::AskStopQuestionBox() {
@@ -155,15 +139,14 @@ std::uint64_t FileSize(const QString& path) {
 }  // namespace
 
 int CChildFrame::FillArchiveProperties(const ArchiveInfoRecord* info) {
-  const QString archivePath = m_listView ? m_listView->Controller().ArchivePath() : QString();
-  const QString installer = m_listView ? m_listView->Controller().InstallerName() : QString();
+  const QString& archivePath = m_controller.ArchivePath();
+  const QString& installer = m_controller.InstallerName();
   m_properties->SetCategories(archive_properties::Categories(info, archivePath, FileSize(archivePath), installer));
   return 0;
 }
 
 void CChildFrame::RefreshArchiveProperties() {
-  if (!m_listView) return;
-  CArchiveWindowController& archive = m_listView->Controller();
+  CArchiveWindowController& archive = m_controller;
   const QByteArray path = archive.ArchivePath().toUtf8();
   ArchiveInfoRecord info;
   info.type = archive.ArchiveType();
@@ -176,8 +159,8 @@ int CChildFrame::UpdateArchiveProperties(const ArchiveInfoRecord* info) {
   if (!info) return 0;
   // A window made for a new archive had nothing to show until its first add.
   if (m_properties->RowValue(CStringTable::Load(archive_text::PropPath)).isNull()) return FillArchiveProperties(info);
-  const QString archivePath = m_listView ? m_listView->Controller().ArchivePath() : QString();
-  const QString installer = m_listView ? m_listView->Controller().InstallerName() : QString();
+  const QString& archivePath = m_controller.ArchivePath();
+  const QString& installer = m_controller.InstallerName();
   for (const PropertyRow& row : archive_properties::ArchiveRows(*info, archivePath, FileSize(archivePath), installer))
     m_properties->SetRowValue(row.caption, row.value);
   return 0;
@@ -191,7 +174,7 @@ void CChildFrame::UpdateSelectionProperties(const SelectionTotals& totals) {
 void CChildFrame::ShowSelectionProperties(const SelectionTotals& totals) { ShowSelection(totals); }
 
 SelectionSummary CChildFrame::ShowSelection(const SelectionTotals& totals) {
-  const bool loaded = m_listView && !m_listView->Controller().ArchivePath().isEmpty();
+  const bool loaded = !m_controller.ArchivePath().isEmpty();
   const SelectionSummary summary = archive_properties::Selection(totals, loaded);
   if (!m_properties->IsEmpty()) {
     using namespace archive_text;
@@ -212,4 +195,31 @@ void CChildFrame::SetArchiveReady(bool ready) {
   if (m_archiveReady == ready) return;
   m_archiveReady = ready;
   emit archiveReadyChanged(ready);
+}
+
+std::vector<int> CChildFrame::SelectedPositions() const {
+  return m_listView ? m_listView->SelectedPositions() : std::vector<int>();
+}
+
+void CChildFrame::ShowBuiltFolder() {
+  if (m_listView) m_listView->ShowBuiltFolder();
+}
+
+void CChildFrame::ShowFolderTree(bool withFolders) {
+  if (m_listView) m_listView->ShowFolderTree(withFolders);
+}
+
+void CChildFrame::SelectFolderInActiveTree(const QString& folder) {
+  if (CParvelOstrelTreeView* tree = m_main ? m_main->GetActiveArchiveTree() : nullptr; tree && tree->TreeCtrl())
+    tree->TreeCtrl()->SelectFolderPath(folder);
+}
+
+std::unique_ptr<COperationBracket::Display> CChildFrame::ShowProgress(archive_commands::MemberFailures& failures) {
+  return std::make_unique<COperationProgressWindow>(
+      m_main && m_main->Window() ? m_main->Window() : window(), m_main,
+      [&failures](std::uint32_t code, const char* text) { NoteMemberFailure(failures, code, text); });
+}
+
+void CChildFrame::CommandStatesChanged() {
+  if (m_listView) emit m_listView->commandStatesChanged();
 }

@@ -1,6 +1,8 @@
 // The window of one open archive: an MDI child holding the list view, the "ZIP File Operations"
 // toolbar, the "ZIP Folders" pane on the left and the "ZIP Properties" pane on the right. It answers
-// whether a running operation may be stopped and tells the main frame when the archive is ready.
+// whether a running operation may be stopped and tells the main frame when the archive is ready. It
+// holds the window's controller and the model of its rows, and answers what the controller asks of
+// the widgets.
 #pragma once
 
 #include <QList>
@@ -12,7 +14,9 @@
 #include "common/records/archive_records.h"
 #include "desk/archive/logic/archive_browser.h"
 #include "desk/archive/logic/archive_properties.h"
+#include "desk/archive/controller/archive_window_controller.h"
 #include "desk/archive/controller/main_frame_services.h"
+#include "desk/archive/window/archive_list_model.h"
 #include "desk/commands/desk_commands.h"
 
 class CParvelOstrelTreeView;
@@ -23,7 +27,7 @@ class QDockWidget;
 class QMainWindow;
 class QToolBar;
 
-class CChildFrame : public QMdiSubWindow {
+class CChildFrame : public QMdiSubWindow, private IArchiveWindowView {
   Q_OBJECT
  public:
   // The services of the main frame that makes the window; its list and panes are made with them.
@@ -33,12 +37,19 @@ class CChildFrame : public QMdiSubWindow {
   // Every archive window made in this run that still exists.
   static QList<CChildFrame*> ArchiveWindows();
 
+  CArchiveWindowController& Controller() { return m_controller; }
+  const CArchiveWindowController& Controller() const { return m_controller; }
+  CArchiveListModel& Model() { return m_model; }
+
   // Links the window's parts; null only clears the frame's own link.
   void SetListView(CTabManagerListView* view);
+  // Runs one of the archive window's commands on this window; the others do nothing here. The
+  // commands' enable rules may read otherwise afterwards.
+  void RunCommand(DeskCommand command);
   // Fills the toolbar with the host window's commands (`commandOf` gives the action of a command; null:
-  // no button): each button is enabled exactly while its command's action is, and `runHere` runs the
-  // command on this window, whichever window is active.
-  void ShowCommands(const std::function<QAction*(DeskCommand)>& commandOf, std::function<void(DeskCommand)> runHere);
+  // no button): each button is enabled exactly while its command's action is, makes this window the
+  // active one and runs its command here, and then `ran` tells the host.
+  void ShowCommands(const std::function<QAction*(DeskCommand)>& commandOf, std::function<void(DeskCommand)> ran);
   CTabManagerListView* ListView() const { return m_listView; }
   CParvelOstrelTreeView* TreePane() const { return m_treePane; }
   CPropertiesPane* PropertiesPane() const { return m_properties; }
@@ -78,10 +89,22 @@ class CChildFrame : public QMdiSubWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // IArchiveWindowView
+  std::vector<int> SelectedPositions() const override;
+  void ClearRows() override { m_model.ClearRows(); }
+  void ShowBuiltFolder() override;
+  void ShowFolderTree(bool withFolders) override;
+  void SelectFolderInActiveTree(const QString& folder) override;
+  std::unique_ptr<COperationBracket::Display> ShowProgress(archive_commands::MemberFailures& failures) override;
+  void CommandStatesChanged() override;
+  void CloseWindow() override { close(); }
+
   bool AskStopQuestionBox();
   SelectionSummary ShowSelection(const SelectionTotals& totals);
 
   IMainFrameServices* m_main;
+  CArchiveWindowController m_controller;
+  CArchiveListModel m_model;  // over the controller's folder entries
   QMainWindow* m_inner;
   CTabManagerListView* m_listView = nullptr;
   CParvelOstrelTreeView* m_treePane;

@@ -9,19 +9,17 @@
 ArchiveWindowLink::ArchiveWindowLink(CChildFrame* frame, QMdiArea* area) : frame_(frame), area_(area) {}
 
 std::string ArchiveWindowLink::ArchivePath() const {
-  return frame_ && frame_->ListView() ? frame_->ListView()->Controller().ArchivePath().toStdString() : std::string();
+  return frame_ ? frame_->Controller().ArchivePath().toStdString() : std::string();
 }
 
 int ArchiveWindowLink::LoadArchive(const std::string& path, const std::string& subFolder) {
-  if (!frame_ || !frame_->ListView()) return 1;
+  if (!frame_) return 1;
   const QString archive = QString::fromStdString(path);
   const QString folder = QString::fromStdString(subFolder);
-  return frame_->ListView()->LoadArchive(&archive, subFolder.empty() ? nullptr : &folder);
+  return frame_->Controller().LoadArchive(&archive, subFolder.empty() ? nullptr : &folder);
 }
 
-std::int32_t ArchiveWindowLink::ArchiveType() const {
-  return frame_ && frame_->ListView() ? frame_->ListView()->Controller().ArchiveType() : 0;
-}
+std::int32_t ArchiveWindowLink::ArchiveType() const { return frame_ ? frame_->Controller().ArchiveType() : 0; }
 
 void ArchiveWindowLink::Activate() {
   if (!frame_) return;
@@ -34,13 +32,12 @@ void ArchiveWindowLink::ShowArchiveReady(const std::string& path) { Show(path, f
 void ArchiveWindowLink::ShowArchiveRefreshed(const std::string& path) { Show(path, true); }
 
 void ArchiveWindowLink::Show(const std::string& path, bool shownBefore) {
-  if (!frame_ || !frame_->ListView()) return;
-  CTabManagerListView* view = frame_->ListView();
+  if (!frame_) return;
+  CArchiveWindowController& archive = frame_->Controller();
   ArchiveInfoRecord info;
-  info.type = view->Controller().ArchiveType();
+  info.type = archive.ArchiveType();
   info.path = BStr::FromUtf8(path);
-  const bool known =
-      view->Controller().Dispatcher().GetArchiveInfo(view->Controller().ArchiveType(), path.c_str(), &info) == 0;
+  const bool known = archive.Dispatcher().GetArchiveInfo(archive.ArchiveType(), path.c_str(), &info) == 0;
   if (shownBefore)
     frame_->UpdateArchiveProperties(known ? &info : nullptr);
   else

@@ -20,33 +20,21 @@ namespace {
 
 using C = DeskCommand;
 
-// The member list's own commands run on the active archive window's list, and each needs of that
-// list what its rule names.
-using View = CTabManagerListView;
-template <auto Run>
-void OnArchive(CMainFrame& frame, C) {
-  if (View* view = frame.GetActiveArchiveView()) {
-    std::invoke(Run, *view);
-    emit view->commandStatesChanged();
-  }
+// The archive window's own commands run on the active archive window, and each needs of its list
+// what its rule names.
+void OnArchive(CMainFrame& frame, C command) {
+  if (CChildFrame* window = frame.ActiveArchiveWindow()) window->RunCommand(command);
 }
 bool ArchiveOpen(CMainFrame& frame, C) { return frame.GetActiveArchiveView() != nullptr; }
 template <bool (*Needs)(const archive_commands::CommandState&)>
 bool ArchiveAllows(CMainFrame& frame, C) {
-  const View* view = frame.GetActiveArchiveView();
+  const CTabManagerListView* view = frame.GetActiveArchiveView();
   return view && Needs(view->CommandStates());
 }
 constexpr auto kRowsSelected = ArchiveAllows<archive_commands::RowsSelected>;
 constexpr auto kQueueNotEmpty = ArchiveAllows<archive_commands::QueueNotEmpty>;
 constexpr auto kQueuedRowsSelected = ArchiveAllows<archive_commands::QueuedRowsSelected>;
 constexpr auto kInstallerFound = ArchiveAllows<archive_commands::InstallerFound>;
-void ExtractAllHere(View& view) { view.OnFastExtract(true); }
-void ExtractSelectedHere(View& view) { view.OnFastExtract(false); }
-void ExtractAllToDesktop(View& view) { view.OnFastExtractToDesktop(true); }
-void ExtractSelectedToDesktop(View& view) { view.OnFastExtractToDesktop(false); }
-void DeselectAll(View& view) { view.ChangeSelection(0); }
-void SelectAll(View& view) { view.ChangeSelection(1); }
-void InvertSelection(View& view) { view.ChangeSelection(2); }
 
 void NewArchive(CMainFrame& frame, C) { frame.OnFileNew(); }
 void OpenWithDialog(CMainFrame& frame, C) { frame.OpenArchiveWithDialog(); }
@@ -173,38 +161,38 @@ const DeskCommandRow kRows[] = {
      .key = "Ctrl+Shift+A",
      .contextText = "&Add Files",
      .contextKey = "Ctrl+F",
-     .run = OnArchive<&View::OnAddFiles>,
+     .run = OnArchive,
      .enabled = ArchiveOpen},
     {.command = DeskCommand::ExtractFiles,
      .text = "&Extract File(s)",
      .key = "Ctrl+E",
      .contextText = "&UnZIP Files to...",
-     .run = OnArchive<&View::OnExtractFiles>,
+     .run = OnArchive,
      .enabled = ArchiveOpen},
     {.command = DeskCommand::TestZip,
      .text = "&Test ZIP",
      .key = "Ctrl+T",
      .contextText = "&Test Files",
-     .run = OnArchive<&View::OnTestArchive>,
+     .run = OnArchive,
      .enabled = ArchiveOpen},
     {.command = DeskCommand::ViewFile,
      .text = "&View File",
      .key = "Ctrl+Shift+V",
      .contextText = "&View File",
      .contextKey = "Ctrl+V",
-     .run = OnArchive<&View::OnViewFile>,
+     .run = OnArchive,
      .enabled = kRowsSelected},
     {.command = DeskCommand::DeleteFiles,
      .text = "&Delete File(s)",
      .key = "Ctrl+D",
      .contextText = "&Delete Files",
-     .run = OnArchive<&View::OnDeleteFiles>,
+     .run = OnArchive,
      .enabled = kRowsSelected},
     {.command = DeskCommand::Information,
      .text = "&Information",
      .key = "Ctrl+I",
      .contextText = "ZIP File &Info",
-     .run = OnArchive<&View::OnInformation>,
+     .run = OnArchive,
      .enabled = ArchiveOpen},
     {.command = DeskCommand::NoEncryption,
      .text = "Do &Not Use Encryption",
@@ -287,31 +275,31 @@ const DeskCommandRow kRows[] = {
      .text = "&Mark File(s) for CheckOut",
      .key = "Ctrl+Shift+M",
      .contextText = "&Mark File(s) for CheckOut",
-     .run = OnArchive<&View::OnMarkForCheckOut>,
+     .run = OnArchive,
      .enabled = kRowsSelected},
     {.command = DeskCommand::ClearCheckOutQueue,
      .text = "Remove &All files from Checkout queue",
      .key = "Ctrl+Alt+R",
      .contextText = "Remove All files from Checkout queue",
-     .run = OnArchive<&View::OnClearCheckOutQueue>,
+     .run = OnArchive,
      .enabled = kQueueNotEmpty},
     {.command = DeskCommand::RemoveFromCheckOutQueue,
      .text = "Remove All &Selected files from Checkout Queue",
      .key = "Ctrl+Shift+R",
      .contextText = "Remove All Selected files from Checkout Queue",
-     .run = OnArchive<&View::OnRemoveSelectedFromQueue>,
+     .run = OnArchive,
      .enabled = kQueuedRowsSelected},
     {.command = DeskCommand::CheckOut,
      .text = "&CheckOut File(s)",
      .key = "Ctrl+Shift+C",
      .contextText = "&Check Out File(s)",
-     .run = OnArchive<&View::OnCheckOut>,
+     .run = OnArchive,
      .enabled = kQueueNotEmpty},
     {.command = DeskCommand::InstallFiles,
      .text = "Insta&ll Files",
      .key = "Ctrl+L",
      .contextText = "Insta&ll Files",
-     .run = OnArchive<&View::OnInstallFiles>,
+     .run = OnArchive,
      .enabled = kInstallerFound},
 
     {.command = DeskCommand::HelpTopics, .text = "&Help Topics", .run = HelpIndex},
@@ -337,45 +325,45 @@ const DeskCommandRow kRows[] = {
      .text = "&CurrentFolder",
      .key = "Ctrl+F4",
      .contextText = "&CurrentFolder",
-     .run = OnArchive<ExtractAllHere>,
+     .run = OnArchive,
      .enabled = ArchiveOpen},
     {.command = DeskCommand::FastExtractAllToDesktop,
      .text = "&Desktop",
      .key = "Ctrl+F6",
      .contextText = "&Desktop",
-     .run = OnArchive<ExtractAllToDesktop>,
+     .run = OnArchive,
      .enabled = ArchiveOpen},
     {.command = DeskCommand::FastExtractSelectedHere,
      .text = "&CurrentFolder",
      .key = "Ctrl+F5",
      .contextText = "&CurrentFolder",
-     .run = OnArchive<ExtractSelectedHere>,
+     .run = OnArchive,
      .enabled = kRowsSelected},
     {.command = DeskCommand::FastExtractSelectedToDesktop,
      .text = "&Desktop",
      .key = "Ctrl+F7",
      .contextText = "&Desktop",
-     .run = OnArchive<ExtractSelectedToDesktop>,
+     .run = OnArchive,
      .enabled = kRowsSelected},
     {.command = DeskCommand::SelectAll,
      .text = "Se&lect &All",
      .contextText = "Se&lect &All",
-     .run = OnArchive<SelectAll>,
+     .run = OnArchive,
      .enabled = ArchiveOpen},
     {.command = DeskCommand::DeselectAll,
      .text = "De&select All Files",
      .contextText = "De&select All Files",
-     .run = OnArchive<DeselectAll>,
+     .run = OnArchive,
      .enabled = ArchiveOpen},
     {.command = DeskCommand::InvertSelection,
      .text = "Invert Selection",
      .contextText = "Invert Selection",
-     .run = OnArchive<InvertSelection>,
+     .run = OnArchive,
      .enabled = ArchiveOpen},
     {.command = DeskCommand::MakeSfx,
      .text = "&Make OstrelSFX",
      .contextText = "&Make OstrelSFX",
-     .run = OnArchive<&View::OnMakeSfx>,
+     .run = OnArchive,
      .enabled = ArchiveOpen},
 
     // The toolbars' own buttons, named by their captions.

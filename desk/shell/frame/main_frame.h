@@ -2,6 +2,9 @@
 // archive window is active), three toolbars, the status bar, three docking panes with their saved
 // layout, the themes, and the services the archive windows call. It owns the program's options store
 // (loaded when the frame is made, saved when it goes unless the settings were reset) and the open road.
+// Its definitions go by subject: the window itself (main_frame.cpp), the commands and menus
+// (main_frame_commands.cpp), the archive windows and the open road's services (main_frame_windows.cpp),
+// files, panes, toolbars, options and transfers (main_frame_*.cpp).
 #pragma once
 
 #include <QHash>
@@ -238,12 +241,11 @@ class CMainFrame : public QMainWindow,
   void RunWaitingOpens();
   // A command of an archive window's own toolbar: its window becomes the active one and the command
   // runs there, as the command's rules see that window.
-  void RunOnArchiveWindow(CChildFrame* window, DeskCommand command);
   int Ask(int headlineId, const std::function<int()>& show);
 
   // The new archive's empty file (an existing one emptied) in a window of its own; null when the file
   // cannot be written, which is told.
-  CTabManagerListView* StartEmptyArchive(const std::string& path);
+  CChildFrame* StartEmptyArchive(const std::string& path);
 
   registry::Store m_store;
   MainFrameValues m_values;

@@ -86,7 +86,7 @@ TEST_F(MainFrameArchiveCommands, TheMenusFollowTheSelectionTheQueueAndTheInstall
   frame.show();
   const auto open = [&](const std::string& path) {
     ASSERT_EQ(frame.OpenArchive(QString::fromStdString(path), nullptr, true), 0);
-    ActiveView(frame)->Controller().CheckOutQueue().SetWorkingFolder(
+    frame.ActiveArchiveWindow()->Controller().CheckOutQueue().SetWorkingFolder(
         QString::fromStdString(parvel_test::ScratchDir() + "/menu-states-work"));
   };
   const auto select = [&](const QStringList& names) { archive_fixtures::SelectRows(ActiveView(frame), names); };

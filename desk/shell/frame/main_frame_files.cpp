@@ -200,7 +200,7 @@ int CMainFrame::RegisterAssociations(int iconIndex) {
 
 std::string CMainFrame::ActiveArchivePath() const {
   CChildFrame* frame = ActiveArchiveWindow();
-  return frame && frame->ListView() ? frame->ListView()->Controller().ArchivePath().toStdString() : std::string();
+  return frame ? frame->Controller().ArchivePath().toStdString() : std::string();
 }
 
 int CMainFrame::LaunchTool(const char* programFile, const char* parameters, const std::string* extra, int startedId,
@@ -272,10 +272,10 @@ void CMainFrame::OnFileNew() {
   std::uint32_t type = 0;
   bool continueWithAddFiles = true;
   if (PromptNewZipFileName(&path, &type, &continueWithAddFiles) != 1) return;
-  CTabManagerListView* view = StartEmptyArchive(path);
-  if (view && continueWithAddFiles) {
+  CChildFrame* window = StartEmptyArchive(path);
+  if (window && continueWithAddFiles) {
     const QString archive = QString::fromStdString(path);
-    view->AddFiles(&archive, static_cast<std::int32_t>(type));
+    window->ListView()->AddFiles(&archive, static_cast<std::int32_t>(type));
   }
 }
 
@@ -289,11 +289,11 @@ void CMainFrame::ZipIntoNewArchive(const std::string& item) {
   const QString archive = QString::fromStdString(path);
   AddFilesChoice choice;
   if (RunAddFilesDialog(this, this, archive, QString::fromStdString(item), &choice) != 1) return;
-  if (CTabManagerListView* view = StartEmptyArchive(path))
-    view->AddChosenFiles(choice, &archive, static_cast<std::int32_t>(type));
+  if (CChildFrame* window = StartEmptyArchive(path))
+    window->Controller().AddChosenFiles(choice, &archive, static_cast<std::int32_t>(type));
 }
 
-CTabManagerListView* CMainFrame::StartEmptyArchive(const std::string& path) {
+CChildFrame* CMainFrame::StartEmptyArchive(const std::string& path) {
   // The user agreed to start over with an existing file: it is emptied.
   if (std::FILE* file = std::fopen(path.c_str(), "wb+")) {
     std::fclose(file);
@@ -304,7 +304,7 @@ CTabManagerListView* CMainFrame::StartEmptyArchive(const std::string& path) {
   OpenRoadWindow* window = CreateWindow(path);
   // An empty file has nothing to list yet; the window takes the path for the add that follows.
   window->LoadArchive(path, std::string());
-  CTabManagerListView* view = GetActiveArchiveView();
-  if (view) AddToHistory(path);
-  return view;
+  CChildFrame* made = ActiveArchiveWindow();
+  if (made) AddToHistory(path);
+  return made;
 }

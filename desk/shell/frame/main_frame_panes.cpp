@@ -6,6 +6,7 @@
 #include <QMdiArea>
 
 #include "common/ui/widgets/help_topics.h"
+#include "common/ui/widgets/string_table.h"
 #include "common/ui/dialogs/tips_reader.h"
 #include "common/utility/utility_kit_paths.h"
 #include "common/shell/utility_kit_shell.h"
@@ -89,4 +90,29 @@ void CMainFrame::OpenStartPage() {
   m_area->addSubWindow(frame);
   frame->showMaximized();
   view->OnInitialUpdate();
+}
+
+void CMainFrame::BuildPanes() {
+  const struct {
+    int id;
+    Qt::DockWidgetArea area;
+    int width;
+  } panes[] = {{kHelpPaneId, Qt::RightDockWidgetArea, 410},
+               {kTipsPaneId, Qt::BottomDockWidgetArea, 250},
+               {kTaskPaneId, Qt::LeftDockWidgetArea, 160}};
+  for (const auto& pane : panes) {
+    auto* dock = new QDockWidget(CStringTable::Load(pane.id), this);
+    dock->setObjectName(QStringLiteral("pane%1").arg(pane.id));
+    CPaneView* host = MakePaneHost(pane.id);
+    host->CreateOnce(dock);
+    host->show();
+    dock->setWidget(host);
+    addDockWidget(pane.area, dock);
+    if (pane.area == Qt::BottomDockWidgetArea)
+      resizeDocks({dock}, {120}, Qt::Vertical);
+    else
+      resizeDocks({dock}, {pane.width}, Qt::Horizontal);
+    m_panes.insert(pane.id, dock);
+    connect(dock, &QDockWidget::visibilityChanged, this, &CMainFrame::UpdateCommands);
+  }
 }

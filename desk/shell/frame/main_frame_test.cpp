@@ -464,7 +464,7 @@ TEST_F(MainFrameTest, AnOpenThatWaitedForItsWindowsOperationReloadsTheWindowAsIt
     return false;
   };
   {
-    const COperationScope operation = window->ListView()->BeginOperation();
+    const COperationScope operation = window->Controller().BeginOperation();
     ASSERT_TRUE(operation);
     EXPECT_EQ(frame->OpenArchive(path, nullptr, true), 1);
     const std::string later = parvel_test::MakeDir("waited-files");

@@ -172,3 +172,5 @@ void CMainFrame::ShowCustomizeSheet() {
     if (m_toolbars[which]) m_toolbars[which]->setVisible(sheet->ShownToolbars()[which]);
   UpdateCommands();
 }
+
+QToolBar* CMainFrame::Toolbar(int which) const { return which >= 0 && which < 3 ? m_toolbars[which] : nullptr; }

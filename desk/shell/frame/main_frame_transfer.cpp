@@ -56,7 +56,7 @@ void CMainFrame::OnTransferCommand(int id) {
       return;
     }
     if (DroppedForRunningOperation(StopPolicy::kGoesOnWhenStopped)) return;
-    if (frame->ListView()) archivePath = frame->ListView()->Controller().ArchivePath();
+    archivePath = frame->Controller().ArchivePath();
     if (archivePath.isEmpty()) return;
   }
 
