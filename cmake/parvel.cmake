@@ -109,9 +109,27 @@ function(parvel_test name)
     parvel_label(${label} TARGETS ${name})
   endforeach()
   if(T_LABELS)
-    list(APPEND properties LABELS "${T_LABELS}")
+    string(REPLACE ";" "," labels_text "${T_LABELS}")
+    set_property(GLOBAL APPEND PROPERTY PARVEL_TEST_LABEL_ROWS "${name}\t${labels_text}")
   endif()
   gtest_discover_tests(${name} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
+  # Discovery would keep only the first of several labels given among the properties, so the labels go
+  # on in a file of their own, read after the discovered tests (${name}_TESTS) are known.
+  if(T_LABELS)
+    set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    file(WRITE ${labels_file} "if(${name}_TESTS)\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+  endif()
+endfunction()
+
+# parvel_write_test_labels(): the labels each parvel_test was given, one program a line (the labels
+# parted by commas), for cmake/test_labels_test.sh to compare with what discovery made of them.
+function(parvel_write_test_labels)
+  get_property(rows GLOBAL PROPERTY PARVEL_TEST_LABEL_ROWS)
+  list(JOIN rows "\n" text)
+  file(WRITE ${CMAKE_BINARY_DIR}/parvel_test_labels.txt "${text}\n")
 endfunction()
 
 # parvel_fuzz(<target> SOURCES ... [LIBS ...]): a libFuzzer target, built only with -DPARVEL_FUZZ=ON
