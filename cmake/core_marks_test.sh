@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The configure-time check of the core's marks, on small projects over cmake/parvel.cmake: a library that
-# links no Qt needs the mark, and a marked one may not reach Qt through anything it links.
+# links no Qt needs the mark, and a marked one may not reach Qt through anything it links; one that links Qt
+# but neither Qt Gui nor Widgets needs the mark of Qt Core, and one so marked may reach neither.
 set -euo pipefail
 source=${1:?usage: core_marks_test.sh SOURCE_DIR}
 work=$(mktemp -d)
@@ -17,8 +18,14 @@ cmake_minimum_required(VERSION 3.25)
 project(marks LANGUAGES CXX)
 include($source/cmake/parvel.cmake)
 add_library(Qt6::Core INTERFACE IMPORTED)
+add_library(Qt6::Gui INTERFACE IMPORTED)
+target_link_libraries(Qt6::Gui INTERFACE Qt6::Core)
+add_library(Qt6::Widgets INTERFACE IMPORTED)
+target_link_libraries(Qt6::Widgets INTERFACE Qt6::Gui)
+add_library(Qt6::Svg INTERFACE IMPORTED)
+target_link_libraries(Qt6::Svg INTERFACE Qt6::Gui)
 add_library(widgets STATIC $work/a.cpp)
-target_link_libraries(widgets PUBLIC Qt6::Core)
+target_link_libraries(widgets PUBLIC Qt6::Widgets)
 $targets
 parvel_check_core_marks()
 PROJECT
@@ -49,6 +56,39 @@ target_link_libraries(reader PRIVATE widgets)
 add_library(codec SHARED $work/a.cpp)
 target_link_libraries(codec PRIVATE reader)
 parvel_core(reader codec)"
+configure qt_core ok "Generating done" "
+add_library(texts STATIC $work/a.cpp)
+target_link_libraries(texts PUBLIC Qt6::Core)
+add_executable(texts_test $work/a.cpp)
+target_link_libraries(texts_test PRIVATE texts)
+set_property(TARGET texts_test PROPERTY PARVEL_TEST TRUE)
+parvel_qt_core(texts texts_test)"
+configure qt_core_gui refused "reach Qt Gui or Widgets: texts -> Qt6::Gui" "
+add_library(texts STATIC $work/a.cpp)
+target_link_libraries(texts PRIVATE Qt6::Gui)
+parvel_qt_core(texts)"
+configure qt_core_widgets_below refused "reach Qt Gui or Widgets: rules -> dialogs -> Qt6::Widgets; rules_test -> rules -> dialogs -> Qt6::Widgets" "
+add_library(dialogs STATIC $work/a.cpp)
+target_link_libraries(dialogs PUBLIC Qt6::Widgets)
+add_library(rules STATIC $work/a.cpp)
+target_link_libraries(rules PRIVATE dialogs)
+add_executable(rules_test $work/a.cpp)
+target_link_libraries(rules_test PRIVATE rules)
+set_property(TARGET rules_test PROPERTY PARVEL_TEST TRUE)
+parvel_qt_core(rules rules_test)"
+configure qt_core_gui_through_qt refused "reach Qt Gui or Widgets: texts -> Qt6::Svg -> Qt6::Gui" "
+add_library(texts STATIC $work/a.cpp)
+target_link_libraries(texts PUBLIC Qt6::Svg)
+parvel_qt_core(texts)"
+configure qt_core_unmarked refused "mark them with parvel_qt_core (QT_CORE for a parvel_test): texts texts_test" "
+add_library(texts STATIC $work/a.cpp)
+target_link_libraries(texts PUBLIC Qt6::Core)
+add_executable(texts_test $work/a.cpp)
+target_link_libraries(texts_test PRIVATE texts)
+set_property(TARGET texts_test PROPERTY PARVEL_TEST TRUE)"
+configure qt_core_without_qt refused "mark them with parvel_core .*: texts" "
+add_library(texts STATIC $work/a.cpp)
+parvel_qt_core(texts)"
 
 if [ "$failures" -ne 0 ]; then
   exit 1

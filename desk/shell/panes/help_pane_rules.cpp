@@ -1,7 +1,7 @@
 #include "desk/shell/panes/help_pane_rules.h"
 
 #include "common/utility/maker_links.h"
-#include "common/ui/widgets/gradient_dialog.h"
+#include "platform/winbase/dialog_answers.h"
 #include "platform/ui/chm_help_source.h"
 
 CHelpPaneRules::CHelpPaneRules(QString helpFile, std::function<bool(const QString&)> fileExists)
