@@ -65,6 +65,34 @@ TEST(FolderTree, ABuildAfterClearingMakesEveryFolderAgain) {
   EXPECT_EQ(Shape(tree), "a(),b()");
 }
 
+// A member's folder is found from the folders it shares with the member before, so a deep tree costs a
+// lookup per folder met, not one per level for every change of folder.
+TEST(FolderTree, AFolderIsLookedUpOnlyWhereItDiffersFromTheMemberBefore) {
+  constexpr int kDepth = 40;
+  std::vector<std::string> names;
+  std::string folder;
+  for (int level = 0; level < kDepth; ++level) {
+    folder += "level" + std::to_string(level) + "/";
+    names.push_back(folder);
+    names.push_back(folder + "a.txt");
+    names.push_back(folder + "b.txt");
+  }
+  // Back up to a shallow folder and down a sibling: only the sibling is new.
+  names.push_back("level0/other/c.txt");
+  names.push_back("Level0\\level1/d.txt");  // another spelling is looked up again, and found
+  ArchiveItemVector members;
+  for (const std::string& name : names) {
+    ArchiveItemRecord member;
+    member.SetName(name);
+    members.push_back(std::move(member));
+  }
+  CFolderTree tree;
+  tree.Build(members);
+  EXPECT_EQ(tree.Size(), 1 + kDepth + 1);
+  EXPECT_EQ(tree.BuildLookups(), static_cast<std::size_t>(kDepth + 1 + 2));
+  EXPECT_EQ(tree.ItemPath(tree.FindFolderPath(CFolderTree::kRoot, "level0/other/")), "level0\\other\\");
+}
+
 }  // namespace
 
 namespace {

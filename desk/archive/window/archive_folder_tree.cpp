@@ -26,6 +26,37 @@ QIcon RootIcon() { return ThemeIcon("package-x-generic", QStyle::SP_DriveHDIcon)
 
 }  // namespace
 
+// A folder's item keeps only its node: its text, tip and icon are read from the folder tree when the
+// view asks, so an archive of many folders holds no copy of their names and paths in the items.
+class CArchiveFolderTreeCtrl::FolderItem : public QTreeWidgetItem {
+ public:
+  explicit FolderItem(int node) : QTreeWidgetItem(UserType), m_node(node) {}
+
+  QVariant data(int column, int role) const override {
+    const auto* tree = static_cast<const CArchiveFolderTreeCtrl*>(treeWidget());
+    const CFolderTree* folders = tree ? &tree->m_pane->Folders() : nullptr;
+    if (column != 0 || !folders || m_node >= folders->Size()) return QTreeWidgetItem::data(column, role);
+    switch (role) {
+      case Qt::DisplayRole:
+      case Qt::EditRole:
+        return folders->At(m_node).text;
+      case Qt::ToolTipRole:
+        return folders->ItemPath(m_node);
+      case Qt::DecorationRole:
+        return tree->m_folderIcon;
+      case kNodeRole:
+        return m_node;
+      case kKindRole:
+        return Folder;
+      default:
+        return QTreeWidgetItem::data(column, role);
+    }
+  }
+
+ private:
+  int m_node;
+};
+
 CArchiveFolderTreeCtrl::CArchiveFolderTreeCtrl(CParvelOstrelTreeView* pane, QWidget* parent)
     : QTreeWidget(parent), m_pane(pane) {
   AddArchiveWindowTexts();
@@ -80,23 +111,26 @@ void CArchiveFolderTreeCtrl::ResetRoot(const QString& archiveFileName) {
 void CArchiveFolderTreeCtrl::ShowFolders(const CFolderTree& folders) {
   if (!m_root || m_itemOfNode.empty()) return;
   const QSignalBlocker quiet(this);
-  const QIcon folderIcon = FolderIcon();
+  m_folderIcon = FolderIcon();
   m_itemOfNode.resize(folders.Size(), nullptr);
-  // Nodes are stored parents first, so every parent's item exists before its children's.
+  // The items are joined below their parents away from the view, which then takes the whole tree in
+  // one insertion instead of one per folder. Nodes are stored parents first, so every parent's item
+  // exists before its children's.
+  QList<QTreeWidgetItem*> top;
   for (int node = 1; node < folders.Size(); ++node) {
-    const CFolderTree::Node& folder = folders.At(node);
-    auto* item = new QTreeWidgetItem(m_itemOfNode[folder.parent]);
-    item->setText(0, folder.text);
-    item->setToolTip(0, folders.ItemPath(node));
-    item->setIcon(0, folderIcon);
-    item->setData(0, kNodeRole, node);
-    item->setData(0, kKindRole, Folder);
+    const int parent = folders.At(node).parent;
+    auto* item = new FolderItem(node);
+    if (parent == CFolderTree::kRoot)
+      top.append(item);
+    else
+      m_itemOfNode[parent]->addChild(item);
     m_itemOfNode[node] = item;
   }
+  m_root->addChildren(top);
   if (m_root->childCount() == 0) {
     auto* none = new QTreeWidgetItem(m_root);
     none->setText(0, CStringTable::Load(archive_text::NoFoldersInZip));
-    none->setIcon(0, folderIcon);
+    none->setIcon(0, m_folderIcon);
     none->setData(0, kKindRole, NoFolders);
   }
   m_root->setExpanded(true);

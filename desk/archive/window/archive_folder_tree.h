@@ -38,10 +38,13 @@ class CArchiveFolderTreeCtrl : public QTreeWidget {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  class FolderItem;
+
   static bool IsClickToOpen(const QTreeWidgetItem* item);
   void OpenWithDialog();
 
   CParvelOstrelTreeView* m_pane;
+  QIcon m_folderIcon;
   QTreeWidgetItem* m_root = nullptr;
   std::vector<QTreeWidgetItem*> m_itemOfNode;
   bool m_selecting = false;
