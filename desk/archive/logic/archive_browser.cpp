@@ -10,20 +10,6 @@ namespace {
 
 bool IsSeparator(QChar c) { return c == u'\\' || c == u'/'; }
 
-// The member's name into a buffer that keeps its room from one member to the next.
-void ReadMemberName(const ArchiveItemRecord& member, QString& buffer) {
-  const std::string_view name = member.Name();
-  for (const char c : name) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      buffer = RecordText(name);
-      return;
-    }
-  }
-  buffer.resize(static_cast<qsizetype>(name.size()));
-  QChar* out = buffer.data();
-  for (const char c : name) *out++ = QLatin1Char(c);
-}
-
 // Whether a name holds an empty component, so that the rule reads it otherwise than it is stored.
 bool NeedsTidying(QStringView name) {
   for (qsizetype i = 0; i < name.size(); ++i)
@@ -81,6 +67,18 @@ void AddToFolderTotals(FolderEntry& entry, const ArchiveItemRecord& member, bool
 int GroupOf(const FolderEntry& entry) { return entry.up ? 0 : entry.folder ? 1 : 2; }
 
 }  // namespace
+
+void ReadRecordText(std::string_view text, QString& buffer) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      buffer = RecordText(text);
+      return;
+    }
+  }
+  buffer.resize(static_cast<qsizetype>(text.size()));
+  QChar* out = buffer.data();
+  for (const char c : text) *out++ = QLatin1Char(c);
+}
 
 QString TidyMemberName(const QString& name) {
   if (!NeedsTidying(name)) return name;
@@ -211,7 +209,7 @@ bool CArchiveBrowser::BuildFolderEntries(const QString& folder) {
       name = QLatin1String(bytes.data(), static_cast<qsizetype>(bytes.size()));
       component = name;
     } else {
-      ReadMemberName(member, name);
+      ReadRecordText(member.Name(), name);
       if (NeedsTidying(name)) name = TidyMemberName(name);
       if (quick < 0 && !BeginsWithFolder(name, upperPrefix)) continue;
       component = NextPathComponent(name, prefix_.size(), &deeper);

@@ -1,5 +1,7 @@
 #include "desk/archive/logic/folder_tree.h"
 
+#include <QHashFunctions>
+
 #include <string_view>
 #include <utility>
 
@@ -16,28 +18,78 @@ void ForEachFolderComponent(QStringView path, Visit visit) {
   ForEachNameComponent(path, [&visit](QStringView component, bool deeper) { return !deeper || visit(component); });
 }
 
+constexpr std::size_t kFirstSlots = 64;
+
+// The component as it is matched: folded, without a copy when folding changes nothing (plain ASCII
+// without capitals, the usual name).
+QStringView Folded(QStringView component, QString& buffer) {
+  for (const QChar c : component) {
+    if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z')) {
+      buffer = component.toString().toCaseFolded();
+      return buffer;
+    }
+  }
+  return component;
+}
+
+std::size_t KeyHash(int parent, QStringView folded) {
+  return qHash(folded, static_cast<std::size_t>(parent) * 0x9E3779B97F4A7C15ull);
+}
+
 }  // namespace
 
 void CFolderTree::Clear() {
   nodes_.clear();
   nodes_.emplace_back();
-  childOf_.clear();
+  folded_.assign(1, QString());
+  hashes_.assign(1, 0);
+  slots_.assign(kFirstSlots, kNone);
+}
+
+std::size_t CFolderTree::SlotOf(int parent, QStringView folded, std::size_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = hash & mask;
+  for (int node = slots_[slot]; node != kNone; node = slots_[slot]) {
+    if (hashes_[node] == hash && nodes_[node].parent == parent && folded_[node] == folded) break;
+    slot = (slot + 1) & mask;
+  }
+  return slot;
+}
+
+void CFolderTree::Grow() {
+  slots_.assign(slots_.size() * 2, kNone);
+  const std::size_t mask = slots_.size() - 1;
+  for (int node = kRoot + 1; node < Size(); ++node) {
+    std::size_t slot = hashes_[node] & mask;
+    while (slots_[slot] != kNone) slot = (slot + 1) & mask;
+    slots_[slot] = node;
+  }
 }
 
 int CFolderTree::FindChild(int parent, QStringView component) const {
-  return childOf_.value(ChildKey{parent, component.toString().toCaseFolded()}, kNone);
+  QString buffer;
+  const QStringView folded = Folded(component, buffer);
+  return slots_[SlotOf(parent, folded, KeyHash(parent, folded))];
 }
 
 int CFolderTree::AddChild(int parent, QStringView component) {
-  QString text = component.toString();
-  // Shares the text when folding changes nothing.
-  ChildKey key{parent, std::as_const(text).toCaseFolded()};
-  const auto found = childOf_.constFind(key);
-  if (found != childOf_.cend()) return *found;
+  QString buffer;
+  const QStringView folded = Folded(component, buffer);
+  const std::size_t hash = KeyHash(parent, folded);
+  std::size_t slot = SlotOf(parent, folded, hash);
+  if (slots_[slot] != kNone) return slots_[slot];
   const int added = Size();
+  QString text = component.toString();
+  folded_.push_back(buffer.isNull() ? text : std::move(buffer));
+  hashes_.push_back(hash);
   nodes_.push_back(Node{std::move(text), parent, {}});
   nodes_[parent].children.push_back(added);
-  childOf_.insert(std::move(key), added);
+  // At most half the slots are taken, so a search ends soon at a free one.
+  if (static_cast<std::size_t>(added) * 2 >= slots_.size()) {
+    Grow();
+  } else {
+    slots_[slot] = added;
+  }
   return added;
 }
 
@@ -84,6 +136,7 @@ void CFolderTree::Build(const ArchiveItemVector& members) {
   // the same as the previous one's up to a separator has the same nodes up to there.
   std::string_view lastFolder;
   std::vector<std::pair<std::size_t, int>> lastNodes;
+  QString rest;
   for (const ArchiveItemRecord& member : members) {
     const std::string_view name = member.Name();
     std::size_t end = name.size();
@@ -97,7 +150,7 @@ void CFolderTree::Build(const ArchiveItemVector& members) {
     int node = lastNodes.empty() ? kRoot : lastNodes.back().second;
     const std::size_t from = lastNodes.empty() ? 0 : lastNodes.back().first;
     // The rest is converted whole, as the list converts a name, and walked by the list's rule.
-    const QString rest = RecordText(folder.substr(from));
+    ReadRecordText(folder.substr(from), rest);
     std::size_t offset = from;
     ForEachFolderComponent(rest, [&](QStringView component) {
       node = AddChild(node, component);

@@ -1,12 +1,11 @@
 // The folders of an archive as a tree, without widgets: the root stands for the archive, every other
 // node for one path component. Components are matched ignoring case and keep the spelling of the
 // member that brought them first. One table for the whole tree finds a child by its parent and its
-// folded component, so a folder costs its node and one entry; building looks up only the components
+// folded component, so a folder costs its node and a few slots; building looks up only the components
 // in which a member's folder differs from the one before, so it is linear in the members whatever
 // the depth.
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -47,19 +46,20 @@ class CFolderTree {
   int Size() const { return static_cast<int>(nodes_.size()); }
 
  private:
-  struct ChildKey {
-    int parent;
-    QString folded;
-    friend bool operator==(const ChildKey&, const ChildKey&) = default;
-    friend std::size_t qHash(const ChildKey& key, std::size_t seed) { return qHashMulti(seed, key.parent, key.folded); }
-  };
-
+  // The node's entry in the table, or the slot where it would go.
+  std::size_t SlotOf(int parent, QStringView folded, std::size_t hash) const;
+  void Grow();
   // The child of parent named component (ignoring case); kNone when missing.
   int FindChild(int parent, QStringView component) const;
   // The same child, added when missing.
   int AddChild(int parent, QStringView component);
 
   std::vector<Node> nodes_;
-  QHash<ChildKey, int> childOf_;
+  // Per node: its text folded (sharing the text when folding changes nothing) and the hash of its
+  // parent and folded text.
+  std::vector<QString> folded_;
+  std::vector<std::size_t> hashes_;
+  // The children of every node, open-addressed by that hash: node numbers, kNone where free.
+  std::vector<int> slots_;
   std::size_t lookups_ = 0;
 };

@@ -37,6 +37,13 @@ TEST(FolderTree, FoldersMeetIgnoringCaseAndKeepTheFirstSpelling) {
   EXPECT_EQ(Shape(tree), "a(b(e())),x()");
 }
 
+TEST(FolderTree, FoldersOutsideAsciiMeetIgnoringCaseToo) {
+  CFolderTree tree;
+  tree.Build(Members({"\u00c4rger/x", "\u00e4rger/y", "\u00c4RGER/\u00c9t\u00e9/z", "\u00e4rger/\u00e9T\u00c9/w"}));
+  EXPECT_EQ(Shape(tree), "\u00c4rger(\u00c9t\u00e9())");
+  EXPECT_EQ(tree.FindFolderPath(CFolderTree::kRoot, QStringLiteral("\u00e4RGER\\\u00e9t\u00e9\\")), 2);
+}
+
 TEST(FolderTree, MembersOfTheTopFolderMakeNoNodes) {
   CFolderTree tree;
   tree.Build(Members({"one.txt", "two.txt"}));
