@@ -34,7 +34,7 @@ class CArchiveFolderTreeCtrl::FolderItem : public QTreeWidgetItem {
 
   QVariant data(int column, int role) const override {
     const auto* tree = static_cast<const CArchiveFolderTreeCtrl*>(treeWidget());
-    const CFolderTree* folders = tree ? &tree->m_pane->Folders() : nullptr;
+    const CFolderTree* folders = tree ? tree->m_folders : nullptr;
     if (column != 0 || !folders || m_node >= folders->Size()) return QTreeWidgetItem::data(column, role);
     switch (role) {
       case Qt::DisplayRole:
@@ -89,6 +89,7 @@ void CArchiveFolderTreeCtrl::ResetRoot(const QString& archiveFileName) {
   const QSignalBlocker quiet(this);
   clear();
   m_itemOfNode.clear();
+  m_folders = nullptr;
   m_root = new QTreeWidgetItem(this);
   m_root->setIcon(0, RootIcon());
   QFont bold = font();
@@ -111,6 +112,7 @@ void CArchiveFolderTreeCtrl::ResetRoot(const QString& archiveFileName) {
 void CArchiveFolderTreeCtrl::ShowFolders(const CFolderTree& folders) {
   if (!m_root || m_itemOfNode.empty()) return;
   const QSignalBlocker quiet(this);
+  m_folders = &folders;
   m_folderIcon = FolderIcon();
   m_itemOfNode.resize(folders.Size(), nullptr);
   // The items are joined below their parents away from the view, which then takes the whole tree in

@@ -24,7 +24,8 @@ class CArchiveFolderTreeCtrl : public QTreeWidget {
 
   // Only the root: the archive's name (bold), or the "Click to Open" item without an archive.
   void ResetRoot(const QString& archiveFileName);
-  // The items of every node of the folder tree below the root; "No Folders in ZIP" when none.
+  // The items of every node of the folder tree below the root; "No Folders in ZIP" when none. The
+  // items read their texts from the tree, which outlives them.
   void ShowFolders(const CFolderTree& folders);
   // Selects a folder's item on the list's behalf (the list is not told); an empty path selects the
   // root, and that selection is reported like a click.
@@ -44,6 +45,8 @@ class CArchiveFolderTreeCtrl : public QTreeWidget {
   void OpenWithDialog();
 
   CParvelOstrelTreeView* m_pane;
+  // What the folder items show: the tree they were made from, and their icon.
+  const CFolderTree* m_folders = nullptr;
   QIcon m_folderIcon;
   QTreeWidgetItem* m_root = nullptr;
   std::vector<QTreeWidgetItem*> m_itemOfNode;

@@ -222,6 +222,24 @@ TEST_F(ArchiveWindow, TheListAndTheTreeFollowEachOther) {
   EXPECT_EQ(Names(model), "docs,b,readme.txt,c.txt,B.txt");
 }
 
+// A folder's item shows its name and icon and names its whole path in its tip, also after the archive
+// is listed again.
+TEST_F(ArchiveWindow, TheTreesFolderItemsNameTheirWholePath) {
+  FakeMainFrame main;
+  CChildFrame frame(main.Services());
+  CArchiveFolderTreeCtrl* tree = frame.TreePane()->TreeCtrl();
+  for (int listing = 0; listing < 2; ++listing) {
+    ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
+    const QList<QTreeWidgetItem*> guide = tree->findItems("guide", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(guide.size(), 1);
+    EXPECT_EQ(guide[0]->toolTip(0), "docs\\guide\\");
+    EXPECT_EQ(guide[0]->parent()->toolTip(0), "docs\\");
+    EXPECT_FALSE(guide[0]->icon(0).isNull());
+    tree->setCurrentItem(guide[0]);
+    EXPECT_EQ(frame.ListView()->GetCurrentFolder(), "docs\\guide\\");
+  }
+}
+
 TEST_F(ArchiveWindow, AHeldArrowKeyLoadsTheFolderOnlyWhenReleased) {
   FakeMainFrame main;
   CChildFrame frame(main.Services());
