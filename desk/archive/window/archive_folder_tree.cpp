@@ -75,6 +75,7 @@ CArchiveFolderTreeCtrl::CArchiveFolderTreeCtrl(CParvelOstrelTreeView* pane, QWid
   connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
     if (IsClickToOpen(item)) OpenWithDialog();
   });
+  connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { ShowChildren(item); });
 }
 
 bool CArchiveFolderTreeCtrl::IsClickToOpen(const QTreeWidgetItem* item) {
@@ -115,20 +116,9 @@ void CArchiveFolderTreeCtrl::ShowFolders(const CFolderTree& folders) {
   m_folders = &folders;
   m_folderIcon = FolderIcon();
   m_itemOfNode.resize(folders.Size(), nullptr);
-  // The items are joined below their parents away from the view, which then takes the whole tree in
-  // one insertion instead of one per folder. Nodes are stored parents first, so every parent's item
-  // exists before its children's.
-  QList<QTreeWidgetItem*> top;
-  for (int node = 1; node < folders.Size(); ++node) {
-    const int parent = folders.At(node).parent;
-    auto* item = new FolderItem(node);
-    if (parent == CFolderTree::kRoot)
-      top.append(item);
-    else
-      m_itemOfNode[parent]->addChild(item);
-    m_itemOfNode[node] = item;
-  }
-  m_root->addChildren(top);
+  // Only the top folders get items now; the items of a folder's children are made when it is expanded
+  // or one of them is selected, so an archive of many folders holds items only for what was shown.
+  m_root->addChildren(MakeChildItems(CFolderTree::kRoot));
   if (m_root->childCount() == 0) {
     auto* none = new QTreeWidgetItem(m_root);
     none->setText(0, CStringTable::Load(archive_text::NoFoldersInZip));
@@ -138,8 +128,32 @@ void CArchiveFolderTreeCtrl::ShowFolders(const CFolderTree& folders) {
   m_root->setExpanded(true);
 }
 
-QTreeWidgetItem* CArchiveFolderTreeCtrl::ItemOfNode(int node) const {
-  return node >= 0 && node < static_cast<int>(m_itemOfNode.size()) ? m_itemOfNode[node] : nullptr;
+QList<QTreeWidgetItem*> CArchiveFolderTreeCtrl::MakeChildItems(int node) {
+  QList<QTreeWidgetItem*> items;
+  for (const int child : m_folders->At(node).children) {
+    auto* item = new FolderItem(child);
+    // The arrow of a folder whose children have no items yet.
+    if (!m_folders->At(child).children.empty()) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    m_itemOfNode[child] = item;
+    items.append(item);
+  }
+  return items;
+}
+
+void CArchiveFolderTreeCtrl::ShowChildren(QTreeWidgetItem* item) {
+  if (!m_folders || !item || item->data(0, kKindRole).toInt() != Folder) return;
+  const int node = item->data(0, kNodeRole).toInt();
+  if (node <= CFolderTree::kRoot || node >= m_folders->Size()) return;
+  const std::vector<int>& children = m_folders->At(node).children;
+  // In one insertion, as the top folders are.
+  if (!children.empty() && !m_itemOfNode[children.front()]) item->addChildren(MakeChildItems(node));
+}
+
+QTreeWidgetItem* CArchiveFolderTreeCtrl::ItemOfNode(int node) {
+  if (node < 0 || node >= static_cast<int>(m_itemOfNode.size())) return nullptr;
+  if (!m_itemOfNode[node] && m_folders && node > CFolderTree::kRoot)
+    ShowChildren(ItemOfNode(m_folders->At(node).parent));
+  return m_itemOfNode[node];
 }
 
 void CArchiveFolderTreeCtrl::SelectFolderPath(const QString& folderPath) {
@@ -172,7 +186,9 @@ void CArchiveFolderTreeCtrl::OnSelectItem(QTreeWidgetItem* item, bool expand) {
       break;
   }
   m_pane->SelectFolder(m_pane->Folders().ItemPath(item->data(0, kNodeRole).toInt()));
-  if (expand && item->childCount() > 0) item->setExpanded(true);
+  if (!expand) return;
+  ShowChildren(item);
+  if (item->childCount() > 0) item->setExpanded(true);
 }
 
 void CArchiveFolderTreeCtrl::keyPressEvent(QKeyEvent* event) {
