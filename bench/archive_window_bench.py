@@ -6,12 +6,17 @@ Builds nothing: run `cmake --build BUILD_DIR --target parvel_bench_archive_windo
 (made once in WORK_DIR, default /tmp/parvel-bench-window, with Python's zipfile) holds folders of 1,000
 members and one folder of 50,000. Prints the driver's figures (first painted sorted rows, re-sort,
 entering and leaving the 50,000-member folder, resident bytes per member), the peak memory measured by
-/usr/bin/time, and the growth from 200k to 1M members.
+/usr/bin/time, and the growth from 200k to 1M members. Beside each, in the same turns, an archive of as many
+members with the real names and dates of /usr (a deep tree of many folders; the whole tree again under a counter
+folder 0/, 1/, ... until the count is reached): its time to the first rows and its peak memory against the
+bench's names, as medians of the pairwise ratios (target <= 1.2). --before FOLDER (a build folder) runs that
+build's driver in the same turns and prints ours against it.
 
 --desk times the whole program instead as a person sees it (build ParvelDesk first; the bench starts its own
 Xvfb with -fbdir, whose screen is a file, and needs no display of its own): BUILD_DIR/suite/ParvelDesk started
 on the xcb platform under a session bus of its own, as on a desktop, N rounds (default 5, the rows taking turns)
-with no archive, with the 200k archive, with the same archive of varied dates and with the 1M archive. The screen
+with no archive, with the 200k archive, with the same archive of varied dates, with the 1M archive, and with the
+200k and 1M archives of real names (each then against its archive of the bench's names). The screen
 file is read every ~20 ms; a run's time is from exec to the first frame after which the screen stays unchanged
 (for a quiet second and a half after the program's own mark). The tips pane's ticker never stops for long: before
 the rounds, one run of each row watches the settled screen for a dozen seconds (past the ticker's pause at the end
@@ -22,7 +27,8 @@ run wrote (its file types, its settings store) with no tip, no start-up question
 --before FOLDER times another suite folder in the same turns and prints our ratio to it.
 Prints, per row, the median and the lowest and highest over the rounds of both columns against the targets
 (<= 0.25 s without an archive, <= 0.6 s to either 200k list, <= 1.5 s to the 1M list), the median's ratio to
-the target, and the load average before and after.
+the target, the program's peak resident memory, and the load average before and after; for the real names, the
+medians of the pairwise ratios to the bench's names in time and memory (target <= 1.2).
 """
 import argparse
 import os
@@ -37,6 +43,7 @@ import zipfile
 
 FLAT = 50_000
 TARGETS = {"open": 1.0, "resort": 0.3, "enter": 0.1, "leave": 0.1}
+REAL_TARGET = 1.2
 
 
 def make_archive(path, members, dated=False):
@@ -58,14 +65,52 @@ def make_archive(path, members, dated=False):
     os.replace(tmp, path)
 
 
-def run(driver, archive):
-    out = subprocess.run(["/usr/bin/time", "-f", "%M", driver, archive, "flat"], capture_output=True, text=True)
+REAL_TREE = "/usr"
+
+
+def real_names():
+    """The names and dates of every folder and file under /usr, in a fixed order: folders with a trailing slash."""
+    names = []
+    for top, folders, files in os.walk(REAL_TREE):
+        folders.sort()
+        relative = os.path.relpath(top, "/")
+        names.append((relative + "/", os.lstat(top).st_mtime))
+        for name in sorted(files):
+            try:
+                names.append((f"{relative}/{name}", os.lstat(os.path.join(top, name)).st_mtime))
+            except OSError:
+                continue
+    return names
+
+
+def make_real_archive(path, members, names=[]):
+    """members of the real names and dates, the whole tree again under a counter folder (0/, 1/, ...) each time it
+    runs out."""
+    if os.path.exists(path):
+        return
+    if not names:
+        names.extend(real_names())
+    tmp = path + ".part"
+    low, high = time.mktime((1980, 1, 1, 0, 0, 0, 0, 0, -1)), time.mktime((2107, 12, 31, 0, 0, 0, 0, 0, -1))
+    with zipfile.ZipFile(tmp, "w", compression=zipfile.ZIP_STORED) as archive:
+        for i in range(members):
+            name, mtime = names[i % len(names)]
+            when = tuple(time.localtime(min(max(mtime, low), high))[:6])
+            data = b"" if name.endswith("/") else b"x" * (i % 13)
+            archive.writestr(zipfile.ZipInfo(f"{i // len(names)}/{name}", date_time=when), data)
+    os.replace(tmp, path)
+
+
+def run(driver, archive, folder="flat", pin=()):
+    """The driver's figures, its peak memory in KiB and its CPU seconds (user and system)."""
+    out = subprocess.run(list(pin) + ["/usr/bin/time", "-f", "%M %U %S", driver, archive, folder], capture_output=True,
+                         text=True)
     if out.returncode != 0:
         sys.exit(f"driver failed: {out.stderr}")
     words = out.stdout.split()
     figures = {words[i]: words[i + 1] for i in range(0, len(words) - 1, 2) if not words[i].startswith("(")}
-    peak_kib = int(out.stderr.strip().splitlines()[-1])
-    return figures, peak_kib
+    peak_kib, user, system = out.stderr.strip().splitlines()[-1].split()
+    return figures, int(peak_kib), float(user) + float(system)
 
 
 FIRST_RUN_SETTINGS = r"""Windows Registry Editor Version 5.00
@@ -81,11 +126,18 @@ LATER_RUN_VALUES = r"""[HKEY_CURRENT_USER\Software\Parvel\Parvel Quendar v10\Set
 
 """
 STORE_END = "; end of the Parvel settings\n"
-DESK_ROWS = [("no-archive", "no archive, exec to the whole window", "first-paint", None, False, 0.25),
-             ("list-200k", "200k archive, exec to the sorted list", "list-paint", 200_000, False, 0.6),
+# key, title, step, members, kind of names (None, "dates", "real"), target in seconds.
+DESK_ROWS = [("no-archive", "no archive, exec to the whole window", "first-paint", None, None, 0.25),
+             ("list-200k", "200k archive, exec to the sorted list", "list-paint", 200_000, None, 0.6),
              ("list-200k-dates", "200k archive of varied dates, exec to the sorted list", "list-paint", 200_000,
-              True, 0.6),
-             ("list-1m", "1M archive, exec to the sorted list", "list-paint", 1_000_000, False, 1.5)]
+              "dates", 0.6),
+             ("list-1m", "1M archive, exec to the sorted list", "list-paint", 1_000_000, None, 1.5),
+             ("list-200k-real", "200k archive of real names, exec to the sorted list", "list-paint", 200_000,
+              "real", 0.6 * REAL_TARGET),
+             ("list-1m-real", "1M archive of real names, exec to the sorted list", "list-paint", 1_000_000, "real",
+              1.5 * REAL_TARGET)]
+# The row of the bench's names each row of real names is measured against.
+REAL_AGAINST = {"list-200k-real": "list-200k", "list-1m-real": "list-1m"}
 FRAME_INTERVAL = 0.02
 QUIET = 1.5
 TICKER_WATCH = 12.0
@@ -184,8 +236,17 @@ class StartLog:
                 self.marks.setdefault(words[1], float(words[3]) - self.start)
 
 
+def peak_mib(pid):
+    """The peak resident memory of a running process, in MiB."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
 def watch(screen, argv, env, step, limit=60, ticker_watch=0.0):
-    """Starts the program and returns (seconds to the settled screen, seconds to its own mark); with
+    """Starts the program and returns (seconds to the settled screen, seconds to its own mark, peak MiB); with
     ticker_watch, watches the settled screen that long and returns the box that still changed instead."""
     blank = screen.frame()
     start = time.time()
@@ -207,7 +268,7 @@ def watch(screen, argv, env, step, limit=60, ticker_watch=0.0):
         if mark is None or settled is None:
             sys.exit(f"{' '.join(argv)} never showed {step}; it wrote:\n" + "\n".join(log.tail))
         if not ticker_watch:
-            return settled, mark
+            return settled, mark, peak_mib(child.pid)
         box, previous, end = None, last, time.time() + ticker_watch
         while time.time() < end:
             time.sleep(FRAME_INTERVAL)
@@ -238,12 +299,15 @@ def desk_rows(args):
     work = os.path.join(os.path.abspath(args.work), "desk")
     shutil.rmtree(work, ignore_errors=True)
     rows = []
-    for key, title, step, members, dated, target in DESK_ROWS:
+    for key, title, step, members, kind, target in DESK_ROWS:
         extra = []
         if members:
-            name = f"window{members // 1000}k{'-dates' if dated else ''}.zip"
+            name = f"window{members // 1000}k{'-' + kind if kind else ''}.zip"
             extra = [os.path.join(os.path.abspath(args.work), name)]
-            make_archive(extra[0], members, dated)
+            if kind == "real":
+                make_real_archive(extra[0], members)
+            else:
+                make_archive(extra[0], members, kind == "dates")
         rows.append((key, title, step, extra, target))
     load_before = os.getloadavg()
     screen = Screen(os.path.join(work, "screen"))
@@ -286,13 +350,14 @@ def desk_rows(args):
                     screen.mask.append((max(0, box[0] - 2), max(0, box[1] - 2), box[2] + 2, box[3] + 2))
         if screen.mask:
             print("masked (never settling): " + ", ".join(f"{r - l}x{b - t}+{l}+{t}" for l, t, r, b in screen.mask))
-        times = {(name, key): ([], []) for name, _ in suites for key, _, _, _, _ in rows}
+        times = {(name, key): ([], [], []) for name, _ in suites for key, _, _, _, _ in rows}
         for _ in range(args.runs):
             for key, _, step, extra, _ in rows:
                 for name, suite in suites:
-                    settled, mark = one_run(name, suite, key, step, extra)
+                    settled, mark, peak = one_run(name, suite, key, step, extra)
                     times[(name, key)][0].append(settled)
                     times[(name, key)][1].append(mark)
+                    times[(name, key)][2].append(peak)
     finally:
         screen.close()
         bus.kill()
@@ -301,16 +366,49 @@ def desk_rows(args):
     print(f"{args.runs} rounds, frames every {FRAME_INTERVAL * 1000:.0f} ms; load average before "
           f"{' '.join(f'{v:.2f}' for v in load_before)}, after {' '.join(f'{v:.2f}' for v in load_after)}")
     for key, title, step, _, target in rows:
-        screen_times, marks = times[("ours", key)]
+        screen_times, marks, peaks = times[("ours", key)]
         median = statistics.median(screen_times)
-        line = (f"ParvelDesk {title}: on the screen {figure(screen_times)}, its own mark ({step}) {figure(marks)}; "
-                f"target <= {target} s, x {median / target:.2f} {'ok' if median <= target else 'MISSED'}")
+        line = (f"ParvelDesk {title}: on the screen {figure(screen_times)}, its own mark ({step}) {figure(marks)}, "
+                f"peak {statistics.median(peaks):.0f} MiB; "
+                f"target <= {target:g} s, x {median / target:.2f} {'ok' if median <= target else 'MISSED'}")
         if args.before:
-            before = times[("before", key)][0]
-            ratios = [a / b for a, b in zip(screen_times, before)]
-            line += (f"; before {figure(before)}, ours x {statistics.median(ratios):.2f} "
-                     f"({min(ratios):.2f}-{max(ratios):.2f})")
+            before = times[("before", key)]
+            line += (f"; before {figure(before[0])}, peak {statistics.median(before[2]):.0f} MiB, "
+                     f"ours {ratio_figure(screen_times, before[0])}")
         print(line)
+    for name, _ in suites:
+        for key, against in REAL_AGAINST.items():
+            real, bench = times[(name, key)], times[(name, against)]
+            print(f"  {name} real names against the bench's ({key} / {against}): on the screen "
+                  f"{statistics.median(real[0]):.3f} / {statistics.median(bench[0]):.3f} s, "
+                  f"{ratio_figure(real[0], bench[0], REAL_TARGET)}; peak {statistics.median(real[2]):.0f} / "
+                  f"{statistics.median(bench[2]):.0f} MiB, {ratio_figure(real[2], bench[2], REAL_TARGET)}")
+
+
+UNITS = {"open": "s", "cpu": "s", "peak": "MiB"}
+
+
+def measures(runs):
+    """The time to the first rows, the CPU seconds and the peak MiB of driver runs."""
+    return {"open": [float(r[0]["open"]) for r in runs], "cpu": [r[2] for r in runs],
+            "peak": [r[1] / 1024 for r in runs]}
+
+
+def compare(ours, theirs, target=None):
+    """Both medians of each measure and the median of their pairwise ratios; the target holds for the time to
+    the first rows and the memory."""
+    return "; ".join(f"{key} {statistics.median(ours[key]):.3f} / {statistics.median(theirs[key]):.3f} {unit} "
+                     f"{ratio_figure(ours[key], theirs[key], None if key == 'cpu' else target)}"
+                     for key, unit in UNITS.items())
+
+
+def ratio_figure(ours, theirs, target=None):
+    """The median of the pairwise ratios, their range, and against the target when there is one."""
+    ratios = [a / b for a, b in zip(ours, theirs)]
+    text = f"x {statistics.median(ratios):.2f} ({min(ratios):.2f}-{max(ratios):.2f})"
+    if target:
+        text += f" (target <= {target}) {'ok' if statistics.median(ratios) <= target else 'MISSED'}"
+    return text
 
 
 def main():
@@ -326,18 +424,29 @@ def main():
         os.makedirs(args.work, exist_ok=True)
         desk_rows(args)
         return
-    sys.argv[1:] = [args.build, args.work]
-    driver = os.path.join(sys.argv[1], "bench", "parvel_bench_archive_window")
-    work = sys.argv[2] if len(sys.argv) > 2 else "/tmp/parvel-bench-window"
+    drivers = [("ours", os.path.join(args.build, "bench", "parvel_bench_archive_window"))]
+    if args.before:
+        drivers.append(("before", os.path.join(args.before, "bench", "parvel_bench_archive_window")))
+    pin = ["taskset", "-c", args.cores] if args.cores else []
+    work = args.work
     os.makedirs(work, exist_ok=True)
+    print(f"load average before {' '.join(f'{v:.2f}' for v in os.getloadavg())}")
     results = {}
     for members in (200_000, 1_000_000):
-        archive = os.path.join(work, f"window{members // 1000}k.zip")
-        make_archive(archive, members)
-        runs = [run(driver, archive) for _ in range(3)]
-        best = {key: min(float(r[0][key]) for r in runs) for key in TARGETS}
-        peak = max(r[1] for r in runs)
-        per_member = runs[0][0]["window-bytes/member"]
+        archives = {"bench": (os.path.join(work, f"window{members // 1000}k.zip"), "flat"),
+                    "real": (os.path.join(work, f"window{members // 1000}k-real.zip"), "0")}
+        make_archive(archives["bench"][0], members)
+        make_real_archive(archives["real"][0], members)
+        # The drivers and the two kinds of names take turns.
+        runs = {(name, kind): [] for name, _ in drivers for kind in archives}
+        for _ in range(args.runs):
+            for kind, (archive, folder) in archives.items():
+                for name, driver in drivers:
+                    runs[(name, kind)].append(run(driver, archive, folder, pin))
+        ours = runs[("ours", "bench")]
+        best = {key: min(float(r[0][key]) for r in ours) for key in TARGETS}
+        peak = max(r[1] for r in ours)
+        per_member = ours[0][0]["window-bytes/member"]
         results[members] = (best, peak)
         print(f"{members:>9,} members: " + ", ".join(f"{k} {v:.3f} s" for k, v in best.items()) +
               f", peak {peak / 1024:.1f} MiB, window resident {per_member} bytes/member")
@@ -345,9 +454,19 @@ def main():
             for key, limit in TARGETS.items():
                 print(f"  {key:<7} {best[key]:.3f} s (target <= {limit}) {'ok' if best[key] <= limit else 'MISSED'}")
             print(f"  peak    {peak / 1024:.1f} MiB (target <= 150) {'ok' if peak / 1024 <= 150 else 'MISSED'}")
+
+        measured = {key: measures(values) for key, values in runs.items()}
+        for name, _ in drivers:
+            print(f"  {name} real names against the bench's: " + compare(measured[(name, "real")],
+                                                                       measured[(name, "bench")], REAL_TARGET))
+        if args.before:
+            for kind in archives:
+                print(f"  ours against before, {kind} names: " + compare(measured[("ours", kind)],
+                                                                          measured[("before", kind)]))
     small, large = results[200_000], results[1_000_000]
     print(f"growth 200k -> 1M: open x{large[0]['open'] / small[0]['open']:.1f}, "
           f"peak x{large[1] / small[1]:.1f} (limit x6)")
+    print(f"load average after {' '.join(f'{v:.2f}' for v in os.getloadavg())}")
 
 
 if __name__ == "__main__":

@@ -10,20 +10,6 @@ namespace {
 
 bool IsSeparator(QChar c) { return c == u'\\' || c == u'/'; }
 
-// The member's name into a buffer that keeps its room from one member to the next.
-void ReadMemberName(const ArchiveItemRecord& member, QString& buffer) {
-  const std::string_view name = member.Name();
-  for (const char c : name) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      buffer = RecordText(name);
-      return;
-    }
-  }
-  buffer.resize(static_cast<qsizetype>(name.size()));
-  QChar* out = buffer.data();
-  for (const char c : name) *out++ = QLatin1Char(c);
-}
-
 // Whether a name holds an empty component, so that the rule reads it otherwise than it is stored.
 bool NeedsTidying(QStringView name) {
   for (qsizetype i = 0; i < name.size(); ++i)
@@ -57,10 +43,42 @@ int BeginsWithAsciiFolder(std::string_view name, std::string_view upperPrefix) {
   return 1;
 }
 
+// The component at offset in a stored name that passed the ASCII prefix test, on its bytes, and
+// whether a separator ends it; empty when the bytes cannot tell it alone (a separator there, which the
+// rule drops, or a character outside ASCII), so the name takes the full conversion.
+std::string_view AsciiComponentAt(std::string_view name, std::size_t offset, bool* deeper) {
+  std::size_t end = offset;
+  while (end < name.size() && name[end] != '/' && name[end] != '\\') {
+    if (static_cast<unsigned char>(name[end]) >= 0x80) return {};
+    ++end;
+  }
+  *deeper = end < name.size();
+  return name.substr(offset, end - offset);
+}
+
+// A member below a folder's entry counts in its sums.
+void AddToFolderTotals(FolderEntry& entry, const ArchiveItemRecord& member, bool deeper) {
+  if (!entry.folder || !deeper) return;
+  entry.uncompressedTotal += member.uncompressedSize;
+  entry.compressedTotal += member.compressedSize;
+}
+
 // Rank of the groups in the fixed order: the up entry, folders, files.
 int GroupOf(const FolderEntry& entry) { return entry.up ? 0 : entry.folder ? 1 : 2; }
 
 }  // namespace
+
+void ReadRecordText(std::string_view text, QString& buffer) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      buffer = RecordText(text);
+      return;
+    }
+  }
+  buffer.resize(static_cast<qsizetype>(text.size()));
+  QChar* out = buffer.data();
+  for (const char c : text) *out++ = QLatin1Char(c);
+}
 
 QString TidyMemberName(const QString& name) {
   if (!NeedsTidying(name)) return name;
@@ -170,16 +188,33 @@ bool CArchiveBrowser::BuildFolderEntries(const QString& folder) {
   const std::string asciiUpperPrefix = asciiPrefix ? upperPrefix.toStdString() : std::string();
   QString name;
   QString lastComponent;
+  // The last component's bytes when the byte test read it: the same bytes make the same entry.
+  std::string_view lastBytes;
   std::size_t lastEntry = 0;
   for (std::size_t i = 0; i < members_.size(); ++i) {
     const ArchiveItemRecord& member = members_[i];
-    const int quick = asciiPrefix ? BeginsWithAsciiFolder(member.Name(), asciiUpperPrefix) : -1;
+    const std::string_view stored = member.Name();
+    const int quick = asciiPrefix ? BeginsWithAsciiFolder(stored, asciiUpperPrefix) : -1;
     if (quick == 0) continue;
-    ReadMemberName(member, name);
-    if (NeedsTidying(name)) name = TidyMemberName(name);
-    if (quick < 0 && !BeginsWithFolder(name, upperPrefix)) continue;
     bool deeper = false;
-    const QStringView component = NextPathComponent(name, prefix_.size(), &deeper);
+    // Only the component after the prefix is converted, not the whole name.
+    const std::string_view bytes =
+        quick > 0 ? AsciiComponentAt(stored, asciiUpperPrefix.size(), &deeper) : std::string_view();
+    QStringView component;
+    if (!bytes.empty()) {
+      if (bytes == lastBytes) {
+        AddToFolderTotals(entries_[lastEntry], member, deeper);
+        continue;
+      }
+      name = QLatin1String(bytes.data(), static_cast<qsizetype>(bytes.size()));
+      component = name;
+    } else {
+      ReadRecordText(member.Name(), name);
+      if (NeedsTidying(name)) name = TidyMemberName(name);
+      if (quick < 0 && !BeginsWithFolder(name, upperPrefix)) continue;
+      component = NextPathComponent(name, prefix_.size(), &deeper);
+    }
+    lastBytes = bytes;
     if (component.isEmpty()) continue;
     std::size_t existing = entries_.size();
     QString key;
@@ -191,11 +226,7 @@ bool CArchiveBrowser::BuildFolderEntries(const QString& folder) {
       if (found != listed.cend()) existing = *found;
     }
     if (existing < entries_.size()) {
-      FolderEntry& entry = entries_[existing];
-      if (entry.folder && deeper) {
-        entry.uncompressedTotal += member.uncompressedSize;
-        entry.compressedTotal += member.compressedSize;
-      }
+      AddToFolderTotals(entries_[existing], member, deeper);
       if (component != lastComponent) lastComponent = component.toString();
       lastEntry = existing;
       continue;

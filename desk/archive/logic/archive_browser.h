@@ -124,6 +124,8 @@ std::size_t MemberReservation(std::int32_t announced, std::uint64_t fileSize);
 inline QString RecordText(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+// The same into a buffer that keeps its room from one call to the next.
+void ReadRecordText(std::string_view text, QString& buffer);
 inline QString RecordText(const BStr& text) {
   const std::u16string& value = text.Text();
   return QString::fromUtf16(value.data(), static_cast<qsizetype>(value.size()));

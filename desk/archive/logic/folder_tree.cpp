@@ -1,10 +1,15 @@
 #include "desk/archive/logic/folder_tree.h"
 
-#include <QStringView>
+#include <QHashFunctions>
+
+#include <string_view>
+#include <utility>
 
 #include "desk/archive/logic/archive_browser.h"
 
 namespace {
+
+bool IsSeparatorByte(char c) { return c == '/' || c == '\\'; }
 
 // Calls visit(component) for each folder of the path by the list's rule: each component that a
 // separator ends; stops when visit returns false.
@@ -13,11 +18,79 @@ void ForEachFolderComponent(QStringView path, Visit visit) {
   ForEachNameComponent(path, [&visit](QStringView component, bool deeper) { return !deeper || visit(component); });
 }
 
+constexpr std::size_t kFirstSlots = 64;
+
+// The component as it is matched: folded, without a copy when folding changes nothing (plain ASCII
+// without capitals, the usual name).
+QStringView Folded(QStringView component, QString& buffer) {
+  for (const QChar c : component) {
+    if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z')) {
+      buffer = component.toString().toCaseFolded();
+      return buffer;
+    }
+  }
+  return component;
+}
+
+std::size_t KeyHash(int parent, QStringView folded) {
+  return qHash(folded, static_cast<std::size_t>(parent) * 0x9E3779B97F4A7C15ull);
+}
+
 }  // namespace
 
 void CFolderTree::Clear() {
   nodes_.clear();
   nodes_.emplace_back();
+  folded_.assign(1, QString());
+  hashes_.assign(1, 0);
+  slots_.assign(kFirstSlots, kNone);
+}
+
+std::size_t CFolderTree::SlotOf(int parent, QStringView folded, std::size_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = hash & mask;
+  for (int node = slots_[slot]; node != kNone; node = slots_[slot]) {
+    if (hashes_[node] == hash && nodes_[node].parent == parent && folded_[node] == folded) break;
+    slot = (slot + 1) & mask;
+  }
+  return slot;
+}
+
+void CFolderTree::Grow() {
+  slots_.assign(slots_.size() * 2, kNone);
+  const std::size_t mask = slots_.size() - 1;
+  for (int node = kRoot + 1; node < Size(); ++node) {
+    std::size_t slot = hashes_[node] & mask;
+    while (slots_[slot] != kNone) slot = (slot + 1) & mask;
+    slots_[slot] = node;
+  }
+}
+
+int CFolderTree::FindChild(int parent, QStringView component) const {
+  QString buffer;
+  const QStringView folded = Folded(component, buffer);
+  return slots_[SlotOf(parent, folded, KeyHash(parent, folded))];
+}
+
+int CFolderTree::AddChild(int parent, QStringView component) {
+  QString buffer;
+  const QStringView folded = Folded(component, buffer);
+  const std::size_t hash = KeyHash(parent, folded);
+  std::size_t slot = SlotOf(parent, folded, hash);
+  if (slots_[slot] != kNone) return slots_[slot];
+  const int added = Size();
+  QString text = component.toString();
+  folded_.push_back(buffer.isNull() ? text : std::move(buffer));
+  hashes_.push_back(hash);
+  nodes_.push_back(Node{std::move(text), parent, {}});
+  nodes_[parent].children.push_back(added);
+  // At most half the slots are taken, so a search ends soon at a free one.
+  if (static_cast<std::size_t>(added) * 2 >= slots_.size()) {
+    Grow();
+  } else {
+    slots_[slot] = added;
+  }
+  return added;
 }
 
 int CFolderTree::AddFolderPath(int start, const QString& folderPath) {
@@ -25,20 +98,7 @@ int CFolderTree::AddFolderPath(int start, const QString& folderPath) {
   int current = start;
   bool any = false;
   ForEachFolderComponent(folderPath, [&](QStringView component) {
-    const QString key = component.toString().toCaseFolded();
-    const auto found = nodes_[current].childByKey.constFind(key);
-    if (found != nodes_[current].childByKey.cend()) {
-      current = *found;
-    } else {
-      const int added = Size();
-      Node node;
-      node.text = component.toString();
-      node.parent = current;
-      nodes_.push_back(std::move(node));
-      nodes_[current].children.push_back(added);
-      nodes_[current].childByKey.insert(key, added);
-      current = added;
-    }
+    current = AddChild(current, component);
     any = true;
     return true;
   });
@@ -48,37 +108,59 @@ int CFolderTree::AddFolderPath(int start, const QString& folderPath) {
 int CFolderTree::FindFolderPath(int start, const QString& folderPath) const {
   if (start < 0 || start >= Size()) return kNone;
   int current = start;
-  bool any = false;
   ForEachFolderComponent(folderPath, [&](QStringView component) {
-    const auto found = nodes_[current].childByKey.constFind(component.toString().toCaseFolded());
-    if (found == nodes_[current].childByKey.cend()) {
-      current = kNone;
-      return false;
-    }
-    current = *found;
-    any = true;
-    return true;
+    current = FindChild(current, component);
+    return current != kNone;
   });
-  return any ? current : kNone;
+  return current == start ? kNone : current;
 }
 
 QString CFolderTree::ItemPath(int node) const {
+  if (node <= kRoot || node >= Size()) return {};
+  std::vector<int> chain;
+  qsizetype length = 0;
+  for (int at = node; at > kRoot; at = nodes_[at].parent) {
+    chain.push_back(at);
+    length += nodes_[at].text.size() + 1;
+  }
   QString path;
-  for (int at = node; at > kRoot && at < Size(); at = nodes_[at].parent) path.prepend(nodes_[at].text + u'\\');
+  path.reserve(length);
+  for (auto at = chain.rbegin(); at != chain.rend(); ++at) path.append(nodes_[*at].text).append(u'\\');
   return path;
 }
 
 void CFolderTree::Build(const ArchiveItemVector& members) {
-  // On the UTF-8 names: a separator byte is never part of a longer character.
+  lookups_ = 0;
+  // On the UTF-8 names: a separator byte is never part of a longer character. The folders of the
+  // previous member, each as the offset after its separator and its node: a folder whose bytes run
+  // the same as the previous one's up to a separator has the same nodes up to there.
   std::string_view lastFolder;
+  std::vector<std::pair<std::size_t, int>> lastNodes;
+  QString rest;
   for (const ArchiveItemRecord& member : members) {
     const std::string_view name = member.Name();
     std::size_t end = name.size();
-    while (end > 0 && name[end - 1] != '/' && name[end - 1] != '\\') --end;
+    while (end > 0 && !IsSeparatorByte(name[end - 1])) --end;
     if (end == 0) continue;
     const std::string_view folder = name.substr(0, end);
     if (folder == lastFolder) continue;
-    AddFolderPath(kRoot, RecordText(folder));
+    std::size_t same = 0;
+    while (same < folder.size() && same < lastFolder.size() && folder[same] == lastFolder[same]) ++same;
+    while (!lastNodes.empty() && lastNodes.back().first > same) lastNodes.pop_back();
+    int node = lastNodes.empty() ? kRoot : lastNodes.back().second;
+    const std::size_t from = lastNodes.empty() ? 0 : lastNodes.back().first;
+    // The rest is converted whole, as the list converts a name, and walked by the list's rule.
+    ReadRecordText(folder.substr(from), rest);
+    std::size_t offset = from;
+    ForEachFolderComponent(rest, [&](QStringView component) {
+      node = AddChild(node, component);
+      ++lookups_;
+      // The component's bytes and its separator, found again in the stored folder.
+      while (offset < folder.size() && IsSeparatorByte(folder[offset])) ++offset;
+      while (offset < folder.size() && !IsSeparatorByte(folder[offset])) ++offset;
+      lastNodes.emplace_back(++offset, node);
+      return true;
+    });
     lastFolder = folder;
   }
 }

@@ -1,12 +1,15 @@
 // The folders of an archive as a tree, without widgets: the root stands for the archive, every other
 // node for one path component. Components are matched ignoring case and keep the spelling of the
-// member that brought them first; each node finds its children through a map, so building is linear
-// in the members.
+// member that brought them first. One table for the whole tree finds a child by its parent and its
+// folded component, so a folder costs its node and a few slots; building looks up only the components
+// in which a member's folder differs from the one before, so it is linear in the members whatever
+// the depth.
 #pragma once
 
-#include <QHash>
 #include <QString>
+#include <QStringView>
 
+#include <cstddef>
 #include <vector>
 
 #include "common/records/archive_records.h"
@@ -20,7 +23,6 @@ class CFolderTree {
     QString text;
     int parent = kNone;
     std::vector<int> children;  // in insertion order
-    QHash<QString, int> childByKey;
   };
 
   CFolderTree() { Clear(); }
@@ -35,13 +37,29 @@ class CFolderTree {
   // The components from below the root down to the node, each followed by "\"; empty for the root.
   QString ItemPath(int node) const;
 
-  // Adds the folder part of every member name, skipping a member whose folder equals the previous
-  // member's.
+  // Adds the folder part of every member name.
   void Build(const ArchiveItemVector& members);
+  // How many children the last Build looked up, found or added.
+  std::size_t BuildLookups() const { return lookups_; }
 
   const Node& At(int node) const { return nodes_[node]; }
   int Size() const { return static_cast<int>(nodes_.size()); }
 
  private:
+  // The node's entry in the table, or the slot where it would go.
+  std::size_t SlotOf(int parent, QStringView folded, std::size_t hash) const;
+  void Grow();
+  // The child of parent named component (ignoring case); kNone when missing.
+  int FindChild(int parent, QStringView component) const;
+  // The same child, added when missing.
+  int AddChild(int parent, QStringView component);
+
   std::vector<Node> nodes_;
+  // Per node: its text folded (sharing the text when folding changes nothing) and the hash of its
+  // parent and folded text.
+  std::vector<QString> folded_;
+  std::vector<std::size_t> hashes_;
+  // The children of every node, open-addressed by that hash: node numbers, kNone where free.
+  std::vector<int> slots_;
+  std::size_t lookups_ = 0;
 };

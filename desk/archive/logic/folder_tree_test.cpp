@@ -37,6 +37,13 @@ TEST(FolderTree, FoldersMeetIgnoringCaseAndKeepTheFirstSpelling) {
   EXPECT_EQ(Shape(tree), "a(b(e())),x()");
 }
 
+TEST(FolderTree, FoldersOutsideAsciiMeetIgnoringCaseToo) {
+  CFolderTree tree;
+  tree.Build(Members({"\u00c4rger/x", "\u00e4rger/y", "\u00c4RGER/\u00c9t\u00e9/z", "\u00e4rger/\u00e9T\u00c9/w"}));
+  EXPECT_EQ(Shape(tree), "\u00c4rger(\u00c9t\u00e9())");
+  EXPECT_EQ(tree.FindFolderPath(CFolderTree::kRoot, QStringLiteral("\u00e4RGER\\\u00e9t\u00e9\\")), 2);
+}
+
 TEST(FolderTree, MembersOfTheTopFolderMakeNoNodes) {
   CFolderTree tree;
   tree.Build(Members({"one.txt", "two.txt"}));
@@ -63,6 +70,34 @@ TEST(FolderTree, ABuildAfterClearingMakesEveryFolderAgain) {
   tree.Clear();
   tree.Build(members);
   EXPECT_EQ(Shape(tree), "a(),b()");
+}
+
+// A member's folder is found from the folders it shares with the member before, so a deep tree costs a
+// lookup per folder met, not one per level for every change of folder.
+TEST(FolderTree, AFolderIsLookedUpOnlyWhereItDiffersFromTheMemberBefore) {
+  constexpr int kDepth = 40;
+  std::vector<std::string> names;
+  std::string folder;
+  for (int level = 0; level < kDepth; ++level) {
+    folder += "level" + std::to_string(level) + "/";
+    names.push_back(folder);
+    names.push_back(folder + "a.txt");
+    names.push_back(folder + "b.txt");
+  }
+  // Back up to a shallow folder and down a sibling: only the sibling is new.
+  names.push_back("level0/other/c.txt");
+  names.push_back("Level0\\level1/d.txt");  // another spelling is looked up again, and found
+  ArchiveItemVector members;
+  for (const std::string& name : names) {
+    ArchiveItemRecord member;
+    member.SetName(name);
+    members.push_back(std::move(member));
+  }
+  CFolderTree tree;
+  tree.Build(members);
+  EXPECT_EQ(tree.Size(), 1 + kDepth + 1);
+  EXPECT_EQ(tree.BuildLookups(), static_cast<std::size_t>(kDepth + 1 + 2));
+  EXPECT_EQ(tree.ItemPath(tree.FindFolderPath(CFolderTree::kRoot, "level0/other/")), "level0\\other\\");
 }
 
 }  // namespace

@@ -26,6 +26,37 @@ QIcon RootIcon() { return ThemeIcon("package-x-generic", QStyle::SP_DriveHDIcon)
 
 }  // namespace
 
+// A folder's item keeps only its node: its text, tip and icon are read from the folder tree when the
+// view asks, so an archive of many folders holds no copy of their names and paths in the items.
+class CArchiveFolderTreeCtrl::FolderItem : public QTreeWidgetItem {
+ public:
+  explicit FolderItem(int node) : QTreeWidgetItem(UserType), m_node(node) {}
+
+  QVariant data(int column, int role) const override {
+    const auto* tree = static_cast<const CArchiveFolderTreeCtrl*>(treeWidget());
+    const CFolderTree* folders = tree ? tree->m_folders : nullptr;
+    if (column != 0 || !folders || m_node >= folders->Size()) return QTreeWidgetItem::data(column, role);
+    switch (role) {
+      case Qt::DisplayRole:
+      case Qt::EditRole:
+        return folders->At(m_node).text;
+      case Qt::ToolTipRole:
+        return folders->ItemPath(m_node);
+      case Qt::DecorationRole:
+        return tree->m_folderIcon;
+      case kNodeRole:
+        return m_node;
+      case kKindRole:
+        return Folder;
+      default:
+        return QTreeWidgetItem::data(column, role);
+    }
+  }
+
+ private:
+  int m_node;
+};
+
 CArchiveFolderTreeCtrl::CArchiveFolderTreeCtrl(CParvelOstrelTreeView* pane, QWidget* parent)
     : QTreeWidget(parent), m_pane(pane) {
   AddArchiveWindowTexts();
@@ -44,6 +75,7 @@ CArchiveFolderTreeCtrl::CArchiveFolderTreeCtrl(CParvelOstrelTreeView* pane, QWid
   connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
     if (IsClickToOpen(item)) OpenWithDialog();
   });
+  connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { ShowChildren(item); });
 }
 
 bool CArchiveFolderTreeCtrl::IsClickToOpen(const QTreeWidgetItem* item) {
@@ -58,6 +90,7 @@ void CArchiveFolderTreeCtrl::ResetRoot(const QString& archiveFileName) {
   const QSignalBlocker quiet(this);
   clear();
   m_itemOfNode.clear();
+  m_folders = nullptr;
   m_root = new QTreeWidgetItem(this);
   m_root->setIcon(0, RootIcon());
   QFont bold = font();
@@ -80,30 +113,47 @@ void CArchiveFolderTreeCtrl::ResetRoot(const QString& archiveFileName) {
 void CArchiveFolderTreeCtrl::ShowFolders(const CFolderTree& folders) {
   if (!m_root || m_itemOfNode.empty()) return;
   const QSignalBlocker quiet(this);
-  const QIcon folderIcon = FolderIcon();
+  m_folders = &folders;
+  m_folderIcon = FolderIcon();
   m_itemOfNode.resize(folders.Size(), nullptr);
-  // Nodes are stored parents first, so every parent's item exists before its children's.
-  for (int node = 1; node < folders.Size(); ++node) {
-    const CFolderTree::Node& folder = folders.At(node);
-    auto* item = new QTreeWidgetItem(m_itemOfNode[folder.parent]);
-    item->setText(0, folder.text);
-    item->setToolTip(0, folders.ItemPath(node));
-    item->setIcon(0, folderIcon);
-    item->setData(0, kNodeRole, node);
-    item->setData(0, kKindRole, Folder);
-    m_itemOfNode[node] = item;
-  }
+  // Only the top folders get items now; the items of a folder's children are made when it is expanded
+  // or one of them is selected, so an archive of many folders holds items only for what was shown.
+  m_root->addChildren(MakeChildItems(CFolderTree::kRoot));
   if (m_root->childCount() == 0) {
     auto* none = new QTreeWidgetItem(m_root);
     none->setText(0, CStringTable::Load(archive_text::NoFoldersInZip));
-    none->setIcon(0, folderIcon);
+    none->setIcon(0, m_folderIcon);
     none->setData(0, kKindRole, NoFolders);
   }
   m_root->setExpanded(true);
 }
 
-QTreeWidgetItem* CArchiveFolderTreeCtrl::ItemOfNode(int node) const {
-  return node >= 0 && node < static_cast<int>(m_itemOfNode.size()) ? m_itemOfNode[node] : nullptr;
+QList<QTreeWidgetItem*> CArchiveFolderTreeCtrl::MakeChildItems(int node) {
+  QList<QTreeWidgetItem*> items;
+  for (const int child : m_folders->At(node).children) {
+    auto* item = new FolderItem(child);
+    // The arrow of a folder whose children have no items yet.
+    if (!m_folders->At(child).children.empty()) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    m_itemOfNode[child] = item;
+    items.append(item);
+  }
+  return items;
+}
+
+void CArchiveFolderTreeCtrl::ShowChildren(QTreeWidgetItem* item) {
+  if (!m_folders || !item || item->data(0, kKindRole).toInt() != Folder) return;
+  const int node = item->data(0, kNodeRole).toInt();
+  if (node <= CFolderTree::kRoot || node >= m_folders->Size()) return;
+  const std::vector<int>& children = m_folders->At(node).children;
+  // In one insertion, as the top folders are.
+  if (!children.empty() && !m_itemOfNode[children.front()]) item->addChildren(MakeChildItems(node));
+}
+
+QTreeWidgetItem* CArchiveFolderTreeCtrl::ItemOfNode(int node) {
+  if (node < 0 || node >= static_cast<int>(m_itemOfNode.size())) return nullptr;
+  if (!m_itemOfNode[node] && m_folders && node > CFolderTree::kRoot)
+    ShowChildren(ItemOfNode(m_folders->At(node).parent));
+  return m_itemOfNode[node];
 }
 
 void CArchiveFolderTreeCtrl::SelectFolderPath(const QString& folderPath) {
@@ -136,7 +186,9 @@ void CArchiveFolderTreeCtrl::OnSelectItem(QTreeWidgetItem* item, bool expand) {
       break;
   }
   m_pane->SelectFolder(m_pane->Folders().ItemPath(item->data(0, kNodeRole).toInt()));
-  if (expand && item->childCount() > 0) item->setExpanded(true);
+  if (!expand) return;
+  ShowChildren(item);
+  if (item->childCount() > 0) item->setExpanded(true);
 }
 
 void CArchiveFolderTreeCtrl::keyPressEvent(QKeyEvent* event) {

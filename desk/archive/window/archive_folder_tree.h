@@ -24,13 +24,15 @@ class CArchiveFolderTreeCtrl : public QTreeWidget {
 
   // Only the root: the archive's name (bold), or the "Click to Open" item without an archive.
   void ResetRoot(const QString& archiveFileName);
-  // The items of every node of the folder tree below the root; "No Folders in ZIP" when none.
+  // The items of the folder tree's top folders below the root, their children's as they are shown;
+  // "No Folders in ZIP" when none. The items read their texts from the tree, which outlives them.
   void ShowFolders(const CFolderTree& folders);
   // Selects a folder's item on the list's behalf (the list is not told); an empty path selects the
   // root, and that selection is reported like a click.
   void SelectFolderPath(const QString& folderPath);
   void OnSelectItem(QTreeWidgetItem* item, bool expand);
-  QTreeWidgetItem* ItemOfNode(int node) const;
+  // The item of a node, made with its siblings' when its parent's children have none yet.
+  QTreeWidgetItem* ItemOfNode(int node);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -38,10 +40,19 @@ class CArchiveFolderTreeCtrl : public QTreeWidget {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  class FolderItem;
+
   static bool IsClickToOpen(const QTreeWidgetItem* item);
   void OpenWithDialog();
+  // The items of a node's children, not yet in the tree.
+  QList<QTreeWidgetItem*> MakeChildItems(int node);
+  // Gives a folder's item the items of its children, once.
+  void ShowChildren(QTreeWidgetItem* item);
 
   CParvelOstrelTreeView* m_pane;
+  // What the folder items show: the tree they were made from, and their icon.
+  const CFolderTree* m_folders = nullptr;
+  QIcon m_folderIcon;
   QTreeWidgetItem* m_root = nullptr;
   std::vector<QTreeWidgetItem*> m_itemOfNode;
   bool m_selecting = false;

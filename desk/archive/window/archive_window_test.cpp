@@ -222,6 +222,30 @@ TEST_F(ArchiveWindow, TheListAndTheTreeFollowEachOther) {
   EXPECT_EQ(Names(model), "docs,b,readme.txt,c.txt,B.txt");
 }
 
+// A folder's item shows its name and icon and names its whole path in its tip; its children's items
+// come when it is expanded, also after the archive is listed again.
+TEST_F(ArchiveWindow, TheTreesFolderItemsNameTheirWholePath) {
+  FakeMainFrame main;
+  CChildFrame frame(main.Services());
+  CArchiveFolderTreeCtrl* tree = frame.TreePane()->TreeCtrl();
+  for (int listing = 0; listing < 2; ++listing) {
+    ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
+    const QList<QTreeWidgetItem*> docs = tree->findItems("docs", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(docs.size(), 1);
+    EXPECT_EQ(docs[0]->toolTip(0), "docs\\");
+    EXPECT_FALSE(docs[0]->icon(0).isNull());
+    docs[0]->setExpanded(true);
+    QTreeWidgetItem* guide = nullptr;
+    for (int i = 0; i < docs[0]->childCount(); ++i)
+      if (docs[0]->child(i)->text(0) == "guide") guide = docs[0]->child(i);
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->toolTip(0), "docs\\guide\\");
+    tree->setCurrentItem(guide);
+    EXPECT_EQ(frame.ListView()->GetCurrentFolder(), "docs\\guide\\");
+    docs[0]->setExpanded(false);
+  }
+}
+
 TEST_F(ArchiveWindow, AHeldArrowKeyLoadsTheFolderOnlyWhenReleased) {
   FakeMainFrame main;
   CChildFrame frame(main.Services());
