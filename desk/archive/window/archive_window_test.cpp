@@ -241,7 +241,7 @@ TEST_F(ArchiveWindow, TheTreesFolderItemsNameTheirWholePath) {
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(guide->toolTip(0), "docs\\guide\\");
     tree->setCurrentItem(guide);
-    EXPECT_EQ(frame.ListView()->GetCurrentFolder(), "docs\\guide\\");
+    EXPECT_EQ(frame.Controller().Browser().GetCurrentFolder(), "docs\\guide\\");
     docs[0]->setExpanded(false);
   }
 }
