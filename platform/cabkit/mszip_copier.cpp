@@ -605,9 +605,15 @@ struct MszipCopier::State {
     Schedule(wait);
   }
 
-  void TakeWritten(std::deque<MemberWrite>& done, bool wait) {
+  std::size_t WrittenFirst() const {
+    std::size_t written = 0;
+    while (written < members.size() && members[written].done) ++written;
+    return written;
+  }
+
+  void TakeWritten(std::deque<MemberWrite>& done, std::size_t waitFor) {
     done.clear();
-    while (wait && !members.empty() && !members.front().done) Progress(true);
+    while (WrittenFirst() < std::min(waitFor, members.size())) Progress(true);
     while (!members.empty() && members.front().done) {
       done.push_back(std::move(members.front().write));
       members.pop_front();
@@ -650,6 +656,8 @@ void MszipCopier::Give(MemberWrite write) { state_->Give(std::move(write)); }
 
 std::size_t MszipCopier::InHand() const { return state_->members.size(); }
 
-void MszipCopier::TakeWritten(std::deque<MemberWrite>& done, bool wait) { state_->TakeWritten(done, wait); }
+void MszipCopier::TakeWritten(std::deque<MemberWrite>& done, std::size_t waitFor) {
+  state_->TakeWritten(done, waitFor);
+}
 
 }  // namespace cabkit

@@ -58,7 +58,7 @@ std::vector<std::string> Copied(int fd, std::uint64_t fileSize, const cabkit::Ca
     write.descriptor = memfd_create("member", 0);
     copier.Give(write);
     std::deque<cabkit::MemberWrite> done;
-    copier.TakeWritten(done, true);
+    copier.TakeWritten(done, 1);
     EXPECT_EQ(done.size(), 1u);
     std::string written(static_cast<std::size_t>(lseek(write.descriptor, 0, SEEK_END)), '\0');
     EXPECT_EQ(pread(write.descriptor, written.data(), written.size(), 0), static_cast<ssize_t>(written.size()));
@@ -311,6 +311,37 @@ TEST(MszipCopierBlocks, DamageInsideTheWindowFailsFromItsBlockOn) {
   }
 }
 
+// A caller that waits for several members gets at least as many back, written, in the order given; one
+// that only looks waits for none.
+TEST(MszipCopierBlocks, ACallerWaitsForAsManyMembersAsItAsks) {
+  const BuiltFolder built = BuildFolder([](std::size_t) { return false; });
+  const OpenCabinet open(built.cabinet);
+  std::vector<cabkit::FolderRange> walk;
+  for (std::uint32_t i = 0; i < 8; ++i) walk.push_back({0, i * 100000, 70000});
+  cabkit::MszipCopier copier(open.fd, built.cabinet.size(), built.layout, walk, 3);
+  for (std::size_t i = 0; i < walk.size(); ++i) {
+    cabkit::MemberWrite write;
+    write.walkIndex = i;
+    write.descriptor = memfd_create("member", 0);
+    copier.Give(write);
+  }
+  std::deque<cabkit::MemberWrite> done, all;
+  for (const std::size_t waitFor : {std::size_t{0}, std::size_t{5}, std::size_t{0}, walk.size()}) {
+    copier.TakeWritten(done, std::min(waitFor, copier.InHand()));
+    EXPECT_GE(done.size(), std::min(waitFor, walk.size() - all.size())) << waitFor;
+    all.insert(all.end(), done.begin(), done.end());
+  }
+  ASSERT_EQ(all.size(), walk.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(all[i].walkIndex, i);
+    EXPECT_TRUE(all[i].ok) << all[i].error;
+    std::string written(70000, '\0');
+    EXPECT_EQ(pread(all[i].descriptor, written.data(), written.size(), 0), 70000);
+    EXPECT_TRUE(written == built.contents.substr(walk[i].offset, 70000)) << i;
+    close(all[i].descriptor);
+  }
+}
+
 // The bytes the heap holds, every thread's arena together.
 std::size_t HeapInUse() {
   const struct mallinfo2 heap = mallinfo2();
@@ -370,7 +401,7 @@ TEST(MszipCopierBlocks, AWriterThatWaitsHoldsTheDecodingToTheWindow) {
     write.descriptor = ends[1];
     copier.Give(write);
     std::deque<cabkit::MemberWrite> done;
-    copier.TakeWritten(done, true);
+    copier.TakeWritten(done, 1);
     EXPECT_TRUE(done.size() == 1 && done.front().ok);
   }
   close(ends[1]);
