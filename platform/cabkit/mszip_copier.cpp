@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <variant>
@@ -23,8 +24,9 @@ constexpr std::size_t kWindow = 64;
 constexpr std::size_t kAhead = kWindow / 2;
 // Blocks a worker reads and inflates in one go.
 constexpr std::size_t kRun = 4;
-// Pieces the writer is handed at least, unless the caller waits for it: it is woken seldom, and
-// goes on with a good part of the members in hand each time.
+// Pieces the writer is handed at a time: at least, unless the caller waits for it or the window is
+// full, so that it is woken seldom; at most, so that the blocks it wrote go back to the decoders while
+// it writes the next run instead of all at the end of a long one.
 constexpr std::size_t kWriteRun = 16;
 
 constexpr std::size_t kNone = SIZE_MAX;
@@ -216,7 +218,7 @@ void Resolve(ResolveRun& run, Inflaters& inflaters) {
 Written Write(WriteRun& run) {
   Written written;
   std::size_t failed = kNone;
-  for (const Piece& piece : run.pieces) {
+  for (Piece& piece : run.pieces) {
     if (piece.member == failed) continue;
     const int error = piece.block
                           ? safefs::WriteFully(piece.descriptor, piece.block->contents.data() + piece.from, piece.count)
@@ -230,6 +232,7 @@ Written Write(WriteRun& run) {
     } else if (piece.last) {
       written.ends.push_back({piece.member, 0});
     }
+    piece.block.reset();  // its room in the window is free as soon as it is written
   }
   return written;
 }
@@ -591,7 +594,15 @@ struct MszipCopier::State {
     if (!writing && !pending.pieces.empty() &&
         (pending.pieces.size() >= kWriteRun || callerWaits || memory.alive.load() >= kWindow)) {
       writing = true;
-      pool.Submit(std::exchange(pending, WriteRun{}));
+      WriteRun run;
+      if (pending.pieces.size() <= kWriteRun) {
+        run = std::exchange(pending, WriteRun{});
+      } else {
+        const auto end = pending.pieces.begin() + static_cast<std::ptrdiff_t>(kWriteRun);
+        run.pieces.assign(std::make_move_iterator(pending.pieces.begin()), std::make_move_iterator(end));
+        pending.pieces.erase(pending.pieces.begin(), end);
+      }
+      pool.Submit(std::move(run));
     }
   }
 
