@@ -17,10 +17,11 @@
 namespace cabkit {
 namespace {
 
-// Blocks alive at most (2 MiB of contents, and their data while they are decoded, the blocks of the
+// Blocks alive at most (1 MiB of contents, and their data while they are decoded, the blocks of the
 // members in hand and those the writer has yet to write), half of them for members not given yet; a
-// member that waits for blocks gets a run more only once nothing else can free one.
-constexpr std::size_t kWindow = 64;
+// member that waits for blocks gets a run more only once nothing else can free one. Four decoders
+// keep ahead of any disk with that much.
+constexpr std::size_t kWindow = 32;
 constexpr std::size_t kAhead = kWindow / 2;
 // Blocks a worker reads and inflates in one go.
 constexpr std::size_t kRun = 4;
