@@ -8,9 +8,9 @@
 #include "platform/zipkit/zip_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto source = zipfmt::MemorySource(std::string(reinterpret_cast<const char*>(data), size));
+  const FuzzZipSource source(data, size);
   zipfmt::CentralDirectory dir;
-  if (zipfmt::ReadCentralDirectory(*source, &dir) != 0) return 0;
+  if (zipfmt::ReadCentralDirectory(source, &dir) != 0) return 0;
   for (const zipfmt::CentralEntry& e : dir.entries) {
     UnzipMemberInfo info;
     FillMemberInfo(e, &info);
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (e.uncompressedSize > (8u << 20)) continue;
     FuzzOutput out;
     MemberDecodeRequest r;
-    r.source = source.get();
+    r.source = &source;
     r.entry = &e;
     r.password = "password";
     r.havePassword = true;

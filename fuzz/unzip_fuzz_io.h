@@ -3,8 +3,31 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/zipkit/unzip_stream.h"
+#include "platform/zipkit/zip_format.h"
+
+// The fuzzer's bytes as an archive of one volume.
+class FuzzZipSource : public zipfmt::ZipSource {
+ public:
+  FuzzZipSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  std::uint64_t Size() const override { return size_; }
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const override {
+    if (offset > size_ || n > size_ - offset) return false;
+    if (n) std::memcpy(buffer, data_ + offset, n);
+    return true;
+  }
+  bool VolumeStart(std::uint32_t disk, std::uint64_t* start) const override {
+    *start = 0;
+    return disk == 0;
+  }
+  std::uint32_t VolumeCount() const override { return 1; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+};
 
 class FuzzInput : public UnzipInput {
  public:

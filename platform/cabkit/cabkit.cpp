@@ -349,11 +349,14 @@ bool Copy(Context& context, const std::string& path, NotifyFn notify, void* user
   }
   OwnFolders own(path, set, context.workerThreads);
   const std::size_t mostInHand = MembersInHand();
+  // A caller with its hands full waits for a good part of them: waking it for each member written
+  // costs more than the files it opens meanwhile.
+  const std::size_t wakeAfter = std::max<std::size_t>(1, mostInHand / 8);
   bool allWritten = true;
   std::deque<MemberWrite> finished;
   // The members written by the copier are closed in the order they were given.
-  const auto close = [&](bool wait) {
-    own.copier->TakeWritten(finished, wait);
+  const auto close = [&](std::size_t waitFor) {
+    own.copier->TakeWritten(finished, waitFor);
     for (MemberWrite& write : finished) {
       if (!write.ok) {
         context.error = write.member.name + ": " + write.error;
@@ -365,14 +368,14 @@ bool Copy(Context& context, const std::string& path, NotifyFn notify, void* user
   };
   const auto inHand = [&] { return own.copier ? own.copier->InHand() : 0; };
   const auto closeAll = [&] {
-    while (inHand() > 0) close(true);
+    while (inHand() > 0) close(inHand());
   };
   std::size_t position = 0;
   for (mscabd_file* file = set.Files(); file; file = file->next, ++position) {
     CabMember member = Describe(*file);
     CopyAnswer answer = notify(Notification::CopyFile, member, -1, true, user);
     while (answer.kind == CopyAnswer::Wait && inHand() > 0) {
-      close(true);
+      close(1);
       answer = notify(Notification::CopyFileAgain, member, -1, true, user);
     }
     if (answer.kind == CopyAnswer::Abort) {
@@ -387,7 +390,7 @@ bool Copy(Context& context, const std::string& path, NotifyFn notify, void* user
       write.descriptor = answer.descriptor;
       write.member = std::move(member);
       own.copier->Give(std::move(write));
-      close(inHand() >= mostInHand);
+      close(inHand() >= mostInHand ? wakeAfter : 0);
       continue;
     }
     // The library's members come after every member given to the copier, in order.

@@ -44,8 +44,6 @@ class MszipBlockReader {
   // the header cannot be read, its sizes are impossible or the data lies past the file's end, or
   // the folder has no more blocks.
   bool Next(BlockInput& block);
-  // Where the block that Next reads starts in the folder's contents.
-  std::uint64_t NextStart() const { return nextStart_; }
   const std::string& Error() const { return error_; }
 
  private:
@@ -56,8 +54,8 @@ class MszipBlockReader {
   FolderLayout folder_;
   std::uint8_t dataReserve_;
   std::uint16_t nextBlock_ = 0;
-  std::uint64_t nextBlockAt_;  // where the next block's header starts in the file
-  std::uint64_t nextStart_ = 0;
+  std::uint64_t nextBlockAt_;    // where the next block's header starts in the file
+  std::uint64_t nextStart_ = 0;  // where the next block starts in the folder's contents
   std::string error_;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <variant>
@@ -16,24 +17,62 @@
 namespace cabkit {
 namespace {
 
-// Blocks alive at most (4 MiB of contents, and their data while they are decoded, the blocks of the
-// members in hand), half of them for members not given yet; a member that waits for blocks always
-// gets a run more.
-constexpr std::size_t kWindow = 128;
+// Blocks alive at most (1 MiB of contents, and their data while they are decoded, the blocks of the
+// members in hand and those the writer has yet to write), half of them for members not given yet; a
+// member that waits for blocks gets a run more only once nothing else can free one. Four decoders
+// keep ahead of any disk with that much.
+constexpr std::size_t kWindow = 32;
 constexpr std::size_t kAhead = kWindow / 2;
 // Blocks a worker reads and inflates in one go.
 constexpr std::size_t kRun = 4;
-// Pieces the writer is handed at least, unless the caller waits for it: it is woken seldom, and
-// goes on with a good part of the members in hand each time.
+// Pieces the writer is handed at a time: at least, unless the caller waits for it or the window is
+// full, so that it is woken seldom; at most, so that the blocks it wrote go back to the decoders while
+// it writes the next run instead of all at the end of a long one.
 constexpr std::size_t kWriteRun = 16;
 
 constexpr std::size_t kNone = SIZE_MAX;
 constexpr std::uint64_t kNowhere = UINT64_MAX;
 
+// The blocks alive, and the buffers of those gone, handed to the next ones: a block's contents and
+// data then take memory once for the whole copy instead of in each worker's heap, and are not
+// cleared before every inflate.
+class BlockMemory {
+ public:
+  std::atomic<std::size_t> alive{0};
+
+  std::vector<std::uint8_t> TakeContents() { return Take(spareContents_); }
+  std::vector<std::uint8_t> TakeData() { return Take(spareData_); }
+  void GiveContents(std::vector<std::uint8_t>& buffer) { Give(spareContents_, buffer); }
+  void GiveData(std::vector<std::uint8_t>& buffer) { Give(spareData_, buffer); }
+
+ private:
+  std::vector<std::uint8_t> Take(std::vector<std::vector<std::uint8_t>>& spare) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (spare.empty()) return {};
+    std::vector<std::uint8_t> buffer = std::move(spare.back());
+    spare.pop_back();
+    return buffer;
+  }
+  void Give(std::vector<std::vector<std::uint8_t>>& spare, std::vector<std::uint8_t>& buffer) {
+    if (buffer.capacity() != 0) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (spare.size() < kWindow) spare.push_back(std::move(buffer));
+    }
+    std::vector<std::uint8_t>().swap(buffer);
+  }
+
+  std::mutex mutex_;
+  std::vector<std::vector<std::uint8_t>> spareContents_, spareData_;
+};
+
 // A block of a folder, from its header to the last write of its contents.
 struct Block {
-  explicit Block(std::atomic<std::size_t>& alive) : alive(alive) { ++alive; }
-  ~Block() { --alive; }
+  explicit Block(BlockMemory& memory) : memory(memory) { ++memory.alive; }
+  ~Block() {
+    memory.GiveContents(contents);
+    memory.GiveData(input.data);
+    --memory.alive;
+  }
   Block(const Block&) = delete;
   Block& operator=(const Block&) = delete;
 
@@ -42,7 +81,7 @@ struct Block {
   BlockInput input;
   std::vector<std::uint8_t> contents;
   const char* damage = nullptr;
-  std::atomic<std::size_t>& alive;
+  BlockMemory& memory;
 
   std::uint64_t End() const { return input.start + input.contentSize; }
 };
@@ -115,7 +154,7 @@ class Inflaters {
 void Damage(Block& block, const char* why) {
   block.state = Block::State::Damaged;
   block.damage = why;
-  std::vector<std::uint8_t>().swap(block.input.data);
+  block.memory.GiveData(block.input.data);
 }
 
 void Decode(int fd, DecodeRun& run, Inflaters& inflaters) {
@@ -123,13 +162,15 @@ void Decode(int fd, DecodeRun& run, Inflaters& inflaters) {
   for (const BlockPtr& block : run.blocks) {
     try {
       if (!inflater) inflater = inflaters.Take();
+      block->input.data = block->memory.TakeData();
+      block->contents = block->memory.TakeContents();
       if (!ReadBlockData(fd, block->input)) {
         Damage(*block, "the cabinet cannot be read");
       } else if (const char* damage = BlockInflater::CheckData(block->input)) {
         Damage(*block, damage);
       } else if (inflater->Inflate(block->input, {}, block->contents)) {
         block->state = Block::State::Decoded;
-        std::vector<std::uint8_t>().swap(block->input.data);
+        block->memory.GiveData(block->input.data);
       } else {
         block->state = Block::State::Dependent;  // tried again in order
       }
@@ -160,7 +201,7 @@ void Resolve(ResolveRun& run, Inflaters& inflaters) {
           break;
         }
         block->state = Block::State::Decoded;
-        std::vector<std::uint8_t>().swap(block->input.data);
+        block->memory.GiveData(block->input.data);
       }
       KeepHistory(run.history, block->contents);
     }
@@ -178,7 +219,7 @@ void Resolve(ResolveRun& run, Inflaters& inflaters) {
 Written Write(WriteRun& run) {
   Written written;
   std::size_t failed = kNone;
-  for (const Piece& piece : run.pieces) {
+  for (Piece& piece : run.pieces) {
     if (piece.member == failed) continue;
     const int error = piece.block
                           ? safefs::WriteFully(piece.descriptor, piece.block->contents.data() + piece.from, piece.count)
@@ -192,6 +233,7 @@ Written Write(WriteRun& run) {
     } else if (piece.last) {
       written.ends.push_back({piece.member, 0});
     }
+    piece.block.reset();  // its room in the window is free as soon as it is written
   }
   return written;
 }
@@ -481,7 +523,7 @@ struct MszipCopier::State {
     // Folders kept for members further on in the walk go when the window is full, but for the one
     // the walk is in (a walk that goes from folder to folder and back then decodes a folder again
     // rather than hold them all).
-    if (alive.load() <= kWindow || members.empty()) return;
+    if (memory.alive.load() <= kWindow || members.empty()) return;
     std::erase_if(started, [&](std::size_t f) {
       Folder& folder = folders[f];
       if (!folder.reader) return true;
@@ -495,17 +537,22 @@ struct MszipCopier::State {
 
   // --- Reading ahead --------------------------------------------------------------------------
 
+  // Nothing with the workers or waiting for the writer frees a block of the window once done.
+  bool NothingFrees(const Folder& folder) const {
+    return folder.inFlight == 0 && !folder.resolving && !writing && pending.pieces.empty();
+  }
+
   // Hands the workers the folder's blocks up to `to`, while the window has room for them (or, with
-  // urgent, one run more when the folder has none with them).
+  // urgent, one run more when the window holds only blocks kept for members after this one).
   void ReadUpTo(std::size_t f, std::uint64_t to, std::size_t room, bool urgent) {
     Folder& folder = folders[f];
     if (!folder.reader) Restart(folder, f);
     to = std::min(to, folder.damagedFrom);
     while (folder.readTo < to && !folder.readEnded &&
-           (alive.load() < room || (urgent && folder.inFlight == 0 && !folder.resolving))) {
+           (memory.alive.load() < room || (urgent && NothingFrees(folder)))) {
       DecodeRun run{f, folder.generation, {}};
       while (run.blocks.size() < kRun && folder.readTo < to) {
-        auto block = std::make_shared<Block>(alive);
+        auto block = std::make_shared<Block>(memory);
         if (!folder.reader->Next(block->input)) {
           folder.readEnded = true;
           folder.readError = folder.reader->Error();
@@ -544,9 +591,19 @@ struct MszipCopier::State {
     }
     HandInOrder();
     ReleaseTouched();
-    if (!writing && !pending.pieces.empty() && (pending.pieces.size() >= kWriteRun || callerWaits)) {
+    // A full window waits for the writer: it goes at once, however few its pieces.
+    if (!writing && !pending.pieces.empty() &&
+        (pending.pieces.size() >= kWriteRun || callerWaits || memory.alive.load() >= kWindow)) {
       writing = true;
-      pool.Submit(std::exchange(pending, WriteRun{}));
+      WriteRun run;
+      if (pending.pieces.size() <= kWriteRun) {
+        run = std::exchange(pending, WriteRun{});
+      } else {
+        const auto end = pending.pieces.begin() + static_cast<std::ptrdiff_t>(kWriteRun);
+        run.pieces.assign(std::make_move_iterator(pending.pieces.begin()), std::make_move_iterator(end));
+        pending.pieces.erase(pending.pieces.begin(), end);
+      }
+      pool.Submit(std::move(run));
     }
   }
 
@@ -560,9 +617,15 @@ struct MszipCopier::State {
     Schedule(wait);
   }
 
-  void TakeWritten(std::deque<MemberWrite>& done, bool wait) {
+  std::size_t WrittenFirst() const {
+    std::size_t written = 0;
+    while (written < members.size() && members[written].done) ++written;
+    return written;
+  }
+
+  void TakeWritten(std::deque<MemberWrite>& done, std::size_t waitFor) {
     done.clear();
-    while (wait && !members.empty() && !members.front().done) Progress(true);
+    while (WrittenFirst() < std::min(waitFor, members.size())) Progress(true);
     while (!members.empty() && members.front().done) {
       done.push_back(std::move(members.front().write));
       members.pop_front();
@@ -579,6 +642,7 @@ struct MszipCopier::State {
   std::vector<std::size_t> nextInFolder;
   std::vector<std::uint64_t> furthestFrom;
   std::size_t reached = 0;  // the walk's members up to here were given or passed over
+  BlockMemory memory;       // before everything that holds blocks: it outlives them
   std::vector<Folder> folders;
   std::vector<std::size_t> touched;  // folders whose next member changed, or whose blocks were handed on
   std::vector<std::size_t> started;  // folders that may hold blocks
@@ -590,7 +654,6 @@ struct MszipCopier::State {
   WriteRun pending;             // pieces for the writer's next run
   bool writing = false;         // a run is with the writer
 
-  std::atomic<std::size_t> alive{0};
   Inflaters inflaters;
   WorkerPool<Task, Outcome> pool;  // last: its workers end before what they use goes
 };
@@ -605,6 +668,8 @@ void MszipCopier::Give(MemberWrite write) { state_->Give(std::move(write)); }
 
 std::size_t MszipCopier::InHand() const { return state_->members.size(); }
 
-void MszipCopier::TakeWritten(std::deque<MemberWrite>& done, bool wait) { state_->TakeWritten(done, wait); }
+void MszipCopier::TakeWritten(std::deque<MemberWrite>& done, std::size_t waitFor) {
+  state_->TakeWritten(done, waitFor);
+}
 
 }  // namespace cabkit

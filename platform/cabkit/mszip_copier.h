@@ -58,9 +58,9 @@ class MszipCopier {
   void Give(MemberWrite write);
   // Members given and not taken back.
   std::size_t InHand() const;
-  // The members written, in the order given, into `done` (emptied first); with wait, at least one
-  // when any is in hand.
-  void TakeWritten(std::deque<MemberWrite>& done, bool wait);
+  // The members written, in the order given, into `done` (emptied first); waiting until at least
+  // waitFor of those in hand are written (0: not at all).
+  void TakeWritten(std::deque<MemberWrite>& done, std::size_t waitFor);
 
  private:
   struct State;

@@ -2,7 +2,10 @@
 // into the blocks before them), read in and out of order, and with damage in one block.
 #include "platform/cabkit/mszip_copier.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,6 +14,8 @@
 #include <zlib.h>
 
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include "platform/cabkit/cab_test_fixtures.h"
 #include "platform/cabkit/mszip_block_reader.h"
@@ -53,7 +58,7 @@ std::vector<std::string> Copied(int fd, std::uint64_t fileSize, const cabkit::Ca
     write.descriptor = memfd_create("member", 0);
     copier.Give(write);
     std::deque<cabkit::MemberWrite> done;
-    copier.TakeWritten(done, true);
+    copier.TakeWritten(done, 1);
     EXPECT_EQ(done.size(), 1u);
     std::string written(static_cast<std::size_t>(lseek(write.descriptor, 0, SEEK_END)), '\0');
     EXPECT_EQ(pread(write.descriptor, written.data(), written.size(), 0), static_cast<ssize_t>(written.size()));
@@ -304,6 +309,106 @@ TEST(MszipCopierBlocks, DamageInsideTheWindowFailsFromItsBlockOn) {
     EXPECT_EQ(copied[2], std::string("failed: ") + c.error);
     EXPECT_TRUE(copied[3] == built.contents.substr(7, start - 7));
   }
+}
+
+// A caller that waits for several members gets at least as many back, written, in the order given; one
+// that only looks waits for none.
+TEST(MszipCopierBlocks, ACallerWaitsForAsManyMembersAsItAsks) {
+  const BuiltFolder built = BuildFolder([](std::size_t) { return false; });
+  const OpenCabinet open(built.cabinet);
+  std::vector<cabkit::FolderRange> walk;
+  for (std::uint32_t i = 0; i < 8; ++i) walk.push_back({0, i * 100000, 70000});
+  cabkit::MszipCopier copier(open.fd, built.cabinet.size(), built.layout, walk, 3);
+  for (std::size_t i = 0; i < walk.size(); ++i) {
+    cabkit::MemberWrite write;
+    write.walkIndex = i;
+    write.descriptor = memfd_create("member", 0);
+    copier.Give(write);
+  }
+  std::deque<cabkit::MemberWrite> done, all;
+  for (const std::size_t waitFor : {std::size_t{0}, std::size_t{5}, std::size_t{0}, walk.size()}) {
+    copier.TakeWritten(done, std::min(waitFor, copier.InHand()));
+    EXPECT_GE(done.size(), std::min(waitFor, walk.size() - all.size())) << waitFor;
+    all.insert(all.end(), done.begin(), done.end());
+  }
+  ASSERT_EQ(all.size(), walk.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(all[i].walkIndex, i);
+    EXPECT_TRUE(all[i].ok) << all[i].error;
+    std::string written(70000, '\0');
+    EXPECT_EQ(pread(all[i].descriptor, written.data(), written.size(), 0), 70000);
+    EXPECT_TRUE(written == built.contents.substr(walk[i].offset, 70000)) << i;
+    close(all[i].descriptor);
+  }
+}
+
+// The bytes the heap holds, every thread's arena together.
+std::size_t HeapInUse() {
+  const struct mallinfo2 heap = mallinfo2();
+  return heap.uordblks + heap.hblkhd;
+}
+
+// Whether every other thread of the process sleeps: a copy waiting for its writer does nothing more.
+bool OthersAsleep() {
+  const std::string self = std::to_string(gettid());
+  std::unique_ptr<DIR, int (*)(DIR*)> tasks(opendir("/proc/self/task"), closedir);
+  if (!tasks) return false;
+  while (const dirent* task = readdir(tasks.get())) {
+    const std::string tid = task->d_name;
+    if (tid == "." || tid == ".." || tid == self) continue;
+    const std::string stat = ReadFile("/proc/self/task/" + tid + "/stat");
+    const std::size_t name = stat.rfind(") ");
+    if (name == std::string::npos || stat.compare(name + 2, 1, "S") != 0) return false;
+  }
+  return true;
+}
+
+// A member written slower than its folder is decoded (into a pipe nobody reads yet): while the writer
+// waits, the blocks decoded ahead stay within the window instead of piling up the whole member.
+TEST(MszipCopierBlocks, AWriterThatWaitsHoldsTheDecodingToTheWindow) {
+  if (parvel_test::kSanitized) GTEST_SKIP() << "a sanitizer's allocator keeps books of its own";
+  std::string period;
+  for (int i = 0; i < 3000; ++i) period += static_cast<char>('a' + (i * 13 + i / 7) % 26);
+  std::string contents;
+  while (contents.size() < 512 * cabkit::kMszipFrame) contents += period;  // 16 MiB once inflated
+  const std::string cabinet = cab_test::MszipCabinet({{"all", contents}}, [](std::size_t) { return false; });
+  const OpenCabinet open(cabinet);
+  cabkit::CabinetLayout layout;
+  ASSERT_TRUE(cabkit::ReadCabinetLayout(open.fd, layout));
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::size_t heapBefore = HeapInUse();
+  std::size_t mostHeld = 0;
+  std::string drained;
+  std::thread drain([&] {
+    // The pipe is drained once the writer waits on it and the copier has done all it does meanwhile.
+    const int capacity = fcntl(ends[0], F_GETPIPE_SZ);
+    for (int calm = 0; calm < 3;) {
+      usleep(1000);
+      int queued = 0;
+      ioctl(ends[0], FIONREAD, &queued);
+      const std::size_t heap = HeapInUse();
+      mostHeld = std::max(mostHeld, heap > heapBefore ? heap - heapBefore : 0);
+      calm = queued == capacity && OthersAsleep() ? calm + 1 : 0;
+    }
+    char buffer[1 << 16];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) drained.append(buffer, got);
+  });
+  {
+    cabkit::MszipCopier copier(open.fd, cabinet.size(), layout, {{0, 0, static_cast<std::uint32_t>(contents.size())}},
+                               3);
+    cabkit::MemberWrite write;
+    write.descriptor = ends[1];
+    copier.Give(write);
+    std::deque<cabkit::MemberWrite> done;
+    copier.TakeWritten(done, 1);
+    EXPECT_TRUE(done.size() == 1 && done.front().ok);
+  }
+  close(ends[1]);
+  drain.join();
+  close(ends[0]);
+  EXPECT_TRUE(drained == contents);
+  EXPECT_LT(mostHeld, std::size_t{6} << 20) << "bytes held while the writer waited";
 }
 
 }  // namespace

@@ -13,25 +13,6 @@ namespace {
 
 const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
-class MemoryZipSource : public ZipSource {
- public:
-  explicit MemoryZipSource(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::uint64_t Size() const override { return bytes_.size(); }
-  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const override {
-    if (offset > bytes_.size() || n > bytes_.size() - offset) return false;
-    if (n) std::memcpy(buffer, bytes_.data() + offset, n);
-    return true;
-  }
-  bool VolumeStart(std::uint32_t disk, std::uint64_t* start) const override {
-    *start = 0;
-    return disk == 0;
-  }
-  std::uint32_t VolumeCount() const override { return 1; }
-
- private:
-  std::string bytes_;
-};
-
 // A field at its largest value stands for a Zip64 one.
 bool NeedsZip64(const EndOfCentral& end) {
   return end.diskNumber == 0xffff || end.centralDisk == 0xffff || end.entriesOnDisk == 0xffff ||
@@ -39,10 +20,6 @@ bool NeedsZip64(const EndOfCentral& end) {
 }
 
 }  // namespace
-
-std::unique_ptr<ZipSource> MemorySource(std::string bytes) {
-  return std::make_unique<MemoryZipSource>(std::move(bytes));
-}
 
 int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out) {
   std::uint64_t size = source.Size();

@@ -121,9 +121,6 @@ class ZipSource {
   virtual std::uint32_t VolumeCount() const = 0;
 };
 
-// A ZipSource over the bytes in memory (one volume); used by the fuzz targets and tests.
-std::unique_ptr<ZipSource> MemorySource(std::string bytes);
-
 struct CentralDirectory {
   EndOfCentral end;
   std::vector<CentralEntry> entries;
