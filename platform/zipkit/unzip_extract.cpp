@@ -411,7 +411,6 @@ class ExtractRun {
     Collect(false);
     current_.Reset(i);
     const CentralEntry& e = current_.entry;
-    if (b_.pZipInfoEx) FillMemberInfo(e, b_.pZipInfoEx);
     int rc = Prepare(e, folders, &current_);
     if (rc == kSkip) return;
     if (rc == kFolderDone) {
@@ -473,6 +472,7 @@ class ExtractRun {
         break;
     }
     if (HasAbsolutePrefix(e.name)) {
+      Describe(e);
       Message(MessageKind::Information, 0,
               "Writing '" + e.name + "' as '" + safefs::JoinComponents(parts, parts.size()) +
                   "': the stored path is absolute");
@@ -520,6 +520,7 @@ class ExtractRun {
       request.numbers[3] = e.dosTime;
       request.numbers[4] = static_cast<std::int32_t>(job->order & 0x7fffffff);
       proposed = request.targetPath;
+      Describe(e);
       return hook(&request, b_.lpRenameUserData);
     };
     // A decision per member: the hook keeps its own "yes to all".
@@ -621,6 +622,7 @@ class ExtractRun {
       done.used = 0;
       spare_.push_back(std::move(done));
     }
+    if (waiting_.empty()) return;
     std::deque<Job> still;
     for (Job& job : waiting_) {
       if (job.closedSeen < closed_ && GoOutAgain(job, false)) continue;
@@ -668,7 +670,7 @@ class ExtractRun {
       firstFailure_ = result;
     }
     // Members finish in any order: the hooks below are about this one.
-    if (b_.pZipInfoEx) FillMemberInfo(e, b_.pZipInfoEx);
+    Describe(e);
     doneBytes_ += e.uncompressedSize;
     if (result == zipkit::kLinksNotMade) {
       if (links_.size() < kLinksNamed) links_.push_back(zipfmt::ShownName(e.name));
@@ -682,6 +684,11 @@ class ExtractRun {
     if (b_.lpMinorStatus && b_.lpMinorStatus(e.name.c_str(), 100, b_.lpMinorUserData) != 0) cancelled_ = true;
     int percent = totalBytes_ ? static_cast<int>(doneBytes_ * 100 / totalBytes_) : 100;
     if (percent != lastPercent_) Major(percent);
+  }
+
+  // The member a hook is about, filled just before the hook: members finish while others are prepared.
+  void Describe(const CentralEntry& e) {
+    if (b_.pZipInfoEx) FillMemberInfo(e, b_.pZipInfoEx);
   }
 
   // One note for all the links, which are left out by design rather than failed one by one.
