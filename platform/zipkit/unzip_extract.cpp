@@ -110,7 +110,7 @@ constexpr std::uint64_t kBatchBytes = 256 * 1024;
 constexpr std::uint64_t kMemberOverhead = 512;
 
 struct Batch {
-  std::vector<Job> jobs;  // jobs[0..used): the slots stay from batch to batch
+  std::vector<std::unique_ptr<Job>> jobs;  // jobs[0..used): the jobs stay from batch to batch
   std::size_t used = 0;
   std::vector<int> results;
   std::uint64_t windowStart = 0, windowEnd = 0;  // read whole by the worker when not empty
@@ -167,7 +167,7 @@ class JobRunner {
     }
     batch.results.assign(batch.used, 0);
     for (std::size_t k = 0; k < batch.used; ++k) {
-      Job& job = batch.jobs[k];
+      Job& job = *batch.jobs[k];
       batch.results[k] = One(*source, job);
       // What the job holds goes before its result is handed out: a caller bounding what is open by
       // the results it took must find it closed. A job waiting for a descriptor walks to its folder again.
@@ -320,13 +320,13 @@ class ExtractRun {
       Major(0);
       for (auto& [i, entry] : first_) {
         if (cancelled_) break;
-        current_.entry = std::move(entry);
+        current_->entry = std::move(entry);
         Handle(i, folders.get());
       }
       first_.clear();
       reader_.Rewind();
       while (!cancelled_) {
-        const int rc = reader_.Next(&current_.entry);
+        const int rc = reader_.Next(&current_->entry);
         if (rc == kEndOfList) break;
         if (rc) {
           readError = rc;  // the archive changed under the request
@@ -361,7 +361,7 @@ class ExtractRun {
       spans.reserve(count);  // bounded by the directory's size when it was opened
       selected_.reserve(count);
       for (;;) {
-        CentralEntry& e = current_.entry;
+        CentralEntry& e = current_->entry;
         const int rc = reader_.Next(&e);
         if (rc == kEndOfList) break;
         if (rc) return rc;
@@ -408,10 +408,11 @@ class ExtractRun {
 
   // One selected member, read into current_: checked, given its target and sent out, or finished.
   void Handle(std::size_t i, safefs::FolderWalk* folders) {
-    Collect(false);
-    current_.Reset(i);
-    const CentralEntry& e = current_.entry;
-    int rc = Prepare(e, folders, &current_);
+    // Results are looked for once a batch, not for every member.
+    if (filling_.used == 0 || !waiting_.empty()) Collect(false);
+    current_->Reset(i);
+    const CentralEntry& e = current_->entry;
+    int rc = Prepare(e, folders, current_.get());
     if (rc == kSkip) return;
     if (rc == kFolderDone) {
       folderTimes_.emplace_back(e.name, e.modified);
@@ -422,10 +423,10 @@ class ExtractRun {
       Finished(e, i, rc);
       return;
     }
-    current_.mode = FileMode(e);
-    current_.cost = std::min(e.compressedSize, kBatchBytes) + kMemberOverhead;
+    current_->mode = FileMode(e);
+    current_->cost = std::min(e.compressedSize, kBatchBytes) + kMemberOverhead;
     // Within the bytes in hand, whatever the count; a member alone may always go.
-    while (InHand() > 0 && inHandBytes_ + current_.cost > kExtractBytesInHand && !cancelled_) Collect(true);
+    while (InHand() > 0 && inHandBytes_ + current_->cost > kExtractBytesInHand && !cancelled_) Collect(true);
     AddToBatch();
     while (InHand() >= mostInHand_ && !cancelled_) Collect(true);
   }
@@ -567,7 +568,7 @@ class ExtractRun {
   // apart from the others, or when the caller waits for results.
   void AddToBatch() {
     std::uint64_t start = 0, end = 0;
-    const bool near = MemberBytes(source_, current_.entry, &start, &end);
+    const bool near = MemberBytes(source_, current_->entry, &start, &end);
     if (filling_.used > 0) {
       const bool fits = near && filling_.windowEnd > filling_.windowStart && start >= filling_.windowStart &&
                         end - filling_.windowStart <= kBatchBytes;
@@ -579,10 +580,10 @@ class ExtractRun {
     } else {
       filling_.windowEnd = std::max(filling_.windowEnd, end);
     }
-    current_.closedSeen = closed_;
-    current_.sent = sent_++;
-    inHandBytes_ += current_.cost;
-    if (filling_.jobs.size() == filling_.used) filling_.jobs.emplace_back();
+    current_->closedSeen = closed_;
+    current_->sent = sent_++;
+    inHandBytes_ += current_->cost;
+    if (filling_.jobs.size() == filling_.used) filling_.jobs.push_back(std::make_unique<Job>());
     std::swap(filling_.jobs[filling_.used++], current_);
     if (archive_.inHand) archive_.inHand(InHand(), inHandBytes_);
   }
@@ -609,9 +610,10 @@ class ExtractRun {
       block = false;
       inFlight_ -= done.used;
       for (std::size_t k = 0; k < done.used; ++k) {
-        Job& job = done.jobs[k];
+        Job& job = *done.jobs[k];
         if (done.results[k] == kNoDescriptor) {
-          waiting_.push_back(std::move(job));
+          waiting_.push_back(std::move(done.jobs[k]));
+          done.jobs[k] = std::make_unique<Job>();
           mostInHand_ = std::max<std::size_t>(1, InHand() - 1);
           continue;
         }
@@ -623,35 +625,35 @@ class ExtractRun {
       spare_.push_back(std::move(done));
     }
     if (waiting_.empty()) return;
-    std::deque<Job> still;
-    for (Job& job : waiting_) {
-      if (job.closedSeen < closed_ && GoOutAgain(job, false)) continue;
-      job.closedSeen = closed_;
+    std::deque<std::unique_ptr<Job>> still;
+    for (std::unique_ptr<Job>& job : waiting_) {
+      if (job->closedSeen < closed_ && GoOutAgain(job, false)) continue;
+      job->closedSeen = closed_;
       still.push_back(std::move(job));
     }
     waiting_ = std::move(still);
     if (inFlight_ > 0 || waiting_.empty()) return;
-    Job job = std::move(waiting_.front());
+    std::unique_ptr<Job> job = std::move(waiting_.front());
     waiting_.pop_front();
-    const bool aloneSince = job.alone && job.sent + 1 == sent_;  // and none went out after it
+    const bool aloneSince = job->alone && job->sent + 1 == sent_;  // and none went out after it
     if (aloneSince || !GoOutAgain(job, true)) {
-      inHandBytes_ -= job.cost;
-      Finished(job.entry, job.order, zipkit::kCannotCreate);
+      inHandBytes_ -= job->cost;
+      Finished(job->entry, job->order, zipkit::kCannotCreate);
     }
   }
 
   // False when the job's folder cannot be opened for want of a descriptor either.
-  bool GoOutAgain(Job& job, bool alone) {
-    job.dir = walk_->Open(job.folder, job.folder.size());
-    if (!job.dir) {
+  bool GoOutAgain(std::unique_ptr<Job>& job, bool alone) {
+    job->dir = walk_->Open(job->folder, job->folder.size());
+    if (!job->dir) {
       if (TooManyOpen(errno)) return false;
-      inHandBytes_ -= job.cost;
-      Finished(job.entry, job.order, safefs::FolderWalkResult(errno, WriteError(errno)));
+      inHandBytes_ -= job->cost;
+      Finished(job->entry, job->order, safefs::FolderWalkResult(errno, WriteError(errno)));
       return true;
     }
-    job.closedSeen = closed_;
-    job.sent = sent_++;
-    job.alone = alone;
+    job->closedSeen = closed_;
+    job->sent = sent_++;
+    job->alone = alone;
     Batch single;
     single.jobs.push_back(std::move(job));
     single.used = 1;
@@ -722,15 +724,15 @@ class ExtractRun {
   zipfmt::CentralDirectoryReader& reader_;
   DecodePool* pool_ = nullptr;
   safefs::FolderWalk* walk_ = nullptr;
-  Job current_;               // the member being read and prepared
-  Batch filling_;             // not out yet
-  std::vector<Batch> spare_;  // batches back from the workers, their slots kept for reuse
-  std::size_t inFlight_ = 0;  // jobs out in batches
+  std::unique_ptr<Job> current_ = std::make_unique<Job>();  // the member being read and prepared
+  Batch filling_;                                           // not out yet
+  std::vector<Batch> spare_;                                // batches back from the workers, their slots kept for reuse
+  std::size_t inFlight_ = 0;                                // jobs out in batches
   std::uint64_t inHandBytes_ = 0;
-  std::deque<Job> waiting_;     // for a descriptor
-  std::size_t closed_ = 0;      // jobs finished
-  std::size_t sent_ = 0;        // jobs that went out
-  std::size_t mostInHand_ = 0;  // in flight and waiting
+  std::deque<std::unique_ptr<Job>> waiting_;  // for a descriptor
+  std::size_t closed_ = 0;                    // jobs finished
+  std::size_t sent_ = 0;                      // jobs that went out
+  std::size_t mostInHand_ = 0;                // in flight and waiting
   std::string destination_;
   std::vector<std::string> parts_;
   std::string key_;
