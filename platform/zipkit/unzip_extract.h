@@ -17,14 +17,14 @@ void FillMemberInfo(const zipfmt::CentralEntry& entry, UnzipMemberInfo* info);
 // what is read ahead for the workers, and each member waiting for one.
 inline constexpr std::uint64_t kExtractBytesInHand = 4 << 20;
 
-// What an extract works on: the archive, its directory (walked from the start, left rewound) and
-// where the directory lies.
+// What an extract works on: the archive, its directory's reader (walked from the start twice, left at
+// its end) and where the directory lies.
 struct ExtractArchive {
   const zipfmt::ZipSource& source;
   zipfmt::CentralDirectoryReader& reader;
   std::uint64_t directoryStart = 0;  // logical offset
   std::uint64_t directorySize = 0;
-  unsigned threads = 0;  // 0: as many as the cores the process may run on
+  unsigned threads = 0;  // 0: by the cores the process may run on (WorkerThreads)
   // Told the members and their bytes in hand each time one more goes out.
   std::function<void(std::size_t members, std::uint64_t bytes)> inHand;
 };
