@@ -205,13 +205,14 @@ class JobRunner {
     }
     // A new file is written under its own name and removed on failure; an existing one stays
     // untouched until its replacement is complete.
-    std::string name = job.leaf;
+    std::string hidden;
     if (job.replace) {
       thread_local std::mt19937_64 random{std::random_device{}()};
       char suffix[32];
       std::snprintf(suffix, sizeof suffix, ".%016llx.part", static_cast<unsigned long long>(random()));
-      name = "." + job.leaf.substr(0, 200) + suffix;
+      hidden = "." + job.leaf.substr(0, 200) + suffix;
     }
+    const std::string& name = job.replace ? hidden : job.leaf;
     int fd = ::openat(job.dir->Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       job.replace ? 0600 : job.mode);
     if (fd < 0) return TooManyOpen(errno) ? kNoDescriptor : WriteError(errno);
