@@ -2,14 +2,18 @@
 """Times the ZIP kit's reading side against Info-ZIP unzip, 7-Zip and bsdtar, in one run, on the same inputs.
 
 usage: bench/unzip_bench.py [--runs N] [--cores LIST] [--rows TITLES] [--before DRIVER] BUILD_DIR [WORK_DIR]
-Builds nothing: run `cmake --build BUILD_DIR --target parvel_bench_unzip_run` first. BUILD_DIR and WORK_DIR may be
-relative. Makes (once, kept in WORK_DIR, default /tmp/parvel-bench-unzip) the two ~200 MB trees of real files that
-the writing side's benchmark uses, "headers" and "mixed", each zipped at level 6 by Info-ZIP, the headers tree also
-as Deflate64 by 7-Zip, and an archive of 200,000 small members. Every tool of a row runs once to warm up, then N
-times (default 5), interleaved with the others so that a change of machine load meets them all, each run after a
-sync; with --cores every tool is pinned to those cores (taskset). Peak memory is each program's own, from GNU time.
---rows keeps only the rows whose titles start with one of the comma-separated prefixes (and makes only their
-inputs); --before adds an older build of the driver to every row, in turn with the others, with its ratio to bsdtar.
+Builds nothing: run `cmake --build BUILD_DIR --target parvel_bench_unzip_run parvel_bench_runner_extract` first.
+BUILD_DIR and WORK_DIR may be relative. Makes (once, kept in WORK_DIR, default /tmp/parvel-bench-unzip) the two ~200
+MB trees of real files that the writing side's benchmark uses, "headers" and "mixed", each zipped at level 6 by
+Info-ZIP, the headers tree also as Deflate64 by 7-Zip, and an archive of 200,000 small members. Every tool of a row
+runs once to warm up, then N times (default 5), interleaved with the others so that a change of machine load meets
+them all, each run after a sync; with --cores every tool is pinned to those cores (taskset). Peak memory is each
+program's own, from GNU time. --rows keeps only the rows whose titles start with one of the comma-separated prefixes
+(and makes only their inputs); --before adds an older build of the driver to every row, in turn with the others,
+with its ratio to bsdtar. Two rows run only when --rows names them: "test (1M stored members)" and "extract (1M
+stored members)", over an archive of a million small stored members in folders of a thousand (~220 MB, made once),
+the kit and the runner (parvel_bench_runner_extract, built beside the driver) against unzip, with the targets <= 1.0
+x unzip's wall time at <= 64 MiB peak.
 Prints each tool's median wall time and peak memory, beside each peer's the kit's ratio to it (the median of the
 ratios of the runs side by side) and the kit's ratio to the fastest peer of the row, then the targets: listing
 <= 0.5 x `unzip -l`'s wall time and <= 2 x its peak memory; extract and test <= 0.66 x bsdtar's wall time on the
@@ -27,6 +31,9 @@ from bench_timing import (bench_arguments, emptied, load_text, median_peak, medi
 from zip_bench import make_mixed_tree, make_tree, tree_size, zipped_tree  # noqa: E402  the writing side's trees
 
 SMALL_MEMBERS = 200_000
+MILLION = 1_000_000
+MILLION_WORDS = ["alpha", "beta", "gamma", "delta", "report", "notes", "image", "config", "module", "readme", "index",
+                 "data"]
 
 
 def make_inputs(work, wanted):
@@ -56,6 +63,16 @@ def make_inputs(work, wanted):
                     z.writestr(f"d{i // 1000:03d}/member{i:06d}.txt", f"small member {i}\n" * (1 + i % 5))
             os.replace(many + ".part", many)
         inputs["many"] = many
+    if "million" in wanted:
+        million = os.path.join(work, "stored-1m.zip")
+        if not os.path.exists(million):
+            with zipfile.ZipFile(million + ".part", "w", zipfile.ZIP_STORED) as z:
+                for i in range(MILLION):
+                    folder = f"project/{MILLION_WORDS[(i // 1000) % 12]}_{i // 1000:04d}"
+                    text = f"member {i} of the million\n" * (1 + i % 4)
+                    z.writestr(f"{folder}/{MILLION_WORDS[i % 12]}-{i:07d}.txt", text)
+            os.replace(million + ".part", million)
+        inputs["million"] = million
     for name, path in inputs.items():
         print(f"input {name}: {os.path.getsize(path) / 1e6:.1f} MB, {path}")
     for name, root in (("headers", tree), ("mixed", mixed)):
@@ -101,8 +118,27 @@ def measure_row(title, tools, runs, pin):
     for name, timings in results.items():
         ratio = f"  kit x {paired_ratio(results[kit], timings):.2f}" if name != kit else ""
         print(f"{name:22s} {median_wall(timings):8.3f} s {median_peak(timings) / 1024:8.1f} MiB peak{ratio}")
-    print(f"{'':22s} kit {ratio_to_fastest(results, kit, [name for name, _, _ in tools[1:] if name != 'before'])}")
+    peers = [name for name, _, _ in tools[1:] if name != "before" and not name.startswith("runner")]
+    print(f"{'':22s} kit {ratio_to_fastest(results, kit, peers)}")
     return results
+
+
+def runner_driver(driver):
+    return os.path.join(os.path.dirname(driver), "parvel_bench_runner_extract")
+
+
+# A million stored members: the kit and the runner the programs call, against Info-ZIP unzip alone (the others take
+# minutes and gigabytes on it).
+def million_test_row(driver, archive):
+    return [("kit test", [driver, "test", archive], None),
+            ("runner test", [runner_driver(driver), "--test", archive], None),
+            ("unzip -tq", ["unzip", "-tq", archive], None)]
+
+
+def million_extract_row(driver, archive, out):
+    return [("kit extract", [driver, "extract", archive, out], out),
+            ("runner extract", [runner_driver(driver), archive, out + "/"], out),
+            ("unzip -q -o", ["unzip", "-q", "-o", archive, "-d", out], out)]
 
 
 # (title, the input it reads, how its row is made)
@@ -115,6 +151,10 @@ for _tree in ("headers", "mixed"):
 ROWS += [("extract (headers, Deflate64)", "Deflate64", lambda d, a, out: extract_row(d, a, out, bsdtar=False)),
          ("test (headers, Deflate64)", "Deflate64", lambda d, a, out: test_row(d, a, bsdtar=False))]
 TARGETS = {"headers": 0.66, "mixed": 0.22}
+# Big: made and run only when --rows names them.
+MILLION_ROWS = [("test (1M stored members)", "million", lambda d, a, out: million_test_row(d, a)),
+                ("extract (1M stored members)", "million", lambda d, a, out: million_extract_row(d, a, out))]
+MILLION_PEAK_MIB = 64
 
 
 def main():
@@ -125,6 +165,7 @@ def main():
     work = os.path.abspath(args.work)
     os.makedirs(work, exist_ok=True)
     rows = [row for row in ROWS if not args.rows or any(row[0].startswith(p) for p in args.rows.split(","))]
+    rows += [row for row in MILLION_ROWS if args.rows and any(row[0].startswith(p) for p in args.rows.split(","))]
     inputs = make_inputs(work, {source for _, source, _ in rows})
     driver = os.path.join(os.path.abspath(args.build), "bench", "parvel_bench_unzip_run")
     before = os.path.abspath(args.before) if args.before else None
@@ -153,6 +194,13 @@ def main():
                 continue
             print(f"{action} ({tree}) x bsdtar {verdict(paired_ratio(row[kit], row[peer]), TARGETS[tree])}"
                   + (f"; before x bsdtar {paired_ratio(row['before'], row[peer]):.2f}" if before else ""))
+    for action, peer in (("test", "unzip -tq"), ("extract", "unzip -q -o")):
+        row = results.get(f"{action} (1M stored members)")
+        if row is None:
+            continue
+        for name in [f"kit {action}", f"runner {action}"] + (["before"] if before else []):
+            print(f"{action} (1M) {name} x {peer} {verdict(paired_ratio(row[name], row[peer]), 1.0)}, "
+                  f"peak MiB {verdict(median_peak(row[name]) / 1024, MILLION_PEAK_MIB)}")
     print(f"load average at the end {load_text()}")
 
 

@@ -96,14 +96,12 @@ int Comment(UnzipCommandBlock& b, Session& s) {
   return 0;
 }
 
-// The session's reader has found the directory already: the entries are read once, from there.
+// The session's reader has found the directory already: the extract walks it from there.
 int Extract(UnzipCommandBlock& b, Session& s) {
-  std::vector<zipfmt::CentralEntry> entries;
-  const int rc = s.reader.ReadAll(&entries);
+  const ExtractArchive archive{*s.source, s.reader, s.reader.start(), s.reader.end().centralSize, 0, {}};
+  const int rc = RunExtract(b, archive);
   s.reader.Rewind();
-  if (rc) return rc;
-  const ExtractArchive archive{*s.source, entries, s.reader.start(), s.reader.end().centralSize};
-  return RunExtract(b, archive);
+  return rc;
 }
 
 int Run(UnzipCommandBlock& b) {

@@ -7,14 +7,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <random>
-#include <unordered_set>
 
 #include "platform/safefs/file_mode.h"
 #include "platform/safefs/full_io.h"
@@ -75,50 +76,120 @@ class FileOutput : public UnzipOutput {
 
 struct Job {
   std::size_t order = 0;
-  const CentralEntry* entry = nullptr;
+  CentralEntry entry;               // kept with the job: the directory is read as the members go out, never held whole
   Folder dir;                       // null for a test
   std::vector<std::string> folder;  // the parts of dir below the destination
   std::string leaf;
   bool replace = false;  // the target exists: write beside it and rename over it
   mode_t mode = 0644;
+  std::uint64_t cost = 0;      // what it counts against the bytes in hand
   std::size_t closedSeen = 0;  // jobs finished when it went out
   std::size_t sent = 0;        // jobs that went out before it
   bool alone = false;          // it went out with no other job in flight
-};
 
-struct Outcome {
-  std::size_t order = 0;
-  int result = 0;
-  std::optional<Job> again;  // its file could not be opened for want of a descriptor: to go out again
+  // Ready for the next member; the buffers stay, so a job slot costs no allocation per member.
+  void Reset(std::size_t i) {
+    order = i;
+    dir.reset();
+    folder.clear();
+    leaf.clear();
+    replace = false;
+    mode = 0644;
+    cost = 0;
+    alone = false;
+  }
 };
 
 // A job's result while its file waits for a descriptor another job holds.
 constexpr int kNoDescriptor = -4;
 
-// What a worker does with one job: decode the member into its target (or nowhere, for a test).
+// Small members go out many to a task, and the archive bytes they lie in are read in one go: a task
+// per member would cost a hand-over and two reads for every few bytes decoded.
+constexpr std::size_t kBatchMembers = 256;
+constexpr std::uint64_t kBatchBytes = 256 * 1024;
+// What a member in hand costs besides its data: the job, its entry and its texts.
+constexpr std::uint64_t kMemberOverhead = 512;
+
+struct Batch {
+  std::vector<std::unique_ptr<Job>> jobs;  // jobs[0..used): the jobs stay from batch to batch
+  std::size_t used = 0;
+  std::vector<int> results;
+  std::uint64_t windowStart = 0, windowEnd = 0;  // read whole by the worker when not empty
+};
+
+// Where a member's local record starts, and a generous end of its bytes (the local name and extra
+// fields are taken as long as the central ones); false on a missing volume.
+bool MemberBytes(const zipfmt::ZipSource& source, const CentralEntry& e, std::uint64_t* start, std::uint64_t* end) {
+  std::uint64_t volume = 0;
+  if (!source.VolumeStart(e.diskStart, &volume) || e.compressedSize > kBatchBytes) return false;
+  *start = volume + e.localHeaderOffset;
+  const std::uint64_t tail = zipfmt::kLocalHeaderSize + e.rawName.size() + e.extra.size() + 64 + e.compressedSize;
+  if (*start > source.Size() || tail > source.Size() - *start) return false;
+  *end = *start + tail;
+  return true;
+}
+
+// The bytes a batch's members lie in, read once; reads outside them go to the archive.
+class WindowSource : public zipfmt::ZipSource {
+ public:
+  WindowSource(const zipfmt::ZipSource& base, std::uint64_t start, const std::vector<unsigned char>& bytes)
+      : base_(base), start_(start), bytes_(bytes) {}
+  std::uint64_t Size() const override { return base_.Size(); }
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const override {
+    if (offset >= start_ && offset - start_ <= bytes_.size() && n <= bytes_.size() - (offset - start_)) {
+      if (n) std::memcpy(buffer, bytes_.data() + (offset - start_), n);
+      return true;
+    }
+    return base_.ReadAt(offset, buffer, n);
+  }
+  bool VolumeStart(std::uint32_t disk, std::uint64_t* start) const override { return base_.VolumeStart(disk, start); }
+  std::uint32_t VolumeCount() const override { return base_.VolumeCount(); }
+
+ private:
+  const zipfmt::ZipSource& base_;
+  std::uint64_t start_;
+  const std::vector<unsigned char>& bytes_;
+};
+
+// What a worker does with one batch: decode each member into its target (or nowhere, for a test).
 class JobRunner {
  public:
   JobRunner(const zipfmt::ZipSource& source, std::string password, mode_t umask, const std::atomic<bool>& cancel)
       : source_(source), password_(std::move(password)), umask_(umask), cancel_(cancel) {}
 
-  Outcome operator()(Job& job) const {
-    if (cancel_.load()) return {job.order, zipkit::kStopped, {}};
-    try {
-      const int result = Run(job);
-      if (result == kNoDescriptor) {
-        job.dir.reset();  // a job waiting holds no descriptor: its folder is walked to again
-        return {job.order, zipkit::kCannotCreate, std::move(job)};
-      }
-      return {job.order, result, {}};
-    } catch (const std::bad_alloc&) {
-      return {job.order, zipkit::kOutOfMemory, {}};
+  Batch operator()(Batch& batch) const {
+    thread_local std::vector<unsigned char> window;
+    const zipfmt::ZipSource* source = &source_;
+    std::optional<WindowSource> windowed;
+    if (batch.windowEnd > batch.windowStart) {
+      window.resize(static_cast<std::size_t>(batch.windowEnd - batch.windowStart));
+      if (source_.ReadAt(batch.windowStart, window.data(), window.size()))
+        source = &windowed.emplace(source_, batch.windowStart, window);
     }
+    batch.results.assign(batch.used, 0);
+    for (std::size_t k = 0; k < batch.used; ++k) {
+      Job& job = *batch.jobs[k];
+      batch.results[k] = One(*source, job);
+      // What the job holds goes before its result is handed out: a caller bounding what is open by
+      // the results it took must find it closed. A job waiting for a descriptor walks to its folder again.
+      job.dir.reset();
+    }
+    return std::move(batch);
   }
 
  private:
-  int Decode(const CentralEntry& e, UnzipOutput& out) const {
+  int One(const zipfmt::ZipSource& source, const Job& job) const {
+    if (cancel_.load()) return zipkit::kStopped;
+    try {
+      return Run(source, job);
+    } catch (const std::bad_alloc&) {
+      return zipkit::kOutOfMemory;
+    }
+  }
+
+  int Decode(const zipfmt::ZipSource& source, const CentralEntry& e, UnzipOutput& out) const {
     MemberDecodeRequest r;
-    r.source = &source_;
+    r.source = &source;
     r.entry = &e;
     r.password = password_;
     r.havePassword = !password_.empty();
@@ -127,26 +198,27 @@ class JobRunner {
     return DecodeMember(r);
   }
 
-  int Run(const Job& job) const {
-    const CentralEntry& e = *job.entry;
+  int Run(const zipfmt::ZipSource& source, const Job& job) const {
+    const CentralEntry& e = job.entry;
     if (!job.dir) {
       NullOutput out;
-      return Decode(e, out);
+      return Decode(source, e, out);
     }
     // A new file is written under its own name and removed on failure; an existing one stays
     // untouched until its replacement is complete.
-    std::string name = job.leaf;
+    std::string hidden;
     if (job.replace) {
       thread_local std::mt19937_64 random{std::random_device{}()};
       char suffix[32];
       std::snprintf(suffix, sizeof suffix, ".%016llx.part", static_cast<unsigned long long>(random()));
-      name = "." + job.leaf.substr(0, 200) + suffix;
+      hidden = "." + job.leaf.substr(0, 200) + suffix;
     }
+    const std::string& name = job.replace ? hidden : job.leaf;
     int fd = safefs::CreateNewFile(job.dir->Get(), name, job.replace ? 0600 : job.mode);
     if (fd < 0) return TooManyOpen(errno) ? kNoDescriptor : WriteError(errno);
     FileHandle file(fd);
     FileOutput out(fd);
-    int rc = Decode(e, out);
+    int rc = Decode(source, e, out);
     if (rc == kMemberOutputFailed) rc = out.error() ? out.error() : zipkit::kCannotCreate;
     if (rc == 0) {
       if (job.replace && ::fchmod(fd, job.mode & ~umask_) != 0) rc = zipkit::kCannotCreate;
@@ -167,7 +239,44 @@ class JobRunner {
   const std::atomic<bool>& cancel_;
 };
 
-using DecodePool = WorkerPool<Job, Outcome>;
+using DecodePool = WorkerPool<Batch, Batch>;
+
+// The target paths a request has written, by a 64-bit hash each (open addressing, 8 bytes a path):
+// a million names cost megabytes, not a set of strings. A collision only makes a member wait and
+// look at the disk as a repeated name does.
+class WrittenPaths {
+ public:
+  // False when the path (or one of the same hash) was written before.
+  bool Insert(std::string_view path) {
+    std::uint64_t h = std::hash<std::string_view>{}(path);
+    if (h == 0) h = 1;  // 0 marks a free slot
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
+      if (slots_[i] == h) return false;
+      if (slots_[i] == 0) {
+        slots_[i] = h;
+        ++count_;
+        return true;
+      }
+    }
+  }
+
+ private:
+  void Grow() {
+    std::vector<std::uint64_t> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(64, 2 * old.size()), 0);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::uint64_t h : old) {
+      if (h == 0) continue;
+      std::size_t i = static_cast<std::size_t>(h) & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = h;
+    }
+  }
+  std::vector<std::uint64_t> slots_;
+  std::size_t count_ = 0;
+};
 
 mode_t FileMode(const CentralEntry& e) {
   std::uint32_t unixMode = (e.externalAttributes >> 16) & 0xffff;
@@ -175,110 +284,150 @@ mode_t FileMode(const CentralEntry& e) {
   return (e.externalAttributes & 0x01) ? 0444 : 0666;
 }
 
-// The state of one extract or test request on the calling thread.
+// The state of one extract or test request on the calling thread. The directory is walked twice:
+// once to select the members and lay them against each other, once as they go out, so that what a
+// request holds is bounded by the bytes in hand rather than by the member count.
 class ExtractRun {
  public:
   ExtractRun(const UnzipCommandBlock& b, const ExtractArchive& archive)
-      : b_(b), archive_(archive), source_(archive.source), entries_(archive.entries) {}
+      : b_(b), archive_(archive), source_(archive.source), reader_(archive.reader) {}
 
   int Run() {
     UnzipFileSpec spec;
-    if (!spec.Parse(b_.lpszFilespec, b_.recurseFlag != 0)) return zipkit::kSyntaxError;
-    std::vector<std::size_t> selected;
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-      if (spec.Matches(entries_[i].name)) selected.push_back(i);
-    if (selected.empty()) return zipkit::kNothingSelected;
+    const bool parsed = spec.Parse(b_.lpszFilespec, b_.recurseFlag != 0);
     test_ = b_.testFlag != 0;
+    unsigned threads = WorkerThreads(WorkerRole::MemberDecoders, archive_.threads);
+    // A job in hand may hold its folder and, once running, its file: with few descriptors left
+    // fewer jobs go out, rather than some failing to open theirs. The folder walk keeps a few.
+    mostInHand_ = test_ ? SIZE_MAX : TasksForDescriptorsLeft(2, 8, UINT_MAX);
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, mostInHand_));
+    // A broken directory is told before a malformed request, as when it was read whole first.
+    if (int rc = Scan(parsed ? &spec : nullptr, 2 * threads)) return rc;
+    if (!parsed) return zipkit::kSyntaxError;
+    if (selectedCount_ == 0) return zipkit::kNothingSelected;
     if (!test_) {
       if (int rc = OpenDestination()) return rc;
     }
-    unsigned threads = WorkerThreads(WorkerRole::MemberDecoders);
-    mostInHand_ = 16 * threads;
-    if (!test_) {
-      // A job in hand may hold its folder and, once running, its file: with few descriptors left
-      // fewer jobs go out, rather than some failing to open theirs. The folder walk keeps a few.
-      mostInHand_ = TasksForDescriptorsLeft(2, 8, static_cast<unsigned>(mostInHand_));
-      threads = static_cast<unsigned>(std::min<std::size_t>(threads, mostInHand_));
-    }
-    threads = static_cast<unsigned>(std::min<std::size_t>(threads, selected.size()));
-    StartLargestFirst(&selected, threads);
-    for (std::size_t i : selected) totalBytes_ += entries_[i].uncompressedSize;
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, selectedCount_));
     std::string password = b_.decryptFlag && b_.lpszDecryptCode ? b_.lpszDecryptCode : "";
     mode_t mask = safefs::ProcessUmask();
-    results_.assign(entries_.size(), 0);
-    overlapping_ = OverlappingMembers();
-    std::vector<std::size_t> folderMembers;
+    int readError = 0;
     {
       std::atomic<bool> cancel{false};
       DecodePool pool(threads, ResultOrder::Completion, JobRunner(source_, password, mask, cancel));
       pool_ = &pool;
       Major(0);
-      for (std::size_t i : selected) {
+      for (auto& [i, entry] : first_) {
         if (cancelled_) break;
-        Collect(false);
-        const CentralEntry& e = entries_[i];
-        if (b_.pZipInfoEx) FillMemberInfo(e, b_.pZipInfoEx);
-        Job job;
-        job.order = i;
-        job.entry = &e;
-        int rc = Prepare(e, &job);
-        if (rc == kSkip) continue;
-        if (rc == kFolderDone) {
-          folderMembers.push_back(i);
-          Finished(i, 0);
-          continue;
-        }
-        if (rc) {
-          Finished(i, rc);
-          continue;
-        }
-        job.mode = FileMode(e);
-        Submit(std::move(job));
-        while (InHand() >= mostInHand_ && !cancelled_) Collect(true);
+        current_->entry = std::move(entry);
+        Handle(i);
       }
-      if (cancelled_) cancel.store(true);
+      first_.clear();
+      reader_.Rewind();
+      while (!cancelled_) {
+        const int rc = reader_.Next(&current_->entry);
+        if (rc == kEndOfList) break;
+        if (rc) {
+          readError = rc;  // the archive changed under the request
+          break;
+        }
+        const std::size_t i = static_cast<std::size_t>(reader_.position() - 1);
+        if (i < selected_.size() && selected_[i] && !startedFirst_[i]) Handle(i);
+      }
+      if (cancelled_ || readError) cancel.store(true);
       while (InHand() > 0) Collect(true);
       pool_ = nullptr;
     }
-    if (placer_) SetFolderTimes(folderMembers);
+    if (placer_) SetFolderTimes();
     if (cancelled_) return zipkit::kStopped;
+    if (readError) return readError;
     NoteLinksNotMade();
     // A link left out by design is no failure of the member's data: any other failure is told first.
-    for (std::size_t i = 0; i < results_.size(); ++i)
-      if (results_[i] && results_[i] != zipkit::kLinksNotMade) return results_[i];
-    if (!links_.empty()) return zipkit::kLinksNotMade;
+    if (firstFailure_) return firstFailure_;
+    if (linkCount_) return zipkit::kLinksNotMade;
     return userSkipped_ ? zipkit::kSkipped : zipkit::kOk;
   }
 
  private:
-  // A member is decoded by one thread, so the largest ones bound the wall time: they start first
-  // (in archive order among themselves), the rest follow in archive order.
-  void StartLargestFirst(std::vector<std::size_t>* selected, unsigned threads) const {
-    std::vector<std::size_t> bySize = *selected;
-    std::size_t head = std::min<std::size_t>(bySize.size(), 2 * threads);
-    std::partial_sort(bySize.begin(), bySize.begin() + head, bySize.end(), [this](std::size_t a, std::size_t b) {
-      return entries_[a].uncompressedSize > entries_[b].uncompressedSize;
-    });
-    std::vector<char> first(entries_.size(), 0);
-    for (std::size_t k = 0; k < head; ++k)
-      if (entries_[bySize[k]].uncompressedSize >= (1u << 20)) first[bySize[k]] = 1;
-    std::stable_partition(selected->begin(), selected->end(), [&](std::size_t i) { return first[i] != 0; });
+  // The first walk: which members are selected, which overlap, and which start first. A member is
+  // decoded by one thread, so the largest ones bound the wall time: the head largest (of 1 MiB and
+  // more) start first, in archive order among themselves, the rest follow in archive order.
+  int Scan(const UnzipFileSpec* spec, std::size_t head) {
+    const std::size_t count = static_cast<std::size_t>(reader_.end().totalEntries);
+    std::vector<zipfmt::MemberSpan> spans;
+    reader_.Rewind();
+    try {
+      spans.reserve(count);  // bounded by the directory's size when it was opened
+      selected_.reserve(count);
+      for (;;) {
+        CentralEntry& e = current_->entry;
+        const int rc = reader_.Next(&e);
+        if (rc == kEndOfList) break;
+        if (rc) return rc;
+        spans.push_back(Span(e));
+        const bool taken = spec && spec->Matches(e.name);
+        selected_.push_back(taken);
+        if (!taken) continue;
+        ++selectedCount_;
+        totalBytes_ += e.uncompressedSize;
+        if (e.uncompressedSize >= (1u << 20) && head > 0) KeepIfLargest(spans.size() - 1, e, head);
+      }
+    } catch (const std::bad_alloc&) {
+      return zipkit::kOutOfMemory;
+    }
+    // Every member, selected or not, counts: one that overlaps any other is refused.
+    overlapping_ =
+        zipfmt::OverlappingSpans(spans, archive_.directoryStart, archive_.directoryStart + archive_.directorySize);
+    startedFirst_.assign(selected_.size(), false);
+    std::sort(first_.begin(), first_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& kept : first_) startedFirst_[kept.first] = true;
+    return 0;
   }
 
-  // Every member, selected or not, counts: one that overlaps any other is refused.
-  std::vector<bool> OverlappingMembers() const {
-    std::vector<zipfmt::MemberSpan> spans;
-    spans.reserve(entries_.size());
-    for (const CentralEntry& e : entries_) {
-      std::uint64_t volume = 0;
-      zipfmt::MemberSpan span{UINT64_MAX, UINT64_MAX};
-      if (source_.VolumeStart(e.diskStart, &volume))
-        span = zipfmt::LocalSpan(volume + e.localHeaderOffset, e.compressedSize);
-      // A member on a missing volume or running past the end fails on its own; it overlaps nothing.
-      if (span.end > source_.Size()) span = {UINT64_MAX, UINT64_MAX};
-      spans.push_back(span);
+  void KeepIfLargest(std::size_t i, const CentralEntry& e, std::size_t head) {
+    if (first_.size() < head) {
+      first_.emplace_back(i, e);
+      return;
     }
-    return zipfmt::OverlappingSpans(spans, archive_.directoryStart, archive_.directoryStart + archive_.directorySize);
+    auto smallest = std::min_element(first_.begin(), first_.end(), [](const auto& a, const auto& b) {
+      return a.second.uncompressedSize < b.second.uncompressedSize;
+    });
+    if (e.uncompressedSize > smallest->second.uncompressedSize) *smallest = {i, e};
+  }
+
+  zipfmt::MemberSpan Span(const CentralEntry& e) const {
+    std::uint64_t volume = 0;
+    zipfmt::MemberSpan span{UINT64_MAX, UINT64_MAX};
+    if (source_.VolumeStart(e.diskStart, &volume))
+      span = zipfmt::LocalSpan(volume + e.localHeaderOffset, e.compressedSize);
+    // A member on a missing volume or running past the end fails on its own; it overlaps nothing.
+    if (span.end > source_.Size()) span = {UINT64_MAX, UINT64_MAX};
+    return span;
+  }
+
+  // One selected member, read into current_: checked, given its target and sent out, or finished.
+  void Handle(std::size_t i) {
+    // Results are looked for once a batch, not for every member.
+    if (filling_.used == 0 || !waiting_.empty()) Collect(false);
+    current_->Reset(i);
+    const CentralEntry& e = current_->entry;
+    int rc = Prepare(e, current_.get());
+    if (rc == kSkip) return;
+    if (rc == kFolderDone) {
+      folderTimes_.emplace_back(e.name, e.modified);
+      Finished(e, i, 0);
+      return;
+    }
+    if (rc) {
+      Finished(e, i, rc);
+      return;
+    }
+    current_->mode = FileMode(e);
+    current_->cost = std::min(e.compressedSize, kBatchBytes) + kMemberOverhead;
+    // Within the bytes in hand, whatever the count; a member alone may always go.
+    while (InHand() > 0 && inHandBytes_ + current_->cost > kExtractBytesInHand && !cancelled_) Collect(true);
+    AddToBatch();
+    while (InHand() >= mostInHand_ && !cancelled_) Collect(true);
   }
 
   static constexpr int kSkip = -2;
@@ -328,10 +477,10 @@ class ExtractRun {
     if (test_) return folder ? kFolderDone : 0;
     if (e.IsSymlink()) return zipkit::kLinksNotMade;
     if (folder && (b_.noDirectoryItemsFlag || b_.noDirectoryNamesFlag)) return kSkip;
-    std::string target;
-    const safefs::Placement placed = Place([&] { return placer_->Place(e.name, folder, target); });
+    const safefs::Placement placed = Place([&] { return placer_->Place(e.name, folder, target_); });
     const std::vector<std::string>& parts = placer_->Components();
     if (HasAbsolutePrefix(e.name) && !parts.empty()) {
+      Describe(e);
       Message(MessageKind::Information, 0,
               "Writing '" + e.name + "' as '" + safefs::JoinComponents(parts, parts.size()) +
                   "': the stored path is absolute");
@@ -341,9 +490,9 @@ class ExtractRun {
     if (folder) return kFolderDone;
     // A second member with the same name waits until the first is written, so that it meets the
     // existing file (and the rename hook) instead of racing it.
-    std::string key;
-    for (const std::string& p : parts) (key += p) += '/';
-    bool repeated = !written_.insert(key).second;
+    key_.clear();
+    for (const std::string& p : parts) (key_ += p) += '/';
+    bool repeated = !written_.Insert(key_);
     if (repeated)
       while (InHand() > 0) Collect(true);
     return Target(e, job, true, repeated);
@@ -378,6 +527,7 @@ class ExtractRun {
       request.numbers[3] = e.dosTime;
       request.numbers[4] = static_cast<std::int32_t>(job->order & 0x7fffffff);
       proposed = request.targetPath;
+      Describe(e);
       return hook(&request, b_.lpRenameUserData);
     };
     // A decision per member: the hook keeps its own "yes to all".
@@ -400,81 +550,134 @@ class ExtractRun {
     if (MemberPath(std::string_view(request.targetPath).substr(prefix.size()), false, &renamed) ==
         safefs::StoredName::Leaves)
       return zipkit::kLeavesDestination;
-    std::string target;
-    const safefs::Placement placed = Place([&] { return placer_->PlaceComponents(renamed, false, target); });
+    const safefs::Placement placed = Place([&] { return placer_->PlaceComponents(renamed, false, target_); });
     // A new name of the destination folder itself cannot be written.
     if (int rc = Refusal(placed, zipkit::kCannotCreate)) return rc;
     job->replace = false;
     return Target(e, job, false, true);
   }
 
-  void SetFolderTimes(const std::vector<std::size_t>& members) {
-    for (std::size_t i : members) {
-      std::string target;
-      if (placer_->Place(entries_[i].name, true, target) != safefs::Placement::Placed) continue;
-      struct timespec times[2] = {{entries_[i].modified, 0}, {entries_[i].modified, 0}};
+  void SetFolderTimes() {
+    for (const auto& [name, modified] : folderTimes_) {
+      if (placer_->Place(name, true, target_) != safefs::Placement::Placed) continue;
+      struct timespec times[2] = {{modified, 0}, {modified, 0}};
       ::futimens(placer_->FolderOf()->Get(), times);
     }
+  }
+
+  // The prepared job joins the batch being filled; the batch goes out when full, when the member lies
+  // apart from the others, or when the caller waits for results.
+  void AddToBatch() {
+    std::uint64_t start = 0, end = 0;
+    const bool near = MemberBytes(source_, current_->entry, &start, &end);
+    if (filling_.used > 0) {
+      const bool fits = near && filling_.windowEnd > filling_.windowStart && start >= filling_.windowStart &&
+                        end - filling_.windowStart <= kBatchBytes;
+      if (!fits || filling_.used >= kBatchMembers) Flush();
+    }
+    if (filling_.used == 0) {
+      filling_.windowStart = near ? start : 0;
+      filling_.windowEnd = near ? end : 0;
+    } else {
+      filling_.windowEnd = std::max(filling_.windowEnd, end);
+    }
+    current_->closedSeen = closed_;
+    current_->sent = sent_++;
+    inHandBytes_ += current_->cost;
+    if (filling_.jobs.size() == filling_.used) filling_.jobs.push_back(std::make_unique<Job>());
+    std::swap(filling_.jobs[filling_.used++], current_);
+    if (archive_.inHand) archive_.inHand(InHand(), inHandBytes_);
+  }
+
+  void Flush() {
+    if (filling_.used == 0) return;
+    inFlight_ += filling_.used;
+    pool_->Submit(std::move(filling_));
+    filling_ = Batch{};
+    if (!spare_.empty()) {
+      filling_ = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    filling_.used = 0;
   }
 
   // A job that found no descriptor for its file waits, holding none: fewer jobs are in hand from then
   // on, and it goes out again once another has finished since it went out. With none in flight and
   // none finished, the waiting go out one at a time, and one that finds no descriptor alone fails.
   void Collect(bool block) {
-    Outcome o;
-    while (pool_->Take(&o, block ? DecodePool::kWaitForever : 0)) {
+    if (block) Flush();
+    Batch done;
+    while (pool_->Take(&done, block ? DecodePool::kWaitForever : 0)) {
       block = false;
-      if (o.again) {
-        waiting_.push_back(std::move(*o.again));
-        mostInHand_ = std::max<std::size_t>(1, InHand() - 1);
-        continue;
+      inFlight_ -= done.used;
+      for (std::size_t k = 0; k < done.used; ++k) {
+        Job& job = *done.jobs[k];
+        if (done.results[k] == kNoDescriptor) {
+          waiting_.push_back(std::move(done.jobs[k]));
+          done.jobs[k] = std::make_unique<Job>();
+          mostInHand_ = std::max<std::size_t>(1, InHand() - 1);
+          continue;
+        }
+        ++closed_;
+        inHandBytes_ -= job.cost;
+        Finished(job.entry, job.order, done.results[k]);
       }
-      ++closed_;
-      Finished(o.order, o.result);
+      done.used = 0;
+      spare_.push_back(std::move(done));
     }
-    std::deque<Job> still;
-    for (Job& job : waiting_) {
-      if (job.closedSeen < closed_ && GoOutAgain(job, false)) continue;
-      job.closedSeen = closed_;
+    if (waiting_.empty()) return;
+    std::deque<std::unique_ptr<Job>> still;
+    for (std::unique_ptr<Job>& job : waiting_) {
+      if (job->closedSeen < closed_ && GoOutAgain(job, false)) continue;
+      job->closedSeen = closed_;
       still.push_back(std::move(job));
     }
     waiting_ = std::move(still);
-    if (pool_->InFlight() > 0 || waiting_.empty()) return;
-    Job job = std::move(waiting_.front());
+    if (inFlight_ > 0 || waiting_.empty()) return;
+    std::unique_ptr<Job> job = std::move(waiting_.front());
     waiting_.pop_front();
-    const bool aloneSince = job.alone && job.sent + 1 == sent_;  // and none went out after it
-    if (aloneSince || !GoOutAgain(job, true)) Finished(job.order, zipkit::kCannotCreate);
+    const bool aloneSince = job->alone && job->sent + 1 == sent_;  // and none went out after it
+    if (aloneSince || !GoOutAgain(job, true)) {
+      inHandBytes_ -= job->cost;
+      Finished(job->entry, job->order, zipkit::kCannotCreate);
+    }
   }
 
   // False when the job's folder cannot be opened for want of a descriptor either.
-  bool GoOutAgain(Job& job, bool alone) {
-    job.dir = placer_->Reopen(job.folder, job.folder.size());
-    if (!job.dir) {
+  bool GoOutAgain(std::unique_ptr<Job>& job, bool alone) {
+    job->dir = placer_->Reopen(job->folder, job->folder.size());
+    if (!job->dir) {
       if (TooManyOpen(errno)) return false;
-      Finished(job.order, safefs::FolderWalkResult(errno, WriteError(errno)));
+      inHandBytes_ -= job->cost;
+      Finished(job->entry, job->order, safefs::FolderWalkResult(errno, WriteError(errno)));
       return true;
     }
-    Submit(std::move(job), alone);
+    job->closedSeen = closed_;
+    job->sent = sent_++;
+    job->alone = alone;
+    Batch single;
+    single.jobs.push_back(std::move(job));
+    single.used = 1;
+    ++inFlight_;
+    pool_->Submit(std::move(single));
     return true;
   }
 
-  std::size_t InHand() const { return pool_->InFlight() + waiting_.size(); }
+  // Members read and not finished: in the batch being filled, out, or waiting for a descriptor.
+  std::size_t InHand() const { return filling_.used + inFlight_ + waiting_.size(); }
 
-  void Submit(Job job, bool alone = false) {
-    job.closedSeen = closed_;
-    job.sent = sent_++;
-    job.alone = alone;
-    pool_->Submit(std::move(job));
-  }
-
-  void Finished(std::size_t order, int result) {
-    if (result && result != zipkit::kStopped) results_[order] = result;
-    const CentralEntry& e = entries_[order];
+  void Finished(const CentralEntry& e, std::size_t order, int result) {
+    // The request's result is the first failure in archive order.
+    if (result && result != zipkit::kStopped && result != zipkit::kLinksNotMade && order < failedAt_) {
+      failedAt_ = order;
+      firstFailure_ = result;
+    }
     // Members finish in any order: the hooks below are about this one.
-    if (b_.pZipInfoEx) FillMemberInfo(e, b_.pZipInfoEx);
+    Describe(e);
     doneBytes_ += e.uncompressedSize;
     if (result == zipkit::kLinksNotMade) {
-      links_.push_back(zipfmt::ShownName(e.name));
+      if (links_.size() < kLinksNamed) links_.push_back(zipfmt::ShownName(e.name));
+      ++linkCount_;
     } else if (result && result != zipkit::kStopped) {
       const char* reason = overlapping_[order] ? "its data overlaps another member's or the central directory"
                                                : zipkit::ResultReason(result);
@@ -486,14 +689,18 @@ class ExtractRun {
     if (percent != lastPercent_) Major(percent);
   }
 
+  // The member a hook is about, filled just before the hook: members finish while others are prepared.
+  void Describe(const CentralEntry& e) {
+    if (b_.pZipInfoEx) FillMemberInfo(e, b_.pZipInfoEx);
+  }
+
   // One note for all the links, which are left out by design rather than failed one by one.
   void NoteLinksNotMade() {
-    if (links_.empty()) return;
-    constexpr std::size_t kNamed = 10;
-    std::string text = std::to_string(links_.size()) +
-                       (links_.size() == 1 ? " symbolic link was not made: " : " symbolic links were not made: ");
-    for (std::size_t i = 0; i < links_.size() && i < kNamed; ++i) text += (i ? ", " : "") + links_[i];
-    if (links_.size() > kNamed) text += ", and " + std::to_string(links_.size() - kNamed) + " more";
+    if (linkCount_ == 0) return;
+    std::string text = std::to_string(linkCount_) +
+                       (linkCount_ == 1 ? " symbolic link was not made: " : " symbolic links were not made: ");
+    for (std::size_t i = 0; i < links_.size(); ++i) text += (i ? ", " : "") + links_[i];
+    if (linkCount_ > kLinksNamed) text += ", and " + std::to_string(linkCount_ - kLinksNamed) + " more";
     Message(MessageKind::Warning, zipkit::kLinksNotMade, text);
   }
 
@@ -510,21 +717,35 @@ class ExtractRun {
     if (b_.lpMajorStatus(text.c_str(), percent, b_.lpMajorUserData) != 0) cancelled_ = true;
   }
 
+  static constexpr std::size_t kLinksNamed = 10;
+
   const UnzipCommandBlock& b_;
   const ExtractArchive& archive_;
   const zipfmt::ZipSource& source_;
-  const std::vector<CentralEntry>& entries_;
+  zipfmt::CentralDirectoryReader& reader_;
   DecodePool* pool_ = nullptr;
-  std::optional<safefs::MemberPlacer> placer_;  // not for a test
-  std::deque<Job> waiting_;                     // for a descriptor
-  std::size_t closed_ = 0;                      // jobs finished
-  std::size_t sent_ = 0;                        // jobs that went out
-  std::size_t mostInHand_ = 0;                  // in flight and waiting
+  std::optional<safefs::MemberPlacer> placer_;              // not for a test
+  std::unique_ptr<Job> current_ = std::make_unique<Job>();  // the member being read and prepared
+  Batch filling_;                                           // not out yet
+  std::vector<Batch> spare_;                                // batches back from the workers, their slots kept for reuse
+  std::size_t inFlight_ = 0;                                // jobs out in batches
+  std::uint64_t inHandBytes_ = 0;
+  std::deque<std::unique_ptr<Job>> waiting_;  // for a descriptor
+  std::size_t closed_ = 0;                    // jobs finished
+  std::size_t sent_ = 0;                      // jobs that went out
+  std::size_t mostInHand_ = 0;                // in flight and waiting
   std::string destination_;
-  std::unordered_set<std::string> written_;
-  std::vector<int> results_;
-  std::vector<bool> overlapping_;
-  std::vector<std::string> links_;  // symbolic link members, never made
+  std::string target_;  // the placed member's path, reused
+  std::string key_;
+  WrittenPaths written_;
+  std::vector<bool> selected_, startedFirst_, overlapping_;
+  std::vector<std::pair<std::size_t, CentralEntry>> first_;  // started ahead of archive order
+  std::size_t selectedCount_ = 0;
+  std::vector<std::pair<std::string, std::time_t>> folderTimes_;  // folder members, timed once all is written
+  std::size_t failedAt_ = SIZE_MAX;
+  int firstFailure_ = 0;
+  std::vector<std::string> links_;  // the first symbolic link members, never made
+  std::size_t linkCount_ = 0;
   std::uint64_t totalBytes_ = 0, doneBytes_ = 0;
   int lastPercent_ = -1;
   bool test_ = false;

@@ -2,6 +2,8 @@
 // the worker threads that decode the members while every hook runs on the calling thread.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/safefs/safe_destination.h"
@@ -13,12 +15,20 @@ void FillMemberInfo(const zipfmt::CentralEntry& entry, UnzipMemberInfo* info);
 // The same but the name, which the caller gives the member its own way.
 void FillMemberFields(const zipfmt::CentralEntry& entry, UnzipMemberInfo* info);
 
-// What an extract works on: the archive, its entries and where its central directory lies.
+// Member data a request holds at most, whatever the count of members (one member alone always goes):
+// what is read ahead for the workers, and each member waiting for one.
+inline constexpr std::uint64_t kExtractBytesInHand = 4 << 20;
+
+// What an extract works on: the archive, its directory's reader (walked from the start twice, left at
+// its end) and where the directory lies.
 struct ExtractArchive {
   const zipfmt::ZipSource& source;
-  const std::vector<zipfmt::CentralEntry>& entries;
+  zipfmt::CentralDirectoryReader& reader;
   std::uint64_t directoryStart = 0;  // logical offset
   std::uint64_t directorySize = 0;
+  unsigned threads = 0;  // 0: by the cores the process may run on (WorkerThreads)
+  // Told the members and their bytes in hand each time one more goes out.
+  std::function<void(std::size_t members, std::uint64_t bytes)> inHand;
 };
 
 // Runs function 8 over the archive's entries; the result code of the request.

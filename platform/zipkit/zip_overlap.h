@@ -31,7 +31,9 @@ inline std::vector<bool> OverlappingSpans(const std::vector<MemberSpan>& spans, 
   std::vector<bool> overlapping(spans.size(), false);
   std::vector<std::size_t> order(spans.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return spans[a].start < spans[b].start; });
+  const auto byStart = [&](std::size_t a, std::size_t b) { return spans[a].start < spans[b].start; };
+  // Writers lay the members out in directory order: most directories need no sort.
+  if (!std::is_sorted(order.begin(), order.end(), byStart)) std::sort(order.begin(), order.end(), byStart);
   // Swept by start: a span that starts before the furthest end seen so far overlaps the span that
   // reaches there.
   std::uint64_t furthest = 0;
