@@ -240,6 +240,9 @@ int TarReader::Next(TarEntry& entry) {
 }
 
 bool TarReader::HoldsToSizeField() {
+  // Only a GNU header carries the sizes looked at here; the library names the format of each entry's
+  // header, so the header is read again for those alone.
+  if (archive_format(reader_) != ARCHIVE_FORMAT_TAR_GNUTAR) return true;
   // The entry's own header is the last block the library took (an old sparse map's extension records
   // come after it, and are no GNU header).
   const la_int64_t consumed = archive_filter_bytes(reader_, -1);
