@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <stdexcept>
 
 #include "platform/winbase/descriptors.h"
+#include "platform/winbase/worker_threads.h"
 
 extern char** environ;
 
@@ -142,7 +144,10 @@ int RunInChild(const std::function<int()>& work) {
 }
 
 bool LimitOpenFiles(unsigned limit) {
-  const rlimit files{limit + kSanitizerDescriptors, limit + kSanitizerDescriptors};
+  // The most workers a pool takes here: one for each core, and eight where a test asks for them.
+  const unsigned threads = std::max(8u, WorkerThreads(WorkerRole::EveryCore));
+  const rlim_t sanitizers = kSanitized ? 4 + 2 * threads : 0;
+  const rlimit files{limit + sanitizers, limit + sanitizers};
   return ::setrlimit(RLIMIT_NOFILE, &files) == 0;
 }
 

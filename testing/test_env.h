@@ -44,11 +44,10 @@ inline constexpr bool kSanitized = true;
 #else
 inline constexpr bool kSanitized = false;
 #endif
-// Descriptors a test that limits what the process may open leaves to the sanitizers' runtime: a
-// process at its limit would have it report faults that are not there.
-inline constexpr unsigned kSanitizerDescriptors = kSanitized ? 4 : 0;
 // Limits the files this process may open (soft and hard) to limit and the sanitizers' share; false
-// when it cannot.
+// when it cannot. A sanitizer's runtime checks memory through a pipe of its own, one for each thread
+// at once (a pool's workers all check as they end): a process at its limit would have it report
+// faults that are not there.
 bool LimitOpenFiles(unsigned limit);
 // Lowers that limit to what is open now and `more` (a sanitized build cannot run out of them).
 bool LeaveOpenFiles(unsigned more);

@@ -4,7 +4,6 @@
 #include "engine/formats/lha/lha_adapter.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,14 +96,13 @@ TEST(LhaAdapter, ManyMembersAreWrittenWhateverTheDescriptorLimit) {
   for (int i = 0; i < 400; ++i)
     members.push_back(StoredMember(0, "many\\" + std::to_string(i % 4) + "\\m" + std::to_string(i), std::to_string(i)));
   const std::string path = Write("many.lzh", LhaArchive(members));
-  for (const rlim_t limit : {12, 20, 64}) {
+  for (const unsigned limit : {12u, 20u, 64u}) {
     SCOPED_TRACE(limit);
     const std::string out = MakeDir("out-many-" + std::to_string(limit));
     const auto underFewDescriptors = [&] {
       // Only the standard streams open, as a program started from a shell has them.
       closefrom(3);
-      const rlimit few{limit, limit};
-      if (setrlimit(RLIMIT_NOFILE, &few) != 0) std::_Exit(2);
+      if (!parvel_test::LimitOpenFiles(static_cast<unsigned>(limit))) std::_Exit(2);
       // Eight workers whatever the machine, each holding descriptors of its own.
       CLhaAdapter adapter(8);
       if (adapter.TestArchive(path) != 0) std::_Exit(3);
