@@ -258,6 +258,36 @@ TEST(ZipCommandRunnerOnRealArchives, TheKitsMessageAboutAFailedMemberReachesTheC
   EXPECT_EQ(std::count(g_reports.begin(), g_reports.end(), message), 1);
 }
 
+// A test names each member as it finishes and the failed one in its warning, from the kit's own texts,
+// while the list of clean members still carries each one's description.
+TEST(ZipCommandRunnerOnRealArchives, ATestNamesEveryMemberAndTheCleanOnesKeepTheirDescription) {
+  PARVEL_REQUIRE_TOOL("zip");
+  const std::string tree = MakeTree();
+  const std::string archive = parvel_test::ScratchDir() + "/named.zip";
+  ASSERT_EQ(RunTool({"zip", "-0", "-q", archive, "a.txt", "empty.txt", "sub/b.bin"}, nullptr, tree), 0);
+  std::string bytes = ReadFile(archive);
+  const std::size_t data = bytes.find(std::string(100, 'a'));
+  ASSERT_NE(data, std::string::npos);
+  bytes[data + 50] = 'b';
+  WriteFile(archive, bytes);
+
+  g_reports.clear();
+  EXPECT_EQ(CZipCommandRunner::TestZip(nullptr, nullptr, archive.c_str(), nullptr, CollectReports), 39);
+  std::vector<std::string> items;
+  for (const auto& [code, text] : g_reports)
+    if (code == OperationCode::ItemStatus) items.push_back(text);
+  std::sort(items.begin(), items.end());
+  EXPECT_EQ(items, (std::vector<std::string>{"Skipping 'a.txt': bad CRC", "a.txt", "empty.txt", "sub/b.bin"}));
+
+  ArchiveItemVector clean;
+  ZipRecordSink sink(clean);
+  EXPECT_EQ(CZipCommandRunner::TestZipMembers(nullptr, nullptr, archive.c_str(), nullptr, &sink), 39);
+  EXPECT_EQ(Names(clean), (std::vector<std::string>{"empty.txt", "sub/b.bin"}));
+  const ArchiveItemRecord* binary = Find(clean, "sub/b.bin");
+  ASSERT_NE(binary, nullptr);
+  EXPECT_EQ(binary->uncompressedSize, ReadFile(tree + "/sub/b.bin").size());
+}
+
 TEST(ZipCommandRunnerOnRealArchives, NoReportCarriesThePassword) {
   const std::string tree = MakeTree();
   const std::string archive = parvel_test::ScratchDir() + "/quiet.zip";

@@ -354,6 +354,30 @@ TEST(ZipCommandRunner, ExtractAndTestFillTheUnzipBlock) {
   EXPECT_EQ(test.block.lpszDestination, nullptr);
 }
 
+// Describing a member costs the kit a copy of its name and a check of it as a DOS name; a test of a
+// million members pays that only where the runner reads the description.
+TEST(ZipCommandRunner, OnlyTheCleanMemberListHasTheKitDescribeTestedMembers) {
+  ZipMemberListing clean;
+  const struct {
+    const char* label;
+    std::function<std::int32_t()> run;
+    bool described;
+  } cases[] = {
+      {"test", [] { return CZipCommandRunner::TestZip(nullptr, nullptr, "/a.zip", nullptr, nullptr); }, false},
+      {"test with a callback",
+       [] { return CZipCommandRunner::TestZip(nullptr, nullptr, "/a.zip", "pw", RecordingZipKit::Callback); }, false},
+      {"clean members", [&] { return CZipCommandRunner::TestZipMembers(nullptr, nullptr, "/a.zip", "pw", &clean); },
+       true},
+  };
+  for (const auto& c : cases) {
+    RecordingZipKit kit;
+    EXPECT_EQ(c.run(), 0) << c.label;
+    ASSERT_EQ(kit.unzipBlocks.size(), 1u) << c.label;
+    EXPECT_EQ(kit.unzipBlocks[0].block.testFlag, 1) << c.label;
+    EXPECT_EQ(kit.unzipBlocks[0].block.pZipInfoEx != nullptr, c.described) << c.label;
+  }
+}
+
 TEST(ZipCommandRunner, UnzipSuccessEndsWithTheLastMajorStatusAndItsAnswer) {
   RecordingZipKit kit;
   kit.members = {Member("a.txt")};
