@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Times the ZIP kit's reading side against Info-ZIP unzip, 7-Zip and bsdtar, in one run, on the same inputs.
 
-usage: bench/unzip_bench.py [--runs N] [--cores LIST] [--rows TITLES] [--before DRIVER] BUILD_DIR [WORK_DIR]
+usage: bench/unzip_bench.py [--runs N] [--cores LIST] [--rows TITLES] [--before DRIVER] [--before-runner DRIVER]
+                            BUILD_DIR [WORK_DIR]
 Builds nothing: run `cmake --build BUILD_DIR --target parvel_bench_unzip_run parvel_bench_runner_extract` first.
 BUILD_DIR and WORK_DIR may be relative. Makes (once, kept in WORK_DIR, default /tmp/parvel-bench-unzip) the two ~200
 MB trees of real files that the writing side's benchmark uses, "headers" and "mixed", each zipped at level 6 by
@@ -13,7 +14,8 @@ program's own, from GNU time. --rows keeps only the rows whose titles start with
 with its ratio to bsdtar. Two rows run only when --rows names them: "test (1M stored members)" and "extract (1M
 stored members)", over an archive of a million small stored members in folders of a thousand (~220 MB, made once),
 the kit and the runner (parvel_bench_runner_extract, built beside the driver) against unzip, with the targets <= 1.0
-x unzip's wall time at <= 64 MiB peak.
+x unzip's wall time at <= 64 MiB peak, each with its ratio to unzip's CPU time too; --before-runner adds an older
+parvel_bench_runner_extract (one that takes --test) beside the runner in those rows, with the runner's ratio to it.
 Prints each tool's median wall time and peak memory, beside each peer's the kit's ratio to it (the median of the
 ratios of the runs side by side) and the kit's ratio to the fastest peer of the row, then the targets: listing
 <= 0.5 x `unzip -l`'s wall time and <= 2 x its peak memory; extract and test <= 0.66 x bsdtar's wall time on the
@@ -21,6 +23,7 @@ headers tree and <= 0.22 x on the mixed tree.
 """
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import zipfile
@@ -161,6 +164,7 @@ def main():
     parser = bench_arguments(__doc__, "/tmp/parvel-bench-unzip")
     parser.add_argument("--rows", help="only the rows whose titles start with one of these, comma-separated")
     parser.add_argument("--before", help="an older parvel_bench_unzip_run to time beside the kit")
+    parser.add_argument("--before-runner", help="an older parvel_bench_runner_extract to time beside the runner")
     args = parser.parse_args()
     work = os.path.abspath(args.work)
     os.makedirs(work, exist_ok=True)
@@ -169,6 +173,7 @@ def main():
     inputs = make_inputs(work, {source for _, source, _ in rows})
     driver = os.path.join(os.path.abspath(args.build), "bench", "parvel_bench_unzip_run")
     before = os.path.abspath(args.before) if args.before else None
+    before_runner = os.path.abspath(args.before_runner) if args.before_runner else None
     out = os.path.join(work, "out")
     pin = ["taskset", "-c", args.cores] if args.cores else []
     print(f"load average {load_text()} of {os.cpu_count()} cores{'; pinned to ' + args.cores if args.cores else ''}")
@@ -179,6 +184,9 @@ def main():
         if before:
             _, kit_argv, kit_out = tools[0]
             tools.append(("before", [before] + kit_argv[1:], kit_out))
+        runner = next((tool for tool in tools if tool[0].startswith("runner ")), None)
+        if before_runner and runner:
+            tools.append(("runner before", [before_runner] + runner[1][1:], runner[2]))
         results[title] = measure_row(title, tools, args.runs, pin)
 
     for title in ("listing of the small members", "listing of the mixed tree"):
@@ -198,9 +206,15 @@ def main():
         row = results.get(f"{action} (1M stored members)")
         if row is None:
             continue
-        for name in [f"kit {action}", f"runner {action}"] + (["before"] if before else []):
+        for name in [name for name in row if name != peer]:
+            # CPU time too: the load of a shared machine disturbs it less than the wall time.
+            cpu = statistics.median(a.cpu / b.cpu for a, b in zip(row[name], row[peer]))
             print(f"{action} (1M) {name} x {peer} {verdict(paired_ratio(row[name], row[peer]), 1.0)}, "
-                  f"peak MiB {verdict(median_peak(row[name]) / 1024, MILLION_PEAK_MIB)}")
+                  f"cpu x {cpu:.2f}, peak MiB {verdict(median_peak(row[name]) / 1024, MILLION_PEAK_MIB)}")
+        if "runner before" in row:
+            runner = row[f"runner {action}"]
+            print(f"{action} (1M) runner x runner before: wall {paired_ratio(runner, row['runner before']):.2f}, "
+                  f"cpu {statistics.median(a.cpu / b.cpu for a, b in zip(runner, row['runner before'])):.2f}")
     print(f"load average at the end {load_text()}")
 
 
