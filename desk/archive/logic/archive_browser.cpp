@@ -94,7 +94,15 @@ QString TidyMemberName(const QString& name) {
 
 bool IsInstallerName(std::string_view storedName) {
   static constexpr std::string_view kInstallers[] = {"setup.exe", "install.exe", "_setup.exe", "_install.exe"};
+  // Compares a lower-case name with stored bytes, folding ASCII capitals only.
+  const auto foldedEqual = [](char lower, char stored) {
+    return lower == (stored >= 'A' && stored <= 'Z' ? static_cast<char>(stored - 'A' + 'a') : stored);
+  };
   const std::string_view file = storedName.substr(storedName.rfind('/') + 1);
+  // Most names end otherwise, and no character outside ASCII lower-cases into one of ".exe".
+  constexpr std::string_view kExe = ".exe";
+  if (file.size() < kExe.size() || !std::equal(kExe.begin(), kExe.end(), file.end() - kExe.size(), foldedEqual))
+    return false;
   const bool ascii = std::all_of(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (!ascii) {
     // A character outside ASCII may lower-case into ASCII.
@@ -103,10 +111,8 @@ bool IsInstallerName(std::string_view storedName) {
       return lower == QLatin1String(name.data(), static_cast<qsizetype>(name.size()));
     });
   }
-  return std::any_of(std::begin(kInstallers), std::end(kInstallers), [file](std::string_view name) {
-    return name.size() == file.size() && std::equal(name.begin(), name.end(), file.begin(), [](char a, char b) {
-             return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
-           });
+  return std::any_of(std::begin(kInstallers), std::end(kInstallers), [file, &foldedEqual](std::string_view name) {
+    return name.size() == file.size() && std::equal(name.begin(), name.end(), file.begin(), foldedEqual);
   });
 }
 

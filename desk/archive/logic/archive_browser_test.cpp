@@ -196,6 +196,8 @@ TEST(FolderEntries, InstallersAreKnownByTheirFilePartInAnyCase) {
                {"xsetup.exe", false},
                {"setup.exe.txt", false},
                {"setup", false},
+               {"exe", false},
+               {".EXE", false},
                {"tools/", false},
                {"", false},
                {"\xc4\xb0nstall.exe", false},  // a capital I with a dot lower-cases into i and a combining dot
