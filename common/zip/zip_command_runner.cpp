@@ -290,11 +290,11 @@ std::int32_t CZipCommandRunner::Extract(const char* path, const char* fileSpec, 
                                         bool test) {
   UnzipCommandBlock block = NewUnzipBlock(UnzipFunction::Extract, path);
   block.lpszFilespec = fileSpec;
+  // The kit's texts name the member each hook is about; only the list of clean members reads its
+  // description, so a plain test or an extraction spares the kit describing every member.
+  if (!cleanMembers_) block.pZipInfoEx = nullptr;
   if (test) {
     block.testFlag = 1;
-    // The kit's texts name the member each hook is about; only the list of clean members reads its
-    // description, so a plain test spares the kit describing every member.
-    if (!cleanMembers_) block.pZipInfoEx = nullptr;
   } else {
     block.lpszDestination = destination;
     block.noDirectoryNamesFlag = recreateFolders ? 0 : 1;

@@ -339,7 +339,6 @@ TEST(ZipCommandRunner, ExtractAndTestFillTheUnzipBlock) {
     EXPECT_EQ(r.block.wUnzipSubOptions, 0x242);
     EXPECT_EQ(r.block.lUnZipSubOptions2, 0x2);
     EXPECT_EQ(r.block.index, -1);
-    EXPECT_NE(r.block.pZipInfoEx, nullptr);
     EXPECT_NE(r.block.lpRenameProcEX, nullptr);
   }
 
@@ -356,7 +355,7 @@ TEST(ZipCommandRunner, ExtractAndTestFillTheUnzipBlock) {
 
 // Describing a member costs the kit a copy of its name and a check of it as a DOS name; a test of a
 // million members pays that only where the runner reads the description.
-TEST(ZipCommandRunner, OnlyTheCleanMemberListHasTheKitDescribeTestedMembers) {
+TEST(ZipCommandRunner, OnlyTheCleanMemberListHasTheKitDescribeTheMembersItWorksOn) {
   ZipMemberListing clean;
   const struct {
     const char* label;
@@ -368,12 +367,17 @@ TEST(ZipCommandRunner, OnlyTheCleanMemberListHasTheKitDescribeTestedMembers) {
        [] { return CZipCommandRunner::TestZip(nullptr, nullptr, "/a.zip", "pw", RecordingZipKit::Callback); }, false},
       {"clean members", [&] { return CZipCommandRunner::TestZipMembers(nullptr, nullptr, "/a.zip", "pw", &clean); },
        true},
+      {"extract",
+       [] {
+         return CZipCommandRunner::ExtractFromZip(nullptr, nullptr, "/a.zip", "*.*", "/out", nullptr, nullptr, 1, 0, 1,
+                                                  0, RecordingZipKit::Callback);
+       },
+       false},
   };
   for (const auto& c : cases) {
     RecordingZipKit kit;
     EXPECT_EQ(c.run(), 0) << c.label;
     ASSERT_EQ(kit.unzipBlocks.size(), 1u) << c.label;
-    EXPECT_EQ(kit.unzipBlocks[0].block.testFlag, 1) << c.label;
     EXPECT_EQ(kit.unzipBlocks[0].block.pZipInfoEx != nullptr, c.described) << c.label;
   }
 }
