@@ -54,6 +54,9 @@ class IUnZipServices {
 // Why an archive whose members the check did not find all on disk stays.
 std::string ArchiveKeptText(const std::string& archive, const MembersOnDiskCheck& check);
 
+// The run's result when every member was extracted but the archive asked to go could not be deleted.
+inline constexpr int kArchiveNotDeleted = -2;
+
 // The runner's result (0 success); -1 without a destination, when nothing is extracted. The kit asks
 // no questions of its own about passwords, so an archive with encrypted members gets the prompt before
 // it is extracted, and again after a wrong password (then for the encrypted members alone, the others
@@ -63,6 +66,7 @@ std::string ArchiveKeptText(const std::string& archive, const MembersOnDiskCheck
 // came into them (once a file came, the tree stays as the run left it). The archive is deleted only
 // when asked for, once every member it holds is proven on disk (a member the user chose not to
 // overwrite is not), and after the question; otherwise it stays and the user is told which member
-// holds its only copy.
+// holds its only copy. An archive the system refuses to delete stays too: the user is told why, the
+// destination still opens, and the run ends with kArchiveNotDeleted.
 int RunUnZip(const std::string& archive, const std::string& destination, const UnZipInPlaceOptions& options,
              IUnZipServices& services);
