@@ -22,7 +22,7 @@ const SettingBinding<UnZipInPlaceOptions> kBindings[] = {
     {kUnZipSettingsSection, "RecreateOriginalFolders", &UnZipInPlaceOptions::recreateFlag, 1},
 };
 
-// Why an archive stays that the system refused to delete, in the words of the other archives kept.
+// Why an archive the system refused to delete stays, in the form ArchiveKeptText gives the others.
 std::string ArchiveNotDeletedText(const std::string& archive, int error) {
   return "The ZIP file '" + archive + "' was not deleted: " + std::strerror(error) + ".";
 }

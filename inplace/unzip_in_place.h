@@ -46,7 +46,8 @@ class IUnZipServices {
                                                 bool recreateFolders, const std::string& password) = 0;
   // The question before deleting the archive; true for Yes.
   virtual bool ConfirmDeleteArchive(const std::string& archive) = 0;
-  // Why the archive was kept although its deletion was asked for (ArchiveKeptText).
+  // Why the archive was kept although its deletion was asked for (ArchiveKeptText, or the system's
+  // reason when it refused the deletion).
   virtual void ShowArchiveKept(const std::string& text) = 0;
   virtual void OpenFolder(const std::string& folder) = 0;
 };
