@@ -365,9 +365,11 @@ TEST_F(InPlaceDialogsTest, AnArchiveTheSystemKeepsIsToldAndEndsTheProgramWithOne
 }
 
 TEST_F(InPlaceDialogsTest, OptionsAreWrittenWhenTheDialogGoes) {
+  int overwrite = -1;
   {
     CQuorlixOstrelInPlaceUnZIPDlg dialog(work + "/none.zip", 0, nullptr);
     onDialog = [&](QWidget*) {
+      overwrite = dialog.Option(2)->GetCheck();  // as an earlier dialog of this process left it
       dialog.Option(2)->click();
       auto* about = dialog.findChild<QAction*>("about");
       EXPECT_EQ(about->text(), "&About Parvel Ostrel Tavrin App");
@@ -377,7 +379,8 @@ TEST_F(InPlaceDialogsTest, OptionsAreWrittenWhenTheDialogGoes) {
     dialog.Run();
   }
   EXPECT_EQ(boxes, (std::vector<std::string>{"About"}));
-  EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "OverwriteExistingFiles", -1), 1);
+  EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "OverwriteExistingFiles", -1),
+            overwrite ? 0 : 1);
   EXPECT_TRUE(launcher.started.empty()) << "Cancel extracts nothing";
 }
 
