@@ -60,6 +60,7 @@ class InPlaceDialogsTest : public parvel_ui_test::QtTest {
         box->accept();
       } else if (auto* warn = qobject_cast<CWarnMessageBoxOnOff*>(modal)) {
         questions.push_back(warn->findChild<QWidget*>("message")->property("text").toString().toStdString());
+        if (atQuestion) atQuestion();
         warn->findChild<CImageButton*>("yes")->click();
       } else if (onDialog && modal && !qobject_cast<COperationProgressDlg*>(modal)) {
         // Acted on from a call of its own: what it starts may wait for this watcher's next round.
@@ -103,6 +104,7 @@ class InPlaceDialogsTest : public parvel_ui_test::QtTest {
   std::string fileChoice;  // what the user picks in a file or folder dialog
   std::vector<std::string> boxes;
   std::vector<std::string> questions;
+  std::function<void()> atQuestion;  // what happens meanwhile, as the person answers a question
   std::function<void(QWidget*)> onDialog;
 };
 
@@ -339,10 +341,35 @@ TEST_F(InPlaceDialogsTest, TheUnzipDialogExtractsWhereTheUserSaysAndKeepsItsOpti
   EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "DeleteOriginalZIP", -1), 1);
 }
 
+// The system keeps the archive the person asked to go (a folder took its name as the question was
+// answered, which stops root too): the box says why, the members are out and shown, the program ends with one.
+TEST_F(InPlaceDialogsTest, AnArchiveTheSystemKeepsIsToldAndEndsTheProgramWithOne) {
+  PARVEL_REQUIRE_TOOL("zip");
+  Source();
+  const std::string archive = Zip("a.zip", {"readme.txt"});
+  const std::string target = parvel_test::MakeDir("kept target") + "/";
+  atQuestion = [&] {
+    fs::remove(archive);
+    fs::create_directory(archive);
+  };
+  onDialog = [&](QWidget* modal) {
+    auto* dialog = static_cast<CQuorlixOstrelInPlaceUnZIPDlg*>(modal);
+    dialog->Box()->setEditText(QString::fromStdString(target));
+    dialog->Option(0)->SetCheck(1);  // delete the archive afterwards
+    dialog->ActionButton()->click();
+  };
+  EXPECT_EQ(app.InitInstance({archive, "0"}), 1);
+  EXPECT_EQ(parvel_test::ReadFile(target + "readme.txt"), "read me\n");
+  EXPECT_EQ(boxes, (std::vector<std::string>{"The ZIP file '" + archive + "' was not deleted: Is a directory."}));
+  EXPECT_EQ(launcher.started, (std::vector<std::vector<std::string>>{{"xdg-open", target}}));
+}
+
 TEST_F(InPlaceDialogsTest, OptionsAreWrittenWhenTheDialogGoes) {
+  int overwrite = -1;
   {
     CQuorlixOstrelInPlaceUnZIPDlg dialog(work + "/none.zip", 0, nullptr);
     onDialog = [&](QWidget*) {
+      overwrite = dialog.Option(2)->GetCheck();  // as an earlier dialog of this process left it
       dialog.Option(2)->click();
       auto* about = dialog.findChild<QAction*>("about");
       EXPECT_EQ(about->text(), "&About Parvel Ostrel Tavrin App");
@@ -352,7 +379,8 @@ TEST_F(InPlaceDialogsTest, OptionsAreWrittenWhenTheDialogGoes) {
     dialog.Run();
   }
   EXPECT_EQ(boxes, (std::vector<std::string>{"About"}));
-  EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "OverwriteExistingFiles", -1), 1);
+  EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\QuorlixOstrelUnZipInPlace", "OverwriteExistingFiles", -1),
+            overwrite ? 0 : 1);
   EXPECT_TRUE(launcher.started.empty()) << "Cancel extracts nothing";
 }
 

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "common/utility/made_folders.h"
 #include "common/settings/program_keys.h"
 #include "common/settings/settings_binding.h"
@@ -18,6 +21,11 @@ const SettingBinding<UnZipInPlaceOptions> kBindings[] = {
     {kUnZipSettingsSection, "OverwriteExistingFiles", &UnZipInPlaceOptions::overwriteFlag, 0},
     {kUnZipSettingsSection, "RecreateOriginalFolders", &UnZipInPlaceOptions::recreateFlag, 1},
 };
+
+// Why an archive the system refused to delete stays, in the form ArchiveKeptText gives the others.
+std::string ArchiveNotDeletedText(const std::string& archive, int error) {
+  return "The ZIP file '" + archive + "' was not deleted: " + std::strerror(error) + ".";
+}
 
 }  // namespace
 
@@ -95,11 +103,15 @@ int RunUnZip(const std::string& archive, const std::string& destination, const U
     // A successful run may still have left members out: the ones the user chose not to overwrite.
     const MembersOnDiskCheck check =
         services.CheckMembersOnDisk(archive, destination, options.recreateFlag != 0, password);
-    if (check.verdict != MembersOnDisk::kAll)
+    if (check.verdict != MembersOnDisk::kAll) {
       services.ShowArchiveKept(ArchiveKeptText(archive, check));
-    else if (services.ConfirmDeleteArchive(archive))
-      ::unlink(archive.c_str());
+    } else if (services.ConfirmDeleteArchive(archive) && ::unlink(archive.c_str()) != 0 && errno != ENOENT) {
+      const int error = errno;
+      // The members are out all the same: their folder still opens, but the run did not do all it was asked.
+      services.ShowArchiveKept(ArchiveNotDeletedText(archive, error));
+      result = kArchiveNotDeleted;
+    }
   }
   services.OpenFolder(destination);
-  return 0;
+  return result;
 }

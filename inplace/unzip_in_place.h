@@ -46,13 +46,17 @@ class IUnZipServices {
                                                 bool recreateFolders, const std::string& password) = 0;
   // The question before deleting the archive; true for Yes.
   virtual bool ConfirmDeleteArchive(const std::string& archive) = 0;
-  // Why the archive was kept although its deletion was asked for (ArchiveKeptText).
+  // Why the archive was kept although its deletion was asked for (ArchiveKeptText, or the system's
+  // reason when it refused the deletion).
   virtual void ShowArchiveKept(const std::string& text) = 0;
   virtual void OpenFolder(const std::string& folder) = 0;
 };
 
 // Why an archive whose members the check did not find all on disk stays.
 std::string ArchiveKeptText(const std::string& archive, const MembersOnDiskCheck& check);
+
+// The run's result when every member was extracted but the archive asked to go could not be deleted.
+inline constexpr int kArchiveNotDeleted = -2;
 
 // The runner's result (0 success); -1 without a destination, when nothing is extracted. The kit asks
 // no questions of its own about passwords, so an archive with encrypted members gets the prompt before
@@ -63,6 +67,7 @@ std::string ArchiveKeptText(const std::string& archive, const MembersOnDiskCheck
 // came into them (once a file came, the tree stays as the run left it). The archive is deleted only
 // when asked for, once every member it holds is proven on disk (a member the user chose not to
 // overwrite is not), and after the question; otherwise it stays and the user is told which member
-// holds its only copy.
+// holds its only copy. An archive the system refuses to delete stays too: the user is told why, the
+// destination still opens, and the run ends with kArchiveNotDeleted.
 int RunUnZip(const std::string& archive, const std::string& destination, const UnZipInPlaceOptions& options,
              IUnZipServices& services);

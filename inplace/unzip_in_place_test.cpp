@@ -1,7 +1,10 @@
 #include "inplace/unzip_in_place.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <tuple>
 
@@ -140,6 +143,56 @@ TEST(UnZipInPlaceTest, TheRunDeletesOnlyAfterSuccessAndAYes) {
     EXPECT_EQ(RunUnZip(archive, x, c.options, services), c.result);
     EXPECT_EQ(services.steps, c.steps);
     EXPECT_EQ(std::filesystem::exists(archive), c.archiveStays);
+  }
+}
+
+// Every member is out, but the system keeps the archive asked to go: the user is told why, and the run
+// is no success. One gone already when it is deleted is as good as deleted.
+TEST(UnZipInPlaceTest, AnArchiveTheSystemKeepsIsToldWithItsReason) {
+  const std::string d = parvel_test::MakeDir("undeletable");
+  const std::string x = parvel_test::MakeDir("undeletable-out") + "/";
+  const std::string archive = d + "/a.zip";
+  const struct {
+    const char* what;
+    bool readOnlyFolder;
+    void (*atYes)(const std::string& archive);
+    const char* reason;  // null: deleted
+  } cases[] = {
+      {"a read-only folder", true, nullptr, "Permission denied"},
+      {"a folder took its name", false,
+       [](const std::string& a) {
+         std::filesystem::remove(a);
+         std::filesystem::create_directory(a);
+       },
+       "Is a directory"},
+      {"gone already", false, [](const std::string& a) { std::filesystem::remove(a); }, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.readOnlyFolder && ::geteuid() == 0) {
+      std::printf("root deletes from a read-only folder: %s not tried\n", c.what);
+      continue;
+    }
+    std::filesystem::remove_all(archive);
+    parvel_test::WriteFile(archive, "PK");
+    struct Racing : RecordingServices {
+      bool ConfirmDeleteArchive(const std::string& a) override {
+        const bool yes = RecordingServices::ConfirmDeleteArchive(a);
+        if (atYes) atYes(a);
+        return yes;
+      }
+      void (*atYes)(const std::string&) = nullptr;
+    } services;
+    services.atYes = c.atYes;
+    if (c.readOnlyFolder) ::chmod(d.c_str(), 0555);
+    const int result = RunUnZip(archive, x, {1, 0, 1}, services);
+    ::chmod(d.c_str(), 0755);
+    std::vector<std::string> steps = {"extract " + archive + " " + x + " 1 0", "ask " + archive + " exists=1"};
+    if (c.reason) steps.push_back("kept The ZIP file '" + archive + "' was not deleted: " + c.reason + ".");
+    steps.push_back("open " + x);
+    EXPECT_EQ(services.steps, steps);
+    EXPECT_EQ(result, c.reason ? kArchiveNotDeleted : 0);
+    EXPECT_EQ(std::filesystem::exists(archive), c.reason != nullptr);
   }
 }
 

@@ -681,6 +681,10 @@ TEST_F(ZipCommand, FewDescriptorsStoreEveryFile) {
     SCOPED_TRACE(limit);
     fs::remove(archive_);
     EXPECT_EQ(parvel_test::RunInChild([&] {
+                // Only the standard streams open, as a program started from a shell has them: what the
+                // process holds from earlier requests (the reading side keeps its last archive open, a
+                // split set's every volume) would otherwise take the few descriptors the limit leaves.
+                closefrom(3);
                 if (!parvel_test::LimitOpenFiles(limit)) return 2;
                 return Zip(Block(ZipFunction::Add, archive_, many + "/*.*"));
               }),
