@@ -180,7 +180,7 @@ int InflateAhead::Join(const unsigned char* window, std::size_t windowSize,
   // A reach back past the member's start is damage the caller finds itself.
   if (outcome.lowestPlace < kWindow - windowSize) return kInvalid;
   unsigned char places[kWindow];
-  std::memcpy(places + kWindow - windowSize, window, windowSize);
+  if (windowSize > 0) std::memcpy(places + kWindow - windowSize, window, windowSize);
   // Each byte is written over its own symbol's first half, once the symbols up to it have been read.
   const std::uint16_t* symbols = outcome.head.get();
   auto* bytes = reinterpret_cast<unsigned char*>(outcome.head.get());
