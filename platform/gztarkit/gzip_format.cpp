@@ -31,7 +31,7 @@ constexpr std::size_t kPiecesAhead = 4;
 constexpr std::size_t kHeaderLimit = 1 << 20;
 // A test of a file this large decodes its second half on a second thread, when there is a core to spare.
 constexpr std::uint64_t kAheadFrom = 1 << 20;
-constexpr std::size_t kWindow = 1 << 15;
+constexpr std::size_t kWindow = ISAL_DEF_HIST_SIZE;  // how far deflate reaches back
 
 // Finds the zero that ends a text field starting at pos; false when the bytes end first.
 bool ZeroTerminated(const unsigned char* data, std::size_t size, std::size_t pos, std::size_t& end) {

@@ -15,7 +15,7 @@
 namespace gtkit {
 namespace {
 
-constexpr std::size_t kWindow = 1 << 15;
+constexpr std::size_t kWindow = ISAL_DEF_HIST_SIZE;  // how far deflate reaches back
 constexpr std::size_t kInput = 1 << 16;
 constexpr std::size_t kOutput = 1 << 16;
 // How far on a block start is looked for, and how many bytes may depend on the window before the
