@@ -284,9 +284,10 @@ struct MemberEnd {
   unsigned char trailer[8] = {};
 };
 
-// The reading stopped where the second decoder began: the rest of the member comes from it when the
-// decoder stands between two blocks there (kOk with end.trailerRead), else the decoding goes on here.
-int TakeOver(const inflate_state& state, FileInput& in, PieceWriter& out, MemberEnd& end) {
+// The reading stopped where the second decoder began: when the decoder stands between two blocks there,
+// what the second decoder decoded from there follows, and the member's end (kOk with end.trailerRead)
+// or its decoder, to go on with here (kOk with resumed). Else the decoding just goes on here.
+int TakeOver(inflate_state& state, FileInput& in, PieceWriter& out, MemberEnd& end, bool& resumed) {
   InflateAhead& ahead = *in.AtAhead();
   std::vector<unsigned char> window;
   const bool betweenBlocks = (state.block_state == ISAL_BLOCK_NEW_HDR || state.block_state == ISAL_BLOCK_HDR) &&
@@ -302,10 +303,16 @@ int TakeOver(const inflate_state& state, FileInput& in, PieceWriter& out, Member
   if (joined != kOk) return kOk;
   if (!out.AddBytes(rest.head, rest.headSize) || !out.AddChecked(rest.tailCrc, rest.tailLength)) return kCannotCreate;
   end.length += rest.headSize + rest.tailLength;
-  std::memcpy(end.trailer, rest.trailer, 8);
-  end.trailerRead = true;
-  if (const int moved = in.Seek(rest.next)) return moved;
-  return in.Report(rest.next) ? kOk : kCancelled;
+  if (rest.ended) {
+    std::memcpy(end.trailer, rest.trailer, 8);
+    end.trailerRead = true;
+  } else {
+    state = *rest.decoder;
+    resumed = true;
+  }
+  const std::uint64_t next = rest.ended ? rest.next : rest.resumeAt;
+  if (const int moved = in.Seek(next)) return moved;
+  return in.Report(next) ? kOk : kCancelled;
 }
 
 // Decodes one member's deflate data, from the input's position to the byte after it; kOk, or the code
@@ -321,12 +328,14 @@ int InflateMember(inflate_state& state, FileInput& in, PieceWriter& out, MemberE
   for (;;) {
     if (in.Available() == 0 && !outputFull) {
       if (const int filled = in.Fill(1, true)) return filled;
+      bool resumed = false;
       if (in.Available() == 0 && in.AtAhead()) {
-        if (const int taken = TakeOver(state, in, out, end)) return taken;
+        if (const int taken = TakeOver(state, in, out, end, resumed)) return taken;
         if (end.trailerRead) return kOk;
         if (const int filled = in.Fill(1)) return filled;
       }
-      if (in.Available() == 0) return kTruncated;
+      // A decoder taken over may still hold output of its own where the file ends.
+      if (in.Available() == 0 && !resumed) return kTruncated;
     }
     state.next_in = in.Data();
     state.avail_in = static_cast<std::uint32_t>(in.Available());

@@ -168,6 +168,7 @@ bool InflateAhead::Publish(std::uint64_t start) {
 
 int InflateAhead::Join(const unsigned char* window, std::size_t windowSize,
                        const std::function<bool(std::uint64_t)>& progress, InflatedRest& rest) {
+  handOver_ = true;
   Outcome outcome;
   while (!pool_->Take(&outcome, 20)) {
     if (!progress(reached_)) {
@@ -225,7 +226,16 @@ InflateAhead::Outcome InflateAhead::Run() {
   inflate_state& state = decoders[0]->state;
   std::uint32_t crc = 0;
   std::uint64_t length = 0;
+  InflatedRest& rest = outcome.rest;
   while (state.block_state != ISAL_BLOCK_FINISH) {
+    if (handOver_) {
+      rest.tailCrc = crc;
+      rest.tailLength = length;
+      rest.decoder = std::make_unique<inflate_state>(state);
+      rest.resumeAt = in.Offset();
+      outcome.ok = true;
+      return outcome;
+    }
     if (stop_ || !in.Fill(1) || in.Available() == 0) return outcome;
     state.next_in = const_cast<unsigned char*>(in.Data());
     state.avail_in = static_cast<std::uint32_t>(in.Available());
@@ -239,7 +249,6 @@ InflateAhead::Outcome InflateAhead::Run() {
     reached_ = in.Offset();
     if (status < 0) return outcome;
   }
-  InflatedRest& rest = outcome.rest;
   const std::size_t held = HeldBytes(state.read_in, state.read_in_length, rest.trailer);
   if (!in.Fill(8 - held) || in.Available() < 8 - held) return outcome;
   std::memcpy(rest.trailer + held, in.Data(), 8 - held);
@@ -247,6 +256,7 @@ InflateAhead::Outcome InflateAhead::Run() {
   rest.tailCrc = crc;
   rest.tailLength = length;
   rest.next = in.Offset();
+  rest.ended = true;
   outcome.ok = true;
   return outcome;
 }

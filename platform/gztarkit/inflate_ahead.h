@@ -3,10 +3,14 @@
 // takes about half as long. The window the blocks there refer back to is not known until the caller
 // arrives, so the first bytes are decoded twice, over stand-in windows that tell which bytes come from
 // the window and where in it, until the last 32 KiB decoded no longer depend on it; from there on
-// only the checksum and the length of the bytes are kept. Any doubt (no block start found, a failure in
-// the data, a window reached too far back) leaves the work to the caller, who then meets the failure,
-// if any, itself.
+// only the checksum and the length of the bytes are kept. When the caller arrives the second decoder
+// hands over what it has, and its decoder too when the member goes on, so the caller never waits on a
+// thread that got less of a core than it did. Any doubt (no block start found, a failure in the data,
+// a window reached too far back) leaves the work to the caller, who then meets the failure, if any,
+// itself.
 #pragma once
+
+#include <isa-l/igzip_lib.h>
 
 #include <atomic>
 #include <cstdint>
@@ -18,14 +22,19 @@
 
 namespace gtkit {
 
-// What the second decoder found from the block start to the member's end.
+// What the second decoder found from the block start on.
 struct InflatedRest {
   const unsigned char* head = nullptr;  // the bytes up to where the window no longer mattered
   std::size_t headSize = 0;
   std::uint32_t tailCrc = 0;  // CRC-32 of the bytes after them
   std::uint64_t tailLength = 0;
+  // Where the member ended: its trailer, and where the file goes on after it.
+  bool ended = false;
   unsigned char trailer[8] = {};
-  std::uint64_t next = 0;                    // where the file goes on after the trailer
+  std::uint64_t next = 0;
+  // Else the decoder to go on with, and where its input goes on.
+  std::unique_ptr<inflate_state> decoder;
+  std::uint64_t resumeAt = 0;
   std::unique_ptr<std::uint16_t[]> storage;  // holds head
 };
 
@@ -42,8 +51,8 @@ class InflateAhead {
   // the block start once one is found ahead of what it has read.
   std::uint64_t ReadLimit(std::uint64_t from, std::uint64_t to);
   // The caller stopped at the block start, its decoder between two blocks there, with window the bytes
-  // of the member before it (the last 32 KiB at most, all of them if fewer). Waits for the rest of the
-  // member, telling progress the offset the second decoder has reached (false: stop): kOk with rest, or
+  // of the member before it (the last 32 KiB at most, all of them if fewer). Has the second decoder stop
+  // where it is, telling progress the offset it has reached meanwhile (false: stop): kOk with rest, or
   // kCancelled, or kInvalid when the caller must decode on itself.
   int Join(const unsigned char* window, std::size_t windowSize, const std::function<bool(std::uint64_t)>& progress,
            InflatedRest& rest);
@@ -72,7 +81,7 @@ class InflateAhead {
   std::uint64_t start_ = 0;   // the block start, once published; 0: none
   bool released_ = false;
   bool delivered_ = false;
-  std::atomic<bool> stop_{false};
+  std::atomic<bool> stop_{false}, handOver_{false};
   std::atomic<std::uint64_t> reached_{0};
   std::unique_ptr<WorkerPool<Job, Outcome>> pool_;  // last: its thread ends before what it uses goes
 };

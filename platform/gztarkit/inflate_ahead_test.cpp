@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <isa-l/igzip_lib.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -154,44 +155,51 @@ TEST_F(InflateAheadFile, GivesTheRestOfTheMemberFromTheWindowItIsHanded) {
             kOk);
   EXPECT_TRUE(ahead.Delivered());
   ASSERT_GE(rest.headSize, 32000u);
-  ASSERT_LE(rest.headSize, after.size());
+  ASSERT_LE(rest.headSize + rest.tailLength, after.size());
   EXPECT_TRUE(std::string(reinterpret_cast<const char*>(rest.head), rest.headSize) == after.substr(0, rest.headSize));
-  EXPECT_EQ(rest.tailLength, after.size() - rest.headSize);
-  EXPECT_EQ(rest.tailCrc, Crc(after.substr(rest.headSize)));
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(rest.trailer), 8), member.substr(member.size() - 8));
-  EXPECT_EQ(rest.next, member.size());
+  EXPECT_EQ(rest.tailCrc, Crc(after.substr(rest.headSize, rest.tailLength)));
+  // Where the second decoder had not reached the member's end, its decoder goes on from where it stood.
+  std::string trailer(reinterpret_cast<const char*>(rest.trailer), 8);
+  std::uint64_t next = rest.next;
+  std::string remaining;
+  if (!rest.ended) {
+    ASSERT_TRUE(rest.decoder);
+    inflate_state& state = *rest.decoder;
+    std::string input = member.substr(rest.resumeAt);
+    std::vector<unsigned char> output(1 << 16);
+    state.next_in = reinterpret_cast<std::uint8_t*>(input.data());
+    state.avail_in = static_cast<std::uint32_t>(input.size());
+    while (state.block_state != ISAL_BLOCK_FINISH) {
+      state.next_out = output.data();
+      state.avail_out = static_cast<std::uint32_t>(output.size());
+      ASSERT_GE(isal_inflate(&state), 0);
+      remaining.append(reinterpret_cast<const char*>(output.data()), output.size() - state.avail_out);
+    }
+    const std::size_t held = HeldBytes(state.read_in, state.read_in_length, rest.trailer);
+    const std::size_t taken = input.size() - state.avail_in;
+    trailer = std::string(reinterpret_cast<const char*>(rest.trailer), held) + input.substr(taken, 8 - held);
+    next = rest.resumeAt + taken + 8 - held;
+  }
+  EXPECT_TRUE(remaining == after.substr(rest.headSize + rest.tailLength));
+  EXPECT_EQ(trailer, member.substr(member.size() - 8));
+  EXPECT_EQ(next, member.size());
 }
 
-// A window shorter than the bytes reach back leaves the member to the caller, as does data that ends
-// before the member does.
-TEST_F(InflateAheadFile, LeavesTheMemberToTheCallerWhenInDoubt) {
+// A window shorter than the bytes reach back leaves the member to the caller.
+TEST_F(InflateAheadFile, LeavesTheMemberToTheCallerWhenTheWindowIsShort) {
   const std::string before = Text(600000, 6);
   const std::string after = before.substr(before.size() - 32000) + Text(800000, 7);
   std::vector<std::size_t> flushes;
   const std::string member = Gzip({before, after}, &flushes);
   ASSERT_EQ(flushes.size(), 1u);
-  const struct {
-    const char* what;
-    std::string file;
-    std::size_t window;
-  } cases[] = {
-      {"a window of the last 100 bytes", member, 100},
-      {"the member cut short", member.substr(0, member.size() - 1000), 32768},
-      {"the trailer cut short", member.substr(0, member.size() - 3), 32768},
-  };
-  for (const auto& c : cases) {
-    Open("case.gz", c.file);
-    InflateAhead ahead(fd, flushes[0]);
-    InflatedRest rest;
-    const std::string window = before.substr(before.size() - c.window);
-    EXPECT_EQ(ahead.Join(
-                  Bytes(window), window.size(), [](std::uint64_t) { return true; }, rest),
-              kInvalid)
-        << c.what;
-    EXPECT_FALSE(ahead.Delivered()) << c.what;
-    close(fd);
-    fd = -1;
-  }
+  Open("member.gz", member);
+  InflateAhead ahead(fd, flushes[0]);
+  InflatedRest rest;
+  const std::string window = before.substr(before.size() - 100);
+  EXPECT_EQ(ahead.Join(
+                Bytes(window), window.size(), [](std::uint64_t) { return true; }, rest),
+            kInvalid);
+  EXPECT_FALSE(ahead.Delivered());
 }
 
 // Large members are tested on two threads where a core is free: whatever the damage, the verdict and
