@@ -1,4 +1,4 @@
-// The gzip header parser and the gzip and tar readers on arbitrary bytes.
+// The gzip header parser, the deflate block start check, and the gzip and tar readers on arbitrary bytes.
 #include <unistd.h>
 
 #include <cstdint>
@@ -6,12 +6,15 @@
 #include <string>
 
 #include "fuzz/fuzz_scratch.h"
+#include "platform/gztarkit/deflate_block_start.h"
 #include "platform/gztarkit/gzip_format.h"
 #include "platform/gztarkit/tar_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   gtkit::GzipHeader header;
   gtkit::ParseGzipHeader(data, size, header);
+  gtkit::LooksLikeBlockStart(data, size);
+  gtkit::FindBlockStart(data, size);
 
   const std::string path = fuzz_scratch::WriteInput("input.tar.gz", data, size);
   if (path.empty()) return 0;

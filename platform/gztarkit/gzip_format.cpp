@@ -1,5 +1,6 @@
 #include "platform/gztarkit/gzip_format.h"
 
+#include "platform/gztarkit/inflate_ahead.h"
 #include "platform/safefs/regular_file.h"
 #include "platform/winbase/byte_cursor.h"
 #include "platform/winbase/latin1.h"
@@ -28,6 +29,9 @@ constexpr std::size_t kPiece = 1 << 18;
 constexpr std::size_t kPiecesAhead = 4;
 // A name or comment longer than this is not a header we accept; it bounds the probe's read.
 constexpr std::size_t kHeaderLimit = 1 << 20;
+// A test of a file this large decodes its second half on a second thread, when there is a core to spare.
+constexpr std::uint64_t kAheadFrom = 1 << 20;
+constexpr std::size_t kWindow = ISAL_DEF_HIST_SIZE;  // how far deflate reaches back
 
 // Finds the zero that ends a text field starting at pos; false when the bytes end first.
 bool ZeroTerminated(const unsigned char* data, std::size_t size, std::size_t pos, std::size_t& end) {
@@ -94,6 +98,37 @@ class PieceWriter {
   }
   // The member decoded so far ends here; its trailer says its CRC-32 is crc.
   void EndMember(std::uint32_t crc) { current_.ends.push_back({current_.size, crc}); }
+
+  // Without a sink only, where the pieces are checked in turn in the one buffer: the last n bytes added,
+  // from the piece before where the current one has not reached yet; false when they are not all held.
+  bool Recent(std::size_t n, std::vector<unsigned char>& bytes) const {
+    const std::size_t behind = previousSize_ > current_.size ? previousSize_ - current_.size : 0;
+    if (pool_ || n > current_.size + behind) return false;
+    const std::size_t fromBehind = n > current_.size ? n - current_.size : 0;
+    bytes.assign(current_.bytes.begin() + static_cast<std::ptrdiff_t>(previousSize_ - fromBehind),
+                 current_.bytes.begin() + static_cast<std::ptrdiff_t>(previousSize_));
+    bytes.insert(bytes.end(), current_.bytes.begin() + static_cast<std::ptrdiff_t>(current_.size - (n - fromBehind)),
+                 current_.bytes.begin() + static_cast<std::ptrdiff_t>(current_.size));
+    return true;
+  }
+  // Adds bytes decoded elsewhere; false as Add.
+  bool AddBytes(const unsigned char* data, std::size_t size) {
+    while (size > 0) {
+      const std::size_t n = std::min(size, SpaceLeft());
+      std::memcpy(Space(), data, n);
+      data += n;
+      size -= n;
+      if (!Add(n)) return false;
+    }
+    return failure_ == kOk;
+  }
+  // Without a sink only: length bytes decoded and checked elsewhere, whose CRC-32 is crc, follow.
+  bool AddChecked(std::uint32_t crc, std::uint64_t length) {
+    if (!PassOn()) return false;
+    crc_ = static_cast<std::uint32_t>(crc32_combine64(crc_, crc, static_cast<z_off64_t>(length)));
+    previousSize_ = 0;
+    return true;
+  }
   // Hands on what is left and waits for every piece: kOk, or the first failure in the data's order
   // (kBadCrc, or kCannotCreate when the sink refused a piece).
   int Finish() {
@@ -146,6 +181,7 @@ class PieceWriter {
     if (!pool_) {
       Check(current_);
       Note(current_);
+      previousSize_ = current_.size;
     } else {
       pool_->Submit(std::move(current_));
       current_ = Piece{};
@@ -167,36 +203,65 @@ class PieceWriter {
   int failure_ = kOk;      // the calling thread's view
   std::uint32_t crc_ = 0;  // of the member being checked; the checking side's own, as is stopped_
   bool stopped_ = false;
-  std::unique_ptr<Pool> pool_;  // last: its thread ends before what it uses goes
+  std::size_t previousSize_ = 0;  // without a sink: the bytes of the piece checked last
+  std::unique_ptr<Pool> pool_;    // last: its thread ends before what it uses goes
 };
 
 // The file read in pieces for the decoder, with room to hold a whole member header or trailer.
 class FileInput {
  public:
-  FileInput(int fd, std::uint64_t fileSize, const std::function<bool(int)>& progress)
-      : fd_(fd), fileSize_(fileSize), progress_(progress), bytes_(kChunk) {}
+  FileInput(int fd, std::uint64_t fileSize, const std::function<bool(int)>& progress, InflateAhead* ahead)
+      : fd_(fd), fileSize_(fileSize), progress_(progress), ahead_(ahead), bytes_(kChunk) {}
   unsigned char* Data() { return bytes_.data() + pos_; }
   std::size_t Available() const { return end_ - pos_; }
   void Skip(std::size_t n) { pos_ += n; }
-  // Reads on until at least want bytes are held (fewer only at the end of the file): kOk, kCannotOpen
-  // or kCancelled.
-  int Fill(std::size_t want) {
+  // The reading stopped where the second decoder began.
+  InflateAhead* AtAhead() const { return atAhead_ ? ahead_ : nullptr; }
+  // Reads on until at least want bytes are held (fewer only at the end of the file, or, with
+  // stopAtAhead, where the second decoder begins): kOk, kCannotOpen or kCancelled.
+  int Fill(std::size_t want, bool stopAtAhead = false) {
     if (Available() >= want) return kOk;
     std::memmove(bytes_.data(), Data(), Available());
     end_ -= pos_;
     pos_ = 0;
     if (bytes_.size() < want) bytes_.resize(want);
+    atAhead_ = false;
     while (end_ < want) {
-      const ssize_t got = read(fd_, bytes_.data() + end_, bytes_.size() - end_);
+      std::size_t room = bytes_.size() - end_;
+      if (ahead_) {
+        const std::uint64_t limit = ahead_->ReadLimit(consumed_, consumed_ + room);
+        // Anywhere but inside the deflate data the second decoder's start is of no use.
+        if (!stopAtAhead && limit < consumed_ + room) {
+          ahead_->Release();
+        } else if (limit == consumed_) {
+          atAhead_ = true;
+          break;
+        } else {
+          room = static_cast<std::size_t>(limit - consumed_);
+        }
+      }
+      const ssize_t got = read(fd_, bytes_.data() + end_, room);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return kCannotOpen;
       if (got == 0) break;
       end_ += static_cast<std::size_t>(got);
       consumed_ += static_cast<std::uint64_t>(got);
-      const int percent = fileSize_ ? static_cast<int>(consumed_ * 100 / fileSize_) : 100;
-      if (progress_ && percent != lastPercent_ && !progress_(percent)) return kCancelled;
-      lastPercent_ = percent;
+      if (!Report(consumed_)) return kCancelled;
     }
+    return kOk;
+  }
+  // Tells progress how far the file has been read; false when it asks to stop.
+  bool Report(std::uint64_t offset) {
+    const int percent = fileSize_ ? static_cast<int>(offset * 100 / fileSize_) : 100;
+    if (progress_ && percent > lastPercent_ && !progress_(percent)) return false;
+    lastPercent_ = std::max(lastPercent_, percent);
+    return true;
+  }
+  // Goes on reading at offset, after what the second decoder read.
+  int Seek(std::uint64_t offset) {
+    if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return kCannotOpen;
+    pos_ = end_ = 0;
+    consumed_ = offset;
     return kOk;
   }
 
@@ -204,25 +269,73 @@ class FileInput {
   const int fd_;
   const std::uint64_t fileSize_;
   const std::function<bool(int)>& progress_;
+  InflateAhead* const ahead_;
   std::vector<unsigned char> bytes_;
   std::size_t pos_ = 0, end_ = 0;
   std::uint64_t consumed_ = 0;
   int lastPercent_ = -1;
+  bool atAhead_ = false;
 };
+
+// The member's deflate data decoded.
+struct MemberEnd {
+  std::uint64_t length = 0;  // the trailer holds it modulo 2^32
+  bool trailerRead = false;  // by the second decoder, which decoded the member's rest
+  unsigned char trailer[8] = {};
+};
+
+// The reading stopped where the second decoder began: when the decoder stands between two blocks there,
+// what the second decoder decoded from there follows, and the member's end (kOk with end.trailerRead)
+// or its decoder, to go on with here (kOk with resumed). Else the decoding just goes on here.
+int TakeOver(inflate_state& state, FileInput& in, PieceWriter& out, MemberEnd& end, bool& resumed) {
+  InflateAhead& ahead = *in.AtAhead();
+  std::vector<unsigned char> window;
+  const bool betweenBlocks = (state.block_state == ISAL_BLOCK_NEW_HDR || state.block_state == ISAL_BLOCK_HDR) &&
+                             state.read_in_length == 0 && state.tmp_in_size == 0;
+  if (!betweenBlocks || !out.Recent(static_cast<std::size_t>(std::min<std::uint64_t>(end.length, kWindow)), window)) {
+    ahead.Release();
+    return kOk;
+  }
+  InflatedRest rest;
+  const int joined = ahead.Join(
+      window.data(), window.size(), [&in](std::uint64_t offset) { return in.Report(offset); }, rest);
+  if (joined == kCancelled) return kCancelled;
+  if (joined != kOk) return kOk;
+  if (!out.AddBytes(rest.head, rest.headSize) || !out.AddChecked(rest.tailCrc, rest.tailLength)) return kCannotCreate;
+  end.length += rest.headSize + rest.tailLength;
+  if (rest.ended) {
+    std::memcpy(end.trailer, rest.trailer, 8);
+    end.trailerRead = true;
+  } else {
+    state = *rest.decoder;
+    resumed = true;
+  }
+  const std::uint64_t next = rest.ended ? rest.next : rest.resumeAt;
+  if (const int moved = in.Seek(next)) return moved;
+  return in.Report(next) ? kOk : kCancelled;
+}
 
 // Decodes one member's deflate data, from the input's position to the byte after it; kOk, or the code
 // to report.
-int InflateMember(inflate_state& state, FileInput& in, PieceWriter& out, std::uint64_t& length) {
+int InflateMember(inflate_state& state, FileInput& in, PieceWriter& out, MemberEnd& end) {
   isal_inflate_reset(&state);
   state.crc_flag = ISAL_DEFLATE;  // the CRC-32 is checked where the pieces are written
-  length = 0;
+  end = MemberEnd{};
+  std::uint64_t& length = end.length;
   // A call that filled the output may have taken all the input and still hold output of its own: the
   // decoder is asked again before the file is read on, which may have ended already.
   bool outputFull = false;
   for (;;) {
     if (in.Available() == 0 && !outputFull) {
-      if (const int filled = in.Fill(1)) return filled;
-      if (in.Available() == 0) return kTruncated;
+      if (const int filled = in.Fill(1, true)) return filled;
+      bool resumed = false;
+      if (in.Available() == 0 && in.AtAhead()) {
+        if (const int taken = TakeOver(state, in, out, end, resumed)) return taken;
+        if (end.trailerRead) return kOk;
+        if (const int filled = in.Fill(1)) return filled;
+      }
+      // A decoder taken over may still hold output of its own where the file ends.
+      if (in.Available() == 0 && !resumed) return kTruncated;
     }
     state.next_in = in.Data();
     state.avail_in = static_cast<std::uint32_t>(in.Available());
@@ -243,10 +356,7 @@ int InflateMember(inflate_state& state, FileInput& in, PieceWriter& out, std::ui
 // The eight bytes after a member's deflate data. The decoder reads ahead in whole bytes and keeps those
 // it did not use as bits: they come first.
 int ReadTrailer(const inflate_state& state, FileInput& in, unsigned char* trailer) {
-  std::uint64_t bits = state.read_in >> (state.read_in_length % 8);
-  std::size_t have = 0;
-  for (int left = state.read_in_length / 8; left > 0 && have < 8; --left, bits >>= 8)
-    trailer[have++] = static_cast<unsigned char>(bits);
+  const std::size_t have = HeldBytes(state.read_in, state.read_in_length, trailer);
   if (const int filled = in.Fill(8 - have)) return filled;
   if (in.Available() < 8 - have) return kTruncated;
   std::memcpy(trailer + have, in.Data(), 8 - have);
@@ -326,19 +436,15 @@ int ProbeGzipFile(const std::string& path, GzipProbe& probe) {
   return kOk;
 }
 
-int InflateGzipFile(const std::string& path, const ByteSink& sink, const std::function<bool(int)>& progress,
-                    GzipTotals* totals) {
-  GzipTotals local;
-  GzipTotals& sum = totals ? *totals : local;
-  sum = GzipTotals{};
-  safefs::UniqueFd fd;
-  if (const int opened = OpenInput(path, fd)) return opened;
-  struct stat info {};
-  if (fstat(fd.Get(), &info) != 0) return kCannotOpen;
+namespace {
 
+// Decodes the file from its start; ahead, when given, decodes a member's second half.
+int InflateFrom(int fd, std::uint64_t fileSize, const ByteSink& sink, const std::function<bool(int)>& progress,
+                InflateAhead* ahead, GzipTotals& sum) {
+  sum = GzipTotals{};
   const auto state = std::make_unique<inflate_state>();
   isal_inflate_init(state.get());
-  FileInput in(fd.Get(), static_cast<std::uint64_t>(info.st_size), progress);
+  FileInput in(fd, fileSize, progress, ahead);
   PieceWriter out(sink);
   // A failure the decoder meets comes after every byte already handed on, whose checks come first; a
   // stop asked for is at once.
@@ -367,18 +473,57 @@ int InflateGzipFile(const std::string& path, const ByteSink& sink, const std::fu
     if (parsed != kOk) return failed(parsed);
     in.Skip(header.size);
 
-    std::uint64_t length = 0;  // the trailer holds it modulo 2^32
-    if (const int decoded = InflateMember(*state, in, out, length)) return failed(decoded);
-    unsigned char trailer[8];
-    if (const int read = ReadTrailer(*state, in, trailer)) return failed(read);
-    if (Le32(trailer + 4) != static_cast<std::uint32_t>(length)) return failed(kBadCrc);
+    MemberEnd end;
+    if (const int decoded = InflateMember(*state, in, out, end)) return failed(decoded);
+    if (!end.trailerRead)
+      if (const int read = ReadTrailer(*state, in, end.trailer)) return failed(read);
+    const unsigned char* trailer = end.trailer;
+    if (Le32(trailer + 4) != static_cast<std::uint32_t>(end.length)) return failed(kBadCrc);
     out.EndMember(Le32(trailer));
     ++sum.members;
-    sum.originalSize += length;
-    sum.crc = static_cast<std::uint32_t>(crc32_combine64(sum.crc, Le32(trailer), static_cast<z_off64_t>(length)));
+    sum.originalSize += end.length;
+    sum.crc = static_cast<std::uint32_t>(crc32_combine64(sum.crc, Le32(trailer), static_cast<z_off64_t>(end.length)));
   }
   if (sum.members == 0) return kTruncated;
   return out.Finish();
+}
+
+}  // namespace
+
+int InflateGzipFile(const std::string& path, const ByteSink& sink, const std::function<bool(int)>& progress,
+                    GzipTotals* totals) {
+  GzipTotals local;
+  GzipTotals& sum = totals ? *totals : local;
+  sum = GzipTotals{};
+  safefs::UniqueFd fd;
+  if (const int opened = OpenInput(path, fd)) return opened;
+  struct stat info {};
+  if (fstat(fd.Get(), &info) != 0) return kCannotOpen;
+  const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+  // Only a test: written bytes must come in order, and the second half would have to wait in memory.
+  if (sink || fileSize < kAheadFrom || WorkerThreads(WorkerRole::Overlap) == 0)
+    return InflateFrom(fd.Get(), fileSize, sink, progress, nullptr, sum);
+  int shown = -1;
+  std::function<bool(int)> showing;
+  if (progress)
+    showing = [&](int percent) {
+      shown = std::max(shown, percent);
+      return progress(percent);
+    };
+  int result = kOk;
+  bool delivered = false;
+  {
+    InflateAhead ahead(fd.Get(), fileSize / 2);
+    result = InflateFrom(fd.Get(), fileSize, sink, showing, &ahead, sum);
+    delivered = ahead.Delivered();
+  }
+  if (result == kOk || result == kCancelled || !delivered) return result;
+  // A failure is found again decoding in turn, so that no verdict rests on the second decoder; the
+  // progress shown does not go back meanwhile.
+  if (lseek(fd.Get(), 0, SEEK_SET) != 0) return kCannotOpen;
+  std::function<bool(int)> again;
+  if (progress) again = [&](int percent) { return progress(std::max(percent, shown)); };
+  return InflateFrom(fd.Get(), fileSize, sink, again, nullptr, sum);
 }
 
 int WriteGzipMember(int sourceFd, const ByteSink& out, const GzipWriteOptions& options,

@@ -47,8 +47,10 @@ struct GzipTotals {
 // checked and reach the sink in order, in pieces of 256 KiB, on a second thread when the process may use
 // more than one core (one call at a time, all ended before the function returns); the first failure in
 // the data's order is the one returned, and a sink that refuses a piece is handed no more. The sink may
-// be empty (a test: the pieces are then checked on the calling thread). progress gets the percent of the
-// file read so far, on the calling thread, and returns false to stop (kCancelled).
+// be empty (a test: the pieces are then checked on the calling thread, and in a file of 1 MiB or more a
+// second thread with a core of its own decodes the second half of the member that holds the middle, see
+// inflate_ahead.h). progress gets the percent of the file read so far, never less than before, on the
+// calling thread, and returns false to stop (kCancelled).
 int InflateGzipFile(const std::string& path, const ByteSink& sink, const std::function<bool(int)>& progress,
                     GzipTotals* totals);
 
