@@ -24,9 +24,9 @@ ArchiveItemVector Members(std::initializer_list<const char*> names) {
 // The tree as "a(b(),c())": every node with its children in insertion order.
 std::string Shape(const CFolderTree& tree, int node = CFolderTree::kRoot) {
   std::string text;
-  for (int child : tree.At(node).children) {
+  for (int child : tree.ChildrenOf(node)) {
     if (!text.empty()) text += ',';
-    text += tree.At(child).text.toStdString() + "(" + Shape(tree, child) + ")";
+    text += tree.Text(child).toString().toStdString() + "(" + Shape(tree, child) + ")";
   }
   return text;
 }
@@ -128,11 +128,12 @@ TEST(FolderTree, TheListAndTheTreeTakeTheSameFoldersFromOddNames) {
       std::vector<std::string> listed, treeFolders;
       for (const FolderEntry& entry : browser.Entries())
         if (entry.folder && !entry.up) listed.push_back(entry.name.toLower().toStdString());
-      for (int child : tree.At(node).children) treeFolders.push_back(tree.At(child).text.toLower().toStdString());
+      for (int child : tree.ChildrenOf(node))
+        treeFolders.push_back(tree.Text(child).toString().toLower().toStdString());
       std::sort(listed.begin(), listed.end());
       std::sort(treeFolders.begin(), treeFolders.end());
       EXPECT_EQ(listed, treeFolders) << tree.ItemPath(node).toStdString();
-      for (int child : tree.At(node).children) compare(child);
+      for (int child : tree.ChildrenOf(node)) compare(child);
     };
     compare(CFolderTree::kRoot);
     browser.BuildFolderEntries(QString());
