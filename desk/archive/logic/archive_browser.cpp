@@ -189,11 +189,12 @@ bool CArchiveBrowser::BuildFolderEntries(const QString& folder) {
   QString name;
   QString lastComponent;
   // The last component's bytes when the byte test read it: the same bytes make the same entry.
-  std::string_view lastBytes;
+  std::string lastBytes;
+  RecordNameReader names;
   std::size_t lastEntry = 0;
   for (std::size_t i = 0; i < members_.size(); ++i) {
     const ArchiveItemRecord& member = members_[i];
-    const std::string_view stored = member.Name();
+    const std::string_view stored = names.Read(member);
     const int quick = asciiPrefix ? BeginsWithAsciiFolder(stored, asciiUpperPrefix) : -1;
     if (quick == 0) continue;
     bool deeper = false;
@@ -209,12 +210,12 @@ bool CArchiveBrowser::BuildFolderEntries(const QString& folder) {
       name = QLatin1String(bytes.data(), static_cast<qsizetype>(bytes.size()));
       component = name;
     } else {
-      ReadRecordText(member.Name(), name);
+      ReadRecordText(stored, name);
       if (NeedsTidying(name)) name = TidyMemberName(name);
       if (quick < 0 && !BeginsWithFolder(name, upperPrefix)) continue;
       component = NextPathComponent(name, prefix_.size(), &deeper);
     }
-    lastBytes = bytes;
+    lastBytes.assign(bytes);
     if (component.isEmpty()) continue;
     std::size_t existing = entries_.size();
     QString key;

@@ -151,11 +151,12 @@ void CFolderTree::Build(const ArchiveItemVector& members) {
   // On the UTF-8 names: a separator byte is never part of a longer character. The folders of the
   // previous member, each as the offset after its separator and its node: a folder whose bytes run
   // the same as the previous one's up to a separator has the same nodes up to there.
-  std::string_view lastFolder;
+  std::string lastFolder;
   std::vector<std::pair<std::size_t, int>> lastNodes;
   QString rest;
+  RecordNameReader names;
   for (const ArchiveItemRecord& member : members) {
-    const std::string_view name = member.Name();
+    const std::string_view name = names.Read(member);
     std::size_t end = name.size();
     while (end > 0 && !IsSeparatorByte(name[end - 1])) --end;
     if (end == 0) continue;
@@ -178,6 +179,6 @@ void CFolderTree::Build(const ArchiveItemVector& members) {
       lastNodes.emplace_back(++offset, node);
       return true;
     });
-    lastFolder = folder;
+    lastFolder.assign(folder);
   }
 }
