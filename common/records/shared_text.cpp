@@ -10,11 +10,6 @@ SharedText::SharedText(std::string_view text) {
   std::memcpy(static_cast<char*>(memory) + sizeof(Block), text.data(), text.size());
 }
 
-std::string_view SharedText::View() const {
-  if (!block_) return {};
-  return {reinterpret_cast<const char*>(block_ + 1), block_->length};
-}
-
 void SharedText::Release() {
   if (!block_ || block_->holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   block_->~Block();

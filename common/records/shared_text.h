@@ -20,7 +20,10 @@ class SharedText {
   }
   ~SharedText() { Release(); }
 
-  std::string_view View() const;
+  std::string_view View() const {
+    if (!block_) return {};
+    return {reinterpret_cast<const char*>(block_ + 1), block_->length};
+  }
 
  private:
   // The text follows its header in the same allocation.

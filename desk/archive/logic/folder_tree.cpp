@@ -155,7 +155,14 @@ void CFolderTree::Build(const ArchiveItemVector& members) {
   std::vector<std::pair<std::size_t, int>> lastNodes;
   QString rest;
   RecordNameReader names;
+  // The folder part the member before shared with its neighbours, when that part was its whole folder:
+  // the members of one folder are passed over without reading their names.
+  const char* lastShared = nullptr;
   for (const ArchiveItemRecord& member : members) {
+    const std::string_view shared = member.Folder();
+    const bool wholeFolder = !shared.empty() && member.Leaf().find('\\') == std::string_view::npos;
+    if (wholeFolder && shared.data() == lastShared) continue;
+    lastShared = wholeFolder ? shared.data() : nullptr;
     const std::string_view name = names.Read(member);
     std::size_t end = name.size();
     while (end > 0 && !IsSeparatorByte(name[end - 1])) --end;
