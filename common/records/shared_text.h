@@ -28,7 +28,7 @@ class SharedText {
  private:
   // The text follows its header in the same allocation.
   struct Block {
-    // Atomic: records that share a text may be copied on the engine's threads and the window's at once.
+    // Atomic, so that records sharing a text may be copied and dropped on different threads.
     std::atomic<std::uint32_t> holders;
     std::uint32_t length;
   };
