@@ -216,6 +216,7 @@ ArchiveItemRecord& ArchiveItemRecord::operator=(const ArchiveItemRecord& other) 
   encryptionClass = other.encryptionClass;
   index = other.index;
   block_ = std::move(block);
+  folder_ = other.folder_;
   dateTime_ = other.dateTime_;
   nameLength_ = other.nameLength_;
   crc_ = other.crc_;
@@ -285,11 +286,40 @@ void ArchiveItemRecord::ReplaceStored(Slot slot, const std::string_view* text) {
     SetForm(slot, kEmpty);
 }
 
+std::string ArchiveItemRecord::Name() const {
+  const std::string_view folder = Folder();
+  std::string name;
+  name.reserve(folder.size() + nameLength_);
+  name.append(folder).append(Leaf());
+  return name;
+}
+
 void ArchiveItemRecord::SetName(std::string_view utf8) {
   // Kept as the UTF-16 system string reads it, so every reader of the name sees the same text.
   std::string normalised;
+  SetLeaf(NormalisedUtf8(utf8, normalised));
+  folder_ = SharedText();
+}
+
+void ArchiveItemRecord::SetName(std::string_view utf8, const ArchiveItemRecord& before) {
+  std::string normalised;
   utf8 = NormalisedUtf8(utf8, normalised);
+  const std::string_view folder = utf8.substr(0, utf8.rfind('/') + 1);  // empty without a folder
+  const bool shared = !folder.empty() && folder.size() <= 0xFFFFFFFFu;
+  // Made before anything is let go: the name may be read from this record's own texts.
+  SharedText kept;
+  if (shared) kept = folder == before.Folder() ? before.folder_ : folder == Folder() ? folder_ : SharedText(folder);
+  SetLeaf(utf8.substr(shared ? folder.size() : 0));
+  folder_ = std::move(kept);
+}
+
+void ArchiveItemRecord::SetLeaf(std::string_view utf8) {
   const std::size_t rest = BlockSize() - nameLength_;
+  if (utf8.empty() && rest == 0) {
+    block_.reset();
+    nameLength_ = 0;
+    return;
+  }
   auto block = std::make_unique_for_overwrite<char[]>(utf8.size() + rest);
   if (!utf8.empty()) std::memcpy(block.get(), utf8.data(), utf8.size());
   if (rest > 0) std::memcpy(block.get() + utf8.size(), block_.get() + nameLength_, rest);
@@ -337,9 +367,11 @@ void ArchiveItemRecord::SetText(Slot slot, std::string_view text) {
       case kRatio:
         compact = ParseRatio(text, ratio_);
         break;
-      case kAttributes:
-        compact = ParseLetters(text, letters_);
-        break;
+      case kAttributes: {
+        std::uint8_t letters = 0;
+        compact = ParseLetters(text, letters);
+        if (compact) letters_ = letters;
+      } break;
       case kMethod:
         compact = FindName(text, method_);
         break;
@@ -409,3 +441,17 @@ std::string ArchiveItemRecord::RatioText() const { return Text(kRatio); }
 std::string ArchiveItemRecord::AttributesText() const { return Text(kAttributes); }
 std::string ArchiveItemRecord::DateTimeText() const { return Text(kDateTime); }
 std::string ArchiveItemRecord::EncryptionText() const { return Text(kEncryption); }
+
+std::string_view RecordNameReader::Read(const ArchiveItemRecord& record) {
+  const std::string_view folder = record.Folder();
+  if (folder.empty()) return record.Leaf();
+  if (folder.data() != folder_ || folder.size() != folderLength_) {
+    buffer_.assign(folder);
+    folder_ = folder.data();
+    folderLength_ = folder.size();
+  } else {
+    buffer_.resize(folderLength_);
+  }
+  buffer_.append(record.Leaf());
+  return buffer_;
+}

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/winbase/bstr.h"
 
@@ -149,6 +150,43 @@ TEST(ArchiveItemRecord, NamesReadAsTheSystemStringsDid) {
     EXPECT_EQ(Utf8ToUtf16(record.Name()), Utf8ToUtf16(name));
     EXPECT_EQ(std::string(record.Name()), Utf16ToUtf8(Utf8ToUtf16(name)));
   }
+}
+
+// A listing sets each name against the member before it: the members of one folder hold its path
+// once between them, and every way of reading a name gives it whole, after copies, after the record
+// it was shared with is gone, and after a name of another folder or none is set.
+TEST(ArchiveItemRecord, NamesSetAgainstTheOneBeforeShareTheirFolder) {
+  const std::string kNames[] = {"top.txt", "a/b/",      "a/b/one.txt", "a/b/two.txt", "a/c\\d.txt", "a/c\\e.txt",
+                                "a/b/",    "bad\xFF/x", "bad\xFF/y",   "a/b/three",   "/",          ""};
+  std::vector<ArchiveItemRecord> records(std::size(kNames));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    records[i].SetMethodText("Weird");  // a stored text after the name stays intact
+    records[i].SetName(kNames[i], records[i == 0 ? 0 : i - 1]);
+  }
+  EXPECT_EQ(records[2].Folder().data(), records[1].Folder().data());
+  EXPECT_EQ(records[3].Folder().data(), records[1].Folder().data());
+  EXPECT_EQ(records[5].Folder().data(), records[4].Folder().data());  // "\" does not end the folder part
+  EXPECT_EQ(records[8].Folder().data(), records[7].Folder().data());
+  EXPECT_NE(records[6].Folder().data(), records[1].Folder().data());  // the same bytes, not beside it
+  EXPECT_EQ(records[0].Folder(), "");
+
+  std::vector<ArchiveItemRecord> copies = records;
+  records.clear();
+  RecordNameReader reader;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    const std::string expected = Utf16ToUtf8(Utf8ToUtf16(kNames[i]));
+    EXPECT_EQ(copies[i].Name(), expected) << i;
+    EXPECT_EQ(std::string(copies[i].Folder()) + std::string(copies[i].Leaf()), expected) << i;
+    EXPECT_EQ(reader.Read(copies[i]), expected) << i;
+    EXPECT_EQ(copies[i].MethodText(), "Weird") << i;
+  }
+  copies[2].SetName("elsewhere/one.txt", copies[1]);
+  copies[3].SetName("no/folder/kept.txt");
+  EXPECT_EQ(copies[2].Name(), "elsewhere/one.txt");
+  EXPECT_EQ(copies[3].Folder(), "");
+  EXPECT_EQ(copies[3].Name(), "no/folder/kept.txt");
+  EXPECT_EQ(copies[1].Name(), "a/b/");
+  EXPECT_EQ(copies[3].MethodText(), "Weird");
 }
 
 }  // namespace

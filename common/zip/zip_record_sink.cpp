@@ -10,7 +10,11 @@ bool ZipRecordSink::Add(const UnzipMemberInfo& member, std::size_t index) {
   const ZipEncryptionDescription description = ZipEncryptionFor(member.attributes, member.encryption);
   const std::uint32_t attributes = member.attributes & 0xFFFFFF;
   ArchiveItemRecord& record = records_.emplace_back();
-  record.SetName(member.name);
+  // Members of one folder follow each other, so a folder's path is kept once for all of them.
+  if (records_.size() > 1)
+    record.SetName(member.name, records_[records_.size() - 2]);
+  else
+    record.SetName(member.name);
   record.SetCrc(member.crc32);
   record.SetMethodText(ZipMethodName(member.method));
   record.SetRatioPerMille(ZipRatioPerMille(member.compressedSize, member.uncompressedSize));

@@ -13,7 +13,7 @@ bool COpenArchive::HasEncryptedMembers() const {
 bool COpenArchive::FindInstaller() {
   m_installerName.clear();
   for (const ArchiveItemRecord& member : m_browser.Members())
-    if (IsInstallerName(member.Name())) m_installerName = RecordText(member.Name());
+    if (IsInstallerName(member.Leaf())) m_installerName = RecordText(member.Name());
   return !m_installerName.isEmpty();
 }
 

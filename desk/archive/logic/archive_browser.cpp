@@ -195,17 +195,42 @@ bool CArchiveBrowser::BuildFolderEntries(const QString& folder) {
   QString name;
   QString lastComponent;
   // The last component's bytes when the byte test read it: the same bytes make the same entry.
-  std::string_view lastBytes;
+  std::string lastBytes;
+  RecordNameReader names;
   std::size_t lastEntry = 0;
+  // The folder part the member before shared with its neighbours, when those bytes alone decided that
+  // it lies outside the folder (decidedNone) or below the last entry: the rest of its folder's members
+  // go the same way without their names being read.
+  const char* decidedFolder = nullptr;
+  bool decidedNone = false;
   for (std::size_t i = 0; i < members_.size(); ++i) {
     const ArchiveItemRecord& member = members_[i];
-    const std::string_view stored = member.Name();
+    const std::string_view shared = member.Folder();
+    if (!shared.empty() && shared.data() == decidedFolder) {
+      if (!decidedNone) AddToFolderTotals(entries_[lastEntry], member, true);
+      continue;
+    }
+    decidedFolder = nullptr;
+    // The byte tests below read no further than the shared part (which ends in "/") when the prefix
+    // is shorter than it.
+    const bool byFolder = asciiPrefix && asciiUpperPrefix.size() < shared.size();
+    const std::string_view stored = names.Read(member);
     const int quick = asciiPrefix ? BeginsWithAsciiFolder(stored, asciiUpperPrefix) : -1;
-    if (quick == 0) continue;
+    if (quick == 0) {
+      if (byFolder) {
+        decidedFolder = shared.data();
+        decidedNone = true;
+      }
+      continue;
+    }
     bool deeper = false;
     // Only the component after the prefix is converted, not the whole name.
     const std::string_view bytes =
         quick > 0 ? AsciiComponentAt(stored, asciiUpperPrefix.size(), &deeper) : std::string_view();
+    if (byFolder && !bytes.empty()) {
+      decidedFolder = shared.data();
+      decidedNone = false;
+    }
     QStringView component;
     if (!bytes.empty()) {
       if (bytes == lastBytes) {
@@ -215,12 +240,12 @@ bool CArchiveBrowser::BuildFolderEntries(const QString& folder) {
       name = QLatin1String(bytes.data(), static_cast<qsizetype>(bytes.size()));
       component = name;
     } else {
-      ReadRecordText(member.Name(), name);
+      ReadRecordText(stored, name);
       if (NeedsTidying(name)) name = TidyMemberName(name);
       if (quick < 0 && !BeginsWithFolder(name, upperPrefix)) continue;
       component = NextPathComponent(name, prefix_.size(), &deeper);
     }
-    lastBytes = bytes;
+    lastBytes.assign(bytes);
     if (component.isEmpty()) continue;
     std::size_t existing = entries_.size();
     QString key;

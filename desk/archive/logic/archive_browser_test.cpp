@@ -15,9 +15,14 @@ ArchiveItemRecord Member(const char* name, std::uint64_t size = 0, std::uint64_t
   return member;
 }
 
-CArchiveBrowser Browse(const std::vector<const char*>& names) {
+// listed: each name set as a listing sets it, against the member before, so that the members of a
+// folder share its path.
+CArchiveBrowser Browse(const std::vector<const char*>& names, bool listed = false) {
   ArchiveItemVector members;
-  for (const char* name : names) members.push_back(Member(name));
+  for (const char* name : names) {
+    members.push_back(Member(name));
+    if (listed && members.size() > 1) members.back().SetName(name, members[members.size() - 2]);
+  }
   CArchiveBrowser browser;
   browser.SetMembers(std::move(members));
   return browser;
@@ -71,11 +76,19 @@ TEST(FolderEntries, EachFolderShowsItsOwnLevelInTheInsertionOrder) {
         "sub/b.txt", "su"},
        "SUB\\",
        "^,b.txt,a.txt"},
+      // Members of one folder after each other, a "\\" after the last "/", an empty component.
+      {{"a/b/1", "a/b/2", "a/b\\c/3", "a/b\\c/4", "a/x/5", "a/x/6", "q/r/"}, "", "q/,a/"},
+      {{"a/b/1", "a/b/2", "a/b\\c/3", "a/b\\c/4", "a/x/5", "a/x/6", "q/r/"}, "a\\", "^,x/,b/"},
+      {{"a/b/1", "a/b/2", "a/b\\c/3", "a/b\\c/4", "a/x/5", "a/x/6", "q/r/"}, "a\\b\\", "^,c/,2,1"},
+      {{"a//b/1", "a//b/2", "a//c/3"}, "a\\", "^,c/,b/"},
   };
   for (const EntriesCase& test : cases) {
-    CArchiveBrowser browser = Browse(test.members);
-    EXPECT_TRUE(browser.BuildFolderEntries(QString::fromUtf8(test.folder)));
-    EXPECT_EQ(Rows(browser), test.rows) << "folder " << test.folder << " of " << test.members.front();
+    for (const bool listed : {false, true}) {
+      CArchiveBrowser browser = Browse(test.members, listed);
+      EXPECT_TRUE(browser.BuildFolderEntries(QString::fromUtf8(test.folder)));
+      EXPECT_EQ(Rows(browser), test.rows)
+          << "folder " << test.folder << " of " << test.members.front() << (listed ? ", listed" : "");
+    }
   }
   CArchiveBrowser empty;
   EXPECT_FALSE(empty.BuildFolderEntries(QString()));
@@ -93,6 +106,21 @@ TEST(FolderEntries, AFolderEntryCarriesTheFirstMemberUnderItAndTheSumsOfAll) {
   EXPECT_EQ(folder.uncompressedTotal, 101u);
   EXPECT_EQ(folder.compressedTotal, 61u);
   EXPECT_EQ(browser.Entries()[2].index, 1);
+
+  // Members that share their folder's path count in the sums all the same.
+  ArchiveItemVector listed = {Member("a/b/c.txt", 100, 60), Member("x", 0, 0), Member("a/b/e.txt", 1, 1),
+                              Member("a/d.txt", 10, 5)};
+  for (std::size_t i = 1; i < listed.size(); ++i) listed[i].SetName(listed[i].Name(), listed[i - 1]);
+  listed[3].SetName("a/b/f.txt", listed[2]);
+  browser.SetMembers(std::move(listed));
+  browser.BuildFolderEntries("");
+  ASSERT_EQ(Rows(browser), "a/,x");
+  EXPECT_EQ(browser.Entries()[0].uncompressedTotal, 111u);
+  browser.BuildFolderEntries("a\\");
+  ASSERT_EQ(Rows(browser), "^,b/");
+  EXPECT_EQ(browser.Entries()[1].index, 0);
+  EXPECT_EQ(browser.Entries()[1].uncompressedTotal, 111u);
+  EXPECT_EQ(browser.Entries()[1].compressedTotal, 66u);
 }
 
 struct PathCase {

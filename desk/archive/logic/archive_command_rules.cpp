@@ -75,8 +75,9 @@ OperationSelection SelectEntryMembers(const CArchiveBrowser& browser, const std:
       return;
     }
     const QString folder = memberName.left(prefixLength + entry.name.size() + 1);
+    RecordNameReader names;
     for (const ArchiveItemRecord& member : browser.Members()) {
-      const QString name = RecordText(member.Name());
+      const QString name = RecordText(names.Read(member));
       if (name.startsWith(folder)) AddFile(selection, name);
     }
   });

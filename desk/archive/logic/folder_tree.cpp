@@ -32,25 +32,33 @@ QStringView Folded(QStringView component, QString& buffer) {
   return component;
 }
 
-std::size_t KeyHash(int parent, QStringView folded) {
-  return qHash(folded, static_cast<std::size_t>(parent) * 0x9E3779B97F4A7C15ull);
+std::uint32_t KeyHash(int parent, QStringView folded) {
+  return static_cast<std::uint32_t>(qHash(folded, static_cast<std::size_t>(parent) * 0x9E3779B97F4A7C15ull));
 }
 
 }  // namespace
 
 void CFolderTree::Clear() {
-  nodes_.clear();
-  nodes_.emplace_back();
-  folded_.assign(1, QString());
-  hashes_.assign(1, 0);
+  nodes_.assign(1, Node{});
+  nodes_.shrink_to_fit();
+  texts_.clear();
+  texts_.shrink_to_fit();
   slots_.assign(kFirstSlots, kNone);
+  slots_.shrink_to_fit();
 }
 
-std::size_t CFolderTree::SlotOf(int parent, QStringView folded, std::size_t hash) const {
+std::uint32_t CFolderTree::Append(QStringView text) {
+  const auto at = static_cast<std::uint32_t>(texts_.size());
+  texts_.append(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+  return at;
+}
+
+std::size_t CFolderTree::SlotOf(int parent, QStringView folded, std::uint32_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = hash & mask;
   for (int node = slots_[slot]; node != kNone; node = slots_[slot]) {
-    if (hashes_[node] == hash && nodes_[node].parent == parent && folded_[node] == folded) break;
+    const Node& at = nodes_[node];
+    if (at.hash == hash && at.parent == parent && Piece(at.foldedAt, at.foldedLength) == folded) break;
     slot = (slot + 1) & mask;
   }
   return slot;
@@ -60,7 +68,7 @@ void CFolderTree::Grow() {
   slots_.assign(slots_.size() * 2, kNone);
   const std::size_t mask = slots_.size() - 1;
   for (int node = kRoot + 1; node < Size(); ++node) {
-    std::size_t slot = hashes_[node] & mask;
+    std::size_t slot = nodes_[node].hash & mask;
     while (slots_[slot] != kNone) slot = (slot + 1) & mask;
     slots_[slot] = node;
   }
@@ -75,15 +83,24 @@ int CFolderTree::FindChild(int parent, QStringView component) const {
 int CFolderTree::AddChild(int parent, QStringView component) {
   QString buffer;
   const QStringView folded = Folded(component, buffer);
-  const std::size_t hash = KeyHash(parent, folded);
-  std::size_t slot = SlotOf(parent, folded, hash);
+  const std::uint32_t hash = KeyHash(parent, folded);
+  const std::size_t slot = SlotOf(parent, folded, hash);
   if (slots_[slot] != kNone) return slots_[slot];
   const int added = Size();
-  QString text = component.toString();
-  folded_.push_back(buffer.isNull() ? text : std::move(buffer));
-  hashes_.push_back(hash);
-  nodes_.push_back(Node{std::move(text), parent, {}});
-  nodes_[parent].children.push_back(added);
+  Node node;
+  node.parent = parent;
+  node.hash = hash;
+  node.textAt = Append(component);
+  node.textLength = static_cast<std::uint32_t>(component.size());
+  node.foldedAt = buffer.isNull() || folded == component ? node.textAt : Append(buffer);
+  node.foldedLength = static_cast<std::uint32_t>(folded.size());
+  nodes_.push_back(node);
+  Node& above = nodes_[parent];
+  if (above.lastChild == kNone)
+    above.firstChild = added;
+  else
+    nodes_[above.lastChild].nextSibling = added;
+  above.lastChild = added;
   // At most half the slots are taken, so a search ends soon at a free one.
   if (static_cast<std::size_t>(added) * 2 >= slots_.size()) {
     Grow();
@@ -121,11 +138,11 @@ QString CFolderTree::ItemPath(int node) const {
   qsizetype length = 0;
   for (int at = node; at > kRoot; at = nodes_[at].parent) {
     chain.push_back(at);
-    length += nodes_[at].text.size() + 1;
+    length += static_cast<qsizetype>(nodes_[at].textLength) + 1;
   }
   QString path;
   path.reserve(length);
-  for (auto at = chain.rbegin(); at != chain.rend(); ++at) path.append(nodes_[*at].text).append(u'\\');
+  for (auto at = chain.rbegin(); at != chain.rend(); ++at) path.append(Text(*at)).append(u'\\');
   return path;
 }
 
@@ -134,11 +151,19 @@ void CFolderTree::Build(const ArchiveItemVector& members) {
   // On the UTF-8 names: a separator byte is never part of a longer character. The folders of the
   // previous member, each as the offset after its separator and its node: a folder whose bytes run
   // the same as the previous one's up to a separator has the same nodes up to there.
-  std::string_view lastFolder;
+  std::string lastFolder;
   std::vector<std::pair<std::size_t, int>> lastNodes;
   QString rest;
+  RecordNameReader names;
+  // The folder part the member before shared with its neighbours, when that part was its whole folder:
+  // the members of one folder are passed over without reading their names.
+  const char* lastShared = nullptr;
   for (const ArchiveItemRecord& member : members) {
-    const std::string_view name = member.Name();
+    const std::string_view shared = member.Folder();
+    const bool wholeFolder = !shared.empty() && member.Leaf().find('\\') == std::string_view::npos;
+    if (wholeFolder && shared.data() == lastShared) continue;
+    lastShared = wholeFolder ? shared.data() : nullptr;
+    const std::string_view name = names.Read(member);
     std::size_t end = name.size();
     while (end > 0 && !IsSeparatorByte(name[end - 1])) --end;
     if (end == 0) continue;
@@ -161,6 +186,6 @@ void CFolderTree::Build(const ArchiveItemVector& members) {
       lastNodes.emplace_back(++offset, node);
       return true;
     });
-    lastFolder = folder;
+    lastFolder.assign(folder);
   }
 }

@@ -3,13 +3,17 @@
 // member that brought them first. One table for the whole tree finds a child by its parent and its
 // folded component, so a folder costs its node and a few slots; building looks up only the components
 // in which a member's folder differs from the one before, so it is linear in the members whatever
-// the depth.
+// the depth. A node is a few numbers: its texts lie in one buffer for the whole tree and its children
+// are linked through their siblings, so an archive of a hundred thousand folders holds no string or
+// vector per folder.
 #pragma once
 
 #include <QString>
 #include <QStringView>
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/records/archive_records.h"
@@ -19,10 +23,32 @@ class CFolderTree {
   static constexpr int kRoot = 0;
   static constexpr int kNone = -1;
 
-  struct Node {
-    QString text;
-    int parent = kNone;
-    std::vector<int> children;  // in insertion order
+  // The children of a node in insertion order, walked through their sibling links.
+  class Children {
+   public:
+    class Iterator {
+     public:
+      Iterator(const CFolderTree* tree, int node) : tree_(tree), node_(node) {}
+      int operator*() const { return node_; }
+      Iterator& operator++() {
+        node_ = tree_->NextSibling(node_);
+        return *this;
+      }
+      bool operator==(const Iterator& other) const { return node_ == other.node_; }
+
+     private:
+      const CFolderTree* tree_;
+      int node_;
+    };
+
+    Children(const CFolderTree* tree, int first) : tree_(tree), first_(first) {}
+    Iterator begin() const { return {tree_, first_}; }
+    Iterator end() const { return {tree_, kNone}; }
+    bool empty() const { return first_ == kNone; }
+
+   private:
+    const CFolderTree* tree_;
+    int first_;
   };
 
   CFolderTree() { Clear(); }
@@ -42,12 +68,34 @@ class CFolderTree {
   // How many children the last Build looked up, found or added.
   std::size_t BuildLookups() const { return lookups_; }
 
-  const Node& At(int node) const { return nodes_[node]; }
+  // The node's component; the view lasts until the next folder is added.
+  QStringView Text(int node) const { return Piece(nodes_[node].textAt, nodes_[node].textLength); }
+  int Parent(int node) const { return nodes_[node].parent; }
+  int FirstChild(int node) const { return nodes_[node].firstChild; }
+  int NextSibling(int node) const { return nodes_[node].nextSibling; }
+  Children ChildrenOf(int node) const { return {this, nodes_[node].firstChild}; }
   int Size() const { return static_cast<int>(nodes_.size()); }
 
  private:
+  struct Node {
+    int parent = kNone;
+    int firstChild = kNone;
+    int lastChild = kNone;
+    int nextSibling = kNone;
+    // Where texts_ holds the component and its folded form (the same piece when folding changes nothing).
+    std::uint32_t textAt = 0;
+    std::uint32_t textLength = 0;
+    std::uint32_t foldedAt = 0;
+    std::uint32_t foldedLength = 0;
+    std::uint32_t hash = 0;  // of the parent and the folded text
+  };
+
+  QStringView Piece(std::uint32_t at, std::uint32_t length) const {
+    return QStringView(texts_.data() + at, static_cast<qsizetype>(length));
+  }
+  std::uint32_t Append(QStringView text);
   // The node's entry in the table, or the slot where it would go.
-  std::size_t SlotOf(int parent, QStringView folded, std::size_t hash) const;
+  std::size_t SlotOf(int parent, QStringView folded, std::uint32_t hash) const;
   void Grow();
   // The child of parent named component (ignoring case); kNone when missing.
   int FindChild(int parent, QStringView component) const;
@@ -55,11 +103,8 @@ class CFolderTree {
   int AddChild(int parent, QStringView component);
 
   std::vector<Node> nodes_;
-  // Per node: its text folded (sharing the text when folding changes nothing) and the hash of its
-  // parent and folded text.
-  std::vector<QString> folded_;
-  std::vector<std::size_t> hashes_;
-  // The children of every node, open-addressed by that hash: node numbers, kNone where free.
+  std::u16string texts_;
+  // The children of every node, open-addressed by their hash: node numbers, kNone where free.
   std::vector<int> slots_;
   std::size_t lookups_ = 0;
 };

@@ -21,12 +21,26 @@ ArchiveItemVector Members(std::initializer_list<const char*> names) {
   return members;
 }
 
+// The records as a listing makes them: each name set against the member before.
+ArchiveItemVector ListedMembers(std::initializer_list<const char*> names) {
+  ArchiveItemVector members;
+  for (const char* name : names) {
+    ArchiveItemRecord member;
+    if (members.empty())
+      member.SetName(name);
+    else
+      member.SetName(name, members.back());
+    members.push_back(std::move(member));
+  }
+  return members;
+}
+
 // The tree as "a(b(),c())": every node with its children in insertion order.
 std::string Shape(const CFolderTree& tree, int node = CFolderTree::kRoot) {
   std::string text;
-  for (int child : tree.At(node).children) {
+  for (int child : tree.ChildrenOf(node)) {
     if (!text.empty()) text += ',';
-    text += tree.At(child).text.toStdString() + "(" + Shape(tree, child) + ")";
+    text += tree.Text(child).toString().toStdString() + "(" + Shape(tree, child) + ")";
   }
   return text;
 }
@@ -42,6 +56,20 @@ TEST(FolderTree, FoldersOutsideAsciiMeetIgnoringCaseToo) {
   tree.Build(Members({"\u00c4rger/x", "\u00e4rger/y", "\u00c4RGER/\u00c9t\u00e9/z", "\u00e4rger/\u00e9T\u00c9/w"}));
   EXPECT_EQ(Shape(tree), "\u00c4rger(\u00c9t\u00e9())");
   EXPECT_EQ(tree.FindFolderPath(CFolderTree::kRoot, QStringLiteral("\u00e4RGER\\\u00e9t\u00e9\\")), 2);
+}
+
+// Members whose folder part is shared with the one before are passed over by that part alone; a "\\" in
+// the rest of the name still makes folders.
+TEST(FolderTree, MembersSharingTheirFolderMakeTheSameTree) {
+  const std::initializer_list<const char*> names = {"a/b/",  "a/b/1",  "a/b/2",   "a/b/c\\3", "a/b/c\\4", "a/b/5",
+                                                    "a/B/6", "x/y/z/", "x/y/z/7", "top",      "a/b/8"};
+  CFolderTree alone;
+  alone.Build(Members(names));
+  CFolderTree listed;
+  listed.Build(ListedMembers(names));
+  EXPECT_EQ(Shape(listed), "a(b(c())),x(y(z()))");
+  EXPECT_EQ(Shape(listed), Shape(alone));
+  EXPECT_EQ(listed.BuildLookups(), alone.BuildLookups());
 }
 
 TEST(FolderTree, MembersOfTheTopFolderMakeNoNodes) {
@@ -128,11 +156,12 @@ TEST(FolderTree, TheListAndTheTreeTakeTheSameFoldersFromOddNames) {
       std::vector<std::string> listed, treeFolders;
       for (const FolderEntry& entry : browser.Entries())
         if (entry.folder && !entry.up) listed.push_back(entry.name.toLower().toStdString());
-      for (int child : tree.At(node).children) treeFolders.push_back(tree.At(child).text.toLower().toStdString());
+      for (int child : tree.ChildrenOf(node))
+        treeFolders.push_back(tree.Text(child).toString().toLower().toStdString());
       std::sort(listed.begin(), listed.end());
       std::sort(treeFolders.begin(), treeFolders.end());
       EXPECT_EQ(listed, treeFolders) << tree.ItemPath(node).toStdString();
-      for (int child : tree.At(node).children) compare(child);
+      for (int child : tree.ChildrenOf(node)) compare(child);
     };
     compare(CFolderTree::kRoot);
     browser.BuildFolderEntries(QString());

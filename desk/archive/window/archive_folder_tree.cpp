@@ -39,7 +39,7 @@ class CArchiveFolderTreeCtrl::FolderItem : public QTreeWidgetItem {
     switch (role) {
       case Qt::DisplayRole:
       case Qt::EditRole:
-        return folders->At(m_node).text;
+        return folders->Text(m_node).toString();
       case Qt::ToolTipRole:
         return folders->ItemPath(m_node);
       case Qt::DecorationRole:
@@ -106,16 +106,15 @@ void CArchiveFolderTreeCtrl::ResetRoot(const QString& archiveFileName) {
     m_root->setToolTip(0, archiveFileName);
     m_root->setData(0, kKindRole, Folder);
     setRootIsDecorated(true);
-    m_itemOfNode.push_back(m_root);
+    m_itemOfNode.insert(CFolderTree::kRoot, m_root);
   }
 }
 
 void CArchiveFolderTreeCtrl::ShowFolders(const CFolderTree& folders) {
-  if (!m_root || m_itemOfNode.empty()) return;
+  if (!m_root || !m_itemOfNode.contains(CFolderTree::kRoot)) return;
   const QSignalBlocker quiet(this);
   m_folders = &folders;
   m_folderIcon = FolderIcon();
-  m_itemOfNode.resize(folders.Size(), nullptr);
   // Only the top folders get items now; the items of a folder's children are made when it is expanded
   // or one of them is selected, so an archive of many folders holds items only for what was shown.
   m_root->addChildren(MakeChildItems(CFolderTree::kRoot));
@@ -130,11 +129,12 @@ void CArchiveFolderTreeCtrl::ShowFolders(const CFolderTree& folders) {
 
 QList<QTreeWidgetItem*> CArchiveFolderTreeCtrl::MakeChildItems(int node) {
   QList<QTreeWidgetItem*> items;
-  for (const int child : m_folders->At(node).children) {
+  for (const int child : m_folders->ChildrenOf(node)) {
     auto* item = new FolderItem(child);
     // The arrow of a folder whose children have no items yet.
-    if (!m_folders->At(child).children.empty()) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-    m_itemOfNode[child] = item;
+    if (m_folders->FirstChild(child) != CFolderTree::kNone)
+      item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    m_itemOfNode.insert(child, item);
     items.append(item);
   }
   return items;
@@ -144,16 +144,16 @@ void CArchiveFolderTreeCtrl::ShowChildren(QTreeWidgetItem* item) {
   if (!m_folders || !item || item->data(0, kKindRole).toInt() != Folder) return;
   const int node = item->data(0, kNodeRole).toInt();
   if (node <= CFolderTree::kRoot || node >= m_folders->Size()) return;
-  const std::vector<int>& children = m_folders->At(node).children;
+  const int first = m_folders->FirstChild(node);
   // In one insertion, as the top folders are.
-  if (!children.empty() && !m_itemOfNode[children.front()]) item->addChildren(MakeChildItems(node));
+  if (first != CFolderTree::kNone && !m_itemOfNode.contains(first)) item->addChildren(MakeChildItems(node));
 }
 
 QTreeWidgetItem* CArchiveFolderTreeCtrl::ItemOfNode(int node) {
-  if (node < 0 || node >= static_cast<int>(m_itemOfNode.size())) return nullptr;
-  if (!m_itemOfNode[node] && m_folders && node > CFolderTree::kRoot)
-    ShowChildren(ItemOfNode(m_folders->At(node).parent));
-  return m_itemOfNode[node];
+  if (QTreeWidgetItem* item = m_itemOfNode.value(node)) return item;
+  if (!m_folders || node <= CFolderTree::kRoot || node >= m_folders->Size()) return nullptr;
+  ShowChildren(ItemOfNode(m_folders->Parent(node)));
+  return m_itemOfNode.value(node);
 }
 
 void CArchiveFolderTreeCtrl::SelectFolderPath(const QString& folderPath) {

@@ -3,6 +3,7 @@
 // folder here without coming back. Without an archive the one item opens the File Open road.
 #pragma once
 
+#include <QHash>
 #include <QTreeWidget>
 
 #include "desk/archive/logic/folder_tree.h"
@@ -54,7 +55,8 @@ class CArchiveFolderTreeCtrl : public QTreeWidget {
   const CFolderTree* m_folders = nullptr;
   QIcon m_folderIcon;
   QTreeWidgetItem* m_root = nullptr;
-  std::vector<QTreeWidgetItem*> m_itemOfNode;
+  // Only the folders shown have items: a deep archive holds no slot for every folder.
+  QHash<int, QTreeWidgetItem*> m_itemOfNode;
   bool m_selecting = false;
   bool m_arrowKey = false;
 };
