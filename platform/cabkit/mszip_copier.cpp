@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <variant>
@@ -25,9 +24,10 @@ constexpr std::size_t kWindow = 32;
 constexpr std::size_t kAhead = kWindow / 2;
 // Blocks a worker reads and inflates in one go.
 constexpr std::size_t kRun = 4;
-// Pieces the writer is handed at a time: at least, unless the caller waits for it or the window is
-// full, so that it is woken seldom; at most, so that the blocks it wrote go back to the decoders while
-// it writes the next run instead of all at the end of a long one.
+// Pieces the writer is handed at least, unless the caller waits for it or the window is full, so that
+// it is woken seldom. A run takes every piece pending: the writer frees each block as it writes it, so
+// a long run holds no room from the decoders, while one cut short leaves the writer idle until the
+// caller, busy making files, comes back for its result and hands it the next.
 constexpr std::size_t kWriteRun = 16;
 
 constexpr std::size_t kNone = SIZE_MAX;
@@ -595,15 +595,7 @@ struct MszipCopier::State {
     if (!writing && !pending.pieces.empty() &&
         (pending.pieces.size() >= kWriteRun || callerWaits || memory.alive.load() >= kWindow)) {
       writing = true;
-      WriteRun run;
-      if (pending.pieces.size() <= kWriteRun) {
-        run = std::exchange(pending, WriteRun{});
-      } else {
-        const auto end = pending.pieces.begin() + static_cast<std::ptrdiff_t>(kWriteRun);
-        run.pieces.assign(std::make_move_iterator(pending.pieces.begin()), std::make_move_iterator(end));
-        pending.pieces.erase(pending.pieces.begin(), end);
-      }
-      pool.Submit(std::move(run));
+      pool.Submit(std::exchange(pending, WriteRun{}));
     }
   }
 
