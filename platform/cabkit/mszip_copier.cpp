@@ -543,15 +543,18 @@ struct MszipCopier::State {
   }
 
   // Hands the workers the folder's blocks up to `to`, while the window has room for them (or, with
-  // urgent, one run more when the window holds only blocks kept for members after this one).
-  void ReadUpTo(std::size_t f, std::uint64_t to, std::size_t room, bool urgent) {
+  // urgent, one run more when the window holds only blocks kept for members after this one). A run
+  // goes on past `to` as far as `fill`, the end of what the walk's members after it may want: a member
+  // that ends in the next block would otherwise cost a worker's wake for that one block.
+  void ReadUpTo(std::size_t f, std::uint64_t to, std::uint64_t fill, std::size_t room, bool urgent) {
     Folder& folder = folders[f];
     if (!folder.reader) Restart(folder, f);
     to = std::min(to, folder.damagedFrom);
+    fill = std::min(std::max(fill, to), folder.damagedFrom);
     while (folder.readTo < to && !folder.readEnded &&
            (memory.alive.load() < room || (urgent && NothingFrees(folder)))) {
       DecodeRun run{f, folder.generation, {}};
-      while (run.blocks.size() < kRun && folder.readTo < to) {
+      while (run.blocks.size() < kRun && folder.readTo < fill) {
         auto block = std::make_shared<Block>(memory);
         if (!folder.reader->Next(block->input)) {
           folder.readEnded = true;
@@ -576,7 +579,7 @@ struct MszipCopier::State {
       // A member that goes back in its folder waits to be the next one handed, which starts it again.
       if (folders[f].reader && given.handedTo < folders[f].KeptFrom()) break;
       const std::uint64_t end = static_cast<std::uint64_t>(given.range.offset) + given.range.length;
-      ReadUpTo(f, end, kWindow, reading == handing);
+      ReadUpTo(f, end, furthestFrom[given.write.walkIndex], kWindow, reading == handing);
       if (folders[f].readTo < std::min(end, folders[f].damagedFrom) && !folders[f].readEnded) break;  // no room
     }
   }
@@ -587,7 +590,10 @@ struct MszipCopier::State {
     ReadForMembers();
     if (!members.empty()) {
       const std::size_t f = members.back().range.folder;
-      if (folders[f].upcoming != kNone) ReadUpTo(f, furthestFrom[folders[f].upcoming], kAhead, false);
+      if (folders[f].upcoming != kNone) {
+        const std::uint64_t furthest = furthestFrom[folders[f].upcoming];
+        ReadUpTo(f, furthest, furthest, kAhead, false);
+      }
     }
     HandInOrder();
     ReleaseTouched();
