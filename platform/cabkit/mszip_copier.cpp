@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <variant>
@@ -25,9 +24,10 @@ constexpr std::size_t kWindow = 32;
 constexpr std::size_t kAhead = kWindow / 2;
 // Blocks a worker reads and inflates in one go.
 constexpr std::size_t kRun = 4;
-// Pieces the writer is handed at a time: at least, unless the caller waits for it or the window is
-// full, so that it is woken seldom; at most, so that the blocks it wrote go back to the decoders while
-// it writes the next run instead of all at the end of a long one.
+// Pieces the writer is handed at least, unless the caller waits for it or the window is full, so that
+// it is woken seldom. A run takes every piece pending: the writer frees each block as it writes it, so
+// a long run holds no room from the decoders, while one cut short leaves the writer idle until the
+// caller, busy making files, comes back for its result and hands it the next.
 constexpr std::size_t kWriteRun = 16;
 
 constexpr std::size_t kNone = SIZE_MAX;
@@ -543,15 +543,18 @@ struct MszipCopier::State {
   }
 
   // Hands the workers the folder's blocks up to `to`, while the window has room for them (or, with
-  // urgent, one run more when the window holds only blocks kept for members after this one).
-  void ReadUpTo(std::size_t f, std::uint64_t to, std::size_t room, bool urgent) {
+  // urgent, one run more when the window holds only blocks kept for members after this one). A run
+  // goes on past `to` as far as `fill`, the end of what the walk's members after it may want: a member
+  // that ends in the next block would otherwise cost a worker's wake for that one block.
+  void ReadUpTo(std::size_t f, std::uint64_t to, std::uint64_t fill, std::size_t room, bool urgent) {
     Folder& folder = folders[f];
     if (!folder.reader) Restart(folder, f);
     to = std::min(to, folder.damagedFrom);
+    fill = std::min(std::max(fill, to), folder.damagedFrom);
     while (folder.readTo < to && !folder.readEnded &&
            (memory.alive.load() < room || (urgent && NothingFrees(folder)))) {
       DecodeRun run{f, folder.generation, {}};
-      while (run.blocks.size() < kRun && folder.readTo < to) {
+      while (run.blocks.size() < kRun && folder.readTo < fill) {
         auto block = std::make_shared<Block>(memory);
         if (!folder.reader->Next(block->input)) {
           folder.readEnded = true;
@@ -576,7 +579,7 @@ struct MszipCopier::State {
       // A member that goes back in its folder waits to be the next one handed, which starts it again.
       if (folders[f].reader && given.handedTo < folders[f].KeptFrom()) break;
       const std::uint64_t end = static_cast<std::uint64_t>(given.range.offset) + given.range.length;
-      ReadUpTo(f, end, kWindow, reading == handing);
+      ReadUpTo(f, end, furthestFrom[given.write.walkIndex], kWindow, reading == handing);
       if (folders[f].readTo < std::min(end, folders[f].damagedFrom) && !folders[f].readEnded) break;  // no room
     }
   }
@@ -587,7 +590,10 @@ struct MszipCopier::State {
     ReadForMembers();
     if (!members.empty()) {
       const std::size_t f = members.back().range.folder;
-      if (folders[f].upcoming != kNone) ReadUpTo(f, furthestFrom[folders[f].upcoming], kAhead, false);
+      if (folders[f].upcoming != kNone) {
+        const std::uint64_t furthest = furthestFrom[folders[f].upcoming];
+        ReadUpTo(f, furthest, furthest, kAhead, false);
+      }
     }
     HandInOrder();
     ReleaseTouched();
@@ -595,15 +601,7 @@ struct MszipCopier::State {
     if (!writing && !pending.pieces.empty() &&
         (pending.pieces.size() >= kWriteRun || callerWaits || memory.alive.load() >= kWindow)) {
       writing = true;
-      WriteRun run;
-      if (pending.pieces.size() <= kWriteRun) {
-        run = std::exchange(pending, WriteRun{});
-      } else {
-        const auto end = pending.pieces.begin() + static_cast<std::ptrdiff_t>(kWriteRun);
-        run.pieces.assign(std::make_move_iterator(pending.pieces.begin()), std::make_move_iterator(end));
-        pending.pieces.erase(pending.pieces.begin(), end);
-      }
-      pool.Submit(std::move(run));
+      pool.Submit(std::exchange(pending, WriteRun{}));
     }
   }
 

@@ -98,14 +98,18 @@ cabkit::CopyAnswer CCabAdapter::Walk::Place(const cabkit::CabMember& member) {
     ReportMemberFailure(adapter->callback_, nullptr, member.name, PlaceFailureReason(placed, error));
     return {};
   }
-  switch (overwrite->Decide(target, {}, placer.get())) {
-    case COverwriteDecision::Verdict::Skip:
-      return {};
-    case COverwriteDecision::Verdict::Fail:
-      failed = true;
-      return {cabkit::CopyAnswer::Abort};
-    case COverwriteDecision::Verdict::Write:
-      break;
+  // In a folder this extraction made, only its own members can stand: the first of a name needs no look.
+  if (!placer->FirstNameInNewFolder(target)) {
+    switch (overwrite->Decide(target, {}, placer.get())) {
+      case COverwriteDecision::Verdict::Skip:
+        return {};
+      case COverwriteDecision::Verdict::Fail:
+        failed = true;
+        return {cabkit::CopyAnswer::Abort};
+      case COverwriteDecision::Verdict::Write:
+        placer->FirstNameInNewFolder(target);  // a name the question gave it is one of this run's too
+        break;
+    }
   }
   decided = std::move(target);
   return Open(member);

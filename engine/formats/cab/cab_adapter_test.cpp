@@ -166,6 +166,39 @@ TEST_F(CabAdapterTest, SelectionAndOverwrite) {
                           [&](const Reported& r) { return r.code == 292 && r.text == expected; }));
 }
 
+// A folder the extraction makes holds only its own members, yet a name that comes again in it meets
+// the first as any file standing there would, by every mode.
+TEST_F(CabAdapterTest, ANameRepeatedInANewFolderMeetsTheFirst) {
+  const std::string cab = dir + "/again.cab";
+  WriteFile(cab, cab_test::MszipCabinet({{"new\\x.txt", "first"}, {"new\\y.txt", "y"}, {"new\\x.txt", "second"}},
+                                        [](std::size_t) { return false; }));
+  struct Case {
+    std::int32_t mode;
+    std::string kept;
+    std::string note;  // the start of the note the second meeting gives
+  };
+  for (const Case& c : {Case{OverwriteMode::Ask, "first", ""}, Case{OverwriteMode::Skip, "first", "Skipping '"},
+                        Case{OverwriteMode::Overwrite, "second", "Overwritting '"}}) {
+    SCOPED_TRACE(c.mode);
+    fs::remove_all(out + "/new");
+    reports.clear();
+    answerFor289 = 7;  // No: the one there stays
+    std::uint32_t count = 0;
+    ASSERT_EQ(adapter.OpenArchive(cab, count), 0);
+    ASSERT_EQ(adapter.ExtractItems({.path = cab, .destination = out, .recurse = true, .overwriteMode = c.mode}), 0);
+    EXPECT_EQ(ReadFile(out + "/new/x.txt"), c.kept);
+    EXPECT_EQ(ReadFile(out + "/new/y.txt"), "y");
+    const std::string target = out + "/new/x.txt";
+    int asked = 0, noted = 0;
+    for (const auto& r : reports) {
+      asked += r.code == 289;
+      noted += !c.note.empty() && r.text == c.note + target + "'...";
+    }
+    EXPECT_EQ(asked, c.mode == OverwriteMode::Ask ? 1 : 0);
+    EXPECT_EQ(noted, c.note.empty() ? 0 : 1);
+  }
+}
+
 TEST_F(CabAdapterTest, DamageFailsTheTestAndLeavesNoPartialFile) {
   const std::string cab = Gcab("z.cab", true);
   std::string bytes = ReadFile(cab);
