@@ -36,7 +36,7 @@ class PreDeflateMembers : public ZipListingSink {
  public:
   void Clear() override { count = 0; }
   void Reserve(std::size_t) override {}
-  bool Add(const UnzipMemberInfo& member, std::size_t) override {
+  bool Add(UnzipMemberInfo& member, std::size_t) override {
     if (member.method != 0 && member.method < 8) ++count;
     return true;
   }

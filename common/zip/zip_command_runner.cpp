@@ -145,6 +145,22 @@ void ClearMemberInfo(UnzipMemberInfo& info) {
   info.name = std::move(name);
 }
 
+// What the listing's member hook works on, and why it stopped the kit's walk.
+struct ListingWalk {
+  ZipListingSink* sink = nullptr;
+  std::int64_t members = 0;  // as the archive counts them
+  std::int64_t listed = 0;
+  std::int32_t lastPercent = -1;
+  bool stopped = false;
+  std::int32_t result = 0;
+
+  std::int32_t Stop(std::int32_t why) {
+    stopped = true;
+    result = why;
+    return 1;
+  }
+};
+
 // Members reserved for at most; a longer listing grows its blocks from there.
 constexpr std::int64_t kReservedMembersLimit = 1 << 20;
 
@@ -191,18 +207,19 @@ UnzipCommandBlock CZipCommandRunner::NewUnzipBlock(std::int32_t function, const 
 
 std::int32_t CZipCommandRunner::RunUnzip(UnzipCommandBlock& block, std::int64_t* countCell) {
   if (!block.lpszZIPFile) return kResultNotHandled;
-  if (block.Function == UnzipFunction::NextMember || block.Function == UnzipFunction::Extract)
-    ClearMemberInfo(memberInfo_);
+  // The members of a listing go on from its count: no overall step of their own.
+  const bool members = block.Function == UnzipFunction::NextMember || block.Function == UnzipFunction::ListMembers;
+  if (members || block.Function == UnzipFunction::Extract) ClearMemberInfo(memberInfo_);
   // A new request starts without the overall step of the one before, which its closing report would repeat:
   // a listing after an add was labelled "Adding files...".
-  if (block.Function != UnzipFunction::NextMember) {
+  if (!members) {
     State().majorText.clear();
     State().majorPercent = 0;
   }
   std::int32_t result = State().kit.runUnzip(&block);
   if (countCell) *countCell = block.returnCount;
   if (result == zipkit::kSkipped) result = zipkit::kOk;
-  if (result == 0 && block.Function != UnzipFunction::NextMember && State().callback) {
+  if (result == 0 && !members && State().callback) {
     std::string scratch = State().majorText;
     result = State().callback(OperationCode::OverallStatus, State().majorText.c_str(), State().majorPercent, nullptr,
                               nullptr, 0, 0, &scratch, &scratch, &result);
@@ -258,30 +275,42 @@ std::int32_t CZipCommandRunner::List(const char* path, ZipListingSink* sink, std
   if (count) *count = static_cast<std::int32_t>(members);
   if (sink) sink->Reserve(static_cast<std::size_t>(std::min(members, kReservedMembersLimit)));
 
-  std::int32_t lastPercent = -1;
-  UnzipCommandBlock next = NewUnzipBlock(UnzipFunction::NextMember, path);  // the kit leaves it as it is
-  for (std::int32_t i = 0; i < members; ++i) {
-    result = RunUnzip(next, nullptr);
-    if (result != 0) return result;
-    const bool aes = ZipEncryptionClass(memberInfo_.attributes, memberInfo_.encryption) == kZipEncryptionAes;
-    AddZipListingMember(state.listing, memberInfo_, aes);
-    if (state.callback) {
-      const auto percent = static_cast<std::int32_t>(static_cast<std::int64_t>(i) * 100 / members);
-      if (percent != lastPercent) {
-        lastPercent = percent;
-        const std::string text = "Found Item '" + memberInfo_.name + "'...";
-        std::string first = memberInfo_.name;
-        std::string second = memberInfo_.name;
-        std::int32_t listingResult = 0;
-        if (state.callback(OperationCode::FoundItem, text.c_str(), percent, nullptr, nullptr, 0, 0, &first, &second,
-                           &listingResult) != 0) {
-          return listingResult;
-        }
+  // One request walks every member: a request a member cost the listing as much as the kit's own reading.
+  ListingWalk walk{sink, members};
+  UnzipCommandBlock block = NewUnzipBlock(UnzipFunction::ListMembers, path);
+  block.lpMemberHook = OnListedMember;
+  block.lpMemberUserData = &walk;
+  result = RunUnzip(block, nullptr);
+  if (walk.stopped) result = walk.result;
+  if (result != 0) return result;
+  state.listed = archive;
+  return 0;
+}
+
+std::int32_t CZipCommandRunner::OnListedMember(UnzipMemberInfo* member, void* userData) {
+  ListingWalk& walk = *static_cast<ListingWalk*>(userData);
+  RunnerProcessState& state = State();
+  // A directory that goes on past the count is listed as far as the count, as the end records say.
+  if (walk.listed >= walk.members) return walk.Stop(0);
+  const bool aes = ZipEncryptionClass(member->attributes, member->encryption) == kZipEncryptionAes;
+  AddZipListingMember(state.listing, *member, aes);
+  if (state.callback) {
+    const auto percent = static_cast<std::int32_t>(walk.listed * 100 / walk.members);
+    if (percent != walk.lastPercent) {
+      walk.lastPercent = percent;
+      const std::string text = "Found Item '" + member->name + "'...";
+      std::string first = member->name;
+      std::string second = member->name;
+      std::int32_t listingResult = 0;
+      if (state.callback(OperationCode::FoundItem, text.c_str(), percent, nullptr, nullptr, 0, 0, &first, &second,
+                         &listingResult) != 0) {
+        return walk.Stop(listingResult);
       }
     }
-    if (sink && !sink->Add(memberInfo_, static_cast<std::size_t>(i))) return zipkit::kOutOfMemory;
   }
-  state.listed = archive;
+  if (walk.sink && !walk.sink->Add(*member, static_cast<std::size_t>(walk.listed)))
+    return walk.Stop(zipkit::kOutOfMemory);
+  ++walk.listed;
   return 0;
 }
 
@@ -425,7 +454,10 @@ std::int32_t CZipCommandRunner::TestZipMembers(void*, void*, const char* path, c
 
 void CZipCommandRunner::MemberTested(const char* name) {
   // The kit reports a failed member before it says the member is done, both with its information filled in.
-  if (!memberFailed_ && name && memberInfo_.name == name) cleanMembers_->Add(memberInfo_, cleanCount_++);
+  if (!memberFailed_ && name && memberInfo_.name == name) {
+    UnzipMemberInfo tested = memberInfo_;  // the sink may take the name, which the kit's hooks still show
+    cleanMembers_->Add(tested, cleanCount_++);
+  }
   memberFailed_ = false;
 }
 

@@ -118,6 +118,8 @@ class CZipCommandRunner {
                        std::int32_t recurse, std::int32_t recreateFolders, bool test);
 
   static std::int32_t OnMinorStatus(const char* text, std::int32_t percent, void* userData);
+  // A listing's member: into the figures, the callback's progress and the sink.
+  static std::int32_t OnListedMember(UnzipMemberInfo* member, void* userData);
   static std::int32_t OnMajorStatus(const char* text, std::int32_t percent, void* userData);
   static std::int32_t OnRename(ZipRenameRequest* request, void* userData);
   // The kinds the kit shows without a box reach the callback as report 256 with percent 100.

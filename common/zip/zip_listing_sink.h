@@ -14,5 +14,6 @@ class ZipListingSink {
   // Room for the members the archive counts, before the first is added.
   virtual void Reserve(std::size_t members) = 0;
   // The members in order, numbered from 0; false when there is no room left, which ends the listing.
-  virtual bool Add(const UnzipMemberInfo& member, std::size_t index) = 0;
+  // The sink may take the member's name: the caller gives the next member a name of its own.
+  virtual bool Add(UnzipMemberInfo& member, std::size_t index) = 0;
 };

@@ -174,7 +174,7 @@ void ZipMemberListing::Reserve(std::size_t members) {
   restarts_.reserve(members / kRestartEvery + 1);
 }
 
-bool ZipMemberListing::Add(const UnzipMemberInfo& info) {
+bool ZipMemberListing::Append(const UnzipMemberInfo& info, std::string* takeName) {
   // Kept as the records read names, so that both give the same text.
   std::string normalised;
   const std::string_view name = NormalisedUtf8(info.name, normalised);
@@ -216,7 +216,12 @@ bool ZipMemberListing::Add(const UnzipMemberInfo& info) {
   stream_.append(fields, static_cast<std::size_t>(out - fields));
   stream_.append(middle);
 
-  last_.name.assign(name);
+  if (name.data() != info.name.data())
+    last_.name.swap(normalised);
+  else if (takeName)
+    last_.name.swap(*takeName);
+  else
+    last_.name.assign(name);
   last_.dosDateTime = dosDateTime;
   last_.attributes = attributes;
   last_.method = info.method;

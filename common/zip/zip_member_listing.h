@@ -68,9 +68,9 @@ class ZipMemberListing : public ZipListingSink {
   // Room for this many members, so that a listing grows its stream once.
   void Reserve(std::size_t members) override;
   // False, adding nothing, when the stream would pass the 4 GiB its offsets reach.
-  bool Add(const UnzipMemberInfo& info);
-  // The next member (a listing adds them in order: index is the member's place already).
-  bool Add(const UnzipMemberInfo& info, std::size_t) override { return Add(info); }
+  bool Add(const UnzipMemberInfo& info) { return Append(info, nullptr); }
+  // The next member (a listing adds them in order: index is the member's place already); takes its name.
+  bool Add(UnzipMemberInfo& info, std::size_t) override { return Append(info, &info.name); }
 
   std::size_t Size() const { return size_; }
   bool Empty() const { return size_ == 0; }
@@ -81,6 +81,10 @@ class ZipMemberListing : public ZipListingSink {
   Member At(std::size_t i) const { return Cursor(*this, i).Current(); }
 
  private:
+  // The next member is kept against the name a member leaves behind: taken from takeName when given,
+  // which spares a copy of every name.
+  bool Append(const UnzipMemberInfo& info, std::string* takeName);
+
   static constexpr std::size_t kRestartEvery = 32;
   static constexpr std::size_t kStreamLimit = 0xFFFFFFFF;
   // Room reserved per member for its name: more than most names take.

@@ -45,7 +45,10 @@ ArchiveItemVector SinkRecords(const std::vector<UnzipMemberInfo>& members) {
   ZipRecordSink sink(records);
   sink.Clear();
   sink.Reserve(members.size());
-  for (std::size_t i = 0; i < members.size(); ++i) EXPECT_TRUE(sink.Add(members[i], i));
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    UnzipMemberInfo member = members[i];
+    EXPECT_TRUE(sink.Add(member, i));
+  }
   return records;
 }
 

@@ -6,7 +6,7 @@
 
 void ZipRecordSink::Reserve(std::size_t members) { records_.reserve(std::max(records_.capacity(), members)); }
 
-bool ZipRecordSink::Add(const UnzipMemberInfo& member, std::size_t index) {
+bool ZipRecordSink::Add(UnzipMemberInfo& member, std::size_t index) {
   const ZipEncryptionDescription description = ZipEncryptionFor(member.attributes, member.encryption);
   const std::uint32_t attributes = member.attributes & 0xFFFFFF;
   ArchiveItemRecord& record = records_.emplace_back();

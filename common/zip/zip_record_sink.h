@@ -11,7 +11,7 @@ class ZipRecordSink : public ZipListingSink {
 
   void Clear() override { records_.clear(); }
   void Reserve(std::size_t members) override;
-  bool Add(const UnzipMemberInfo& member, std::size_t index) override;
+  bool Add(UnzipMemberInfo& member, std::size_t index) override;
 
  private:
   ArchiveItemVector& records_;

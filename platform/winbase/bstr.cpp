@@ -104,9 +104,15 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 std::size_t FirstNonAscii(std::string_view text, std::size_t pos) {
   // Eight bytes at a time: most names are ASCII, and a listing looks at every one.
   constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  for (std::uint64_t word = 0; text.size() - pos >= sizeof word; pos += sizeof word) {
+  std::uint64_t word = 0;
+  for (; text.size() - pos >= sizeof word; pos += sizeof word) {
     std::memcpy(&word, text.data() + pos, sizeof word);
     if (word & kHighBits) break;
+  }
+  // The bytes left, read as the word that ends the text: without a high bit there, there is none in them.
+  if (pos < text.size() && text.size() - pos < sizeof word && text.size() >= sizeof word) {
+    std::memcpy(&word, text.data() + text.size() - sizeof word, sizeof word);
+    if (!(word & kHighBits)) return text.size();
   }
   while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
   return pos;

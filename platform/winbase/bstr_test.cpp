@@ -77,6 +77,18 @@ TEST(BStr, NormalisedUtf8ReadsAsTheSystemStringDoes) {
   }
 }
 
+// Read a word at a time, with the end read as one word that overlaps the bytes before it.
+TEST(BStr, FirstNonAsciiFindsTheByteWhereverItStands) {
+  for (std::size_t length = 0; length <= 20; ++length) {
+    for (std::size_t high = 0; high <= length; ++high) {
+      std::string text(length, 'a');
+      if (high < length) text[high] = '\xC3';
+      for (std::size_t from = 0; from <= length; ++from)
+        EXPECT_EQ(FirstNonAscii(text, from), from <= high ? high : length) << length << " " << high << " " << from;
+    }
+  }
+}
+
 TEST(BStr, LoneSurrogateEncodesAsReplacement) {
   const std::u16string lone = {u'a', static_cast<char16_t>(0xD800), u'b'};
   EXPECT_EQ(Utf16ToUtf8(lone),

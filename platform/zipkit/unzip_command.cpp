@@ -82,6 +82,21 @@ int NextMember(UnzipCommandBlock& b, Session& s) {
   return 0;
 }
 
+// A whole listing in one request: the walk of the next-member requests without a request a member.
+int ListMembers(UnzipCommandBlock& b, Session& s) {
+  if (!b.pZipInfoEx || !b.lpMemberHook) return zipkit::kSyntaxError;
+  s.reader.Rewind();
+  zipfmt::CentralEntry& e = s.entry;
+  for (;;) {
+    const int rc = s.reader.Next(&e);
+    if (rc == kEndOfList) return zipkit::kOk;
+    if (rc) return rc;
+    FillMemberFields(e, b.pZipInfoEx);
+    b.pZipInfoEx->name.swap(e.name);
+    if (b.lpMemberHook(b.pZipInfoEx, b.lpMemberUserData) != 0) return zipkit::kStopped;
+  }
+}
+
 int Comment(UnzipCommandBlock& b, Session& s) {
   std::string comment = s.reader.comment();
   if (b.Function == UnzipFunction::CommentLength) {
@@ -107,8 +122,8 @@ int Extract(UnzipCommandBlock& b, Session& s) {
 int Run(UnzipCommandBlock& b) {
   if (b.size != sizeof(UnzipCommandBlock) || !b.lpszZIPFile || b.lpMemBlock) return zipkit::kSyntaxError;
   int f = b.Function;
-  if (f != UnzipFunction::CountMembers && f != UnzipFunction::NextMember && f != UnzipFunction::CommentLength &&
-      f != UnzipFunction::CommentText && f != UnzipFunction::Extract)
+  if (f != UnzipFunction::CountMembers && f != UnzipFunction::NextMember && f != UnzipFunction::ListMembers &&
+      f != UnzipFunction::CommentLength && f != UnzipFunction::CommentText && f != UnzipFunction::Extract)
     return zipkit::kSyntaxError;
   Session* s = nullptr;
   if (int rc = UseArchive(b.lpszZIPFile, f == UnzipFunction::NextMember, &s)) return rc;
@@ -119,6 +134,8 @@ int Run(UnzipCommandBlock& b) {
       return 0;
     case UnzipFunction::NextMember:
       return NextMember(b, *s);
+    case UnzipFunction::ListMembers:
+      return ListMembers(b, *s);
     case UnzipFunction::Extract:
       return Extract(b, *s);
     default:

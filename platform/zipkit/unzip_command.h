@@ -11,6 +11,7 @@
 namespace UnzipFunction {
 inline constexpr std::int32_t CountMembers = 1;   // returnCount = number of members
 inline constexpr std::int32_t NextMember = 2;     // pZipInfoEx = the next member (or member `index`)
+inline constexpr std::int32_t ListMembers = 3;    // every member in turn to lpMemberHook, in pZipInfoEx
 inline constexpr std::int32_t CommentLength = 5;  // returnCount = archive comment length in bytes
 inline constexpr std::int32_t CommentText = 6;    // lpszReturnString = the comment (returnCount bytes)
 inline constexpr std::int32_t Extract = 8;        // extract, or test with testFlag
@@ -32,6 +33,11 @@ struct UnzipMemberInfo {
   std::uint32_t versions = 0;    // low 16 bits version made by, high 16 bits version needed
   std::uint32_t encryption = 0;  // bits 8-15 cipher (0 ZipCrypto, 1 AE-1, 2 AE-2), bits 0-7 key length code
 };
+
+// A listing's member, in the listing's order. The hook may take the member's name (swap it for a
+// buffer of its own): the kit gives the next member a name of its own. Non-zero stops the listing
+// (result 40).
+using UnzipMemberHook = std::int32_t (*)(UnzipMemberInfo* member, void* userData);
 
 inline constexpr std::uint32_t kUnzipMemberEncrypted = 0x8000;
 inline constexpr std::uint32_t kUnzipMemberLongName = 0x10000;
@@ -77,6 +83,8 @@ struct UnzipCommandBlock {
   ZipRenameHook lpRenameProcEX = nullptr;  // used in place of lpRenameProc when set
   std::int32_t lResv7 = 0;
   std::int32_t lResv8 = 0;
+  UnzipMemberHook lpMemberHook = nullptr;  // the list-members request's receiver
+  void* lpMemberUserData = nullptr;
 };
 
 // Runs one request and returns a result code of ZipResultTextTable (0 success, 1-50 failures).

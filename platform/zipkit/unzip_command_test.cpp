@@ -794,11 +794,16 @@ TEST(UnzipNames, TheLongNameBitSaysWhetherTheLastElementIsADosName) {
       {deep + "ABCDEFGH.TXT", false},
       {deep + "README", false},
       {deep + "SUBDIR/", false},
+      {"ABCDEFGH", false},
+      {"x/ABCDEFGH//", false},
       {"ABCDEFGHI.TXT", true},
       {"ABCDEFGH.TEXT", true},
       {"xABCDEFGH.TXT", true},
       {deep + "ABCDEFGH.TXTS", true},
       {deep + "ABCDEFGHIJKL", true},
+      {"ABCDEFGHI", true},
+      {"x/ABCDEFGHI.TX", true},
+      {deep + "A" + std::string(20, '.'), true},
       {"NAME.", true},
       {".TXT", true},
       {"A.B.C", true},
@@ -1070,6 +1075,56 @@ TEST(UnzipListing, ADirectoryOfManyReadsListsEveryMemberInOrder) {
     ASSERT_EQ(listed[i].name, members[i].name) << i;
     ASSERT_EQ(listed[i].uncompressedSize, members[i].plain.size()) << i;
   }
+}
+
+// One list-members request gives what a request a member gives, also to a hook that takes every name
+// (leaving a buffer of its own behind), and stops where the hook says.
+TEST(UnzipListing, OneRequestListsWhatARequestAMemberLists) {
+  std::vector<RawMember> members;
+  for (int i = 0; i < 3000; ++i) {
+    const std::size_t length = i == 1200 ? 65500 : static_cast<std::size_t>(1 + i % 97);
+    members.push_back(Stored("d" + std::to_string(i % 3) + "/" + std::string(length, 'n') + ".txt", std::to_string(i)));
+  }
+  const std::string archive = Write("walk.zip", unzip_test::BuildArchive(members));
+  const std::vector<UnzipMemberInfo> expected = unzip_test::List(archive);
+  ASSERT_EQ(expected.size(), members.size());
+
+  struct Walk {
+    std::vector<UnzipMemberInfo> seen;
+    std::string left = "a buffer the hook leaves behind, longer than a short name";
+    std::size_t stopAt = SIZE_MAX;
+  };
+  const auto listMembers = [&archive](Walk* walk, UnzipMemberHook hook) {
+    UnzipMemberInfo info;
+    UnzipCommandBlock b{};
+    b.size = sizeof b;
+    b.Function = UnzipFunction::ListMembers;
+    b.lpszZIPFile = archive.c_str();
+    b.pZipInfoEx = &info;
+    b.lpMemberHook = hook;
+    b.lpMemberUserData = walk;
+    return RunUnzipCommand(&b);
+  };
+  const UnzipMemberHook taking = [](UnzipMemberInfo* member, void* data) -> std::int32_t {
+    Walk& walk = *static_cast<Walk*>(data);
+    walk.seen.push_back(*member);
+    member->name.swap(walk.left);
+    return walk.seen.size() == walk.stopAt ? 1 : 0;
+  };
+  Walk whole;
+  ASSERT_EQ(listMembers(&whole, taking), 0);
+  ASSERT_EQ(whole.seen.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(whole.seen[i].name, expected[i].name) << i;
+    ASSERT_EQ(whole.seen[i].uncompressedSize, expected[i].uncompressedSize) << i;
+    ASSERT_EQ(whole.seen[i].crc32, expected[i].crc32) << i;
+    ASSERT_EQ(whole.seen[i].attributes, expected[i].attributes) << i;
+  }
+  Walk stopped;
+  stopped.stopAt = 2;
+  EXPECT_EQ(listMembers(&stopped, taking), zipkit::kStopped);
+  EXPECT_EQ(stopped.seen.size(), 2u);
+  EXPECT_EQ(listMembers(&stopped, nullptr), zipkit::kSyntaxError);
 }
 
 // --- what the process may hold ---

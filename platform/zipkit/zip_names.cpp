@@ -86,21 +86,6 @@ std::string EncodeName(std::string_view utf8, bool* utf8Flag) {
 }
 
 bool IsDos83Name(std::string_view name) {
-  while (!name.empty() && name.back() == '/') name.remove_suffix(1);
-  // No 8.3 name is longer than twelve: only the end of a long path is looked at.
-  constexpr std::size_t kLongest = 12;
-  if (name.size() > kLongest) name.remove_prefix(name.size() - kLongest - 1);
-  std::size_t slash = name.rfind('/');
-  if (slash != std::string_view::npos)
-    name.remove_prefix(slash + 1);
-  else if (name.size() > kLongest)
-    return false;
-  if (name.empty()) return true;
-  std::size_t dot = name.find('.');
-  std::string_view base = name.substr(0, dot);
-  std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
-  if (dot != std::string_view::npos && ext.empty()) return false;
   // A table of the printable ASCII characters a DOS name takes: a listing asks for every member.
   static constexpr auto kAllowed = [] {
     std::array<bool, 128> allowed{};
@@ -108,12 +93,28 @@ bool IsDos83Name(std::string_view name) {
     for (const char c : std::string_view("\"*+,./:;<=>?[\\]|")) allowed[static_cast<unsigned char>(c)] = false;
     return allowed;
   }();
-  auto allowed = [](std::string_view part) {
-    for (unsigned char c : part)
-      if (c >= 0x80 || !kAllowed[c]) return false;
-    return true;
-  };
-  return allowed(base) && allowed(ext);
+  std::size_t end = name.size();
+  while (end > 0 && name[end - 1] == '/') --end;
+  // The last element read backwards in one pass: no 8.3 name is longer than twelve, so a thirteenth
+  // byte that is not a '/' already says no.
+  constexpr std::size_t kLongest = 12;
+  const std::size_t first = end > kLongest + 1 ? end - kLongest - 1 : 0;
+  std::size_t start = end;
+  std::size_t dot = std::string_view::npos;
+  for (; start > first && name[start - 1] != '/'; --start) {
+    const auto c = static_cast<unsigned char>(name[start - 1]);
+    if (c == '.' && dot == std::string_view::npos)
+      dot = start - 1;
+    else if (c >= 0x80 || !kAllowed[c])
+      return false;
+  }
+  if (start > 0 && name[start - 1] != '/') return false;
+  if (start == end) return true;
+  // The one dot parts base and extension: a second was refused above as a character.
+  if (dot == std::string_view::npos) return end - start <= 8;
+  const std::size_t base = dot - start;
+  const std::size_t extension = end - dot - 1;
+  return base >= 1 && base <= 8 && extension >= 1 && extension <= 3;
 }
 
 std::string ShownName(std::string_view name) {

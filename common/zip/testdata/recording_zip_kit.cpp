@@ -60,6 +60,13 @@ int RecordingZipKit::RunUnzip(UnzipCommandBlock* block) {
       if (kit.nextMember_ >= kit.members.size()) return 11;
       *block->pZipInfoEx = kit.members[kit.nextMember_++];
       return 0;
+    case UnzipFunction::ListMembers:
+      for (; kit.nextMember_ < kit.members.size(); ++kit.nextMember_) {
+        if (static_cast<int>(kit.nextMember_) == kit.nextMemberResultAt) return 3;
+        *block->pZipInfoEx = kit.members[kit.nextMember_];
+        if (block->lpMemberHook(block->pZipInfoEx, block->lpMemberUserData) != 0) return 40;
+      }
+      return 0;
     case UnzipFunction::CommentLength:
       block->returnCount = static_cast<std::int64_t>(kit.comment.size());
       return 0;
