@@ -1,5 +1,5 @@
-// The UNZIP command block: one request of the reading side (count, next member, comment, extract
-// or test). Zero the block (UnzipCommandBlock{}), set size and the fields the request needs, and
+// The UNZIP command block: one request of the reading side (count, next member, list members,
+// comment, extract or test). Zero the block (UnzipCommandBlock{}), set size and the fields the request needs, and
 // run it with RunUnzipCommand. The contract of every field is in README.md beside this header.
 #pragma once
 
@@ -17,7 +17,7 @@ inline constexpr std::int32_t CommentText = 6;    // lpszReturnString = the comm
 inline constexpr std::int32_t Extract = 8;        // extract, or test with testFlag
 }  // namespace UnzipFunction
 
-// What a next-member request reports of one member (and what an extract reports of the member it
+// What a next-member or list-members request reports of one member (and what an extract reports of the member it
 // is working on while its hooks run).
 struct UnzipMemberInfo {
   std::uint64_t uncompressedSize = 0;
