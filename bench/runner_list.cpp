@@ -1,6 +1,7 @@
-// Lists a ZIP archive through the runner, as the archive window does, and prints the member count, the
-// sum of the lengths of the texts the window shows (so none of the work can be skipped), the resident
-// memory the listing added per member and the bytes the listing keeps per member.
+// Lists a ZIP archive through the runner into the compact listing the wizard, the in-place tool and the
+// deletion proofs keep, and prints the member count, the sum of the lengths of the texts of each member's
+// line (the columns `unzip -l` prints and more, so none of the work can be skipped), the resident memory
+// the listing added per member and the bytes the listing keeps per member.
 #include <fcntl.h>
 #include <unistd.h>
 

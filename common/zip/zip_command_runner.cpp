@@ -208,18 +208,18 @@ UnzipCommandBlock CZipCommandRunner::NewUnzipBlock(std::int32_t function, const 
 std::int32_t CZipCommandRunner::RunUnzip(UnzipCommandBlock& block, std::int64_t* countCell) {
   if (!block.lpszZIPFile) return kResultNotHandled;
   // The members of a listing go on from its count: no overall step of their own.
-  const bool members = block.Function == UnzipFunction::NextMember || block.Function == UnzipFunction::ListMembers;
-  if (members || block.Function == UnzipFunction::Extract) ClearMemberInfo(memberInfo_);
+  const bool listing = block.Function == UnzipFunction::ListMembers;
+  if (listing || block.Function == UnzipFunction::Extract) ClearMemberInfo(memberInfo_);
   // A new request starts without the overall step of the one before, which its closing report would repeat:
   // a listing after an add was labelled "Adding files...".
-  if (!members) {
+  if (!listing) {
     State().majorText.clear();
     State().majorPercent = 0;
   }
   std::int32_t result = State().kit.runUnzip(&block);
   if (countCell) *countCell = block.returnCount;
   if (result == zipkit::kSkipped) result = zipkit::kOk;
-  if (result == 0 && !members && State().callback) {
+  if (result == 0 && !listing && State().callback) {
     std::string scratch = State().majorText;
     result = State().callback(OperationCode::OverallStatus, State().majorText.c_str(), State().majorPercent, nullptr,
                               nullptr, 0, 0, &scratch, &scratch, &result);
