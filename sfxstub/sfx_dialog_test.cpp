@@ -228,18 +228,24 @@ TEST_F(SfxDialogTest, ThePromptsShowTheLogoAsTheirIcon) {
           AskUserPassword(password);
         })}) {
     WhenModal([](Fl_Window* prompt) {
-      Fl::flush();
       Fl_Widget* icon = FindWidget(prompt, [](Fl_Widget* w) { return dynamic_cast<SfxLogo*>(w) != nullptr; });
       ASSERT_NE(icon, nullptr) << prompt->label();
-      prompt->make_current();
       const int pixels = icon->w() * icon->h();
-      std::unique_ptr<uchar[]> rgb(fl_read_image(nullptr, icon->x(), icon->y(), icon->w(), icon->h()));
-      ASSERT_NE(rgb, nullptr);
       int dark = 0, box = 0;
-      for (int i = 0; i < pixels; ++i) {
-        const uchar* p = rgb.get() + 3 * i;
-        if (p[0] < 64 && p[1] < 64 && p[2] < 64) ++dark;
-        if (std::abs(p[0] - 0xD8) < 16 && std::abs(p[1] - 0xA2) < 16 && std::abs(p[2] - 0x4A) < 16) ++box;
+      // A busy X server maps and exposes the prompt some time after it is shown: read until the logo stands
+      // there, or for five seconds.
+      for (int tries = 0; tries < 100 && box * 5 <= pixels; ++tries) {
+        if (tries > 0) Fl::wait(0.05);
+        Fl::flush();
+        prompt->make_current();
+        std::unique_ptr<uchar[]> rgb(fl_read_image(nullptr, icon->x(), icon->y(), icon->w(), icon->h()));
+        ASSERT_NE(rgb, nullptr);
+        dark = box = 0;
+        for (int i = 0; i < pixels; ++i) {
+          const uchar* p = rgb.get() + 3 * i;
+          if (p[0] < 64 && p[1] < 64 && p[2] < 64) ++dark;
+          if (std::abs(p[0] - 0xD8) < 16 && std::abs(p[1] - 0xA2) < 16 && std::abs(p[2] - 0x4A) < 16) ++box;
+        }
       }
       EXPECT_LT(dark * 5, pixels) << prompt->label();
       EXPECT_GT(box * 5, pixels) << prompt->label();
