@@ -31,6 +31,8 @@ class CXTendedUnZipToDlg : public CFolderPickerDlg {
  protected:
   void OnInitDialog() override;
   void OnFolderAccepted() override;
+  // The extraction makes its destination and takes it back when it gives nothing.
+  bool OperationMakesTheFolder() const override { return true; }
 
  private:
   COptionsStore* m_options;

@@ -1,6 +1,9 @@
 #include "common/ui/dialogs/extract_to_rules.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace {
 constexpr int kOverwriteModes[] = {3, 0, 2};
@@ -21,9 +24,20 @@ QString ExtractFileSpecification(int selectionMode, const QString& filterText) {
   return {};
 }
 
+QString NearestExistingLevel(const QString& path) {
+  QString level = QDir::cleanPath(QDir(path.trimmed()).absolutePath());
+  while (!QFileInfo::exists(level) && level != QDir::rootPath()) {
+    const int slash = level.lastIndexOf(QLatin1Char('/'));
+    level = slash <= 0 ? QDir::rootPath() : level.left(slash);
+  }
+  return level;
+}
+
 DestinationCheck CheckDestinationFolder(const QString& path) {
   if (path.trimmed().isEmpty()) return DestinationCheck::Empty;
   const QFileInfo info(path.trimmed());
-  if (!info.exists()) return DestinationCheck::Missing;
-  return info.isDir() ? DestinationCheck::Usable : DestinationCheck::NotAFolder;
+  if (info.exists()) return info.isDir() ? DestinationCheck::Usable : DestinationCheck::NotAFolder;
+  const QString level = NearestExistingLevel(path);
+  const bool makeable = QFileInfo(level).isDir() && ::access(QFile::encodeName(level).constData(), W_OK | X_OK) == 0;
+  return makeable ? DestinationCheck::Missing : DestinationCheck::Unreachable;
 }

@@ -17,6 +17,9 @@ inline constexpr int kExtractFilteredFiles = 770;
 // "*.*" for all files, the filter text for the filter choice, nothing for the selected files.
 QString ExtractFileSpecification(int selectionMode, const QString& filterText);
 
-enum class DestinationCheck { Usable, Missing, NotAFolder, Empty };
-// A destination must be an existing folder: a file of that name is refused like a missing folder.
+// Missing: the folder is not there but can be made (its nearest existing level is a folder one may write
+// into); Unreachable: it is not there and cannot be made there.
+enum class DestinationCheck { Usable, Missing, Unreachable, NotAFolder, Empty };
 DestinationCheck CheckDestinationFolder(const QString& path);
+// The deepest level of the path that exists (the path itself when it exists).
+QString NearestExistingLevel(const QString& path);

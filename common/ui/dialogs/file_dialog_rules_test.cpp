@@ -74,6 +74,13 @@ TEST(ExtractToRules, OverwriteRowsSpecificationAndDestination) {
   EXPECT_EQ(CheckDestinationFolder(QString::fromStdString(base.string())), DestinationCheck::Usable);
   EXPECT_EQ(CheckDestinationFolder(QString::fromStdString((base / "a b.txt").string())), DestinationCheck::NotAFolder);
   EXPECT_EQ(CheckDestinationFolder(QString::fromStdString((base / "gone").string())), DestinationCheck::Missing);
+  EXPECT_EQ(CheckDestinationFolder(QString::fromStdString((base / "gone/deeper/still").string())),
+            DestinationCheck::Missing);
+  // Below a file no folder can be made, whoever runs it.
+  EXPECT_EQ(CheckDestinationFolder(QString::fromStdString((base / "a b.txt/sub").string())),
+            DestinationCheck::Unreachable);
+  EXPECT_EQ(NearestExistingLevel(QString::fromStdString((base / "a b.txt/sub/deeper").string())),
+            QString::fromStdString((base / "a b.txt").string()));
   EXPECT_EQ(CheckDestinationFolder("  "), DestinationCheck::Empty);
 }
 

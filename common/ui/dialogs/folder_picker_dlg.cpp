@@ -97,8 +97,23 @@ void CFolderPickerDlg::accept() {
       QMessageBox::warning(this, windowTitle(), tr("'%1' is a file, not a folder.").arg(text));
       return;
     case DestinationCheck::Missing:
+      if (OperationMakesTheFolder()) break;
+      if (QMessageBox::question(this, windowTitle(),
+                                tr("The folder '%1' does not exist. Do you want to create it?").arg(text)) !=
+          QMessageBox::Yes)
+        return;
+      if (!QDir().mkpath(text)) {
+        QMessageBox::warning(this, windowTitle(), tr("The folder '%1' could not be created.").arg(text));
+        return;
+      }
+      break;
+    case DestinationCheck::Unreachable:
+      QMessageBox::warning(this, windowTitle(),
+                           tr("The folder '%1' cannot be created: '%2' is not a folder you can write to.")
+                               .arg(text, QDir::toNativeSeparators(NearestExistingLevel(text))));
+      return;
     case DestinationCheck::Empty:
-      QMessageBox::warning(this, windowTitle(), tr("The folder '%1' isn't accessible.").arg(text));
+      QMessageBox::warning(this, windowTitle(), tr("Type or choose a folder."));
       return;
   }
   m_chosenFolder = QDir(text).absolutePath();

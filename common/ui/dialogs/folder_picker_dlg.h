@@ -1,6 +1,7 @@
 // The base of the folder dialogs: a tree of folders, the folder box with the shared recent folders
-// ("FolderHistory") and an OK button that takes only an existing folder. Derived dialogs put their
-// options into ExtraArea() and record them in OnFolderAccepted.
+// ("FolderHistory") and an OK button that takes an existing folder, or a missing one that can be made:
+// made at once when the person agrees, or left to the operation when it makes its own destination.
+// Derived dialogs put their options into ExtraArea() and record them in OnFolderAccepted.
 #pragma once
 
 #include <QString>
@@ -31,6 +32,9 @@ class CFolderPickerDlg : public CParvelOstrelGradientDlg {
   void OnInitDialog() override;
   QVBoxLayout* ExtraArea() const { return m_extra; }
   virtual void OnFolderAccepted() {}
+  // True when the operation the folder is chosen for makes a missing one itself (and takes it back when
+  // it gives nothing), so the dialog takes the name as typed and makes nothing.
+  virtual bool OperationMakesTheFolder() const { return false; }
 
  private:
   QString m_title;

@@ -87,7 +87,18 @@ ExtractResult CExtractJob::Run(const ExtractRequest& request) {
   bool stopped = false;
   // A run that gave nothing takes back the folders made for it, and only those.
   CMadeFolders made;
-  made.Create(destination.toStdString());
+  if (!made.Create(destination.toStdString())) {
+    made.RemoveEmpty();
+    Status(archive_text::DestinationNotMade, choice.destination);
+    Ask({.headline = archive_text::WarningCaption,
+         .message = archive_text::DestinationNotMade,
+         .valueName = "ExtractionError",
+         .argument = choice.destination,
+         .switchOff = BoxSwitch::MayBeSwitchedOff,
+         .buttons = BoxButtons::Ok,
+         .icon = BoxIcon::Error});
+    return outcome;
+  }
   do {
     const QByteArray password = SessionPassword();
     const COperationScope operation = m_host.BeginOperation();

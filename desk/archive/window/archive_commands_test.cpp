@@ -19,6 +19,7 @@
 #include "common/ui/dialogs/encryption_dlg.h"
 #include "common/ui/dialogs/extract_to_dlg.h"
 #include "common/ui/dialogs/extract_to_rules.h"
+#include "common/ui/dialogs/profile_history_combo_box.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/progress/operation_progress_dlg.h"
 #include "common/ui/dialogs/warn_message_box.h"
@@ -311,6 +312,49 @@ TEST_F(ArchiveCommands, ExtractWithTheDialogsFolderAndOverwriteChoices) {
   }
 }
 
+// A folder typed in the extract-to dialog that is not there is made by the extraction, and taken back
+// with every level it made when the run gave nothing.
+TEST_F(ArchiveCommands, ATypedFolderThatIsNotThereIsMadeForTheRunAndTakenBackWhenItGivesNothing) {
+  PARVEL_REQUIRE_TOOL("python3");
+  const std::string work = parvel_test::MakeDir("typed-missing");
+  const std::string damaged = work + "/damaged.zip";
+  // One stored member whose bytes no longer match its CRC.
+  ASSERT_EQ(parvel_test::RunTool({"python3", "-c",
+                                  "import sys,zipfile\n"
+                                  "with zipfile.ZipFile(sys.argv[1],'w') as z: z.writestr('docs/a.txt', 'alpha'*20)\n"
+                                  "b=bytearray(open(sys.argv[1],'rb').read()); b[40]^=0xff\n"
+                                  "open(sys.argv[1],'wb').write(bytes(b))",
+                                  damaged}),
+            0);
+  const struct {
+    const char* name;
+    std::string archive;
+    bool kept;
+  } cases[] = {{"a sound archive", archive_fixtures::SampleZip(), true}, {"a damaged member", damaged, false}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    Desk desk;
+    CChildFrame frame(desk.main.Services());
+    ASSERT_EQ(Open(frame, test.archive), 0);
+    const std::string outer = work + "/" + (test.kept ? "sound" : "failed");
+    const QString typed = QString::fromStdString(outer + "/new/docs");
+    QString failure;
+    ModalScript script;
+    script.Then<CXTendedUnZipToDlg>([&](CXTendedUnZipToDlg* dialog) {
+      dialog->FolderBox()->setEditText(typed);
+      dialog->accept();
+    });
+    if (!test.kept) script.Then<CWarnMessageBoxOnOff>(Answer("yes", &failure));
+    frame.Controller().OnExtractFiles();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(QFileInfo(typed).isDir(), test.kept);
+    EXPECT_EQ(QFileInfo::exists(QString::fromStdString(outer)), test.kept) << "every level the run made";
+    if (test.kept) {
+      EXPECT_TRUE(QFileInfo::exists(typed + "/readme.txt"));
+    }
+  }
+}
+
 // An archive a peer makes of the sample's readme.txt, in a folder of its own.
 std::string PeerArchive(const std::string& name, std::vector<std::string> command) {
   const std::string folder = parvel_test::MakeDir(name + "-made");
@@ -487,7 +531,7 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     script.Then<CWarnMessageBoxOnOff>(Answer("yes", &message));
     frame.Controller().OnExtractFiles();
     EXPECT_TRUE(script.Done());
-    EXPECT_TRUE(message.startsWith("The Following Error has been reported: ")) << message.toStdString();
+    EXPECT_EQ(message.toStdString(), "The folder '" + locked + "' could not be created, so nothing was extracted.");
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(locked + "/c.txt")));
     EXPECT_TRUE(desk.launcher.started.empty()) << "a failed extract opens no folder";
   }
