@@ -22,9 +22,7 @@ SfxDestination ResolveSfxDestination(const std::string& typed, const std::string
   if (text.front() == '/') return {text, ""};
   if (text.front() == '~') {
     if (text.size() > 1 && text[1] != '/')
-      return {"", "\"" + text +
-                      "\" is not understood: \"~\" is your home folder, and a folder of another name needs "
-                      "its full path"};
+      return {"", "\"" + text + "\" is not understood: only \"~\" and \"~/...\" name your home folder"};
     if (home.empty()) return {"", "your home folder is not known"};
     return {Below(home, text.substr(text.size() > 1 ? 2 : 1)), ""};
   }
