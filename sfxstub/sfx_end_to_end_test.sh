@@ -104,9 +104,10 @@ done
 # Started from another working folder, as a file manager starts it, with a destination typed short:
 # "~/sfxout" is in the home folder and a relative name below the self-extractor's own folder. The
 # symbolic links of an archive zip made with -y are not made; a box names them and the run ends with 1.
-# Prints how many boxes were answered; status holds the exit status.
+# answered holds how many boxes were answered, status the exit status.
 run_typed() {
-  local sfx=$1 typed=$2 answered=0
+  local sfx=$1 typed=$2
+  answered=0
   mkdir -p "$work/elsewhere"
   (cd "$work/elsewhere" && exec "$sfx") &
   pid=$!
@@ -126,7 +127,6 @@ run_typed() {
   status=0
   wait "$pid" || status=$?
   pid=
-  echo "$answered" > "$work/answered"
 }
 mkdir -p "$work/linked/sub"
 printf 'a file beside links\n' > "$work/linked/file.txt"
@@ -141,7 +141,7 @@ chmod 755 "$work/media/linked"
 umask 022
 run_typed "$work/media/linked" "~/sfxout"
 [ "$status" = 1 ] || { echo "FAIL: links not made ended with $status" >&2; exit 1; }
-[ "$(cat "$work/answered")" = 1 ] || { echo "FAIL: the links not made were not told in one box" >&2; exit 1; }
+[ "$answered" = 1 ] || { echo "FAIL: the links not made were not told in one box" >&2; exit 1; }
 [ ! -e "$work/elsewhere/~" ] && [ ! -e "$work/media/~" ] || { echo "FAIL: a folder named ~ was made" >&2; exit 1; }
 cmp "$work/linked/file.txt" "$HOME/sfxout/file.txt" || { echo "FAIL: ~/sfxout is not the home folder's" >&2; exit 1; }
 [ "$(stat -c %a "$HOME/sfxout/file.txt")" = 755 ] || { echo "FAIL: a stored 0777 gave others write" >&2; exit 1; }
