@@ -145,15 +145,15 @@ xdotool key Return
 alert=$(wait_window '^Parvel Ostrel - Alert!$')
 focus_window "$alert" || exit 1
 xdotool key Return
-wait_until '[ -f "$work/unzipped/beta.zip/data/beta.bin" ] && [ -f "$work/unzipped/alpha.zip/hello.txt" ]' ||
+wait_until '[ -f "$work/unzipped/beta/data/beta.bin" ] && [ -f "$work/unzipped/alpha/hello.txt" ]' ||
   fail "UnZIP did not extract alpha.zip and beta.zip"
 wait_windows -eq close
 # The run goes on after the warning has closed (the folder made for the encrypted one is taken back
 # then); it has ended once its commands take input again.
 "$accessible" wait "$app" "push button" UnZIP >/dev/null || fail "the UnZIP run did not end"
-cmp "$work/hello.txt" "$work/unzipped/alpha.zip/hello.txt" || { echo "FAIL: alpha.zip was not extracted" >&2; exit 1; }
-cmp "$zips/sub/data/beta.bin" "$work/unzipped/beta.zip/data/beta.bin" || { echo "FAIL: beta.zip was not extracted" >&2; exit 1; }
-[ "$(ls "$work/unzipped")" = "$(printf 'alpha.zip\nbeta.zip')" ] || { echo "FAIL: more than the found ZIP files were extracted: $(ls "$work/unzipped")" >&2; exit 1; }
+cmp "$work/hello.txt" "$work/unzipped/alpha/hello.txt" || { echo "FAIL: alpha.zip was not extracted" >&2; exit 1; }
+cmp "$zips/sub/data/beta.bin" "$work/unzipped/beta/data/beta.bin" || { echo "FAIL: beta.zip was not extracted" >&2; exit 1; }
+[ "$(ls "$work/unzipped")" = "$(printf 'alpha\nbeta')" ] || { echo "FAIL: more than the found ZIP files were extracted: $(ls "$work/unzipped")" >&2; exit 1; }
 echo "ok: the search found the ZIP files and UnZIP extracted each of them, and left nothing of the encrypted one"
 
 # Delete, confirmed, takes the files and their rows: Test over every row then finds none to test.

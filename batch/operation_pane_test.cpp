@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDialog>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -13,6 +14,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "batch/batch_pane_manager.h"
@@ -91,20 +94,65 @@ TEST_F(OperationPaneTest, ExtractGoesOnAfterAFailureAndHonoursTheOverwriteChoice
   EXPECT_EQ(TopColumn(3), (QStringList{"Return OK!", TopColumn(3)[1], "Return OK!"}));
   EXPECT_TRUE(TopColumn(3)[1].startsWith("Return Error Code "));
   for (int row = 0; row < 3; ++row) EXPECT_EQ(pane_->Log()->item(row)->rowCount(), 1) << row;
-  EXPECT_EQ(ReadFile(out + "/one.zip/a.txt"), "alpha\n") << "the destination is made when the extraction runs";
+  EXPECT_EQ(ReadFile(out + "/one/a.txt"), "alpha\n") << "the destination is made when the extraction runs";
   EXPECT_EQ(asked_, QStringList{"ExtractionError"});
 
-  // Always skip keeps a file that is there; always overwrite replaces it.
-  WriteFile(out + "/one.zip/a.txt", "mine");
-  List()->SelectNoRows();
-  List()->selectionModel()->select(List()->Proxy()->index(2, 0),
-                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  ExtractTo(out, 2);
+  // Within an archive's folder, without its folders recreated, always skip keeps the member that came
+  // first and always overwrite puts the later one of that name over it.
+  WriteFile(folder_ + "/sub/a.txt", "beta\n");
+  ASSERT_EQ(RunTool({"zip", "-q", "twice.zip", "a.txt", "sub/a.txt"}, nullptr, folder_), 0);
+  frame_->AddExplorerListRow(zip_rows::RecordOfFile(folder_ + "/twice.zip"));
+  for (const auto& [mode, kept] : {std::pair{2, "alpha\n"}, std::pair{3, "beta\n"}}) {
+    const std::string into = MakeDir("twice" + std::to_string(mode));
+    List()->SelectNoRows();
+    List()->selectionModel()->select(List()->Proxy()->index(0, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    pane_->SetExtractChooser([into, mode = mode](COperationPaneWnd::ExtractChoice* choice) {
+      choice->destination = QString::fromStdString(into);
+      choice->overwrite = mode;
+      choice->recreateFolders = 0;
+      return true;
+    });
+    pane_->OnOperationsCommand(BatchCommand::UnZip);
+    EXPECT_EQ(ReadFile(into + "/twice/a.txt"), kept) << mode;
+  }
+}
+
+// Each archive goes into a folder of its own, named after it without its extension: two archives of one
+// name from two folders, and one whose folder a person already has, never meet, and nothing is asked.
+TEST_F(OperationPaneTest, ArchivesOfOneNameGoIntoFoldersOfTheirOwn) {
+  for (const char* group : {"groupA", "groupB"}) {
+    WriteFile(folder_ + "/" + group + "/report.txt", std::string("the report of ") + group + "\n");
+    ASSERT_EQ(RunTool({"zip", "-q", "same.zip", "report.txt"}, nullptr, folder_ + "/" + group), 0);
+    frame_->AddExplorerListRow(zip_rows::RecordOfFile(folder_ + "/" + group + "/same.zip"));
+  }
+  AddZip("kept.zip");
+  const std::string out = MakeDir("same-out");
+  WriteFile(out + "/kept/a.txt", "the person's own");
+  WriteFile(out + "/same(2)", "a file of that name");
+  List()->SelectAllRows();
+  ExtractTo(out, 0);  // ask before overwriting
+  QStringList questions;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->inherits("COperationProgressDlg")) return;
+    questions << modal->metaObject()->className();
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+  });
+  watch.start(5);
   pane_->OnOperationsCommand(BatchCommand::UnZip);
-  EXPECT_EQ(ReadFile(out + "/one.zip/a.txt"), "mine");
-  ExtractTo(out, 3);
-  pane_->OnOperationsCommand(BatchCommand::UnZip);
-  EXPECT_EQ(ReadFile(out + "/one.zip/a.txt"), "alpha\n");
+  watch.stop();
+  EXPECT_TRUE(questions.isEmpty()) << questions.join(", ").toStdString();
+  EXPECT_EQ(TopColumn(3), (QStringList{"Return OK!", "Return OK!", "Return OK!"}));
+  // The rows come newest first: kept.zip, then groupB's, then groupA's.
+  std::set<std::string> reports = {ReadFile(out + "/same/report.txt"), ReadFile(out + "/same(1)/report.txt")};
+  EXPECT_EQ(reports, (std::set<std::string>{"the report of groupA\n", "the report of groupB\n"}));
+  EXPECT_EQ(ReadFile(out + "/same(2)"), "a file of that name");
+  EXPECT_EQ(ReadFile(out + "/kept/a.txt"), "the person's own");
+  EXPECT_EQ(ReadFile(out + "/kept(1)/a.txt"), "alpha\n");
+  for (const auto& entry : std::filesystem::directory_iterator(out))
+    EXPECT_NE(entry.path().extension(), ".zip") << entry.path();
 }
 
 // "Open UnZIP Folder" opens the one destination once the batch ends, and only when something went into it.
@@ -158,8 +206,8 @@ TEST_F(OperationPaneTest, AnEncryptedZipWithoutTheSessionPasswordLeavesNoFolderB
   EXPECT_EQ(TopColumn(2), (QStringList{"open.zip", "locked.zip"}));
   EXPECT_EQ(TopColumn(3)[0], "Return OK!");
   EXPECT_TRUE(TopColumn(3)[1].startsWith("Return Error Code ")) << "extracted with the session password as it is";
-  EXPECT_EQ(ReadFile(out + "/open.zip/a.txt"), "alpha\n");
-  EXPECT_FALSE(std::filesystem::exists(out + "/locked.zip"));
+  EXPECT_EQ(ReadFile(out + "/open/a.txt"), "alpha\n");
+  EXPECT_FALSE(std::filesystem::exists(out + "/locked"));
 
   // Alone, the failed archive takes back the destination folder it made as well.
   const std::string alone = MakeDir("alone") + "/new";

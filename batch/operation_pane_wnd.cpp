@@ -210,14 +210,20 @@ void COperationPaneWnd::OnOperationsCommand(BatchCommand id) {
   int result = 0;
   bool extracted = false;
   std::set<std::string> gone;
+  std::set<std::string> folders;  // the folders this batch gave its archives, made or taken back
   for (const _ZIP_SEARCH_VECTOR_ITEM& record : selected) {
     if (EndsBatch(result)) break;
     if (record.m_szZipItemFileName.empty()) continue;
     const QString path = QString::fromStdString(record.Path());
     switch (id) {
       case BatchCommand::UnZip: {
-        const QString target = QString::fromStdString(
-            CUtilityKit::JoinPath(extract.destination.toStdString(), record.m_szZipItemFileName));
+        // A folder of its own for each archive, named after it without its extension and numbered
+        // past what stands there or went to an archive before it: two archives of one name never meet.
+        const std::string folder = CUtilityKit::FirstFreePath(
+            extract.destination.toStdString(), CUtilityKit::ExtractFileName(record.m_szZipItemFileName, false),
+            [&folders](const std::string& path) { return folders.count(path) != 0; });
+        folders.insert(folder);
+        const QString target = QString::fromStdString(folder);
         // The destination is made now that the extraction runs, never while it is chosen, and taken
         // back when the archive gave nothing into it.
         CMadeFolders made;

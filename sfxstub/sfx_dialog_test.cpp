@@ -70,6 +70,17 @@ void WhenModal(std::function<void(Fl_Window*)> action) {
   if (!Fl::has_timeout(PollModal)) Fl::add_timeout(0.05, PollModal);
 }
 
+// The next box that comes up is closed; *shown gets its text that holds part.
+void KeepBoxText(const char* part, std::string* shown) {
+  WhenModal([part, shown](Fl_Window* box) {
+    FindWidget(box, [part, shown](Fl_Widget* w) {
+      if (w->label() && std::strstr(w->label(), part)) *shown = w->label();
+      return false;
+    });
+    box->hide();
+  });
+}
+
 void Press(Fl_Window* window, const char* label) {
   Fl_Widget* button = ByLabel(window, label);
   ASSERT_NE(button, nullptr) << label;
@@ -274,6 +285,28 @@ TEST(SfxLogoPixelsTest, TheIconIsTheLogoOnATransparentGround) {
   }
 }
 
+// "~/..." is the home folder and the edit then shows the folder the members went into; "~name" is
+// refused with its reason in a box, and the dialog stays for another folder.
+TEST_F(SfxDialogTest, TheHomeFolderIsTypedAsTildeAndWhatIsNotUnderstoodIsSaid) {
+  const std::string home = std::getenv("HOME");
+  CSfxStubDlg dialog(Make());
+  dialog.Window().show();
+  Type(dialog, "~bob/out");
+  std::string shown;
+  KeepBoxText("cannot be used", &shown);
+  Press(&dialog.Window(), "UnZIP");
+  EXPECT_EQ(shown,
+            "That folder cannot be used:\n\"~bob/out\" is not understood: only \"~\" and \"~/...\" name your home "
+            "folder.");
+  EXPECT_EQ(dialog.LastResult(), -1) << "nothing was run";
+  EXPECT_TRUE(dialog.Window().shown());
+
+  Type(dialog, "~/sfxout/");
+  Press(&dialog.Window(), "UnZIP");
+  EXPECT_EQ(dialog.Destination(), home + "/sfxout");
+  EXPECT_EQ(ReadFile(home + "/sfxout/a.txt"), "alpha\n");
+}
+
 // An archive that cannot be read says why in its box, as the status line does.
 TEST_F(SfxDialogTest, AnUnreadableArchiveNamesTheCauseInItsBox) {
   const std::string sfx = Make();
@@ -283,13 +316,7 @@ TEST_F(SfxDialogTest, AnUnreadableArchiveNamesTheCauseInItsBox) {
   dialog.Window().show();
   Type(dialog, out);
   std::string shown;
-  WhenModal([&shown](Fl_Window* box) {
-    FindWidget(box, [&shown](Fl_Widget* w) {
-      if (w->label() && std::strstr(w->label(), "Unexpectedly")) shown = w->label();
-      return false;
-    });
-    box->hide();
-  });
+  KeepBoxText("Unexpectedly", &shown);
   Press(&dialog.Window(), "UnZIP");
   EXPECT_EQ(shown,
             "Has Terminated Unexpectedly!\nThe archive in this self-extractor cannot be read: no ZIP archive "

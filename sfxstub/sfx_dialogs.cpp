@@ -23,6 +23,7 @@
 
 #include "common/utility/maker_links.h"
 #include "sfxstub/sfx_callback.h"
+#include "sfxstub/sfx_destination.h"
 #include "sfxstub/sfx_engine_event.h"
 #include "sfxstub/sfx_extract.h"
 #include "sfxstub/sfx_texts.h"
@@ -442,7 +443,8 @@ void CSfxStubDlg::Run() {
 }
 
 void CSfxStubDlg::OnBrowse() {
-  const std::string chosen = ChooseSfxFolder(destination_);
+  const std::string chosen =
+      ChooseSfxFolder(ResolveSfxDestination(destination_, SfxHomeFolder(), SfxOwnFolder(archivePath_)).path);
   if (chosen.empty()) return;
   destinationEdit_->value(chosen.c_str());
   destinationEdit_->do_callback();
@@ -484,8 +486,18 @@ void CSfxStubDlg::OnUnzip() {
     window_->redraw();
     if (destination_.empty()) return;
   }
-  while (destination_.size() > 1 && (destination_.back() == '/' || destination_.back() == '\\'))
-    destination_.pop_back();
+  const SfxDestination resolved = ResolveSfxDestination(destination_, SfxHomeFolder(), SfxOwnFolder(archivePath_));
+  if (!resolved.refusal.empty()) {
+    FitLabel(status_, kSfxTextNoDestination);
+    fl_message_title(kSfxCaption);
+    fl_message_icon()->label("!");
+    fl_message("%s", (std::string(kSfxTextNoDestination) + "\n" + resolved.refusal + ".").c_str());
+    destinationEdit_->take_focus();
+    return;
+  }
+  // The edit shows the folder the members go into, which is not always the text as typed.
+  destination_ = resolved.path;
+  destinationEdit_->value(destination_.c_str());
 
   SetRunning(true);
   int count = 0;
@@ -527,11 +539,12 @@ void CSfxStubDlg::ShowZipError(int code, const std::string& path) {
   fl_close = close;
 }
 
-void CSfxStubDlg::ShowFailures(const std::vector<std::string>& failures) {
-  std::string text = "These files could not be extracted:\n";
+void CSfxStubDlg::ShowFailures(const std::vector<std::string>& failures, const std::string& linksNote) {
+  std::string text = failures.empty() ? std::string() : "These files could not be extracted:\n";
   const std::size_t shown = std::min<std::size_t>(failures.size(), 20);
   for (std::size_t i = 0; i < shown; ++i) text += "\n" + failures[i];
   if (failures.size() > shown) text += "\n... and " + std::to_string(failures.size() - shown) + " more";
+  if (!linksNote.empty()) text += (text.empty() ? "" : "\n\n") + linksNote + ".";
   fl_message_title(kSfxCaption);
   fl_message_icon()->label("!");
   fl_message("%s", text.c_str());

@@ -74,7 +74,7 @@ class CSfxStubDlg : public SfxStubUi {
   bool CancelRequested() override;
   bool ConfirmCancel() override { return ConfirmSfxCancel(); }
   void ShowOpenFailure(const std::string& reason) override;
-  void ShowFailures(const std::vector<std::string>& failures) override;
+  void ShowFailures(const std::vector<std::string>& failures, const std::string& linksNote) override;
   void ShowZipError(int code, const std::string& path) override;
 
  private:

@@ -100,3 +100,60 @@ for sfx in "$work/damaged" "$work/empty"; do
   [ "$status" = 1 ] || { echo "FAIL: $(basename "$sfx") ended with $status after a failure" >&2; exit 1; }
   echo "ok: $(basename "$sfx") ends with status 1"
 done
+
+# Started from another working folder, as a file manager starts it, with a destination typed short:
+# "~/sfxout" is in the home folder and a relative name below the self-extractor's own folder. The
+# symbolic links of an archive zip made with -y are not made; a box names them and the run ends with 1.
+# answered holds how many boxes were answered, status the exit status.
+run_typed() {
+  local sfx=$1 typed=$2
+  answered=0
+  mkdir -p "$work/elsewhere"
+  (cd "$work/elsewhere" && exec "$sfx") &
+  pid=$!
+  wid=$(wait_window '^Parvel Ostrel SFX v10$')
+  xdotool windowfocus --sync "$wid"
+  xdotool type --delay 2 "$typed"
+  xdotool key alt+r
+  xdotool key Return
+  boxes() { xdotool search --onlyvisible --name '^Parvel Ostrel SFX v10$' 2>/dev/null | grep -vx "$wid"; }
+  while wait_until '[ -n "$(boxes)" ] || ! kill -0 "$pid" 2>/dev/null' 60 && box=$(boxes); do
+    focus_window "${box%%$'\n'*}" >&2 || exit 1
+    xdotool key Return
+    answered=$((answered + 1))
+    wait_until '[ "$(boxes)" != "$box" ]' >&2 || true
+  done
+  timeout 60 tail --pid="$pid" -f /dev/null || { echo "FAIL: $sfx did not end" >&2; exit 1; }
+  status=0
+  wait "$pid" || status=$?
+  pid=
+}
+mkdir -p "$work/linked/sub"
+printf 'a file beside links\n' > "$work/linked/file.txt"
+chmod 777 "$work/linked/file.txt"
+ln -s file.txt "$work/linked/to file"
+ln -s /etc/passwd "$work/linked/sub/to passwd"
+(cd "$work/linked" && zip -qry ../linked.zip .)
+mkdir -p "$work/media"
+cat "$stub" "$work/linked.zip" > "$work/media/linked"
+perl -e 'print pack("V", -s $ARGV[0])' "$stub" >> "$work/media/linked"
+chmod 755 "$work/media/linked"
+umask 022
+run_typed "$work/media/linked" "~/sfxout"
+[ "$status" = 1 ] || { echo "FAIL: links not made ended with $status" >&2; exit 1; }
+[ "$answered" = 1 ] || { echo "FAIL: the links not made were not told in one box" >&2; exit 1; }
+[ ! -e "$work/elsewhere/~" ] && [ ! -e "$work/media/~" ] || { echo "FAIL: a folder named ~ was made" >&2; exit 1; }
+cmp "$work/linked/file.txt" "$HOME/sfxout/file.txt" || { echo "FAIL: ~/sfxout is not the home folder's" >&2; exit 1; }
+[ "$(stat -c %a "$HOME/sfxout/file.txt")" = 755 ] || { echo "FAIL: a stored 0777 gave others write" >&2; exit 1; }
+[ ! -e "$HOME/sfxout/to file" ] && [ ! -L "$HOME/sfxout/to file" ] && [ ! -L "$HOME/sfxout/sub/to passwd" ] &&
+  [ ! -e "$HOME/sfxout/sub/to passwd" ] || { echo "FAIL: a link member was written" >&2; exit 1; }
+echo "ok: ~/sfxout is in the home folder, links are not made and told, and the run ends with 1"
+
+cat "$stub" "$work/payload.zip" > "$work/media/setup"
+perl -e 'print pack("V", -s $ARGV[0])' "$stub" >> "$work/media/setup"
+chmod 755 "$work/media/setup"
+run_typed "$work/media/setup" "unpacked/here"
+[ "$status" = 0 ] || { echo "FAIL: a relative destination ended with $status" >&2; exit 1; }
+diff -r "$work/src" "$work/media/unpacked/here" || { echo "FAIL: a relative name is not below the self-extractor" >&2; exit 1; }
+[ ! -e "$work/elsewhere/unpacked" ] || { echo "FAIL: a relative name went below the working folder" >&2; exit 1; }
+echo "ok: a relative destination is below the self-extractor's own folder"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/zipkit/zip_names.h"
 #include "sfxstub/sfx_texts.h"
 #include "sfxstub/sfx_ui.h"
 #include "sfxstub/sfx_zip_archive.h"
@@ -25,6 +26,8 @@ int ExtractSfxArchive(const std::string& archivePath, SfxStubUi* ui, const std::
 
   const auto cancelConfirmed = [&] { return ui && ui->ConfirmCancel(); };
   std::vector<std::string> failures;
+  std::vector<std::string> links;  // the first ones, by name
+  std::size_t linkCount = 0;
   int result = SfxRunResult::Done;
   for (std::size_t index = 0; index < archive.GetCount(); ++index) {
     CSfxFileHeader header;
@@ -32,6 +35,8 @@ int ExtractSfxArchive(const std::string& archivePath, SfxStubUi* ui, const std::
     archive.SetCallback(callback);
     const int entryResult = archive.ExtractFile(index, destination, recreateFolders, overwrite);
     if (entryResult == 0) failures.push_back(header.GetFileName() + ": " + archive.LastEntryError());
+    if (entryResult == SfxEntryResult::LinkNotMade && linkCount++ < zipfmt::kLinksNamed)
+      links.push_back(zipfmt::ShownName(header.GetFileName()));
     if (entryResult < 0 && cancelConfirmed()) {
       result = SfxRunResult::Cancelled;
       break;
@@ -47,11 +52,12 @@ int ExtractSfxArchive(const std::string& archivePath, SfxStubUi* ui, const std::
   archive.ApplyFolderAttributes();
   if (callback) callback(SfxEvent::End, nullptr, nullptr, total, 0, total, 0, ui);
   archive.Close();
-  // A member that failed before a cancel failed all the same: the person is told, and the run is no success.
-  if (!failures.empty()) {
-    result = SfxRunResult::Incomplete;
-    if (ui) ui->ShowFailures(failures);
-  }
+  // A member that failed before a cancel failed all the same, and a link left out is no member made:
+  // the person is told, and the run is no success.
+  if (linkCount != 0 && result == SfxRunResult::Done) result = SfxRunResult::LinksNotMade;
+  if (!failures.empty()) result = SfxRunResult::Incomplete;
+  if (ui && (!failures.empty() || linkCount != 0))
+    ui->ShowFailures(failures, linkCount ? zipfmt::LinksNotMadeNote(linkCount, links) : std::string());
   return result;
 }
 
@@ -71,11 +77,16 @@ const char* SfxResultText(int result) {
       return kSfxTextDecompressionOk;
     case SfxRunResult::Cancelled:
       return kSfxTextDecompressionCanceled;
+    case SfxRunResult::LinksNotMade:
+      return kSfxTextLinksNotMade;
     default:
       return kSfxTextDecompressionError;
   }
 }
 
 int SfxExitStatus(int result) {
-  return result == SfxRunResult::CannotStart || result == SfxRunResult::Incomplete ? 1 : 0;
+  return result == SfxRunResult::CannotStart || result == SfxRunResult::Incomplete ||
+                 result == SfxRunResult::LinksNotMade
+             ? 1
+             : 0;
 }

@@ -12,6 +12,7 @@ inline constexpr int Done = 0;            // every member extracted (or skipped 
 inline constexpr int CannotStart = 1025;  // the archive cannot be opened
 inline constexpr int Cancelled = 1026;    // the user confirmed cancelling
 inline constexpr int Incomplete = 1027;   // some members could not be extracted (the run ended, or was cancelled after)
+inline constexpr int LinksNotMade = 1028;  // every member but the symbolic links, which are never made
 }  // namespace SfxRunResult
 
 // archivePath is the stub's own file (/proc/self/exe) in the program; count receives the number of
@@ -30,5 +31,5 @@ const char* SfxResultText(int result);
 
 // The program's exit status for the last run's result (-1: the dialog closed before any run): 0 when
 // every member was extracted, or the user closed or cancelled it; 1 when the archive could not be
-// opened or a member could not be extracted.
+// opened or a member could not be extracted or was a symbolic link, which is not made.
 int SfxExitStatus(int result);

@@ -132,6 +132,51 @@ TEST_F(SfxExtractTest, KeepsTheMemberTimeAndMode) {
   EXPECT_NEAR(static_cast<double>(info.st_mtime), 1300000000.0, 2.0);
 }
 
+// Links from both peers that store them: none is made, not even over a file of its name, they are
+// named once, and the run is no plain success. A mode stored as 0777 gives nobody else write where the
+// umask does not allow it.
+TEST_F(SfxExtractTest, SymbolicLinksAreNotMadeAndNamedAndStoredModesKeepTheUmask) {
+  PARVEL_REQUIRE_TOOL("7zz");
+  ::chmod((src + "/top.txt").c_str(), 0777);
+  fs::create_symlink("top.txt", src + "/to top");
+  fs::create_symlink("/etc/passwd", src + "/docs/to passwd");
+  ASSERT_EQ(RunTool({"7zz", "a", "-tzip", "-snl", dir + "/7zz.zip", "top.txt", "to top", "docs"}, nullptr, src), 0);
+  sfx_test::WriteSelfExtractor("stub", dir + "/7zz.zip", dir + "/7zz");
+  const std::string zip = Build({"-ry", "top.txt", "to top", "docs"});
+  const mode_t before = ::umask(022);
+  for (const std::string& sfx : {zip, dir + "/7zz"}) {
+    SCOPED_TRACE(sfx);
+    fs::remove_all(out);
+    fs::create_directories(out + "/docs");
+    WriteFile(out + "/docs/to passwd", "mine");
+    ScriptedUi ui;
+    const int result = Run(sfx, ui);
+    EXPECT_EQ(result, SfxRunResult::LinksNotMade);
+    EXPECT_EQ(SfxExitStatus(result), 1);
+    EXPECT_STREQ(SfxResultText(result), "Decompression OK, but links were not made!");
+    EXPECT_TRUE(ui.failures.empty());
+    EXPECT_TRUE(ui.linksNote == "2 symbolic links were not made: to top, docs/to passwd" ||
+                ui.linksNote == "2 symbolic links were not made: docs/to passwd, to top")
+        << ui.linksNote;
+    EXPECT_TRUE(ui.overwriteAsked.empty()) << "a link is never asked about";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(out + "/to top")));
+    EXPECT_EQ(ReadFile(out + "/docs/to passwd"), "mine");
+    EXPECT_EQ(ReadFile(out + "/docs/deep/notes.txt"), ReadFile(src + "/docs/deep/notes.txt"));
+    struct stat info {};
+    ASSERT_EQ(::stat((out + "/top.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+  }
+  ::umask(077);
+  fs::remove_all(out);
+  fs::create_directories(out);
+  ScriptedUi ui;
+  Run(zip, ui);
+  ::umask(before);
+  struct stat info {};
+  ASSERT_EQ(::stat((out + "/top.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u) << "a stricter umask holds as well";
+}
+
 TEST_F(SfxExtractTest, WithoutRecreateFoldersEveryFileLandsInTheDestination) {
   WriteFile(src + "/other/top.txt", "second top\n");
   ScriptedUi ui;
@@ -496,6 +541,22 @@ TEST_F(SfxExtractTest, EveryKindOfRunEndsWithItsExitStatus) {
        },
        [](ScriptedUi&) {}, SfxRunResult::CannotStart, 1},
       {"a file that is not there", [&] { return dir + "/missing"; }, [](ScriptedUi&) {}, SfxRunResult::CannotStart, 1},
+      {"a symbolic link among the members",
+       [&] {
+         fs::create_symlink("top.txt", src + "/link");
+         return Build({"-y", "top.txt", "link"});
+       },
+       [](ScriptedUi&) {}, SfxRunResult::LinksNotMade, 1},
+      {"a symbolic link and a member whose data fails its CRC",
+       [&] {
+         Build({"-0", "-y", "top.txt", "empty.txt", "link"});
+         std::string bytes = ReadFile(dir + "/setup.zip");
+         bytes[bytes.find("top level")] = 'T';
+         WriteFile(dir + "/setup.zip", bytes);
+         sfx_test::WriteSelfExtractor("stub", dir + "/setup.zip", dir + "/both");
+         return dir + "/both";
+       },
+       [](ScriptedUi&) {}, SfxRunResult::Incomplete, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -37,6 +37,7 @@ class ScriptedUi : public SfxStubUi {
   std::vector<std::string> progress;
   std::string openFailure;
   std::vector<std::string> failures;
+  std::string linksNote;
 
   void ShowProgress(const std::string& text, int, int) override { progress.push_back(text); }
   int AskOverwrite(const std::string& path) override;
@@ -47,7 +48,10 @@ class ScriptedUi : public SfxStubUi {
     return confirmCancel;
   }
   void ShowOpenFailure(const std::string& reason) override { openFailure = reason; }
-  void ShowFailures(const std::vector<std::string>& list) override { failures = list; }
+  void ShowFailures(const std::vector<std::string>& list, const std::string& links) override {
+    failures = list;
+    linksNote = links;
+  }
   std::vector<std::string> zipErrors;  // "code path"
   void ShowZipError(int code, const std::string& path) override {
     zipErrors.push_back(std::to_string(code) + " " + path);

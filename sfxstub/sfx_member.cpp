@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "platform/safefs/atomic_file.h"
+#include "platform/safefs/file_mode.h"
 #include "platform/safefs/member_placer.h"
 #include "platform/winbase/dos_time.h"
 #include "platform/zipkit/zip_names.h"
@@ -28,20 +29,17 @@ std::string MethodRefusal(std::uint16_t method) {
   return "compressed with method " + std::to_string(method) + what + ", which this self-extractor cannot read";
 }
 
-mode_t CurrentUmask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
+// The stored permission bits less the umask, as the kit and the user's own tools make them: a mode
+// stored as 0777 gives nobody else write unless the person's umask allows it.
 mode_t EntryMode(const CSfxFileHeader& entry, bool isFolder) {
+  const mode_t umask = safefs::ProcessUmask();
   const bool madeOnUnix = zipfmt::HasUnixMode(entry.versionMadeBy) && (entry.externalAttributes >> 16) != 0;
   if (madeOnUnix) {
-    mode_t mode = (entry.externalAttributes >> 16) & 0777;
+    mode_t mode = safefs::PermissionsUnderUmask(entry.externalAttributes >> 16, umask);
     if (isFolder) mode |= 0700;  // the owner keeps the folder usable
     return mode;
   }
-  mode_t mode = (isFolder ? 0777 : 0666) & ~CurrentUmask();
+  mode_t mode = (isFolder ? 0777 : 0666) & ~umask;
   if (!isFolder && (entry.externalAttributes & 0x01)) mode &= ~static_cast<mode_t>(0222);
   return mode;
 }
@@ -239,6 +237,8 @@ int CSfxZipArchive::ExtractFile(std::size_t index, const std::string& destinatio
   entryError_.clear();
   if (index >= dir_.entries.size()) return Fail("no such member");
   const CSfxFileHeader& entry = dir_.entries[index];
+  // A link's data is its target path: never written as a file, nor a folder made for it.
+  if (entry.IsSymlink()) return SfxEntryResult::LinkNotMade;
   std::string base = destination;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   safefs::MemberPlacer& placer = PlacerFor(base, recreateFolders);

@@ -10,7 +10,9 @@ inline constexpr const char* kSfxTextCancelQuestion =
 inline constexpr const char* kSfxTextDecompressionOk = "Decompression OK!";              // 335
 inline constexpr const char* kSfxTextDecompressionError = "Decompression Error!";        // 336
 inline constexpr const char* kSfxTextDecompressionCanceled = "Decompression Canceled!";  // 337
-inline constexpr const char* kSfxTextOpenFailureCaption = "Parvel Ostrel SFX v10";       // 339
+inline constexpr const char* kSfxTextNoDestination = "That folder cannot be used:";
+inline constexpr const char* kSfxTextLinksNotMade = "Decompression OK, but links were not made!";
+inline constexpr const char* kSfxTextOpenFailureCaption = "Parvel Ostrel SFX v10";  // 339
 // 340, followed by the reason the archive cannot be read instead of a guess at one.
 inline constexpr const char* kSfxTextOpenFailure = "Has Terminated Unexpectedly!";
 inline constexpr const char* kSfxTextOpenFailureReason = "The archive in this self-extractor cannot be read: ";

@@ -22,6 +22,7 @@ class SfxStubUi {
   // A read of the archive's data failed (code as the storage layer gives it, the archive's path); shown
   // once per run, the run goes on.
   virtual void ShowZipError(int code, const std::string& path) = 0;
-  // Members that could not be extracted, each as "name: reason", shown once after the run.
-  virtual void ShowFailures(const std::vector<std::string>& failures) = 0;
+  // Members that could not be extracted, each as "name: reason", and the note on the symbolic links
+  // that were not made (empty when there were none); shown once after the run.
+  virtual void ShowFailures(const std::vector<std::string>& failures, const std::string& linksNote) = 0;
 };

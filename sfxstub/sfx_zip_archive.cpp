@@ -93,6 +93,8 @@ bool CSfxFileHeader::IsDirectory() const {
                                externalAttributes, versionMadeBy);
 }
 
+bool CSfxFileHeader::IsSymlink() const { return zipfmt::IsSymlinkEntry(externalAttributes, versionMadeBy); }
+
 bool CSfxZipStorage::Open(const std::string& path) {
   Close();
   fd_ = OpenInput(path);

@@ -41,6 +41,7 @@ struct CSfxFileHeader {
 
   const std::string& GetFileName() const { return name; }
   bool IsDirectory() const;
+  bool IsSymlink() const;
 };
 
 // The file layer: one file, or the volumes of a split archive.
@@ -107,10 +108,11 @@ class CSfxCentralDir {
 
 // Results of ExtractFile and OpenEntry.
 namespace SfxEntryResult {
-inline constexpr int Done = 1;        // extracted, or skipped at the user's answer
-inline constexpr int Failed = 0;      // the reason is kept in LastEntryError()
-inline constexpr int Cancelled = -1;  // the overwrite question was cancelled
-inline constexpr int NotOpened = -2;  // the password prompt was cancelled or inflate did not start
+inline constexpr int LinkNotMade = 2;  // a symbolic link, which is never made
+inline constexpr int Done = 1;         // extracted, or skipped at the user's answer
+inline constexpr int Failed = 0;       // the reason is kept in LastEntryError()
+inline constexpr int Cancelled = -1;   // the overwrite question was cancelled
+inline constexpr int NotOpened = -2;   // the password prompt was cancelled or inflate did not start
 }  // namespace SfxEntryResult
 
 class CSfxZipArchive {
@@ -197,5 +199,6 @@ class CSfxZipArchive {
 };
 
 // Applies an entry's external attributes to a file or folder: the Unix mode (without setuid, setgid
-// and sticky) when the entry was made on Unix, else the DOS read-only bit as cleared write bits.
+// and sticky) less the umask when the entry was made on Unix, else the DOS read-only bit as cleared
+// write bits.
 void SfxApplyAttributes(const std::string& path, const CSfxFileHeader& entry, bool isFolder);

@@ -171,6 +171,21 @@ int GetPathKindEx(std::string_view path) {
   return GetPathKind(path);
 }
 
+std::string FirstFreePath(std::string_view folder, std::string_view name,
+                          const std::function<bool(const std::string&)>& taken) {
+  std::string base(folder);
+  if (!base.empty() && base.back() != '/') base += '/';
+  base += name;
+  const auto free = [&](const std::string& path) {
+    struct stat info {};
+    // A folder that cannot be searched answers no name: the first is given, and its making says why.
+    return ::lstat(path.c_str(), &info) != 0 && !(taken && taken(path));
+  };
+  std::string candidate = base;
+  for (int number = 1; !free(candidate); ++number) candidate = base + "(" + std::to_string(number) + ")";
+  return candidate;
+}
+
 bool CreateFolderTree(std::string_view path) {
   if (path.empty()) return false;
   std::string prefix;

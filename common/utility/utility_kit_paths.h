@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,12 @@ constexpr int kPathKindMissing = 19;
 bool IsFolder(std::string_view path);
 int GetPathKind(std::string_view path);
 int GetPathKindEx(std::string_view path);
+
+// The first of folder + name, then "name(1)", "name(2)", ... (on past 9) at which nothing stands, not
+// even a link that leads nowhere, and that taken (when given) does not claim: a name this run already
+// handed out. folder gets a "/" when it lacks one. The one rule for a new name beside others.
+std::string FirstFreePath(std::string_view folder, std::string_view name,
+                          const std::function<bool(const std::string&)>& taken = nullptr);
 
 // Creates every missing folder level of the path, outermost first; false when a level cannot be made.
 bool CreateFolderTree(std::string_view path);

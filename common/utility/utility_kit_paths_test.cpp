@@ -139,6 +139,31 @@ TEST(UtilityKitPaths, PathKinds) {
   EXPECT_FALSE(IsFolder(""));
 }
 
+// A new name never lands on anything that stands there, a folder, a file or a link that leads nowhere,
+// nor on a name the caller already handed out.
+TEST(UtilityKitPaths, FirstFreePathNumbersPastWhatIsTakenOnDiskAndByTheCaller) {
+  const std::string dir = parvel_test::MakeDir("free");
+  fs::create_directories(dir + "/folder");
+  parvel_test::WriteFile(dir + "/file", "x");
+  fs::create_symlink(dir + "/nowhere", dir + "/dangling");
+  for (int i = 0; i <= 10; ++i) fs::create_directories(dir + "/many" + (i ? "(" + std::to_string(i) + ")" : ""));
+  const auto handedOut = [&](const std::string& path) { return path == dir + "/claimed" || path == dir + "/file(1)"; };
+  const struct {
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"new", "new"},
+      {"folder", "folder(1)"},
+      {"file", "file(2)"},
+      {"dangling", "dangling(1)"},
+      {"claimed", "claimed(1)"},
+      {"many", "many(11)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FirstFreePath(dir, c.name, handedOut), dir + "/" + c.expected) << c.name;
+  EXPECT_EQ(FirstFreePath(dir + "/", "folder"), dir + "/folder(1)") << "a folder given with its slash";
+  EXPECT_EQ(FirstFreePath(dir, "claimed"), dir + "/claimed") << "without a caller's claims";
+}
+
 TEST(UtilityKitPaths, CreateFolderTreeMakesEveryLevelAndReportsFailure) {
   const std::string root = parvel_test::MakeDir("tree");
   EXPECT_TRUE(CreateFolderTree(root + "/A/B/C"));

@@ -57,13 +57,9 @@ std::string SfxStubPath(const std::string& skinsFolder, std::string_view tag) {
 }
 
 std::string CSfxWriter::ProposeOutputName(const std::string& archivePath) {
-  const std::string folder = CUtilityKit::ExtractFolder(archivePath);
-  const std::string name = CUtilityKit::ExtractFileName(archivePath, false);
-  std::string candidate = folder + name;
-  // A self-extractor is a program of its own: no extension. Numbering goes on past (9).
-  for (int number = 1; CUtilityKit::GetPathKind(candidate) != CUtilityKit::kPathKindMissing; ++number)
-    candidate = folder + name + "(" + std::to_string(number) + ")";
-  return candidate;
+  // A self-extractor is a program of its own: no extension.
+  return CUtilityKit::FirstFreePath(CUtilityKit::ExtractFolder(archivePath),
+                                    CUtilityKit::ExtractFileName(archivePath, false));
 }
 
 void CSfxWriter::Report(std::int32_t code, std::int32_t first, std::int32_t second) const {

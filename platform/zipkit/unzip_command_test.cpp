@@ -18,6 +18,7 @@
 #include "platform/zipkit/zip_crypto.h"
 #include "platform/zipkit/zip_dos_time.h"
 #include "platform/zipkit/zip_format.h"
+#include "platform/zipkit/zip_names.h"
 #include "platform/zipkit/zip_result.h"
 #include "testing/fifo_guard.h"
 #include "testing/hostile_names.h"
@@ -513,6 +514,16 @@ TEST(UnzipSafety, SymbolicLinksAreNeitherCreatedNorFollowed) {
   unzip_test::Extract b2(archive2, nullptr, out);
   EXPECT_EQ(b2.Run(), 25);
   EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+// The one links note of the kit and the self-extractor: ten names at most, the rest counted.
+TEST(UnzipSafety, TheLinksNoteNamesTheFirstTenAndCountsTheRest) {
+  std::vector<std::string> ten;
+  for (int i = 0; i < 10; ++i) ten.push_back("l" + std::to_string(i));
+  EXPECT_EQ(zipfmt::LinksNotMadeNote(1, {"a"}), "1 symbolic link was not made: a");
+  EXPECT_EQ(zipfmt::LinksNotMadeNote(2, {"a", "b"}), "2 symbolic links were not made: a, b");
+  EXPECT_EQ(zipfmt::LinksNotMadeNote(12, ten),
+            "12 symbolic links were not made: l0, l1, l2, l3, l4, l5, l6, l7, l8, l9, and 2 more");
 }
 
 TEST(UnzipSafety, BadCrcRemovesTheMemberAndUnknownMethodSkipsOnlyIt) {

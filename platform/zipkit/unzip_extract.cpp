@@ -676,7 +676,7 @@ class ExtractRun {
     Describe(e);
     doneBytes_ += e.uncompressedSize;
     if (result == zipkit::kLinksNotMade) {
-      if (links_.size() < kLinksNamed) links_.push_back(zipfmt::ShownName(e.name));
+      if (links_.size() < zipfmt::kLinksNamed) links_.push_back(zipfmt::ShownName(e.name));
       ++linkCount_;
     } else if (result && result != zipkit::kStopped) {
       const char* reason = overlapping_[order] ? "its data overlaps another member's or the central directory"
@@ -697,11 +697,7 @@ class ExtractRun {
   // One note for all the links, which are left out by design rather than failed one by one.
   void NoteLinksNotMade() {
     if (linkCount_ == 0) return;
-    std::string text = std::to_string(linkCount_) +
-                       (linkCount_ == 1 ? " symbolic link was not made: " : " symbolic links were not made: ");
-    for (std::size_t i = 0; i < links_.size(); ++i) text += (i ? ", " : "") + links_[i];
-    if (linkCount_ > kLinksNamed) text += ", and " + std::to_string(linkCount_ - kLinksNamed) + " more";
-    Message(MessageKind::Warning, zipkit::kLinksNotMade, text);
+    Message(MessageKind::Warning, zipkit::kLinksNotMade, zipfmt::LinksNotMadeNote(linkCount_, links_));
   }
 
   void Message(std::int32_t kind, int result, const std::string& text) {
@@ -716,8 +712,6 @@ class ExtractRun {
     std::string text = std::string(test_ ? "Testing '" : "Extracting '") + b_.lpszZIPFile + "'...";
     if (b_.lpMajorStatus(text.c_str(), percent, b_.lpMajorUserData) != 0) cancelled_ = true;
   }
-
-  static constexpr std::size_t kLinksNamed = 10;
 
   const UnzipCommandBlock& b_;
   const ExtractArchive& archive_;

@@ -106,7 +106,7 @@ bool ApplyZip64(CentralEntry* e, std::uint32_t usize32, std::uint32_t csize32, s
 
 bool CentralEntry::IsDirectory() const { return IsFolderEntry(rawName, externalAttributes, versionMadeBy); }
 
-bool CentralEntry::IsSymlink() const { return HasUnixMode() && ((externalAttributes >> 16) & 0170000) == 0120000; }
+bool CentralEntry::IsSymlink() const { return zipfmt::IsSymlinkEntry(externalAttributes, versionMadeBy); }
 
 std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralEntry* e, DosTimeConverter& times) {
   ByteCursor record(p, size);

@@ -38,6 +38,18 @@ bool IsFolderEntry(std::string_view rawName, std::uint32_t externalAttributes, s
   return HasUnixMode(versionMadeBy) && S_ISDIR((externalAttributes >> 16) & 0xffff);
 }
 
+bool IsSymlinkEntry(std::uint32_t externalAttributes, std::uint16_t versionMadeBy) {
+  return HasUnixMode(versionMadeBy) && S_ISLNK((externalAttributes >> 16) & 0xffff);
+}
+
+std::string LinksNotMadeNote(std::size_t count, const std::vector<std::string>& shownNames) {
+  std::string text =
+      std::to_string(count) + (count == 1 ? " symbolic link was not made: " : " symbolic links were not made: ");
+  for (std::size_t i = 0; i < shownNames.size(); ++i) text += (i ? ", " : "") + shownNames[i];
+  if (count > shownNames.size()) text += ", and " + std::to_string(count - shownNames.size()) + " more";
+  return text;
+}
+
 bool IsValidUtf8(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   std::size_t i = 0, n = s.size();

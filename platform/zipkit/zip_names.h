@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zipfmt {
 
@@ -25,6 +26,9 @@ bool UnicodePathName(std::uint32_t rawNameCrc, std::string_view field, std::stri
 // A folder entry: the name ends in '/' (or a backslash), the DOS folder bit, or a Unix folder mode. Writers
 // that keep no attributes (Java's jar) mark folders by the trailing '/' alone.
 bool IsFolderEntry(std::string_view rawName, std::uint32_t externalAttributes, std::uint16_t versionMadeBy);
+// A symbolic link entry: a Unix link mode from a Unix host. Its data is the link's target path, never
+// a file's bytes.
+bool IsSymlinkEntry(std::uint32_t externalAttributes, std::uint16_t versionMadeBy);
 
 bool IsValidUtf8(std::string_view text);
 // Decodes a member name or comment as stored: UTF-8 when the flag says so and it is valid UTF-8,
@@ -39,6 +43,13 @@ std::string EncodeName(std::string_view utf8, bool* utf8Flag);
 // A name as a message shows it: each control character (a NUL among them, which would end the text)
 // written as \xNN.
 std::string ShownName(std::string_view name);
+
+// The one note on the symbolic links an extraction left out: "1 symbolic link was not made: a" or
+// "<count> symbolic links were not made: a, b", and ", and <n> more" for those past the names given.
+// Links are never made from an archive, so they are named together rather than failed one by one.
+std::string LinksNotMadeNote(std::size_t count, const std::vector<std::string>& shownNames);
+// How many links that note names at most.
+inline constexpr std::size_t kLinksNamed = 10;
 
 // True when the last path element is a DOS 8.3 name: 1-8 characters, optionally a dot and 1-3
 // more, of characters a DOS name allows (letter case is not looked at).
