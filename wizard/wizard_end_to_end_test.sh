@@ -152,6 +152,7 @@ task_record() {
   printf "\\x$(printf %02x $((n & 255)))\\x$(printf %02x $((n >> 8 & 255)))\\x00\\x00%s" "$1"
 }
 task=$work/nightly.task_info.txt
+printf 'beside the folder\n' > "$work/other.txt"
 (
   umask 077
   {
@@ -160,7 +161,7 @@ task=$work/nightly.task_info.txt
     task_record "ZIP_OPERATION = 0"
     task_record "ZIP_CREATE_NEW = 1"
     task_record "ZIP_WORKING_FILE_NAME = $work/scheduled.zip"
-    task_record "ZIP_ORIGINAL_FILES_LIST = \"$work/docs/*.*\" "
+    task_record "ZIP_ORIGINAL_FILES_LIST = \"$work/docs/*.*\" \"$work/other.txt\" "
   } > "$task"
 )
 timeout 60 "$suite/ParvelWizard" /scheduled "$task" || {
@@ -198,8 +199,9 @@ esac
 }
 echo "ok: the scheduled run made its archive and ended"
 
-# A night with the sources away (a drive not mounted): last night's archive stays byte for byte, and
-# the run ends with 1 and its reason in the log.
+# A night with the folder away (a drive not mounted) and the other file there: last night's archive
+# holds the only copy of the folder's files, so it stays byte for byte, and the run ends with 1 and its
+# reason, naming the folder, in the log.
 cp "$work/scheduled.zip" "$work/last-night.zip"
 mv "$work/docs" "$work/docs.away"
 status=0
@@ -207,7 +209,7 @@ reason=$(timeout 60 "$suite/ParvelWizard" /scheduled "$task" 2>&1) || status=$?
 mv "$work/docs.away" "$work/docs"
 [ "$status" = 1 ] || { echo "FAIL: a run with its sources away ended with $status: $reason" >&2; exit 1; }
 case "$reason" in
-  *"$work/scheduled.zip: "*) ;;
+  *"$work/scheduled.zip: a file or folder to zip is not there: $work/docs; the archive was left as it was"*) ;;
   *) echo "FAIL: no reason in the log: $reason" >&2; exit 1 ;;
 esac
 cmp -s "$work/scheduled.zip" "$work/last-night.zip" || {
