@@ -276,9 +276,10 @@ TEST_F(WizardJobTest, ANewArchiveWithASourceAwayNeverReplacesTheOldOne) {
         const std::string what = std::string(interactive ? "interactive" : "scheduled") +
                                  (existed ? ", over an archive" : ", no archive") + (away ? ", notes away" : "");
         fs::remove(record.m_strZipFileName);
-        if (existed)
+        if (existed) {
           ASSERT_EQ(RunTool({"zip", "-q", "-r", record.m_strZipFileName, "notes", "keep.txt"}, nullptr, dir + "/src"),
                     0);
+        }
         const std::string before = existed ? ReadFile(record.m_strZipFileName) : "";
         if (away) fs::rename(notes, dir + "/moved");
         WizardAddChoices choices;
