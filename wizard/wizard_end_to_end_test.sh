@@ -14,6 +14,8 @@ source "$(dirname "$0")/../testing/x11_windows.sh"
 on_accessibility_bus "$@"
 app="Parvel Quendar Wizard v10"
 fresh_profile wizard_pid
+# Nothing the wizard opens reaches the desktop.
+record_desktop_opener "$work/bin" "$work/opened.txt"
 mkdir -p "$work/docs"
 printf 'first file\n' > "$work/docs/one.txt"
 head -c 50000 /dev/urandom > "$work/docs/two.bin"
@@ -240,6 +242,50 @@ case "$reason" in
   *) fail "a task past its last day said: $reason" ;;
 esac
 "$suite/ParvelWizard" --help | grep -q '^usage: ParvelWizard' || fail "--help shows no usage"
+
+# "Add to ZIP" of an encrypted archive, deleting the added file after zipping: a password that does not
+# open the archive is said, No asks again, and the archive's own password adds the file under it.
+printf 'the old secret\n' > "$work/old.txt"
+(cd "$work" && zip -q -P secret enc.zip old.txt)
+printf 'fresh file\n' > "$work/new.txt"
+"$suite/ParvelWizard" update "$work/enc.zip" &
+wizard_pid=$!
+sheet=$(wait_window '^Welcome to Parvel Quendar Wizard v10$')
+press "Next>"
+add=$(wait_window '^Add Files to enc.zip$')
+keys "$add" key Tab
+keys "$add" type --delay 20 "$work/new.txt"
+keys "$add" key Return
+wait_page "Chose ZIP File Name"
+press "Next>"
+wait_page "Additional ZIP Parameters"
+keys "$sheet" key alt+d
+press Finish
+question=$(wait_window '^Warning!$')
+keys "$question" key alt+y
+window_gone '^Warning!$' || fail "Yes did not close the delete question"
+type_password() {
+  local dialog
+  dialog=$(wait_window '^Password and Encryption$')
+  keys "$dialog" type --delay 20 "$1"
+  keys "$dialog" key Tab
+  keys "$dialog" type --delay 20 "$1"
+  keys "$dialog" key Return
+}
+type_password other
+refusal=$(wait_window '^Parvel Ostrel - Alert!$')
+"$accessible" labels "$app" | grep -q "does not open the encrypted files already in ZIP File 'enc.zip'" ||
+  fail "a wrong password was not said"
+keys "$refusal" key alt+n
+window_gone '^Parvel Ostrel - Alert!$' || fail "No did not close the question"
+type_password secret
+press Done
+timeout 20 tail --pid="$wizard_pid" -f /dev/null || fail "the wizard did not close on Done"
+wizard_pid=
+unzip -tq -P secret "$work/enc.zip" || fail "the archive does not open whole with its password"
+[ "$(unzip -Z1 "$work/enc.zip" | grep -c new.txt)" = 1 ] || fail "the file was not added"
+[ ! -e "$work/new.txt" ] || fail "the file held in the archive was not deleted"
+echo "ok: an add to an encrypted archive takes only its password, and the file held under it goes"
 
 "$suite/ParvelWizard" "$work/made.zip" &
 wizard_pid=$!
