@@ -38,6 +38,21 @@ wait_page() {
   wait_until 'page_title "$title"' || fail "the wizard did not come to its page $title"
 }
 
+# Starts the wizard with the arguments after the first two, goes on to the add-files dialog of that
+# title and adds the file typed into its name box.
+start_adding() {
+  local title=$1 file=$2
+  shift 2
+  "$suite/ParvelWizard" "$@" &
+  wizard_pid=$!
+  sheet=$(wait_window '^Welcome to Parvel Quendar Wizard v10$')
+  press "Next>"
+  add=$(wait_window "^$title\$")
+  keys "$add" key Tab
+  keys "$add" type --delay 20 "$file"
+  keys "$add" key Return
+}
+
 # On the pick-ZIP page: the archive's name, Next, Finish on the extra-parameters page, then Done once
 # the job is over; the wizard must close.
 name_and_run() {
@@ -87,14 +102,7 @@ echo "ok: ParvelWizard made a sound ZIP"
 # A new ZIP onto an archive that exists asks first: No (the default) keeps the page and the archive,
 # Yes replaces it.
 cp "$work/made.zip" "$work/again.zip"
-"$suite/ParvelWizard" -new &
-wizard_pid=$!
-sheet=$(wait_window '^Welcome to Parvel Quendar Wizard v10$')
-press "Next>"
-add=$(wait_window '^Add Files to New ZIP$')
-keys "$add" key Tab
-keys "$add" type --delay 20 "$work/docs/one.txt"
-keys "$add" key Return
+start_adding "Add Files to New ZIP" "$work/docs/one.txt" -new
 wait_page "Chose ZIP File Name"
 keys "$sheet" key ctrl+a
 keys "$sheet" type --delay 20 "$work/again.zip"
@@ -120,15 +128,8 @@ echo "ok: a new ZIP asks before it replaces an archive, and No keeps it"
 mkdir -p "$work/src/my src/inner"
 printf 'one\n' > "$work/src/my src/one.txt"
 printf 'two\n' > "$work/src/my src/inner/two.txt"
-"$suite/ParvelWizard" -new &
-wizard_pid=$!
-sheet=$(wait_window '^Welcome to Parvel Quendar Wizard v10$')
-press "Next>"
-add=$(wait_window '^Add Files to New ZIP$')
 # A folder typed into the name box is entered; a name in double quotes is taken as it is.
-keys "$add" key Tab
-keys "$add" type --delay 20 "$work/src"
-keys "$add" key Return
+start_adding "Add Files to New ZIP" "$work/src" -new
 keys "$add" type --delay 20 '"my src"'
 # "Advanced >>" shows the options, among them "Save Full Path Info", unticked with a click.
 press "Advanced >>"
@@ -248,14 +249,7 @@ esac
 printf 'the old secret\n' > "$work/old.txt"
 (cd "$work" && zip -q -P secret enc.zip old.txt)
 printf 'fresh file\n' > "$work/new.txt"
-"$suite/ParvelWizard" update "$work/enc.zip" &
-wizard_pid=$!
-sheet=$(wait_window '^Welcome to Parvel Quendar Wizard v10$')
-press "Next>"
-add=$(wait_window '^Add Files to enc.zip$')
-keys "$add" key Tab
-keys "$add" type --delay 20 "$work/new.txt"
-keys "$add" key Return
+start_adding "Add Files to enc.zip" "$work/new.txt" update "$work/enc.zip"
 wait_page "Chose ZIP File Name"
 press "Next>"
 wait_page "Additional ZIP Parameters"
