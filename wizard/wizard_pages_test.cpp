@@ -365,6 +365,7 @@ TEST_F(WizardPagesTest, ANewArchiveAsksBeforeReplacingOne) {
   line.operation = Op::NewZip;
   Start(line);
   WizardJob().m_strFilesList = {dir + "/src/a.txt"};
+  WizardJob().m_bCreateNew = 1;  // as the welcome page's file choice sets it for a new archive
   Sheet().SetActivePage(WizardPage::PickZip);
   app->PickZip()->NameBox()->setEditText(QString::fromStdString(dir + "/p2.zip"));
   ModalAnswers answers;
@@ -384,6 +385,15 @@ TEST_F(WizardPagesTest, ANewArchiveAsksBeforeReplacingOne) {
   EXPECT_EQ(parvel_test::ReadFile(dir + "/p2.zip"), before);
   Sheet().PressNext();
   EXPECT_EQ(ActivePage(), WizardPage::ExtraParameters);
+  // The file went away before Finish: the archive it was to replace stays, and the page says why.
+  fs::rename(dir + "/src/a.txt", dir + "/a.txt");
+  Sheet().PressNext();  // Finish
+  WaitForJob();
+  EXPECT_EQ(app->Progress()->JobResult(), kJobSourcesAway);
+  EXPECT_EQ(app->Progress()->ResultLine()->text(), "Operation Has Completed, but with Errors!");
+  EXPECT_EQ(app->Progress()->ReasonLine()->text().toStdString(),
+            "a file or folder to zip is not there: " + dir + "/src/a.txt; the archive was left as it was");
+  EXPECT_EQ(parvel_test::ReadFile(dir + "/p2.zip"), before);
 }
 
 TEST_F(WizardPagesTest, ExtraParametersAskBeforeDeleting) {
