@@ -18,6 +18,7 @@
 #include "common/utility/utility_kit_paths.h"
 #include "common/shell/utility_kit_shell.h"
 #include "common/zip/zip_command_runner.h"
+#include "wizard/add_password.h"
 #include "wizard/job_record.h"
 #include "common/ui/dialogs/password_prompt_dlg.h"
 #include "wizard/wizard_flow.h"
@@ -59,6 +60,15 @@ WizardShell& WizardShellHooks() {
         return CUtilityKit::SendFileByMail(file.c_str(), subject.c_str(), nullptr, nullptr);
       }};
   return shell;
+}
+
+std::unique_ptr<CWarnMessageBoxOnOff> NewOtherPasswordQuestion(const std::string& archive, QWidget* parent) {
+  const QString name = QString::fromStdString(archive.substr(archive.find_last_of('/') + 1));
+  // Locked: a box switched off would answer Yes, and so choose a second password unasked.
+  auto question =
+      std::make_unique<CWarnMessageBoxOnOff>(149, 6106, QStringLiteral("PasswordNotOfTheZip"), parent, name, -1, true);
+  question->SetIconKind(1);
+  return question;
 }
 
 CQuorlixExplWizCallBack::CQuorlixExplWizCallBack(QWidget* parent) : CMyResizePropPage(WizardPage::Progress, parent) {
@@ -153,19 +163,29 @@ bool CQuorlixExplWizCallBack::AskForPassword() {
 
 bool CQuorlixExplWizCallBack::AskForAddPassword() {
   COptionsStore& options = WizardAddOptions();
-  // A password chosen in the add-files step protects what is added already.
-  if (!options.SessionPassword().empty()) return true;
-  // What the person types here is what the added files are encrypted with, so the kind is theirs too.
-  while (options.SessionPassword().empty()) {
+  const std::string& archive = WizardJob().m_strZipFileName;
+  // A password chosen in the add-files step is tried first; what the person types here is what the
+  // added files are encrypted with, so the kind is theirs too.
+  std::string password = options.SessionPassword();
+  int kind = options.EncryptionUsed;
+  AddPasswordQuestions questions;
+  questions.ask = [&](std::string* typed, int* chosenKind) {
+    options.SetSessionPassword({});  // the dialog opens empty, never on the password refused
     CZIPandAESForAddEncryptionDlg dialog(&options, this);
-    if (dialog.DoModal() != IDOK) break;
-    if (dialog.Password().isEmpty()) continue;
-    options.EncryptionUsed = dialog.EncryptionKind();
-    options.SetSessionPassword(dialog.Password().toStdString());
-  }
-  if (!options.SessionPassword().empty()) return true;
-  CWarnMessageBoxOnOff question(149, 6105, QStringLiteral("AddUnencryptedToEncryptedZip"), this);
-  return question.DoModal() == IDOK;
+    if (dialog.DoModal() != IDOK) return false;
+    *typed = dialog.Password().toStdString();
+    *chosenKind = dialog.EncryptionKind();
+    return true;
+  };
+  questions.keepForAddedFiles = [&] { return NewOtherPasswordQuestion(archive, this)->DoModal() == IDOK; };
+  questions.addUnencrypted = [this] {
+    CWarnMessageBoxOnOff question(149, 6105, QStringLiteral("AddUnencryptedToEncryptedZip"), this);
+    return question.DoModal() == IDOK;
+  };
+  const AddPassword chosen = ChooseAddPassword(archive, &password, &kind, questions);
+  options.SetSessionPassword(password);
+  if (!password.empty()) options.EncryptionUsed = kind;
+  return chosen != AddPassword::kCancelled;
 }
 
 void CQuorlixExplWizCallBack::OnSetActive() {

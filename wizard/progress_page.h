@@ -11,6 +11,7 @@
 
 class CImageButton;
 class CTransparentStatic;
+class CWarnMessageBoxOnOff;
 class CWizardJob;
 class QProgressBar;
 
@@ -22,6 +23,10 @@ struct WizardShell {
   std::function<int(const std::string& file, const std::string& subject)> mail;
 };
 WizardShell& WizardShellHooks();
+
+// Said of a password that does not open the files already in the archive: Yes encrypts the added files
+// with it all the same, No asks for the archive's password again.
+std::unique_ptr<CWarnMessageBoxOnOff> NewOtherPasswordQuestion(const std::string& archive, QWidget* parent);
 
 class CQuorlixExplWizCallBack : public CMyResizePropPage {
   Q_OBJECT
@@ -51,8 +56,8 @@ class CQuorlixExplWizCallBack : public CMyResizePropPage {
 
  private:
   bool AskForPassword();
-  // An add to an archive with encrypted members: the password for the files it adds, or the person's
-  // word that they go in unencrypted.
+  // An add to an archive with encrypted members: the password for the files it adds, proven against
+  // the archive or chosen for them in words, or the person's word that they go in unencrypted.
   bool AskForAddPassword();
   void ShowProgress();
   void CloseLater(int milliseconds);

@@ -14,6 +14,8 @@ source "$(dirname "$0")/../testing/x11_windows.sh"
 on_accessibility_bus "$@"
 app="Parvel Quendar Wizard v10"
 fresh_profile wizard_pid
+# Nothing the wizard opens reaches the desktop.
+record_desktop_opener "$work/bin" "$work/opened.txt"
 mkdir -p "$work/docs"
 printf 'first file\n' > "$work/docs/one.txt"
 head -c 50000 /dev/urandom > "$work/docs/two.bin"
@@ -34,6 +36,21 @@ page_title() { "$accessible" labels "$app" | grep -qxF "$1"; }
 wait_page() {
   local title=$1
   wait_until 'page_title "$title"' || fail "the wizard did not come to its page $title"
+}
+
+# Starts the wizard with the arguments after the first two, goes on to the add-files dialog of that
+# title and adds the file typed into its name box.
+start_adding() {
+  local title=$1 file=$2
+  shift 2
+  "$suite/ParvelWizard" "$@" &
+  wizard_pid=$!
+  sheet=$(wait_window '^Welcome to Parvel Quendar Wizard v10$')
+  press "Next>"
+  add=$(wait_window "^$title\$")
+  keys "$add" key Tab
+  keys "$add" type --delay 20 "$file"
+  keys "$add" key Return
 }
 
 # On the pick-ZIP page: the archive's name, Next, Finish on the extra-parameters page, then Done once
@@ -85,14 +102,7 @@ echo "ok: ParvelWizard made a sound ZIP"
 # A new ZIP onto an archive that exists asks first: No (the default) keeps the page and the archive,
 # Yes replaces it.
 cp "$work/made.zip" "$work/again.zip"
-"$suite/ParvelWizard" -new &
-wizard_pid=$!
-sheet=$(wait_window '^Welcome to Parvel Quendar Wizard v10$')
-press "Next>"
-add=$(wait_window '^Add Files to New ZIP$')
-keys "$add" key Tab
-keys "$add" type --delay 20 "$work/docs/one.txt"
-keys "$add" key Return
+start_adding "Add Files to New ZIP" "$work/docs/one.txt" -new
 wait_page "Chose ZIP File Name"
 keys "$sheet" key ctrl+a
 keys "$sheet" type --delay 20 "$work/again.zip"
@@ -118,15 +128,8 @@ echo "ok: a new ZIP asks before it replaces an archive, and No keeps it"
 mkdir -p "$work/src/my src/inner"
 printf 'one\n' > "$work/src/my src/one.txt"
 printf 'two\n' > "$work/src/my src/inner/two.txt"
-"$suite/ParvelWizard" -new &
-wizard_pid=$!
-sheet=$(wait_window '^Welcome to Parvel Quendar Wizard v10$')
-press "Next>"
-add=$(wait_window '^Add Files to New ZIP$')
 # A folder typed into the name box is entered; a name in double quotes is taken as it is.
-keys "$add" key Tab
-keys "$add" type --delay 20 "$work/src"
-keys "$add" key Return
+start_adding "Add Files to New ZIP" "$work/src" -new
 keys "$add" type --delay 20 '"my src"'
 # "Advanced >>" shows the options, among them "Save Full Path Info", unticked with a click.
 press "Advanced >>"
@@ -152,6 +155,7 @@ task_record() {
   printf "\\x$(printf %02x $((n & 255)))\\x$(printf %02x $((n >> 8 & 255)))\\x00\\x00%s" "$1"
 }
 task=$work/nightly.task_info.txt
+printf 'beside the folder\n' > "$work/other.txt"
 (
   umask 077
   {
@@ -160,7 +164,7 @@ task=$work/nightly.task_info.txt
     task_record "ZIP_OPERATION = 0"
     task_record "ZIP_CREATE_NEW = 1"
     task_record "ZIP_WORKING_FILE_NAME = $work/scheduled.zip"
-    task_record "ZIP_ORIGINAL_FILES_LIST = \"$work/docs/*.*\" "
+    task_record "ZIP_ORIGINAL_FILES_LIST = \"$work/docs/*.*\" \"$work/other.txt\" "
   } > "$task"
 )
 timeout 60 "$suite/ParvelWizard" /scheduled "$task" || {
@@ -198,8 +202,9 @@ esac
 }
 echo "ok: the scheduled run made its archive and ended"
 
-# A night with the sources away (a drive not mounted): last night's archive stays byte for byte, and
-# the run ends with 1 and its reason in the log.
+# A night with the folder away (a drive not mounted) and the other file there: last night's archive
+# holds the only copy of the folder's files, so it stays byte for byte, and the run ends with 1 and its
+# reason, naming the folder, in the log.
 cp "$work/scheduled.zip" "$work/last-night.zip"
 mv "$work/docs" "$work/docs.away"
 status=0
@@ -207,7 +212,7 @@ reason=$(timeout 60 "$suite/ParvelWizard" /scheduled "$task" 2>&1) || status=$?
 mv "$work/docs.away" "$work/docs"
 [ "$status" = 1 ] || { echo "FAIL: a run with its sources away ended with $status: $reason" >&2; exit 1; }
 case "$reason" in
-  *"$work/scheduled.zip: "*) ;;
+  *"$work/scheduled.zip: a file or folder to zip is not there: $work/docs; the archive was left as it was"*) ;;
   *) echo "FAIL: no reason in the log: $reason" >&2; exit 1 ;;
 esac
 cmp -s "$work/scheduled.zip" "$work/last-night.zip" || {
@@ -238,6 +243,43 @@ case "$reason" in
   *) fail "a task past its last day said: $reason" ;;
 esac
 "$suite/ParvelWizard" --help | grep -q '^usage: ParvelWizard' || fail "--help shows no usage"
+
+# "Add to ZIP" of an encrypted archive, deleting the added file after zipping: a password that does not
+# open the archive is said, No asks again, and the archive's own password adds the file under it.
+printf 'the old secret\n' > "$work/old.txt"
+(cd "$work" && zip -q -P secret enc.zip old.txt)
+printf 'fresh file\n' > "$work/new.txt"
+start_adding "Add Files to enc.zip" "$work/new.txt" update "$work/enc.zip"
+wait_page "Chose ZIP File Name"
+press "Next>"
+wait_page "Additional ZIP Parameters"
+keys "$sheet" key alt+d
+press Finish
+question=$(wait_window '^Warning!$')
+keys "$question" key alt+y
+window_gone '^Warning!$' || fail "Yes did not close the delete question"
+type_password() {
+  local dialog
+  dialog=$(wait_window '^Password and Encryption$')
+  keys "$dialog" type --delay 20 "$1"
+  keys "$dialog" key Tab
+  keys "$dialog" type --delay 20 "$1"
+  keys "$dialog" key Return
+}
+type_password other
+refusal=$(wait_window '^Parvel Ostrel - Alert!$')
+"$accessible" labels "$app" | grep -q "does not open the encrypted files already in ZIP File 'enc.zip'" ||
+  fail "a wrong password was not said"
+keys "$refusal" key alt+n
+window_gone '^Parvel Ostrel - Alert!$' || fail "No did not close the question"
+type_password secret
+press Done
+timeout 20 tail --pid="$wizard_pid" -f /dev/null || fail "the wizard did not close on Done"
+wizard_pid=
+unzip -tq -P secret "$work/enc.zip" || fail "the archive does not open whole with its password"
+[ "$(unzip -Z1 "$work/enc.zip" | grep -c new.txt)" = 1 ] || fail "the file was not added"
+[ ! -e "$work/new.txt" ] || fail "the file held in the archive was not deleted"
+echo "ok: an add to an encrypted archive takes only its password, and the file held under it goes"
 
 "$suite/ParvelWizard" "$work/made.zip" &
 wizard_pid=$!

@@ -84,6 +84,7 @@ int JobResultTextId(std::int32_t result) { return result == 0 ? 117 : result == 
 std::string JobFailureReason(std::int32_t result) {
   if (JobResultTextId(result) != 118) return std::string();
   if (result == kJobStoredNothing) return "Nothing was stored: the archive was left as it was.";
+  if (result == kJobSourcesAway) return "Files or folders to zip are not there: the archive was left as it was.";
   const char* reason = ZipResultTextFor(result);
   return reason ? reason : std::string();
 }
@@ -175,14 +176,20 @@ std::int32_t CWizardJob::RunAdd() {
   const AddPlan plan = PlanAdd();
   const AddItemLists& lists = plan.lists;
   const std::string& archive = m_record.m_strZipFileName;
-  // A new archive is made afresh beside the old one, which stays until the new one is complete: a
-  // night with the sources away must not cost last night's archive.
+  // A new archive is made afresh beside the old one, which stays until the new one is complete.
   const bool afresh = m_record.m_bCreateNew != 0;
   struct stat before {};
   const bool existed = ::stat(archive.c_str(), &before) == 0;
   m_awaySources.clear();
   for (const std::string& item : m_record.m_strFilesList)
     if (!Exists(SourceOf(item))) m_awaySources.push_back(SourceOf(item));
+  m_archiveExisted = existed;
+  // The old archive may be the only copy of a source that is away tonight: one made without it must
+  // not take its place. With no archive there, what can be reached is stored and nothing is lost.
+  if (afresh && existed && !m_awaySources.empty()) {
+    m_archiveKept = true;
+    return kJobSourcesAway;
+  }
   const std::int32_t result = CZipCommandRunner::AddFilesToZip(
       nullptr, nullptr, archive.c_str(), lists.fileSpec.c_str(), lists.includeList.c_str(), nullptr,
       m_choices.password.c_str(), m_choices.kind, lists.baseFolder.empty() ? nullptr : lists.baseFolder.c_str(),
@@ -192,7 +199,6 @@ std::int32_t CWizardJob::RunAdd() {
   struct stat after {};
   const bool exists = ::stat(archive.c_str(), &after) == 0;
   const bool kept = existed ? exists && SameFile(before, after) : !exists;
-  m_archiveExisted = existed;
   m_archiveKept = kept;
   // An update or freshen that found nothing newer than the archive's members stored nothing.
   if (result == zipkit::kNothingSelected && existed && !afresh && m_choices.action != ZipFunction::Add)

@@ -34,6 +34,9 @@ inline constexpr std::int32_t kJobNotRun = 1;
 inline constexpr std::int32_t kJobCancelled = 1026;
 // An add the kit ended without a fault that left the archive as it was: a run that stored nothing.
 inline constexpr std::int32_t kJobStoredNothing = 1027;
+// A new archive that was to replace one while some of its sources are away: it would lose what the old
+// one holds of them, so nothing was stored and the old archive was left as it was.
+inline constexpr std::int32_t kJobSourcesAway = 1028;
 
 // What the page shows while the job runs.
 struct JobDisplay {
@@ -77,7 +80,8 @@ class CWizardJob {
   const JobDisplay& Display() const { return m_display; }
   // The files the runner reported done (folders are no files).
   int ProcessedCount() const { return m_processed; }
-  // Whether a runner call ran, so that its result is the kit's.
+  // Whether the job came to its runner call (an add refused for its sources away included), so that its
+  // result and reason are the run's.
   bool RanRunner() const { return m_ranRunner; }
   // Names of the members the runner reported complete while the delete option was on.
   const std::vector<std::string>& ProcessedNames() const { return m_processedNames; }

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "testing/test_env.h"
+#include "wizard/add_password.h"
 
 namespace {
 
@@ -259,6 +260,53 @@ TEST_F(WizardJobTest, ANewArchiveTakesTheOldOnesPlaceOnlyOnceItIsMade) {
             stored + "notes/a.txt\n" + stored + "notes/b.txt\n" + stored + "report.txt\n");
 }
 
+// A new archive with one of its sources away, as a timer runs it or as the pages do: over an archive
+// already there it stores nothing and the old archive stays byte for byte, since it may hold the only
+// copy of what is away; with none there, what can be reached is stored. Either way the run fails and
+// names what is away.
+TEST_F(WizardJobTest, ANewArchiveWithASourceAwayNeverReplacesTheOldOne) {
+  record.m_nOperation = Op::NewZip;
+  record.m_bCreateNew = 1;
+  record.m_strBaseFolder = dir + "/src/";
+  record.m_strFilesList = {dir + "/src/notes/*.*", dir + "/src/report.txt"};
+  const std::string notes = dir + "/src/notes";
+  for (const bool interactive : {false, true}) {
+    for (const bool existed : {true, false}) {
+      for (const bool away : {true, false}) {
+        const std::string what = std::string(interactive ? "interactive" : "scheduled") +
+                                 (existed ? ", over an archive" : ", no archive") + (away ? ", notes away" : "");
+        fs::remove(record.m_strZipFileName);
+        if (existed) {
+          ASSERT_EQ(RunTool({"zip", "-q", "-r", record.m_strZipFileName, "notes", "keep.txt"}, nullptr, dir + "/src"),
+                    0);
+        }
+        const std::string before = existed ? ReadFile(record.m_strZipFileName) : "";
+        if (away) fs::rename(notes, dir + "/moved");
+        WizardAddChoices choices;
+        choices.fromDialog = interactive;
+        const std::int32_t result = Run(choices);
+        if (away) fs::rename(dir + "/moved", notes);
+        const std::string listing = Listing(record.m_strZipFileName);
+        const std::string stored = interactive ? "" : dir.substr(1) + "/src/";
+        if (!away) {
+          EXPECT_EQ(result, 0) << what << ": " << failure;
+          EXPECT_EQ(listing, stored + "notes/a.txt\n" + stored + "notes/b.txt\n" + stored + "report.txt\n") << what;
+        } else if (existed) {
+          EXPECT_EQ(result, kJobSourcesAway) << what;
+          EXPECT_EQ(ReadFile(record.m_strZipFileName), before) << what;
+          EXPECT_EQ(failure, "a file or folder to zip is not there: " + notes + "; the archive was left as it was")
+              << what;
+        } else {
+          EXPECT_NE(result, 0) << what;
+          EXPECT_EQ(listing, stored + "report.txt\n") << what;
+          EXPECT_EQ(failure, "a file or folder to zip is not there: " + notes) << what;
+        }
+        EXPECT_EQ(ScheduledRunFailure(true, result, "/b.zip", failure).empty(), !away) << what;
+      }
+    }
+  }
+}
+
 // A run whose sources are away names them, not the archive the kit could not make, and says whether
 // the archive stayed as it was.
 TEST_F(WizardJobTest, SourcesThatAreAwayAreNamed) {
@@ -472,6 +520,47 @@ TEST_F(WizardJobTest, AnExtractCountsItsFilesAndAWrongPasswordGivesTheKitsReason
     }
   }
   EXPECT_EQ(JobFailureReason(kJobCancelled), "");
+}
+
+// The password of an add to an encrypted archive: one that does not open the archive's files is said
+// and asked again, and goes in only when the person chooses it for the added files.
+TEST_F(WizardJobTest, AnAddsPasswordIsProvenAgainstTheArchive) {
+  ASSERT_EQ(RunTool({"zip", "-q", "-P", "secret", record.m_strZipFileName, "report.txt"}, nullptr, dir + "/src"), 0);
+  const struct {
+    const char* what;
+    std::string given;
+    std::vector<std::string> typed;  // "" cancels the dialog
+    std::vector<bool> keepAnswers;
+    bool unencrypted;
+    AddPassword outcome;
+    std::string password;
+  } cases[] = {
+      {"the add step's password opens it", "secret", {}, {}, false, AddPassword::kProven, "secret"},
+      {"typed right", "", {"secret"}, {}, false, AddPassword::kProven, "secret"},
+      {"typed wrong, then right", "", {"other", "secret"}, {false}, false, AddPassword::kProven, "secret"},
+      {"the add step's wrong, then right", "other", {"secret"}, {false}, false, AddPassword::kProven, "secret"},
+      {"another one chosen in words", "", {"other"}, {true}, false, AddPassword::kNewForAdded, "other"},
+      {"wrong, then none", "", {"other", ""}, {false}, true, AddPassword::kUnencrypted, ""},
+      {"wrong, then nothing added", "", {"other", ""}, {false}, false, AddPassword::kCancelled, ""},
+  };
+  for (const auto& c : cases) {
+    std::size_t asked = 0, told = 0;
+    AddPasswordQuestions questions;
+    questions.ask = [&](std::string* password, int* kind) {
+      if (asked >= c.typed.size()) return false;
+      *password = c.typed[asked++];
+      *kind = 3;
+      return !password->empty();
+    };
+    questions.keepForAddedFiles = [&] { return told < c.keepAnswers.size() && c.keepAnswers[told++]; };
+    questions.addUnencrypted = [&] { return c.unencrypted; };
+    std::string password = c.given;
+    int kind = 1;
+    EXPECT_EQ(ChooseAddPassword(record.m_strZipFileName, &password, &kind, questions), c.outcome) << c.what;
+    EXPECT_EQ(password, c.password) << c.what;
+    EXPECT_EQ(asked, c.typed.size()) << c.what;
+    EXPECT_EQ(told, c.keepAnswers.size()) << c.what;
+  }
 }
 
 TEST_F(WizardJobTest, ReportsBecomeWhatThePageShows) {

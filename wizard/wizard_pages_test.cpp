@@ -365,6 +365,7 @@ TEST_F(WizardPagesTest, ANewArchiveAsksBeforeReplacingOne) {
   line.operation = Op::NewZip;
   Start(line);
   WizardJob().m_strFilesList = {dir + "/src/a.txt"};
+  WizardJob().m_bCreateNew = 1;  // as the welcome page's file choice sets it for a new archive
   Sheet().SetActivePage(WizardPage::PickZip);
   app->PickZip()->NameBox()->setEditText(QString::fromStdString(dir + "/p2.zip"));
   ModalAnswers answers;
@@ -384,6 +385,15 @@ TEST_F(WizardPagesTest, ANewArchiveAsksBeforeReplacingOne) {
   EXPECT_EQ(parvel_test::ReadFile(dir + "/p2.zip"), before);
   Sheet().PressNext();
   EXPECT_EQ(ActivePage(), WizardPage::ExtraParameters);
+  // The file went away before Finish: the archive it was to replace stays, and the page says why.
+  fs::rename(dir + "/src/a.txt", dir + "/a.txt");
+  Sheet().PressNext();  // Finish
+  WaitForJob();
+  EXPECT_EQ(app->Progress()->JobResult(), kJobSourcesAway);
+  EXPECT_EQ(app->Progress()->ResultLine()->text(), "Operation Has Completed, but with Errors!");
+  EXPECT_EQ(app->Progress()->ReasonLine()->text().toStdString(),
+            "a file or folder to zip is not there: " + dir + "/src/a.txt; the archive was left as it was");
+  EXPECT_EQ(parvel_test::ReadFile(dir + "/p2.zip"), before);
 }
 
 TEST_F(WizardPagesTest, ExtraParametersAskBeforeDeleting) {
@@ -613,17 +623,33 @@ TEST_F(WizardPagesTest, AWrongPasswordEndsWithTheKitsReasonBesideTheResult) {
   EXPECT_EQ(app->Progress()->CountLine()->text(), "Processed so far: 1 files. ") << "one file, not two";
 }
 
-// An add to an archive with encrypted members: the password asked for is the one the added file is
-// encrypted with; without one the person is told the file goes in unencrypted before it does.
-TEST_F(WizardPagesTest, AddToAnEncryptedArchiveEncryptsWithThePasswordAsked) {
+// "Add to ZIP" of an archive with encrypted members, deleting the added file after zipping: the password
+// asked for must open the archive's member before anything is stored; a wrong one is said and asked
+// again, and goes in only when the person chooses it for the added file. Without one the person is
+// told the file goes in unencrypted before it does; a run that stores nothing deletes nothing.
+TEST_F(WizardPagesTest, AddToAnEncryptedArchiveTakesOnlyAPasswordThatOpensIt) {
   PARVEL_REQUIRE_TOOL("zip");
   PARVEL_REQUIRE_TOOL("unzip");
-  for (const bool typed : {true, false}) {
+  const struct {
+    const char* what;
+    std::vector<const char*> typed;  // nullptr cancels the encryption dialog
+    std::vector<bool> keepOther;     // the answers to "does not open"
+    int unencrypted;                 // the answer to "stored unencrypted": -1 not asked, 0 No, 1 Yes
+    const char* newPassword;         // what new.txt opens with; nullptr: nothing was added
+  } cases[] = {
+      {"typed right", {"pw"}, {}, -1, "pw"},
+      {"typed wrong, told, typed right", {"pw2", "pw"}, {false}, -1, "pw"},
+      {"the other one chosen for the added file", {"pw2"}, {true}, -1, "pw2"},
+      {"none, in the clear as told", {nullptr}, {}, 1, ""},
+      {"wrong, then nothing added", {"pw2", nullptr}, {false}, 0, nullptr},
+  };
+  for (const auto& c : cases) {
     WriteFile(dir + "/src/secret.txt", "hidden");
     WriteFile(dir + "/docs/new.txt", "fresh");
     const std::string archive = dir + "/locked.zip";
     fs::remove(archive);
     ASSERT_EQ(RunTool({"zip", "-q", "-P", "pw", archive, "secret.txt"}, nullptr, dir + "/src"), 0);
+    const std::string before = parvel_test::ReadFile(archive);
     WizardCommandLine line;
     line.operation = Op::UpdateZip;
     line.archive = archive;
@@ -636,36 +662,64 @@ TEST_F(WizardPagesTest, AddToAnEncryptedArchiveEncryptsWithThePasswordAsked) {
       add->findChild<QAbstractButton*>("encryption")->setChecked(false);
       add->accept();
     });
-    QString warning;
-    if (typed) {
-      answers.Then<CZIPandAESForAddEncryptionDlg>([](CZIPandAESForAddEncryptionDlg* dialog) {
-        EXPECT_TRUE(dialog->findChild<QAbstractButton*>("aes")->isEnabled()) << "the kind is the person's too";
-        dialog->findChild<QLineEdit*>("password")->setText("pw2");
-        if (auto* verify = dialog->findChild<QLineEdit*>("verify")) verify->setText("pw2");
+    answers.Then<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });  // delete after
+    QStringList told;
+    std::size_t kept = 0;
+    for (const char* typed : c.typed) {
+      if (!typed) {
+        answers.Then<CZIPandAESForAddEncryptionDlg>(Reject);
+        continue;
+      }
+      answers.Then<CZIPandAESForAddEncryptionDlg>([typed](CZIPandAESForAddEncryptionDlg* dialog) {
+        EXPECT_TRUE(dialog->findChild<QLineEdit*>("password")->text().isEmpty()) << "never the refused one";
+        dialog->findChild<QLineEdit*>("password")->setText(typed);
+        if (auto* verify = dialog->findChild<QLineEdit*>("verify")) verify->setText(typed);
         dialog->accept();
       });
-    } else {
-      answers.Then<CZIPandAESForAddEncryptionDlg>(Reject);
-      answers.Then<CWarnMessageBoxOnOff>([&](CWarnMessageBoxOnOff* box) {
-        warning = box->findChild<CTransparentStatic*>("message")->text();
-        Yes(box);
-      });
+      if (kept < c.keepOther.size()) {
+        const bool keep = c.keepOther[kept++];
+        answers.Then<CWarnMessageBoxOnOff>([&told, keep](CWarnMessageBoxOnOff* box) {
+          told << box->findChild<CTransparentStatic*>("message")->text();
+          EXPECT_FALSE(box->findChild<CImageButton*>("dontShowAgain")->isEnabled()) << "it cannot be switched off";
+          keep ? Yes(box) : No(box);
+        });
+      }
     }
+    if (c.unencrypted >= 0)
+      answers.Then<CWarnMessageBoxOnOff>([&told, &c](CWarnMessageBoxOnOff* box) {
+        told << box->findChild<CTransparentStatic*>("message")->text();
+        c.unencrypted ? Yes(box) : No(box);
+      });
     Sheet().PressNext();
-    ASSERT_EQ(ActivePage(), WizardPage::PickZip);
+    ASSERT_EQ(ActivePage(), WizardPage::PickZip) << c.what;
     Sheet().PressNext();
-    ASSERT_EQ(ActivePage(), WizardPage::ExtraParameters);
+    ASSERT_EQ(ActivePage(), WizardPage::ExtraParameters) << c.what;
+    if (!WizardJob().m_bDeleteAfterZip) app->ExtraParameters()->DeleteBox()->click();
+    ASSERT_EQ(WizardJob().m_bDeleteAfterZip, 1);
     Sheet().PressNext();  // Finish
-    WaitForJob();
-    EXPECT_EQ(app->Progress()->JobResult(), 0);
-    std::string out;
-    EXPECT_EQ(RunTool({"unzip", "-P", "pw", "-p", archive, "secret.txt"}, &out), 0);
-    EXPECT_EQ(out, "hidden");
-    ASSERT_EQ(RunTool({"unzip", "-P", "pw2", "-p", archive, "new.txt"}, &out), 0) << out;
-    EXPECT_EQ(out, "fresh");
-    // unzip ignores a password for a member stored in the clear.
-    EXPECT_EQ(RunTool({"unzip", "-P", "wrong", "-p", archive, "new.txt"}, &out) == 0, !typed) << typed;
-    EXPECT_EQ(warning.contains("will be stored unencrypted"), !typed) << warning.toStdString();
+    if (!c.newPassword) {
+      ASSERT_TRUE(WaitFor([this] { return !Sheet().isVisible(); })) << c.what;
+      EXPECT_EQ(parvel_test::ReadFile(archive), before) << c.what;
+      EXPECT_TRUE(fs::exists(dir + "/docs/new.txt")) << c.what;
+    } else {
+      WaitForJob();
+      EXPECT_EQ(app->Progress()->JobResult(), 0) << c.what;
+      std::string out;
+      EXPECT_EQ(RunTool({"unzip", "-P", "pw", "-p", archive, "secret.txt"}, &out), 0) << c.what;
+      EXPECT_EQ(out, "hidden") << c.what;
+      ASSERT_EQ(RunTool({"unzip", "-P", c.newPassword, "-p", archive, "new.txt"}, &out), 0) << c.what << out;
+      EXPECT_EQ(out, "fresh") << c.what;
+      // unzip ignores a password for a member stored in the clear.
+      EXPECT_EQ(RunTool({"unzip", "-P", "wrong", "-p", archive, "new.txt"}, &out) == 0, !*c.newPassword) << c.what;
+      EXPECT_FALSE(fs::exists(dir + "/docs/new.txt")) << c.what << ": held, so deleted";
+    }
+    EXPECT_EQ(told.size(), static_cast<int>(c.keepOther.size()) + (c.unencrypted >= 0 ? 1 : 0)) << c.what;
+    for (int i = 0; i < told.size(); ++i) {
+      const bool refusal = i < static_cast<int>(c.keepOther.size());
+      EXPECT_TRUE(told[i].contains(refusal ? "does not open the encrypted files already in ZIP File 'locked.zip'"
+                                           : "will be stored unencrypted"))
+          << c.what << ": " << told[i].toStdString();
+    }
     app.reset();
   }
 }

@@ -1,5 +1,5 @@
 // parvel_wizard_shot PAGE PNG [ARCHIVE]: renders the wizard on one page offscreen (welcome, pick-zip,
-// pick-folder, extra, sfx, progress, scheduler, password).
+// pick-folder, extra, sfx, progress, scheduler, password, other-password).
 #include <QApplication>
 #include <QImage>
 #include <QTimer>
@@ -9,6 +9,7 @@
 
 #include "wizard/job_record.h"
 #include "common/ui/dialogs/password_prompt_dlg.h"
+#include "common/ui/dialogs/warn_message_box.h"
 #include "wizard/progress_page.h"
 #include "wizard/scheduler_page.h"
 #include "wizard/wizard_app.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
     CParvelPasswordCallback prompt;
     return Save(prompt, argv[2]);
   }
+  if (std::strcmp(argv[1], "other-password") == 0)
+    return Save(*NewOtherPasswordQuestion(argc > 3 ? argv[3] : "/home/user/Reports 2026.zip", nullptr), argv[2]);
   for (const Shot& shot : kShots) {
     if (std::strcmp(argv[1], shot.name) != 0) continue;
     WizardCommandLine line;

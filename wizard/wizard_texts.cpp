@@ -98,6 +98,10 @@ const std::map<int, const char*>& Texts() {
       {6105,
        "The ZIP file holds encrypted files and no password was entered.\nThe files added now will be stored "
        "unencrypted. Would you like to add them unencrypted?"},
+      {6106,
+       "The password entered does not open the encrypted files already in ZIP File '%s'.\nPress No to enter "
+       "the ZIP file's password again, or Yes to encrypt the files added now with this other password: the "
+       "ZIP file will then hold files under two passwords."},
       {4001, "Please First Select Files and Folders to Add"},
       {4002, "Files to Add:"},
       {4005, "Are you sure you want to Quit?"},

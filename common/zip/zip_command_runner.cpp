@@ -443,13 +443,18 @@ std::int32_t CZipCommandRunner::TestZip(void*, void*, const char* path, const ch
   return runner.Extract(path, "*.*", nullptr, password, 1, 1, true);
 }
 
-std::int32_t CZipCommandRunner::TestZipMembers(void*, void*, const char* path, const char* password,
+std::int32_t CZipCommandRunner::TestZipMembers(void* instance, void* owner, const char* path, const char* password,
                                                ZipListingSink* clean) {
+  return TestSelectedZipMembers(instance, owner, path, "*.*", password, clean);
+}
+
+std::int32_t CZipCommandRunner::TestSelectedZipMembers(void*, void*, const char* path, const char* fileSpec,
+                                                       const char* password, ZipListingSink* clean) {
   if (!clean) return kResultNotHandled;
   CZipCommandRunner runner;
   clean->Clear();
   runner.cleanMembers_ = clean;
-  return runner.Extract(path, "*.*", nullptr, password, 1, 1, true);
+  return runner.Extract(path, fileSpec, nullptr, password, 1, 1, true);
 }
 
 void CZipCommandRunner::MemberTested(const char* name) {

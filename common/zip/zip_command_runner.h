@@ -79,6 +79,9 @@ class CZipCommandRunner {
   // member failed.
   static std::int32_t TestZipMembers(void* instance, void* owner, const char* path, const char* password,
                                      ZipListingSink* clean);
+  // TestZipMembers for the members that fileSpec selects, in the grammar of ExtractFromZip's.
+  static std::int32_t TestSelectedZipMembers(void* instance, void* owner, const char* path, const char* fileSpec,
+                                             const char* password, ZipListingSink* clean);
 
   static std::int32_t DeleteFromZip(void* instance, void* owner, const char* path, const char* nameList,
                                     std::int32_t unused, OperationCallback callback);
