@@ -331,7 +331,13 @@ int RARCloseArchive(RarHandle handle) {
 int RARReadHeaderEx(RarHandle handle, RARHeaderDataEx* header) {
   auto* session = static_cast<RarSession*>(handle);
   if (!session || !header) return kRarBadArchive;
-  if (session->next >= session->walk.entries.size()) return kRarEndArchive;
+  if (session->next >= session->walk.entries.size()) {
+    if (session->walk.missingVolume.empty()) return kRarEndArchive;
+    *header = RARHeaderDataEx{};
+    const std::size_t length = std::min(session->walk.missingVolume.size(), sizeof header->NextVolume - 1);
+    std::memcpy(header->NextVolume, session->walk.missingVolume.data(), length);
+    return kRarMissingVolume;
+  }
   session->current = session->next++;
   session->headerPending = true;
   const unrar::RarEntry& entry = session->walk.entries[session->current];
