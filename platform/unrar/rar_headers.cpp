@@ -119,6 +119,7 @@ void AddEntry(RarArchive& archive, RarEntry entry, bool continued) {
     whole.hasCrc = entry.hasCrc;
     return;
   }
+  entry.volume = archive.volumes.empty() ? 0 : archive.volumes.size() - 1;
   archive.entries.push_back(std::move(entry));
 }
 

@@ -41,6 +41,7 @@ struct RarEntry {
   // Not empty for an item that goes on in a volume that cannot be opened: that volume's file name, or
   // "after NAME" when the volume before it gives no name for it.
   std::string missingVolume;
+  std::size_t volume = 0;  // the volume its first part is in, an index into RarArchive::volumes
 };
 
 struct RarArchive {

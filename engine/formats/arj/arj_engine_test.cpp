@@ -14,12 +14,29 @@ namespace {
 
 using parvel_test::ReadFile;
 
-TEST(ArjThroughEngine, OpensListsTestsAndExtracts) {
-  PARVEL_REQUIRE_TOOL("arj");
-  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
-  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
-  IArchiveEngine& engine = *binding.engine;
-  engine.SetCallback(nullptr);
+std::vector<std::string> g_texts;
+
+std::int32_t KeepText(std::uint32_t, const char* text, std::int32_t, void*, void*, std::int32_t, std::int32_t,
+                      std::string*, std::string*, std::int32_t*) {
+  g_texts.emplace_back(text ? text : "");
+  return 0;
+}
+
+// The engine as the programs load it from the suite folder, reporting to KeepText; arj makes the archives.
+class ArjThroughEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PARVEL_REQUIRE_TOOL("arj");
+    const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+    ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+    engine_ = binding.engine;
+    engine_->SetCallback(KeepText);
+  }
+  IArchiveEngine* engine_ = nullptr;
+};
+
+TEST_F(ArjThroughEngine, OpensListsTestsAndExtracts) {
+  IArchiveEngine& engine = *engine_;
 
   const std::string source = parvel_test::MakeDir("source");
   arj_test::WriteSampleTree(source);
@@ -55,23 +72,11 @@ TEST(ArjThroughEngine, OpensListsTestsAndExtracts) {
   EXPECT_EQ(engine.DeleteItems(type, archive.c_str(), "a.txt", 0), -1);
 }
 
-std::vector<std::string> g_texts;
-
-std::int32_t KeepText(std::uint32_t, const char* text, std::int32_t, void*, void*, std::int32_t, std::int32_t,
-                      std::string*, std::string*, std::int32_t*) {
-  g_texts.emplace_back(text ? text : "");
-  return 0;
-}
-
 // The volumes after the first of a set made by arj open by their content, whatever their extension: a
 // piece of a split file then fails by the volume it needs, the reader's own words. A file named as a
 // volume that holds no ARJ archive stays unrecognised.
-TEST(ArjThroughEngine, LaterVolumesOfASetOpenByTheirContent) {
-  PARVEL_REQUIRE_TOOL("arj");
-  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
-  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
-  IArchiveEngine& engine = *binding.engine;
-  engine.SetCallback(KeepText);
+TEST_F(ArjThroughEngine, LaterVolumesOfASetOpenByTheirContent) {
+  IArchiveEngine& engine = *engine_;
 
   const std::string source = parvel_test::MakeDir("volume-source");
   parvel_test::WriteFile(source + "/a.txt", "alpha\n");
