@@ -62,6 +62,11 @@ std::int32_t CFormatDispatch::Open(const std::string& path, std::uint32_t& count
         break;
       }
     }
+    for (std::size_t i = 0; type == -1 && i < table_.size(); ++i) {
+      const FormatEntry& entry = table_[i];
+      if (entry.claims && !entry.extensions.empty() && entry.claims(path) && Make(i).OpenArchive(path, count) == 0)
+        type = entry.extensions.front().second;
+    }
   } catch (...) {
     // The probing ends here; what was recognised so far stands.
   }

@@ -1,5 +1,6 @@
 // Detection and dispatch over the table of registered formats: OpenArchive's probe sequence (the
-// content probes for every file, then the extension probes in their order, first success wins), and
+// content probes for every file, then the extension probes in their order, first success wins, then
+// for a file none of them took the formats that claim it by its content), and
 // the reader that serves each archive type in the later slots.
 #pragma once
 

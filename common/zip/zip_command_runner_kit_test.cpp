@@ -9,6 +9,7 @@
 
 #include "common/zip/zip_command_runner.h"
 #include "common/zip/zip_record_sink.h"
+#include "platform/zipkit/unzip_test_support.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -38,6 +39,34 @@ std::int32_t Add(const std::string& archive, const std::string& spec, const char
                  std::int32_t kind = 0, std::int32_t action = 4, const char* span = nullptr) {
   return CZipCommandRunner::AddFilesToZip(nullptr, nullptr, archive.c_str(), spec.c_str(), nullptr, nullptr, password,
                                           kind, nullptr, span, action, 2, 6, 1, 0, nullptr);
+}
+
+// An archive of 65,537 members whose end record's 16-bit count wrapped to 1 (no Zip64 records): the
+// count and the listing hold every member the directory holds, and the listing says the count is wrong.
+TEST(ZipCommandRunnerOnRealArchives, ACountThatWrappedListsEveryMember) {
+  std::vector<unzip_test::RawMember> members(65537);
+  for (std::size_t i = 0; i < members.size(); ++i) members[i].name = "m" + std::to_string(i);
+  const std::string archive = parvel_test::ScratchDir() + "/wrapped.zip";
+  WriteFile(archive, unzip_test::BuildArchive(members, "", 0, 1));
+
+  std::int32_t count = 0;
+  EXPECT_EQ(CZipCommandRunner::CountZipMembers(nullptr, nullptr, archive.c_str(), &count), 0);
+  EXPECT_EQ(count, 65537);
+  static std::vector<std::string> notes;
+  notes.clear();
+  const OperationCallback keepNotes = [](std::uint32_t code, const char* text, std::int32_t, void*, void*, std::int32_t,
+                                         std::int32_t, std::string*, std::string*, std::int32_t*) {
+    if (code == OperationCode::ItemStatus && text) notes.emplace_back(text);
+    return 0;
+  };
+  ArchiveItemVector items;
+  ZipRecordSink sink(items);
+  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, archive.c_str(), &sink, &count, keepNotes), 0);
+  EXPECT_EQ(count, 65537);
+  ASSERT_EQ(items.size(), 65537u);
+  EXPECT_EQ(items.back().Name(), "m65536");
+  EXPECT_EQ(notes, std::vector<std::string>{"The end record counts 1 member while the central directory holds 65537: "
+                                            "the directory's are read"});
 }
 
 TEST(ZipCommandRunnerOnRealArchives, ReadsWhatInfoZipWrites) {

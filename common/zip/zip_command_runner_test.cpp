@@ -642,6 +642,24 @@ TEST(ZipCommandRunner, ListingEndsEarlyOnAFailedRequestOrAStop) {
   EXPECT_EQ(items.Size(), 2u);
 }
 
+// A listing holds the members its count gave, no more: members the kit walks past the count (the
+// archive grew since the count) stay out of the records and the figures.
+TEST(ZipCommandRunner, AListingTakesNoMoreMembersThanItsCount) {
+  RecordingZipKit kit;
+  kit.members = {Member("a"), Member("b"), Member("c")};
+  kit.countGiven = 2;
+  ArchiveItemVector items;
+  ZipRecordSink records(items);
+  std::int32_t count = 0;
+  ASSERT_EQ(CZipCommandRunner::ListZipMembers(nullptr, nullptr, "/a.zip", &records, &count, nullptr), 0);
+  EXPECT_EQ(count, 2);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1].Name(), "b");
+  ArchiveInfoRecord info;
+  EXPECT_EQ(CZipCommandRunner::GetZipInfo(nullptr, nullptr, "/a.zip", &info), 0);
+  EXPECT_EQ(info.fileCount, 2u);
+}
+
 TEST(ZipCommandRunner, UnknownMethodsCountWithDeflate64AndTotalsNeverComeStale) {
   RecordingZipKit kit;
   kit.members = {Member("new.bin", 12), Member("d64.bin", 9), Member("plain.txt", 8)};

@@ -121,6 +121,9 @@ struct FormatEntry {
   // The reader is made only when an OpenArchive reaches this entry's place; until then every slot
   // answers 1 for its types.
   bool madeOnFirstReach = false;
+  // A claim by content for a file that no probe recognised (a volume of a set named by its number,
+  // NAME.a01): when it holds, Open is run, and its success reports the first extension's type.
+  bool (*claims)(const std::string& path) = nullptr;
 };
 
 // Registered formats, sorted by probeOrder.

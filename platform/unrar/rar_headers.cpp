@@ -107,6 +107,7 @@ struct VolumeState {
   bool newNaming = false;
   bool lastEntrySplitAfter = false;
   bool ended = false;
+  bool moreVolumes = false;  // the end block says the next volume follows
 };
 
 // Appends an item, or adds a continued part to the item it continues.
@@ -118,6 +119,7 @@ void AddEntry(RarArchive& archive, RarEntry entry, bool continued) {
     whole.hasCrc = entry.hasCrc;
     return;
   }
+  entry.volume = archive.volumes.empty() ? 0 : archive.volumes.size() - 1;
   archive.entries.push_back(std::move(entry));
 }
 
@@ -229,6 +231,7 @@ WalkResult WalkRar4Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
       }
       case 0x7B:  // end of archive
         state.ended = true;
+        state.moreVolumes = (flags & 0x0001) != 0;
         return WalkResult::Ok;
       default:
         break;
@@ -361,6 +364,8 @@ WalkResult WalkRar5Volume(VolumeReader& reader, std::uint64_t at, RarArchive& ar
       }
     } else if (type == 5) {  // end of archive
       state.ended = true;
+      std::uint64_t endFlags = 0;
+      state.moreVolumes = ReadVint(head, p, endFlags) && (endFlags & 0x0001) != 0;
       return WalkResult::Ok;
     }
     if (dataSize > reader.Size()) {
@@ -471,13 +476,20 @@ std::u16string DecodeRar4UnicodeName(const std::string& legacy, const std::uint8
 WalkResult WalkRarArchive(const std::string& path, RarArchive& archive, std::string& error) {
   archive = RarArchive{};
   std::string volume = path;
+  // Where the set goes on in a volume that cannot be had: the item that goes on into it, or the set
+  // itself when the volume before ends between two items.
+  bool splitInto = false;
+  const auto missing = [&](std::string name) {
+    if (splitInto)
+      archive.entries.back().missingVolume = std::move(name);
+    else
+      archive.missingVolume = std::move(name);
+    return WalkResult::Ok;
+  };
   for (int index = 0;; ++index) {
     VolumeReader reader;
     if (!reader.Open(volume)) {
-      if (index > 0) {
-        archive.entries.back().missingVolume = FileName(volume);
-        return WalkResult::Ok;
-      }
+      if (index > 0) return missing(FileName(volume));
       error = "cannot open " + volume;
       return WalkResult::CannotOpen;
     }
@@ -500,12 +512,12 @@ WalkResult WalkRarArchive(const std::string& path, RarArchive& archive, std::str
       error = "no archive header after the signature";
       return index == 0 ? WalkResult::NotRar : WalkResult::Damaged;
     }
-    if (!state.volume || !state.lastEntrySplitAfter) return WalkResult::Ok;
+    // The next volume is read when an item goes on into it, and also when the volume ends between
+    // two items while its end block says that more follow.
+    splitInto = state.lastEntrySplitAfter && !archive.entries.empty();
+    if (!state.volume || !(splitInto || state.moreVolumes)) return WalkResult::Ok;
     volume = NextVolumeName(volume, state.newNaming || format == 5);
-    if (volume.empty()) {
-      archive.entries.back().missingVolume = "after " + FileName(archive.volumes.back());
-      return WalkResult::Ok;
-    }
+    if (volume.empty()) return missing("after " + FileName(archive.volumes.back()));
   }
 }
 

@@ -41,6 +41,7 @@ struct RarEntry {
   // Not empty for an item that goes on in a volume that cannot be opened: that volume's file name, or
   // "after NAME" when the volume before it gives no name for it.
   std::string missingVolume;
+  std::size_t volume = 0;  // the volume its first part is in, an index into RarArchive::volumes
 };
 
 struct RarArchive {
@@ -50,12 +51,17 @@ struct RarArchive {
   std::string comment;               // only a stored comment is read
   std::vector<std::string> volumes;  // every volume file, the given one first
   std::vector<RarEntry> entries;
+  // Not empty when a volume ends between two items, says that more follow, and the next one cannot
+  // be opened: that volume's file name, or "after NAME" (see RarEntry::missingVolume).
+  std::string missingVolume;
 };
 
 enum class WalkResult { Ok, NotRar, Damaged, EncryptedHeaders, CannotOpen };
 
-// Walks the archive and every following volume. error names what went wrong. A set whose next volume
-// is missing walks as far as its volumes go: the item that goes on names the volume it needs.
+// Walks the archive and every following volume: the next one is read when an item goes on into it or
+// the end block says that one follows. error names what went wrong. A set whose next volume is
+// missing walks as far as its volumes go: the item that goes on names the volume it needs, or the
+// archive does when the volume before ends between items.
 WalkResult WalkRarArchive(const std::string& path, RarArchive& archive, std::string& error);
 
 // The names RAR gives the volume after this one ("a.part1.rar" -> "a.part2.rar"; "a.rar" -> "a.r00").

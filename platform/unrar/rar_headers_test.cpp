@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/unrar/rar_test_archives.h"
 #include "testing/test_env.h"
 
@@ -133,6 +135,33 @@ TEST(RarHeaders, AMissingNextVolumeIsNamedByTheItemThatGoesOn) {
     ASSERT_EQ(archive.entries.size(), 2u) << c.name;
     EXPECT_EQ(archive.entries[0].missingVolume, "") << c.name;
     EXPECT_EQ(archive.entries[1].missingVolume, c.missing) << c.name;
+  }
+}
+
+// A set whose volumes end between items walks every volume its end blocks announce; a missing one
+// is named by the archive, since no item goes on into it.
+TEST(RarHeaders, VolumesThatEndBetweenItemsAreAllWalked) {
+  for (const int format : {4, 5}) {
+    SCOPED_TRACE(format);
+    const std::string dir = parvel_test::MakeDir("between-" + std::to_string(format));
+    const std::vector<std::string> volumes = rar_test::StoredVolumesOfWholeItems(
+        format, {{{"a.txt", "alpha"}, {"b.txt", "bravo"}}, {{"c.txt", "charlie"}}, {{"d.txt", "delta"}}});
+    for (std::size_t i = 0; i < volumes.size(); ++i)
+      parvel_test::WriteFile(dir + "/set.part" + std::to_string(i + 1) + ".rar", volumes[i]);
+    unrar::RarArchive archive;
+    std::string error;
+    ASSERT_EQ(unrar::WalkRarArchive(dir + "/set.part1.rar", archive, error), unrar::WalkResult::Ok) << error;
+    std::vector<std::string> names;
+    for (const auto& entry : archive.entries) names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt"}));
+    EXPECT_EQ(archive.volumes.size(), 3u);
+    EXPECT_EQ(archive.missingVolume, "");
+
+    std::filesystem::remove(dir + "/set.part3.rar");
+    ASSERT_EQ(unrar::WalkRarArchive(dir + "/set.part1.rar", archive, error), unrar::WalkResult::Ok) << error;
+    ASSERT_EQ(archive.entries.size(), 3u);
+    EXPECT_EQ(archive.entries.back().missingVolume, "");
+    EXPECT_EQ(archive.missingVolume, "set.part3.rar");
   }
 }
 

@@ -216,4 +216,14 @@ std::vector<std::string> StoredVolumes(int format, const std::vector<Item>& item
   return {Rar5(first, true, 0, true), Rar5(second, true, 1, false)};
 }
 
+std::vector<std::string> StoredVolumesOfWholeItems(int format, const std::vector<std::vector<Item>>& volumes) {
+  std::vector<std::string> set;
+  for (std::size_t i = 0; i < volumes.size(); ++i) {
+    const bool more = i + 1 < volumes.size();
+    set.push_back(format == 4 ? Rar4(Wholes(4, volumes[i]), 2, true, more)
+                              : Rar5(Wholes(5, volumes[i]), true, static_cast<int>(i), more));
+  }
+  return set;
+}
+
 }  // namespace rar_test

@@ -46,4 +46,8 @@ std::string StoredRar5(const std::vector<Item>& items);
 // every item in the first, the last one's data cut after split bytes and going on in the second.
 std::vector<std::string> StoredVolumes(int format, const std::vector<Item>& items, std::size_t split);
 
+// A set of this format in new naming whose volumes hold these whole items each: every volume ends
+// between two items, and its end block says whether another follows.
+std::vector<std::string> StoredVolumesOfWholeItems(int format, const std::vector<std::vector<Item>>& volumes);
+
 }  // namespace rar_test

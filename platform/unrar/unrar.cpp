@@ -38,8 +38,10 @@ struct RarSession {
   // Extract mode: libarchive walks the same items in the same order, one step behind on demand.
   std::unique_ptr<::archive, ArchiveReaderFree> reader;
   std::vector<const char*> volumeNames;
-  bool learnSizes = false;   // opened with the ZIP bidder beside the RAR readers (see OpenReader)
-  std::size_t readerAt = 0;  // items libarchive has passed
+  bool learnSizes = false;       // opened with the ZIP bidder beside the RAR readers (see OpenReader)
+  std::size_t readerVolume = 0;  // the volume libarchive was opened at
+  std::size_t readerFirst = 0;   // the item libarchive starts with there
+  std::size_t readerAt = 0;      // items libarchive has passed
   bool readerBroken = false;
   archive_entry* readerEntry = nullptr;  // libarchive's header of the current item, once reached
   std::string linkTarget;                // the current item's RedirName
@@ -86,7 +88,21 @@ bool OpenReader(RarSession& session, bool learnSizes) {
   archive_read_support_format_rar(session.reader.get());
   archive_read_support_format_rar5(session.reader.get());
   if (learnSizes) archive_read_support_format_zip_seekable(session.reader.get());
-  return archive_read_open_filenames(session.reader.get(), session.volumeNames.data(), 1 << 16) == ARCHIVE_OK;
+  return archive_read_open_filenames(session.reader.get(), session.volumeNames.data() + session.readerVolume,
+                                     1 << 16) == ARCHIVE_OK;
+}
+
+// Where a volume ends between two items, libarchive ends its walk at the end block (RAR 4) or fails
+// on the next volume's signature (RAR 5), whatever the block says of the volume that follows. When
+// the item it is to read next starts a later volume of our walk, libarchive is opened again there.
+bool ReopenAtNextVolume(RarSession& session) {
+  const std::vector<unrar::RarEntry>& entries = session.walk.entries;
+  if (session.readerAt >= entries.size() || session.readerAt == 0) return false;
+  const std::size_t volume = entries[session.readerAt].volume;
+  if (volume <= session.readerVolume || entries[session.readerAt - 1].volume == volume) return false;
+  session.readerVolume = volume;
+  session.readerFirst = session.readerAt;
+  return OpenReader(session, session.walk.volumes.size() - volume > 1);
 }
 
 bool ReadAsRar(::archive* reader) {
@@ -108,7 +124,7 @@ bool AdvanceReader(RarSession& session) {
     int read = ARCHIVE_RETRY;
     for (int attempt = 0; read == ARCHIVE_RETRY && attempt < 100; ++attempt)
       read = archive_read_next_header(session.reader.get(), &entry);
-    if (session.readerAt == 0 && session.learnSizes && !ReadAsRar(session.reader.get())) {
+    if (session.readerAt == session.readerFirst && session.learnSizes && !ReadAsRar(session.reader.get())) {
       if (!OpenReader(session, false)) {
         session.readerBroken = true;
         return false;
@@ -116,6 +132,7 @@ bool AdvanceReader(RarSession& session) {
       continue;
     }
     if (read != ARCHIVE_OK && read != ARCHIVE_WARN && read != ARCHIVE_FAILED) {
+      if (ReopenAtNextVolume(session)) continue;
       session.readerBroken = true;
       return false;
     }
@@ -331,7 +348,13 @@ int RARCloseArchive(RarHandle handle) {
 int RARReadHeaderEx(RarHandle handle, RARHeaderDataEx* header) {
   auto* session = static_cast<RarSession*>(handle);
   if (!session || !header) return kRarBadArchive;
-  if (session->next >= session->walk.entries.size()) return kRarEndArchive;
+  if (session->next >= session->walk.entries.size()) {
+    if (session->walk.missingVolume.empty()) return kRarEndArchive;
+    *header = RARHeaderDataEx{};
+    const std::size_t length = std::min(session->walk.missingVolume.size(), sizeof header->NextVolume - 1);
+    std::memcpy(header->NextVolume, session->walk.missingVolume.data(), length);
+    return kRarMissingVolume;
+  }
   session->current = session->next++;
   session->headerPending = true;
   const unrar::RarEntry& entry = session->walk.entries[session->current];

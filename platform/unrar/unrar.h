@@ -92,7 +92,9 @@ using RarHandle = void*;
 // Null on failure, with data->OpenResult telling why.
 RarHandle RAROpenArchiveEx(RAROpenArchiveDataEx* data);
 int RARCloseArchive(RarHandle handle);
-// 0 with the next item's header, kRarEndArchive after the last.
+// 0 with the next item's header, kRarEndArchive after the last; kRarMissingVolume instead when the
+// set goes on in a volume that cannot be opened after a volume that ends between items (the header
+// holds only NextVolume: the items there are not known).
 int RARReadHeaderEx(RarHandle handle, RARHeaderDataEx* header);
 // Skips, tests or extracts the item whose header was read last. destName is the full target path
 // (UTF-8). The target is made under a temporary name beside it and renamed over it only when complete

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/winbase/callback_codes.h"
 #include "platform/zipkit/unzip_archive.h"
 #include "platform/zipkit/unzip_extract.h"
 #include "platform/zipkit/zip_format.h"
@@ -82,9 +83,19 @@ int NextMember(UnzipCommandBlock& b, Session& s) {
   return 0;
 }
 
+// A count in the end record that the directory does not bear out changes nothing of what is read,
+// and is said once a listing or an extraction.
+void NoteCountDisagreement(const UnzipCommandBlock& b, const Session& s) {
+  const std::string note = s.reader.CountDisagreement();
+  if (note.empty() || !b.lpMessageDisplay || b.quietFlag) return;
+  std::string caption;
+  b.lpMessageDisplay(MessageKind::Information, 0, 0, 0, note.c_str(), &caption, b.lpMessageDisplayData);
+}
+
 // A whole listing in one request: the walk of the next-member requests without a request a member.
 int ListMembers(UnzipCommandBlock& b, Session& s) {
   if (!b.pZipInfoEx || !b.lpMemberHook) return zipkit::kSyntaxError;
+  NoteCountDisagreement(b, s);
   s.reader.Rewind();
   zipfmt::CentralEntry& e = s.entry;
   for (;;) {
@@ -113,6 +124,7 @@ int Comment(UnzipCommandBlock& b, Session& s) {
 
 // The session's reader has found the directory already: the extract walks it from there.
 int Extract(UnzipCommandBlock& b, Session& s) {
+  NoteCountDisagreement(b, s);
   const ExtractArchive archive{*s.source, s.reader, s.reader.start(), s.reader.end().centralSize, 0, {}};
   const int rc = RunExtract(b, archive);
   s.reader.Rewind();
@@ -130,7 +142,7 @@ int Run(UnzipCommandBlock& b) {
   switch (f) {
     case UnzipFunction::CountMembers:
       s->reader.Rewind();
-      b.returnCount = static_cast<std::int64_t>(s->reader.end().totalEntries);
+      b.returnCount = static_cast<std::int64_t>(s->reader.count());
       return 0;
     case UnzipFunction::NextMember:
       return NextMember(b, *s);

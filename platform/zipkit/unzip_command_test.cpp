@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/winbase/callback_codes.h"
 #include "platform/zipkit/unzip_test_support.h"
 #include "platform/zipkit/zip_crypto.h"
 #include "platform/zipkit/zip_dos_time.h"
@@ -549,16 +550,20 @@ TEST(UnzipSafety, BadCrcRemovesTheMemberAndUnknownMethodSkipsOnlyIt) {
 // A Deflate member whose stream is damaged, ends early, runs past its declared size or declares more
 // than it holds is a bad CRC and leaves no file; bytes after the stream's end inside the member are
 // not read.
+// A raw Deflate stream of plain: zlib's output without its two bytes of header and four of checksum.
+std::string RawDeflate(const std::string& plain) {
+  uLongf bound = compressBound(static_cast<uLong>(plain.size()));
+  std::string zlibbed(bound, '\0');
+  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(zlibbed.data()), &bound, reinterpret_cast<const Bytef*>(plain.data()),
+                      static_cast<uLong>(plain.size()), 6),
+            Z_OK);
+  return zlibbed.substr(2, bound - 6);
+}
+
 TEST(UnzipSafety, DamagedDeflateMembersAreBadCrc) {
   std::string plain;
   for (int i = 0; plain.size() < 600000; ++i) plain += "line " + std::to_string(i * 7919 % 100003) + "\n";
-  uLongf bound = compressBound(static_cast<uLong>(plain.size()));
-  std::string zlibbed(bound, '\0');
-  ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(zlibbed.data()), &bound, reinterpret_cast<const Bytef*>(plain.data()),
-                      static_cast<uLong>(plain.size()), 6),
-            Z_OK);
-  // The raw stream inside the zlib wrapper: two bytes of header, four of checksum.
-  const std::string stream = zlibbed.substr(2, bound - 6);
+  const std::string stream = RawDeflate(plain);
   auto deflated = [](const std::string& data, const std::string& declared) {
     RawMember m;
     m.name = "m.txt";
@@ -592,6 +597,63 @@ TEST(UnzipSafety, DamagedDeflateMembersAreBadCrc) {
     if (c.expected == 0) {
       EXPECT_EQ(ReadFile(out + "/m.txt"), c.member.plain);
     } else {
+      EXPECT_TRUE(unzip_test::TreeFiles(out).empty());
+    }
+  }
+}
+
+// A member whose data is whole by its CRC while its size field (in both headers) is wrong is named for
+// its size, not as a bad CRC, in a test and an extraction, and leaves no file; damaged data stays a bad CRC.
+TEST(UnzipSafety, ASizeFieldThatAloneIsWrongIsNamedForTheSize) {
+  const std::string plain = Pseudorandom(200000, 3);
+  RawMember deflated;
+  deflated.name = "m.txt";
+  deflated.method = 8;
+  deflated.data = RawDeflate(plain);
+  deflated.plain = plain;
+  const std::string whole = unzip_test::BuildArchive({deflated});
+  const std::string stored = unzip_test::BuildArchive({Stored("m.txt", plain)});
+  // A field of the one member changed by change in both headers: the CRC at 14 of the local header and
+  // 16 of the central entry, the uncompressed size at 22 and 24.
+  const auto changed = [](std::string bytes, std::size_t local, std::int64_t change) {
+    const std::size_t central = bytes.rfind(std::string("PK\x01\x02", 4));
+    for (const std::size_t at : {local, central + local + 2}) {
+      std::uint32_t value = 0;
+      for (int i = 0; i < 4; ++i)
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+      value = static_cast<std::uint32_t>(value + change);
+      for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+    }
+    return bytes;
+  };
+  const auto sized = [&](const std::string& bytes, std::int64_t change) { return changed(bytes, 22, change); };
+  const std::string badCrc = changed(whole, 14, 1);
+  const std::string sizeReason = "Skipping 'm.txt': its size differs from the size in its header (its CRC is right)";
+  const struct {
+    const char* label;
+    std::string bytes;
+    int expected;
+    std::string message;
+  } cases[] = {
+      {"deflated, one byte more declared", sized(whole, 1), 3, sizeReason},
+      {"deflated, one byte less declared", sized(whole, -1), 3, sizeReason},
+      {"deflated, half its size declared", sized(whole, -100000), 3, sizeReason},
+      {"stored, one byte less declared", sized(stored, -1), 3, sizeReason},
+      {"deflated, CRC wrong", badCrc, 39, "Skipping 'm.txt': bad CRC"},
+      {"deflated, size and CRC wrong", sized(badCrc, -1), 39, "Skipping 'm.txt': bad CRC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string archive = Write("size.zip", c.bytes);
+    for (const int test : {1, 0}) {
+      const std::string out = MakeDir("dest");
+      unzip_test::Extract b(archive, nullptr, out);
+      b.b.testFlag = test;
+      b.b.lpMessageDisplay = RecordMessage;
+      g_messages.clear();
+      EXPECT_EQ(b.Run(), c.expected);
+      ASSERT_EQ(g_messages.size(), 1u);
+      EXPECT_EQ(g_messages[0].second, c.message);
       EXPECT_TRUE(unzip_test::TreeFiles(out).empty());
     }
   }
@@ -710,6 +772,68 @@ TEST(UnzipListing, TheLastEndRecordStands) {
     EXPECT_EQ(b.Run(), 0);
     EXPECT_EQ(ReadFile(out + "/a.txt"), "alpha");
     EXPECT_EQ(ReadFile(out + "/" + c.names[1]), c.second);
+  }
+}
+
+// The directory, found by its offset and size, stands over an end record's count that disagrees with
+// it: a count of 0 (the directory holds one), one too high, and one that wrapped past 65,535 without
+// Zip64 records. Every entry is counted, listed, tested and extracted, and the listing and the
+// extraction name the disagreement once.
+TEST(UnzipListing, TheDirectoryStandsOverACountThatDisagrees) {
+  std::vector<RawMember> many;
+  for (int i = 0; i < 65537; ++i) many.push_back(Stored("m" + std::to_string(i), ""));
+  many.back().plain = many.back().data = "last";
+  const struct {
+    const char* label;
+    std::string bytes;
+    std::int64_t count;
+    std::int64_t stated;
+  } cases[] = {
+      {"a count of 0", unzip_test::BuildArchive({Stored("m0", "last")}, "", 0, 0), 1, 0},
+      {"a count one too high", unzip_test::BuildArchive({Stored("m0", ""), Stored("m1", "last")}, "", 0, 3), 2, 3},
+      {"a count that wrapped", unzip_test::BuildArchive(many, "", 0, 1), 65537, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string archive = Write("count.zip", c.bytes);
+    std::int64_t count = -1;
+    ASSERT_EQ(unzip_test::Count(archive, &count), 0);
+    EXPECT_EQ(count, c.count);
+    const std::string note = "The end record counts " + std::to_string(c.stated) +
+                             (c.stated == 1 ? " member" : " members") + " while the central directory holds " +
+                             std::to_string(c.count) + ": the directory's are read";
+    UnzipMemberInfo info;
+    std::vector<std::string> names;
+    UnzipCommandBlock list{};
+    list.size = sizeof list;
+    list.Function = UnzipFunction::ListMembers;
+    list.lpszZIPFile = archive.c_str();
+    list.pZipInfoEx = &info;
+    list.lpMemberHook = [](UnzipMemberInfo* member, void* names) {
+      static_cast<std::vector<std::string>*>(names)->push_back(member->name);
+      return 0;
+    };
+    list.lpMemberUserData = &names;
+    list.lpMessageDisplay = RecordMessage;
+    g_messages.clear();
+    ASSERT_EQ(RunUnzipCommand(&list), 0);
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(c.count));
+    EXPECT_EQ(names.back(), "m" + std::to_string(c.count - 1));  // past the count in every case
+    EXPECT_EQ(g_messages, (std::vector<std::pair<std::int32_t, std::string>>{{MessageKind::Information, note}}));
+    // Every member is tested; the extraction takes the last one alone, which lies past the count.
+    const std::string last = "m" + std::to_string(c.count - 1);
+    for (const int test : {1, 0}) {
+      const std::string out = MakeDir("dest");
+      unzip_test::Extract b(archive, test ? nullptr : last.c_str(), out);
+      b.b.testFlag = test;
+      b.b.lpMessageDisplay = RecordMessage;
+      g_messages.clear();
+      EXPECT_EQ(b.Run(), 0);
+      EXPECT_EQ(g_messages, (std::vector<std::pair<std::int32_t, std::string>>{{MessageKind::Information, note}}));
+      if (!test) {
+        EXPECT_EQ(ReadFile(out + "/" + last), "last");
+      }
+    }
   }
 }
 

@@ -353,11 +353,11 @@ class ExtractRun {
   // decoded by one thread, so the largest ones bound the wall time: the head largest (of 1 MiB and
   // more) start first, in archive order among themselves, the rest follow in archive order.
   int Scan(const UnzipFileSpec* spec, std::size_t head) {
-    const std::size_t count = static_cast<std::size_t>(reader_.end().totalEntries);
+    const std::size_t count = static_cast<std::size_t>(reader_.count());
     std::vector<zipfmt::MemberSpan> spans;
     reader_.Rewind();
     try {
-      spans.reserve(count);  // bounded by the directory's size when it was opened
+      spans.reserve(count);  // the entries found in the directory when it was opened
       selected_.reserve(count);
       for (;;) {
         CentralEntry& e = current_->entry;
@@ -667,6 +667,9 @@ class ExtractRun {
   std::size_t InHand() const { return filling_.used + inFlight_ + waiting_.size(); }
 
   void Finished(const CentralEntry& e, std::size_t order, int result) {
+    // A member whose data is whole but not of its stored size fails as a damaged header, by its size.
+    const bool sizeDiffers = result == kMemberSizeDiffers;
+    if (sizeDiffers) result = zipkit::kInvalid;
     // The request's result is the first failure in archive order.
     if (result && result != zipkit::kStopped && result != zipkit::kLinksNotMade && order < failedAt_) {
       failedAt_ = order;
@@ -680,6 +683,7 @@ class ExtractRun {
       ++linkCount_;
     } else if (result && result != zipkit::kStopped) {
       const char* reason = overlapping_[order] ? "its data overlaps another member's or the central directory"
+                           : sizeDiffers       ? "its size differs from the size in its header (its CRC is right)"
                                                : zipkit::ResultReason(result);
       Message(MessageKind::Warning, result, "Skipping '" + zipfmt::ShownName(e.name) + "': " + reason);
     }

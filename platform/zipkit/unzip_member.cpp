@@ -3,6 +3,8 @@
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -80,17 +82,22 @@ class MemberInput : public UnzipInput {
 };
 
 // Counts and checksums the plain bytes and refuses more than the member declares.
+// Passes the decoded bytes on up to the size the directory gives, with their CRC. Bytes past that size
+// are not passed on but still counted and checked, up to kSizeCheckReach more, so that a member whose
+// size field alone is wrong can be told from damaged data.
 class CheckedOutput : public UnzipOutput {
  public:
-  CheckedOutput(UnzipOutput& sink, std::uint64_t limit) : sink_(sink), limit_(limit) {}
+  static constexpr std::uint64_t kSizeCheckReach = std::uint64_t{1} << 30;
+
+  CheckedOutput(UnzipOutput& sink, std::uint64_t limit)
+      : sink_(sink), limit_(limit), reach_(std::min(limit, UINT64_MAX - kSizeCheckReach) + kSizeCheckReach) {}
   bool Write(const unsigned char* data, std::size_t n) override {
-    if (n > limit_ - total_) {
-      tooLong_ = true;
-      return false;
-    }
+    if (n > reach_ - total_) return false;
     crc_ = crc32_gzip_refl(crc_, data, n);
+    const std::uint64_t room = total_ < limit_ ? limit_ - total_ : 0;
     total_ += n;
-    if (!sink_.Write(data, n)) {
+    const auto passed = static_cast<std::size_t>(std::min<std::uint64_t>(n, room));
+    if (passed > 0 && !sink_.Write(data, passed)) {
       sinkFailed_ = true;
       return false;
     }
@@ -103,9 +110,9 @@ class CheckedOutput : public UnzipOutput {
  private:
   UnzipOutput& sink_;
   std::uint64_t limit_;
+  std::uint64_t reach_;
   std::uint64_t total_ = 0;
   std::uint32_t crc_ = 0;
-  bool tooLong_ = false;
   bool sinkFailed_ = false;
 };
 
@@ -225,7 +232,6 @@ int DecodeMember(const MemberDecodeRequest& r) {
       stored -= sizeof head;
     }
   }
-  if (e.RealMethod() == zipfmt::kMethodStore && stored != e.uncompressedSize) return zipkit::kInvalid;
 
   MemberInput in(*r.source, dataPos, stored, r.cancel);
   if (zipCrypto) in.UseZipCrypto(&*zipCrypto);
@@ -244,7 +250,7 @@ int DecodeMember(const MemberDecodeRequest& r) {
     if (!aes->CheckMac(mac)) return zipkit::kBadCrc;
   }
   bool crcOk = (e.hasAes && e.aes.vendorVersion == 2) || out.crc() == e.crc32;
-  if (status != DecodeStatus::Ok || out.total() != e.uncompressedSize || !crcOk)
-    return classic ? zipkit::kBadPassword : zipkit::kBadCrc;
+  if (status != DecodeStatus::Ok || !crcOk) return classic ? zipkit::kBadPassword : zipkit::kBadCrc;
+  if (out.total() != e.uncompressedSize) return kMemberSizeDiffers;
   return 0;
 }

@@ -10,6 +10,9 @@
 
 // DecodeMember's result when the output refused the bytes: the output knows why.
 inline constexpr int kMemberOutputFailed = -1;
+// DecodeMember's result when the data is whole by its CRC but not of the size the directory gives:
+// the size field is wrong. The member fails as damaged headers (3), named for its size.
+inline constexpr int kMemberSizeDiffers = -2;
 
 struct MemberDecodeRequest {
   const zipfmt::ZipSource* source = nullptr;
@@ -24,7 +27,7 @@ struct MemberDecodeRequest {
 // archive, 3 a broken local header, 39 bad CRC or corrupt stream, 40 cancelled, 41 an encryption
 // we cannot decrypt, 42 unknown method, 44 missing or wrong password (also a ZipCrypto member
 // whose data fails, since a wrong password passes the check byte once in 256), or
-// kMemberOutputFailed.
+// kMemberOutputFailed or kMemberSizeDiffers.
 int DecodeMember(const MemberDecodeRequest& request);
 
 // True when this kit can decode the member's method.

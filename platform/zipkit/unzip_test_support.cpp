@@ -62,7 +62,8 @@ std::vector<std::pair<std::string, std::string>> TreeFiles(const std::string& fo
   return files;
 }
 
-std::string BuildArchive(const std::vector<RawMember>& members, const std::string& comment, std::uint64_t base) {
+std::string BuildArchive(const std::vector<RawMember>& members, const std::string& comment, std::uint64_t base,
+                         std::int64_t statedCount) {
   std::string out, central;
   std::vector<zipfmt::CentralEntry> written;
   for (const RawMember& m : members) {
@@ -96,7 +97,7 @@ std::string BuildArchive(const std::vector<RawMember>& members, const std::strin
     written.push_back(e);
   }
   zipfmt::EndOfCentral end;
-  end.entriesOnDisk = end.totalEntries = members.size();
+  end.entriesOnDisk = end.totalEntries = statedCount >= 0 ? static_cast<std::uint64_t>(statedCount) : members.size();
   end.centralSize = central.size();
   end.centralOffset = base + out.size();
   end.comment = comment;

@@ -48,8 +48,9 @@ struct RawMember {
   int dataOf = -1;
 };
 // A one-volume archive of those members with an optional archive comment. With a base, the bytes
-// are meant to be written at that offset of the file (offsets past 32 bits get Zip64 records).
-std::string BuildArchive(const std::vector<RawMember>& members, const std::string& comment = "",
-                         std::uint64_t base = 0);
+// are meant to be written at that offset of the file (offsets past 32 bits get Zip64 records). A
+// statedCount of 0 or more is the end record's count instead of the members' (a count that lies).
+std::string BuildArchive(const std::vector<RawMember>& members, const std::string& comment = "", std::uint64_t base = 0,
+                         std::int64_t statedCount = -1);
 
 }  // namespace unzip_test

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "platform/winbase/byte_cursor.h"
 #include "platform/winbase/callback_codes.h"
@@ -105,10 +106,9 @@ int CentralDirectoryReader::Open(const ZipSource& source) {
     return zipkit::kTruncated;
   start_ = volume + end_.centralOffset;
   shift_ = 0;
-  // Each entry needs 46 bytes at least: a count the directory cannot hold is a lie.
-  if (end_.totalEntries > end_.centralSize / kCentralHeaderSize + 1) return zipkit::kInvalid;
+  // The directory's size, not the count, says whether there is an entry to look for.
   unsigned char sig[4];
-  if (end_.totalEntries > 0 && (!source.ReadAt(start_, sig, 4) || LoadLe32(sig) != kCentralHeaderSig)) {
+  if (end_.centralSize > 0 && (!source.ReadAt(start_, sig, 4) || LoadLe32(sig) != kCentralHeaderSig)) {
     // Bytes prepended to a one-volume archive: the directory ends where the end records start, also
     // when more bytes follow them.
     if (source.VolumeCount() != 1 || end_.recordsStart < end_.centralSize) return zipkit::kInvalid;
@@ -118,8 +118,32 @@ int CentralDirectoryReader::Open(const ZipSource& source) {
     shift_ = static_cast<std::int64_t>(actual - start_);
     start_ = actual;
   }
+  count_ = CountEntries();
   Rewind();
   return 0;
+}
+
+// Steps over the entries by their lengths alone, as far as they fit in the directory: the walk that
+// follows reads the same ones (and fails where this one stops early).
+std::uint64_t CentralDirectoryReader::CountEntries() {
+  Rewind();
+  std::uint64_t entries = 0;
+  while (Fill(kCentralHeaderSize)) {
+    const unsigned char* p = Bytes(buffer_) + bufferPos_;
+    if (LoadLe32(p) != kCentralHeaderSig) break;
+    const std::size_t total = kCentralHeaderSize + LoadLe16(p + 28) + LoadLe16(p + 30) + LoadLe16(p + 32);
+    if (!Fill(total)) break;
+    bufferPos_ += total;
+    ++entries;
+  }
+  return entries;
+}
+
+std::string CentralDirectoryReader::CountDisagreement() const {
+  if (count_ == end_.totalEntries) return {};
+  return "The end record counts " + std::to_string(end_.totalEntries) +
+         (end_.totalEntries == 1 ? " member" : " members") + " while the central directory holds " +
+         std::to_string(count_) + ": the directory's are read";
 }
 
 std::string CentralDirectoryReader::comment() const { return DecodeName(end_.comment, true); }
@@ -151,12 +175,7 @@ bool CentralDirectoryReader::Fill(std::size_t need) {
 }
 
 int CentralDirectoryReader::Next(CentralEntry* e) {
-  bool atEnd = offset_ == end_.centralSize && bufferPos_ == bufferEnd_;
-  if (atEnd) {
-    std::uint64_t n = index_;
-    if (n != end_.totalEntries && (end_.zip64 || (n & 0xffff) != end_.totalEntries)) return zipkit::kInvalid;
-    return kEndOfList;
-  }
+  if (offset_ == end_.centralSize && bufferPos_ == bufferEnd_) return kEndOfList;
   if (!Fill(kCentralHeaderSize)) return zipkit::kTruncated;
   const unsigned char* p = Bytes(buffer_) + bufferPos_;
   if (LoadLe32(p) != kCentralHeaderSig) return zipkit::kInvalid;
@@ -186,8 +205,7 @@ int CentralDirectoryReader::ReadAll(std::vector<CentralEntry>* entries) {
   Rewind();
   entries->clear();
   try {
-    // Open bounded the count by the directory's size, so the reservation cannot be a lie's.
-    entries->reserve(static_cast<std::size_t>(end_.totalEntries));
+    entries->reserve(static_cast<std::size_t>(count_));
     for (;;) {
       CentralEntry e;
       const int rc = Next(&e);

@@ -133,8 +133,14 @@ class CentralDirectoryReader {
  public:
   // Finds the end records and the directory (also behind a self-extractor stub). 0, or 2, 3, 9
   // (the directory's volume is missing) like ReadCentralDirectory.
+  // The directory is found by its offset and size; its entries are those that fit in that size, and
+  // they stand over the end record's count where the two disagree (a count of 0, one that wrapped
+  // past 65,535 without Zip64 records, or any other).
   int Open(const ZipSource& source);
   const EndOfCentral& end() const { return end_; }
+  std::uint64_t count() const { return count_; }  // the entries the directory holds
+  // Empty, or a note that the end record's count is not the directory's.
+  std::string CountDisagreement() const;
   std::string comment() const;  // UTF-8
   // The next entry (0), kEndOfList after the last one, 2 or 3 for a broken entry.
   int Next(CentralEntry* entry);
@@ -146,6 +152,7 @@ class CentralDirectoryReader {
 
  private:
   bool Fill(std::size_t need);
+  std::uint64_t CountEntries();
   const ZipSource* source_ = nullptr;
   DosTimeConverter times_;  // the time zone as it was when the archive was opened
   EndOfCentral end_;
@@ -153,6 +160,7 @@ class CentralDirectoryReader {
   std::int64_t shift_ = 0;    // added to every local header offset (prepended bytes)
   std::uint64_t offset_ = 0;  // directory bytes consumed
   std::uint64_t index_ = 0;
+  std::uint64_t count_ = 0;
   // Directory bytes read at a time: a few hundred entries, ample for one walk, small beside a listing.
   static constexpr std::size_t kDirectoryPiece = 64 * 1024;
   std::string buffer_;

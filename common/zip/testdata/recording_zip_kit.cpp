@@ -53,7 +53,7 @@ int RecordingZipKit::RunUnzip(UnzipCommandBlock* block) {
     case UnzipFunction::CountMembers:
       kit.nextMember_ = 0;
       if (kit.countResult != 0) return kit.countResult;
-      block->returnCount = static_cast<std::int64_t>(kit.members.size());
+      block->returnCount = kit.countGiven >= 0 ? kit.countGiven : static_cast<std::int64_t>(kit.members.size());
       return 0;
     case UnzipFunction::NextMember:
       if (static_cast<int>(kit.nextMember_) == kit.nextMemberResultAt) return 3;

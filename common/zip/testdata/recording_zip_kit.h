@@ -46,6 +46,9 @@ class RecordingZipKit {
   std::vector<UnzipMemberInfo> members;
   std::string comment;
   int countResult = 0;
+  // The count request's answer when 0 or more, instead of the members' number (an archive that grew
+  // between the count and the listing).
+  std::int64_t countGiven = -1;
   int nextMemberResultAt = -1;  // the next-member request for this index fails with 3
   int extractResult = 0;
   int zipResult = 0;

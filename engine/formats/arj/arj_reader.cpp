@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "engine/formats/arj/arj_decoder.h"
 #include "engine/formats/arj/arj_listing.h"
@@ -292,8 +293,19 @@ std::int32_t CArjReader::GetArchiveInfo(const std::string& path, ArchiveInfoReco
 
 namespace {
 
+// A volume after the first of a set (NAME.a01, NAME.a02 ...) starts with its own main header, as
+// every ARJ archive that is no self-extractor does: the claim looks at the file's first bytes only.
+bool StartsWithMainHeader(const std::string& path) {
+  const auto close = [](std::FILE* file) { std::fclose(file); };
+  const std::unique_ptr<std::FILE, decltype(close)> file(std::fopen(path.c_str(), "rb"), close);
+  CArjHeader main;
+  return file && arj::ReadHeader(file.get(), main) == HeaderRead::kHeader &&
+         main.fileType == arj::FileType::kCommentHeader;
+}
+
 const FormatRegistration kRegistration{FormatEntry{.probeOrder = ProbeOrder::ARJ,
                                                    .extensions = {{".ARJ", ArchiveType::ARJ}},
-                                                   .reader = &ProcessWideReader<CArjReader>}};
+                                                   .reader = &ProcessWideReader<CArjReader>,
+                                                   .claims = &StartsWithMainHeader}};
 
 }  // namespace

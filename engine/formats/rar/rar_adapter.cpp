@@ -59,6 +59,12 @@ std::string FailureText(int result, const RARHeaderDataEx& header) {
   return RarResultText(result);
 }
 
+// The walk ended at a volume that cannot be opened after one that ends between items: what it holds
+// is not known, so the set is named instead of its items.
+std::string UnreadVolumeText(const RARHeaderDataEx& header) {
+  return std::string("Skipping the items from ") + header.NextVolume + " on: the volume cannot be opened";
+}
+
 // Wipes the password when an operation ends, however it ends.
 struct PasswordScope {
   std::string& password;
@@ -195,7 +201,8 @@ std::int32_t CRarAdapter::TestArchive(const std::string& path) {
   if (!handle) return 1;
   std::int32_t result = 0;
   RARHeaderDataEx header;
-  for (std::uint32_t n = 1; library_.readHeaderEx(handle, &header) == 0; ++n) {
+  int read = 0;
+  for (std::uint32_t n = 1; (read = library_.readHeaderEx(handle, &header)) == 0; ++n) {
     const int tested = library_.processFile(handle, RAR_TEST, nullptr, nullptr);
     if (tested == -1) {
       result = tested;
@@ -212,6 +219,10 @@ std::int32_t CRarAdapter::TestArchive(const std::string& path) {
       result = 1;
       break;
     }
+  }
+  if (read == kRarMissingVolume) {
+    if (result == 0) result = kRarMissingVolume;
+    Report(OperationCode::ItemAndTotal, UnreadVolumeText(header), 0, 100);
   }
   library_.closeArchive(handle);
   return result;
@@ -238,7 +249,8 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
   std::int32_t firstFailure = 0;  // the library's code of the first item that failed
   const CSelectionFilter selected(selection, recurse);
   RARHeaderDataEx header;
-  for (std::uint32_t n = 1; library_.readHeaderEx(handle, &header) == 0; ++n) {
+  int read = 0;
+  for (std::uint32_t n = 1; (read = library_.readHeaderEx(handle, &header)) == 0; ++n) {
     const bool folder = (header.FileAttr & 0x10) != 0 || (header.Flags & 0x20) != 0;
     if (!selected.Takes(header.FileName)) {
       if (library_.processFile(handle, RAR_SKIP, nullptr, nullptr) != 0) break;
@@ -313,6 +325,10 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
       result = 1;
       break;
     }
+  }
+  if (read == kRarMissingVolume) {
+    if (firstFailure == 0) firstFailure = kRarMissingVolume;
+    if (Report(OperationCode::ItemAndTotal, UnreadVolumeText(header), 0, 100) != 0) result = 1;
   }
   library_.closeArchive(handle);
   if (result == 0 || result == -1) {

@@ -425,6 +425,38 @@ TEST_P(RarAdapterTest, AVolumeSetWithASmallLastVolumeAndWithoutIt) {
   EXPECT_FALSE(fs::exists(part + "/seq.txt"));
 }
 
+// A set whose volumes end between items, as their end blocks say more follow: every volume is listed,
+// tested and extracted. Without its last volume the items before it are read, and the set names the
+// volume it could not open, in the test and the extraction.
+TEST_P(RarAdapterTest, AVolumeSetCutBetweenItemsIsReadWhole) {
+  const std::vector<std::vector<rar_test::Item>> volumes = {
+      {{"a.txt", "alpha\n"}, {"b.txt", "bravo\n"}}, {{"c.txt", "charlie\n"}}, {{"d.txt", "delta\n"}}};
+  const std::vector<std::string> bytes = rar_test::StoredVolumesOfWholeItems(GetParam(), volumes);
+  const std::string dir = parvel_test::MakeDir("between");
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    WriteFile(dir + "/cut.part" + std::to_string(i + 1) + ".rar", bytes[i]);
+  const std::string first = dir + "/cut.part1.rar";
+  OpenedListing(adapter, first, 4);
+  EXPECT_EQ(adapter.TestArchive(first), 0);
+  const std::string whole = parvel_test::MakeDir("between-whole");
+  EXPECT_EQ(adapter.ExtractItems({.path = first, .destination = whole, .overwriteMode = OverwriteMode::Overwrite}), 0);
+  for (const auto& volume : volumes)
+    for (const auto& item : volume) EXPECT_EQ(ReadFile(whole + "/" + item.name), item.data) << item.name;
+
+  fs::remove(dir + "/cut.part3.rar");
+  OpenedListing(adapter, first, 3);
+  const std::string unread = "Skipping the items from cut.part3.rar on: the volume cannot be opened";
+  reports.clear();
+  EXPECT_EQ(adapter.TestArchive(first), kRarMissingVolume);
+  EXPECT_TRUE(Reported292(unread));
+  reports.clear();
+  const std::string part = parvel_test::MakeDir("between-part");
+  EXPECT_EQ(adapter.ExtractItems({.path = first, .destination = part, .overwriteMode = OverwriteMode::Overwrite}),
+            kRarMissingVolume);
+  EXPECT_TRUE(Reported292(unread));
+  EXPECT_EQ(ReadFile(part + "/c.txt"), "charlie\n");
+}
+
 // A set whose last item is a stored ZIP ends the way a ZIP does; it is still read as the RAR it is.
 TEST_P(RarAdapterTest, AVolumeSetEndingInAZipIsReadAsRar) {
   const std::string zip = std::string(1000, 'z') + std::string("PK\x05\x06", 4) + std::string(18, '\0');
