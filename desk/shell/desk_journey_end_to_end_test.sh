@@ -16,8 +16,6 @@ source "$here/../../testing/x11_windows.sh"
 on_accessibility_bus "$@"
 app="Parvel Quendar v10"
 fresh_profile desk_pid holder
-# Extracting opens the folder in the desktop's file manager; here the opener only notes it.
-record_desktop_opener "$work/bin" "$work/opened"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -163,7 +161,7 @@ echo "ok: a member deleted"
 
 # Email ZIP (Shift+E) where the mail composer finds no mail program: a box says so, not standard error,
 # also when the composer takes longer than the program waits for it (Debian's takes over 4 s to say so).
-printf '#!/bin/sh\nsleep 4\nexit 3\n' > "$work/bin/xdg-email"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\nsleep 4\nexit 3\n' "$work/composed" > "$work/bin/xdg-email"
 chmod +x "$work/bin/xdg-email"
 keys_to 'journey\.zip' shift+e
 wait_window 'Emailing File - Error' >/dev/null || fail "Email ZIP without a mail program shows no box"

@@ -14,8 +14,6 @@ app="Parvel Quendar v10"
 fresh_profile desk_pid
 mkdir -p "$work/src"
 desk_later_run_profile
-# The desktop's opener only notes what it was asked to open.
-record_desktop_opener "$work/bin" "$work/opened"
 
 printf 'first\n' > "$work/src/one.txt"
 printf 'second\n' > "$work/src/two.txt"
@@ -59,7 +57,7 @@ chosen=two.txt other=one.txt
 # the second.
 context_menu tools.zip "$chosen" f Left Down Right c
 wait_for '[ -n "$(ls "$work/tools" 2>/dev/null)" ]' "fast extract wrote nothing beside the archive"
-wait_for 'grep -q "/tools" "$work/opened" 2>/dev/null' "the extracted folder was not opened"
+expect_opened "$work/tools" || fail "the extracted folder was not opened"
 [ "$(ls "$work/tools")" = "$chosen" ] || fail "fast extract took more or other than the chosen member: $(ls "$work/tools")"
 echo "ok: fast extract put the chosen member beside the archive and opened the folder"
 
