@@ -172,6 +172,7 @@ expect_names "$quoted/say \"hi\".zip" "a \"b\".txt" c.txt
 start "$quoted/say \"hi\".zip" 2
 wait_end "unzipping inside a folder with quotes" 0
 [ "$(cat "$quoted/say \"hi\"/a \"b\".txt")" = quoted ] || fail "the quoted archive was not unzipped"
+expect_opened "$quoted/say \"hi\"/" || fail "the folder with quotes was not opened"
 echo "ok: paths with double quotes zip and unzip"
 
 # A folder that takes no new files: read-only for a user; for root, whom modes do not stop, a read-only
@@ -247,6 +248,7 @@ wait_end "unzipping with the password typed again" 0
 grep -qF "Error encountered on ZIP decompression. Bad or missing decryption code" "$work/log" ||
   fail "the wrong password was not named"
 [ "$(cat "$work/locked/one.txt")" = first ] || fail "the locked archive was not unzipped"
+expect_opened "$work/locked/" || fail "the locked archive's folder was not opened"
 echo "ok: a wrong password is named and asked for again"
 
 # "Delete original ZIP after UnZIPPING" and a No to the overwrite question: the archive's one.txt is
@@ -272,6 +274,7 @@ wait_end "a declined overwrite with the archive to be deleted" 0
 [ -f "$work/kept.zip" ] || fail "the archive was deleted though its one.txt was not extracted"
 [ "$(cat "$work/declined/one.txt")" = mine ] || fail "the user's own one.txt was overwritten"
 [ "$(cat "$work/declined/sub/two.txt")" = second ] || fail "the other member was not extracted"
+expect_opened "$work/declined/" || fail "the folder extracted into was not opened"
 grep -qF "was not deleted: its member 'one.txt' was not extracted" "$work/log" ||
   fail "the box did not name the member left out: $(cat "$work/log")"
 echo "ok: a declined overwrite keeps the archive that was to be deleted, and says which member"

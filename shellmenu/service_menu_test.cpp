@@ -108,7 +108,7 @@ TEST(ServiceMenuTest, RegistrationWritesValidExecutableMenusThatRunOurProgram) {
   EXPECT_NE(add.find("Name=Parvel Quendar Tavrin files to ZIP\n"), std::string::npos) << add;
   for (const char* name : kServiceMenuFiles)
     for (const std::string& line : Split(parvel_test::ReadFile(folder + "/" + name), '\n'))
-      if (line.rfind("Name=", 0) == 0) EXPECT_EQ(line.find('&'), std::string::npos) << name << ": " << line;
+      EXPECT_TRUE(line.rfind("Name=", 0) != 0 || line.find('&') == std::string::npos) << name << ": " << line;
   const shell::DesktopKeys keys = shell::ReadDesktopEntry(folder + "/" + kUnzipServiceMenuFile);
   EXPECT_EQ(shell::FindKey(keys, "MimeType"), "application/zip;");
   EXPECT_EQ(shell::FindKey(keys, "Actions"), "unzip-dialog;unzip-here;unzip-to-folder;");
