@@ -154,6 +154,8 @@ wait_windows -eq close
 cmp "$work/hello.txt" "$work/unzipped/alpha/hello.txt" || { echo "FAIL: alpha.zip was not extracted" >&2; exit 1; }
 cmp "$zips/sub/data/beta.bin" "$work/unzipped/beta/data/beta.bin" || { echo "FAIL: beta.zip was not extracted" >&2; exit 1; }
 [ "$(ls "$work/unzipped")" = "$(printf 'alpha\nbeta')" ] || { echo "FAIL: more than the found ZIP files were extracted: $(ls "$work/unzipped")" >&2; exit 1; }
+# "Open UnZIP Folder" is on in a fresh profile: the run opens the folder typed, once.
+expect_opened "$work/unzipped" || fail "the UnZIP run did not open the folder it extracted into"
 echo "ok: the search found the ZIP files and UnZIP extracted each of them, and left nothing of the encrypted one"
 
 # Delete, confirmed, takes the files and their rows: Test over every row then finds none to test.

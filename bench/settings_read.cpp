@@ -48,13 +48,14 @@ std::string StoreText(int count) {
   return registry::WriteRegText(root);
 }
 
-// count values in the menu's own key beside the option that asks for the menu.
+// count values in the menu's own key beside the options that ask for the menu and one command of it.
 std::string OneKeyText(int count) {
   registry::Key root;
   std::vector<std::string> path;
   registry::ParseUserKeyPath(shellmenu::kOptionsKey, path);
   registry::Key& options = registry::MakeKey(root, path);
   options.SetValue("ShellCntxMenusUsage", registry::Value::Dword(1));
+  options.SetValue("ShellCntxUseAddMenuItem1", registry::Value::Dword(1));
   options.ReserveValues(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) AddValue(options, i);
   return registry::WriteRegText(root);

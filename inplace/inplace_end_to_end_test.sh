@@ -10,8 +10,6 @@ source "$(dirname "$0")/../testing/x11_windows.sh"
 fresh_profile pid
 mkdir -p "$work/src/sub"
 
-record_desktop_opener "$work/bin" "$work/opened"
-
 fail() {
   echo "FAIL: $*" >&2
   [ -s "$work/log" ] && sed 's/^/  log: /' "$work/log" >&2
@@ -97,7 +95,7 @@ if [ "$(cat "$work/out/sub/two.txt")" != second ] || [ "$(cat "$work/out/one.txt
   find "$work" >&2
   fail "the archive was not unzipped into $work/out"
 fi
-grep -qx "$work/out/" "$work/opened" || fail "the destination was not opened"
+expect_opened "$work/out/" || fail "the destination was not opened"
 echo "ok: unzipped in place into the folder typed"
 
 # Zip in place: the dialog proposes the folder's name with ".zip" and stores the folder whole, as the
@@ -130,13 +128,12 @@ echo "ok: a cancelled overwrite question ends quietly with 0"
 # Several ZIPs as the menu hands them over: one run extracts them one after another, each into a folder
 # named after it, and opens the folder that holds them once.
 for n in a b c; do (cd "$work/src" && zip -q "$work/series-$n.zip" one.txt); done
-: > "$work/opened"
+expect_opened || fail "the steps before opened folders"
 start "$work/series-a.zip" "$work/series-b.zip" "$work/series-c.zip" 2
 wait_end "unzipping three ZIPs" 0
 for n in a b c; do [ "$(cat "$work/series-$n/one.txt")" = first ] || fail "series-$n.zip was not unzipped"; done
-[ "$(cat "$work/opened")" = "$work/" ] || fail "the folders opened were $(tr '\n' '|' < "$work/opened")"
+expect_opened "$work/" || fail "the folder that holds the ZIPs was not opened once"
 # With the dialog they come one at a time: Enter in the first extracts it, Escape in the second ends all.
-: > "$work/opened"
 start "$work/series-a.zip" "$work/series-b.zip" "$work/series-c.zip" 0
 wid=$(wait_window 'Parvel Ostrel Quendar SmallZIP')
 dialogs() { xdotool search --onlyvisible --name 'Parvel Ostrel Quendar SmallZIP' 2>/dev/null || true; }
@@ -149,7 +146,7 @@ wait_until '[ -n "$(dialogs | grep -vx "$wid")" ]' || fail "no dialog came for t
 keys_to "$(dialogs | head -n 1)" key Escape
 wait_end "a cancel in the second of three dialogs" 0
 [ "$(cat "$work/series-out/one.txt")" = first ] || fail "the first ZIP was not unzipped where typed"
-[ "$(cat "$work/opened")" = "$work/series-out/" ] || fail "after the cancel $(tr '\n' '|' < "$work/opened") opened"
+expect_opened "$work/series-out/" || fail "after the cancel not the first ZIP's folder alone was opened"
 echo "ok: several ZIPs are unzipped one after another, their folder opened once"
 
 # At once, one file and a selection list: names below the selection's folder.
@@ -175,6 +172,7 @@ expect_names "$quoted/say \"hi\".zip" "a \"b\".txt" c.txt
 start "$quoted/say \"hi\".zip" 2
 wait_end "unzipping inside a folder with quotes" 0
 [ "$(cat "$quoted/say \"hi\"/a \"b\".txt")" = quoted ] || fail "the quoted archive was not unzipped"
+expect_opened "$quoted/say \"hi\"/" || fail "the folder with quotes was not opened"
 echo "ok: paths with double quotes zip and unzip"
 
 # A folder that takes no new files: read-only for a user; for root, whom modes do not stop, a read-only
@@ -250,6 +248,7 @@ wait_end "unzipping with the password typed again" 0
 grep -qF "Error encountered on ZIP decompression. Bad or missing decryption code" "$work/log" ||
   fail "the wrong password was not named"
 [ "$(cat "$work/locked/one.txt")" = first ] || fail "the locked archive was not unzipped"
+expect_opened "$work/locked/" || fail "the locked archive's folder was not opened"
 echo "ok: a wrong password is named and asked for again"
 
 # "Delete original ZIP after UnZIPPING" and a No to the overwrite question: the archive's one.txt is
@@ -275,6 +274,7 @@ wait_end "a declined overwrite with the archive to be deleted" 0
 [ -f "$work/kept.zip" ] || fail "the archive was deleted though its one.txt was not extracted"
 [ "$(cat "$work/declined/one.txt")" = mine ] || fail "the user's own one.txt was overwritten"
 [ "$(cat "$work/declined/sub/two.txt")" = second ] || fail "the other member was not extracted"
+expect_opened "$work/declined/" || fail "the folder extracted into was not opened"
 grep -qF "was not deleted: its member 'one.txt' was not extracted" "$work/log" ||
   fail "the box did not name the member left out: $(cat "$work/log")"
 echo "ok: a declined overwrite keeps the archive that was to be deleted, and says which member"

@@ -2,6 +2,7 @@
 // appended to its own file.
 #include <FL/Fl.H>
 
+#include "common/utility/utility_kit_paths.h"
 #include "sfxstub/sfx_dialogs.h"
 #include "sfxstub/sfx_extract.h"
 #include "sfxstub/sfx_skin.h"
@@ -9,7 +10,10 @@
 int main() {
   ApplySfxSkin();
   SetSfxWindowIcons();
-  CSfxStubDlg dialog("/proc/self/exe");
+  // The prompts name the file the person started; the kernel's link serves only where that name is
+  // gone (the file was moved or deleted while it runs).
+  const std::string self = CUtilityKit::GetModulePath(nullptr);
+  CSfxStubDlg dialog(self.empty() ? "/proc/self/exe" : self);
   dialog.Run();
   return SfxExitStatus(dialog.LastResult());
 }

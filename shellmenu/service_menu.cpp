@@ -58,7 +58,8 @@ std::string FileText(const std::vector<MenuItem>& items, const ShellMenuOptions&
   if (options.cascade) text += "X-KDE-Submenu=Parvel Quendar Tavrin v10\n";
   for (const MenuItem& item : items) {
     text += "\n[Desktop Action " + CommandWord(item.command) + "]\n";
-    text += "Name=" + shell::EscapeValue(item.text) + "\n";
+    // The file manager shows a service menu's names as they stand: it has no mnemonic marks.
+    text += "Name=" + shell::EscapeValue(WithoutMnemonic(item.text)) + "\n";
     if (options.icons) text += std::string("Icon=") + kItemIcon + "\n";
     text += "Exec=" + shell::BuildExec({runner, "--run", CommandWord(item.command), "%F"}, {"%F"}) + "\n";
   }
@@ -91,17 +92,22 @@ std::vector<ServiceMenuFile> BuildServiceMenus(const ShellMenuOptions& options, 
     const ShellMenu menu = BuildShellMenu(standIn, options);
     if (!menu.items.empty()) files.push_back({name, FileText(withStaticTexts(menu.items), options, scope, runner)});
   };
-  // One ZIP gets the UnZIP commands alone. The documents stored in ZIP form (".odt", ".jar", ...) are
-  // ZIP files to the file manager but not to the menu, which goes by the ".zip" name: they get the
-  // commands of any other file.
+  // ZIPs, one or several, get the UnZIP commands alone. The documents stored in ZIP form (".odt",
+  // ".jar", ...) are ZIP files to the file manager but not to the menu, which goes by the ".zip" name:
+  // they get the commands of any other file. The file manager asks every item to match a file, so a
+  // selection that mixes ZIPs or such documents with other items can match none of these files and gets
+  // no menu here; the GNOME Files module gives it the add commands.
   const std::vector<std::string> zipBased = shell::MimeSubclassesOf(kZipMimeType);
-  add(kServiceMenuFile, {{"/selected", false}},
-      {"application/octet-stream;inode/directory;", kZipMimeType, "X-KDE-MaxNumberOfUrls=1"});
-  if (!zipBased.empty())
-    add(kZipBasedServiceMenuFile, {{"/selected", false}},
-        {Joined(zipBased, ";", true), std::string(), "X-KDE-MaxNumberOfUrls=1"});
-  add(kSeveralServiceMenuFile, {{"/folder/a", false}, {"/folder/b", false}},
-      {"application/octet-stream;inode/directory;", std::string(), "X-KDE-MinNumberOfUrls=2"});
+  const std::string anyType = "application/octet-stream;inode/directory;";
+  const std::string zipBasedTypes = Joined(zipBased, ";", true);
+  const std::vector<SelectedItem> one = {{"/selected", false}};
+  const std::vector<SelectedItem> several = {{"/folder/a", false}, {"/folder/b", false}};
+  add(kServiceMenuFile, one, {anyType, kZipMimeType, "X-KDE-MaxNumberOfUrls=1"});
+  add(kSeveralServiceMenuFile, several, {anyType, kZipMimeType, "X-KDE-MinNumberOfUrls=2"});
+  if (!zipBased.empty()) {
+    add(kZipBasedServiceMenuFile, one, {zipBasedTypes, std::string(), "X-KDE-MaxNumberOfUrls=1"});
+    add(kSeveralZipBasedServiceMenuFile, several, {zipBasedTypes, std::string(), "X-KDE-MinNumberOfUrls=2"});
+  }
   add(kUnzipServiceMenuFile, {{"/selected.zip", false}},
       {std::string(kZipMimeType) + ";", Joined(zipBased, ",", false), nullptr});
   return files;

@@ -1,7 +1,7 @@
 // The menu for file managers that read service-menu files (KDE's): static files in
 // $XDG_DATA_HOME/kio/servicemenus/, each for the selections its commands suit: the add commands for
-// one item that is no ZIP file, for one document stored in ZIP form and for several items, the
-// extraction commands for ZIP files. Their commands run the ParvelShellMenu program, which applies
+// one item and for several items that are no ZIP files, for one document stored in ZIP form and for
+// several, the extraction commands for ZIP files. Their commands run the ParvelShellMenu program, which applies
 // the same logic as the GNOME Files module. Registration writes them from the current options;
 // unregistration removes them. The GNOME Files module itself is installed by `cmake --install`.
 #pragma once
@@ -18,8 +18,9 @@ inline constexpr const char* kServiceMenuFile = "parvel-ostrel-shellmenu.desktop
 inline constexpr const char* kZipBasedServiceMenuFile = "parvel-ostrel-shellmenu-zip-based.desktop";
 inline constexpr const char* kSeveralServiceMenuFile = "parvel-ostrel-shellmenu-several.desktop";
 inline constexpr const char* kUnzipServiceMenuFile = "parvel-ostrel-shellmenu-unzip.desktop";
+inline constexpr const char* kSeveralZipBasedServiceMenuFile = "parvel-ostrel-shellmenu-several-zip-based.desktop";
 inline constexpr const char* kServiceMenuFiles[] = {kServiceMenuFile, kZipBasedServiceMenuFile, kSeveralServiceMenuFile,
-                                                    kUnzipServiceMenuFile};
+                                                    kSeveralZipBasedServiceMenuFile, kUnzipServiceMenuFile};
 inline constexpr const char* kZipMimeType = "application/zip";
 
 // The word that names a command on the runner's command line ("zip-dialog", "unzip-here", ...).

@@ -56,6 +56,14 @@ TEST(ServiceMenuTest, NoMenuComesWithItsReason) {
   EXPECT_EQ(reason(), "");
 }
 
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, separator);)
+    if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
 // The validator knows only the application types; a service menu's keys are KDE's own.
 std::string ErrorsBesidesKdesKeys(const std::string& output) {
   std::string errors;
@@ -95,8 +103,12 @@ TEST(ServiceMenuTest, RegistrationWritesValidExecutableMenusThatRunOurProgram) {
       EXPECT_EQ(text.find("X-KDE-Submenu=Parvel Quendar Tavrin v10") != std::string::npos, cascade);
     }
   }
+  // Names as the file manager shows them: no mnemonic marks, as in its own entries.
   const std::string add = parvel_test::ReadFile(folder + "/" + kServiceMenuFile);
-  EXPECT_NE(add.find("Name=Parvel Quendar Tavrin files &to ZIP\n"), std::string::npos);
+  EXPECT_NE(add.find("Name=Parvel Quendar Tavrin files to ZIP\n"), std::string::npos) << add;
+  for (const char* name : kServiceMenuFiles)
+    for (const std::string& line : Split(parvel_test::ReadFile(folder + "/" + name), '\n'))
+      EXPECT_TRUE(line.rfind("Name=", 0) != 0 || line.find('&') == std::string::npos) << name << ": " << line;
   const shell::DesktopKeys keys = shell::ReadDesktopEntry(folder + "/" + kUnzipServiceMenuFile);
   EXPECT_EQ(shell::FindKey(keys, "MimeType"), "application/zip;");
   EXPECT_EQ(shell::FindKey(keys, "Actions"), "unzip-dialog;unzip-here;unzip-to-folder;");
@@ -130,14 +142,6 @@ bool Matches(const std::string& type, bool file, const std::string& listed) {
   return parent != parents.end() && Matches(parent->second, file, listed);
 }
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::stringstream in(text);
-  for (std::string part; std::getline(in, part, separator);)
-    if (!part.empty()) parts.push_back(part);
-  return parts;
-}
-
 std::vector<std::string> ShownActions(const std::vector<Item>& selection) {
   std::vector<std::string> shown;
   for (const char* name : kServiceMenuFiles) {
@@ -162,32 +166,58 @@ std::vector<std::string> ShownActions(const std::vector<Item>& selection) {
   return shown;
 }
 
-TEST(ServiceMenuTest, EachSelectionGetsTheCommandsOfItsKind) {
+// What the menu's own logic (the GNOME Files module's) gives the selection, by the items' names.
+std::vector<std::string> MenuActions(const std::vector<SelectedItem>& selection, const ShellMenuOptions& options) {
+  std::vector<std::string> words;
+  for (const MenuItem& item : BuildShellMenu(selection, options).items) words.push_back(CommandWord(item.command));
+  return words;
+}
+
+// The service menus give each selection the commands the menu's own logic gives it, for any choice of
+// commands; a selection that mixes ZIPs or documents in ZIP form with other items has no file of its
+// own, since the file manager asks every item to match one.
+TEST(ServiceMenuTest, EachSelectionGetsTheCommandsOfTheMenusOwnLogic) {
   PARVEL_REQUIRE_TOOL("update-mime-database");
   ASSERT_TRUE(shell::DeclareUserMimeTypes(kZipBasedBook));
-  ASSERT_EQ(RegisterShellMenu(Options(false), "/p/ParvelShellMenu"), S_OK);
-  using Actions = std::vector<std::string>;
-  const Actions addOne = {"zip-dialog", "zip-with-desk", "zip-to-name"};
-  const Actions addSeveral = {"zip-dialog", "zip-to-name"};
-  const Actions unzip = {"unzip-dialog", "unzip-here", "unzip-to-folder"};
-  const auto both = [](Actions first, const Actions& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
+  struct Selected {
+    const char* path;
+    const char* type;
+    bool folder = false;
   };
+  const Selected zip = {"/d/a.zip", "application/zip"}, otherZip = {"/d/b.ZIP", "application/zip"};
+  const Selected text = {"/d/t.txt", "text/plain"}, folder = {"/d/sub", "inode/directory", true};
+  const Selected book = {"/d/b.pbook", "application/x-parvel-book"},
+                 otherBook = {"/d/c.pbook", "application/x-parvel-book"};
   const struct {
     const char* what;
-    std::vector<Item> selection;
-    Actions shown;
+    std::vector<Selected> selection;
+    bool mixed = false;
   } cases[] = {
-      {"one ZIP", {{"application/zip"}}, unzip},
-      {"one text", {{"text/plain"}}, addOne},
-      {"one folder", {{"inode/directory", true}}, addOne},
-      {"one document in ZIP form", {{"application/x-parvel-book"}}, addOne},
-      {"two ZIPs", {{"application/zip"}, {"application/zip"}}, both(addSeveral, unzip)},
-      {"a ZIP and a text", {{"application/zip"}, {"text/plain"}}, addSeveral},
-      {"a folder and a text", {{"inode/directory", true}, {"text/plain"}}, addSeveral},
+      {"one ZIP", {zip}},
+      {"one text", {text}},
+      {"one folder", {folder}},
+      {"one document in ZIP form", {book}},
+      {"two ZIPs", {zip, otherZip}},
+      {"two documents in ZIP form", {book, otherBook}},
+      {"a folder and a text", {folder, text}},
+      {"a ZIP and a text", {zip, text}, true},
+      {"a document in ZIP form and a text", {book, text}, true},
   };
-  for (const auto& c : cases) EXPECT_EQ(ShownActions(c.selection), c.shown) << c.what;
+  ShellMenuOptions someCommands = Options(false);
+  someCommands.addItems[0] = someCommands.extractionItems[2] = false;
+  for (const ShellMenuOptions& options : {Options(false), Options(true), someCommands}) {
+    ASSERT_EQ(RegisterShellMenu(options, "/p/ParvelShellMenu"), S_OK);
+    for (const auto& c : cases) {
+      std::vector<SelectedItem> byName;
+      std::vector<Item> byType;
+      for (const Selected& selected : c.selection) {
+        byName.push_back({selected.path, selected.folder});
+        byType.push_back({selected.type, selected.folder});
+      }
+      ASSERT_FALSE(MenuActions(byName, options).empty()) << c.what;
+      EXPECT_EQ(ShownActions(byType), c.mixed ? std::vector<std::string>() : MenuActions(byName, options)) << c.what;
+    }
+  }
 }
 
 TEST(ServiceMenuTest, OptionsWithoutItemsLeaveNoMenu) {

@@ -1,6 +1,7 @@
 // ParvelShellMenu: registers the service menus (--register, --unregister) and carries out their
 // commands (--run COMMAND FILE...), with the same logic the GNOME Files module applies. A refused
-// command is told to the person as well as to stderr.
+// command is told to the person as well as to stderr. Status 0 only when it did what was asked: a
+// --register that wrote no menu (settings not there yet, menu off, no command chosen) ends 1 with why.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,10 +86,13 @@ int main(int argc, char** argv) {
     }
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const int result = Report(shellmenu::RegisterShellMenu(options, self), folder);
-    // Nothing failed, but a user who asked for a menu and got none is told why.
+    if (result != 0) return result;
+    // A registration that wrote no menu did not do what was asked: the user is told why, and a script by
+    // the status.
     const std::string reason = shellmenu::NoServiceMenuReason(options);
-    if (result == 0 && !reason.empty()) std::printf("ParvelShellMenu: %s\n", reason.c_str());
-    return result;
+    if (reason.empty()) return 0;
+    std::fprintf(stderr, "ParvelShellMenu: %s\n", reason.c_str());
+    return 1;
   }
   if (args[0] == "--unregister" && args.size() == 1) return Report(shellmenu::UnregisterShellMenu(), folder);
   if (args[0] == "--run" && args.size() >= 2) return Run(args[1], {args.begin() + 2, args.end()});

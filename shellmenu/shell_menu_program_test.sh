@@ -30,8 +30,9 @@ printf '%s|' "\$@" >> "$work/notified"
 TOOL
 chmod +x "$work/bin/notify-send"
 export PATH=$work/bin:$PATH
-# A fresh profile: nothing is written, and the program says why and where the menu is switched on.
-said=$("$suite/ParvelShellMenu" --register) || fail "--register failed on a fresh profile"
+# A fresh profile: nothing is written, and the program says why and where the menu is switched on, and
+# ends non-zero, since no menu came of it.
+if said=$("$suite/ParvelShellMenu" --register 2>&1); then fail "--register ended 0 on a fresh profile and wrote no menu"; fi
 case "$said" in
   *"settings are not there yet"*"Options, Explorer Integration"*) ;;
   *) fail "--register said: $said" ;;
@@ -57,8 +58,8 @@ REG
 cp "$PARVEL_CONFIG_DIR/registry.reg" "$work/registry.good"
 head -n 4 "$work/registry.good" > "$PARVEL_CONFIG_DIR/registry.reg"
 # Damaged settings are kept aside, the user is told where, and they do not pass for a menu's settings.
-said=$("$suite/ParvelShellMenu" --register 2>&1) || fail "--register failed on damaged settings: $said"
-case "$said" in *"was damaged"*"kept as $PARVEL_CONFIG_DIR/registry.reg.damaged-"*) ;; *) fail "damaged settings: $said" ;; esac
+if said=$("$suite/ParvelShellMenu" --register 2>&1); then fail "--register ended 0 on damaged settings: $said"; fi
+case "$said" in *"was damaged"*"kept as $PARVEL_CONFIG_DIR/registry.reg.damaged-"*"settings are not there yet"*) ;; *) fail "damaged settings: $said" ;; esac
 [ ! -e "$XDG_DATA_HOME/kio/servicemenus/parvel-ostrel-shellmenu.desktop" ] || fail "damaged settings registered a menu"
 cmp -s "$PARVEL_CONFIG_DIR"/registry.reg.damaged-* <(head -n 4 "$work/registry.good") || fail "the damaged file was not kept as it was"
 cp "$work/registry.good" "$PARVEL_CONFIG_DIR/registry.reg"

@@ -75,14 +75,39 @@ click_accessible() {
 # A left click on the widget of that role and accessible name in the program APP.
 click_named() { click_accessible 1 1 wait "$@"; }
 
-# Puts a stand-in desktop opener first on PATH that only writes what it was asked to open into FILE.
-record_desktop_opener() {
-  local bin=$1 file=$2
-  mkdir -p "$bin"
-  printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' "$file" > "$bin/xdg-open"
-  chmod +x "$bin/xdg-open"
-  export PATH=$bin:$PATH
+# The desktop's opener and composer would reach the screen the journey runs on (a file manager that
+# takes the focus, a mail program): stand-ins first on PATH only write down each call's arguments, one
+# call a line, in $work/opened and $work/composed. A journey takes what they were asked with
+# expect_opened and expect_composed; one that ends well with a call nobody looked at fails at exit.
+desktop_stand_ins() {
+  mkdir -p "$work/bin"
+  local helper record
+  for helper in xdg-open:opened xdg-email:composed; do
+    record=$work/${helper#*:}
+    printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' "$record" > "$work/bin/${helper%%:*}"
+    chmod +x "$work/bin/${helper%%:*}"
+    : > "$record"
+  done
+  export PATH=$work/bin:$PATH
 }
+
+# Waits until the stand-in (opened or composed) was called once for each expected line, and fails unless
+# those were its calls, in that order; the record starts afresh for the next step.
+expect_desktop_calls() {
+  local record=$work/$1 calls=$(($# - 1)) want got
+  shift
+  want=$(printf '%s\n' "$@")
+  wait_until '[ "$(wc -l < "$record")" -ge "$calls" ]' || true
+  got=$(cat "$record")
+  : > "$record"
+  [ "$got" = "$want" ] || {
+    echo "FAIL: the stand-in for the desktop was ${record##*/} [$(tr '\n' '|' <<<"$got")]," \
+      "not [$(tr '\n' '|' <<<"$want")]" >&2
+    return 1
+  }
+}
+expect_opened() { expect_desktop_calls opened "$@"; }
+expect_composed() { expect_desktop_calls composed "$@"; }
 
 # Makes $work, a scratch folder with a fresh profile of the suite in it, and removes it at exit together
 # with the programs whose pids the script keeps in the variables named (empty while none runs).
@@ -96,13 +121,21 @@ fresh_profile() {
   export XDG_CONFIG_HOME=$HOME/.config
   mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$PARVEL_CONFIG_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
+  desktop_stand_ins
 }
 fresh_profile_cleanup() {
-  local name
+  local status=$? name unchecked=""
   for name in "${fresh_profile_pids[@]}"; do
     [ -n "${!name:-}" ] && kill "${!name}" 2>/dev/null || true
   done
+  for name in opened composed; do
+    [ -s "$work/$name" ] && unchecked+=" $name: $(tr '\n' '|' < "$work/$name")"
+  done
   rm -rf "$work"
+  if [ "$status" -eq 0 ] && [ -n "$unchecked" ]; then
+    echo "FAIL: the desktop's helpers were called and the journey did not check it:$unchecked" >&2
+    exit 1
+  fi
 }
 
 # ParvelDesk's profile of a later run: no tip at start and the file-type question answered once for all, so

@@ -16,8 +16,6 @@ source "$here/../../testing/x11_windows.sh"
 on_accessibility_bus "$@"
 app="Parvel Quendar v10"
 fresh_profile desk_pid holder
-# Extracting opens the folder in the desktop's file manager; here the opener only notes it.
-record_desktop_opener "$work/bin" "$work/opened"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -124,6 +122,7 @@ out=$work/out/${work#/}/src
 wait_for '[ -f "$out/zebra.txt" ]' "the extract-to dialog extracted nothing into the folder typed"
 diff -r "$work/src/pictures" "$out/pictures" || fail "the extracted folder differs from the one added"
 cmp -s "$work/src/zebra.txt" "$out/zebra.txt" || fail "the extracted file differs from the one added"
+expect_opened "$work/out" || fail "the folder extracted into was not opened"
 echo "ok: everything extracted with the extract-to dialog, as it was added"
 
 # The members in the list of the new archive's window: down to the folder added, sorted by a click on Name and back by another.
@@ -163,12 +162,13 @@ echo "ok: a member deleted"
 
 # Email ZIP (Shift+E) where the mail composer finds no mail program: a box says so, not standard error,
 # also when the composer takes longer than the program waits for it (Debian's takes over 4 s to say so).
-printf '#!/bin/sh\nsleep 4\nexit 3\n' > "$work/bin/xdg-email"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\nsleep 4\nexit 3\n' "$work/composed" > "$work/bin/xdg-email"
 chmod +x "$work/bin/xdg-email"
 keys_to 'journey\.zip' shift+e
 wait_window 'Emailing File - Error' >/dev/null || fail "Email ZIP without a mail program shows no box"
 keys_to 'Emailing File - Error' Return
 window_gone 'Emailing File - Error' || fail "the mail failure box stayed open"
+expect_composed "--subject Please see attached ZIP File --attach $work/journey.zip" || fail "the composer was not given the ZIP"
 echo "ok: Email ZIP without a mail program says so in a box"
 
 # A TAR archive cut short, handed over from the file manager while the person works in the second tab:

@@ -215,6 +215,15 @@ std::string TypesTiedTo(const std::string& id) {
   return types;
 }
 
+// The file manager offers a file type's application as "Open with NAME"; a verb text that says "Open
+// with" itself would read twice there, so the name is what follows it.
+std::string ApplicationNameOf(const std::string& openText) {
+  constexpr std::string_view kVerb = "open with ";
+  if (openText.size() > kVerb.size() && Lower(std::string_view(openText).substr(0, kVerb.size())) == kVerb)
+    return openText.substr(kVerb.size());
+  return openText;
+}
+
 void SetKey(DesktopKeys& keys, const std::string& key, const std::string& value) {
   for (auto& [name, old] : keys) {
     if (name == key) {
@@ -246,7 +255,7 @@ bool RegisterFileType(const std::string& fileType, const std::string& openText, 
   std::vector<std::string> argv{program};
   for (std::string& word : SplitCommandLine(arguments)) argv.push_back(word == "%1" ? "%f" : word);
   DesktopKeys keys{{"Type", "Application"},
-                   {"Name", EscapeValue(openText.empty() ? fileType : openText)},
+                   {"Name", EscapeValue(openText.empty() ? fileType : ApplicationNameOf(openText))},
                    {"Exec", BuildExec(argv, {"%f"})},
                    {"NoDisplay", "true"},
                    {"Terminal", "false"}};

@@ -19,7 +19,8 @@ std::string DesktopIdOf(std::string_view fileType);
 std::string DesktopEntryPathOf(std::string_view fileType);
 
 // Writes the file type's entry: Exec is the program followed by the arguments (split as a command line;
-// "%1" is the file), Name the open text. The MIME types already tied to the type are kept.
+// "%1" is the file), Name the open text without a leading "Open with " (the file manager puts it before
+// the name). The MIME types already tied to the type are kept.
 bool RegisterFileType(const std::string& fileType, const std::string& openText, const std::string& program,
                       const std::string& arguments, const std::string& iconFile, int iconIndex);
 

@@ -30,7 +30,7 @@ TEST(FileTypes, AFileTypeIsADesktopEntryInTheUsersFolder) {
   EXPECT_EQ(path, safefs::DataHome() + "/applications/ParvelDeskFileType.desktop");
   EXPECT_EQ(path.rfind(parvel_test::ScratchDir(), 0), 0u);
   const DesktopKeys keys = ReadDesktopEntry(path);
-  EXPECT_EQ(FindKey(keys, "Name"), "Open with Parvel Quendar v10");
+  EXPECT_EQ(FindKey(keys, "Name"), "Parvel Quendar v10") << "the file manager reads \"Open with \" + Name";
   EXPECT_EQ(ParseExec(FindKey(keys, "Exec"), "/a.zip"), (std::vector<std::string>{program, "/a.zip"}));
   EXPECT_EQ(FindKey(keys, "X-Parvel-DefaultIcon"), program + ",3");
   ExpectValid(path);

@@ -14,8 +14,6 @@ app="Parvel Quendar v10"
 fresh_profile desk_pid
 mkdir -p "$work/src"
 desk_later_run_profile
-# The desktop's opener only notes what it was asked to open.
-record_desktop_opener "$work/bin" "$work/opened"
 
 printf 'first\n' > "$work/src/one.txt"
 printf 'second\n' > "$work/src/two.txt"
@@ -59,7 +57,7 @@ chosen=two.txt other=one.txt
 # the second.
 context_menu tools.zip "$chosen" f Left Down Right c
 wait_for '[ -n "$(ls "$work/tools" 2>/dev/null)" ]' "fast extract wrote nothing beside the archive"
-wait_for 'grep -q "/tools" "$work/opened" 2>/dev/null' "the extracted folder was not opened"
+expect_opened "$work/tools/" || fail "the extracted folder was not opened"
 [ "$(ls "$work/tools")" = "$chosen" ] || fail "fast extract took more or other than the chosen member: $(ls "$work/tools")"
 echo "ok: fast extract put the chosen member beside the archive and opened the folder"
 
@@ -84,6 +82,7 @@ wait_window 'quoted\.zip' >/dev/null || fail "no window shows quoted.zip"
 context_menu quoted.zip "$quoted" f Left Down Right c
 wait_for '[ -n "$(ls "$work/quoted" 2>/dev/null)" ]' "fast extract of $quoted wrote nothing"
 [ "$(ls "$work/quoted")" = "$quoted" ] || fail "fast extract of $quoted took $(ls "$work/quoted" | tr '\n' '|')"
+expect_opened "$work/quoted/" || fail "the folder fast extract of $quoted made was not opened"
 context_menu quoted.zip "$quoted" d
 wait_window 'Parvel Ostrel - Alert!' >/dev/null || fail "Delete Files asks no question"
 click_named "$app" "push button" Yes || fail "the question has no Yes"
@@ -103,6 +102,7 @@ xdotool key ctrl+shift+m ctrl+shift+c
 copy_of() { find "$HOME/Documents/My Check Out Files" -name notes.txt -type f 2>/dev/null | head -n 1; }
 wait_for '[ -n "$(copy_of)" ]' "the check-out made no working copy"
 copy=$(copy_of)
+expect_opened "${copy%/notes.txt}/" || fail "the check-out did not open the working copy's folder"
 printf 'edited after the check-out, a line longer\n' > "$copy"
 wait_window 'Parvel Ostrel - Alert!' >/dev/null || fail "the watch did not ask to check the edited copy in"
 click_named "$app" "push button" Yes || fail "the check-in question has no Yes"

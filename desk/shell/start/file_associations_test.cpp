@@ -153,7 +153,7 @@ TEST(FileAssociations, TheDesktopOpensEveryTypeWithTheProgramAfterRegistering) {
   const shell::DesktopKeys keys = shell::ReadDesktopEntry(entry);
   EXPECT_EQ(shell::ParseExec(shell::FindKey(keys, "Exec"), "/d/a.zip"),
             (std::vector<std::string>{program, "/d/a.zip"}));
-  EXPECT_EQ(shell::FindKey(keys, "Name"), kOpenWithText);
+  EXPECT_EQ(shell::FindKey(keys, "Name"), "Parvel Quendar v10");
   for (const char* type : {"application/zip", "application/vnd.rar", "application/x-lha", "application/x-arc"}) {
     output.clear();
     EXPECT_EQ(parvel_test::RunTool({"xdg-mime", "query", "default", type}, &output), 0) << type;
