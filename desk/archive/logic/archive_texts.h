@@ -147,6 +147,7 @@ inline constexpr int ArchiveGone = 9012;
 inline constexpr int AddedLeavingOut = 9013;
 inline constexpr int ViewerNotFound = 9050;
 inline constexpr int KeptPasswordRefused = 9100;
+inline constexpr int CheckInPasswordRefused = 9101;
 }  // namespace archive_text
 
 void AddArchiveWindowTexts();
