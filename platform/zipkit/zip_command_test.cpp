@@ -743,7 +743,7 @@ TEST_F(ZipCommand, AFileThatCannotBeReadKeepsTheMemberItWouldReplace) {
       EXPECT_EQ(notes, std::vector<std::string>{"Skipping '" + d + "/doc.bin': " + c.reason +
                                                 "; its member 'doc.bin' was kept as it was"});
       if (alone) {
-        EXPECT_EQ(ReadFile(archive_), before) << "nothing was stored: the archive is not rewritten";
+        EXPECT_TRUE(ReadFile(archive_) == before) << "nothing was stored: the archive is not rewritten";
         continue;
       }
       std::string out;
