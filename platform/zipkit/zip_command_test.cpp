@@ -18,6 +18,7 @@
 #include "platform/safefs/atomic_file.h"
 #include "platform/winbase/archive_lock.h"
 #include "platform/winbase/callback_codes.h"
+#include "platform/zipkit/parallel_deflate.h"
 #include "platform/zipkit/unzip_command.h"
 #include "platform/zipkit/zip_volume_commit.h"
 #include "testing/test_env.h"
@@ -666,6 +667,94 @@ TEST_F(ZipCommand, FilesThatCannotBeAddedAreReportedAndTheRestAdded) {
     fs::remove(archive_);
     EXPECT_EQ(Zip(Block(ZipFunction::Add, archive_, src_ + c.item + " " + src_ + "/tiny")), c.result) << c.item;
     EXPECT_EQ(PythonNames(archive_), "tiny\n") << c.item;
+  }
+}
+
+// Breaks one file once the walk has listed it, as the archive is about to be written.
+struct Breaker {
+  std::string path;
+  void (*breakIt)(const std::string& path) = nullptr;
+};
+
+std::int32_t BreakWhenAdding(const char* text, std::int32_t, void* data) {
+  auto* b = static_cast<Breaker*>(data);
+  if (std::string(text) == "Adding files..." && b->breakIt != nullptr) {
+    b->breakIt(b->path);
+    b->breakIt = nullptr;
+  }
+  return 0;
+}
+
+// A file that would replace a member but cannot be read leaves that member as it was, and says so; the other
+// files are still added. When no file at all could be stored, the archive is not rewritten.
+TEST_F(ZipCommand, AFileThatCannotBeReadKeepsTheMemberItWouldReplace) {
+  PARVEL_REQUIRE_TOOL("unzip");
+  const std::string d = MakeDir("unread");
+  const std::string oldBytes = RandomBytes(zipkit::kChunkSize + 5000, 3);  // two chunks
+  const std::string newBytes = RandomBytes(zipkit::kChunkSize + 9000, 4);
+  const timeval past[2] = {{1500000000, 0}, {1500000000, 0}};
+  const struct {
+    const char* what;
+    std::int32_t function;
+    void (*breakIt)(const std::string& path);
+    int result;
+    const char* reason;
+  } cases[] = {
+      {"vanished", ZipFunction::Update, [](const std::string& p) { fs::remove(p); }, 9, "No such file or directory"},
+      {"a folder now", ZipFunction::Freshen,
+       [](const std::string& p) {
+         fs::remove(p);
+         fs::create_directory(p);
+       },
+       29, "Is a directory"},
+      {"shorter in its second chunk", ZipFunction::Add,
+       [](const std::string& p) { ASSERT_EQ(truncate(p.c_str(), zipkit::kChunkSize + 10), 0); }, 29,
+       "Input/output error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(d);
+    fs::create_directories(d);
+    fs::remove(archive_);
+    WriteFile(d + "/doc.bin", oldBytes);
+    WriteFile(d + "/other.txt", "other v1");
+    utimes((d + "/doc.bin").c_str(), past);
+    utimes((d + "/other.txt").c_str(), past);
+    ASSERT_EQ(Zip(Block(ZipFunction::Add, archive_, d + "/*.*")), 0);
+    WriteFile(d + "/other.txt", "other v2");
+
+    for (const bool alone : {true, false}) {
+      SCOPED_TRACE(alone ? "alone" : "beside a file that reads");
+      fs::remove_all(d + "/doc.bin");
+      WriteFile(d + "/doc.bin", newBytes);  // newer than its member, so every function takes it
+      const std::string before = ReadFile(archive_);
+      Breaker breaker{d + "/doc.bin", c.breakIt};
+      std::vector<std::string> notes;
+      ZipCommandBlock b = Block(c.function, archive_, alone ? d + "/doc.bin" : d + "/*.*");
+      b.lpMajorStatus = BreakWhenAdding;
+      b.lpMajorUserData = &breaker;
+      b.lpMessageDisplayData = &notes;
+      b.lpMessageDisplay = [](std::int32_t kind, std::int32_t, std::int32_t, std::int32_t, const char* text,
+                              std::string*, void* user) -> std::int32_t {
+        if (kind == MessageKind::Warning) static_cast<std::vector<std::string>*>(user)->push_back(text);
+        return 0;
+      };
+      EXPECT_EQ(Zip(b), c.result);
+      EXPECT_EQ(notes, std::vector<std::string>{"Skipping '" + d + "/doc.bin': " + c.reason +
+                                                "; its member 'doc.bin' was kept as it was"});
+      if (alone) {
+        EXPECT_TRUE(ReadFile(archive_) == before) << "nothing was stored: the archive is not rewritten";
+        continue;
+      }
+      std::string out;
+      EXPECT_EQ(RunTool({"unzip", "-tq", archive_}, &out), 0) << out;
+      ASSERT_EQ(RunTool({"unzip", "-p", archive_, "doc.bin"}, &out), 0);
+      EXPECT_TRUE(out == oldBytes) << "the old member decodes to its old bytes";
+      ASSERT_EQ(RunTool({"unzip", "-p", archive_, "other.txt"}, &out), 0);
+      EXPECT_EQ(out, "other v2");
+      ASSERT_EQ(RunTool({"unzip", "-Z1", archive_}, &out), 0);
+      EXPECT_EQ(out, "doc.bin\nother.txt\n") << "each name once";
+    }
   }
 }
 

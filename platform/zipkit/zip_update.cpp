@@ -98,8 +98,10 @@ std::uint64_t StoredBytes(const zipfmt::CentralEntry& e) { return e.compressedSi
 struct Plan {
   std::vector<const zipfmt::CentralEntry*> keep;
   std::vector<SourceFile> add;
-  std::string comment;      // raw bytes for the end record
+  std::vector<const zipfmt::CentralEntry*> replaced;  // by file of add: the member it takes the place of, or null
+  std::string comment;                                // raw bytes for the end record
   bool newArchive = false;  // nothing kept: the old archive goes only for one that holds a stored file
+  bool setComment = false;  // the comment changes: written even when no file could be stored
 };
 
 int WritePlan(const ZipCommandBlock& block, const std::string& path, const Existing& old, const Plan& plan,
@@ -115,11 +117,13 @@ int WritePlan(const ZipCommandBlock& block, const std::string& path, const Exist
   ArchiveWriter writer(sink.get(), &progress);
   for (const auto* e : plan.keep)
     if (int r = writer.CopyMember(*old.source, *e)) return r;
-  std::vector<std::string> skipped;
-  if (int r = writer.AddFiles(plan.add, options, &skipped, skipCode)) return r;
-  // Folder entries cannot fail: beside files that all did, they are no archive of what was asked for.
+  std::vector<std::size_t> skipped;
+  if (int r = writer.AddFiles(plan.add, options, ReplacedMembers{old.source.get(), plan.replaced}, &skipped, skipCode))
+    return r;
+  // Folder entries cannot fail: beside files that all did, they are no archive of what was asked for, and
+  // an archive whose members all stay as they were is not rewritten.
   const auto files = std::count_if(plan.add.begin(), plan.add.end(), [](const SourceFile& f) { return !f.directory; });
-  if (plan.newArchive && files > 0 && skipped.size() == static_cast<std::size_t>(files))
+  if ((plan.newArchive || !plan.setComment) && files > 0 && skipped.size() == static_cast<std::size_t>(files))
     return *skipCode != 0 ? *skipCode : kNothingSelected;
   if (int r = writer.Finish(plan.comment)) return r;
   if (volumeSize > 0 && sink->Disk() == 0) {
@@ -146,6 +150,7 @@ int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
 
   Plan plan;
   plan.newArchive = request.newArchive;
+  plan.setComment = request.setComment;
   plan.comment = request.setComment ? request.comment : request.newArchive ? std::string() : RawComment(old);
   if (request.items.empty()) {
     if (!request.setComment || request.newArchive) return kNothingSelected;
@@ -175,6 +180,7 @@ int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
   for (const auto& e : old.directory.entries) byName.emplace(e.name, &e);
   std::map<std::string, bool> replaced;
   plan.add.reserve(scan.files.size());
+  plan.replaced.reserve(scan.files.size());
   for (auto& f : scan.files) {
     // Never the archive into itself, nor its lock.
     if ((old.present && IsPartOf(old, f.info)) || lock.IsLockFile(f.info.st_dev, f.info.st_ino)) continue;
@@ -184,7 +190,9 @@ int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
     if (request.function == ZipFunction::Update) take = !exists || MemberOlder(*it->second, f.info);
     if (request.function == ZipFunction::Freshen) take = exists && MemberOlder(*it->second, f.info);
     if (!take) continue;
+    // Replaced, it leaves the kept list; should its file not read, the writer copies it after all.
     if (exists) replaced[f.name] = true;
+    plan.replaced.push_back(exists && !request.newArchive ? it->second : nullptr);
     plan.add.push_back(std::move(f));
   }
   if (plan.add.empty()) {

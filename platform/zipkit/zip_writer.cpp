@@ -202,7 +202,7 @@ class ArchiveWriter::MemberStream {
 };
 
 int ArchiveWriter::AddFiles(const std::vector<SourceFile>& files, const MemberOptions& options,
-                            std::vector<std::string>* skipped, int* skipCode) {
+                            const ReplacedMembers& replaced, std::vector<std::size_t>* skipped, int* skipCode) {
   ChunkCompressor compressor;
   central_.reserve(central_.size() + files.size());
   const Codec codec = options.level == 0 ? Codec::Store : options.codec;
@@ -241,10 +241,16 @@ int ArchiveWriter::AddFiles(const std::vector<SourceFile>& files, const MemberOp
   std::uint64_t currentDone = 0;
   std::unique_ptr<MemberStream> stream;
   bool currentFailed = false;
+  // The old member of the name goes in where the new one would have: a file that cannot be read
+  // takes nothing away from the archive.
   auto skip = [&](int error) {
-    skipped->push_back(files[current].path);
+    skipped->push_back(current);
     if (*skipCode == 0) *skipCode = error == ENOENT ? kNotFound : kCannotOpen;
-    progress_->Warn("Skipping '" + files[current].path + "': " + std::strerror(error));
+    const zipfmt::CentralEntry* old = current < replaced.byFile.size() ? replaced.byFile[current] : nullptr;
+    std::string text = "Skipping '" + files[current].path + "': " + std::strerror(error);
+    if (old != nullptr) text += "; its member '" + old->name + "' was kept as it was";
+    progress_->Warn(text);
+    return old != nullptr ? CopyMember(*replaced.source, *old) : 0;
   };
 
   while (current < files.size()) {
@@ -269,7 +275,10 @@ int ArchiveWriter::AddFiles(const std::vector<SourceFile>& files, const MemberOp
           stream.reset();
         }
         currentFailed = true;
-        skip(chunk.error);
+        if (int r = skip(chunk.error)) {
+          compressor.Discard();
+          return r;
+        }
       } else {
         if (first) {
           if (progress_->Member(f.name, 0)) {

@@ -45,6 +45,13 @@ struct MemberOptions {
   std::string password;
 };
 
+// The members of the old archive that new files take the place of, by the file's index (null where a
+// file replaces none). Such a member is copied as it was when its file cannot be read.
+struct ReplacedMembers {
+  const zipfmt::ZipSource* source = nullptr;
+  std::vector<const zipfmt::CentralEntry*> byFile;
+};
+
 class ArchiveWriter {
  public:
   ArchiveWriter(ArchiveSink* sink, WriteProgress* progress) : sink_(sink), progress_(progress) {}
@@ -52,11 +59,12 @@ class ArchiveWriter {
   // Copies one member of an existing archive as it is stored (header, data, descriptor).
   int CopyMember(const zipfmt::ZipSource& source, const zipfmt::CentralEntry& entry);
 
-  // Adds the files in order. A file that cannot be read is skipped (and its name kept in
-  // *skipped); the rest go on. A file that changed while it was read is stored as read, reported,
-  // and sets *skipCode as a skipped one does. Returns 0, 40 when a hook stopped it, or a write error code.
-  int AddFiles(const std::vector<SourceFile>& files, const MemberOptions& options, std::vector<std::string>* skipped,
-               int* skipCode);
+  // Adds the files in order. A file that cannot be read is skipped (its index kept in *skipped), and
+  // the member it would have replaced is copied in its place; the rest go on. A file that changed while
+  // it was read is stored as read, reported, and sets *skipCode as a skipped one does. Returns 0, 40
+  // when a hook stopped it, or a read or write error code.
+  int AddFiles(const std::vector<SourceFile>& files, const MemberOptions& options, const ReplacedMembers& replaced,
+               std::vector<std::size_t>* skipped, int* skipCode);
 
   // The central directory and the end records, with the archive comment (raw bytes).
   int Finish(const std::string& comment);

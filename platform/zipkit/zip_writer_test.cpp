@@ -102,10 +102,10 @@ TEST(ArchiveWriter, FilesThatVanishOrShrinkAreSkippedAndTheRestWritten) {
   ZipCommandBlock block{};
   zipkit::WriteProgress progress(block, 0);
   zipkit::ArchiveWriter writer(sink.get(), &progress);
-  std::vector<std::string> skipped;
+  std::vector<std::size_t> skipped;
   int skipCode = 0;
-  ASSERT_EQ(writer.AddFiles(files, zipkit::MemberOptions{}, &skipped, &skipCode), 0);
-  EXPECT_EQ(skipped, (std::vector<std::string>{dir + "/gone", dir + "/shrinks"}));
+  ASSERT_EQ(writer.AddFiles(files, zipkit::MemberOptions{}, {}, &skipped, &skipCode), 0);
+  EXPECT_EQ(skipped, (std::vector<std::size_t>{1, 2}));
   EXPECT_EQ(skipCode, 9);
   ASSERT_EQ(writer.Finish(""), 0);
   ASSERT_EQ(sink->Commit({}), 0);
@@ -191,9 +191,9 @@ Written WriteOne(const std::string& path, const std::string& archive, zipkit::Me
   block.lpMessageDisplayData = &w.messages;
   zipkit::WriteProgress progress(block, 0);
   zipkit::ArchiveWriter writer(sink.get(), &progress);
-  std::vector<std::string> skipped;
+  std::vector<std::size_t> skipped;
   const zipkit::MemberReader before = zipkit::SetMemberReader(reader);
-  w.result = writer.AddFiles({f}, options, &skipped, &w.skipCode);
+  w.result = writer.AddFiles({f}, options, {}, &skipped, &w.skipCode);
   zipkit::SetMemberReader(before);
   if (w.result == 0) w.result = writer.Finish("");
   if (w.result == 0) w.result = sink->Commit({});

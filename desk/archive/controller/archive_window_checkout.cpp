@@ -2,6 +2,7 @@
 // self-extractor.
 #include <QTimer>
 
+#include "common/settings/options_store.h"
 #include "desk/archive/controller/archive_window_controller.h"
 #include "desk/archive/logic/archive_texts.h"
 #include "platform/safefs/xdg_dirs.h"
@@ -37,7 +38,11 @@ std::vector<int> CArchiveWindowController::MarkForCheckOut() {
 void CArchiveWindowController::OnCheckOut() {
   if (m_archive.CheckOutQueue().IsEmpty() || ExtractionBlocked() || !ArchiveStillListed(true)) return;
   const int result = Extract(ExtractRequestFor(1, true, m_archive.CheckOutQueue().FolderOf(m_archive.Path())));
-  if (result == 0) m_archive.CheckOutQueue().RecordCopies(m_archive.Path());
+  // The session password is the one the extraction opened the members with (it asks for another when the
+  // kept one does not open them).
+  if (result == 0)
+    m_archive.CheckOutQueue().RecordCopies(m_archive.Path(),
+                                           FrameOptions() ? FrameOptions()->SessionPassword() : std::string());
   ShowFolder(nullptr);
   if (!m_watch) {
     m_watch = std::make_unique<QTimer>();

@@ -93,18 +93,20 @@ int CCheckInJob::CheckInFile(const CheckInRequest& request, std::size_t index) {
   if (copy.isEmpty() || !QFileInfo(copy).isFile()) return 1;
   // The member goes back as it came: through its archive's own type, encrypted as it was.
   AddOperationRequest add;
+  const bool ownArchive = entry.archivePath == request.archive.path;
+  add.type = ownArchive ? request.archive.type : ArchiveType::ZIP;
+  add.path = entry.archivePath;
+  std::string password;
   if (entry.attributes & kItemEncryptedBit) {
-    // The password of the member's own archive, which need not be the one this window shows.
-    if (AskPasswordIfEncrypted({entry.archivePath, request.archive.type, true, false}) == 1) return 1;
-    if (m_options) add.password = QString::fromStdString(m_options->SessionPassword());
-    if (add.password.isEmpty()) return 1;
+    // Under the password it was checked out with; the session's may by now be another archive's.
+    password = entry.password;
+    if (password.empty() && !AskMemberPassword(entry, add.type, &password)) return 1;
+    queue.Entries()[index].password = password;
+    add.password = QString::fromStdString(password);
     add.encryptionKind = EncryptionKindOf(entry);
   }
   QString include;
   AppendListItem(include, entry.memberName);
-  const bool ownArchive = entry.archivePath == request.archive.path;
-  add.type = ownArchive ? request.archive.type : ArchiveType::ZIP;
-  add.path = entry.archivePath;
   add.add = RewriteAddSpecification(add.type, folder, QStringLiteral("*"), include.trimmed(), 0);
   // Add, not update: the edits go back even when the member is dated after them (an archive made in a
   // zone further east, someone else's later check-in).
@@ -112,7 +114,7 @@ int CCheckInJob::CheckInFile(const CheckInRequest& request, std::size_t index) {
   add.level = 5;
   const int result = CAddJob({m_host, m_dispatcher, m_options}).RunAddOperation(add);
   if (result != 0) return result;
-  const CArchiveHoldings held = ReadBack(entry.archivePath, add.type, entry.memberName);
+  const CArchiveHoldings held = ReadBack(entry.archivePath, add.type, entry.memberName, password);
   if (DeleteIfHeld({copy.toStdString(), entry.memberName.toStdString()}, held) == HeldDeletion::kNotHeld)
     return kCheckInNotHeld;
   queue.BlankMember(entry.archivePath, entry.memberName);
@@ -125,7 +127,31 @@ int CCheckInJob::CheckInFile(const CheckInRequest& request, std::size_t index) {
   return 0;
 }
 
-CArchiveHoldings CCheckInJob::ReadBack(const QString& archivePath, std::int32_t type, const QString& memberName) {
+bool CCheckInJob::AskMemberPassword(const CheckOutEntry& entry, std::int32_t type, std::string* password) {
+  for (;;) {
+    PasswordQuestion question;
+    Answer answer = Answer::No;
+    {
+      const COperationScope operation = m_host.BeginOperation();
+      if (!operation) return false;
+      answer = m_host.Ask(question);
+    }
+    if (answer != Answer::Yes || question.password.empty()) {
+      Status(archive_text::PasswordCancelled);
+      return false;
+    }
+    // Proven on the member as the archive holds it now: a wrong password would write the edits back
+    // under a password nobody knows for this archive.
+    if (ReadBack(entry.archivePath, type, entry.memberName, question.password).Find(entry.memberName.toStdString())) {
+      *password = std::move(question.password);
+      return true;
+    }
+    Status(archive_text::CheckInPasswordRefused, entry.memberName);
+  }
+}
+
+CArchiveHoldings CCheckInJob::ReadBack(const QString& archivePath, std::int32_t type, const QString& memberName,
+                                       const std::string& password) {
   CArchiveHoldings holdings;
   const QTemporaryDir folder;  // private, and gone with what is in it
   if (!folder.isValid()) return holdings;
@@ -134,13 +160,12 @@ CArchiveHoldings CCheckInJob::ReadBack(const QString& archivePath, std::int32_t 
   const QByteArray archive = archivePath.toUtf8();
   const QByteArray list = member.ListFor(type).toUtf8();
   const QByteArray destination = (folder.path() + u'/').toUtf8();
-  const QByteArray password = SessionPassword();
   int result = -1;
   {
     const COperationScope operation = m_host.BeginOperation();
     if (!operation) return holdings;
     result = m_dispatcher.ExtractItems(type, archive.constData(), list.constData(), destination.constData(), nullptr,
-                                       password.constData(), 0, 1, OverwriteMode::Overwrite);
+                                       password.c_str(), 0, 1, OverwriteMode::Overwrite);
   }
   HeldBytes bytes;
   if (result == 0 && ReadHeldBytes(CCheckOutQueue::WorkingCopy(folder.path() + u'/', memberName).toStdString(), &bytes))

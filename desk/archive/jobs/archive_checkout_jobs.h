@@ -9,6 +9,7 @@
 
 class CCheckOutQueue;
 struct ArchiveItemRecord;
+struct CheckOutEntry;
 
 namespace archive_jobs {
 
@@ -29,14 +30,19 @@ class CCheckInJob : public CArchiveJob {
   void OfferCheckIn(const CheckInRequest& request, const std::vector<std::size_t>& modified);
   // 0 when every changed copy went back; otherwise the add result the user gave up on.
   int CheckInModifiedFiles(const CheckInRequest& request);
-  // The add result; 1 when the entry or its working copy is not there; kCheckInNotHeld. The copy
-  // replaces the member whatever their dates, and is deleted only once the archive holds its bytes.
+  // The add result; 1 when the entry or its working copy is not there, or no password for an encrypted
+  // member was given; kCheckInNotHeld. The copy replaces the member whatever their dates, encrypted under
+  // the password it was checked out with, and is deleted only once the archive holds its bytes.
   int CheckInFile(const CheckInRequest& request, std::size_t index);
 
  private:
+  // An entry that kept no password: asks until an answer opens the member in its archive (a wrong one
+  // is said on the status line), or the person gives up (false).
+  bool AskMemberPassword(const CheckOutEntry& entry, std::int32_t type, std::string* password);
   // What the archive now holds under the member's name, read back by extracting that member alone
-  // into a private folder: in some formats a listing's CRC is not the data's.
-  CArchiveHoldings ReadBack(const QString& archivePath, std::int32_t type, const QString& memberName);
+  // into a private folder with the password: in some formats a listing's CRC is not the data's.
+  CArchiveHoldings ReadBack(const QString& archivePath, std::int32_t type, const QString& memberName,
+                            const std::string& password);
 };
 
 struct InstallRequest {

@@ -585,7 +585,7 @@ TEST_F(ArchiveJobsTest, ASelectedMemberIsTakenAloneWhateverItsNameHolds) {
       checkOut.fastDestination = queue.FolderOf(path) + u'/';
       EXPECT_EQ(CExtractJob(services).Run(checkOut).result, 0);
       EXPECT_EQ(FilesBelow(queue.FolderOf(path)), alone) << "check-out";
-      queue.RecordCopies(path);
+      queue.RecordCopies(path, options.SessionPassword());
       parvel_test::WriteFile(CCheckOutQueue::WorkingCopy(queue.FolderOf(path), queued.memberName).toStdString(),
                              "edited " + name);
       EXPECT_EQ(CCheckInJob(services).CheckInFile({archive.Target(), &queue, &browser.MutableMembers()}, 0), 0)
@@ -608,6 +608,95 @@ TEST_F(ArchiveJobsTest, ASelectedMemberIsTakenAloneWhateverItsNameHolds) {
       std::set<std::string> expected(all.begin(), all.end());
       expected.erase(name);
       EXPECT_EQ(left, expected) << "delete";
+    }
+  }
+}
+
+// A member checked out of an encrypted archive goes back under the password it came out with, whatever the
+// session holds by then (here another archive's). An entry that kept none asks, and an answer that does not
+// open the member is said and asked again; giving up leaves the archive and the working copy as they were.
+TEST_F(ArchiveJobsTest, ACheckInEncryptsWithThePasswordOfTheCheckOut) {
+  PARVEL_REQUIRE_TOOL("zip");
+  PARVEL_REQUIRE_TOOL("unzip");
+  AddArchiveWindowTexts();
+  const QString refused = QStringLiteral(
+      "That password does not open 'numbers.txt' in its archive; type the password it was checked out with.");
+  const struct {
+    const char* what;
+    bool kept;  // the entry holds the check-out's password (none after a restart)
+    std::deque<Answer> answers;
+    std::deque<std::string> typed;
+    Log asked;
+    int refusals;
+    int result;
+  } cases[] = {
+      {"kept", true, {}, {}, {}, 0, 0},
+      {"asked, a wrong one first", false, {}, {"other2", "classic1"}, {"password", "password"}, 1, 0},
+      {"asked, given up", false, {Answer::Yes, Answer::No}, {"wrong"}, {"password", "password"}, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = folder.filePath("classic.zip");
+    QFile::remove(path);
+    parvel_test::WriteFile(folder.filePath("numbers.txt").toStdString(), "one two three\n");
+    ASSERT_EQ(parvel_test::RunTool({"zip", "-q", "-P", "classic1", path.toStdString(), "numbers.txt"}, nullptr,
+                                   folder.path().toStdString()),
+              0);
+    COpenArchive archive(nullptr, &Quiet, nullptr);
+    archive.SetPath(path);
+    host = FakeHost();
+    const JobServices services{host, archive.Dispatcher(), &options};
+    ASSERT_EQ(CListJob(services).Run(archive, {}).result, 0);
+    CArchiveBrowser& browser = archive.Browser();
+    ASSERT_TRUE(browser.BuildFolderEntries({}));
+    const int position = PositionOf(browser, "numbers.txt");
+    ASSERT_GE(position, 0);
+    ArchiveItemRecord& member = browser.MutableMembers()[browser.Entries()[position].index];
+    ASSERT_TRUE(member.attributes & kItemEncryptedBit);
+
+    CCheckOutQueue& queue = archive.CheckOutQueue();
+    queue.SetWorkingFolder(folder.filePath("work"));
+    CheckOutEntry queued;
+    queued.memberName = QStringLiteral("numbers.txt");
+    queued.archivePath = path;
+    queued.attributes = member.attributes;
+    queued.encryptionClass = member.encryptionClass;
+    ASSERT_TRUE(queue.Add(queued));
+    member.checkOutMark = 1;
+    options.SetSessionPassword("classic1");
+    ExtractRequest checkOut;
+    checkOut.archive = archive.Target();
+    checkOut.members = {&browser, {}, 1};
+    checkOut.fast = true;
+    checkOut.fastDestination = queue.FolderOf(path);
+    ASSERT_EQ(CExtractJob(services).Run(checkOut).result, 0);
+    queue.RecordCopies(path, c.kept ? options.SessionPassword() : std::string());
+
+    options.SetSessionPassword("other2");  // given to Test another archive
+    const QString copy = CCheckOutQueue::WorkingCopy(queue.FolderOf(path), queued.memberName);
+    parvel_test::WriteFile(copy.toStdString(), "one two three four\n");
+    const std::string before = parvel_test::ReadFile(path.toStdString());
+    host = FakeHost();
+    host.answers = c.answers;
+    host.passwords = c.typed;
+    EXPECT_EQ(CCheckInJob(services).CheckInFile({archive.Target(), &queue, &browser.MutableMembers()}, 0), c.result);
+    Log asked;
+    for (const std::string& entry : host.log)
+      if (entry == "password") asked.push_back(entry);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(std::count(host.statuses.begin(), host.statuses.end(), refused), c.refusals);
+    EXPECT_EQ(options.SessionPassword(), "other2") << "the session's password is left to the session";
+
+    std::string out;
+    EXPECT_EQ(parvel_test::RunTool({"unzip", "-t", "-P", "classic1", path.toStdString()}, &out), 0) << out;
+    ASSERT_EQ(parvel_test::RunTool({"unzip", "-p", "-P", "classic1", path.toStdString(), "numbers.txt"}, &out), 0);
+    if (c.result == 0) {
+      EXPECT_EQ(out, "one two three four\n");
+      EXPECT_FALSE(QFileInfo::exists(copy)) << "the copy goes once the archive holds its bytes";
+      EXPECT_NE(parvel_test::RunTool({"unzip", "-t", "-P", "other2", path.toStdString()}, &out), 0);
+    } else {
+      EXPECT_EQ(parvel_test::ReadFile(path.toStdString()), before);
+      EXPECT_EQ(parvel_test::ReadFile(copy.toStdString()), "one two three four\n");
     }
   }
 }

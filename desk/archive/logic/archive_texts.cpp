@@ -181,6 +181,8 @@ void AddArchiveWindowTexts() {
         {ViewerNotFound, "The program '%s' was not found on the search path."},
         {KeptPasswordRefused, "The session password does not open '%s'; type the password of this archive."},
         {DestinationNotMade, "The folder '%s' could not be created, so nothing was extracted."},
+        {CheckInPasswordRefused,
+         "That password does not open '%s' in its archive; type the password it was checked out with."},
         {NoDestination, "No folder to extract into is set. Choose one in the options or with UnZIP Files to..."},
         {PartialListingQuestion,
          "The listing of this archive was stopped, so the window shows only part of it. "

@@ -148,6 +148,7 @@ inline constexpr int AddedLeavingOut = 9013;
 inline constexpr int ViewerNotFound = 9050;
 inline constexpr int DestinationNotMade = 9060;
 inline constexpr int KeptPasswordRefused = 9100;
+inline constexpr int CheckInPasswordRefused = 9101;
 }  // namespace archive_text
 
 void AddArchiveWindowTexts();

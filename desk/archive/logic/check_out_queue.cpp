@@ -35,9 +35,12 @@ bool CCheckOutQueue::Add(CheckOutEntry entry) {
   return true;
 }
 
-void CCheckOutQueue::RecordCopies(const QString& archivePath) {
-  for (std::size_t i = 0; i < entries_.size(); ++i)
-    if (!entries_[i].IsBlank() && entries_[i].archivePath == archivePath) AcceptCurrentCopy(i);
+void CCheckOutQueue::RecordCopies(const QString& archivePath, const std::string& password) {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].IsBlank() || entries_[i].archivePath != archivePath) continue;
+    AcceptCurrentCopy(i);
+    entries_[i].password = password;
+  }
 }
 
 void CCheckOutQueue::AcceptCurrentCopy(std::size_t index) {

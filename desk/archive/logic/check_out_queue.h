@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct CheckOutEntry {
@@ -24,6 +25,9 @@ struct CheckOutEntry {
   // What the working copy was when it was extracted; a change of either counts.
   std::int64_t copySize = -1;
   QDateTime copyTime;
+  // The password the copy was extracted with, so the member goes back under it whatever password the
+  // session holds by then. Held in memory alone: the queue is never written anywhere.
+  std::string password;
   bool IsBlank() const { return modified == -1; }
 };
 
@@ -42,8 +46,9 @@ class CCheckOutQueue {
 
   // False when the member is queued already.
   bool Add(CheckOutEntry entry);
-  // Notes the state of the entries' working copies after their extraction.
-  void RecordCopies(const QString& archivePath);
+  // Notes the state of the entries' working copies after their extraction, and the password that
+  // extraction opened them with.
+  void RecordCopies(const QString& archivePath, const std::string& password);
   // Marks and returns the entries whose working copy changed since it was extracted (size or time);
   // blanked, missing and emptied copies never count.
   std::vector<std::size_t> FindModified();

@@ -22,6 +22,7 @@ class FakeHost : public IArchiveJobHost {
  public:
   std::deque<Answer> answers;
   std::string password = "secret";
+  std::deque<std::string> passwords;  // typed in turn before `password`
   QString extractDestination;
   QString sfxOutput;
   std::vector<std::string> log;
@@ -44,7 +45,12 @@ class FakeHost : public IArchiveJobHost {
   }
   Answer Ask(PasswordQuestion& question) override {
     const Answer answer = Next("password");
-    if (answer == Answer::Yes) question.password = password;
+    if (answer != Answer::Yes) return answer;
+    question.password = password;
+    if (!passwords.empty()) {
+      question.password = passwords.front();
+      passwords.pop_front();
+    }
     return answer;
   }
   Answer Ask(const PartialRewriteQuestion&) override { return Next("partial rewrite"); }

@@ -194,6 +194,8 @@ TEST_F(CheckOutCommands, ACheckedOutEditWithTheSameSizeIsCheckedBackIn) {
     ASSERT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
     EXPECT_TRUE(copy.startsWith(frame.Controller().CheckOutQueue().Folder())) << "below the working folder";
 
+    // Another archive's password typed meanwhile: the member still goes back under its own.
+    desk.options.SetSessionPassword("another archive's");
     // Nothing changed: the watch asks nothing.
     frame.Controller().RunCheckOutWatch();
     EditKeepingTheSize(copy, 'e');
