@@ -670,25 +670,36 @@ TEST_F(ZipCommand, FilesThatCannotBeAddedAreReportedAndTheRestAdded) {
 }
 
 // A process that may open few files stores every file all the same: fewer members' files are open
-// at once, rather than some failing to open theirs. A large member among them goes in chunks.
+// at once, down to one, rather than some failing to open theirs. A large member among them goes in
+// chunks. Six descriptors are enough (Info-ZIP's zip stores them all at six too): the standard streams,
+// the archive's lock, the new archive and one member's file. With fewer the archive cannot be made,
+// and none is left where there was none.
 TEST_F(ZipCommand, FewDescriptorsStoreEveryFile) {
   const std::string many = MakeDir("many");
   std::map<std::string, std::string> files;
   for (int i = 0; i < 400; ++i) files["f" + std::to_string(i)] = std::to_string(i * 7919) + std::string(i % 50, 'x');
   files["large"] = RandomBytes((3u << 20) + 5, 9);  // four chunks
   for (const auto& [name, bytes] : files) WriteFile(many + "/" + name, bytes);
-  for (unsigned limit : {12u, 20u}) {
-    SCOPED_TRACE(limit);
+  const struct {
+    unsigned limit;
+    int result;
+  } cases[] = {{5, 28}, {6, 0}, {7, 0}, {12, 0}, {20, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
     fs::remove(archive_);
     EXPECT_EQ(parvel_test::RunInChild([&] {
                 // Only the standard streams open, as a program started from a shell has them: what the
                 // process holds from earlier requests (the reading side keeps its last archive open, a
                 // split set's every volume) would otherwise take the few descriptors the limit leaves.
                 closefrom(3);
-                if (!parvel_test::LimitOpenFiles(limit)) return 2;
+                if (!parvel_test::LimitOpenFiles(c.limit)) return 2;
                 return Zip(Block(ZipFunction::Add, archive_, many + "/*.*"));
               }),
-              0);
+              c.result);
+    if (c.result != 0) {
+      EXPECT_EQ(FolderListing(out_), std::vector<std::string>{});
+      continue;
+    }
     const std::string dest = MakeDir("many-out");
     ASSERT_EQ(OurExtract(archive_, "", dest), 0);
     const auto stored = Tree(dest);
@@ -772,6 +783,32 @@ TEST_F(ZipCommand, ANewArchiveWhoseEveryFileFailsLeavesTheOldOne) {
     EXPECT_EQ(Zip(afresh), 9);
     EXPECT_FALSE(fs::exists(c.source));
     EXPECT_EQ(ReadFile(backup), before);
+  }
+}
+
+// An add whose every file fails where no archive stood leaves none, nor a temporary file: an empty
+// archive is no archive of what was asked for.
+TEST_F(ZipCommand, AnAddThatStoresNothingMakesNoArchive) {
+  const std::string d = MakeDir("vanishing");
+  const struct {
+    const char* what;
+    std::string item;
+    std::string source;
+    int noDirectoryEntries;
+  } cases[] = {
+      {"a file", d + "/only.txt", d + "/only.txt", 1},
+      {"a folder with its entry", d + "/folder", d + "/folder/only.txt", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(c.source, "the only source");
+    std::string source = c.source;
+    ZipCommandBlock add = Block(ZipFunction::Add, archive_, c.item);
+    add.noDirectoryEntriesFlag = c.noDirectoryEntries;
+    add.lpMajorStatus = RemoveWhenAdding;
+    add.lpMajorUserData = &source;
+    EXPECT_EQ(Zip(add), 9);
+    EXPECT_EQ(FolderListing(out_), std::vector<std::string>{});
   }
 }
 

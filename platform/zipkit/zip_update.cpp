@@ -98,8 +98,7 @@ std::uint64_t StoredBytes(const zipfmt::CentralEntry& e) { return e.compressedSi
 struct Plan {
   std::vector<const zipfmt::CentralEntry*> keep;
   std::vector<SourceFile> add;
-  std::string comment;      // raw bytes for the end record
-  bool newArchive = false;  // nothing kept: the old archive goes only for one that holds a stored file
+  std::string comment;  // raw bytes for the end record
 };
 
 int WritePlan(const ZipCommandBlock& block, const std::string& path, const Existing& old, const Plan& plan,
@@ -118,8 +117,9 @@ int WritePlan(const ZipCommandBlock& block, const std::string& path, const Exist
   std::vector<std::string> skipped;
   if (int r = writer.AddFiles(plan.add, options, &skipped, skipCode)) return r;
   // Folder entries cannot fail: beside files that all did, they are no archive of what was asked for.
+  // With nothing kept either, the old archive (or no archive) stays as it was.
   const auto files = std::count_if(plan.add.begin(), plan.add.end(), [](const SourceFile& f) { return !f.directory; });
-  if (plan.newArchive && files > 0 && skipped.size() == static_cast<std::size_t>(files))
+  if (plan.keep.empty() && files > 0 && skipped.size() == static_cast<std::size_t>(files))
     return *skipCode != 0 ? *skipCode : kNothingSelected;
   if (int r = writer.Finish(plan.comment)) return r;
   if (volumeSize > 0 && sink->Disk() == 0) {
@@ -145,7 +145,6 @@ int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
   if (int r = LoadExisting(path, &old)) return r;
 
   Plan plan;
-  plan.newArchive = request.newArchive;
   plan.comment = request.setComment ? request.comment : request.newArchive ? std::string() : RawComment(old);
   if (request.items.empty()) {
     if (!request.setComment || request.newArchive) return kNothingSelected;
