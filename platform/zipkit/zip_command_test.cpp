@@ -755,13 +755,12 @@ std::int32_t RemoveWhenAdding(const char* text, std::int32_t, void* data) {
   return 0;
 }
 
-// Every file found fails while the new archive is written: it stored nothing, and the old one stays. Folder
-// entries alone are no archive of what was asked for.
+// Every file found fails while the new archive is written: it stored nothing, and the old one stays;
+// where no archive stood, none is left, nor a temporary file. Folder entries alone are no archive of
+// what was asked for.
 TEST_F(ZipCommand, ANewArchiveWhoseEveryFileFailsLeavesTheOldOne) {
   const std::string d = MakeDir("failing");
-  const std::string backup = d + "/backup.zip";
-  ASSERT_EQ(Zip(Block(ZipFunction::Add, backup, src_ + "/tiny")), 0);
-  const std::string before = ReadFile(backup);
+  const std::string backup = out_ + "/backup.zip";
   const struct {
     const char* what;
     std::string item;
@@ -771,44 +770,28 @@ TEST_F(ZipCommand, ANewArchiveWhoseEveryFileFailsLeavesTheOldOne) {
       {"a file", d + "/only.txt", d + "/only.txt", 1},
       {"a folder with its entry", d + "/folder", d + "/folder/only.txt", 0},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    WriteFile(c.source, "the only source");
-    std::string source = c.source;
-    ZipCommandBlock afresh = Block(ZipFunction::Add, backup, c.item);
-    afresh.lZipSubOptions2 = kZipSub2NewArchive;
-    afresh.noDirectoryEntriesFlag = c.noDirectoryEntries;
-    afresh.lpMajorStatus = RemoveWhenAdding;
-    afresh.lpMajorUserData = &source;
-    EXPECT_EQ(Zip(afresh), 9);
-    EXPECT_FALSE(fs::exists(c.source));
-    EXPECT_EQ(ReadFile(backup), before);
-  }
-}
-
-// An add whose every file fails where no archive stood leaves none, nor a temporary file: an empty
-// archive is no archive of what was asked for.
-TEST_F(ZipCommand, AnAddThatStoresNothingMakesNoArchive) {
-  const std::string d = MakeDir("vanishing");
-  const struct {
-    const char* what;
-    std::string item;
-    std::string source;
-    int noDirectoryEntries;
-  } cases[] = {
-      {"a file", d + "/only.txt", d + "/only.txt", 1},
-      {"a folder with its entry", d + "/folder", d + "/folder/only.txt", 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    WriteFile(c.source, "the only source");
-    std::string source = c.source;
-    ZipCommandBlock add = Block(ZipFunction::Add, archive_, c.item);
-    add.noDirectoryEntriesFlag = c.noDirectoryEntries;
-    add.lpMajorStatus = RemoveWhenAdding;
-    add.lpMajorUserData = &source;
-    EXPECT_EQ(Zip(add), 9);
-    EXPECT_EQ(FolderListing(out_), std::vector<std::string>{});
+  for (const bool old : {true, false}) {
+    fs::remove(backup);
+    if (old) {
+      ASSERT_EQ(Zip(Block(ZipFunction::Add, backup, src_ + "/tiny")), 0);
+    }
+    const std::string before = old ? ReadFile(backup) : "";
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (old ? " over an old archive" : " where none stood"));
+      WriteFile(c.source, "the only source");
+      std::string source = c.source;
+      ZipCommandBlock afresh = Block(ZipFunction::Add, backup, c.item);
+      if (old) afresh.lZipSubOptions2 = kZipSub2NewArchive;
+      afresh.noDirectoryEntriesFlag = c.noDirectoryEntries;
+      afresh.lpMajorStatus = RemoveWhenAdding;
+      afresh.lpMajorUserData = &source;
+      EXPECT_EQ(Zip(afresh), 9);
+      EXPECT_FALSE(fs::exists(c.source));
+      EXPECT_EQ(FolderListing(out_), old ? std::vector<std::string>{"backup.zip"} : std::vector<std::string>{});
+      if (old) {
+        EXPECT_EQ(ReadFile(backup), before);
+      }
+    }
   }
 }
 
