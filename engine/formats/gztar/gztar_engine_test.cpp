@@ -522,6 +522,9 @@ TEST_F(TarEngine, SparseMapsThatCannotHoldAreDamageAndTheNextHeaderIsTaken) {
       {"pieces that overlap", GnuSparseMember("sp", {{0, 512}, {256, 512}}, 768, a + b)},
       {"a piece past the size", GnuSparseMember("sp", {{0, 512}, {1024, 512}}, 1024, a + b)},
       {"a map of more data than the member holds", GnuSparseMember("sp", {{0, 512}, {1024, 1024}}, 2048, a), 3},
+      // The header holds four pieces: the last of them is read too.
+      {"a fourth piece of more data than the member holds",
+       GnuSparseMember("sp", {{0, 128}, {256, 128}, {512, 128}, {1024, 1024}}, 2048, a), 3},
       // One piece of the whole file: the library calls the member plain and would read on into the next.
       {"one piece of more data than the member holds", GnuSparseMember("sp", {{0, 1024}}, 1024, a), 3},
       {"one piece past the end of the archive", GnuSparseMember("sp", {{0, 65536}}, 65536, a), 3},
