@@ -21,16 +21,15 @@ using namespace gtkit;
 using parvel_test::MakeDir;
 using parvel_test::WriteFile;
 
-// Lines of characters that compress a little, as Huffman codes of their own do, and in the first
-// 200 KB now and then a line from up to 20 KiB back, so that blocks refer back into the data before
-// them. Few other matches are found, so further on what a block takes from far back stops mattering.
-std::string Text(std::size_t size, std::uint32_t seed) {
+// Lines of characters that compress a little, as Huffman codes of their own do, of which one in
+// oneIn, up to `until` bytes into the text, repeats a line from up to `reach` bytes back.
+std::string Lines(std::size_t size, std::uint32_t seed, std::uint32_t oneIn, std::size_t until, std::uint32_t reach) {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .";
   std::mt19937 next(seed);
   std::string text;
   while (text.size() < size) {
-    if (next() % 16 == 0 && text.size() > 20000 && text.size() < 200000) {
-      const std::size_t from = text.find('\n', text.size() - 1 - next() % 20000);
+    if (next() % oneIn == 0 && text.size() > reach && text.size() < until) {
+      const std::size_t from = text.find('\n', text.size() - 1 - next() % reach);
       const std::size_t end = text.find('\n', from + 1);
       if (from != std::string::npos && end != std::string::npos) text += text.substr(from + 1, end - from);
       continue;
@@ -42,26 +41,15 @@ std::string Text(std::size_t size, std::uint32_t seed) {
   return text;
 }
 
-// Lines of which every other one repeats a line from up to 30 KiB back, as a log's do, all through:
-// wherever the second decoder starts, what it decodes goes on taking bytes from the window, through
-// copies of copies, for hundreds of kilobytes.
-std::string EchoingText(std::size_t size, std::uint32_t seed) {
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .";
-  std::mt19937 next(seed);
-  std::string text;
-  while (text.size() < size) {
-    if (next() % 2 == 0 && text.size() > 40000) {
-      const std::size_t from = text.find('\n', text.size() - 1 - next() % 30000);
-      const std::size_t end = text.find('\n', from + 1);
-      if (from != std::string::npos && end != std::string::npos) text += text.substr(from + 1, end - from);
-      continue;
-    }
-    for (std::uint32_t n = 40 + next() % 60; n > 0; --n) text += kLetters[next() % 64];
-    text += '\n';
-  }
-  text.resize(size);
-  return text;
-}
+// In the first 200 KB now and then a line from up to 20 KiB back, so that blocks refer back into the
+// data before them. Few other matches are found, so further on what a block takes from far back stops
+// mattering.
+std::string Text(std::size_t size, std::uint32_t seed) { return Lines(size, seed, 16, 200000, 20000); }
+
+// Every other line repeats one from up to 30 KiB back, as a log's do, all through: wherever the second
+// decoder starts, what it decodes goes on taking bytes from the window, through copies of copies, for
+// hundreds of kilobytes.
+std::string EchoingText(std::size_t size, std::uint32_t seed) { return Lines(size, seed, 2, SIZE_MAX, 30000); }
 
 // One gzip member of the parts, each part but the last ended by a sync flush, after which a block
 // begins on a whole byte; flushes gets where those blocks begin in the member.
