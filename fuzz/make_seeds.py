@@ -234,6 +234,11 @@ def main():
             "\"Lines\"=hex(1):41,00,0a,00,00,00\n\"Multi\"=hex(7):61,00,00,00\n\n"
             "[HKEY_CURRENT_USER\\Software\\Parvel\\Empty]\n\n; end of the Parvel settings\n").encode()}
 
+        # Edits of the large sound member the two-thread test target builds itself: none, a byte at the
+        # middle (where the second decoder starts looking), one in the trailer, and a cut at three quarters.
+        seeds["gzip_ahead_fuzz"] = {"sound": b"", "middle": bytes([0x80, 0x00, 0x00, 0x10]),
+                                    "trailer": bytes([0xFF, 0xFF, 0xF0, 0x01]), "cut": bytes([0x80])}
+
         # Time zone files with changes on the whole and on the half hour, and a rule alone.
         seeds["zone_file_fuzz"] = {"Berlin": read("/usr/share/zoneinfo/Europe/Berlin"),
                                    "Lord_Howe": read("/usr/share/zoneinfo/Australia/Lord_Howe"),

@@ -310,8 +310,8 @@ TEST_F(SfxExtractTest, OtherWritersFoldersAndNamesLandAsWritten) {
 }
 
 // Sizes and offsets kept in Zip64 fields: Info-ZIP's forced Zip64, whose local headers say 0xFFFFFFFF
-// and whose end record sends the reader to the Zip64 one, the same from a pipe, and central offsets
-// in the Zip64 field.
+// and whose end record sends the reader to the Zip64 one, the same from a pipe, and central sizes and
+// offsets in the Zip64 field, the original size first (a deflated member tells the two sizes apart).
 TEST_F(SfxExtractTest, Zip64FieldsAreRead) {
   const std::string notes = ReadFile(src + "/docs/deep/notes.txt");
   sfx_test::RunPython(
@@ -321,10 +321,12 @@ TEST_F(SfxExtractTest, Zip64FieldsAreRead) {
       src);
   sfx_test::WriteSelfExtractor("stub", dir + "/piped.zip", dir + "/piped");
   sfx_test::RunPython(std::string(sfx_test::kRawZipPython) +
-                          "raw_zip('../fields.zip', [dict(name=b'one.txt', data=b'first', zip64='full'),\n"
-                          "    dict(name=b'two.txt', data=b'second', zip64='full')])\n"
+                          "raw_zip('../fields.zip', [dict(name=b'one.txt', data=b'first ' * 500, zip64='full',\n"
+                          "    deflate=True), dict(name=b'two.txt', data=b'second', zip64='full')])\n"
                           "raw_zip('../short.zip', [dict(name=b'one.txt', data=b'first', zip64='short')])\n",
                       src);
+  std::string firsts;
+  for (int i = 0; i < 500; ++i) firsts += "first ";
   sfx_test::WriteSelfExtractor("stub", dir + "/fields.zip", dir + "/fields");
   sfx_test::WriteSelfExtractor("stub", dir + "/short.zip", dir + "/short");
   const struct {
@@ -339,7 +341,7 @@ TEST_F(SfxExtractTest, Zip64FieldsAreRead) {
         {"docs/deep/notes.txt", notes},
         {"docs/data.bin", ReadFile(src + "/docs/data.bin")}}},
       {"piped", dir + "/piped", {{"-", notes}}},
-      {"central fields", dir + "/fields", {{"one.txt", "first"}, {"two.txt", "second"}}},
+      {"central fields", dir + "/fields", {{"one.txt", firsts}, {"two.txt", "second"}}},
   };
   for (const auto& c : cases) ExpectExtractedAlone(c.what, c.sfx, c.files);
   // A Zip64 field too short for the values it must hold is a damaged directory.

@@ -28,17 +28,18 @@ def unicode_path(name, utf8, crc=None):
 def raw_zip(path, entries):
     out, central = bytearray(), bytearray()
     for e in entries:
-        name, data, mode = e['name'], e.get('data', b''), e.get('zip64')
-        crc, size, offset = zlib.crc32(data), len(data), len(out)
-        local32 = 0xFFFFFFFF if mode else size
-        local_extra = struct.pack('<HHQQ', 1, 16, size, size) if mode else b''
-        out += struct.pack('<IHHHHHIIIHH', 0x04034B50, 45, e.get('flags', 0), 0, 0, 0x21, crc, local32, local32,
-                           len(name), len(local_extra)) + name + local_extra + data
-        values = struct.pack('<QQQ', size, size, offset)
+        name, data, mode, method = e['name'], e.get('data', b''), e.get('zip64'), 8 if e.get('deflate') else 0
+        packed = zlib.compress(data)[2:-4] if method else data
+        crc, size, csize, offset = zlib.crc32(data), len(data), len(packed), len(out)
+        size32, csize32 = (0xFFFFFFFF, 0xFFFFFFFF) if mode else (size, csize)
+        local_extra = struct.pack('<HHQQ', 1, 16, size, csize) if mode else b''
+        out += struct.pack('<IHHHHHIIIHH', 0x04034B50, 45, e.get('flags', 0), method, 0, 0x21, crc, csize32, size32,
+                           len(name), len(local_extra)) + name + local_extra + packed
+        values = struct.pack('<QQQ', size, csize, offset)
         extra = struct.pack('<HH', 1, 24) + values if mode == 'full' else struct.pack('<HH', 1, 16) + values[:16] if mode else b''
         extra += e.get('extra', b'')
         central += struct.pack('<IHHHHHHIIIHHHHHII', 0x02014B50, (e.get('host', 0) << 8) | 45, 45, e.get('flags', 0),
-                               0, 0, 0x21, crc, local32, local32, len(name), len(extra), 0, 0, 0, e.get('attrs', 0),
+                               method, 0, 0x21, crc, csize32, size32, len(name), len(extra), 0, 0, 0, e.get('attrs', 0),
                                0xFFFFFFFF if mode else offset) + name + extra
     end = struct.pack('<IHHHHIIH', 0x06054B50, 0, 0, len(entries), len(entries), len(central), len(out), 0)
     open(path, 'wb').write(bytes(out + central + end))

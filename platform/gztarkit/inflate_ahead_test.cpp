@@ -21,16 +21,15 @@ using namespace gtkit;
 using parvel_test::MakeDir;
 using parvel_test::WriteFile;
 
-// Lines of characters that compress a little, as Huffman codes of their own do, and in the first
-// 200 KB now and then a line from up to 20 KiB back, so that blocks refer back into the data before
-// them. Few other matches are found, so further on what a block takes from far back stops mattering.
-std::string Text(std::size_t size, std::uint32_t seed) {
+// Lines of characters that compress a little, as Huffman codes of their own do, of which one in
+// oneIn, up to `until` bytes into the text, repeats a line from up to `reach` bytes back.
+std::string Lines(std::size_t size, std::uint32_t seed, std::uint32_t oneIn, std::size_t until, std::uint32_t reach) {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .";
   std::mt19937 next(seed);
   std::string text;
   while (text.size() < size) {
-    if (next() % 16 == 0 && text.size() > 20000 && text.size() < 200000) {
-      const std::size_t from = text.find('\n', text.size() - 1 - next() % 20000);
+    if (next() % oneIn == 0 && text.size() > reach && text.size() < until) {
+      const std::size_t from = text.find('\n', text.size() - 1 - next() % reach);
       const std::size_t end = text.find('\n', from + 1);
       if (from != std::string::npos && end != std::string::npos) text += text.substr(from + 1, end - from);
       continue;
@@ -41,6 +40,16 @@ std::string Text(std::size_t size, std::uint32_t seed) {
   text.resize(size);
   return text;
 }
+
+// In the first 200 KB now and then a line from up to 20 KiB back, so that blocks refer back into the
+// data before them. Few other matches are found, so further on what a block takes from far back stops
+// mattering.
+std::string Text(std::size_t size, std::uint32_t seed) { return Lines(size, seed, 16, 200000, 20000); }
+
+// Every other line repeats one from up to 30 KiB back, as a log's do, all through: wherever the second
+// decoder starts, what it decodes goes on taking bytes from the window, through copies of copies, for
+// hundreds of kilobytes.
+std::string EchoingText(std::size_t size, std::uint32_t seed) { return Lines(size, seed, 2, SIZE_MAX, 30000); }
 
 // One gzip member of the parts, each part but the last ended by a sync flush, after which a block
 // begins on a whole byte; flushes gets where those blocks begin in the member.
@@ -125,6 +134,7 @@ class InflateAheadFile : public ::testing::Test {
   void SetUp() override { dir = MakeDir("ahead"); }
   int Open(const std::string& name, const std::string& bytes) {
     WriteFile(dir + "/" + name, bytes);
+    if (fd >= 0) close(fd);
     fd = open((dir + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
     EXPECT_GE(fd, 0);
     return fd;
@@ -138,51 +148,65 @@ class InflateAheadFile : public ::testing::Test {
 
 // The rest of a member from a block start on, whose first bytes copy from the 32 KiB before the start:
 // those are put back from the window the caller hands over, the others counted by length and CRC-32.
+// Where bytes taken from the window are copied on and on, the second decoder goes on over both
+// stand-in windows until none of the last 32 KiB decoded came from the window.
 TEST_F(InflateAheadFile, GivesTheRestOfTheMemberFromTheWindowItIsHanded) {
-  const std::string before = Text(600000, 4);
-  // The first lines after the start repeat the last ones before it, from every distance up to 32 KiB.
-  const std::string after = before.substr(before.size() - 32000) + Text(1500000, 5);
-  std::vector<std::size_t> flushes;
-  const std::string member = Gzip({before, after}, &flushes);
-  ASSERT_EQ(flushes.size(), 1u);
-  const std::string window = before.substr(before.size() - 32768);
-  Open("member.gz", member + "next");
+  const std::string stopping = Text(600000, 4);
+  const std::string echoing = EchoingText(2100000, 6);
+  const struct {
+    const char* what;
+    std::string before, after;
+  } cases[] = {
+      // The first lines after the start repeat the last ones before it, from every distance up to 32 KiB.
+      {"copies from the window that stop", stopping, stopping.substr(stopping.size() - 32000) + Text(1500000, 5)},
+      {"copies of copies from the window", echoing.substr(0, 600000), echoing.substr(600000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string& before = c.before;
+    const std::string& after = c.after;
+    std::vector<std::size_t> flushes;
+    const std::string member = Gzip({before, after}, &flushes);
+    ASSERT_EQ(flushes.size(), 1u);
+    const std::string window = before.substr(before.size() - 32768);
+    Open("member.gz", member + "next");
 
-  InflateAhead ahead(fd, flushes[0]);
-  InflatedRest rest;
-  ASSERT_EQ(ahead.Join(
-                Bytes(window), window.size(), [](std::uint64_t) { return true; }, rest),
-            kOk);
-  EXPECT_TRUE(ahead.Delivered());
-  ASSERT_GE(rest.headSize, 32000u);
-  ASSERT_LE(rest.headSize + rest.tailLength, after.size());
-  EXPECT_TRUE(std::string(reinterpret_cast<const char*>(rest.head), rest.headSize) == after.substr(0, rest.headSize));
-  EXPECT_EQ(rest.tailCrc, Crc(after.substr(rest.headSize, rest.tailLength)));
-  // Where the second decoder had not reached the member's end, its decoder goes on from where it stood.
-  std::string trailer(reinterpret_cast<const char*>(rest.trailer), 8);
-  std::uint64_t next = rest.next;
-  std::string remaining;
-  if (!rest.ended) {
-    ASSERT_TRUE(rest.decoder);
-    inflate_state& state = *rest.decoder;
-    std::string input = member.substr(rest.resumeAt);
-    std::vector<unsigned char> output(1 << 16);
-    state.next_in = reinterpret_cast<std::uint8_t*>(input.data());
-    state.avail_in = static_cast<std::uint32_t>(input.size());
-    while (state.block_state != ISAL_BLOCK_FINISH) {
-      state.next_out = output.data();
-      state.avail_out = static_cast<std::uint32_t>(output.size());
-      ASSERT_GE(isal_inflate(&state), 0);
-      remaining.append(reinterpret_cast<const char*>(output.data()), output.size() - state.avail_out);
+    InflateAhead ahead(fd, flushes[0]);
+    InflatedRest rest;
+    ASSERT_EQ(ahead.Join(
+                  Bytes(window), window.size(), [](std::uint64_t) { return true; }, rest),
+              kOk);
+    EXPECT_TRUE(ahead.Delivered());
+    ASSERT_GE(rest.headSize, 32000u);
+    ASSERT_LE(rest.headSize + rest.tailLength, after.size());
+    EXPECT_TRUE(std::string(reinterpret_cast<const char*>(rest.head), rest.headSize) == after.substr(0, rest.headSize));
+    EXPECT_EQ(rest.tailCrc, Crc(after.substr(rest.headSize, rest.tailLength)));
+    // Where the second decoder had not reached the member's end, its decoder goes on from where it stood.
+    std::string trailer(reinterpret_cast<const char*>(rest.trailer), 8);
+    std::uint64_t next = rest.next;
+    std::string remaining;
+    if (!rest.ended) {
+      ASSERT_TRUE(rest.decoder);
+      inflate_state& state = *rest.decoder;
+      std::string input = member.substr(rest.resumeAt);
+      std::vector<unsigned char> output(1 << 16);
+      state.next_in = reinterpret_cast<std::uint8_t*>(input.data());
+      state.avail_in = static_cast<std::uint32_t>(input.size());
+      while (state.block_state != ISAL_BLOCK_FINISH) {
+        state.next_out = output.data();
+        state.avail_out = static_cast<std::uint32_t>(output.size());
+        ASSERT_GE(isal_inflate(&state), 0);
+        remaining.append(reinterpret_cast<const char*>(output.data()), output.size() - state.avail_out);
+      }
+      const std::size_t held = HeldBytes(state.read_in, state.read_in_length, rest.trailer);
+      const std::size_t taken = input.size() - state.avail_in;
+      trailer = std::string(reinterpret_cast<const char*>(rest.trailer), held) + input.substr(taken, 8 - held);
+      next = rest.resumeAt + taken + 8 - held;
     }
-    const std::size_t held = HeldBytes(state.read_in, state.read_in_length, rest.trailer);
-    const std::size_t taken = input.size() - state.avail_in;
-    trailer = std::string(reinterpret_cast<const char*>(rest.trailer), held) + input.substr(taken, 8 - held);
-    next = rest.resumeAt + taken + 8 - held;
+    EXPECT_TRUE(remaining == after.substr(rest.headSize + rest.tailLength));
+    EXPECT_EQ(trailer, member.substr(member.size() - 8));
+    EXPECT_EQ(next, member.size());
   }
-  EXPECT_TRUE(remaining == after.substr(rest.headSize + rest.tailLength));
-  EXPECT_EQ(trailer, member.substr(member.size() - 8));
-  EXPECT_EQ(next, member.size());
 }
 
 // A window shorter than the bytes reach back leaves the member to the caller.

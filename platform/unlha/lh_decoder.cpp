@@ -97,8 +97,7 @@ class CHuffman {
     counts_.fill(0);
   }
 
-  // False when the lengths are oversubscribed. A code of no symbols is kept: a block may send one it
-  // never uses, and any use of it is damage.
+  // False unless the lengths fill the code space exactly (see CLhDecoder for why).
   bool Set(const std::uint8_t* lengths, unsigned n) {
     counts_.fill(0);
     for (unsigned i = 0; i < n; ++i) ++counts_[lengths[i]];
@@ -108,6 +107,7 @@ class CHuffman {
       left = left * 2 - counts_[bits];
       if (left < 0) return false;
     }
+    if (left != 0) return false;
     std::array<unsigned, kMaxCodeBits + 2> offsets{};
     for (unsigned bits = 1; bits <= kMaxCodeBits; ++bits) offsets[bits + 1] = offsets[bits] + counts_[bits];
     for (unsigned i = 0; i < n; ++i)
@@ -157,6 +157,11 @@ class CHuffman {
   std::array<std::uint16_t, kSymbols> sorted_{};
 };
 
+// A block's three code tables, judged by one rule: a table sent as lengths must be a whole prefix code
+// (its lengths fill the code space exactly, as every encoder's Huffman codes do), else the block is
+// damaged even where it never reads the part that is missing or overfull; a table sent as one symbol
+// alone stands for that symbol at every use, and is judged where it is used, as a symbol read
+// through a table of lengths is.
 class CLhDecoder {
  public:
   CLhDecoder(CBitReader& in, unsigned windowBits)
@@ -193,11 +198,8 @@ class CLhDecoder {
     return true;
   }
 
-  // A code of one symbol: the symbol follows in `bits` bits.
   template <class Code>
-  bool ReadSingle(Code& code, unsigned bits, unsigned limit) {
-    const unsigned symbol = in_.Get(bits);
-    if (symbol >= limit) return false;
+  static bool SendsOne(Code& code, unsigned symbol) {
     code.SetSingle(symbol);
     return true;
   }
@@ -205,14 +207,14 @@ class CLhDecoder {
   bool ReadLengthCode() {
     std::array<std::uint8_t, kLengthSymbols> lengths;
     const unsigned n = in_.Get(5);
-    if (n == 0) return ReadSingle(lengthCode_, 5, kLengthSymbols);
+    if (n == 0) return SendsOne(lengthCode_, in_.Get(5));
     return ReadSmallLengths(n, kLengthSymbols, 3, lengths.data()) && lengthCode_.Set(lengths.data(), n);
   }
 
   bool ReadSymbolCode() {
     in_.Refill();
     const unsigned n = in_.Get(9);
-    if (n == 0) return ReadSingle(symbolCode_, 9, kCodeSymbols);
+    if (n == 0) return SendsOne(symbolCode_, in_.Get(9));
     if (n > kCodeSymbols) return false;
     std::array<std::uint8_t, kCodeSymbols> lengths{};
     for (unsigned i = 0; i < n;) {
@@ -233,7 +235,7 @@ class CLhDecoder {
   bool ReadPositionCode() {
     in_.Refill();
     const unsigned n = in_.Get(positionBits_);
-    if (n == 0) return ReadSingle(positionCode_, positionBits_, positionSymbols_);
+    if (n == 0) return SendsOne(positionCode_, in_.Get(positionBits_));
     std::array<std::uint8_t, 18> lengths;
     return ReadSmallLengths(n, positionSymbols_, 0, lengths.data()) && positionCode_.Set(lengths.data(), n);
   }

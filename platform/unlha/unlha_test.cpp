@@ -220,6 +220,205 @@ TEST(LhaReader, SpoiltCompressedDataIsRefusedNeverMisread) {
   }
 }
 
+// An -lh5- block written symbol by symbol with the code tables given, whole or not: the damage no
+// encoder makes. A table is its code lengths, or one symbol sent alone.
+struct LhTable {
+  std::vector<std::uint8_t> lengths;
+  int alone = -1;
+};
+struct LhToken {
+  unsigned symbol;  // a byte, or 256 + length - 3 of a match
+  unsigned distance = 0;
+};
+
+class CLhBits {
+ public:
+  void Put(unsigned bits, unsigned value) {
+    for (unsigned i = bits; i-- > 0;) {
+      if (count_++ % 8 == 0) bytes_ += '\0';
+      bytes_.back() = static_cast<char>(bytes_.back() | ((value >> i) & 1) << (7 - (count_ - 1) % 8));
+    }
+  }
+  // The canonical codes of the lengths, as every reader assigns them: by length, then by symbol.
+  static std::vector<std::pair<unsigned, unsigned>> Codes(const std::vector<std::uint8_t>& lengths) {
+    std::vector<std::pair<unsigned, unsigned>> codes(lengths.size());
+    unsigned code = 0;
+    for (unsigned bits = 1; bits <= 16; ++bits, code <<= 1)
+      for (std::size_t s = 0; s < lengths.size(); ++s)
+        if (lengths[s] == bits) codes[s] = {code++, bits};
+    return codes;
+  }
+  void PutSymbol(const LhTable& table, unsigned symbol) {
+    if (table.alone >= 0) return;
+    const auto [code, bits] = Codes(table.lengths).at(symbol);
+    Put(bits, code);
+  }
+  // The code-length and position tables' own form: three bits, 7 and a run of ones for longer.
+  void PutSmall(const LhTable& table, unsigned countBits, std::size_t zerosAfter) {
+    Put(countBits, table.alone >= 0 ? 0 : static_cast<unsigned>(table.lengths.size()));
+    if (table.alone >= 0) return Put(countBits, static_cast<unsigned>(table.alone));
+    for (std::size_t i = 0; i < table.lengths.size();) {
+      const unsigned length = table.lengths[i++];
+      Put(3, std::min(length, 7u));
+      for (unsigned k = 7; k < length; ++k) Put(1, 1);
+      if (length >= 7) Put(1, 0);
+      if (i == zerosAfter) {
+        unsigned zeros = 0;
+        while (zeros < 3 && i < table.lengths.size() && table.lengths[i] == 0) ++zeros, ++i;
+        Put(2, zeros);
+      }
+    }
+  }
+  std::string bytes_;
+
+ private:
+  unsigned count_ = 0;
+};
+
+std::string Lh5Block(const LhTable& lengthCode, const LhTable& symbolCode, const LhTable& positionCode,
+                     const std::vector<LhToken>& tokens) {
+  CLhBits out;
+  out.Put(16, static_cast<unsigned>(tokens.size()));
+  out.PutSmall(lengthCode, 5, 3);
+  out.Put(9, symbolCode.alone >= 0 ? 0 : static_cast<unsigned>(symbolCode.lengths.size()));
+  if (symbolCode.alone >= 0) out.Put(9, static_cast<unsigned>(symbolCode.alone));
+  const auto& lengths = symbolCode.lengths;
+  for (std::size_t i = 0; symbolCode.alone < 0 && i < lengths.size();) {
+    if (lengths[i] != 0) {
+      out.PutSymbol(lengthCode, lengths[i++] + 2u);
+      continue;
+    }
+    std::size_t zeros = 0;
+    while (i + zeros < lengths.size() && lengths[i + zeros] == 0) ++zeros;
+    if (zeros >= 20) {
+      out.PutSymbol(lengthCode, 2);
+      out.Put(9, static_cast<unsigned>(zeros - 20));
+    } else if (zeros >= 3) {
+      zeros = std::min<std::size_t>(zeros, 18);
+      out.PutSymbol(lengthCode, 1);
+      out.Put(4, static_cast<unsigned>(zeros - 3));
+    } else {
+      zeros = 1;
+      out.PutSymbol(lengthCode, 0);
+    }
+    i += zeros;
+  }
+  out.PutSmall(positionCode, 4, 0);
+  for (const LhToken& token : tokens) {
+    out.PutSymbol(symbolCode, token.symbol);
+    if (token.symbol < 256) continue;
+    const unsigned back = token.distance - 1;
+    const unsigned slot = back == 0 ? 0 : 32 - static_cast<unsigned>(__builtin_clz(back));
+    out.PutSymbol(positionCode, slot);
+    if (slot > 1) out.Put(slot - 1, back - (1u << (slot - 1)));
+  }
+  return out.bytes_;
+}
+
+// The bytes the tokens stand for, after the window's spaces.
+std::string Expanded(const std::vector<LhToken>& tokens) {
+  std::string out;
+  for (const LhToken& token : tokens) {
+    if (token.symbol < 256) out += static_cast<char>(token.symbol);
+    for (unsigned k = 0; token.symbol >= 256 && k < token.symbol - 253; ++k)
+      out += token.distance > out.size() ? ' ' : out[out.size() - token.distance];
+  }
+  return out;
+}
+
+// An archive of one -lh5- member under a level 0 header.
+std::string Lh0Archive(const std::string& data, const std::string& compressed) {
+  std::string header = "-lh5-";
+  const auto u32 = [&header](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) header += static_cast<char>(v >> (8 * i));
+  };
+  u32(static_cast<std::uint32_t>(compressed.size()));
+  u32(static_cast<std::uint32_t>(data.size()));
+  u32(0x5A210000);  // 2025-01-01
+  header += std::string("\x20\x00\x05x.txt", 8);
+  const std::uint16_t crc = LhaCrc16(0, data.data(), data.size());
+  header += static_cast<char>(crc & 0xFF);
+  header += static_cast<char>(crc >> 8);
+  unsigned sum = 0;
+  for (const char c : header) sum += static_cast<unsigned char>(c);
+  return static_cast<char>(header.size()) + std::string(1, static_cast<char>(sum)) + header + compressed +
+         std::string(1, '\0');
+}
+
+// Damage in a code table where no code the block reads goes through the damaged part: a table sent as
+// lengths must be a whole code, else the member is damaged; a symbol sent alone is judged where it is
+// used. Where the peers agree, theirs is the verdict; where they part, one of them gives it: lhasa passes
+// tables that are not whole where the block reads no code they lack, and 7zz refuses a code-length
+// code of one symbol past its table that the block never reads. Every sound member gives its bytes back.
+TEST(LhaReader, DamagedCodeTablesHaveOneVerdict) {
+  PARVEL_REQUIRE_TOOL("lha");
+  PARVEL_REQUIRE_TOOL("7zz");
+  std::vector<LhToken> literals;
+  for (int i = 0; i < 320; ++i) literals.push_back({i % 3 == 0 ? 97u : 98u});
+  std::vector<std::uint8_t> ab(99, 0);  // 'a' and 'b', one bit each
+  ab[97] = ab[98] = 1;
+  std::vector<std::uint8_t> abShort = ab;  // and one more that nothing uses, in a code left short
+  abShort[98] = 2;
+  abShort.push_back(3);
+  // A window's worth of bytes, then a match back the whole window and one just inside it.
+  std::vector<LhToken> matches(8192, LhToken{97});
+  for (std::size_t i = 0; i < matches.size(); i += 3) matches[i].symbol = 98;
+  matches.push_back({256, 8192});
+  matches.push_back({256 + 7, 8191});
+  const std::vector<LhToken> onlyA(100, LhToken{97});
+  std::vector<std::uint8_t> abMatch(264, 0);
+  abMatch[97] = abMatch[98] = 2;
+  abMatch[256] = abMatch[263] = 2;
+  std::vector<std::uint8_t> farSlots(14, 0);
+  farSlots[13] = 1;
+  farSlots[12] = 1;
+  const LhTable zeroRuns{{0, 0, 1, 1}};  // the lengths' own code: runs of 20 and more zeros, length 1
+  const LhTable allLengths{{4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5}};
+  const struct {
+    const char* what;
+    LhTable lengthCode, symbolCode, positionCode;
+    const std::vector<LhToken>& tokens;
+    bool sound;
+    const char* peerApart = "";  // the peer whose verdict differs
+  } cases[] = {
+      {"whole tables", zeroRuns, {ab}, {{1, 1}}, literals, true},
+      {"an unused position code of one symbol", zeroRuns, {ab}, {{}, 0}, literals, true},
+      {"an unused position code of one symbol past the window", zeroRuns, {ab}, {{}, 15}, literals, true},
+      {"an unused position code left short", zeroRuns, {ab}, {{1, 2}}, literals, false, "lha"},
+      {"an unused position code of no symbols", zeroRuns, {ab}, {{0, 0}}, literals, false, "lha"},
+      {"an unused position code overfull", zeroRuns, {ab}, {{1, 1, 1}}, literals, false, "lha"},
+      {"an unused position code of more lengths than the window has",
+       zeroRuns,
+       {ab},
+       {std::vector<std::uint8_t>(15, 4)},
+       literals,
+       false},
+      {"a character code left short in a character never used", allLengths, {abShort}, {{}, 0}, literals, false, "lha"},
+      {"a code-length code left short", {{0, 0, 1, 2}}, {ab}, {{}, 0}, literals, false, "lha"},
+      {"an unused code-length code of one symbol past its table", {{}, 25}, {{}, 97}, {{}, 0}, onlyA, true, "7zz"},
+      {"a character code of one symbol past its table", {{}, 0}, {{}, 510}, {{}, 0}, literals, false},
+      {"a match the whole window back", allLengths, {abMatch}, {farSlots}, matches, true},
+      {"a match through a position symbol past the window", allLengths, {abMatch}, {{}, 14}, matches, false},
+  };
+  const std::string dir = MakeDir("tables");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string data = Expanded(c.tokens);
+    const std::string archive = dir + "/t.lzh";
+    WriteFile(archive, Lh0Archive(data, Lh5Block(c.lengthCode, c.symbolCode, c.positionCode, c.tokens)));
+    const auto listed = ReadAll(archive);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].extracted, c.sound ? 0 : UnlhaResult::kDataError);
+    if (c.sound) {
+      EXPECT_TRUE(listed[0].data == data);
+    }
+    std::string said;
+    const bool lhasaSound = RunTool({"lha", "t", archive}, &said) == 0 && said.find("Tested") != std::string::npos;
+    EXPECT_EQ(lhasaSound, c.sound == (std::string(c.peerApart) != "lha")) << said;
+    EXPECT_EQ(RunTool({"7zz", "t", archive}) == 0, c.sound == (std::string(c.peerApart) != "7zz"));
+  }
+}
+
 // A full disk (here the file size limit, its signal ignored, so writes fail with EFBIG) is named as
 // such, and the archive stays as it was.
 TEST(LhaWriter, AFullDiskGivesTheDiskFullCode) {

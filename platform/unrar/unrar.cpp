@@ -368,6 +368,7 @@ int RARReadHeaderEx(RarHandle handle, RARHeaderDataEx* header) {
   header->HostOS = entry.hostOs;
   header->FileCRC = entry.crc;
   header->FileTime = entry.dosDateTime;
+  header->UnixTime = entry.unixTime;
   header->UnpVer = entry.versionNeeded;
   header->Method = entry.method;
   header->FileAttr = DosAttributes(entry);

@@ -69,6 +69,7 @@ struct RARHeaderDataEx {
   std::uint32_t HostOS = 0;
   std::uint32_t FileCRC = 0;
   std::uint32_t FileTime = 0;  // DOS date in the high half, DOS time in the low half
+  std::int64_t UnixTime = 0;   // the same time in seconds since 1970, as exact as the item holds it
   std::uint32_t UnpVer = 0;
   std::uint32_t Method = 0;    // '0' to '5'
   std::uint32_t FileAttr = 0;  // DOS attributes (0x10 folder); a Unix host's mode is turned into them

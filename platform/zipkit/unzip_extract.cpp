@@ -18,6 +18,7 @@
 #include <random>
 
 #include "platform/safefs/file_mode.h"
+#include "platform/safefs/folder_times.h"
 #include "platform/safefs/full_io.h"
 #include "platform/safefs/member_placer.h"
 #include "platform/safefs/safe_destination.h"
@@ -338,7 +339,7 @@ class ExtractRun {
       while (InHand() > 0) Collect(true);
       pool_ = nullptr;
     }
-    if (placer_) SetFolderTimes();
+    if (placer_) folderTimes_.Apply(*placer_);
     if (cancelled_) return zipkit::kStopped;
     if (readError) return readError;
     NoteLinksNotMade();
@@ -414,7 +415,7 @@ class ExtractRun {
     int rc = Prepare(e, current_.get());
     if (rc == kSkip) return;
     if (rc == kFolderDone) {
-      folderTimes_.emplace_back(e.name, e.modified);
+      folderTimes_.Note(e.name, e.modified);
       Finished(e, i, 0);
       return;
     }
@@ -555,14 +556,6 @@ class ExtractRun {
     if (int rc = Refusal(placed, zipkit::kCannotCreate)) return rc;
     job->replace = false;
     return Target(e, job, false, true);
-  }
-
-  void SetFolderTimes() {
-    for (const auto& [name, modified] : folderTimes_) {
-      if (placer_->Place(name, true, target_) != safefs::Placement::Placed) continue;
-      struct timespec times[2] = {{modified, 0}, {modified, 0}};
-      ::futimens(placer_->FolderOf()->Get(), times);
-    }
   }
 
   // The prepared job joins the batch being filled; the batch goes out when full, when the member lies
@@ -739,7 +732,7 @@ class ExtractRun {
   std::vector<bool> selected_, startedFirst_, overlapping_;
   std::vector<std::pair<std::size_t, CentralEntry>> first_;  // started ahead of archive order
   std::size_t selectedCount_ = 0;
-  std::vector<std::pair<std::string, std::time_t>> folderTimes_;  // folder members, timed once all is written
+  safefs::FolderTimes folderTimes_;
   std::size_t failedAt_ = SIZE_MAX;
   int firstFailure_ = 0;
   std::vector<std::string> links_;  // the first symbolic link members, never made

@@ -759,25 +759,36 @@ TEST_F(ZipCommand, AFileThatCannotBeReadKeepsTheMemberItWouldReplace) {
 }
 
 // A process that may open few files stores every file all the same: fewer members' files are open
-// at once, rather than some failing to open theirs. A large member among them goes in chunks.
+// at once, down to one, rather than some failing to open theirs. A large member among them goes in
+// chunks. Six descriptors are enough (Info-ZIP's zip stores them all at six too): the standard streams,
+// the archive's lock, the new archive and one member's file. With fewer the archive cannot be made,
+// and none is left where there was none.
 TEST_F(ZipCommand, FewDescriptorsStoreEveryFile) {
   const std::string many = MakeDir("many");
   std::map<std::string, std::string> files;
   for (int i = 0; i < 400; ++i) files["f" + std::to_string(i)] = std::to_string(i * 7919) + std::string(i % 50, 'x');
   files["large"] = RandomBytes((3u << 20) + 5, 9);  // four chunks
   for (const auto& [name, bytes] : files) WriteFile(many + "/" + name, bytes);
-  for (unsigned limit : {12u, 20u}) {
-    SCOPED_TRACE(limit);
+  const struct {
+    unsigned limit;
+    int result;
+  } cases[] = {{5, 28}, {6, 0}, {7, 0}, {12, 0}, {20, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
     fs::remove(archive_);
     EXPECT_EQ(parvel_test::RunInChild([&] {
                 // Only the standard streams open, as a program started from a shell has them: what the
                 // process holds from earlier requests (the reading side keeps its last archive open, a
                 // split set's every volume) would otherwise take the few descriptors the limit leaves.
                 closefrom(3);
-                if (!parvel_test::LimitOpenFiles(limit)) return 2;
+                if (!parvel_test::LimitOpenFiles(c.limit)) return 2;
                 return Zip(Block(ZipFunction::Add, archive_, many + "/*.*"));
               }),
-              0);
+              c.result);
+    if (c.result != 0) {
+      EXPECT_EQ(FolderListing(out_), std::vector<std::string>{});
+      continue;
+    }
     const std::string dest = MakeDir("many-out");
     ASSERT_EQ(OurExtract(archive_, "", dest), 0);
     const auto stored = Tree(dest);
@@ -833,13 +844,12 @@ std::int32_t RemoveWhenAdding(const char* text, std::int32_t, void* data) {
   return 0;
 }
 
-// Every file found fails while the new archive is written: it stored nothing, and the old one stays. Folder
-// entries alone are no archive of what was asked for.
+// Every file found fails while the new archive is written: it stored nothing, and the old one stays;
+// where no archive stood, none is left, nor a temporary file. Folder entries alone are no archive of
+// what was asked for.
 TEST_F(ZipCommand, ANewArchiveWhoseEveryFileFailsLeavesTheOldOne) {
   const std::string d = MakeDir("failing");
-  const std::string backup = d + "/backup.zip";
-  ASSERT_EQ(Zip(Block(ZipFunction::Add, backup, src_ + "/tiny")), 0);
-  const std::string before = ReadFile(backup);
+  const std::string backup = out_ + "/backup.zip";
   const struct {
     const char* what;
     std::string item;
@@ -849,18 +859,28 @@ TEST_F(ZipCommand, ANewArchiveWhoseEveryFileFailsLeavesTheOldOne) {
       {"a file", d + "/only.txt", d + "/only.txt", 1},
       {"a folder with its entry", d + "/folder", d + "/folder/only.txt", 0},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    WriteFile(c.source, "the only source");
-    std::string source = c.source;
-    ZipCommandBlock afresh = Block(ZipFunction::Add, backup, c.item);
-    afresh.lZipSubOptions2 = kZipSub2NewArchive;
-    afresh.noDirectoryEntriesFlag = c.noDirectoryEntries;
-    afresh.lpMajorStatus = RemoveWhenAdding;
-    afresh.lpMajorUserData = &source;
-    EXPECT_EQ(Zip(afresh), 9);
-    EXPECT_FALSE(fs::exists(c.source));
-    EXPECT_EQ(ReadFile(backup), before);
+  for (const bool old : {true, false}) {
+    fs::remove(backup);
+    if (old) {
+      ASSERT_EQ(Zip(Block(ZipFunction::Add, backup, src_ + "/tiny")), 0);
+    }
+    const std::string before = old ? ReadFile(backup) : "";
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (old ? " over an old archive" : " where none stood"));
+      WriteFile(c.source, "the only source");
+      std::string source = c.source;
+      ZipCommandBlock afresh = Block(ZipFunction::Add, backup, c.item);
+      if (old) afresh.lZipSubOptions2 = kZipSub2NewArchive;
+      afresh.noDirectoryEntriesFlag = c.noDirectoryEntries;
+      afresh.lpMajorStatus = RemoveWhenAdding;
+      afresh.lpMajorUserData = &source;
+      EXPECT_EQ(Zip(afresh), 9);
+      EXPECT_FALSE(fs::exists(c.source));
+      EXPECT_EQ(FolderListing(out_), old ? std::vector<std::string>{"backup.zip"} : std::vector<std::string>{});
+      if (old) {
+        EXPECT_EQ(ReadFile(backup), before);
+      }
+    }
   }
 }
 

@@ -35,7 +35,9 @@ int WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
 }
 
 // Volumes are temporary files of the one pattern safefs gives ours (so a killed writer's are found
-// and removed by the next update), all named after the archive, in its folder.
+// and removed by the next update), all named after the archive, in its folder. The folder is held
+// open only while a volume is made, patched or put in place: a process with few descriptors left
+// needs the one it has for the members' files while they are written.
 class VolumeSink : public ArchiveSink {
  public:
   VolumeSink(std::string path, std::uint64_t volumeSize)
@@ -45,13 +47,17 @@ class VolumeSink : public ArchiveSink {
 
   ~VolumeSink() override {
     fd_.Reset();
-    if (!committed_ && folder_.Valid())
-      for (const auto& v : volumes_) unlinkat(folder_.Get(), v.name.c_str(), 0);
+    if (committed_ || volumes_.empty()) return;
+    if (const int folder = Folder(); folder >= 0)
+      for (const auto& v : volumes_) unlinkat(folder, v.name.c_str(), 0);
   }
 
   int Open() {
     folder_ = safefs::UniqueFd(open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder_.Valid()) return kCannotCreate;
+    struct stat st {};
+    if (!folder_.Valid() || fstat(folder_.Get(), &st) != 0) return kCannotCreate;
+    folderDevice_ = st.st_dev;
+    folderInode_ = st.st_ino;
     int r = NewVolume();
     if (r == 0 && volumeSize_ > 0) r = Write(kSplitMarker, sizeof kSplitMarker);
     return r;
@@ -99,8 +105,11 @@ class VolumeSink : public ArchiveSink {
     }
     if (int r = Flush()) return r;
     if (disk == Disk()) return PwriteAll(fd_.Get(), bytes, offset);
-    const int fd = openat(folder_.Get(), volumes_[disk].name.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return WriteErrorCode(errno);
+    const int folder = Folder();
+    const int fd = folder < 0 ? -1 : openat(folder, volumes_[disk].name.c_str(), O_WRONLY | O_CLOEXEC);
+    const int error = errno;
+    folder_.Reset();
+    if (fd < 0) return WriteErrorCode(error);
     int r = PwriteAll(fd, bytes, offset);
     if (r == 0 && fsync(fd) != 0) r = WriteErrorCode(errno);
     close(fd);
@@ -111,11 +120,15 @@ class VolumeSink : public ArchiveSink {
     if (int r = Flush()) return r;
     while (Disk() > disk) {
       fd_.Reset();
+      const int folder = Folder();
+      if (folder < 0) return WriteErrorCode(errno);
       written_ -= volumes_.back().size;
-      unlinkat(folder_.Get(), volumes_.back().name.c_str(), 0);
+      unlinkat(folder, volumes_.back().name.c_str(), 0);
       volumes_.pop_back();
-      fd_.Reset(openat(folder_.Get(), volumes_.back().name.c_str(), O_WRONLY | O_CLOEXEC));
-      if (!fd_.Valid()) return WriteErrorCode(errno);
+      fd_.Reset(openat(folder, volumes_.back().name.c_str(), O_WRONLY | O_CLOEXEC));
+      const int error = errno;
+      folder_.Reset();
+      if (!fd_.Valid()) return WriteErrorCode(error);
       flock(fd_.Get(), LOCK_EX | LOCK_NB);
     }
     written_ -= volumes_.back().size - offset;
@@ -130,19 +143,20 @@ class VolumeSink : public ArchiveSink {
     if (int r = Flush()) return r;
     if (fsync(fd_.Get()) != 0) return WriteErrorCode(errno);
     fd_.Reset();
+    const int folder = Folder();
+    if (folder < 0) return WriteErrorCode(errno);
     const mode_t mode = FinalMode();
     const auto count = static_cast<std::uint32_t>(volumes_.size());
     std::vector<std::string> temporaries, finals;
     for (std::uint32_t i = 0; i < count; ++i) {
-      if (fchmodat(folder_.Get(), volumes_[i].name.c_str(), mode, 0) != 0) return WriteErrorCode(errno);
+      if (fchmodat(folder, volumes_[i].name.c_str(), mode, 0) != 0) return WriteErrorCode(errno);
       temporaries.push_back(volumes_[i].name);
       finals.push_back(LeafOf(volumeSize_ > 0 ? VolumeName(path_, i, count) : path_));
     }
     if (count == 1 && oldFiles.size() <= 1) {
       // One file for one file: its rename is the whole switch.
-      if (renameat(folder_.Get(), temporaries[0].c_str(), folder_.Get(), leaf_.c_str()) != 0)
-        return WriteErrorCode(errno);
-      fsync(folder_.Get());
+      if (renameat(folder, temporaries[0].c_str(), folder, leaf_.c_str()) != 0) return WriteErrorCode(errno);
+      fsync(folder);
     } else if (int error = CommitVolumeSet(path_, temporaries, finals, oldFiles)) {
       return WriteErrorCode(error);
     }
@@ -189,12 +203,30 @@ class VolumeSink : public ArchiveSink {
       fd_.Reset();
     }
     std::string name;
-    fd_.Reset(safefs::CreateTemporaryFile(folder_.Get(), leaf_, 0600, &name));
-    if (!fd_.Valid()) return WriteErrorCode(errno);
+    const int folder = Folder();
+    fd_.Reset(folder < 0 ? -1 : safefs::CreateTemporaryFile(folder, leaf_, 0600, &name));
+    const int error = errno;
+    folder_.Reset();
+    if (!fd_.Valid()) return WriteErrorCode(error);
     // Locked while it is written, as safefs' own temporaries are, so no cleaner takes it.
     flock(fd_.Get(), LOCK_EX | LOCK_NB);
     volumes_.push_back({name, 0});
     return 0;
+  }
+
+  // The archive's folder, opened again where it was let go: the folder the sink began in or none, so
+  // that a folder put in its place meanwhile is never written into. -1 with errno set.
+  int Folder() {
+    if (folder_.Valid()) return folder_.Get();
+    safefs::UniqueFd again(open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    if (!again.Valid() || fstat(again.Get(), &st) != 0) return -1;
+    if (st.st_dev != folderDevice_ || st.st_ino != folderInode_) {
+      errno = ENOENT;
+      return -1;
+    }
+    folder_ = std::move(again);
+    return folder_.Get();
   }
 
   // The replaced archive's permission bits (not its set-id bits), or what a new file gets under the
@@ -210,7 +242,9 @@ class VolumeSink : public ArchiveSink {
   std::string path_;
   std::string leaf_;
   std::uint64_t volumeSize_;
-  safefs::UniqueFd folder_;
+  safefs::UniqueFd folder_;  // held only while it is used
+  dev_t folderDevice_ = 0;
+  ino_t folderInode_ = 0;
   std::vector<Volume> volumes_;
   std::vector<std::uint8_t> buffer_;
   std::uint64_t written_ = 0;

@@ -1,4 +1,5 @@
 // GZIP and TAR through the engine object, against files made by gzip, tar and bsdtar.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -521,6 +522,9 @@ TEST_F(TarEngine, SparseMapsThatCannotHoldAreDamageAndTheNextHeaderIsTaken) {
       {"pieces that overlap", GnuSparseMember("sp", {{0, 512}, {256, 512}}, 768, a + b)},
       {"a piece past the size", GnuSparseMember("sp", {{0, 512}, {1024, 512}}, 1024, a + b)},
       {"a map of more data than the member holds", GnuSparseMember("sp", {{0, 512}, {1024, 1024}}, 2048, a), 3},
+      // The header holds four pieces: the last of them is read too.
+      {"a fourth piece of more data than the member holds",
+       GnuSparseMember("sp", {{0, 128}, {256, 128}, {512, 128}, {1024, 1024}}, 2048, a), 3},
       // One piece of the whole file: the library calls the member plain and would read on into the next.
       {"one piece of more data than the member holds", GnuSparseMember("sp", {{0, 1024}}, 1024, a), 3},
       {"one piece past the end of the archive", GnuSparseMember("sp", {{0, 65536}}, 65536, a), 3},
@@ -1018,6 +1022,42 @@ TEST_F(TarEngine, ExtractedFilesTakeTheUmaskAndNoSetIdBits) {
     struct stat info {};
     ASSERT_EQ(stat((dest + "/" + name).c_str(), &info), 0) << name;
     EXPECT_EQ(info.st_mode & 07777, mode) << name;
+  }
+}
+
+// Folders take their stored times once their members are written in them, the deepest as much as the
+// top, as GNU tar and bsdtar restore them; what either peer writes reads so.
+TEST_F(TarEngine, FoldersTakeTheirStoredTimesAfterTheirMembers) {
+  PARVEL_REQUIRE_TOOL("bsdtar");
+  const std::string src = MakeDir("timed");
+  WriteFile(src + "/top/mid/low/file.txt", "low");
+  WriteFile(src + "/top/mid/side.txt", "side");
+  WriteFile(src + "/top/empty/.keep", "");
+  const std::map<std::string, std::time_t> times = {
+      {"top", 1000000000}, {"top/mid", 1100000000}, {"top/mid/low", 1200000000}, {"top/empty", 1300000000}};
+  for (const auto& [folder, when] : times) {
+    const struct timespec set[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (src + "/" + folder).c_str(), set, 0), 0) << folder;
+  }
+  const struct {
+    const char* writer;
+    std::vector<std::string> create;
+  } writers[] = {{"GNU tar", {"tar", "-cf"}}, {"bsdtar", {"bsdtar", "-cf"}}};
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.writer);
+    const std::string path = work + "/timed.tar";
+    std::vector<std::string> argv = w.create;
+    argv.insert(argv.end(), {path, "top"});
+    ASSERT_EQ(RunTool(argv, nullptr, src), 0);
+    const std::string dest = MakeDir("timed-out");
+    ASSERT_EQ(Extract(ArchiveType::TAR, path, "*", dest), 0);
+    EXPECT_EQ(ReadFile(dest + "/top/mid/low/file.txt"), "low");
+    for (const auto& [folder, when] : times) {
+      struct stat info {};
+      ASSERT_EQ(lstat((dest + "/" + folder).c_str(), &info), 0) << folder;
+      EXPECT_EQ(info.st_mtime, when) << folder;
+    }
+    std::filesystem::remove_all(dest);
   }
 }
 

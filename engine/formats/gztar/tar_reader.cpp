@@ -15,6 +15,7 @@
 #include "platform/gztarkit/tar_format.h"
 #include "platform/gztarkit/tar_headers.h"
 #include "platform/safefs/file_mode.h"
+#include "platform/safefs/folder_times.h"
 #include "platform/safefs/safe_destination.h"
 
 namespace {
@@ -103,6 +104,7 @@ class ExtractRun {
   // that would have left the destination outweighs one that could not be written.
   int Finish() {
     writers_.Finish();
+    folderTimes_.Apply(placer_);
     if (stopped_) return gtkit::kCancelled;
     if (leaving_ > 0) return safefs::kResultLeavesDestination;
     if (diskFull_ > 0) return gtkit::kDiskFull;
@@ -129,6 +131,7 @@ class ExtractRun {
     if (!request_.recreateFolders) return gtkit::kOk;
     std::string target;
     const safefs::Placement placed = placer_.Place(entry.name, true, target);
+    if (placed == safefs::Placement::Placed) folderTimes_.Note(entry.name, static_cast<std::time_t>(entry.mtime));
     return placed == safefs::Placement::Placed || placed == safefs::Placement::NothingLeft ? gtkit::kOk
                                                                                            : RefusePlace(entry, placed);
   }
@@ -254,6 +257,7 @@ class ExtractRun {
   const FormatExtractRequest& request_;
   CKitCommand& command_;
   safefs::MemberPlacer placer_;
+  safefs::FolderTimes folderTimes_;
   int leaving_ = 0;
   int failures_ = 0;
   int diskFull_ = 0;

@@ -15,6 +15,7 @@
 #include "platform/winbase/worker_pool.h"
 #include "engine/formats/add_sources.h"
 #include "engine/formats/reader_support.h"
+#include "platform/safefs/folder_times.h"
 #include "platform/unlha/unlha.h"
 
 namespace {
@@ -280,6 +281,7 @@ class CExtraction {
   // skipped at the user's answer; otherwise the code of the first member in order that failed.
   std::int32_t Finish() {
     while (pool_.InFlight() > 0) Settle(Pool::kWaitForever);
+    folderTimes_.Apply(placer_);
     if (failedAt_ != UINT64_MAX) return failure_;
     return anyTaken_ ? 0 : -1;
   }
@@ -318,7 +320,10 @@ class CExtraction {
       Skip(record.Name(), PlaceFailureReason(placed, placer_.Error()));
       return placed == safefs::Placement::Refused ? safefs::kResultLeavesDestination : UnlhaResult::kCannotWrite;
     }
-    if (item.folder) return UnlhaResult::kOk;
+    if (item.folder) {
+      folderTimes_.Note(std::string(record.Name()), Modified(item));
+      return UnlhaResult::kOk;
+    }
     // An earlier member of the same name is written first, so the question sees it as a walk would.
     while (writing_.count(target) != 0) Settle(Pool::kWaitForever);
     switch (overwrite_.Decide(target, {}, &placer_)) {
@@ -340,11 +345,8 @@ class CExtraction {
       return UnlhaResult::kCannotWrite;
     }
     writing_.insert(target);
-    // The DOS time is converted here: the system's conversion takes a lock the workers would queue on.
-    const std::time_t modified =
-        item.hasUnixTime ? static_cast<std::time_t>(item.unixTime) : times_.ToUnix(item.dosDate, item.dosTime);
-    pool_.Submit(
-        WriteTask{order, item.position, modified, std::string(record.Name()), std::move(target), std::move(output)});
+    pool_.Submit(WriteTask{order, item.position, Modified(item), std::string(record.Name()), std::move(target),
+                           std::move(output)});
     return kInFlight;
   }
 
@@ -358,6 +360,10 @@ class CExtraction {
   // A file or folder the system refused for too many open files: the oldest member in flight settles
   // and frees its descriptor, or with none in flight the workers' idle handles close, and the caller
   // tries again. False when there was nothing to free.
+  // The DOS time is converted here: the system's conversion takes a lock the workers would queue on.
+  std::time_t Modified(const UnlhaItemInfo& item) {
+    return item.hasUnixTime ? static_cast<std::time_t>(item.unixTime) : times_.ToUnix(item.dosDate, item.dosTime);
+  }
   bool MakeRoom(int error) { return TooManyOpen(error) && (Settle(Pool::kWaitForever) || handles_.CloseFree()); }
 
   // On a worker: no callback here, the outcome says what happened.
@@ -406,6 +412,7 @@ class CExtraction {
   static constexpr int kInFlight = -1;
   OperationCallback callback_;
   safefs::MemberPlacer placer_;
+  safefs::FolderTimes folderTimes_;
   COverwriteDecision overwrite_;
   const unsigned threads_;
   const DescriptorShare share_;

@@ -375,7 +375,7 @@ std::string Le32(std::uint32_t value) {
 // A level-2 header keeps the time to the second, and so does the extracted file; so does the Unix time
 // LHa for UNIX and LHa for OS-9/68k put in a level-0 header's extended area (after the OS id and a
 // minor version), over the DOS time (which has two-second steps) beside it.
-TEST(LhaAdapter, ExtractedFilesTakeTheHeadersTimeToTheSecond) {
+TEST(LhaAdapter, ExtractedFilesAndFoldersTakeTheHeadersTimeToTheSecond) {
   FixtureMember odd = Foreign(2, "-lh0-", "odd.txt", "odd", "U");
   odd.unixTime = 1744718401;
   FixtureMember even = Foreign(2, "-lh0-", "even.txt", "even", "U");
@@ -386,15 +386,31 @@ TEST(LhaAdapter, ExtractedFilesTakeTheHeadersTimeToTheSecond) {
   const FixtureMember os9 =
       Foreign(0, "-lh0-", "os9.txt", "os9",
               std::string("K\0", 2) + Le32(1744718405) + Le32(1744718405) + std::string(6, '\x27'));
+  // Folders take theirs once the members written in them after their own entries are.
+  FixtureMember folder = Foreign(2, "-lhd-", "", "", "U", {{0x02, "dir\xFF"}});
+  folder.unixTime = 1744718406;
+  FixtureMember deeper = Foreign(2, "-lhd-", "", "", "U",
+                                 {{0x02,
+                                   "dir\xFF"
+                                   "deep\xFF"}});
+  deeper.unixTime = 1744718407;
+  const FixtureMember inside = Foreign(2, "-lh0-", "in.txt", "in", "U",
+                                       {{0x02,
+                                         "dir\xFF"
+                                         "deep\xFF"}});
   const std::string path =
-      Write("times.lzh", LhaArchive({BuildMember(odd), BuildMember(even), BuildMember(unix0), BuildMember(os9)}));
+      Write("times.lzh", LhaArchive({BuildMember(odd), BuildMember(even), BuildMember(unix0), BuildMember(os9),
+                                     BuildMember(folder), BuildMember(deeper), BuildMember(inside)}));
   CLhaAdapter adapter;
   const std::string out = MakeDir("out");
   ASSERT_EQ(adapter.ExtractItems({.path = path, .destination = out, .recurse = true, .overwriteMode = 3}), 0);
+  EXPECT_EQ(ReadFile(out + "/dir/deep/in.txt"), "in");
   for (const auto& [name, when] : {std::pair<const char*, time_t>{"odd.txt", 1744718401},
                                    {"even.txt", 1744718402},
                                    {"unix0.txt", 1744718403},
-                                   {"os9.txt", 1744718405}}) {
+                                   {"os9.txt", 1744718405},
+                                   {"dir", 1744718406},
+                                   {"dir/deep", 1744718407}}) {
     struct stat info {};
     ASSERT_EQ(stat((out + "/" + name).c_str(), &info), 0);
     EXPECT_EQ(info.st_mtime, when) << name;

@@ -8,6 +8,7 @@
 #include "common/utility/utility_kit_text.h"
 #include "engine/formats/link_rules.h"
 #include "engine/formats/reader_support.h"
+#include "platform/safefs/folder_times.h"
 #include "platform/safefs/safe_destination.h"
 
 namespace {
@@ -241,6 +242,7 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
   COverwriteDecision overwrite(request.overwriteMode, OperationCode::EngineOverwrite,
                                OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
   safefs::MemberPlacer placer(destination, safefs::Backslash::NameCharacter, recreateFolders);
+  safefs::FolderTimes folderTimes;
   std::int32_t result = -1;
   // Items passed over while the rest goes on: names or links that would leave the destination, and
   // items that could not be made.
@@ -296,6 +298,7 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
         result = library_.processFile(handle, RAR_EXTRACT, linkSource.empty() ? nullptr : linkSource.c_str(),
                                       (folder ? target : placer.PathThroughFolder(target)).c_str());
         error = errno;
+        if (folder && result == 0) folderTimes.Note(header.FileName, static_cast<std::time_t>(header.UnixTime));
         break;
       case COverwriteDecision::Verdict::Skip:
         result = library_.processFile(handle, RAR_SKIP, nullptr, nullptr);
@@ -331,6 +334,7 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
     if (Report(OperationCode::ItemAndTotal, UnreadVolumeText(header), 0, 100) != 0) result = 1;
   }
   library_.closeArchive(handle);
+  folderTimes.Apply(placer);
   if (result == 0 || result == -1) {
     if (leaving) return safefs::kResultLeavesDestination;
     if (firstFailure != 0) return firstFailure;

@@ -119,6 +119,20 @@ TEST_P(RarAdapterTest, ListsTestsAndExtracts) {
   EXPECT_EQ(ReadFile(out + "/b.bin"), Sample()[1].data);
 }
 
+// A folder takes its stored time once the members written in it after its own entry are.
+TEST_P(RarAdapterTest, FoldersTakeTheirStoredTimesAfterTheirMembers) {
+  std::vector<rar_test::Item> items = {{"docs", "", true}, {"docs/deep", "", true}, {"docs/deep/a.txt", "alpha\n"}};
+  items[0].mtime = 1000000000;
+  items[1].mtime = 1100000000;
+  ASSERT_EQ(adapter.ExtractItems({.path = Build("timed.rar", items), .destination = out, .recurse = true}), 0);
+  EXPECT_EQ(ReadFile(out + "/docs/deep/a.txt"), "alpha\n");
+  for (const auto& [folder, when] : {std::pair<const char*, time_t>{"docs", 1000000000}, {"docs/deep", 1100000000}}) {
+    struct stat info {};
+    ASSERT_EQ(lstat((out + "/" + folder).c_str(), &info), 0) << folder;
+    EXPECT_EQ(info.st_mtime, when) << folder;
+  }
+}
+
 TEST_P(RarAdapterTest, SelectionAndSkippingExistingFiles) {
   const std::string rar = Build("sample.rar", Sample());
   std::uint32_t count = 0;
