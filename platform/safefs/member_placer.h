@@ -90,7 +90,8 @@ class MemberPlacer {
   // meanwhile, the path leads into it. Empty before the first placing.
   std::string PathThroughFolder(const std::string& target) const;
   // Makes a symbolic link holding text at target, in the folder opened for it, in place of a file or
-  // link standing there (never of a folder); false with errno set.
+  // link standing there (never of a folder): made under a temporary name and renamed over it, so that
+  // a link that cannot be made leaves what stood there as it was. False with errno set.
   bool MakeSymbolicLink(const std::string& text, const std::string& target);
   // Makes target a hard link of the file at source (a path the caller found below the destination),
   // in place of what stands there as above; false with errno set.
@@ -98,8 +99,8 @@ class MemberPlacer {
 
  private:
   Placement Walk(bool isFolder, std::string& target);
-  // The folder descriptor for a new name at target, with what stands there removed; -1 with errno.
-  int ClearForLink(const std::string& target);
+  // Makes a link at target as PlaceUnderTemporaryName does, in the folder opened for it.
+  bool PlaceLink(const std::string& target, const std::function<int(int folderFd, const char* name)>& make);
 
   std::string destination_;
   Backslash backslash_;
