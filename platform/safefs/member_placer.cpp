@@ -61,7 +61,7 @@ Placement MemberPlacer::Walk(bool isFolder, std::string& target) {
   for (const std::string& part : parts_) length += part.size() + 1;  // a separator or the closing NUL
   if (length > PATH_MAX) {
     error_ = ENAMETOOLONG;
-    failedFolder_ = destination_;
+    failedFolder_.clear();
     return Placement::FolderFailed;
   }
   const std::size_t folderLevels = isFolder ? parts_.size() : parts_.size() - 1;
