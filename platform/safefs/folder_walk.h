@@ -3,9 +3,10 @@
 // members of one folder, or of folders side by side, cost no walk from the root each.
 //
 // A tree thousands of levels deep would hold a descriptor for every level, so only the levels nearest
-// the root and those nearest the end of the path stay open, as many as the owner gives the walk. A later path that
-// turns off between them is walked again from the deepest level kept, one level at a time in the same way, so a link
-// planted meanwhile at a level walked again refuses the path as it would on the first walk.
+// the root and those nearest the end of the path stay open, as many as the owner gives the walk. A
+// later path that turns off between them is walked again from the deepest level kept, one level at a
+// time in the same way, so a link planted meanwhile at a level walked again refuses the path as it
+// would on the first walk.
 #pragma once
 
 #include <algorithm>
