@@ -408,6 +408,153 @@ TEST(FormatContract, ALinkPlantedWhileTheQuestionIsAskedLeadsNothingOut) {
   }
 }
 
+std::int32_t g_questions = 0;
+
+std::int32_t KeepEveryOldFile(std::uint32_t code, const char*, std::int32_t, void*, void*, std::int32_t, std::int32_t,
+                              std::string*, std::string*, std::int32_t* answer) {
+  if (code != OperationCode::EngineOverwrite && code != OperationCode::RenameQuestion) return 0;
+  ++g_questions;
+  if (answer) *answer = OperationAnswer::No;
+  return 0;
+}
+
+// Only a folder the extraction made holds none of the person's files: the member after one that went
+// into a new subfolder is back in the destination, where the file of its name is asked about.
+TEST(FormatContract, AFileAfterANewSubfolderIsAskedAbout) {
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  IArchiveEngine& engine = *binding.engine;
+  for (const char* folder : {"", "sub/"}) {
+    const Files files = {{folder + std::string("new/a.txt"), "fresh\n"}, {folder + std::string("f.txt"), "new\n"}};
+    for (const InfoCase& c : EveryListingFormat()) {
+      SCOPED_TRACE(std::string(c.extension) + " " + folder);
+      const std::string path = parvel_test::ScratchDir() + "/after-new" + c.extension;
+      c.make(path, files);
+      const std::string out = parvel_test::MakeDir("after-new-out");
+      WriteFile(out + "/" + folder + "f.txt", "old\n");
+      std::uint32_t count = 0;
+      std::int32_t type = -1;
+      ASSERT_EQ(engine.OpenArchive(path.c_str(), &count, &type), 0);
+      ItemSelectionVector all;
+      engine.SetSelection(&all);
+      engine.SetCallback(&KeepEveryOldFile);
+      g_questions = 0;
+      engine.ExtractItems(c.type, path.c_str(), "*", out.c_str(), "", "", 1, 1, OverwriteMode::Ask);
+      engine.SetCallback(nullptr);
+      EXPECT_EQ(g_questions, 1);
+      EXPECT_EQ(ReadFile(out + "/" + folder + "f.txt"), "old\n");
+      EXPECT_EQ(ReadFile(out + "/" + folder + "new/a.txt"), "fresh\n");
+    }
+  }
+}
+
+// A member of a format that stores links: a file holding text, a symbolic link holding text, or a hard
+// link of the member named text.
+struct LinkMember {
+  std::string name;
+  char kind;  // 'f', 's' or 'h'
+  std::string text;
+};
+
+void MakeTarOfLinks(const std::string& archive, const std::vector<LinkMember>& members) {
+  std::vector<std::string> argv = {"python3", "-c",
+                                   "import io, sys, tarfile\n"
+                                   "a = sys.argv[2:]\n"
+                                   "with tarfile.open(sys.argv[1], 'w', format=tarfile.PAX_FORMAT) as tar:\n"
+                                   "    for name, kind, text in zip(a[0::3], a[1::3], a[2::3]):\n"
+                                   "        info = tarfile.TarInfo(name)\n"
+                                   "        if kind == 'f':\n"
+                                   "            info.size = len(text.encode())\n"
+                                   "            tar.addfile(info, io.BytesIO(text.encode()))\n"
+                                   "            continue\n"
+                                   "        info.type = tarfile.SYMTYPE if kind == 's' else tarfile.LNKTYPE\n"
+                                   "        info.linkname = text\n"
+                                   "        tar.addfile(info)\n",
+                                   archive};
+  for (const LinkMember& member : members)
+    argv.insert(argv.end(), {member.name, std::string(1, member.kind), member.text});
+  ASSERT_EQ(parvel_test::RunTool(argv), 0);
+}
+
+void MakeRarOfLinks(const std::string& archive, const std::vector<LinkMember>& members) {
+  std::vector<rar_test::Item> items;
+  for (const LinkMember& member : members) {
+    if (member.kind == 'f')
+      items.emplace_back(member.name, member.text);
+    else
+      items.push_back(rar_test::Link(member.name, member.text, member.kind == 's' ? 1 : 4));
+  }
+  WriteFile(archive, rar_test::StoredRar5(items));
+}
+
+// A person's file is replaced by a member of its name, a file or either kind of link, only once the
+// new one is in place: one that cannot be made leaves the file as it was, and no temporary name stays.
+TEST(FormatContract, AMemberReplacesAFileOnlyOnceItIsMade) {
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  IArchiveEngine& engine = *binding.engine;
+  engine.SetCallback(&CountReports);
+  const std::string tooLong(5201, 'x');  // longer than the system takes as a link's text
+  enum class Left { NewFile, SymbolicLink, HardLink, OldFile };
+  const struct {
+    const char* what;
+    std::vector<LinkMember> members;
+    Left left;
+  } rows[] = {
+      {"a file", {{"victim.txt", 'f', "new\n"}}, Left::NewFile},
+      {"a symbolic link", {{"src.txt", 'f', "source\n"}, {"victim.txt", 's', "src.txt"}}, Left::SymbolicLink},
+      {"a hard link", {{"src.txt", 'f', "source\n"}, {"victim.txt", 'h', "src.txt"}}, Left::HardLink},
+      {"a symbolic link that cannot be made", {{"victim.txt", 's', tooLong}}, Left::OldFile},
+      {"a hard link of a file not there", {{"victim.txt", 'h', "missing.txt"}}, Left::OldFile},
+  };
+  const struct {
+    const char* extension;
+    std::int32_t type;
+    std::function<void(const std::string&, const std::vector<LinkMember>&)> make;
+  } formats[] = {{".tar", ArchiveType::TAR, MakeTarOfLinks}, {".rar", ArchiveType::RAR, MakeRarOfLinks}};
+  for (const auto& format : formats) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(format.extension) + ", " + row.what);
+      const std::string path = parvel_test::ScratchDir() + "/replace" + format.extension;
+      format.make(path, row.members);
+      const std::string out = parvel_test::MakeDir("replace-out");
+      WriteFile(out + "/victim.txt", "old\n");
+      std::int32_t result = 0;
+      ASSERT_NO_FATAL_FAILURE(ExtractEverything(engine, path, format.type, out, &result));
+      const std::string victim = out + "/victim.txt";
+      struct stat at {
+      }, source{};
+      ASSERT_EQ(lstat(victim.c_str(), &at), 0);
+      switch (row.left) {
+        case Left::NewFile:
+          EXPECT_TRUE(S_ISREG(at.st_mode));
+          EXPECT_EQ(ReadFile(victim), "new\n");
+          break;
+        case Left::SymbolicLink:
+          ASSERT_TRUE(S_ISLNK(at.st_mode));
+          EXPECT_EQ(std::filesystem::read_symlink(victim), "src.txt");
+          break;
+        case Left::HardLink:
+          ASSERT_EQ(lstat((out + "/src.txt").c_str(), &source), 0);
+          EXPECT_EQ(at.st_ino, source.st_ino);
+          EXPECT_EQ(ReadFile(victim), "source\n");
+          break;
+        case Left::OldFile:
+          EXPECT_TRUE(S_ISREG(at.st_mode));
+          EXPECT_EQ(ReadFile(victim), "old\n");
+          break;
+      }
+      EXPECT_EQ(result == 0, row.left != Left::OldFile) << result;
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(out)) names.push_back(entry.path().filename());
+      std::sort(names.begin(), names.end());
+      std::vector<std::string> expected = {"victim.txt"};
+      if (row.members.size() > 1) expected.insert(expected.begin(), "src.txt");
+      EXPECT_EQ(names, expected) << "no temporary name is left";
+    }
+  }
+}
+
 void MakeGzipNamed(const std::string& archive, const std::string& name, const std::string& bytes) {
   ASSERT_EQ(parvel_test::RunTool({"python3", "-c",
                                   "import os, struct, sys, zlib\n"

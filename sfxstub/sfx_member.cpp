@@ -58,6 +58,7 @@ int CSfxZipArchive::Fail(const std::string& reason) {
 int CSfxZipArchive::FailFolder(const safefs::MemberPlacer& placer) {
   const std::string& path = placer.FailedFolder();
   const int error = placer.Error();
+  if (path.empty()) return Fail("the name is longer than the system takes");
   if (path != placerBase_ && error == ELOOP) return Fail("a symbolic link stands in the way at " + path);
   if (path != placerBase_ && error == ENOTDIR) return Fail("a file stands in the way at " + path);
   return Fail("the folder " + path + " cannot be created: " + std::strerror(error));

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <utility>
+
+#include "platform/winbase/descriptors.h"
 
 namespace {
 
@@ -44,6 +47,9 @@ int CopyRange(int source, std::uint64_t offset, std::uint64_t size, safefs::Atom
 CMemberWriters::CMemberWriters(Settled settled)
     : settled_(std::move(settled)),
       threads_(WorkerThreads(WorkerRole::Writers)),
+      // A member in flight may hold its folder and its file open: together they take half of what the
+      // process has left, so that the placer's folders keep theirs.
+      mostInFlight_(TasksForDescriptorsLeft(4, 0, UINT_MAX)),
       pool_(threads_, ResultOrder::Submission, &WriteBatch) {}
 
 CMemberWriters::~CMemberWriters() { Finish(); }
@@ -91,7 +97,9 @@ void CMemberWriters::Write(Member member) {
   pendingBytes_ += member.size;
   targets_.insert(member.target);
   pending_.members.push_back(std::move(member));
-  if (pending_.members.size() >= kBatchMembers || pendingBytes_ >= kBatchBytes) Submit();
+  if (pending_.members.size() >= kBatchMembers || pendingBytes_ >= kBatchBytes || targets_.size() >= mostInFlight_)
+    Submit();
+  while (targets_.size() >= mostInFlight_ && batches_ > 0) SettleOne();
 }
 
 void CMemberWriters::WaitFor(const std::string& target) {

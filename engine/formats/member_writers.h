@@ -72,7 +72,8 @@ class CMemberWriters {
 
   Settled settled_;
   const unsigned threads_;
-  Batch pending_;  // not handed to a worker yet
+  const std::size_t mostInFlight_;  // members pending or in flight, bounded by the descriptors left
+  Batch pending_;                   // not handed to a worker yet
   std::uint64_t pendingBytes_ = 0;
   std::size_t batches_ = 0;                       // in flight
   std::unordered_multiset<std::string> targets_;  // of the members pending or in flight

@@ -111,6 +111,7 @@ std::string WriteFailureReason(int error) {
 std::string PlaceFailureReason(safefs::Placement placement, int error) {
   if (placement == safefs::Placement::Refused) return "it would be written outside the destination";
   if (placement == safefs::Placement::NothingLeft) return "it has no file name";
+  if (error == ENAMETOOLONG) return "its name is longer than the system takes";
   if (error == 0) return "its folder cannot be made";
   return std::string("its folder cannot be made (") + std::strerror(error) + ")";
 }

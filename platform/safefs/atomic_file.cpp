@@ -209,6 +209,35 @@ int CreateTemporaryFile(int folderFd, std::string_view targetLeaf, mode_t create
   return -1;
 }
 
+bool PlaceUnderTemporaryName(int folderFd, std::string_view targetLeaf,
+                             const std::function<int(int folderFd, const char* name)>& make) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string name = TemporaryNameFor(targetLeaf);
+    if (make(folderFd, name.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    struct stat made {};
+    ::fstatat(folderFd, name.c_str(), &made, AT_SYMLINK_NOFOLLOW);
+    const std::string leaf(targetLeaf);
+    if (::renameat(folderFd, name.c_str(), folderFd, leaf.c_str()) != 0) {
+      const int error = errno;
+      ::unlinkat(folderFd, name.c_str(), 0);
+      errno = error;
+      return false;
+    }
+    // A hard link renamed over a name of the same file leaves both names: the temporary one goes.
+    struct stat left {};
+    if (::fstatat(folderFd, name.c_str(), &left, AT_SYMLINK_NOFOLLOW) == 0 && left.st_dev == made.st_dev &&
+        left.st_ino == made.st_ino) {
+      ::unlinkat(folderFd, name.c_str(), 0);
+    }
+    return true;
+  }
+  errno = EEXIST;
+  return false;
+}
+
 bool IsTemporaryOf(std::string_view name, std::string_view targetLeaf) {
   const std::string_view kept = KeptLeaf(targetLeaf);
   const std::size_t length = 1 + kept.size() + kMarker.size() + kRandomLength + kSuffix.size();

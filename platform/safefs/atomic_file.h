@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,6 +99,14 @@ bool ReplaceFileContents(const std::string& path, std::string_view text, const A
 // *name receives its name. For a writer that makes several files and renames them itself (the
 // volumes of a split archive); AtomicFile makes its own file this way.
 int CreateTemporaryFile(int folderFd, std::string_view targetLeaf, mode_t createMode, std::string* name);
+
+// Puts something made in one step (a link) at targetLeaf in the open folder the way Commit puts a file:
+// make(folderFd, name) makes it under a free temporary name of the pattern above (0, or -1 with errno;
+// EEXIST tries another name), which is then renamed over targetLeaf. What stood there is replaced,
+// never followed, and never a folder. When either step fails the temporary goes and targetLeaf stays
+// as it was; false with errno set.
+bool PlaceUnderTemporaryName(int folderFd, std::string_view targetLeaf,
+                             const std::function<int(int folderFd, const char* name)>& make);
 
 // True when name is the pattern of a temporary file of ours for targetLeaf.
 bool IsTemporaryOf(std::string_view name, std::string_view targetLeaf);

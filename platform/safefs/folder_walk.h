@@ -3,11 +3,13 @@
 // members of one folder, or of folders side by side, cost no walk from the root each.
 //
 // A tree thousands of levels deep would hold a descriptor for every level, so only the levels nearest
-// the root and those nearest the end of the path stay open. A later path that turns off between them
-// is walked again from the deepest level kept, one level at a time in the same way, so a link planted
-// meanwhile at a level walked again refuses the path as it would on the first walk.
+// the root and those nearest the end of the path stay open, as many as the owner gives the walk. A
+// later path that turns off between them is walked again from the deepest level kept, one level at a
+// time in the same way, so a link planted meanwhile at a level walked again refuses the path as it
+// would on the first walk.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -21,10 +23,15 @@ namespace safefs {
 class FolderWalk {
  public:
   using Folder = std::shared_ptr<const UniqueFd>;
-  // Levels kept open at most: those nearest the root, and those nearest the end of the last path.
-  static constexpr std::size_t kRootLevels = 8, kEndLevels = 24;
+  // Levels kept open at most: a quarter of them nearest the root, the rest nearest the end of the
+  // last path.
+  static constexpr std::size_t kMostLevels = 32;
 
-  explicit FolderWalk(Folder root) : root_(std::move(root)) {}
+  // Keeps up to levelsKept levels open (at least the last one).
+  explicit FolderWalk(Folder root, std::size_t levelsKept = kMostLevels)
+      : root_(std::move(root)),
+        rootLevels_(std::min(levelsKept, kMostLevels) / 4),
+        endLevels_(std::max<std::size_t>(std::min(levelsKept, kMostLevels) - rootLevels_, 1)) {}
 
   // The folder parts[0] / ... / parts[count - 1] below the root (count 0: the root itself); null with
   // errno as OpenFolderLevel sets it when a level cannot be opened or made. beforeNew, when given, is
@@ -44,9 +51,10 @@ class FolderWalk {
     Folder folder;  // null where the level is not kept open
     bool made = false;
   };
-  static bool Kept(std::size_t level, std::size_t depth) { return level < kRootLevels || level + kEndLevels >= depth; }
+  bool Kept(std::size_t level, std::size_t depth) const { return level < rootLevels_ || level + endLevels_ >= depth; }
 
   Folder root_;
+  std::size_t rootLevels_, endLevels_;
   std::vector<std::string> parts_;
   std::vector<Level> levels_;  // levels_[i] is parts_[0] / ... / parts_[i]; the last one always kept
 };

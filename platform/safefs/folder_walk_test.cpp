@@ -55,6 +55,32 @@ TEST(FolderWalk, ADeepTreeHoldsABoundedNumberOfLevels) {
   EXPECT_EQ(parvel_test::RunTool({"rm", "-rf", root}), 0);  // deeper than the system takes one path
 }
 
+std::size_t OpenDescriptors() {
+  std::size_t open = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++open;
+  return open;
+}
+
+// A walk down a deep path holds as many levels open as its owner gives it, and always the last one.
+TEST(FolderWalk, HoldsTheLevelsItIsGiven) {
+  const std::string root = MakeDir("given");
+  const struct {
+    std::size_t given, held;
+  } cases[] = {
+      {0, 1}, {1, 1}, {3, 3}, {FolderWalk::kMostLevels, FolderWalk::kMostLevels}, {1000, FolderWalk::kMostLevels}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    FolderWalk walk(std::make_shared<const safefs::UniqueFd>(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+                    c.given);
+    const std::size_t before = OpenDescriptors();
+    const std::vector<std::string> parts = Levels(200);
+    ASSERT_TRUE(walk.Open(parts, parts.size()));
+    EXPECT_EQ(OpenDescriptors() - before, c.held);
+    EXPECT_EQ(walk.Parts(), parts);
+  }
+  EXPECT_EQ(parvel_test::RunTool({"rm", "-rf", root}), 0);
+}
+
 // A level let go and walked again is opened as on the first walk: a symbolic link that took a
 // folder's place meanwhile refuses the path, and nothing is made where it leads.
 TEST(FolderWalk, ALinkPlantedAtALevelWalkedAgainIsRefused) {

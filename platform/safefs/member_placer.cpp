@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <memory>
+
+#include "platform/winbase/descriptors.h"
 
 namespace safefs {
 
@@ -19,7 +22,9 @@ bool MemberPlacer::OpenDestination() {
     failedFolder_ = destination_;
     return false;
   }
-  walk_.emplace(std::move(root));
+  // Each level kept open is a descriptor: the walk keeps a quarter of those the process has left, the
+  // rest being for the members' files and the folders they are written in.
+  walk_.emplace(std::move(root), TasksForDescriptorsLeft(4, 0, FolderWalk::kMostLevels));
   return true;
 }
 
@@ -50,6 +55,15 @@ Placement MemberPlacer::PlaceComponents(std::vector<std::string> parts, bool isF
 Placement MemberPlacer::Walk(bool isFolder, std::string& target) {
   folderMade_ = false;
   if (!OpenDestination()) return Placement::FolderFailed;
+  // A name the system takes as no path is refused before any of its folders is walked: as deep as its
+  // length allows, the walk would cost a level for every two bytes of it.
+  std::size_t length = 0;
+  for (const std::string& part : parts_) length += part.size() + 1;  // a separator or the closing NUL
+  if (length > PATH_MAX) {
+    error_ = ENAMETOOLONG;
+    failedFolder_.clear();
+    return Placement::FolderFailed;
+  }
   const std::size_t folderLevels = isFolder ? parts_.size() : parts_.size() - 1;
   const std::vector<std::string>& last = walk_->Parts();
   std::size_t shared = 0;
@@ -122,29 +136,23 @@ std::string MemberPlacer::PathThroughFolder(const std::string& target) const {
   return "/proc/self/fd/" + std::to_string(folder->Get()) + "/" + TargetLeaf(target);
 }
 
-int MemberPlacer::ClearForLink(const std::string& target) {
+bool MemberPlacer::PlaceLink(const std::string& target,
+                             const std::function<int(int folderFd, const char* name)>& make) {
   const Folder& folder = FolderOf();
   if (!folder) {
     errno = EBADF;
-    return -1;
+    return false;
   }
-  struct stat info {};
-  if (!StatTarget(target, &info)) return folder->Get();
-  if (S_ISDIR(info.st_mode)) {
-    errno = EISDIR;
-    return -1;
-  }
-  return ::unlinkat(folder->Get(), TargetLeaf(target).c_str(), 0) == 0 ? folder->Get() : -1;
+  return PlaceUnderTemporaryName(folder->Get(), TargetLeaf(target), make);
 }
 
 bool MemberPlacer::MakeSymbolicLink(const std::string& text, const std::string& target) {
-  const int folder = ClearForLink(target);
-  return folder >= 0 && ::symlinkat(text.c_str(), folder, TargetLeaf(target).c_str()) == 0;
+  return PlaceLink(target, [&](int folder, const char* name) { return ::symlinkat(text.c_str(), folder, name); });
 }
 
 bool MemberPlacer::MakeHardLink(const std::string& source, const std::string& target) {
-  const int folder = ClearForLink(target);
-  return folder >= 0 && ::linkat(AT_FDCWD, source.c_str(), folder, TargetLeaf(target).c_str(), 0) == 0;
+  return PlaceLink(target,
+                   [&](int folder, const char* name) { return ::linkat(AT_FDCWD, source.c_str(), folder, name, 0); });
 }
 
 int CreateNewFile(int folderFd, const std::string& leaf, mode_t mode) {

@@ -7,9 +7,10 @@
 // component is kept. The destination is made with its parents when missing; every folder below it is
 // opened (made where missing) one level at a time without following a link, so a symbolic link or a
 // file in the way refuses the member. The destination and the folders of the last member stay open
-// (the levels FolderWalk keeps, bounded however deep the tree), so the members of one folder cost no
-// walk each: an extraction of many small files spends most of its time on the way to them. A folder
-// the extraction has opened stays the one written into (no member replaces a folder).
+// (the levels FolderWalk keeps, as many as a quarter of the descriptors left, at most 32), so the members
+// of one folder cost no walk each: an extraction of many small files spends most of its time on the way
+// to them. A folder the extraction has opened stays the one written into (no member replaces a folder).
+// A name longer below the destination than the system takes as a path fails before any of it is walked.
 #pragma once
 
 #include <sys/stat.h>
@@ -32,7 +33,7 @@ namespace safefs {
 enum class Placement {
   Placed,        // target names the member below the destination; its folders are open
   Refused,       // a ".." or a symbolic link in the way: it would leave the destination
-  FolderFailed,  // the destination or a folder could not be opened or made: Error() says why
+  FolderFailed,  // the destination or a folder could not be made, or the name is too long: Error() says why
   NothingLeft,   // the name names the destination itself: a folder is there already, a file has no name
 };
 
@@ -57,7 +58,8 @@ class MemberPlacer {
   const std::vector<std::string>& Components() const { return parts_; }
   // The errno of the last failure to open or make a folder.
   int Error() const { return error_; }
-  // The path of the folder that failed last: the destination, or the level the walk stopped at.
+  // The path of the folder that failed last: the destination, or the level the walk stopped at; empty
+  // when the name was refused as longer than the system takes as a path (Error() ENAMETOOLONG).
   const std::string& FailedFolder() const { return failedFolder_; }
   // True when the last target's folder was made by this placer and has stayed open since: nothing
   // there predates the extraction.
@@ -90,7 +92,8 @@ class MemberPlacer {
   // meanwhile, the path leads into it. Empty before the first placing.
   std::string PathThroughFolder(const std::string& target) const;
   // Makes a symbolic link holding text at target, in the folder opened for it, in place of a file or
-  // link standing there (never of a folder); false with errno set.
+  // link standing there (never of a folder): made under a temporary name and renamed over it, so that
+  // a link that cannot be made leaves what stood there as it was. False with errno set.
   bool MakeSymbolicLink(const std::string& text, const std::string& target);
   // Makes target a hard link of the file at source (a path the caller found below the destination),
   // in place of what stands there as above; false with errno set.
@@ -98,8 +101,8 @@ class MemberPlacer {
 
  private:
   Placement Walk(bool isFolder, std::string& target);
-  // The folder descriptor for a new name at target, with what stands there removed; -1 with errno.
-  int ClearForLink(const std::string& target);
+  // Makes a link at target as PlaceUnderTemporaryName does, in the folder opened for it.
+  bool PlaceLink(const std::string& target, const std::function<int(int folderFd, const char* name)>& make);
 
   std::string destination_;
   Backslash backslash_;

@@ -162,9 +162,9 @@ TEST(MemberPlacer, ALinkPlantedAtALevelWalkedAgainRefusesTheMember) {
   EXPECT_FALSE(fs::exists(outside + "/d/" + deep.substr(0, 20) + "g"));
 }
 
-// What stands at a target is looked up, and replaced by a link, without following a link there; a
-// folder is never replaced.
-TEST(MemberPlacer, LinksReplaceWhatStandsAtTheTargetButNeverAFolder) {
+// What stands at a target is looked up, and replaced by a link once the link is made, without
+// following a link there; a folder is never replaced.
+TEST(MemberPlacer, LinksReplaceWhatStandsAtTheTargetOnceMadeButNeverAFolder) {
   const std::string dest = MakeDir("dest");
   const std::string victim = MakeDir("outside") + "/victim";
   WriteFile(victim, "precious");
@@ -183,12 +183,42 @@ TEST(MemberPlacer, LinksReplaceWhatStandsAtTheTargetButNeverAFolder) {
   EXPECT_EQ(ReadFile(victim), "precious");
   ASSERT_TRUE(placer.MakeSymbolicLink("source", target));
   EXPECT_EQ(fs::read_symlink(target), "source");
+  // A link that cannot be made leaves what stood there, and no temporary name beside it.
+  errno = 0;
+  EXPECT_FALSE(placer.MakeSymbolicLink(std::string(5201, 'x'), target));
+  EXPECT_EQ(errno, ENAMETOOLONG);
+  EXPECT_FALSE(placer.MakeHardLink(dest + "/missing", target));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(fs::read_symlink(target), "source");
+  std::size_t names = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dest)) ++names;
+  EXPECT_EQ(names, 3u);
 
   ASSERT_EQ(placer.Place("folder", false, target), Placement::Placed);
   EXPECT_FALSE(placer.NonFolderAt(target));
   EXPECT_FALSE(placer.MakeSymbolicLink("source", target));
   EXPECT_TRUE(fs::is_directory(dest + "/folder"));
   EXPECT_FALSE(placer.StatTarget(dest + "/missing", &info));
+}
+
+// A name below the destination longer than the system takes as a path is refused before any of its
+// folders is made; the longest it takes is placed.
+TEST(MemberPlacer, ANameLongerThanASystemPathIsRefusedBeforeAnyFolderIsMade) {
+  const std::string dest = MakeDir("dest");
+  std::string folders;  // 16 levels of 254 bytes: 4,080 bytes with their separators
+  for (char level = 'a'; level < 'a' + 16; ++level) folders += std::string(254, level) + "/";
+  MemberPlacer placer(dest, Backslash::NameCharacter, true);
+  std::string target;
+  ASSERT_EQ(placer.Place(folders + std::string(15, 'f'), false, target), Placement::Placed);  // 4,095 bytes
+  for (const bool isFolder : {false, true}) {
+    const std::string other = "x" + folders.substr(1) + std::string(16, 'f');  // 4,096 bytes
+    target.clear();
+    EXPECT_EQ(placer.Place(other, isFolder, target), Placement::FolderFailed);
+    EXPECT_EQ(placer.Error(), ENAMETOOLONG);
+    EXPECT_TRUE(target.empty());
+    EXPECT_FALSE(fs::exists(dest + "/x" + folders.substr(1, 253)));
+  }
+  EXPECT_EQ(parvel_test::RunTool({"rm", "-rf", dest}), 0);
 }
 
 // A library that writes by path is given one through the folder the placing opened: a link planted

@@ -10,14 +10,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/safefs/atomic_file.h"
 #include "platform/safefs/file_mode.h"
 #include "platform/safefs/full_io.h"
+#include "platform/safefs/unique_fd.h"
 #include "platform/unrar/rar_headers.h"
 
 namespace {
@@ -182,29 +183,14 @@ int CheckLink(const RarSession& session, const unrar::RarEntry& entry) {
   return kRarSuccess;
 }
 
-// Makes a link under a free temporary name beside target with make(temporary), then renames it over
-// target: what stood there (not a folder) is replaced, never followed.
-template <typename Make>
-int PlaceByRename(const std::string& target, Make make) {
+// Makes a link with make(folder, temporary) and renames it over target, as the placer does: what
+// stood there (not a folder) is replaced, never followed, and stays when the link cannot be made.
+int PlaceByRename(const std::string& target, const std::function<int(int folder, const char* temporary)>& make) {
   const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temporary = folder + ".parvel-rar-" + std::to_string(random()) + ".link";
-    if (make(temporary.c_str()) != 0) {
-      if (errno == EEXIST) continue;
-      return kRarCreateError;
-    }
-    struct stat info {};
-    if (::lstat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-      ::unlink(temporary.c_str());
-      return kRarCreateError;
-    }
-    const bool placed = ::rename(temporary.c_str(), target.c_str()) == 0;
-    ::unlink(temporary.c_str());  // left only when target already was this very file
-    return placed ? kRarSuccess : kRarCreateError;
-  }
-  return kRarCreateError;
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const safefs::UniqueFd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!opened.Valid()) return kRarCreateError;
+  return safefs::PlaceUnderTemporaryName(opened.Get(), target.substr(slash + 1), make) ? kRarSuccess : kRarCreateError;
 }
 
 // A copy of the existing file source, in place at target with the item's mode and time.
@@ -233,17 +219,18 @@ int MakeLink(const RarSession& session, const unrar::RarEntry& entry, const char
   switch (entry.link) {
     case unrar::RarLink::HardLink:
       if (!source || !*source) return kRarCreateError;
-      return PlaceByRename(target, [&](const char* temporary) { return ::link(source, temporary); });
+      return PlaceByRename(
+          target, [&](int folder, const char* temporary) { return ::linkat(AT_FDCWD, source, folder, temporary, 0); });
     case unrar::RarLink::FileCopy:
       if (!source || !*source) return kRarCreateError;
       return CopyFile(source, entry, target, mode);
     default:
       if (session.linkTarget.empty()) return kRarBadData;
-      return PlaceByRename(target, [&](const char* temporary) {
-        const int made = ::symlink(session.linkTarget.c_str(), temporary);
+      return PlaceByRename(target, [&](int folder, const char* temporary) {
+        const int made = ::symlinkat(session.linkTarget.c_str(), folder, temporary);
         if (made == 0) {
           const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(entry.unixTime), 0}};
-          ::utimensat(AT_FDCWD, temporary, times, AT_SYMLINK_NOFOLLOW);
+          ::utimensat(folder, temporary, times, AT_SYMLINK_NOFOLLOW);
         }
         return made;
       });

@@ -1330,7 +1330,8 @@ TEST(UnzipDescriptors, APinnedProcessDecodesOnOneWorker) {
 }
 
 // A tree 2,000 levels deep, a folder member for each level and a file in every 400th, is written
-// whole at the usual limit and at a low one: only some of its levels are held open at once.
+// whole at the usual limit and at low ones, down to where the peers are whole: only as many of its
+// levels are held open at once as the descriptors left allow.
 TEST(UnzipDescriptors, ATreeThousandsOfLevelsDeepIsWrittenWhole) {
   std::vector<RawMember> members;
   std::string folder;
@@ -1340,10 +1341,11 @@ TEST(UnzipDescriptors, ATreeThousandsOfLevelsDeepIsWrittenWhole) {
     if (level % 400 == 0) members.push_back(Stored(folder + "f", "level " + std::to_string(level)));
   }
   const std::string archive = Write("deep.zip", unzip_test::BuildArchive(members));
-  for (unsigned limit : {1024u, 256u}) {
+  for (unsigned limit : {1024u, 256u, 40u, 20u, 12u}) {
     SCOPED_TRACE(limit);
     const std::string dest = MakeDir("deep");
     EXPECT_EQ(parvel_test::RunInChild([&] {
+                closefrom(3);  // the standard streams only, as a program started from a shell has them
                 unzip_test::Extract b(archive, nullptr, dest);
                 if (!parvel_test::LimitOpenFiles(limit)) return 2;
                 return b.Run();

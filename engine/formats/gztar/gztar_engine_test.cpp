@@ -808,14 +808,15 @@ with tarfile.open(sys.argv[1], "w", format=tarfile.GNU_FORMAT) as tar:
 }
 
 // Every level of a deep tree would hold a descriptor while its members are written: every file is
-// written all the same, at the usual limit and at a low one.
+// written all the same, at the usual limit and at low ones, down to where the peers are whole.
 TEST_F(TarEngine, ATreeThousandsOfLevelsDeepIsWrittenWhole) {
   const std::string path = work + "/deep.tar";
   DeepTar(path, 2000);
-  for (unsigned limit : {1024u, 256u}) {
+  for (unsigned limit : {1024u, 256u, 40u, 20u, 12u}) {
     SCOPED_TRACE(limit);
     const std::string dest = MakeDir("deep-out");
     EXPECT_EQ(parvel_test::RunInChild([&] {
+                closefrom(3);  // the standard streams only, as a program started from a shell has them
                 if (!parvel_test::LimitOpenFiles(limit)) return 2;
                 return Extract(ArchiveType::TAR, path, "*", dest, "", 3);
               }),
@@ -829,6 +830,40 @@ TEST_F(TarEngine, ATreeThousandsOfLevelsDeepIsWrittenWhole) {
     }
     ASSERT_EQ(RunTool({"rm", "-rf", dest}), 0);  // deeper than the system takes one path
   }
+}
+
+// A member whose name below the destination is longer than the system takes as a path is refused
+// by name before any folder of it is made, as the peers refuse it; the members around it are written.
+TEST_F(TarEngine, AMemberNamedLongerThanASystemPathIsRefusedAndTheRestWritten) {
+  static const char* const kScript = R"(
+import io, sys, tarfile
+with tarfile.open(sys.argv[1], "w", format=tarfile.GNU_FORMAT) as tar:
+    for name in sys.argv[2:]:
+        name = "g/" * int(name[1:]) + "f" if name.startswith("@") else name  # too long to pass
+        info = tarfile.TarInfo(name); info.size = len(name)
+        tar.addfile(info, io.BytesIO(name.encode()))
+)";
+  std::string fits, tooLong;
+  for (int level = 0; level < 2047; ++level) fits += "d/";
+  fits += "f";            // 4,095 bytes: the longest path the system takes
+  tooLong = "e/" + fits;  // 4,097 bytes
+  std::string deep;       // 222,370 levels deep
+  for (int level = 0; level < 222370; ++level) deep += "g/";
+  deep += "f";
+  const std::string path = work + "/long-names.tar";
+  ASSERT_EQ(RunTool({"python3", "-c", kScript, path, "before.txt", tooLong, "@222370", fits, "after.txt"}), 0);
+  const std::string dest = MakeDir("long-names-out");
+  EXPECT_NE(Extract(ArchiveType::TAR, path, "*", dest, "", 3), 0);
+  for (const std::string& name : {std::string("before.txt"), fits, std::string("after.txt")})
+    EXPECT_EQ(parvel_test::ReadFileBelow(dest, name), name);
+  EXPECT_FALSE(fs::exists(dest + "/e")) << "no folder of a refused name is made";
+  EXPECT_FALSE(fs::exists(dest + "/g"));
+  std::vector<std::string> skipped;
+  for (const auto& [code, text] : host.reports)
+    if (text.starts_with("Skipping '")) skipped.push_back(text);
+  EXPECT_EQ(skipped, (std::vector<std::string>{"Skipping '" + tooLong + "': its name is longer than the system takes",
+                                               "Skipping '" + deep + "': its name is longer than the system takes"}));
+  ASSERT_EQ(RunTool({"rm", "-rf", dest}), 0);  // deeper than the system takes one path
 }
 
 // Every symbolic link below root, with where it leads (resolved on disk).

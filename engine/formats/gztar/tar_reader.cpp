@@ -121,7 +121,8 @@ class ExtractRun {
                                                                                                 : gtkit::kCancelled;
   }
   int RefusePlace(const TarEntry& entry, safefs::Placement placed) {
-    return Refuse(entry, placed == safefs::Placement::Refused ? leaving_ : failures_, PlaceFailureReason(placed, 0));
+    return Refuse(entry, placed == safefs::Placement::Refused ? leaving_ : failures_,
+                  PlaceFailureReason(placed, placer_.Error()));
   }
   static std::string LinkLeaves(const TarEntry& entry) {
     return "its link points outside the destination (" + entry.linkTarget + ")";

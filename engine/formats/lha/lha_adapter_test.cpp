@@ -117,6 +117,43 @@ TEST(LhaAdapter, ManyMembersAreWrittenWhateverTheDescriptorLimit) {
   }
 }
 
+// A tree 2,000 levels deep with a file in every 400th is written whole down to the descriptor limit
+// the peers are whole at: only as many levels are held open as the descriptors left allow.
+TEST(LhaAdapter, ATreeThousandsOfLevelsDeepIsWrittenWholeAtFewDescriptors) {
+  std::vector<std::string> members;
+  std::string folder;
+  for (int level = 1; level <= 2000; ++level) {
+    folder += "d\xFF";
+    if (level % 400 != 0) continue;
+    FixtureMember member;
+    member.level = 2;
+    member.nameBytes = "f";
+    member.data = "level " + std::to_string(level);
+    member.extensions = {{0x02, folder}};
+    members.push_back(BuildMember(member));
+  }
+  const std::string path = Write("deep.lzh", LhaArchive(members));
+  for (const unsigned limit : {40u, 20u, 12u}) {
+    SCOPED_TRACE(limit);
+    const std::string out = MakeDir("out-deep");
+    const auto underFewDescriptors = [&] {
+      closefrom(3);  // the standard streams only, as a program started from a shell has them
+      if (!parvel_test::LimitOpenFiles(limit)) std::_Exit(2);
+      CLhaAdapter adapter(8);
+      const int result = adapter.ExtractItems({.path = path, .destination = out, .recurse = true, .overwriteMode = 3});
+      std::string below;
+      for (int level = 1; level <= 2000; ++level) {
+        below += "d/";
+        if (level % 400 == 0 && parvel_test::ReadFileBelow(out, below + "f") != "level " + std::to_string(level))
+          std::_Exit(10 + level / 400);
+      }
+      std::_Exit(result == 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(underFewDescriptors(), ::testing::ExitedWithCode(0), "");
+    ASSERT_EQ(RunTool({"rm", "-rf", out}), 0);  // deeper than the system takes one path
+  }
+}
+
 TEST(LhaAdapter, NamesDecodeAsTheHeaderSays) {
   const struct {
     int level;
