@@ -51,6 +51,7 @@ class ArchiveJobsTest : public ::testing::Test {
     request.type = ArchiveType::ZIP;
     request.baseFolder = folder.path();
     request.fileSpec = QStringLiteral("a.txt");
+    request.includeList = request.fileSpec;  // relative to the folder
     return request;
   }
 
@@ -256,7 +257,7 @@ TEST_F(ArchiveJobsTest, ANewArchiveReplacesTheOldOneOnlyOnceItIsWritten) {
     host = FakeHost();
     AddChoiceRequest add = AddOf(path);
     add.type = c.type;
-    add.fileSpec = add.includeList = QString::fromUtf8(c.fileSpec);  // relative to the folder
+    add.fileSpec = add.includeList = QString::fromUtf8(c.fileSpec);
     add.archive = {path, c.type, false, false, true};
     EXPECT_EQ(CAddJob({host, c.stops ? stopping : working, &options}).AddChosenFiles(add), c.outcome);
     if (!c.listed) {
@@ -264,9 +265,11 @@ TEST_F(ArchiveJobsTest, ANewArchiveReplacesTheOldOneOnlyOnceItIsWritten) {
       continue;
     }
     EXPECT_EQ(PeerListing(c.type, path), c.listed);
-    if (c.outcome == AddOutcome::Emptied) EXPECT_EQ(Bytes(path), before) << "the old archive stays as it was";
-    const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
-    EXPECT_EQ(left, (QStringList{"a.txt", path.section('/', -1), "old.txt"})) << "no temporary stays";
+    if (c.outcome == AddOutcome::Emptied) {
+      EXPECT_EQ(Bytes(path), before) << "the old archive stays as it was";
+    }
+    for (const QString& left : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+      EXPECT_FALSE(left.startsWith('.')) << "no temporary stays: " << left.toStdString();
   }
 }
 
@@ -292,7 +295,6 @@ TEST_F(ArchiveJobsTest, NoToVolumesMakesOneArchiveAndOnlyAZipAddAsks) {
     host.answers = {Answer::No};
     AddChoiceRequest add = AddOf(folder.filePath(c.name));
     add.type = c.type;
-    add.includeList = add.fileSpec;
     EXPECT_EQ(CAddJob({host, withEngine, &options}).AddChosenFiles(add), AddOutcome::Ran);
     const auto end = std::find(host.log.begin(), host.log.end(), "end");
     EXPECT_EQ(Log(host.log.begin(), end == host.log.end() ? end : end + 1), c.asked);

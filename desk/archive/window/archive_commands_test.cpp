@@ -148,8 +148,9 @@ TEST_F(ArchiveCommands, TheWindowOfFileNewTakesTheFilesAddedAndNothingOfAnOldArc
       CChildFrame frame(desk.main.Services());
       const std::string folder = parvel_test::MakeDir("file-new");
       const std::string zip = folder + "/new.zip";
-      if (over)
+      if (over) {
         ASSERT_TRUE(QFile::rename(QString::fromStdString(Copy(archive_fixtures::SampleZip(), folder)), zip.c_str()));
+      }
       const QString path = QString::fromStdString(zip);
       frame.Controller().StartNewArchive(path, ArchiveType::ZIP);
       EXPECT_EQ(frame.Controller().Browser().Members().size(), 0u);
