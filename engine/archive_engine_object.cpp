@@ -117,7 +117,7 @@ std::int32_t CArchiveEngine::DeleteItems(std::int32_t type, const char* path, co
 std::int32_t CArchiveEngine::AddItems(std::int32_t type, const char* path, const char* baseFolder, const char* fileSpec,
                                       const char* includeList, const char* comment, const char* /*password*/,
                                       const char* /*baseFolderAgain*/, const char* /*spanSizeText*/,
-                                      std::int32_t /*action*/, std::int32_t pathMode, std::int32_t level,
+                                      std::int32_t action, std::int32_t pathMode, std::int32_t level,
                                       std::int32_t recurse) {
   return WithReader(type, path, [&](CFormatReader& reader, const std::string& file) {
     FormatAddRequest request;
@@ -129,6 +129,7 @@ std::int32_t CArchiveEngine::AddItems(std::int32_t type, const char* path, const
     request.pathMode = pathMode;
     request.level = level;
     request.recurse = recurse != 0;
+    request.newArchive = action == kAddActionNewArchive;
     return reader.AddItems(request);
   });
 }

@@ -643,7 +643,7 @@ TEST(FormatContract, AMemberThatCannotBeWrittenIsNamedWithTheReason) {
   }
 }
 
-// The writable formats, filled as File New leaves them (an empty file) through the add-files dialog's
+// The writable formats, filled from an empty file through the add-files dialog's
 // lists, store every file under the name the ZIP add gives it: its full path, or its path below the
 // folder the selection is in, a selected folder's own name kept either way; their folders list as
 // folders.
@@ -704,6 +704,47 @@ TEST(FormatContract, ANewArchiveStoresTheNamesTheZipAddGives) {
       std::sort(files.begin(), files.end());
       EXPECT_EQ(files, mode.stored);
     }
+  }
+}
+
+// The add of a new archive in place of one of the same name: the added files alone, and the old archive
+// byte for byte as it was when nothing could be stored; a plain add keeps what the archive holds.
+TEST(FormatContract, ANewArchiveHoldsTheAddedFilesAloneAndAFailedOneLeavesTheOld) {
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  IArchiveEngine& engine = *binding.engine;
+  engine.SetCallback(nullptr);
+  const std::string src = SourceFolder({{"old.txt", "old"}, {"new.txt", "new"}, {"more.txt", "more"}});
+  const auto names = [&](std::int32_t type, const std::string& archive) {
+    ArchiveItemVector items;
+    std::uint32_t count = 0;
+    EXPECT_EQ(engine.ListItems(archive.c_str(), &items, &count, type), 0);
+    std::vector<std::string> listed;
+    for (const ArchiveItemRecord& item : items) listed.emplace_back(item.Name());
+    std::sort(listed.begin(), listed.end());
+    return listed;
+  };
+  const std::string base = src + "/";
+  const std::string all = "\"" + src + "/*.*\"";
+  for (const auto& [type, extension] : {std::pair{ArchiveType::TAR, ".tar"}, std::pair{ArchiveType::LZH, ".lzh"}}) {
+    SCOPED_TRACE(extension);
+    const std::string archive = parvel_test::MakeDir("afresh") + "/keep" + extension;
+    const auto add = [&](const char* file, std::int32_t action) {
+      return engine.AddItems(type, archive.c_str(), base.c_str(), all.c_str(), file, "", nullptr, nullptr, nullptr,
+                             action, 0, 6, 1);
+    };
+    ASSERT_EQ(add("old.txt", 4), 0);
+    const std::string old = ReadFile(archive);
+    EXPECT_NE(add("gone.txt", kAddActionNewArchive), 0);
+    EXPECT_EQ(ReadFile(archive), old) << "nothing stored: the old archive stays";
+    ASSERT_EQ(add("new.txt", kAddActionNewArchive), 0);
+    EXPECT_EQ(names(type, archive), std::vector<std::string>{"new.txt"});
+    ASSERT_EQ(add("more.txt", 4), 0);
+    EXPECT_EQ(names(type, archive), (std::vector<std::string>{"more.txt", "new.txt"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(archive).parent_path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary stays";
   }
 }
 

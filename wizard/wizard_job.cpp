@@ -193,7 +193,7 @@ std::int32_t CWizardJob::RunAdd() {
   const std::int32_t result = CZipCommandRunner::AddFilesToZip(
       nullptr, nullptr, archive.c_str(), lists.fileSpec.c_str(), lists.includeList.c_str(), nullptr,
       m_choices.password.c_str(), m_choices.kind, lists.baseFolder.empty() ? nullptr : lists.baseFolder.c_str(),
-      nullptr, afresh ? kZipActionNewArchive : m_choices.action, plan.pathMode, plan.level, plan.recurse ? 1 : 0, 0,
+      nullptr, afresh ? kAddActionNewArchive : m_choices.action, plan.pathMode, plan.level, plan.recurse ? 1 : 0, 0,
       OnWizardJobEvent);
   // Every change of the archive writes a new file in its place: one still the same stored nothing.
   struct stat after {};

@@ -92,9 +92,6 @@ const std::map<int, const char*>& Texts() {
       {6101, "The Kelvask file must belong to you and be writable by nobody else. The task was not run."},
       {6102, "A scheduled extract job has no destination folder. The task was not run."},
       {6103, "The task was refused: %s."},
-      {6104,
-       "ZIP File '%s' already exists and contains %d item(s).\nThe new ZIP File will replace it and everything "
-       "it holds. Do you want to replace it?"},
       {6105,
        "The ZIP file holds encrypted files and no password was entered.\nThe files added now will be stored "
        "unencrypted. Would you like to add them unencrypted?"},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/records/replace_archive_text.h"
 #include "common/utility/utility_kit_paths.h"
 #include "common/zip/zip_command_runner.h"
 #include "platform/safefs/xdg_dirs.h"
@@ -87,7 +88,7 @@ Verdict CZipNameJudge::Judge(const std::string& name, bool extract) {
 std::string ReplaceArchiveQuestion(int operation, const Verdict& verdict) {
   // Verdict 122 is an archive that lists with members; any other name is refused or made afresh.
   if (operation != WizardOperation::NewZip || verdict.textId != 122) return std::string();
-  return SubstituteWizardText(FormatWizardText(6104, verdict.count), "%s", verdict.shownName);
+  return ::ReplaceArchiveQuestion("ZIP File", verdict.shownName, verdict.count);
 }
 
 std::string DefaultUnZipFolder(const std::string& archivePath) {

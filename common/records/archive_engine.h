@@ -42,7 +42,9 @@ class IArchiveEngine : public IUnknownLike {
                                     const char* nameList, const char* password, std::int32_t recurse,
                                     std::int32_t recreateFolders, std::int32_t overwriteMode) = 0;
   virtual std::int32_t DeleteItems(std::int32_t type, const char* path, const char* nameList, std::int32_t extra) = 0;
-  // The three arguments after the password (base folder again, span size text, action) are ignored.
+  // The base folder again and the span size text are ignored; an action of kAddActionNewArchive makes
+  // the archive afresh with the added files alone (no member of an old one is kept), any other adds to
+  // what the archive holds. The archive is replaced only once the new one is complete.
   virtual std::int32_t AddItems(std::int32_t type, const char* path, const char* baseFolder, const char* fileSpec,
                                 const char* includeList, const char* comment, const char* password,
                                 const char* baseFolderAgain, const char* spanSizeText, std::int32_t action,

@@ -28,6 +28,11 @@ inline constexpr std::int32_t RAR = 0x1012;
 inline constexpr std::int32_t CHM = 0x1013;
 }  // namespace ArchiveType
 
+// The add action of a new archive made afresh in place of any file of its name, on the ZIP side and the
+// engine's alike: it holds the added files alone, and what stood there stays until the new archive is
+// complete (and when nothing could be stored).
+inline constexpr std::int32_t kAddActionNewArchive = 5;
+
 // Bits of ArchiveItemRecord::attributes above the member's own attribute bits 0-14.
 inline constexpr std::uint32_t kItemEncryptedBit = 0x8000;
 inline constexpr std::uint32_t kItemNot83NameBit = 0x10000;

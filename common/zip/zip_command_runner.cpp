@@ -364,7 +364,7 @@ std::int32_t CZipCommandRunner::AddFilesToZip(void*, void*, const char* path, co
   CZipCommandRunner runner;
   State().callback = callback;
 
-  const bool newArchive = action == kZipActionNewArchive;
+  const bool newArchive = action == kAddActionNewArchive;
   if (action != ZipFunction::Add) {
     const bool keeps =
         (action == ZipFunction::Freshen || action == ZipFunction::Update) && CUtilityKit::FileExists(path);

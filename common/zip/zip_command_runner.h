@@ -24,10 +24,6 @@ struct ZipKitEntries {
   int (*runZip)(ZipCommandBlock* block) = RunZipCommand;
 };
 
-// The add action of a new archive made afresh in place of the one of that name: it holds the added files
-// alone, and the old archive stays until the new one is complete (and when nothing could be stored).
-inline constexpr std::int32_t kZipActionNewArchive = 5;
-
 // Result of a span size text that is not a positive number that fits a volume size.
 inline constexpr std::int32_t kZipBadSpanSize = zipkit::kSyntaxError;
 
@@ -52,7 +48,7 @@ class CZipCommandRunner {
                                       SfxBuildCallback callback, void* context);
 
   // action 4 add, 3 update, 1 freshen (1 and 3 become 4 when the archive does not exist yet), or
-  // kZipActionNewArchive; path mode
+  // kAddActionNewArchive; path mode
   // 0 with a base folder adds the include list relative to it, 2 stores names only; encryption kinds
   // 2, 3 and 4 with a password are AES-128/192/256, other kinds ZipCrypto. A span size text splits a new
   // archive (action 4) into volumes of that many bytes, at least 65,536; text that is not a positive

@@ -82,7 +82,7 @@ TEST(ZipCommandRunner, AddFillsTheZipBlockFromItsArguments) {
        [](const RecordedZipBlock& r) { EXPECT_EQ(r.block.Function, 4); }},
       {"a new archive in place of an existing one adds afresh",
        existing,
-       {.action = kZipActionNewArchive},
+       {.action = kAddActionNewArchive},
        [](const RecordedZipBlock& r) {
          EXPECT_EQ(r.block.Function, 4);
          EXPECT_EQ(r.block.lZipSubOptions2, 0x9 | kZipSub2EmptyFolderEntries);

@@ -40,8 +40,8 @@ void AddDeskShellTexts() {
        "'%s' was not made: TAR archives are written uncompressed, so a new .tgz could never be filled. Choose "
        "TAR Files (*.tar) for a new TAR archive."},
       {FileExistsHeadline, "File about to create already exists!"},
-      {FileExistsMessage,
-       "File '%s' already exists! Press Yes to continue with a new file version or No to abort operations."},
+      // The shared question of common/records/replace_archive_text.h, formatted by the command.
+      {FileExistsMessage, "%s"},
       {CopyToTitle, "Copy ZIP File to:"},
       {MoveToTitle, "Move ZIP File to:"},
       {OverwriteHeadline, "Overwrite?"},

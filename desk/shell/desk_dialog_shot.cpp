@@ -16,7 +16,9 @@
 #include <memory>
 #include <string>
 
+#include "common/records/replace_archive_text.h"
 #include "common/settings/options_store.h"
+#include "common/ui/dialogs/warn_message_box.h"
 #include "common/ui/widgets/string_table.h"
 #include "desk/archive/window/rename_zip_dlg.h"
 #include "desk/archive/window/sfx_builder_dlg.h"
@@ -110,6 +112,14 @@ const std::map<std::string, Maker>& Dialogs() {
        [] {
          return std::make_unique<CXTNewZIPFileDialog>(QStringLiteral("Create New ZIP File"),
                                                       QString::fromLatin1(kNewZipFilter));
+       }},
+      // The question of File New before it takes the name of an archive that exists.
+      {"replace-archive",
+       [] {
+         const std::string question = ReplaceArchiveQuestion("ZIP File", "Backup of the week.zip", 20);
+         return std::make_unique<CWarnMessageBoxOnOff>(desk_text::FileExistsHeadline, desk_text::FileExistsMessage,
+                                                       "FileAlreadyExists", nullptr, QString::fromStdString(question),
+                                                       0, true, 0);
        }},
       {"start-up",
        [] {

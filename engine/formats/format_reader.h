@@ -35,6 +35,8 @@ struct FormatAddRequest {
   std::int32_t pathMode = 0;
   std::int32_t level = 0;
   bool recurse = false;
+  // The archive is made afresh with the added files alone: no member of one at path is kept.
+  bool newArchive = false;
 };
 
 // Which file, as it is now, a reader's stored statistics came from: its path, size and modification

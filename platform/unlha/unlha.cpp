@@ -292,12 +292,14 @@ int AddFiles(const UnlhaCommand& command, const Switches& switches, std::string&
   if (lock.Acquire(command.archive) != ArchiveLockResult::Held) return UnlhaResult::kBusy;
   CLhaArchiveWriter writer(command.archive);
   if (!writer.Begin()) return writer.WriteFailure();
-  // Members the add replaces are left out of the copy, so each name stays once in the archive.
-  const int copied = CopyMembers(command.archive, writer, [&](const LhaMemberHeader& header) {
-    std::string name = LhaMemberName(header);
-    while (!name.empty() && name.back() == '/') name.pop_back();
-    return replaced.count(name) == 0;
-  });
+  // Members the add replaces are left out of the copy, so each name stays once in the archive; a new
+  // archive ("c") copies none.
+  const int copied = command.command == "c" ? UnlhaResult::kOk
+                                            : CopyMembers(command.archive, writer, [&](const LhaMemberHeader& header) {
+                                                std::string name = LhaMemberName(header);
+                                                while (!name.empty() && name.back() == '/') name.pop_back();
+                                                return replaced.count(name) == 0;
+                                              });
   if (copied != UnlhaResult::kOk) return copied;
   for (const auto& source : sources) {
     const int added = writer.AddMember(source.member, source.disk);
@@ -431,7 +433,7 @@ int Unlha(const UnlhaCommand& command, std::string& output, std::vector<UnlhaLef
   Switches switches;
   if (ParseSwitches(command.switches, switches) != UnlhaResult::kOk || command.archive.empty())
     return UnlhaResult::kBadCommand;
-  if (command.command == "a") return AddFiles(command, switches, output, leftOut);
+  if (command.command == "a" || command.command == "c") return AddFiles(command, switches, output, leftOut);
   if (command.command == "d") return DeleteMembers(command, switches, output);
   return UnlhaResult::kBadCommand;
 }

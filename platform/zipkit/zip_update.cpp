@@ -71,7 +71,7 @@ int LoadExisting(const std::string& path, Existing* out) {
   if (!S_ISREG(out->info.st_mode)) return kCannotOpen;
   out->present = true;
   if (out->info.st_size == 0) {
-    // An empty file (File New makes one) is an archive without members, and still never its own.
+    // An empty file is an archive without members, and still never its own.
     out->volumes = {path};
     out->volumeIds.emplace_back(out->info.st_dev, out->info.st_ino);
     return 0;

@@ -24,6 +24,20 @@ int CArchiveWindowController::LoadArchive(const QString* path, const QString* fo
   return ListArchive(archive, inside, true);
 }
 
+void CArchiveWindowController::StartNewArchive(const QString& path, std::int32_t type) {
+  m_archive.SetPath(path);
+  m_archive.SetType(type);
+  m_archive.SetNew(true);
+  m_archive.SetPartialListing(false);
+  m_archive.Browser().SetCurrentFolder(QString());
+  m_view.ClearRows();
+  m_archive.ForgetMembers();
+  m_view.ShowFolderTree(true);
+  m_archive.Browser().BuildFolderEntries(QString());
+  m_view.ShowBuiltFolder();
+  m_view.CommandStatesChanged();
+}
+
 int CArchiveWindowController::OpenAndListArchive(const QString& path, const QString& folder) {
   return ListArchive(path, folder, false);
 }

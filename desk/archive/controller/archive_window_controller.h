@@ -79,6 +79,9 @@ class CArchiveWindowController {
   // the program runs; otherwise the dispatcher's failing result, with no rows left on screen. A null
   // path means the current archive, a null folder the current folder.
   int LoadArchive(const QString* path, const QString* folder);
+  // The window of a new archive before its first add: the path and type, no members, and nothing read or
+  // written; the add makes the archive in place of any file at the path.
+  void StartNewArchive(const QString& path, std::int32_t type);
   // Opens and lists without showing a folder.
   int OpenAndListArchive(const QString& path, const QString& folder);
   // Shows the entries of a folder (null: the current one).

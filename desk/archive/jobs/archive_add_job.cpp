@@ -1,6 +1,5 @@
 #include "desk/archive/jobs/archive_add_job.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "common/engine/archive_dispatcher.h"
@@ -8,6 +7,7 @@
 #include "common/settings/options_store.h"
 #include "common/ui/widgets/string_table.h"
 #include "common/utility/utility_kit_paths.h"
+#include "desk/archive/jobs/open_archive.h"
 #include "desk/archive/logic/archive_texts.h"
 #include "platform/shell/launcher.h"
 #include "platform/zipkit/zip_command.h"
@@ -37,9 +37,10 @@ AddOutcome CAddJob::AddChosenFiles(const AddChoiceRequest& request) {
     values = *m_options;
     password = QString::fromStdString(m_options->SessionPassword());
   }
-  if (values.UseMVolSettings &&
-      !Ask({.headline = MultiVolumeHeadline, .message = MultiVolumeQuestion, .valueName = "SessionMultiVolumes"}))
-    return AddOutcome::NotRun;
+  // Only the ZIP side makes volumes; No makes one archive of the files.
+  const bool volumes =
+      values.UseMVolSettings && CArchiveDispatcher::IsZipSide(request.type) &&
+      Ask({.headline = MultiVolumeHeadline, .message = MultiVolumeQuestion, .valueName = "SessionMultiVolumes"});
   if (values.ForceDosNames &&
       !Ask({.headline = DosNamesHeadline, .message = DosNamesMessage, .valueName = "Session_8_3_file_names"}))
     return AddOutcome::NotRun;
@@ -50,14 +51,17 @@ AddOutcome CAddJob::AddChosenFiles(const AddChoiceRequest& request) {
                                     values.AddFilesValueMode);
   add.password = request.encrypts ? password : QString();
   add.encryptionKind = request.encrypts ? values.EncryptionUsed : 0;
-  // A custom volume size splits only while multi-volume adding is switched on.
-  if (values.UseMVolSettings) add.spanSizeText = QString::fromStdString(values.MVolUserCustomSize);
-  add.action = values.AddFilesActionValueMode;
+  // A custom volume size splits only while multi-volume adding is switched on and this session said yes.
+  if (volumes) add.spanSizeText = QString::fromStdString(values.MVolUserCustomSize);
+  // A new archive holds the files added now alone, whatever the chosen action: there is nothing of its
+  // own to freshen or update, and the file it replaces goes only once the new one is complete.
+  const bool newArchive = request.archive.newArchive && request.path == request.archive.path;
+  add.action = newArchive ? kAddActionNewArchive : values.AddFilesActionValueMode;
   add.level = values.CompressionValueMode;
   add.recurse = values.ZipRecursive;
   add.pathMode = values.AddFilesValueMode;
   add.enhancedDeflate = values.BoostCompressionWithEnhancedDeflate;
-  const bool existed = QFileInfo::exists(request.path);
+  const COpenArchive::FileStamp before = COpenArchive::StampOf(request.path);
   const int result = RunAddOperation(add);
   // What the add left out of a selection (a linked folder it does not walk) is no error, but it is
   // not all that was selected either.
@@ -82,7 +86,9 @@ AddOutcome CAddJob::AddChosenFiles(const AddChoiceRequest& request) {
          .valueName = "NothingWasAdded",
          .buttons = BoxButtons::Ok,
          .icon = BoxIcon::Exclamation});
-  return existed && !QFileInfo::exists(request.path) ? AddOutcome::Emptied : AddOutcome::Ran;
+  // A new archive that was not written leaves the path as it stood: nothing of it exists to show.
+  const bool made = COpenArchive::StampOf(request.path) != before;
+  return (newArchive || !before.present) && !made ? AddOutcome::Emptied : AddOutcome::Ran;
 }
 
 int CAddJob::RunAddOperation(const AddOperationRequest& request) {
@@ -93,8 +99,6 @@ int CAddJob::RunAddOperation(const AddOperationRequest& request) {
   const QByteArray include = request.add.includeList.toUtf8();
   const QByteArray secret = request.password.toUtf8();
   const QByteArray span = request.spanSizeText.toUtf8();
-  const QFileInfo before(request.path);
-  const bool fresh = !before.exists() || (before.isFile() && before.size() == 0);
   int result = -1;
   if (const COperationScope operation = m_host.BeginOperation())
     result = m_dispatcher.AddItems(request.type, archive.constData(), base.isEmpty() ? nullptr : base.constData(),
@@ -102,10 +106,6 @@ int CAddJob::RunAddOperation(const AddOperationRequest& request) {
                                    request.encryptionKind, span.constData(), request.action, request.pathMode,
                                    request.level, request.recurse, request.enhancedDeflate);
   if (result != 0) {
-    if (fresh) {
-      const QFileInfo after(request.path);
-      if (after.isFile() && after.size() == 0) QFile::remove(request.path);
-    }
     if (!IsStoppedResult(request.type, result) && !StoredNothingNewer(request, result))
       ShowFailure("FollowingErrorOccured", request.type, result, BoxButtons::YesNo);
   } else if (request.type == ArchiveType::GZIP) {

@@ -47,21 +47,22 @@ struct AddChoiceRequest {
 // said as such rather than as a failure or a success.
 bool StoredNothingNewer(const AddOperationRequest& request, int result);
 
-// Emptied: the add was tried, and the new (empty) archive it was to fill received nothing and is gone.
+// Emptied: the add was to make a new archive and made none; what stood at the path stands as it was.
 enum class AddOutcome { NotRun, Ran, Emptied };
 
 class CAddJob : public CArchiveJob {
  public:
   using CArchiveJob::CArchiveJob;
   // The saved settings' questions, then the add with the options of the store; Ran when the add was
-  // tried (whatever its result), Emptied when it left no archive.
+  // tried (whatever its result), Emptied when it was to make a new archive and wrote none. Into the
+  // target's path while the target is new, the archive is made afresh (kAddActionNewArchive).
   AddOutcome AddChosenFiles(const AddChoiceRequest& request);
   // What AddChosenFiles said of the add on the status line, for the window to say again once it has
   // listed the archive anew.
   const QString& Verdict() const { return m_verdict; }
   // The add's result; -1 when the user declined or no operation could begin. A stop the user asked
-  // for, or an add that found nothing newer to store, shows no failure; a new archive (absent or empty
-  // before) that is still empty is removed.
+  // for, or an add that found nothing newer to store, shows no failure. The kit and the engine write the
+  // archive under a temporary name: a failed add leaves the file at the path as it was.
   int RunAddOperation(const AddOperationRequest& request);
 
  private:

@@ -26,6 +26,9 @@ struct ArchiveTarget {
   bool hasEncryptedMembers = false;
   // The listing was stopped by the user: the window shows part of the archive.
   bool partialListing = false;
+  // Made by New and not yet written: whatever stands at the path is not its own, and its first add makes
+  // it afresh in place of that file.
+  bool newArchive = false;
 };
 
 struct JobServices {

@@ -51,6 +51,7 @@ class ArchiveJobsTest : public ::testing::Test {
     request.type = ArchiveType::ZIP;
     request.baseFolder = folder.path();
     request.fileSpec = QStringLiteral("a.txt");
+    request.includeList = request.fileSpec;  // relative to the folder
     return request;
   }
 
@@ -113,7 +114,12 @@ TEST_F(ArchiveJobsTest, AddAsksTheSavedSettingsInOrderAndARefusalWritesNothing) 
       {false, false, {}, {"begin", "end"}, AddOutcome::Ran},
       // Each saved setting is asked about once for one add.
       {true, true, {}, {"box SessionMultiVolumes", "box Session_8_3_file_names", "begin", "end"}, AddOutcome::Ran},
-      {true, true, {Answer::No}, {"box SessionMultiVolumes"}, AddOutcome::NotRun},
+      // No to volumes is one archive of the files, not the end of the add.
+      {true,
+       true,
+       {Answer::No},
+       {"box SessionMultiVolumes", "box Session_8_3_file_names", "begin", "end"},
+       AddOutcome::Ran},
       {true,
        true,
        {Answer::Yes, Answer::No},
@@ -169,10 +175,9 @@ std::int32_t Stopping(std::uint32_t, const char*, std::int32_t, void*, void*, st
   return 1;
 }
 
-TEST_F(ArchiveJobsTest, AStoppedAddIsNoFailureAndANewArchiveThatReceivedNothingGoes) {
+TEST_F(ArchiveJobsTest, AStoppedAddIsNoFailureAndANewArchiveThatReceivedNothingIsNone) {
   CArchiveDispatcher stopping{nullptr, nullptr, &Stopping, nullptr};
   const QString fresh = folder.filePath("new.zip");
-  QFile(fresh).open(QIODevice::WriteOnly);  // as the New road leaves it before the add
   const QString existing = folder.filePath("kept.zip");
   options.AddFilesValueMode = 1;  // the full path of the file, whatever folder the test runs in
   AddChoiceRequest add = AddOf(existing);
@@ -196,7 +201,110 @@ TEST_F(ArchiveJobsTest, AStoppedAddIsNoFailureAndANewArchiveThatReceivedNothingG
   EXPECT_EQ(QFileInfo(existing).size(), size) << "an archive that was there stays as it was";
 }
 
-TEST_F(ArchiveJobsTest, AnAddThatStoresNothingSaysSoAndANewArchiveItLeftEmptyGoes) {
+// The bytes of a file, empty when it cannot be read.
+QByteArray Bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The names a peer lists in the archive, one a line.
+std::string PeerListing(std::int32_t type, const QString& archive) {
+  std::string names;
+  const std::vector<std::string> argv = type == ArchiveType::TAR
+                                            ? std::vector<std::string>{"tar", "-tf", archive.toStdString()}
+                                            : std::vector<std::string>{"unzip", "-Z1", archive.toStdString()};
+  return parvel_test::RunTool(argv, &names) == 0 ? names : "(not listed)";
+}
+
+// File New over an existing archive: the add makes the new archive afresh (the old members do not come
+// along) and puts it in place only once it is whole; a stopped or failed add leaves the old file byte for
+// byte, and a new archive where nothing stood leaves nothing.
+TEST_F(ArchiveJobsTest, ANewArchiveReplacesTheOldOneOnlyOnceItIsWritten) {
+  AddArchiveWindowTexts();
+  CArchiveEngine engine;
+  CArchiveDispatcher stopping{nullptr, nullptr, &Stopping, &engine};
+  CArchiveDispatcher working{nullptr, nullptr, &Quiet, &engine};
+  QFile(folder.filePath("old.txt")).open(QIODevice::WriteOnly);
+  const struct {
+    const char* name;
+    std::int32_t type;
+    bool oldThere;
+    bool stops;
+    const char* fileSpec;
+    AddOutcome outcome;
+    const char* listed;  // what the archive holds afterwards; null: no file at all
+  } cases[] = {
+      {"zip made afresh", ArchiveType::ZIP, true, false, "a.txt", AddOutcome::Ran, "a.txt\n"},
+      {"zip stopped", ArchiveType::ZIP, true, true, "a.txt", AddOutcome::Emptied, "old.txt\n"},
+      {"zip of a file that is not there", ArchiveType::ZIP, true, false, "gone.txt", AddOutcome::Emptied, "old.txt\n"},
+      {"zip stopped where nothing stood", ArchiveType::ZIP, false, true, "a.txt", AddOutcome::Emptied, nullptr},
+      {"tar made afresh", ArchiveType::TAR, true, false, "a.txt", AddOutcome::Ran, "a.txt\n"},
+      {"tar stopped", ArchiveType::TAR, true, true, "a.txt", AddOutcome::Emptied, "old.txt\n"},
+      {"tar of a file that is not there", ArchiveType::TAR, true, false, "gone.txt", AddOutcome::Emptied, "old.txt\n"},
+      {"tar stopped where nothing stood", ArchiveType::TAR, false, true, "a.txt", AddOutcome::Emptied, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = folder.filePath(c.type == ArchiveType::TAR ? "keep.tar" : "keep.zip");
+    QFile::remove(path);
+    if (c.oldThere) {
+      const std::vector<std::string> argv = c.type == ArchiveType::TAR
+                                                ? std::vector<std::string>{"tar", "-cf", path.toStdString(), "old.txt"}
+                                                : std::vector<std::string>{"zip", "-q", path.toStdString(), "old.txt"};
+      ASSERT_EQ(parvel_test::RunTool(argv, nullptr, folder.path().toStdString()), 0);
+    }
+    const QByteArray before = Bytes(path);
+    host = FakeHost();
+    AddChoiceRequest add = AddOf(path);
+    add.type = c.type;
+    add.fileSpec = add.includeList = QString::fromUtf8(c.fileSpec);
+    add.archive = {path, c.type, false, false, true};
+    EXPECT_EQ(CAddJob({host, c.stops ? stopping : working, &options}).AddChosenFiles(add), c.outcome);
+    if (!c.listed) {
+      EXPECT_FALSE(QFileInfo::exists(path));
+      continue;
+    }
+    EXPECT_EQ(PeerListing(c.type, path), c.listed);
+    if (c.outcome == AddOutcome::Emptied) {
+      EXPECT_EQ(Bytes(path), before) << "the old archive stays as it was";
+    }
+    for (const QString& left : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+      EXPECT_FALSE(left.startsWith('.')) << "no temporary stays: " << left.toStdString();
+  }
+}
+
+// The volumes question belongs to the ZIP side, which alone makes volumes; No there is one ordinary
+// archive of the files.
+TEST_F(ArchiveJobsTest, NoToVolumesMakesOneArchiveAndOnlyAZipAddAsks) {
+  CArchiveEngine engine;
+  CArchiveDispatcher withEngine{nullptr, nullptr, &Quiet, &engine};
+  options.UseMVolSettings = 1;
+  options.MVolUserCustomSize = "65536";
+  options.ForceDosNames = 0;
+  const struct {
+    std::int32_t type;
+    const char* name;
+    Log asked;
+  } cases[] = {
+      {ArchiveType::ZIP, "one.zip", {"box SessionMultiVolumes", "begin", "end"}},
+      {ArchiveType::TAR, "one.tar", {"begin", "end"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host = FakeHost();
+    host.answers = {Answer::No};
+    AddChoiceRequest add = AddOf(folder.filePath(c.name));
+    add.type = c.type;
+    EXPECT_EQ(CAddJob({host, withEngine, &options}).AddChosenFiles(add), AddOutcome::Ran);
+    const auto end = std::find(host.log.begin(), host.log.end(), "end");
+    EXPECT_EQ(Log(host.log.begin(), end == host.log.end() ? end : end + 1), c.asked);
+    EXPECT_EQ(PeerListing(c.type, add.path), "a.txt\n");
+  }
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"a.txt", "one.tar", "one.zip"}))
+      << "one file each, no volumes";
+}
+
+TEST_F(ArchiveJobsTest, AnAddThatStoresNothingSaysSoAndANewArchiveHoldsWhatWasChosen) {
   AddArchiveWindowTexts();
   options.AddFilesValueMode = 1;
   AddChoiceRequest add = AddOf(folder.filePath("held.zip"));
@@ -211,11 +319,13 @@ TEST_F(ArchiveJobsTest, AnAddThatStoresNothingSaysSoAndANewArchiveItLeftEmptyGoe
   const struct {
     const char* name;
     int action;
-    bool fresh;  // the empty file the New road leaves, else the archive that already holds a.txt
+    bool fresh;  // the window of a new archive, with no file yet, else the archive that already holds a.txt
     AddOutcome outcome;
     QString status;
   } cases[] = {
-      {"freshen into a new archive", ZipFunction::Freshen, true, AddOutcome::Emptied, nothing},
+      // A new archive has no member to compare with: it holds what was chosen.
+      {"freshen into a new archive", ZipFunction::Freshen, true, AddOutcome::Ran,
+       QStringLiteral("No errors reported! All Selected Files Successfully Added to ZIP 'new.zip'!")},
       {"freshen with nothing newer", ZipFunction::Freshen, false, AddOutcome::Ran, nothing},
       {"update with nothing newer", ZipFunction::Update, false, AddOutcome::Ran, nothing},
       {"add stores it again", ZipFunction::Add, false, AddOutcome::Ran,
@@ -226,7 +336,7 @@ TEST_F(ArchiveJobsTest, AnAddThatStoresNothingSaysSoAndANewArchiveItLeftEmptyGoe
     host = FakeHost();
     options.AddFilesActionValueMode = c.action;
     add.path = c.fresh ? folder.filePath("new.zip") : folder.filePath("held.zip");
-    if (c.fresh) QFile(add.path).open(QIODevice::WriteOnly);
+    add.archive = {add.path, ArchiveType::ZIP, false, false, c.fresh};
     EXPECT_EQ(CAddJob(Services()).AddChosenFiles(add), c.outcome);
     // Nothing to store is no error, but the person is told in a box.
     const std::vector<std::string> boxes =
@@ -236,7 +346,7 @@ TEST_F(ArchiveJobsTest, AnAddThatStoresNothingSaysSoAndANewArchiveItLeftEmptyGoe
     EXPECT_EQ(shown, boxes);
     ASSERT_FALSE(host.statuses.empty());
     EXPECT_EQ(host.statuses.back(), c.status);
-    EXPECT_EQ(QFileInfo::exists(add.path), !c.fresh) << "a new archive left empty is no archive";
+    EXPECT_TRUE(QFileInfo::exists(add.path));
     if (!c.fresh && c.action != ZipFunction::Add) {
       QFile file(add.path);
       ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -36,7 +36,16 @@ COpenArchive::FileStamp COpenArchive::StampOf(const QString& path) {
   return stamp;
 }
 
-void COpenArchive::StampFile() { m_stamp = StampOf(m_path); }
+void COpenArchive::StampFile() {
+  m_stamp = StampOf(m_path);
+  m_new = false;
+}
+
+void COpenArchive::SetNew(bool isNew) {
+  m_new = isNew;
+  // Nothing was listed: the file at the path is no listing to compare with.
+  if (isNew) m_stamp = {};
+}
 
 ArchiveFileState COpenArchive::FileState() const {
   if (!m_stamp.taken || !m_stamp.present) return ArchiveFileState::AsListed;

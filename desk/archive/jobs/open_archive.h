@@ -33,6 +33,11 @@ class COpenArchive {
   CCheckOutQueue& CheckOutQueue() { return m_checkOut; }
   const CCheckOutQueue& CheckOutQueue() const { return m_checkOut; }
 
+  // A new archive's window before its first add: no members, nothing listed, and the file at its path
+  // (if any) is not what it shows. A listing ends it.
+  bool IsNew() const { return m_new; }
+  void SetNew(bool isNew);
+
   // Set when the last listing was stopped by the user: the members are part of the archive.
   bool IsPartialListing() const { return m_partialListing; }
   void SetPartialListing(bool partial) { m_partialListing = partial; }
@@ -53,7 +58,19 @@ class COpenArchive {
   ArchiveFileState FileState() const;
 
   // What a job of the window is given about it.
-  archive_jobs::ArchiveTarget Target() const { return {m_path, m_type, HasEncryptedMembers(), m_partialListing}; }
+  archive_jobs::ArchiveTarget Target() const {
+    return {m_path, m_type, HasEncryptedMembers(), m_partialListing, m_new};
+  }
+
+  // What stands at a path: its device and inode, size and modification time, or nothing.
+  struct FileStamp {
+    bool taken = false;
+    bool present = false;
+    unsigned long long device = 0, inode = 0;
+    long long size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static FileStamp StampOf(const QString& path);
 
  private:
   OperationCallback m_callback;
@@ -64,13 +81,6 @@ class COpenArchive {
   CCheckOutQueue m_checkOut;
   QString m_installerName;
   bool m_partialListing = false;
-  struct FileStamp {
-    bool taken = false;
-    bool present = false;
-    unsigned long long device = 0, inode = 0;
-    long long size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0;
-    bool operator==(const FileStamp&) const = default;
-  };
-  static FileStamp StampOf(const QString& path);
+  bool m_new = false;
   FileStamp m_stamp;
 };

@@ -140,41 +140,47 @@ TEST_F(ArchiveCommands, EachAddActionAndPathModeWritesWhatUnzipLists) {
   }
 }
 
-TEST_F(ArchiveCommands, TheEmptyFileOfFileNewTakesTheFilesAdded) {
-  for (const int action : {0, 1}) {  // Add, Update
-    SCOPED_TRACE(action);
-    Desk desk;
-    CChildFrame frame(desk.main.Services());
-    const std::string zip = parvel_test::MakeDir("file-new") + "/new.zip";
-    parvel_test::WriteFile(zip, "");
-    // As File New leaves the window: the empty file has nothing to list, the window keeps its path.
-    const QString path = QString::fromStdString(zip);
-    EXPECT_NE(frame.Controller().LoadArchive(&path, nullptr), 0);
-    QString failure;
-    ModalScript script;
-    script.Then<CXTAddFilesDialog>(Choose({"readme.txt", "docs"}, action, false))
-        .Then<CWarnMessageBoxOnOff>(Answer("yes", &failure));
-    frame.ListView()->AddFiles(&path, ArchiveType::ZIP);
-    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
-    EXPECT_TRUE(
-        desk.main.statusTexts.contains("No errors reported! All Selected Files Successfully Added to ZIP 'new.zip'!"))
-        << desk.main.statusTexts.join('|').toStdString();
-    EXPECT_EQ(desk.main.openedPaths, QStringList{path});
-    EXPECT_EQ(Listing(zip), "readme.txt\ndocs/Guide2/x.md\ndocs/guide/numbers.txt\n");
-  }
+// The window of File New holds what is added to it alone, whether a file of its name stood there or not.
+TEST_F(ArchiveCommands, TheWindowOfFileNewTakesTheFilesAddedAndNothingOfAnOldArchive) {
+  for (const bool over : {false, true})
+    for (const int action : {0, 1}) {  // Add, Update
+      SCOPED_TRACE(std::to_string(action) + (over ? " over an archive" : ""));
+      Desk desk;
+      CChildFrame frame(desk.main.Services());
+      const std::string folder = parvel_test::MakeDir("file-new");
+      const std::string zip = folder + "/new.zip";
+      if (over) {
+        ASSERT_TRUE(QFile::rename(QString::fromStdString(Copy(archive_fixtures::SampleZip(), folder)), zip.c_str()));
+      }
+      const QString path = QString::fromStdString(zip);
+      frame.Controller().StartNewArchive(path, ArchiveType::ZIP);
+      EXPECT_EQ(frame.Controller().Browser().Members().size(), 0u);
+      QString failure;
+      ModalScript script;
+      script.Then<CXTAddFilesDialog>(Choose({"readme.txt", "docs"}, action, false))
+          .Then<CWarnMessageBoxOnOff>(Answer("yes", &failure));
+      frame.ListView()->AddFiles(&path, ArchiveType::ZIP);
+      EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+      EXPECT_TRUE(
+          desk.main.statusTexts.contains("No errors reported! All Selected Files Successfully Added to ZIP 'new.zip'!"))
+          << desk.main.statusTexts.join('|').toStdString();
+      EXPECT_EQ(desk.main.openedPaths, QStringList{path});
+      EXPECT_EQ(Listing(zip), "readme.txt\ndocs/Guide2/x.md\ndocs/guide/numbers.txt\n");
+    }
 }
 
-// Freshen, kept from the Advanced dialog, is named by the Simple one; into a new archive it stores
-// nothing, which the window says, and the empty file it left goes.
+// Freshen, kept from the Advanced dialog, is named by the Simple one; with nothing newer it stores
+// nothing, which the window says, and the archive stays as it was.
 TEST_F(ArchiveCommands, ASimpleAddNamesItsActionAndAFreshenThatStoredNothingSaysSo) {
   Desk desk;
   desk.options.AddFilesActionIndexInCombo = 2;
   desk.options.AddFilesActionValueMode = 1;
   CChildFrame frame(desk.main.Services());
-  const std::string zip = parvel_test::MakeDir("freshen-new") + "/new.zip";
-  parvel_test::WriteFile(zip, "");
+  const std::string zip = parvel_test::MakeDir("freshen-held") + "/held.zip";
+  ASSERT_EQ(parvel_test::RunTool({"zip", "-q", zip, "readme.txt"}, nullptr, archive_fixtures::SampleFiles()), 0);
+  const std::string held = parvel_test::ReadFile(zip);
   const QString path = QString::fromStdString(zip);
-  frame.Controller().LoadArchive(&path, nullptr);
+  ASSERT_EQ(frame.Controller().LoadArchive(&path, nullptr), 0);
   QString named;
   bool optionsShown = true;
   ModalScript script;
@@ -197,7 +203,7 @@ TEST_F(ArchiveCommands, ASimpleAddNamesItsActionAndAFreshenThatStoredNothingSays
   EXPECT_TRUE(desk.main.statusTexts.contains("Nothing was added: no selected file is newer than its member"))
       << desk.main.statusTexts.join('|').toStdString();
   EXPECT_FALSE(desk.main.statusTexts.join('|').contains("Successfully Added"));
-  EXPECT_FALSE(QFileInfo::exists(path)) << "a new archive that received nothing is no archive";
+  EXPECT_EQ(parvel_test::ReadFile(zip), held);
 }
 
 // The window's archive deleted by another program: a command says it is gone and does nothing.

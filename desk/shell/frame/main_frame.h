@@ -136,9 +136,10 @@ class CMainFrame : public QMainWindow,
   // Copy, move, mail, delete or rename the active archive's file (the codes of archive_file_commands.h); 1
   // without an archive window.
   int ArchiveFileOperation(int operation);
-  // File New: the new archive's name and type, an empty file, its window, then the add-files dialog when
-  // the user chose it. PromptNewZipFileName is 1 when a name was chosen (and agreed to when it exists);
-  // proposal: the file the dialog opens on, empty for its last folder.
+  // File New: the new archive's name and type, then (when the user chose it) the add-files dialog, then
+  // its window and the add that makes it. PromptNewZipFileName is 1 when a name was chosen (and, when a
+  // file of that name exists, its replacement agreed to); proposal: the file the dialog opens on, empty
+  // for its last folder.
   void OnFileNew();
   int PromptNewZipFileName(std::string* path, std::uint32_t* type, bool* continueWithAddFiles,
                            const std::string& proposal = std::string());
@@ -243,9 +244,10 @@ class CMainFrame : public QMainWindow,
   // runs there, as the command's rules see that window.
   int Ask(int headlineId, const std::function<int()>& show);
 
-  // The new archive's empty file (an existing one emptied) in a window of its own; null when the file
-  // cannot be written, which is told.
-  CChildFrame* StartEmptyArchive(const std::string& path);
+  // The add-files dialog for a new archive, then its window and the add; a cancel opens nothing.
+  void AddIntoNewArchive(const std::string& path, std::uint32_t type, const std::string& selectedItem);
+  // The window of a new archive, empty until its first add; nothing is written.
+  CChildFrame* StartNewArchive(const std::string& path, std::uint32_t type);
 
   registry::Store m_store;
   MainFrameValues m_values;

@@ -2,13 +2,13 @@
 // starters of the sibling programs.
 #include <QAction>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <QFileInfo>
 #include <QPointer>
 #include <QString>
 
+#include "common/engine/archive_dispatcher.h"
+#include "common/records/replace_archive_text.h"
 #include "common/ui/dialogs/browse_folder_dlg.h"
 #include "common/ui/widgets/string_table.h"
 #include "common/ui/dialogs/warn_message_box.h"
@@ -147,6 +147,14 @@ class FrameStartUpActions : public StartUpActions {
   CMainFrame& frame_;
 };
 
+// The items a listing of the file counts, or -1 when neither side can list it.
+long ListedItemCount(IArchiveEngine* engine, const std::string& path) {
+  CArchiveDispatcher dispatcher(nullptr, nullptr, nullptr, engine);
+  std::int32_t count = 0;
+  std::int32_t type = 0;
+  return dispatcher.OpenArchive(path.c_str(), &count, &type, nullptr) == 0 ? count : -1;
+}
+
 }  // namespace
 
 int CMainFrame::RunStartUpDialog(int mode) {
@@ -254,13 +262,17 @@ int CMainFrame::PromptNewZipFileName(std::string* path, std::uint32_t* type, boo
     });
     return 0;
   }
-  if (QFileInfo::exists(QString::fromStdString(target.path)) &&
-      Ask(desk_text::FileExistsHeadline, [&] {
-        CWarnMessageBoxOnOff box(desk_text::FileExistsHeadline, desk_text::FileExistsMessage, "FileAlreadyExists", this,
-                                 QString::fromStdString(target.path), 0, true, 0);
-        return box.DoModal();
-      }) != IDOK)
-    return 0;
+  if (QFileInfo::exists(QString::fromStdString(target.path))) {
+    const QString question = QString::fromStdString(
+        ReplaceArchiveQuestion(NewArchiveKind(target.type), CUtilityKit::ExtractFileName(target.path, true),
+                               ListedItemCount(m_engine, target.path)));
+    if (Ask(desk_text::FileExistsHeadline, [&] {
+          CWarnMessageBoxOnOff box(desk_text::FileExistsHeadline, desk_text::FileExistsMessage, "FileAlreadyExists",
+                                   this, question, 0, true, 0);
+          return box.DoModal();
+        }) != IDOK)
+      return 0;
+  }
   *path = target.path;
   *type = target.type;
   return 1;
@@ -272,11 +284,10 @@ void CMainFrame::OnFileNew() {
   std::uint32_t type = 0;
   bool continueWithAddFiles = true;
   if (PromptNewZipFileName(&path, &type, &continueWithAddFiles) != 1) return;
-  CChildFrame* window = StartEmptyArchive(path);
-  if (window && continueWithAddFiles) {
-    const QString archive = QString::fromStdString(path);
-    window->ListView()->AddFiles(&archive, static_cast<std::int32_t>(type));
-  }
+  if (continueWithAddFiles)
+    AddIntoNewArchive(path, type, std::string());
+  else
+    StartNewArchive(path, type);
 }
 
 void CMainFrame::ZipIntoNewArchive(const std::string& item) {
@@ -286,25 +297,24 @@ void CMainFrame::ZipIntoNewArchive(const std::string& item) {
   std::uint32_t type = 0;
   bool continueWithAddFiles = true;  // the add is what this road is for, whatever the dialog's box says
   if (PromptNewZipFileName(&path, &type, &continueWithAddFiles, ProposedNewZipFor(item)) != 1) return;
+  AddIntoNewArchive(path, type, item);
+}
+
+void CMainFrame::AddIntoNewArchive(const std::string& path, std::uint32_t type, const std::string& selectedItem) {
+  // The files are chosen before any window: a cancel leaves nothing behind.
   const QString archive = QString::fromStdString(path);
   AddFilesChoice choice;
-  if (RunAddFilesDialog(this, this, archive, QString::fromStdString(item), &choice) != 1) return;
-  if (CChildFrame* window = StartEmptyArchive(path))
+  if (RunAddFilesDialog(this, this, archive, QString::fromStdString(selectedItem), &choice) != 1) return;
+  if (CChildFrame* window = StartNewArchive(path, type))
     window->Controller().AddChosenFiles(choice, &archive, static_cast<std::int32_t>(type));
 }
 
-CChildFrame* CMainFrame::StartEmptyArchive(const std::string& path) {
-  // The user agreed to start over with an existing file: it is emptied.
-  if (std::FILE* file = std::fopen(path.c_str(), "wb+")) {
-    std::fclose(file);
-  } else {
-    ShowCouldNotLoad(CUtilityKit::ExtractFileName(path, true), std::strerror(errno));
-    return nullptr;
-  }
-  OpenRoadWindow* window = CreateWindow(path);
-  // An empty file has nothing to list yet; the window takes the path for the add that follows.
-  window->LoadArchive(path, std::string());
+CChildFrame* CMainFrame::StartNewArchive(const std::string& path, std::uint32_t type) {
+  CreateWindow(path);
   CChildFrame* made = ActiveArchiveWindow();
-  if (made) AddToHistory(path);
+  if (!made) return nullptr;
+  // Nothing is written here: a file at the path stays as it is until the first add has made the new one.
+  made->Controller().StartNewArchive(QString::fromStdString(path), static_cast<std::int32_t>(type));
+  AddToHistory(path);
   return made;
 }

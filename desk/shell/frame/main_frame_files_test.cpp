@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -139,8 +140,9 @@ TEST_F(MainFrameFiles, AMissingHelpFileAsksBeforeTheOnlinePages) {
   EXPECT_EQ(asked.size(), 2u);
 }
 
-TEST_F(MainFrameFiles, FileNewMakesTheFileOfTheChosenTypeAndAsksAboutThatFile) {
-  parvel_test::WriteFile(dir + "/kept.tar", "older");
+// The typed name wins over the filter; New asks before it takes the name of a file that exists, and
+// writes nothing itself: the window of the new archive waits for its first add.
+TEST_F(MainFrameFiles, FileNewTakesTheTypedNameAndWritesNothingBeforeTheAdd) {
   parvel_test::WriteFile(dir + "/kept.zip", "other");
   std::vector<int> asked;
   frame->SetQuestionAnswer([&](int headline) {
@@ -154,23 +156,25 @@ TEST_F(MainFrameFiles, FileNewMakesTheFileOfTheChosenTypeAndAsksAboutThatFile) {
     *continueWithAddFiles = false;
     return chosen;
   });
-  frame->Command(DeskCommand::NewZip)->trigger();  // kept.tar exists: No leaves it alone
+  frame->Command(DeskCommand::NewZip)->trigger();  // kept.zip exists: No leaves it alone
   EXPECT_EQ(asked, std::vector<int>{desk_text::FileExistsHeadline});
-  EXPECT_EQ(parvel_test::ReadFile(dir + "/kept.tar"), "older");
+  EXPECT_EQ(parvel_test::ReadFile(dir + "/kept.zip"), "other");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/kept.tar"));
   EXPECT_EQ(Windows(), 1);
 
-  chosen = QString::fromStdString(dir + "/fresh.zip");
+  chosen = QString::fromStdString(dir + "/mk.tar");
+  filter = 1;  // ZIP
   frame->Command(DeskCommand::NewZip)->trigger();
-  EXPECT_TRUE(std::filesystem::exists(dir + "/fresh.tar"));
-  EXPECT_EQ(std::filesystem::file_size(dir + "/fresh.tar"), 0u);
-  EXPECT_FALSE(std::filesystem::exists(dir + "/fresh.zip"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/mk.tar"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/mk.zip"));
   ASSERT_EQ(Windows(), 2);
-  EXPECT_EQ(frame->ActiveArchivePath(), dir + "/fresh.tar");
+  EXPECT_EQ(frame->ActiveArchivePath(), dir + "/mk.tar");
+  EXPECT_EQ(frame->ActiveArchiveWindow()->Controller().ArchiveType(), ArchiveType::TAR);
   EXPECT_EQ(asked.size(), 1u);
 
   // A new .tgz could never be filled: New says so and makes nothing, over an existing file neither.
   filter = 7;
-  for (const char* name : {"/other.zip", "/kept.zip"}) {
+  for (const char* name : {"/other", "/kept"}) {
     asked.clear();
     parvel_test::WriteFile(dir + "/kept.tgz", "older");
     chosen = QString::fromStdString(dir + name);
@@ -180,6 +184,69 @@ TEST_F(MainFrameFiles, FileNewMakesTheFileOfTheChosenTypeAndAsksAboutThatFile) {
     EXPECT_EQ(parvel_test::ReadFile(dir + "/kept.tgz"), "older");
     EXPECT_EQ(Windows(), 2);
   }
+}
+
+// File New over an archive: the question names it and what it holds; the archive stays byte for byte
+// while the files are chosen, a cancel there leaves it and opens nothing, and the add puts the new
+// archive, holding what was added alone, in its place.
+TEST_F(MainFrameFiles, FileNewOverAnArchiveKeepsItUntilTheNewOneIsWritten) {
+  std::vector<std::string> members;
+  for (int n = 1; n <= 20; ++n) {
+    members.push_back("src/m" + std::to_string(n) + ".txt");
+    parvel_test::WriteFile(dir + "/" + members.back(), "member " + std::to_string(n));
+  }
+  parvel_test::WriteFile(dir + "/new.txt", "the new archive's one file");
+  const std::string keep = dir + "/keep.zip";
+  std::vector<std::string> zip = {"zip", "-qD", keep};
+  zip.insert(zip.end(), members.begin(), members.end());
+  ASSERT_EQ(parvel_test::RunTool(zip, nullptr, dir), 0);
+  const std::string old = parvel_test::ReadFile(keep);
+  frame->SetNewZipChooser([&](int* filter, bool* continueWithAddFiles) {
+    *filter = 1;
+    *continueWithAddFiles = true;
+    return QString::fromStdString(keep);
+  });
+  for (const bool add : {false, true}) {
+    SCOPED_TRACE(add ? "files added" : "add-files dialog cancelled");
+    QString question;
+    bool keptWhileChoosing = false;
+    parvel_ui_test::ModalScript script;
+    script
+        .Then<CWarnMessageBoxOnOff>([&](CWarnMessageBoxOnOff* box) {
+          question = box->findChild<QWidget*>("message")->property("text").toString();
+          QTest::mouseClick(box->findChild<QWidget*>("yes"), Qt::LeftButton);
+        })
+        .Then<CXTAddFilesDialog>([&](CXTAddFilesDialog* dialog) {
+          keptWhileChoosing = parvel_test::ReadFile(keep) == old;
+          if (!add) return dialog->reject();
+          dialog->ChangeFolder(QString::fromStdString(dir));
+          dialog->SelectNames({"new.txt"});
+          dialog->findChild<QCheckBox*>("fullPath")->setChecked(false);
+          dialog->accept();
+        });
+    frame->Command(DeskCommand::NewZip)->trigger();
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(question.toStdString(),
+              "ZIP File 'keep.zip' already exists and contains 20 item(s).\nThe new ZIP File will replace it and "
+              "everything it holds. Do you want to replace it?");
+    EXPECT_TRUE(keptWhileChoosing);
+    std::string names;
+    EXPECT_EQ(parvel_test::RunTool({"unzip", "-Z1", keep}, &names), 0) << names;
+    if (!add) {
+      EXPECT_EQ(parvel_test::ReadFile(keep), old);
+      EXPECT_EQ(Windows(), 1) << "no window claims an empty archive over it";
+      continue;
+    }
+    EXPECT_EQ(names, "new.txt\n");
+    EXPECT_EQ(parvel_test::RunTool({"unzip", "-tq", keep}), 0);
+    ASSERT_EQ(Windows(), 2);
+    EXPECT_EQ(frame->ActiveArchivePath(), keep);
+    EXPECT_EQ(frame->ActiveArchiveWindow()->Controller().Browser().Members().size(), 1u);
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"keep.zip", "new.txt", "one.zip", "src"})) << "no temporary stays";
 }
 
 // The properties pane of a new archive's window fills at its first add and follows every later change

@@ -41,7 +41,7 @@ int RewriteArchive(const std::string& path, const std::function<int(gtkit::TarWr
 }
 
 // Copies every entry of an existing archive that keep() lets through; a missing archive copies nothing,
-// and so does an empty file (File New makes one): an archive without entries.
+// and so does an empty file: an archive without entries.
 int CopyEntries(const std::string& path, gtkit::TarWriter& writer, const std::function<bool(const TarEntry&)>& keep) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0 || (S_ISREG(info.st_mode) && info.st_size == 0)) return gtkit::kOk;
@@ -124,9 +124,11 @@ std::int32_t CTarReader::AddItems(const FormatAddRequest& request) {
   if (collector.sources().empty()) return collector.leftOut().empty() ? gtkit::kNotFound : gtkit::kCannotOpen;
   const auto& names = collector.names();
   const int result = RewriteArchive(request.path, [&](gtkit::TarWriter& writer) {
-    // Members the add replaces are left out of the copy, so each name stays once in the archive.
-    int copied = CopyEntries(request.path, writer,
-                             [&](const TarEntry& entry) { return names.count(WithoutTrailingSlash(entry.name)) == 0; });
+    // Members the add replaces are left out of the copy, so each name stays once in the archive; a new
+    // archive copies none.
+    int copied = request.newArchive ? gtkit::kOk : CopyEntries(request.path, writer, [&](const TarEntry& entry) {
+      return names.count(WithoutTrailingSlash(entry.name)) == 0;
+    });
     if (copied != gtkit::kOk) return copied;
     for (const auto& source : collector.sources()) {
       if (!command.Status(source.storedName, 0)) return gtkit::kCancelled;

@@ -461,7 +461,7 @@ std::int32_t CLhaAdapter::AddItems(const FormatAddRequest& request) {
   // Named as the ZIP add names them: a chosen folder keeps its own name.
   const AddSources named = CollectAddSources(request.fileSpec, request.includeList, request.pathMode == 0);
   if (named.sources.empty()) return UnlhaResult::kNotFound;
-  UnlhaCommand command{"a", {"-r", "-n1", "-n2", "-d1"}, request.path, {}, {}, {}};
+  UnlhaCommand command{request.newArchive ? "c" : "a", {"-r", "-n1", "-n2", "-d1"}, request.path, {}, {}, {}};
   for (const AddSource& source : named.sources) {
     command.files.push_back(source.diskPath);
     command.storedNames.push_back(source.storedName);
