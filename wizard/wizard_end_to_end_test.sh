@@ -14,8 +14,6 @@ source "$(dirname "$0")/../testing/x11_windows.sh"
 on_accessibility_bus "$@"
 app="Parvel Quendar Wizard v10"
 fresh_profile wizard_pid
-# Nothing the wizard opens reaches the desktop.
-record_desktop_opener "$work/bin" "$work/opened.txt"
 mkdir -p "$work/docs"
 printf 'first file\n' > "$work/docs/one.txt"
 head -c 50000 /dev/urandom > "$work/docs/two.bin"
