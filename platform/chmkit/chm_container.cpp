@@ -22,8 +22,8 @@ constexpr int kMaxEncIntBytes = 9;  // 63 bits
 // that for its compressed length is damaged, and is not given the memory it asks for.
 constexpr std::uint64_t kMaxLzxExpansion = 8 * 257;
 constexpr std::uint64_t kLzxExpansionSlack = 65536;
-// Call translation stops after 1 GiB of output; no help file holds a larger section.
-constexpr std::uint64_t kMaxSectionImage = std::uint64_t{1} << 30;
+// Intervals are one or a few windows; one larger than this is damage.
+constexpr std::uint64_t kMaxInterval = std::uint64_t{64} << 20;
 
 const char kTransformId[] = "{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}";
 
@@ -194,10 +194,12 @@ int CChmContainer::ReadStored(const ChmDirectoryEntry& entry, std::vector<std::u
   return ReadAt(base + entry.offset, bytes.data(), bytes.size()) ? 0 : -1;
 }
 
-bool CChmContainer::DecodeSection(Section& section, std::uint64_t neededLength) {
+bool CChmContainer::PrepareSection(std::size_t index) {
+  Section& section = sections_[index];
+  if (section.prepared) return section.usable;
+  section.prepared = true;
   std::vector<std::uint8_t> control;
-  std::vector<std::uint8_t> resetTable;
-  std::vector<std::uint8_t> content;
+  std::vector<std::uint8_t> table;
   const ChmDirectoryEntry* controlEntry = Find(StoragePath(section.name, "ControlData"));
   const ChmDirectoryEntry* tableEntry =
       Find(StoragePath(section.name, (std::string("Transform/") + kTransformId + "/InstanceData/ResetTable").c_str()));
@@ -206,8 +208,13 @@ bool CChmContainer::DecodeSection(Section& section, std::uint64_t neededLength) 
     if (entry == nullptr || entry->section != 0) return false;
   }
   if (ReadStored(*controlEntry, control) != 0 || control.size() < 20 ||
-      std::memcmp(control.data() + 4, "LZXC", 4) != 0 || ReadStored(*tableEntry, resetTable) != 0 ||
-      resetTable.size() < 32 || ReadStored(*contentEntry, content) != 0) {
+      std::memcmp(control.data() + 4, "LZXC", 4) != 0 || ReadStored(*tableEntry, table) != 0 || table.size() < 40) {
+    return false;
+  }
+  // The content is read where it lies, an interval at a time; ReadStored's checks hold for it.
+  const std::uint64_t contentStart = contentOffset_ + sections_[0].offset + contentEntry->offset;
+  if (sections_[0].offset > fileSize_ || contentEntry->offset > fileSize_ || contentStart > fileSize_ ||
+      contentEntry->length > fileSize_ - contentStart) {
     return false;
   }
   const std::uint32_t version = LoadLe32(control.data() + 8);
@@ -215,24 +222,101 @@ bool CChmContainer::DecodeSection(Section& section, std::uint64_t neededLength) 
   const std::uint64_t window = ControlBytes(version, LoadLe32(control.data() + 16));
   int windowBits = 15;
   while (windowBits <= 21 && (std::uint64_t{1} << windowBits) != window) ++windowBits;
-  if (windowBits > 21 || resetInterval % CLzxDecoder::kFrameSize != 0) return false;
+  if (windowBits > 21 || resetInterval == 0 || resetInterval % CLzxDecoder::kFrameSize != 0 ||
+      resetInterval > kMaxInterval) {
+    return false;
+  }
 
-  const std::uint64_t uncompressedLength = LoadLe64(resetTable.data() + 16);
-  const std::uint64_t compressedLength = LoadLe64(resetTable.data() + 24);
-  const std::uint64_t decodeLength = std::min(neededLength, uncompressedLength);
-  if (compressedLength > content.size() || decodeLength > kMaxSectionImage ||
-      decodeLength > compressedLength * kMaxLzxExpansion + kLzxExpansionSlack) {
+  // The reset table: one compressed offset for each block of its block size; an interval starts
+  // at every (interval / block size)th of them.
+  const std::uint64_t count = LoadLe32(table.data() + 4);
+  const std::uint32_t entrySize = LoadLe32(table.data() + 8);
+  const std::uint32_t tableHeader = LoadLe32(table.data() + 12);
+  const std::uint64_t uncompressedLength = LoadLe64(table.data() + 16);
+  const std::uint64_t compressedLength = LoadLe64(table.data() + 24);
+  const std::uint64_t blockSize = LoadLe64(table.data() + 32);
+  if (entrySize != 8 || tableHeader < 40 || tableHeader > table.size() || count > (table.size() - tableHeader) / 8 ||
+      blockSize == 0 || resetInterval % blockSize != 0 || compressedLength > contentEntry->length) {
     return false;
   }
+  std::uint64_t needed = 0;
+  for (const auto& other : entries_) {
+    if (other.section == index && other.length <= UINT64_MAX - other.offset) {
+      needed = std::max(needed, other.offset + other.length);
+    }
+  }
+  const std::uint64_t readable = std::min(needed, uncompressedLength);
+  if (readable > compressedLength * kMaxLzxExpansion + kLzxExpansionSlack) return false;
+  const std::uint64_t intervals = readable / resetInterval + (readable % resetInterval != 0);
+  const std::uint64_t stride = resetInterval / blockSize;
+  if (intervals != 0 && (count == 0 || intervals - 1 > (count - 1) / stride)) return false;
+  std::vector<std::uint64_t> starts;
+  starts.reserve(static_cast<std::size_t>(intervals) + 1);
+  for (std::uint64_t k = 0; k < intervals; ++k) {
+    const std::uint64_t start = LoadLe64(table.data() + tableHeader + 8 * k * stride);
+    // Each interval holds at least one byte of the stream, in order, and the first starts it.
+    if ((k == 0 && start != 0) || (k > 0 && start <= starts.back()) || start >= compressedLength) return false;
+    starts.push_back(start);
+  }
+  starts.push_back(compressedLength);
+  section.windowBits = windowBits;
+  section.resetInterval = resetInterval;
+  section.readable = readable;
+  section.contentStart = contentStart;
+  section.starts = std::move(starts);
+  section.usable = true;
+  return true;
+}
+
+bool CChmContainer::DecodeInterval(std::size_t sectionIndex, std::uint64_t interval, bool continuing) {
+  const Section& section = sections_[sectionIndex];
+  const std::uint64_t first = interval * section.resetInterval;
+  const auto outputLength = static_cast<std::size_t>(std::min(section.readable - first, section.resetInterval));
+  const std::uint64_t inputStart = section.starts[interval];
+  const std::uint64_t inputLength = section.starts[interval + 1] - inputStart;
+  heldInterval_ = kNone;
+  lzxSection_ = SIZE_MAX;
+  // LZX at its worst spends about two bytes on one; more than that is damage, not data.
+  if (inputLength > 2 * std::uint64_t{outputLength} + kLzxExpansionSlack) return false;
   try {
-    section.image = std::make_unique_for_overwrite<std::uint8_t[]>(decodeLength);
+    if (heldCapacity_ < outputLength) {
+      held_.reset();
+      held_ = std::make_unique_for_overwrite<std::uint8_t[]>(outputLength);
+      heldCapacity_ = outputLength;
+    }
+    input_.resize(static_cast<std::size_t>(inputLength));
   } catch (const std::bad_alloc&) {
+    heldCapacity_ = 0;
     return false;
   }
-  section.imageSize = static_cast<std::size_t>(decodeLength);
-  return lzx_.Init(windowBits) == LzxResult::Ok &&
-         lzx_.Decompress(content.data(), static_cast<std::size_t>(compressedLength), section.image.get(),
-                         section.imageSize, static_cast<std::size_t>(resetInterval)) == LzxResult::Ok;
+  if (!ReadAt(section.contentStart + inputStart, input_.data(), input_.size())) return false;
+  if (!continuing && lzx_.Init(section.windowBits) != LzxResult::Ok) return false;
+  lzx_.BeginInterval(first);
+  const int result = lzx_.Decompress(input_.data(), input_.size(), held_.get(), outputLength, 0);
+  if (result != LzxResult::Ok) return false;
+  decodedBytes_ += outputLength;
+  heldSize_ = outputLength;
+  heldInterval_ = interval;
+  lzxSection_ = sectionIndex;
+  lzxNext_ = interval + 1;
+  return true;
+}
+
+bool CChmContainer::ProvideInterval(std::size_t sectionIndex, std::uint64_t interval) {
+  if (lzxSection_ == sectionIndex && heldInterval_ == interval) return true;
+  const bool continuing = lzxSection_ == sectionIndex && lzxNext_ == interval;
+  const bool fromStart = continuing ? runFromStart_ : interval == 0;
+  if (DecodeInterval(sectionIndex, interval, continuing)) {
+    runFromStart_ = fromStart;
+    return true;
+  }
+  if (fromStart) return false;
+  // A stream that does not start afresh at its intervals is still read, from its start.
+  for (std::uint64_t k = 0; k <= interval; ++k) {
+    if (!DecodeInterval(sectionIndex, k, k != 0)) return false;
+  }
+  runFromStart_ = true;
+  return true;
 }
 
 int CChmContainer::ReadEntry(const std::string& name, std::vector<std::uint8_t>& bytes) {
@@ -244,28 +328,36 @@ int CChmContainer::ReadEntry(const ChmDirectoryEntry& entry, std::vector<std::ui
   if (!haveSections_ || entry.section >= sections_.size() || !sections_[entry.section].compressed) {
     return ReadStored(entry, bytes);
   }
-  Section& section = sections_[entry.section];
-  if (!section.decoded) {
-    // One decode per section: as far as the furthest entry of the section reaches.
-    std::uint64_t needed = 0;
-    for (const auto& other : entries_) {
-      if (other.section == entry.section && other.length <= UINT64_MAX - other.offset) {
-        needed = std::max(needed, other.offset + other.length);
-      }
-    }
-    section.decoded = true;
-    section.usable = DecodeSection(section, needed);
-    if (!section.usable) {
-      section.image.reset();
-      section.imageSize = 0;
-    }
-  }
-  if (!section.usable || entry.offset > section.imageSize || entry.length > section.imageSize - entry.offset) {
+  const auto index = static_cast<std::size_t>(entry.section);
+  if (!PrepareSection(index)) return -1;
+  const Section& section = sections_[index];
+  if (entry.offset > section.readable || entry.length > section.readable - entry.offset) return -1;
+  try {
+    bytes.resize(static_cast<std::size_t>(entry.length));
+  } catch (const std::bad_alloc&) {
     return -1;
   }
-  const std::uint8_t* first = section.image.get() + entry.offset;
-  bytes.assign(first, first + entry.length);
+  std::uint64_t done = 0;
+  while (done < entry.length) {
+    const std::uint64_t position = entry.offset + done;
+    const std::uint64_t interval = position / section.resetInterval;
+    if (!ProvideInterval(index, interval)) return -1;
+    const std::uint64_t inside = position - interval * section.resetInterval;
+    const std::uint64_t take = std::min<std::uint64_t>(heldSize_ - inside, entry.length - done);
+    std::memcpy(bytes.data() + done, held_.get() + inside, static_cast<std::size_t>(take));
+    done += take;
+  }
   return 0;
+}
+
+std::vector<const ChmDirectoryEntry*> CChmContainer::InStoredOrder() const {
+  std::vector<const ChmDirectoryEntry*> order;
+  order.reserve(entries_.size());
+  for (const auto& entry : entries_) order.push_back(&entry);
+  std::stable_sort(order.begin(), order.end(), [](const ChmDirectoryEntry* a, const ChmDirectoryEntry* b) {
+    return a->section != b->section ? a->section < b->section : a->offset < b->offset;
+  });
+  return order;
 }
 
 int ReadChmEntry(const std::string& path, const std::string& name, std::vector<std::uint8_t>& bytes) {

@@ -50,7 +50,23 @@ int CLzxDecoder::Init(int windowBits) {
   translationPosition_ = 0;
   framesDone_ = 0;
   windowPosition_ = 0;
+  history_ = 0;
+  startedInside_ = false;
   return LzxResult::Ok;
+}
+
+void CLzxDecoder::BeginInterval(std::uint64_t position) {
+  ResetState();
+  if (position == translationPosition_) return;
+  // Nothing before the interval is needed when the compressor reset there as it should; whether
+  // call translation had started before is not known, so a stream that turns it on is refused.
+  callTranslationSize_ = 0;
+  translationStarted_ = false;
+  translationPosition_ = position;
+  framesDone_ = position / kFrameSize;
+  windowPosition_ = 0;
+  history_ = 0;
+  startedInside_ = position != 0;
 }
 
 void CLzxDecoder::ResetState() {
@@ -182,7 +198,11 @@ bool CLzxDecoder::DecodeMatch(CLzxBitReader& reader, int mainSymbol, std::size_t
   // A match never reaches before the first byte of the stream or further than the window, and
   // stays inside its block and its frame. The last frame of a stream may be cut short of its
   // block: a match there may run past the wanted bytes, up to the frame's full size.
-  if (offset == 0 || offset > std::min(produced_ + framePosition, windowSize_)) return false;
+  if (offset == 0) return false;
+  if (offset > std::min<std::uint64_t>(history_ + framePosition, windowSize_)) {
+    earlierOutputNeeded_ = startedInside_;
+    return false;
+  }
   if (length > kFrameSize - framePosition || length > blockRemaining_) return false;
   std::size_t source = (windowPosition_ + windowSize_ - offset) & (windowSize_ - 1);
   for (std::size_t i = 0; i < length; ++i) {
@@ -232,6 +252,7 @@ bool CLzxDecoder::DecodeFrame(CLzxBitReader& reader, std::size_t frameLength) {
 }
 
 void CLzxDecoder::TranslateCalls(std::uint8_t* data, std::size_t length) {
+  if (callTranslationSize_ != 0 && !translationStarted_ && startedInside_) earlierOutputNeeded_ = true;
   if (callTranslationSize_ != 0 && translationStarted_ && framesDone_ < kCallTranslationFrames && length > 10) {
     const auto size = static_cast<std::int64_t>(callTranslationSize_);
     for (std::size_t i = 0; i < length - 10; ++i) {
@@ -258,6 +279,7 @@ int CLzxDecoder::Decompress(const std::uint8_t* input, std::size_t inputLength, 
   if (resetInterval % kFrameSize != 0) return LzxResult::BadLayout;
   CLzxBitReader reader(input, inputLength);
   produced_ = 0;
+  earlierOutputNeeded_ = false;
   while (produced_ < outputLength) {
     if (resetInterval != 0 && produced_ != 0 && produced_ % resetInterval == 0) {
       if (blockType_ == 3) {
@@ -269,10 +291,14 @@ int CLzxDecoder::Decompress(const std::uint8_t* input, std::size_t inputLength, 
     const std::size_t frameStart = windowPosition_;
     const std::size_t frameLength = std::min(kFrameSize, outputLength - produced_);
     if (frameStart + kFrameSize > windowSize_) return LzxResult::BadLayout;
-    if (!DecodeFrame(reader, frameLength)) return LzxResult::IllegalData;
+    if (!DecodeFrame(reader, frameLength)) {
+      return earlierOutputNeeded_ ? LzxResult::NeedsEarlierOutput : LzxResult::IllegalData;
+    }
     std::copy_n(window_.data() + frameStart, frameLength, output + produced_);
     TranslateCalls(output + produced_, frameLength);
+    if (earlierOutputNeeded_) return LzxResult::NeedsEarlierOutput;
     produced_ += frameLength;
+    history_ += frameLength;
     windowPosition_ &= windowSize_ - 1;
   }
   return LzxResult::Ok;

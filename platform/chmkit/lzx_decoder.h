@@ -1,7 +1,7 @@
 // LZX decompression of compiled-help content sections (the LZX format of cabinet files: windows
 // of 2^15 to 2^21 bytes, verbatim, aligned-offset and uncompressed blocks, three repeated offsets,
-// optional call translation). A whole section is decoded in one call, as 32 KiB frames; the
-// stream restarts its state at every reset interval that the section's control data gives.
+// optional call translation). Output comes as 32 KiB frames, in one call or in one call per reset
+// interval; a reader may start at any interval's start, where the stream's state begins afresh.
 #pragma once
 
 #include <array>
@@ -18,6 +18,9 @@ inline constexpr int BadWindowBits = 1;  // Init
 inline constexpr int BadLayout = 1;      // Decompress: frames that do not fit the window or the reset interval
 inline constexpr int IllegalData = 2;    // Decompress
 inline constexpr int NoMemory = 3;       // Init
+// Decompress after a start inside the stream: the data needs output from before the start (a match
+// reaching back past it, or call translation whose start the earlier output decides).
+inline constexpr int NeedsEarlierOutput = 4;
 }  // namespace LzxResult
 
 class CLzxDecoder {
@@ -30,6 +33,9 @@ class CLzxDecoder {
   // multiple of the frame size, or 0 for a stream that never resets.
   int Decompress(const std::uint8_t* input, std::size_t inputLength, std::uint8_t* output, std::size_t outputLength,
                  std::size_t resetInterval);
+  // Before decoding a reset interval that starts `position` bytes into the stream: fresh block
+  // state, and, unless the decoder has just produced the output up to there, a fresh window too.
+  void BeginInterval(std::uint64_t position);
 
  private:
   void ResetState();
@@ -43,14 +49,17 @@ class CLzxDecoder {
   std::size_t windowSize_ = 0;
   std::size_t windowPosition_ = 0;  // always below windowSize_
   std::size_t produced_ = 0;        // bytes decoded by this call so far
+  std::uint64_t history_ = 0;       // bytes decoded since the stream's start or the last fresh start
+  bool startedInside_ = false;      // the last fresh start was not at the stream's start
+  bool earlierOutputNeeded_ = false;
   int mainElements_ = 0;
   std::uint32_t repeated_[3] = {1, 1, 1};
 
   bool headerRead_ = false;
   std::uint32_t callTranslationSize_ = 0;
   bool translationStarted_ = false;
-  std::size_t translationPosition_ = 0;
-  std::size_t framesDone_ = 0;
+  std::uint64_t translationPosition_ = 0;
+  std::uint64_t framesDone_ = 0;
 
   int blockType_ = 0;  // 0 none, 1 verbatim, 2 aligned offsets, 3 uncompressed
   std::size_t blockLength_ = 0;

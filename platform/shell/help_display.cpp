@@ -89,10 +89,10 @@ const Unpacked* Unpack(const std::string& helpFile) {
   if (!mkdtemp(pattern.data())) return nullptr;
   Unpacked unpacked{pattern + "/", DefaultTopic(container)};
   safefs::MemberPlacer placer(pattern, safefs::Backslash::NameCharacter, true);
-  for (const ChmDirectoryEntry& entry : container.Entries()) {
-    if (!IsTopic(entry.name)) continue;
+  for (const ChmDirectoryEntry* entry : container.InStoredOrder()) {
+    if (!IsTopic(entry->name)) continue;
     std::vector<std::uint8_t> bytes;
-    if (container.ReadEntry(entry, bytes) == 0) UnpackEntry(placer, entry.name, bytes);
+    if (container.ReadEntry(*entry, bytes) == 0) UnpackEntry(placer, entry->name, bytes);
   }
   return &Folders().Map().emplace(helpFile, std::move(unpacked)).first->second;
 }

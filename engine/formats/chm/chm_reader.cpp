@@ -93,8 +93,10 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool 
   bool leaving = false;
   std::vector<std::uint8_t> bytes;
   const CSelectionFilter selected(request.selection, request.recurse);
-  // Every entry that is not written is named, and the rest go on.
-  for (const ChmDirectoryEntry& entry : container.Entries()) {
+  // Every entry that is not written is named, and the rest go on. Entries are taken in the order
+  // their bytes are stored, so the compressed section is decoded once.
+  for (const ChmDirectoryEntry* stored : container.InStoredOrder()) {
+    const ChmDirectoryEntry& entry = *stored;
     if (!IsExtractable(entry.name)) continue;
     const std::string itemPath = entry.name.substr(1);
     // A test reads every entry and touches no folder; an extraction looks at the selected ones
