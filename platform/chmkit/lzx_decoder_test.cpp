@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -144,6 +145,48 @@ TEST(LzxDecoder, IllegalStreamsFail) {
   for (const Damage& c : cases) {
     std::vector<std::uint8_t> out(data.size());
     EXPECT_EQ(Decode(c.stream, out, 16, 0), LzxResult::IllegalData) << c.name;
+  }
+}
+
+TEST(LzxDecoder, AReadStartsAtAResetIntervalOrSaysItNeedsEarlierOutput) {
+  // Two intervals of 64 KiB; the stream of the first alone is where the second begins.
+  struct Case {
+    const char* name;
+    Block block;
+    int fromTheStart;  // result of starting at the second interval
+  };
+  const Case cases[] = {
+      {"matches reach back into the first interval", Block::Verbatim, LzxResult::NeedsEarlierOutput},
+      {"uncompressed blocks need nothing before", Block::Uncompressed, LzxResult::Ok},
+  };
+  constexpr std::size_t kInterval = 65536;
+  for (const Case& c : cases) {
+    const std::vector<std::uint8_t> data = SampleData(2 * kInterval, 11);
+    const LzxTestOptions options{16, c.block, 32768, kInterval, 0, true};
+    const std::vector<std::uint8_t> stream = LzxTestEncode(data, options);
+    const std::vector<std::uint8_t> first =
+        LzxTestEncode(std::vector<std::uint8_t>(data.begin(), data.begin() + kInterval), options);
+    ASSERT_TRUE(std::equal(first.begin(), first.end(), stream.begin())) << c.name;
+    const std::vector<std::uint8_t> second(data.begin() + kInterval, data.end());
+    std::vector<std::uint8_t> out(kInterval);
+    CLzxDecoder decoder;
+    ASSERT_EQ(decoder.Init(16), LzxResult::Ok);
+    decoder.BeginInterval(kInterval);
+    EXPECT_EQ(decoder.Decompress(stream.data() + first.size(), stream.size() - first.size(), out.data(), kInterval, 0),
+              c.fromTheStart)
+        << c.name;
+    if (c.fromTheStart == LzxResult::Ok) {
+      EXPECT_TRUE(out == second) << c.name;
+    }
+    // Interval after interval, the second continues the first.
+    ASSERT_EQ(decoder.Init(16), LzxResult::Ok);
+    for (std::size_t k = 0; k < 2; ++k) {
+      const std::size_t at = k == 0 ? 0 : first.size();
+      const std::size_t length = k == 0 ? first.size() : stream.size() - first.size();
+      decoder.BeginInterval(k * kInterval);
+      ASSERT_EQ(decoder.Decompress(stream.data() + at, length, out.data(), kInterval, 0), LzxResult::Ok) << c.name;
+    }
+    EXPECT_TRUE(out == second) << c.name;
   }
 }
 
