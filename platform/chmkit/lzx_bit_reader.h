@@ -56,6 +56,16 @@ class CLzxBitReader {
 
  private:
   void Ensure(int count) {
+    if (bitCount_ >= count) return;
+    // Away from the input's end, the buffer is filled to 48 bits or more at once.
+    if (position_ + 8 <= length_) {
+      while (bitCount_ <= 48) {
+        buffer_ = (buffer_ << 16) | data_[position_] | (static_cast<std::uint32_t>(data_[position_ + 1]) << 8);
+        position_ += 2;
+        bitCount_ += 16;
+      }
+      return;
+    }
     while (bitCount_ < count) {
       std::uint32_t word = 0;
       if (position_ + 1 < length_) {

@@ -1,6 +1,7 @@
 #include "platform/chmkit/lzx_decoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -205,9 +206,22 @@ bool CLzxDecoder::DecodeMatch(CLzxBitReader& reader, int mainSymbol, std::size_t
   }
   if (length > kFrameSize - framePosition || length > blockRemaining_) return false;
   std::size_t source = (windowPosition_ + windowSize_ - offset) & (windowSize_ - 1);
-  for (std::size_t i = 0; i < length; ++i) {
-    window_[windowPosition_++] = window_[source];
-    source = (source + 1) & (windowSize_ - 1);
+  std::uint8_t* const window = window_.data();
+  // The frame never wraps the window; only a source behind the window's start does.
+  if (source + length <= windowSize_) {
+    std::uint8_t* to = window + windowPosition_;
+    const std::uint8_t* from = window + source;
+    if (offset >= length && length > 32) {
+      std::memcpy(to, from, length);
+    } else {
+      for (std::size_t i = 0; i < length; ++i) to[i] = from[i];  // short, or overlapping: repeats the run
+    }
+    windowPosition_ += length;
+  } else {
+    for (std::size_t i = 0; i < length; ++i) {
+      window[windowPosition_++] = window[source];
+      source = (source + 1) & (windowSize_ - 1);
+    }
   }
   framePosition += length;
   blockRemaining_ -= length;

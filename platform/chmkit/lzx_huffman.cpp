@@ -28,28 +28,19 @@ bool CLzxHuffman::Build(const std::uint8_t* lengths, int symbolCount, int tableB
   }
 
   const std::size_t tableSize = std::size_t{1} << tableBits;
-  for (std::size_t i = 0; i < tableSize; ++i) fastLength_[i] = 0;
+  for (std::size_t i = 0; i < tableSize; ++i) fast_[i] = 0;
   for (int len = 1; len <= tableBits; ++len) {
     for (std::uint16_t k = 0; k < count_[len]; ++k) {
       const std::uint16_t symbol = sorted_[firstIndex_[len] + k];
       const std::uint32_t start = (firstCode_[len] + k) << (tableBits - len);
       const std::uint32_t span = 1u << (tableBits - len);
-      for (std::uint32_t j = 0; j < span; ++j) {
-        fastSymbol_[start + j] = symbol;
-        fastLength_[start + j] = static_cast<std::uint8_t>(len);
-      }
+      for (std::uint32_t j = 0; j < span; ++j) fast_[start + j] = (static_cast<std::uint32_t>(len) << 16) | symbol;
     }
   }
   return true;
 }
 
-int CLzxHuffman::Decode(CLzxBitReader& reader) const {
-  const std::uint32_t bits = reader.Peek(kMaxCodeLength);
-  const std::uint32_t slot = bits >> (kMaxCodeLength - tableBits_);
-  if (fastLength_[slot] != 0) {
-    reader.Skip(fastLength_[slot]);
-    return fastSymbol_[slot];
-  }
+int CLzxHuffman::DecodeLong(CLzxBitReader& reader, std::uint32_t bits) const {
   for (int len = tableBits_ + 1; len <= kMaxCodeLength; ++len) {
     const std::uint32_t code = bits >> (kMaxCodeLength - len);
     const std::uint32_t offset = code - firstCode_[len];

@@ -17,12 +17,22 @@ class CLzxHuffman {
   // which is valid until a symbol is decoded from it.
   bool Build(const std::uint8_t* lengths, int symbolCount, int tableBits);
   // The next symbol, or -1 when the bits form no code of this table.
-  int Decode(CLzxBitReader& reader) const;
+  // Inline: it runs once a symbol.
+  int Decode(CLzxBitReader& reader) const {
+    const std::uint32_t bits = reader.Peek(kMaxCodeLength);
+    const std::uint32_t fast = fast_[bits >> (kMaxCodeLength - tableBits_)];
+    if (fast != 0) {
+      reader.Skip(static_cast<int>(fast >> 16));
+      return static_cast<int>(fast & 0xFFFF);
+    }
+    return DecodeLong(reader, bits);
+  }
 
  private:
+  int DecodeLong(CLzxBitReader& reader, std::uint32_t bits) const;
+
   int tableBits_ = 0;
-  std::array<std::uint16_t, 1 << 12> fastSymbol_{};
-  std::array<std::uint8_t, 1 << 12> fastLength_{};  // 0: longer code or none
+  std::array<std::uint32_t, 1 << 12> fast_{};  // code length << 16 | symbol; 0: longer code or none
   std::array<std::uint16_t, kMaxCodeLength + 1> count_{};
   std::array<std::uint32_t, kMaxCodeLength + 1> firstCode_{};
   std::array<std::uint16_t, kMaxCodeLength + 1> firstIndex_{};
