@@ -211,11 +211,12 @@ bool CLzxDecoder::DecodeMatch(CLzxBitReader& reader, int mainSymbol, std::size_t
   if (source + length <= windowSize_) {
     std::uint8_t* to = window + windowPosition_;
     const std::uint8_t* from = window + source;
-    if (offset >= length && length > 32) {
-      std::memcpy(to, from, length);
-    } else {
-      for (std::size_t i = 0; i < length; ++i) to[i] = from[i];  // short, or overlapping: repeats the run
+    std::size_t i = 0;
+    if (offset >= 8) {
+      // Eight bytes at a time never read what the same step writes.
+      for (; i + 8 <= length; i += 8) std::memcpy(to + i, from + i, 8);
     }
+    for (; i < length; ++i) to[i] = from[i];  // the rest, or an overlapping run that repeats itself
     windowPosition_ += length;
   } else {
     for (std::size_t i = 0; i < length; ++i) {
