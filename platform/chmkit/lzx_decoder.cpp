@@ -160,9 +160,12 @@ bool CLzxDecoder::ReadBlockHeader(CLzxBitReader& reader) {
   }
 }
 
-bool CLzxDecoder::DecodeMatch(CLzxBitReader& reader, int mainSymbol, std::size_t& framePosition) {
+// Inlined into the frame loop, so that its reader stays in registers there.
+[[gnu::always_inline]] inline bool CLzxDecoder::ReadMatch(CLzxBitReader& reader, int mainSymbol,
+                                                          std::size_t framePosition, std::size_t remaining,
+                                                          std::size_t& length, std::uint32_t& offset) {
   mainSymbol -= 256;
-  std::size_t length = static_cast<std::size_t>(mainSymbol & 7);
+  length = static_cast<std::size_t>(mainSymbol & 7);
   if (length == 7) {
     const int extra = lengthTree_.Decode(reader);
     if (extra < 0) return false;
@@ -170,7 +173,6 @@ bool CLzxDecoder::DecodeMatch(CLzxBitReader& reader, int mainSymbol, std::size_t
   }
   length += 2;
   const int slot = mainSymbol >> 3;
-  std::uint32_t offset = 0;
   if (slot == 0) {
     offset = repeated_[0];
   } else if (slot == 1) {
@@ -204,12 +206,15 @@ bool CLzxDecoder::DecodeMatch(CLzxBitReader& reader, int mainSymbol, std::size_t
     earlierOutputNeeded_ = startedInside_;
     return false;
   }
-  if (length > kFrameSize - framePosition || length > blockRemaining_) return false;
-  std::size_t source = (windowPosition_ + windowSize_ - offset) & (windowSize_ - 1);
+  return length <= kFrameSize - framePosition && length <= remaining;
+}
+
+void CLzxDecoder::CopyMatch(std::size_t& position, std::uint32_t offset, std::size_t length) {
+  std::size_t source = (position + windowSize_ - offset) & (windowSize_ - 1);
   std::uint8_t* const window = window_.data();
   // The frame never wraps the window; only a source behind the window's start does.
   if (source + length <= windowSize_) {
-    std::uint8_t* to = window + windowPosition_;
+    std::uint8_t* to = window + position;
     const std::uint8_t* from = window + source;
     std::size_t i = 0;
     if (offset >= 8) {
@@ -217,16 +222,13 @@ bool CLzxDecoder::DecodeMatch(CLzxBitReader& reader, int mainSymbol, std::size_t
       for (; i + 8 <= length; i += 8) std::memcpy(to + i, from + i, 8);
     }
     for (; i < length; ++i) to[i] = from[i];  // the rest, or an overlapping run that repeats itself
-    windowPosition_ += length;
+    position += length;
   } else {
     for (std::size_t i = 0; i < length; ++i) {
-      window[windowPosition_++] = window[source];
+      window[position++] = window[source];
       source = (source + 1) & (windowSize_ - 1);
     }
   }
-  framePosition += length;
-  blockRemaining_ -= length;
-  return true;
 }
 
 bool CLzxDecoder::DecodeFrame(CLzxBitReader& reader, std::size_t frameLength) {
@@ -248,18 +250,32 @@ bool CLzxDecoder::DecodeFrame(CLzxBitReader& reader, std::size_t frameLength) {
       blockRemaining_ -= run;
       continue;
     }
+    // Literals run on local copies of the reader and the positions: a byte written to the window
+    // could otherwise be any of them, and each would be stored and loaded again for every byte.
     const std::size_t runEnd = framePosition + run;
+    std::uint8_t* const window = window_.data();
+    CLzxBitReader bits = reader;
+    std::size_t position = windowPosition_;
+    std::size_t remaining = blockRemaining_;
     while (framePosition < runEnd) {
-      const int symbol = mainTree_.Decode(reader);
-      if (symbol < 0 || reader.Overrun()) return false;
+      const int symbol = mainTree_.Decode(bits);
+      if (symbol < 0 || bits.Overrun()) return false;
       if (symbol < 256) {
-        window_[windowPosition_++] = static_cast<std::uint8_t>(symbol);
+        window[position++] = static_cast<std::uint8_t>(symbol);
         ++framePosition;
-        --blockRemaining_;
-      } else if (!DecodeMatch(reader, symbol, framePosition)) {
-        return false;
+        --remaining;
+        continue;
       }
+      std::size_t length = 0;
+      std::uint32_t offset = 0;
+      if (!ReadMatch(bits, symbol, framePosition, remaining, length, offset)) return false;
+      CopyMatch(position, offset, length);
+      framePosition += length;
+      remaining -= length;
     }
+    reader = bits;
+    windowPosition_ = position;
+    blockRemaining_ = remaining;
   }
   if (reader.Overrun()) return false;
   if (blockType_ != 3) reader.AlignToWord();

@@ -42,7 +42,10 @@ class CLzxDecoder {
   bool ReadBlockHeader(CLzxBitReader& reader);
   bool ReadLengths(CLzxBitReader& reader, std::uint8_t* lengths, int first, int last);
   bool DecodeFrame(CLzxBitReader& reader, std::size_t frameLength);
-  bool DecodeMatch(CLzxBitReader& reader, int mainSymbol, std::size_t& framePosition);
+  // The length and offset of the match that mainSymbol starts; false when it is not allowed there.
+  bool ReadMatch(CLzxBitReader& reader, int mainSymbol, std::size_t framePosition, std::size_t remaining,
+                 std::size_t& length, std::uint32_t& offset);
+  void CopyMatch(std::size_t& position, std::uint32_t offset, std::size_t length);
   void TranslateCalls(std::uint8_t* data, std::size_t length);
 
   std::vector<std::uint8_t> window_;

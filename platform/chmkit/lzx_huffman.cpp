@@ -40,14 +40,13 @@ bool CLzxHuffman::Build(const std::uint8_t* lengths, int symbolCount, int tableB
   return true;
 }
 
-int CLzxHuffman::DecodeLong(CLzxBitReader& reader, std::uint32_t bits) const {
+std::uint32_t CLzxHuffman::FindLong(std::uint32_t bits) const {
   for (int len = tableBits_ + 1; len <= kMaxCodeLength; ++len) {
     const std::uint32_t code = bits >> (kMaxCodeLength - len);
     const std::uint32_t offset = code - firstCode_[len];
     if (code >= firstCode_[len] && offset < count_[len]) {
-      reader.Skip(len);
-      return sorted_[firstIndex_[len] + offset];
+      return (static_cast<std::uint32_t>(len) << 16) | sorted_[firstIndex_[len] + offset];
     }
   }
-  return -1;
+  return 0;
 }

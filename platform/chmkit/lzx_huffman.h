@@ -20,16 +20,17 @@ class CLzxHuffman {
   // Inline: it runs once a symbol.
   int Decode(CLzxBitReader& reader) const {
     const std::uint32_t bits = reader.Peek(kMaxCodeLength);
-    const std::uint32_t fast = fast_[bits >> (kMaxCodeLength - tableBits_)];
-    if (fast != 0) {
-      reader.Skip(static_cast<int>(fast >> 16));
-      return static_cast<int>(fast & 0xFFFF);
-    }
-    return DecodeLong(reader, bits);
+    std::uint32_t found = fast_[bits >> (kMaxCodeLength - tableBits_)];
+    if (found == 0) found = FindLong(bits);
+    if (found == 0) return -1;
+    reader.Skip(static_cast<int>(found >> 16));
+    return static_cast<int>(found & 0xFFFF);
   }
 
  private:
-  int DecodeLong(CLzxBitReader& reader, std::uint32_t bits) const;
+  // Code length << 16 | symbol of a code longer than the table's, from the next 16 bits; 0: none.
+  // It never sees the reader, so a caller's reader can stay in registers.
+  std::uint32_t FindLong(std::uint32_t bits) const;
 
   int tableBits_ = 0;
   std::array<std::uint32_t, 1 << 12> fast_{};  // code length << 16 | symbol; 0: longer code or none
