@@ -16,6 +16,11 @@ bool IsInternalStorage(const std::string& name) {
 // Topics, images and the help format's own "/#" and "/$" files; never folders or "::" storage.
 bool IsExtractable(const std::string& name) { return name.size() > 1 && name.front() == '/' && name.back() != '/'; }
 
+// A name off the root (damaged or hostile) is shown whole, so that it is listed and refused as it is.
+bool IsOffRoot(const std::string& name) { return !name.empty() && name.front() != '/' && !IsInternalStorage(name); }
+
+std::string ShownName(const std::string& name) { return IsOffRoot(name) ? name : name.substr(1); }
+
 }  // namespace
 
 std::int32_t CChmReader::OpenArchive(const std::string& path, std::uint32_t& count) {
@@ -60,7 +65,7 @@ std::int32_t CChmReader::ListItems(const std::string& path, ArchiveItemVector& i
       }
     }
     ArchiveItemRecord record;
-    record.SetName(entry.name.substr(1));
+    record.SetName(ShownName(entry.name));
     record.SetMethodText("-lzx-");
     record.SetRatioText(RatioText(ratio));
     record.SetAttributesText("a------");
@@ -97,6 +102,11 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool 
   // their bytes are stored, so the compressed section is decoded once.
   for (const ChmDirectoryEntry* stored : container.InStoredOrder()) {
     const ChmDirectoryEntry& entry = *stored;
+    if (IsOffRoot(entry.name) && (test || selected.Takes(entry.name))) {
+      ReportMemberFailure(callback_, nullptr, entry.name, "its name does not start at the help file's root");
+      if (failure == 0) failure = 1;
+      continue;
+    }
     if (!IsExtractable(entry.name)) continue;
     const std::string itemPath = entry.name.substr(1);
     // A test reads every entry and touches no folder; an extraction looks at the selected ones

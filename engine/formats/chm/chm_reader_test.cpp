@@ -301,6 +301,33 @@ TEST(ChmReader, NamesThatWouldLeaveTheDestinationAreRefused) {
   EXPECT_EQ(g_notes, (std::vector<std::string>{"Skipping '../xy.html': it would be written outside the destination"}));
 }
 
+// A directory name off the root is listed whole and refused by name in a test and an extraction;
+// the other topics are still written.
+TEST(ChmReader, ANameOffTheRootIsListedAndRefusedByName) {
+  PARVEL_REQUIRE_TOOL("chmcmd");
+  const std::string path = Replaced("off-root", "\x0b/index.html", "\x0bxindex.html");
+  CFormatReader& reader = EngineChmReader();
+  std::uint32_t count = 0;
+  ArchiveItemVector items;
+  ASSERT_EQ(reader.ListItems(path, items, count), 0);
+  std::set<std::string> names;
+  for (const ArchiveItemRecord& item : items) names.insert(item.Name());
+  EXPECT_TRUE(names.count("xindex.html")) << "listed as it is stored";
+  EXPECT_FALSE(names.count("index.html"));
+  const std::vector<std::string> refused{"Skipping 'xindex.html': its name does not start at the help file's root"};
+  g_notes.clear();
+  reader.SetCallback(&Note);
+  EXPECT_EQ(reader.TestArchive(path), 1);
+  EXPECT_EQ(g_notes, refused);
+  g_notes.clear();
+  const std::string out = MakeDir("off-root-out");
+  EXPECT_EQ(Extract(path, out, nullptr, true, true, 0), 1);
+  reader.SetCallback(nullptr);
+  EXPECT_EQ(g_notes, refused);
+  EXPECT_EQ(ReadFile(out + "/manual.txt"), Sources().at("manual.txt"));
+  EXPECT_FALSE(fs::exists(out + "/index.html"));
+}
+
 // A topic that cannot be written, or whose folder cannot be made, is named; the others are written.
 TEST(ChmReader, ATopicThatCannotBeWrittenLeavesTheRest) {
   PARVEL_REQUIRE_TOOL("chmcmd");
