@@ -775,6 +775,8 @@ TEST_F(ZipCommand, FewDescriptorsStoreEveryFile) {
   } cases[] = {{5, 28}, {6, 0}, {7, 0}, {12, 0}, {20, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.limit);
+    // Under the sanitizers the limit leaves room for their own descriptors, so too few is not too few.
+    if (c.result != 0 && parvel_test::kSanitized) continue;
     fs::remove(archive_);
     EXPECT_EQ(parvel_test::RunInChild([&] {
                 // Only the standard streams open, as a program started from a shell has them: what the
