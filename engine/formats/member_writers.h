@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -44,6 +45,9 @@ class CMemberWriters {
     std::string target;
     int error = 0;  // the errno of the open, copy or commit that failed; 0 when the file is in place
   };
+  // Whether the system copies the members' data file to file: unknown until a member asks it (one
+  // at a time); a refusal (the target is on another file system) holds for the rest of the extraction.
+  enum class Copying { Unknown, Asking, InSystem, Buffered };
   // Called on the extraction's thread for every member, in the order they were handed over.
   using Settled = std::function<void(Outcome& outcome)>;
 
@@ -66,7 +70,7 @@ class CMemberWriters {
   };
   using Written = std::vector<Outcome>;
   using Pool = WorkerPool<Batch, Written>;
-  static Written WriteBatch(Batch& batch);
+  Written WriteBatch(Batch& batch);
   void Submit();
   void SettleOne();
 
@@ -77,5 +81,6 @@ class CMemberWriters {
   std::uint64_t pendingBytes_ = 0;
   std::size_t batches_ = 0;                       // in flight
   std::unordered_multiset<std::string> targets_;  // of the members pending or in flight
-  Pool pool_;                                     // last: its workers end before what they use goes
+  std::atomic<Copying> copying_{Copying::Unknown};
+  Pool pool_;  // last: its workers end before what they use goes
 };
