@@ -1,5 +1,6 @@
 #include "engine/formats/member_writers.h"
 
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,11 +22,12 @@ constexpr std::size_t kBatchesPerThread = 2;
 
 constexpr std::size_t kCopyBuffer = 1u << 20;
 
-bool CannotCopyHere(int error) { return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+bool Refused(int error) { return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
 
-// Copies within the system while it can, through a buffer once it cannot (another file system). One
-// member at a time asks the system; the members written meanwhile and, after a refusal, every later
-// member of the extraction go through the buffer without asking.
+// Copies within the system while it can; onto another file system, where it cannot, the system still
+// moves the bytes from file to file (one copy, not two through a buffer), and where it cannot do that
+// either they go through a buffer. One member at a time asks whether the copy within works; after a
+// refusal every later member of the extraction goes on without asking again.
 int CopyRange(int source, std::uint64_t offset, std::uint64_t size, safefs::AtomicFile& file,
               std::atomic<CMemberWriters::Copying>& copying) {
   using Copying = CMemberWriters::Copying;
@@ -42,14 +44,28 @@ int CopyRange(int source, std::uint64_t offset, std::uint64_t size, safefs::Atom
     }
     const int error = copied == 0 ? EIO : errno;  // 0: the source ends early
     if (copied < 0 && error == EINTR) continue;
-    if (!CannotCopyHere(error)) {
+    if (!Refused(error)) {
       // Whether the system copies here is still open: the next member asks.
       Copying open = Copying::Asking;
       if (asking) copying.compare_exchange_strong(open, Copying::Unknown, std::memory_order_relaxed);
       return error;
     }
-    copying.store(Copying::Buffered, std::memory_order_relaxed);
+    seen = Copying::Sending;
+    copying.store(seen, std::memory_order_relaxed);
     break;
+  }
+  // Members written while another one asks are sent too.
+  while (seen != Copying::Buffered && size > 0) {
+    const ssize_t sent = sendfile(file.Descriptor(), source, &at, std::min<std::uint64_t>(size, 1u << 30));
+    if (sent > 0) {
+      size -= static_cast<std::uint64_t>(sent);
+      continue;
+    }
+    const int error = sent == 0 ? EIO : errno;
+    if (sent < 0 && error == EINTR) continue;
+    if (!Refused(error)) return error;
+    seen = Copying::Buffered;
+    copying.store(seen, std::memory_order_relaxed);
   }
   if (size == 0) return 0;
   // The pool keeps no state of a worker's own: the buffer lives with the worker's thread, for every

@@ -45,9 +45,10 @@ class CMemberWriters {
     std::string target;
     int error = 0;  // the errno of the open, copy or commit that failed; 0 when the file is in place
   };
-  // Whether the system copies the members' data file to file: unknown until a member asks it (one
-  // at a time); a refusal (the target is on another file system) holds for the rest of the extraction.
-  enum class Copying { Unknown, Asking, InSystem, Buffered };
+  // How the members' data goes from file to file: unknown until a member asks the system to copy
+  // (one member at a time); a refusal (the target is on another file system) holds for the rest of
+  // the extraction, which then sends the bytes, or buffers them where the system cannot send either.
+  enum class Copying { Unknown, Asking, InSystem, Sending, Buffered };
   // Called on the extraction's thread for every member, in the order they were handed over.
   using Settled = std::function<void(Outcome& outcome)>;
 
