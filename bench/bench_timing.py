@@ -88,6 +88,12 @@ def paired_ratio(ours, peer):
     return statistics.median(a.wall / b.wall for a, b in zip(ours, peer))
 
 
+def cpu_ratio(ours, peer):
+    """Median over the rounds of our CPU time over the peer's in the same round: the figure a busy machine disturbs
+    least."""
+    return statistics.median(a.cpu / b.cpu for a, b in zip(ours, peer))
+
+
 def spread(ours, peer):
     """The lowest and highest ratio of the rounds: how noisy the machine was."""
     ratios = [a.wall / b.wall for a, b in zip(ours, peer)]

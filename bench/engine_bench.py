@@ -3,7 +3,7 @@
 GNU tar, gzip and igzip where it is installed, lha, gcab, 7-Zip), in one run, on archives of the same trees.
 
 usage: bench/engine_bench.py [--runs N] [--cores LIST] [--library PATH] [--before PATH] [--rows TITLES]
-                             [--trees headers,mixed] BUILD_DIR [WORK_DIR]
+                             [--trees headers,mixed] [--into FOLDER] BUILD_DIR [WORK_DIR]
 Builds nothing: run `cmake --build BUILD_DIR --target parvel_bench_engine_run` first. BUILD_DIR and WORK_DIR may be
 relative. Each tree and its archives are made once in WORK_DIR/TREE (default /tmp/parvel-bench-engine) and kept:
 "headers", a copy of /usr/include (links copied as the files they point at); "mixed", the ~200 MB tree of
@@ -12,20 +12,24 @@ cabinet by gcab (MSZIP) and an LHA archive by the engine itself (lhasa's lha onl
 build of libParvelEngine.so through the same driver (default BUILD_DIR/suite/libParvelEngine.so); --before adds an
 older build of it to every row, run in turn with the others, and prints its ratio beside the engine's. Every tool of
 a row runs N times (default 5) after one warm-up round, interleaved with the other tools of the row, each run after
-a sync and into an emptied folder; with --cores every tool is pinned to those cores (taskset). Prints each row's
-median wall times and the engine's ratio to every peer, the median of the ratios of the runs side by side (with the
-lowest and highest); the row's verdict is its ratio to the fastest peer against the row's target (LHA extract
-and test, CAB and TAR extract <= 0.50, GZIP extract and test <= 0.90 (igzip is the fastest peer where installed),
-TAR test <= 0.80, the others <= 1.00), and the machine's load average before and after.
+a sync and into an emptied folder (WORK_DIR/TREE/out, or with --into one under FOLDER, such as /dev/shm: another
+file system than the archives'); with --cores every tool is pinned to those cores (taskset). Peak memory is each
+program's own, from GNU time. Prints each row's median wall times, CPU times (user and system) and peak memory, and
+the engine's ratio to every peer, the median of the ratios of the runs side by side (with the lowest and highest),
+of the wall time and of the CPU time; the row's verdict is its ratio to the fastest peer against the row's target
+(LHA extract and test, CAB and TAR extract <= 0.50, GZIP extract and test <= 0.90 (igzip is the fastest peer where
+installed), TAR test <= 0.80, the others <= 1.00; the CPU time against the same target), and the machine's load
+average before and after.
 """
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bench_timing import (bench_arguments, load_text, median_wall, paired_ratio, run_timed, spread,  # noqa: E402
-                          take_turns, verdict)
+from bench_timing import (bench_arguments, cpu_ratio, load_text, median_peak, median_wall,  # noqa: E402
+                          paired_ratio, run_timed, spread, take_turns, verdict)
 from zip_bench import make_mixed_tree  # noqa: E402  the mixed tree the writing side uses
 
 TARGETS = {"GZIP extract": 0.9, "GZIP test": 0.9, "TAR test": 0.8, "LHA extract": 0.5, "LHA test": 0.5,
@@ -85,12 +89,18 @@ def make_inputs(work, make_tree, driver, library):
     return tree, made
 
 
+def figures(timings):
+    """A tool's median wall time, CPU time and peak memory."""
+    return (f"{median_wall(timings):7.3f} s, cpu {statistics.median(t.cpu for t in timings):7.3f} s, "
+            f"{median_peak(timings) / 1024:6.1f} MiB")
+
+
 def run_once(tool):
     _, argv, cwd, out, stdout_path = tool
     if out:
         shutil.rmtree(out, ignore_errors=True)
         os.makedirs(out)
-    return run_timed(argv, cwd=cwd, stdout_path=stdout_path)
+    return run_timed(argv, cwd=cwd, stdout_path=stdout_path, peak=True)
 
 
 def peer_rows(made, out, ours):
@@ -130,6 +140,7 @@ def main():
     parser.add_argument("--before", help="an older libParvelEngine.so to time beside it")
     parser.add_argument("--rows", help="only the rows whose titles start with one of these, comma-separated")
     parser.add_argument("--trees", default="headers,mixed", help="the input trees, of " + ", ".join(TREES))
+    parser.add_argument("--into", help="extract into a folder under this one (another file system, e.g. /dev/shm)")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     driver = os.path.join(build, "bench", "parvel_bench_engine_run")
@@ -143,9 +154,12 @@ def main():
         print(f"{tree_name}: {tree_size(tree) / 1e6:.1f} MB in {len(tree_files(tree))} files; engine {library}")
         for name, path in made.items():
             print(f"  {name:12s} {os.path.getsize(path) / 1e6:8.1f} MB")
-        out = os.path.join(work, "out")
+        out = os.path.join(os.path.abspath(args.into), f"parvel-bench-engine-{tree_name}") if args.into \
+            else os.path.join(work, "out")
         os.makedirs(out, exist_ok=True)
         ours = lambda mode, name: [driver, library, mode, made[name]] + ([out] if mode == "extract" else [])
+        same = os.stat(out).st_dev == os.stat(work).st_dev
+        print(f"extracting into {out} ({'the archives' if same else 'another'} file system)")
         print(f"one warm-up round, median of {args.runs} runs{' on cores ' + args.cores if args.cores else ''}; "
               f"load average {load_text()} of {os.cpu_count()} cores")
         if before:
@@ -164,16 +178,18 @@ def main():
             peers = [(name, timings) for name, timings in results.items() if name not in ("engine", "before")]
             fastest_name, fastest = min(peers, key=lambda peer: median_wall(peer[1]))
             low, high = spread(engine, fastest)
-            print(f"{title:13s} engine {median_wall(engine):7.3f} s  x "
-                  f"{verdict(paired_ratio(engine, fastest), TARGETS.get(title, 1.0))} of the fastest, "
-                  f"{fastest_name} (runs {low:.2f}-{high:.2f})")
+            target = TARGETS.get(title, 1.0)
+            print(f"{title:13s} engine {figures(engine)}  x {verdict(paired_ratio(engine, fastest), target)} of the "
+                  f"fastest, {fastest_name} (runs {low:.2f}-{high:.2f}), "
+                  f"cpu x {verdict(cpu_ratio(engine, fastest), target)}")
             for name, timings in peers:
                 low, high = spread(engine, timings)
-                print(f"    {name:11s} {median_wall(timings):7.3f} s  engine x {paired_ratio(engine, timings):.2f}"
-                      f" (runs {low:.2f}-{high:.2f})")
+                print(f"    {name:11s} {figures(timings)}  engine x {paired_ratio(engine, timings):.2f}"
+                      f" (runs {low:.2f}-{high:.2f}), cpu x {cpu_ratio(engine, timings):.2f}")
             if before:
-                print(f"    before      {median_wall(results['before']):7.3f} s, engine x "
-                      f"{paired_ratio(engine, results['before']):.2f}")
+                print(f"    before      {figures(results['before'])}  engine x "
+                      f"{paired_ratio(engine, results['before']):.2f}, "
+                      f"cpu x {cpu_ratio(engine, results['before']):.2f}")
         print(f"load average at the end {load_text()}")
         shutil.rmtree(out, ignore_errors=True)
 

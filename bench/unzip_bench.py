@@ -19,17 +19,16 @@ parvel_bench_runner_extract (one that takes --test) beside the runner in those r
 Prints each tool's median wall time and peak memory, beside each peer's the kit's ratio to it (the median of the
 ratios of the runs side by side) and the kit's ratio to the fastest peer of the row, then the targets: listing
 <= 0.5 x `unzip -l`'s wall time and <= 2 x its peak memory; extract and test <= 0.66 x bsdtar's wall time on the
-headers tree and <= 0.22 x on the mixed tree.
+headers tree and <= 0.18 x on the mixed tree, the CPU time against the same targets.
 """
 import os
 import shutil
-import statistics
 import subprocess
 import sys
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bench_timing import (bench_arguments, emptied, load_text, median_peak, median_wall,  # noqa: E402
+from bench_timing import (bench_arguments, cpu_ratio, emptied, load_text, median_peak, median_wall,  # noqa: E402
                           paired_ratio, peak_ratio, ratio_to_fastest, run_timed, take_turns, verdict)
 from zip_bench import make_mixed_tree, make_tree, tree_size, zipped_tree  # noqa: E402  the writing side's trees
 
@@ -153,7 +152,7 @@ for _tree in ("headers", "mixed"):
 # bsdtar has no Deflate64.
 ROWS += [("extract (headers, Deflate64)", "Deflate64", lambda d, a, out: extract_row(d, a, out, bsdtar=False)),
          ("test (headers, Deflate64)", "Deflate64", lambda d, a, out: test_row(d, a, bsdtar=False))]
-TARGETS = {"headers": 0.66, "mixed": 0.22}
+TARGETS = {"headers": 0.66, "mixed": 0.18}
 # Big: made and run only when --rows names them.
 MILLION_ROWS = [("test (1M stored members)", "million", lambda d, a, out: million_test_row(d, a)),
                 ("extract (1M stored members)", "million", lambda d, a, out: million_extract_row(d, a, out))]
@@ -200,21 +199,23 @@ def main():
             row = results.get(f"{action} ({tree}, deflate)")
             if row is None:
                 continue
-            print(f"{action} ({tree}) x bsdtar {verdict(paired_ratio(row[kit], row[peer]), TARGETS[tree])}"
-                  + (f"; before x bsdtar {paired_ratio(row['before'], row[peer]):.2f}" if before else ""))
+            print(f"{action} ({tree}) x bsdtar {verdict(paired_ratio(row[kit], row[peer]), TARGETS[tree])}, "
+                  f"cpu x {verdict(cpu_ratio(row[kit], row[peer]), TARGETS[tree])}"
+                  + (f"; before x bsdtar {paired_ratio(row['before'], row[peer]):.2f}, "
+                     f"cpu x {cpu_ratio(row['before'], row[peer]):.2f}" if before else ""))
     for action, peer in (("test", "unzip -tq"), ("extract", "unzip -q -o")):
         row = results.get(f"{action} (1M stored members)")
         if row is None:
             continue
         for name in [name for name in row if name != peer]:
             # CPU time too: the load of a shared machine disturbs it less than the wall time.
-            cpu = statistics.median(a.cpu / b.cpu for a, b in zip(row[name], row[peer]))
+            cpu = cpu_ratio(row[name], row[peer])
             print(f"{action} (1M) {name} x {peer} {verdict(paired_ratio(row[name], row[peer]), 1.0)}, "
                   f"cpu x {cpu:.2f}, peak MiB {verdict(median_peak(row[name]) / 1024, MILLION_PEAK_MIB)}")
         if "runner before" in row:
             runner = row[f"runner {action}"]
             print(f"{action} (1M) runner x runner before: wall {paired_ratio(runner, row['runner before']):.2f}, "
-                  f"cpu {statistics.median(a.cpu / b.cpu for a, b in zip(runner, row['runner before'])):.2f}")
+                  f"cpu {cpu_ratio(runner, row['runner before']):.2f}")
     print(f"load average at the end {load_text()}")
 
 

@@ -1,10 +1,13 @@
 #include "engine/formats/member_writers.h"
 
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <memory>
 #include <utility>
 
 #include "platform/winbase/descriptors.h"
@@ -17,27 +20,65 @@ constexpr std::size_t kBatchMembers = 16;
 constexpr std::uint64_t kBatchBytes = 1u << 20;
 constexpr std::size_t kBatchesPerThread = 2;
 
-// Copies within the system where it can, through a buffer where it cannot (another file system).
-int CopyRange(int source, std::uint64_t offset, std::uint64_t size, safefs::AtomicFile& file) {
+constexpr std::size_t kCopyBuffer = 1u << 20;
+
+bool Refused(int error) { return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
+// Copies within the system while it can; onto another file system, where it cannot, the system still
+// moves the bytes from file to file (one copy, not two through a buffer), and where it cannot do that
+// either they go through a buffer. One member at a time asks whether the copy within works; after a
+// refusal every later member of the extraction goes on without asking again.
+int CopyRange(int source, std::uint64_t offset, std::uint64_t size, safefs::AtomicFile& file,
+              std::atomic<CMemberWriters::Copying>& copying) {
+  using Copying = CMemberWriters::Copying;
   auto at = static_cast<off_t>(offset);
-  while (size > 0) {
+  Copying seen = copying.load(std::memory_order_relaxed);
+  const bool asking = seen == Copying::Unknown && size > 0 &&
+                      copying.compare_exchange_strong(seen, Copying::Asking, std::memory_order_relaxed);
+  while ((asking || seen == Copying::InSystem) && size > 0) {
     const ssize_t copied = copy_file_range(source, &at, file.Descriptor(), nullptr, size, 0);
     if (copied > 0) {
+      if (asking) copying.store(Copying::InSystem, std::memory_order_relaxed);
       size -= static_cast<std::uint64_t>(copied);
       continue;
     }
-    if (copied < 0 && errno == EINTR) continue;
-    if (copied == 0) return EIO;  // the source ends early
-    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
-    std::vector<unsigned char> buffer(std::min<std::uint64_t>(size, 1u << 20));
-    while (size > 0) {
-      const ssize_t got = pread(source, buffer.data(), std::min<std::uint64_t>(size, buffer.size()), at);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return got < 0 ? errno : EIO;
-      if (!file.Write(buffer.data(), static_cast<std::size_t>(got))) return file.Error() != 0 ? file.Error() : EIO;
-      at += got;
-      size -= static_cast<std::uint64_t>(got);
+    const int error = copied == 0 ? EIO : errno;  // 0: the source ends early
+    if (copied < 0 && error == EINTR) continue;
+    if (!Refused(error)) {
+      // Whether the system copies here is still open: the next member asks.
+      Copying open = Copying::Asking;
+      if (asking) copying.compare_exchange_strong(open, Copying::Unknown, std::memory_order_relaxed);
+      return error;
     }
+    seen = Copying::Sending;
+    copying.store(seen, std::memory_order_relaxed);
+    break;
+  }
+  // Members written while another one asks are sent too.
+  while (seen != Copying::Buffered && size > 0) {
+    const ssize_t sent = sendfile(file.Descriptor(), source, &at, std::min<std::uint64_t>(size, 1u << 30));
+    if (sent > 0) {
+      size -= static_cast<std::uint64_t>(sent);
+      continue;
+    }
+    const int error = sent == 0 ? EIO : errno;
+    if (sent < 0 && error == EINTR) continue;
+    if (!Refused(error)) return error;
+    seen = Copying::Buffered;
+    copying.store(seen, std::memory_order_relaxed);
+  }
+  if (size == 0) return 0;
+  // The pool keeps no state of a worker's own: the buffer lives with the worker's thread, for every
+  // member it writes. It is written before it is read, so it is not cleared.
+  thread_local std::unique_ptr<unsigned char[]> buffer;
+  if (!buffer) buffer = std::make_unique_for_overwrite<unsigned char[]>(kCopyBuffer);
+  while (size > 0) {
+    const ssize_t got = pread(source, buffer.get(), std::min<std::uint64_t>(size, kCopyBuffer), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got < 0 ? errno : EIO;
+    if (!file.Write(buffer.get(), static_cast<std::size_t>(got))) return file.Error() != 0 ? file.Error() : EIO;
+    at += got;
+    size -= static_cast<std::uint64_t>(got);
   }
   return 0;
 }
@@ -50,7 +91,7 @@ CMemberWriters::CMemberWriters(Settled settled)
       // A member in flight may hold its folder and its file open: together they take half of what the
       // process has left, so that the placer's folders keep theirs.
       mostInFlight_(TasksForDescriptorsLeft(4, 0, UINT_MAX)),
-      pool_(threads_, ResultOrder::Submission, &WriteBatch) {}
+      pool_(threads_, ResultOrder::Submission, [this](Batch& batch) { return WriteBatch(batch); }) {}
 
 CMemberWriters::~CMemberWriters() { Finish(); }
 
@@ -63,7 +104,7 @@ CMemberWriters::Written CMemberWriters::WriteBatch(Batch& batch) {
     if (!file.OpenAt(std::move(member.folder), member.leaf, member.options)) {
       outcome.error = file.Error();
     } else {
-      outcome.error = CopyRange(member.source, member.offset, member.size, file);
+      outcome.error = CopyRange(member.source, member.offset, member.size, file, copying_);
     }
     if (outcome.error == 0) {
       // The time is set on the new file before it takes its name; committing keeps it.

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -44,6 +45,10 @@ class CMemberWriters {
     std::string target;
     int error = 0;  // the errno of the open, copy or commit that failed; 0 when the file is in place
   };
+  // How the members' data goes from file to file: unknown until a member asks the system to copy
+  // (one member at a time); a refusal (the target is on another file system) holds for the rest of
+  // the extraction, which then sends the bytes, or buffers them where the system cannot send either.
+  enum class Copying { Unknown, Asking, InSystem, Sending, Buffered };
   // Called on the extraction's thread for every member, in the order they were handed over.
   using Settled = std::function<void(Outcome& outcome)>;
 
@@ -66,7 +71,7 @@ class CMemberWriters {
   };
   using Written = std::vector<Outcome>;
   using Pool = WorkerPool<Batch, Written>;
-  static Written WriteBatch(Batch& batch);
+  Written WriteBatch(Batch& batch);
   void Submit();
   void SettleOne();
 
@@ -77,5 +82,6 @@ class CMemberWriters {
   std::uint64_t pendingBytes_ = 0;
   std::size_t batches_ = 0;                       // in flight
   std::unordered_multiset<std::string> targets_;  // of the members pending or in flight
-  Pool pool_;                                     // last: its workers end before what they use goes
+  std::atomic<Copying> copying_{Copying::Unknown};
+  Pool pool_;  // last: its workers end before what they use goes
 };

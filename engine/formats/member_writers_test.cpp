@@ -2,13 +2,35 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/sendfile.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/winbase/worker_threads.h"
 #include "testing/test_env.h"
+
+// Every call the writers make to copy or send within the system, counted on its way to the system's
+// own; sending can be refused, as a file system that cannot take it would.
+std::atomic<int> copyCalls{0}, sendCalls{0};
+std::atomic<bool> refuseSending{false};
+extern "C" ssize_t copy_file_range(int in, off_t* inAt, int out, off_t* outAt, size_t size, unsigned flags) {
+  copyCalls.fetch_add(1, std::memory_order_relaxed);
+  return syscall(SYS_copy_file_range, in, inAt, out, outAt, size, flags);
+}
+extern "C" ssize_t sendfile(int out, int in, off_t* at, size_t size) noexcept {
+  sendCalls.fetch_add(1, std::memory_order_relaxed);
+  if (refuseSending.load(std::memory_order_relaxed)) {
+    errno = EINVAL;
+    return -1;
+  }
+  return syscall(SYS_sendfile, out, in, at, size);
+}
 
 namespace {
 
@@ -117,6 +139,81 @@ TEST(MemberWriters, WaitForSettlesTheMembersOfThatTarget) {
   EXPECT_EQ(ReadFile(folder + "/same"), "contents");
   writers.Finish();
   close(fd);
+}
+
+// Members written onto another file system than their source's (a tmpfs): the system refuses to
+// copy there once, every later member is sent file to file without asking again, or, where sending is
+// refused too, goes through the buffer; every file holds its bytes, among them members larger than
+// the buffer, empty ones and one that runs past the end, which fails alone.
+TEST(MemberWriters, OntoAnotherFileSystemTheSystemIsAskedOnce) {
+  const std::string folder = MakeDir("crossing");
+  std::string source;
+  for (int i = 0; source.size() < (5u << 20); ++i) source += std::to_string(i * 104729) + "\n";
+  WriteFile(folder + "/source", source);
+  struct Case {
+    std::uint64_t offset, size;
+  };
+  std::vector<Case> cases = {{0, 0}, {0, source.size()}, {12345, (1u << 20) + 1}, {source.size() - 10, 100}};
+  for (std::uint64_t i = 0; i < 300; ++i) cases.push_back({i * 7001, 1 + i * 131});
+  constexpr std::size_t kPastTheEnd = 3;
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "sending refused" : "sent");
+    char pattern[] = "/dev/shm/parvel-writers-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) GTEST_SKIP() << "no tmpfs at /dev/shm";
+    const std::string target = pattern;
+    struct stat from {
+    }, to{};
+    ASSERT_EQ(stat(folder.c_str(), &from), 0);
+    ASSERT_EQ(stat(target.c_str(), &to), 0);
+    if (from.st_dev == to.st_dev) {
+      fs::remove_all(target);
+      GTEST_SKIP() << "/dev/shm is on the test folder's file system";
+    }
+    const int fd = open((folder + "/source").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const auto shared = OpenShared(target);
+    ASSERT_TRUE(shared->Valid());
+    std::vector<int> errors;
+    copyCalls = 0;
+    sendCalls = 0;
+    refuseSending = refused;
+    {
+      CMemberWriters writers([&](CMemberWriters::Outcome& outcome) { errors.push_back(outcome.error); });
+      for (std::size_t i = 0; i < cases.size(); ++i) {
+        CMemberWriters::Member member;
+        member.name = "m" + std::to_string(i);
+        member.target = target + "/" + member.name;
+        member.folder = shared;
+        member.leaf = member.name;
+        member.options = kNewFile;
+        member.source = fd;
+        member.offset = cases[i].offset;
+        member.size = cases[i].size;
+        member.times = {timespec{0, UTIME_OMIT}, timespec{0, UTIME_OMIT}};
+        writers.Write(std::move(member));
+      }
+      writers.Finish();
+    }
+    refuseSending = false;
+    close(fd);
+    EXPECT_LE(copyCalls.load(), 1);
+    // A refusal is learnt once: at most by every worker that was sending when it came.
+    if (refused) {
+      EXPECT_LE(sendCalls.load(), static_cast<int>(WorkerThreads(WorkerRole::Writers)));
+    }
+    ASSERT_EQ(errors.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const std::string path = target + "/m" + std::to_string(i);
+      if (i == kPastTheEnd) {
+        EXPECT_NE(errors[i], 0);
+        EXPECT_FALSE(fs::exists(path));
+        continue;
+      }
+      ASSERT_EQ(errors[i], 0) << i;
+      EXPECT_EQ(ReadFile(path), source.substr(cases[i].offset, cases[i].size)) << i;
+    }
+    fs::remove_all(target);
+  }
 }
 
 }  // namespace

@@ -84,12 +84,12 @@ class PieceWriter {
         Check(piece);
         return std::move(piece);
       });
-    current_.bytes.resize(kPiece);
+    current_.bytes = std::make_unique_for_overwrite<unsigned char[]>(kPiece);
   }
   PieceWriter(const PieceWriter&) = delete;
   PieceWriter& operator=(const PieceWriter&) = delete;
 
-  unsigned char* Space() { return current_.bytes.data() + current_.size; }
+  unsigned char* Space() { return current_.bytes.get() + current_.size; }
   std::size_t SpaceLeft() const { return kPiece - current_.size; }
   // Counts bytes decoded into Space(); false once a piece has failed (Finish tells how).
   bool Add(std::size_t n) {
@@ -105,10 +105,9 @@ class PieceWriter {
     const std::size_t behind = previousSize_ > current_.size ? previousSize_ - current_.size : 0;
     if (pool_ || n > current_.size + behind) return false;
     const std::size_t fromBehind = n > current_.size ? n - current_.size : 0;
-    bytes.assign(current_.bytes.begin() + static_cast<std::ptrdiff_t>(previousSize_ - fromBehind),
-                 current_.bytes.begin() + static_cast<std::ptrdiff_t>(previousSize_));
-    bytes.insert(bytes.end(), current_.bytes.begin() + static_cast<std::ptrdiff_t>(current_.size - (n - fromBehind)),
-                 current_.bytes.begin() + static_cast<std::ptrdiff_t>(current_.size));
+    const unsigned char* held = current_.bytes.get();
+    bytes.assign(held + (previousSize_ - fromBehind), held + previousSize_);
+    bytes.insert(bytes.end(), held + (current_.size - (n - fromBehind)), held + current_.size);
     return true;
   }
   // Adds bytes decoded elsewhere; false as Add.
@@ -144,7 +143,9 @@ class PieceWriter {
     std::uint32_t crc;
   };
   struct Piece {
-    std::vector<unsigned char> bytes;
+    // Written by the decoder before it is read, so never cleared; a piece's storage goes from one
+    // piece to the next.
+    std::unique_ptr<unsigned char[]> bytes;
     std::size_t size = 0;
     std::vector<MemberEnd> ends;
     int outcome = kOk;
@@ -155,14 +156,14 @@ class PieceWriter {
   // the error the sink met is the one it keeps.
   void Check(Piece& piece) {
     if (stopped_) return;
-    if (sink_ && piece.size > 0 && !sink_(piece.bytes.data(), piece.size)) {
+    if (sink_ && piece.size > 0 && !sink_(piece.bytes.get(), piece.size)) {
       piece.outcome = kCannotCreate;
       stopped_ = true;
       return;
     }
     std::size_t from = 0;
     for (const MemberEnd& end : piece.ends) {
-      const std::uint32_t crc = crc32_gzip_refl(crc_, piece.bytes.data() + from, end.at - from);
+      const std::uint32_t crc = crc32_gzip_refl(crc_, piece.bytes.get() + from, end.at - from);
       crc_ = 0;
       from = end.at;
       if (crc != end.crc) {
@@ -171,7 +172,7 @@ class PieceWriter {
         return;
       }
     }
-    crc_ = crc32_gzip_refl(crc_, piece.bytes.data() + from, piece.size - from);
+    crc_ = crc32_gzip_refl(crc_, piece.bytes.get() + from, piece.size - from);
   }
   void Note(const Piece& piece) {
     if (failure_ == kOk) failure_ = piece.outcome;
@@ -194,7 +195,7 @@ class PieceWriter {
     current_.size = 0;
     current_.ends.clear();
     current_.outcome = kOk;
-    current_.bytes.resize(kPiece);
+    if (!current_.bytes) current_.bytes = std::make_unique_for_overwrite<unsigned char[]>(kPiece);
     return failure_ == kOk;
   }
 

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "platform/zipkit/inflate64.h"
 #include "platform/zipkit/old_methods.h"
@@ -21,14 +20,15 @@ using zipfmt::CentralEntry;
 constexpr std::size_t kChunk = 256 * 1024;
 
 // One input and one output buffer per thread, reused by every member: most members are small, and
-// clearing fresh buffers for each would cost more than decoding them.
-std::vector<unsigned char>& InputBuffer() {
-  thread_local std::vector<unsigned char> buffer(kChunk);
-  return buffer;
+// clearing fresh buffers for each would cost more than decoding them. Each is written before it is
+// read, so neither is cleared even once.
+unsigned char* InputBuffer() {
+  thread_local const std::unique_ptr<unsigned char[]> buffer = std::make_unique_for_overwrite<unsigned char[]>(kChunk);
+  return buffer.get();
 }
-std::vector<unsigned char>& OutputBuffer() {
-  thread_local std::vector<unsigned char> buffer(kChunk);
-  return buffer;
+unsigned char* OutputBuffer() {
+  thread_local const std::unique_ptr<unsigned char[]> buffer = std::make_unique_for_overwrite<unsigned char[]>(kChunk);
+  return buffer.get();
 }
 
 // The member's stored bytes, decrypted as they are read.
@@ -47,16 +47,16 @@ class MemberInput : public UnzipInput {
       cancelled_ = true;
       return false;
     }
-    std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left_, buffer_.size()));
-    if (!source_.ReadAt(offset_, buffer_.data(), take)) {
+    std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left_, kChunk));
+    if (!source_.ReadAt(offset_, buffer_, take)) {
       failed_ = true;
       return false;
     }
-    if (zipCrypto_) zipCrypto_->Decrypt(buffer_.data(), take);
-    if (aes_) aes_->Decrypt(buffer_.data(), take);
+    if (zipCrypto_) zipCrypto_->Decrypt(buffer_, take);
+    if (aes_) aes_->Decrypt(buffer_, take);
     offset_ += take;
     left_ -= take;
-    *data = buffer_.data();
+    *data = buffer_;
     *n = take;
     return true;
   }
@@ -74,7 +74,7 @@ class MemberInput : public UnzipInput {
   const zipfmt::ZipSource& source_;
   std::uint64_t offset_, left_;
   const std::atomic<bool>* cancel_;
-  std::vector<unsigned char>& buffer_;
+  unsigned char* const buffer_;
   zipcrypto::ZipCryptoKeys* zipCrypto_ = nullptr;
   zipcrypto::WinZipAes* aes_ = nullptr;
   bool failed_ = false;
@@ -140,7 +140,7 @@ DecodeStatus Inflate(UnzipInput& in, UnzipOutput& out) {
   isal_inflate_reset(&state);
   state.crc_flag = ISAL_DEFLATE;
   state.avail_in = 0;
-  std::vector<unsigned char>& buffer = OutputBuffer();
+  unsigned char* const buffer = OutputBuffer();
   // A call that filled the buffer may have taken all the input and still hold output of its own: ask
   // the decoder again before asking for more input, which may have ended already.
   bool outputFull = false;
@@ -152,12 +152,12 @@ DecodeStatus Inflate(UnzipInput& in, UnzipOutput& out) {
       state.next_in = const_cast<unsigned char*>(d);
       state.avail_in = static_cast<std::uint32_t>(n);
     }
-    state.next_out = buffer.data();
-    state.avail_out = static_cast<std::uint32_t>(buffer.size());
+    state.next_out = buffer;
+    state.avail_out = static_cast<std::uint32_t>(kChunk);
     const int rc = isal_inflate(&state);
-    const std::size_t produced = buffer.size() - state.avail_out;
+    const std::size_t produced = kChunk - state.avail_out;
     outputFull = state.avail_out == 0;
-    if (produced && !out.Write(buffer.data(), produced)) return DecodeStatus::OutputFailed;
+    if (produced && !out.Write(buffer, produced)) return DecodeStatus::OutputFailed;
     if (rc < 0) return DecodeStatus::DataError;
     if (state.block_state == ISAL_BLOCK_FINISH) return DecodeStatus::Ok;
   }
