@@ -643,12 +643,15 @@ TEST_F(ArchiveWindow, AClickOnAColumnHeaderSortsByItAndTheNextClickReverses) {
     Qt::SortOrder order;
     const char* rows;  // folders stay before files in either direction
   } clicks[] = {
-      {list_column::Name, Qt::AscendingOrder, "b,docs,B.txt,c.txt,readme.txt"},
       {list_column::Name, Qt::DescendingOrder, "docs,b,readme.txt,c.txt,B.txt"},
       {list_column::Name, Qt::AscendingOrder, "b,docs,B.txt,c.txt,readme.txt"},
       {list_column::Original, Qt::AscendingOrder, "b,docs,c.txt,B.txt,readme.txt"},
       {list_column::Original, Qt::DescendingOrder, "docs,b,readme.txt,B.txt,c.txt"},
   };
+  // A list opens sorted by name, ascending, and its header shows it.
+  EXPECT_EQ(header->sortIndicatorSection(), list_column::Name);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  EXPECT_EQ(Names(*view->model()), "b,docs,B.txt,c.txt,readme.txt");
   for (const auto& test : clicks) {
     click(test.column);
     EXPECT_EQ(header->sortIndicatorSection(), test.column);
