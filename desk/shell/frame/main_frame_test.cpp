@@ -334,7 +334,7 @@ TEST_F(MainFrameTest, TheHelpPaneKeepsItsPageWhileTheSidePanesGiveWayToANarrowWi
   EXPECT_EQ(help->width(), std::max(page, HelpPaneWidthFor(640)));
 }
 
-// The tabs start short, each keeping its file name whole, and "Show Full ZIP File Name" (checked then)
+// The tabs start short, each showing its file name alone, and "Show Full ZIP File Name" (checked then)
 // shows the full names until it is chosen again.
 TEST_F(MainFrameTest, TabsKeepTheFileNameAndShowTheFullNameOnlyWhenAskedTo) {
   auto frame = MakeFrame();
@@ -351,8 +351,7 @@ TEST_F(MainFrameTest, TabsKeepTheFileNameAndShowTheFullNameOnlyWhenAskedTo) {
     return tabs->tabText(tabs->currentIndex());
   };
   EXPECT_FALSE(full->isChecked());
-  EXPECT_TRUE(label().endsWith("/quarterly report.zip")) << label().toStdString();
-  EXPECT_LT(label().size(), static_cast<qsizetype>(path.size()));
+  EXPECT_EQ(label(), "quarterly report.zip");
   EXPECT_EQ(tabs->tabToolTip(tabs->currentIndex()), QString::fromStdString(path));
   full->trigger();
   frame->UpdateCommands();
@@ -361,8 +360,7 @@ TEST_F(MainFrameTest, TabsKeepTheFileNameAndShowTheFullNameOnlyWhenAskedTo) {
   full->trigger();
   frame->UpdateCommands();
   EXPECT_FALSE(full->isChecked());
-  EXPECT_TRUE(label().endsWith("/quarterly report.zip"));
-  EXPECT_LT(label().size(), static_cast<qsizetype>(path.size()));
+  EXPECT_EQ(label(), "quarterly report.zip");
 }
 
 QStringList g_openFilters;
