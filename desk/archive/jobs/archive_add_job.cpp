@@ -70,24 +70,20 @@ AddOutcome CAddJob::AddChosenFiles(const AddChoiceRequest& request) {
     return CStringTable::Load(id).replace(QStringLiteral("%s"), argument);
   };
   const QString name = QFileInfo(request.path).fileName();
-  // A freshen into an archive that is not there had no member to be newer than.
-  const int nothingStored =
-      add.action == ZipFunction::Freshen && !before.present ? FreshenFoundNoMembers : NothingNewerAdded;
   if (result == 0 && leftOut.count == 0)
     m_verdict = text(AddedNoErrors, name);
   else if (result == 0)
     m_verdict = text(AddedLeavingOut, name) + u' ' + JoinedNotes(leftOut, QStringLiteral("; "));
   else if (StoredNothingNewer(add, result))
-    m_verdict = text(nothingStored, name);
+    m_verdict = text(NothingNewerAdded);
   else
     m_verdict = text(IsStoppedResult(request.type, result) ? OperationCanceled : AddFailed);
   m_host.ShowStatus(m_verdict);
   // The person chose to add: the window of a new archive closing would take the status line's word away.
   if (StoredNothingNewer(add, result))
     Ask({.headline = WarningCaption,
-         .message = nothingStored,
+         .message = NothingNewerAdded,
          .valueName = "NothingWasAdded",
-         .argument = name,
          .buttons = BoxButtons::Ok,
          .icon = BoxIcon::Exclamation});
   // A new archive that was not written leaves the path as it stood: nothing of it exists to show.

@@ -316,8 +316,6 @@ TEST_F(ArchiveJobsTest, AnAddThatStoresNothingSaysSoAndANewArchiveHoldsWhatWasCh
   }();
   ASSERT_FALSE(held.isEmpty());
   const QString nothing = QStringLiteral("Nothing was added: no selected file is newer than its member");
-  const QString noMembers = QStringLiteral(
-      "Nothing was added: 'other.zip' does not exist, and Freshen only replaces members an archive already holds.");
   const struct {
     const char* name;
     int action;
@@ -330,8 +328,9 @@ TEST_F(ArchiveJobsTest, AnAddThatStoresNothingSaysSoAndANewArchiveHoldsWhatWasCh
       {"freshen into a new archive", ZipFunction::Freshen, true, AddOutcome::Ran,
        QStringLiteral("No errors reported! All Selected Files Successfully Added to ZIP 'new.zip'!")},
       {"freshen with nothing newer", ZipFunction::Freshen, false, AddOutcome::Ran, nothing},
-      {"freshen into another archive, not there", ZipFunction::Freshen, false, AddOutcome::Emptied, noMembers,
-       "other.zip"},
+      // Nor has an archive the add makes under another name.
+      {"freshen into another archive, not there", ZipFunction::Freshen, false, AddOutcome::Ran,
+       QStringLiteral("No errors reported! All Selected Files Successfully Added to ZIP 'other.zip'!"), "other.zip"},
       {"update with nothing newer", ZipFunction::Update, false, AddOutcome::Ran, nothing},
       {"add stores it again", ZipFunction::Add, false, AddOutcome::Ran,
        QStringLiteral("No errors reported! All Selected Files Successfully Added to ZIP 'held.zip'!")},
@@ -345,15 +344,14 @@ TEST_F(ArchiveJobsTest, AnAddThatStoresNothingSaysSoAndANewArchiveHoldsWhatWasCh
     if (c.target) add.path = folder.filePath(c.target);
     EXPECT_EQ(CAddJob(Services()).AddChosenFiles(add), c.outcome);
     // Nothing to store is no error, but the person is told in a box.
-    const std::vector<std::string> boxes = c.status == nothing || c.status == noMembers
-                                               ? std::vector<std::string>{"NothingWasAdded"}
-                                               : std::vector<std::string>{};
+    const std::vector<std::string> boxes =
+        c.status == nothing ? std::vector<std::string>{"NothingWasAdded"} : std::vector<std::string>{};
     std::vector<std::string> shown;
     for (const BoxQuestion& box : host.boxes) shown.push_back(box.valueName);
     EXPECT_EQ(shown, boxes);
     ASSERT_FALSE(host.statuses.empty());
     EXPECT_EQ(host.statuses.back(), c.status);
-    EXPECT_EQ(QFileInfo::exists(add.path), c.target == nullptr);
+    EXPECT_TRUE(QFileInfo::exists(add.path));
     if (!c.fresh && !c.target && c.action != ZipFunction::Add) {
       QFile file(add.path);
       ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -170,8 +170,6 @@ void AddArchiveWindowTexts() {
         {InstallerNotStarted, "The installer '%s' could not be started."},
         {SfxNotWritten, "The self-extractor '%s' could not be written, so it is not started."},
         {NothingNewerAdded, "Nothing was added: no selected file is newer than its member"},
-        {FreshenFoundNoMembers,
-         "Nothing was added: '%s' does not exist, and Freshen only replaces members an archive already holds."},
         {ArchiveChangedGoingOn,
          "The archive '%s' was changed by another program since it was listed, so it is listed again before "
          "going on."},

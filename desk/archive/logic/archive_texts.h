@@ -145,7 +145,6 @@ inline constexpr int ArchiveChangedGoingOn = 9010;
 inline constexpr int ArchiveChangedChooseAgain = 9011;
 inline constexpr int ArchiveGone = 9012;
 inline constexpr int AddedLeavingOut = 9013;
-inline constexpr int FreshenFoundNoMembers = 9014;
 inline constexpr int ViewerNotFound = 9050;
 inline constexpr int DestinationNotMade = 9060;
 inline constexpr int KeptPasswordRefused = 9100;
