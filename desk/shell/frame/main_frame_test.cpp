@@ -328,6 +328,9 @@ TEST_F(MainFrameTest, TheHelpPaneKeepsItsPageWhileTheSidePanesGiveWayToANarrowWi
   EXPECT_LE(task->width(), TaskPaneWidthFor(640));
   EXPECT_GE(frame->Area()->width(), 640 - task->width() - help->width() - 20);
   EXPECT_GE(frame->Area()->width(), 200);
+  // The member list still shows its names: the archive window's panes stand in one column.
+  CTabManagerListView* list = frame->ActiveArchiveWindow()->ListView();
+  EXPECT_GE(list->viewport()->width() - list->header()->sectionViewportPosition(list_column::Name), 60);
   // Panes within their shares keep their widths when the window grows again.
   frame->resize(1000, 680);
   QApplication::processEvents();
