@@ -29,6 +29,7 @@
 #include "common/ui/progress/operation_progress_dlg.h"
 #include "platform/shell/testing/recording_launcher.h"
 #include "platform/ui/testing/qt_test_app.h"
+#include "platform/ui/theme_icons.h"
 #include "testing/test_env.h"
 
 namespace {
@@ -245,6 +246,10 @@ TEST_F(OperationPaneTest, StopEndsTheBatchAfterThatZip) {
   EXPECT_EQ(TopColumn(3), QStringList{"Stopped"});
   EXPECT_EQ(TopColumn(4), QStringList{"Operation has been canceled, at user request!"});
   EXPECT_FALSE(pane_->Log()->item(0, 3)->font().bold());
+  // Nor a done one: the row's picture is the stop mark, not the tick.
+  const qint64 icon = pane_->Log()->item(0, 0)->icon().cacheKey();
+  EXPECT_EQ(icon, ThemeIcon("process-stop", QStyle::SP_BrowserStop).cacheKey());
+  EXPECT_NE(icon, ThemeIcon("emblem-ok", QStyle::SP_DialogApplyButton).cacheKey());
   EXPECT_TRUE(asked_.isEmpty()) << asked_.join(", ").toStdString();
 }
 

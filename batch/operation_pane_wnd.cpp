@@ -46,7 +46,7 @@ bool EndsBatch(int result) { return result == -1 || StoppedByPerson(result); }
 enum LogColumn { kLogImage, kLogOperation, kLogName, kLogResult, kLogComment, kLogColumns };
 
 // The pictures of the log's rows.
-enum LogImage { kImageError = 3, kImageDone = 4, kImageRunning = 5, kImageDetail = 10 };
+enum LogImage { kImageError = 3, kImageDone = 4, kImageRunning = 5, kImageStopped = 6, kImageDetail = 10 };
 
 struct EncodeContext {
   COperationPaneWnd* pane;
@@ -82,6 +82,8 @@ QIcon LogIcon(LogImage image) {
       return ThemeIcon("emblem-ok", QStyle::SP_DialogApplyButton);
     case kImageRunning:
       return ThemeIcon("media-playback-start", QStyle::SP_MediaPlay);
+    case kImageStopped:
+      return ThemeIcon("process-stop", QStyle::SP_BrowserStop);
     default:
       return ThemeIcon("dialog-information", QStyle::SP_MessageBoxInformation);
   }
@@ -365,7 +367,8 @@ void COperationPaneWnd::AddOperationLogRow(BatchCommand op, const QString& path,
   if (!encoding) {
     m_log->item(startIndex, kLogResult)->setText(resultText);
     m_log->item(startIndex, kLogComment)->setText(startComment);
-    m_startRow->setIcon(LogIcon(code == 0 || stopped ? kImageDone : kImageError));
+    // A stopped run did not finish: it takes neither the tick of a done one nor the mark of an error.
+    m_startRow->setIcon(LogIcon(code == 0 ? kImageDone : stopped ? kImageStopped : kImageError));
     QFont font = m_startRow->font();
     font.setBold(code != 0 && !stopped);
     for (int column = 0; column < kLogColumns; ++column) m_log->item(startIndex, column)->setFont(font);

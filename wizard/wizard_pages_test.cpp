@@ -486,8 +486,9 @@ TEST_F(WizardPagesTest, AConversionTheBuilderRefusesSaysWhy) {
     const char* reason;
   } cases[] = {
       {{"7zz", "a", "-bd", "-tzip", "-mem=AES256", "-ppw"},
-       "ZIP File contains Strong Encrypted items. ZIP File may contain Strong Encrypted Files!"},
-      {{"7zz", "a", "-bd", "-tzip", "-mm=Deflate64"}, "ZIP File contains Enhanced Deflated items!"},
+       "ZIP File contains Strong Encrypted (AES) items, which the self-extractor cannot extract!"},
+      {{"7zz", "a", "-bd", "-tzip", "-mm=Deflate64"},
+       "ZIP File contains Enhanced Deflated (Deflate64) items, which the self-extractor cannot extract!"},
   };
   WriteFile(dir + "/src/long.txt", std::string(100000, 'x'));  // one small member may go in stored
   for (const auto& c : cases) {

@@ -223,6 +223,11 @@ QStringList CXTAddFilesDialog::SelectedNames() const {
 }
 
 void CXTAddFilesDialog::OnActivated(const QModelIndex& index) {
+  // Enter on several chosen rows adds them; only a folder chosen alone is entered.
+  if (m_list->selectionModel()->selectedRows().size() > 1) {
+    accept();
+    return;
+  }
   if (m_model->isDir(index)) ChangeFolder(m_model->filePath(index));
 }
 

@@ -49,7 +49,8 @@ CZIPandAESForAddEncryptionDlg::CZIPandAESForAddEncryptionDlg(COptionsStore* opti
   auto* passwordLayout = new QGridLayout(passwordGroup);
   passwordLayout->addWidget(Plain(new CTransparentStatic(QStringLiteral("Password:"))), 0, 0);
   passwordLayout->addWidget(m_passwordBox, 0, 1);
-  passwordLayout->addWidget(Plain(new CTransparentStatic(QStringLiteral("Verify password:"))), 1, 0);
+  m_verifyLabel = Plain(new CTransparentStatic(QStringLiteral("Verify password:")));
+  passwordLayout->addWidget(m_verifyLabel, 1, 0);
   passwordLayout->addWidget(m_verifyBox, 1, 1);
   passwordLayout->addWidget(m_maskBox, 2, 1);
 
@@ -124,9 +125,11 @@ CZIPandAESForAddEncryptionDlg::~CZIPandAESForAddEncryptionDlg() {
 
 void CZIPandAESForAddEncryptionDlg::OnInitDialog() {
   if (m_options) {
-    m_passwordBox->setText(QString::fromStdString(m_options->SessionPassword()));
+    if (!m_locked) m_passwordBox->setText(QString::fromStdString(m_options->SessionPassword()));
     m_masked = m_options->MasksPasswords();
   }
+  m_verifyLabel->setVisible(!m_locked);
+  m_verifyBox->setVisible(!m_locked);
   m_maskBox->SetCheck(m_masked ? 1 : 0);
   m_mailLink->SetUrl(QStringLiteral("mailto:") + m_mailLink->text());
 
@@ -146,7 +149,7 @@ void CZIPandAESForAddEncryptionDlg::OnInitDialog() {
 
 void CZIPandAESForAddEncryptionDlg::ApplyMask() {
   m_masked = m_maskBox->GetCheck() == 1;
-  m_verifyBox->setEnabled(m_masked);
+  m_verifyBox->setEnabled(AsksVerification(m_masked, m_locked));
   const QLineEdit::EchoMode echo = m_masked ? QLineEdit::Password : QLineEdit::Normal;
   m_passwordBox->setEchoMode(echo);
   m_verifyBox->setEchoMode(echo);
@@ -154,7 +157,8 @@ void CZIPandAESForAddEncryptionDlg::ApplyMask() {
 }
 
 void CZIPandAESForAddEncryptionDlg::UpdateOk() {
-  m_ok->setEnabled(EncryptionOkEnabled(m_masked, m_passwordBox->text(), m_verifyBox->text()));
+  m_ok->setEnabled(
+      EncryptionOkEnabled(AsksVerification(m_masked, m_locked), m_passwordBox->text(), m_verifyBox->text()));
 }
 
 void CZIPandAESForAddEncryptionDlg::ChooseZip() {

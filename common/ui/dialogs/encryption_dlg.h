@@ -1,7 +1,7 @@
 // Asks for a password and, when files are added, the kind of encryption: classic ZIP 2.0 or AES with a
-// key of 128, 192 or 256 bits. While masked the password is typed twice. Initial values come from the
-// options store (its session password, whether passwords are masked, and "EncryptionUsed"); on OK the
-// dialog keeps only the mask state in the store, the caller takes Password() and EncryptionKind().
+// key of 128, 192 or 256 bits. While masked a password to encrypt with is typed twice. Initial values
+// come from the options store (its session password, whether passwords are masked, and "EncryptionUsed");
+// on OK the dialog keeps only the mask state in the store, the caller takes Password() and EncryptionKind().
 #pragma once
 
 #include <QString>
@@ -23,8 +23,8 @@ class CZIPandAESForAddEncryptionDlg : public CParvelOstrelGradientDlg {
   CZIPandAESForAddEncryptionDlg(COptionsStore* options, QWidget* parent);
   ~CZIPandAESForAddEncryptionDlg() override;
 
-  // Set before DoModal: only the password is asked (an archive's password for testing or extracting), the
-  // encryption choice is disabled.
+  // Set before DoModal: only the password is asked (an archive's password for testing or extracting), once
+  // and into an empty box (the kept one may be what the archive refused), the encryption choice disabled.
   void SetLocked(bool locked) { m_locked = locked; }
 
   QString Password() const { return m_password; }
@@ -51,6 +51,7 @@ class CZIPandAESForAddEncryptionDlg : public CParvelOstrelGradientDlg {
   QProxyStyle* m_maskStyle;
   QLineEdit* m_passwordBox;
   QLineEdit* m_verifyBox;
+  CTransparentStatic* m_verifyLabel;
   CImageButton* m_maskBox;
   QGroupBox* m_encryptionGroup;
   CImageButton* m_zipRadio;

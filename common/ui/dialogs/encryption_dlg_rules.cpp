@@ -2,9 +2,9 @@
 
 #include "common/ui/dialogs/encryption_kinds.h"
 
-bool EncryptionOkEnabled(bool masked, const QString& password, const QString& verify) {
+bool EncryptionOkEnabled(bool verified, const QString& password, const QString& verify) {
   if (password.isEmpty()) return false;
-  return !masked || password == verify;
+  return !verified || password == verify;
 }
 
 EncryptionChoice EncryptionChoiceFor(int encryptionUsed) {

@@ -55,7 +55,7 @@ TEST_F(EncryptionDlgTest, OpensFromTheStoredOptions) {
       {0, 0, false, false, 0, false, false}, {1, 1, false, false, 0, false, true},
       {0, 2, false, true, 0, true, false},   {1, 3, false, true, 1, true, true},
       {0, 4, false, true, 2, true, false},   {0, 9, false, false, 0, false, false},  // damaged: as 0
-      {1, 4, true, true, 2, false, true},
+      {1, 4, true, true, 2, false, false},  // an archive's password, only read: asked once
   };
   for (const auto& c : cases) {
     options.ChooseMaskPasswords(c.mask != 0);
@@ -79,6 +79,38 @@ TEST_F(EncryptionDlgTest, OpensFromTheStoredOptions) {
     });
     EXPECT_EQ(dialog.EncryptionKind(), c.aes ? c.used : 1);
   }
+}
+
+// An archive's own password is only read: asked once, masked or not, into an empty box, for the kept
+// one may be the very password the archive refused.
+TEST_F(EncryptionDlgTest, AnArchivesPasswordIsAskedOnceIntoAnEmptyBox) {
+  options.SetSessionPassword("refused");
+  for (const bool masked : {true, false}) {
+    options.ChooseMaskPasswords(masked);
+    Dialog dialog(&options, nullptr);
+    dialog.SetLocked(true);
+    EXPECT_EQ(Run(dialog,
+                  [](Dialog& shown) {
+                    EXPECT_EQ(Box(shown, "password")->text(), QString());
+                    EXPECT_FALSE(Box(shown, "verify")->isVisible());
+                    EXPECT_FALSE(Button(shown, "ok")->isEnabled());
+                    QTest::keyClicks(Box(shown, "password"), "Opens");
+                    EXPECT_TRUE(Button(shown, "ok")->isEnabled());
+                    QTest::mouseClick(Button(shown, "ok"), Qt::LeftButton);
+                  }),
+              IDOK)
+        << masked;
+    EXPECT_EQ(dialog.Password(), "Opens");
+  }
+  // A password to encrypt with still starts from the kept one and is typed twice while masked.
+  options.ChooseMaskPasswords(true);
+  Dialog add(&options, nullptr);
+  Run(add, [](Dialog& shown) {
+    EXPECT_EQ(Box(shown, "password")->text(), "refused");
+    EXPECT_TRUE(Box(shown, "verify")->isVisible());
+    EXPECT_FALSE(Button(shown, "ok")->isEnabled());
+    shown.reject();
+  });
 }
 
 TEST_F(EncryptionDlgTest, KeyLengthListHoldsTheAesKinds) {

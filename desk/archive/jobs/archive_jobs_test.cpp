@@ -322,11 +322,15 @@ TEST_F(ArchiveJobsTest, AnAddThatStoresNothingSaysSoAndANewArchiveHoldsWhatWasCh
     bool fresh;  // the window of a new archive, with no file yet, else the archive that already holds a.txt
     AddOutcome outcome;
     QString status;
+    const char* target = nullptr;  // another archive than the window's, not there
   } cases[] = {
       // A new archive has no member to compare with: it holds what was chosen.
       {"freshen into a new archive", ZipFunction::Freshen, true, AddOutcome::Ran,
        QStringLiteral("No errors reported! All Selected Files Successfully Added to ZIP 'new.zip'!")},
       {"freshen with nothing newer", ZipFunction::Freshen, false, AddOutcome::Ran, nothing},
+      // Nor has an archive the add makes under another name.
+      {"freshen into another archive, not there", ZipFunction::Freshen, false, AddOutcome::Ran,
+       QStringLiteral("No errors reported! All Selected Files Successfully Added to ZIP 'other.zip'!"), "other.zip"},
       {"update with nothing newer", ZipFunction::Update, false, AddOutcome::Ran, nothing},
       {"add stores it again", ZipFunction::Add, false, AddOutcome::Ran,
        QStringLiteral("No errors reported! All Selected Files Successfully Added to ZIP 'held.zip'!")},
@@ -337,6 +341,7 @@ TEST_F(ArchiveJobsTest, AnAddThatStoresNothingSaysSoAndANewArchiveHoldsWhatWasCh
     options.AddFilesActionValueMode = c.action;
     add.path = c.fresh ? folder.filePath("new.zip") : folder.filePath("held.zip");
     add.archive = {add.path, ArchiveType::ZIP, false, false, c.fresh};
+    if (c.target) add.path = folder.filePath(c.target);
     EXPECT_EQ(CAddJob(Services()).AddChosenFiles(add), c.outcome);
     // Nothing to store is no error, but the person is told in a box.
     const std::vector<std::string> boxes =
@@ -347,7 +352,7 @@ TEST_F(ArchiveJobsTest, AnAddThatStoresNothingSaysSoAndANewArchiveHoldsWhatWasCh
     ASSERT_FALSE(host.statuses.empty());
     EXPECT_EQ(host.statuses.back(), c.status);
     EXPECT_TRUE(QFileInfo::exists(add.path));
-    if (!c.fresh && c.action != ZipFunction::Add) {
+    if (!c.fresh && !c.target && c.action != ZipFunction::Add) {
       QFile file(add.path);
       ASSERT_TRUE(file.open(QIODevice::ReadOnly));
       EXPECT_EQ(file.readAll(), held);

@@ -168,12 +168,26 @@ QString JoinedNotes(const MemberFailures& failures, const QString& separator) {
   return text;
 }
 
+namespace {
+
+// A line that reads as a sentence of its own where the lines are shown run on (a single-line status, a
+// screen reader): the line breaks alone do not part them.
+QString Sentence(QString text) {
+  static const QString ends = QStringLiteral(".!?:");
+  if (!text.isEmpty() && !ends.contains(text.back())) text += u'.';
+  return text;
+}
+
+}  // namespace
+
 QString FailureText(std::int32_t type, std::int32_t result, const MemberFailures& failures) {
   QString text = result > 0
                      ? QString::fromStdString(ArchiveResultText(type, result))
                      : QStringLiteral("This kind of archive does not offer the operation (result %1).").arg(result);
-  if (failures.count > 0) text += u'\n' + JoinedNotes(failures, QStringLiteral("\n"));
-  return text;
+  if (failures.count == 0) return text;
+  MemberFailures ended = failures;
+  for (QString& note : ended.notes) note = Sentence(note);
+  return Sentence(text) + u'\n' + Sentence(JoinedNotes(ended, QStringLiteral("\n")));
 }
 
 }  // namespace archive_commands

@@ -159,14 +159,18 @@ TEST(ArchiveCommandRules, TypesDestinationsAndFailureTexts) {
       {ArchiveType::ARJ, 25, "a member would be written outside the destination, or its link points outside it"},
   };
   for (const auto& c : worded) EXPECT_EQ(FailureText(c.type, c.code), c.text) << c.type << " " << c.code;
-  // The members a failure was about follow the code's text; past the kept ones, how many more.
+  // The members a failure was about follow the code's text; past the kept ones, how many more. Each line
+  // ends as a sentence, so that lines shown run on do not run together.
   MemberFailures failures;
   failures.notes = {"Skipping '../a': it would be written outside the destination", "Skipping 'b': bad CRC"};
   failures.count = 2;
   EXPECT_EQ(FailureText(ArchiveType::ZIP, 25, failures),
-            "Buffer overrun potential error situation. Aborting for security!\n" + failures.notes.join('\n'));
+            "Buffer overrun potential error situation. Aborting for security!\n"
+            "Skipping '../a': it would be written outside the destination.\nSkipping 'b': bad CRC.");
+  EXPECT_EQ(FailureText(ArchiveType::ARJ, 25, failures).section('\n', 0, 0),
+            "a member would be written outside the destination, or its link points outside it.");
   failures.count = 14;
-  EXPECT_TRUE(FailureText(ArchiveType::ZIP, 25, failures).endsWith("bad CRC\n... and 12 more"));
+  EXPECT_TRUE(FailureText(ArchiveType::ZIP, 25, failures).endsWith("bad CRC.\n... and 12 more."));
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 struct ArchivePaneWidths {
   int folders;
   int properties;
+  // Too narrow for both beside a list that shows names: the properties stand under the folder tree, one
+  // column of the properties' width.
+  bool stacked = false;
 };
 
 ArchivePaneWidths ArchivePaneWidthsFor(int windowWidth);

@@ -603,7 +603,7 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     EXPECT_EQ(
         message.toStdString(),
         "The Following Error has been reported: Buffer overrun potential error situation. Aborting for security!\n"
-        "Skipping '../evil.txt': it would be written outside the destination");
+        "Skipping '../evil.txt': it would be written outside the destination.");
     EXPECT_EQ(desk.main.statusTexts.last().toStdString(),
               "The Following Error has been reported: Buffer overrun potential error situation. Aborting for security!")
         << "the status line says what happened, not the last member's name";
@@ -640,8 +640,8 @@ TEST_F(ArchiveCommands, FailuresShowTheirTextAndLeaveNothingHalfWritten) {
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(message.toStdString(),
               "The Following Error has been reported: a member would be written outside the destination, or its link "
-              "points outside it\n"
-              "Skipping 'evil': its link points outside the destination (../../etc/passwd)");
+              "points outside it.\n"
+              "Skipping 'evil': its link points outside the destination (../../etc/passwd).");
     EXPECT_EQ(parvel_test::ReadFile(work + "/links/ok.txt"), "ok");
   }
   // A negative result (a type that cannot be added to) is a failure with a text, not silence.

@@ -60,23 +60,23 @@ class ArchiveGrouping : public parvel_ui_test::QtTest {
 };
 
 TEST_F(ArchiveGrouping, RowsStandUnderTheGroupsOfEachKindOfColumn) {
-  ASSERT_EQ(Shown(*view->model()), "sub,old.txt,c.log,b.txt,a.txt");
+  ASSERT_EQ(Shown(*view->model()), "sub,a.txt,b.txt,c.log,old.txt");
   const struct {
     int column;
     const char* shown;
   } cases[] = {
-      {Icon, "[Message status: Unread (1 item)],sub,[Message status: Read (4 items)],old.txt,c.log,b.txt,a.txt"},
+      {Icon, "[Message status: Unread (1 item)],sub,[Message status: Read (4 items)],a.txt,b.txt,c.log,old.txt"},
       {Original,
-       "[Original: 100 (3 items)],old.txt,b.txt,a.txt,[Original: 300 (1 item)],c.log,"
+       "[Original: 100 (3 items)],a.txt,b.txt,old.txt,[Original: 300 (1 item)],c.log,"
        "[Original: N/A (1 item)],sub"},
-      {Modified, "[Date: Older (1 item)],old.txt,[Date: Today (4 items)],sub,c.log,b.txt,a.txt"},
-      {Method, "[Method: Store (4 items)],old.txt,c.log,b.txt,a.txt,[Method: Stored (1 item)],sub"},
+      {Modified, "[Date: Older (1 item)],old.txt,[Date: Today (4 items)],sub,a.txt,b.txt,c.log"},
+      {Method, "[Method: Store (4 items)],a.txt,b.txt,c.log,old.txt,[Method: Stored (1 item)],sub"},
   };
   for (const auto& c : cases) {
     view->RunHeaderCommand(4, c.column);
     EXPECT_EQ(Shown(*view->model()), c.shown) << c.column;
     view->RemoveGroupColumn(0);
-    EXPECT_EQ(Shown(*view->model()), "sub,old.txt,c.log,b.txt,a.txt") << "an empty group order shows no groups";
+    EXPECT_EQ(Shown(*view->model()), "sub,a.txt,b.txt,c.log,old.txt") << "an empty group order shows no groups";
   }
 }
 
@@ -86,13 +86,13 @@ TEST_F(ArchiveGrouping, TwoColumnsNestInTheGroupOrderAndTheUpRowStaysOnTop) {
   EXPECT_EQ(view->GroupByBox()->Captions(), (QStringList{"Icon", "Original"}));
   EXPECT_EQ(Shown(*view->model()),
             "[Message status: Unread (1 item)],[Original: N/A (1 item)],sub,"
-            "[Message status: Read (4 items)],[Original: 100 (3 items)],old.txt,b.txt,a.txt,"
+            "[Message status: Read (4 items)],[Original: 100 (3 items)],a.txt,b.txt,old.txt,"
             "[Original: 300 (1 item)],c.log");
   // The order follows the header's sort inside the groups.
-  view->RunHeaderCommand(2, Name);
+  view->RunHeaderCommand(3, Name);
   EXPECT_EQ(Shown(*view->model()),
             "[Message status: Unread (1 item)],[Original: N/A (1 item)],sub,"
-            "[Message status: Read (4 items)],[Original: 100 (3 items)],a.txt,b.txt,old.txt,"
+            "[Message status: Read (4 items)],[Original: 100 (3 items)],old.txt,b.txt,a.txt,"
             "[Original: 300 (1 item)],c.log");
   view->ActivateEntry(view->Model().EntryPosition(view->ReportRow(view->model()->index(2, 0))), false);
   EXPECT_EQ(frame->Controller().Browser().GetCurrentFolder(), "sub\\");
@@ -119,8 +119,8 @@ TEST_F(ArchiveGrouping, ARightClickOnTheHeaderOpensItsMenu) {
 TEST_F(ArchiveGrouping, ShowInGroupsGroupsByTheArrangementAndDisablesGroupByField) {
   view->RunHeaderCommand(100 + list_column::Count, -1);
   EXPECT_EQ(QString::fromStdString(Shown(*view->model())).section(',', 0, 3).toStdString(),
-            "[Name: sub (1 item)],sub,[Name: old.txt (1 item)],old.txt")
-      << "the list's own order: by name, descending";
+            "[Name: a.txt (1 item)],a.txt,[Name: b.txt (1 item)],b.txt")
+      << "the header's sort: by name, ascending";
   view->RunHeaderCommand(100 + Original, -1);  // Arrange By: Original
   EXPECT_EQ(Shown(*view->model()),
             "[Original: 100 (3 items)],old.txt,b.txt,a.txt,[Original: 300 (1 item)],c.log,"

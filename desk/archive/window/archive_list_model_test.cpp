@@ -43,7 +43,7 @@ TEST_F(ArchiveListModel, EveryColumnOfAZipListingAsTheRowsShowIt) {
   ASSERT_EQ(model.columnCount(), Count);
   for (int column = 0; column < Count; ++column)
     EXPECT_EQ(CArchiveListModel::Caption(column).toStdString(), captions[column]);
-  EXPECT_EQ(Names(model), "docs,b,readme.txt,c.txt,B.txt");
+  EXPECT_EQ(Names(model), "b,docs,B.txt,c.txt,readme.txt");
 
   const int file = RowNamed(model, "readme.txt");
   const ArchiveItemRecord& member =

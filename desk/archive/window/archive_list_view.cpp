@@ -40,14 +40,18 @@ CParvelOstrelQenListView::CParvelOstrelQenListView(CArchiveWindowController& con
     : CGroupingReportView(parent), m_controller(controller), m_model(model) {
   AddArchiveWindowTexts();
   SetReportModel(&m_model);
-  // The rows' own order is by name, descending.
+  // The browser's order, for groups when no column is sorted.
   SetOwnArrangement(list_column::Name, true);
   setAcceptDrops(true);
   setSortingEnabled(false);
   QHeaderView* head = header();
   head->setSectionsClickable(true);
   head->setSortIndicatorShown(true);
-  head->setSortIndicator(-1, Qt::AscendingOrder);
+  // A list opens by name, ascending, folders first, and its header says so: rows in an order the
+  // header does not show read as the archive's own.
+  m_sortColumn = list_column::Name;
+  m_sortOrder = Qt::AscendingOrder;
+  head->setSortIndicator(m_sortColumn, m_sortOrder);
   // Icon columns as narrow as their pictures; the others at least wide enough for their caption, and
   // those whose values have one form for the widest of them, in the bold of folder rows: a whole date,
   // a CRC.

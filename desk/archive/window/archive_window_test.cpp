@@ -84,15 +84,15 @@ TEST_F(ArchiveWindow, AnArchiveOfEachFormatOpensWithListTreeAndProperties) {
                          rar_test::StoredRar5({{"docs/", "", true}, {"docs/a.txt", "alpha"}, {"readme.txt", "r"}}));
   const struct {
     std::string path;
-    const char* firstRow;  // the top level's first row, folders first
+    const char* firstRow;  // the top level's first row, folders first, by name
     bool folders;
   } cases[] = {
-      {archive_fixtures::SampleZip(), "docs", true},
-      {Make({"bsdtar", "-cf", dir + "/sample.tar", "readme.txt", "docs", "b"}, dir + "/sample.tar"), "docs", true},
+      {archive_fixtures::SampleZip(), "b", true},
+      {Make({"bsdtar", "-cf", dir + "/sample.tar", "readme.txt", "docs", "b"}, dir + "/sample.tar"), "b", true},
       {Make({"bsdtar", "-czf", dir + "/sample.tgz", "readme.txt", "docs"}, dir + "/sample.tgz"), "sample.tar", false},
       {GzipOf("readme.txt"), "readme.txt", false},
       {parvel_test::SourceDir() + "/engine/formats/lha/testdata/l2_lh5.lzh", "docs", true},  // made by jlha
-      {Make({"arj", "a", "-r", "-y", dir + "/sample.arj", "*.*"}, dir + "/sample.arj"), "docs", true},
+      {Make({"arj", "a", "-r", "-y", dir + "/sample.arj", "*.*"}, dir + "/sample.arj"), "b", true},
       {Make({"gcab", "-cz", dir + "/sample.cab", "readme.txt", "docs/guide/numbers.txt"}, dir + "/sample.cab"), "docs",
        true},
       {rar, "docs", true},
@@ -193,7 +193,7 @@ TEST_F(ArchiveWindow, TheListAndTheTreeFollowEachOther) {
 
   view->ActivateEntry(view->Model().EntryPosition(RowNamed(model, "docs")), true);
   EXPECT_EQ(frame.Controller().Browser().GetCurrentFolder(), "docs\\");
-  EXPECT_EQ(Names(model), "<..UP>,Guide2,guide");
+  EXPECT_EQ(Names(model), "<..UP>,guide,Guide2");
   view->ActivateEntry(view->Model().EntryPosition(RowNamed(model, "guide")), true);
   EXPECT_EQ(Names(model), "<..UP>,numbers.txt");
   EXPECT_EQ(model.index(1, list_column::Path).data().toString(), "docs\\guide\\");
@@ -219,7 +219,7 @@ TEST_F(ArchiveWindow, TheListAndTheTreeFollowEachOther) {
   tree->setCurrentItem(tree->topLevelItem(0));
   EXPECT_EQ(main.statusTexts.last(), "sample.zip - /");
   EXPECT_EQ(frame.Controller().Browser().GetCurrentFolder(), "");
-  EXPECT_EQ(Names(model), "docs,b,readme.txt,c.txt,B.txt");
+  EXPECT_EQ(Names(model), "b,docs,B.txt,c.txt,readme.txt");
 }
 
 // A folder's item shows its name and icon and names its whole path in its tip; its children's items
@@ -512,7 +512,7 @@ TEST_F(ArchiveWindow, InputWhileAnOperationRunsOnlyAsksTheStopQuestion) {
   EXPECT_EQ(main.menus[0].menuId, IMainFrameServices::kArchiveListMenu);
   EXPECT_EQ(main.menus[0].defaultCommand, CommandId(DeskCommand::ExtractFiles));
   QTest::keyClick(view, Qt::Key_Return);
-  EXPECT_EQ(frame.Controller().Browser().GetCurrentFolder(), "docs\\");
+  EXPECT_EQ(frame.Controller().Browser().GetCurrentFolder(), "b\\");
 }
 
 // Each road into the window's work while an operation runs asks the stop question once and then does
@@ -643,12 +643,15 @@ TEST_F(ArchiveWindow, AClickOnAColumnHeaderSortsByItAndTheNextClickReverses) {
     Qt::SortOrder order;
     const char* rows;  // folders stay before files in either direction
   } clicks[] = {
-      {list_column::Name, Qt::AscendingOrder, "b,docs,B.txt,c.txt,readme.txt"},
       {list_column::Name, Qt::DescendingOrder, "docs,b,readme.txt,c.txt,B.txt"},
       {list_column::Name, Qt::AscendingOrder, "b,docs,B.txt,c.txt,readme.txt"},
       {list_column::Original, Qt::AscendingOrder, "b,docs,c.txt,B.txt,readme.txt"},
       {list_column::Original, Qt::DescendingOrder, "docs,b,readme.txt,B.txt,c.txt"},
   };
+  // A list opens sorted by name, ascending, and its header shows it.
+  EXPECT_EQ(header->sortIndicatorSection(), list_column::Name);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  EXPECT_EQ(Names(*view->model()), "b,docs,B.txt,c.txt,readme.txt");
   for (const auto& test : clicks) {
     click(test.column);
     EXPECT_EQ(header->sortIndicatorSection(), test.column);

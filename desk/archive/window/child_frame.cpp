@@ -88,7 +88,17 @@ void CChildFrame::resizeEvent(QResizeEvent* event) {
   // The panes follow the window's width until the user sizes them; the member list keeps the rest.
   // Panes the user made wide still give way to a narrower window.
   const ArchivePaneWidths widths = ArchivePaneWidthsFor(width());
-  if (!m_panesSizedByUser)
+  // A narrow window keeps the list's names in sight: the properties go under the folder tree.
+  if (widths.stacked != m_panesStacked) {
+    m_panesStacked = widths.stacked;
+    if (m_panesStacked)
+      m_inner->splitDockWidget(m_treeDock, m_propertiesDock, Qt::Vertical);
+    else
+      m_inner->addDockWidget(Qt::RightDockWidgetArea, m_propertiesDock);
+  }
+  if (m_panesStacked)
+    m_inner->resizeDocks({m_treeDock}, {widths.folders}, Qt::Horizontal);
+  else if (!m_panesSizedByUser)
     m_inner->resizeDocks({m_treeDock, m_propertiesDock}, {widths.folders, widths.properties}, Qt::Horizontal);
   else if (event->oldSize().isValid() && event->size().width() < event->oldSize().width())
     GiveWayToShares(*m_inner, {{m_treeDock, widths.folders}, {m_propertiesDock, widths.properties}});

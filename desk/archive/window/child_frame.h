@@ -116,4 +116,5 @@ class CChildFrame : public QMdiSubWindow, private IArchiveWindowView {
   bool m_archiveReady = false;
   // Set once the user drags a pane's edge: from then on the panes keep the widths the user gave them.
   bool m_panesSizedByUser = false;
+  bool m_panesStacked = false;
 };

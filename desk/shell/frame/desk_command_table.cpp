@@ -346,8 +346,9 @@ const DeskCommandRow kRows[] = {
      .run = OnArchive,
      .enabled = kRowsSelected},
     {.command = DeskCommand::SelectAll,
-     .text = "Se&lect &All",
-     .contextText = "Se&lect &All",
+     // One key, and one the list's context menu leaves free ("&Add Files", "Insta&ll Files").
+     .text = "S&elect All",
+     .contextText = "S&elect All",
      .run = OnArchive,
      .enabled = ArchiveOpen},
     {.command = DeskCommand::DeselectAll,

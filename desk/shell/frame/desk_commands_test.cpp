@@ -160,6 +160,12 @@ TEST_F(DeskCommands, MenusShowTheirOwnWordsForTheSameCommands) {
   for (const char* entry : {"&Add Files|Ctrl+F", "&Test Files|Ctrl+T", "&View File|Ctrl+V", "&Delete Files|Ctrl+D",
                             "Insta&ll Files|Ctrl+L", "ZIP File &Info|Ctrl+I", "&Settings|Ctrl+S", "&Make OstrelSFX"})
     EXPECT_TRUE(context.contains(entry)) << entry << " in " << context.join(", ").toStdString();
+  // Select All marks one key, and one no other entry of the menu takes.
+  EXPECT_TRUE(context.contains("S&elect All")) << context.join(", ").toStdString();
+  for (const QString& entry : context)
+    if (entry != "S&elect All") {
+      EXPECT_FALSE(entry.contains("&e", Qt::CaseInsensitive)) << entry.toStdString();
+    }
   EXPECT_EQ(checkOut,
             (QStringList{"&Mark File(s) for CheckOut|Ctrl+Shift+M", "Remove All files from Checkout queue|Ctrl+Alt+R",
                          "Remove All Selected files from Checkout Queue|Ctrl+Shift+R", "-",

@@ -328,13 +328,16 @@ TEST_F(MainFrameTest, TheHelpPaneKeepsItsPageWhileTheSidePanesGiveWayToANarrowWi
   EXPECT_LE(task->width(), TaskPaneWidthFor(640));
   EXPECT_GE(frame->Area()->width(), 640 - task->width() - help->width() - 20);
   EXPECT_GE(frame->Area()->width(), 200);
+  // The member list still shows its names: the archive window's panes stand in one column.
+  CTabManagerListView* list = frame->ActiveArchiveWindow()->ListView();
+  EXPECT_GE(list->viewport()->width() - list->header()->sectionViewportPosition(list_column::Name), 60);
   // Panes within their shares keep their widths when the window grows again.
   frame->resize(1000, 680);
   QApplication::processEvents();
   EXPECT_EQ(help->width(), std::max(page, HelpPaneWidthFor(640)));
 }
 
-// The tabs start short, each keeping its file name whole, and "Show Full ZIP File Name" (checked then)
+// The tabs start short, each showing its file name alone, and "Show Full ZIP File Name" (checked then)
 // shows the full names until it is chosen again.
 TEST_F(MainFrameTest, TabsKeepTheFileNameAndShowTheFullNameOnlyWhenAskedTo) {
   auto frame = MakeFrame();
@@ -351,8 +354,7 @@ TEST_F(MainFrameTest, TabsKeepTheFileNameAndShowTheFullNameOnlyWhenAskedTo) {
     return tabs->tabText(tabs->currentIndex());
   };
   EXPECT_FALSE(full->isChecked());
-  EXPECT_TRUE(label().endsWith("/quarterly report.zip")) << label().toStdString();
-  EXPECT_LT(label().size(), static_cast<qsizetype>(path.size()));
+  EXPECT_EQ(label(), "quarterly report.zip");
   EXPECT_EQ(tabs->tabToolTip(tabs->currentIndex()), QString::fromStdString(path));
   full->trigger();
   frame->UpdateCommands();
@@ -361,8 +363,7 @@ TEST_F(MainFrameTest, TabsKeepTheFileNameAndShowTheFullNameOnlyWhenAskedTo) {
   full->trigger();
   frame->UpdateCommands();
   EXPECT_FALSE(full->isChecked());
-  EXPECT_TRUE(label().endsWith("/quarterly report.zip"));
-  EXPECT_LT(label().size(), static_cast<qsizetype>(path.size()));
+  EXPECT_EQ(label(), "quarterly report.zip");
 }
 
 QStringList g_openFilters;

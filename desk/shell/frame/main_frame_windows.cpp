@@ -38,7 +38,8 @@ void CMainFrame::LabelTabs() {
   const QList<QMdiSubWindow*> windows = m_area->subWindowList();
   for (int i = 0; i < tabs->count() && i < windows.size(); ++i) {
     const QString title = windows[i]->windowTitle();
-    const QString label = m_fullTabNames ? title : ElidePathKeepingName(title, metrics, fixed);
+    // Short tabs name the archive alone; the tip holds its whole path.
+    const QString label = m_fullTabNames ? title : ElidePathKeepingName(QFileInfo(title).fileName(), metrics, fixed);
     if (tabs->tabText(i) != label) tabs->setTabText(i, label);
     if (tabs->tabToolTip(i) != title) tabs->setTabToolTip(i, title);
   }
