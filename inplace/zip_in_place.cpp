@@ -225,6 +225,6 @@ int RunZip(const std::string& zipName, const ZipSelection& selection, const ZipI
   std::vector<ArchivedFile> archived;
   for (const std::string& file : files) archived.push_back({file, CUtilityKit::GetRelativePath(file, base)});
   const HeldDeletions deletions = DeleteHeldFiles(archived, services.ArchiveHoldings(zipName));
-  if (!deletions.kept.empty() || !deletions.failed.empty()) services.TellUndeleted(deletions.kept, deletions.failed);
-  return result;
+  if (!deletions.kept.empty() || !deletions.failed.empty()) services.TellUndeleted(deletions);
+  return deletions.failed.empty() ? result : kOriginalsNotDeleted;
 }
