@@ -332,7 +332,7 @@ TEST(ZipInPlaceTest, AnOriginalThatCouldNotBeDeletedEndsTheRunNonZero) {
     HeldBytes bytes;
     if (!ReadHeldBytes(files + "/a.txt", &bytes)) return 2;
     services.holdings.Hold("a.txt", bytes);
-    if (RunZip(s + "/a.zip", selection, {1, 0}, services) != kOriginalsNotDeleted) return 3;
+    if (RunZip(s + "/a.zip", selection, {0, 1}, services) != kOriginalsNotDeleted) return 3;
     if (services.told != 1 || services.failed != std::vector<std::string>{files + "/a.txt"}) return 4;
     if (services.firstFailure != files + "/a.txt: Read-only file system") return 5;
     return std::filesystem::exists(files + "/a.txt") ? 0 : 6;
