@@ -193,20 +193,26 @@ TEST_F(InPlaceDialogsTest, EveryOptionAndButtonHasAKeyOfItsOwn) {
   };
   CQuorlixOstrelInPlaceUnZIPDlg unzip(work + "/a.zip", 0, nullptr);
   CSmallZIPInPlaceDlg zip(work + "/a.zip", work + "/a.txt", 0, false, nullptr);
-  for (CInPlaceDlg* dialog : {static_cast<CInPlaceDlg*>(&unzip), static_cast<CInPlaceDlg*>(&zip)}) {
-    onDialog = [&keys](QWidget* shown) {
-      keys(shown, {"option0", "option1", "option2", "action", "cancel", "help"});
-      const QString path = shown->findChild<CHistoryComboBox*>()->currentText();
-      auto* option = shown->findChild<CImageButton*>("option0");
+  const std::function<void()> runs[] = {[&] { unzip.Run(); }, [&] { zip.Run(); }};
+  for (const auto& run : runs) {
+    bool shown = false;
+    onDialog = [&keys, &shown](QWidget* dialog) {
+      shown = true;
+      keys(dialog, {"option0", "option1", "option2", "action", "cancel", "help"});
+      const QString path = dialog->findChild<CMyHistoryComboBox*>()->currentText();
+      auto* option = dialog->findChild<CImageButton*>("option0");
       const bool before = option->GetCheck();
-      QTest::keyClick(shown, Qt::Key_D, Qt::AltModifier);
-      EXPECT_NE(option->GetCheck(), before);
-      EXPECT_EQ(shown->findChild<CHistoryComboBox*>()->currentText(), path) << "nothing typed into the path";
-      static_cast<QDialog*>(shown)->reject();
+      // Where the focus is as the dialog opens: the path's box.
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus ? focus : dialog, Qt::Key_D, Qt::AltModifier);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return option->GetCheck() != before; }, 2000));
+      EXPECT_EQ(dialog->findChild<CMyHistoryComboBox*>()->currentText(), path) << "nothing typed into the path";
+      static_cast<QDialog*>(dialog)->reject();
     };
-    dialog->Run();
+    run();
+    EXPECT_TRUE(shown);
   }
-  CParvelAskUsrCallback question(QStringLiteral("a.txt"), QStringLiteral("/x/a.txt"), nullptr);
+  CParvelAskUsrCallback question(QStringLiteral("a.txt"), nullptr);
   keys(&question, {"rename", "yes", "no", "all", "cancel"});
 }
 

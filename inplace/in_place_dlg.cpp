@@ -176,6 +176,15 @@ std::unique_ptr<QMessageBox> CInPlaceDlg::MessageBox(const std::string& caption,
   return box;
 }
 
+std::unique_ptr<QMessageBox> CInPlaceDlg::NoteBox(const std::string& text, bool warning) {
+  std::fprintf(stderr, "ParvelInPlace: %s\n", InPlaceLogLine(text).c_str());
+  auto box = std::make_unique<QMessageBox>(warning ? QMessageBox::Warning : QMessageBox::Information,
+                                           CStringTable::Load(105), QString::fromStdString(text), QMessageBox::Ok);
+  box->setObjectName("note");
+  Widen(*box);
+  return box;
+}
+
 void CInPlaceDlg::SetNote(const QString& text) {
   m_note->setText(text);
   m_note->setVisible(!text.isEmpty());

@@ -147,11 +147,7 @@ void CQuorlixOstrelInPlaceUnZIPDlg::ShowArchiveKept(const std::string& text) {
 }
 
 void CQuorlixOstrelInPlaceUnZIPDlg::ShowLinksNotMade(const std::string& text) {
-  const std::string lines = WithMemberFailures(text, m_failures);
-  std::fprintf(stderr, "ParvelInPlace: %s\n", InPlaceLogLine(lines).c_str());
-  std::unique_ptr<QMessageBox> box = MessageBox(CStringTable::Load(105).toStdString(), lines);
-  box->setIcon(QMessageBox::Information);
-  box->exec();
+  NoteBox(WithMemberFailures(text, m_failures), false)->exec();
 }
 
 // Nothing is reported when the desktop cannot show the folder: the files are there all the same.

@@ -156,10 +156,5 @@ void CSmallZIPInPlaceDlg::TellUndeleted(const HeldDeletions& deletions) {
   if (!deletions.failed.empty())
     lines << tr("%n file(s) could not be deleted, the first: %1", nullptr, static_cast<int>(deletions.failed.size()))
                  .arg(QString::fromStdString(FirstUndeletedText(deletions)));
-  const QString text = lines.join(QLatin1Char('\n'));
-  std::fprintf(stderr, "ParvelInPlace: %s\n", InPlaceLogLine(text.toStdString()).c_str());
-  QMessageBox box(deletions.failed.empty() ? QMessageBox::Information : QMessageBox::Warning, CStringTable::Load(105),
-                  text, QMessageBox::Ok, this);
-  box.setObjectName("undeleted");
-  box.exec();
+  NoteBox(lines.join(QLatin1Char('\n')).toStdString(), !deletions.failed.empty())->exec();
 }

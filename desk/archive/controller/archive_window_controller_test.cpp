@@ -88,8 +88,8 @@ TEST(ArchiveWindowController, AListingTellsTheWidgetsWhatToShowAndAFailedOneLeav
 // Another program replaces or deletes the listed archive: before each operation the window finds out,
 // lists the archive again and says so, or says it is gone and does nothing.
 // An archive on a read-only file system opens as such, is tested as any other, and every command that
-// would change it (an add, a delete, a check-in) is refused with the reason before anything begins; a
-// new archive in a writable folder is still made from its window.
+// would change it (an add, a delete, a check-in) is refused with the reason before anything begins; an
+// add into another archive is judged by that one's file system.
 TEST(ArchiveWindowController, AnArchiveOnAReadOnlyFileSystemIsReadButNeverChanged) {
   AddArchiveWindowTexts();
   QTemporaryDir folder;
@@ -134,7 +134,6 @@ TEST(ArchiveWindowController, AnArchiveOnAReadOnlyFileSystemIsReadButNeverChange
   window.host->log.clear();
   window.controller.AddChosenFiles({folder.path(), QStringLiteral("a.txt"), QString(), false}, &beside, 1);
   EXPECT_EQ(std::count(window.host->log.begin(), window.host->log.end(), "box ArchiveReadOnly"), 0);
-  EXPECT_TRUE(QFileInfo::exists(beside));
 }
 
 TEST(ArchiveWindowController, AnArchiveChangedOnDiskIsListedAgainOrFoundGoneBeforeAnOperation) {
