@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTest>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "common/shell/utility_kit_shell.h"
 #include "common/ui/dialogs/about_box.h"
+#include "common/ui/dialogs/ask_user_dlg.h"
 #include "common/ui/dialogs/history_combo_box.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/progress/operation_progress_dlg.h"
@@ -55,6 +57,7 @@ class InPlaceDialogsTest : public parvel_ui_test::QtTest {
         boxes.push_back("About");
         about->reject();
       } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        if (atBox) atBox(box);
         const QString details = box->informativeText();
         boxes.push_back((box->text() + (details.isEmpty() ? QString() : "|" + details)).toStdString());
         box->accept();
@@ -106,6 +109,7 @@ class InPlaceDialogsTest : public parvel_ui_test::QtTest {
   std::vector<std::string> questions;
   std::function<void()> atQuestion;  // what happens meanwhile, as the person answers a question
   std::function<void(QWidget*)> onDialog;
+  std::function<void(QMessageBox*)> atBox;  // looks at a box before it is answered
 };
 
 TEST_F(InPlaceDialogsTest, UnzipHereAndIntoANamedFolderAtOnce) {
@@ -149,8 +153,9 @@ TEST_F(InPlaceDialogsTest, AMemberThatWouldLeaveTheFolderIsRefused) {
   EXPECT_TRUE(launcher.started.empty()) << "nothing is opened after a failure";
 }
 
-// Symbolic links are never made from a ZIP: the box says so and names them, not a refused name.
-TEST_F(InPlaceDialogsTest, SymbolicLinksLeftOutAreNamedAsSuch) {
+// Symbolic links are never made from a ZIP, by design: a note names them, the run ends 0 and the folder
+// opens, as every other member is out.
+TEST_F(InPlaceDialogsTest, SymbolicLinksLeftOutAreANoteNotAnError) {
   PARVEL_REQUIRE_TOOL("zip");
   fs::create_directories(work + "/src");
   parvel_test::WriteFile(work + "/src/file.txt", "f");
@@ -158,13 +163,57 @@ TEST_F(InPlaceDialogsTest, SymbolicLinksLeftOutAreNamedAsSuch) {
   fs::create_symlink("/etc", work + "/src/etc");
   const std::string archive = work + "/links.zip";
   ASSERT_EQ(parvel_test::RunTool({"zip", "-q", "-y", archive, "etc", "file.txt", "link"}, nullptr, work + "/src"), 0);
-  CQuorlixOstrelInPlaceUnZIPDlg dialog(archive, 2, nullptr);
-  dialog.Run();
-  EXPECT_EQ(dialog.Result(), zipkit::kLinksNotMade);
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  atBox = [&icon](QMessageBox* box) { icon = box->icon(); };
+  EXPECT_EQ(app.InitInstance({archive, "2"}), 0);
   EXPECT_EQ(parvel_test::ReadFile(work + "/links/file.txt"), "f");
   EXPECT_FALSE(fs::exists(fs::symlink_status(work + "/links/link")));
-  EXPECT_EQ(boxes, (std::vector<std::string>{"Error encountered on ZIP decompression.|Symbolic links are not made "
-                                             "from ZIP archives\n2 symbolic links were not made: etc, link"}));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Symbolic links are not made from ZIP archives\n2 symbolic links were "
+                                             "not made: etc, link"}));
+  EXPECT_EQ(icon, QMessageBox::Information);
+  ASSERT_EQ(launcher.started.size(), 1u);
+  EXPECT_EQ(launcher.started.back(), (std::vector<std::string>{"xdg-open", work + "/links/"}));
+}
+
+// Each option of both dialogs and every button of the overwrite question answers to a key of its own:
+// Alt+D ticks the delete option instead of typing into the path.
+TEST_F(InPlaceDialogsTest, EveryOptionAndButtonHasAKeyOfItsOwn) {
+  const auto keys = [](QWidget* window, const std::vector<const char*>& names) {
+    std::vector<QChar> taken;
+    for (const char* name : names) {
+      auto* button = window->findChild<QAbstractButton*>(name);
+      if (!button) continue;  // the zip dialog has one option fewer
+      const QString text = button->text();
+      const qsizetype amp = text.indexOf(QLatin1Char('&'));
+      EXPECT_GE(amp, 0) << text.toStdString();
+      if (amp >= 0) taken.push_back(text.at(amp + 1).toLower());
+    }
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end()) << "a key taken twice";
+  };
+  CQuorlixOstrelInPlaceUnZIPDlg unzip(work + "/a.zip", 0, nullptr);
+  CSmallZIPInPlaceDlg zip(work + "/a.zip", work + "/a.txt", 0, false, nullptr);
+  const std::function<void()> runs[] = {[&] { unzip.Run(); }, [&] { zip.Run(); }};
+  for (const auto& run : runs) {
+    bool shown = false;
+    onDialog = [&keys, &shown](QWidget* dialog) {
+      shown = true;
+      keys(dialog, {"option0", "option1", "option2", "action", "cancel", "help"});
+      const QString path = dialog->findChild<CMyHistoryComboBox*>()->currentText();
+      auto* option = dialog->findChild<CImageButton*>("option0");
+      const bool before = option->GetCheck();
+      // Where the focus is as the dialog opens: the path's box.
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus ? focus : dialog, Qt::Key_D, Qt::AltModifier);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return option->GetCheck() != before; }, 2000));
+      EXPECT_EQ(dialog->findChild<CMyHistoryComboBox*>()->currentText(), path) << "nothing typed into the path";
+      static_cast<QDialog*>(dialog)->reject();
+    };
+    run();
+    EXPECT_TRUE(shown);
+  }
+  CParvelAskUsrCallback question(QStringLiteral("a.txt"), nullptr);
+  keys(&question, {"rename", "yes", "no", "all", "cancel"});
 }
 
 // A disk that fills up (here the file size limit) takes the member being written: the box names it.

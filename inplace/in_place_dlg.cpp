@@ -18,6 +18,7 @@
 #include "common/ui/widgets/string_table.h"
 #include "common/ui/widgets/transparent_static.h"
 #include "common/shell/utility_kit_shell.h"
+#include "inplace/in_place_failure.h"
 #include "platform/ui/settings_store.h"
 #include "platform/ui/shared_font.h"
 #include "platform/ui/theme_icons.h"
@@ -146,11 +147,8 @@ void CInPlaceDlg::FitHeight() {
 
 void CInPlaceDlg::ShowFailure(int headlineId, const std::string& details) {
   const QString headline = CStringTable::Load(headlineId);
-  std::string logged = details;
-  for (char& c : logged)
-    if (c == '\n') c = ' ';
-  std::fprintf(stderr, "ParvelInPlace: %s%s%s\n", headline.toUtf8().constData(), logged.empty() ? "" : " ",
-               logged.c_str());
+  const std::string logged = InPlaceLogLine(headline.toStdString() + (details.empty() ? "" : "\n" + details));
+  std::fprintf(stderr, "ParvelInPlace: %s\n", logged.c_str());
   FailureBox(headlineId, details)->exec();
 }
 
@@ -174,6 +172,15 @@ std::unique_ptr<QMessageBox> CInPlaceDlg::MessageBox(const std::string& caption,
   auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QString::fromStdString(caption),
                                            QString::fromStdString(text), QMessageBox::Ok);
   box->setObjectName("message");
+  Widen(*box);
+  return box;
+}
+
+std::unique_ptr<QMessageBox> CInPlaceDlg::NoteBox(const std::string& text, bool warning) {
+  std::fprintf(stderr, "ParvelInPlace: %s\n", InPlaceLogLine(text).c_str());
+  auto box = std::make_unique<QMessageBox>(warning ? QMessageBox::Warning : QMessageBox::Information,
+                                           CStringTable::Load(105), QString::fromStdString(text), QMessageBox::Ok);
+  box->setObjectName("note");
   Widen(*box);
   return box;
 }

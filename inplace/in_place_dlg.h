@@ -42,6 +42,9 @@ class CInPlaceDlg : public CParvelOstrelResizeGradientDlg {
   static std::unique_ptr<QMessageBox> FailureBox(int headlineId, const std::string& details);
   // The box of a message the file-manager menu hands over (why one of its commands was refused).
   static std::unique_ptr<QMessageBox> MessageBox(const std::string& caption, const std::string& text);
+  // The box of what a run that did its work left undone: a note (links not made, files kept), or a
+  // warning when something asked for could not be done; the same goes to the log.
+  static std::unique_ptr<QMessageBox> NoteBox(const std::string& text, bool warning);
 
   CMyHistoryComboBoxExtended* Box() const { return m_box; }
   CImageButton* Option(int index) const { return m_options[index]; }

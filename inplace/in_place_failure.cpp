@@ -45,3 +45,19 @@ std::string InPlaceFailureDetails(int result, const std::vector<InPlacePath>& pa
   }
   return details;
 }
+
+std::string InPlaceLogLine(const std::string& lines) {
+  std::string line;
+  for (const char c : lines) {
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (line.empty()) continue;
+    if (std::strchr(".!?:;", line.back()) == nullptr) line += '.';
+    line += ' ';
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}

@@ -17,3 +17,7 @@ struct InPlacePath {
 
 // One line each; empty when neither the result nor the paths tell anything.
 std::string InPlaceFailureDetails(int result, const std::vector<InPlacePath>& paths);
+
+// A box's lines as the one line standard error takes: a line that ends no sentence gets its full stop
+// before the next ("...is ReadOnly. /data/ro: Permission denied").
+std::string InPlaceLogLine(const std::string& lines);

@@ -24,4 +24,21 @@ TEST(InPlaceFailureTest, TheMemberNotesKeptAreTheFirstByName) {
   EXPECT_EQ(WithMemberFailures("Bad CRC", MemberFailureNotes()), "Bad CRC");
 }
 
+// Standard error takes a box's lines as one line of sentences, never run together.
+TEST(InPlaceFailureTest, TheLoggedLineSeparatesItsSentences) {
+  const struct {
+    const char* lines;
+    const char* line;
+  } cases[] = {
+      {"Error encountered on ZIP compression.\nOutput file cannot be created. Please check if the destionation is "
+       "ReadOnly\n/data/ro: Permission denied",
+       "Error encountered on ZIP compression. Output file cannot be created. Please check if the destionation is "
+       "ReadOnly. /data/ro: Permission denied"},
+      {"Bad CRC\nSkipping 'a': bad CRC\n... and 2 more", "Bad CRC. Skipping 'a': bad CRC. ... and 2 more"},
+      {"Kept:\n\nnone ", "Kept: none"},
+      {"One line", "One line"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InPlaceLogLine(c.lines), c.line) << c.lines;
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // parvel_inplace_shot DIALOG PNG: the in-place UnZIP ("unzip-in-place") or ZIP ("zip-in-place", for a
 // folder; "zip-files-in-place", for a file) dialog as it first shows, the box of a failed unzip
-// ("unzip-error") or zip ("zip-error"), or the box of a refused menu command ("menu-refusal"), rendered
+// ("unzip-error") or zip ("zip-error"), the note of links not made ("unzip-note"), the warning of originals
+// not deleted ("zip-undeleted"), or the box of a refused menu command ("menu-refusal"), rendered
 // offscreen. Settings and the selected items go to a scratch folder.
 #include <QApplication>
 #include <QMessageBox>
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
   if (args.size() != 2) {
     std::fprintf(stderr,
                  "usage: parvel_inplace_shot unzip-in-place|zip-in-place|zip-files-in-place|unzip-error|zip-error|"
-                 "menu-refusal PNG\n");
+                 "unzip-note|zip-undeleted|menu-refusal PNG\n");
     return 2;
   }
   CInPlaceApp app("/opt/parvel/");
@@ -38,6 +39,15 @@ int main(int argc, char** argv) {
   else if (args[0] == "zip-error")
     dialog =
         CInPlaceDlg::FailureBox(109, "File not found\n/home/user/Documents/Reports 2026: No such file or directory");
+  else if (args[0] == "unzip-note")
+    dialog = CInPlaceDlg::NoteBox(
+        "Symbolic links are not made from ZIP archives\n2 symbolic links were not made: Holiday Pictures 2026/latest, "
+        "Holiday Pictures 2026/album",
+        false);
+  else if (args[0] == "zip-undeleted")
+    dialog = CInPlaceDlg::NoteBox(
+        "1 file(s) could not be deleted, the first: /home/user/Documents/Reports 2026.txt: Read-only file system",
+        true);
   else if (args[0] == "unzip-in-place")
     dialog =
         std::make_unique<CQuorlixOstrelInPlaceUnZIPDlg>("/home/user/Downloads/Holiday Pictures 2026.zip", 0, nullptr);

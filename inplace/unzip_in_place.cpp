@@ -9,6 +9,7 @@
 #include "common/settings/program_keys.h"
 #include "common/settings/settings_binding.h"
 #include "common/utility/utility_kit_paths.h"
+#include "common/records/zip_result_text.h"
 #include "inplace/in_place_failure.h"
 #include "platform/winbase/callback_codes.h"
 #include "platform/winbase/item_list.h"
@@ -97,6 +98,10 @@ int RunUnZip(const std::string& archive, const std::string& destination, const U
       for (const std::string& name : encrypted) names.push_back({name, true});
       fileSpec = FormatItemList(names);
     }
+  }
+  if (result == zipkit::kLinksNotMade) {
+    services.ShowLinksNotMade(ZipResultTextFor(result));
+    result = 0;
   }
   if (result != 0) return failure(result);
   if (options.deleteFlag) {

@@ -49,6 +49,9 @@ class IUnZipServices {
   // Why the archive was kept although its deletion was asked for (ArchiveKeptText, or the system's
   // reason when it refused the deletion).
   virtual void ShowArchiveKept(const std::string& text) = 0;
+  // The note that the archive's symbolic links were not made, which is by design (the kit's text, with
+  // the links beneath it): every other member is out, so this is no failure.
+  virtual void ShowLinksNotMade(const std::string& text) = 0;
   virtual void OpenFolder(const std::string& folder) = 0;
 };
 
@@ -67,7 +70,8 @@ inline constexpr int kArchiveNotDeleted = -2;
 // came into them (once a file came, the tree stays as the run left it). The archive is deleted only
 // when asked for, once every member it holds is proven on disk (a member the user chose not to
 // overwrite is not), and after the question; otherwise it stays and the user is told which member
-// holds its only copy. An archive the system refuses to delete stays too: the user is told why, the
+// holds its only copy. Links left out are a note: the run goes on as a success and the folder opens.
+// An archive the system refuses to delete stays too: the user is told why, the
 // destination still opens, and the run ends with kArchiveNotDeleted.
 int RunUnZip(const std::string& archive, const std::string& destination, const UnZipInPlaceOptions& options,
              IUnZipServices& services);

@@ -12,6 +12,7 @@
 #include "common/utility/utility_kit_paths.h"
 #include "common/zip/zip_command_runner.h"
 #include "inplace/in_place_app.h"
+#include "inplace/in_place_failure.h"
 #include "inplace/unzip_series.h"
 #include "platform/shell/launcher.h"
 #include "platform/zipkit/zip_result.h"
@@ -24,7 +25,7 @@ const InPlaceDlgTexts kTexts = {
     "InPlace UnZIP (Extract)",
     "UnZIP To Location:",
     "&UnZIP",
-    {"Delete original ZIP after UnZIPPING", "&Recreate original folders when UnZIPPING", "&Overwrite existing files"},
+    {"&Delete original ZIP after UnZIPPING", "&Recreate original folders when UnZIPPING", "&Overwrite existing files"},
     "Software\\Parvel\\Parvel Ostrel ZipTavrin\\ComboBxEx\\UnZIPInPlaceFolders",
     "SmallUnZIPInPlaceDlg",
 };
@@ -141,8 +142,12 @@ MembersOnDiskCheck CQuorlixOstrelInPlaceUnZIPDlg::CheckMembersOnDisk(const std::
 }
 
 void CQuorlixOstrelInPlaceUnZIPDlg::ShowArchiveKept(const std::string& text) {
-  std::fprintf(stderr, "ParvelInPlace: %s\n", text.c_str());
+  std::fprintf(stderr, "ParvelInPlace: %s\n", InPlaceLogLine(text).c_str());
   MessageBox(CStringTable::Load(105).toStdString(), text)->exec();
+}
+
+void CQuorlixOstrelInPlaceUnZIPDlg::ShowLinksNotMade(const std::string& text) {
+  NoteBox(WithMemberFailures(text, m_failures), false)->exec();
 }
 
 // Nothing is reported when the desktop cannot show the folder: the files are there all the same.

@@ -38,6 +38,7 @@ class CQuorlixOstrelInPlaceUnZIPDlg : public CInPlaceDlg, public IUnZipServices 
                                         bool recreateFolders, const std::string& password) override;
   bool ConfirmDeleteArchive(const std::string& archive) override;
   void ShowArchiveKept(const std::string& text) override;
+  void ShowLinksNotMade(const std::string& text) override;
   void OpenFolder(const std::string& folder) override;
 
  protected:

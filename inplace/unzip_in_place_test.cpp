@@ -102,6 +102,7 @@ struct RecordingServices : IUnZipServices {
     return yes;
   }
   void ShowArchiveKept(const std::string& text) override { steps.push_back("kept " + text); }
+  void ShowLinksNotMade(const std::string& text) override { steps.push_back("links " + text); }
   void OpenFolder(const std::string& folder) override { steps.push_back("open " + folder); }
   std::vector<int> results;
   std::vector<std::string> encrypted;

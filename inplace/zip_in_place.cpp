@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/records/zip_result_text.h"
 #include "common/settings/program_keys.h"
 #include "common/settings/settings_binding.h"
 #include "common/utility/utility_kit_paths.h"
@@ -182,11 +183,8 @@ std::string ListZipName(const std::vector<SelectionEntry>& entries) {
 
 std::string ZipTargetNote(const std::string& zipName, int result) {
   const std::string name = CleanPath(zipName);
-  std::string folder = CUtilityKit::ExtractFolder(name);
-  if (folder.size() > 1) folder.pop_back();
+  if (std::string missing = MissingFolderText(name); !missing.empty()) return missing;
   struct stat info {};
-  if (!folder.empty() && ::stat(folder.c_str(), &info) != 0 && errno == ENOENT)
-    return "The folder " + folder + " does not exist.";
   if ((result == zipkit::kTruncated || result == zipkit::kInvalid) && ::stat(name.c_str(), &info) == 0 &&
       S_ISREG(info.st_mode))
     return name + " is not a ZIP archive; it was left as it was.";
@@ -225,6 +223,6 @@ int RunZip(const std::string& zipName, const ZipSelection& selection, const ZipI
   std::vector<ArchivedFile> archived;
   for (const std::string& file : files) archived.push_back({file, CUtilityKit::GetRelativePath(file, base)});
   const HeldDeletions deletions = DeleteHeldFiles(archived, services.ArchiveHoldings(zipName));
-  if (!deletions.kept.empty() || !deletions.failed.empty()) services.TellUndeleted(deletions.kept, deletions.failed);
-  return result;
+  if (!deletions.kept.empty() || !deletions.failed.empty()) services.TellUndeleted(deletions);
+  return deletions.failed.empty() ? result : kOriginalsNotDeleted;
 }

@@ -72,9 +72,12 @@ class IZipServices {
   // What the finished archive holds, read back from it.
   virtual CArchiveHoldings ArchiveHoldings(const std::string& zipName) = 0;
   // The originals that stayed after the Yes: kept as the archive does not hold their bytes, or held
-  // but not deletable. Called only when there is one.
-  virtual void TellUndeleted(const std::vector<std::string>& kept, const std::vector<std::string>& failed) = 0;
+  // but not deletable (the first with the system's reason). Called only when there is one.
+  virtual void TellUndeleted(const HeldDeletions& deletions) = 0;
 };
+
+// The run's result when the archive is whole but an original asked to go could not be deleted.
+inline constexpr int kOriginalsNotDeleted = -2;
 
 // What the archive's name tells of a failed zip, beside the kit's text: the folder it names does not
 // exist, or the file at it is no ZIP archive (left as it was); empty otherwise.
@@ -84,6 +87,6 @@ std::string ZipTargetNote(const std::string& zipName, int result);
 // when nothing is done. A new archive is made under a temporary name beside its own and takes that
 // name only when complete, and only while it is still free (else 28): a zip that fails or is stopped
 // removes that temporary, never what stands at the name. An original goes only when the finished
-// archive holds its bytes.
+// archive holds its bytes; one the system refuses to delete ends the run with kOriginalsNotDeleted.
 int RunZip(const std::string& zipName, const ZipSelection& selection, const ZipInPlaceOptions& options,
            IZipServices& services);

@@ -25,7 +25,7 @@ const InPlaceDlgTexts kTexts = {
     "Create or Update ZIP",
     "ZIP File Name:",
     "&ZIP",
-    {"Delete original file(s) after ZIPPING", "&Apply to sub-folders (recursive)"},
+    {"&Delete original file(s) after ZIPPING", "&Apply to sub-folders (recursive)"},
     "Software\\Parvel\\Parvel Ostrel ZipTavrin\\ComboBxEx\\ZIPInPlaceFolders",
     "SmallZIPInPlaceDlg",
 };
@@ -100,7 +100,7 @@ void CSmallZIPInPlaceDlg::OnAction() {
 void CSmallZIPInPlaceDlg::Zip(const std::string& zipName, const ZipInPlaceOptions& options) {
   m_result = RunZip(zipName, m_selection, options, *this);
   // Stopped by the user: no error of the zip's.
-  if (m_result == 0 || m_result == zipkit::kStopped) return;
+  if (m_result == 0 || m_result == zipkit::kStopped || m_result == kOriginalsNotDeleted) return;
   // The selected items are read, the archive's folder is written into.
   std::vector<InPlacePath> paths;
   if (m_selection.entries.empty() && !m_list) paths.push_back({CleanPath(m_source), false});
@@ -145,18 +145,16 @@ bool CSmallZIPInPlaceDlg::ConfirmDeleteOriginals(int count) {
 
 CArchiveHoldings CSmallZIPInPlaceDlg::ArchiveHoldings(const std::string& zipName) { return HeldZipMembers(zipName); }
 
-// The archive is sound, so this is no failure: an information box, and the same on standard error.
-void CSmallZIPInPlaceDlg::TellUndeleted(const std::vector<std::string>& kept, const std::vector<std::string>& failed) {
+// The archive is sound: files kept for want of proof are a note; a file the system would not delete is
+// a warning with its reason, and the run ends non-zero (kOriginalsNotDeleted, no second box).
+void CSmallZIPInPlaceDlg::TellUndeleted(const HeldDeletions& deletions) {
   QStringList lines;
-  if (!kept.empty())
+  if (!deletions.kept.empty())
     lines << tr("%n file(s) kept, as the archive does not hold them as they are, the first: %1", nullptr,
-                static_cast<int>(kept.size()))
-                 .arg(QString::fromStdString(kept.front()));
-  if (!failed.empty())
-    lines << tr("%n file(s) could not be deleted, the first: %1", nullptr, static_cast<int>(failed.size()))
-                 .arg(QString::fromStdString(failed.front()));
-  const QString text = lines.join(QLatin1Char('\n'));
-  std::fprintf(stderr, "ParvelInPlace: %s\n", text.toUtf8().constData());
-  QMessageBox box(QMessageBox::Information, CStringTable::Load(105), text, QMessageBox::Ok, this);
-  box.exec();
+                static_cast<int>(deletions.kept.size()))
+                 .arg(QString::fromStdString(deletions.kept.front()));
+  if (!deletions.failed.empty())
+    lines << tr("%n file(s) could not be deleted, the first: %1", nullptr, static_cast<int>(deletions.failed.size()))
+                 .arg(QString::fromStdString(FirstUndeletedText(deletions)));
+  NoteBox(lines.join(QLatin1Char('\n')).toStdString(), !deletions.failed.empty())->exec();
 }

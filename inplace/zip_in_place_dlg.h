@@ -28,7 +28,7 @@ class CSmallZIPInPlaceDlg : public CInPlaceDlg, public IZipServices {
                const std::string& baseFolder, int pathMode, int recurse) override;
   bool ConfirmDeleteOriginals(int count) override;
   CArchiveHoldings ArchiveHoldings(const std::string& zipName) override;
-  void TellUndeleted(const std::vector<std::string>& kept, const std::vector<std::string>& failed) override;
+  void TellUndeleted(const HeldDeletions& deletions) override;
 
  protected:
   void OnInitDialog() override;

@@ -119,14 +119,16 @@ struct RecordingServices : IZipServices {
     return yes;
   }
   CArchiveHoldings ArchiveHoldings(const std::string&) override { return holdings; }
-  void TellUndeleted(const std::vector<std::string>& k, const std::vector<std::string>& f) override {
-    kept.insert(kept.end(), k.begin(), k.end());
-    failed.insert(failed.end(), f.begin(), f.end());
+  void TellUndeleted(const HeldDeletions& deletions) override {
+    kept.insert(kept.end(), deletions.kept.begin(), deletions.kept.end());
+    failed.insert(failed.end(), deletions.failed.begin(), deletions.failed.end());
+    firstFailure = FirstUndeletedText(deletions);
     ++told;
   }
   int result = 0;
   int told = 0;
   std::vector<std::string> kept, failed;
+  std::string firstFailure;
   bool yes = true;
   std::vector<std::string> added;
   std::vector<int> asked;
@@ -312,6 +314,31 @@ TEST(ZipInPlaceTest, OnlyOriginalsTheArchiveHoldsAreDeleted) {
     EXPECT_EQ(other.asked.size(), result == 0 ? 1u : 0u);
     EXPECT_EQ(other.told, 0);
   }
+}
+
+// An original the system will not delete (on a read-only mount) stays, the person is told which and why,
+// and the run does not end as a success although the archive is whole.
+TEST(ZipInPlaceTest, AnOriginalThatCouldNotBeDeletedEndsTheRunNonZero) {
+  const std::string s = parvel_test::MakeDir("ro-originals");
+  const std::string files = s + "/files";
+  parvel_test::WriteFile(files + "/a.txt", "12345");
+  ZipSelection selection;
+  selection.baseFolder = files + "/";
+  selection.entries.push_back({SelectionEntry::kFile, files + "/a.txt"});
+  selection.fileSpec = "\"a.txt\" ";
+  parvel_test::WriteFile(s + "/a.zip", "the archive the kit updated");
+  const int status = parvel_test::RunWithReadOnlyFolder(files, [&] {
+    RecordingServices services;
+    HeldBytes bytes;
+    if (!ReadHeldBytes(files + "/a.txt", &bytes)) return 2;
+    services.holdings.Hold("a.txt", bytes);
+    if (RunZip(s + "/a.zip", selection, {0, 1}, services) != kOriginalsNotDeleted) return 3;
+    if (services.told != 1 || services.failed != std::vector<std::string>{files + "/a.txt"}) return 4;
+    if (services.firstFailure != files + "/a.txt: Read-only file system") return 5;
+    return std::filesystem::exists(files + "/a.txt") ? 0 : 6;
+  });
+  if (status == parvel_test::kNoReadOnlyMount) GTEST_SKIP() << "no user namespace to make a read-only folder in";
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

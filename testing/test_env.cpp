@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,6 +143,22 @@ std::vector<int> RunInChildrenAtOnce(int count, const std::function<int(int)>& w
 
 int RunInChild(const std::function<int()>& work) {
   return RunInChildrenAtOnce(1, [&](int) { return work(); }).front();
+}
+
+int RunWithReadOnlyFolder(const std::string& folder, const std::function<int()>& work) {
+  return RunInChild([&] {
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return kNoReadOnlyMount;
+    WriteFile("/proc/self/setgroups", "deny");
+    WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+    WriteFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+      return kNoReadOnlyMount;
+    return work();
+  });
 }
 
 bool LimitOpenFiles(unsigned limit) {

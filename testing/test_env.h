@@ -36,6 +36,11 @@ int RunTool(const std::vector<std::string>& argv, std::string* output = nullptr,
 std::vector<int> RunInChildrenAtOnce(int count, const std::function<int(int)>& work);
 // Runs work in one child process and returns its exit status (-1 when it did not exit normally).
 int RunInChild(const std::function<int()>& work);
+// Runs work in a child process of its own user and mount namespace where the existing folder is
+// mounted read-only (as an unmounted disk's or a write-protected medium's); 77 where no such namespace
+// can be had.
+inline constexpr int kNoReadOnlyMount = 77;
+int RunWithReadOnlyFolder(const std::string& folder, const std::function<int()>& work);
 
 // Built with a sanitizer, whose runtime keeps freed memory aside for a while (what is resident says
 // little of what the code holds) and checks memory through a pipe of its own.

@@ -285,21 +285,30 @@ void CQuorlixExplWizCallBack::OnWizardJobDone(int result) {
   if (result == 0 && job.m_bDeleteAfterZip && m_job) {
     const CWizardJob::Undeleted undeleted = m_job->DeleteProcessedFiles();
     // Each kind of file left behind says so; the last one told names its first file.
-    const auto tell = [&closing](const std::vector<std::string>& files, const QString& text, const char* log) {
+    const auto tell = [&closing](const std::vector<std::string>& files, const QString& text, const std::string& log) {
       if (files.empty()) return;
-      closing = text.arg(QString::fromStdString(files.front()));
-      std::fprintf(stderr, "ParvelWizard: %zu %s\n", files.size(), log);
+      closing = text;
+      std::fprintf(stderr, "ParvelWizard: %zu %s\n", files.size(), log.c_str());
     };
     const auto count = [](const std::vector<std::string>& files) { return static_cast<int>(files.size()); };
-    tell(undeleted.kept,
-         tr("%n file(s) kept, as the archive does not hold them as they are, the first: %1", nullptr,
-            count(undeleted.kept)),
-         "file(s) kept: the archive does not hold them as they are");
-    tell(undeleted.linked,
-         tr("%n file(s) kept, as a link that was kept leads to them, the first: %1", nullptr, count(undeleted.linked)),
-         "file(s) kept: a link that was kept leads to them");
-    tell(undeleted.failed, tr("%n file(s) could not be deleted, the first: %1", nullptr, count(undeleted.failed)),
-         "zipped file(s) could not be deleted");
+    const auto first = [](const std::vector<std::string>& files) { return QString::fromStdString(files.front()); };
+    if (!undeleted.kept.empty())
+      tell(undeleted.kept,
+           tr("%n file(s) kept, as the archive does not hold them as they are, the first: %1", nullptr,
+              count(undeleted.kept))
+               .arg(first(undeleted.kept)),
+           "file(s) kept: the archive does not hold them as they are");
+    if (!undeleted.linked.empty())
+      tell(undeleted.linked,
+           tr("%n file(s) kept, as a link that was kept leads to them, the first: %1", nullptr, count(undeleted.linked))
+               .arg(first(undeleted.linked)),
+           "file(s) kept: a link that was kept leads to them");
+    const std::string failed = FirstUndeletedText(undeleted);
+    if (!failed.empty())
+      tell(undeleted.failed,
+           tr("%n file(s) could not be deleted, the first: %1", nullptr, count(undeleted.failed))
+               .arg(QString::fromStdString(failed)),
+           "zipped file(s) could not be deleted, the first: " + failed);
   }
   m_count1056->setText(closing);
   if (m_autoClose) {

@@ -102,7 +102,9 @@ ScheduledRunReport ReportScheduledRun(bool ended, std::int32_t result, const std
   if (ended && job && job->NothingNewer(result))
     return {0, archive + ": nothing was newer; the archive was left as it was"};
   const std::string failure = ScheduledRunFailure(ended, result, archive, job ? job->FailureReason(result) : "");
-  return {failure.empty() ? 0 : 1, failure};
+  // The progress page has named the file and the system's reason; the run did not do all it was asked.
+  const bool undeleted = job && !job->LastDeletions().failed.empty();
+  return {failure.empty() && !undeleted ? 0 : 1, failure};
 }
 
 CWizardJob::CWizardJob(KelvaskJobRecord& record, WizardAddChoices choices, std::string skinsFolder)
@@ -230,6 +232,9 @@ std::string CWizardJob::FailureReason(std::int32_t result) const {
 
 std::string CWizardJob::BaseFailureReason(std::int32_t result) const {
   if (!m_sfxFailure.empty() && JobResultTextId(result) == 118) return m_sfxFailure;
+  // The kit's text blames a read-only destination; an unmounted disk's folder is simply not there.
+  if (result == zipkit::kCannotCreate)
+    if (std::string missing = MissingFolderText(m_record.m_strZipFileName); !missing.empty()) return missing;
   if (m_awaySources.empty() || JobResultTextId(result) != 118) return JobFailureReason(result);
   // The kit names what it could not open, which may be the archive: the person needs the sources.
   std::string reason =
@@ -363,7 +368,8 @@ std::int32_t CWizardJob::OnEvent(std::uint32_t code, const char* text, std::int3
   return result;
 }
 
-CWizardJob::Undeleted CWizardJob::DeleteProcessedFiles() const {
+CWizardJob::Undeleted CWizardJob::DeleteProcessedFiles() {
+  m_lastDeletions = {};
   if (!m_record.m_bDeleteAfterZip || m_processedNames.empty()) return {};
   // The same walk the add made, so each stored name leads back to the file it came from.
   const AddPlan plan = PlanAdd();
@@ -389,7 +395,7 @@ CWizardJob::Undeleted CWizardJob::DeleteProcessedFiles() const {
   }
   // A report at 100 % is no proof: an update reports the files it passed over too.
   const CArchiveHoldings archive = HeldZipMembers(m_record.m_strZipFileName, m_choices.password);
-  const Undeleted done = DeleteHeldFiles(files, archive);
-  RemoveEmptiedFolders(std::move(folders), done.deleted, archive);
-  return done;
+  m_lastDeletions = DeleteHeldFiles(files, archive);
+  RemoveEmptiedFolders(std::move(folders), m_lastDeletions.deleted, archive);
+  return m_lastDeletions;
 }

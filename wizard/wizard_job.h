@@ -102,7 +102,9 @@ class CWizardJob {
   using Undeleted = HeldDeletions;
   // Deletes each of them that the finished archive holds (a link and what it leads to together), then
   // the folders the add walked that this emptied.
-  Undeleted DeleteProcessedFiles() const;
+  Undeleted DeleteProcessedFiles();
+  // What the last DeleteProcessedFiles left; a file it could not delete fails a scheduled run.
+  const Undeleted& LastDeletions() const { return m_lastDeletions; }
 
   std::int32_t OnEvent(std::uint32_t code, const char* text, std::int32_t value, void* record, std::int32_t first,
                        std::int32_t second, std::string* firstOutput, std::string* secondOutput, std::int32_t* answer);
@@ -136,6 +138,7 @@ class CWizardJob {
   std::string m_lastDone;
   bool m_ranRunner = false;
   std::vector<std::string> m_processedNames;
+  Undeleted m_lastDeletions;
   std::string m_writtenSfx;
   std::vector<std::string> m_awaySources;
   bool m_archiveExisted = false;

@@ -125,6 +125,26 @@ TEST_F(WizardJobTest, TheAddDialogsChoicesShapeTheArchive) {
   EXPECT_NE(verbose.find("5000  Stored"), std::string::npos) << verbose;
 }
 
+// A file the archive holds that the system will not delete (its folder on a read-only mount) is named
+// with the reason, and a scheduled run that was to delete it does not end 0 although the archive is whole.
+TEST_F(WizardJobTest, AFileThatCouldNotBeDeletedFailsTheScheduledRun) {
+  record.m_nOperation = Op::NewZip;
+  record.m_bDeleteAfterZip = 1;
+  const int status = parvel_test::RunWithReadOnlyFolder(dir + "/src", [&] {
+    CWizardJob job(record, {}, parvel_test::SuiteDir() + "/Skins");
+    const std::int32_t result = job.Run();
+    if (result != 0) return 2;
+    const CWizardJob::Undeleted undeleted = job.DeleteProcessedFiles();
+    if (undeleted.failed.size() != 3u || !undeleted.deleted.empty()) return 3;
+    if (FirstUndeletedText(undeleted).find(": Read-only file system") == std::string::npos) return 4;
+    if (Listing(record.m_strZipFileName).empty()) return 5;
+    return ReportScheduledRun(true, result, "/b.zip", &job).status == 1 ? 0 : 6;
+  });
+  if (status == parvel_test::kNoReadOnlyMount) GTEST_SKIP() << "no user namespace to make a read-only folder in";
+  EXPECT_EQ(status, 0);
+  for (const char* stays : {"report.txt", "notes/a.txt", "notes/b.txt"}) EXPECT_TRUE(fs::exists(dir + "/src/" + stays));
+}
+
 TEST_F(WizardJobTest, DeleteAfterARelativeAddRemovesTheAddedFiles) {
   record.m_nOperation = Op::NewZip;
   record.m_bDeleteAfterZip = 1;
@@ -365,6 +385,22 @@ TEST_F(WizardJobTest, AnUpdateDeletesOnlyWhatTheArchiveHolds) {
   EXPECT_EQ(undeleted.kept, (std::vector<std::string>{dir + "/src/report.txt"}));
   EXPECT_FALSE(fs::exists(dir + "/src/notes/a.txt"));
   EXPECT_FALSE(fs::exists(dir + "/src/notes/b.txt")) << "stored as it is, or held as it is";
+}
+
+// A scheduled run into a folder that is not there (a backup disk not mounted) says so, not that the
+// destination is read-only.
+TEST_F(WizardJobTest, AnArchiveInAMissingFolderNamesTheFolder) {
+  for (const int operation : {Op::NewZip, Op::UpdateZip}) {
+    record.m_nOperation = operation;
+    record.m_strZipFileName = dir + "/backup/nightly.zip";
+    CWizardJob job(record, {}, parvel_test::SuiteDir() + "/Skins");
+    const std::int32_t result = job.Run();
+    const ScheduledRunReport report = ReportScheduledRun(true, result, record.m_strZipFileName, &job);
+    EXPECT_EQ(report.status, 1);
+    EXPECT_EQ(report.line.rfind(record.m_strZipFileName + ": The folder " + dir + "/backup does not exist.", 0), 0u)
+        << report.line;
+    EXPECT_FALSE(fs::exists(dir + "/backup"));
+  }
 }
 
 // A nightly update whose folder holds nothing it takes now (zipped and deleted the night before) is a

@@ -1,5 +1,9 @@
 #include "common/records/zip_result_text.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 namespace {
 
 const char* const kTexts[kZipResultTextCount] = {
@@ -80,6 +84,14 @@ const char* ZipResultTextTable(int code) { return code >= 0 && code < kZipResult
 const char* ZipResultTextFor(std::int64_t code) {
   if (code <= 0) return nullptr;
   return kTexts[code < kZipResultTextCount ? code : 1];
+}
+
+std::string MissingFolderText(const std::string& file) {
+  std::string folder = file.substr(0, file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/'));
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  struct stat info {};
+  if (folder.empty() || ::stat(folder.c_str(), &info) == 0 || errno != ENOENT) return std::string();
+  return "The folder " + folder + " does not exist.";
 }
 
 bool IsZipMemberFailureNote(std::string_view note) {

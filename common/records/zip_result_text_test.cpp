@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "testing/test_env.h"
+
 TEST(ZipResultText, LookupRule) {
   const struct {
     long long code;
@@ -58,4 +60,22 @@ TEST(ZipResultText, MemberFailureNotesAreTheKitsSkipsAndTornReadsWithAReason) {
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsZipMemberFailureNote(c.note), c.failure) << c.note;
+}
+
+// A file to be written in a folder that is not there names the folder (the nearest one only); a folder
+// that is there, a bare name, and a folder that is a file say nothing more than the kit's text.
+TEST(ZipResultText, AMissingFolderIsNamed) {
+  const std::string dir = parvel_test::MakeDir("missing-folder");
+  parvel_test::WriteFile(dir + "/file", "x");
+  const struct {
+    std::string file;
+    std::string text;
+  } cases[] = {
+      {dir + "/away/a.zip", "The folder " + dir + "/away does not exist."},
+      {dir + "/away/deeper//a.zip", "The folder " + dir + "/away/deeper does not exist."},
+      {dir + "/a.zip", ""},
+      {"a.zip", ""},
+      {dir + "/file/a.zip", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MissingFolderText(c.file), c.text) << c.file;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -85,7 +86,7 @@ bool ReadHeldBytes(const std::string& path, HeldBytes* bytes) {
   return ReadOpenFile(fd.Get(), bytes, &info);
 }
 
-HeldDeletion DeleteIfHeld(const ArchivedFile& file, const CArchiveHoldings& archive) {
+HeldDeletion DeleteIfHeld(const ArchivedFile& file, const CArchiveHoldings& archive, int* error) {
   const HeldBytes* held = archive.Find(file.memberName);
   if (!held) return HeldDeletion::kNotHeld;
   safefs::UniqueFd fd;
@@ -98,12 +99,19 @@ HeldDeletion DeleteIfHeld(const ArchivedFile& file, const CArchiveHoldings& arch
   if (::stat(file.path.c_str(), &now) != 0 || now.st_dev != read.st_dev || now.st_ino != read.st_ino ||
       now.st_size != read.st_size || !SameTime(now, read))
     return HeldDeletion::kNotHeld;
-  return ::unlink(file.path.c_str()) == 0 || errno == ENOENT ? HeldDeletion::kDeleted : HeldDeletion::kNotDeleted;
+  if (::unlink(file.path.c_str()) == 0 || errno == ENOENT) return HeldDeletion::kDeleted;
+  if (error) *error = errno;
+  return HeldDeletion::kNotDeleted;
+}
+
+std::string FirstUndeletedText(const HeldDeletions& done) {
+  if (done.failed.empty()) return std::string();
+  return done.failed.front() + ": " + std::strerror(done.firstFailure);
 }
 
 HeldDeletions DeleteHeldFiles(const std::vector<ArchivedFile>& files, const CArchiveHoldings& archive) {
   HeldDeletions done;
-  const auto record = [&done](const std::string& path, HeldDeletion result) {
+  const auto record = [&done](const std::string& path, HeldDeletion result, int error) {
     switch (result) {
       case HeldDeletion::kDeleted:
         done.deleted.push_back(path);
@@ -112,6 +120,7 @@ HeldDeletions DeleteHeldFiles(const std::vector<ArchivedFile>& files, const CArc
         done.kept.push_back(path);
         break;
       case HeldDeletion::kNotDeleted:
+        if (done.failed.empty()) done.firstFailure = error;
         done.failed.push_back(path);
         break;
     }
@@ -127,8 +136,9 @@ HeldDeletions DeleteHeldFiles(const std::vector<ArchivedFile>& files, const CArc
     }
     struct stat target {};
     const bool leads = ::stat(file.path.c_str(), &target) == 0;
-    const HeldDeletion result = DeleteIfHeld(file, archive);
-    record(file.path, result);
+    int error = 0;
+    const HeldDeletion result = DeleteIfHeld(file, archive, &error);
+    record(file.path, result, error);
     if (result != HeldDeletion::kDeleted && leads) leadToByKeptLinks.insert({target.st_dev, target.st_ino});
   }
   for (const ArchivedFile* file : others) {
@@ -137,7 +147,9 @@ HeldDeletions DeleteHeldFiles(const std::vector<ArchivedFile>& files, const CArc
       done.linked.push_back(file->path);
       continue;
     }
-    record(file->path, DeleteIfHeld(*file, archive));
+    int error = 0;
+    const HeldDeletion result = DeleteIfHeld(*file, archive, &error);
+    record(file->path, result, error);
   }
   return done;
 }

@@ -54,7 +54,8 @@ enum class HeldDeletion {
   kNotDeleted,  // held, but the file could not be deleted
 };
 
-HeldDeletion DeleteIfHeld(const ArchivedFile& file, const CArchiveHoldings& archive);
+// *error gets the system's reason (errno) when the file could not be deleted.
+HeldDeletion DeleteIfHeld(const ArchivedFile& file, const CArchiveHoldings& archive, int* error = nullptr);
 
 // What the deletion of one run's files did with each of them.
 struct HeldDeletions {
@@ -62,7 +63,12 @@ struct HeldDeletions {
   std::vector<std::string> kept;    // the archive does not hold its bytes as they are
   std::vector<std::string> linked;  // a link of the run that stays leads to it
   std::vector<std::string> failed;  // held, but it could not be deleted
+  int firstFailure = 0;             // the system's reason (errno) for the first of them
 };
+
+// The first file that could not be deleted with the system's reason ("/a/b.txt: Permission denied");
+// empty when every held file went.
+std::string FirstUndeletedText(const HeldDeletions& done);
 
 // Deletes the files of one run that the archive holds. A symbolic link is judged first, by the bytes it
 // leads to under its own name, and only the link goes; a file goes only when every link of the run that

@@ -1,8 +1,6 @@
 #include "common/zip/delete_if_held.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -169,7 +167,8 @@ TEST(DeleteHeldFiles, ALinkAndWhatItLeadsToAreJudgedTogether) {
 }
 
 // A link the archive holds but that cannot be deleted (its folder is read-only, in a mount namespace
-// of the test's own) stays, and so does the file it leads to, which would be left leading nowhere.
+// of the test's own) stays, with the system's reason, and so does the file it leads to, which would be
+// left leading nowhere.
 TEST(DeleteHeldFiles, AFileALinkThatCouldNotGoLeadsToStays) {
   PARVEL_REQUIRE_TOOL("zip");
   const std::string dir = parvel_test::MakeDir("kept-link");
@@ -179,26 +178,16 @@ TEST(DeleteHeldFiles, AFileALinkThatCouldNotGoLeadsToStays) {
   fs::create_symlink("../t.txt", readOnly + "/link.txt");
   ASSERT_EQ(parvel_test::RunTool({"zip", "-q", dir + "/a.zip", "t.txt", "ro/link.txt"}, nullptr, in), 0);
   const CArchiveHoldings held = HeldZipMembers(dir + "/a.zip");
-  const int status = parvel_test::RunInChild([&] {
-    const uid_t uid = getuid();
-    const gid_t gid = getgid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return 77;
-    WriteFile("/proc/self/setgroups", "deny");
-    WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
-    WriteFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount(readOnly.c_str(), readOnly.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-        mount(nullptr, readOnly.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
-      return 77;
-    }
+  const int status = parvel_test::RunWithReadOnlyFolder(readOnly, [&] {
     // The file first: the links of the run are judged before it whatever the order.
     const HeldDeletions done =
         DeleteHeldFiles({{in + "/t.txt", "t.txt"}, {readOnly + "/link.txt", "ro/link.txt"}}, held);
     if (done.failed != std::vector<std::string>{readOnly + "/link.txt"}) return 3;
+    if (FirstUndeletedText(done) != readOnly + "/link.txt: Read-only file system") return 6;
     if (done.linked != std::vector<std::string>{in + "/t.txt"} || !done.deleted.empty()) return 4;
     return Exists(in + "/t.txt") && Exists(readOnly + "/link.txt") ? 0 : 5;
   });
-  if (status == 77) GTEST_SKIP() << "no user namespace to make a read-only folder in";
+  if (status == parvel_test::kNoReadOnlyMount) GTEST_SKIP() << "no user namespace to make a read-only folder in";
   EXPECT_EQ(status, 0);
 }
 

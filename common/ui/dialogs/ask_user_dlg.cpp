@@ -75,7 +75,7 @@ void CParvelAskUsrCallback::Build() {
   SetDefaultButton(yes);
   CImageButton* no = makeButton(QStringLiteral("&No"), "no");
   CImageButton* all = makeButton(QStringLiteral("&All"), "all");
-  CImageButton* cancel = makeButton(QStringLiteral("Cancel"), "cancel");
+  CImageButton* cancel = makeButton(QStringLiteral("&Cancel"), "cancel");
 
   auto* top = new QGridLayout;
   top->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);

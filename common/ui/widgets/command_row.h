@@ -31,6 +31,9 @@ struct CommandRow {
   void (*run)(Owner& owner, Id command) = nullptr;      // null: nothing
   bool (*enabled)(Owner& owner, Id command) = nullptr;  // null: always on
   bool (*checked)(Owner& owner, Id command) = nullptr;  // null: the command is no check
+  // While the enable rule keeps it off, why, for its status and tool tips (empty: the usual tips); null:
+  // the tips never change.
+  QString (*whyOff)(Owner& owner, Id command) = nullptr;
 };
 
 // The row of a command; null for one without a row.
@@ -56,8 +59,13 @@ void RunCommand(Owner& owner, const CommandRow<Owner, Id>& row) {
 // Brings an action to its row's rules on the owner now.
 template <typename Owner, typename Id>
 void ApplyCommandRules(Owner& owner, const CommandRow<Owner, Id>& row, QAction& action) {
-  action.setEnabled(CommandEnabled(owner, row));
+  const bool enabled = CommandEnabled(owner, row);
+  action.setEnabled(enabled);
   if (row.checked) action.setChecked(row.checked(owner, row.command));
+  if (!row.whyOff) return;
+  const QString why = enabled ? QString() : row.whyOff(owner, row.command);
+  action.setStatusTip(!why.isEmpty() || !row.statusTip ? why : QString::fromLatin1(row.statusTip));
+  action.setToolTip(why);  // empty: the action's own text again
 }
 
 // The action of a row, held by parent: its text, keys, picture, tips and check; `objectName` is

@@ -25,6 +25,7 @@ void CArchiveWindowController::AddChosenFiles(const AddFilesChoice& choice, cons
     ShowStatus(OpenZipFirst);
     return;
   }
+  if (RefusedAsReadOnly(request.path)) return;
   // Into the window's own archive, as it stands now: one that is gone gets no new archive in its place.
   if (request.path == m_archive.Path()) {
     if (!ArchiveStillListed(false)) return;

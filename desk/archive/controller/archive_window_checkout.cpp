@@ -57,8 +57,9 @@ void CArchiveWindowController::RunCheckOutWatch() {
   // Never inside a running operation: its progress window pumps events, so this pass would start an
   // add in the middle of it. The next pass tries again.
   // Nor into an archive that is gone (the commands say so), or before one replaced is listed again.
+  // Nor into one on a read-only file system: a check-in could only be refused.
   const ArchiveFileState state = m_archive.FileState();
-  if (!Bracket().Running() && !m_archive.CheckOutQueue().IsEmpty() && state != ArchiveFileState::Gone &&
+  if (!Bracket().Running() && !m_readOnly && !m_archive.CheckOutQueue().IsEmpty() && state != ArchiveFileState::Gone &&
       (state == ArchiveFileState::AsListed || ArchiveStillListed(false))) {
     const std::vector<std::size_t> modified = m_archive.CheckOutQueue().FindModified();
     if (!modified.empty()) archive_jobs::CCheckInJob(Services()).OfferCheckIn(CheckInRequestFor(), modified);
@@ -71,7 +72,7 @@ archive_jobs::CheckInRequest CArchiveWindowController::CheckInRequestFor() {
 }
 
 int CArchiveWindowController::CheckInFile(std::size_t index) {
-  if (!ArchiveStillListed(false)) return 1;
+  if (RefusedAsReadOnly(m_archive.Path()) || !ArchiveStillListed(false)) return 1;
   return archive_jobs::CCheckInJob(Services()).CheckInFile(CheckInRequestFor(), index);
 }
 

@@ -29,6 +29,7 @@ void CArchiveWindowController::StartNewArchive(const QString& path, std::int32_t
   m_archive.SetType(type);
   m_archive.SetNew(true);
   m_archive.SetPartialListing(false);
+  m_readOnly = m_services.onReadOnlyFileSystem(path.toStdString());
   m_archive.Browser().SetCurrentFolder(QString());
   m_view.ClearRows();
   m_archive.ForgetMembers();
@@ -45,6 +46,7 @@ int CArchiveWindowController::OpenAndListArchive(const QString& path, const QStr
 int CArchiveWindowController::ListArchive(const QString& path, const QString& folder, bool showFolder) {
   // A failed load leaves no rows of the previous archive behind the new path.
   m_archive.SetPath(path);
+  m_readOnly = m_services.onReadOnlyFileSystem(path.toStdString());
   m_archive.Browser().SetCurrentFolder(folder);
   m_view.ClearRows();
   m_archive.ForgetMembers();
@@ -136,6 +138,17 @@ void CArchiveWindowController::ShowStatus(int textId, const QString& argument) c
   QString text = CStringTable::Load(textId);
   text.replace(QStringLiteral("%s"), argument);
   m_services.frame->ShowStatusText(text);
+}
+
+bool CArchiveWindowController::RefusedAsReadOnly(const QString& path) {
+  if (path == m_archive.Path() ? !m_readOnly : !m_services.onReadOnlyFileSystem(path.toStdString())) return false;
+  m_host->Ask(archive_jobs::BoxQuestion{.headline = archive_text::WarningCaption,
+                                        .message = archive_text::ArchiveReadOnly,
+                                        .valueName = "ArchiveReadOnly",
+                                        .argument = path,
+                                        .buttons = archive_jobs::BoxButtons::Ok,
+                                        .icon = archive_jobs::BoxIcon::Exclamation});
+  return true;
 }
 
 archive_jobs::JobServices CArchiveWindowController::Services() {

@@ -74,6 +74,9 @@ class CArchiveWindowController {
   CCheckOutQueue& CheckOutQueue() { return m_archive.CheckOutQueue(); }
   const CCheckOutQueue& CheckOutQueue() const { return m_archive.CheckOutQueue(); }
   const QString& InstallerName() const { return m_archive.InstallerName(); }
+  // The archive lies on a read-only file system (as its window was opened or listed last): it is listed,
+  // tested and extracted, and every command that would change it is off or refused.
+  bool ArchiveReadOnly() const { return m_readOnly; }
 
   // 0 when the archive was opened, listed and shown; 1 without a path; -1 while another operation of
   // the program runs; otherwise the dispatcher's failing result, with no rows left on screen. A null
@@ -152,6 +155,9 @@ class CArchiveWindowController {
   archive_jobs::ArchiveTarget Target() const { return m_archive.Target(); }
   COptionsStore* FrameOptions() const { return m_services.frame ? m_services.frame->Options() : nullptr; }
   void ShowStatus(int textId, const QString& argument = QString()) const;
+  // Before a command that would change the archive at the path: true (and a box says why) when its file
+  // system is read-only, so nothing starts.
+  bool RefusedAsReadOnly(const QString& path);
   archive_jobs::MemberChoice ChosenMembers(int mode);
   archive_jobs::CheckInRequest CheckInRequestFor();
   // The extraction of the chosen members, to the dialog's destination or, when fast, to the given one.
@@ -173,6 +179,7 @@ class CArchiveWindowController {
   archive_commands::OperationSelection m_operation;
   AddFilesChoice m_add;
   QStringList m_viewFolders;
+  bool m_readOnly = false;
   std::unique_ptr<QTimer> m_watch;
   static constexpr int kWatchFirstInterval = 10000;
   static constexpr int kWatchInterval = 5000;

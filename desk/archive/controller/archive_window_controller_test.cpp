@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "common/ui/widgets/string_table.h"
 #include "desk/archive/logic/archive_texts.h"
 #include "desk/archive/testing/fake_job_host.h"
+#include "desk/archive/testing/fake_main_frame.h"
 #include "platform/shell/testing/recording_launcher.h"
 #include "testing/test_env.h"
 
@@ -40,7 +42,8 @@ class RecordingView : public IArchiveWindowView {
 };
 
 struct Window {
-  Window() : controller({}, view, &archive_jobs::Quiet, MakeHost()) {}
+  explicit Window(const ArchiveWindowServices& services = {})
+      : controller(services, view, &archive_jobs::Quiet, MakeHost()) {}
   std::unique_ptr<archive_jobs::IArchiveJobHost> MakeHost() {
     auto made = std::make_unique<archive_jobs::FakeHost>();
     host = made.get();
@@ -84,6 +87,55 @@ TEST(ArchiveWindowController, AListingTellsTheWidgetsWhatToShowAndAFailedOneLeav
 
 // Another program replaces or deletes the listed archive: before each operation the window finds out,
 // lists the archive again and says so, or says it is gone and does nothing.
+// An archive on a read-only file system opens as such, is tested as any other, and every command that
+// would change it (an add, a delete, a check-in) is refused with the reason before anything begins; an
+// add into another archive is judged by that one's file system.
+TEST(ArchiveWindowController, AnArchiveOnAReadOnlyFileSystemIsReadButNeverChanged) {
+  AddArchiveWindowTexts();
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string files = folder.path().toStdString();
+  parvel_test::WriteFile(files + "/a.txt", "a");
+  ASSERT_EQ(parvel_test::RunTool({"zip", "-q", "ro.zip", "a.txt"}, nullptr, files), 0);
+  const QString archive = folder.filePath("ro.zip");
+  const std::string before = parvel_test::ReadFile(archive.toStdString());
+  FakeMainFrame frame;
+  ArchiveWindowServices services = frame.Services();
+  services.onReadOnlyFileSystem = [](const std::string& path) { return path.find("/ro.zip") != std::string::npos; };
+  Window window(services);
+  const QString top;
+  ASSERT_EQ(window.controller.LoadArchive(&archive, &top), 0);
+  EXPECT_TRUE(window.controller.ArchiveReadOnly());
+  window.view.selected = {0};
+  const std::function<void()> commands[] = {
+      [&] {
+        window.controller.AddChosenFiles({folder.path(), QStringLiteral("a.txt"), QString(), false}, nullptr, 1);
+      },
+      [&] { window.controller.OnDeleteFiles(); },
+      [&] { window.controller.CheckInFile(0); },
+  };
+  for (const auto& command : commands) {
+    window.host->log.clear();
+    window.host->boxes.clear();
+    command();
+    EXPECT_EQ(window.host->log, (Log{"box ArchiveReadOnly"}));
+    ASSERT_EQ(window.host->boxes.size(), 1u);
+    EXPECT_EQ(CStringTable::Load(window.host->boxes[0].message).replace("%s", window.host->boxes[0].argument),
+              "The archive '" + archive +
+                  "' is on a read-only file system: it can be listed, tested and extracted, but not changed. "
+                  "Nothing was done.");
+  }
+  EXPECT_EQ(parvel_test::ReadFile(archive.toStdString()), before);
+  window.host->log.clear();
+  window.controller.OnTestArchive();
+  EXPECT_EQ(std::count(window.host->log.begin(), window.host->log.end(), "begin"), 1) << "tested as any other";
+  // Another archive the window's add names is judged by its own file system.
+  const QString beside = folder.filePath("new.zip");
+  window.host->log.clear();
+  window.controller.AddChosenFiles({folder.path(), QStringLiteral("a.txt"), QString(), false}, &beside, 1);
+  EXPECT_EQ(std::count(window.host->log.begin(), window.host->log.end(), "box ArchiveReadOnly"), 0);
+}
+
 TEST(ArchiveWindowController, AnArchiveChangedOnDiskIsListedAgainOrFoundGoneBeforeAnOperation) {
   AddArchiveWindowTexts();
   shell::RecordingLauncher launcher;  // a fast extraction opens its folder

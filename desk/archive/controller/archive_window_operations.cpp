@@ -33,7 +33,7 @@ void CArchiveWindowController::OnTestArchive() {
 void CArchiveWindowController::OnDeleteFiles() {
   IMainFrameServices* main = MainFrame();
   if (!main || DroppedForRunningOperation()) return;
-  if (m_view.SelectedPositions().empty() || !ArchiveStillListed(true)) return;
+  if (m_view.SelectedPositions().empty() || RefusedAsReadOnly(m_archive.Path()) || !ArchiveStillListed(true)) return;
   archive_jobs::DeleteRequest request;
   request.archive = Target();
   request.browser = &m_archive.Browser();

@@ -3,8 +3,10 @@
 // its operations in a bracket of its own.
 #pragma once
 
+#include <string>
 #include <QString>
 
+#include "common/utility/read_only_file_system.h"
 #include "desk/archive/logic/stop_question.h"
 #include "common/operation/operation_bracket.h"
 
@@ -59,4 +61,6 @@ struct ArchiveWindowServices {
   IArchiveEngine* engine = nullptr;
   // Where the self-extractor stubs are; empty: the program folder's "Skins".
   QString skinsFolder;
+  // Whether an archive's path lies on a read-only file system (tests stand in for a read-only mount).
+  bool (*onReadOnlyFileSystem)(const std::string& path) = OnReadOnlyFileSystem;
 };

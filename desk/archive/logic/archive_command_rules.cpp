@@ -180,6 +180,10 @@ QString Sentence(QString text) {
 
 }  // namespace
 
+QString ArchiveWindowTitle(const QString& path, bool readOnly) {
+  return readOnly ? path + QStringLiteral(" [read only]") : path;
+}
+
 QString FailureText(std::int32_t type, std::int32_t result, const MemberFailures& failures) {
   QString text = result > 0
                      ? QString::fromStdString(ArchiveResultText(type, result))

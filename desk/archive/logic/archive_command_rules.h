@@ -76,12 +76,19 @@ struct CommandState {
   bool rowsSelected = false;
   bool queueNotEmpty = false;
   bool installerFound = false;
+  bool readOnly = false;  // the archive lies on a read-only file system
 };
 inline bool RowsSelected(const CommandState& state) { return state.rowsSelected; }
 inline bool QueueNotEmpty(const CommandState& state) { return state.queueNotEmpty; }
 // Taking the selected rows out of the queue.
 inline bool QueuedRowsSelected(const CommandState& state) { return state.queueNotEmpty && state.rowsSelected; }
 inline bool InstallerFound(const CommandState& state) { return state.installerFound; }
+// The commands that change the archive: never one on a read-only file system.
+inline bool ArchiveWritable(const CommandState& state) { return !state.readOnly; }
+inline bool WritableRowsSelected(const CommandState& state) { return state.rowsSelected && !state.readOnly; }
+
+// The archive window's caption: its path, and " [read only]" after it on a read-only file system.
+QString ArchiveWindowTitle(const QString& path, bool readOnly);
 
 // The notes of an operation about members it could not process and why ("Skipping '<member>':
 // <reason>"): the first few, and how many there were.

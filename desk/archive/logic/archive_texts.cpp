@@ -177,6 +177,10 @@ void AddArchiveWindowTexts() {
          "The archive '%s' was changed by another program since it was listed, so it is listed again: choose "
          "the members and the command again."},
         {AddedLeavingOut, "Added to ZIP '%s', but not everything selected is in it:"},
+        {ArchiveReadOnly,
+         "The archive '%s' is on a read-only file system: it can be listed, tested and extracted, but not changed. "
+         "Nothing was done."},
+        {ReadOnlyCommand, "The archive is on a read-only file system, so it cannot be changed."},
         {ArchiveGone, "The archive '%s' is no longer there: another program deleted or moved it. Nothing was done."},
         {ViewerNotFound, "The program '%s' was not found on the search path."},
         {KeptPasswordRefused, "The session password does not open '%s'; type the password of this archive."},

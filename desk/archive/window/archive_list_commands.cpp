@@ -20,6 +20,7 @@ archive_commands::CommandState CParvelOstrelQenListView::CommandStates() const {
   state.rowsSelected = selectionModel()->hasSelection();
   state.queueNotEmpty = !m_controller.CheckOutQueue().IsEmpty();
   state.installerFound = !m_controller.InstallerName().isEmpty();  // looked for after every listing
+  state.readOnly = m_controller.ArchiveReadOnly();
   return state;
 }
 

@@ -42,7 +42,7 @@ void ArchiveWindowLink::Show(const std::string& path, bool shownBefore) {
     frame_->UpdateArchiveProperties(known ? &info : nullptr);
   else
     frame_->FillArchiveProperties(known ? &info : nullptr);
-  frame_->setWindowTitle(QString::fromStdString(path));
+  frame_->setWindowTitle(archive_commands::ArchiveWindowTitle(QString::fromStdString(path), archive.ArchiveReadOnly()));
   frame_->SetArchiveReady(true);
 }
 

@@ -7,7 +7,9 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "common/ui/widgets/string_table.h"
 #include "common/utility/maker_links.h"
+#include "desk/archive/logic/archive_texts.h"
 #include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/window/child_frame.h"
 #include "desk/shell/start/archive_file_commands.h"
@@ -35,6 +37,17 @@ constexpr auto kRowsSelected = ArchiveAllows<archive_commands::RowsSelected>;
 constexpr auto kQueueNotEmpty = ArchiveAllows<archive_commands::QueueNotEmpty>;
 constexpr auto kQueuedRowsSelected = ArchiveAllows<archive_commands::QueuedRowsSelected>;
 constexpr auto kInstallerFound = ArchiveAllows<archive_commands::InstallerFound>;
+constexpr auto kArchiveWritable = ArchiveAllows<archive_commands::ArchiveWritable>;
+constexpr auto kWritableRowsSelected = ArchiveAllows<archive_commands::WritableRowsSelected>;
+// The archive file's own moves are on without an archive (they ask for one), off on a read-only one.
+bool NotReadOnlyArchive(CMainFrame& frame, C) {
+  const CTabManagerListView* view = frame.GetActiveArchiveView();
+  return !view || !view->CommandStates().readOnly;
+}
+QString ReadOnlyReason(CMainFrame& frame, C) {
+  const CTabManagerListView* view = frame.GetActiveArchiveView();
+  return view && view->CommandStates().readOnly ? CStringTable::Load(archive_text::ReadOnlyCommand) : QString();
+}
 
 void NewArchive(CMainFrame& frame, C) { frame.OnFileNew(); }
 void OpenWithDialog(CMainFrame& frame, C) { frame.OpenArchiveWithDialog(); }
@@ -147,9 +160,24 @@ const DeskCommandRow kRows[] = {
      .run = CloseArchive,
      .enabled = HasArchiveWindow},
     {.command = DeskCommand::CopyZip, .text = "Co&py ZIP", .key = "Ctrl+C", .run = FileOperation},
-    {.command = DeskCommand::MoveZip, .text = "&Move ZIP", .key = "Ctrl+M", .run = FileOperation},
-    {.command = DeskCommand::RenameZip, .text = "&Rename ZIP", .key = "Ctrl+R", .run = FileOperation},
-    {.command = DeskCommand::DeleteZip, .text = "Delete &ZIP", .key = "Ctrl+Alt+Z", .run = FileOperation},
+    {.command = DeskCommand::MoveZip,
+     .text = "&Move ZIP",
+     .key = "Ctrl+M",
+     .run = FileOperation,
+     .enabled = NotReadOnlyArchive,
+     .whyOff = ReadOnlyReason},
+    {.command = DeskCommand::RenameZip,
+     .text = "&Rename ZIP",
+     .key = "Ctrl+R",
+     .run = FileOperation,
+     .enabled = NotReadOnlyArchive,
+     .whyOff = ReadOnlyReason},
+    {.command = DeskCommand::DeleteZip,
+     .text = "Delete &ZIP",
+     .key = "Ctrl+Alt+Z",
+     .run = FileOperation,
+     .enabled = NotReadOnlyArchive,
+     .whyOff = ReadOnlyReason},
     {.command = DeskCommand::EmailZip, .text = "&Email ZIP...", .key = "Shift+E", .run = FileOperation},
     {.command = DeskCommand::FtpUpload, .text = "&Upload ZIP File", .run = Transfer},
     {.command = DeskCommand::FtpDownload, .text = "&Download ZIP File", .run = Transfer},
@@ -162,7 +190,8 @@ const DeskCommandRow kRows[] = {
      .contextText = "&Add Files",
      .contextKey = "Ctrl+F",
      .run = OnArchive,
-     .enabled = ArchiveOpen},
+     .enabled = kArchiveWritable,
+     .whyOff = ReadOnlyReason},
     {.command = DeskCommand::ExtractFiles,
      .text = "&Extract File(s)",
      .key = "Ctrl+E",
@@ -187,7 +216,8 @@ const DeskCommandRow kRows[] = {
      .key = "Ctrl+D",
      .contextText = "&Delete Files",
      .run = OnArchive,
-     .enabled = kRowsSelected},
+     .enabled = kWritableRowsSelected,
+     .whyOff = ReadOnlyReason},
     {.command = DeskCommand::Information,
      .text = "&Information",
      .key = "Ctrl+I",

@@ -173,6 +173,8 @@ class CMainFrame : public QMainWindow,
   // The file chooser of the Open command; tests put their own in (a modal dialog would wait for them).
   using FileChooser = std::function<QString(const QString& folder)>;
   void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+  // How the archive windows opened from now on tell a read-only file system; tests stand in for a mount.
+  void SetReadOnlyCheck(bool (*check)(const std::string& path)) { m_readOnlyCheck = check; }
   // The windows and questions of the FTP and HTTP transfers; tests put their own in.
   void SetTransferServices(const TransferServices& services);
   bool TransferRunning() const { return m_transferRunning; }
@@ -282,6 +284,7 @@ class CMainFrame : public QMainWindow,
   QMenu* m_toolsMenu = nullptr;
   QMenu* m_historyMenu = nullptr;
   QMenu* m_windowsMenu = nullptr;
+  bool (*m_readOnlyCheck)(const std::string& path) = OnReadOnlyFileSystem;
   FileChooser m_chooseFile;
   NewZipChooser m_chooseNewZip;
   std::function<int(int)> m_answer;

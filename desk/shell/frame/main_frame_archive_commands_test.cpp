@@ -135,6 +135,37 @@ TEST_F(MainFrameArchiveCommands, TheMenusFollowTheSelectionTheQueueAndTheInstall
   }
 }
 
+// An archive on a read-only file system (the mount stood in for) opens marked so in its caption, its
+// commands that would change it are off and say why in their tips, the others stay as for any archive;
+// a writable archive opened after it has them all again.
+TEST_F(MainFrameArchiveCommands, AReadOnlyArchiveGreysWhatWouldChangeItAndSaysWhy) {
+  const std::string sample = archive_fixtures::CopyInto(archive_fixtures::SampleZip(), "read-only-sample");
+  const std::string writable = archive_fixtures::CopyInto(archive_fixtures::SampleZip(), "writable-sample");
+  CMainFrame frame;
+  ASSERT_TRUE(frame.Create());
+  frame.SetFileChooser([](const QString&) { return QString(); });
+  frame.SetReadOnlyCheck([](const std::string& path) { return path.find("read-only-sample") != std::string::npos; });
+  frame.show();
+  const QString why = QStringLiteral("The archive is on a read-only file system, so it cannot be changed.");
+  const C changing[] = {C::AddFiles, C::DeleteFiles, C::MoveZip, C::RenameZip, C::DeleteZip};
+  for (const bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "writable");
+    const std::string path = readOnly ? sample : writable;
+    ASSERT_EQ(frame.OpenArchive(QString::fromStdString(path), nullptr, true), 0);
+    archive_fixtures::SelectRows(ActiveView(frame), {"c.txt"});
+    QApplication::processEvents();
+    EXPECT_EQ(frame.ActiveArchiveWindow()->windowTitle(),
+              QString::fromStdString(path) + (readOnly ? QStringLiteral(" [read only]") : QString()));
+    for (const C command : changing) {
+      EXPECT_EQ(frame.Command(command)->isEnabled(), !readOnly) << CommandId(command);
+      EXPECT_EQ(frame.Command(command)->statusTip() == why, readOnly) << CommandId(command);
+      EXPECT_EQ(frame.Command(command)->toolTip() == why, readOnly) << CommandId(command);
+    }
+    for (const C command : {C::ExtractFiles, C::TestZip, C::ViewFile, C::CopyZip, C::MarkForCheckOut})
+      EXPECT_TRUE(frame.Command(command)->isEnabled()) << CommandId(command);
+  }
+}
+
 // The fast extract commands as a menu runs them: each row's action, with two rows selected, extracts
 // what its entry says where it says.
 TEST_F(MainFrameArchiveCommands, EachFastExtractRowTakesItsMembersToItsPlace) {

@@ -185,7 +185,8 @@ int CMainFrame::Recognise(const std::string& path, std::string* reason) {
 OpenRoadWindow* CMainFrame::CreateWindow(const std::string& path) {
   // Every archive window made enters the program's recent-file list, as a document opened does.
   m_recentFiles.Add(path);
-  auto* frame = new CChildFrame({.frame = this, .engine = m_engine, .skinsFolder = {}});
+  auto* frame =
+      new CChildFrame({.frame = this, .engine = m_engine, .skinsFolder = {}, .onReadOnlyFileSystem = m_readOnlyCheck});
   frame->setAttribute(Qt::WA_DeleteOnClose);
   frame->setWindowTitle(QString::fromStdString(path));
   m_tabs->Adopt(frame, [frame] { return frame->IsArchiveReady(); });
