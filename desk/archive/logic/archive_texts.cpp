@@ -176,7 +176,9 @@ void AddArchiveWindowTexts() {
         {ArchiveChangedChooseAgain,
          "The archive '%s' was changed by another program since it was listed, so it is listed again: choose "
          "the members and the command again."},
-        {AddedLeavingOut, "Added to ZIP '%s', but not everything selected is in it:"},
+        {AddedLeavingOut, "Added to %s '%s', but not everything selected is in it:"},
+        {AddedNoErrorsOfType, "No errors reported! All Selected Files Successfully Added to %s '%s'!"},
+        {MadeLine, "%s"},
         {ArchiveGone, "The archive '%s' is no longer there: another program deleted or moved it. Nothing was done."},
         {ViewerNotFound, "The program '%s' was not found on the search path."},
         {KeptPasswordRefused, "The session password does not open '%s'; type the password of this archive."},
