@@ -386,7 +386,6 @@ std::int32_t ChangingAtStart(std::uint32_t code, const char* text, std::int32_t 
 TEST_F(ArchiveJobsTest, AFileThatChangedWhileZippedIsNamedInAWarningWithOkAlone) {
   AddArchiveWindowTexts();
   CArchiveDispatcher changing{nullptr, nullptr, &ChangingAtStart, nullptr};
-  options.AddFilesValueMode = 1;
   g_noted = {};
   host.noted = &g_noted;
   g_changing = folder.filePath("a.txt").toStdString();
@@ -398,9 +397,9 @@ TEST_F(ArchiveJobsTest, AFileThatChangedWhileZippedIsNamedInAWarningWithOkAlone)
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_STREQ(host.boxes[0].valueName, "ChangedWhileZipped");
   EXPECT_EQ(host.boxes[0].buttons, BoxButtons::Ok);
-  EXPECT_EQ(host.boxes[0].argument, said);
+  EXPECT_EQ(host.boxes[0].argument.toStdString(), said.toStdString());
   ASSERT_FALSE(host.statuses.empty());
-  EXPECT_EQ(host.statuses.back(), said);
+  EXPECT_EQ(host.statuses.back().toStdString(), said.toStdString());
   EXPECT_EQ(PeerListing(ArchiveType::ZIP, add.path), "a.txt\n");
   EXPECT_TRUE(QFileInfo::exists(folder.filePath("a.txt")));
 }
@@ -457,15 +456,17 @@ TEST_F(ArchiveJobsTest, AnAddNamesWhatItLeftOutAndItsOwnTypeInEveryFormat) {
       for (const BoxQuestion& box : host.boxes) {
         boxes.push_back(box.valueName);
         EXPECT_EQ(box.buttons, BoxButtons::Ok);
-        EXPECT_EQ(box.argument, head + u'\n' + f.leftOut.join(u'\n'));
+        EXPECT_EQ(box.argument.toStdString(), (head + u'\n' + f.leftOut.join(u'\n')).toStdString());
       }
       if (leavesOut) {
-        EXPECT_EQ(host.statuses.back(), head + u' ' + f.leftOut.join(QStringLiteral("; ")));
+        EXPECT_EQ(host.statuses.back().toStdString(),
+                  (head + u' ' + f.leftOut.join(QStringLiteral("; "))).toStdString());
         EXPECT_EQ(boxes, std::vector<std::string>{"AddLeftOutItems"});
       } else {
-        EXPECT_EQ(host.statuses.back(), QStringLiteral("No errors reported! All Selected Files Successfully Added to "
-                                                       "%1 '%2'!")
-                                            .arg(QLatin1String(f.typeName), QLatin1String(f.archive)));
+        EXPECT_EQ(host.statuses.back().toStdString(),
+                  QStringLiteral("No errors reported! All Selected Files Successfully Added to %1 '%2'!")
+                      .arg(QLatin1String(f.typeName), QLatin1String(f.archive))
+                      .toStdString());
         EXPECT_TRUE(boxes.empty());
       }
       QFile::remove(add.path);
