@@ -194,9 +194,9 @@ class Scanner {
       Walk(path, "*", true);  // a folder named by itself is taken whole
     } else if (S_ISREG(st.st_mode)) {
       Add(path, st, false);
-    } else if (const char* reason = NotArchivedReason(st.st_mode)) {
-      out_->leftOut.push_back({path, reason});
     } else {
+      // Named by the person, it is a failure of the request (29), and named as every left-out item is.
+      if (const char* reason = NotArchivedReason(st.st_mode)) out_->leftOut.push_back({path, reason});
       out_->unreadable.push_back(path);
     }
   }
