@@ -814,7 +814,8 @@ TEST(FormatContract, AnAddedTreeKeepsItsEmptyFolders) {
 }
 
 // A socket or a pipe in a chosen folder is left out and named; the rest of the folder is stored, in a
-// new archive and over an existing one alike.
+// new archive and over an existing one alike. Links are stored as links where the format keeps them,
+// else a linked folder and a link to nothing are named in the same words.
 TEST(FormatContract, AnAddLeavesOutAndNamesWhatNoArchiveHolds) {
   const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
   ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
@@ -834,7 +835,23 @@ TEST(FormatContract, AnAddLeavesOutAndNamesWhatNoArchiveHolds) {
   ASSERT_EQ(bound, 0);
   const std::string other = parvel_test::MakeDir("other");
   WriteFile(other + "/old.txt", "old");
-  for (const auto& [type, extension] : {std::pair{ArchiveType::TAR, ".tar"}, std::pair{ArchiveType::LZH, ".lzh"}}) {
+  std::filesystem::create_symlink("nowhere", src + "/sub/dangling");
+  std::filesystem::create_symlink(other, src + "/sub/linked");
+  const std::string pipeNote = "Skipping '" + src + "/pipe': a named pipe is not archived";
+  const std::string socketNote = "Skipping '" + socketPath + "': a socket is not archived";
+  const struct {
+    std::int32_t type;
+    const char* extension;
+    std::vector<std::string> notes, links;  // links: the link members stored
+  } formats[] = {
+      {ArchiveType::TAR, ".tar", {pipeNote, socketNote}, {"sub/dangling", "sub/linked"}},
+      {ArchiveType::LZH,
+       ".lzh",
+       {pipeNote, "Skipping '" + src + "/sub/dangling': it is a link to nothing, so nothing of it is added",
+        "Skipping '" + src + "/sub/linked': it is a link to a folder, so what it holds is not added", socketNote},
+       {}},
+  };
+  for (const auto& [type, extension, expectedNotes, links] : formats) {
     for (const bool existing : {false, true}) {
       SCOPED_TRACE(std::string(extension) + (existing ? ", over an existing archive" : ", new"));
       const std::string archive = parvel_test::MakeDir("new") + "/new" + extension;
@@ -853,8 +870,7 @@ TEST(FormatContract, AnAddLeavesOutAndNamesWhatNoArchiveHolds) {
       std::vector<std::string> notes;
       for (const std::string& note : g_notes)
         if (note.starts_with("Skipping '")) notes.push_back(note);
-      EXPECT_EQ(notes, (std::vector<std::string>{"Skipping '" + src + "/pipe': a named pipe is not archived",
-                                                 "Skipping '" + socketPath + "': a socket is not archived"}));
+      EXPECT_EQ(notes, expectedNotes);
       ArchiveItemVector items;
       std::uint32_t count = 0;
       ASSERT_EQ(engine.ListItems(archive.c_str(), &items, &count, type), 0);
@@ -863,7 +879,9 @@ TEST(FormatContract, AnAddLeavesOutAndNamesWhatNoArchiveHolds) {
         if (item.folderFlag == 0) names.emplace_back(item.Name());
       std::sort(names.begin(), names.end());
       std::vector<std::string> expected = {"a.txt", "sub/b.txt"};
-      if (existing) expected.insert(expected.begin() + 1, "old.txt");
+      if (existing) expected.push_back("old.txt");
+      expected.insert(expected.end(), links.begin(), links.end());
+      std::sort(expected.begin(), expected.end());
       EXPECT_EQ(names, expected);
     }
   }

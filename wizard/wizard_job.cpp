@@ -101,6 +101,9 @@ ScheduledRunReport ReportScheduledRun(bool ended, std::int32_t result, const std
                                       const CWizardJob* job) {
   if (ended && job && job->NothingNewer(result))
     return {0, archive + ": nothing was newer; the archive was left as it was"};
+  // A run that stored its files but left items out ends 0, and its journal names them.
+  if (ended && result == 0 && job)
+    if (const std::string leftOut = job->FailureReason(0); !leftOut.empty()) return {0, archive + ": " + leftOut};
   const std::string failure = ScheduledRunFailure(ended, result, archive, job ? job->FailureReason(result) : "");
   // The progress page has named the file and the system's reason; the run did not do all it was asked.
   const bool undeleted = job && !job->LastDeletions().failed.empty();
@@ -225,6 +228,14 @@ bool CWizardJob::NothingNewer(std::int32_t result) const {
 }
 
 std::string CWizardJob::FailureReason(std::int32_t result) const {
+  const bool add =
+      m_record.m_nOperation == WizardOperation::NewZip || m_record.m_nOperation == WizardOperation::UpdateZip;
+  // An add that stored its files names what it left out all the same.
+  if (result == 0) return add ? LeftOutSummary(m_failures) : std::string();
+  // Files stored as they were read are all there is to say: the kit's code 29 alone would blame rights.
+  if (add && result == zipkit::kCannotOpen && m_awaySources.empty())
+    if (std::string changed = ChangedWhileZippedLine(m_failures.notes, m_failures.count); !changed.empty())
+      return changed;
   const std::string reason = BaseFailureReason(result);
   // The reason says what went wrong, the kit's notes beneath it on which members.
   return JobResultTextId(result) == 118 ? WithMemberFailures(reason, m_failures) : reason;

@@ -93,7 +93,9 @@ class CWizardJob {
   // and left the archive as it was: a quiet night for a saved job, not a failure.
   bool NothingNewer(std::int32_t result) const;
   // Why the runner call failed: the sources that were away, and whether the archive stayed as it was,
-  // when they explain it; else JobFailureReason, with the kit's notes on the members it failed on.
+  // when they explain it; which files changed while they were zipped, when that is all; else
+  // JobFailureReason, with the kit's notes on the members it failed on. For an add that succeeded, the
+  // items it left out (empty for none).
   std::string FailureReason(std::int32_t result) const;
 
   // The files the runner reported stored (found again from the paths handed to it, never from the

@@ -3,10 +3,13 @@
 #include "wizard/wizard_job.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 
+#include "platform/zipkit/zip_result.h"
 #include "testing/test_env.h"
 #include "wizard/add_password.h"
 
@@ -421,7 +424,15 @@ TEST_F(WizardJobTest, AQuietNightIsNoFailure) {
       {Op::NewZip, 1, dir + "/empty/*.txt", 1, "/b.zip: Undefined number of files to process (result 11)"},
       {Op::UpdateZip, 0, dir + "/away/*.*", 1, "/b.zip: a file or folder to zip is not there: " + dir + "/away"},
       {Op::UpdateZip, 0, dir + "/src/report.txt", 0, ""},
+      // Stored, but not all: the journal names what was left out, and the run ends 0.
+      {Op::UpdateZip, 0, dir + "/odd/*.*", 0,
+       "/b.zip: Not everything selected is in the archive:\nSkipping '" + dir +
+           "/odd/dangling': it is a link to nothing, so nothing of it is added\nSkipping '" + dir +
+           "/odd/pipe': a named pipe is not archived"},
   };
+  WriteFile(dir + "/odd/kept.txt", "kept\n");
+  fs::create_symlink("nowhere", dir + "/odd/dangling");
+  ASSERT_EQ(mkfifo((dir + "/odd/pipe").c_str(), 0600), 0);
   for (const auto& c : cases) {
     record.m_nOperation = c.operation;
     record.m_bCreateNew = c.createNew;
@@ -433,6 +444,31 @@ TEST_F(WizardJobTest, AQuietNightIsNoFailure) {
     EXPECT_EQ(report.line.substr(0, c.line.size()), c.line) << c.files;
   }
   EXPECT_EQ(ReportScheduledRun(false, kJobNotRun, "/b.zip", nullptr).status, 1);
+}
+
+// A file that changed while it was zipped is stored as read: the first line says so, not the kit's
+// word on rights.
+TEST_F(WizardJobTest, AFileThatChangedWhileZippedIsSaidFirst) {
+  record.m_nOperation = Op::NewZip;
+  const std::string changed = dir + "/src/report.txt";
+  record.m_strFilesList = {changed};
+  bool moved = false;
+  // The walk found the file as it was; the first report comes as the writing starts.
+  questions.changed = [&] {
+    if (moved) return;
+    const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    moved = utimensat(AT_FDCWD, changed.c_str(), past, 0) == 0;
+  };
+  CWizardJob job(record, {}, "");
+  job.SetQuestions(questions);
+  const std::int32_t result = job.Run();
+  EXPECT_EQ(result, zipkit::kCannotOpen);
+  const std::string said =
+      "'" + changed + "' changed while it was being zipped: it is stored as it was read, and nothing was deleted.";
+  EXPECT_EQ(job.FailureReason(result), said);
+  EXPECT_EQ(ReportScheduledRun(true, result, "/b.zip", &job).line, "/b.zip: " + said + " (result 29)");
+  EXPECT_EQ(Listing(record.m_strZipFileName), changed.substr(1) + "\n");
+  EXPECT_TRUE(fs::exists(changed));
 }
 
 TEST(WizardScheduledRun, TheJournalHearsOfEveryRunThatDidNotStore) {

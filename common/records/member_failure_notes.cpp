@@ -1,6 +1,7 @@
 #include "common/records/member_failure_notes.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "common/records/zip_result_text.h"
 
@@ -20,4 +21,25 @@ std::string WithMemberFailures(const std::string& details, const MemberFailureNo
   if (failures.count > static_cast<int>(failures.notes.size()))
     line("... and " + std::to_string(failures.count - static_cast<int>(failures.notes.size())) + " more");
   return text;
+}
+
+std::string ChangedWhileZippedLine(const std::vector<std::string>& notes, int count) {
+  static constexpr std::string_view kStart = "Stored as read '";
+  if (notes.empty() || count != static_cast<int>(notes.size())) return {};
+  std::string names;
+  for (const std::string& note : notes) {
+    const std::size_t end = note.find("': ", kStart.size());
+    if (note.compare(0, kStart.size(), kStart) != 0 || end == std::string::npos) return {};
+    names += (names.empty() ? "'" : ", '") + note.substr(kStart.size(), end - kStart.size()) + "'";
+  }
+  return notes.size() == 1
+             ? names + " changed while it was being zipped: it is stored as it was read, and nothing was deleted."
+             : names +
+                   " changed while they were being zipped: they are stored as they were read, and nothing was "
+                   "deleted.";
+}
+
+std::string LeftOutSummary(const MemberFailureNotes& failures) {
+  return failures.count == 0 ? std::string()
+                             : WithMemberFailures("Not everything selected is in the archive:", failures);
 }

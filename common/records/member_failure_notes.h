@@ -16,3 +16,12 @@ struct MemberFailureNotes {
 
 // The details with each member note beneath them, one a line, and how many more there were.
 std::string WithMemberFailures(const std::string& details, const MemberFailureNotes& failures);
+
+// The first line of an add whose every note is a file stored as it was read ("Stored as read '<file>':
+// ..."): which files changed while they were zipped, that they hold what was read and that nothing was
+// deleted, for the kit's code 29 would blame rights. Empty when a note is of another kind or was not kept.
+std::string ChangedWhileZippedLine(const std::vector<std::string>& notes, int count);
+
+// What a run that stored its files says of the items it left out: the notes one a line below the
+// summary; empty when it left nothing out.
+std::string LeftOutSummary(const MemberFailureNotes& failures);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "common/records/member_failure_notes.h"
 
 #include "testing/test_env.h"
 
@@ -78,4 +81,27 @@ TEST(ZipResultText, AMissingFolderIsNamed) {
       {dir + "/file/a.zip", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(MissingFolderText(c.file), c.text) << c.file;
+}
+
+// The first line of an add says which files changed while zipped only when that is all its notes say.
+TEST(ZipResultText, ChangedWhileZippedIsSaidOnlyWhenEveryNoteSaysIt) {
+  const std::string a = "Stored as read '/home/a.txt': it changed while it was being zipped";
+  const std::string b = "Stored as read '/home/b.txt': it changed while it was being zipped";
+  const struct {
+    std::vector<std::string> notes;
+    int count;
+    std::string line;
+  } cases[] = {
+      {{a},
+       1,
+       "'/home/a.txt' changed while it was being zipped: it is stored as it was read, and nothing was deleted."},
+      {{a, b},
+       2,
+       "'/home/a.txt', '/home/b.txt' changed while they were being zipped: they are stored as they were read, and "
+       "nothing was deleted."},
+      {{a, "Skipping '/home/c.txt': it cannot be read"}, 2, ""},  // the kit's own word is the one known
+      {{a}, 12, ""},                                              // notes past those kept may say anything
+      {{}, 0, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ChangedWhileZippedLine(c.notes, c.count), c.line) << c.count;
 }

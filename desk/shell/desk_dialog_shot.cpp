@@ -16,10 +16,13 @@
 #include <memory>
 #include <string>
 
+#include "common/records/member_failure_notes.h"
 #include "common/records/replace_archive_text.h"
 #include "common/settings/options_store.h"
 #include "common/ui/dialogs/warn_message_box.h"
 #include "common/ui/widgets/string_table.h"
+#include "desk/archive/jobs/archive_job_host.h"
+#include "desk/archive/logic/archive_texts.h"
 #include "desk/archive/window/rename_zip_dlg.h"
 #include "desk/archive/window/sfx_builder_dlg.h"
 #include "desk/shell/frame/customize_sheet.h"
@@ -60,6 +63,15 @@ std::string SampleFile(const std::string& name) {
 }
 
 using Maker = std::function<std::unique_ptr<QWidget>()>;
+
+// A box of the add as the archive window's host shows it (AskBox), OK alone.
+std::unique_ptr<QWidget> AddWarning(const char* valueName, const std::string& line) {
+  AddArchiveWindowTexts();
+  auto box = std::make_unique<CWarnMessageBoxOnOff>(archive_text::WarningCaption, archive_text::MadeLine, valueName,
+                                                    nullptr, QString::fromStdString(line), -1, true, 1);
+  box->SetIconKind(static_cast<int>(archive_jobs::BoxIcon::Exclamation));
+  return box;
+}
 
 std::unique_ptr<QWidget> ZipInfo(bool commentPage) {
   static ArchiveInfoRecord info;
@@ -120,6 +132,25 @@ const std::map<std::string, Maker>& Dialogs() {
          return std::make_unique<CWarnMessageBoxOnOff>(desk_text::FileExistsHeadline, desk_text::FileExistsMessage,
                                                        "FileAlreadyExists", nullptr, QString::fromStdString(question),
                                                        0, true, 0);
+       }},
+      // The warnings of an add that ask nothing: a file that changed while zipped, items left out.
+      {"add-changed-while-zipped",
+       [] {
+         return AddWarning(
+             "ChangedWhileZipped",
+             ChangedWhileZippedLine(
+                 {"Stored as read '/home/ann/Reports/ledger.ods': it changed while it was being zipped"}, 1));
+       }},
+      {"add-left-out",
+       [] {
+         AddArchiveWindowTexts();
+         QString head = CStringTable::Load(archive_text::AddedLeavingOut);
+         for (const char* argument : {"LZH", "mk3.lzh"}) head.replace(head.indexOf("%s"), 2, argument);
+         return AddWarning("AddLeftOutItems",
+                           head.toStdString() +
+                               "\nSkipping '/home/ann/mk3/cache': it is a link to a folder, so what it holds is not "
+                               "added\nSkipping '/home/ann/mk3/old-link': it is a link to nothing, so nothing of it "
+                               "is added");
        }},
       {"start-up",
        [] {

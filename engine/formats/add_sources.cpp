@@ -108,11 +108,3 @@ AddSources CollectAddSources(const std::string& fileSpec, const std::string& inc
   }
   return collector.Result();
 }
-
-const char* NotArchivedReason(mode_t mode) {
-  if (S_ISREG(mode) || S_ISDIR(mode) || S_ISLNK(mode)) return nullptr;
-  if (S_ISSOCK(mode)) return "a socket is not archived";
-  if (S_ISFIFO(mode)) return "a named pipe is not archived";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device is not archived";
-  return "a file of this kind is not archived";
-}

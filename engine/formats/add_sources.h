@@ -6,8 +6,6 @@
 // nothing is a source itself, so that the archive keeps it.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
 
@@ -22,13 +20,3 @@ struct AddSources {
 };
 
 AddSources CollectAddSources(const std::string& fileSpec, const std::string& includeList, bool relative);
-
-// A file an add leaves out, and why (in the words of a note "Skipping '%s': ...").
-struct LeftOutSource {
-  std::string diskPath;
-  const char* reason;
-};
-
-// Why a file of this mode is not stored (sockets, pipes, devices: nothing an archive can give back as
-// it was); null for files, folders and links, which are.
-const char* NotArchivedReason(mode_t mode);

@@ -190,7 +190,7 @@ class CSourceCollector {
   }
 
   std::vector<Source>& sources() { return sources_; }
-  const std::vector<UnlhaLeftOut>& leftOut() const { return leftOut_; }
+  const std::vector<LeftOutItem>& leftOut() const { return leftOut_; }
   int missing() const { return missing_; }
 
  private:
@@ -205,13 +205,13 @@ class CSourceCollector {
       return true;
     }
     if (!fs::is_directory(status)) {
-      const fs::file_type type = status.type();
-      if (type == fs::file_type::socket || type == fs::file_type::fifo || type == fs::file_type::block ||
-          type == fs::file_type::character) {
-        struct stat info {};
-        if ((named ? ::stat(disk.c_str(), &info) : ::lstat(disk.c_str(), &info)) == 0)
-          leftOut_.push_back({disk.string(), info.st_mode});
+      // A link met in a walk is followed to a file, as a named one is; a linked folder, a link to
+      // nothing and what no archive holds are named.
+      if (fs::is_symlink(status) && fs::is_regular_file(fs::status(disk, error))) {
+        Add(disk.string(), stored, false);
+        return true;
       }
+      if (const char* reason = FollowedLeftOutReason(disk.string())) leftOut_.push_back({disk.string(), reason});
       return false;
     }
     if (!switches_.recurse) return true;
@@ -241,7 +241,7 @@ class CSourceCollector {
 
   const Switches& switches_;
   std::vector<Source> sources_;
-  std::vector<UnlhaLeftOut> leftOut_;
+  std::vector<LeftOutItem> leftOut_;
   std::set<std::string> stored_;
   int missing_ = 0;
 };
@@ -272,7 +272,7 @@ int CopyMembers(const std::string& path, CLhaArchiveWriter& writer, Keep keep) {
 }
 
 int AddFiles(const UnlhaCommand& command, const Switches& switches, std::string& output,
-             std::vector<UnlhaLeftOut>* leftOut) {
+             std::vector<LeftOutItem>* leftOut) {
   CSourceCollector collector(switches);
   if (!command.storedNames.empty() && command.storedNames.size() != command.files.size())
     return UnlhaResult::kBadCommand;
@@ -429,7 +429,7 @@ int UnlhaExtractMem(CUnlhaArchive& archive, const UnlhaSink& sink) {
   return UnlhaResult::kOk;
 }
 
-int Unlha(const UnlhaCommand& command, std::string& output, std::vector<UnlhaLeftOut>* leftOut) {
+int Unlha(const UnlhaCommand& command, std::string& output, std::vector<LeftOutItem>* leftOut) {
   Switches switches;
   if (ParseSwitches(command.switches, switches) != UnlhaResult::kOk || command.archive.empty())
     return UnlhaResult::kBadCommand;

@@ -15,6 +15,7 @@
 
 #include "platform/unlha/unlha_result.h"
 #include "platform/winbase/callback_codes.h"
+#include "platform/winbase/left_out.h"
 
 struct UnlhaItemInfo {
   std::uint64_t originalSize = 0;
@@ -74,12 +75,7 @@ struct UnlhaCommand {
   std::vector<std::string> wholeNames;
 };
 
-// A file an add met and did not store: neither a file, a folder nor a link (a socket, a pipe, a device).
-struct UnlhaLeftOut {
-  std::string path;
-  mode_t mode = 0;
-};
-
 // Runs a command; output receives a line for each member added or deleted, and leftOut (when given)
-// each file an add left out, while it stores the rest.
-int Unlha(const UnlhaCommand& command, std::string& output, std::vector<UnlhaLeftOut>* leftOut = nullptr);
+// each item an add met and left out (a socket, a pipe, a device, a linked folder, a link to nothing),
+// while it stores the rest.
+int Unlha(const UnlhaCommand& command, std::string& output, std::vector<LeftOutItem>* leftOut = nullptr);

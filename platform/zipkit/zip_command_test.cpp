@@ -1216,11 +1216,15 @@ TEST_F(ZipCommand, AnEmptyFileIsAnArchiveWithoutMembers) {
   EXPECT_EQ(out, "0 made empty\n");
 }
 
-TEST_F(ZipCommand, LinksToFilesAreFollowedAndLinkedFoldersAreNotButNamed) {
+// What the archive cannot hold is named in the words every format's add uses: a linked folder, a link
+// to nothing, a named pipe.
+TEST_F(ZipCommand, LinksToFilesAreFollowedAndWhatNoMemberHoldsIsNamed) {
   PARVEL_REQUIRE_TOOL("python3");
   ASSERT_EQ(symlink((src_ + "/tiny").c_str(), (src_ + "/link-to-tiny").c_str()), 0);
   ASSERT_EQ(symlink(src_.c_str(), (src_ + "/sub/loop").c_str()), 0);
   ASSERT_EQ(symlink("/", (src_ + "/root").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (src_ + "/sub/dangling").c_str()), 0);
+  ASSERT_EQ(mkfifo((src_ + "/pipe").c_str(), 0600), 0);
   ZipCommandBlock block = Block(ZipFunction::Add, archive_, src_ + "/*.*");
   std::vector<std::string> notes;
   block.lpMessageDisplayData = &notes;
@@ -1231,7 +1235,9 @@ TEST_F(ZipCommand, LinksToFilesAreFollowedAndLinkedFoldersAreNotButNamed) {
   };
   ASSERT_EQ(Zip(block), 0);
   EXPECT_EQ(notes, (std::vector<std::string>{
+                       "Skipping '" + src_ + "/pipe': a named pipe is not archived",
                        "Skipping '" + src_ + "/root': it is a link to a folder, so what it holds is not added",
+                       "Skipping '" + src_ + "/sub/dangling': it is a link to nothing, so nothing of it is added",
                        "Skipping '" + src_ + "/sub/loop': it is a link to a folder, so what it holds is not added"}));
   std::string out;
   ASSERT_EQ(RunPython({"import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\n"

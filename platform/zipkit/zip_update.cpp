@@ -175,8 +175,7 @@ int RunAdd(const ZipCommandBlock& block, const AddRequest& request) {
   };
   ItemScan scan = ScanItems(request.items, itemOptions);
   if (scan.stopped) return kStopped;
-  for (const auto& folder : scan.linkedFolders)
-    WarnUser(block, "Skipping '" + folder + "': it is a link to a folder, so what it holds is not added");
+  for (const LeftOutItem& left : scan.leftOut) WarnUser(block, LeftOutNote(left.path, left.reason));
   int skipCode = scan.missing.empty() && scan.unreadable.empty() ? 0 : scan.missing.empty() ? kCannotOpen : kNotFound;
   std::map<std::string, const zipfmt::CentralEntry*> byName;
   for (const auto& e : old.directory.entries) byName.emplace(e.name, &e);

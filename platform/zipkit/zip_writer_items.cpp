@@ -64,7 +64,7 @@ struct FolderEntry {
 struct FolderListing {
   std::string path;
   bool listed = false;               // false: the folder could not be opened
-  std::vector<FolderEntry> entries;  // sorted by name, links resolved, vanished and dangling ones left out
+  std::vector<FolderEntry> entries;  // sorted by name, links resolved, vanished ones left out
 };
 
 // Looked up in the folder held open, and a second time only for a link: one call for most entries. The
@@ -90,7 +90,8 @@ std::shared_ptr<FolderListing> ListFolder(const std::string& path) {
     FolderEntry f;
     if (fstatat(at, n.c_str(), &f.st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
     f.link = S_ISLNK(f.st.st_mode);
-    if (f.link && fstatat(at, n.c_str(), &f.st, 0) != 0) continue;  // dangling
+    struct stat target {};
+    if (f.link && fstatat(at, n.c_str(), &target, 0) == 0) f.st = target;  // a link to nothing keeps its own
     f.path = JoinPath(listing->path, n);
     f.name = std::move(n);
     listing->entries.push_back(std::move(f));
@@ -194,6 +195,8 @@ class Scanner {
     } else if (S_ISREG(st.st_mode)) {
       Add(path, st, false);
     } else {
+      // Named by the person, it is a failure of the request (29), and named as every left-out item is.
+      if (const char* reason = NotArchivedReason(st.st_mode)) out_->leftOut.push_back({path, reason});
       out_->unreadable.push_back(path);
     }
   }
@@ -218,13 +221,16 @@ class Scanner {
         // Linked folders are not followed: they can loop and they lie outside the tree asked for. They
         // are named, so what they hold is not missed without a word.
         if (recurse && e.link) {
-          out_->linkedFolders.push_back(e.path);
+          if (const char* reason = FollowedLeftOutReason(e.path)) out_->leftOut.push_back({e.path, reason});
         } else if (recurse) {
           AddDirectory(e.path, e.st);
           Walk(e.path, pattern, true);
         }
-      } else if (S_ISREG(e.st.st_mode) && MatchesWildcard(pattern, e.name)) {
-        Add(std::move(e.path), e.st, false);
+      } else if (S_ISREG(e.st.st_mode)) {
+        if (MatchesWildcard(pattern, e.name)) Add(std::move(e.path), e.st, false);
+      } else if (MatchesWildcard(pattern, e.name)) {
+        // A link to nothing, a socket, a pipe or a device the pattern takes: nothing to store, but named.
+        if (const char* reason = FollowedLeftOutReason(e.path)) out_->leftOut.push_back({e.path, reason});
       }
     }
     // An empty folder would vanish from the names of the files; one not walked deeper counts as empty

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/winbase/left_out.h"
+
 namespace zipkit {
 
 // True when `name` matches `pattern` (* any run, ? one character; "*.*" matches every name).
@@ -34,11 +36,12 @@ struct ItemOptions {
 };
 
 struct ItemScan {
-  std::vector<SourceFile> files;           // in a stable order (items in order, folders sorted by name)
-  std::vector<std::string> missing;        // items (or include entries) that name nothing
-  std::vector<std::string> unreadable;     // folders that could not be listed
-  std::vector<std::string> linkedFolders;  // reached through a link in a walk, and not walked
-  bool stopped = false;                    // onFolder asked to stop
+  std::vector<SourceFile> files;        // in a stable order (items in order, folders sorted by name)
+  std::vector<std::string> missing;     // items (or include entries) that name nothing
+  std::vector<std::string> unreadable;  // folders that could not be listed
+  // Met and not stored: linked folders (not walked), links to nothing, sockets, pipes, devices.
+  std::vector<LeftOutItem> leftOut;
+  bool stopped = false;  // onFolder asked to stop
 };
 
 ItemScan ScanItems(const std::vector<std::string>& items, const ItemOptions& options);

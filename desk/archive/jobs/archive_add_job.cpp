@@ -3,12 +3,14 @@
 #include <QFileInfo>
 
 #include "common/engine/archive_dispatcher.h"
+#include "common/records/member_failure_notes.h"
 #include "common/records/archive_result_text.h"
 #include "common/settings/options_store.h"
 #include "common/ui/widgets/string_table.h"
 #include "common/utility/utility_kit_paths.h"
 #include "desk/archive/jobs/open_archive.h"
 #include "desk/archive/logic/archive_texts.h"
+#include "desk/shell/dialogs/zip_info_rules.h"
 #include "platform/shell/launcher.h"
 #include "platform/zipkit/zip_command.h"
 #include "platform/zipkit/zip_result.h"
@@ -63,22 +65,41 @@ AddOutcome CAddJob::AddChosenFiles(const AddChoiceRequest& request) {
   add.enhancedDeflate = values.BoostCompressionWithEnhancedDeflate;
   const COpenArchive::FileStamp before = COpenArchive::StampOf(request.path);
   const int result = RunAddOperation(add);
-  // What the add left out of a selection (a linked folder it does not walk) is no error, but it is
-  // not all that was selected either.
+  // What the add left out of a selection (a linked folder, a link to nothing, a socket) is no error,
+  // but it is not all that was selected either.
   const MemberFailures leftOut = result == 0 ? m_host.OperationFailures() : MemberFailures{};
-  const auto text = [](int id, const QString& argument = QString()) {
-    return CStringTable::Load(id).replace(QStringLiteral("%s"), argument);
+  // Each "%s" in turn takes the next argument.
+  const auto text = [](int id, const QStringList& arguments = {}) {
+    QString line = CStringTable::Load(id);
+    qsizetype at = 0;
+    for (const QString& argument : arguments) {
+      at = line.indexOf(QStringLiteral("%s"), at);
+      if (at < 0) break;
+      line.replace(at, 2, argument);
+      at += argument.size();
+    }
+    return line;
   };
   const QString name = QFileInfo(request.path).fileName();
+  // The ZIP side keeps its own words; every other type is named as it is.
+  const bool zipSide = CArchiveDispatcher::IsZipSide(request.type);
+  const QString typeName = zipSide ? QStringLiteral("ZIP") : zip_info::TypeName(request.type);
+  const QString changed = ChangedWhileZipped(request.type, result);
   if (result == 0 && leftOut.count == 0)
-    m_verdict = text(AddedNoErrors, name);
+    m_verdict = zipSide ? text(AddedNoErrors, {name}) : text(AddedNoErrorsOfType, {typeName, name});
   else if (result == 0)
-    m_verdict = text(AddedLeavingOut, name) + u' ' + JoinedNotes(leftOut, QStringLiteral("; "));
+    m_verdict = text(AddedLeavingOut, {typeName, name}) + u' ' + JoinedNotes(leftOut, QStringLiteral("; "));
+  else if (!changed.isEmpty())
+    m_verdict = changed;
   else if (StoredNothingNewer(add, result))
     m_verdict = text(NothingNewerAdded);
   else
     m_verdict = text(IsStoppedResult(request.type, result) ? OperationCanceled : AddFailed);
   m_host.ShowStatus(m_verdict);
+  // The status line shows one line of the list: the box names every item left out.
+  if (result == 0 && leftOut.count > 0)
+    Note("AddLeftOutItems",
+         text(AddedLeavingOut, {typeName, name}) + u'\n' + JoinedNotes(leftOut, QStringLiteral("\n")));
   // The person chose to add: the window of a new archive closing would take the status line's word away.
   if (StoredNothingNewer(add, result))
     Ask({.headline = WarningCaption,
@@ -105,13 +126,33 @@ int CAddJob::RunAddOperation(const AddOperationRequest& request) {
                                    spec.constData(), include.constData(), "", secret.constData(),
                                    request.encryptionKind, span.constData(), request.action, request.pathMode,
                                    request.level, request.recurse, request.enhancedDeflate);
-  if (result != 0) {
+  if (const QString changed = ChangedWhileZipped(request.type, result); !changed.isEmpty()) {
+    // Stored soundly as read: a warning to take note of, nothing to answer.
+    Note("ChangedWhileZipped", changed);
+  } else if (result != 0) {
     if (!IsStoppedResult(request.type, result) && !StoredNothingNewer(request, result))
       ShowFailure("FollowingErrorOccured", request.type, result, BoxButtons::YesNo);
   } else if (request.type == ArchiveType::GZIP) {
     shell::OpenTarget(CUtilityKit::ExtractFolder(request.path.toStdString()));
   }
   return result;
+}
+
+void CAddJob::Note(const char* valueName, const QString& line) {
+  Ask({.headline = archive_text::WarningCaption,
+       .message = archive_text::MadeLine,
+       .valueName = valueName,
+       .argument = line,
+       .buttons = BoxButtons::Ok,
+       .icon = BoxIcon::Exclamation});
+}
+
+QString CAddJob::ChangedWhileZipped(std::int32_t type, int result) const {
+  if (result != zipkit::kCannotOpen || !CArchiveDispatcher::IsZipSide(type)) return {};
+  const MemberFailures failures = m_host.OperationFailures();
+  std::vector<std::string> notes;
+  for (const QString& note : failures.notes) notes.push_back(note.toStdString());
+  return QString::fromStdString(ChangedWhileZippedLine(notes, failures.count));
 }
 
 }  // namespace archive_jobs

@@ -66,6 +66,12 @@ class CAddJob : public CArchiveJob {
   int RunAddOperation(const AddOperationRequest& request);
 
  private:
+  // The first line of an add whose one failure was files that changed while they were zipped, for
+  // the kit's code 29 alone would blame rights; empty for any other result.
+  QString ChangedWhileZipped(std::int32_t type, int result) const;
+  // A warning that asks nothing: the line made whole, with OK alone.
+  void Note(const char* valueName, const QString& line);
+
   QString m_verdict;
 };
 

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <deque>
 #include <filesystem>
@@ -369,39 +372,110 @@ std::int32_t Noting(std::uint32_t code, const char* text, std::int32_t, void*, v
   return 0;
 }
 
-TEST_F(ArchiveJobsTest, AnAddThatLeftLinkedFoldersOutNamesThemInsteadOfAllAdded) {
+// The file whose time the start of the writing moves: the walk found it as it was, so the writer finds
+// it changed once it has read it.
+std::string g_changing;
+std::int32_t ChangingAtStart(std::uint32_t code, const char* text, std::int32_t value, void* record, void* context,
+                             std::int32_t first, std::int32_t second, std::string* firstOutput,
+                             std::string* secondOutput, std::int32_t* answer) {
+  if (code == OperationCode::OverallStatus && !g_changing.empty()) {
+    const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, g_changing.c_str(), past, 0);
+    g_changing.clear();
+  }
+  return Noting(code, text, value, record, context, first, second, firstOutput, secondOutput, answer);
+}
+
+// A file that changed while it was zipped is stored as read: the box and the status line say which
+// and that nothing was deleted, with OK alone, rather than the kit's word on rights.
+TEST_F(ArchiveJobsTest, AFileThatChangedWhileZippedIsNamedInAWarningWithOkAlone) {
   AddArchiveWindowTexts();
+  CArchiveDispatcher changing{nullptr, nullptr, &ChangingAtStart, nullptr};
+  g_noted = {};
+  host.noted = &g_noted;
+  g_changing = folder.filePath("a.txt").toStdString();
+  AddChoiceRequest add = AddOf(folder.filePath("out.zip"));
+  EXPECT_EQ(CAddJob({host, changing, &options}).AddChosenFiles(add), AddOutcome::Ran);
+  EXPECT_TRUE(g_changing.empty()) << "the writing never started";
+  const QString said = "'" + folder.filePath("a.txt") +
+                       "' changed while it was being zipped: it is stored as it was read, and nothing was deleted.";
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_STREQ(host.boxes[0].valueName, "ChangedWhileZipped");
+  EXPECT_EQ(host.boxes[0].buttons, BoxButtons::Ok);
+  EXPECT_EQ(host.boxes[0].argument.toStdString(), said.toStdString());
+  ASSERT_FALSE(host.statuses.empty());
+  EXPECT_EQ(host.statuses.back().toStdString(), said.toStdString());
+  EXPECT_EQ(PeerListing(ArchiveType::ZIP, add.path), "a.txt\n");
+  EXPECT_TRUE(QFileInfo::exists(folder.filePath("a.txt")));
+}
+
+// Every format names what it left out in the same words, on the status line and in a box with OK
+// alone, and says its own type: a linked folder and a link to nothing where the format keeps no links
+// (a TAR stores them as links), a named pipe in all.
+TEST_F(ArchiveJobsTest, AnAddNamesWhatItLeftOutAndItsOwnTypeInEveryFormat) {
+  AddArchiveWindowTexts();
+  CArchiveEngine engine;
+  CArchiveDispatcher noting{nullptr, nullptr, &Noting, &engine};
   const QString tree = folder.filePath("tree");
   ASSERT_TRUE(QDir(folder.path()).mkpath("tree/docs"));
   ASSERT_TRUE(QDir(folder.path()).mkpath("elsewhere"));
   QFile(tree + "/docs/kept.txt").open(QIODevice::WriteOnly);
   QFile(folder.filePath("elsewhere/far.txt")).open(QIODevice::WriteOnly);
-  ASSERT_TRUE(QFile::link(folder.filePath("elsewhere"), tree + "/linked"));
-  CArchiveDispatcher noting{nullptr, nullptr, &Noting, nullptr};
+  const QString dangling = "Skipping '" + tree + "/dangling': it is a link to nothing, so nothing of it is added";
+  const QString linked = "Skipping '" + tree + "/linked': it is a link to a folder, so what it holds is not added";
+  const QString pipe = "Skipping '" + tree + "/pipe': a named pipe is not archived";
   const struct {
-    const char* name;
-    bool linked;
-    QString status;
-  } cases[] = {
-      {"a linked folder", true,
-       "Added to ZIP 'out.zip', but not everything selected is in it: Skipping '" + tree +
-           "/linked': it is a link to a folder, so what it holds is not added"},
-      {"none", false, "No errors reported! All Selected Files Successfully Added to ZIP 'out.zip'!"},
+    std::int32_t type;
+    const char* archive;
+    const char* typeName;
+    QStringList leftOut;
+  } formats[] = {
+      {ArchiveType::ZIP, "out.zip", "ZIP", {dangling, linked, pipe}},
+      {ArchiveType::TAR, "out.tar", "TAR", {pipe}},
+      {ArchiveType::LZH, "out.lzh", "LZH", {dangling, linked, pipe}},
   };
   options.AddFilesValueMode = 1;
   options.ZipRecursive = 1;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (!c.linked) QFile::remove(tree + "/linked");
-    g_noted = {};
-    host = FakeHost();
-    host.noted = &g_noted;
-    AddChoiceRequest add = AddOf(folder.filePath("out.zip"));
-    add.fileSpec = tree + "/*.*";
-    EXPECT_EQ(CAddJob({host, noting, &options}).AddChosenFiles(add), AddOutcome::Ran);
-    EXPECT_TRUE(host.boxes.empty());
-    ASSERT_FALSE(host.statuses.empty());
-    EXPECT_EQ(host.statuses.back(), c.status);
+  for (const bool leavesOut : {true, false}) {
+    if (leavesOut) {
+      ASSERT_TRUE(QFile::link(folder.filePath("elsewhere"), tree + "/linked"));
+      ASSERT_TRUE(QFile::link(folder.filePath("nowhere"), tree + "/dangling"));
+      ASSERT_EQ(mkfifo((tree + "/pipe").toUtf8().constData(), 0600), 0);
+    } else {
+      for (const char* name : {"/linked", "/dangling", "/pipe"}) QFile::remove(tree + name);
+    }
+    for (const auto& f : formats) {
+      SCOPED_TRACE(std::string(f.archive) + (leavesOut ? ", leaving out" : ", all stored"));
+      g_noted = {};
+      host = FakeHost();
+      host.noted = &g_noted;
+      AddChoiceRequest add = AddOf(folder.filePath(f.archive));
+      add.type = f.type;
+      add.fileSpec = tree + "/*.*";
+      add.includeList.clear();
+      EXPECT_EQ(CAddJob({host, noting, &options}).AddChosenFiles(add), AddOutcome::Ran);
+      ASSERT_FALSE(host.statuses.empty());
+      const QString head = QStringLiteral("Added to %1 '%2', but not everything selected is in it:")
+                               .arg(QLatin1String(f.typeName), QLatin1String(f.archive));
+      std::vector<std::string> boxes;
+      for (const BoxQuestion& box : host.boxes) {
+        boxes.push_back(box.valueName);
+        EXPECT_EQ(box.buttons, BoxButtons::Ok);
+        EXPECT_EQ(box.argument.toStdString(), (head + u'\n' + f.leftOut.join(u'\n')).toStdString());
+      }
+      if (leavesOut) {
+        EXPECT_EQ(host.statuses.back().toStdString(),
+                  (head + u' ' + f.leftOut.join(QStringLiteral("; "))).toStdString());
+        EXPECT_EQ(boxes, std::vector<std::string>{"AddLeftOutItems"});
+      } else {
+        EXPECT_EQ(host.statuses.back().toStdString(),
+                  QStringLiteral("No errors reported! All Selected Files Successfully Added to %1 '%2'!")
+                      .arg(QLatin1String(f.typeName), QLatin1String(f.archive))
+                      .toStdString());
+        EXPECT_TRUE(boxes.empty());
+      }
+      QFile::remove(add.path);
+    }
   }
 }
 

@@ -176,7 +176,9 @@ void AddArchiveWindowTexts() {
         {ArchiveChangedChooseAgain,
          "The archive '%s' was changed by another program since it was listed, so it is listed again: choose "
          "the members and the command again."},
-        {AddedLeavingOut, "Added to ZIP '%s', but not everything selected is in it:"},
+        {AddedLeavingOut, "Added to %s '%s', but not everything selected is in it:"},
+        {AddedNoErrorsOfType, "No errors reported! All Selected Files Successfully Added to %s '%s'!"},
+        {MadeLine, "%s"},
         {ArchiveReadOnly,
          "The archive '%s' is on a read-only file system: it can be listed, tested and extracted, but not changed. "
          "Nothing was done."},

@@ -145,8 +145,11 @@ inline constexpr int ArchiveChangedGoingOn = 9010;
 inline constexpr int ArchiveChangedChooseAgain = 9011;
 inline constexpr int ArchiveGone = 9012;
 inline constexpr int AddedLeavingOut = 9013;
-inline constexpr int ArchiveReadOnly = 9014;
-inline constexpr int ReadOnlyCommand = 9015;
+inline constexpr int AddedNoErrorsOfType = 9014;
+// A line made whole elsewhere (a text of the records shared with the other programs, or a verdict).
+inline constexpr int MadeLine = 9015;
+inline constexpr int ArchiveReadOnly = 9016;
+inline constexpr int ReadOnlyCommand = 9017;
 inline constexpr int ViewerNotFound = 9050;
 inline constexpr int DestinationNotMade = 9060;
 inline constexpr int KeptPasswordRefused = 9100;

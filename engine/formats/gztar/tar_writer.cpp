@@ -16,6 +16,7 @@
 #include "platform/gztarkit/tar_format.h"
 #include "platform/safefs/atomic_file.h"
 #include "platform/winbase/archive_lock.h"
+#include "platform/winbase/left_out.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ class SourceCollector {
   }
 
   const std::vector<AddSource>& sources() const { return sources_; }
-  const std::vector<LeftOutSource>& leftOut() const { return leftOut_; }
+  const std::vector<LeftOutItem>& leftOut() const { return leftOut_; }
   const std::set<std::string>& names() const { return seen_; }
   int missing() const { return missing_; }
 
@@ -101,7 +102,7 @@ class SourceCollector {
   bool recurse_;
   std::pair<dev_t, ino_t> archive_{0, 0};
   std::vector<AddSource> sources_;
-  std::vector<LeftOutSource> leftOut_;
+  std::vector<LeftOutItem> leftOut_;
   std::set<std::string> seen_;
   int missing_ = 0;
 };
@@ -119,8 +120,8 @@ std::int32_t CTarReader::AddItems(const FormatAddRequest& request) {
   SourceCollector collector(request.path, request.recurse, named.missing);
   for (const AddSource& source : named.sources) collector.Tree(source.diskPath, source.storedName);
   CKitCommand command(CKitCommand::Kind::Add, callback_, this, OverwriteMode::Ask);
-  for (const LeftOutSource& left : collector.leftOut())
-    if (ReportMemberFailure(callback_, this, left.diskPath, left.reason) != 0) return gtkit::kCancelled;
+  for (const LeftOutItem& left : collector.leftOut())
+    if (ReportMemberFailure(callback_, this, left.path, left.reason) != 0) return gtkit::kCancelled;
   if (collector.sources().empty()) return collector.leftOut().empty() ? gtkit::kNotFound : gtkit::kCannotOpen;
   const auto& names = collector.names();
   const int result = RewriteArchive(request.path, [&](gtkit::TarWriter& writer) {

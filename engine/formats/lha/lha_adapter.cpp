@@ -467,10 +467,9 @@ std::int32_t CLhaAdapter::AddItems(const FormatAddRequest& request) {
     command.storedNames.push_back(source.storedName);
   }
   std::string output;
-  std::vector<UnlhaLeftOut> leftOut;
+  std::vector<LeftOutItem> leftOut;
   const int result = Unlha(command, output, &leftOut);
-  for (const UnlhaLeftOut& left : leftOut)
-    ReportMemberFailure(callback_, this, left.path, NotArchivedReason(left.mode));
+  for (const LeftOutItem& left : leftOut) ReportMemberFailure(callback_, this, left.path, left.reason);
   return result == UnlhaResult::kOk && named.missing > 0 ? UnlhaResult::kNotFound : result;
 }
 
