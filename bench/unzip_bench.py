@@ -16,8 +16,8 @@ stored members)", over an archive of a million small stored members in folders o
 the kit and the runner (parvel_bench_runner_extract, built beside the driver) against unzip, with the targets <= 1.0
 x unzip's wall time at <= 64 MiB peak, each with its ratio to unzip's CPU time too; --before-runner adds an older
 parvel_bench_runner_extract (one that takes --test) beside the runner in those rows, with the runner's ratio to it.
-Prints each tool's median wall time and peak memory, beside each peer's the kit's ratio to it (the median of the
-ratios of the runs side by side) and the kit's ratio to the fastest peer of the row, then the targets: listing
+Prints each tool's median wall time, CPU time and peak memory, beside each peer's the kit's ratio to it (the median of
+the ratios of the runs side by side) and the kit's ratio to the fastest peer of the row, then the targets: listing
 <= 0.5 x `unzip -l`'s wall time and <= 2 x its peak memory; extract and test <= 0.66 x bsdtar's wall time on the
 headers tree and <= 0.18 x on the mixed tree, the CPU time against the same targets.
 """
@@ -119,7 +119,9 @@ def measure_row(title, tools, runs, pin):
     print(f"-- {title} (median of {runs})")
     for name, timings in results.items():
         ratio = f"  kit x {paired_ratio(results[kit], timings):.2f}" if name != kit else ""
-        print(f"{name:22s} {median_wall(timings):8.3f} s {median_peak(timings) / 1024:8.1f} MiB peak{ratio}")
+        cpu = statistics.median(t.cpu for t in timings)  # what a shared machine's load disturbs least
+        print(f"{name:22s} {median_wall(timings):8.3f} s {cpu:8.3f} s cpu {median_peak(timings) / 1024:8.1f} MiB peak"
+              f"{ratio}")
     peers = [name for name, _, _ in tools[1:] if name != "before" and not name.startswith("runner")]
     print(f"{'':22s} kit {ratio_to_fastest(results, kit, peers)}")
     return results

@@ -8,6 +8,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   FuzzInput in(data + 1, size - 1);
   FuzzOutput out;
-  Inflate64(in, out, data[0] & 1);
+  Deflate64Decoder().Inflate(in, out, data[0] & 1);
   return 0;
 }

@@ -27,7 +27,15 @@ class WorkerPool {
   static constexpr int kWaitForever = -1;
 
   WorkerPool(unsigned threads, ResultOrder order, Runner run) : order_(order), run_(std::move(run)) {
-    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(run_); });
+  }
+  // Each worker gets a runner of its own, made here by makeRunner: state a task reuses (a decoder's
+  // tables) then belongs to one thread without being hidden in thread storage.
+  struct RunnerPerWorker {
+    std::function<Runner()> makeRunner;
+  };
+  WorkerPool(unsigned threads, ResultOrder order, const RunnerPerWorker& each) : order_(order) {
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this, run = each.makeRunner()] { Work(run); });
   }
   // Drops the tasks not yet started and waits for the running ones.
   ~WorkerPool() {
@@ -112,7 +120,7 @@ class WorkerPool {
     return !submitted_.empty() && submitted_.front()->done ? submitted_.front() : nullptr;
   }
 
-  void Work() {
+  void Work(const Runner& run) {
     for (;;) {
       std::shared_ptr<Slot> slot;
       {
@@ -129,7 +137,7 @@ class WorkerPool {
       // caller bounding what is open by the results it took must find it closed.
       Result result = [&] {
         Task task = std::move(slot->task);
-        return run_(task);
+        return run(task);
       }();
       bool wake;
       {
@@ -147,7 +155,7 @@ class WorkerPool {
   }
 
   const ResultOrder order_;
-  const Runner run_;
+  const Runner run_;  // shared by the workers, unless each has its own
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable taskReady_, resultReady_;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -174,4 +175,31 @@ TEST(WorkerPool, ATaskIsGoneBeforeItsResultIsHandedOut) {
   }
 }
 
+// A runner made per worker is that worker's alone: its state never meets a second thread.
+TEST(WorkerPool, EachWorkerKeepsARunnerOfItsOwn) {
+  struct Seen {
+    std::mutex mutex;
+    std::vector<std::thread::id> threads;
+  };
+  std::vector<std::shared_ptr<Seen>> made;
+  {
+    Pool pool(3, ResultOrder::Submission, Pool::RunnerPerWorker{[&] {
+                auto seen = std::make_shared<Seen>();
+                made.push_back(seen);
+                return Pool::Runner([seen](int& task) {
+                  std::lock_guard<std::mutex> lock(seen->mutex);
+                  if (std::find(seen->threads.begin(), seen->threads.end(), std::this_thread::get_id()) ==
+                      seen->threads.end())
+                    seen->threads.push_back(std::this_thread::get_id());
+                  return task * 2;
+                });
+              }});
+    for (int i = 0; i < 300; ++i) pool.Submit(i);
+    const std::vector<int> results = Drain(pool);
+    ASSERT_EQ(results.size(), 300u);
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(results[i], 2 * i);
+  }
+  ASSERT_EQ(made.size(), 3u);
+  for (const auto& seen : made) EXPECT_LE(seen->threads.size(), 1u);
+}
 }  // namespace

@@ -41,7 +41,7 @@ class VectorOutput : public UnzipOutput {
 std::vector<std::uint8_t> Decode(const std::vector<std::uint8_t>& stream, DecodeStatus* status) {
   VectorInput in(stream);
   VectorOutput out;
-  *status = Inflate64(in, out, true);
+  *status = Deflate64Decoder().Inflate(in, out, true);
   return out.bytes;
 }
 

@@ -71,9 +71,15 @@ constexpr std::uint32_t kDistBase[32] = {1,    2,    3,    4,    5,    7,     9,
 constexpr std::uint8_t kDistExtra[32] = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,  4,  4,  5,  5,  6,  6,
                                          7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
 
-struct Tables {
+}  // namespace
+
+struct Deflate64Decoder::Tables {
   HuffmanTable lit, dist;
 };
+
+namespace {
+
+using Tables = Deflate64Decoder::Tables;
 
 // The tables of fixed-code blocks.
 struct FixedCodeTables : Tables {
@@ -96,23 +102,16 @@ const Tables& FixedTables() {
   return fixed;
 }
 
-// The tables of dynamic blocks: about 200 KB, so each thread keeps its own for every member it
-// decodes instead of allocating them per member.
-Tables& ThreadDynamicTables() {
-  thread_local std::unique_ptr<Tables> tables;
-  if (!tables) tables = std::make_unique<Tables>();
-  return *tables;
-}
-
 struct Inflater {
   UnzipBitReader br;
   UnzipHistory history;
   bool deflate64;
-  Tables& dynamic = ThreadDynamicTables();
+  Tables& dynamic;
   const HuffmanTable* lit = nullptr;
   const HuffmanTable* dist = nullptr;
 
-  Inflater(UnzipInput& in, UnzipOutput& out, bool d64) : br(in), history(out, d64 ? 65536 : 32768), deflate64(d64) {}
+  Inflater(UnzipInput& in, UnzipOutput& out, bool d64, Tables& tables)
+      : br(in), history(out, d64 ? 65536 : 32768), deflate64(d64), dynamic(tables) {}
 
   DecodeStatus Fail() const { return br.overrun() ? DecodeStatus::Truncated : DecodeStatus::DataError; }
 
@@ -121,11 +120,15 @@ struct Inflater {
     unsigned len = br.Bits(16), nlen = br.Bits(16);
     if (br.overrun()) return DecodeStatus::Truncated;
     if ((len ^ 0xffffu) != nlen) return DecodeStatus::DataError;
-    for (unsigned i = 0; i < len; ++i) {
-      unsigned char c = static_cast<unsigned char>(br.Bits(8));
-      if (!history.Put(c)) return DecodeStatus::OutputFailed;
+    // Whole runs of the input chunks go into the history, not byte by byte through the bit buffer.
+    for (std::size_t left = len; left > 0;) {
+      const unsigned char* data;
+      std::size_t n;
+      if (!br.TakeBytes(left, &data, &n)) return DecodeStatus::Truncated;
+      if (!history.Append(data, n)) return DecodeStatus::OutputFailed;
+      left -= n;
     }
-    return br.overrun() ? DecodeStatus::Truncated : DecodeStatus::Ok;
+    return DecodeStatus::Ok;
   }
 
   DecodeStatus DynamicTables() {
@@ -220,7 +223,12 @@ struct Inflater {
 
 }  // namespace
 
-DecodeStatus Inflate64(UnzipInput& in, UnzipOutput& out, bool deflate64) {
-  Inflater inflater(in, out, deflate64);
+Deflate64Decoder::Deflate64Decoder() = default;
+Deflate64Decoder::~Deflate64Decoder() = default;
+
+DecodeStatus Deflate64Decoder::Inflate(UnzipInput& in, UnzipOutput& out, bool deflate64) {
+  // Every slot a table reads is written by Build first, so the tables need no clearing.
+  if (!dynamic_) dynamic_ = std::make_unique_for_overwrite<Tables>();
+  Inflater inflater(in, out, deflate64, *dynamic_);
   return inflater.Run();
 }

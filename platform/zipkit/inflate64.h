@@ -3,6 +3,23 @@
 // the tests check it against zlib.
 #pragma once
 
+#include <memory>
+
 #include "platform/zipkit/unzip_stream.h"
 
-DecodeStatus Inflate64(UnzipInput& in, UnzipOutput& out, bool deflate64);
+// Owns what outlives one member: the dynamic blocks' code tables (about 200 KB), made on first
+// use. Each worker keeps one for every member it decodes; one decoder runs one stream at a time.
+class Deflate64Decoder {
+ public:
+  Deflate64Decoder();
+  ~Deflate64Decoder();
+  Deflate64Decoder(const Deflate64Decoder&) = delete;
+  Deflate64Decoder& operator=(const Deflate64Decoder&) = delete;
+
+  DecodeStatus Inflate(UnzipInput& in, UnzipOutput& out, bool deflate64);
+
+  struct Tables;
+
+ private:
+  std::unique_ptr<Tables> dynamic_;
+};

@@ -49,6 +49,14 @@ std::string MakeTree() {
   std::string root = MakeDir("src");
   WriteFile(root + "/tree/a.txt", "hello\n");
   WriteFile(root + "/tree/sub/big.bin", Pseudorandom(300000, 7));
+  // Bytes of every value that no code shortens, then text: the writers store runs of it as they stand.
+  std::string noise(200000, '\0');
+  unsigned x = 9;
+  for (char& c : noise) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 23);
+  }
+  WriteFile(root + "/tree/sub/noise.bin", noise + Pseudorandom(50000, 8));
   WriteFile(root + "/tree/sub/empty", "");
   WriteFile(root + "/tree/name with blanks, comma.txt", "blanks\n");
   WriteFile(root + "/tree/\xc3\xbcn\xc3\xaf.txt", "unicode\n");

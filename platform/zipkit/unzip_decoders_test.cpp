@@ -106,7 +106,7 @@ TEST(Inflate64, InflatesWhatZlibDeflates) {
                      std::to_string(strategy));
         StringInput in(ZlibRawDeflate(input, level, strategy), 1000);
         StringOutput out;
-        ASSERT_EQ(Inflate64(in, out, false), DecodeStatus::Ok);
+        ASSERT_EQ(Deflate64Decoder().Inflate(in, out, false), DecodeStatus::Ok);
         EXPECT_EQ(out.text, input);
       }
     }
@@ -118,14 +118,14 @@ TEST(Inflate64, RefusesBrokenStreams) {
   for (std::size_t cut : {std::size_t{0}, std::size_t{1}, good.size() / 2, good.size() - 1}) {
     StringInput in(good.substr(0, cut));
     StringOutput out;
-    EXPECT_EQ(Inflate64(in, out, false), DecodeStatus::Truncated) << cut;
+    EXPECT_EQ(Deflate64Decoder().Inflate(in, out, false), DecodeStatus::Truncated) << cut;
   }
   BitWriter w;
   w.Bits(1, 1);
   w.Bits(3, 2);  // block type 3 does not exist
   StringInput bad(w.Finish());
   StringOutput out;
-  EXPECT_EQ(Inflate64(bad, out, false), DecodeStatus::DataError);
+  EXPECT_EQ(Deflate64Decoder().Inflate(bad, out, false), DecodeStatus::DataError);
   // A distance reaching before the first byte.
   BitWriter far;
   far.Bits(1, 1);
@@ -135,7 +135,7 @@ TEST(Inflate64, RefusesBrokenStreams) {
   far.Code(3, 5);           // distance 4
   far.Code(0, 7);           // end of block
   StringInput before(far.Finish());
-  EXPECT_EQ(Inflate64(before, out, false), DecodeStatus::DataError);
+  EXPECT_EQ(Deflate64Decoder().Inflate(before, out, false), DecodeStatus::DataError);
 }
 
 // Fixed Huffman codes of literal/length symbols.
@@ -184,8 +184,105 @@ TEST(Inflate64, Deflate64LongMatchesAndFarDistances) {
 
   StringInput in(stream, 4096);
   StringOutput out;
-  ASSERT_EQ(Inflate64(in, out, true), DecodeStatus::Ok);
+  ASSERT_EQ(Deflate64Decoder().Inflate(in, out, true), DecodeStatus::Ok);
   EXPECT_EQ(out.text, expected);
+}
+
+// A stored block's header: LEN and its complement.
+void StoredHeader(std::string& stream, std::size_t len) {
+  for (unsigned v : {static_cast<unsigned>(len), static_cast<unsigned>(~len & 0xffff)}) {
+    stream.push_back(static_cast<char>(v & 0xff));
+    stream.push_back(static_cast<char>((v >> 8) & 0xff));
+  }
+}
+
+// A fixed block of "ab" that ends off a byte boundary, stored blocks of 700, 0 and 65,535 bytes, a
+// fixed block copying 11 bytes from 1,000 back, and a last stored block of 3 bytes: every piece
+// size puts the chunk boundaries somewhere else inside the stored runs.
+TEST(Inflate64, StoredRunsAcrossEveryChunkBoundary) {
+  const std::string first = Pseudorandom(700, 11, 256), big = Pseudorandom(65535, 12, 256), last = "end";
+  BitWriter a;
+  a.Bits(0, 1);
+  a.Bits(1, 2);
+  FixedLiteral(a, 'a');
+  FixedLiteral(a, 'b');
+  FixedLiteral(a, 256);
+  a.Bits(0, 1);
+  a.Bits(0, 2);
+  std::string stream = a.Finish();
+  StoredHeader(stream, first.size());
+  stream += first;
+  BitWriter empty;
+  empty.Bits(0, 1);
+  empty.Bits(0, 2);
+  stream += empty.Finish();
+  StoredHeader(stream, 0);
+  BitWriter b;
+  b.Bits(0, 1);
+  b.Bits(0, 2);
+  stream += b.Finish();
+  StoredHeader(stream, big.size());
+  stream += big;
+  BitWriter c;
+  c.Bits(0, 1);
+  c.Bits(1, 2);
+  FixedLiteral(c, 265);  // length 11 + 1 extra bit
+  c.Bits(0, 1);
+  c.Code(19, 5);  // distance 769 + 8 extra bits
+  c.Bits(1000 - 769, 8);
+  FixedLiteral(c, 256);
+  c.Bits(1, 1);
+  c.Bits(0, 2);
+  stream += c.Finish();
+  StoredHeader(stream, last.size());
+  stream += last;
+
+  std::string expected = "ab" + first + big;
+  expected += expected.substr(expected.size() - 1000, 11) + last;
+
+  struct Case {
+    std::size_t first, lastPiece;  // every piece size of the range
+  };
+  for (const Case& range : {Case{1, 40}, Case{695, 710}, Case{65530, 65545}, Case{stream.size() - 2, stream.size()}}) {
+    for (std::size_t piece = range.first; piece <= range.lastPiece; ++piece) {
+      SCOPED_TRACE(piece);
+      for (bool d64 : {false, true}) {
+        StringInput in(stream, piece);
+        StringOutput out;
+        ASSERT_EQ(Deflate64Decoder().Inflate(in, out, d64), DecodeStatus::Ok);
+        ASSERT_EQ(out.text, expected);
+      }
+    }
+  }
+  // Cut inside a stored run's header or bytes, the stream is truncated, not damaged.
+  Deflate64Decoder decoder;
+  for (std::size_t cut : {std::size_t{4}, std::size_t{8}, std::size_t{300}, stream.size() - 1}) {
+    StringInput in(stream.substr(0, cut), 5);
+    StringOutput out;
+    EXPECT_EQ(decoder.Inflate(in, out, true), DecodeStatus::Truncated) << cut;
+  }
+}
+
+// The bytes the bit buffer took ahead of a byte boundary come out first, then the chunks' own.
+TEST(UnzipBitReader, TakeBytesHandsOutWhatTheBitBufferHoldsFirst) {
+  for (std::size_t piece : {1, 2, 3, 5, 8, 100}) {
+    SCOPED_TRACE(piece);
+    StringInput in("\x05" + std::string("0123456789"), piece);
+    UnzipBitReader br(in);
+    br.Peek(32);  // fills the bit buffer with the first four bytes
+    EXPECT_EQ(br.Bits(3), 5u);
+    br.AlignToByte();
+    std::string got;
+    const unsigned char* data;
+    std::size_t n;
+    while (br.TakeBytes(4, &data, &n)) {
+      ASSERT_GT(n, 0u);
+      ASSERT_LE(n, 4u);
+      got.append(reinterpret_cast<const char*>(data), n);
+    }
+    EXPECT_EQ(got, "0123456789");
+    EXPECT_FALSE(br.TakeBytes(1, &data, &n));
+  }
 }
 
 TEST(Unreduce, FollowerSetsAndCopies) {

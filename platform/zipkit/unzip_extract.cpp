@@ -196,6 +196,7 @@ class JobRunner {
     r.havePassword = !password_.empty();
     r.out = &out;
     r.cancel = &cancel_;
+    r.deflate64 = deflate64_.get();
     return DecodeMember(r);
   }
 
@@ -238,6 +239,8 @@ class JobRunner {
   const std::string password_;
   const mode_t umask_;
   const std::atomic<bool>& cancel_;
+  // Each worker's own runner (see the pool below), so the decoder is never shared between threads.
+  const std::shared_ptr<Deflate64Decoder> deflate64_ = std::make_shared<Deflate64Decoder>();
 };
 
 using DecodePool = WorkerPool<Batch, Batch>;
@@ -315,7 +318,9 @@ class ExtractRun {
     int readError = 0;
     {
       std::atomic<bool> cancel{false};
-      DecodePool pool(threads, ResultOrder::Completion, JobRunner(source_, password, mask, cancel));
+      DecodePool pool(threads, ResultOrder::Completion, DecodePool::RunnerPerWorker{[&] {
+                        return DecodePool::Runner(JobRunner(source_, password, mask, cancel));
+                      }});
       pool_ = &pool;
       Major(0);
       for (auto& [i, entry] : first_) {

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 
-#include "platform/zipkit/inflate64.h"
 #include "platform/zipkit/old_methods.h"
 #include "platform/zipkit/zip_crypto.h"
 #include "platform/zipkit/zip_result.h"
@@ -163,15 +162,17 @@ DecodeStatus Inflate(UnzipInput& in, UnzipOutput& out) {
   }
 }
 
-DecodeStatus RunMethod(const CentralEntry& e, UnzipInput& in, UnzipOutput& out) {
+DecodeStatus RunMethod(const CentralEntry& e, UnzipInput& in, UnzipOutput& out, Deflate64Decoder* deflate64) {
   std::uint16_t method = e.RealMethod();
   switch (method) {
     case zipfmt::kMethodStore:
       return Store(in, out);
     case zipfmt::kMethodDeflate:
       return Inflate(in, out);
-    case zipfmt::kMethodDeflate64:
-      return Inflate64(in, out, true);
+    case zipfmt::kMethodDeflate64: {
+      if (deflate64) return deflate64->Inflate(in, out, true);
+      return Deflate64Decoder().Inflate(in, out, true);
+    }
     case zipfmt::kMethodShrink:
       return Unshrink(in, out, e.uncompressedSize);
     case zipfmt::kMethodImplode:
@@ -237,7 +238,7 @@ int DecodeMember(const MemberDecodeRequest& r) {
   if (zipCrypto) in.UseZipCrypto(&*zipCrypto);
   if (aes) in.UseAes(aes.get());
   CheckedOutput out(*r.out, e.uncompressedSize);
-  DecodeStatus status = RunMethod(e, in, out);
+  DecodeStatus status = RunMethod(e, in, out, r.deflate64);
   if (in.cancelled()) return zipkit::kStopped;
   if (out.sinkFailed()) return kMemberOutputFailed;
   if (in.failed()) return zipkit::kTruncated;

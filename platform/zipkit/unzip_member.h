@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string_view>
 
+#include "platform/zipkit/inflate64.h"
 #include "platform/zipkit/unzip_stream.h"
 #include "platform/zipkit/zip_format.h"
 
@@ -21,6 +22,7 @@ struct MemberDecodeRequest {
   bool havePassword = false;
   UnzipOutput* out = nullptr;
   const std::atomic<bool>* cancel = nullptr;  // checked between chunks; gives 40
+  Deflate64Decoder* deflate64 = nullptr;      // the worker's own; without one a member makes its own
 };
 
 // 0 when every byte arrived and checked out; else a result code: 2 data past the end of the

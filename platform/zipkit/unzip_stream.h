@@ -51,6 +51,10 @@ class UnzipBitReader {
     count_ -= n;
   }
   void AlignToByte() { Drop(count_ % 8); }
+  // After AlignToByte: the next bytes of the input as they stand, at most max of them (max > 0) in
+  // *data and *n, first those the bit buffer holds, then runs of the input's chunks. False at the
+  // end of the input.
+  bool TakeBytes(std::size_t max, const unsigned char** data, std::size_t* n);
   // True once a bit past the real end of the input was consumed (peeking past it is fine).
   bool overrun() const { return overrun_ > count_; }
 
@@ -75,6 +79,7 @@ class UnzipBitReader {
   std::uint64_t bits_ = 0;
   unsigned count_ = 0;
   std::uint32_t overrun_ = 0;
+  unsigned char held_[8];  // what TakeBytes hands out of bits_
 };
 
 // A history window with a flush to the output: decoders append bytes and copy matches; the window
@@ -95,6 +100,8 @@ class UnzipHistory {
   // Copies length bytes from distance back; bytes before the start of the stream read as zero
   // when zeroBeforeStart, else the copy is refused (false with dataError()).
   bool Copy(std::size_t distance, std::size_t length, bool zeroBeforeStart);
+  // Appends n bytes as they stand (a stored run).
+  bool Append(const unsigned char* data, std::size_t n);
   bool Flush(bool final);
   std::uint64_t total() const { return total_; }
   bool dataError() const { return dataError_; }

@@ -29,6 +29,8 @@ class CBalloonHelp : public QWidget {
   void SetAnchorPoint(const QPoint& anchor, QWidget* anchorWindow);
   void SetIcon(const QIcon& icon);
   void SetTimeout(int milliseconds);
+  // The timer that closes the balloon once its timeout has run: tests look at it instead of waiting.
+  const QTimer& CloseTimer() const { return m_timer; }
   void Show();
   // The close request: only starts the time-out under the delayed-close option.
   void Hide();

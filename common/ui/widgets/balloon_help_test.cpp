@@ -84,13 +84,16 @@ TEST_F(BalloonHelp, DelayedCloseWaitsForTheTimeoutAndZeroNeverTimesOut) {
   ASSERT_TRUE(delayed);
   delayed->Hide();
   EXPECT_TRUE(delayed);
+  EXPECT_TRUE(delayed->CloseTimer().isActive());
+  EXPECT_EQ(delayed->CloseTimer().interval(), 100);
   EXPECT_EQ(delayed->Options() & kBalloonCloseOnLButtonUp, 0u);
   QTRY_VERIFY_WITH_TIMEOUT(delayed.isNull(), 3000);
 
   QPointer<CBalloonHelp> lasting =
       CBalloonHelp::ShowBalloon("t", "c", {300, 300}, QIcon(), kBalloonDisableFadeIn, nullptr, {}, 0);
-  QTest::qWait(300);
-  EXPECT_TRUE(lasting && lasting->isVisible());
+  ASSERT_TRUE(lasting);
+  EXPECT_FALSE(lasting->CloseTimer().isActive()) << "nothing may count down to close a balloon of timeout 0";
+  EXPECT_TRUE(lasting->isVisible());
   lasting->Hide();
   QTRY_VERIFY(lasting.isNull());
 }

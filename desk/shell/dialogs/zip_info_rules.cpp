@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "common/records/archive_records.h"
+#include "common/records/archive_type_table.h"
 #include "common/utility/utility_kit_text.h"
-#include "desk/shell/start/file_associations.h"
 
 namespace zip_info {
 

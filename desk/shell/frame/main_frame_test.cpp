@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -747,11 +748,18 @@ TEST_F(MainFrameTest, RestOfTheStartRunsAfterTheFirstPaint) {
     paintedBeforeRest = painted;
     ++runs;
   });
+  QPointer<QTimer> longest = app.MainFrame()->findChild<QTimer*>(CTabManagerApp::kLongestWaitTimer);
+  ASSERT_TRUE(longest);
+  EXPECT_TRUE(longest->isActive());
   EXPECT_EQ(runs, 0);
   QTRY_COMPARE(runs, 1);
   EXPECT_TRUE(paintedBeforeRest);
-  QTest::qWait(1200);
-  EXPECT_EQ(runs, 1) << "the longest wait must not run the rest a second time";
+  // The longest wait running out now must not run the rest a second time.
+  if (longest) {
+    longest->start(0);
+    QTRY_VERIFY(!longest || !longest->isActive());
+  }
+  EXPECT_EQ(runs, 1);
 }
 
 // Another start's request during the wait for the first paint meets a frame whose engine is not loaded

@@ -60,7 +60,11 @@ class FirstPaintWait : public QObject {
   FirstPaintWait(QWidget* window, std::function<void()> rest)
       : QObject(window), window_(window), rest_(std::move(rest)) {
     qApp->installEventFilter(this);
-    QTimer::singleShot(kLongestWaitMs, this, [this] { Run(); });
+    auto* longest = new QTimer(this);
+    longest->setObjectName(CTabManagerApp::kLongestWaitTimer);
+    longest->setSingleShot(true);
+    connect(longest, &QTimer::timeout, this, [this] { Run(); });
+    longest->start(kLongestWaitMs);
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {

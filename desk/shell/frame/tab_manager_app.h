@@ -15,6 +15,9 @@ class CMainFrame;
 class CTabManagerApp : public StartServices {
  public:
   static constexpr const char* kUniqueName = "{4051541B-241F-454c-8ACE-434D7A21D031}";
+  // The name of the main window's timer that runs the rest of the start when no paint came first:
+  // tests fire it instead of waiting for it.
+  static constexpr const char* kLongestWaitTimer = "firstPaintLongestWait";
 
   explicit CTabManagerApp(std::string programPath);
   ~CTabManagerApp() override;

@@ -1,25 +1,16 @@
-// The thirteen archive types ParvelDesk opens for the desktop, the check at every start that the desktop
-// still ties their extensions to the program, the re-registration, and the first run's shell-menu
-// defaults. The desktop's files sit behind AssociationBackend, so the decisions are tested without them.
+// The desktop's ties of the thirteen archive types (common/records/archive_type_table.h) to ParvelDesk:
+// the check at every start that the desktop still ties their extensions to the program, the
+// re-registration, and the first run's shell-menu defaults. The desktop's files sit behind
+// AssociationBackend, so the decisions are tested without them.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
+#include "common/records/archive_type_table.h"
 #include "platform/registry/registry_store.h"
 
 struct COptionsValues;
-
-struct ArchiveTypeRow {
-  std::uint32_t type;  // 0 ends the table
-  const char* extension;
-  const char* contentType;
-  const char* name;
-};
-
-// Thirteen rows and the end row.
-extern const ArchiveTypeRow ArchiveTypeTable[14];
 
 constexpr const char* kDeskFileType = "ParvelDeskFileType";
 constexpr const char* kOpenWithText = "Open with Parvel Quendar v10";
