@@ -125,14 +125,16 @@ cmp -s "$work/src/zebra.txt" "$out/zebra.txt" || fail "the extracted file differ
 expect_opened "$work/out" || fail "the folder extracted into was not opened"
 echo "ok: everything extracted with the extract-to dialog, as it was added"
 
-# The members in the list of the new archive's window: down to the folder added, sorted by a click on Name and back by another.
+# The members in the list of the new archive's window: down to the folder added, shown by name as the
+# header says, reversed by a click on Name and back by another.
 export ACCESSIBLE_WINDOW=journey.zip
 for folder in $(echo "${work#/}/src" | tr '/' ' '); do click_row "$folder" 2; done
 wait_for 'names | grep -q -x -F zebra.txt' "the list does not show the folder added"
+wait_for '[ "$(first_name)" = pictures ]' "the list does not start by name"
 click_header Name
-wait_for '[ "$(first_name)" = pictures ]' "a click on Name does not sort by name"
+wait_for '[ "$(first_name)" = readings ]' "a click on Name does not reverse"
 click_header Name
-wait_for '[ "$(first_name)" = readings ]' "a second click on Name does not reverse"
+wait_for '[ "$(first_name)" = pictures ]' "a second click on Name does not sort by name again"
 echo "ok: the list sorts by name both ways"
 
 # A folder entered and left through the up row.
