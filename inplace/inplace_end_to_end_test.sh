@@ -207,7 +207,7 @@ echo "ok: an empty folder is zipped as itself"
 # Zipping fails with its reason and exit status 1: a path that is gone, a folder that takes no archive.
 start "$work/gone" 2
 close_failure "zipping a missing path" \
-  "Error encountered on ZIP compression. File not found $work/gone: No such file or directory"
+  "Error encountered on ZIP compression. File not found. $work/gone: No such file or directory"
 [ ! -e "$work/gone.zip" ] || fail "an archive was made of nothing"
 if [ "${ro_prefix[0]:-}" = skip ]; then
   echo "skip: no read-only folder can be made here as root"
@@ -225,7 +225,7 @@ printf 'Notes for the trip: tickets, passports, the keys of the flat.\n' > "$wor
 start "$work/notes.zip" 2
 close_failure "unzipping a non-ZIP" "Error encountered on ZIP decompression. Zip file structure invalid"
 start "$work/gone.zip" 1
-close_failure "unzipping a missing archive" "File not found $work/gone.zip: No such file or directory"
+close_failure "unzipping a missing archive" "File not found. $work/gone.zip: No such file or directory"
 if [ "${ro_prefix[0]:-}" != skip ]; then
   start_read_only "$work/ro/pack.zip" 2
   close_failure "unzipping into a read-only folder" "Error encountered on ZIP decompression. Output file cannot be created"
