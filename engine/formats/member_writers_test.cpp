@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -46,6 +47,23 @@ std::shared_ptr<const safefs::UniqueFd> OpenShared(const std::string& folder) {
 
 constexpr safefs::AtomicFileOptions kNewFile{.mode = 0644, .durable = false, .newInPlace = true};
 
+// Member "m<index>" of the source's bytes [offset, offset + size), into the shared folder.
+CMemberWriters::Member SourceMember(std::size_t index, const std::string& folder,
+                                    std::shared_ptr<const safefs::UniqueFd> shared, int source, std::uint64_t offset,
+                                    std::uint64_t size, std::array<timespec, 2> times) {
+  CMemberWriters::Member member;
+  member.name = "m" + std::to_string(index);
+  member.target = folder + "/" + member.name;
+  member.folder = std::move(shared);
+  member.leaf = member.name;
+  member.options = kNewFile;
+  member.source = source;
+  member.offset = offset;
+  member.size = size;
+  member.times = times;
+  return member;
+}
+
 // Members cut from one source file, handed over more than a batch at a time, made by the workers in
 // one shared folder; the one whose range runs past the source's end and the one whose name a folder
 // holds fail alone, and the outcomes come back in the order given.
@@ -77,17 +95,8 @@ TEST(MemberWriters, OutcomesComeInOrderAndABadMemberFailsAlone) {
       errors.push_back(outcome.error);
     });
     for (std::size_t i = 0; i < cases.size(); ++i) {
-      CMemberWriters::Member member;
-      member.name = "m" + std::to_string(i);
-      member.target = folder + "/" + member.name;
-      member.folder = shared;
-      member.leaf = member.name;
-      member.options = kNewFile;
-      member.source = fd;
-      member.offset = cases[i].offset;
-      member.size = cases[i].size;
-      member.times = {timespec{0, UTIME_OMIT}, timespec{1000000000 + static_cast<time_t>(i), 0}};
-      writers.Write(std::move(member));
+      writers.Write(SourceMember(i, folder, shared, fd, cases[i].offset, cases[i].size,
+                                 {timespec{0, UTIME_OMIT}, timespec{1000000000 + static_cast<time_t>(i), 0}}));
     }
     writers.Finish();
   }
@@ -180,17 +189,8 @@ TEST(MemberWriters, OntoAnotherFileSystemTheSystemIsAskedOnce) {
     {
       CMemberWriters writers([&](CMemberWriters::Outcome& outcome) { errors.push_back(outcome.error); });
       for (std::size_t i = 0; i < cases.size(); ++i) {
-        CMemberWriters::Member member;
-        member.name = "m" + std::to_string(i);
-        member.target = target + "/" + member.name;
-        member.folder = shared;
-        member.leaf = member.name;
-        member.options = kNewFile;
-        member.source = fd;
-        member.offset = cases[i].offset;
-        member.size = cases[i].size;
-        member.times = {timespec{0, UTIME_OMIT}, timespec{0, UTIME_OMIT}};
-        writers.Write(std::move(member));
+        writers.Write(SourceMember(i, target, shared, fd, cases[i].offset, cases[i].size,
+                                   {timespec{0, UTIME_OMIT}, timespec{0, UTIME_OMIT}}));
       }
       writers.Finish();
     }
