@@ -157,7 +157,7 @@ TEST(MemberWriters, WaitForSettlesTheMembersOfThatTarget) {
 TEST(MemberWriters, OntoAnotherFileSystemTheSystemIsAskedOnce) {
   const std::string folder = MakeDir("crossing");
   std::string source;
-  for (int i = 0; source.size() < (5u << 20); ++i) source += std::to_string(i * 104729) + "\n";
+  for (std::uint64_t i = 0; source.size() < (5u << 20); ++i) source += std::to_string(i * 104729) + "\n";
   WriteFile(folder + "/source", source);
   struct Case {
     std::uint64_t offset, size;
