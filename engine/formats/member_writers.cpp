@@ -29,7 +29,7 @@ bool Refused(int error) { return error == EXDEV || error == EINVAL || error == E
 // either they go through a buffer. One member at a time asks whether the copy within works; after a
 // refusal every later member of the extraction goes on without asking again.
 int CopyRange(int source, std::uint64_t offset, std::uint64_t size, safefs::AtomicFile& file,
-              std::atomic<CMemberWriters::Copying>& copying) {
+              std::atomic<CMemberWriters::Copying>& copying, std::unique_ptr<unsigned char[]>& buffer) {
   using Copying = CMemberWriters::Copying;
   auto at = static_cast<off_t>(offset);
   Copying seen = copying.load(std::memory_order_relaxed);
@@ -68,9 +68,7 @@ int CopyRange(int source, std::uint64_t offset, std::uint64_t size, safefs::Atom
     copying.store(seen, std::memory_order_relaxed);
   }
   if (size == 0) return 0;
-  // The pool keeps no state of a worker's own: the buffer lives with the worker's thread, for every
-  // member it writes. It is written before it is read, so it is not cleared.
-  thread_local std::unique_ptr<unsigned char[]> buffer;
+  // The worker's own buffer, made on its first need; it is written before it is read, so not cleared.
   if (!buffer) buffer = std::make_unique_for_overwrite<unsigned char[]>(kCopyBuffer);
   while (size > 0) {
     const ssize_t got = pread(source, buffer.get(), std::min<std::uint64_t>(size, kCopyBuffer), at);
@@ -91,12 +89,16 @@ CMemberWriters::CMemberWriters(Settled settled)
       // A member in flight may hold its folder and its file open: together they take half of what the
       // process has left, so that the placer's folders keep theirs.
       mostInFlight_(TasksForDescriptorsLeft(4, 0, UINT_MAX)),
-      pool_(threads_, ResultOrder::Submission, [this](Batch& batch) { return WriteBatch(batch); }) {}
+      pool_(threads_, ResultOrder::Submission, Pool::RunnerPerWorker{[this] {
+              return [this, buffer = std::make_shared<std::unique_ptr<unsigned char[]>>()](Batch& batch) {
+                return WriteBatch(batch, *buffer);
+              };
+            }}) {}
 
 CMemberWriters::~CMemberWriters() { Finish(); }
 
 // On a worker: no callback here, the outcomes say what happened.
-CMemberWriters::Written CMemberWriters::WriteBatch(Batch& batch) {
+CMemberWriters::Written CMemberWriters::WriteBatch(Batch& batch, std::unique_ptr<unsigned char[]>& buffer) {
   Written written;
   for (Member& member : batch.members) {
     Outcome outcome{std::move(member.name), std::move(member.target), 0};
@@ -104,7 +106,7 @@ CMemberWriters::Written CMemberWriters::WriteBatch(Batch& batch) {
     if (!file.OpenAt(std::move(member.folder), member.leaf, member.options)) {
       outcome.error = file.Error();
     } else {
-      outcome.error = CopyRange(member.source, member.offset, member.size, file, copying_);
+      outcome.error = CopyRange(member.source, member.offset, member.size, file, copying_, buffer);
     }
     if (outcome.error == 0) {
       // The time is set on the new file before it takes its name; committing keeps it.

@@ -71,7 +71,8 @@ class CMemberWriters {
   };
   using Written = std::vector<Outcome>;
   using Pool = WorkerPool<Batch, Written>;
-  Written WriteBatch(Batch& batch);
+  // On a worker, with the copy buffer that worker owns.
+  Written WriteBatch(Batch& batch, std::unique_ptr<unsigned char[]>& buffer);
   void Submit();
   void SettleOne();
 
