@@ -120,12 +120,12 @@ int WritePlan(const ZipCommandBlock& block, const std::string& path, const Exist
   std::vector<std::size_t> skipped;
   if (int r = writer.AddFiles(plan.add, options, ReplacedMembers{old.source.get(), plan.replaced}, &skipped, skipCode))
     return r;
-  // Folder entries cannot fail: beside files that all did, they are no archive of what was asked for. An
-  // archive whose members all stay as they were is not rewritten, and with nothing kept either the old
-  // archive (or no archive) stays as it was.
+  // Folder entries cannot fail: beside files that all did, they are no archive of what was asked for.
+  // Then the old archive (or no archive) stays as it was, unless a new comment is all that changes in an
+  // archive that keeps members.
   const auto files = std::count_if(plan.add.begin(), plan.add.end(), [](const SourceFile& f) { return !f.directory; });
-  if ((plan.newArchive || !plan.setComment || plan.keep.empty()) && files > 0 &&
-      skipped.size() == static_cast<std::size_t>(files))
+  const bool onlyTheCommentChanges = plan.setComment && !plan.newArchive && !plan.keep.empty();
+  if (!onlyTheCommentChanges && files > 0 && skipped.size() == static_cast<std::size_t>(files))
     return *skipCode != 0 ? *skipCode : kNothingSelected;
   if (int r = writer.Finish(plan.comment)) return r;
   if (volumeSize > 0 && sink->Disk() == 0) {
