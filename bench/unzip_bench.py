@@ -24,6 +24,7 @@ headers tree and <= 0.18 x on the mixed tree, the CPU time against the same targ
 import os
 import shutil
 import subprocess
+import statistics
 import sys
 import zipfile
 
