@@ -248,14 +248,17 @@ TEST_F(MainFrameArchiveCommands, ADeleteInAWindowBehindTheActiveOneReloadsThatWi
   ASSERT_EQ(frame.OpenArchive(QString::fromStdString(first), nullptr, true), 0);
   CChildFrame* behind = frame.ActiveArchiveWindow();
   const QString docs = "docs\\";
-  behind->ListView()->ShowFolderAndSelect(docs, true);
+  CTabManagerListView* behindList = behind->ListView();
+  behindList->ActivateEntry(behindList->Model().EntryPosition(archive_fixtures::RowNames(behindList).indexOf("docs")),
+                            true);
+  ASSERT_EQ(behind->Controller().Browser().GetCurrentFolder(), docs);
   ASSERT_EQ(frame.OpenArchive(QString::fromStdString(second), nullptr, true), 0);
   CChildFrame* active = frame.ActiveArchiveWindow();
   ASSERT_NE(active, behind);
   const QStringList activeRows = archive_fixtures::RowNames(active->ListView());
   QTreeWidgetItem* activeFolder = active->TreePane()->TreeCtrl()->currentItem();
 
-  archive_fixtures::SelectRows(behind->ListView(), {"guide"});
+  archive_fixtures::SelectRows(behindList, {"guide"});
   parvel_ui_test::ModalScript script;
   script.Then<CWarnMessageBoxOnOff>(
       [](CWarnMessageBoxOnOff* box) { QTest::mouseClick(box->findChild<QWidget*>("yes"), Qt::LeftButton); });
@@ -268,7 +271,7 @@ TEST_F(MainFrameArchiveCommands, ADeleteInAWindowBehindTheActiveOneReloadsThatWi
   EXPECT_NE(listing.find("docs/Guide2/x.md"), std::string::npos) << listing;
   EXPECT_EQ(frame.ActiveArchiveWindow(), active) << "the window behind came forward";
   EXPECT_EQ(behind->Controller().Browser().GetCurrentFolder(), docs);
-  EXPECT_EQ(archive_fixtures::RowNames(behind->ListView()), (QStringList{"<..UP>", "Guide2"}));
+  EXPECT_EQ(archive_fixtures::RowNames(behindList), (QStringList{"<..UP>", "Guide2"}));
   QTreeWidgetItem* behindFolder = behind->TreePane()->TreeCtrl()->currentItem();
   ASSERT_NE(behindFolder, nullptr);
   EXPECT_EQ(behindFolder->text(0), "docs");
