@@ -26,41 +26,20 @@
 
 namespace {
 
-std::unique_ptr<COperationProgressDlg>& Busy() {
-  static std::unique_ptr<COperationProgressDlg> busy;
-  return busy;
-}
-
-MemberFailureNotes& Failures() {
-  static MemberFailureNotes failures;
-  return failures;
-}
-
-std::function<bool(std::string*)>& PasswordPrompt() {
-  static std::function<bool(std::string*)> prompt = [](std::string* password) {
-    CParvelPasswordCallback dialog(nullptr);
-    if (dialog.DoModal() != IDOK) return false;
-    *password = dialog.Password().toStdString();
-    return true;
-  };
-  return prompt;
+bool AskWithPasswordPrompt(std::string* password) {
+  CParvelPasswordCallback dialog(nullptr);
+  if (dialog.DoModal() != IDOK) return false;
+  *password = dialog.Password().toStdString();
+  return true;
 }
 
 constexpr auto kItemReportInterval = std::chrono::milliseconds(25);
 
-// True when enough time has passed since the last item report that the busy window was given.
-bool ItemReportDue() {
-  static std::chrono::steady_clock::time_point last;
-  const auto now = std::chrono::steady_clock::now();
-  if (now - last < kItemReportInterval) return false;
-  last = now;
-  return true;
-}
-
 // The user's cancel of an operation is no failure.
 bool Succeeded(int result) { return result == 0 || result == zipkit::kStopped; }
 
-CInPlaceApp*& TheApp() {
+// The application whose busy window shows: the one operation of the program runs inside it.
+CInPlaceApp*& Reporting() {
   static CInPlaceApp* app = nullptr;
   return app;
 }
@@ -69,10 +48,10 @@ CInPlaceApp*& TheApp() {
 
 std::string CInPlaceApp::ProgramFolder() { return CUtilityKit::ExtractFolder(CUtilityKit::GetModulePath(nullptr, "")); }
 
-CInPlaceApp::CInPlaceApp(std::string programFolder) : m_programFolder(std::move(programFolder)) {
+CInPlaceApp::CInPlaceApp(std::string programFolder)
+    : m_programFolder(std::move(programFolder)), m_passwordPrompt(&AskWithPasswordPrompt) {
   if (!m_programFolder.empty() && m_programFolder.back() != '/') m_programFolder += '/';
   m_helpFile = m_programFolder + kHelpFileName;
-  TheApp() = this;
   parvel_ui::SetProgramKey(kProfileKey);
   CStringTable::Add({{101, "&About Parvel Ostrel Tavrin App"},
                      {102, "Select a different folder as UnZIP destination..."},
@@ -85,7 +64,7 @@ CInPlaceApp::CInPlaceApp(std::string programFolder) : m_programFolder(std::move(
                      {400, "Are you sure you would like to delete %d items?"}});
 }
 
-CInPlaceApp* CInPlaceApp::Instance() { return TheApp(); }
+CInPlaceApp::~CInPlaceApp() { HideBusyWindow(); }
 
 int CInPlaceApp::InitInstance(const std::vector<std::string>& arguments) {
   const InPlaceStart start = ParseInPlaceCommandLine(arguments, shell::SelectionListFolder());
@@ -99,7 +78,7 @@ int CInPlaceApp::InitInstance(const std::vector<std::string>& arguments) {
     // The destinations open once all are done.
     CUnZipFolders folders(start.action, start.archives.size());
     for (std::size_t i = 0; i < start.archives.size(); ++i) {
-      CQuorlixOstrelInPlaceUnZIPDlg dialog(start.archives[i], start.action, nullptr);
+      CQuorlixOstrelInPlaceUnZIPDlg dialog(*this, start.archives[i], start.action, nullptr);
       dialog.SetPlace(i, start.archives.size());
       dialog.SetFolderOpener([&folders](const std::string& folder) { folders.Add(folder); });
       dialog.Run();
@@ -108,7 +87,7 @@ int CInPlaceApp::InitInstance(const std::vector<std::string>& arguments) {
     }
     for (const std::string& folder : folders.Folders()) shell::OpenTarget(folder);
   } else {
-    CSmallZIPInPlaceDlg dialog(start.zipName, start.path, start.action, start.list, nullptr);
+    CSmallZIPInPlaceDlg dialog(*this, start.zipName, start.path, start.action, start.list, nullptr);
     dialog.Run();
     result = dialog.Result();
   }
@@ -118,44 +97,51 @@ int CInPlaceApp::InitInstance(const std::vector<std::string>& arguments) {
 }
 
 void CInPlaceApp::ShowBusyWindow() {
-  std::unique_ptr<COperationProgressDlg>& busy = Busy();
-  if (!busy) {
-    Failures() = {};
-    busy = std::make_unique<COperationProgressDlg>(nullptr);
-    busy->SetEditionText(QStringLiteral("Parvel Ostrel v10"));
-    busy->SetPasswordPrompt(&CInPlaceApp::AskPassword);
-    busy->ResetProgress();
-    busy->show();
-    busy->repaint();
+  if (!m_busy) {
+    m_failures = {};
+    m_busy = std::make_unique<COperationProgressDlg>(nullptr);
+    m_busy->SetEditionText(QStringLiteral("Parvel Ostrel v10"));
+    m_busy->SetPasswordPrompt([this](std::string* password) { return AskPassword(password); });
+    m_busy->ResetProgress();
+    m_busy->show();
+    m_busy->repaint();
   }
-  busy->activateWindow();
+  Reporting() = this;
+  m_busy->activateWindow();
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void CInPlaceApp::HideBusyWindow() {
-  Busy().reset();
+  if (Reporting() == this) Reporting() = nullptr;
+  m_busy.reset();
   while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
-
-COperationProgressDlg* CInPlaceApp::BusyWindow() { return Busy().get(); }
-
-const MemberFailureNotes& CInPlaceApp::MemberFailures() { return Failures(); }
 
 std::int32_t CInPlaceApp::OnKitProgress(std::uint32_t code, const char* text, std::int32_t value, void* context,
                                         void* record, std::int32_t firstNumber, std::int32_t secondNumber,
                                         std::string* firstOutput, std::string* secondOutput, std::int32_t* answer) {
   if (answer) *answer = 0;
-  COperationProgressDlg* busy = BusyWindow();
-  if (!busy) return 0;
-  if (code == OperationCode::ItemStatus) Failures().Take(text);
+  CInPlaceApp* app = Reporting();
+  return app ? app->Report(code, text, value, context, record, firstNumber, secondNumber, firstOutput, secondOutput,
+                           answer)
+             : 0;
+}
+
+std::int32_t CInPlaceApp::Report(std::uint32_t code, const char* text, std::int32_t value, void* context, void* record,
+                                 std::int32_t firstNumber, std::int32_t secondNumber, std::string* firstOutput,
+                                 std::string* secondOutput, std::int32_t* answer) {
+  if (code == OperationCode::ItemStatus) m_failures.Take(text);
   // The kit names every member it finishes: for an archive of many small files, drawing each name and
   // turning the event loop for it would cost many times the extraction itself. The window shows the
   // latest item a few dozen times a second, and Stop is read as often.
-  if (code == OperationCode::ItemStatus && !ItemReportDue()) return busy->CancelFlag();
-  return busy->OnOperationCallback(code, text, value, record, context, &firstNumber, &secondNumber, firstOutput,
-                                   secondOutput, answer);
+  if (code == OperationCode::ItemStatus && !ItemReportDue()) return m_busy->CancelFlag();
+  return m_busy->OnOperationCallback(code, text, value, record, context, &firstNumber, &secondNumber, firstOutput,
+                                     secondOutput, answer);
 }
 
-bool CInPlaceApp::AskPassword(std::string* password) { return PasswordPrompt()(password); }
-
-void CInPlaceApp::SetPasswordPrompt(std::function<bool(std::string*)> prompt) { PasswordPrompt() = std::move(prompt); }
+bool CInPlaceApp::ItemReportDue() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - m_lastItemReport < kItemReportInterval) return false;
+  m_lastItemReport = now;
+  return true;
+}

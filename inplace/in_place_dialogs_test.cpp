@@ -117,7 +117,7 @@ TEST_F(InPlaceDialogsTest, UnzipHereAndIntoANamedFolderAtOnce) {
   Source();
   const std::string archive = Zip("My Docs.zip", {"readme.txt", "docs"});
   for (const int action : {2, 1}) {
-    CQuorlixOstrelInPlaceUnZIPDlg dialog(archive, action, nullptr);
+    CQuorlixOstrelInPlaceUnZIPDlg dialog(app, archive, action, nullptr);
     dialog.Run();
     EXPECT_EQ(dialog.Result(), 0);
     const std::string destination = action == 2 ? work + "/My Docs/" : work + "/";
@@ -141,7 +141,7 @@ TEST_F(InPlaceDialogsTest, AMemberThatWouldLeaveTheFolderIsRefused) {
                                   "    z.writestr('inside.txt', 'in')\n",
                                   archive}),
             0);
-  CQuorlixOstrelInPlaceUnZIPDlg dialog(archive, 2, nullptr);
+  CQuorlixOstrelInPlaceUnZIPDlg dialog(app, archive, 2, nullptr);
   dialog.Run();
   EXPECT_FALSE(fs::exists(work + "/escaped.txt"));
   EXPECT_FALSE(fs::exists(fs::path(work).parent_path() / "escaped.txt"));
@@ -191,8 +191,8 @@ TEST_F(InPlaceDialogsTest, EveryOptionAndButtonHasAKeyOfItsOwn) {
     std::sort(taken.begin(), taken.end());
     EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end()) << "a key taken twice";
   };
-  CQuorlixOstrelInPlaceUnZIPDlg unzip(work + "/a.zip", 0, nullptr);
-  CSmallZIPInPlaceDlg zip(work + "/a.zip", work + "/a.txt", 0, false, nullptr);
+  CQuorlixOstrelInPlaceUnZIPDlg unzip(app, work + "/a.zip", 0, nullptr);
+  CSmallZIPInPlaceDlg zip(app, work + "/a.zip", work + "/a.txt", 0, false, nullptr);
   const std::function<void()> runs[] = {[&] { unzip.Run(); }, [&] { zip.Run(); }};
   for (const auto& run : runs) {
     bool shown = false;
@@ -241,13 +241,13 @@ TEST_F(InPlaceDialogsTest, AWrongPasswordIsAskedForAgain) {
   const std::string archive = Zip("locked.zip", {"readme.txt", "docs"}, {"-P", "open sesame"});
   std::vector<std::string> typed = {"guess", "open sesame"};
   int asked = 0;
-  CInPlaceApp::SetPasswordPrompt([&](std::string* password) {
+  app.SetPasswordPrompt([&](std::string* password) {
     if (asked == static_cast<int>(typed.size())) return false;
     *password = typed[asked++];
     return true;
   });
   {
-    CQuorlixOstrelInPlaceUnZIPDlg dialog(archive, 2, nullptr);
+    CQuorlixOstrelInPlaceUnZIPDlg dialog(app, archive, 2, nullptr);
     dialog.Run();
     EXPECT_EQ(dialog.Result(), 0);
   }
@@ -345,7 +345,7 @@ TEST_F(InPlaceDialogsTest, UnzipFailuresNameTheirCauseAndEndTheProgramWithOne) {
   }
   // A destination that cannot be made: the dialog's box names the folder in the way.
   boxes.clear();
-  CQuorlixOstrelInPlaceUnZIPDlg dialog(work + "/blocked.zip", 0, nullptr);
+  CQuorlixOstrelInPlaceUnZIPDlg dialog(app, work + "/blocked.zip", 0, nullptr);
   onDialog = [&](QWidget*) {
     dialog.Box()->setEditText(QString::fromStdString(work + "/blocker/out/"));
     dialog.ActionButton()->click();
@@ -366,7 +366,7 @@ TEST_F(InPlaceDialogsTest, TheUnzipDialogExtractsWhereTheUserSaysAndKeepsItsOpti
   const std::string target = parvel_test::MakeDir("target");
   parvel_test::WriteFile(target + "/readme.txt", "old");
   {
-    CQuorlixOstrelInPlaceUnZIPDlg dialog(archive, 0, nullptr);
+    CQuorlixOstrelInPlaceUnZIPDlg dialog(app, archive, 0, nullptr);
     onDialog = [&](QWidget*) {
       EXPECT_EQ(dialog.windowTitle(), "Parvel Ostrel Quendar SmallZIP");
       EXPECT_EQ(dialog.Box()->currentText().toStdString(), work + "/");
@@ -416,7 +416,7 @@ TEST_F(InPlaceDialogsTest, AnArchiveTheSystemKeepsIsToldAndEndsTheProgramWithOne
 TEST_F(InPlaceDialogsTest, OptionsAreWrittenWhenTheDialogGoes) {
   int overwrite = -1;
   {
-    CQuorlixOstrelInPlaceUnZIPDlg dialog(work + "/none.zip", 0, nullptr);
+    CQuorlixOstrelInPlaceUnZIPDlg dialog(app, work + "/none.zip", 0, nullptr);
     onDialog = [&](QWidget*) {
       overwrite = dialog.Option(2)->GetCheck();  // as an earlier dialog of this process left it
       dialog.Option(2)->click();
@@ -453,11 +453,11 @@ TEST_F(InPlaceDialogsTest, EachDialogOpensWhereItWasLeft) {
   // them where the next finds them.
   const std::pair<QPoint, QPoint> runs[] = {{{38, 58}, {138, 108}}, {{70, 90}, {170, 130}}};
   for (const auto& [unzipAt, zipAt] : runs) {
-    CQuorlixOstrelInPlaceUnZIPDlg unzip(work + "/none.zip", 0, nullptr);
+    CQuorlixOstrelInPlaceUnZIPDlg unzip(app, work + "/none.zip", 0, nullptr);
     EXPECT_EQ(openedAt(
                   unzip, [&] { unzip.Run(); }, runs[1].first),
               unzipAt);
-    CSmallZIPInPlaceDlg zip(work + "/src.zip", work + "/src", 0, false, nullptr);
+    CSmallZIPInPlaceDlg zip(app, work + "/src.zip", work + "/src", 0, false, nullptr);
     EXPECT_EQ(openedAt(
                   zip, [&] { zip.Run(); }, runs[1].second),
               zipAt);
@@ -467,7 +467,7 @@ TEST_F(InPlaceDialogsTest, EachDialogOpensWhereItWasLeft) {
 TEST_F(InPlaceDialogsTest, TheBrowseButtonsPutTheChoiceIntoTheBox) {
   fileChoice = parvel_test::MakeDir("chosen");
   {
-    CQuorlixOstrelInPlaceUnZIPDlg dialog(work + "/a.zip", 0, nullptr);
+    CQuorlixOstrelInPlaceUnZIPDlg dialog(app, work + "/a.zip", 0, nullptr);
     onDialog = [&](QWidget*) {
       dialog.findChild<CImageButton*>("browse")->click();
       EXPECT_EQ(dialog.Box()->currentText().toStdString(), fileChoice + "/");
@@ -478,7 +478,7 @@ TEST_F(InPlaceDialogsTest, TheBrowseButtonsPutTheChoiceIntoTheBox) {
   }
   fileChoice = work + "/existing.zip";
   parvel_test::WriteFile(fileChoice, "");
-  CSmallZIPInPlaceDlg dialog(work + "/new.zip", work + "/new", 0, false, nullptr);
+  CSmallZIPInPlaceDlg dialog(app, work + "/new.zip", work + "/new", 0, false, nullptr);
   onDialog = [&](QWidget*) {
     dialog.findChild<CImageButton*>("browse")->click();
     EXPECT_EQ(dialog.Box()->currentText().toStdString(), fileChoice);
@@ -494,7 +494,7 @@ TEST_F(InPlaceDialogsTest, ZipAListAndDeleteTheOriginalsItHolds) {
   const std::string s = work + "/src";
   const std::string list = shell::WriteSelectionList({0, {s + "/readme.txt", s + "/docs"}});
   ASSERT_FALSE(list.empty());
-  CSmallZIPInPlaceDlg dialog("NewZip.zip", list, 0, true, nullptr);
+  CSmallZIPInPlaceDlg dialog(app, "NewZip.zip", list, 0, true, nullptr);
   onDialog = [&](QWidget*) {
     EXPECT_EQ(dialog.Box()->currentText().toStdString(), s + "/src.zip");
     EXPECT_EQ(dialog.Option(1)->text(), "&Apply to sub-folders (recursive)");
@@ -522,7 +522,7 @@ TEST_F(InPlaceDialogsTest, TheZipDialogStoresAFolderAsTheDirectCommandDoesAndSay
   fs::remove(work + "/src.zip");
 
   for (const bool untick : {false, true}) {
-    CSmallZIPInPlaceDlg dialog(work + "/src.zip", work + "/src", 0, false, nullptr);
+    CSmallZIPInPlaceDlg dialog(app, work + "/src.zip", work + "/src", 0, false, nullptr);
     onDialog = [&](QWidget*) {
       CImageButton* recursive = dialog.Option(1);
       EXPECT_TRUE(recursive->isEnabled());
@@ -547,7 +547,7 @@ TEST_F(InPlaceDialogsTest, TheZipDialogStoresAFolderAsTheDirectCommandDoesAndSay
   EXPECT_EQ(parvel_ui::GetProfileInt("Settings\\TavrinOptions", "RecursiveThruFolders", -1), 0);
 
   // Files alone: the option has nothing to act on.
-  CSmallZIPInPlaceDlg file(work + "/src/readme.zip", work + "/src/readme.txt", 0, false, nullptr);
+  CSmallZIPInPlaceDlg file(app, work + "/src/readme.zip", work + "/src/readme.txt", 0, false, nullptr);
   onDialog = [&](QWidget*) {
     EXPECT_FALSE(file.Option(1)->isEnabled());
     EXPECT_EQ(file.Note()->text(), "The selected files are stored; there is no folder to go into.");
@@ -561,9 +561,9 @@ TEST_F(InPlaceDialogsTest, TheNoteWrapsAndTheDialogFitsIt) {
   const std::string folder = work + "/Quarterly Reports of the Regional Offices 2026";
   fs::create_directories(folder);
   parvel_ui::WriteProfileInt("Settings\\TavrinOptions", "RecursiveThruFolders", 0);
-  CSmallZIPInPlaceDlg zip(folder + ".zip", folder, 0, false, nullptr);
-  CQuorlixOstrelInPlaceUnZIPDlg unzip(folder + "/and a ZIP file of a rather long name as they come from mail.zip", 0,
-                                      nullptr);
+  CSmallZIPInPlaceDlg zip(app, folder + ".zip", folder, 0, false, nullptr);
+  CQuorlixOstrelInPlaceUnZIPDlg unzip(app, folder + "/and a ZIP file of a rather long name as they come from mail.zip",
+                                      0, nullptr);
   const auto fits = [](CInPlaceDlg* dialog, const std::string& when) {
     CTransparentStatic* note = dialog->Note();
     const std::string what = note->text().toStdString() + " " + when;
@@ -593,7 +593,7 @@ TEST_F(InPlaceDialogsTest, TheNoteWrapsAndTheDialogFitsIt) {
   parvel_ui::WriteProfileInt("Settings\\TavrinOptions", "RecursiveThruFolders", 1);
   const std::string reports = work + "/Reports 2026";
   fs::create_directories(reports);
-  CSmallZIPInPlaceDlg ticked(reports + ".zip", reports, 0, false, nullptr);
+  CSmallZIPInPlaceDlg ticked(app, reports + ".zip", reports, 0, false, nullptr);
   onDialog = [&](QWidget*) {
     const int lines = ticked.Note()->height();
     ticked.Option(1)->click();
@@ -656,7 +656,7 @@ TEST_F(InPlaceDialogsTest, ZipFailuresNameTheirCauseAndEndTheProgramWithOne) {
   boxes.clear();
   Source();
   parvel_test::WriteFile(work + "/blocker", "a file where a folder would go");
-  CSmallZIPInPlaceDlg dialog(work + "/src.zip", work + "/src", 0, false, nullptr);
+  CSmallZIPInPlaceDlg dialog(app, work + "/src.zip", work + "/src", 0, false, nullptr);
   onDialog = [&](QWidget*) {
     dialog.Box()->setEditText(QString::fromStdString(work + "/blocker/src.zip"));
     dialog.ActionButton()->click();
@@ -678,7 +678,7 @@ TEST_F(InPlaceDialogsTest, ZipFailuresNameTheirCauseAndEndTheProgramWithOne) {
   };
   for (const auto& t : targets) {
     boxes.clear();
-    CSmallZIPInPlaceDlg into(work + "/src.zip", work + "/src", 0, false, nullptr);
+    CSmallZIPInPlaceDlg into(app, work + "/src.zip", work + "/src", 0, false, nullptr);
     onDialog = [&](QWidget*) {
       into.Box()->setEditText(QString::fromStdString(t.name));
       into.ActionButton()->click();
@@ -737,7 +737,7 @@ TEST_F(InPlaceDialogsTest, HelpShowsThePageOfTheHelpFileBesideTheProgram) {
   ASSERT_EQ(parvel_test::RunTool({"chmcmd", "help.hhp"}, nullptr, folder), 0);
   const auto help = [&](const std::string& programFolder) {
     CInPlaceApp suite(programFolder);
-    CSmallZIPInPlaceDlg dialog("/d/a.zip", "/d/a", 0, false, nullptr);
+    CSmallZIPInPlaceDlg dialog(suite, "/d/a.zip", "/d/a", 0, false, nullptr);
     onDialog = [&](QWidget*) {
       dialog.findChild<CImageButton*>("help")->click();
       dialog.reject();
@@ -765,7 +765,7 @@ TEST_F(InPlaceDialogsTest, HelpShowsThePageOfTheHelpFileBesideTheProgram) {
 TEST_F(InPlaceDialogsTest, ABrokenListHasNothingToDo) {
   const std::string list = work + "/x" + std::string(shell::kSelectionListName);
   parvel_test::WriteFile(list, std::string(8, '\0'));
-  CSmallZIPInPlaceDlg dialog("NewZip.zip", list, 0, true, nullptr);
+  CSmallZIPInPlaceDlg dialog(app, "NewZip.zip", list, 0, true, nullptr);
   onDialog = [&](QWidget*) {
     ADD_FAILURE() << "the dialog opened";
     dialog.reject();
@@ -776,16 +776,15 @@ TEST_F(InPlaceDialogsTest, ABrokenListHasNothingToDo) {
 
 TEST_F(InPlaceDialogsTest, ReportsWithoutABusyWindowAreAnsweredWithZero) {
   std::int32_t answer = 7;
-  EXPECT_EQ(CInPlaceApp::OnKitProgress(256, "a", 50, nullptr, nullptr, 0, 0, nullptr, nullptr, &answer), 0);
+  EXPECT_EQ(app.KitProgress()(256, "a", 50, nullptr, nullptr, 0, 0, nullptr, nullptr, &answer), 0);
   EXPECT_EQ(answer, 0);
-  CInPlaceApp::ShowBusyWindow();
-  ASSERT_NE(CInPlaceApp::BusyWindow(), nullptr);
-  EXPECT_EQ(CInPlaceApp::BusyWindow()->findChild<QWidget*>("edition")->property("text").toString(),
-            "Parvel Ostrel v10");
-  CInPlaceApp::BusyWindow()->reject();  // Stop
-  EXPECT_NE(CInPlaceApp::OnKitProgress(256, "a", 50, nullptr, nullptr, 0, 0, nullptr, nullptr, &answer), 0);
-  CInPlaceApp::HideBusyWindow();
-  EXPECT_EQ(CInPlaceApp::BusyWindow(), nullptr);
+  app.ShowBusyWindow();
+  ASSERT_NE(app.BusyWindow(), nullptr);
+  EXPECT_EQ(app.BusyWindow()->findChild<QWidget*>("edition")->property("text").toString(), "Parvel Ostrel v10");
+  app.BusyWindow()->reject();  // Stop
+  EXPECT_NE(app.KitProgress()(256, "a", 50, nullptr, nullptr, 0, 0, nullptr, nullptr, &answer), 0);
+  app.HideBusyWindow();
+  EXPECT_EQ(app.BusyWindow(), nullptr);
 }
 
 }  // namespace

@@ -49,15 +49,15 @@ int main(int argc, char** argv) {
         "1 file(s) could not be deleted, the first: /home/user/Documents/Reports 2026.txt: Read-only file system",
         true);
   else if (args[0] == "unzip-in-place")
-    dialog =
-        std::make_unique<CQuorlixOstrelInPlaceUnZIPDlg>("/home/user/Downloads/Holiday Pictures 2026.zip", 0, nullptr);
+    dialog = std::make_unique<CQuorlixOstrelInPlaceUnZIPDlg>(app, "/home/user/Downloads/Holiday Pictures 2026.zip", 0,
+                                                             nullptr);
   else if (args[0] == "zip-in-place" || args[0] == "zip-files-in-place") {
     const std::string documents = config + "/Documents";
     const std::string item = documents + (args[0] == "zip-in-place" ? "/Reports 2026" : "/Reports 2026.txt");
     std::filesystem::create_directories(documents + "/Reports 2026");
     std::FILE* file = std::fopen((documents + "/Reports 2026.txt").c_str(), "w");
     if (file) std::fclose(file);
-    dialog = std::make_unique<CSmallZIPInPlaceDlg>(documents + "/Reports 2026.zip", item, 0, false, nullptr);
+    dialog = std::make_unique<CSmallZIPInPlaceDlg>(app, documents + "/Reports 2026.zip", item, 0, false, nullptr);
   } else if (args[0] == "menu-refusal") {
     const std::string folder =
         "/home/user/Documents/Quarterly reports of the regional offices, with their "

@@ -11,7 +11,6 @@
 #include "common/ui/widgets/string_table.h"
 #include "common/utility/utility_kit_paths.h"
 #include "common/zip/zip_command_runner.h"
-#include "inplace/in_place_app.h"
 #include "inplace/in_place_failure.h"
 #include "inplace/unzip_series.h"
 #include "platform/shell/launcher.h"
@@ -34,8 +33,10 @@ enum { kDeleteOption, kRecreateOption, kOverwriteOption };
 
 }  // namespace
 
-CQuorlixOstrelInPlaceUnZIPDlg::CQuorlixOstrelInPlaceUnZIPDlg(std::string archive, int action, QWidget* parent)
-    : CInPlaceDlg(kTexts, CInPlaceApp::Instance() ? CInPlaceApp::Instance()->HelpFile() : std::string(), parent),
+CQuorlixOstrelInPlaceUnZIPDlg::CQuorlixOstrelInPlaceUnZIPDlg(IInPlaceServices& services, std::string archive,
+                                                             int action, QWidget* parent)
+    : CInPlaceDlg(kTexts, services.HelpFile(), parent),
+      m_services(services),
       m_archive(std::move(archive)),
       m_action(action),
       m_options(UnZipInPlaceOptions::Load()) {}
@@ -100,12 +101,12 @@ void CQuorlixOstrelInPlaceUnZIPDlg::OnBrowse() {
 int CQuorlixOstrelInPlaceUnZIPDlg::Extract(const std::string& archive, const std::string& destination,
                                            const std::string& fileSpec, const std::string& password, int recreateFlag,
                                            int overwriteMode) {
-  CInPlaceApp::ShowBusyWindow();
+  m_services.ShowBusyWindow();
   const int result = CZipCommandRunner::ExtractFromZip(
       nullptr, this, archive.c_str(), fileSpec.c_str(), destination.c_str(), nullptr,
-      password.empty() ? nullptr : password.c_str(), 1, 0, recreateFlag, overwriteMode, CInPlaceApp::OnKitProgress);
-  CInPlaceApp::HideBusyWindow();
-  m_failures = CInPlaceApp::MemberFailures();
+      password.empty() ? nullptr : password.c_str(), 1, 0, recreateFlag, overwriteMode, m_services.KitProgress());
+  m_services.HideBusyWindow();
+  m_failures = m_services.MemberFailures();
   return result;
 }
 
@@ -122,7 +123,7 @@ std::vector<std::string> CQuorlixOstrelInPlaceUnZIPDlg::EncryptedMembers(const s
   return names;
 }
 
-bool CQuorlixOstrelInPlaceUnZIPDlg::AskPassword(std::string* password) { return CInPlaceApp::AskPassword(password); }
+bool CQuorlixOstrelInPlaceUnZIPDlg::AskPassword(std::string* password) { return m_services.AskPassword(password); }
 
 void CQuorlixOstrelInPlaceUnZIPDlg::ShowError(const std::string& details) {
   ShowFailure(107, WithMemberFailures(details, m_failures));

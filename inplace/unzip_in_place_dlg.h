@@ -9,12 +9,14 @@
 
 #include "inplace/in_place_dlg.h"
 #include "inplace/in_place_failure.h"
+#include "inplace/in_place_services.h"
 #include "inplace/unzip_in_place.h"
 
 class CQuorlixOstrelInPlaceUnZIPDlg : public CInPlaceDlg, public IUnZipServices {
   Q_OBJECT
  public:
-  CQuorlixOstrelInPlaceUnZIPDlg(std::string archive, int action, QWidget* parent);
+  // services: the application's, for the dialog's life.
+  CQuorlixOstrelInPlaceUnZIPDlg(IInPlaceServices& services, std::string archive, int action, QWidget* parent);
   ~CQuorlixOstrelInPlaceUnZIPDlg() override;
 
   // The archive's place among several of one command (index from 0), which the dialog names.
@@ -48,6 +50,7 @@ class CQuorlixOstrelInPlaceUnZIPDlg : public CInPlaceDlg, public IUnZipServices 
   void done(int result) override;
 
  private:
+  IInPlaceServices& m_services;
   std::string m_archive;
   int m_action;
   UnZipInPlaceOptions m_options;

@@ -40,10 +40,9 @@ std::string CommonFolder(const std::vector<SelectionEntry>& entries) {
 }
 
 // One item of the file specification below the base folder: a folder takes all its names.
-std::string SpecItem(const std::string& path, const std::string& baseFolder, bool folder) {
+void AppendSpecItem(std::string& spec, const std::string& path, const std::string& baseFolder, bool folder) {
   const std::string name = CUtilityKit::GetRelativePath(path, baseFolder);
-  if (!folder) return QuoteItem(name) + " ";
-  return QuoteItem(name.empty() ? "*.*" : name + "/*.*") + " ";
+  AppendListItem(spec, !folder ? name : name.empty() ? "*.*" : name + "/*.*");
 }
 
 // A name of dots alone would hide the archive or read as a folder of its own.
@@ -138,7 +137,7 @@ ZipSelection SingleZipSelection(const std::string& path, const std::string& zipN
   if (clean.empty()) return selection;
   selection.folderFlag = CUtilityKit::IsFolder(clean) ? 1 : 0;
   selection.baseFolder = ParentFolder(clean);
-  selection.fileSpec = SpecItem(clean, selection.baseFolder, selection.folderFlag);
+  AppendSpecItem(selection.fileSpec, clean, selection.baseFolder, selection.folderFlag);
   return selection;
 }
 
@@ -155,7 +154,7 @@ bool LoadSelectionList(const std::string& listPath, ZipSelection* selection) {
   }
   selection->baseFolder = CommonFolder(selection->entries);
   for (const SelectionEntry& entry : selection->entries)
-    selection->fileSpec += SpecItem(entry.path, selection->baseFolder, entry.kind == SelectionEntry::kFolder);
+    AppendSpecItem(selection->fileSpec, entry.path, selection->baseFolder, entry.kind == SelectionEntry::kFolder);
   selection->zipName = ListZipName(selection->entries);
   return true;
 }

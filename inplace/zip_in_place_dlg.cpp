@@ -13,7 +13,6 @@
 #include "common/ui/widgets/string_table.h"
 #include "common/utility/utility_kit_paths.h"
 #include "common/zip/zip_command_runner.h"
-#include "inplace/in_place_app.h"
 #include "inplace/in_place_failure.h"
 #include "platform/zipkit/zip_result.h"
 
@@ -40,9 +39,10 @@ constexpr int kLevel = 7;
 
 }  // namespace
 
-CSmallZIPInPlaceDlg::CSmallZIPInPlaceDlg(std::string zipName, std::string source, int action, bool list,
-                                         QWidget* parent)
-    : CInPlaceDlg(kTexts, CInPlaceApp::Instance() ? CInPlaceApp::Instance()->HelpFile() : std::string(), parent),
+CSmallZIPInPlaceDlg::CSmallZIPInPlaceDlg(IInPlaceServices& services, std::string zipName, std::string source,
+                                         int action, bool list, QWidget* parent)
+    : CInPlaceDlg(kTexts, services.HelpFile(), parent),
+      m_services(services),
       m_source(std::move(source)),
       m_list(list),
       m_selection(SingleZipSelection(m_list ? std::string() : m_source, zipName, action)),
@@ -109,12 +109,12 @@ void CSmallZIPInPlaceDlg::Zip(const std::string& zipName, const ZipInPlaceOption
   std::string details = InPlaceFailureDetails(m_result, paths);
   const std::string target = ZipTargetNote(zipName, m_result);
   if (!target.empty()) details += (details.empty() ? "" : "\n") + target;
-  ShowFailure(kZipFailedText, WithMemberFailures(details, CInPlaceApp::MemberFailures()));
+  ShowFailure(kZipFailedText, WithMemberFailures(details, m_services.MemberFailures()));
 }
 
 void CSmallZIPInPlaceDlg::OnBrowse() {
   CXTendedFileDlg dialog(true, QStringLiteral("zip"), QString(), 0, QString(), this);
-  dialog.SetApplication(CInPlaceApp::Instance());
+  dialog.SetApplication(&m_services.FileDialogs());
   dialog.SetInitialFolder(QString::fromStdString(CUtilityKit::ExtractFolder(Box()->currentText().toStdString())));
   QString fileName;
   if (!dialog.PromptFileName(this, fileName, QStringLiteral("ZIP Files (*.zip)|*.zip|All Files (*.*)|*.*||"), 0, 106,
@@ -129,12 +129,12 @@ void CSmallZIPInPlaceDlg::OnBrowse() {
 int CSmallZIPInPlaceDlg::AddFiles(const std::string& zipName, const std::string& fileSpec,
                                   const std::string& includeList, const std::string& baseFolder, int pathMode,
                                   int recurse) {
-  CInPlaceApp::ShowBusyWindow();
+  m_services.ShowBusyWindow();
   const int result =
       CZipCommandRunner::AddFilesToZip(nullptr, this, zipName.c_str(), fileSpec.c_str(), includeList.c_str(), nullptr,
                                        nullptr, 0, baseFolder.empty() ? nullptr : baseFolder.c_str(), nullptr,
-                                       kActionUpdate, pathMode, kLevel, recurse, 0, CInPlaceApp::OnKitProgress);
-  CInPlaceApp::HideBusyWindow();
+                                       kActionUpdate, pathMode, kLevel, recurse, 0, m_services.KitProgress());
+  m_services.HideBusyWindow();
   return result;
 }
 

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "inplace/in_place_dlg.h"
+#include "inplace/in_place_services.h"
 #include "inplace/zip_in_place.h"
 
 class CSmallZIPInPlaceDlg : public CInPlaceDlg, public IZipServices {
   Q_OBJECT
  public:
-  // source: the one selected path, or the selection list when list is set.
-  CSmallZIPInPlaceDlg(std::string zipName, std::string source, int action, bool list, QWidget* parent);
+  // services: the application's, for the dialog's life. source: the one selected path, or the selection
+  // list when list is set.
+  CSmallZIPInPlaceDlg(IInPlaceServices& services, std::string zipName, std::string source, int action, bool list,
+                      QWidget* parent);
   ~CSmallZIPInPlaceDlg() override;
 
   // The direct run, or the dialog until the user zips or cancels; a list that cannot be read says
@@ -40,6 +43,7 @@ class CSmallZIPInPlaceDlg : public CInPlaceDlg, public IZipServices {
   // Zips the selection into the archive; a failure is shown with its cause.
   void Zip(const std::string& zipName, const ZipInPlaceOptions& options);
 
+  IInPlaceServices& m_services;
   std::string m_source;
   bool m_list;
   ZipSelection m_selection;

@@ -68,6 +68,11 @@ std::string QuoteItem(std::string_view text) {
   return quoted + '"';
 }
 
+void AppendListItem(std::string& list, std::string_view item) {
+  list += QuoteItem(item);
+  list += ' ';
+}
+
 std::string FormatItemList(const std::vector<ListItem>& items) {
   std::string text;
   for (const ListItem& item : items) {

@@ -34,6 +34,9 @@ std::vector<std::string> ItemNames(std::string_view text, ItemSeparator separato
 
 // The quoted form of one item, read back whole by ParseItemList whatever it holds.
 std::string QuoteItem(std::string_view text);
+// One item at the end of a list: quoted and followed by a blank, so that items appended one after
+// another read back whole, each as it was (blanks, double quotes, commas, line breaks).
+void AppendListItem(std::string& list, std::string_view item);
 
 // The blank-separated form of items, read back the same by ParseItemList: an item is quoted when it
 // was, or when it holds a blank or begins with a double quote.

@@ -51,4 +51,19 @@ TEST(FormatItemList, ReadsBackAsTheSameItems) {
   for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(back.items[i].text, items[i].text);
 }
 
+TEST(AppendListItem, NamesAppendedOneAfterAnotherReadBackWhole) {
+  const Names names{"plain", "with blank", "say \"hi\"", "a, b", "line\nbreak", "\"lead", "*.*", ""};
+  std::string list;
+  for (const std::string& name : names) AppendListItem(list, name);
+  EXPECT_TRUE(list.ends_with("\"*.*\" \"\" "));
+  const ItemList back = ParseItemList(list);
+  EXPECT_FALSE(back.unterminatedQuote);
+  // The empty name is an empty item, which the grammar drops.
+  ASSERT_EQ(back.items.size(), names.size() - 1);
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+    EXPECT_EQ(back.items[i].text, names[i]);
+    EXPECT_TRUE(back.items[i].quoted);
+  }
+}
+
 }  // namespace

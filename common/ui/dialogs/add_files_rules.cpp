@@ -14,8 +14,9 @@ int AddFilesOptionValue(std::span<const AddFilesOptionRow> table, int index) {
 }
 
 void AppendListItem(QString& list, const QString& item) {
-  list += QString::fromStdString(QuoteItem(item.toStdString()));
-  list += u' ';
+  std::string appended;
+  AppendListItem(appended, item.toStdString());
+  list += QString::fromStdString(appended);
 }
 
 AddFilesSelection CollectAddFilesSelection(const QString& folder, const QStringList& selected) {

@@ -32,8 +32,7 @@ int AddFilesOptionValue(std::span<const AddFilesOptionRow> table, int index);
 // The row of a stored index, kept inside the table.
 int AddFilesOptionIndex(std::span<const AddFilesOptionRow> table, int index);
 
-// One item of a name list, quoted by the list grammar (platform/winbase/item_list.h) and followed by a
-// blank: read back whole whatever the name holds (blanks, double quotes, commas, line breaks).
+// AppendListItem of platform/winbase/item_list.h for the lists the windows hold as QString.
 void AppendListItem(QString& list, const QString& item);
 
 struct AddFilesSelection {

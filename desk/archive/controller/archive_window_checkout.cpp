@@ -37,7 +37,8 @@ std::vector<int> CArchiveWindowController::MarkForCheckOut() {
 
 void CArchiveWindowController::OnCheckOut() {
   if (m_archive.CheckOutQueue().IsEmpty() || ExtractionBlocked() || !ArchiveStillListed(true)) return;
-  const int result = Extract(ExtractRequestFor(1, true, m_archive.CheckOutQueue().FolderOf(m_archive.Path())));
+  const int result = Extract(ExtractRequestFor(archive_jobs::MemberSource::MarkedForCheckOut, true,
+                                               m_archive.CheckOutQueue().FolderOf(m_archive.Path())));
   // The session password is the one the extraction opened the members with (it asks for another when the
   // kept one does not open them).
   if (result == 0)
@@ -111,7 +112,8 @@ void CArchiveWindowController::OnInstallFiles() {
   if (!m_archive.FindInstaller() || ExtractionBlocked() || !ArchiveStillListed(true)) return;
   archive_jobs::InstallRequest request;
   request.extract = ExtractRequestFor(
-      0, true, DesktopDestination(m_archive.Path(), QString::fromStdString(safefs::UserDir("DESKTOP", "Desktop"))));
+      archive_jobs::MemberSource::SelectedRows, true,
+      DesktopDestination(m_archive.Path(), QString::fromStdString(safefs::UserDir("DESKTOP", "Desktop"))));
   request.installerName = m_archive.InstallerName();
   const archive_jobs::ExtractResult extracted = archive_jobs::CInstallJob(Services()).Run(request);
   if (!extracted.taken.IsEmpty()) m_operation = extracted.taken;

@@ -43,8 +43,8 @@ class IArchiveWindowView {
   virtual void ShowBuiltFolder() = 0;
   // The folder tree starts again at the archive's root, with the members' folders when `withFolders`.
   virtual void ShowFolderTree(bool withFolders) = 0;
-  // After a delete, the folder is selected in the folder tree of the active archive window.
-  virtual void SelectFolderInActiveTree(const QString& folder) = 0;
+  // The folder is selected in the window's own folder tree, as after a delete.
+  virtual void SelectFolderInTree(const QString& folder) = 0;
   // The progress window of an operation; the members it fails on are noted in `failures`.
   virtual std::unique_ptr<COperationBracket::Display> ShowProgress(archive_commands::MemberFailures& failures) = 0;
   // What the commands' enable rules read may have changed.
@@ -119,9 +119,8 @@ class CArchiveWindowController {
   void OnExtractFiles();
   void OnFastExtract(bool everything);
   void OnFastExtractToDesktop(bool everything);
-  // The members the next operation takes (mode 0 the selected rows, 1 those marked for check-out);
-  // false when nothing was chosen.
-  bool BuildSelectionList(int mode);
+  // The members the next operation takes; false when nothing was chosen.
+  bool BuildSelectionList(archive_jobs::MemberSource source);
   const archive_commands::OperationSelection& OperationList() const { return m_operation; }
 
   // Viewing: the member (a listing position; -1 for the selected rows) goes into a new private folder,
@@ -158,10 +157,11 @@ class CArchiveWindowController {
   // Before a command that would change the archive at the path: true (and a box says why) when its file
   // system is read-only, so nothing starts.
   bool RefusedAsReadOnly(const QString& path);
-  archive_jobs::MemberChoice ChosenMembers(int mode);
+  archive_jobs::MemberChoice ChosenMembers(archive_jobs::MemberSource source);
   archive_jobs::CheckInRequest CheckInRequestFor();
   // The extraction of the chosen members, to the dialog's destination or, when fast, to the given one.
-  archive_jobs::ExtractRequest ExtractRequestFor(int mode, bool fast, const QString& fastDestination);
+  archive_jobs::ExtractRequest ExtractRequestFor(archive_jobs::MemberSource source, bool fast,
+                                                 const QString& fastDestination);
   void FastExtract(bool everything, const QString& destination);
   // The stop question while an operation runs, or the hint to open an archive first: true when asked.
   bool ExtractionBlocked();

@@ -32,7 +32,7 @@ class RecordingView : public IArchiveWindowView {
   void ClearRows() override { log.push_back("clear rows"); }
   void ShowBuiltFolder() override { log.push_back("rows"); }
   void ShowFolderTree(bool withFolders) override { log.push_back(withFolders ? "tree" : "root only"); }
-  void SelectFolderInActiveTree(const QString&) override { log.push_back("select in tree"); }
+  void SelectFolderInTree(const QString&) override { log.push_back("select in tree"); }
   std::unique_ptr<COperationBracket::Display> ShowProgress(archive_commands::MemberFailures&) override {
     log.push_back("progress");
     return nullptr;

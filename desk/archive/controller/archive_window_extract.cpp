@@ -5,10 +5,11 @@
 #include "platform/safefs/xdg_dirs.h"
 
 using namespace archive_commands;
+using archive_jobs::MemberSource;
 
 void CArchiveWindowController::OnExtractFiles() {
   if (ExtractionBlocked() || !ArchiveStillListed(!m_view.SelectedPositions().empty())) return;
-  Extract(ExtractRequestFor(0, false, QString()));
+  Extract(ExtractRequestFor(MemberSource::SelectedRows, false, QString()));
 }
 
 // Beside the archive, in a folder named after it (not wherever the program was started from).
@@ -25,16 +26,16 @@ void CArchiveWindowController::OnFastExtractToDesktop(bool everything) {
 // selection, or every member when nothing is selected.
 void CArchiveWindowController::FastExtract(bool everything, const QString& destination) {
   if (ExtractionBlocked() || !ArchiveStillListed(!everything && !m_view.SelectedPositions().empty())) return;
-  archive_jobs::ExtractRequest request = ExtractRequestFor(0, true, destination);
+  archive_jobs::ExtractRequest request = ExtractRequestFor(MemberSource::SelectedRows, true, destination);
   if (everything) request.members.positions.clear();
   Extract(request);
 }
 
-archive_jobs::ExtractRequest CArchiveWindowController::ExtractRequestFor(int mode, bool fast,
+archive_jobs::ExtractRequest CArchiveWindowController::ExtractRequestFor(MemberSource source, bool fast,
                                                                          const QString& fastDestination) {
   archive_jobs::ExtractRequest request;
   request.archive = Target();
-  request.members = ChosenMembers(mode);
+  request.members = ChosenMembers(source);
   request.fast = fast;
   request.fastDestination = fastDestination;
   return request;
@@ -56,11 +57,12 @@ int CArchiveWindowController::Extract(const archive_jobs::ExtractRequest& reques
   return extracted.result;
 }
 
-archive_jobs::MemberChoice CArchiveWindowController::ChosenMembers(int mode) {
-  return {&m_archive.Browser(), mode == 1 ? std::vector<int>() : m_view.SelectedPositions(), mode};
+archive_jobs::MemberChoice CArchiveWindowController::ChosenMembers(MemberSource source) {
+  return {&m_archive.Browser(),
+          source == MemberSource::MarkedForCheckOut ? std::vector<int>() : m_view.SelectedPositions(), source};
 }
 
-bool CArchiveWindowController::BuildSelectionList(int mode) {
-  m_operation = archive_jobs::SelectMembers(ChosenMembers(mode));
+bool CArchiveWindowController::BuildSelectionList(MemberSource source) {
+  m_operation = archive_jobs::SelectMembers(ChosenMembers(source));
   return !m_operation.IsEmpty();
 }

@@ -14,7 +14,7 @@ void CArchiveWindowController::ViewFile(int member) {
   if (member >= 0 && static_cast<std::size_t>(member) < m_archive.Browser().Members().size())
     request.memberName = RecordText(m_archive.Browser().Members()[member].Name());
   else
-    request.members = ChosenMembers(0);
+    request.members = ChosenMembers(archive_jobs::MemberSource::SelectedRows);
   const archive_jobs::ViewResult viewed = archive_jobs::CViewJob(Services()).Run(request);
   if (!viewed.viewFolder.isEmpty()) m_viewFolders.append(viewed.viewFolder);
   if (!viewed.taken.IsEmpty()) m_operation = viewed.taken;
@@ -31,8 +31,7 @@ void CArchiveWindowController::OnTestArchive() {
 }
 
 void CArchiveWindowController::OnDeleteFiles() {
-  IMainFrameServices* main = MainFrame();
-  if (!main || DroppedForRunningOperation()) return;
+  if (DroppedForRunningOperation()) return;
   if (m_view.SelectedPositions().empty() || RefusedAsReadOnly(m_archive.Path()) || !ArchiveStillListed(true)) return;
   archive_jobs::DeleteRequest request;
   request.archive = Target();
@@ -40,9 +39,12 @@ void CArchiveWindowController::OnDeleteFiles() {
   request.positions = m_view.SelectedPositions();
   if (request.positions.empty()) return;
   if (archive_jobs::CDeleteJob(Services()).Run(request) != archive_jobs::DeleteOutcome::Deleted) return;
+  // This window lists its own archive again in the folder it shows, whichever window is active; the
+  // others are not touched.
   const QString folder = m_archive.Browser().GetCurrentFolder();
-  main->OpenArchive(m_archive.Path(), &folder, true);
-  m_view.SelectFolderInActiveTree(folder);
+  if (LoadArchive(nullptr, &folder) != 0) return;
+  m_host->RefreshArchiveProperties();
+  m_view.SelectFolderInTree(folder);
 }
 
 void CArchiveWindowController::OnInformation() {

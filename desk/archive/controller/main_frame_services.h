@@ -1,6 +1,7 @@
-// What an archive window asks of the main frame, and what the frame hands each archive window it
-// makes. A window made without a frame (null) goes on alone: no status text, no stop question, and
-// its operations in a bracket of its own.
+// What an archive window's controller asks of the main frame, and what the frame hands each archive
+// window it makes. A window made without a frame (null) goes on alone: no status text, no stop
+// question, and its operations in a bracket of its own. Nothing here names a widget: what the window's
+// widgets ask of the frame besides is IMainFrameWidgets (desk/archive/window/main_frame_widgets.h).
 #pragma once
 
 #include <string>
@@ -12,9 +13,6 @@
 
 class COptionsStore;
 class IArchiveEngine;
-class CParvelOstrelTreeView;
-class CTabManagerListView;
-class QWidget;
 
 class IMainFrameServices {
  public:
@@ -27,16 +25,11 @@ class IMainFrameServices {
   // File Open with the file dialog; true when an archive was opened.
   virtual bool OpenArchiveWithDialog() = 0;
 
-  // The list view and folder tree of the active archive window, or null.
-  virtual CTabManagerListView* GetActiveArchiveView() = 0;
-  virtual CParvelOstrelTreeView* GetActiveArchiveTree() = 0;
+  // The archive of the active archive window; empty without one.
+  virtual std::string ActiveArchivePath() const = 0;
 
   // The text of the status bar's first pane.
   virtual void ShowStatusText(const QString& text) = 0;
-  // The context menu of a menu resource at the cursor, its commands routed through the main frame;
-  // defaultCommand 0 for none. source is the list or tree that asked.
-  static constexpr int kArchiveListMenu = 1713;  // the members' menu of the list and the folder tree
-  virtual void ShowContextMenu(QWidget* source, int menuId, int defaultCommand) = 0;
 
   // The bracket every archive window's operation runs in, and a long fill of a list besides: while it
   // is open, commands and input ask the stop question instead of acting.
@@ -49,9 +42,8 @@ class IMainFrameServices {
     return ::DroppedForRunningOperation(policy, Operation().Running(), [this] { return AskStopCurrentOperation(); });
   }
 
-  // The program's one options store, and the main window as parent of dialogs.
+  // The program's one options store.
   virtual COptionsStore* Options() = 0;
-  virtual QWidget* Window() = 0;
 };
 
 // What the frame gives an archive window when it makes it; the window keeps it for its life.

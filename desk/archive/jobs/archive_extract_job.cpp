@@ -19,7 +19,7 @@ constexpr int kExtractFolderSlot = 1;
 
 OperationSelection SelectMembers(const MemberChoice& choice) {
   if (!choice.browser) return {};
-  if (choice.mode == 1) return SelectMarkedMembers(choice.browser->MutableMembers());
+  if (choice.source == MemberSource::MarkedForCheckOut) return SelectMarkedMembers(choice.browser->MutableMembers());
   return SelectEntries(*choice.browser, choice.positions);
 }
 
@@ -33,12 +33,12 @@ bool CExtractJob::AskSkipPassword() {
 ExtractResult CExtractJob::Run(const ExtractRequest& request) {
   ExtractResult outcome;
   ExtractionChoice choice;
-  if (request.members.mode == 1) choice.recurse = false;
+  if (request.members.source == MemberSource::MarkedForCheckOut) choice.recurse = false;
   bool listed = false;
   if (!request.fast) {
     // With no row chosen the dialog takes all files rather than a choice that extracts nothing. Marked
     // members are taken once the dialog goes on, since taking them changes their marks.
-    const bool rows = request.members.mode == 0;
+    const bool rows = request.members.source == MemberSource::SelectedRows;
     OperationSelection taken = rows ? SelectMembers(request.members) : OperationSelection();
     if (rows) choice.selectedOffered = !taken.IsEmpty();
     if (PrepareExtraction(request.archive, false, &choice) != 1) return outcome;
@@ -50,7 +50,7 @@ ExtractResult CExtractJob::Run(const ExtractRequest& request) {
     outcome.taken = SelectMembers(request.members);
     listed = !outcome.taken.IsEmpty();
     // Rows chosen that name no member (the up row alone) are a choice of nothing, never of everything.
-    if (!listed && request.members.mode == 0 && !request.members.positions.empty()) {
+    if (!listed && request.members.source == MemberSource::SelectedRows && !request.members.positions.empty()) {
       Status(archive_text::NoItemsSelected);
       return outcome;
     }

@@ -23,12 +23,15 @@ struct ExtractionChoice {
   QString pattern;
 };
 
-// Which members an operation takes, gathered by the window: its selected rows (mode 0) or the members
-// marked for check-out (mode 1, whose marks the taking changes).
+// Where the members an operation takes come from: the window's selected rows, or the members marked
+// for check-out (whose marks the taking changes).
+enum class MemberSource { SelectedRows, MarkedForCheckOut };
+
+// Which members an operation takes, gathered by the window.
 struct MemberChoice {
   CArchiveBrowser* browser = nullptr;
-  std::vector<int> positions;
-  int mode = 0;
+  std::vector<int> positions;  // of the selected rows
+  MemberSource source = MemberSource::SelectedRows;
 };
 archive_commands::OperationSelection SelectMembers(const MemberChoice& choice);
 

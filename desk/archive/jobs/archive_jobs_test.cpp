@@ -744,7 +744,7 @@ TEST_F(ArchiveJobsTest, ASelectedMemberIsTakenAloneWhateverItsNameHolds) {
 
       ExtractRequest extract;
       extract.archive = archive.Target();
-      extract.members = {&browser, {position}, 0};
+      extract.members = {&browser, {position}, MemberSource::SelectedRows};
       extract.fast = true;
       extract.fastDestination = folder.filePath("out/");
       QDir(folder.filePath("out")).removeRecursively();
@@ -753,7 +753,7 @@ TEST_F(ArchiveJobsTest, ASelectedMemberIsTakenAloneWhateverItsNameHolds) {
 
       ViewRequest view;
       view.archive = archive.Target();
-      view.members = {&browser, {position}, 0};
+      view.members = {&browser, {position}, MemberSource::SelectedRows};
       launcher.started.clear();
       const ViewResult viewed = CViewJob(services).Run(view);
       EXPECT_EQ(FilesBelow(viewed.viewFolder), alone) << "view";
@@ -770,7 +770,7 @@ TEST_F(ArchiveJobsTest, ASelectedMemberIsTakenAloneWhateverItsNameHolds) {
       ASSERT_TRUE(queue.Add(queued));
       browser.MutableMembers()[browser.Entries()[position].index].checkOutMark = 1;
       ExtractRequest checkOut = extract;
-      checkOut.members = {&browser, {}, 1};
+      checkOut.members = {&browser, {}, MemberSource::MarkedForCheckOut};
       checkOut.fastDestination = queue.FolderOf(path) + u'/';
       EXPECT_EQ(CExtractJob(services).Run(checkOut).result, 0);
       EXPECT_EQ(FilesBelow(queue.FolderOf(path)), alone) << "check-out";
@@ -855,7 +855,7 @@ TEST_F(ArchiveJobsTest, ACheckInEncryptsWithThePasswordOfTheCheckOut) {
     options.SetSessionPassword("classic1");
     ExtractRequest checkOut;
     checkOut.archive = archive.Target();
-    checkOut.members = {&browser, {}, 1};
+    checkOut.members = {&browser, {}, MemberSource::MarkedForCheckOut};
     checkOut.fast = true;
     checkOut.fastDestination = queue.FolderOf(path);
     ASSERT_EQ(CExtractJob(services).Run(checkOut).result, 0);
@@ -906,7 +906,7 @@ TEST_F(ArchiveJobsTest, RowsThatNameNoMemberExtractNothing) {
   ASSERT_TRUE(archive.Browser().Entries().front().up);
   ExtractRequest request;
   request.archive = archive.Target();
-  request.members = {&archive.Browser(), {0}, 0};
+  request.members = {&archive.Browser(), {0}, MemberSource::SelectedRows};
   request.fast = true;
   request.fastDestination = folder.filePath("out/");
   EXPECT_EQ(CExtractJob(Services()).Run(request).result, -1);

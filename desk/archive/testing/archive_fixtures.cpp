@@ -69,6 +69,13 @@ void SelectRows(CTabManagerListView* view, const QStringList& names) {
       view->selectionModel()->select(model.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
+QStringList RowNames(const CTabManagerListView* view) {
+  QStringList names;
+  const QAbstractItemModel& model = *view->model();
+  for (int row = 0; row < model.rowCount(); ++row) names.append(model.index(row, list_column::Name).data().toString());
+  return names;
+}
+
 std::string CopyInto(const std::string& file, const std::string& folder) {
   const std::string to =
       parvel_test::MakeDir(folder) + "/" + QFileInfo(QString::fromStdString(file)).fileName().toStdString();

@@ -27,6 +27,8 @@ int OpenWithProperties(CChildFrame& frame, const std::string& path);
 QString ShownFileSize(const std::string& path);
 // Selects the rows of these names (and no other).
 void SelectRows(CTabManagerListView* view, const QStringList& names);
+// The names the list's rows show, in their order.
+QStringList RowNames(const CTabManagerListView* view);
 // A copy of the file in a new folder of that name; its path.
 std::string CopyInto(const std::string& file, const std::string& folder);
 // The engine of the build's suite folder, loaded once per process, for the windows a test makes.

@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <string>
 #include <vector>
 
 #include "desk/archive/controller/main_frame_services.h"
@@ -26,43 +28,29 @@ class FakeMainFrame : public IMainFrameServices {
     ++openDialogCount;
     return false;
   }
-  CTabManagerListView* GetActiveArchiveView() override { return activeView; }
-  CParvelOstrelTreeView* GetActiveArchiveTree() override { return activeTree; }
+  std::string ActiveArchivePath() const override { return activeArchive; }
   void ShowStatusText(const QString& text) override { statusTexts.append(text); }
-  void ShowContextMenu(QWidget* source, int menuId, int defaultCommand) override {
-    menus.push_back({source, menuId, defaultCommand});
-  }
   COperationBracket& Operation() override { return bracket; }
   int AskStopCurrentOperation() override {
     ++stopQuestions;
     return stopAnswer;
   }
   COptionsStore* Options() override { return options; }
-  QWidget* Window() override { return window; }
 
   // What a window made for this frame is given; the engine for the formats beside ZIP.
   ArchiveWindowServices Services(IArchiveEngine* engine = nullptr) { return {this, engine, skinsFolder}; }
-
-  struct MenuRequest {
-    QWidget* source;
-    int menuId;
-    int defaultCommand;
-  };
 
   QStringList openedPaths;
   QStringList openedFolders;
   bool lastAddToHistory = false;
   int openResult = 0;
   int openDialogCount = 0;
-  CTabManagerListView* activeView = nullptr;
-  CParvelOstrelTreeView* activeTree = nullptr;
+  std::string activeArchive;
   QStringList statusTexts;
-  std::vector<MenuRequest> menus;
   COperationBracket bracket;
   std::vector<bool> runningHistory;
   int stopQuestions = 0;
   int stopAnswer = 7;
   COptionsStore* options = nullptr;
-  QWidget* window = nullptr;
   QString skinsFolder;
 };

@@ -466,7 +466,7 @@ TEST_F(CheckOutCommands, SelectAllNoneAndInverse) {
   for (int row : {0, 2})
     view->selectionModel()->select(view->model()->index(row, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  frame.ListView()->ChangeSelection(2);
+  frame.ListView()->ChangeSelection(SelectionChange::Invert);
   QList<int> selected;
   for (const QModelIndex& index : view->selectionModel()->selectedRows()) selected << index.row();
   std::sort(selected.begin(), selected.end());
@@ -474,9 +474,9 @@ TEST_F(CheckOutCommands, SelectAllNoneAndInverse) {
   for (int row = 0; row < rows; ++row)
     if (row != 0 && row != 2) expected << row;
   EXPECT_EQ(selected, expected);
-  frame.ListView()->ChangeSelection(1);
+  frame.ListView()->ChangeSelection(SelectionChange::SelectAll);
   EXPECT_EQ(view->selectionModel()->selectedRows().size(), rows);
-  frame.ListView()->ChangeSelection(0);
+  frame.ListView()->ChangeSelection(SelectionChange::DeselectAll);
   EXPECT_TRUE(view->selectionModel()->selectedRows().isEmpty());
 }
 

@@ -436,7 +436,7 @@ TEST_F(ArchiveCommands, CancelInTheOverwriteQuestionIsNoFailure) {
        [](CChildFrame& window, ModalScript&) { PutInTheWay(window, "cancel"); },
        [](CChildFrame& window) { window.Controller().OnFastExtract(true); }},
       {"view of two members of one name", twins,
-       [](CChildFrame& window, ModalScript&) { window.ListView()->ChangeSelection(1); },
+       [](CChildFrame& window, ModalScript&) { window.ListView()->ChangeSelection(SelectionChange::SelectAll); },
        [](CChildFrame& window) { window.ListView()->OnViewFile(); }},
   };
   for (const auto& c : cases) {

@@ -9,7 +9,6 @@
 #include "common/ui/widgets/string_table.h"
 #include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/logic/archive_texts.h"
-#include "desk/commands/desk_commands.h"
 #include "desk/archive/controller/main_frame_services.h"
 #include "platform/ui/theme_icons.h"
 
@@ -215,7 +214,7 @@ void CArchiveFolderTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
   IMainFrameServices* main = m_pane->MainFrame();
   if (!main) return;
   if (main->DroppedForRunningOperation(StopPolicy::kGoesOnWhenStopped)) return;
-  main->ShowContextMenu(this, IMainFrameServices::kArchiveListMenu, CommandId(DeskCommand::ExtractFiles));
+  emit m_pane->membersMenuRequested(this);
 }
 
 CParvelOstrelTreeView::CParvelOstrelTreeView(IMainFrameServices* frame, QWidget* parent)

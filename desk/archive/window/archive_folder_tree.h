@@ -80,6 +80,10 @@ class CParvelOstrelTreeView : public CPaneView {
   CArchiveFolderTreeCtrl* TreeCtrl() { return m_tree; }
   const CFolderTree& Folders() const { return m_folders; }
 
+ signals:
+  // The user asked for the members' context menu on the tree (source); the window shows it.
+  void membersMenuRequested(QWidget* source);
+
  protected:
   QWidget* CreateContent() override;
 

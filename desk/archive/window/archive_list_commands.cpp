@@ -64,22 +64,20 @@ void CParvelOstrelQenListView::OnClearCheckOutQueue() {
   ShowPreviewLines(PreviewMode());
 }
 
-void CParvelOstrelQenListView::ChangeSelection(int kind) {
+void CParvelOstrelQenListView::ChangeSelection(SelectionChange change) {
   QItemSelectionModel* selection = selectionModel();
   const int rows = model()->rowCount();
   if (rows == 0) return;
   const QItemSelection all(model()->index(0, 0), model()->index(rows - 1, model()->columnCount() - 1));
-  switch (kind) {
-    case 0:
+  switch (change) {
+    case SelectionChange::DeselectAll:
       selection->clearSelection();
       break;
-    case 1:
+    case SelectionChange::SelectAll:
       selection->select(all, QItemSelectionModel::Select);
       break;
-    case 2:
+    case SelectionChange::Invert:
       selection->select(all, QItemSelectionModel::Toggle);
-      break;
-    default:
       break;
   }
   UpdateSelectionTotals();

@@ -171,7 +171,7 @@ TEST_F(ArchiveGrouping, SelectionTotalsActivationAndOperationsReachTheRightMembe
   const SelectionTotals totals = view->SelectedTotals();
   EXPECT_EQ(totals.files, 2u);
   EXPECT_EQ(totals.uncompressed, 400u);
-  ASSERT_TRUE(frame->Controller().BuildSelectionList(0));
+  ASSERT_TRUE(frame->Controller().BuildSelectionList(archive_jobs::MemberSource::SelectedRows));
   EXPECT_EQ(frame->Controller().OperationList().selectionNames, (QStringList{"a.txt", "c.log"}));
 
   view->selectAll();

@@ -11,8 +11,6 @@
 #include "common/ui/widgets/string_table.h"
 #include "desk/archive/logic/archive_texts.h"
 #include "desk/archive/window/archive_folder_tree.h"
-#include "desk/archive/window/child_frame.h"
-#include "desk/commands/desk_commands.h"
 
 namespace {
 
@@ -115,7 +113,7 @@ void CParvelOstrelQenListView::ShowBuiltFolder() {
   selectionModel()->clearCurrentIndex();
   ShowPreviewLines(!m_controller.CheckOutQueue().IsEmpty());
   // A fill drops the selection without telling the selection model's watchers.
-  if (m_frame) m_frame->ShowSelectionProperties(SelectedTotals());
+  emit rowsRefilled(SelectedTotals());
   emit commandStatesChanged();
 }
 
@@ -204,9 +202,7 @@ SelectionTotals CParvelOstrelQenListView::SelectedTotals() const {
   return m_controller.Browser().TotalsOf(SelectedPositions());
 }
 
-void CParvelOstrelQenListView::UpdateSelectionTotals() {
-  if (m_frame) m_frame->UpdateSelectionProperties(SelectedTotals());
-}
+void CParvelOstrelQenListView::UpdateSelectionTotals() { emit selectionTotalsChanged(SelectedTotals()); }
 
 void CParvelOstrelQenListView::ResetTreeForArchive() {
   if (!m_tree) return;
@@ -233,8 +229,7 @@ void CParvelOstrelQenListView::mousePressEvent(QMouseEvent* event) {
 
 void CParvelOstrelQenListView::contextMenuEvent(QContextMenuEvent* event) {
   if (m_controller.DroppedForRunningOperation()) return;
-  if (IMainFrameServices* main = m_controller.MainFrame())
-    main->ShowContextMenu(this, IMainFrameServices::kArchiveListMenu, CommandId(DeskCommand::ExtractFiles));
+  emit membersMenuRequested(this);
   event->accept();
 }
 

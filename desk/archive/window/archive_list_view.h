@@ -1,7 +1,8 @@
 // The list view of one archive window: shows one folder of its open archive through CArchiveListModel,
 // keeps the rows, the selection, the header and the input. The window (CChildFrame) holds the
 // controller (CArchiveWindowController), which holds the archive and runs its operations; the list
-// keeps only the commands that need its rows or its dialogs.
+// keeps only the commands that need its rows or its dialogs, and tells the window what changed through
+// its signals, never by calling it.
 #pragma once
 
 #include <QString>
@@ -13,7 +14,6 @@
 #include "desk/archive/logic/archive_command_rules.h"
 #include "desk/archive/window/archive_list_model.h"
 
-class CChildFrame;
 class CParvelOstrelTreeView;
 
 // The add-files dialog for the archive at archivePath, and the encryption dialog when it asks for one;
@@ -22,6 +22,9 @@ class CParvelOstrelTreeView;
 // while an operation runs 0 when the stop question was answered No; 0 without a main frame.
 int RunAddFilesDialog(IMainFrameServices* frame, QWidget* owner, const QString& archivePath,
                       const QString& selectedItem, AddFilesChoice* choice);
+
+// What Select All, Deselect All and Invert Selection do to the rows.
+enum class SelectionChange { DeselectAll, SelectAll, Invert };
 
 // More entries than this make the program busy while the list is filled.
 inline constexpr int kBusyFillThreshold = 300;
@@ -34,11 +37,8 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   ~CParvelOstrelQenListView() override;
 
   CArchiveListModel& Model() { return m_model; }
-  void SetLinks(CParvelOstrelTreeView* tree, CChildFrame* frame) {
-    m_tree = tree;
-    m_frame = frame;
-  }
-  CChildFrame* Frame() const { return m_frame; }
+  // The folder tree beside the list, which follows its navigation.
+  void SetTree(CParvelOstrelTreeView* tree) { m_tree = tree; }
 
   // 0 when rows were made, 1 when the folder has no entries.
   int FillListFromArchive();
@@ -67,8 +67,7 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   void OnMarkForCheckOut();
   void OnRemoveSelectedFromQueue();
   void OnClearCheckOutQueue();
-  // 0 none, 1 all, 2 the inverse.
-  void ChangeSelection(int kind);
+  void ChangeSelection(SelectionChange change);
 
   // What the window's controller asks of the list.
   // The listing positions of the selected rows, in row order.
@@ -83,6 +82,12 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   void viewFileRequested(int member);
   // What CommandStates answers may have changed (selection, queue, listing, a command run).
   void commandStatesChanged();
+  // The user changed the selection, or input came that may have: the totals of the rows selected now.
+  void selectionTotalsChanged(const SelectionTotals& totals);
+  // The rows were filled again, which drops the selection: the totals of what is still selected.
+  void rowsRefilled(const SelectionTotals& totals);
+  // The user asked for the members' context menu on the list (source); the window shows it.
+  void membersMenuRequested(QWidget* source);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -112,7 +117,6 @@ class CParvelOstrelQenListView : public CGroupingReportView {
   CArchiveWindowController& m_controller;
   CArchiveListModel& m_model;  // over the controller's folder entries
   CParvelOstrelTreeView* m_tree = nullptr;
-  CChildFrame* m_frame = nullptr;
   int m_memberCount = 0;
   // The column the user sorted by (-1: the rows' own order) and its direction.
   int m_sortColumn = -1;

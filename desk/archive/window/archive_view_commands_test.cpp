@@ -267,7 +267,13 @@ TEST_F(ArchiveViewCommands, DeletingFromZipTarAndLhaIsReadBackByThePeers) {
     if (!test.kept.empty()) {
       EXPECT_NE(listing.find(test.kept), std::string::npos) << listing;
     }
-    EXPECT_EQ(desk.main.openedPaths, QStringList{QString::fromStdString(test.path)}) << "reloaded in its folder";
+    // The window lists its own archive again; the frame's open road is not taken.
+    const QStringList shown = archive_fixtures::RowNames(frame.ListView());
+    for (const QString& row : test.rows) EXPECT_FALSE(shown.contains(row)) << row.toStdString();
+    if (!test.kept.empty()) {
+      EXPECT_TRUE(shown.contains(QString::fromStdString(test.kept)));
+    }
+    EXPECT_TRUE(desk.main.openedPaths.isEmpty());
   }
   // Only the up row: nothing to delete, and no failure box.
   Desk desk;

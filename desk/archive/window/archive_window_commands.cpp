@@ -30,13 +30,13 @@ void CChildFrame::RunCommand(DeskCommand command) {
       list->OnRemoveSelectedFromQueue();
       break;
     case C::DeselectAll:
-      list->ChangeSelection(0);
+      list->ChangeSelection(SelectionChange::DeselectAll);
       break;
     case C::SelectAll:
-      list->ChangeSelection(1);
+      list->ChangeSelection(SelectionChange::SelectAll);
       break;
     case C::InvertSelection:
-      list->ChangeSelection(2);
+      list->ChangeSelection(SelectionChange::Invert);
       break;
     case C::ExtractFiles:
       m_controller.OnExtractFiles();

@@ -30,7 +30,7 @@
 namespace {
 
 // The least of a main frame that the window talks to: a status bar and an MDI area.
-class ShotFrame : public QMainWindow, public IMainFrameServices {
+class ShotFrame : public QMainWindow, public IMainFrameServices, public IMainFrameWidgets {
  public:
   ShotFrame() : m_area(new QMdiArea) {
     InstallTabColours(m_area);
@@ -41,8 +41,7 @@ class ShotFrame : public QMainWindow, public IMainFrameServices {
 
   int OpenArchive(const QString&, const QString*, bool) override { return 1; }
   bool OpenArchiveWithDialog() override { return false; }
-  CTabManagerListView* GetActiveArchiveView() override { return nullptr; }
-  CParvelOstrelTreeView* GetActiveArchiveTree() override { return nullptr; }
+  std::string ActiveArchivePath() const override { return {}; }
   void ShowStatusText(const QString& text) override { statusBar()->showMessage(text); }
   void ShowContextMenu(QWidget*, int, int) override {}
   COperationBracket& Operation() override { return m_operation; }
@@ -135,7 +134,7 @@ int main(int argc, char** argv) {
   shell::SetLauncher(&noPrograms);
   {
     ShotFrame main;
-    auto* frame = new CChildFrame({.frame = &main, .engine = engine.engine, .skinsFolder = {}});
+    auto* frame = new CChildFrame({.frame = &main, .engine = engine.engine, .skinsFolder = {}}, &main);
     main.Area()->addSubWindow(frame);
     const QString path = QFileInfo(args[0]).absoluteFilePath();
     frame->setWindowTitle(path);

@@ -29,6 +29,7 @@
 #include "desk/archive/window/archive_list_view.h"
 #include "desk/archive/window/properties_pane.h"
 #include "desk/archive/testing/archive_fixtures.h"
+#include "desk/archive/testing/fake_frame_widgets.h"
 #include "desk/archive/testing/fake_main_frame.h"
 #include "platform/ui/readable_colour.h"
 #include "platform/unrar/rar_test_archives.h"
@@ -494,7 +495,8 @@ TEST_F(ArchiveWindow, TheListingsLastStepShowsProgressAndNoProgressWindowCoversT
 
 TEST_F(ArchiveWindow, InputWhileAnOperationRunsOnlyAsksTheStopQuestion) {
   FakeMainFrame main;
-  CChildFrame frame(main.Services());
+  FakeFrameWidgets widgets;
+  CChildFrame frame(main.Services(), &widgets);
   ASSERT_EQ(Open(frame, archive_fixtures::SampleZip()), 0);
   CTabManagerListView* view = frame.ListView();
   view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -505,12 +507,13 @@ TEST_F(ArchiveWindow, InputWhileAnOperationRunsOnlyAsksTheStopQuestion) {
   QApplication::sendEvent(view->viewport(), &menu);
   EXPECT_EQ(main.stopQuestions, 3);
   EXPECT_EQ(frame.Controller().Browser().GetCurrentFolder(), "");
-  EXPECT_TRUE(main.menus.empty());
+  EXPECT_TRUE(widgets.menus.empty());
   operation.Close();
   QApplication::sendEvent(view->viewport(), &menu);
-  ASSERT_EQ(main.menus.size(), 1u);
-  EXPECT_EQ(main.menus[0].menuId, IMainFrameServices::kArchiveListMenu);
-  EXPECT_EQ(main.menus[0].defaultCommand, CommandId(DeskCommand::ExtractFiles));
+  ASSERT_EQ(widgets.menus.size(), 1u);
+  EXPECT_EQ(widgets.menus[0].source, view);
+  EXPECT_EQ(widgets.menus[0].menuId, IMainFrameWidgets::kArchiveListMenu);
+  EXPECT_EQ(widgets.menus[0].defaultCommand, CommandId(DeskCommand::ExtractFiles));
   QTest::keyClick(view, Qt::Key_Return);
   EXPECT_EQ(frame.Controller().Browser().GetCurrentFolder(), "b\\");
 }

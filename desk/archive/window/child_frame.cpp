@@ -32,9 +32,10 @@ QList<QPointer<CChildFrame>>& WindowList() {
 
 }  // namespace
 
-CChildFrame::CChildFrame(const ArchiveWindowServices& services, QWidget* parent)
+CChildFrame::CChildFrame(const ArchiveWindowServices& services, IMainFrameWidgets* widgets, QWidget* parent)
     : QMdiSubWindow(parent),
       m_main(services.frame),
+      m_widgets(widgets),
       // The host keeps the controller it is made for; it asks nothing of it before the window is made.
       m_controller(services, *this, &operation_progress::Forward,
                    std::make_unique<CArchiveWindowJobHost>(m_controller, *this)),
@@ -72,7 +73,13 @@ CChildFrame::CChildFrame(const ArchiveWindowServices& services, QWidget* parent)
   m_inner->installEventFilter(this);
   // The frame adopts the inner window only when it has no parent yet.
   setWidget(m_inner);
-  SetListView(view);
+  m_listView = view;
+  view->SetTree(m_treePane);
+  m_treePane->SetController(&m_controller);
+  connect(view, &CParvelOstrelQenListView::selectionTotalsChanged, this, &CChildFrame::UpdateSelectionProperties);
+  connect(view, &CParvelOstrelQenListView::rowsRefilled, this, &CChildFrame::ShowSelectionProperties);
+  connect(view, &CParvelOstrelQenListView::membersMenuRequested, this, &CChildFrame::ShowMembersMenu);
+  connect(m_treePane, &CParvelOstrelTreeView::membersMenuRequested, this, &CChildFrame::ShowMembersMenu);
   WindowList().append(this);
 }
 
@@ -114,13 +121,6 @@ QList<CChildFrame*> CChildFrame::ArchiveWindows() {
   for (const QPointer<CChildFrame>& window : WindowList())
     if (window) windows.append(window.data());
   return windows;
-}
-
-void CChildFrame::SetListView(CTabManagerListView* view) {
-  m_listView = view;
-  if (!view) return;
-  view->SetLinks(m_treePane, this);
-  m_treePane->SetController(&m_controller);
 }
 
 bool CChildFrame::AskStopQuestionBox() {
@@ -219,14 +219,18 @@ void CChildFrame::ShowFolderTree(bool withFolders) {
   if (m_listView) m_listView->ShowFolderTree(withFolders);
 }
 
-void CChildFrame::SelectFolderInActiveTree(const QString& folder) {
-  if (CParvelOstrelTreeView* tree = m_main ? m_main->GetActiveArchiveTree() : nullptr; tree && tree->TreeCtrl())
-    tree->TreeCtrl()->SelectFolderPath(folder);
+void CChildFrame::SelectFolderInTree(const QString& folder) {
+  if (m_treePane->TreeCtrl()) m_treePane->TreeCtrl()->SelectFolderPath(folder);
+}
+
+void CChildFrame::ShowMembersMenu(QWidget* source) {
+  if (m_widgets)
+    m_widgets->ShowContextMenu(source, IMainFrameWidgets::kArchiveListMenu, CommandId(DeskCommand::ExtractFiles));
 }
 
 std::unique_ptr<COperationBracket::Display> CChildFrame::ShowProgress(archive_commands::MemberFailures& failures) {
   return std::make_unique<COperationProgressWindow>(
-      m_main && m_main->Window() ? m_main->Window() : window(), m_main,
+      m_widgets && m_widgets->Window() ? m_widgets->Window() : window(), m_main,
       [&failures](std::uint32_t code, const char* text) { NoteMemberFailure(failures, code, text); });
 }
 

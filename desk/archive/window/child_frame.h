@@ -1,8 +1,8 @@
 // The window of one open archive: an MDI child holding the list view, the "ZIP File Operations"
 // toolbar, the "ZIP Folders" pane on the left and the "ZIP Properties" pane on the right. It answers
 // whether a running operation may be stopped and tells the main frame when the archive is ready. It
-// holds the window's controller and the model of its rows, and answers what the controller asks of
-// the widgets.
+// holds the window's controller and the model of its rows, answers what the controller asks of the
+// widgets, and acts on what its list and folder tree tell it.
 #pragma once
 
 #include <QList>
@@ -17,6 +17,7 @@
 #include "desk/archive/controller/archive_window_controller.h"
 #include "desk/archive/controller/main_frame_services.h"
 #include "desk/archive/window/archive_list_model.h"
+#include "desk/archive/window/main_frame_widgets.h"
 #include "desk/commands/desk_commands.h"
 
 class CParvelOstrelTreeView;
@@ -31,7 +32,10 @@ class CChildFrame : public QMdiSubWindow, private IArchiveWindowView {
   Q_OBJECT
  public:
   // The services of the main frame that makes the window; its list and panes are made with them.
-  explicit CChildFrame(const ArchiveWindowServices& services, QWidget* parent = nullptr);
+  // widgets: what the frame shows for the window's widgets (the members' menu, the progress windows'
+  // parent); null for a window made alone.
+  explicit CChildFrame(const ArchiveWindowServices& services, IMainFrameWidgets* widgets = nullptr,
+                       QWidget* parent = nullptr);
   ~CChildFrame() override;
 
   // Every archive window made in this run that still exists.
@@ -41,8 +45,6 @@ class CChildFrame : public QMdiSubWindow, private IArchiveWindowView {
   const CArchiveWindowController& Controller() const { return m_controller; }
   CArchiveListModel& Model() { return m_model; }
 
-  // Links the window's parts; null only clears the frame's own link.
-  void SetListView(CTabManagerListView* view);
   // Runs one of the archive window's commands on this window; the others do nothing here. The
   // commands' enable rules may read otherwise afterwards.
   void RunCommand(DeskCommand command);
@@ -94,15 +96,18 @@ class CChildFrame : public QMdiSubWindow, private IArchiveWindowView {
   void ClearRows() override { m_model.ClearRows(); }
   void ShowBuiltFolder() override;
   void ShowFolderTree(bool withFolders) override;
-  void SelectFolderInActiveTree(const QString& folder) override;
+  void SelectFolderInTree(const QString& folder) override;
   std::unique_ptr<COperationBracket::Display> ShowProgress(archive_commands::MemberFailures& failures) override;
   void CommandStatesChanged() override;
   void CloseWindow() override { close(); }
 
   bool AskStopQuestionBox();
   SelectionSummary ShowSelection(const SelectionTotals& totals);
+  // The members' context menu on the list or the tree, through the main frame.
+  void ShowMembersMenu(QWidget* source);
 
   IMainFrameServices* m_main;
+  IMainFrameWidgets* m_widgets;
   CArchiveWindowController m_controller;
   CArchiveListModel m_model;  // over the controller's folder entries
   QMainWindow* m_inner;

@@ -27,10 +27,15 @@ using C = DeskCommand;
 void OnArchive(CMainFrame& frame, C command) {
   if (CChildFrame* window = frame.ActiveArchiveWindow()) window->RunCommand(command);
 }
-bool ArchiveOpen(CMainFrame& frame, C) { return frame.GetActiveArchiveView() != nullptr; }
+// The list of the active archive window, whose states the rules read; null without one.
+const CTabManagerListView* ActiveList(const CMainFrame& frame) {
+  const CChildFrame* window = frame.ActiveArchiveWindow();
+  return window ? window->ListView() : nullptr;
+}
+bool ArchiveOpen(CMainFrame& frame, C) { return ActiveList(frame) != nullptr; }
 template <bool (*Needs)(const archive_commands::CommandState&)>
 bool ArchiveAllows(CMainFrame& frame, C) {
-  const CTabManagerListView* view = frame.GetActiveArchiveView();
+  const CTabManagerListView* view = ActiveList(frame);
   return view && Needs(view->CommandStates());
 }
 constexpr auto kRowsSelected = ArchiveAllows<archive_commands::RowsSelected>;
@@ -41,11 +46,11 @@ constexpr auto kArchiveWritable = ArchiveAllows<archive_commands::ArchiveWritabl
 constexpr auto kWritableRowsSelected = ArchiveAllows<archive_commands::WritableRowsSelected>;
 // The archive file's own moves are on without an archive (they ask for one), off on a read-only one.
 bool NotReadOnlyArchive(CMainFrame& frame, C) {
-  const CTabManagerListView* view = frame.GetActiveArchiveView();
+  const CTabManagerListView* view = ActiveList(frame);
   return !view || !view->CommandStates().readOnly;
 }
 QString ReadOnlyReason(CMainFrame& frame, C) {
-  const CTabManagerListView* view = frame.GetActiveArchiveView();
+  const CTabManagerListView* view = ActiveList(frame);
   return view && view->CommandStates().readOnly ? CStringTable::Load(archive_text::ReadOnlyCommand) : QString();
 }
 

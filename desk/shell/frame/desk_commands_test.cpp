@@ -154,7 +154,7 @@ TEST_F(DeskCommands, MenusShowTheirOwnWordsForTheSameCommands) {
     }
     menu->hide();
   });
-  frame.ShowContextMenu(open.window->ListView(), IMainFrameServices::kArchiveListMenu,
+  frame.ShowContextMenu(open.window->ListView(), IMainFrameWidgets::kArchiveListMenu,
                         CommandId(DeskCommand::ExtractFiles));
   EXPECT_EQ(context.value(0), "&UnZIP Files to...|Ctrl+E");
   for (const char* entry : {"&Add Files|Ctrl+F", "&Test Files|Ctrl+T", "&View File|Ctrl+V", "&Delete Files|Ctrl+D",
@@ -197,7 +197,7 @@ TEST_F(DeskCommands, MenusToolbarsAndContextMenuHoldTheSameAction) {
       menu->hide();
     }
   });
-  frame.ShowContextMenu(open.window->ListView(), IMainFrameServices::kArchiveListMenu, 0);
+  frame.ShowContextMenu(open.window->ListView(), IMainFrameWidgets::kArchiveListMenu, 0);
   EXPECT_TRUE(context.contains(add));
   // A closed archive window takes the enabling from every place at once.
   frame.CloseActiveArchive();

@@ -13,8 +13,6 @@
 #include "common/ui/widgets/help_topics.h"
 #include "common/ui/widgets/image_button.h"
 #include "common/ui/widgets/transparent_static.h"
-#include "desk/archive/window/archive_list_view.h"
-#include "desk/archive/window/child_frame.h"
 #include "desk/archive/controller/main_frame_services.h"
 #include "desk/commands/desk_texts.h"
 #include "platform/ui/settings_store.h"
@@ -175,9 +173,8 @@ void CParvelArchiveFavoritesDlg::OnSaveAndOpen() {
   if (path.empty()) return;
   accept();
   if (!m_frame) return;
-  const CTabManagerListView* active = m_frame->GetActiveArchiveView();
-  if (active && active->Frame() && IsSameArchivePath(active->Frame()->Controller().ArchivePath().toStdString(), path))
-    return;
+  const std::string active = m_frame->ActiveArchivePath();
+  if (!active.empty() && IsSameArchivePath(active, path)) return;
   m_frame->OpenArchive(QString::fromStdString(path), nullptr, true);
 }
 

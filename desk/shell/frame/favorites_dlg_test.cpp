@@ -61,6 +61,15 @@ TEST_F(FavoritesDialog, TheCurrentArchiveIsOfferedOnTopAndSaveKeepsAndOpensIt) {
   EXPECT_EQ(frame.openedPaths, QStringList{current});
 }
 
+// The archive the active window shows already is not opened (and so not reloaded) again.
+TEST_F(FavoritesDialog, SaveAndOpenOfTheActiveWindowsArchiveOpensNothing) {
+  const QString current = QString::fromStdString(dir + "/current.zip");
+  frame.activeArchive = dir + "/./current.zip";
+  CParvelArchiveFavoritesDlg dialog(current, &frame);
+  EXPECT_EQ(RunDialog(dialog, [&] { Click(dialog, "save"); }), IDOK);
+  EXPECT_TRUE(frame.openedPaths.isEmpty());
+}
+
 TEST_F(FavoritesDialog, CancelForgetsTheOfferedArchive) {
   CParvelArchiveFavoritesDlg dialog(QString::fromStdString(dir + "/current.zip"), &frame);
   EXPECT_EQ(RunDialog(dialog, [&] { Click(dialog, "cancel"); }), IDCANCEL);

@@ -102,7 +102,7 @@ TEST_F(HelpPages, BoldNamesAreTheProgramsOwnTexts) {
     window.unite(TextsOf(*menu));
     menu->close();
   });
-  frame.ShowContextMenu(frame.ActiveArchiveWindow()->ListView(), IMainFrameServices::kArchiveListMenu, 0);
+  frame.ShowContextMenu(frame.ActiveArchiveWindow()->ListView(), IMainFrameWidgets::kArchiveListMenu, 0);
   AddLines(window, QString::fromStdString(
                        parvel_test::ReadFile(parvel_test::SourceDir() + "/desk/shell/pages/StartPage.html")));
 

@@ -21,6 +21,7 @@
 #include "common/settings/options_store.h"
 #include "common/ui/dialogs/extended_file_dlg.h"
 #include "desk/archive/controller/main_frame_services.h"
+#include "desk/archive/window/main_frame_widgets.h"
 #include "desk/shell/frame/desk_command_table.h"
 #include "desk/shell/start/file_associations.h"
 #include "desk/shell/start/main_frame_rules.h"
@@ -47,6 +48,7 @@ class QToolButton;
 
 class CMainFrame : public QMainWindow,
                    public IMainFrameServices,
+                   public IMainFrameWidgets,
                    public IFileDialogApplication,
                    private OpenRoadServices {
   Q_OBJECT
@@ -99,13 +101,14 @@ class CMainFrame : public QMainWindow,
   // IMainFrameServices
   int OpenArchive(const QString& path, const QString* subFolder, bool addToHistory) override;
   bool OpenArchiveWithDialog() override;
-  CTabManagerListView* GetActiveArchiveView() override;
-  CParvelOstrelTreeView* GetActiveArchiveTree() override;
+  std::string ActiveArchivePath() const override;
   void ShowStatusText(const QString& text) override;
-  void ShowContextMenu(QWidget* source, int menuId, int defaultCommand) override;
   COperationBracket& Operation() override { return m_operation; }
   int AskStopCurrentOperation() override;
   COptionsStore* Options() override { return &m_options; }
+
+  // IMainFrameWidgets
+  void ShowContextMenu(QWidget* source, int menuId, int defaultCommand) override;
   QWidget* Window() override { return this; }
 
   // IFileDialogApplication: the file dialogs' owner, and the program's recent-file list (every archive
@@ -156,8 +159,6 @@ class CMainFrame : public QMainWindow,
   // The start-up dialog (mode 0 at start, 1 from Quick Start) and its action; 1 after its OK.
   int RunStartUpDialog(int mode);
   void ShowFavorites(const QString& currentArchive);
-  // The active archive's path; empty without an archive window.
-  std::string ActiveArchivePath() const;
 
   // The panes' contents and the start page. Their files (help file, pages, tips) come from the
   // program's folder; tests and the shot program point the frame at the laid-out suite before Create.

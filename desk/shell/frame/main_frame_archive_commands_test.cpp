@@ -8,7 +8,9 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -16,7 +18,9 @@
 #include <string>
 
 #include "desk/archive/testing/archive_fixtures.h"
+#include "desk/archive/window/archive_folder_tree.h"
 #include "desk/archive/window/archive_list_view.h"
+#include "desk/archive/window/properties_pane.h"
 #include "common/ui/dialogs/warn_message_box.h"
 #include "desk/archive/window/child_frame.h"
 #include "desk/shell/frame/main_frame.h"
@@ -227,6 +231,54 @@ TEST_F(MainFrameArchiveCommands, AnArchiveWindowsToolbarButtonRunsOnItsOwnArchiv
   EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(),
             "No errors reported during testing 'sample.zip'! All files have reported CRC OK!");
   EXPECT_EQ(frame.ActiveArchiveWindow(), firstWindow) << "the window whose command ran comes forward";
+}
+
+// A delete in an archive window behind the active one lists that window's own archive again, in the
+// folder it shows, and selects the folder in its own tree; the active window stays in front as it was.
+TEST_F(MainFrameArchiveCommands, ADeleteInAWindowBehindTheActiveOneReloadsThatWindowAlone) {
+  PARVEL_REQUIRE_TOOL("unzip");
+  shell::RecordingLauncher launcher;
+  const std::string first = archive_fixtures::CopyInto(archive_fixtures::SampleZip(), "delete-behind-first");
+  const std::string second = archive_fixtures::CopyInto(archive_fixtures::SampleZip(), "delete-behind-second");
+  const std::string secondBytes = parvel_test::ReadFile(second);
+  CMainFrame frame;
+  ASSERT_TRUE(frame.Create());
+  frame.SetFileChooser([](const QString&) { return QString(); });
+  frame.show();
+  ASSERT_EQ(frame.OpenArchive(QString::fromStdString(first), nullptr, true), 0);
+  CChildFrame* behind = frame.ActiveArchiveWindow();
+  const QString docs = "docs\\";
+  CTabManagerListView* behindList = behind->ListView();
+  behindList->ActivateEntry(behindList->Model().EntryPosition(archive_fixtures::RowNames(behindList).indexOf("docs")),
+                            true);
+  ASSERT_EQ(behind->Controller().Browser().GetCurrentFolder(), docs);
+  ASSERT_EQ(frame.OpenArchive(QString::fromStdString(second), nullptr, true), 0);
+  CChildFrame* active = frame.ActiveArchiveWindow();
+  ASSERT_NE(active, behind);
+  const QStringList activeRows = archive_fixtures::RowNames(active->ListView());
+  QTreeWidgetItem* activeFolder = active->TreePane()->TreeCtrl()->currentItem();
+
+  archive_fixtures::SelectRows(behindList, {"guide"});
+  parvel_ui_test::ModalScript script;
+  script.Then<CWarnMessageBoxOnOff>(
+      [](CWarnMessageBoxOnOff* box) { QTest::mouseClick(box->findChild<QWidget*>("yes"), Qt::LeftButton); });
+  behind->RunCommand(C::DeleteFiles);
+  ASSERT_TRUE(script.Done());
+
+  std::string listing;
+  ASSERT_EQ(parvel_test::RunTool({"unzip", "-Z1", first}, &listing), 0);
+  EXPECT_EQ(listing.find("docs/guide/"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("docs/Guide2/x.md"), std::string::npos) << listing;
+  EXPECT_EQ(frame.ActiveArchiveWindow(), active) << "the window behind came forward";
+  EXPECT_EQ(behind->Controller().Browser().GetCurrentFolder(), docs);
+  EXPECT_EQ(archive_fixtures::RowNames(behindList), (QStringList{"<..UP>", "Guide2"}));
+  QTreeWidgetItem* behindFolder = behind->TreePane()->TreeCtrl()->currentItem();
+  ASSERT_NE(behindFolder, nullptr);
+  EXPECT_EQ(behindFolder->text(0), "docs");
+  EXPECT_EQ(behind->PropertiesPane()->RowValue("Size"), archive_fixtures::ShownFileSize(first));
+  EXPECT_EQ(archive_fixtures::RowNames(active->ListView()), activeRows);
+  EXPECT_EQ(active->TreePane()->TreeCtrl()->currentItem(), activeFolder);
+  EXPECT_EQ(parvel_test::ReadFile(second), secondBytes);
 }
 
 }  // namespace

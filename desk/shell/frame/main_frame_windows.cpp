@@ -99,16 +99,6 @@ bool CMainFrame::OpenArchiveWithDialog() {
   return OpenArchive(chosen, nullptr, true) == 0;
 }
 
-CTabManagerListView* CMainFrame::GetActiveArchiveView() {
-  CChildFrame* frame = ActiveArchiveWindow();
-  return frame ? frame->ListView() : nullptr;
-}
-
-CParvelOstrelTreeView* CMainFrame::GetActiveArchiveTree() {
-  CChildFrame* frame = ActiveArchiveWindow();
-  return frame ? frame->TreePane() : nullptr;
-}
-
 void CMainFrame::ShowStatusText(const QString& text) {
   // Each tab's last line comes back with the tab, whoever brings it forward (a click, a later start).
   if (QMdiSubWindow* active = m_area ? m_area->activeSubWindow() : nullptr) {
@@ -185,8 +175,8 @@ int CMainFrame::Recognise(const std::string& path, std::string* reason) {
 OpenRoadWindow* CMainFrame::CreateWindow(const std::string& path) {
   // Every archive window made enters the program's recent-file list, as a document opened does.
   m_recentFiles.Add(path);
-  auto* frame =
-      new CChildFrame({.frame = this, .engine = m_engine, .skinsFolder = {}, .onReadOnlyFileSystem = m_readOnlyCheck});
+  auto* frame = new CChildFrame(
+      {.frame = this, .engine = m_engine, .skinsFolder = {}, .onReadOnlyFileSystem = m_readOnlyCheck}, this);
   frame->setAttribute(Qt::WA_DeleteOnClose);
   frame->setWindowTitle(QString::fromStdString(path));
   m_tabs->Adopt(frame, [frame] { return frame->IsArchiveReady(); });
