@@ -1,4 +1,5 @@
-// Fuzzes the self-extractor's reader: directory search and parsing, then every member read to its end.
+// Fuzzes the self-extractor: the kit's directory search and parsing it reads with, then every member read
+// to its end through its own local-header checks, decryption and inflate.
 #include <unistd.h>
 
 #include <cstdint>

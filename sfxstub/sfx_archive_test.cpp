@@ -32,13 +32,13 @@ TEST_F(SfxArchiveTest, FindsTheArchiveAfterTheStub) {
   EXPECT_EQ(archive.Directory().bytesBeforeArchive, stub.size());
   std::vector<std::string> names;
   for (std::size_t i = 0; i < archive.GetCount(); ++i) {
-    CSfxFileHeader header;
+    zipfmt::CentralEntry header;
     ASSERT_TRUE(archive.GetFileInfo(header, i));
-    names.push_back(header.GetFileName());
+    names.push_back(header.name);
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"docs/", "docs/guide.txt", "readme.txt"}));
-  CSfxFileHeader none;
+  zipfmt::CentralEntry none;
   EXPECT_FALSE(archive.GetFileInfo(none, archive.GetCount()));
 }
 
@@ -82,11 +82,11 @@ TEST_F(SfxArchiveTest, NamesAreDecodedFromTheirEncoding) {
       dir);
   CSfxZipArchive archive;
   ASSERT_EQ(archive.Open(dir + "/names.zip"), 0) << archive.OpenError();
-  CSfxFileHeader first, second;
+  zipfmt::CentralEntry first, second;
   archive.GetFileInfo(first, 0);
   archive.GetFileInfo(second, 1);
-  EXPECT_EQ(first.GetFileName(), "M\xC3\xBCnchen/plan.txt");
-  EXPECT_EQ(second.GetFileName(), "\xC3\xBC");
+  EXPECT_EQ(first.name, "M\xC3\xBCnchen/plan.txt");
+  EXPECT_EQ(second.name, "\xC3\xBC");
 }
 
 // The suite's rules for what an entry is: the stub reads names and folders as the kit does.
@@ -126,9 +126,9 @@ TEST(SfxArchive, NamesAndFoldersFollowTheHostThatWroteThem) {
   ASSERT_EQ(archive.Open(dir + "/hosts.zip"), 0) << archive.OpenError();
   ASSERT_EQ(archive.GetCount(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    CSfxFileHeader header;
+    zipfmt::CentralEntry header;
     ASSERT_TRUE(archive.GetFileInfo(header, i));
-    EXPECT_EQ(header.GetFileName(), cases[i].name) << cases[i].entry;
+    EXPECT_EQ(header.name, cases[i].name) << cases[i].entry;
     EXPECT_EQ(archive.IsDirectory(i), cases[i].folder) << cases[i].entry;
   }
 }
@@ -143,6 +143,45 @@ TEST(SfxArchive, AFullCountWithoutZip64RecordsStands) {
   CSfxZipArchive archive;
   ASSERT_EQ(archive.Open(dir + "/setup"), 0) << archive.OpenError();
   EXPECT_EQ(archive.GetCount(), 65535u);
+}
+
+// The directory's entries stand, as the kit reads them: an end record that counts fewer (as a count
+// that wrapped past 65,535 does) hides none of them, and one that counts more means members the
+// directory lost.
+TEST(SfxArchive, TheDirectoryGovernsAnEndRecordCountBelowItsOwn) {
+  const std::string dir = parvel_test::MakeDir("counts");
+  sfx_test::RunPython(std::string(sfx_test::kRawZipPython) +
+                          "raw_zip('three.zip', [dict(name=b'a'), dict(name=b'b'), dict(name=b'c')])\n",
+                      dir);
+  const std::string bytes = ReadFile(dir + "/three.zip");
+  const std::size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+  ASSERT_NE(end, std::string::npos);
+  const struct {
+    std::uint16_t count;
+    int opened;
+  } cases[] = {{3, 0}, {2, 0}, {0, 0}, {4, 1}};
+  for (const auto& c : cases) {
+    std::string counted = bytes;
+    for (std::size_t at : {end + 8, end + 10}) {
+      counted[at] = static_cast<char>(c.count & 0xFF);
+      counted[at + 1] = static_cast<char>(c.count >> 8);
+    }
+    WriteFile(dir + "/counted.zip", counted);
+    sfx_test::WriteSelfExtractor("stub", dir + "/counted.zip", dir + "/setup");
+    CSfxZipArchive archive;
+    ASSERT_EQ(archive.Open(dir + "/setup"), c.opened) << c.count << ": " << archive.OpenError();
+    if (c.opened != 0) {
+      EXPECT_EQ(archive.OpenError(), "the archive's directory is damaged") << c.count;
+      continue;
+    }
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < archive.GetCount(); ++i) {
+      zipfmt::CentralEntry header;
+      ASSERT_TRUE(archive.GetFileInfo(header, i));
+      names.push_back(header.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"})) << c.count;
+  }
 }
 
 TEST(SfxArchive, RefusesFilesThatHoldNoUsableArchive) {

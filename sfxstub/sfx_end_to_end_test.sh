@@ -50,6 +50,14 @@ extract_all() {
   echo "ok: $label"
 }
 
+# Each stub runs where only the C library, libm and the X client libraries are: zlib, FLTK, the C++
+# runtime and the ZIP kit's format library are linked into it.
+for stub in "$skins"/ParvelOstrelSFXStub*.bin; do
+  needed=$(readelf -d "$stub" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+  extra=$(grep -Ev '^(libc|libm|ld-linux-x86-64)\.so|^libX|^libfontconfig\.so' <<<"$needed" || true)
+  [ -z "$extra" ] || { echo "FAIL: $(basename "$stub") needs at run time: $extra" >&2; exit 1; }
+done
+
 for stub in "$skins"/ParvelOstrelSFXStub*.bin; do
   extract_all "$stub" "$work/payload.zip" "$work/src" "$(basename "$stub")"
 done

@@ -30,20 +30,20 @@ int ExtractSfxArchive(const std::string& archivePath, SfxStubUi* ui, const std::
   std::size_t linkCount = 0;
   int result = SfxRunResult::Done;
   for (std::size_t index = 0; index < archive.GetCount(); ++index) {
-    CSfxFileHeader header;
+    zipfmt::CentralEntry header;
     archive.GetFileInfo(header, index);
     archive.SetCallback(callback);
     const int entryResult = archive.ExtractFile(index, destination, recreateFolders, overwrite);
-    if (entryResult == 0) failures.push_back(header.GetFileName() + ": " + archive.LastEntryError());
+    if (entryResult == 0) failures.push_back(header.name + ": " + archive.LastEntryError());
     if (entryResult == SfxEntryResult::LinkNotMade && linkCount++ < zipfmt::kLinksNamed)
-      links.push_back(zipfmt::ShownName(header.GetFileName()));
+      links.push_back(zipfmt::ShownName(header.name));
     if (entryResult < 0 && cancelConfirmed()) {
       result = SfxRunResult::Cancelled;
       break;
     }
     if (callback &&
-        callback(SfxEvent::EntryDone, header.GetFileName().c_str(), nullptr, static_cast<std::uint32_t>(index + 1), 0,
-                 total, 0, ui) != 0 &&
+        callback(SfxEvent::EntryDone, header.name.c_str(), nullptr, static_cast<std::uint32_t>(index + 1), 0, total, 0,
+                 ui) != 0 &&
         cancelConfirmed()) {
       result = SfxRunResult::Cancelled;
       break;

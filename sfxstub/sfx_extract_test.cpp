@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
+#include "platform/winbase/byte_cursor.h"
 #include "sfxstub/sfx_engine_event.h"
 #include "sfxstub/sfx_extract.h"
 #include "sfxstub/sfx_fixture.h"
+#include "sfxstub/sfx_zip_archive.h"
 #include "testing/buffer_sweep.h"
 #include "testing/hostile_names.h"
 #include "testing/test_env.h"
@@ -22,6 +25,22 @@ using parvel_test::ReadFile;
 using parvel_test::RunTool;
 using parvel_test::WriteFile;
 using sfx_test::ScriptedUi;
+
+// Whether a password passes the one-byte check of the first member's encryption header.
+bool PassesHeaderCheck(const std::string& sfx, const std::string& password) {
+  CSfxZipArchive archive;
+  zipfmt::CentralEntry first;
+  const std::string bytes = ReadFile(sfx);
+  if (archive.Open(sfx) != 0 || !archive.GetFileInfo(first, 0) || first.localHeaderOffset + 30 > bytes.size())
+    return false;
+  const auto* local = reinterpret_cast<const std::uint8_t*>(bytes.data()) + first.localHeaderOffset;
+  const std::size_t data = first.localHeaderOffset + 30 + LoadLe16(local + 26) + LoadLe16(local + 28);
+  if (data + zipcrypto::kZipCryptoHeaderSize > bytes.size()) return false;
+  unsigned char header[zipcrypto::kZipCryptoHeaderSize];
+  std::memcpy(header, bytes.data() + data, sizeof header);
+  const auto check = static_cast<std::uint8_t>((first.flags & 8) ? first.dosTime >> 8 : first.crc32 >> 24);
+  return zipcrypto::ZipCryptoKeys(password).CheckHeader(header, check);
+}
 
 class SfxExtractTest : public ::testing::Test {
  protected:
@@ -245,7 +264,13 @@ TEST_F(SfxExtractTest, ReplacesAReadOnlyFile) {
 }
 
 TEST_F(SfxExtractTest, TraditionalEncryption) {
-  const std::string sfx = Build({"-P", "secret", "top.txt", "docs/data.bin"});
+  // A wrong password passes the one-byte header check in one archive of 256, and is then not asked
+  // again: the archive is made anew until neither wrong answer below passes.
+  const std::vector<std::string> zipArgs = {"-P", "secret", "top.txt", "docs/data.bin"};
+  std::string sfx = Build(zipArgs);
+  for (int tries = 0; tries < 16 && (PassesHeaderCheck(sfx, "wrong") || PassesHeaderCheck(sfx, "")); ++tries)
+    sfx = Build(zipArgs);
+  ASSERT_TRUE(PassesHeaderCheck(sfx, "secret"));
   const struct {
     const char* name;
     std::vector<std::string> passwords;

@@ -31,7 +31,7 @@ std::string MethodRefusal(std::uint16_t method) {
 
 // The stored permission bits less the umask, as the kit and the user's own tools make them: a mode
 // stored as 0777 gives nobody else write unless the person's umask allows it.
-mode_t EntryMode(const CSfxFileHeader& entry, bool isFolder) {
+mode_t EntryMode(const zipfmt::CentralEntry& entry, bool isFolder) {
   const mode_t umask = safefs::ProcessUmask();
   const bool madeOnUnix = zipfmt::HasUnixMode(entry.versionMadeBy) && (entry.externalAttributes >> 16) != 0;
   if (madeOnUnix) {
@@ -46,7 +46,19 @@ mode_t EntryMode(const CSfxFileHeader& entry, bool isFolder) {
 
 }  // namespace
 
-void SfxApplyAttributes(const std::string& path, const CSfxFileHeader& entry, bool isFolder) {
+int SfxCipherIdFromFlags(std::uint16_t flags) {
+  if (!(flags & 1)) return kSfxNotEncrypted;
+  const int kind = (flags >> 7) & 7;
+  if (kind >= 1 && kind <= 5) return 80 + kind;
+  return kSfxTraditional;
+}
+
+int SfxEncryptionHeaderSize(std::uint16_t flags) {
+  if (!(flags & 1)) return 0;
+  return ((flags >> 7) & 7) == 0 ? 12 : 16;
+}
+
+void SfxApplyAttributes(const std::string& path, const zipfmt::CentralEntry& entry, bool isFolder) {
   ::chmod(path.c_str(), EntryMode(entry, isFolder));
 }
 
@@ -95,23 +107,26 @@ bool CSfxZipArchive::AskPassword() {
   return true;
 }
 
-bool CSfxZipArchive::CheckEncryptionHeader(const CSfxFileHeader& entry) {
-  keys_.Init(password_);
+bool CSfxZipArchive::CheckEncryptionHeader(const zipfmt::CentralEntry& entry) {
+  keys_.emplace(password_);
   const std::uint8_t check =
-      (entry.flags & 8) ? static_cast<std::uint8_t>(entry.modTime >> 8) : static_cast<std::uint8_t>(entry.crc32 >> 24);
-  return SfxTraditionalHeaderFits(keys_, encryptionHeader_, check);
+      (entry.flags & 8) ? static_cast<std::uint8_t>(entry.dosTime >> 8) : static_cast<std::uint8_t>(entry.crc32 >> 24);
+  // Checked on a copy: the kept header meets the next password the person types.
+  std::uint8_t header[sizeof encryptionHeader_];
+  std::memcpy(header, encryptionHeader_, sizeof header);
+  return keys_->CheckHeader(header, check);
 }
 
 bool CSfxZipArchive::DecryptBuffer(std::uint8_t* bytes, std::size_t length) {
   if (cipherId_ == kSfxNotEncrypted) return true;
-  if (cipherId_ != kSfxTraditional) return false;
-  keys_.DecryptBuffer(bytes, length);
+  if (cipherId_ != kSfxTraditional || !keys_) return false;
+  keys_->Decrypt(bytes, length);
   return true;
 }
 
 int CSfxZipArchive::OpenEntry(std::size_t index) {
   if (reading_ || index >= dir_.entries.size()) return Fail("the member cannot be opened");
-  const CSfxFileHeader& entry = dir_.entries[index];
+  const zipfmt::CentralEntry& entry = dir_.entries[index];
   current_ = index;
   if (dir_.overlapping[index]) return Fail("the member's data overlaps another member's or the central directory");
   // Refused before any password is asked for: a member no password can open must not prompt.
@@ -126,7 +141,7 @@ int CSfxZipArchive::OpenEntry(std::size_t index) {
   if (cipher == kSfxTraditional) {
     cipherId_ = kSfxTraditional;
     if (headerSize != 12) return Fail("the member's data is damaged");
-    if (!storage_.Read(encryptionHeader_, 12, true)) {
+    if (!storage_.Read(encryptionHeader_, sizeof encryptionHeader_, true)) {
       ReportReadError();
       return Fail("the member's data is damaged");
     }
@@ -154,7 +169,7 @@ int CSfxZipArchive::OpenEntry(std::size_t index) {
 }
 
 void CSfxZipArchive::ReportReadError() {
-  if (readErrorReported_ || storage_.segmentMode != 0 || !readErrorHandler_) return;
+  if (readErrorReported_ || storage_.IsSplit() || !readErrorHandler_) return;
   readErrorReported_ = true;
   readErrorHandler_(kSfxErrorRead, storage_.Path());
 }
@@ -213,7 +228,7 @@ std::size_t CSfxZipArchive::ReadEntry(std::uint8_t* buffer, std::size_t size) {
 
 int CSfxZipArchive::CloseEntry(const char* targetPath) {
   if (!reading_) return -1;
-  const CSfxFileHeader& entry = dir_.entries[current_];
+  const zipfmt::CentralEntry& entry = dir_.entries[current_];
   int result = 1;
   if (dataFailed_ || uncompressedLeft_ != 0) {
     result = -1;
@@ -224,7 +239,7 @@ int CSfxZipArchive::CloseEntry(const char* targetPath) {
                                                : "CRC error: the data is damaged";
   }
   if (targetPath && result == 1) {
-    const struct timespec times[2] = {{0, UTIME_NOW}, {DosDateTimeToUnix(entry.modDate, entry.modTime), 0}};
+    const struct timespec times[2] = {{0, UTIME_NOW}, {DosDateTimeToUnix(entry.dosDate, entry.dosTime), 0}};
     ::utimensat(AT_FDCWD, targetPath, times, AT_SYMLINK_NOFOLLOW);
     SfxApplyAttributes(targetPath, entry, false);
   }
@@ -237,7 +252,7 @@ int CSfxZipArchive::ExtractFile(std::size_t index, const std::string& destinatio
                                 bool overwrite) {
   entryError_.clear();
   if (index >= dir_.entries.size()) return Fail("no such member");
-  const CSfxFileHeader& entry = dir_.entries[index];
+  const zipfmt::CentralEntry& entry = dir_.entries[index];
   // A link's data is its target path: never written as a file, nor a folder made for it.
   if (entry.IsSymlink()) return SfxEntryResult::LinkNotMade;
   std::string base = destination;
@@ -291,7 +306,7 @@ int CSfxZipArchive::ExtractFile(std::size_t index, const std::string& destinatio
     if (got < chunk.size()) break;
   }
   if (CloseEntry(nullptr) != 1) return SfxEntryResult::Failed;
-  const struct timespec times[2] = {{0, UTIME_NOW}, {DosDateTimeToUnix(entry.modDate, entry.modTime), 0}};
+  const struct timespec times[2] = {{0, UTIME_NOW}, {DosDateTimeToUnix(entry.dosDate, entry.dosTime), 0}};
   ::futimens(file.Descriptor(), times);
   if (!file.Commit()) return Fail("the file cannot be replaced: " + std::string(std::strerror(file.Error())));
   return SfxEntryResult::Done;
@@ -302,8 +317,8 @@ void CSfxZipArchive::ApplyFolderAttributes() {
   std::sort(pendingFolders_.begin(), pendingFolders_.end(),
             [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
   for (const auto& [path, index] : pendingFolders_) {
-    const CSfxFileHeader& entry = dir_.entries[index];
-    const struct timespec times[2] = {{0, UTIME_NOW}, {DosDateTimeToUnix(entry.modDate, entry.modTime), 0}};
+    const zipfmt::CentralEntry& entry = dir_.entries[index];
+    const struct timespec times[2] = {{0, UTIME_NOW}, {DosDateTimeToUnix(entry.dosDate, entry.dosTime), 0}};
     ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
     SfxApplyAttributes(path, entry, true);
   }

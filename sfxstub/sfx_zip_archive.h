@@ -1,82 +1,67 @@
-// The stub's own ZIP reader: opens the stub's program file (or any file) as an archive, finding the
-// ZIP appended to it from the end record, and extracts its members.
+// The stub's ZIP archive: opens the stub's program file (or any file) as an archive, finding the ZIP
+// appended to it and reading its directory with the kit's format library, and extracts its members.
 #pragma once
 
 #include <zlib.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/safefs/member_placer.h"
+#include "platform/zipkit/zip_file_source.h"
+#include "platform/zipkit/zip_format.h"
+#include "platform/zipkit/zip_traditional_cipher.h"
 #include "sfxstub/sfx_callback.h"
-#include "sfxstub/sfx_cipher.h"
 
-// Error codes of the storage layer.
-inline constexpr int kSfxErrorRead = -101;     // cannot open, short read, inconsistent records
-inline constexpr int kSfxErrorSpanned = -103;  // spanned archive without a way to change disks
+// The error code of the storage layer: cannot open, short read, inconsistent records.
+inline constexpr int kSfxErrorRead = -101;
 
-// One central directory entry.
-struct CSfxFileHeader {
-  std::uint32_t signature = 0;
-  std::uint16_t versionMadeBy = 0;
-  std::uint16_t versionNeeded = 0;
-  std::uint16_t flags = 0;
-  std::uint16_t method = 8;
-  std::uint16_t modTime = 0;
-  std::uint16_t modDate = 0;
-  std::uint32_t crc32 = 0;
-  std::uint64_t compressedSize = 0;  // sizes, offset and disk with their Zip64 values applied
-  std::uint64_t uncompressedSize = 0;
-  std::uint16_t diskNumberStart = 0;
-  std::uint16_t internalAttributes = 0;
-  std::uint32_t externalAttributes = 0x20;
-  std::uint64_t localHeaderOffset = 0;
-  std::vector<std::uint8_t> extraField;
-  std::vector<std::uint8_t> fileName;  // as stored
-  std::vector<std::uint8_t> comment;
-  std::string name;  // UTF-8 by the kit's rules (bit 11 or a Unix host), else from CP437; '/' separates
-
-  const std::string& GetFileName() const { return name; }
-  bool IsDirectory() const;
-  bool IsSymlink() const;
+// The encryption kind of an entry, from its general purpose flags.
+enum SfxCipherId : int {
+  kSfxNotEncrypted = 0,
+  kSfxTraditional = 80,
+  kSfxBlock16First = 81,  // 81-83: 16-byte block ciphers
+  kSfxBlock8First = 84,   // 84-85: 8-byte block ciphers
 };
 
-// The file layer: one file, or the volumes of a split archive.
+int SfxCipherIdFromFlags(std::uint16_t flags);
+// Size of the encryption header at the start of the member's data: 0, 12 or 16.
+int SfxEncryptionHeaderSize(std::uint16_t flags);
+
+// The archive's bytes: one file, or the volumes of a split archive laid end to end, read on from a
+// position as the members are.
 class CSfxZipStorage {
  public:
-  CSfxZipStorage() = default;
-  CSfxZipStorage(const CSfxZipStorage&) = delete;
-  CSfxZipStorage& operator=(const CSfxZipStorage&) = delete;
-  ~CSfxZipStorage() { Close(); }
-
+  // False when the file cannot be opened (errno says why) or is not a regular file.
   bool Open(const std::string& path);
+  // Adds the earlier volumes of a split archive before the open file, its last: <base>.000,
+  // <base>.001, ... beside it. False when one is missing.
+  bool OpenVolumes(std::uint32_t lastDisk);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return source_ != nullptr; }
+  bool IsSplit() const { return source_ && source_->VolumeCount() > 1; }
   const std::string& Path() const { return path_; }
-  std::uint64_t Length() const;
-  bool Seek(std::uint64_t offset);
-  bool Skip(std::int64_t delta);
+  const zipfmt::ZipSource& Source() const { return *source_; }
+  void Seek(std::uint64_t offset) { position_ = offset; }
+  void Skip(std::int64_t delta) { position_ += static_cast<std::uint64_t>(delta); }
   // Reads exactly length bytes; in a split archive it goes on in the next volume. wholeFromOneVolume
   // marks header reads, which must not straddle volumes.
   bool Read(void* buffer, std::size_t length, bool wholeFromOneVolume);
-  bool ChangeDisk(int disk);
-
-  int segmentMode = 0;  // 0 single file, 2 split, 3 not yet known
-  int currentDisk = -1;
-  int lastDisk = 0;
 
  private:
-  int fd_ = -1;
+  std::unique_ptr<zipfmt::FileVolumesSource> source_;
   std::string path_;
-  std::string firstPath_;  // the file opened first: the base of the volume names
+  std::uint64_t position_ = 0;
 };
 
 class CSfxCentralDir {
  public:
-  // Finds and reads the end record and every central header. 0 or kSfxErrorRead; reason says why.
+  // Finds the end records and reads every central entry through the kit's reader. 0 or
+  // kSfxErrorRead; reason says why.
   int Read(CSfxZipStorage& storage, std::string& reason);
   // Positions the storage at the member's data after checking its local header; false when the
   // local header does not match its central entry.
@@ -85,25 +70,11 @@ class CSfxCentralDir {
   // taken from it; the central directory governs.
   static void SkipDataDescriptor(CSfxZipStorage& storage);
   void Clear();
-  // Fills overlapping from the entries.
-  void MarkOverlaps();
 
-  std::vector<CSfxFileHeader> entries;
+  std::vector<zipfmt::CentralEntry> entries;  // each name with '/' for every backslash
   // Per entry: its bytes overlap another member's or the directory, so it is never extracted.
   std::vector<bool> overlapping;
-  std::vector<std::uint8_t> archiveComment;
-  std::uint64_t endRecordPosition = 0;
-  std::uint64_t bytesBeforeArchive = 0;
-  std::uint16_t thisDisk = 0;  // the end record's figures, with the Zip64 end record's applied
-  std::uint16_t centralDirDisk = 0;
-  std::uint64_t totalEntries = 0;
-  std::uint64_t centralDirSize = 0;
-  std::uint64_t centralDirOffset = 0;
-
- private:
-  // Replaces the end record's figures by the Zip64 end record's when a locator stands before the end
-  // record; false when the locator leads to none.
-  bool ReadZip64End(CSfxZipStorage& storage, std::uint64_t* recordsStart);
+  std::uint64_t bytesBeforeArchive = 0;  // the stub before an archive whose offsets were not adjusted
 };
 
 // Results of ExtractFile and OpenEntry.
@@ -126,7 +97,7 @@ class CSfxZipArchive {
   int Open(const std::string& path);
   void Close();
   std::size_t GetCount() const { return dir_.entries.size(); }
-  bool GetFileInfo(CSfxFileHeader& header, std::size_t index) const;
+  bool GetFileInfo(zipfmt::CentralEntry& header, std::size_t index) const;
   bool IsDirectory(std::size_t index) const;
   const std::string& OpenError() const { return openError_; }
   const CSfxCentralDir& Directory() const { return dir_; }
@@ -152,7 +123,7 @@ class CSfxZipArchive {
 
  private:
   // Checks the kept encryption header of the current member against the held password.
-  bool CheckEncryptionHeader(const CSfxFileHeader& entry);
+  bool CheckEncryptionHeader(const zipfmt::CentralEntry& entry);
   bool AskPassword();
   bool DecryptBuffer(std::uint8_t* bytes, std::size_t length);
   void EndEntry();
@@ -175,8 +146,8 @@ class CSfxZipArchive {
   // Password and key state.
   std::string password_;
   int cipherId_ = 0;
-  CSfxTraditionalKeys keys_;
-  std::uint8_t encryptionHeader_[16] = {};
+  std::optional<zipcrypto::ZipCryptoKeys> keys_;
+  std::uint8_t encryptionHeader_[zipcrypto::kZipCryptoHeaderSize] = {};
 
   // Member reading state.
   bool reading_ = false;
@@ -201,4 +172,4 @@ class CSfxZipArchive {
 // Applies an entry's external attributes to a file or folder: the Unix mode (without setuid, setgid
 // and sticky) less the umask when the entry was made on Unix, else the DOS read-only bit as cleared
 // write bits.
-void SfxApplyAttributes(const std::string& path, const CSfxFileHeader& entry, bool isFolder);
+void SfxApplyAttributes(const std::string& path, const zipfmt::CentralEntry& entry, bool isFolder);

@@ -182,21 +182,27 @@ ZipKitEntries CZipCommandRunner::SetKitEntries(ZipKitEntries entries) {
   return previous;
 }
 
-UnzipCommandBlock CZipCommandRunner::NewUnzipBlock(std::int32_t function, const char* path) {
-  UnzipCommandBlock block{};
+template <typename Block>
+Block CZipCommandRunner::NewBlock(std::int32_t function, const char* path) {
+  Block block{};
   block.size = sizeof block;
   block.Function = function;
   block.lpszZIPFile = path;
-  block.index = -1;
-  // The kit's messages ("Skipping '<member>': <reason>") go to the message hook and on to the user.
-  block.quietFlag = 0;
-  block.recurseFlag = 1;
   block.lpMinorStatus = OnMinorStatus;
   block.lpMinorUserData = this;
   block.lpMajorStatus = OnMajorStatus;
   block.lpMajorUserData = this;
+  // The kit's messages ("Skipping '<member>': <reason>") go to the message hook and on to the user.
+  block.quietFlag = 0;
   block.lpMessageDisplay = OnMessageDisplay;
   block.lpMessageDisplayData = this;
+  return block;
+}
+
+UnzipCommandBlock CZipCommandRunner::NewUnzipBlock(std::int32_t function, const char* path) {
+  UnzipCommandBlock block = NewBlock<UnzipCommandBlock>(function, path);
+  block.index = -1;
+  block.recurseFlag = 1;
   block.wUnzipSubOptions = kUnzipSubOptions;
   block.lpRenameUserData = this;
   block.pZipInfoEx = &memberInfo_;
@@ -228,17 +234,7 @@ std::int32_t CZipCommandRunner::RunUnzip(UnzipCommandBlock& block, std::int64_t*
 }
 
 ZipCommandBlock CZipCommandRunner::NewZipBlock(std::int32_t function, const char* path) {
-  ZipCommandBlock block{};
-  block.size = sizeof block;
-  block.Function = function;
-  block.lpszZIPFile = path;
-  block.lpMajorStatus = OnMajorStatus;
-  block.lpMajorUserData = this;
-  block.lpMinorStatus = OnMinorStatus;
-  block.lpMinorUserData = this;
-  block.quietFlag = 0;
-  block.lpMessageDisplay = OnMessageDisplay;
-  block.lpMessageDisplayData = this;
+  ZipCommandBlock block = NewBlock<ZipCommandBlock>(function, path);
   block.noDirectoryEntriesFlag = 1;
   block.wZipSubOptions = kZipSubOptions;
   block.lZipSubOptions2 = kZipSubOptions2;

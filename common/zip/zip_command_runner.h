@@ -109,6 +109,9 @@ class CZipCommandRunner {
 
   std::int32_t RunUnzip(UnzipCommandBlock& block, std::int64_t* countCell);
   std::int32_t RunZip(ZipCommandBlock& block);
+  // The fields both blocks share: the request, its archive and the hooks that report to this runner.
+  template <typename Block>
+  Block NewBlock(std::int32_t function, const char* path);
   UnzipCommandBlock NewUnzipBlock(std::int32_t function, const char* path);
   ZipCommandBlock NewZipBlock(std::int32_t function, const char* path);
   // The listing into the sink; without one it only gathers the statistics.

@@ -58,9 +58,9 @@ struct UnzipCommandBlock {
   std::int32_t noDirectoryNamesFlag = 0;  // extract every file into the destination itself
   std::int32_t recurseFlag = 0;           // wildcards also match across '/'
   std::int32_t noDirectoryItemsFlag = 0;  // do not create folder members
-  ZipMinorStatusHook lpMinorStatus = nullptr;
+  ZipStatusHook lpMinorStatus = nullptr;
   void* lpMinorUserData = nullptr;
-  ZipMajorStatusHook lpMajorStatus = nullptr;
+  ZipStatusHook lpMajorStatus = nullptr;
   void* lpMajorUserData = nullptr;
   std::int64_t returnCount = 0;  // in: buffer length of request 6; out: count or comment length
   char* lpszReturnString = nullptr;

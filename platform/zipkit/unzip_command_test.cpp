@@ -688,6 +688,11 @@ TEST(UnzipSafety, EveryTruncationFailsCleanly) {
   lying[lying.size() - 4 - 22 + 19] = 0x7f;
   std::int64_t ignored = 0;
   EXPECT_NE(unzip_test::Count(Write("lie.zip", lying), &ignored), 0);
+  // Bytes cut out of the last entry's name with the end record whole: the directory's size then
+  // reaches into the end record.
+  std::string cutInside = whole;
+  cutInside.erase(whole.size() - 4 - 22 - 5, 5);
+  EXPECT_EQ(unzip_test::Count(Write("cut.zip", cutInside), &ignored), 3);
 }
 
 std::string CommentOf(const std::string& archive) {
@@ -729,8 +734,9 @@ std::string Patched16(std::string bytes, std::size_t at, std::uint16_t value) {
 }
 
 // End records as other writers leave them: the last one is the archive's, even when its comment is
-// cut short (an earlier one may be an archive stored in a member), and locator bytes that end a
-// member's name do not make a Zip64 archive of it, with bytes before the archive or without.
+// cut short (an earlier one may be an archive stored in a member) but not when it stands inside an
+// earlier one's comment, and locator bytes that end a member's name do not make a Zip64 archive of
+// it, with bytes before the archive or without.
 TEST(UnzipListing, TheLastEndRecordStands) {
   const std::string locatorInName = std::string("b PK\x06\x07", 6) + "ABCDEFGHIJKLMNOP";
   const std::string withLocator = unzip_test::BuildArchive({Stored("a.txt", "alpha"), Stored(locatorInName, "beta")});
@@ -741,6 +747,7 @@ TEST(UnzipListing, TheLastEndRecordStands) {
   const auto commentPastTheEnd = [](const std::string& archive) {
     return Patched16(archive, archive.size() - 4 - 2, 200);
   };
+  const std::string signatureInComment = std::string("see PK\x05\x06", 8) + std::string(20, 'z');
   std::string needsZip64 = Patched16(withLocator, withLocator.size() - 22 + 8, 0xffff);
   needsZip64 = Patched16(needsZip64, needsZip64.size() - 22 + 10, 0xffff);
   struct Case {
@@ -763,6 +770,12 @@ TEST(UnzipListing, TheLastEndRecordStands) {
       {"comment past the end", commentPastTheEnd(plain), 0, {"a.txt", "b.txt"}, "beta", "note"},
       {"file cut inside the comment", plain.substr(0, plain.size() - 2), 0, {"a.txt", "b.txt"}, "beta", "no"},
       {"comment past the end, an archive inside", commentPastTheEnd(nested), 0, {"a.txt", "inner.zip"}, inner, "note"},
+      {"an end signature in the comment, bytes after the archive",
+       unzip_test::BuildArchive({Stored("a.txt", "alpha"), Stored("b.txt", "beta")}, signatureInComment) + "TAIL",
+       0,
+       {"a.txt", "b.txt"},
+       "beta",
+       signatureInComment.c_str()},
       {"locator bytes and counts that need Zip64", needsZip64, 3, {}, "", nullptr},
   };
   for (const Case& c : cases) {

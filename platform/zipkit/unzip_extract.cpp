@@ -370,7 +370,7 @@ class ExtractRun {
         const int rc = reader_.Next(&e);
         if (rc == kEndOfList) break;
         if (rc) return rc;
-        spans.push_back(Span(e));
+        spans.push_back(zipfmt::EntrySpan(source_, e));
         const bool taken = spec && spec->Matches(e.name);
         selected_.push_back(taken);
         if (!taken) continue;
@@ -399,16 +399,6 @@ class ExtractRun {
       return a.second.uncompressedSize < b.second.uncompressedSize;
     });
     if (e.uncompressedSize > smallest->second.uncompressedSize) *smallest = {i, e};
-  }
-
-  zipfmt::MemberSpan Span(const CentralEntry& e) const {
-    std::uint64_t volume = 0;
-    zipfmt::MemberSpan span{UINT64_MAX, UINT64_MAX};
-    if (source_.VolumeStart(e.diskStart, &volume))
-      span = zipfmt::LocalSpan(volume + e.localHeaderOffset, e.compressedSize);
-    // A member on a missing volume or running past the end fails on its own; it overlaps nothing.
-    if (span.end > source_.Size()) span = {UINT64_MAX, UINT64_MAX};
-    return span;
   }
 
   // One selected member, read into current_: checked, given its target and sent out, or finished.

@@ -31,9 +31,9 @@ struct ZipCommandBlock {
   std::int32_t Function = 0;
   const char* lpszZIPFile = nullptr;
   const char* lpszItemList = nullptr;  // files to add, or members to delete; grammar in README.md
-  ZipMajorStatusHook lpMajorStatus = nullptr;
+  ZipStatusHook lpMajorStatus = nullptr;
   void* lpMajorUserData = nullptr;
-  ZipMinorStatusHook lpMinorStatus = nullptr;
+  ZipStatusHook lpMinorStatus = nullptr;
   void* lpMinorUserData = nullptr;
   std::int32_t dosifyFlag = 0;
   std::int32_t recurseFlag = 0;  // wildcards of the item list also match in subfolders

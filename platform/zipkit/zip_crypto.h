@@ -1,6 +1,6 @@
-// The two ciphers of ZIP members: the traditional PKWARE cipher ("ZipCrypto") and WinZip AES
-// (AE-1 / AE-2). Both directions, so the writing side uses the same code. Passwords stay in memory
-// only; key material is wiped when an object is destroyed.
+// The two ciphers of ZIP members: the traditional PKWARE cipher ("ZipCrypto", in the format library)
+// and WinZip AES (AE-1 / AE-2) over OpenSSL. Both directions, so the writing side uses the same code.
+// Passwords stay in memory only; key material is wiped when an object is destroyed.
 #pragma once
 
 #include <cstddef>
@@ -8,32 +8,13 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/zipkit/zip_traditional_cipher.h"
+
 namespace zipcrypto {
 
-inline constexpr std::size_t kZipCryptoHeaderSize = 12;
-
-class ZipCryptoKeys {
- public:
-  explicit ZipCryptoKeys(std::string_view password);
-  ~ZipCryptoKeys();
-  ZipCryptoKeys(const ZipCryptoKeys&) = default;
-  ZipCryptoKeys& operator=(const ZipCryptoKeys&) = default;
-
-  void Decrypt(unsigned char* data, std::size_t n);
-  void Encrypt(unsigned char* data, std::size_t n);
-
-  // Decrypts the 12-byte header in place; true when its last byte equals checkByte (the high byte
-  // of the CRC, or of the DOS time for members written with a data descriptor).
-  bool CheckHeader(unsigned char header[kZipCryptoHeaderSize], std::uint8_t checkByte);
-  // Makes an encrypted header: 11 random bytes (RAND_bytes) and the check byte. False when the
-  // random generator failed.
-  bool MakeHeader(std::uint8_t checkByte, unsigned char header[kZipCryptoHeaderSize]);
-
- private:
-  void Update(std::uint8_t plain);
-  std::uint8_t StreamByte() const;
-  std::uint32_t key0_, key1_, key2_;
-};
+// Makes the encrypted header of a member: 11 random bytes (RAND_bytes) and the check byte. False
+// when the random generator failed.
+bool MakeZipCryptoHeader(ZipCryptoKeys& keys, std::uint8_t checkByte, unsigned char header[kZipCryptoHeaderSize]);
 
 // Key strength 1, 2, 3 -> AES-128, -192, -256.
 std::size_t AesKeyLength(int strength);   // 16, 24, 32; 0 for another strength

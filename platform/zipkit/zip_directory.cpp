@@ -43,7 +43,16 @@ int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out) {
     }
     if (last == std::string::npos) last = i;
   }
-  if (found == std::string::npos) found = last;
+  if (found == std::string::npos && last != std::string::npos) {
+    found = last;
+    // With bytes after the archive (a self-extractor's length), a signature inside the comment of an
+    // earlier record that fits in the file is that comment's text.
+    for (std::size_t i = found; i-- > 0;) {
+      if (LoadLe32(t + i) != kEndOfCentralSig || i + kEndOfCentralSize > found) continue;
+      const std::size_t commentEnd = i + kEndOfCentralSize + LoadLe16(t + i + 20);
+      if (commentEnd > found && commentEnd <= tailLen) found = i;
+    }
+  }
   if (found == std::string::npos) return zipkit::kInvalid;
   const unsigned char* r = t + found;
   EndOfCentral end;
@@ -118,6 +127,9 @@ int CentralDirectoryReader::Open(const ZipSource& source) {
     shift_ = static_cast<std::int64_t>(actual - start_);
     start_ = actual;
   }
+  // The end records follow the directory: a size that reaches into them (bytes cut out of the
+  // directory) would read them as an entry's name or fields.
+  if (start_ > end_.recordsStart || end_.centralSize > end_.recordsStart - start_) return zipkit::kInvalid;
   count_ = CountEntries();
   Rewind();
   return 0;

@@ -1,4 +1,4 @@
-// The four hooks the ZIP and UNZIP command blocks carry. The kit calls them on the thread that
+// The hooks the ZIP and UNZIP command blocks carry. The kit calls them on the thread that
 // called its entry function, never from a worker thread; userData is the block's matching field.
 #pragma once
 
@@ -7,13 +7,10 @@
 
 #include "platform/winbase/callback_codes.h"
 
-// Item status: the member being worked on and its percent (0-100). Non-zero stops the request
-// (result 40).
-using ZipMinorStatusHook = std::int32_t (*)(const char* text, std::int32_t percent, void* userData);
-
-// Overall status: what the request is doing and its overall percent (0-100). Non-zero stops the
-// request (result 40).
-using ZipMajorStatusHook = std::int32_t (*)(const char* text, std::int32_t percent, void* userData);
+// A status report, the same for both kinds a block carries: the minor one names the member being
+// worked on and its percent, the major one what the request is doing and its overall percent (0-100).
+// Non-zero stops the request (result 40).
+using ZipStatusHook = std::int32_t (*)(const char* text, std::int32_t percent, void* userData);
 
 // The kit's rename request, sent when an extract would replace an existing file. The hook may
 // rewrite targetPath (the new path must stay inside the destination folder, else the member is

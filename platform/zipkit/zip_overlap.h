@@ -1,13 +1,14 @@
 // Members whose bytes overlap: a crafted archive can point many directory entries at one member's
 // data (or into the directory itself) so that a small file extracts to a huge one. Both readers of
 // the suite, the kit and the self-extractor, refuse such members before writing anything.
-// Header only, so that the statically linked self-extractor can use it without the kit.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
 #include <vector>
+
+#include "platform/zipkit/zip_format.h"
 
 namespace zipfmt {
 
@@ -23,6 +24,17 @@ inline MemberSpan LocalSpan(std::uint64_t headerStart, std::uint64_t compressedS
   constexpr std::uint64_t kFixedHeader = 30;
   const std::uint64_t data = UINT64_MAX - headerStart < kFixedHeader ? UINT64_MAX : headerStart + kFixedHeader;
   return {headerStart, UINT64_MAX - data < compressedSize ? UINT64_MAX : data + compressedSize};
+}
+
+// The span of a directory entry in the source. A member on a missing volume or running past the end
+// fails on its own; it overlaps nothing.
+inline MemberSpan EntrySpan(const ZipSource& source, const CentralEntry& entry) {
+  std::uint64_t volume = 0;
+  MemberSpan span{UINT64_MAX, UINT64_MAX};
+  if (source.VolumeStart(entry.diskStart, &volume))
+    span = LocalSpan(volume + entry.localHeaderOffset, entry.compressedSize);
+  if (span.end > source.Size()) span = {UINT64_MAX, UINT64_MAX};
+  return span;
 }
 
 // For each span, whether it overlaps another span or the directory [directoryStart, directoryEnd).

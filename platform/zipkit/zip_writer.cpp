@@ -130,7 +130,8 @@ class ArchiveWriter::MemberStream {
     if (cipher_ == MemberOptions::Cipher::ZipCrypto) {
       zipCrypto_.emplace(options_.password);
       unsigned char h[zipcrypto::kZipCryptoHeaderSize];
-      if (!zipCrypto_->MakeHeader(static_cast<std::uint8_t>(e.dosTime >> 8), h)) return kUnexpected;
+      if (!zipcrypto::MakeZipCryptoHeader(*zipCrypto_, static_cast<std::uint8_t>(e.dosTime >> 8), h))
+        return kUnexpected;
       compressed_ += sizeof h;
       return sink_->Write(h, sizeof h);
     }
