@@ -13,6 +13,7 @@
 #include <random>
 
 #include "common/records/archive_engine.h"
+#include "common/zip/sfx_writer.h"
 #include "platform/registry/registry_store.h"
 #include "platform/winbase/callback_codes.h"
 #include "platform/zipkit/zip_command.h"
@@ -58,10 +59,11 @@ std::string NoisyBytes(std::size_t size, unsigned seed) {
 }
 
 // The sources every writer adds from: a file that changes between the old archive and the run, one
-// that does not compress, and one in a folder.
+// that does not compress, one in a folder.
 struct Sources {
   std::string folder;
   std::string changed, noisy, inFolder;
+  std::string large;  // more than the ZIP kit buffers: written in several pieces, headers patched after
 };
 
 Sources MakeSources() {
@@ -70,8 +72,10 @@ Sources MakeSources() {
   s.changed = s.folder + "/changed.txt";
   s.noisy = s.folder + "/noisy.bin";
   s.inFolder = s.folder + "/sub/inner.txt";
+  s.large = s.folder + "/large.bin";
   WriteFile(s.changed, "the first version of a file that the run replaces\n");
   WriteFile(s.noisy, NoisyBytes(150000, 7));
+  WriteFile(s.large, NoisyBytes(2500000, 9));
   fs::create_directories(s.folder + "/sub");
   WriteFile(s.inFolder, std::string(3000, 'i'));
   // Older than its next version below, so that an update takes the next one.
@@ -127,6 +131,11 @@ int EngineAdd(std::int32_t type, const std::string& archive, const std::string& 
   return Engine().AddItems(type, archive.c_str(), nullptr, spec.c_str(), "", "", nullptr, nullptr, nullptr, 0, 0, 6, 1);
 }
 
+int SelfExtractor(const std::string& folder) {
+  CSfxWriter writer(nullptr, nullptr);
+  return writer.WriteSfxFile(folder + "/Backup.zip", folder + "/Backup", 0, 0, folder + "/stub.bin", nullptr, nullptr);
+}
+
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 // A writer: what stands in its folder before (made without faults), and the run that replaces it.
@@ -142,7 +151,7 @@ const Writer kWriters[] = {
     {"ZipAdd",
      [](const Sources& s, const std::string& f) { ASSERT_EQ(Zip(ZipFunction::Add, f + "/a.zip", s.changed), 0); },
      [](const Sources& s, const std::string& f) {
-       return Zip(ZipFunction::Add, f + "/a.zip", s.noisy + " " + s.inFolder);
+       return Zip(ZipFunction::Add, f + "/a.zip", s.large + " " + s.inFolder);
      }},
     {"ZipUpdate",
      [](const Sources& s, const std::string& f) {
@@ -198,6 +207,15 @@ const Writer kWriters[] = {
      [](const Sources&, const std::string& f) {
        return Engine().DeleteItems(ArchiveType::LZH, (f + "/a.lzh").c_str(), "noisy.bin", 0);
      }},
+    // A self-extractor made again over the one a stub ago.
+    {"SelfExtractor",
+     [](const Sources& s, const std::string& f) {
+       ASSERT_EQ(Zip(ZipFunction::Add, f + "/Backup.zip", s.changed), 0);
+       WriteFile(f + "/stub.bin", std::string(10000, '\x90'));
+       ASSERT_EQ(SelfExtractor(f), SfxWriteResult::Done);
+       WriteFile(f + "/stub.bin", std::string(12000, '\x91'));
+     },
+     [](const Sources&, const std::string& f) { return SelfExtractor(f); }},
     {"SettingsStore",
      [](const Sources&, const std::string& f) {
        ASSERT_EQ(registry::Store(f + "/registry.reg").SetString(kKey, "kept", "an old value"), registry::kOk);
@@ -207,7 +225,7 @@ const Writer kWriters[] = {
      }},
 };
 
-constexpr FileCall kKinds[] = {FileCall::Write, FileCall::Rename, FileCall::Close, FileCall::Fsync};
+constexpr FileCall kKinds[] = {FileCall::Open, FileCall::Write, FileCall::Rename, FileCall::Close, FileCall::Fsync};
 
 class WriteFaults : public ::testing::TestWithParam<std::tuple<int, FileCall>> {};
 
