@@ -26,8 +26,9 @@ class SystemCalls final : public Files {
   int Fsync(int fd) override { return ::fsync(fd); }
 };
 
-SystemCalls systemCalls;
-std::atomic<Files*> current{&systemCalls};
+// Made before any code runs, so that a writer in another file's static start finds them.
+constinit SystemCalls systemCalls;
+constinit std::atomic<Files*> current{&systemCalls};
 
 }  // namespace
 
