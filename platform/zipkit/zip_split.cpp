@@ -11,6 +11,7 @@
 
 #include "platform/safefs/atomic_file.h"
 #include "platform/safefs/files.h"
+#include "platform/safefs/full_io.h"
 #include "platform/safefs/unique_fd.h"
 #include "platform/zipkit/zip_result.h"
 #include "platform/zipkit/zip_volume_commit.h"
@@ -23,17 +24,8 @@ constexpr std::size_t kBufferSize = 1 << 20;
 constexpr unsigned char kSplitMarker[4] = {0x50, 0x4b, 0x07, 0x08};
 
 int WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
-  safefs::Files& files = safefs::CurrentFiles();
-  while (n > 0) {
-    const ssize_t w = files.Write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return WriteErrorCode(errno);
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return 0;
+  const int failure = safefs::WriteFully(fd, p, n);
+  return failure == 0 ? 0 : WriteErrorCode(failure);
 }
 
 // Volumes are temporary files of the one pattern safefs gives ours (so a killed writer's are found
