@@ -1,7 +1,6 @@
 #include "common/zip/sfx_writer.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
