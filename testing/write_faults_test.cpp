@@ -1,5 +1,5 @@
-// Every writer of an archive and the settings store, with each of its writes, renames, closes and
-// syncs failed in turn: a run that fails leaves the archive's folder exactly as it was (the old file
+// Every writer of an archive and the settings store, with each of its opens, writes, renames, closes
+// and syncs failed in turn: a run that fails leaves the archive's folder exactly as it was (the old file
 // byte for byte, no temporary), and a run that succeeds leaves the same folder a run without faults does.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <random>
 
 #include "common/records/archive_engine.h"
@@ -19,6 +20,11 @@
 #include "platform/zipkit/zip_command.h"
 #include "testing/failing_files.h"
 #include "testing/test_env.h"
+
+namespace parvel_test {
+// Rows name their call in gtest's messages.
+void PrintTo(FileCall kind, std::ostream* out) { *out << FileCallName(kind); }
+}  // namespace parvel_test
 
 namespace {
 
@@ -239,13 +245,12 @@ TEST_P(WriteFaults, AFailedCallLeavesTheOldFileWholeAndNoTemporary) {
   const Folder before = Snapshot(folder);
 
   long calls = 0;
-  Folder after;
   {
     const FailingFiles counted(kind, 0, EIO);
     ASSERT_EQ(writer.run(sources, folder), 0);
     calls = counted.Calls(kind);
   }
-  after = Snapshot(folder);
+  const Folder after = Snapshot(folder);
   ASSERT_NE(after, before) << "the run changes nothing";
   ASSERT_GT(calls, 0) << "the run makes no " << FileCallName(kind) << " through the seam";
 
