@@ -1,14 +1,12 @@
 #include "batch/uu_xx_encoder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cinttypes>
 #include <cstring>
 #include <memory>
 
 #include "common/utility/utility_kit_paths.h"
 #include "platform/safefs/atomic_file.h"
+#include "platform/safefs/atomic_stream.h"
 
 namespace {
 
@@ -81,13 +79,8 @@ int CUuXxEncoder::EncodeFileVolumes(const char* sourcePath, const char* outputPa
   // The encoded file appears whole or not at all: a failure keeps whatever stood under the name.
   safefs::AtomicFile target;
   if (!target.Open(outputPath)) return 1;
-  // Kept from the programs this one starts, as the atomic file's own descriptor is.
-  const int descriptor = ::fcntl(target.Descriptor(), F_DUPFD_CLOEXEC, 0);
-  File output(descriptor < 0 ? nullptr : ::fdopen(descriptor, "wb"));
-  if (!output) {
-    if (descriptor >= 0) ::close(descriptor);
-    return 1;
-  }
+  File output(safefs::OpenAtomicStream(target));
+  if (!output) return 1;
 
   const std::string name = CUtilityKit::ExtractFileName(sourcePath);
   const char* word = kind_ == kUU ? "UU" : "XX";

@@ -1,8 +1,6 @@
 #include "common/zip/sfx_writer.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +11,7 @@
 #include "common/utility/utility_kit_text.h"
 #include "common/zip/zip_command_runner.h"
 #include "platform/safefs/atomic_file.h"
+#include "platform/safefs/atomic_stream.h"
 
 namespace {
 
@@ -112,12 +111,8 @@ int CSfxWriter::WriteSfxFile(const std::string& archivePath, const std::string& 
   // A program: executable, whatever stood at the output before.
   safefs::AtomicFile file;
   if (!file.Open(outputPath_, {0755, true})) return Fail(SfxWriteResult::OutputFailed);
-  const int fd = ::fcntl(file.Descriptor(), F_DUPFD_CLOEXEC, 0);
-  File output(fd < 0 ? nullptr : ::fdopen(fd, "w+b"));
-  if (!output) {
-    if (fd >= 0) ::close(fd);
-    return Fail(SfxWriteResult::OutputFailed);
-  }
+  File output(safefs::OpenAtomicStream(file));
+  if (!output) return Fail(SfxWriteResult::OutputFailed);
   const auto abandon = [&](int result) {
     output.reset();
     file.Discard();

@@ -1,6 +1,7 @@
 #include "platform/gztarkit/tar_format.h"
 
 #include "platform/gztarkit/tar_headers.h"
+#include "platform/safefs/full_io.h"
 #include "platform/winbase/latin1.h"
 
 #include <archive.h>
@@ -16,6 +17,14 @@
 
 namespace gtkit {
 namespace {
+
+// The library's blocks go out through safefs' Files, as every writer's bytes do.
+la_ssize_t WriteBlock(archive* writer, void* descriptor, const void* block, std::size_t size) {
+  const int failure = safefs::WriteFully(*static_cast<int*>(descriptor), block, size);
+  if (failure == 0) return static_cast<la_ssize_t>(size);
+  archive_set_error(writer, failure, "%s", std::strerror(failure));
+  return -1;
+}
 
 constexpr std::size_t kChunk = 1 << 16;
 // Reading the data: large blocks, one read call for many small entries. Walking the headers: a
@@ -346,7 +355,11 @@ int TarWriter::Open(int fd) {
   if (!writer_) return kOutOfMemory;
   if (archive_write_set_format_gnutar(writer_) != ARCHIVE_OK) return kInvalid;
   archive_write_set_bytes_in_last_block(writer_, 1);
-  if (archive_write_open_fd(writer_, fd) != ARCHIVE_OK) return WriteFailure();
+  // The archive being written is never stored in itself.
+  struct stat self {};
+  if (fstat(fd, &self) == 0) archive_write_set_skip_file(writer_, self.st_dev, self.st_ino);
+  fd_ = fd;
+  if (archive_write_open(writer_, &fd_, nullptr, &WriteBlock, nullptr) != ARCHIVE_OK) return WriteFailure();
   return kOk;
 }
 

@@ -124,6 +124,7 @@ class TarWriter {
   int WriteFailure() const;
 
   archive* writer_ = nullptr;
+  int fd_ = -1;  // the library's client data
   bool closed_ = false;
 };
 

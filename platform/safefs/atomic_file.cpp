@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/safefs/files.h"
 #include "platform/safefs/full_io.h"
 
 namespace safefs {
@@ -80,7 +81,7 @@ bool AtomicFile::Fail() {
 bool AtomicFile::Open(const std::string& target, const AtomicFileOptions& options) {
   Discard();
   const auto [folder, leaf] = SplitPath(target);
-  const UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const UniqueFd folderFd(CurrentFiles().OpenAt(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   if (!folderFd.Valid()) {
     error_ = errno;
     return false;
@@ -111,8 +112,8 @@ bool AtomicFile::OpenAt(std::shared_ptr<const UniqueFd> folder, const std::strin
   durable_ = options.durable;
   finalMode_ = options.mode;
   if (options.newInPlace) {
-    const int fd =
-        ::openat(Folder(), leaf_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, finalMode_ ? 0600 : 0666);
+    const int fd = CurrentFiles().OpenAt(Folder(), leaf_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                         finalMode_ ? 0600 : 0666);
     if (fd >= 0) {
       file_.Reset(fd);
       inPlace_ = true;
@@ -153,38 +154,47 @@ bool AtomicFile::Commit() {
     errno = EBADF;
     return Fail();
   }
+  Files& files = CurrentFiles();
   if (finalMode_ && ::fchmod(file_.Get(), *finalMode_) != 0) return Fail();
-  if (durable_ && ::fsync(file_.Get()) != 0) return Fail();
-  if (!inPlace_) {
-    if (::renameat(Folder(), temporary_.c_str(), Folder(), leaf_.c_str()) != 0) return Fail();
+  if (durable_ && files.Fsync(file_.Get()) != 0) return Fail();
+  // Closed before it takes the name: a write-back error that only close reports (durable off, a
+  // network file system) still finds the old file where it was.
+  if (inPlace_) {
+    struct stat made {};
+    ::fstat(file_.Get(), &made);
+    if (files.Close(file_.Release()) != 0) {
+      error_ = errno;
+      RemoveInPlace(made);
+      Discard();
+      errno = error_;
+      return false;
+    }
+    inPlace_ = false;
+  } else {
+    // A second descriptor keeps the lock until the rename is made, so no cleaner takes the file between.
+    const UniqueFd locked(::fcntl(file_.Get(), F_DUPFD_CLOEXEC, 0));
+    if (files.Close(file_.Release()) != 0) return Fail();
+    if (files.RenameAt(Folder(), temporary_.c_str(), Folder(), leaf_.c_str()) != 0) return Fail();
     temporary_.clear();
   }
-  inPlace_ = false;
-  if (durable_) ::fsync(Folder());  // the new name itself; some file systems cannot, which loses nothing
-  const int fd = file_.Release();
+  if (durable_) files.Fsync(Folder());  // the new name itself; some file systems cannot, which loses nothing
   folder_.reset();
-  if (::close(fd) != 0) {
-    // Only a write-back error that fsync did not already report (durable off) lands here, after the
-    // file is in place.
-    error_ = errno;
-    return false;
-  }
   return true;
 }
 
 // Only the file this writer made goes: whatever another program has put under the name since stays.
-void AtomicFile::RemoveInPlace() {
-  struct stat made {};
+void AtomicFile::RemoveInPlace(const struct stat& made) {
   struct stat named {};
-  if (::fstat(file_.Get(), &made) == 0 && ::fstatat(Folder(), leaf_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-      made.st_ino == named.st_ino && made.st_dev == named.st_dev) {
-    ::unlinkat(Folder(), leaf_.c_str(), 0);
+  if (::fstatat(Folder(), leaf_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && made.st_ino == named.st_ino &&
+      made.st_dev == named.st_dev) {
+    CurrentFiles().UnlinkAt(Folder(), leaf_.c_str(), 0);
   }
 }
 
 void AtomicFile::Discard() {
-  if (!temporary_.empty() && folder_) ::unlinkat(Folder(), temporary_.c_str(), 0);
-  if (inPlace_ && file_.Valid() && folder_) RemoveInPlace();
+  if (!temporary_.empty() && folder_) CurrentFiles().UnlinkAt(Folder(), temporary_.c_str(), 0);
+  struct stat made {};
+  if (inPlace_ && file_.Valid() && folder_ && ::fstat(file_.Get(), &made) == 0) RemoveInPlace(made);
   inPlace_ = false;
   temporary_.clear();
   file_.Reset();
@@ -203,7 +213,8 @@ bool ReplaceFileContents(const std::string& path, std::string_view text, const A
 int CreateTemporaryFile(int folderFd, std::string_view targetLeaf, mode_t createMode, std::string* name) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     *name = TemporaryNameFor(targetLeaf);
-    const int fd = ::openat(folderFd, name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
+    const int fd =
+        CurrentFiles().OpenAt(folderFd, name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -220,9 +231,9 @@ bool PlaceUnderTemporaryName(int folderFd, std::string_view targetLeaf,
     struct stat made {};
     ::fstatat(folderFd, name.c_str(), &made, AT_SYMLINK_NOFOLLOW);
     const std::string leaf(targetLeaf);
-    if (::renameat(folderFd, name.c_str(), folderFd, leaf.c_str()) != 0) {
+    if (CurrentFiles().RenameAt(folderFd, name.c_str(), folderFd, leaf.c_str()) != 0) {
       const int error = errno;
-      ::unlinkat(folderFd, name.c_str(), 0);
+      CurrentFiles().UnlinkAt(folderFd, name.c_str(), 0);
       errno = error;
       return false;
     }
@@ -230,7 +241,7 @@ bool PlaceUnderTemporaryName(int folderFd, std::string_view targetLeaf,
     struct stat left {};
     if (::fstatat(folderFd, name.c_str(), &left, AT_SYMLINK_NOFOLLOW) == 0 && left.st_dev == made.st_dev &&
         left.st_ino == made.st_ino) {
-      ::unlinkat(folderFd, name.c_str(), 0);
+      CurrentFiles().UnlinkAt(folderFd, name.c_str(), 0);
     }
     return true;
   }
@@ -274,7 +285,7 @@ int RemoveStaleTemporaries(const std::string& target, std::chrono::seconds minim
         named.st_dev != opened.st_dev) {
       continue;
     }
-    if (::unlinkat(folderFd, entry->d_name, 0) == 0) ++removed;
+    if (CurrentFiles().UnlinkAt(folderFd, entry->d_name, 0) == 0) ++removed;
   }
   ::closedir(listing);
   return removed;

@@ -1,7 +1,8 @@
 // Writing a file so that readers see either the old one or the complete new one, never a part.
 //
 // The bytes go to a temporary file beside the target, named ".<target name>.parvel-XXXXXXXX.tmp",
-// which Commit flushes to disk (unless told not to), renames over the target and closes. A file
+// which Commit flushes to disk (unless told not to), closes and renames over the target. Its calls go
+// through the Files in use (files.h). A file
 // that is discarded, fails, or whose writer dies leaves the old target as it was. A symbolic link
 // standing at the target is replaced by the new file, never followed.
 //
@@ -21,6 +22,7 @@
 // killed writer left, never a file of another program nor one still being written.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -77,7 +79,7 @@ class AtomicFile {
 
  private:
   bool Fail();
-  void RemoveInPlace();
+  void RemoveInPlace(const struct stat& made);
 
   int Folder() const { return folder_ ? folder_->Get() : -1; }
 

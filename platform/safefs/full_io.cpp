@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/safefs/files.h"
+
 namespace safefs {
 
 bool ReadFullyAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
@@ -21,8 +23,9 @@ bool ReadFullyAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
 
 int WriteFully(int fd, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
+  Files& files = CurrentFiles();
   while (size > 0) {
-    const ssize_t put = ::write(fd, bytes, size);
+    const ssize_t put = files.Write(fd, bytes, size);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return put < 0 ? errno : ENOSPC;
     bytes += put;

@@ -1,6 +1,5 @@
 #include "platform/unlha/lha_writer.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +7,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/safefs/atomic_stream.h"
 #include "platform/unlha/lh5_encoder.h"
 #include "platform/unlha/lha_crc16.h"
 #include "platform/unlha/lha_names.h"
@@ -149,13 +149,9 @@ CLhaArchiveWriter::~CLhaArchiveWriter() {
 bool CLhaArchiveWriter::Begin() {
   safefs::RemoveStaleTemporaries(archive_);
   if (!output_.Open(archive_)) return Failed(output_.Error());
-  // The stream writes through its own descriptor of the same open file; the atomic file keeps its
-  // lock and puts the file in place.
-  const int fd = ::fcntl(output_.Descriptor(), F_DUPFD_CLOEXEC, 0);
-  file_ = fd < 0 ? nullptr : ::fdopen(fd, "w+b");
+  file_ = safefs::OpenAtomicStream(output_);
   if (file_ == nullptr) {
     const int error = errno;
-    if (fd >= 0) ::close(fd);
     output_.Discard();
     return Failed(error);
   }
@@ -259,7 +255,7 @@ int CLhaArchiveWriter::AddMember(const LhaNewMember& member, const std::string& 
   header = BuildLhaHeader(member, compressed ? "-lh5-" : "-lh0-", packed, original, crc);
   if (!WriteAt(end_, header)) return WriteFailure();
   end_ = dataStart + packed;
-  if (::ftruncate(fileno(file_), static_cast<off_t>(end_)) != 0) {
+  if (::ftruncate(output_.Descriptor(), static_cast<off_t>(end_)) != 0) {
     Failed(errno);
     return WriteFailure();
   }

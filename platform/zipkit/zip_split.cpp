@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "platform/safefs/atomic_file.h"
+#include "platform/safefs/files.h"
+#include "platform/safefs/full_io.h"
 #include "platform/safefs/unique_fd.h"
 #include "platform/zipkit/zip_result.h"
 #include "platform/zipkit/zip_volume_commit.h"
@@ -22,22 +24,15 @@ constexpr std::size_t kBufferSize = 1 << 20;
 constexpr unsigned char kSplitMarker[4] = {0x50, 0x4b, 0x07, 0x08};
 
 int WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return WriteErrorCode(errno);
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return 0;
+  const int failure = safefs::WriteFully(fd, p, n);
+  return failure == 0 ? 0 : WriteErrorCode(failure);
 }
 
 // Volumes are temporary files of the one pattern safefs gives ours (so a killed writer's are found
 // and removed by the next update), all named after the archive, in its folder. The folder is held
 // open only while a volume is made, patched or put in place: a process with few descriptors left
-// needs the one it has for the members' files while they are written.
+// needs the one it has for the members' files while they are written. Every call that writes goes
+// through safefs' Files.
 class VolumeSink : public ArchiveSink {
  public:
   VolumeSink(std::string path, std::uint64_t volumeSize)
@@ -49,7 +44,7 @@ class VolumeSink : public ArchiveSink {
     fd_.Reset();
     if (committed_ || volumes_.empty()) return;
     if (const int folder = Folder(); folder >= 0)
-      for (const auto& v : volumes_) unlinkat(folder, v.name.c_str(), 0);
+      for (const auto& v : volumes_) safefs::CurrentFiles().UnlinkAt(folder, v.name.c_str(), 0);
   }
 
   int Open() {
@@ -105,14 +100,15 @@ class VolumeSink : public ArchiveSink {
     }
     if (int r = Flush()) return r;
     if (disk == Disk()) return PwriteAll(fd_.Get(), bytes, offset);
+    safefs::Files& files = safefs::CurrentFiles();
     const int folder = Folder();
-    const int fd = folder < 0 ? -1 : openat(folder, volumes_[disk].name.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd = folder < 0 ? -1 : files.OpenAt(folder, volumes_[disk].name.c_str(), O_WRONLY | O_CLOEXEC, 0);
     const int error = errno;
     folder_.Reset();
     if (fd < 0) return WriteErrorCode(error);
     int r = PwriteAll(fd, bytes, offset);
-    if (r == 0 && fsync(fd) != 0) r = WriteErrorCode(errno);
-    close(fd);
+    if (r == 0 && files.Fsync(fd) != 0) r = WriteErrorCode(errno);
+    if (files.Close(fd) != 0 && r == 0) r = WriteErrorCode(errno);
     return r;
   }
 
@@ -123,9 +119,9 @@ class VolumeSink : public ArchiveSink {
       const int folder = Folder();
       if (folder < 0) return WriteErrorCode(errno);
       written_ -= volumes_.back().size;
-      unlinkat(folder, volumes_.back().name.c_str(), 0);
+      safefs::CurrentFiles().UnlinkAt(folder, volumes_.back().name.c_str(), 0);
       volumes_.pop_back();
-      fd_.Reset(openat(folder, volumes_.back().name.c_str(), O_WRONLY | O_CLOEXEC));
+      fd_.Reset(safefs::CurrentFiles().OpenAt(folder, volumes_.back().name.c_str(), O_WRONLY | O_CLOEXEC, 0));
       const int error = errno;
       folder_.Reset();
       if (!fd_.Valid()) return WriteErrorCode(error);
@@ -141,8 +137,7 @@ class VolumeSink : public ArchiveSink {
 
   int Commit(const std::vector<std::string>& oldFiles) override {
     if (int r = Flush()) return r;
-    if (fsync(fd_.Get()) != 0) return WriteErrorCode(errno);
-    fd_.Reset();
+    if (int r = CloseVolume()) return r;
     const int folder = Folder();
     if (folder < 0) return WriteErrorCode(errno);
     const mode_t mode = FinalMode();
@@ -155,8 +150,9 @@ class VolumeSink : public ArchiveSink {
     }
     if (count == 1 && oldFiles.size() <= 1) {
       // One file for one file: its rename is the whole switch.
-      if (renameat(folder, temporaries[0].c_str(), folder, leaf_.c_str()) != 0) return WriteErrorCode(errno);
-      fsync(folder);
+      safefs::Files& files = safefs::CurrentFiles();
+      if (files.RenameAt(folder, temporaries[0].c_str(), folder, leaf_.c_str()) != 0) return WriteErrorCode(errno);
+      files.Fsync(folder);
     } else if (int error = CommitVolumeSet(path_, temporaries, finals, oldFiles)) {
       return WriteErrorCode(error);
     }
@@ -171,9 +167,10 @@ class VolumeSink : public ArchiveSink {
   };
 
   static int PwriteAll(int fd, const std::string& bytes, std::uint64_t offset) {
+    safefs::Files& files = safefs::CurrentFiles();
     std::size_t done = 0;
     while (done < bytes.size()) {
-      const ssize_t w = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+      const ssize_t w = files.PWrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
       if (w < 0) {
         if (errno == EINTR) continue;
         return WriteErrorCode(errno);
@@ -196,11 +193,17 @@ class VolumeSink : public ArchiveSink {
     return 0;
   }
 
+  // Synced and closed, so that what the disk or close may still refuse is known before any rename.
+  int CloseVolume() {
+    safefs::Files& files = safefs::CurrentFiles();
+    if (files.Fsync(fd_.Get()) != 0) return WriteErrorCode(errno);
+    return files.Close(fd_.Release()) != 0 ? WriteErrorCode(errno) : 0;
+  }
+
   int NewVolume() {
     if (fd_.Valid()) {
       if (int r = Flush()) return r;
-      if (fsync(fd_.Get()) != 0) return WriteErrorCode(errno);
-      fd_.Reset();
+      if (int r = CloseVolume()) return r;
     }
     std::string name;
     const int folder = Folder();

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "platform/safefs/atomic_file.h"
+#include "platform/safefs/files.h"
 #include "platform/safefs/unique_fd.h"
 #include "platform/winbase/archive_lock.h"
 
@@ -84,27 +85,29 @@ void Probe(int* step) {
 // they still exist is what tells a placed volume from one not yet placed; should the end not be
 // reached, they are stale temporaries that the next update removes.
 void Undo(int folder, const Journal& journal, const std::string& journalPath) {
+  safefs::Files& files = safefs::CurrentFiles();
   for (std::size_t i = 0; i + 1 < journal.places.size(); ++i)
-    if (!Exists(folder, journal.places[i].from)) unlinkat(folder, journal.places[i].to.c_str(), 0);
+    if (!Exists(folder, journal.places[i].from)) files.UnlinkAt(folder, journal.places[i].to.c_str(), 0);
   for (const auto& m : journal.asides) {
     if (Exists(folder, m.from))
-      unlinkat(folder, m.to.c_str(), 0);  // never moved: only the placeholder
+      files.UnlinkAt(folder, m.to.c_str(), 0);  // never moved: only the placeholder
     else
-      renameat(folder, m.to.c_str(), folder, m.from.c_str());
+      files.RenameAt(folder, m.to.c_str(), folder, m.from.c_str());
   }
-  fsync(folder);
-  unlink(journalPath.c_str());
-  for (const auto& m : journal.places) unlinkat(folder, m.from.c_str(), 0);
+  files.Fsync(folder);
+  files.UnlinkAt(AT_FDCWD, journalPath.c_str(), 0);
+  for (const auto& m : journal.places) files.UnlinkAt(folder, m.from.c_str(), 0);
 }
 
 // The switch was made: only the old volumes moved aside remain to go.
 void Finish(int folder, const Journal& journal, const std::string& journalPath, int* step) {
+  safefs::Files& files = safefs::CurrentFiles();
   for (const auto& m : journal.asides) {
     Probe(step);
-    unlinkat(folder, m.to.c_str(), 0);
+    files.UnlinkAt(folder, m.to.c_str(), 0);
   }
   Probe(step);
-  unlink(journalPath.c_str());
+  files.UnlinkAt(AT_FDCWD, journalPath.c_str(), 0);
 }
 
 }  // namespace
@@ -131,8 +134,9 @@ int CommitVolumeSet(const std::string& archivePath, const std::vector<std::strin
   const int dir = folder.Get();
   Journal journal;
   for (std::size_t i = 0; i < temporaries.size(); ++i) journal.places.push_back({temporaries[i], finals[i]});
+  safefs::Files& files = safefs::CurrentFiles();
   auto dropPlaceholders = [&] {
-    for (const auto& m : journal.asides) unlinkat(dir, m.to.c_str(), 0);
+    for (const auto& m : journal.asides) files.UnlinkAt(dir, m.to.c_str(), 0);
   };
   for (const auto& old : oldFiles) {
     if (LeafOf(old) == leaf) continue;  // replaced by the switch itself
@@ -143,8 +147,12 @@ int CommitVolumeSet(const std::string& archivePath, const std::vector<std::strin
       dropPlaceholders();
       return error;
     }
-    close(fd);
     journal.asides.push_back(aside);
+    if (files.Close(fd) != 0) {
+      const int error = errno;
+      dropPlaceholders();
+      return error;
+    }
   }
   const std::string journalPath = VolumeJournalPath(archivePath);
   if (!safefs::ReplaceFileContents(journalPath, Encode(journal))) {
@@ -161,17 +169,17 @@ int CommitVolumeSet(const std::string& archivePath, const std::vector<std::strin
   };
   for (const auto& m : journal.asides) {
     Probe(&step);
-    if (renameat(dir, m.from.c_str(), dir, m.to.c_str()) != 0) return fail();
+    if (files.RenameAt(dir, m.from.c_str(), dir, m.to.c_str()) != 0) return fail();
   }
   for (std::size_t i = 0; i + 1 < journal.places.size(); ++i) {
     Probe(&step);
-    if (renameat(dir, journal.places[i].from.c_str(), dir, journal.places[i].to.c_str()) != 0) return fail();
+    if (files.RenameAt(dir, journal.places[i].from.c_str(), dir, journal.places[i].to.c_str()) != 0) return fail();
   }
-  fsync(dir);  // every new volume under its name before the switch can be seen
+  files.Fsync(dir);  // every new volume under its name before the switch can be seen
   Probe(&step);
   const Move& last = journal.places.back();
-  if (renameat(dir, last.from.c_str(), dir, last.to.c_str()) != 0) return fail();
-  fsync(dir);
+  if (files.RenameAt(dir, last.from.c_str(), dir, last.to.c_str()) != 0) return fail();
+  files.Fsync(dir);
   Finish(dir, journal, journalPath, &step);
   return 0;
 }
@@ -187,7 +195,7 @@ void RecoverVolumeSet(const std::string& archivePath) {
   // The journal is put in place whole before the first rename: one that does not read belongs to
   // nothing that was begun.
   if (!Decode(text, &journal)) {
-    unlink(journalPath.c_str());
+    safefs::CurrentFiles().UnlinkAt(AT_FDCWD, journalPath.c_str(), 0);
     return;
   }
   const safefs::UniqueFd folder(open(FolderOf(archive).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
