@@ -221,10 +221,13 @@ bool CLzxDecoder::ReadBlockHeader(CLzxBitReader& reader) {
     const std::uint8_t* from = window + source;
     position += length;
     if (offset >= 8 && offset <= windowSize_ - 8) {
-      // Eight bytes a step never read what the same step writes. The last step may write up to seven
-      // bytes past the match: into the slack, or where the next bytes go, which only an offset of
-      // nearly the whole window would read before they are written.
+      // Eight bytes a step never read what the same step writes. The last step may run up to seven
+      // bytes past the match, over bytes a later match nearly the whole window back may still
+      // read: they are put back.
+      std::uint64_t after;
+      std::memcpy(&after, to + length, 8);
       for (std::size_t i = 0; i < length; i += 8) std::memcpy(to + i, from + i, 8);
+      std::memcpy(to + length, &after, 8);
       return;
     }
     for (std::size_t i = 0; i < length; ++i) to[i] = from[i];  // an overlapping run repeats itself
