@@ -169,6 +169,25 @@ TEST(LzxDecoder, IllegalStreamsFail) {
   }
 }
 
+// A stream cut anywhere in its last words, where the reader leaves its eight-byte loads for single
+// words: more than two words missing is damage (up to two the reader invents as zero bits, for the
+// look-ahead of a stream's last codes).
+TEST(LzxDecoder, AStreamCutShortNearItsEndFails) {
+  const std::vector<std::uint8_t> data = SampleData(40000, 9);
+  const std::vector<std::uint8_t> good = LzxTestEncode(data, {16, Block::Verbatim, 32768, 0, 0, true});
+  for (std::size_t cut = 0; cut <= 20; ++cut) {
+    const std::vector<std::uint8_t> stream(good.begin(), good.end() - static_cast<std::ptrdiff_t>(cut));
+    std::vector<std::uint8_t> out(data.size());
+    const int result = Decode(stream, out, 16, 0);
+    if (cut == 0) {
+      EXPECT_EQ(result, LzxResult::Ok);
+      EXPECT_TRUE(out == data);
+    } else if (cut > 5) {
+      EXPECT_EQ(result, LzxResult::IllegalData) << cut;
+    }
+  }
+}
+
 TEST(LzxDecoder, AReadStartsAtAResetIntervalOrSaysItNeedsEarlierOutput) {
   // Two intervals of 64 KiB; the stream of the first alone is where the second begins.
   struct Case {
