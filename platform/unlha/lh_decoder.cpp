@@ -243,6 +243,9 @@ LhDecodeEnd DecodeLhStatic(const LhScheme& scheme, const CLhaSource& source, std
                            std::uint64_t size, CLhDecoderState& state, const LhSink& sink) {
   CLhWindow window;
   std::uint8_t* next = window.Start(state.window, scheme.history, scheme.historyFill, sink);
+  const std::uint8_t* const limit = window.Limit();
+  const std::size_t history = scheme.history;
+  const unsigned positionSymbols = scheme.positionSymbols;
   state.input.resize(1 << 16);
   CLhChunkReader bytes(source, at, end, state.input);
   CLhBitReader in(bytes);
@@ -266,16 +269,16 @@ LhDecodeEnd DecodeLhStatic(const LhScheme& scheme, const CLhaSource& source, std
       } else {
         if (symbol >= kCodeSymbols) return LhDecodeEnd::Damaged;
         const unsigned slot = positionCode.Decode(hot);
-        if (slot >= scheme.positionSymbols) return LhDecodeEnd::Damaged;
+        if (slot >= positionSymbols) return LhDecodeEnd::Damaged;
         const std::size_t distance = (slot <= 1 ? slot : (1u << (slot - 1)) + hot.Get(slot - 1)) + 1;
         const std::size_t length =
             static_cast<std::size_t>(std::min<std::uint64_t>(symbol - kLiterals + kMinMatch, left));
-        if (!window.Reaches(distance)) return LhDecodeEnd::Damaged;
+        if (distance > history) return LhDecodeEnd::Damaged;
         CLhWindow::Copy(next, distance, length);
         next += length;
         left -= length;
       }
-      if (window.Full(next) && !window.HandOn(next)) return LhDecodeEnd::Stopped;
+      if (next >= limit && !window.HandOn(next)) return LhDecodeEnd::Stopped;
       if (hot.Overrun()) return LhDecodeEnd::Damaged;
     }
     in = hot;

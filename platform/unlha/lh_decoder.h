@@ -91,7 +91,10 @@ class CLhBitReader {
     return value;
   }
   // True once a bit past the end of the data was taken: the stream was cut short or is no stream.
-  bool Overrun() const { return bytes_->Zeros() * 8 > count_; }
+  bool Overrun() const {
+    const unsigned zeros = bytes_->Zeros();
+    return zeros != 0 && zeros * 8 > count_;
+  }
 
  private:
   CLhChunkReader* bytes_;
@@ -100,24 +103,24 @@ class CLhBitReader {
 };
 
 // The history that matches reach back into, then the bytes not yet handed on. The decoding loop
-// keeps the write position itself (a local stays in a register; a member written through a byte
-// pointer would be loaded again after every byte).
+// keeps the write position, the limit and the history itself (locals stay in registers; members
+// read through the object would be loaded again after every byte written).
 class CLhWindow {
  public:
   // Up to this many bytes (a longest match, and the seven an eight-byte copy may run past it) may be
-  // written after Full() before HandOn.
+  // written past the Limit before HandOn.
   static constexpr std::size_t kSpare = 256 + 8;
 
   // The window over storage, the history filled; the position of the first byte.
   std::uint8_t* Start(std::vector<std::uint8_t>& storage, std::size_t history, std::uint8_t fill, const LhSink& sink);
-  bool Full(const std::uint8_t* next) const { return next >= limit_; }
+  // Where the bytes are to be handed on.
+  std::uint8_t* Limit() const { return limit_; }
   // Hands on the bytes before next and keeps the history; false when the sink said no.
   bool HandOn(std::uint8_t*& next);
   // Hands on the last bytes, before next.
   bool Finish(const std::uint8_t* next);
-  bool Reaches(std::size_t distance) const { return distance <= history_; }
 
-  // Copies a match that Reaches, its source distance bytes back.
+  // Copies a match from distance bytes back, at most the history.
   static void Copy(std::uint8_t* to, std::size_t distance, std::size_t length) {
     const std::uint8_t* from = to - distance;
     if (distance >= 8) {

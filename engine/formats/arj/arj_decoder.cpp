@@ -46,13 +46,13 @@ LhDecodeEnd DecodeMethod4(const CLhaSource& source, std::uint64_t at, std::uint6
       const unsigned positionWidth = ReadUnaryWidth(in, 9, 13);
       const std::size_t distance = in.Get(positionWidth) + (1u << positionWidth) - 511;
       const std::size_t length = std::min<std::size_t>(c + kMinMatch - 1, left);
-      if (!window.Reaches(distance)) return LhDecodeEnd::Damaged;
+      if (distance > kBlockScheme.history) return LhDecodeEnd::Damaged;
       CLhWindow::Copy(next, distance, length);
       next += length;
       left -= static_cast<std::uint32_t>(length);
     }
     if (in.Overrun()) return LhDecodeEnd::Damaged;
-    if (window.Full(next) && !window.HandOn(next)) return LhDecodeEnd::Stopped;
+    if (next >= window.Limit() && !window.HandOn(next)) return LhDecodeEnd::Stopped;
   }
   return window.Finish(next) ? LhDecodeEnd::Done : LhDecodeEnd::Stopped;
 }
