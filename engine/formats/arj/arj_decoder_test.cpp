@@ -117,8 +117,8 @@ TEST(ArjDecoder, HostileStreamsEndTheMemberWithAnError) {
   SingleSymbolBlock(farPosition, 4, 256, 16).Put(0x7FFF, 15);
   BitWriter badSymbol;  // a single symbol outside the alphabet
   badSymbol.Put(1, 16).Put(0, 5).Put(0, 5).Put(0, 9).Put(511, 9);
-  BitWriter badLengthCode;
-  badLengthCode.Put(1, 16).Put(0, 5).Put(25, 5);
+  BitWriter badLengthCode;  // a single length code outside its alphabet, read for the symbols' lengths
+  badLengthCode.Put(1, 16).Put(0, 5).Put(25, 5).Put(5, 9).Put(0, 16);
   BitWriter tooManyLengths;  // 31 small lengths for an alphabet of 19
   tooManyLengths.Put(1, 16).Put(31, 5);
   BitWriter incompleteCode;  // two length codes of length 3 do not fill the code space
@@ -136,7 +136,7 @@ TEST(ArjDecoder, HostileStreamsEndTheMemberWithAnError) {
   const std::vector<Case> cases = {
       {"position beyond the dictionary", 1, farPosition.Bytes(), 8, DecodeResult::kCorrupt},
       {"single symbol outside the alphabet", 1, badSymbol.Bytes(), 8, DecodeResult::kCorrupt},
-      {"single length code outside its alphabet", 2, badLengthCode.Bytes(), 8, DecodeResult::kCorrupt},
+      {"single length code outside its alphabet, used", 2, badLengthCode.Bytes(), 8, DecodeResult::kCorrupt},
       {"more small lengths than symbols", 2, tooManyLengths.Bytes(), 8, DecodeResult::kCorrupt},
       {"incomplete code", 3, incompleteCode.Bytes(), 8, DecodeResult::kCorrupt},
       {"oversubscribed code", 3, oversubscribed.Bytes(), 8, DecodeResult::kCorrupt},
