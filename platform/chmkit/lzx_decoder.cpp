@@ -10,6 +10,8 @@ constexpr int kLengthSymbols = 249;
 constexpr int kPreTreeSymbols = 20;
 constexpr int kMaxPositionSlots = 51;
 constexpr std::size_t kCallTranslationFrames = 32768;
+// Room after the window for the last eight-byte step of a match copy.
+constexpr std::size_t kCopySlack = 8;
 
 struct PositionTables {
   std::uint32_t base[kMaxPositionSlots];
@@ -34,9 +36,9 @@ constexpr PositionTables kPosition = MakePositionTables();
 int CLzxDecoder::Init(int windowBits) {
   if (windowBits < 15 || windowBits > 21) return LzxResult::BadWindowBits;
   const std::size_t size = std::size_t{1} << windowBits;
-  if (window_.size() < size) {
+  if (window_.size() < size + kCopySlack) {
     try {
-      window_.assign(size, 0);
+      window_.assign(size + kCopySlack, 0);
     } catch (const std::bad_alloc&) {
       window_.clear();
       return LzxResult::NoMemory;
@@ -83,7 +85,7 @@ void CLzxDecoder::ResetState() {
 bool CLzxDecoder::ReadLengths(CLzxBitReader& reader, std::uint8_t* lengths, int first, int last) {
   std::uint8_t preLengths[kPreTreeSymbols];
   for (auto& length : preLengths) length = static_cast<std::uint8_t>(reader.Read(4));
-  if (!preTree_.Build(preLengths, kPreTreeSymbols, 6)) return false;
+  if (!preTree_.Build(preLengths, kPreTreeSymbols)) return false;
   int x = first;
   while (x < last) {
     const int code = preTree_.Decode(reader);
@@ -130,17 +132,17 @@ bool CLzxDecoder::ReadBlockHeader(CLzxBitReader& reader) {
   switch (blockType_) {
     case 2:
       for (auto& length : alignedLengths_) length = static_cast<std::uint8_t>(reader.Read(3));
-      if (!alignedTree_.Build(alignedLengths_.data(), 8, 7)) return false;
+      if (!alignedTree_.Build(alignedLengths_.data(), 8)) return false;
       [[fallthrough]];
     case 1:
       if (!ReadLengths(reader, mainLengths_.data(), 0, 256) ||
           !ReadLengths(reader, mainLengths_.data(), 256, mainElements_) ||
-          !mainTree_.Build(mainLengths_.data(), mainElements_, 12)) {
+          !mainTree_.Build(mainLengths_.data(), mainElements_)) {
         return false;
       }
       if (mainLengths_[0xE8] != 0) translationStarted_ = true;
       if (!ReadLengths(reader, lengthLengths_.data(), 0, kLengthSymbols) ||
-          !lengthTree_.Build(lengthLengths_.data(), kLengthSymbols, 12)) {
+          !lengthTree_.Build(lengthLengths_.data(), kLengthSymbols)) {
         return false;
       }
       return true;
@@ -209,20 +211,26 @@ bool CLzxDecoder::ReadBlockHeader(CLzxBitReader& reader) {
   return length <= kFrameSize - framePosition && length <= remaining;
 }
 
-void CLzxDecoder::CopyMatch(std::size_t& position, std::uint32_t offset, std::size_t length) {
+// Inlined into the frame loop, as ReadMatch is.
+[[gnu::always_inline]] inline void CLzxDecoder::CopyMatch(std::uint8_t* window, std::size_t& position,
+                                                          std::uint32_t offset, std::size_t length) const {
   std::size_t source = (position + windowSize_ - offset) & (windowSize_ - 1);
-  std::uint8_t* const window = window_.data();
   // The frame never wraps the window; only a source behind the window's start does.
   if (source + length <= windowSize_) {
     std::uint8_t* to = window + position;
     const std::uint8_t* from = window + source;
-    std::size_t i = 0;
-    if (offset >= 8) {
-      // Eight bytes at a time never read what the same step writes.
-      for (; i + 8 <= length; i += 8) std::memcpy(to + i, from + i, 8);
-    }
-    for (; i < length; ++i) to[i] = from[i];  // the rest, or an overlapping run that repeats itself
     position += length;
+    if (offset >= 8 && offset <= windowSize_ - 8) {
+      // Eight bytes a step never read what the same step writes. The last step may run up to seven
+      // bytes past the match, over bytes a later match nearly the whole window back may still
+      // read: they are put back.
+      std::uint64_t after;
+      std::memcpy(&after, to + length, 8);
+      for (std::size_t i = 0; i < length; i += 8) std::memcpy(to + i, from + i, 8);
+      std::memcpy(to + length, &after, 8);
+      return;
+    }
+    for (std::size_t i = 0; i < length; ++i) to[i] = from[i];  // an overlapping run repeats itself
   } else {
     for (std::size_t i = 0; i < length; ++i) {
       window[position++] = window[source];
@@ -252,30 +260,35 @@ bool CLzxDecoder::DecodeFrame(CLzxBitReader& reader, std::size_t frameLength) {
     }
     // Literals run on local copies of the reader and the positions: a byte written to the window
     // could otherwise be any of them, and each would be stored and loaded again for every byte.
+    // Every symbol takes the run on by at least a byte, so the run ends on garbage too; whether it
+    // read past the input is asked once at its end.
     const std::size_t runEnd = framePosition + run;
+    const std::size_t blockEnd = framePosition + blockRemaining_;
     std::uint8_t* const window = window_.data();
     CLzxBitReader bits = reader;
     std::size_t position = windowPosition_;
-    std::size_t remaining = blockRemaining_;
     while (framePosition < runEnd) {
       const int symbol = mainTree_.Decode(bits);
-      if (symbol < 0 || bits.Overrun()) return false;
-      if (symbol < 256) {
+      if (symbol < 256) [[likely]] {
+        if (symbol < 0) return false;
         window[position++] = static_cast<std::uint8_t>(symbol);
         ++framePosition;
-        --remaining;
         continue;
       }
       std::size_t length = 0;
       std::uint32_t offset = 0;
-      if (!ReadMatch(bits, symbol, framePosition, remaining, length, offset)) return false;
-      CopyMatch(position, offset, length);
+      if (!ReadMatch(bits, symbol, framePosition, blockEnd - framePosition, length, offset)) {
+        // A stream cut short is damage, whatever its last match seemed to need.
+        if (bits.Overrun()) earlierOutputNeeded_ = false;
+        return false;
+      }
+      CopyMatch(window, position, offset, length);
       framePosition += length;
-      remaining -= length;
     }
+    if (bits.Overrun()) return false;
     reader = bits;
     windowPosition_ = position;
-    blockRemaining_ = remaining;
+    blockRemaining_ = blockEnd - framePosition;
   }
   if (reader.Overrun()) return false;
   if (blockType_ != 3) reader.AlignToWord();

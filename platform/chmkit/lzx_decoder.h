@@ -45,7 +45,7 @@ class CLzxDecoder {
   // The length and offset of the match that mainSymbol starts; false when it is not allowed there.
   bool ReadMatch(CLzxBitReader& reader, int mainSymbol, std::size_t framePosition, std::size_t remaining,
                  std::size_t& length, std::uint32_t& offset);
-  void CopyMatch(std::size_t& position, std::uint32_t offset, std::size_t length);
+  void CopyMatch(std::uint8_t* window, std::size_t& position, std::uint32_t offset, std::size_t length) const;
   void TranslateCalls(std::uint8_t* data, std::size_t length);
 
   std::vector<std::uint8_t> window_;
@@ -68,11 +68,11 @@ class CLzxDecoder {
   std::size_t blockLength_ = 0;
   std::size_t blockRemaining_ = 0;
 
-  std::array<std::uint8_t, CLzxHuffman::kMaxSymbols> mainLengths_{};
+  std::array<std::uint8_t, CLzxHuffman<12>::kMaxSymbols> mainLengths_{};
   std::array<std::uint8_t, 250> lengthLengths_{};
   std::array<std::uint8_t, 8> alignedLengths_{};
-  CLzxHuffman mainTree_;
-  CLzxHuffman lengthTree_;
-  CLzxHuffman alignedTree_;
-  CLzxHuffman preTree_;
+  CLzxHuffman<12> mainTree_;
+  CLzxHuffman<12> lengthTree_;
+  CLzxHuffman<7> alignedTree_;
+  CLzxHuffman<6> preTree_;
 };

@@ -83,6 +83,27 @@ TEST(LzxDecoder, DecodesEveryStreamShape) {
   }
 }
 
+// A match copies eight bytes a step and so may run past its end; a match right after it that
+// reaches nearly the whole window back reads the bytes there as they were before (pairs of a
+// 9-byte repeat and a 20-byte one from the window's size less k back, k = 3 to 7).
+TEST(LzxDecoder, AMatchNearlyAWindowBackReadsWhatAShortOneRanOver) {
+  constexpr std::size_t kWindow = std::size_t{1} << 15;
+  std::minstd_rand random(5);
+  for (std::size_t k = 3; k <= 7; ++k) {
+    std::vector<std::uint8_t> data(kWindow);
+    for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
+    while (data.size() < 3 * kWindow) {
+      for (int i = 0; i < 9; ++i) data.push_back(data[data.size() - 12]);
+      for (int i = 0; i < 20; ++i) data.push_back(data[data.size() - (kWindow - k)]);
+    }
+    const std::vector<std::uint8_t> stream = LzxTestEncode(data, {15, Block::Verbatim, 32768, 0, 0, true});
+    ASSERT_LT(stream.size(), data.size() / 2) << k;  // the repeats were found
+    std::vector<std::uint8_t> out(data.size());
+    ASSERT_EQ(Decode(stream, out, 15, 0), LzxResult::Ok) << k;
+    EXPECT_TRUE(out == data) << k;
+  }
+}
+
 TEST(LzxDecoder, StreamThatResetsIsNotReadAsOneThatDoesNot) {
   // The reset interval comes from the section's control data; decoding without it loses the
   // state change at the reset and must not report success with the right bytes.
@@ -145,6 +166,25 @@ TEST(LzxDecoder, IllegalStreamsFail) {
   for (const Damage& c : cases) {
     std::vector<std::uint8_t> out(data.size());
     EXPECT_EQ(Decode(c.stream, out, 16, 0), LzxResult::IllegalData) << c.name;
+  }
+}
+
+// A stream cut anywhere in its last words, where the reader leaves its eight-byte loads for single
+// words: more than two words missing is damage (up to two the reader invents as zero bits, for the
+// look-ahead of a stream's last codes).
+TEST(LzxDecoder, AStreamCutShortNearItsEndFails) {
+  const std::vector<std::uint8_t> data = SampleData(40000, 9);
+  const std::vector<std::uint8_t> good = LzxTestEncode(data, {16, Block::Verbatim, 32768, 0, 0, true});
+  for (std::size_t cut = 0; cut <= 20; ++cut) {
+    const std::vector<std::uint8_t> stream(good.begin(), good.end() - static_cast<std::ptrdiff_t>(cut));
+    std::vector<std::uint8_t> out(data.size());
+    const int result = Decode(stream, out, 16, 0);
+    if (cut == 0) {
+      EXPECT_EQ(result, LzxResult::Ok);
+      EXPECT_TRUE(out == data);
+    } else if (cut > 5) {
+      EXPECT_EQ(result, LzxResult::IllegalData) << cut;
+    }
   }
 }
 

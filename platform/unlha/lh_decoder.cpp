@@ -4,87 +4,13 @@
 #include <array>
 #include <cstring>
 
-#include "platform/unlha/lha_crc16.h"
-
 namespace {
 
 constexpr unsigned kMaxCodeBits = 16;
 constexpr unsigned kLiterals = 256, kMinMatch = 3, kMaxMatch = 256;
 constexpr unsigned kCodeSymbols = kLiterals + kMaxMatch - kMinMatch + 1;  // 510
 constexpr unsigned kLengthSymbols = 19;                                   // the code that sends the code lengths
-
-// The compressed bytes, a chunk at a time; past the end of the data zeros, counted, so that a stream
-// that ends too early is found.
-class CChunkReader {
- public:
-  CChunkReader(const CLhaSource& source, std::uint64_t at, std::uint64_t end, std::vector<std::uint8_t>& chunk)
-      : source_(source), at_(at), end_(end), chunk_(chunk) {}
-
-  std::uint8_t Next() {
-    if (next_ == held_) {
-      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_.size(), end_ - at_));
-      if (n == 0 || !source_.ReadAt(at_, chunk_.data(), n)) {
-        ++zeros_;
-        return 0;
-      }
-      at_ += n;
-      next_ = chunk_.data();
-      held_ = next_ + n;
-    }
-    return *next_++;
-  }
-  bool Overrun() const { return zeros_ > 16; }
-
-  const std::uint8_t* next_ = nullptr;
-  const std::uint8_t* held_ = nullptr;
-
- private:
-  const CLhaSource& source_;
-  std::uint64_t at_, end_;
-  std::vector<std::uint8_t>& chunk_;
-  unsigned zeros_ = 0;
-};
-
-// Bits MSB first, loaded eight bytes at a time where the chunk has them. A small value the decoding
-// loop keeps a copy of, so that the bits stay in registers.
-class CBitReader {
- public:
-  explicit CBitReader(CChunkReader& bytes) : bytes_(&bytes) {}
-
-  // At least 56 bits are held afterwards.
-  void Refill() {
-    if (count_ > 56) return;
-    if (bytes_->held_ - bytes_->next_ >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes_->next_, 8);
-      bits_ |= __builtin_bswap64(word) >> count_;
-      const unsigned take = (63 - count_) >> 3;
-      bytes_->next_ += take;
-      count_ += take * 8;
-      return;
-    }
-    while (count_ <= 56) {
-      bits_ |= static_cast<std::uint64_t>(bytes_->Next()) << (56 - count_);
-      count_ += 8;
-    }
-  }
-  unsigned Peek(unsigned n) const { return n == 0 ? 0 : static_cast<unsigned>(bits_ >> (64 - n)); }
-  void Skip(unsigned n) {
-    bits_ <<= n;
-    count_ -= n;
-  }
-  unsigned Get(unsigned n) {
-    const unsigned value = Peek(n);
-    Skip(n);
-    return value;
-  }
-  bool Overrun() const { return bytes_->Overrun(); }
-
- private:
-  CChunkReader* bytes_;
-  std::uint64_t bits_ = 0;
-  unsigned count_ = 0;
-};
+constexpr unsigned kMaxPositionSymbols = 17;                              // distances up to 64 KiB
 
 // A canonical Huffman code: codes of kFast bits or fewer are found in one lookup, longer ones by
 // walking the lengths.
@@ -125,7 +51,7 @@ class CHuffman {
   }
 
   // The next symbol; kSymbols when the bits are no code. The reader holds at least 16 bits.
-  unsigned Decode(CBitReader& in) const {
+  unsigned Decode(CLhBitReader& in) const {
     const std::uint32_t entry = fast_[in.Peek(kFast)];
     if (entry & 1) {
       in.Skip((entry >> 1) & 0x1F);
@@ -157,15 +83,26 @@ class CHuffman {
   std::array<std::uint16_t, kSymbols> sorted_{};
 };
 
-// A block's three code tables, judged by one rule: a table sent as lengths must be a whole prefix code
+}  // namespace
+
+// A block's three code tables.
+struct CLhTables {
+  CHuffman<kLengthSymbols, 8> lengthCode;
+  CHuffman<kCodeSymbols, 12> symbolCode;
+  CHuffman<kMaxPositionSymbols, 10> positionCode;
+};
+
+namespace {
+
+// Reads a block's tables, judged by one rule: a table sent as lengths must be a whole prefix code
 // (its lengths fill the code space exactly, as every encoder's Huffman codes do), else the block is
 // damaged even where it never reads the part that is missing or overfull; a table sent as one symbol
 // alone stands for that symbol at every use, and is judged where it is used, as a symbol read
 // through a table of lengths is.
-class CLhDecoder {
+class CLhBlockReader {
  public:
-  CLhDecoder(CBitReader& in, unsigned windowBits)
-      : in_(in), positionSymbols_(windowBits + 1), positionBits_(windowBits >= 15 ? 5 : 4) {}
+  CLhBlockReader(CLhBitReader& in, const LhScheme& scheme, CLhTables& tables)
+      : in_(in), scheme_(scheme), tables_(tables) {}
 
   // The next block's tables and its count of codes; false when they are damaged.
   bool StartBlock(unsigned& codes) {
@@ -173,12 +110,6 @@ class CLhDecoder {
     codes = in_.Get(16);
     return ReadLengthCode() && ReadSymbolCode() && ReadPositionCode();
   }
-
-  CBitReader& in_;
-  const unsigned positionSymbols_, positionBits_;
-  CHuffman<kLengthSymbols, 8> lengthCode_;
-  CHuffman<kCodeSymbols, 12> symbolCode_;
-  CHuffman<18, 10> positionCode_;
 
  private:
   // Lengths of the code-length and position codes: three bits, 7 followed by a run of ones for longer.
@@ -207,19 +138,19 @@ class CLhDecoder {
   bool ReadLengthCode() {
     std::array<std::uint8_t, kLengthSymbols> lengths;
     const unsigned n = in_.Get(5);
-    if (n == 0) return SendsOne(lengthCode_, in_.Get(5));
-    return ReadSmallLengths(n, kLengthSymbols, 3, lengths.data()) && lengthCode_.Set(lengths.data(), n);
+    if (n == 0) return SendsOne(tables_.lengthCode, in_.Get(5));
+    return ReadSmallLengths(n, kLengthSymbols, 3, lengths.data()) && tables_.lengthCode.Set(lengths.data(), n);
   }
 
   bool ReadSymbolCode() {
     in_.Refill();
     const unsigned n = in_.Get(9);
-    if (n == 0) return SendsOne(symbolCode_, in_.Get(9));
+    if (n == 0) return SendsOne(tables_.symbolCode, in_.Get(9));
     if (n > kCodeSymbols) return false;
     std::array<std::uint8_t, kCodeSymbols> lengths{};
     for (unsigned i = 0; i < n;) {
       in_.Refill();
-      const unsigned c = lengthCode_.Decode(in_);
+      const unsigned c = tables_.lengthCode.Decode(in_);
       if (c >= kLengthSymbols) return false;
       if (c > 2) {
         lengths[i++] = static_cast<std::uint8_t>(c - 2);
@@ -229,30 +160,66 @@ class CLhDecoder {
       if (i + zeros > n) return false;
       i += zeros;
     }
-    return symbolCode_.Set(lengths.data(), n);
+    return tables_.symbolCode.Set(lengths.data(), n);
   }
 
   bool ReadPositionCode() {
     in_.Refill();
-    const unsigned n = in_.Get(positionBits_);
-    if (n == 0) return SendsOne(positionCode_, in_.Get(positionBits_));
-    std::array<std::uint8_t, 18> lengths;
-    return ReadSmallLengths(n, positionSymbols_, 0, lengths.data()) && positionCode_.Set(lengths.data(), n);
+    const unsigned n = in_.Get(scheme_.positionCountBits);
+    if (n == 0) return SendsOne(tables_.positionCode, in_.Get(scheme_.positionCountBits));
+    std::array<std::uint8_t, kMaxPositionSymbols> lengths;
+    return ReadSmallLengths(n, scheme_.positionSymbols, 0, lengths.data()) &&
+           tables_.positionCode.Set(lengths.data(), n);
   }
+
+  CLhBitReader& in_;
+  const LhScheme& scheme_;
+  CLhTables& tables_;
 };
 
 }  // namespace
 
+bool CLhChunkReader::Load() {
+  const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_.size(), end_ - at_));
+  if (n == 0 || !source_.ReadAt(at_, chunk_.data(), n)) return false;
+  at_ += n;
+  next_ = chunk_.data();
+  held_ = next_ + n;
+  return true;
+}
+
+std::uint8_t* CLhWindow::Start(std::vector<std::uint8_t>& storage, std::size_t history, std::uint8_t fill,
+                               const LhSink& sink) {
+  constexpr std::size_t kFresh = std::size_t{1} << 18;  // handed on in pieces of this size
+  storage.resize(history + kFresh + kSpare);
+  std::fill_n(storage.begin(), history, fill);
+  fresh_ = storage.data() + history;
+  limit_ = fresh_ + kFresh;
+  history_ = history;
+  sink_ = &sink;
+  return fresh_;
+}
+
+bool CLhWindow::Finish(const std::uint8_t* next) {
+  return next == fresh_ || (*sink_)(fresh_, static_cast<std::size_t>(next - fresh_));
+}
+
+bool CLhWindow::HandOn(std::uint8_t*& next) {
+  if (!Finish(next)) return false;
+  std::memmove(fresh_ - history_, next - history_, history_);
+  next = fresh_;
+  return true;
+}
+
+CLhDecoderState::CLhDecoderState() : tables(std::make_unique<CLhTables>()) {}
+CLhDecoderState::~CLhDecoderState() = default;
+
 LhDecodeEnd CopyLhStored(const CLhaSource& source, std::uint64_t at, std::uint64_t end, std::uint64_t size,
-                         std::vector<std::uint8_t>& buffer,
-                         const std::function<bool(const std::uint8_t*, std::size_t)>& sink, LhDecodeOutput& output) {
+                         std::vector<std::uint8_t>& buffer, const LhSink& sink) {
   buffer.resize(1 << 18);
-  output = {};
   for (std::uint64_t left = std::min(size, end - at); left > 0;) {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), left));
     if (!source.ReadAt(at, buffer.data(), n)) return LhDecodeEnd::Damaged;
-    output.crc = LhaCrc16(output.crc, buffer.data(), n);
-    output.produced += n;
     if (!sink(buffer.data(), n)) return LhDecodeEnd::Stopped;
     at += n;
     left -= n;
@@ -260,74 +227,61 @@ LhDecodeEnd CopyLhStored(const CLhaSource& source, std::uint64_t at, std::uint64
   return LhDecodeEnd::Done;
 }
 
-unsigned LhStaticWindowBits(const char* method) {
-  if (std::memcmp(method, "-lh5-", 5) == 0) return 13;
-  if (std::memcmp(method, "-lh6-", 5) == 0) return 15;
-  if (std::memcmp(method, "-lh7-", 5) == 0) return 16;
-  return 0;
+LhScheme LhaStaticScheme(const char* method) {
+  unsigned windowBits = 0;
+  if (std::memcmp(method, "-lh5-", 5) == 0) windowBits = 13;
+  if (std::memcmp(method, "-lh6-", 5) == 0) windowBits = 15;
+  if (std::memcmp(method, "-lh7-", 5) == 0) windowBits = 16;
+  if (windowBits == 0) return {};
+  return {.positionSymbols = windowBits + 1,
+          .positionCountBits = windowBits >= 15 ? 5u : 4u,
+          .history = std::size_t{1} << windowBits,
+          .historyFill = ' '};
 }
 
-LhDecodeEnd DecodeLhStatic(const CLhaSource& source, std::uint64_t at, std::uint64_t end, std::uint64_t size,
-                           unsigned windowBits, std::vector<std::uint8_t>& input, std::vector<std::uint8_t>& window,
-                           const std::function<bool(const std::uint8_t*, std::size_t)>& sink, LhDecodeOutput& output) {
-  // The window: the history (spaces before the first byte) and then the bytes not yet handed on.
-  const std::size_t history = std::size_t{1} << windowBits, fresh = std::size_t{1} << 18;
-  input.resize(1 << 16);
-  window.resize(history + fresh + kMaxMatch + 8);
-  std::fill_n(window.begin(), history, std::uint8_t{' '});
-  std::uint8_t* const buffer = window.data();
-  std::size_t pos = history;
-  output = {};
-  const auto handOn = [&] {
-    const std::size_t n = pos - history;
-    output.crc = LhaCrc16(output.crc, buffer + history, n);
-    output.produced += n;
-    if (!sink(buffer + history, n)) return false;
-    std::memmove(buffer, buffer + pos - history, history);
-    pos = history;
-    return true;
-  };
-
-  CChunkReader bytes(source, at, end, input);
-  CBitReader in(bytes);
-  CLhDecoder decoder(in, windowBits);
+LhDecodeEnd DecodeLhStatic(const LhScheme& scheme, const CLhaSource& source, std::uint64_t at, std::uint64_t end,
+                           std::uint64_t size, CLhDecoderState& state, const LhSink& sink) {
+  CLhWindow window;
+  std::uint8_t* next = window.Start(state.window, scheme.history, scheme.historyFill, sink);
+  const std::uint8_t* const limit = window.Limit();
+  const std::size_t history = scheme.history;
+  const unsigned positionSymbols = scheme.positionSymbols;
+  state.input.resize(1 << 16);
+  CLhChunkReader bytes(source, at, end, state.input);
+  CLhBitReader in(bytes);
+  CLhBlockReader blocks(in, scheme, *state.tables);
+  const auto& symbolCode = state.tables->symbolCode;
+  const auto& positionCode = state.tables->positionCode;
   unsigned codes = 0;
   std::uint64_t left = size;
   while (left > 0) {
     if (codes == 0) {
-      if (in.Overrun() || !decoder.StartBlock(codes)) return LhDecodeEnd::Damaged;
+      if (in.Overrun() || !blocks.StartBlock(codes)) return LhDecodeEnd::Damaged;
       continue;
     }
-    CBitReader hot = in;
+    CLhBitReader hot = in;
     for (; codes > 0 && left > 0; --codes) {
       hot.Refill();
-      const unsigned symbol = decoder.symbolCode_.Decode(hot);
+      const unsigned symbol = symbolCode.Decode(hot);
       if (symbol < kLiterals) {
-        buffer[pos++] = static_cast<std::uint8_t>(symbol);
+        *next++ = static_cast<std::uint8_t>(symbol);
         --left;
       } else {
         if (symbol >= kCodeSymbols) return LhDecodeEnd::Damaged;
-        const unsigned slot = decoder.positionCode_.Decode(hot);
-        if (slot >= decoder.positionSymbols_) return LhDecodeEnd::Damaged;
+        const unsigned slot = positionCode.Decode(hot);
+        if (slot >= positionSymbols) return LhDecodeEnd::Damaged;
         const std::size_t distance = (slot <= 1 ? slot : (1u << (slot - 1)) + hot.Get(slot - 1)) + 1;
         const std::size_t length =
             static_cast<std::size_t>(std::min<std::uint64_t>(symbol - kLiterals + kMinMatch, left));
         if (distance > history) return LhDecodeEnd::Damaged;
-        std::uint8_t* to = buffer + pos;
-        const std::uint8_t* from = to - distance;
-        if (distance >= 8) {
-          // Eight bytes a step, which may run up to seven past the match into the window's spare room.
-          for (std::size_t i = 0; i < length; i += 8) std::memcpy(to + i, from + i, 8);
-        } else {
-          for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
-        }
-        pos += length;
+        CLhWindow::Copy(next, distance, length);
+        next += length;
         left -= length;
       }
-      if (pos >= history + fresh && !handOn()) return LhDecodeEnd::Stopped;
+      if (next >= limit && !window.HandOn(next)) return LhDecodeEnd::Stopped;
       if (hot.Overrun()) return LhDecodeEnd::Damaged;
     }
     in = hot;
   }
-  return pos > history && !handOn() ? LhDecodeEnd::Stopped : LhDecodeEnd::Done;
+  return window.Finish(next) ? LhDecodeEnd::Done : LhDecodeEnd::Stopped;
 }

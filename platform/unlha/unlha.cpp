@@ -11,6 +11,7 @@
 #include <set>
 
 #include "platform/unlha/lh_decoder.h"
+#include "platform/unlha/lha_crc16.h"
 #include "platform/unlha/lha_header.h"
 #include "platform/unlha/lha_writer.h"
 #include "platform/winbase/archive_lock.h"
@@ -30,8 +31,7 @@ class CUnlhaArchive {
   LhaMemberHeader current_;
   bool haveCurrent_ = false;
   std::uint64_t next_ = 0;
-  std::vector<std::uint8_t> decoded_;     // one buffer for the decoded bytes of every member
-  std::vector<std::uint8_t> compressed_;  // and one for their compressed bytes
+  CLhDecoderState decoder_;  // the buffers and tables of every member's decoding
 };
 
 void UnlhaArchiveCloser::operator()(CUnlhaArchive* archive) const { delete archive; }
@@ -393,17 +393,23 @@ int UnlhaExtractMem(CUnlhaArchive& archive, const UnlhaSink& sink) {
   const LhaMemberHeader& header = archive.current_;
   if (header.IsFolder()) return UnlhaResult::kOk;
   if (header.dataCut) return UnlhaResult::kTruncated;
-  const unsigned windowBits = LhStaticWindowBits(header.method);
-  if (windowBits != 0 || std::memcmp(header.method, "-lh0-", 5) == 0) {
-    LhDecodeOutput decoded;
-    const LhDecodeEnd end = windowBits != 0
-                                ? DecodeLhStatic(archive.source_, header.dataOffset, header.End(), header.originalSize,
-                                                 windowBits, archive.compressed_, archive.decoded_, sink, decoded)
+  const LhScheme scheme = LhaStaticScheme(header.method);
+  if (scheme.positionSymbols != 0 || std::memcmp(header.method, "-lh0-", 5) == 0) {
+    std::uint64_t produced = 0;
+    std::uint16_t crc = 0;
+    const LhSink checked = [&](const std::uint8_t* data, std::size_t size) {
+      produced += size;
+      crc = LhaCrc16(crc, data, size);
+      return sink(data, size);
+    };
+    CLhDecoderState& state = archive.decoder_;
+    const LhDecodeEnd end = scheme.positionSymbols != 0
+                                ? DecodeLhStatic(scheme, archive.source_, header.dataOffset, header.End(),
+                                                 header.originalSize, state, checked)
                                 : CopyLhStored(archive.source_, header.dataOffset, header.End(), header.originalSize,
-                                               archive.decoded_, sink, decoded);
+                                               state.window, checked);
     if (end == LhDecodeEnd::Stopped) return UnlhaResult::kStopped;
-    if (end == LhDecodeEnd::Damaged || decoded.produced != header.originalSize ||
-        (header.hasCrc && decoded.crc != header.crc))
+    if (end == LhDecodeEnd::Damaged || produced != header.originalSize || (header.hasCrc && crc != header.crc))
       return UnlhaResult::kDataError;
     return UnlhaResult::kOk;
   }
@@ -411,12 +417,12 @@ int UnlhaExtractMem(CUnlhaArchive& archive, const UnlhaSink& sink) {
   std::copy(header.method, header.method + 6, method);
   LHADecoderType* type = lha_decoder_for_name(method);
   if (type == nullptr) return UnlhaResult::kUnsupported;
-  archive.compressed_.resize(1 << 16);
-  DecodeInput input{&archive.source_, header.dataOffset, header.End(), archive.compressed_};
+  archive.decoder_.input.resize(1 << 16);
+  DecodeInput input{&archive.source_, header.dataOffset, header.End(), archive.decoder_.input};
   std::unique_ptr<LHADecoder, void (*)(LHADecoder*)> decoder(
       lha_decoder_new(type, ReadCompressed, &input, static_cast<std::size_t>(header.originalSize)), lha_decoder_free);
   if (!decoder) return UnlhaResult::kUnsupported;
-  std::vector<std::uint8_t>& buffer = archive.decoded_;
+  std::vector<std::uint8_t>& buffer = archive.decoder_.window;
   buffer.resize(1 << 16);
   for (;;) {
     const std::size_t n = lha_decoder_read(decoder.get(), buffer.data(), buffer.size());

@@ -1,29 +1,15 @@
-// Decompression of one ARJ member: method 0 (stored), methods 1 to 3 (static Huffman blocks over a
-// 26624-byte dictionary) and method 4 (fixed variable-length codes). The decoder reads exactly the
-// member's compressed bytes from its source and hands at most the original size to its sink; it
-// never trusts a table, length or distance from the stream without checking it first.
+// Decompression of one ARJ member: method 0 (stored), methods 1 to 3 (the static-Huffman blocks of
+// LHA's -lh7-, over a 26624-byte dictionary, decoded by the LHA library's decoder) and method 4
+// (fixed variable-length codes). The decoder reads exactly the member's compressed bytes and hands
+// at most the original size to its sink; it never trusts a table, length or distance from the
+// stream without checking it first.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
+#include "platform/unlha/lh_decoder.h"
+
 namespace arj {
-
-inline constexpr std::size_t kDictionarySize = 26624;
-
-// Where the compressed bytes come from. Read answers how many bytes it delivered (fewer at the end).
-class CArjByteSource {
- public:
-  virtual ~CArjByteSource() = default;
-  virtual std::size_t Read(std::uint8_t* buffer, std::size_t count) = 0;
-};
-
-// Where the decoded bytes go; false when they could not be written.
-class CArjByteSink {
- public:
-  virtual ~CArjByteSink() = default;
-  virtual bool Write(const std::uint8_t* data, std::size_t count) = 0;
-};
 
 enum class DecodeResult {
   kOk,           // original size produced (the caller's CRC check decides whether it is right)
@@ -32,10 +18,10 @@ enum class DecodeResult {
   kUnsupported,  // method outside 0 to 4
 };
 
-// Decodes one member whose compressed bytes start at the source's current position. Exactly
-// compressedSize bytes are taken from the source (fewer only when it runs dry); missing bytes read as
-// zero, so truncated data ends in kCorrupt or a CRC mismatch, never in a read past the member.
-DecodeResult DecodeEntryData(int method, std::uint32_t compressedSize, std::uint32_t originalSize,
-                             CArjByteSource& source, CArjByteSink& sink);
+// Decodes the member whose compressedSize bytes start at `at` in source; bytes missing from the
+// source read as zero, so truncated data ends in kCorrupt or a CRC mismatch, never in a read past
+// the member. `state` is the caller's, kept from member to member.
+DecodeResult DecodeEntryData(int method, const CLhaSource& source, std::uint64_t at, std::uint32_t compressedSize,
+                             std::uint32_t originalSize, CLhDecoderState& state, const LhSink& sink);
 
 }  // namespace arj

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,44 +50,26 @@ BitWriter& SingleSymbolBlock(BitWriter& bits, unsigned blockSize, unsigned symbo
       .Put(positionClass, 5);  // positions
 }
 
-class StringSource : public arj::CArjByteSource {
- public:
-  explicit StringSource(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::size_t Read(std::uint8_t* buffer, std::size_t count) override {
-    const std::size_t n = std::min(count, bytes_.size() - position_);
-    std::copy_n(bytes_.data() + position_, n, buffer);
-    position_ += n;
-    return n;
-  }
-  std::size_t position() const { return position_; }
-
- private:
-  std::string bytes_;
-  std::size_t position_ = 0;
-};
-
-class StringSink : public arj::CArjByteSink {
- public:
-  bool Write(const std::uint8_t* data, std::size_t count) override {
-    if (refuse) return false;
-    bytes.append(reinterpret_cast<const char*>(data), count);
-    return true;
-  }
-  std::string bytes;
-  bool refuse = false;
-};
-
 struct Decoded {
   DecodeResult result;
   std::string output;
 };
 
-Decoded Decode(int method, const std::string& stream, std::uint32_t originalSize) {
-  StringSource source(stream);
-  StringSink sink;
+// Decodes the first compressedSize bytes of stream (all of them unless told) into a string; with
+// refuse, the sink takes nothing.
+Decoded Decode(int method, const std::string& stream, std::uint32_t originalSize, bool refuse = false,
+               std::size_t compressedSize = std::string::npos) {
+  const CLhaMemorySource source(stream.data(), stream.size());
+  CLhDecoderState state;
+  std::string output;
   const auto result =
-      arj::DecodeEntryData(method, static_cast<std::uint32_t>(stream.size()), originalSize, source, sink);
-  return {result, sink.bytes};
+      arj::DecodeEntryData(method, source, 0, static_cast<std::uint32_t>(std::min(compressedSize, stream.size())),
+                           originalSize, state, [&](const std::uint8_t* data, std::size_t count) {
+                             if (refuse) return false;
+                             output.append(reinterpret_cast<const char*>(data), count);
+                             return true;
+                           });
+  return {result, output};
 }
 
 TEST(ArjDecoder, SingleSymbolTablesResolveWithoutBits) {
@@ -108,11 +91,9 @@ TEST(ArjDecoder, Method4LiteralsAndMatch) {
 }
 
 TEST(ArjDecoder, StoredCopiesExactlyTheMember) {
-  StringSource source("stored bytes|next member");
-  StringSink sink;
-  EXPECT_EQ(arj::DecodeEntryData(0, 12, 12, source, sink), DecodeResult::kOk);
-  EXPECT_EQ(sink.bytes, "stored bytes");
-  EXPECT_EQ(source.position(), 12u);
+  const Decoded decoded = Decode(0, "stored bytes|next member", 12, false, 12);
+  EXPECT_EQ(decoded.result, DecodeResult::kOk);
+  EXPECT_EQ(decoded.output, "stored bytes");
 }
 
 TEST(ArjDecoder, OutputNeverPassesTheOriginalSize) {
@@ -136,8 +117,8 @@ TEST(ArjDecoder, HostileStreamsEndTheMemberWithAnError) {
   SingleSymbolBlock(farPosition, 4, 256, 16).Put(0x7FFF, 15);
   BitWriter badSymbol;  // a single symbol outside the alphabet
   badSymbol.Put(1, 16).Put(0, 5).Put(0, 5).Put(0, 9).Put(511, 9);
-  BitWriter badLengthCode;
-  badLengthCode.Put(1, 16).Put(0, 5).Put(25, 5);
+  BitWriter badLengthCode;  // a single length code outside its alphabet, read for the symbols' lengths
+  badLengthCode.Put(1, 16).Put(0, 5).Put(25, 5).Put(5, 9).Put(0, 16);
   BitWriter tooManyLengths;  // 31 small lengths for an alphabet of 19
   tooManyLengths.Put(1, 16).Put(31, 5);
   BitWriter incompleteCode;  // two length codes of length 3 do not fill the code space
@@ -155,7 +136,7 @@ TEST(ArjDecoder, HostileStreamsEndTheMemberWithAnError) {
   const std::vector<Case> cases = {
       {"position beyond the dictionary", 1, farPosition.Bytes(), 8, DecodeResult::kCorrupt},
       {"single symbol outside the alphabet", 1, badSymbol.Bytes(), 8, DecodeResult::kCorrupt},
-      {"single length code outside its alphabet", 2, badLengthCode.Bytes(), 8, DecodeResult::kCorrupt},
+      {"single length code outside its alphabet, used", 2, badLengthCode.Bytes(), 8, DecodeResult::kCorrupt},
       {"more small lengths than symbols", 2, tooManyLengths.Bytes(), 8, DecodeResult::kCorrupt},
       {"incomplete code", 3, incompleteCode.Bytes(), 8, DecodeResult::kCorrupt},
       {"oversubscribed code", 3, oversubscribed.Bytes(), 8, DecodeResult::kCorrupt},
@@ -181,12 +162,7 @@ TEST(ArjDecoder, FailedWriteFailsTheMember) {
     if (method == 4)
       for (int i = 0; i < 8; ++i) bits.Put(0, 1).Put('z', 8);
     const std::string stream = method == 0 ? std::string("zzzzzzzz") : bits.Bytes();
-    StringSource source(stream);
-    StringSink sink;
-    sink.refuse = true;
-    EXPECT_EQ(arj::DecodeEntryData(method, static_cast<std::uint32_t>(stream.size()), 8, source, sink),
-              DecodeResult::kWriteFailed)
-        << "method " << method;
+    EXPECT_EQ(Decode(method, stream, 8, true).result, DecodeResult::kWriteFailed) << "method " << method;
   }
 }
 

@@ -27,15 +27,6 @@ bool HoldsNoFile(const CArjHeader& header) {
   return header.fileType != arj::FileType::kBinary && header.fileType != arj::FileType::kText;
 }
 
-class CFileSource : public arj::CArjByteSource {
- public:
-  explicit CFileSource(std::FILE* file) : file_(file) {}
-  std::size_t Read(std::uint8_t* buffer, std::size_t count) override { return std::fread(buffer, 1, count, file_); }
-
- private:
-  std::FILE* file_;
-};
-
 // The volume a set numbers step away from the one at path (NAME.arj, NAME.a01, NAME.a02, ...), by
 // file name; empty where the name is not one of a set.
 std::string NeighbourVolume(const std::string& path, int step) {
@@ -71,30 +62,21 @@ std::string PieceReason(const std::string& path, const CArjHeader& header) {
   return volume.empty() ? reason : reason + " " + volume;
 }
 
-// Runs the CRC over every decoded byte and, unless testing, writes it to the target.
-class CCheckedSink : public arj::CArjByteSink {
- public:
-  explicit CCheckedSink(safefs::AtomicFile* output) : output_(output) {}
-  bool Write(const std::uint8_t* data, std::size_t count) override {
-    crc_ = crc32(crc_, data, static_cast<uInt>(count));
-    return output_ == nullptr || output_->Write(data, count);
-  }
-  std::uint32_t crc() const { return static_cast<std::uint32_t>(crc_); }
-
- private:
-  safefs::AtomicFile* output_;
-  uLong crc_ = crc32(0L, Z_NULL, 0);
-};
-
 // Decodes the entry at the file's position and leaves the file after its data; true when the
-// result reproduces the stored CRC (and, with output, every byte reached the target).
-bool DecodeChecked(std::FILE* file, const CArjHeader& header, safefs::AtomicFile* output) {
-  CFileSource source(file);
-  CCheckedSink sink(output);
+// result reproduces the stored CRC (and, with output, every byte reached the target). The CRC runs
+// over every decoded byte; unless testing, they are written to the target.
+bool DecodeChecked(std::FILE* file, const CArjHeader& header, safefs::AtomicFile* output, CLhDecoderState& state) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  const LhSink sink = [&](const std::uint8_t* data, std::size_t count) {
+    crc = crc32(crc, data, static_cast<uInt>(count));
+    return output == nullptr || output->Write(data, count);
+  };
+  const CLhaFileSource source(file);
   const arj::DecodeResult result =
-      arj::DecodeEntryData(header.method, header.compressedSize, header.originalSize, source, sink);
+      arj::DecodeEntryData(header.method, source, static_cast<std::uint64_t>(header.dataOffset), header.compressedSize,
+                           header.originalSize, state, sink);
   const bool positioned = arj::SkipEntryData(file, header);
-  return result == arj::DecodeResult::kOk && sink.crc() == header.crc && positioned;
+  return result == arj::DecodeResult::kOk && static_cast<std::uint32_t>(crc) == header.crc && positioned;
 }
 
 // Extracted files keep the entry's time: seconds since 1970 from UNIX hosts, MS-DOS local time otherwise.
@@ -196,7 +178,7 @@ std::int32_t CArjReader::TestArchive(const std::string& path) {
       continue;
     }
     if (arj::IsExtractable(header)) {
-      if (!DecodeChecked(file.get(), header, nullptr)) return 1;
+      if (!DecodeChecked(file.get(), header, nullptr, decoder_)) return 1;
     } else {
       if (!HoldsNoFile(header) || (header.flags & arj::Flag::kGarbled)) {
         failed = true;
@@ -278,7 +260,7 @@ std::int32_t CArjReader::ExtractEntry(std::FILE* file, const std::string& piece,
   safefs::AtomicFile output;
   if (!placer.OpenFile(output, target, {(header.fileAttributes & 0x01) ? 0444 : 0644, false}))
     return failed(WriteFailureReason(output.Error()));
-  if (!DecodeChecked(file, header, &output))
+  if (!DecodeChecked(file, header, &output, decoder_))
     return failed(output.Error() != 0 ? WriteFailureReason(output.Error()) : "bad CRC");
   RestoreModificationTime(output.Descriptor(), header);
   return output.Commit() ? 0 : failed(WriteFailureReason(output.Error()));

@@ -17,6 +17,7 @@
 #include "engine/formats/arj/arj_header.h"
 #include "engine/formats/format_reader.h"
 #include "engine/formats/reader_support.h"
+#include "platform/unlha/lh_decoder.h"
 
 class CArjReader : public CFormatReader {
  public:
@@ -54,4 +55,5 @@ class CArjReader : public CFormatReader {
   std::uint32_t entryCount_ = 0;
   std::string comment_;
   ArchiveInfoRecord statistics_;
+  CLhDecoderState decoder_;  // the buffers and tables of every member's decoding
 };

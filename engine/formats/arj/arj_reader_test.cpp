@@ -138,6 +138,33 @@ TEST_F(ArjReaderTest, EveryMethodExtractsByteForByte) {
   }
 }
 
+// Sizes around every buffer the decoding path has (the 26624-byte dictionary, the 64 KiB of
+// compressed bytes read at a time, the 256 KiB the window hands on and the file source's window),
+// text of many blocks and noise, through the Huffman blocks and method 4: every byte comes back.
+TEST_F(ArjReaderTest, SizesAroundEveryBufferExtractByteForByte) {
+  const std::string text = arj_test::MixedText(520 * 1024) + arj_test::NoiseBytes(8 * 1024, 3);
+  const std::string folder = parvel_test::MakeDir("sweep");
+  std::vector<std::pair<std::string, std::size_t>> files;
+  for (std::size_t boundary :
+       {std::size_t{26624}, std::size_t{64 * 1024}, std::size_t{256 * 1024}, std::size_t{512 * 1024}})
+    for (int delta : {-1, 0, 1, 9}) {
+      const std::size_t size = boundary + delta;
+      files.emplace_back("s" + std::to_string(size), size);
+      // The noise at the end, so that literals and matches cross the boundaries unaligned.
+      WriteFile(folder + "/" + files.back().first, text.substr(text.size() - size));
+    }
+  for (const std::string method : {"-m1", "-m3", "-m4"}) {
+    SCOPED_TRACE(method);
+    const std::string archive = parvel_test::ScratchDir() + "/sweep" + method + ".arj";
+    ASSERT_EQ(arj_test::RunArjAdd(folder, archive, {method}, {"*"}), 0);
+    EXPECT_EQ(reader_.TestArchive(archive), 0);
+    const std::string out = parvel_test::MakeDir("sweep-out" + method);
+    ASSERT_EQ(ExtractAll(archive, out), 0);
+    for (const auto& [name, size] : files)
+      EXPECT_TRUE(ReadFile(out + "/" + name) == text.substr(text.size() - size)) << name;
+  }
+}
+
 TEST_F(ArjReaderTest, ListingTextsAndStatistics) {
   const std::string commentFile = parvel_test::ScratchDir() + "/comment.txt";
   WriteFile(commentFile, "Archive comment line\n");
