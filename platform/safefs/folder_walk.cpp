@@ -19,11 +19,13 @@ FolderWalk::Folder FolderWalk::Open(const std::vector<std::string>& parts, std::
   // Levels kept for the last path that the new one passes deeper than are let go.
   for (std::size_t i = 0; i < from; ++i)
     if (!Kept(i, count)) levels_[i] = {};
+  // Whether the folder at holds only what this walk made in it.
+  bool inNew = from > 0 && levels_[from - 1].made;
   for (std::size_t i = from; i < count; ++i) {
     const bool fresh = i >= shared;
     if (fresh && beforeNew) beforeNew(i);
     bool madeNow = false;
-    const int fd = OpenFolderLevel(at->Get(), parts[i], &madeNow);
+    const int fd = OpenFolderLevel(at->Get(), parts[i], &madeNow, inNew);
     if (fd < 0) {
       const int error = errno;
       parts_.resize(i);
@@ -39,6 +41,7 @@ FolderWalk::Folder FolderWalk::Open(const std::vector<std::string>& parts, std::
     }
     // A level let go and walked again may be another folder by now: only one held since it was made counts.
     levels_[i] = Kept(i, count) ? Level{at, madeNow} : Level{};
+    inNew = madeNow;
   }
   if (made && count > 0) *made = levels_[count - 1].made;
   return at;
