@@ -15,10 +15,12 @@
 namespace {
 
 // A batch goes to a worker at this many members or bytes; at most this many batches per worker are in
-// flight: enough that no worker waits for the extraction, few enough to bound the folders held open.
+// flight. The outcomes are taken in order, so a slow batch at the head holds the extraction while the
+// other workers end theirs: room for several each keeps them busy meanwhile (two each left them idle
+// half the time). The members in flight stay bounded by the descriptors left as well.
 constexpr std::size_t kBatchMembers = 16;
 constexpr std::uint64_t kBatchBytes = 1u << 20;
-constexpr std::size_t kBatchesPerThread = 2;
+constexpr std::size_t kBatchesPerThread = 8;
 
 constexpr std::size_t kCopyBuffer = 1u << 20;
 

@@ -13,6 +13,7 @@
 
 #include "common/utility/utility_kit_files.h"
 #include "platform/safefs/safe_destination.h"
+#include "platform/winbase/local_time_zone.h"
 
 namespace {
 
@@ -63,14 +64,26 @@ std::string FormatEntryDateTime(std::uint32_t dosDateTime, bool numeric) {
   const std::uint32_t date = dosDateTime >> 16;
   const std::uint32_t time = dosDateTime & 0xFFFF;
   std::tm when{};
-  when.tm_sec = static_cast<int>(2 * (time & 31));
-  when.tm_min = static_cast<int>((time >> 5) & 63);
-  when.tm_hour = static_cast<int>(time >> 11);
-  when.tm_mday = static_cast<int>(date & 31);
-  when.tm_mon = static_cast<int>((date >> 5) & 15) - 1;
-  when.tm_year = static_cast<int>(80 + (date >> 9));
-  when.tm_isdst = -1;
-  std::mktime(&when);
+  // The fields as the calendar conversion leaves them (carried over where out of range, a local time
+  // the clocks skip moved past the change), from the zone's table where it has one: the system's
+  // conversion looks at the zone file for every member listed.
+  if (const auto zone = LocalTimeZone::Current()) {
+    std::size_t hint = 0;
+    const std::int64_t moment = zone->ToUtc(LocalTimeZone::LocalSeconds(1980 + (date >> 9), (date >> 5) & 15, date & 31,
+                                                                        time >> 11, (time >> 5) & 63, 2 * (time & 31)),
+                                            hint);
+    const auto local = static_cast<std::time_t>(moment + zone->OffsetAt(moment));
+    gmtime_r(&local, &when);
+  } else {
+    when.tm_sec = static_cast<int>(2 * (time & 31));
+    when.tm_min = static_cast<int>((time >> 5) & 63);
+    when.tm_hour = static_cast<int>(time >> 11);
+    when.tm_mday = static_cast<int>(date & 31);
+    when.tm_mon = static_cast<int>((date >> 5) & 15) - 1;
+    when.tm_year = static_cast<int>(80 + (date >> 9));
+    when.tm_isdst = -1;
+    std::mktime(&when);
+  }
   if (numeric) return NumericDateText(when);
   char text[64];
   {

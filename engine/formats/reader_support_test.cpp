@@ -141,6 +141,30 @@ TEST_F(FixedZone, FormatEntryDateTime) {
   EXPECT_EQ(FormatUnixDateTime(1600000000), "09/13/20 12:26:40");
 }
 
+// In a zone with daylight saving time a date reads as the system's conversion has it: a time in the
+// hour the clocks skip shows past the change, every other as stored.
+TEST(FormatEntryDateTime, AZoneWithDaylightSavingTime) {
+  setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);  // no time zone data needed
+  tzset();
+  const auto dos = [](unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute) {
+    return ((year - 1980) << 9 | month << 5 | day) << 16 | hour << 11 | minute << 5;
+  };
+  const struct {
+    std::uint32_t stored;
+    const char* shown;
+  } cases[] = {
+      {dos(2005, 3, 27, 2, 30), "03/27/05 03:30:00"},  // skipped in spring
+      {dos(2005, 3, 27, 3, 30), "03/27/05 03:30:00"},
+      {dos(2005, 10, 30, 2, 30), "10/30/05 02:30:00"},  // passed twice in autumn
+      {dos(2005, 7, 1, 12, 0), "07/01/05 12:00:00"},
+      {dos(2005, 13, 1, 24, 0), "01/02/06 00:00:00"},  // carried over
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReaderSupport::FormatEntryDateTime(c.stored, true), c.shown) << c.shown;
+  EXPECT_EQ(ReaderSupport::FormatEntryDateTime(dos(2005, 3, 27, 2, 30), false), "Sun Mar 27 03:30:00 2005");
+  setenv("TZ", "UTC", 1);
+  tzset();
+}
+
 TEST(RecordTexts, RatioAndFoundItem) {
   EXPECT_EQ(RatioText(0), "0.0%");
   EXPECT_EQ(RatioText(456), "45.6%");

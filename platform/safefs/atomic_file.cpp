@@ -112,11 +112,17 @@ bool AtomicFile::OpenAt(std::shared_ptr<const UniqueFd> folder, const std::strin
   durable_ = options.durable;
   finalMode_ = options.mode;
   if (options.newInPlace) {
-    const int fd = CurrentFiles().OpenAt(Folder(), leaf_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                         finalMode_ ? 0600 : 0666);
+    // A mode the umask leaves whole is given at creation; one it would cut, or with set-id bits (a
+    // write may clear them), is set at Commit.
+    const bool madeWithMode =
+        finalMode_ && options.umask && (*finalMode_ & ~mode_t{0777}) == 0 && (*finalMode_ & *options.umask) == 0;
+    const mode_t createMode = madeWithMode ? *finalMode_ : finalMode_ ? 0600 : 0666;
+    const int fd =
+        CurrentFiles().OpenAt(Folder(), leaf_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
     if (fd >= 0) {
       file_.Reset(fd);
       inPlace_ = true;
+      if (madeWithMode) finalMode_.reset();
       return true;
     }
     // Something stands there (a link, a file, a folder): the temporary path replaces it or fails.

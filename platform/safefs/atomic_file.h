@@ -12,7 +12,9 @@
 //
 // A writer that makes many new files (an extraction) may ask for newInPlace: a target that does not
 // exist yet is then created under its own name (O_CREAT|O_EXCL|O_NOFOLLOW, private until Commit sets
-// its mode) instead of beside it, which saves a temporary name and a rename per file. Discard and
+// its mode) instead of beside it, which saves a temporary name and a rename per file. A writer that
+// gives the umask too has a new file whose explicit mode that umask leaves whole (no set-id bits) made
+// with that mode at once: the mode it ends with, and no call at Commit to set it. Discard and
 // every failure remove it again, so a failed file still leaves nothing under the target's name; only
 // a writer that dies mid-file leaves it part-written (no old file is lost, none stood there). A
 // target that exists, a symbolic link included, is replaced through a temporary as above.
@@ -44,6 +46,9 @@ struct AtomicFileOptions {
   bool durable = true;
   // Create a target that does not exist yet in place (see above).
   bool newInPlace = false;
+  // The process's umask as the writer read it, for a file made in place (see above); one set stricter
+  // since cuts that file's mode further, never less.
+  std::optional<mode_t> umask = std::nullopt;
 };
 
 class AtomicFile {
@@ -87,7 +92,7 @@ class AtomicFile {
   UniqueFd file_;
   std::string leaf_;
   std::string temporary_;
-  std::optional<mode_t> finalMode_;
+  std::optional<mode_t> finalMode_;  // set at Commit; none when the file has it already
   bool durable_ = true;
   bool inPlace_ = false;
   int error_ = 0;

@@ -91,7 +91,9 @@ TEST(AtomicFile, UncommittedOrFailedLeavesTheOldFileAndNothingElse) {
 }
 
 // newInPlace: a new target is written under its own name and goes again when it is not committed;
-// whatever stands at the target is replaced through a temporary as without it.
+// whatever stands at the target is replaced through a temporary as without it. A new file is private
+// while it is written, unless the writer gives the umask and it leaves the mode whole: then it has its
+// mode from the start.
 TEST(AtomicFile, NewInPlaceMakesOnlyNewFilesInPlace) {
   umask(022);
   const std::string dest = MakeDir("dest");
@@ -104,21 +106,27 @@ TEST(AtomicFile, NewInPlaceMakesOnlyNewFilesInPlace) {
   const struct {
     const char* name;
     std::optional<mode_t> mode;
+    std::optional<mode_t> umask;
     bool inPlace;
+    mode_t whileWritten;  // for a file made in place
     mode_t expected;
   } cases[] = {
-      {"new", 0640, true, 0640},
-      {"new-umask", std::nullopt, true, 0644},
-      {"existing", std::nullopt, false, 0604},  // keeps its mode; the other name keeps the old bytes
-      {"link", 0600, false, 0600},              // the link is replaced, its target untouched
+      {"new", 0640, std::nullopt, true, 0600, 0640},
+      {"new-umask", std::nullopt, std::nullopt, true, 0644, 0644},
+      {"umask-given", 0640, 022, true, 0640, 0640},
+      {"umask-cuts", 0664, 022, true, 0600, 0664},  // the mode is still set exactly
+      {"set-id", 04750, 022, true, 0600, 04750},
+      // Keeps its mode; the other name keeps the old bytes.
+      {"existing", std::nullopt, 022, false, 0, 0604},
+      {"link", 0600, 022, false, 0, 0600},  // the link is replaced, its target untouched
   };
   for (const auto& c : cases) {
     safefs::AtomicFile file;
-    ASSERT_TRUE(file.Open(dest + "/" + c.name, {c.mode, false, true})) << c.name;
+    ASSERT_TRUE(file.Open(dest + "/" + c.name, {c.mode, false, true, c.umask})) << c.name;
     EXPECT_EQ(file.InPlace(), c.inPlace) << c.name;
     EXPECT_EQ(file.TemporaryName().empty(), c.inPlace) << c.name;
-    if (c.inPlace && c.mode) {
-      EXPECT_EQ(ModeOf(dest + "/" + c.name), 0600u) << c.name << ": private while written";
+    if (c.inPlace) {
+      EXPECT_EQ(ModeOf(dest + "/" + c.name), c.whileWritten) << c.name << ": while written";
     }
     ASSERT_TRUE(file.Write("new", 3));
     ASSERT_TRUE(file.Commit()) << c.name;
@@ -128,7 +136,8 @@ TEST(AtomicFile, NewInPlaceMakesOnlyNewFilesInPlace) {
   EXPECT_EQ(ReadFile(dest + "/other-name"), "old");
   EXPECT_EQ(ReadFile(victim), "precious");
   EXPECT_FALSE(fs::is_symlink(dest + "/link"));
-  EXPECT_EQ(Listing(dest), (std::set<std::string>{"existing", "link", "new", "new-umask", "other-name"}));
+  EXPECT_EQ(Listing(dest), (std::set<std::string>{"existing", "link", "new", "new-umask", "other-name", "set-id",
+                                                  "umask-cuts", "umask-given"}));
 }
 
 TEST(AtomicFile, NewInPlaceThatIsNotCommittedLeavesNothingUnderItsName) {

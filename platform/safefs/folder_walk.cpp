@@ -22,8 +22,10 @@ FolderWalk::Folder FolderWalk::Open(const std::vector<std::string>& parts, std::
   for (std::size_t i = from; i < count; ++i) {
     const bool fresh = i >= shared;
     if (fresh && beforeNew) beforeNew(i);
+    // In a folder that holds only what this walk made, a folder it has not made there is made first.
+    const bool surelyNew = i > 0 && levels_[i - 1].made && levels_[i - 1].madeIn.count(parts[i]) == 0;
     bool madeNow = false;
-    const int fd = OpenFolderLevel(at->Get(), parts[i], &madeNow);
+    const int fd = OpenFolderLevel(at->Get(), parts[i], &madeNow, surelyNew);
     if (fd < 0) {
       const int error = errno;
       parts_.resize(i);
@@ -38,7 +40,8 @@ FolderWalk::Folder FolderWalk::Open(const std::vector<std::string>& parts, std::
       levels_.emplace_back();
     }
     // A level let go and walked again may be another folder by now: only one held since it was made counts.
-    levels_[i] = Kept(i, count) ? Level{at, madeNow} : Level{};
+    levels_[i] = Kept(i, count) ? Level{at, madeNow, {}} : Level{};
+    if (madeNow && i > 0 && levels_[i - 1].made) levels_[i - 1].madeIn.insert(parts[i]);
   }
   if (made && count > 0) *made = levels_[count - 1].made;
   return at;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/safefs/unique_fd.h"
@@ -50,6 +51,7 @@ class FolderWalk {
   struct Level {
     Folder folder;  // null where the level is not kept open
     bool made = false;
+    std::unordered_set<std::string> madeIn;  // the folders this walk made in it, where it made this one
   };
   bool Kept(std::size_t level, std::size_t depth) const { return level < rootLevels_ || level + endLevels_ >= depth; }
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/safefs/safe_destination.h"
 #include "testing/test_env.h"
@@ -118,6 +119,9 @@ TEST(FolderWalk, TellsNewLevelsAndFoldersItMade) {
       {{"old", "x"}, {0, 1}, false},
       {{"old", "x", "new"}, {2}, true},
       {{"old", "x", "new"}, {}, true},
+      {{"old", "x", "new", "a"}, {3}, true},
+      {{"old", "x", "new", "b", "c"}, {3, 4}, true},
+      {{"old", "x", "new", "a"}, {3}, false},  // made before and let go: found standing in the new folder
       {{"old", "y"}, {1}, true},
       {{"old"}, {}, false},
       {{}, {}, false},
@@ -132,6 +136,20 @@ TEST(FolderWalk, TellsNewLevelsAndFoldersItMade) {
     EXPECT_EQ(fresh, step.fresh);
     EXPECT_EQ(made, step.made);
   }
+  // What another program puts into a new folder meanwhile is judged as anywhere else.
+  ASSERT_TRUE(walk.Open({"old", "z"}, 2));
+  fs::create_symlink(root + "/old", root + "/old/z/link");
+  std::ofstream(root + "/old/z/file") << "x";
+  const struct {
+    const char* name;
+    int error;
+  } inTheWay[] = {{"link", ELOOP}, {"file", ENOTDIR}};
+  for (const auto& c : inTheWay) {
+    errno = 0;
+    EXPECT_FALSE(walk.Open({"old", "z", c.name, "below"}, 4)) << c.name;
+    EXPECT_EQ(errno, c.error) << c.name;
+  }
+  EXPECT_FALSE(fs::exists(root + "/old/below"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <climits>
 #include <memory>
 
+#include "platform/safefs/file_mode.h"
 #include "platform/winbase/descriptors.h"
 
 namespace safefs {
@@ -117,7 +118,15 @@ bool MemberPlacer::FirstNameInNewFolder(const std::string& target) {
 
 bool MemberPlacer::OpenFile(AtomicFile& file, const std::string& target, const AtomicFileOptions& options) {
   Folder folder = FolderOf();
-  return folder && file.OpenAt(std::move(folder), TargetLeaf(target), options);
+  if (!folder) return false;
+  if (!options.newInPlace || !options.mode || options.umask)
+    return file.OpenAt(std::move(folder), TargetLeaf(target), options);
+  // Read once, at the first file made in place with a mode of its own: the mode can then be given
+  // at creation.
+  if (!umask_) umask_ = ProcessUmask();
+  AtomicFileOptions withUmask = options;
+  withUmask.umask = umask_;
+  return file.OpenAt(std::move(folder), TargetLeaf(target), withUmask);
 }
 
 bool MemberPlacer::StatTarget(const std::string& target, struct stat* info) const {

@@ -80,7 +80,8 @@ class MemberPlacer {
   // so that the members of a new folder need no lookup each.
   bool FirstNameInNewFolder(const std::string& target);
 
-  // Opens the member's file for target in the folder opened for it.
+  // Opens the member's file for target in the folder opened for it, under the umask the extraction
+  // found at its first file made in place unless the options give one.
   bool OpenFile(AtomicFile& file, const std::string& target, const AtomicFileOptions& options);
   // What stands at target, looked up as OpenFile finds it and never through a link; false when
   // nothing does.
@@ -116,6 +117,7 @@ class MemberPlacer {
   bool folderMade_ = false;
   bool lastFolderNew_ = false;  // the last folder was made by this placer and has been the last since
   std::unordered_set<std::string> namesInNewFolder_;
+  std::optional<mode_t> umask_;
 };
 
 // Creates the file leaf in an open folder under its own name, for a writer of many new files that

@@ -146,6 +146,35 @@ TEST(MemberPlacer, MembersOfManyFoldersLandInTheirOwn) {
   EXPECT_EQ(target, dest + "/flat.txt");
 }
 
+// A file made in place gets the mode its member asks for, exactly: at once where the process's umask
+// leaves it whole, else set once it is written.
+TEST(MemberPlacer, FilesMadeInPlaceEndWithTheirModeUnderAnyUmask) {
+  const mode_t previous = umask(027);
+  const std::string dest = MakeDir("dest");
+  MemberPlacer placer(dest, Backslash::NameCharacter, true);
+  const struct {
+    const char* name;
+    mode_t mode;
+    mode_t whileWritten;
+  } cases[] = {{"kept.txt", 0640, 0640}, {"cut.txt", 0644, 0600}, {"read-only.txt", 0440, 0440}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string target;
+    ASSERT_EQ(placer.Place(c.name, false, target), Placement::Placed);
+    safefs::AtomicFile file;
+    ASSERT_TRUE(placer.OpenFile(file, target, {.mode = c.mode, .durable = false, .newInPlace = true}));
+    struct stat info {};
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.whileWritten);
+    ASSERT_TRUE(file.Write(c.name, std::strlen(c.name)));
+    ASSERT_TRUE(file.Commit());
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode);
+    EXPECT_EQ(ReadFile(target), c.name);
+  }
+  umask(previous);
+}
+
 // A deep member's folders are not all held: a member turning off half way is walked to again level
 // by level, and a link that took a folder's place meanwhile refuses it, as on the first walk.
 TEST(MemberPlacer, ALinkPlantedAtALevelWalkedAgainRefusesTheMember) {

@@ -56,10 +56,13 @@ std::string JoinComponents(const std::vector<std::string>& parts, std::size_t co
   return joined;
 }
 
-int OpenFolderLevel(int parentFd, const std::string& name, bool* created) {
+int OpenFolderLevel(int parentFd, const std::string& name, bool* created, bool parentNew) {
   if (created) *created = false;
-  const int fd = OpenLevel(parentFd, name);
-  if (fd >= 0 || errno != ENOENT) return fd;
+  // In a new folder the name is most likely free: it is made first, and opened when it stands there.
+  if (!parentNew) {
+    const int fd = OpenLevel(parentFd, name);
+    if (fd >= 0 || errno != ENOENT) return fd;
+  }
   if (::mkdirat(parentFd, name.c_str(), 0777) == 0) {
     if (created) *created = true;
   } else if (errno != EEXIST) {

@@ -46,8 +46,10 @@ std::string JoinComponents(const std::vector<std::string>& parts, std::size_t co
 
 // Opens the folder name directly below parent, making it (0777 less the umask) when it is missing.
 // -1 with errno when that fails: ELOOP when a symbolic link stands there, ENOTDIR when anything
-// else that is not a folder does. created tells whether this call made the folder.
-int OpenFolderLevel(int parentFd, const std::string& name, bool* created = nullptr);
+// else that is not a folder does. created tells whether this call made the folder. parentNew: the
+// parent was made by the caller, so the name is made before it is looked for (one call less when it is
+// free, one more when it stands there already).
+int OpenFolderLevel(int parentFd, const std::string& name, bool* created = nullptr, bool parentNew = false);
 
 // Opens the destination, making it and its missing parents first; invalid with errno on failure.
 UniqueFd OpenDestination(const std::string& path);

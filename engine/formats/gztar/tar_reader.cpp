@@ -168,8 +168,10 @@ class ExtractRun {
     const int placed = Place(entry, target);
     if (placed != gtkit::kOk || target.empty()) return placed;
     if (!command_.Status(entry.name, 0)) return gtkit::kCancelled;
-    const safefs::AtomicFileOptions options{
-        .mode = safefs::PermissionsUnderUmask(entry.mode, umask_), .durable = false, .newInPlace = true};
+    const safefs::AtomicFileOptions options{.mode = safefs::PermissionsUnderUmask(entry.mode, umask_),
+                                            .durable = false,
+                                            .newInPlace = true,
+                                            .umask = umask_};
     if (entry.sparse) {
       // Its data comes in pieces: written here, once the members before it are settled.
       writers_.Finish();

@@ -326,14 +326,18 @@ class CExtraction {
     }
     // An earlier member of the same name is written first, so the question sees it as a walk would.
     while (writing_.count(target) != 0) Settle(Pool::kWaitForever);
-    switch (overwrite_.Decide(target, {}, &placer_)) {
-      case COverwriteDecision::Verdict::Skip:
-        return UnlhaResult::kOk;
-      case COverwriteDecision::Verdict::Fail:
-        stop_ = true;
-        return UnlhaResult::kStopped;
-      case COverwriteDecision::Verdict::Write:
-        break;
+    // In a folder this extraction made, only its own members can stand: the first of a name needs no look.
+    if (!placer_.FirstNameInNewFolder(target)) {
+      switch (overwrite_.Decide(target, {}, &placer_)) {
+        case COverwriteDecision::Verdict::Skip:
+          return UnlhaResult::kOk;
+        case COverwriteDecision::Verdict::Fail:
+          stop_ = true;
+          return UnlhaResult::kStopped;
+        case COverwriteDecision::Verdict::Write:
+          placer_.FirstNameInNewFolder(target);  // a name the question gave it is one of this run's too
+          break;
+      }
     }
     while (writing_.count(target) != 0) Settle(Pool::kWaitForever);  // renamed onto one in flight
     while (pool_.InFlight() >= share_.files) Settle(Pool::kWaitForever);
