@@ -18,9 +18,9 @@ median of the ratios of the runs side by side, with the lowest and highest) agai
 7-Zip, level 9 <= 0.2 of zip -9, Deflate64 <= 0.5 and AES-256 <= 0.45 of 7-Zip; sizes against Info-ZIP's (deflate
 and level 9, <= 1.0) and 7-Zip's (Deflate64, <= 1.01). The scaling row times the kit on the first core of --cores
 and on all of them (target >= 3.2 on four). The per-core row cuts a TAR of the mixed tree into pieces of 1 MiB
-(members of one chunk: CPU <= 1.2x libdeflate-gzip's) and of 8 MiB (chunks primed with the 32 KiB before them:
+(members of one chunk: CPU <= 1.2x libdeflate-gzip's, size <= 1.0) and of 8 MiB (members of many chunks: CPU
 <= 1.5x) and zips each set of pieces on the first core of --cores at the levels the Options offer and at 6, beside
-`libdeflate-gzip -c` of the same pieces; sizes are of the deflate data alone (<= 1.0 of libdeflate's). --before times an older build of the driver
+`libdeflate-gzip -c` of the same pieces; sizes are of the deflate data alone. --before times an older build of the driver
 (parvel_bench_zip_create) in every row as well, in turn with the others, and prints the kit's ratio to it.
 """
 import glob
@@ -203,9 +203,10 @@ def scaling_row(driver, out, tree, cores, runs):
           f"(runs {low:.2f}-{high:.2f})")
 
 
-# The levels the Options offer (kAddFilesLevels) and the benchmarks' 6; piece sizes with their CPU targets.
+# The levels the Options offer (kAddFilesLevels) and the benchmarks' 6; piece sizes with their CPU targets and
+# whether the size is held to libdeflate's (a larger member's chunks are deflated apart).
 PIECE_LEVELS = (1, 5, 6, 7, 9)
-PIECES = ((1 << 20, 1.2), (8 << 20, 1.5))
+PIECES = ((1 << 20, 1.2, True), (8 << 20, 1.5, False))
 
 
 def cut_pieces(work, tree, size):
@@ -234,7 +235,7 @@ def percore_row(driver, before, work, tree, cores, runs):
     """The kit and libdeflate-gzip on the first core of the list, on the same pieces, at each level in turns."""
     pin = ["taskset", "-c", cores.split(",")[0].split("-")[0]]
     out, gz = os.path.join(work, "out.zip"), os.path.join(work, "out.gz")
-    for size, target in PIECES:
+    for size, target, size_held in PIECES:
         folder = cut_pieces(work, tree, size)
         pieces = sorted(os.listdir(folder))
 
@@ -258,9 +259,9 @@ def percore_row(driver, before, work, tree, cores, runs):
             ours, peer = results["kit"], results["libdeflate-gzip"]
             print(f"-- per core, {len(pieces)} pieces of {size >> 20} MiB, level {level} (median of {runs})")
             sizes = ours[-1].size / peer[-1].size
+            held = f" (target <= 1) {'ok' if sizes <= 1 else 'MISSED'}" if size_held else ""
             print(f"{'kit':30s} {figures(ours)}  x {paired_ratio(ours, peer):.2f}, "
-                  f"cpu x {verdict(cpu_ratio(ours, peer), target)}, "
-                  f"size x {sizes:.4f} (target <= 1) {'ok' if sizes <= 1 else 'MISSED'}")
+                  f"cpu x {verdict(cpu_ratio(ours, peer), target)}, size x {sizes:.4f}{held}")
             print(f"{'libdeflate-gzip -' + str(level):30s} {figures(peer)}")
             if before:
                 print(f"{'kit before':30s} {figures(results['kit before'])}  kit x "
