@@ -109,7 +109,7 @@ TEST_F(ListedRecordTexts, ZipWrittenByTheKitAndByInfoZip) {
             0);
   EXPECT_RECORDS(kit, {"a.txt|0xA736902D|Deflate|0.7%|------  |06/15/2021  10:20:30|None|0|0|0|3001|22|0|0|0",
                        "empty.txt|0x00000000|Store|0.0%|------  |06/15/2021  10:20:30|None|0|0|0|0|0|0|0|1",
-                       "b.bin|0x4FA359C5|Deflate|3.1%|------  |06/15/2021  10:20:30|None|0|0|0|20000|624|0|0|2",
+                       "b.bin|0x4FA359C5|Deflate|3.0%|------  |06/15/2021  10:20:30|None|0|0|0|20000|606|0|0|2",
                        "über.txt|0xB1B2C90B|Store|100.0%|------ L|06/15/2021  10:20:30|None|0|0|65536|7|7|0|0|3"});
 
   const std::string infozip = scratch + "/infozip.zip";

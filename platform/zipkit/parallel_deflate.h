@@ -1,7 +1,7 @@
 // Compression of member data on worker threads. A member is cut into chunks of kChunkSize bytes;
-// each chunk is read and compressed on its own, primed with the bytes before it (32 KiB for
-// deflate, 64 KiB for Deflate64), and every chunk but the last ends byte-aligned, so the chunks laid
-// end to end form one stream. Every byte of a file is read once: a chunk's priming bytes are handed
+// each chunk is read and compressed on its own (a Deflate64 chunk primed with the 64 KiB before it),
+// and every chunk but the last ends byte-aligned, so the chunks laid end to end form one stream.
+// Every byte of a file is read once: a chunk's priming bytes are handed
 // on by the chunk that read them, so a file that changes while it is read still gives a stream
 // that decodes to the bytes its CRC was taken of. Results come back in submission order, so the output never depends
 // on the number of threads or on timing. A WinZip AES member's first chunk is also encrypted in its
