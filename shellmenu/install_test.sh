@@ -13,8 +13,10 @@ if [ ! -f "$module" ]; then
   find "$root" >&2
   exit 1
 fi
+# Read once: grep -q leaving a pipe early ends nm with SIGPIPE, which pipefail takes for a failure.
+exported=$(nm -D --defined-only "$module")
 for symbol in nautilus_module_initialize nautilus_module_shutdown nautilus_module_list_types; do
-  if ! nm -D --defined-only "$module" | grep -qw "$symbol"; then
+  if ! grep -qw "$symbol" <<<"$exported"; then
     echo "FAIL: the module does not export $symbol" >&2
     exit 1
   fi
