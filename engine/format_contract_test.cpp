@@ -556,8 +556,8 @@ TEST(FormatContract, AMemberReplacesAFileOnlyOnceItIsMade) {
 }
 
 // A folder member keeps its stored time, though the files after it in the archive are written into
-// it: folder d (1000000000) holds e (1100000000), which holds f.txt, and g.txt beside e. The formats
-// that store folders as members.
+// it: folder d (1000000000) holds e (1100000000), which holds f.txt, and g.txt beside e. Every format
+// that stores folders as members (CAB, CHM and GZIP store none); ARJ stores them after their files.
 TEST(FormatContract, AFolderMemberKeepsItsStoredTime) {
   const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
   ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
@@ -606,6 +606,10 @@ TEST(FormatContract, AFolderMemberKeepsItsStoredTime) {
                                                "e\xff",
                                                "inside\n", 1200000000),
                                         member("-lh0-", "g.txt", "d\xff", "beside\n", 1200000000)}));
+       }},
+      {".arj", ArchiveType::ARJ,
+       [&](const std::string& archive) {
+         ASSERT_EQ(arj_test::RunArjAdd(tree(), archive, {"-r", "-a1"}, {"*"}), 0);
        }},
       {".rar", ArchiveType::RAR,
        [](const std::string& archive) {

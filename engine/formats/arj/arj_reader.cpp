@@ -246,6 +246,18 @@ std::int32_t CArjReader::ExtractEntry(std::FILE* file, const std::string& piece,
     ReportMemberFailure(callback_, nullptr, header.name, reason);
     return 0;
   };
+  if (header.fileType == arj::FileType::kDirectory && !(header.flags & arj::Flag::kGarbled)) {
+    // ARJ stores a folder after the files in it: the writer sets its time once every file is written.
+    std::string target;
+    const safefs::Placement placed = writer.Place(header.name, safefs::MemberKind::Folder, target);
+    if (placed == safefs::Placement::Placed) writer.NoteFolder(header.name, ModificationTime(header));
+    if (placed == safefs::Placement::FolderFailed) return failed(PlaceFailureReason(placed, writer.Placer().Error()));
+    if (placed == safefs::Placement::Refused) {
+      endResult = safefs::kResultLeavesDestination;
+      Report(OperationCode::ItemAndTotal, ItemText("Skipping unsafe item '%s'...", header.name), 0, 100, 0);
+    }
+    return 0;
+  }
   if (!arj::IsExtractable(header)) {
     if (HoldsNoFile(header) && !(header.flags & arj::Flag::kGarbled)) return 0;
     if (endResult == 0) endResult = 1;
