@@ -1,6 +1,5 @@
-// Where the members of one extraction go on disk: every reader and the self-extractor hand a stored
-// name to one MemberPlacer and write the member's bytes into the file it opens, never opening a target
-// by its path themselves.
+// Where the members of one extraction go on disk: a stored name is handed to one MemberPlacer, which
+// the extraction's MemberWriter owns (member_writer.h), and nothing opens a target by its path.
 //
 // A name is split by the rule of safe_destination.h (drive prefix and leading separators dropped, "."
 // and empty components dropped, ".." or a NUL refuses it); without recreated folders only its last
@@ -80,7 +79,8 @@ class MemberPlacer {
   // so that the members of a new folder need no lookup each.
   bool FirstNameInNewFolder(const std::string& target);
 
-  // Opens the member's file for target in the folder opened for it.
+  // Opens the member's file for target in the folder opened for it, for the self-extractor, which
+  // writes its members itself; the readers' files are opened by the MemberWriter.
   bool OpenFile(AtomicFile& file, const std::string& target, const AtomicFileOptions& options);
   // What stands at target, looked up as OpenFile finds it and never through a link; false when
   // nothing does.
