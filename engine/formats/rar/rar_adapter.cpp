@@ -364,13 +364,21 @@ int CRarAdapter::WriteItem(RarHandle handle, const RARHeaderDataEx& header, bool
     return tested;
   }
   if (header.RedirType == 0) {
+    // The file is opened once the library has checked what it can before the data, as when it wrote
+    // the file itself; an empty item is opened after its test.
     safefs::AtomicFile file;
-    if (!writer.Open(file, target, metadata)) {
+    bool openFailed = false;
+    const auto open = [&] {
+      openFailed = !writer.Open(file, target, metadata);
+      return !openFailed;
+    };
+    data_ = [&](const char* data, std::size_t size) { return (file.IsOpen() || open()) && file.Write(data, size); };
+    const int tested = test();
+    if (tested == 0 && !file.IsOpen()) open();
+    if (openFailed) {
       error = file.Error();
       return kRarCreateError;
     }
-    data_ = [&](const char* data, std::size_t size) { return file.Write(data, size); };
-    const int tested = test();
     if (tested == kRarWriteError) error = file.Error();
     if (tested != 0) return tested;
     if (safefs::CommitMemberFile(file, metadata)) return 0;
