@@ -17,7 +17,9 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
