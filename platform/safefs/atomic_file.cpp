@@ -111,11 +111,13 @@ bool AtomicFile::OpenAt(std::shared_ptr<const UniqueFd> folder, const std::strin
   durable_ = options.durable;
   finalMode_ = options.mode;
   if (options.newInPlace) {
-    const int fd =
-        ::openat(Folder(), leaf_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, finalMode_ ? 0600 : 0666);
+    // A mode the umask leaves as it is may be the new file's from the start, which saves setting it.
+    const mode_t inPlaceMode = !finalMode_ ? 0666 : options.modeUnderUmask ? *finalMode_ : 0600;
+    const int fd = ::openat(Folder(), leaf_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, inPlaceMode);
     if (fd >= 0) {
       file_.Reset(fd);
       inPlace_ = true;
+      if (options.modeUnderUmask) finalMode_.reset();
       return true;
     }
     // Something stands there (a link, a file, a folder): the temporary path replaces it or fails.

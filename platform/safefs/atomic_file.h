@@ -42,6 +42,9 @@ struct AtomicFileOptions {
   bool durable = true;
   // Create a target that does not exist yet in place (see above).
   bool newInPlace = false;
+  // With newInPlace and a mode that has had the process's umask taken off already: a new file is made
+  // with that mode at once rather than private until Commit, which then sets no mode on it.
+  bool modeUnderUmask = false;
 };
 
 class AtomicFile {

@@ -26,7 +26,9 @@ struct MemberTimes {
 
 bool OpenMemberFile(AtomicFile& file, MemberPlacer::Folder folder, const std::string& leaf,
                     const MemberMetadata& metadata) {
-  return file.OpenAt(std::move(folder), leaf, {.mode = metadata.mode, .durable = false, .newInPlace = true});
+  return file.OpenAt(
+      std::move(folder), leaf,
+      {.mode = metadata.mode, .durable = false, .newInPlace = true, .modeUnderUmask = metadata.modeUnderUmask});
 }
 
 bool CommitMemberFile(AtomicFile& file, const MemberMetadata& metadata) {

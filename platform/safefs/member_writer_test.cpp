@@ -49,35 +49,38 @@ TEST(MemberWriter, AFileReplacesWhatStoodThereOnlyOnceCommitted) {
       {"a file over an old one discarded", true, false},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.what);
-    const std::string dest = MakeDir("dest");
-    if (row.oldFile) WriteFile(dest + "/f.txt", "old");
-    MemberWriter writer(dest, Backslash::NameCharacter, true);
-    std::string target;
-    ASSERT_EQ(writer.Place("f.txt", MemberKind::File, target), Placement::Placed);
-    const safefs::MemberMetadata metadata{.mode = 0640, .modified = 1000000000};
-    {
-      safefs::AtomicFile file;
-      ASSERT_TRUE(writer.Open(file, target, metadata));
-      ASSERT_TRUE(file.Write("new", 3));
-      if (row.oldFile) {
-        EXPECT_EQ(ReadFile(target), "old");
+    for (const bool underUmask : {false, true}) {
+      SCOPED_TRACE(std::string(row.what) + (underUmask ? ", its mode under the umask" : ""));
+      const std::string dest = MakeDir("dest");
+      if (row.oldFile) WriteFile(dest + "/f.txt", "old");
+      MemberWriter writer(dest, Backslash::NameCharacter, true);
+      std::string target;
+      ASSERT_EQ(writer.Place("f.txt", MemberKind::File, target), Placement::Placed);
+      ::umask(022);  // leaves 0640 as it is
+      const safefs::MemberMetadata metadata{.mode = 0640, .modeUnderUmask = underUmask, .modified = 1000000000};
+      {
+        safefs::AtomicFile file;
+        ASSERT_TRUE(writer.Open(file, target, metadata));
+        ASSERT_TRUE(file.Write("new", 3));
+        if (row.oldFile) {
+          EXPECT_EQ(ReadFile(target), "old");
+        }
+        if (row.commit) {
+          ASSERT_TRUE(safefs::CommitMemberFile(file, metadata));
+        }
       }
       if (row.commit) {
-        ASSERT_TRUE(safefs::CommitMemberFile(file, metadata));
+        EXPECT_EQ(ReadFile(target), "new");
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        EXPECT_EQ(ModifiedOf(target), 1000000000);
+        EXPECT_EQ(NamesIn(dest), std::vector<std::string>{"f.txt"});
+      } else if (row.oldFile) {
+        EXPECT_EQ(ReadFile(target), "old");
+        EXPECT_EQ(NamesIn(dest), std::vector<std::string>{"f.txt"});
+      } else {
+        EXPECT_TRUE(NamesIn(dest).empty());
       }
-    }
-    if (row.commit) {
-      EXPECT_EQ(ReadFile(target), "new");
-      EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
-                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-      EXPECT_EQ(ModifiedOf(target), 1000000000);
-      EXPECT_EQ(NamesIn(dest), std::vector<std::string>{"f.txt"});
-    } else if (row.oldFile) {
-      EXPECT_EQ(ReadFile(target), "old");
-      EXPECT_EQ(NamesIn(dest), std::vector<std::string>{"f.txt"});
-    } else {
-      EXPECT_TRUE(NamesIn(dest).empty());
     }
   }
 }
