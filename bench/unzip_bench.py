@@ -23,6 +23,7 @@ headers tree and <= 0.18 x on the mixed tree, the CPU time against the same targ
 """
 import os
 import shutil
+import statistics
 import subprocess
 import statistics
 import sys

@@ -555,6 +555,88 @@ TEST(FormatContract, AMemberReplacesAFileOnlyOnceItIsMade) {
   }
 }
 
+// A folder member keeps its stored time, though the files after it in the archive are written into
+// it: folder d (1000000000) holds e (1100000000), which holds f.txt, and g.txt beside e. Every format
+// that stores folders as members (CAB, CHM and GZIP store none); ARJ stores them after their files.
+TEST(FormatContract, AFolderMemberKeepsItsStoredTime) {
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  IArchiveEngine& engine = *binding.engine;
+  engine.SetCallback(&CountReports);
+  // The tree made by a peer from a folder of these times, or by our fixtures with them stored.
+  const auto tree = [] {
+    const std::string src = parvel_test::MakeDir("tree");
+    std::filesystem::create_directories(src + "/d/e");
+    WriteFile(src + "/d/e/f.txt", "inside\n");
+    WriteFile(src + "/d/g.txt", "beside\n");
+    EXPECT_EQ(parvel_test::RunTool({"touch", "-d", "@1100000000", src + "/d/e"}), 0);
+    EXPECT_EQ(parvel_test::RunTool({"touch", "-d", "@1000000000", src + "/d"}), 0);
+    return src;
+  };
+  const struct {
+    const char* extension;
+    std::int32_t type;
+    std::function<void(const std::string&)> make;
+  } formats[] = {
+      {".tar", ArchiveType::TAR,
+       [&](const std::string& archive) {
+         ASSERT_EQ(parvel_test::RunTool({"bsdtar", "-cf", archive, "-C", tree(), "d"}), 0);
+       }},
+      {".lzh", ArchiveType::LZH,
+       [](const std::string& archive) {
+         // Level 2 members, their folders in the 0x02 extension ("\xff" between levels).
+         const auto member = [](const char* method, const char* name, const char* folder, const char* data,
+                                std::uint32_t time) {
+           FixtureMember m;
+           m.level = 2;
+           m.method = method;
+           m.nameBytes = name;
+           m.data = data;
+           m.unixTime = time;
+           m.extensions.emplace_back(0x02, folder);
+           return BuildMember(m);
+         };
+         WriteFile(archive, LhaArchive({member("-lhd-", "", "d\xff", "", 1000000000),
+                                        member("-lhd-", "",
+                                               "d\xff"
+                                               "e\xff",
+                                               "", 1100000000),
+                                        member("-lh0-", "f.txt",
+                                               "d\xff"
+                                               "e\xff",
+                                               "inside\n", 1200000000),
+                                        member("-lh0-", "g.txt", "d\xff", "beside\n", 1200000000)}));
+       }},
+      {".arj", ArchiveType::ARJ,
+       [&](const std::string& archive) {
+         ASSERT_EQ(arj_test::RunArjAdd(tree(), archive, {"-r", "-a1"}, {"*"}), 0);
+       }},
+      {".rar", ArchiveType::RAR,
+       [](const std::string& archive) {
+         std::vector<rar_test::Item> items = {
+             {"d", "", true}, {"d/e", "", true}, {"d/e/f.txt", "inside\n"}, {"d/g.txt", "beside\n"}};
+         items[0].mtime = 1000000000;
+         items[1].mtime = 1100000000;
+         WriteFile(archive, rar_test::StoredRar5(items));
+       }},
+  };
+  for (const auto& format : formats) {
+    SCOPED_TRACE(format.extension);
+    const std::string path = parvel_test::ScratchDir() + "/folders" + format.extension;
+    format.make(path);
+    const std::string out = parvel_test::MakeDir("folders-out");
+    std::int32_t result = -1;
+    ASSERT_NO_FATAL_FAILURE(ExtractEverything(engine, path, format.type, out, &result));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFile(out + "/d/e/f.txt"), "inside\n");
+    struct stat at {};
+    ASSERT_EQ(stat((out + "/d").c_str(), &at), 0);
+    EXPECT_EQ(at.st_mtime, 1000000000);
+    ASSERT_EQ(stat((out + "/d/e").c_str(), &at), 0);
+    EXPECT_EQ(at.st_mtime, 1100000000);
+  }
+}
+
 void MakeGzipNamed(const std::string& archive, const std::string& name, const std::string& bytes) {
   ASSERT_EQ(parvel_test::RunTool({"python3", "-c",
                                   "import os, struct, sys, zlib\n"
@@ -596,7 +678,8 @@ std::int32_t CollectNotes(std::uint32_t code, const char* text, std::int32_t, vo
 }
 
 // A full disk, made by the file size limit with its signal ignored: every write past the limit fails
-// with EFBIG, on the very path a member's bytes take to the disk.
+// with EFBIG, on the very path a member's bytes take to the disk. A file the member was to replace
+// stays as it was, and no temporary name is left beside it.
 TEST(FormatContract, AMemberThatCannotBeWrittenIsNamedWithTheReason) {
   const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
   ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
@@ -607,39 +690,47 @@ TEST(FormatContract, AMemberThatCannotBeWrittenIsNamedWithTheReason) {
   std::vector<InfoCase> cases = EveryListingFormat();
   cases.push_back({".gz", ArchiveType::GZIP, MakeGzip});
   for (const InfoCase& c : cases) {
-    SCOPED_TRACE(c.extension);
-    const std::string path = parvel_test::ScratchDir() + "/full" + c.extension;
-    c.make(path, files);
-    const std::string out = parvel_test::MakeDir("full-out");
-    const std::string notes = parvel_test::ScratchDir() + "/notes.txt";
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      std::uint32_t count = 0;
-      std::int32_t type = -1;
-      if (engine.OpenArchive(path.c_str(), &count, &type) != 0) _exit(2);
-      ItemSelectionVector all;
-      engine.SetSelection(&all);
-      engine.SetCallback(&CollectNotes);
-      signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{64 * 1024, 64 * 1024};
-      setrlimit(RLIMIT_FSIZE, &limit);
-      const std::int32_t result =
-          engine.ExtractItems(type, path.c_str(), "*", out.c_str(), "", "", 1, 1, OverwriteMode::Overwrite);
-      std::string text = std::to_string(result) + "\n";
-      for (const std::string& note : g_notes) text += note + "\n";
-      FILE* file = std::fopen(notes.c_str(), "w");
-      std::fwrite(text.data(), 1, text.size(), file);
-      std::fclose(file);
-      _exit(0);
+    for (const bool oldFile : {false, true}) {
+      SCOPED_TRACE(std::string(c.extension) + (oldFile ? ", over an old file" : ", a new file"));
+      const std::string path = parvel_test::ScratchDir() + "/full" + c.extension;
+      c.make(path, files);
+      const std::string out = parvel_test::MakeDir("full-out");
+      if (oldFile) WriteFile(out + "/big.txt", "old\n");
+      const std::string notes = parvel_test::ScratchDir() + "/notes.txt";
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        std::uint32_t count = 0;
+        std::int32_t type = -1;
+        if (engine.OpenArchive(path.c_str(), &count, &type) != 0) _exit(2);
+        ItemSelectionVector all;
+        engine.SetSelection(&all);
+        engine.SetCallback(&CollectNotes);
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::int32_t result =
+            engine.ExtractItems(type, path.c_str(), "*", out.c_str(), "", "", 1, 1, OverwriteMode::Overwrite);
+        std::string text = std::to_string(result) + "\n";
+        for (const std::string& note : g_notes) text += note + "\n";
+        FILE* file = std::fopen(notes.c_str(), "w");
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      const std::string seen = ReadFile(notes);
+      EXPECT_NE(seen.substr(0, 2), "0\n") << "the extraction fails";
+      EXPECT_NE(seen.find("\nSkipping 'big.txt': the disk is full\n"), std::string::npos) << seen;
+      if (oldFile)
+        EXPECT_EQ(ReadFile(out + "/big.txt"), "old\n");
+      else
+        EXPECT_FALSE(std::filesystem::exists(out + "/big.txt")) << "nothing half-written is left";
+      for (const auto& entry : std::filesystem::directory_iterator(out))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "no temporary name is left: " << entry.path();
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const std::string seen = ReadFile(notes);
-    EXPECT_NE(seen.substr(0, 2), "0\n") << "the extraction fails";
-    EXPECT_NE(seen.find("\nSkipping 'big.txt': the disk is full\n"), std::string::npos) << seen;
-    EXPECT_FALSE(std::filesystem::exists(out + "/big.txt")) << "nothing half-written is left";
   }
 }
 

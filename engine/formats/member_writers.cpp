@@ -105,16 +105,13 @@ CMemberWriters::Written CMemberWriters::WriteBatch(Batch& batch, std::unique_ptr
   for (Member& member : batch.members) {
     Outcome outcome{std::move(member.name), std::move(member.target), 0};
     safefs::AtomicFile file;  // an uncommitted file goes with it
-    if (!file.OpenAt(std::move(member.folder), member.leaf, member.options)) {
+    if (!safefs::OpenMemberFile(file, std::move(member.folder), member.leaf, member.metadata)) {
       outcome.error = file.Error();
     } else {
       outcome.error = CopyRange(member.source, member.offset, member.size, file, copying_, buffer);
     }
-    if (outcome.error == 0) {
-      // The time is set on the new file before it takes its name; committing keeps it.
-      futimens(file.Descriptor(), member.times.data());
-      if (!file.Commit()) outcome.error = file.Error() != 0 ? file.Error() : EIO;
-    }
+    if (outcome.error == 0 && !safefs::CommitMemberFile(file, member.metadata))
+      outcome.error = file.Error() != 0 ? file.Error() : EIO;
     written.push_back(std::move(outcome));
   }
   return written;

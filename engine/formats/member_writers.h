@@ -10,7 +10,6 @@
 
 #include <sys/stat.h>
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/safefs/atomic_file.h"
+#include "platform/safefs/member_writer.h"
 #include "platform/winbase/worker_pool.h"
 
 class CMemberWriters {
@@ -29,16 +28,15 @@ class CMemberWriters {
   struct Member {
     std::string name;    // handed back
     std::string target;  // the file's path, so a later member of the same target waits for it
-    // The file is made as leaf in folder with these options (see safefs::AtomicFile::OpenAt).
+    // The file is made as leaf in folder, as the member writer makes every file.
     std::shared_ptr<const safefs::UniqueFd> folder;
     std::string leaf;
-    safefs::AtomicFileOptions options;
+    safefs::MemberMetadata metadata;
     // The contents: size bytes of the open file source from offset (the source stays the caller's,
     // open until Finish).
     int source = -1;
     std::uint64_t offset = 0;
     std::uint64_t size = 0;
-    std::array<timespec, 2> times{};  // as futimens takes them
   };
   struct Outcome {
     std::string name;

@@ -8,8 +8,10 @@
 
 #include <array>
 #include <atomic>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,22 +47,19 @@ std::shared_ptr<const safefs::UniqueFd> OpenShared(const std::string& folder) {
   return std::make_shared<const safefs::UniqueFd>(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-constexpr safefs::AtomicFileOptions kNewFile{.mode = 0644, .durable = false, .newInPlace = true};
-
 // Member "m<index>" of the source's bytes [offset, offset + size), into the shared folder.
 CMemberWriters::Member SourceMember(std::size_t index, const std::string& folder,
                                     std::shared_ptr<const safefs::UniqueFd> shared, int source, std::uint64_t offset,
-                                    std::uint64_t size, std::array<timespec, 2> times) {
+                                    std::uint64_t size, std::optional<std::time_t> modified = std::nullopt) {
   CMemberWriters::Member member;
   member.name = "m" + std::to_string(index);
   member.target = folder + "/" + member.name;
   member.folder = std::move(shared);
   member.leaf = member.name;
-  member.options = kNewFile;
+  member.metadata = {.mode = 0644, .modified = modified};
   member.source = source;
   member.offset = offset;
   member.size = size;
-  member.times = times;
   return member;
 }
 
@@ -96,7 +95,7 @@ TEST(MemberWriters, OutcomesComeInOrderAndABadMemberFailsAlone) {
     });
     for (std::size_t i = 0; i < cases.size(); ++i) {
       writers.Write(SourceMember(i, folder, shared, fd, cases[i].offset, cases[i].size,
-                                 {timespec{0, UTIME_OMIT}, timespec{1000000000 + static_cast<time_t>(i), 0}}));
+                                 1000000000 + static_cast<std::time_t>(i)));
     }
     writers.Finish();
   }
@@ -136,10 +135,9 @@ TEST(MemberWriters, WaitForSettlesTheMembersOfThatTarget) {
   member.target = folder + "/same";
   member.folder = OpenShared(folder);
   member.leaf = "same";
-  member.options = kNewFile;
+  member.metadata = {.mode = 0644};
   member.source = fd;
   member.size = 8;
-  member.times = {timespec{0, UTIME_OMIT}, timespec{0, UTIME_OMIT}};
   writers.Write(std::move(member));
   writers.WaitFor(folder + "/other");
   EXPECT_TRUE(settled.empty()) << "another target does not wait";
@@ -189,8 +187,7 @@ TEST(MemberWriters, OntoAnotherFileSystemTheSystemIsAskedOnce) {
     {
       CMemberWriters writers([&](CMemberWriters::Outcome& outcome) { errors.push_back(outcome.error); });
       for (std::size_t i = 0; i < cases.size(); ++i) {
-        writers.Write(SourceMember(i, target, shared, fd, cases[i].offset, cases[i].size,
-                                   {timespec{0, UTIME_OMIT}, timespec{0, UTIME_OMIT}}));
+        writers.Write(SourceMember(i, target, shared, fd, cases[i].offset, cases[i].size));
       }
       writers.Finish();
     }

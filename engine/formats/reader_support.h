@@ -1,6 +1,6 @@
 // What every reader and adapter of the engine library shares: which selected items an extraction
 // takes, the question about a target that already exists, and the texts of the records. Members are
-// placed on disk by safefs::MemberPlacer.
+// written to disk by safefs::MemberWriter.
 //
 // Record names use "/" as their one separator (readers of formats that store "\" convert it); the
 // host's folder tree splits on it and hands the same names back in selections.

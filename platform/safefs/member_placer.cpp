@@ -139,35 +139,6 @@ bool MemberPlacer::NonFolderAt(const std::string& target) const {
   return StatTarget(target, &info) && !S_ISDIR(info.st_mode);
 }
 
-std::string MemberPlacer::PathThroughFolder(const std::string& target) const {
-  const Folder& folder = FolderOf();
-  if (!folder) return {};
-  return "/proc/self/fd/" + std::to_string(folder->Get()) + "/" + TargetLeaf(target);
-}
-
-bool MemberPlacer::PlaceLink(const std::string& target,
-                             const std::function<int(int folderFd, const char* name)>& make) {
-  const Folder& folder = FolderOf();
-  if (!folder) {
-    errno = EBADF;
-    return false;
-  }
-  return PlaceUnderTemporaryName(folder->Get(), TargetLeaf(target), make);
-}
-
-bool MemberPlacer::MakeSymbolicLink(const std::string& text, const std::string& target) {
-  return PlaceLink(target, [&](int folder, const char* name) { return ::symlinkat(text.c_str(), folder, name); });
-}
-
-bool MemberPlacer::MakeHardLink(const std::string& source, const std::string& target) {
-  return PlaceLink(target,
-                   [&](int folder, const char* name) { return ::linkat(AT_FDCWD, source.c_str(), folder, name, 0); });
-}
-
-int CreateNewFile(int folderFd, const std::string& leaf, mode_t mode) {
-  return ::openat(folderFd, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-}
-
 std::string TargetLeaf(const std::string& target) {
   const auto slash = target.find_last_of('/');
   return slash == std::string::npos ? target : target.substr(slash + 1);

@@ -1,6 +1,5 @@
-// Where the members of one extraction go on disk: every reader and the self-extractor hand a stored
-// name to one MemberPlacer and write the member's bytes into the file it opens, never opening a target
-// by its path themselves.
+// Where the members of one extraction go on disk: a stored name is handed to one MemberPlacer, which
+// the extraction's MemberWriter owns (member_writer.h), and nothing opens a target by its path.
 //
 // A name is split by the rule of safe_destination.h (drive prefix and leading separators dropped, "."
 // and empty components dropped, ".." or a NUL refuses it); without recreated folders only its last
@@ -88,22 +87,9 @@ class MemberPlacer {
   bool StatTarget(const std::string& target, struct stat* info) const;
   // True when something other than a folder (a symbolic link included) stands at target.
   bool NonFolderAt(const std::string& target) const;
-  // A path to target through the folder opened for it (the process's own entry for its descriptor),
-  // for a library that opens what it writes by path: whatever is planted on the way to that folder
-  // meanwhile, the path leads into it. Empty before the first placing.
-  std::string PathThroughFolder(const std::string& target) const;
-  // Makes a symbolic link holding text at target, in the folder opened for it, in place of a file or
-  // link standing there (never of a folder): made under a temporary name and renamed over it, so that
-  // a link that cannot be made leaves what stood there as it was. False with errno set.
-  bool MakeSymbolicLink(const std::string& text, const std::string& target);
-  // Makes target a hard link of the file at source (a path the caller found below the destination),
-  // in place of what stands there as above; false with errno set.
-  bool MakeHardLink(const std::string& source, const std::string& target);
 
  private:
   Placement Walk(bool isFolder, std::string& target);
-  // Makes a link at target as PlaceUnderTemporaryName does, in the folder opened for it.
-  bool PlaceLink(const std::string& target, const std::function<int(int folderFd, const char* name)>& make);
 
   std::string destination_;
   Backslash backslash_;
@@ -119,11 +105,6 @@ class MemberPlacer {
   std::unordered_set<std::string> namesInNewFolder_;
   std::optional<mode_t> umask_;
 };
-
-// Creates the file leaf in an open folder under its own name, for a writer of many new files that
-// writes and names them itself: never through a link and never over anything standing there (mode
-// less the umask). The descriptor, or -1 with errno set.
-int CreateNewFile(int folderFd, const std::string& leaf, mode_t mode);
 
 // The file name part of a target path.
 std::string TargetLeaf(const std::string& target);

@@ -191,45 +191,6 @@ TEST(MemberPlacer, ALinkPlantedAtALevelWalkedAgainRefusesTheMember) {
   EXPECT_FALSE(fs::exists(outside + "/d/" + deep.substr(0, 20) + "g"));
 }
 
-// What stands at a target is looked up, and replaced by a link once the link is made, without
-// following a link there; a folder is never replaced.
-TEST(MemberPlacer, LinksReplaceWhatStandsAtTheTargetOnceMadeButNeverAFolder) {
-  const std::string dest = MakeDir("dest");
-  const std::string victim = MakeDir("outside") + "/victim";
-  WriteFile(victim, "precious");
-  WriteFile(dest + "/source", "shared");
-  ASSERT_EQ(symlink(victim.c_str(), (dest + "/member").c_str()), 0);
-  fs::create_directory(dest + "/folder");
-  MemberPlacer placer(dest, Backslash::NameCharacter, true);
-  std::string target;
-  ASSERT_EQ(placer.Place("member", false, target), Placement::Placed);
-  struct stat info {};
-  ASSERT_TRUE(placer.StatTarget(target, &info));
-  EXPECT_TRUE(S_ISLNK(info.st_mode));
-  EXPECT_TRUE(placer.NonFolderAt(target));
-  ASSERT_TRUE(placer.MakeHardLink(dest + "/source", target));
-  EXPECT_EQ(ReadFile(target), "shared");
-  EXPECT_EQ(ReadFile(victim), "precious");
-  ASSERT_TRUE(placer.MakeSymbolicLink("source", target));
-  EXPECT_EQ(fs::read_symlink(target), "source");
-  // A link that cannot be made leaves what stood there, and no temporary name beside it.
-  errno = 0;
-  EXPECT_FALSE(placer.MakeSymbolicLink(std::string(5201, 'x'), target));
-  EXPECT_EQ(errno, ENAMETOOLONG);
-  EXPECT_FALSE(placer.MakeHardLink(dest + "/missing", target));
-  EXPECT_EQ(errno, ENOENT);
-  EXPECT_EQ(fs::read_symlink(target), "source");
-  std::size_t names = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dest)) ++names;
-  EXPECT_EQ(names, 3u);
-
-  ASSERT_EQ(placer.Place("folder", false, target), Placement::Placed);
-  EXPECT_FALSE(placer.NonFolderAt(target));
-  EXPECT_FALSE(placer.MakeSymbolicLink("source", target));
-  EXPECT_TRUE(fs::is_directory(dest + "/folder"));
-  EXPECT_FALSE(placer.StatTarget(dest + "/missing", &info));
-}
-
 // A name below the destination longer than the system takes as a path is refused before any of its
 // folders is made; the longest it takes is placed.
 TEST(MemberPlacer, ANameLongerThanASystemPathIsRefusedBeforeAnyFolderIsMade) {
@@ -248,41 +209,6 @@ TEST(MemberPlacer, ANameLongerThanASystemPathIsRefusedBeforeAnyFolderIsMade) {
     EXPECT_FALSE(fs::exists(dest + "/x" + folders.substr(1, 253)));
   }
   EXPECT_EQ(parvel_test::RunTool({"rm", "-rf", dest}), 0);
-}
-
-// A library that writes by path is given one through the folder the placing opened: a link planted
-// on the way since leads it nowhere else.
-TEST(MemberPlacer, APathThroughTheFolderIgnoresALinkPlantedSince) {
-  const std::string dest = MakeDir("dest");
-  const std::string outside = MakeDir("outside");
-  MemberPlacer placer(dest, Backslash::NameCharacter, true);
-  std::string target;
-  EXPECT_EQ(placer.PathThroughFolder("x"), "");
-  ASSERT_EQ(placer.Place("sub/f.txt", false, target), Placement::Placed);
-  fs::rename(dest + "/sub", dest + "/aside");
-  fs::create_directory_symlink(outside, dest + "/sub");
-  WriteFile(placer.PathThroughFolder(target), "placed");
-  EXPECT_EQ(ReadFile(dest + "/aside/f.txt"), "placed");
-  EXPECT_TRUE(fs::is_empty(outside));
-}
-
-TEST(CreateNewFile, NeverOverWhatStandsThereNorThroughALink) {
-  const std::string dest = MakeDir("dest");
-  const std::string victim = MakeDir("outside") + "/victim";
-  WriteFile(victim, "precious");
-  WriteFile(dest + "/old", "old");
-  ASSERT_EQ(symlink(victim.c_str(), (dest + "/link").c_str()), 0);
-  const safefs::UniqueFd folder = safefs::OpenDestination(dest);
-  for (const char* name : {"old", "link"}) {
-    errno = 0;
-    EXPECT_LT(safefs::CreateNewFile(folder.Get(), name, 0644), 0) << name;
-    EXPECT_EQ(errno, EEXIST) << name;
-  }
-  const safefs::UniqueFd made(safefs::CreateNewFile(folder.Get(), "new", 0600));
-  ASSERT_TRUE(made.Valid());
-  EXPECT_EQ(fs::status(dest + "/new").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(ReadFile(victim), "precious");
-  EXPECT_EQ(ReadFile(dest + "/old"), "old");
 }
 
 }  // namespace

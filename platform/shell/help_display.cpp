@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/chmkit/chm_container.h"
-#include "platform/safefs/member_placer.h"
+#include "platform/safefs/member_writer.h"
 #include "platform/shell/desktop_entry.h"
 #include "platform/shell/launcher.h"
 #include "platform/winbase/byte_cursor.h"
@@ -70,13 +70,10 @@ std::string DefaultTopic(CChmContainer& container) {
 
 // Writes one entry below the unpacked folder, never through a link; a name that would leave the
 // folder is refused.
-void UnpackEntry(safefs::MemberPlacer& placer, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+void UnpackEntry(safefs::MemberWriter& writer, const std::string& name, const std::vector<std::uint8_t>& bytes) {
   std::string target;
-  safefs::AtomicFile file;
-  if (placer.Place(name, false, target) == safefs::Placement::Placed &&
-      placer.OpenFile(file, target, {std::nullopt, false}) && file.Write(bytes.data(), bytes.size())) {
-    file.Commit();
-  }
+  if (writer.Place(name, safefs::MemberKind::File, target) == safefs::Placement::Placed)
+    writer.WriteWhole(target, bytes.data(), bytes.size(), {});
 }
 
 const Unpacked* Unpack(const std::string& helpFile) {
@@ -88,11 +85,11 @@ const Unpacked* Unpack(const std::string& helpFile) {
   std::string pattern = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/parvel-help-XXXXXX";
   if (!mkdtemp(pattern.data())) return nullptr;
   Unpacked unpacked{pattern + "/", DefaultTopic(container)};
-  safefs::MemberPlacer placer(pattern, safefs::Backslash::NameCharacter, true);
+  safefs::MemberWriter writer(pattern, safefs::Backslash::NameCharacter, true);
   for (const ChmDirectoryEntry* entry : container.InStoredOrder()) {
     if (!IsTopic(entry->name)) continue;
     std::vector<std::uint8_t> bytes;
-    if (container.ReadEntry(*entry, bytes) == 0) UnpackEntry(placer, entry->name, bytes);
+    if (container.ReadEntry(*entry, bytes) == 0) UnpackEntry(writer, entry->name, bytes);
   }
   return &Folders().Map().emplace(helpFile, std::move(unpacked)).first->second;
 }

@@ -2,23 +2,14 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/safefs/atomic_file.h"
-#include "platform/safefs/file_mode.h"
-#include "platform/safefs/full_io.h"
-#include "platform/safefs/unique_fd.h"
 #include "platform/unrar/rar_headers.h"
 
 namespace {
@@ -30,7 +21,6 @@ struct ArchiveReaderFree {
 struct RarSession {
   unrar::RarArchive walk;
   std::uint32_t openMode = RAR_OM_LIST;
-  mode_t umask = 022;          // extract mode: the process's, read once
   std::size_t next = 0;        // the item RARReadHeaderEx gives next
   std::size_t current = 0;     // the item whose header was read last
   bool headerPending = false;  // read and not yet processed
@@ -71,12 +61,11 @@ std::uint32_t DosAttributes(const unrar::RarEntry& entry) {
   return dos;
 }
 
-// Files come out as the user's own tools would make them: the stored mode less the umask.
-mode_t TargetMode(const RarSession& session, const unrar::RarEntry& entry) {
-  const mode_t stored = entry.unixHost              ? static_cast<mode_t>(entry.attributes)
-                        : (entry.attributes & 0x01) ? 0444
-                                                    : 0666;
-  return safefs::PermissionsUnderUmask(stored, session.umask);
+// The permission bits a file of the item gets before the umask: a Unix host's as stored, a
+// Windows host's by its read-only attribute.
+std::uint32_t StoredMode(const unrar::RarEntry& entry) {
+  if (entry.unixHost) return entry.attributes & 0777;
+  return (entry.attributes & 0x01) ? 0444 : 0666;
 }
 
 // libarchive's RAR 5 reader loses its place in a volume set whose last volume is small unless every
@@ -183,62 +172,16 @@ int CheckLink(const RarSession& session, const unrar::RarEntry& entry) {
   return kRarSuccess;
 }
 
-// Makes a link with make(folder, temporary) and renames it over target, as the placer does: what
-// stood there (not a folder) is replaced, never followed, and stays when the link cannot be made.
-int PlaceByRename(const std::string& target, const std::function<int(int folder, const char* temporary)>& make) {
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  const safefs::UniqueFd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!opened.Valid()) return kRarCreateError;
-  return safefs::PlaceUnderTemporaryName(opened.Get(), target.substr(slash + 1), make) ? kRarSuccess : kRarCreateError;
+// Hands data to the caller's callback as UCM_PROCESSDATA; false when it asks to stop.
+bool Deliver(const RarSession& session, const void* data, std::size_t size) {
+  return !session.callback || size == 0 ||
+         session.callback(UCM_PROCESSDATA, session.userData, reinterpret_cast<std::intptr_t>(data),
+                          static_cast<std::intptr_t>(size)) >= 0;
 }
 
-// A copy of the existing file source, in place at target with the item's mode and time.
-int CopyFile(const std::string& source, const unrar::RarEntry& entry, const std::string& target, mode_t mode) {
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (in < 0) return kRarCreateError;
-  safefs::AtomicFile out;
-  int result = out.Open(target, {mode, false}) ? kRarSuccess : kRarCreateError;
-  std::vector<char> buffer(1 << 16);
-  while (result == kRarSuccess) {
-    const ssize_t got = ::read(in, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) result = kRarReadError;
-    if (got <= 0) break;
-    if (!out.Write(buffer.data(), static_cast<std::size_t>(got))) result = kRarWriteError;
-  }
-  ::close(in);
-  if (result != kRarSuccess) return result;
-  const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(entry.unixTime), 0}};
-  ::futimens(out.Descriptor(), times);
-  return out.Commit() ? kRarSuccess : kRarCreateError;
-}
-
-int MakeLink(const RarSession& session, const unrar::RarEntry& entry, const char* source, const std::string& target,
-             mode_t mode) {
-  switch (entry.link) {
-    case unrar::RarLink::HardLink:
-      if (!source || !*source) return kRarCreateError;
-      return PlaceByRename(
-          target, [&](int folder, const char* temporary) { return ::linkat(AT_FDCWD, source, folder, temporary, 0); });
-    case unrar::RarLink::FileCopy:
-      if (!source || !*source) return kRarCreateError;
-      return CopyFile(source, entry, target, mode);
-    default:
-      if (session.linkTarget.empty()) return kRarBadData;
-      return PlaceByRename(target, [&](int folder, const char* temporary) {
-        const int made = ::symlinkat(session.linkTarget.c_str(), folder, temporary);
-        if (made == 0) {
-          const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(entry.unixTime), 0}};
-          ::utimensat(folder, temporary, times, AT_SYMLINK_NOFOLLOW);
-        }
-        return made;
-      });
-  }
-}
-
-// The item's data through libarchive, checked against its CRC and size, into fd (or nowhere).
-int CopyData(RarSession& session, const unrar::RarEntry& entry, int fd) {
+// The item's data through libarchive, checked against its CRC and size, handed to the callback as
+// it comes.
+int CopyData(RarSession& session, const unrar::RarEntry& entry) {
   std::vector<char> buffer(1 << 16);
   std::uint32_t crc = 0;
   std::uint64_t total = 0;
@@ -250,36 +193,10 @@ int CopyData(RarSession& session, const unrar::RarEntry& entry, int fd) {
     if (got == 0) break;
     crc = static_cast<std::uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(got)));
     total += static_cast<std::uint64_t>(got);
-    if (fd >= 0) {
-      if (const int error = safefs::WriteFully(fd, buffer.data(), static_cast<std::size_t>(got)); error != 0) {
-        errno = error;
-        return kRarWriteError;
-      }
-    }
+    if (!Deliver(session, buffer.data(), static_cast<std::size_t>(got))) return kRarWriteError;
   }
   if ((entry.hasCrc && crc != entry.crc) || total != entry.unpackedSize) return kRarBadData;
   return kRarSuccess;
-}
-
-int ExtractTo(RarSession& session, const unrar::RarEntry& entry, const std::string& target) {
-  if (entry.directory) {
-    struct stat info {};
-    if (::lstat(target.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? kRarSuccess : kRarCreateError;
-    return ::mkdir(target.c_str(), 0755) == 0 ? kRarSuccess : kRarCreateError;
-  }
-  safefs::AtomicFile file;
-  if (!file.Open(target, {TargetMode(session, entry), false})) return kRarCreateError;
-  const int result = CopyData(session, entry, file.Descriptor());
-  if (result == kRarSuccess) {
-    const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(entry.unixTime), 0}};
-    ::futimens(file.Descriptor(), times);
-    if (file.Commit()) return kRarSuccess;
-  }
-  // What is left of the file goes now, and errno keeps the cause of the failure for the caller.
-  const int error = result == kRarSuccess ? file.Error() : errno;
-  file.Discard();
-  errno = error;
-  return result == kRarSuccess ? kRarWriteError : result;
 }
 
 // The password request of an encrypted item. The password cannot be used: there is no RAR
@@ -316,7 +233,6 @@ RarHandle RAROpenArchiveEx(RAROpenArchiveDataEx* data) {
     }
   }
   if (session->openMode == RAR_OM_EXTRACT) {
-    session->umask = safefs::ProcessUmask();
     for (const std::string& volume : session->walk.volumes) session->volumeNames.push_back(volume.c_str());
     session->volumeNames.push_back(nullptr);
     if (!OpenReader(*session, session->walk.volumes.size() > 1)) {
@@ -361,6 +277,7 @@ int RARReadHeaderEx(RarHandle handle, RARHeaderDataEx* header) {
   header->FileAttr = DosAttributes(entry);
   header->Flags = (entry.encrypted ? 0x04 : 0) | (entry.solid ? 0x10 : 0) | (entry.directory ? 0x20 : 0);
   header->RedirType = static_cast<std::uint32_t>(entry.link);
+  header->Mode = StoredMode(entry);
   session->readerEntry = nullptr;
   session->linkTarget = entry.link == unrar::RarLink::None ? std::string() : LinkTargetOf(*session, entry);
   const std::size_t targetLength = std::min(session->linkTarget.size(), sizeof header->RedirName - 1);
@@ -370,25 +287,25 @@ int RARReadHeaderEx(RarHandle handle, RARHeaderDataEx* header) {
   return kRarSuccess;
 }
 
-int RARProcessFile(RarHandle handle, int operation, const char* destPath, const char* destName) {
+int RARProcessFile(RarHandle handle, int operation, const char* /*destPath*/, const char* /*destName*/) {
   auto* session = static_cast<RarSession*>(handle);
   if (!session || !session->headerPending) return kRarBadArchive;
   session->headerPending = false;
   if (operation == RAR_SKIP) return kRarSuccess;  // libarchive passes it when the next item is wanted
   if (session->openMode != RAR_OM_EXTRACT) return kRarBadArchive;
+  // The library writes no file: its caller takes a tested item's data and writes it where it decides.
+  if (operation != RAR_TEST) return kRarCreateError;
   const unrar::RarEntry& entry = session->walk.entries[session->current];
   if (!entry.missingVolume.empty()) return kRarMissingVolume;
   if (entry.encrypted) return RefuseEncrypted(*session);
   if (!AdvanceReader(*session)) return session->readerBroken ? kRarBadArchive : kRarBadData;
   if (entry.link != unrar::RarLink::None) {
     const int checked = CheckLink(*session, entry);
-    if (operation == RAR_TEST || checked != kRarSuccess) return checked;
+    if (checked != kRarSuccess) return checked;
+    // A link's data is its target, whole: the header's copy may be cut to its buffer.
+    return Deliver(*session, session->linkTarget.data(), session->linkTarget.size()) ? kRarSuccess : kRarWriteError;
   }
-  if (operation == RAR_TEST) return entry.directory ? kRarSuccess : CopyData(*session, entry, -1);
-  if (operation != RAR_EXTRACT || !destName || !*destName) return kRarCreateError;
-  if (entry.link != unrar::RarLink::None)
-    return MakeLink(*session, entry, destPath, destName, TargetMode(*session, entry));
-  return ExtractTo(*session, entry, destName);
+  return entry.directory ? kRarSuccess : CopyData(*session, entry);
 }
 
 void RARSetCallback(RarHandle handle, UNRARCALLBACK callback, std::intptr_t userData) {

@@ -79,6 +79,9 @@ struct RARHeaderDataEx {
   // In list mode RAR 4 link targets are not known (they are the item's data) and stay empty.
   std::uint32_t RedirType = 0;
   char RedirName[1024] = {};
+  // The permission bits a file of the item gets before the umask: a Unix host's stored ones, 0444 or
+  // 0666 by a Windows host's read-only attribute.
+  std::uint32_t Mode = 0;
   // Not empty when the item goes on in a volume that cannot be opened: that volume's file name, or
   // "after NAME" when the volume before it gives none. The item cannot be tested or extracted.
   char NextVolume[1024] = {};
@@ -97,13 +100,10 @@ int RARCloseArchive(RarHandle handle);
 // set goes on in a volume that cannot be opened after a volume that ends between items (the header
 // holds only NextVolume: the items there are not known).
 int RARReadHeaderEx(RarHandle handle, RARHeaderDataEx* header);
-// Skips, tests or extracts the item whose header was read last. destName is the full target path
-// (UTF-8). The target is made under a temporary name beside it and renamed over it only when complete
-// and its CRC is right, so a file or symbolic link at the target is replaced, never followed (a folder
-// there fails the item); its folder must exist. A symbolic link or junction becomes a symbolic link
-// holding RedirName as it stands (the caller decides whether it may be made); a hard link or copy
-// becomes a hard link to, or a copy of, the existing file destPath, which the caller names. destPath is
-// not used otherwise. A file gets its stored permission bits less the process's umask, never set-id
-// bits.
+// Skips or tests the item whose header was read last. A test hands the item's data to the callback as
+// it is checked, as UCM_PROCESSDATA (p1 its address, p2 its size; a result of -1 stops the item with
+// kRarWriteError): a file's bytes, a link's whole target. The library writes no file (RAR_EXTRACT
+// fails with kRarCreateError): its caller writes what it takes where it decides, and checks the
+// result before it keeps it. destPath and destName are not used.
 int RARProcessFile(RarHandle handle, int operation, const char* destPath, const char* destName);
 void RARSetCallback(RarHandle handle, UNRARCALLBACK callback, std::intptr_t userData);

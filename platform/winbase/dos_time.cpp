@@ -1,7 +1,5 @@
 #include "platform/winbase/dos_time.h"
 
-#include <sys/stat.h>
-
 std::time_t DosDateTimeToUnix(std::uint16_t dosDate, std::uint16_t dosTime) {
   std::tm when{};
   when.tm_year = 80 + (dosDate >> 9);
@@ -44,17 +42,4 @@ std::time_t DosTimeConverter::ToUnix(std::uint16_t dosDate, std::uint16_t dosTim
   }
   const std::int64_t local = day_.start + (dosTime >> 11) * 3600 + ((dosTime >> 5) & 63) * 60 + 2 * (dosTime & 31);
   return static_cast<std::time_t>(zone_->ToUtc(local, hint_));
-}
-
-bool SetFileTimeFromUnix(int descriptor, std::time_t when) {
-  const struct timespec times[2] = {{0, UTIME_NOW}, {when, 0}};
-  return futimens(descriptor, times) == 0;
-}
-
-bool SetFileTimeFromDos(int descriptor, std::uint16_t dosDate, std::uint16_t dosTime) {
-  return SetFileTimeFromUnix(descriptor, DosDateTimeToUnix(dosDate, dosTime));
-}
-
-bool SetFileTimeFromDos(int descriptor, std::uint16_t dosDate, std::uint16_t dosTime, DosTimeConverter& converter) {
-  return SetFileTimeFromUnix(descriptor, converter.ToUnix(dosDate, dosTime));
 }

@@ -1,4 +1,4 @@
-// MS-DOS dates and times of archive members, read as local time, and how they reach extracted files.
+// MS-DOS dates and times of archive members, read as local time.
 #pragma once
 
 #include <cstddef>
@@ -35,8 +35,3 @@ class DosTimeConverter {
     std::int64_t start = 0;    // its local midnight as seconds read as UTC
   } day_;
 };
-
-// Sets the modification time of an open file (the access time becomes now); false when that fails.
-bool SetFileTimeFromUnix(int descriptor, std::time_t when);
-bool SetFileTimeFromDos(int descriptor, std::uint16_t dosDate, std::uint16_t dosTime);
-bool SetFileTimeFromDos(int descriptor, std::uint16_t dosDate, std::uint16_t dosTime, DosTimeConverter& converter);

@@ -1162,6 +1162,57 @@ TEST(UnzipOverwrite, SkipIsNotReportedWhenSomethingFailed) {
   EXPECT_EQ(ReadFile(out + "/a.txt"), "old");
 }
 
+// A member that fails while it is written leaves the file it was to replace as it was, its mode
+// included, and no temporary name beside it; one that is whole replaces it with its own bytes.
+TEST(UnzipOverwrite, AFileIsReplacedOnlyByAWholeMember) {
+  RawMember bad = Stored("a.txt", "the new text");
+  bad.data[2] ^= 0x20;
+  const struct {
+    const char* label;
+    RawMember member;
+    int expected;
+    const char* left;
+  } rows[] = {
+      {"a member of a bad CRC", bad, 39, "old"},
+      {"a whole member", Stored("a.txt", "the new text"), 0, "the new text"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    const std::string archive = Write("r.zip", unzip_test::BuildArchive({row.member}));
+    const std::string out = MakeDir("dest");
+    WriteFile(out + "/a.txt", "old");
+    ::chmod((out + "/a.txt").c_str(), 0600);
+    unzip_test::Extract b(archive, nullptr, out);
+    b.b.overWriteFlag = 1;
+    EXPECT_EQ(b.Run(), row.expected);
+    EXPECT_EQ(ReadFile(out + "/a.txt"), row.left);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"a.txt"}) << "no temporary name is left";
+  }
+}
+
+// A folder keeps the time stored for it, though the peer stores it before the files written into it.
+TEST(UnzipPeers, AFolderKeepsItsStoredTime) {
+  const std::string src = MakeDir("src");
+  fs::create_directories(src + "/d/e");
+  WriteFile(src + "/d/e/f.txt", "inside");
+  WriteFile(src + "/d/g.txt", "beside");
+  ASSERT_EQ(RunTool({"touch", "-h", "-d", "@1000000000", src + "/d"}), 0);
+  ASSERT_EQ(RunTool({"touch", "-h", "-d", "@1100000000", src + "/d/e"}), 0);
+  const std::string archive = MakeDir("zips") + "/folders.zip";
+  ASSERT_EQ(RunTool({"zip", "-qr", archive, "d"}, nullptr, src), 0);
+  const std::string out = MakeDir("dest");
+  unzip_test::Extract b(archive, nullptr, out);
+  ASSERT_EQ(b.Run(), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat((out + "/d").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, 1000000000);
+  ASSERT_EQ(::stat((out + "/d/e").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, 1100000000);
+  EXPECT_EQ(ReadFile(out + "/d/e/f.txt"), "inside");
+}
+
 std::int32_t StopAtSecond(const char*, std::int32_t, void* data) { return ++*static_cast<int*>(data) >= 2 ? 1 : 0; }
 
 TEST(UnzipHooks, MinorStatusStopsTheRequest) {

@@ -1,26 +1,21 @@
 #include "platform/zipkit/unzip_extract.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 
 #include "platform/safefs/file_mode.h"
-#include "platform/safefs/folder_times.h"
 #include "platform/safefs/full_io.h"
-#include "platform/safefs/member_placer.h"
+#include "platform/safefs/member_writer.h"
 #include "platform/safefs/safe_destination.h"
 #include "platform/winbase/callback_codes.h"
 #include "platform/winbase/descriptors.h"
@@ -36,15 +31,6 @@ namespace {
 
 using zipfmt::CentralEntry;
 
-struct FileHandle {
-  int fd = -1;
-  explicit FileHandle(int f) : fd(f) {}
-  ~FileHandle() {
-    if (fd >= 0) ::close(fd);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-};
 using Folder = safefs::MemberPlacer::Folder;
 
 // A name that starts at the root or on a drive: written below the destination all the same.
@@ -81,7 +67,6 @@ struct Job {
   Folder dir;                       // null for a test
   std::vector<std::string> folder;  // the parts of dir below the destination
   std::string leaf;
-  bool replace = false;  // the target exists: write beside it and rename over it
   mode_t mode = 0644;
   std::uint64_t cost = 0;      // what it counts against the bytes in hand
   std::size_t closedSeen = 0;  // jobs finished when it went out
@@ -94,7 +79,6 @@ struct Job {
     dir.reset();
     folder.clear();
     leaf.clear();
-    replace = false;
     mode = 0644;
     cost = 0;
     alone = false;
@@ -206,32 +190,17 @@ class JobRunner {
       NullOutput out;
       return Decode(source, e, out);
     }
-    // A new file is written under its own name and removed on failure; an existing one stays
-    // untouched until its replacement is complete.
-    std::string hidden;
-    if (job.replace) {
-      thread_local std::mt19937_64 random{std::random_device{}()};
-      char suffix[32];
-      std::snprintf(suffix, sizeof suffix, ".%016llx.part", static_cast<unsigned long long>(random()));
-      hidden = "." + job.leaf.substr(0, 200) + suffix;
-    }
-    const std::string& name = job.replace ? hidden : job.leaf;
-    int fd = safefs::CreateNewFile(job.dir->Get(), name, job.replace ? 0600 : job.mode);
-    if (fd < 0) return TooManyOpen(errno) ? kNoDescriptor : WriteError(errno);
-    FileHandle file(fd);
-    FileOutput out(fd);
+    // The one writer's form: a new file under its own name, removed on failure; an existing one
+    // untouched until its replacement is whole.
+    const safefs::MemberMetadata metadata{
+        .mode = job.mode & ~umask_, .modeUnderUmask = true, .modified = e.modified, .accessed = e.modified};
+    safefs::AtomicFile file;
+    if (!safefs::OpenMemberFile(file, job.dir, job.leaf, metadata))
+      return TooManyOpen(file.Error()) ? kNoDescriptor : WriteError(file.Error());
+    FileOutput out(file.Descriptor());
     int rc = Decode(source, e, out);
     if (rc == kMemberOutputFailed) rc = out.error() ? out.error() : zipkit::kCannotCreate;
-    if (rc == 0) {
-      if (job.replace && ::fchmod(fd, job.mode & ~umask_) != 0) rc = zipkit::kCannotCreate;
-      struct timespec times[2] = {{e.modified, 0}, {e.modified, 0}};
-      ::futimens(fd, times);
-      if (::close(file.fd) != 0) rc = WriteError(errno);
-      file.fd = -1;
-    }
-    if (rc == 0 && job.replace && ::renameat(job.dir->Get(), name.c_str(), job.dir->Get(), job.leaf.c_str()) != 0)
-      rc = zipkit::kCannotCreate;
-    if (rc != 0) ::unlinkat(job.dir->Get(), name.c_str(), 0);
+    if (rc == 0 && !safefs::CommitMemberFile(file, metadata)) rc = WriteError(file.Error());
     return rc;
   }
 
@@ -344,7 +313,7 @@ class ExtractRun {
       while (InHand() > 0) Collect(true);
       pool_ = nullptr;
     }
-    if (placer_) folderTimes_.Apply(*placer_);
+    if (writer_) writer_->Finish();
     if (cancelled_) return zipkit::kStopped;
     if (readError) return readError;
     NoteLinksNotMade();
@@ -410,7 +379,7 @@ class ExtractRun {
     int rc = Prepare(e, current_.get());
     if (rc == kSkip) return;
     if (rc == kFolderDone) {
-      folderTimes_.Note(e.name, e.modified);
+      if (writer_) writer_->NoteFolder(e.name, e.modified);
       Finished(e, i, 0);
       return;
     }
@@ -433,7 +402,7 @@ class ExtractRun {
   // it waits for the jobs in flight to close theirs.
   safefs::Placement Place(const std::function<safefs::Placement()>& place) {
     safefs::Placement placed;
-    while ((placed = place()) == safefs::Placement::FolderFailed && TooManyOpen(placer_->Error()) && pool_ &&
+    while ((placed = place()) == safefs::Placement::FolderFailed && TooManyOpen(writer_->Placer().Error()) && pool_ &&
            InHand() > 0)
       Collect(true);
     return placed;
@@ -448,7 +417,7 @@ class ExtractRun {
       case safefs::Placement::Refused:
         return zipkit::kLeavesDestination;
       case safefs::Placement::FolderFailed:
-        return WriteError(placer_->Error());
+        return WriteError(writer_->Placer().Error());
       case safefs::Placement::NothingLeft:
         return nothingLeft;
     }
@@ -459,8 +428,8 @@ class ExtractRun {
     destination_ = b_.lpszDestination && *b_.lpszDestination ? b_.lpszDestination : ".";
     while (destination_.size() > 1 && destination_.back() == '/') destination_.pop_back();
     // The destination itself is the caller's: created with its parents when missing.
-    placer_.emplace(destination_, safefs::Backslash::Separator, b_.noDirectoryNamesFlag == 0);
-    return placer_->OpenDestination() ? 0 : WriteError(placer_->Error());
+    writer_.emplace(destination_, safefs::Backslash::Separator, b_.noDirectoryNamesFlag == 0);
+    return writer_->Placer().OpenDestination() ? 0 : WriteError(writer_->Placer().Error());
   }
 
   // Checks a member and finds its target: 0 with the job ready, kSkip, kFolderDone, or a result.
@@ -473,8 +442,8 @@ class ExtractRun {
     if (test_) return folder ? kFolderDone : 0;
     if (e.IsSymlink()) return zipkit::kLinksNotMade;
     if (folder && (b_.noDirectoryItemsFlag || b_.noDirectoryNamesFlag)) return kSkip;
-    const safefs::Placement placed = Place([&] { return placer_->Place(e.name, folder, target_); });
-    const std::vector<std::string>& parts = placer_->Components();
+    const safefs::Placement placed = Place([&] { return writer_->Placer().Place(e.name, folder, target_); });
+    const std::vector<std::string>& parts = writer_->Placer().Components();
     if (HasAbsolutePrefix(e.name) && !parts.empty()) {
       Describe(e);
       Message(MessageKind::Information, 0,
@@ -496,18 +465,17 @@ class ExtractRun {
 
   // The member just placed: its job's folder and name, after the overwrite question.
   int Target(const CentralEntry& e, Job* job, bool mayAsk, bool repeated) {
-    const std::vector<std::string>& parts = placer_->Components();
-    job->dir = placer_->FolderOf();
+    const std::vector<std::string>& parts = writer_->Placer().Components();
+    job->dir = writer_->Placer().FolderOf();
     job->leaf = parts.back();
     job->folder.assign(parts.begin(), parts.end() - 1);
     struct stat st {};
     // A folder this request made holds nothing that predates the request.
-    bool fresh = placer_->FolderMade() && !repeated;
-    if (fresh || !placer_->StatTarget(job->leaf, &st)) {
+    bool fresh = writer_->Placer().FolderMade() && !repeated;
+    if (fresh || !writer_->Placer().StatTarget(job->leaf, &st)) {
       return b_.freshenFlag ? kSkip : 0;
     }
     if (S_ISDIR(st.st_mode)) return zipkit::kCannotCreate;
-    job->replace = true;
     if ((b_.freshenFlag || b_.updateFlag) && st.st_mtime >= e.modified) return kSkip;
     ZipRenameHook hook = b_.lpRenameProcEX ? b_.lpRenameProcEX : b_.lpRenameProc;
     ZipRenameRequest request;
@@ -546,10 +514,9 @@ class ExtractRun {
     if (MemberPath(std::string_view(request.targetPath).substr(prefix.size()), false, &renamed) ==
         safefs::StoredName::Leaves)
       return zipkit::kLeavesDestination;
-    const safefs::Placement placed = Place([&] { return placer_->PlaceComponents(renamed, false, target_); });
+    const safefs::Placement placed = Place([&] { return writer_->Placer().PlaceComponents(renamed, false, target_); });
     // A new name of the destination folder itself cannot be written.
     if (int rc = Refusal(placed, zipkit::kCannotCreate)) return rc;
-    job->replace = false;
     return Target(e, job, false, true);
   }
 
@@ -633,7 +600,7 @@ class ExtractRun {
 
   // False when the job's folder cannot be opened for want of a descriptor either.
   bool GoOutAgain(std::unique_ptr<Job>& job, bool alone) {
-    job->dir = placer_->Reopen(job->folder, job->folder.size());
+    job->dir = writer_->Placer().Reopen(job->folder, job->folder.size());
     if (!job->dir) {
       if (TooManyOpen(errno)) return false;
       inHandBytes_ -= job->cost;
@@ -710,7 +677,7 @@ class ExtractRun {
   const zipfmt::ZipSource& source_;
   zipfmt::CentralDirectoryReader& reader_;
   DecodePool* pool_ = nullptr;
-  std::optional<safefs::MemberPlacer> placer_;              // not for a test
+  std::optional<safefs::MemberWriter> writer_;              // not for a test
   std::unique_ptr<Job> current_ = std::make_unique<Job>();  // the member being read and prepared
   Batch filling_;                                           // not out yet
   std::vector<Batch> spare_;                                // batches back from the workers, their slots kept for reuse
@@ -727,7 +694,6 @@ class ExtractRun {
   std::vector<bool> selected_, startedFirst_, overlapping_;
   std::vector<std::pair<std::size_t, CentralEntry>> first_;  // started ahead of archive order
   std::size_t selectedCount_ = 0;
-  safefs::FolderTimes folderTimes_;
   std::size_t failedAt_ = SIZE_MAX;
   int firstFailure_ = 0;
   std::vector<std::string> links_;  // the first symbolic link members, never made

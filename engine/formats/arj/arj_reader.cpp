@@ -80,14 +80,10 @@ bool DecodeChecked(std::FILE* file, const CArjHeader& header, safefs::AtomicFile
 }
 
 // Extracted files keep the entry's time: seconds since 1970 from UNIX hosts, MS-DOS local time otherwise.
-void RestoreModificationTime(int descriptor, const CArjHeader& header) {
-  if (header.hostSystem == arj::kHostUnix) {
-    const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(header.modified), 0}};
-    futimens(descriptor, times);
-  } else {
-    SetFileTimeFromDos(descriptor, static_cast<std::uint16_t>(header.modified >> 16),
-                       static_cast<std::uint16_t>(header.modified));
-  }
+std::time_t ModificationTime(const CArjHeader& header) {
+  if (header.hostSystem == arj::kHostUnix) return static_cast<std::time_t>(header.modified);
+  return DosDateTimeToUnix(static_cast<std::uint16_t>(header.modified >> 16),
+                           static_cast<std::uint16_t>(header.modified));
 }
 
 }  // namespace
@@ -202,7 +198,7 @@ std::int32_t CArjReader::ExtractItems(const FormatExtractRequest& request) {
 
   COverwriteDecision overwrite(request.overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::MemberNameAtItem,
                                callback_, nullptr);
-  safefs::MemberPlacer placer(request.destination, safefs::Backslash::NameCharacter, request.recreateFolders);
+  safefs::MemberWriter writer(request.destination, safefs::Backslash::NameCharacter, request.recreateFolders);
   std::int32_t endResult = 0;
   const CSelectionFilter selected(request.selection, request.recurse);
   CArjHeader header;
@@ -212,7 +208,7 @@ std::int32_t CArjReader::ExtractItems(const FormatExtractRequest& request) {
     ++number;
     if (selected.Takes(header.name)) {
       const std::int32_t result =
-          ExtractEntry(file.get(), PieceReason(path, header), header, placer, overwrite, endResult);
+          ExtractEntry(file.get(), PieceReason(path, header), header, writer, overwrite, endResult);
       if (result != 0) return result;
     }
     if (!arj::SkipEntryData(file.get(), header)) return 1;
@@ -224,7 +220,7 @@ std::int32_t CArjReader::ExtractItems(const FormatExtractRequest& request) {
 }
 
 std::int32_t CArjReader::ExtractEntry(std::FILE* file, const std::string& piece, const CArjHeader& header,
-                                      safefs::MemberPlacer& placer, COverwriteDecision& overwrite,
+                                      safefs::MemberWriter& writer, COverwriteDecision& overwrite,
                                       std::int32_t& endResult) {
   // A member that is not written is named and fails the extraction; the rest goes on.
   const auto failed = [&](std::string_view reason) {
@@ -232,6 +228,18 @@ std::int32_t CArjReader::ExtractEntry(std::FILE* file, const std::string& piece,
     ReportMemberFailure(callback_, nullptr, header.name, reason);
     return 0;
   };
+  if (header.fileType == arj::FileType::kDirectory && !(header.flags & arj::Flag::kGarbled)) {
+    // ARJ stores a folder after the files in it: the writer sets its time once every file is written.
+    std::string target;
+    const safefs::Placement placed = writer.Place(header.name, safefs::MemberKind::Folder, target);
+    if (placed == safefs::Placement::Placed) writer.NoteFolder(header.name, ModificationTime(header));
+    if (placed == safefs::Placement::FolderFailed) return failed(PlaceFailureReason(placed, writer.Placer().Error()));
+    if (placed == safefs::Placement::Refused) {
+      endResult = safefs::kResultLeavesDestination;
+      Report(OperationCode::ItemAndTotal, ItemText("Skipping unsafe item '%s'...", header.name), 0, 100, 0);
+    }
+    return 0;
+  }
   if (!arj::IsExtractable(header)) {
     if (HoldsNoFile(header) && !(header.flags & arj::Flag::kGarbled)) return 0;
     if (endResult == 0) endResult = 1;
@@ -241,15 +249,15 @@ std::int32_t CArjReader::ExtractEntry(std::FILE* file, const std::string& piece,
   // One piece of a file split over volumes is not the file.
   if (!piece.empty()) return failed(piece);
   std::string target;
-  const safefs::Placement placed = placer.Place(header.name, false, target);
+  const safefs::Placement placed = writer.Place(header.name, safefs::MemberKind::File, target);
   if (placed == safefs::Placement::Refused) {
     endResult = safefs::kResultLeavesDestination;
     Report(OperationCode::ItemAndTotal, ItemText("Skipping unsafe item '%s'...", header.name), 0, 100, 0);
     return 0;
   }
-  if (placed != safefs::Placement::Placed) return failed(PlaceFailureReason(placed, placer.Error()));
+  if (placed != safefs::Placement::Placed) return failed(PlaceFailureReason(placed, writer.Placer().Error()));
 
-  switch (overwrite.Decide(target, header.name, &placer)) {
+  switch (overwrite.Decide(target, header.name, &writer.Placer())) {
     case COverwriteDecision::Verdict::Fail:
       return -1;
     case COverwriteDecision::Verdict::Skip:
@@ -257,13 +265,13 @@ std::int32_t CArjReader::ExtractEntry(std::FILE* file, const std::string& piece,
     case COverwriteDecision::Verdict::Write:
       break;
   }
+  const safefs::MemberMetadata metadata{.mode = (header.fileAttributes & 0x01) ? 0444 : 0644,
+                                        .modified = ModificationTime(header)};
   safefs::AtomicFile output;
-  if (!placer.OpenFile(output, target, {(header.fileAttributes & 0x01) ? 0444 : 0644, false}))
-    return failed(WriteFailureReason(output.Error()));
+  if (!writer.Open(output, target, metadata)) return failed(WriteFailureReason(output.Error()));
   if (!DecodeChecked(file, header, &output, decoder_))
     return failed(output.Error() != 0 ? WriteFailureReason(output.Error()) : "bad CRC");
-  RestoreModificationTime(output.Descriptor(), header);
-  return output.Commit() ? 0 : failed(WriteFailureReason(output.Error()));
+  return safefs::CommitMemberFile(output, metadata) ? 0 : failed(WriteFailureReason(output.Error()));
 }
 
 std::int32_t CArjReader::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) {

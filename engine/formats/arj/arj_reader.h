@@ -17,6 +17,7 @@
 #include "engine/formats/arj/arj_header.h"
 #include "engine/formats/format_reader.h"
 #include "engine/formats/reader_support.h"
+#include "platform/safefs/member_writer.h"
 #include "platform/unlha/lh_decoder.h"
 
 class CArjReader : public CFormatReader {
@@ -50,7 +51,7 @@ class CArjReader : public CFormatReader {
   // entry that is not written, kResultLeavesDestination (which outweighs it) for a refused name.
   // piece: why the entry, one piece of a file split over volumes, is not the file (empty when whole).
   std::int32_t ExtractEntry(std::FILE* file, const std::string& piece, const arj::CArjHeader& header,
-                            safefs::MemberPlacer& placer, COverwriteDecision& overwrite, std::int32_t& endResult);
+                            safefs::MemberWriter& writer, COverwriteDecision& overwrite, std::int32_t& endResult);
 
   std::uint32_t entryCount_ = 0;
   std::string comment_;

@@ -14,6 +14,7 @@
 #include "platform/winbase/dos_time.h"
 #include "engine/formats/reader_support.h"
 #include "platform/cabkit/cabkit.h"
+#include "platform/safefs/member_writer.h"
 #include "platform/winbase/descriptors.h"
 
 namespace {
@@ -45,7 +46,7 @@ struct CCabAdapter::Walk {
 
   // Extraction and test.
   bool test = false;
-  std::unique_ptr<safefs::MemberPlacer> placer;
+  std::unique_ptr<safefs::MemberWriter> writer;
   const ItemSelectionVector* selection = nullptr;
   CSelectionFilter selected{nullptr, false};
   std::unique_ptr<COverwriteDecision> overwrite;
@@ -68,6 +69,11 @@ struct CCabAdapter::Walk {
     ReportMemberFailure(adapter->callback_, nullptr, name, reason);
   }
 
+  // The member's mode and time, as its file gets them.
+  safefs::MemberMetadata Metadata(const cabkit::CabMember& member) {
+    return {.mode = (member.attributes & 0x01) ? 0444 : 0644, .modified = times.ToUnix(member.dosDate, member.dosTime)};
+  }
+
   cabkit::CopyAnswer Start(const cabkit::CabMember& member);
   cabkit::CopyAnswer Place(const cabkit::CabMember& member);
   cabkit::CopyAnswer Open(const cabkit::CabMember& member);
@@ -88,9 +94,10 @@ cabkit::CopyAnswer CCabAdapter::Walk::Start(const cabkit::CabMember& member) {
 
 cabkit::CopyAnswer CCabAdapter::Walk::Place(const cabkit::CabMember& member) {
   std::string target;
-  const safefs::Placement placed = placer->Place(member.name, false, target);
+  safefs::MemberPlacer& placer = writer->Placer();
+  const safefs::Placement placed = writer->Place(member.name, safefs::MemberKind::File, target);
   if (placed != safefs::Placement::Placed) {
-    const int error = placer->Error();
+    const int error = placer.Error();
     if (placed == safefs::Placement::FolderFailed && TooManyOpen(error) && !outputs.empty())
       return {cabkit::CopyAnswer::Wait};
     leaving = leaving || placed == safefs::Placement::Refused;
@@ -99,15 +106,15 @@ cabkit::CopyAnswer CCabAdapter::Walk::Place(const cabkit::CabMember& member) {
     return {};
   }
   // In a folder this extraction made, only its own members can stand: the first of a name needs no look.
-  if (!placer->FirstNameInNewFolder(target)) {
-    switch (overwrite->Decide(target, {}, placer.get())) {
+  if (!placer.FirstNameInNewFolder(target)) {
+    switch (overwrite->Decide(target, {}, &placer)) {
       case COverwriteDecision::Verdict::Skip:
         return {};
       case COverwriteDecision::Verdict::Fail:
         failed = true;
         return {cabkit::CopyAnswer::Abort};
       case COverwriteDecision::Verdict::Write:
-        placer->FirstNameInNewFolder(target);  // a name the question gave it is one of this run's too
+        placer.FirstNameInNewFolder(target);  // a name the question gave it is one of this run's too
         break;
     }
   }
@@ -116,9 +123,8 @@ cabkit::CopyAnswer CCabAdapter::Walk::Place(const cabkit::CabMember& member) {
 }
 
 cabkit::CopyAnswer CCabAdapter::Walk::Open(const cabkit::CabMember& member) {
-  const mode_t mode = (member.attributes & 0x01) ? 0444 : 0644;
   safefs::AtomicFile& output = outputs.emplace_back();
-  if (!placer->OpenFile(output, *decided, {.mode = mode, .durable = false, .newInPlace = true})) {
+  if (!writer->Open(output, *decided, Metadata(member))) {
     const int error = output.Error() != 0 ? output.Error() : EIO;
     outputs.pop_back();
     if (TooManyOpen(error) && !outputs.empty()) return {cabkit::CopyAnswer::Wait};
@@ -140,8 +146,7 @@ void CCabAdapter::Walk::Close(const cabkit::CabMember& member, bool ok) {
     return;
   }
   safefs::AtomicFile& output = outputs.front();
-  if (ok) SetFileTimeFromDos(output.Descriptor(), member.dosDate, member.dosTime, times);
-  if (!ok || !output.Commit()) {
+  if (!ok || !safefs::CommitMemberFile(output, Metadata(member))) {
     if (ok) Failed(member.name, output.Error());
     output.Discard();
     failed = true;
@@ -220,7 +225,7 @@ std::int32_t CCabAdapter::ExtractOrTest(const FormatExtractRequest& request, boo
   Walk walk;
   walk.adapter = this;
   walk.test = testFlag;
-  walk.placer = std::make_unique<safefs::MemberPlacer>(destination, safefs::Backslash::NameCharacter, recreateFolders);
+  walk.writer = std::make_unique<safefs::MemberWriter>(destination, safefs::Backslash::NameCharacter, recreateFolders);
   walk.selection = selection;
   walk.selected = CSelectionFilter(selection, recurse);
   walk.overwrite = std::make_unique<COverwriteDecision>(overwriteMode, OperationCode::EngineOverwrite,

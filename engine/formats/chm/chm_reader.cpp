@@ -6,6 +6,7 @@
 #include "common/utility/utility_kit_text.h"
 #include "platform/chmkit/chm_container.h"
 #include "engine/formats/reader_support.h"
+#include "platform/safefs/member_writer.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool 
   if (container.Open(request.path) != ChmOpen::kOk) return 1;
   COverwriteDecision overwrite(request.overwriteMode, OperationCode::EngineOverwrite,
                                OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
-  safefs::MemberPlacer placer(request.destination, safefs::Backslash::NameCharacter, request.recreateFolders);
+  safefs::MemberWriter writer(request.destination, safefs::Backslash::NameCharacter, request.recreateFolders);
   std::int32_t result = -1;  // -1 until an entry is taken
   std::int32_t failure = 0;  // the first entry that could not be read or written
   bool refused = false;
@@ -123,19 +124,18 @@ std::int32_t CChmReader::ExtractItems(const FormatExtractRequest& request, bool 
     if (test) continue;
 
     std::string target;
-    const safefs::Placement placed = placer.Place(itemPath, false, target);
+    const safefs::Placement placed = writer.Place(itemPath, safefs::MemberKind::File, target);
     if (placed != safefs::Placement::Placed) {
       leaving = leaving || placed == safefs::Placement::Refused;
       refused = refused || placed != safefs::Placement::Refused;
-      ReportMemberFailure(callback_, nullptr, itemPath, PlaceFailureReason(placed, placer.Error()));
+      ReportMemberFailure(callback_, nullptr, itemPath, PlaceFailureReason(placed, writer.Placer().Error()));
       continue;
     }
-    const auto verdict = overwrite.Decide(target, {}, &placer);
+    const auto verdict = overwrite.Decide(target, {}, &writer.Placer());
     if (verdict == COverwriteDecision::Verdict::Fail) return -1;
     if (verdict == COverwriteDecision::Verdict::Skip) continue;
-    safefs::AtomicFile file;
-    if (!placer.OpenFile(file, target, {0644, false}) || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) {
-      ReportMemberFailure(callback_, nullptr, itemPath, WriteFailureReason(file.Error()));
+    if (!writer.WriteWhole(target, bytes.data(), bytes.size(), {.mode = 0644})) {
+      ReportMemberFailure(callback_, nullptr, itemPath, WriteFailureReason(errno));
       if (failure == 0) failure = 1;
     }
   }

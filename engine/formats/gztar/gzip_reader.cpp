@@ -151,10 +151,11 @@ std::int32_t CGzipReader::ExtractItems(const FormatExtractRequest& request) {
   int result = ProbeMember(request.path, member);
   if (result != gtkit::kOk) return result;
   std::string target;
-  safefs::MemberPlacer placer(request.destination, safefs::Backslash::NameCharacter, request.recreateFolders);
-  if (placer.Place(member.name, false, target) != safefs::Placement::Placed) return gtkit::kCannotCreate;
+  safefs::MemberWriter writer(request.destination, safefs::Backslash::NameCharacter, request.recreateFolders);
+  if (writer.Place(member.name, safefs::MemberKind::File, target) != safefs::Placement::Placed)
+    return gtkit::kCannotCreate;
   CKitCommand command(CKitCommand::Kind::Extract, callback_, this, request.overwriteMode);
-  switch (command.ExistingTarget(member.name, target, &placer)) {
+  switch (command.ExistingTarget(member.name, target, &writer.Placer())) {
     case COverwriteDecision::Verdict::Skip:
       return gtkit::kOk;
     case COverwriteDecision::Verdict::Fail:
@@ -164,12 +165,12 @@ std::int32_t CGzipReader::ExtractItems(const FormatExtractRequest& request) {
   }
   if (!command.Status(member.name, 0)) return gtkit::kCancelled;
   result = WriteTargetFile(
-      target, {safefs::PermissionsUnderUmask(0644, safefs::ProcessUmask()), false}, member.mtime,
+      target, {.mode = safefs::PermissionsUnderUmask(0644, safefs::ProcessUmask()), .modified = member.mtime},
       [&](const gtkit::ByteSink& sink, const gtkit::HoleSink&) {
         return gtkit::InflateGzipFile(
             request.path, sink, [&](int percent) { return command.Status(member.name, percent); }, nullptr);
       },
-      &placer);
+      &writer);
   if (result == gtkit::kOk)
     command.Message(member.name, 100);
   else if (result != gtkit::kCancelled)
@@ -215,7 +216,7 @@ std::int32_t CGzipReader::AddItems(const FormatAddRequest& request) {
     const gtkit::GzipWriteOptions options{name, request.comment, static_cast<std::uint32_t>(info.st_mtime), level};
     // A new archive gets the mode of a new file; one that replaces an old archive keeps its mode.
     const int written =
-        WriteTargetFile(target, {}, info.st_mtime, [&](const gtkit::ByteSink& sink, const gtkit::HoleSink&) {
+        WriteTargetFile(target, {.modified = info.st_mtime}, [&](const gtkit::ByteSink& sink, const gtkit::HoleSink&) {
           return gtkit::WriteGzipMember(in, sink, options, [&](int percent) { return command.Status(name, percent); });
         });
     close(in);

@@ -73,15 +73,10 @@ bool CKitCommand::Message(std::string_view text, std::int32_t value) {
                    &answer) == 0;
 }
 
-void SetModificationTime(const std::string& path, std::int64_t mtime) {
-  struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(mtime), 0}};
-  utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
-}
-
-int WriteTargetFile(const std::string& target, const safefs::AtomicFileOptions& options, std::int64_t mtime,
-                    const TargetProducer& produce, safefs::MemberPlacer* placer) {
+int WriteTargetFile(const std::string& target, const safefs::MemberMetadata& metadata, const TargetProducer& produce,
+                    safefs::MemberWriter* writer) {
   safefs::AtomicFile file;
-  if (!(placer ? placer->OpenFile(file, target, options) : file.Open(target, options)))
+  if (!(writer ? writer->Open(file, target, metadata) : file.Open(target, {.mode = metadata.mode})))
     return gtkit::WriteFailureCode(file.Error());
   bool written = true;
   bool holes = false;
@@ -103,8 +98,5 @@ int WriteTargetFile(const std::string& target, const safefs::AtomicFileOptions& 
     const off_t length = lseek(file.Descriptor(), 0, SEEK_CUR);
     if (length < 0 || ftruncate(file.Descriptor(), length) != 0) return gtkit::WriteFailureCode(errno);
   }
-  // The time is set on the new file before it takes its name; renaming keeps it.
-  const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(mtime), 0}};
-  futimens(file.Descriptor(), times);
-  return file.Commit() ? gtkit::kOk : gtkit::WriteFailureCode(file.Error());
+  return safefs::CommitMemberFile(file, metadata) ? gtkit::kOk : gtkit::WriteFailureCode(file.Error());
 }

@@ -12,7 +12,7 @@
 
 #include "common/records/operation_callback.h"
 #include "engine/formats/reader_support.h"
-#include "platform/safefs/atomic_file.h"
+#include "platform/safefs/member_writer.h"
 #include "platform/gztarkit/gztar_result.h"
 #include "platform/winbase/item_list.h"
 
@@ -79,12 +79,11 @@ class CKitCommand {
 // Fills a target file: the bytes go to the sink, runs of zeros may go to the hole sink instead.
 using TargetProducer = std::function<int(const gtkit::ByteSink& sink, const gtkit::HoleSink& hole)>;
 
-// Writes one file at a safe target as an atomic file with the options (a member's own mode, or the
-// mode rule of a new archive): produce fills it, holes stay holes in the file; the file takes the
-// modification time and replaces what stood there only when complete. With a placer the target is the
-// last one it placed (or renamed in the same folder), and the file is made in the folder it holds open.
-// A write that fails gives kDiskFull or kCannotCreate.
-int WriteTargetFile(const std::string& target, const safefs::AtomicFileOptions& options, std::int64_t mtime,
-                    const TargetProducer& produce, safefs::MemberPlacer* placer = nullptr);
-// Sets the modification time without following a symbolic link.
-void SetModificationTime(const std::string& path, std::int64_t mtime);
+// Writes one file at a safe target as an atomic file: produce fills it, holes stay holes in the file;
+// the file takes the metadata's mode and times and replaces what stood there only when complete. With
+// a member writer the target is the last one it placed (or renamed in the same folder) and the file is
+// made there as the writer makes every member; without one it is a new archive (the mode rule of
+// AtomicFile unless the metadata gives one, flushed to disk). A write that fails gives kDiskFull or
+// kCannotCreate.
+int WriteTargetFile(const std::string& target, const safefs::MemberMetadata& metadata, const TargetProducer& produce,
+                    safefs::MemberWriter* writer = nullptr);

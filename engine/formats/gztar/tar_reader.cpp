@@ -15,7 +15,7 @@
 #include "platform/gztarkit/tar_format.h"
 #include "platform/gztarkit/tar_headers.h"
 #include "platform/safefs/file_mode.h"
-#include "platform/safefs/folder_times.h"
+#include "platform/safefs/member_writer.h"
 #include "platform/safefs/safe_destination.h"
 
 namespace {
@@ -63,13 +63,13 @@ class ExtractRun {
   ExtractRun(const FormatExtractRequest& request, CKitCommand& command)
       : request_(request),
         command_(command),
-        placer_(request.destination, safefs::Backslash::NameCharacter, request.recreateFolders),
+        writer_(request.destination, safefs::Backslash::NameCharacter, request.recreateFolders),
         writers_([this](CMemberWriters::Outcome& outcome) {
           Done(outcome.name, outcome.error == 0 ? gtkit::kOk : gtkit::WriteFailureCode(outcome.error));
         }) {
     // A file still to be made where a later member wants a folder is made first, as a walk in order
     // would have it.
-    placer_.BeforeNewFolder([this](const std::string& path) { writers_.WaitFor(path); });
+    writer_.Placer().BeforeNewFolder([this](const std::string& path) { writers_.WaitFor(path); });
   }
 
   // kOk, or kCancelled (or kTruncated) to end the run; refused and failed entries are counted.
@@ -104,7 +104,7 @@ class ExtractRun {
   // that would have left the destination outweighs one that could not be written.
   int Finish() {
     writers_.Finish();
-    folderTimes_.Apply(placer_);
+    writer_.Finish();
     if (stopped_) return gtkit::kCancelled;
     if (leaving_ > 0) return safefs::kResultLeavesDestination;
     if (diskFull_ > 0) return gtkit::kDiskFull;
@@ -122,7 +122,7 @@ class ExtractRun {
   }
   int RefusePlace(const TarEntry& entry, safefs::Placement placed) {
     return Refuse(entry, placed == safefs::Placement::Refused ? leaving_ : failures_,
-                  PlaceFailureReason(placed, placer_.Error()));
+                  PlaceFailureReason(placed, writer_.Placer().Error()));
   }
   static std::string LinkLeaves(const TarEntry& entry) {
     return "its link points outside the destination (" + entry.linkTarget + ")";
@@ -131,16 +131,16 @@ class ExtractRun {
   int Folder(const TarEntry& entry) {
     if (!request_.recreateFolders) return gtkit::kOk;
     std::string target;
-    const safefs::Placement placed = placer_.Place(entry.name, true, target);
-    if (placed == safefs::Placement::Placed) folderTimes_.Note(entry.name, static_cast<std::time_t>(entry.mtime));
+    const safefs::Placement placed = writer_.Place(entry.name, safefs::MemberKind::Folder, target);
+    if (placed == safefs::Placement::Placed) writer_.NoteFolder(entry.name, static_cast<std::time_t>(entry.mtime));
     return placed == safefs::Placement::Placed || placed == safefs::Placement::NothingLeft ? gtkit::kOk
                                                                                            : RefusePlace(entry, placed);
   }
 
   // The target for a non-folder entry, after the overwrite question; empty when it is not written.
   // An earlier member of the same target is written first, so the question sees it as a walk would.
-  int Place(const TarEntry& entry, std::string& target) {
-    const safefs::Placement placed = placer_.Place(entry.name, false, target);
+  int Place(const TarEntry& entry, safefs::MemberKind kind, std::string& target) {
+    const safefs::Placement placed = writer_.Place(entry.name, kind, target);
     if (placed != safefs::Placement::Placed) {
       target.clear();
       return RefusePlace(entry, placed);  // a name leaving nothing to write under too
@@ -148,16 +148,16 @@ class ExtractRun {
     writers_.WaitFor(target);
     if (stopped_) return gtkit::kCancelled;
     // In a folder this run made, only its own members can stand: the first of a name needs no look.
-    if (placer_.FirstNameInNewFolder(target)) return gtkit::kOk;
-    switch (command_.ExistingTarget(entry.name, target, &placer_)) {
+    if (writer_.Placer().FirstNameInNewFolder(target)) return gtkit::kOk;
+    switch (command_.ExistingTarget(entry.name, target, &writer_.Placer())) {
       case COverwriteDecision::Verdict::Skip:
         target.clear();
         return gtkit::kOk;
       case COverwriteDecision::Verdict::Fail:
         return gtkit::kCancelled;
       case COverwriteDecision::Verdict::Write:
-        placer_.FirstNameInNewFolder(target);  // a name the user gave it is one of this run's too
-        writers_.WaitFor(target);              // renamed onto one in flight
+        writer_.Placer().FirstNameInNewFolder(target);  // a name the user gave it is one of this run's too
+        writers_.WaitFor(target);                       // renamed onto one in flight
         return gtkit::kOk;
     }
     return gtkit::kOk;
@@ -165,22 +165,21 @@ class ExtractRun {
 
   int File(gtkit::TarReader& reader, const TarEntry& entry) {
     std::string target;
-    const int placed = Place(entry, target);
+    const int placed = Place(entry, safefs::MemberKind::File, target);
     if (placed != gtkit::kOk || target.empty()) return placed;
     if (!command_.Status(entry.name, 0)) return gtkit::kCancelled;
-    const safefs::AtomicFileOptions options{.mode = safefs::PermissionsUnderUmask(entry.mode, umask_),
-                                            .durable = false,
-                                            .newInPlace = true,
-                                            .umask = umask_};
+    const safefs::MemberMetadata metadata{.mode = safefs::PermissionsUnderUmask(entry.mode, umask_),
+                                          .modeUnderUmask = true,
+                                          .modified = static_cast<std::time_t>(entry.mtime)};
     if (entry.sparse) {
       // Its data comes in pieces: written here, once the members before it are settled.
       writers_.Finish();
       return Done(entry.name, WriteTargetFile(
-                                  target, options, entry.mtime,
+                                  target, metadata,
                                   [&](const gtkit::ByteSink& sink, const gtkit::HoleSink& hole) {
                                     return reader.ReadData(sink, hole);
                                   },
-                                  &placer_));
+                                  &writer_));
     }
     CMemberWriters::Member member;
     const int read = reader.DataRange(member.offset, member.size);
@@ -190,11 +189,10 @@ class ExtractRun {
     }
     member.name = entry.name;
     member.target = target;
-    member.folder = placer_.FolderOf();
+    member.folder = writer_.Placer().FolderOf();
     member.leaf = safefs::TargetLeaf(target);
-    member.options = options;
+    member.metadata = metadata;
     member.source = reader.Descriptor();
-    member.times = {timespec{0, UTIME_OMIT}, timespec{static_cast<time_t>(entry.mtime), 0}};
     writers_.Write(std::move(member));
     return gtkit::kOk;
   }
@@ -222,13 +220,11 @@ class ExtractRun {
       return Refuse(entry, leaving_, LinkLeaves(entry));
     }
     std::string target;
-    const int placed = Place(entry, target);
+    const int placed = Place(entry, safefs::MemberKind::SymbolicLink, target);
     if (placed != gtkit::kOk || target.empty()) return placed;
     if (!command_.Status(entry.name, 0)) return gtkit::kCancelled;
-    if (placer_.MakeSymbolicLink(entry.linkTarget, target)) {
-      SetModificationTime(target, entry.mtime);
+    if (writer_.MakeSymbolicLink(entry.linkTarget, target, {.modified = static_cast<std::time_t>(entry.mtime)}))
       return gtkit::kOk;
-    }
     return LinkFailed(entry);
   }
 
@@ -242,11 +238,11 @@ class ExtractRun {
       return Refuse(entry, failures_, "the file it links to is not in the destination (" + entry.linkTarget + ")");
     }
     std::string target;
-    const int placed = Place(entry, target);
+    const int placed = Place(entry, safefs::MemberKind::HardLink, target);
     if (placed != gtkit::kOk || target.empty()) return placed;
     if (!command_.Status(entry.name, 0)) return gtkit::kCancelled;
     if (source == target) return gtkit::kOk;
-    if (!placer_.MakeHardLink(source, target)) return LinkFailed(entry);
+    if (!writer_.MakeHardLink(source, target)) return LinkFailed(entry);
     return gtkit::kOk;
   }
 
@@ -259,8 +255,7 @@ class ExtractRun {
 
   const FormatExtractRequest& request_;
   CKitCommand& command_;
-  safefs::MemberPlacer placer_;
-  safefs::FolderTimes folderTimes_;
+  safefs::MemberWriter writer_;
   int leaving_ = 0;
   int failures_ = 0;
   int diskFull_ = 0;

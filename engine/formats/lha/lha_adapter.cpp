@@ -15,7 +15,7 @@
 #include "platform/winbase/worker_pool.h"
 #include "engine/formats/add_sources.h"
 #include "engine/formats/reader_support.h"
-#include "platform/safefs/folder_times.h"
+#include "platform/safefs/member_writer.h"
 #include "platform/unlha/unlha.h"
 
 namespace {
@@ -261,7 +261,7 @@ class CExtraction {
   CExtraction(const std::string& path, const std::string& destination, bool recreateFolders, std::int32_t overwriteMode,
               OperationCallback callback, unsigned threads)
       : callback_(callback),
-        placer_(destination, safefs::Backslash::NameCharacter, recreateFolders),
+        writer_(destination, safefs::Backslash::NameCharacter, recreateFolders),
         overwrite_(overwriteMode, OperationCode::EngineOverwrite, OverwriteNotice::TargetPathAtTotal, callback,
                    nullptr),
         threads_(threads),
@@ -281,7 +281,7 @@ class CExtraction {
   // skipped at the user's answer; otherwise the code of the first member in order that failed.
   std::int32_t Finish() {
     while (pool_.InFlight() > 0) Settle(Pool::kWaitForever);
-    folderTimes_.Apply(placer_);
+    writer_.Finish();
     if (failedAt_ != UINT64_MAX) return failure_;
     return anyTaken_ ? 0 : -1;
   }
@@ -289,7 +289,7 @@ class CExtraction {
  private:
   struct WriteTask {
     std::uint64_t order = 0, position = 0;
-    std::time_t modified = 0;
+    safefs::MemberMetadata metadata;
     std::string name, target;
     std::unique_ptr<safefs::AtomicFile> output;
   };
@@ -312,45 +312,47 @@ class CExtraction {
     std::string target;
     safefs::Placement placed;
     do {
-      placed = placer_.Place(record.Name(), item.folder, target);
-    } while (placed == safefs::Placement::FolderFailed && MakeRoom(placer_.Error()));
+      placed =
+          writer_.Place(record.Name(), item.folder ? safefs::MemberKind::Folder : safefs::MemberKind::File, target);
+    } while (placed == safefs::Placement::FolderFailed && MakeRoom(writer_.Placer().Error()));
     // A folder naming the destination itself is there already; a file without a name is named.
     if (placed == safefs::Placement::NothingLeft && item.folder) return UnlhaResult::kOk;
     if (placed != safefs::Placement::Placed) {
-      Skip(record.Name(), PlaceFailureReason(placed, placer_.Error()));
+      Skip(record.Name(), PlaceFailureReason(placed, writer_.Placer().Error()));
       return placed == safefs::Placement::Refused ? safefs::kResultLeavesDestination : UnlhaResult::kCannotWrite;
     }
     if (item.folder) {
-      folderTimes_.Note(std::string(record.Name()), Modified(item));
+      writer_.NoteFolder(std::string(record.Name()), Modified(item));
       return UnlhaResult::kOk;
     }
     // An earlier member of the same name is written first, so the question sees it as a walk would.
     while (writing_.count(target) != 0) Settle(Pool::kWaitForever);
     // In a folder this extraction made, only its own members can stand: the first of a name needs no look.
-    if (!placer_.FirstNameInNewFolder(target)) {
-      switch (overwrite_.Decide(target, {}, &placer_)) {
+    if (!writer_.Placer().FirstNameInNewFolder(target)) {
+      switch (overwrite_.Decide(target, {}, &writer_.Placer())) {
         case COverwriteDecision::Verdict::Skip:
           return UnlhaResult::kOk;
         case COverwriteDecision::Verdict::Fail:
           stop_ = true;
           return UnlhaResult::kStopped;
         case COverwriteDecision::Verdict::Write:
-          placer_.FirstNameInNewFolder(target);  // a name the question gave it is one of this run's too
+          writer_.Placer().FirstNameInNewFolder(target);  // a name the question gave it is one of this run's too
           break;
       }
     }
     while (writing_.count(target) != 0) Settle(Pool::kWaitForever);  // renamed onto one in flight
     while (pool_.InFlight() >= share_.files) Settle(Pool::kWaitForever);
     // Made under its own name at once, so that a later member sees it standing there.
+    const safefs::MemberMetadata metadata{.mode = (item.attributes & 0x01) ? 0444 : 0644, .modified = Modified(item)};
     auto output = std::make_unique<safefs::AtomicFile>();
-    while (!placer_.OpenFile(*output, target, {(item.attributes & 0x01) ? 0444 : 0644, false, true})) {
+    while (!writer_.Open(*output, target, metadata)) {
       if (MakeRoom(output->Error())) continue;
       Skip(record.Name(), WriteFailureReason(output->Error()));
       return UnlhaResult::kCannotWrite;
     }
     writing_.insert(target);
-    pool_.Submit(WriteTask{order, item.position, Modified(item), std::string(record.Name()), std::move(target),
-                           std::move(output)});
+    pool_.Submit(
+        WriteTask{order, item.position, metadata, std::string(record.Name()), std::move(target), std::move(output)});
     return kInFlight;
   }
 
@@ -378,10 +380,7 @@ class CExtraction {
       outcome.writeFailed = !output.Write(data, size);
       return !outcome.writeFailed;
     });
-    if (outcome.result == UnlhaResult::kOk) {
-      SetFileTimeFromUnix(output.Descriptor(), task.modified);
-      outcome.writeFailed = !output.Commit();
-    }
+    if (outcome.result == UnlhaResult::kOk) outcome.writeFailed = !safefs::CommitMemberFile(output, task.metadata);
     outcome.error = output.Error();
     task.output.reset();  // an uncommitted file goes with it
     return outcome;
@@ -415,8 +414,7 @@ class CExtraction {
 
   static constexpr int kInFlight = -1;
   OperationCallback callback_;
-  safefs::MemberPlacer placer_;
-  safefs::FolderTimes folderTimes_;
+  safefs::MemberWriter writer_;
   COverwriteDecision overwrite_;
   const unsigned threads_;
   const DescriptorShare share_;

@@ -8,7 +8,7 @@
 #include "common/utility/utility_kit_text.h"
 #include "engine/formats/link_rules.h"
 #include "engine/formats/reader_support.h"
-#include "platform/safefs/folder_times.h"
+#include "platform/safefs/file_mode.h"
 #include "platform/safefs/safe_destination.h"
 
 namespace {
@@ -80,7 +80,9 @@ struct PasswordScope {
 }  // namespace
 
 CRarAdapter::CRarAdapter(RarLibraryExports library) : library_(library) {
-  loaded_ = library_.openArchiveEx && library_.closeArchive && library_.readHeaderEx && library_.processFile;
+  // The callback is no option: an extraction takes every item's data through it.
+  loaded_ = library_.openArchiveEx && library_.closeArchive && library_.readHeaderEx && library_.processFile &&
+            library_.setCallback;
 }
 
 std::int32_t CRarAdapter::Report(std::uint32_t code, const std::string& text, std::int32_t value, std::int32_t first,
@@ -96,8 +98,12 @@ std::int32_t CRarAdapter::Percent(std::uint32_t n) const {
 }
 
 int CRarAdapter::OnLibraryMessage(std::uint32_t message, std::intptr_t userData, std::intptr_t p1, std::intptr_t p2) {
-  if (message != UCM_NEEDPASSWORD) return 0;
   auto& adapter = *reinterpret_cast<CRarAdapter*>(userData);
+  if (message == UCM_PROCESSDATA) {
+    const auto* data = reinterpret_cast<const char*>(p1);
+    return !adapter.data_ || adapter.data_(data, static_cast<std::size_t>(p2)) ? 0 : -1;
+  }
+  if (message != UCM_NEEDPASSWORD) return 0;
   if (adapter.password_.empty() && adapter.callback_) {
     std::string scratch;
     std::int32_t answer = 0;
@@ -129,8 +135,7 @@ RarHandle CRarAdapter::Open(const std::string& path, std::uint32_t mode, std::st
     library_.closeArchive(handle);
     return nullptr;
   }
-  if (library_.setCallback)
-    library_.setCallback(handle, &CRarAdapter::OnLibraryMessage, reinterpret_cast<std::intptr_t>(this));
+  library_.setCallback(handle, &CRarAdapter::OnLibraryMessage, reinterpret_cast<std::intptr_t>(this));
   if (comment && buffer[0] != '\0') *comment = buffer.data();
   return handle;
 }
@@ -239,10 +244,11 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
   if (path.empty()) return -1;
   RarHandle handle = Open(path, RAR_OM_EXTRACT, nullptr);
   if (!handle) return 1;
+  umask_ = safefs::ProcessUmask();
   COverwriteDecision overwrite(request.overwriteMode, OperationCode::EngineOverwrite,
                                OverwriteNotice::TargetPathAtTotal, callback_, nullptr);
-  safefs::MemberPlacer placer(destination, safefs::Backslash::NameCharacter, recreateFolders);
-  safefs::FolderTimes folderTimes;
+  safefs::MemberWriter writer(destination, safefs::Backslash::NameCharacter, recreateFolders);
+  const safefs::MemberPlacer& placer = writer.Placer();
   std::int32_t result = -1;
   // Items passed over while the rest goes on: names or links that would leave the destination, and
   // items that could not be made.
@@ -259,7 +265,8 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
       continue;
     }
     std::string target;
-    const safefs::Placement placed = placer.Place(header.FileName, folder, target);
+    const safefs::Placement placed =
+        writer.Place(header.FileName, folder ? safefs::MemberKind::Folder : safefs::MemberKind::File, target);
     if (placed != safefs::Placement::Placed) {
       // A folder naming the destination itself is there already; every other item is named.
       const bool there = placed == safefs::Placement::NothingLeft && folder;
@@ -293,12 +300,7 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
     int error = 0;
     switch (folder ? COverwriteDecision::Verdict::Write : overwrite.Decide(target, {}, &placer)) {
       case COverwriteDecision::Verdict::Write:
-        // A file or link is written through the folder the placer opened, so that nothing planted on
-        // the way since can lead it elsewhere; a folder is there already.
-        result = library_.processFile(handle, RAR_EXTRACT, linkSource.empty() ? nullptr : linkSource.c_str(),
-                                      (folder ? target : placer.PathThroughFolder(target)).c_str());
-        error = errno;
-        if (folder && result == 0) folderTimes.Note(header.FileName, static_cast<std::time_t>(header.UnixTime));
+        result = WriteItem(handle, header, folder, target, linkSource, writer, error);
         break;
       case COverwriteDecision::Verdict::Skip:
         result = library_.processFile(handle, RAR_SKIP, nullptr, nullptr);
@@ -334,13 +336,78 @@ std::int32_t CRarAdapter::ExtractItems(const FormatExtractRequest& request) {
     if (Report(OperationCode::ItemAndTotal, UnreadVolumeText(header), 0, 100) != 0) result = 1;
   }
   library_.closeArchive(handle);
-  folderTimes.Apply(placer);
+  writer.Finish();
   if (result == 0 || result == -1) {
     if (leaving) return safefs::kResultLeavesDestination;
     if (firstFailure != 0) return firstFailure;
     if (failed) return kRarCreateError;
   }
   return result;
+}
+
+int CRarAdapter::WriteItem(RarHandle handle, const RARHeaderDataEx& header, bool folder, const std::string& target,
+                           const std::string& linkSource, safefs::MemberWriter& writer, int& error) {
+  // The library tests the item and hands its data over as it checks it: a file's bytes go into its
+  // file, which goes in place only once the item passed; a link's target is gathered and made then.
+  const safefs::MemberMetadata metadata{
+      .mode = safefs::PermissionsUnderUmask(static_cast<mode_t>(header.Mode), umask_),
+      .modeUnderUmask = true,
+      .modified = static_cast<std::time_t>(header.UnixTime),
+  };
+  const auto test = [&] {
+    const int tested = library_.processFile(handle, RAR_TEST, nullptr, nullptr);
+    data_ = nullptr;
+    return tested;
+  };
+  if (folder) {
+    const int tested = test();
+    if (tested == 0) writer.NoteFolder(header.FileName, metadata.modified.value());
+    return tested;
+  }
+  if (header.RedirType == 0) {
+    // The file is opened once the library has checked what it can before the data, as when it wrote
+    // the file itself; an empty item is opened after its test.
+    safefs::AtomicFile file;
+    bool openFailed = false;
+    const auto open = [&] {
+      openFailed = !writer.Open(file, target, metadata);
+      return !openFailed;
+    };
+    data_ = [&](const char* data, std::size_t size) { return (file.IsOpen() || open()) && file.Write(data, size); };
+    const int tested = test();
+    if (tested == 0 && !file.IsOpen()) open();
+    if (openFailed) {
+      error = file.Error();
+      return kRarCreateError;
+    }
+    if (tested == kRarWriteError) error = file.Error();
+    if (tested != 0) return tested;
+    if (safefs::CommitMemberFile(file, metadata)) return 0;
+    error = file.Error();
+    return kRarWriteError;
+  }
+  std::string text;
+  data_ = [&](const char* data, std::size_t size) {
+    text.append(data, size);
+    return true;
+  };
+  const int tested = test();
+  if (tested != 0) return tested;
+  bool made = false;
+  switch (header.RedirType) {
+    case RAR_REDIR_HARDLINK:
+      made = writer.MakeHardLink(linkSource, target);
+      break;
+    case RAR_REDIR_FILECOPY:
+      made = writer.CopyFile(linkSource, target, metadata);
+      break;
+    default:
+      if (text.empty()) return kRarBadData;
+      made = writer.MakeSymbolicLink(text, target, metadata);
+      break;
+  }
+  error = errno;
+  return made ? 0 : kRarCreateError;
 }
 
 std::int32_t CRarAdapter::GetArchiveInfo(const std::string& path, ArchiveInfoRecord& statistics, std::string& comment) {

@@ -2,12 +2,17 @@
 // functions. Nothing is ever written into a RAR archive.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/records/archive_records.h"
 #include "common/records/operation_callback.h"
 #include "engine/formats/format_reader.h"
+#include "platform/safefs/member_writer.h"
 #include "platform/unrar/unrar.h"
 
 // The library's functions the adapter calls; tests put a scripted library here.
@@ -43,6 +48,10 @@ class CRarAdapter : public CFormatReader {
                       std::int32_t second = 0) const;
   std::int32_t Percent(std::uint32_t n) const;
   static int OnLibraryMessage(std::uint32_t message, std::intptr_t userData, std::intptr_t p1, std::intptr_t p2);
+  // Tests the item placed at target and writes what the library hands over through the writer: 0, or
+  // the library's code (error: the errno of a write that failed).
+  int WriteItem(RarHandle handle, const RARHeaderDataEx& header, bool folder, const std::string& target,
+                const std::string& linkSource, safefs::MemberWriter& writer, int& error);
 
   RarLibraryExports library_;
   bool loaded_ = false;
@@ -50,4 +59,7 @@ class CRarAdapter : public CFormatReader {
   std::string comment_;
   std::uint32_t itemCount_ = 0;
   std::string password_;  // of the running operation only
+  // Where the data of the item being tested goes (false: it could not be written); none in a plain test.
+  std::function<bool(const char* data, std::size_t size)> data_;
+  mode_t umask_ = 022;  // the process's, read when an extraction starts
 };
