@@ -175,6 +175,13 @@ bool CentralDirectoryReader::Fill(std::size_t need) {
 }
 
 int CentralDirectoryReader::Next(CentralEntry* e) {
+  EntryPlace place;
+  const int rc = NextPlace(&place);
+  if (rc == 0) Entry(e);
+  return rc;
+}
+
+int CentralDirectoryReader::NextPlace(EntryPlace* place) {
   if (offset_ == end_.centralSize && bufferPos_ == bufferEnd_) return kEndOfList;
   if (!Fill(kCentralHeaderSize)) return zipkit::kTruncated;
   const unsigned char* p = Bytes(buffer_) + bufferPos_;
@@ -182,11 +189,18 @@ int CentralDirectoryReader::Next(CentralEntry* e) {
   std::size_t total = kCentralHeaderSize + LoadLe16(p + 28) + LoadLe16(p + 30) + LoadLe16(p + 32);
   if (!Fill(total)) return zipkit::kTruncated;
   p = Bytes(buffer_) + bufferPos_;
-  if (!ParseCentralEntry(p, total, e, times_)) return zipkit::kInvalid;
-  e->localHeaderOffset += static_cast<std::uint64_t>(shift_);
+  if (!ParseEntryPlace(p, total, place)) return zipkit::kInvalid;
+  place->localHeaderOffset += static_cast<std::uint64_t>(shift_);
+  placed_ = bufferPos_;
   bufferPos_ += total;
   ++index_;
   return 0;
+}
+
+// The record stays in the buffer until the next entry is asked for, and it parsed as a place: it parses whole.
+void CentralDirectoryReader::Entry(CentralEntry* e) {
+  ParseCentralEntry(Bytes(buffer_) + placed_, bufferPos_ - placed_, e, times_);
+  e->localHeaderOffset += static_cast<std::uint64_t>(shift_);
 }
 
 int ReadCentralDirectory(const ZipSource& source, CentralDirectory* out) {
