@@ -107,6 +107,9 @@ constexpr int kNoDescriptor = -4;
 // Small members go out many to a task, and the archive bytes they lie in are read in one go: a task
 // per member would cost a hand-over and two reads for every few bytes decoded.
 constexpr std::size_t kBatchMembers = 256;
+// A tested member costs its decode alone, no file: four times as many go to a task, so that the
+// hand-overs do not outweigh the decoding.
+constexpr std::size_t kTestBatchMembers = 4 * kBatchMembers;
 constexpr std::uint64_t kBatchBytes = 256 * 1024;
 // What a member in hand costs besides its data: the job, its entry and its texts.
 constexpr std::uint64_t kMemberOverhead = 512;
@@ -374,7 +377,7 @@ class ExtractRun {
         if (rc) return rc;
         sweep.Add(Span(place));
         const bool large = place.uncompressedSize >= (1u << 20) && head > 0;
-        if (byName || large) reader_.Entry(&current_->entry);
+        if (byName || large) reader_.Entry(place, &current_->entry);
         const bool taken = byName ? spec->Matches(current_->entry.name) : spec != nullptr;
         selected_.push_back(taken);
         if (!taken) continue;
@@ -583,7 +586,7 @@ class ExtractRun {
     if (filling_.used > 0) {
       const bool fits = near && filling_.windowEnd > filling_.windowStart && start >= filling_.windowStart &&
                         end - filling_.windowStart <= kBatchBytes;
-      if (!fits || filling_.used >= kBatchMembers) Flush();
+      if (!fits || filling_.used >= (test_ ? kTestBatchMembers : kBatchMembers)) Flush();
     }
     if (filling_.used == 0) {
       filling_.windowStart = near ? start : 0;

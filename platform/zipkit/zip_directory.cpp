@@ -177,7 +177,7 @@ bool CentralDirectoryReader::Fill(std::size_t need) {
 int CentralDirectoryReader::Next(CentralEntry* e) {
   EntryPlace place;
   const int rc = NextPlace(&place);
-  if (rc == 0) Entry(e);
+  if (rc == 0) Entry(place, e);
   return rc;
 }
 
@@ -197,10 +197,10 @@ int CentralDirectoryReader::NextPlace(EntryPlace* place) {
   return 0;
 }
 
-// The record stays in the buffer until the next entry is asked for, and it parsed as a place: it parses whole.
-void CentralDirectoryReader::Entry(CentralEntry* e) {
-  ParseCentralEntry(Bytes(buffer_) + placed_, bufferPos_ - placed_, e, times_);
-  e->localHeaderOffset += static_cast<std::uint64_t>(shift_);
+// The record stays in the buffer until the next entry is asked for, and its place is read: the rest
+// holds no length to check.
+void CentralDirectoryReader::Entry(const EntryPlace& place, CentralEntry* e) {
+  ParsePlacedEntry(Bytes(buffer_) + placed_, bufferPos_ - placed_, place, e, times_);
 }
 
 int ReadCentralDirectory(const ZipSource& source, CentralDirectory* out) {

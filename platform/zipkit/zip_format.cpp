@@ -127,7 +127,11 @@ bool ParseEntryPlace(const unsigned char* p, std::size_t size, EntryPlace* place
 
 std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralEntry* e, DosTimeConverter& times) {
   EntryPlace place;
-  if (!ParseEntryPlace(p, size, &place)) return 0;
+  return ParseEntryPlace(p, size, &place) ? ParsePlacedEntry(p, size, place, e, times) : 0;
+}
+
+std::size_t ParsePlacedEntry(const unsigned char* p, std::size_t size, const EntryPlace& place, CentralEntry* e,
+                             DosTimeConverter& times) {
   ByteCursor record(p, size);
   record.Skip(4);  // the signature
   e->versionMadeBy = record.U16();

@@ -155,7 +155,7 @@ class CentralDirectoryReader {
   int Next(CentralEntry* entry);
   // The next entry's place alone, as Next finds the entry; Entry then reads the whole of it.
   int NextPlace(EntryPlace* place);
-  void Entry(CentralEntry* entry);
+  void Entry(const EntryPlace& place, CentralEntry* entry);
   void Rewind();
   // Every entry from the start, in order: 0, or 2, 3, 4 (too many to hold in memory).
   int ReadAll(std::vector<CentralEntry>* entries);
@@ -194,6 +194,9 @@ int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out);
 std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralEntry* entry, DosTimeConverter& times);
 // Its place alone: false when the record is malformed, as ParseCentralEntry finds it.
 bool ParseEntryPlace(const unsigned char* p, std::size_t size, EntryPlace* place);
+// The rest of an entry whose place ParseEntryPlace found in the same bytes.
+std::size_t ParsePlacedEntry(const unsigned char* p, std::size_t size, const EntryPlace& place, CentralEntry* entry,
+                             DosTimeConverter& times);
 
 // The fixed part of a local header and the length of name and extra that follow it.
 struct LocalHeader {
