@@ -153,7 +153,8 @@ class CentralDirectoryReader {
   std::string comment() const;  // UTF-8
   // The next entry (0), kEndOfList after the last one, 2 or 3 for a broken entry.
   int Next(CentralEntry* entry);
-  // The next entry's place alone, as Next finds the entry; Entry then reads the whole of it.
+  // The next entry's place alone, as Next finds the entry; Entry then reads the whole of that entry,
+  // given the place NextPlace gave.
   int NextPlace(EntryPlace* place);
   void Entry(const EntryPlace& place, CentralEntry* entry);
   void Rewind();
