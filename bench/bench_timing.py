@@ -29,6 +29,7 @@ class Timing:
     wall: float
     cpu: float  # user and system seconds of the program and what it started
     peak: int = 0  # the program's own peak resident memory in KiB, when asked for
+    faults: int = 0  # the program's own minor page faults, asked for with the peak
 
 
 # The peak of a program alone comes from GNU time: the figure Python has for a child also holds the memory of the
@@ -39,13 +40,14 @@ GNU_TIME = "/usr/bin/time"
 def run_timed(argv, cwd=None, stdout_path=None, stdin_path=None, peak=False, env=None):
     """Runs argv once after a sync (in env, else this environment); its output goes to stdout_path (or nowhere).
     Ends the benchmark when it fails.
-    With peak, the program's peak memory is measured too (the wall time then holds GNU time's start, ~1 ms)."""
+    With peak, the program's peak memory and page faults are measured too (the wall time then holds GNU time's
+    start, ~1 ms)."""
     if peak and not os.path.exists(GNU_TIME):
         sys.exit(f"{GNU_TIME} (package time) is needed for the programs' peak memory")
     with tempfile.TemporaryFile() as err, open(stdout_path or os.devnull, "wb") as out, \
             open(stdin_path or os.devnull, "rb") as given, tempfile.NamedTemporaryFile("r") as peak_file:
         if peak:
-            argv = [GNU_TIME, "-f", "%M", "-o", peak_file.name] + argv
+            argv = [GNU_TIME, "-f", "%M %R", "-o", peak_file.name] + argv
         os.sync()
         start = time.perf_counter()
         child = subprocess.Popen(argv, cwd=cwd, stdin=given, stdout=out, stderr=err, env=env)
@@ -55,8 +57,8 @@ def run_timed(argv, cwd=None, stdout_path=None, stdin_path=None, peak=False, env
         if child.returncode != 0:
             err.seek(0)
             sys.exit(f"{' '.join(argv[:8])} failed ({child.returncode}): {err.read().decode(errors='replace')}")
-        kib = int(peak_file.read().split()[-1]) if peak else 0
-    return Timing(wall, usage.ru_utime + usage.ru_stime, kib)
+        kib, faults = (int(field) for field in peak_file.read().split()[-2:]) if peak else (0, 0)
+    return Timing(wall, usage.ru_utime + usage.ru_stime, kib, faults)
 
 
 def emptied(folder):
@@ -102,6 +104,10 @@ def spread(ours, peer):
 
 def median_peak(timings):
     return statistics.median(t.peak for t in timings)
+
+
+def median_faults(timings):
+    return statistics.median(t.faults for t in timings)
 
 
 def peak_ratio(ours, peer):

@@ -13,26 +13,30 @@ run each, every run after a sync; with --cores every tool is pinned to those cor
 program's own, from GNU time. --rows keeps only the rows named (comma-separated: one-date, dates, usr, mixed,
 usr-1m) and makes only their inputs; --before adds an older build of the driver to every row, in turn with the
 others. Prints each tool's median wall time and peak memory with their range, our ratio to the fastest peer, the
-ratios to `unzip -l` against the targets (wall <= 0.15 x, memory <= 3 x): the medians of the ratios of the runs
-side by side, with the lowest and highest, and the same of the CPU time; with --before also the older build's
-ratios and ours to it.
+ratios to `unzip -l` against the targets (wall <= 0.2 x, CPU time <= 0.4 x, the peer's system time counted as
+ours is): the medians of the ratios of the runs side by side, with the lowest and highest; our peak memory against
+24 bytes a member plus 8 MiB, and its ratio to unzip's; with --before also the older build's ratios and ours to it.
 """
 import os
 import statistics
 import sys
+import tempfile
 import time
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bench_timing import (bench_arguments, load_text, median_peak, median_wall, paired_ratio,  # noqa: E402
-                          peak_ratio, ratio_to_fastest, run_timed, spread, take_turns, verdict)
+from bench_timing import (bench_arguments, cpu_ratio, load_text, median_peak, median_wall,  # noqa: E402
+                          paired_ratio, peak_ratio, ratio_to_fastest, run_timed, spread, take_turns, verdict)
 from zip_bench import make_mixed_tree, zipped_tree  # noqa: E402  the mixed tree the writing side uses
 
 MEMBERS = 200_000
 REAL_MEMBERS = 146_000
 MILLION = 1_000_000
-WALL_TARGET = 0.15
+WALL_TARGET = 0.2
+CPU_TARGET = 0.4  # user and system time, of unzip as of ours
 PEAK_TARGET = 3.0
+PEAK_PER_MEMBER = 24  # bytes, on top of PEAK_BASE
+PEAK_BASE = 8 * 1024 * 1024
 PEERS = [("unzip -l", ["unzip", "-l"]), ("7zz l", ["7zz", "l"]), ("bsdtar -tvf", ["bsdtar", "-tvf"])]
 
 
@@ -105,10 +109,13 @@ def make_real_names(path, members=REAL_MEMBERS):
 
 
 def compare(name, driver, archive, pin, runs, before=None, peers=PEERS):
-    check = run_timed([driver, archive], stdout_path=archive + ".driver")
-    with open(archive + ".driver") as f:
-        print(f"{name}: runner {f.read().strip()} ({check.wall:.3f} s)")
-    os.remove(archive + ".driver")
+    # The driver's line goes to a file of its own: the work folder is only read, by runs side by side too.
+    with tempfile.NamedTemporaryFile("r") as line:
+        check = run_timed([driver, archive], stdout_path=line.name)
+        told = line.read().strip()
+    print(f"{name}: runner {told} ({check.wall:.3f} s)")
+    fields = told.split()
+    members = int(fields[fields.index("listed") + 1])
     tools = [("ListZipMembers", [driver, archive])] + [(tool, argv + [archive]) for tool, argv in peers]
     if before:
         tools.append(("before", [before, archive]))
@@ -128,11 +135,15 @@ def compare(name, driver, archive, pin, runs, before=None, peers=PEERS):
     print(f"  wall x unzip -l {verdict(paired_ratio(ours, unzip), WALL_TARGET)} (runs {low:.3f}-{high:.3f})")
     print(f"  peak x unzip -l {verdict(peak_ratio(ours, unzip), PEAK_TARGET)}")
     # CPU time, which the load of the machine disturbs less than the wall time of a tenth of a second.
-    print(f"  cpu x unzip -l {statistics.median(a.cpu / b.cpu for a, b in zip(ours, unzip)):.3f}")
+    print(f"  cpu x unzip -l {verdict(cpu_ratio(ours, unzip), CPU_TARGET)}")
+    peak = median_peak(ours) * 1024
+    print(f"  peak {peak / 2**20:.1f} MiB, {(peak - PEAK_BASE) / max(1, members):.1f} bytes a member over 8 MiB "
+          f"(target <= {PEAK_PER_MEMBER}) {'ok' if peak <= PEAK_BASE + PEAK_PER_MEMBER * members else 'MISSED'}")
     if before:
         old = results["before"]
         low, high = spread(ours, old)
-        print(f"  before: wall x unzip -l {paired_ratio(old, unzip):.2f}, peak x unzip -l {peak_ratio(old, unzip):.2f}; "
+        print(f"  before: wall x unzip -l {paired_ratio(old, unzip):.2f}, cpu x unzip -l {cpu_ratio(old, unzip):.2f}, "
+              f"peak x unzip -l {peak_ratio(old, unzip):.2f}; "
               f"ours x before: wall {paired_ratio(ours, old):.2f} (runs {low:.2f}-{high:.2f}), "
               f"peak {peak_ratio(ours, old):.2f}")
 

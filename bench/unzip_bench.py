@@ -13,11 +13,12 @@ program's own, from GNU time. --rows keeps only the rows whose titles start with
 (and makes only their inputs); --before adds an older build of the driver to every row, in turn with the others,
 with its ratio to bsdtar. Two rows run only when --rows names them: "test (1M stored members)" and "extract (1M
 stored members)", over an archive of a million small stored members in folders of a thousand (~220 MB, made once),
-the kit and the runner (parvel_bench_runner_extract, built beside the driver) against unzip, with the targets <= 1.0
-x unzip's wall time at <= 64 MiB peak, each with its ratio to unzip's CPU time too; --before-runner adds an older
-parvel_bench_runner_extract (one that takes --test) beside the runner in those rows, with the runner's ratio to it.
-Prints each tool's median wall time, CPU time and peak memory, beside each peer's the kit's ratio to it (the median of
-the ratios of the runs side by side) and the kit's ratio to the fastest peer of the row, then the targets: listing
+the kit and the runner (parvel_bench_runner_extract, built beside the driver) against unzip, with the targets: a test
+<= 1.0 x unzip's wall time and <= 1.0 x its CPU time at <= 32 MiB peak, an extract <= 1.0 x unzip's wall time at
+<= 64 MiB peak (its CPU ratio given beside); --before-runner adds an older parvel_bench_runner_extract (one that
+takes --test) beside the runner in those rows, with the runner's ratio to it. Prints each tool's median wall time,
+CPU time, peak memory and minor page faults, beside each peer's the kit's ratio to it (the median of the ratios of
+the runs side by side) and the kit's ratio to the fastest peer of the row, then the targets: listing
 <= 0.5 x `unzip -l`'s wall time and <= 2 x its peak memory; extract and test <= 0.66 x bsdtar's wall time on the
 headers tree and <= 0.18 x on the mixed tree, the CPU time against the same targets.
 """
@@ -30,8 +31,8 @@ import sys
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bench_timing import (bench_arguments, cpu_ratio, emptied, load_text, median_peak, median_wall,  # noqa: E402
-                          paired_ratio, peak_ratio, ratio_to_fastest, run_timed, take_turns, verdict)
+from bench_timing import (bench_arguments, cpu_ratio, emptied, load_text, median_faults, median_peak,  # noqa: E402
+                          median_wall, paired_ratio, peak_ratio, ratio_to_fastest, run_timed, take_turns, verdict)
 from zip_bench import make_mixed_tree, make_tree, tree_size, zipped_tree  # noqa: E402  the writing side's trees
 
 SMALL_MEMBERS = 200_000
@@ -123,7 +124,7 @@ def measure_row(title, tools, runs, pin):
         ratio = f"  kit x {paired_ratio(results[kit], timings):.2f}" if name != kit else ""
         cpu = statistics.median(t.cpu for t in timings)  # what a shared machine's load disturbs least
         print(f"{name:22s} {median_wall(timings):8.3f} s {cpu:8.3f} s cpu {median_peak(timings) / 1024:8.1f} MiB peak"
-              f"{ratio}")
+              f" {median_faults(timings):9.0f} faults{ratio}")
     peers = [name for name, _, _ in tools[1:] if name != "before" and not name.startswith("runner")]
     print(f"{'':22s} kit {ratio_to_fastest(results, kit, peers)}")
     return results
@@ -160,7 +161,8 @@ TARGETS = {"headers": 0.66, "mixed": 0.18}
 # Big: made and run only when --rows names them.
 MILLION_ROWS = [("test (1M stored members)", "million", lambda d, a, out: million_test_row(d, a)),
                 ("extract (1M stored members)", "million", lambda d, a, out: million_extract_row(d, a, out))]
-MILLION_PEAK_MIB = 64
+# (wall, CPU, peak MiB) against unzip: a test holds no per-member arrays; an extract keeps what it has, no CPU target.
+MILLION_TARGETS = {"test": (1.0, 1.0, 32), "extract": (1.0, None, 64)}
 
 
 def main():
@@ -211,11 +213,14 @@ def main():
         row = results.get(f"{action} (1M stored members)")
         if row is None:
             continue
+        wall_target, cpu_target, peak_target = MILLION_TARGETS[action]
         for name in [name for name in row if name != peer]:
             # CPU time too: the load of a shared machine disturbs it less than the wall time.
             cpu = cpu_ratio(row[name], row[peer])
-            print(f"{action} (1M) {name} x {peer} {verdict(paired_ratio(row[name], row[peer]), 1.0)}, "
-                  f"cpu x {cpu:.2f}, peak MiB {verdict(median_peak(row[name]) / 1024, MILLION_PEAK_MIB)}")
+            print(f"{action} (1M) {name} x {peer} {verdict(paired_ratio(row[name], row[peer]), wall_target)}, "
+                  f"cpu x {verdict(cpu, cpu_target) if cpu_target else f'{cpu:.2f}'}, "
+                  f"peak MiB {verdict(median_peak(row[name]) / 1024, peak_target)}, "
+                  f"faults x {median_faults(row[name]) / max(1, median_faults(row[peer])):.1f}")
         if "runner before" in row:
             runner = row[f"runner {action}"]
             print(f"{action} (1M) runner x runner before: wall {paired_ratio(runner, row['runner before']):.2f}, "

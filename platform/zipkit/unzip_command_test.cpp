@@ -468,6 +468,27 @@ TEST(UnzipSafety, MembersSharingOneMembersDataAreRefusedBeforeAnythingIsWritten)
   EXPECT_EQ(t.Run(), 3);
 }
 
+// An entry pointing back at an earlier member's data comes out of order: both are refused all the same.
+TEST(UnzipSafety, AnEntryPointingBackIntoAnEarlierMemberIsRefusedWithIt) {
+  RawMember copy;
+  copy.name = "copy.bin";
+  copy.dataOf = 0;
+  const std::string archive =
+      Write("back.zip", unzip_test::BuildArchive({Stored("data.bin", std::string(4096, 'z')),
+                                                  Stored("fine.txt", "fine"), copy, Stored("after.txt", "after")}));
+  const std::string out = MakeDir("dest");
+  unzip_test::Extract b(archive, nullptr, out);
+  b.b.lpMessageDisplay = RecordMessage;
+  g_messages.clear();
+  EXPECT_EQ(b.Run(), zipkit::kInvalid);
+  EXPECT_EQ(unzip_test::TreeFiles(out),
+            (std::vector<std::pair<std::string, std::string>>{{"after.txt", "after"}, {"fine.txt", "fine"}}));
+  EXPECT_EQ(g_messages.size(), 2u);
+  unzip_test::Extract t(archive, nullptr, "");
+  t.b.testFlag = 1;
+  EXPECT_EQ(t.Run(), zipkit::kInvalid);
+}
+
 TEST(UnzipSafety, ARootEntryIsSkippedSilently) {
   // bsdtar archiving "." stores "./" before the members.
   std::string src = MakeTree();

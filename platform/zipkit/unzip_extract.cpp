@@ -91,6 +91,9 @@ constexpr int kNoDescriptor = -4;
 // Small members go out many to a task, and the archive bytes they lie in are read in one go: a task
 // per member would cost a hand-over and two reads for every few bytes decoded.
 constexpr std::size_t kBatchMembers = 256;
+// A tested member costs its decode alone, no file: four times as many go to a task, so that the
+// hand-overs do not outweigh the decoding.
+constexpr std::size_t kTestBatchMembers = 4 * kBatchMembers;
 constexpr std::uint64_t kBatchBytes = 256 * 1024;
 // What a member in hand costs besides its data: the job, its entry and its texts.
 constexpr std::uint64_t kMemberOverhead = 512;
@@ -329,30 +332,42 @@ class ExtractRun {
   // more) start first, in archive order among themselves, the rest follow in archive order.
   int Scan(const UnzipFileSpec* spec, std::size_t head) {
     const std::size_t count = static_cast<std::size_t>(reader_.count());
-    std::vector<zipfmt::MemberSpan> spans;
+    const std::uint64_t directoryStart = archive_.directoryStart;
+    // The names are read only to be matched, and an entry whole only to be kept.
+    const bool byName = spec && !spec->TakesEvery();
     reader_.Rewind();
     try {
-      spans.reserve(count);  // the entries found in the directory when it was opened
-      selected_.reserve(count);
-      for (;;) {
-        CentralEntry& e = current_->entry;
-        const int rc = reader_.Next(&e);
+      // Every member, selected or not, counts: one that overlaps any other is refused.
+      zipfmt::OverlapSweep sweep(directoryStart, directoryStart + archive_.directorySize, count);
+      selected_.reserve(count);  // the entries found in the directory when it was opened
+      for (zipfmt::EntryPlace place;;) {
+        const int rc = reader_.NextPlace(&place);
         if (rc == kEndOfList) break;
         if (rc) return rc;
-        spans.push_back(zipfmt::EntrySpan(source_, e));
-        const bool taken = spec && spec->Matches(e.name);
+        sweep.Add(zipfmt::EntrySpan(source_, place));
+        const bool large = place.uncompressedSize >= (1u << 20) && head > 0;
+        if (byName || large) reader_.Entry(place, &current_->entry);
+        const bool taken = byName ? spec->Matches(current_->entry.name) : spec != nullptr;
         selected_.push_back(taken);
         if (!taken) continue;
         ++selectedCount_;
-        totalBytes_ += e.uncompressedSize;
-        if (e.uncompressedSize >= (1u << 20) && head > 0) KeepIfLargest(spans.size() - 1, e, head);
+        totalBytes_ += place.uncompressedSize;
+        if (large) KeepIfLargest(selected_.size() - 1, current_->entry, head);
       }
+      if (sweep.NeedsReplay()) {
+        reader_.Rewind();
+        for (zipfmt::EntryPlace place;;) {
+          const int rc = reader_.NextPlace(&place);
+          if (rc == kEndOfList) break;
+          if (rc) return rc;
+          sweep.Replay(zipfmt::EntrySpan(source_, place));
+        }
+      }
+      // The directory read twice did not give the same members: the archive changed under the request.
+      if (!sweep.Finish(&overlapping_)) return zipkit::kInvalid;
     } catch (const std::bad_alloc&) {
       return zipkit::kOutOfMemory;
     }
-    // Every member, selected or not, counts: one that overlaps any other is refused.
-    overlapping_ =
-        zipfmt::OverlappingSpans(spans, archive_.directoryStart, archive_.directoryStart + archive_.directorySize);
     startedFirst_.assign(selected_.size(), false);
     std::sort(first_.begin(), first_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& kept : first_) startedFirst_[kept.first] = true;
@@ -528,7 +543,7 @@ class ExtractRun {
     if (filling_.used > 0) {
       const bool fits = near && filling_.windowEnd > filling_.windowStart && start >= filling_.windowStart &&
                         end - filling_.windowStart <= kBatchBytes;
-      if (!fits || filling_.used >= kBatchMembers) Flush();
+      if (!fits || filling_.used >= (test_ ? kTestBatchMembers : kBatchMembers)) Flush();
     }
     if (filling_.used == 0) {
       filling_.windowStart = near ? start : 0;

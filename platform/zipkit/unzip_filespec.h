@@ -15,6 +15,8 @@ class UnzipFileSpec {
   // False (result 47) for an unterminated quote. A null or blank text selects every member.
   bool Parse(const char* text, bool recurse);
   bool Matches(std::string_view memberName) const;
+  // True when every member is taken, whatever its name.
+  bool TakesEvery() const { return all_; }
   // Each name looked up and each pattern tried adds one to *counter.
   void CountComparisonsInto(std::size_t* counter) { selection_.CountComparisonsInto(counter); }
 

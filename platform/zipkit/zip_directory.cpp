@@ -187,6 +187,13 @@ bool CentralDirectoryReader::Fill(std::size_t need) {
 }
 
 int CentralDirectoryReader::Next(CentralEntry* e) {
+  EntryPlace place;
+  const int rc = NextPlace(&place);
+  if (rc == 0) Entry(place, e);
+  return rc;
+}
+
+int CentralDirectoryReader::NextPlace(EntryPlace* place) {
   if (offset_ == end_.centralSize && bufferPos_ == bufferEnd_) return kEndOfList;
   if (!Fill(kCentralHeaderSize)) return zipkit::kTruncated;
   const unsigned char* p = Bytes(buffer_) + bufferPos_;
@@ -194,11 +201,18 @@ int CentralDirectoryReader::Next(CentralEntry* e) {
   std::size_t total = kCentralHeaderSize + LoadLe16(p + 28) + LoadLe16(p + 30) + LoadLe16(p + 32);
   if (!Fill(total)) return zipkit::kTruncated;
   p = Bytes(buffer_) + bufferPos_;
-  if (!ParseCentralEntry(p, total, e, times_)) return zipkit::kInvalid;
-  e->localHeaderOffset += static_cast<std::uint64_t>(shift_);
+  if (!ParseEntryPlace(p, total, place)) return zipkit::kInvalid;
+  place->localHeaderOffset += static_cast<std::uint64_t>(shift_);
+  placed_ = bufferPos_;
   bufferPos_ += total;
   ++index_;
   return 0;
+}
+
+// The record stays in the buffer until the next entry is asked for, and its place is read: the rest
+// holds no length to check.
+void CentralDirectoryReader::Entry(const EntryPlace& place, CentralEntry* e) {
+  ParsePlacedEntry(Bytes(buffer_) + placed_, bufferPos_ - placed_, place, e, times_);
 }
 
 int ReadCentralDirectory(const ZipSource& source, CentralDirectory* out) {

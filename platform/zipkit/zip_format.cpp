@@ -79,24 +79,25 @@ void ApplyExtras(CentralEntry* e) {
 
 // Reads the Zip64 extra field's data: only the fields that hold their maximum are present, in
 // this order.
-bool ApplyZip64Field(CentralEntry* e, std::string_view data, std::uint32_t usize32, std::uint32_t csize32,
-                     std::uint32_t offset32, std::uint16_t disk16) {
+bool ApplyZip64Field(EntryPlace* place, std::string_view data, const EntryPlace& stated) {
   ByteCursor field(data.data(), data.size());
-  if (usize32 == 0xffffffffu) e->uncompressedSize = field.U64();
-  if (csize32 == 0xffffffffu) e->compressedSize = field.U64();
-  if (offset32 == 0xffffffffu) e->localHeaderOffset = field.U64();
-  if (disk16 == 0xffff) e->diskStart = field.U32();
+  if (stated.uncompressedSize == 0xffffffffu) place->uncompressedSize = field.U64();
+  if (stated.compressedSize == 0xffffffffu) place->compressedSize = field.U64();
+  if (stated.localHeaderOffset == 0xffffffffu) place->localHeaderOffset = field.U64();
+  if (stated.diskStart == 0xffff) place->diskStart = field.U32();
   return field.Ok();
 }
 
 // Some writers put 0xFFFFFFFF in a field without any Zip64 data: the value then stands as it is.
-bool ApplyZip64(CentralEntry* e, std::uint32_t usize32, std::uint32_t csize32, std::uint32_t offset32,
-                std::uint16_t disk16) {
-  if (usize32 != 0xffffffffu && csize32 != 0xffffffffu && offset32 != 0xffffffffu && disk16 != 0xffff) return true;
+bool ApplyZip64(std::string_view extra, EntryPlace* place) {
+  const EntryPlace stated = *place;
+  if (stated.uncompressedSize != 0xffffffffu && stated.compressedSize != 0xffffffffu &&
+      stated.localHeaderOffset != 0xffffffffu && stated.diskStart != 0xffff)
+    return true;
   bool ok = true;
-  ForEachExtra(e->extra, [&](std::uint16_t id, std::string_view data) {
+  ForEachExtra(extra, [&](std::uint16_t id, std::string_view data) {
     if (id != kExtraZip64) return true;
-    ok = ApplyZip64Field(e, data, usize32, csize32, offset32, disk16);
+    ok = ApplyZip64Field(place, data, stated);
     return false;
   });
   return ok;
@@ -108,9 +109,31 @@ bool CentralEntry::IsDirectory() const { return IsFolderEntry(rawName, externalA
 
 bool CentralEntry::IsSymlink() const { return zipfmt::IsSymlinkEntry(externalAttributes, versionMadeBy); }
 
-std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralEntry* e, DosTimeConverter& times) {
+bool ParseEntryPlace(const unsigned char* p, std::size_t size, EntryPlace* place) {
   ByteCursor record(p, size);
-  if (record.U32() != kCentralHeaderSig) return 0;
+  if (record.U32() != kCentralHeaderSig) return false;
+  record.Skip(16);  // versions, flags, method, time, date and CRC
+  const std::uint32_t csize = record.U32(), usize = record.U32();
+  const std::size_t nameLen = record.U16(), extraLen = record.U16(), commentLen = record.U16();
+  const std::uint16_t disk = record.U16();
+  record.Skip(6);  // the attributes
+  const std::uint32_t offset = record.U32();
+  record.Skip(nameLen);
+  const std::string_view extra = record.Text(extraLen);
+  record.Skip(commentLen);
+  *place = {csize, usize, disk, offset};
+  return record.Ok() && ApplyZip64(extra, place);
+}
+
+std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralEntry* e, DosTimeConverter& times) {
+  EntryPlace place;
+  return ParseEntryPlace(p, size, &place) ? ParsePlacedEntry(p, size, place, e, times) : 0;
+}
+
+std::size_t ParsePlacedEntry(const unsigned char* p, std::size_t size, const EntryPlace& place, CentralEntry* e,
+                             DosTimeConverter& times) {
+  ByteCursor record(p, size);
+  record.Skip(4);  // the signature
   e->versionMadeBy = record.U16();
   e->versionNeeded = record.U16();
   e->flags = record.U16();
@@ -118,26 +141,24 @@ std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralE
   e->dosTime = record.U16();
   e->dosDate = record.U16();
   e->crc32 = record.U32();
-  const std::uint32_t csize = record.U32(), usize = record.U32();
+  record.Skip(8);  // the sizes, in place
   const std::size_t nameLen = record.U16(), extraLen = record.U16(), commentLen = record.U16();
-  const std::uint16_t disk = record.U16();
+  record.Skip(2);  // the disk, in place
   e->internalAttributes = record.U16();
   e->externalAttributes = record.U32();
-  const std::uint32_t offset = record.U32();
-  e->compressedSize = csize;
-  e->uncompressedSize = usize;
-  e->diskStart = disk;
-  e->localHeaderOffset = offset;
+  record.Skip(4);  // the offset, in place
+  e->compressedSize = place.compressedSize;
+  e->uncompressedSize = place.uncompressedSize;
+  e->diskStart = place.diskStart;
+  e->localHeaderOffset = place.localHeaderOffset;
   e->rawName = record.Text(nameLen);
   e->extra = record.Text(extraLen);
   const std::string_view comment = record.Text(commentLen);
-  if (!record.Ok()) return 0;
   const bool utf8 = NameMeansUtf8(e->flags, e->versionMadeBy);
   DecodeNameInto(e->rawName, utf8, &e->name);
   DecodeNameInto(comment, utf8, &e->comment);
   e->hasAes = false;
   e->modified = times.ToUnix(e->dosDate, e->dosTime);
-  if (!ApplyZip64(e, usize, csize, offset, disk)) return 0;
   ApplyExtras(e);
   // A name ends at a NUL, as the C strings of the writers and of the other readers have it; only a
   // name with nothing before its NUL stays whole, to be refused rather than lost silently.

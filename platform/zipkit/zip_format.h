@@ -64,6 +64,15 @@ struct AesInfo {
   std::uint16_t method = 0;         // the real compression method
 };
 
+// Where a member's bytes lie and how many there are, Zip64 values applied: what a walk that lays the
+// members against each other reads of an entry, without its texts.
+struct EntryPlace {
+  std::uint64_t compressedSize = 0;
+  std::uint64_t uncompressedSize = 0;
+  std::uint32_t diskStart = 0;
+  std::uint64_t localHeaderOffset = 0;  // relative to the start of volume diskStart
+};
+
 // One member as its central directory entry describes it, Zip64 values already applied.
 struct CentralEntry {
   std::uint16_t versionMadeBy = 0;
@@ -144,6 +153,10 @@ class CentralDirectoryReader {
   std::string comment() const;  // UTF-8
   // The next entry (0), kEndOfList after the last one, 2 or 3 for a broken entry.
   int Next(CentralEntry* entry);
+  // The next entry's place alone, as Next finds the entry; Entry then reads the whole of that entry,
+  // given the place NextPlace gave.
+  int NextPlace(EntryPlace* place);
+  void Entry(const EntryPlace& place, CentralEntry* entry);
   void Rewind();
   // Every entry from the start, in order: 0, or 2, 3, 4 (too many to hold in memory).
   int ReadAll(std::vector<CentralEntry>* entries);
@@ -166,6 +179,7 @@ class CentralDirectoryReader {
   std::string buffer_;
   std::size_t bufferPos_ = 0;  // the next entry's first byte
   std::size_t bufferEnd_ = 0;  // past the last byte read
+  std::size_t placed_ = 0;     // where the entry NextPlace passed starts
 };
 
 // Finds the end records and reads every central directory entry, checking every length and
@@ -179,6 +193,11 @@ int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out);
 // Parses one central directory entry at p (size bytes available), its DOS time converted by times.
 // Returns the bytes it used, or 0 when the record is malformed.
 std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralEntry* entry, DosTimeConverter& times);
+// Its place alone: false when the record is malformed, as ParseCentralEntry finds it.
+bool ParseEntryPlace(const unsigned char* p, std::size_t size, EntryPlace* place);
+// The rest of an entry whose place ParseEntryPlace found in the same bytes.
+std::size_t ParsePlacedEntry(const unsigned char* p, std::size_t size, const EntryPlace& place, CentralEntry* entry,
+                             DosTimeConverter& times);
 
 // The fixed part of a local header and the length of name and extra that follow it.
 struct LocalHeader {
