@@ -51,10 +51,11 @@ extract_all() {
 }
 
 # Each stub runs where only the C library, libm and the X client libraries are: zlib, FLTK, the C++
-# runtime and the ZIP kit's format library are linked into it.
+# runtime and the ZIP kit's format library are linked into it (a sanitized build adds the sanitizers'
+# own runtimes).
 for stub in "$skins"/ParvelOstrelSFXStub*.bin; do
   needed=$(readelf -d "$stub" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
-  extra=$(grep -Ev '^(libc|libm|ld-linux-x86-64)\.so|^libX|^libfontconfig\.so' <<<"$needed" || true)
+  extra=$(grep -Ev '^(libc|libm|ld-linux-x86-64|libasan|libubsan|libtsan)\.so|^libX|^libfontconfig\.so' <<<"$needed" || true)
   [ -z "$extra" ] || { echo "FAIL: $(basename "$stub") needs at run time: $extra" >&2; exit 1; }
 done
 
