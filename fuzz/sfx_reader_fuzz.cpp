@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (archive.OpenEntry(i) != 0) continue;
       while (archive.ReadEntry(buffer, sizeof buffer) == sizeof buffer) {
       }
-      archive.CloseEntry(nullptr);
+      archive.CloseEntry();
     }
   }
   return 0;

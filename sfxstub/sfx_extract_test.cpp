@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 
@@ -139,16 +140,26 @@ TEST_F(SfxExtractTest, ReadsBackExactlyAcrossTheBuffers) {
   }
 }
 
+// A folder's time holds although its members are written into it after it.
 TEST_F(SfxExtractTest, KeepsTheMemberTimeAndMode) {
-  ::chmod((src + "/top.txt").c_str(), 0750);
-  const struct timespec times[2] = {{0, UTIME_OMIT}, {1300000000, 0}};
-  ::utimensat(AT_FDCWD, (src + "/top.txt").c_str(), times, 0);
+  const struct {
+    const char* name;
+    mode_t mode;
+    std::time_t modified;
+  } members[] = {{"top.txt", 0750, 1300000000}, {"docs/deep", 0710, 1200000000}, {"docs", 0750, 1100000000}};
+  for (const auto& member : members) {
+    ::chmod((src + "/" + member.name).c_str(), member.mode);
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {member.modified, 0}};
+    ::utimensat(AT_FDCWD, (src + "/" + member.name).c_str(), times, 0);
+  }
   ScriptedUi ui;
-  ASSERT_EQ(Run(Build({"top.txt"}), ui), SfxRunResult::Done);
-  struct stat info {};
-  ASSERT_EQ(::stat((out + "/top.txt").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0750u);
-  EXPECT_NEAR(static_cast<double>(info.st_mtime), 1300000000.0, 2.0);
+  ASSERT_EQ(Run(Build({"-r", "top.txt", "docs"}), ui), SfxRunResult::Done);
+  for (const auto& member : members) {
+    struct stat info {};
+    ASSERT_EQ(::stat((out + "/" + member.name).c_str(), &info), 0) << member.name;
+    EXPECT_EQ(info.st_mode & 07777, member.mode) << member.name;
+    EXPECT_NEAR(static_cast<double>(info.st_mtime), static_cast<double>(member.modified), 2.0) << member.name;
+  }
 }
 
 // Links from both peers that store them: none is made, not even over a file of its name, they are

@@ -1,8 +1,6 @@
-// Extracting one member: target path, folders, the overwrite question, decryption, inflate, CRC,
-// and the file's time and mode.
-#include <fcntl.h>
+// Extracting one member: its place, the overwrite question, decryption, inflate and CRC, handed to
+// the member writer with the file's time and mode.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +9,7 @@
 
 #include "platform/safefs/atomic_file.h"
 #include "platform/safefs/file_mode.h"
-#include "platform/safefs/member_placer.h"
+#include "platform/safefs/member_writer.h"
 #include "platform/winbase/dos_time.h"
 #include "platform/zipkit/zip_names.h"
 #include "sfxstub/sfx_zip_archive.h"
@@ -44,6 +42,13 @@ mode_t EntryMode(const zipfmt::CentralEntry& entry, bool isFolder) {
   return mode;
 }
 
+// A file's stored mode (the umask taken off already) and time, for the writer.
+safefs::MemberMetadata FileMetadata(const zipfmt::CentralEntry& entry) {
+  return {.mode = EntryMode(entry, false),
+          .modeUnderUmask = true,
+          .modified = DosDateTimeToUnix(entry.dosDate, entry.dosTime)};
+}
+
 }  // namespace
 
 int SfxCipherIdFromFlags(std::uint16_t flags) {
@@ -58,10 +63,6 @@ int SfxEncryptionHeaderSize(std::uint16_t flags) {
   return ((flags >> 7) & 7) == 0 ? 12 : 16;
 }
 
-void SfxApplyAttributes(const std::string& path, const zipfmt::CentralEntry& entry, bool isFolder) {
-  ::chmod(path.c_str(), EntryMode(entry, isFolder));
-}
-
 int CSfxZipArchive::Fail(const std::string& reason) {
   entryError_ = reason;
   return SfxEntryResult::Failed;
@@ -71,18 +72,18 @@ int CSfxZipArchive::FailFolder(const safefs::MemberPlacer& placer) {
   const std::string& path = placer.FailedFolder();
   const int error = placer.Error();
   if (path.empty()) return Fail("the name is longer than the system takes");
-  if (path != placerBase_ && error == ELOOP) return Fail("a symbolic link stands in the way at " + path);
-  if (path != placerBase_ && error == ENOTDIR) return Fail("a file stands in the way at " + path);
+  if (path != writerBase_ && error == ELOOP) return Fail("a symbolic link stands in the way at " + path);
+  if (path != writerBase_ && error == ENOTDIR) return Fail("a file stands in the way at " + path);
   return Fail("the folder " + path + " cannot be created: " + std::strerror(error));
 }
 
-safefs::MemberPlacer& CSfxZipArchive::PlacerFor(const std::string& base, bool recreateFolders) {
-  if (!placer_ || placerBase_ != base || placerRecreates_ != recreateFolders) {
-    placer_.emplace(base, safefs::Backslash::Separator, recreateFolders);
-    placerBase_ = base;
-    placerRecreates_ = recreateFolders;
+safefs::MemberWriter& CSfxZipArchive::WriterFor(const std::string& base, bool recreateFolders) {
+  if (!writer_ || writerBase_ != base || writerRecreates_ != recreateFolders) {
+    writer_.emplace(base, safefs::Backslash::Separator, recreateFolders);
+    writerBase_ = base;
+    writerRecreates_ = recreateFolders;
   }
-  return *placer_;
+  return *writer_;
 }
 
 void CSfxZipArchive::EndEntry() {
@@ -226,7 +227,7 @@ std::size_t CSfxZipArchive::ReadEntry(std::uint8_t* buffer, std::size_t size) {
   return delivered;
 }
 
-int CSfxZipArchive::CloseEntry(const char* targetPath) {
+int CSfxZipArchive::CloseEntry() {
   if (!reading_) return -1;
   const zipfmt::CentralEntry& entry = dir_.entries[current_];
   int result = 1;
@@ -237,11 +238,6 @@ int CSfxZipArchive::CloseEntry(const char* targetPath) {
     result = -1;
     entryError_ = cipherId_ == kSfxTraditional ? "CRC error: the password is wrong or the data is damaged"
                                                : "CRC error: the data is damaged";
-  }
-  if (targetPath && result == 1) {
-    const struct timespec times[2] = {{0, UTIME_NOW}, {DosDateTimeToUnix(entry.dosDate, entry.dosTime), 0}};
-    ::utimensat(AT_FDCWD, targetPath, times, AT_SYMLINK_NOFOLLOW);
-    SfxApplyAttributes(targetPath, entry, false);
   }
   if (entry.flags & 8) CSfxCentralDir::SkipDataDescriptor(storage_);
   EndEntry();
@@ -257,11 +253,13 @@ int CSfxZipArchive::ExtractFile(std::size_t index, const std::string& destinatio
   if (entry.IsSymlink()) return SfxEntryResult::LinkNotMade;
   std::string base = destination;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
-  safefs::MemberPlacer& placer = PlacerFor(base, recreateFolders);
+  safefs::MemberWriter& writer = WriterFor(base, recreateFolders);
+  safefs::MemberPlacer& placer = writer.Placer();
   // Without recreate folders a folder entry has nowhere of its own to go: it names the destination,
   // which is never changed.
   std::string target;
-  switch (placer.Place(entry.name, entry.IsDirectory(), target)) {
+  const safefs::MemberKind kind = entry.IsDirectory() ? safefs::MemberKind::Folder : safefs::MemberKind::File;
+  switch (writer.Place(entry.name, kind, target)) {
     case safefs::Placement::Refused:
       if (placer.Components().empty()) return Fail("the name leads outside the destination folder");
       return FailFolder(placer);
@@ -273,7 +271,10 @@ int CSfxZipArchive::ExtractFile(std::size_t index, const std::string& destinatio
       break;
   }
   if (entry.IsDirectory()) {
-    if (recreateFolders) pendingFolders_.emplace_back(target, static_cast<std::uint32_t>(index));
+    if (recreateFolders) {
+      writer.NoteFolder(entry.name, DosDateTimeToUnix(entry.dosDate, entry.dosTime));
+      pendingFolders_.emplace_back(target, static_cast<std::uint32_t>(index));
+    }
     return SfxEntryResult::Done;
   }
 
@@ -289,12 +290,13 @@ int CSfxZipArchive::ExtractFile(std::size_t index, const std::string& destinatio
 
   const int opened = OpenEntry(index);
   if (opened != 0) return opened;
-  // Written beside the target and renamed over it only when complete and its CRC-32 is right; the
-  // rename replaces a file or a symbolic link at the target itself, never what a link points to.
+  // The writer puts the file in place only when it is complete and its CRC-32 is right; until then what
+  // stands at the target (a file, or a symbolic link it never follows) is kept as it was.
+  const safefs::MemberMetadata metadata = FileMetadata(entry);
   safefs::AtomicFile file;
-  if (!placer.OpenFile(file, target, {EntryMode(entry, false), false})) {
+  if (!writer.Open(file, target, metadata)) {
     EndEntry();
-    return Fail("the file cannot be created: " + std::string(std::strerror(file.Error())));
+    return Fail("the file cannot be created: " + std::string(std::strerror(file.Error() ? file.Error() : errno)));
   }
   std::vector<std::uint8_t> chunk(kWriteChunk);
   for (;;) {
@@ -305,22 +307,16 @@ int CSfxZipArchive::ExtractFile(std::size_t index, const std::string& destinatio
     }
     if (got < chunk.size()) break;
   }
-  if (CloseEntry(nullptr) != 1) return SfxEntryResult::Failed;
-  const struct timespec times[2] = {{0, UTIME_NOW}, {DosDateTimeToUnix(entry.dosDate, entry.dosTime), 0}};
-  ::futimens(file.Descriptor(), times);
-  if (!file.Commit()) return Fail("the file cannot be replaced: " + std::string(std::strerror(file.Error())));
+  if (CloseEntry() != 1) return SfxEntryResult::Failed;
+  if (!safefs::CommitMemberFile(file, metadata))
+    return Fail("the file cannot be replaced: " + std::string(std::strerror(file.Error())));
   return SfxEntryResult::Done;
 }
 
 void CSfxZipArchive::ApplyFolderAttributes() {
-  // Deepest first, so a folder made read-only does not stop its sub folders from being set.
-  std::sort(pendingFolders_.begin(), pendingFolders_.end(),
-            [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-  for (const auto& [path, index] : pendingFolders_) {
-    const zipfmt::CentralEntry& entry = dir_.entries[index];
-    const struct timespec times[2] = {{0, UTIME_NOW}, {DosDateTimeToUnix(entry.dosDate, entry.dosTime), 0}};
-    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
-    SfxApplyAttributes(path, entry, true);
-  }
+  // A mode leaves the folder's time as it is, and the owner keeps every folder usable, so the writer
+  // still reaches each one to set its time.
+  for (const auto& [path, index] : pendingFolders_) ::chmod(path.c_str(), EntryMode(dir_.entries[index], true));
   pendingFolders_.clear();
+  if (writer_) writer_->Finish();
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/safefs/member_placer.h"
+#include "platform/safefs/member_writer.h"
 #include "platform/zipkit/zip_file_source.h"
 #include "platform/zipkit/zip_format.h"
 #include "platform/zipkit/zip_traditional_cipher.h"
@@ -113,12 +113,11 @@ class CSfxZipArchive {
   int ExtractFile(std::size_t index, const std::string& destination, bool recreateFolders, bool overwrite);
   int OpenEntry(std::size_t index);
   std::size_t ReadEntry(std::uint8_t* buffer, std::size_t size);
-  // 1 complete and its CRC-32 right, -1 data missing or wrong; with a target, the entry's time and
-  // mode are applied to it.
-  int CloseEntry(const char* targetPath);
+  // 1 complete and its CRC-32 right, -1 data missing or wrong.
+  int CloseEntry();
 
   const std::string& LastEntryError() const { return entryError_; }
-  // Folder entries whose modes are applied after the files (so a read-only folder still receives them).
+  // Gives the folder entries their modes and, through the writer, their times, once every file is in them.
   void ApplyFolderAttributes();
 
  private:
@@ -131,8 +130,8 @@ class CSfxZipArchive {
   // Fails the member with why its folder could not be opened or made.
   int FailFolder(const safefs::MemberPlacer& placer);
   void ReportReadError();
-  // The placer for members written below base, kept while the calls go on to the same place.
-  safefs::MemberPlacer& PlacerFor(const std::string& base, bool recreateFolders);
+  // The writer of members below base, kept while the calls go on to the same place.
+  safefs::MemberWriter& WriterFor(const std::string& base, bool recreateFolders);
 
   void* owner_;
   CSfxZipStorage storage_;
@@ -163,13 +162,8 @@ class CSfxZipArchive {
   std::size_t inputLeft_ = 0;
 
   int lastOverwriteAnswer_ = 0;
-  std::optional<safefs::MemberPlacer> placer_;
-  std::string placerBase_;
-  bool placerRecreates_ = false;
-  std::vector<std::pair<std::string, std::uint32_t>> pendingFolders_;
+  std::optional<safefs::MemberWriter> writer_;
+  std::string writerBase_;
+  bool writerRecreates_ = false;
+  std::vector<std::pair<std::string, std::uint32_t>> pendingFolders_;  // target and entry, for the mode
 };
-
-// Applies an entry's external attributes to a file or folder: the Unix mode (without setuid, setgid
-// and sticky) less the umask when the entry was made on Unix, else the DOS read-only bit as cleared
-// write bits.
-void SfxApplyAttributes(const std::string& path, const zipfmt::CentralEntry& entry, bool isFolder);
