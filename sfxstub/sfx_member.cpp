@@ -44,9 +44,7 @@ mode_t EntryMode(const zipfmt::CentralEntry& entry, bool isFolder) {
 
 // A file's stored mode (the umask taken off already) and time, for the writer.
 safefs::MemberMetadata FileMetadata(const zipfmt::CentralEntry& entry) {
-  return {.mode = EntryMode(entry, false),
-          .modeUnderUmask = true,
-          .modified = DosDateTimeToUnix(entry.dosDate, entry.dosTime)};
+  return {.mode = EntryMode(entry, false), .modified = DosDateTimeToUnix(entry.dosDate, entry.dosTime)};
 }
 
 }  // namespace

@@ -21,10 +21,8 @@ struct MemberTimes {
   bool any;
 };
 
-// A mode the umask was taken off already has nothing left for the umask to cut.
 AtomicFileOptions MemberFileOptions(const MemberMetadata& metadata) {
-  const std::optional<mode_t> umask = metadata.modeUnderUmask ? std::optional<mode_t>(0) : std::nullopt;
-  return {.mode = metadata.mode, .durable = false, .newInPlace = true, .umask = umask};
+  return {.mode = metadata.mode, .durable = false, .newInPlace = true, .umask = metadata.umask};
 }
 
 }  // namespace

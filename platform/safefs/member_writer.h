@@ -35,8 +35,9 @@ enum class MemberKind { File, Folder, SymbolicLink, HardLink };
 struct MemberMetadata {
   // A file's exact permission bits; unset: 0666 less the umask, or those of the file it replaces.
   std::optional<mode_t> mode = std::nullopt;
-  // The mode has had the process's umask taken off: a new file is made with it at once.
-  bool modeUnderUmask = false;
+  // The process's umask as the caller read it, for a file opened on a worker through OpenMemberFile
+  // (MemberWriter::Open reads it once itself): a new file is then made with its mode at once.
+  std::optional<mode_t> umask = std::nullopt;
   // The member's modification and access times; unset: the writing leaves them.
   std::optional<std::time_t> modified = std::nullopt;
   std::optional<std::time_t> accessed = std::nullopt;

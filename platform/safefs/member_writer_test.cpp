@@ -50,14 +50,15 @@ TEST(MemberWriter, AFileReplacesWhatStoodThereOnlyOnceCommitted) {
   };
   for (const auto& row : rows) {
     for (const bool underUmask : {false, true}) {
-      SCOPED_TRACE(std::string(row.what) + (underUmask ? ", its mode under the umask" : ""));
+      SCOPED_TRACE(std::string(row.what) + (underUmask ? ", the umask given" : ", the umask the writer reads"));
       const std::string dest = MakeDir("dest");
       if (row.oldFile) WriteFile(dest + "/f.txt", "old");
       MemberWriter writer(dest, Backslash::NameCharacter, true);
       std::string target;
       ASSERT_EQ(writer.Place("f.txt", MemberKind::File, target), Placement::Placed);
       ::umask(022);  // leaves 0640 as it is
-      const safefs::MemberMetadata metadata{.mode = 0640, .modeUnderUmask = underUmask, .modified = 1000000000};
+      const safefs::MemberMetadata metadata{
+          .mode = 0640, .umask = underUmask ? std::optional<mode_t>(022) : std::nullopt, .modified = 1000000000};
       {
         safefs::AtomicFile file;
         ASSERT_TRUE(writer.Open(file, target, metadata));

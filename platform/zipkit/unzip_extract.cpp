@@ -196,7 +196,7 @@ class JobRunner {
     // The one writer's form: a new file under its own name, removed on failure; an existing one
     // untouched until its replacement is whole.
     const safefs::MemberMetadata metadata{
-        .mode = job.mode & ~umask_, .modeUnderUmask = true, .modified = e.modified, .accessed = e.modified};
+        .mode = job.mode & ~umask_, .umask = umask_, .modified = e.modified, .accessed = e.modified};
     safefs::AtomicFile file;
     if (!safefs::OpenMemberFile(file, job.dir, job.leaf, metadata))
       return TooManyOpen(file.Error()) ? kNoDescriptor : WriteError(file.Error());

@@ -169,7 +169,7 @@ class ExtractRun {
     if (placed != gtkit::kOk || target.empty()) return placed;
     if (!command_.Status(entry.name, 0)) return gtkit::kCancelled;
     const safefs::MemberMetadata metadata{.mode = safefs::PermissionsUnderUmask(entry.mode, umask_),
-                                          .modeUnderUmask = true,
+                                          .umask = umask_,
                                           .modified = static_cast<std::time_t>(entry.mtime)};
     if (entry.sparse) {
       // Its data comes in pieces: written here, once the members before it are settled.

@@ -351,7 +351,6 @@ int CRarAdapter::WriteItem(RarHandle handle, const RARHeaderDataEx& header, bool
   // file, which goes in place only once the item passed; a link's target is gathered and made then.
   const safefs::MemberMetadata metadata{
       .mode = safefs::PermissionsUnderUmask(static_cast<mode_t>(header.Mode), umask_),
-      .modeUnderUmask = true,
       .modified = static_cast<std::time_t>(header.UnixTime),
   };
   const auto test = [&] {
