@@ -468,7 +468,8 @@ TEST(UnzipSafety, MembersSharingOneMembersDataAreRefusedBeforeAnythingIsWritten)
   EXPECT_EQ(t.Run(), 3);
 }
 
-// An entry pointing back at an earlier member's data comes out of order: both are refused all the same.
+// An entry pointing back at an earlier member's data comes out of order: both are refused all the same,
+// whether the directory is walked by places alone (every member) or whole (a selection by name).
 TEST(UnzipSafety, AnEntryPointingBackIntoAnEarlierMemberIsRefusedWithIt) {
   RawMember copy;
   copy.name = "copy.bin";
@@ -476,17 +477,20 @@ TEST(UnzipSafety, AnEntryPointingBackIntoAnEarlierMemberIsRefusedWithIt) {
   const std::string archive =
       Write("back.zip", unzip_test::BuildArchive({Stored("data.bin", std::string(4096, 'z')),
                                                   Stored("fine.txt", "fine"), copy, Stored("after.txt", "after")}));
-  const std::string out = MakeDir("dest");
-  unzip_test::Extract b(archive, nullptr, out);
-  b.b.lpMessageDisplay = RecordMessage;
-  g_messages.clear();
-  EXPECT_EQ(b.Run(), zipkit::kInvalid);
-  EXPECT_EQ(unzip_test::TreeFiles(out),
-            (std::vector<std::pair<std::string, std::string>>{{"after.txt", "after"}, {"fine.txt", "fine"}}));
-  EXPECT_EQ(g_messages.size(), 2u);
-  unzip_test::Extract t(archive, nullptr, "");
-  t.b.testFlag = 1;
-  EXPECT_EQ(t.Run(), zipkit::kInvalid);
+  for (const char* filespec : {static_cast<const char*>(nullptr), "data.bin copy.bin *.txt"}) {
+    SCOPED_TRACE(filespec ? filespec : "every member");
+    const std::string out = MakeDir("dest");
+    unzip_test::Extract b(archive, filespec, out);
+    b.b.lpMessageDisplay = RecordMessage;
+    g_messages.clear();
+    EXPECT_EQ(b.Run(), zipkit::kInvalid);
+    EXPECT_EQ(unzip_test::TreeFiles(out),
+              (std::vector<std::pair<std::string, std::string>>{{"after.txt", "after"}, {"fine.txt", "fine"}}));
+    EXPECT_EQ(g_messages.size(), 2u);
+    unzip_test::Extract t(archive, filespec, "");
+    t.b.testFlag = 1;
+    EXPECT_EQ(t.Run(), zipkit::kInvalid);
+  }
 }
 
 TEST(UnzipSafety, ARootEntryIsSkippedSilently) {

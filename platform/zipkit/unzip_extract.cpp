@@ -333,26 +333,29 @@ class ExtractRun {
   int Scan(const UnzipFileSpec* spec, std::size_t head) {
     const std::size_t count = static_cast<std::size_t>(reader_.count());
     const std::uint64_t directoryStart = archive_.directoryStart;
-    // The names are read only to be matched, and an entry whole only to be kept.
+    // The names are read only to be matched, so a selection by name reads every entry whole in one
+    // pass; otherwise an entry is read whole only to be kept.
     const bool byName = spec && !spec->TakesEvery();
+    CentralEntry& e = current_->entry;
     reader_.Rewind();
     try {
       // Every member, selected or not, counts: one that overlaps any other is refused.
       zipfmt::OverlapSweep sweep(directoryStart, directoryStart + archive_.directorySize, count);
       selected_.reserve(count);  // the entries found in the directory when it was opened
       for (zipfmt::EntryPlace place;;) {
-        const int rc = reader_.NextPlace(&place);
+        const int rc = byName ? reader_.Next(&e) : reader_.NextPlace(&place);
         if (rc == kEndOfList) break;
         if (rc) return rc;
+        if (byName) place = e.Place();
         sweep.Add(zipfmt::EntrySpan(source_, place));
         const bool large = place.uncompressedSize >= (1u << 20) && head > 0;
-        if (byName || large) reader_.Entry(place, &current_->entry);
-        const bool taken = byName ? spec->Matches(current_->entry.name) : spec != nullptr;
+        if (large && !byName) reader_.Entry(&e);
+        const bool taken = byName ? spec->Matches(e.name) : spec != nullptr;
         selected_.push_back(taken);
         if (!taken) continue;
         ++selectedCount_;
         totalBytes_ += place.uncompressedSize;
-        if (large) KeepIfLargest(selected_.size() - 1, current_->entry, head);
+        if (large) KeepIfLargest(selected_.size() - 1, e, head);
       }
       if (sweep.NeedsReplay()) {
         reader_.Rewind();

@@ -186,33 +186,43 @@ bool CentralDirectoryReader::Fill(std::size_t need) {
   return true;
 }
 
-int CentralDirectoryReader::Next(CentralEntry* e) {
-  EntryPlace place;
-  const int rc = NextPlace(&place);
-  if (rc == 0) Entry(place, e);
-  return rc;
-}
-
-int CentralDirectoryReader::NextPlace(EntryPlace* place) {
+// The next record whole in the buffer, read by parse (false when it is malformed) and passed; it
+// stays in the buffer until the next one is asked for.
+template <class Parse>
+int CentralDirectoryReader::NextRecord(Parse parse) {
   if (offset_ == end_.centralSize && bufferPos_ == bufferEnd_) return kEndOfList;
   if (!Fill(kCentralHeaderSize)) return zipkit::kTruncated;
   const unsigned char* p = Bytes(buffer_) + bufferPos_;
   if (LoadLe32(p) != kCentralHeaderSig) return zipkit::kInvalid;
-  std::size_t total = kCentralHeaderSize + LoadLe16(p + 28) + LoadLe16(p + 30) + LoadLe16(p + 32);
+  const std::size_t total = kCentralHeaderSize + LoadLe16(p + 28) + LoadLe16(p + 30) + LoadLe16(p + 32);
   if (!Fill(total)) return zipkit::kTruncated;
-  p = Bytes(buffer_) + bufferPos_;
-  if (!ParseEntryPlace(p, total, place)) return zipkit::kInvalid;
-  place->localHeaderOffset += static_cast<std::uint64_t>(shift_);
+  if (!parse(Bytes(buffer_) + bufferPos_, total)) return zipkit::kInvalid;
   placed_ = bufferPos_;
   bufferPos_ += total;
   ++index_;
   return 0;
 }
 
-// The record stays in the buffer until the next entry is asked for, and its place is read: the rest
-// holds no length to check.
-void CentralDirectoryReader::Entry(const EntryPlace& place, CentralEntry* e) {
-  ParsePlacedEntry(Bytes(buffer_) + placed_, bufferPos_ - placed_, place, e, times_);
+int CentralDirectoryReader::Next(CentralEntry* e) {
+  return NextRecord([this, e](const unsigned char* p, std::size_t size) {
+    if (!ParseCentralEntry(p, size, e, times_)) return false;
+    e->localHeaderOffset += static_cast<std::uint64_t>(shift_);
+    return true;
+  });
+}
+
+int CentralDirectoryReader::NextPlace(EntryPlace* place) {
+  return NextRecord([this, place](const unsigned char* p, std::size_t size) {
+    if (!ParseEntryPlace(p, size, place)) return false;
+    place->localHeaderOffset += static_cast<std::uint64_t>(shift_);
+    return true;
+  });
+}
+
+// NextPlace found the record sound, so the whole of it parses too.
+void CentralDirectoryReader::Entry(CentralEntry* e) {
+  ParseCentralEntry(Bytes(buffer_) + placed_, bufferPos_ - placed_, e, times_);
+  e->localHeaderOffset += static_cast<std::uint64_t>(shift_);
 }
 
 int ReadCentralDirectory(const ZipSource& source, CentralDirectory* out) {

@@ -77,9 +77,17 @@ void ApplyExtras(CentralEntry* e) {
   if (oldUnixTime && !exactTime) e->modified = *oldUnixTime;
 }
 
+// A field at its largest value stands for a Zip64 one. Most entries have none: the check is small
+// enough to sit in the parsers, so that a listing pays no call an entry for it.
+bool StatesZip64(const EntryPlace& place) {
+  return place.uncompressedSize == 0xffffffffu || place.compressedSize == 0xffffffffu ||
+         place.localHeaderOffset == 0xffffffffu || place.diskStart == 0xffff;
+}
+
 // Reads the Zip64 extra field's data: only the fields that hold their maximum are present, in
 // this order.
-bool ApplyZip64Field(EntryPlace* place, std::string_view data, const EntryPlace& stated) {
+template <class Place>
+bool ApplyZip64Field(Place* place, std::string_view data, const EntryPlace& stated) {
   ByteCursor field(data.data(), data.size());
   if (stated.uncompressedSize == 0xffffffffu) place->uncompressedSize = field.U64();
   if (stated.compressedSize == 0xffffffffu) place->compressedSize = field.U64();
@@ -88,12 +96,10 @@ bool ApplyZip64Field(EntryPlace* place, std::string_view data, const EntryPlace&
   return field.Ok();
 }
 
-// Some writers put 0xFFFFFFFF in a field without any Zip64 data: the value then stands as it is.
-bool ApplyZip64(std::string_view extra, EntryPlace* place) {
-  const EntryPlace stated = *place;
-  if (stated.uncompressedSize != 0xffffffffu && stated.compressedSize != 0xffffffffu &&
-      stated.localHeaderOffset != 0xffffffffu && stated.diskStart != 0xffff)
-    return true;
+// The place as stated, into an EntryPlace or the CentralEntry it is parsed into. Some writers put
+// 0xFFFFFFFF in a field without any Zip64 data: the value then stands as it is.
+template <class Place>
+bool ApplyZip64(std::string_view extra, const EntryPlace& stated, Place* place) {
   bool ok = true;
   ForEachExtra(extra, [&](std::uint16_t id, std::string_view data) {
     if (id != kExtraZip64) return true;
@@ -121,19 +127,16 @@ bool ParseEntryPlace(const unsigned char* p, std::size_t size, EntryPlace* place
   record.Skip(nameLen);
   const std::string_view extra = record.Text(extraLen);
   record.Skip(commentLen);
-  *place = {csize, usize, disk, offset};
-  return record.Ok() && ApplyZip64(extra, place);
+  const EntryPlace stated{csize, usize, disk, offset};
+  *place = stated;
+  return record.Ok() && (!StatesZip64(stated) || ApplyZip64(extra, stated, place));
 }
 
 std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralEntry* e, DosTimeConverter& times) {
-  EntryPlace place;
-  return ParseEntryPlace(p, size, &place) ? ParsePlacedEntry(p, size, place, e, times) : 0;
-}
-
-std::size_t ParsePlacedEntry(const unsigned char* p, std::size_t size, const EntryPlace& place, CentralEntry* e,
-                             DosTimeConverter& times) {
+  // One pass over the record: a listing reads every entry whole, and reading the place first would
+  // read the fixed fields twice.
   ByteCursor record(p, size);
-  record.Skip(4);  // the signature
+  if (record.U32() != kCentralHeaderSig) return 0;
   e->versionMadeBy = record.U16();
   e->versionNeeded = record.U16();
   e->flags = record.U16();
@@ -141,19 +144,18 @@ std::size_t ParsePlacedEntry(const unsigned char* p, std::size_t size, const Ent
   e->dosTime = record.U16();
   e->dosDate = record.U16();
   e->crc32 = record.U32();
-  record.Skip(8);  // the sizes, in place
+  e->compressedSize = record.U32();
+  e->uncompressedSize = record.U32();
   const std::size_t nameLen = record.U16(), extraLen = record.U16(), commentLen = record.U16();
-  record.Skip(2);  // the disk, in place
+  e->diskStart = record.U16();
   e->internalAttributes = record.U16();
   e->externalAttributes = record.U32();
-  record.Skip(4);  // the offset, in place
-  e->compressedSize = place.compressedSize;
-  e->uncompressedSize = place.uncompressedSize;
-  e->diskStart = place.diskStart;
-  e->localHeaderOffset = place.localHeaderOffset;
+  e->localHeaderOffset = record.U32();
   e->rawName = record.Text(nameLen);
   e->extra = record.Text(extraLen);
   const std::string_view comment = record.Text(commentLen);
+  const EntryPlace stated = e->Place();
+  if (!record.Ok() || (StatesZip64(stated) && !ApplyZip64(e->extra, stated, e))) return 0;
   const bool utf8 = NameMeansUtf8(e->flags, e->versionMadeBy);
   DecodeNameInto(e->rawName, utf8, &e->name);
   DecodeNameInto(comment, utf8, &e->comment);

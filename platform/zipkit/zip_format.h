@@ -102,6 +102,7 @@ struct CentralEntry {
   std::uint16_t RealMethod() const { return hasAes ? aes.method : method; }
   std::uint8_t Host() const { return static_cast<std::uint8_t>(versionMadeBy >> 8); }
   bool HasUnixMode() const { return zipfmt::HasUnixMode(versionMadeBy); }
+  EntryPlace Place() const { return {compressedSize, uncompressedSize, diskStart, localHeaderOffset}; }
 };
 
 // The end of central directory, merged with the Zip64 records when they are present.
@@ -153,10 +154,10 @@ class CentralDirectoryReader {
   std::string comment() const;  // UTF-8
   // The next entry (0), kEndOfList after the last one, 2 or 3 for a broken entry.
   int Next(CentralEntry* entry);
-  // The next entry's place alone, as Next finds the entry; Entry then reads the whole of that entry,
-  // given the place NextPlace gave.
+  // The next entry's place alone, as Next finds the entry, for a walk that wants few entries whole;
+  // Entry then reads the whole of the entry NextPlace passed.
   int NextPlace(EntryPlace* place);
-  void Entry(const EntryPlace& place, CentralEntry* entry);
+  void Entry(CentralEntry* entry);
   void Rewind();
   // Every entry from the start, in order: 0, or 2, 3, 4 (too many to hold in memory).
   int ReadAll(std::vector<CentralEntry>* entries);
@@ -165,6 +166,8 @@ class CentralDirectoryReader {
 
  private:
   bool Fill(std::size_t need);
+  template <class Parse>
+  int NextRecord(Parse parse);
   std::uint64_t CountEntries();
   const ZipSource* source_ = nullptr;
   DosTimeConverter times_;  // the time zone as it was when the archive was opened
@@ -179,7 +182,7 @@ class CentralDirectoryReader {
   std::string buffer_;
   std::size_t bufferPos_ = 0;  // the next entry's first byte
   std::size_t bufferEnd_ = 0;  // past the last byte read
-  std::size_t placed_ = 0;     // where the entry NextPlace passed starts
+  std::size_t placed_ = 0;     // where the entry last passed starts
 };
 
 // Finds the end records and reads every central directory entry, checking every length and
@@ -195,9 +198,6 @@ int ReadEndOfCentral(const ZipSource& source, EndOfCentral* out);
 std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralEntry* entry, DosTimeConverter& times);
 // Its place alone: false when the record is malformed, as ParseCentralEntry finds it.
 bool ParseEntryPlace(const unsigned char* p, std::size_t size, EntryPlace* place);
-// The rest of an entry whose place ParseEntryPlace found in the same bytes.
-std::size_t ParsePlacedEntry(const unsigned char* p, std::size_t size, const EntryPlace& place, CentralEntry* entry,
-                             DosTimeConverter& times);
 
 // The fixed part of a local header and the length of name and extra that follow it.
 struct LocalHeader {
