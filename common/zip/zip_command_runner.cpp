@@ -316,8 +316,10 @@ std::int32_t CZipCommandRunner::Extract(const char* path, const char* fileSpec, 
   UnzipCommandBlock block = NewUnzipBlock(UnzipFunction::Extract, path);
   block.lpszFilespec = fileSpec;
   // The kit's texts name the member each hook is about; only the list of clean members reads its
-  // description, so a plain test or an extraction spares the kit describing every member.
+  // description, so a plain test or an extraction spares the kit describing every member. With no
+  // callback either, nothing hears of a finished member: the kit is spared a call a member.
   if (!cleanMembers_) block.pZipInfoEx = nullptr;
+  if (!cleanMembers_ && !State().callback) block.lpMinorStatus = nullptr;
   if (test) {
     block.testFlag = 1;
   } else {

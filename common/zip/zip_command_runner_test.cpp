@@ -353,32 +353,41 @@ TEST(ZipCommandRunner, ExtractAndTestFillTheUnzipBlock) {
   EXPECT_EQ(test.block.lpszDestination, nullptr);
 }
 
-// Describing a member costs the kit a copy of its name and a check of it as a DOS name; a test of a
-// million members pays that only where the runner reads the description.
-TEST(ZipCommandRunner, OnlyTheCleanMemberListHasTheKitDescribeTheMembersItWorksOn) {
+// Describing a member costs the kit a copy of its name and a check of it as a DOS name, and telling it
+// finished a call; a test of a million members pays each only where the runner reads it.
+TEST(ZipCommandRunner, TheKitDescribesAndReportsTheMembersItWorksOnOnlyWhereTheRunnerReadsThem) {
   ZipMemberListing clean;
   const struct {
     const char* label;
     std::function<std::int32_t()> run;
     bool described;
+    bool reported;
   } cases[] = {
-      {"test", [] { return CZipCommandRunner::TestZip(nullptr, nullptr, "/a.zip", nullptr, nullptr); }, false},
+      {"test", [] { return CZipCommandRunner::TestZip(nullptr, nullptr, "/a.zip", nullptr, nullptr); }, false, false},
       {"test with a callback",
-       [] { return CZipCommandRunner::TestZip(nullptr, nullptr, "/a.zip", "pw", RecordingZipKit::Callback); }, false},
-      {"clean members", [&] { return CZipCommandRunner::TestZipMembers(nullptr, nullptr, "/a.zip", "pw", &clean); },
+       [] { return CZipCommandRunner::TestZip(nullptr, nullptr, "/a.zip", "pw", RecordingZipKit::Callback); }, false,
        true},
+      {"clean members", [&] { return CZipCommandRunner::TestZipMembers(nullptr, nullptr, "/a.zip", "pw", &clean); },
+       true, true},
       {"extract",
        [] {
          return CZipCommandRunner::ExtractFromZip(nullptr, nullptr, "/a.zip", "*.*", "/out", nullptr, nullptr, 1, 0, 1,
                                                   0, RecordingZipKit::Callback);
        },
-       false},
+       false, true},
+      {"extract without a callback",
+       [] {
+         return CZipCommandRunner::ExtractFromZip(nullptr, nullptr, "/a.zip", "*.*", "/out", nullptr, nullptr, 1, 0, 1,
+                                                  0, nullptr);
+       },
+       false, false},
   };
   for (const auto& c : cases) {
     RecordingZipKit kit;
     EXPECT_EQ(c.run(), 0) << c.label;
     ASSERT_EQ(kit.unzipBlocks.size(), 1u) << c.label;
     EXPECT_EQ(kit.unzipBlocks[0].block.pZipInfoEx != nullptr, c.described) << c.label;
+    EXPECT_EQ(kit.unzipBlocks[0].block.lpMinorStatus != nullptr, c.reported) << c.label;
   }
 }
 

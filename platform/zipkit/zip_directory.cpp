@@ -167,9 +167,8 @@ void CentralDirectoryReader::Rewind() {
   bufferEnd_ = 0;
 }
 
-bool CentralDirectoryReader::Fill(std::size_t need) {
+bool CentralDirectoryReader::Refill(std::size_t need) {
   std::size_t have = bufferEnd_ - bufferPos_;
-  if (have >= need) return true;
   std::uint64_t left = end_.centralSize - offset_;
   if (need - have > left) return false;
   std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left, std::max(need, kDirectoryPiece) - have));

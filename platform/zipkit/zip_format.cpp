@@ -109,6 +109,20 @@ bool ApplyZip64(std::string_view extra, const EntryPlace& stated, Place* place) 
   return ok;
 }
 
+// The length of the central record at p, 0 when it is not one or runs past size. Once it is known to
+// be there, its fixed fields are loaded at their offsets without a check each: a walk reads every
+// entry.
+std::size_t CentralRecordLength(const unsigned char* p, std::size_t size) {
+  if (size < kCentralHeaderSize || LoadLe32(p) != kCentralHeaderSig) return 0;
+  const std::size_t total = kCentralHeaderSize + LoadLe16(p + 28) + LoadLe16(p + 30) + LoadLe16(p + 32);
+  return total <= size ? total : 0;
+}
+
+// The place the fixed fields state, before any Zip64 value.
+EntryPlace StatedPlace(const unsigned char* p) {
+  return {LoadLe32(p + 20), LoadLe32(p + 24), LoadLe16(p + 34), LoadLe32(p + 42)};
+}
+
 }  // namespace
 
 bool CentralEntry::IsDirectory() const { return IsFolderEntry(rawName, externalAttributes, versionMadeBy); }
@@ -116,46 +130,39 @@ bool CentralEntry::IsDirectory() const { return IsFolderEntry(rawName, externalA
 bool CentralEntry::IsSymlink() const { return zipfmt::IsSymlinkEntry(externalAttributes, versionMadeBy); }
 
 bool ParseEntryPlace(const unsigned char* p, std::size_t size, EntryPlace* place) {
-  ByteCursor record(p, size);
-  if (record.U32() != kCentralHeaderSig) return false;
-  record.Skip(16);  // versions, flags, method, time, date and CRC
-  const std::uint32_t csize = record.U32(), usize = record.U32();
-  const std::size_t nameLen = record.U16(), extraLen = record.U16(), commentLen = record.U16();
-  const std::uint16_t disk = record.U16();
-  record.Skip(6);  // the attributes
-  const std::uint32_t offset = record.U32();
-  record.Skip(nameLen);
-  const std::string_view extra = record.Text(extraLen);
-  record.Skip(commentLen);
-  const EntryPlace stated{csize, usize, disk, offset};
+  if (!CentralRecordLength(p, size)) return false;
+  const EntryPlace stated = StatedPlace(p);
   *place = stated;
-  return record.Ok() && (!StatesZip64(stated) || ApplyZip64(extra, stated, place));
+  if (!StatesZip64(stated)) return true;
+  const char* extra = reinterpret_cast<const char*>(p) + kCentralHeaderSize + LoadLe16(p + 28);
+  return ApplyZip64(std::string_view(extra, LoadLe16(p + 30)), stated, place);
 }
 
 std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralEntry* e, DosTimeConverter& times) {
   // One pass over the record: a listing reads every entry whole, and reading the place first would
   // read the fixed fields twice.
-  ByteCursor record(p, size);
-  if (record.U32() != kCentralHeaderSig) return 0;
-  e->versionMadeBy = record.U16();
-  e->versionNeeded = record.U16();
-  e->flags = record.U16();
-  e->method = record.U16();
-  e->dosTime = record.U16();
-  e->dosDate = record.U16();
-  e->crc32 = record.U32();
-  e->compressedSize = record.U32();
-  e->uncompressedSize = record.U32();
-  const std::size_t nameLen = record.U16(), extraLen = record.U16(), commentLen = record.U16();
-  e->diskStart = record.U16();
-  e->internalAttributes = record.U16();
-  e->externalAttributes = record.U32();
-  e->localHeaderOffset = record.U32();
-  e->rawName = record.Text(nameLen);
-  e->extra = record.Text(extraLen);
-  const std::string_view comment = record.Text(commentLen);
-  const EntryPlace stated = e->Place();
-  if (!record.Ok() || (StatesZip64(stated) && !ApplyZip64(e->extra, stated, e))) return 0;
+  const std::size_t total = CentralRecordLength(p, size);
+  if (!total) return 0;
+  e->versionMadeBy = LoadLe16(p + 4);
+  e->versionNeeded = LoadLe16(p + 6);
+  e->flags = LoadLe16(p + 8);
+  e->method = LoadLe16(p + 10);
+  e->dosTime = LoadLe16(p + 12);
+  e->dosDate = LoadLe16(p + 14);
+  e->crc32 = LoadLe32(p + 16);
+  e->internalAttributes = LoadLe16(p + 36);
+  e->externalAttributes = LoadLe32(p + 38);
+  const EntryPlace stated = StatedPlace(p);
+  e->compressedSize = stated.compressedSize;
+  e->uncompressedSize = stated.uncompressedSize;
+  e->diskStart = stated.diskStart;
+  e->localHeaderOffset = stated.localHeaderOffset;
+  const char* texts = reinterpret_cast<const char*>(p) + kCentralHeaderSize;
+  const std::size_t nameLen = LoadLe16(p + 28), extraLen = LoadLe16(p + 30);
+  e->rawName.assign(texts, nameLen);
+  e->extra.assign(texts + nameLen, extraLen);
+  const std::string_view comment(texts + nameLen + extraLen, LoadLe16(p + 32));
+  if (StatesZip64(stated) && !ApplyZip64(e->extra, stated, e)) return 0;
   const bool utf8 = NameMeansUtf8(e->flags, e->versionMadeBy);
   DecodeNameInto(e->rawName, utf8, &e->name);
   DecodeNameInto(comment, utf8, &e->comment);
@@ -166,7 +173,7 @@ std::size_t ParseCentralEntry(const unsigned char* p, std::size_t size, CentralE
   // name with nothing before its NUL stays whole, to be refused rather than lost silently.
   const std::size_t nul = e->name.find('\0');
   if (nul != std::string::npos && nul > 0) e->name.resize(nul);
-  return record.Position();
+  return total;
 }
 
 bool ParseLocalHeader(const unsigned char* p, LocalHeader* h) {

@@ -165,7 +165,9 @@ class CentralDirectoryReader {
   std::uint64_t start() const { return start_; }     // logical offset of the directory
 
  private:
-  bool Fill(std::size_t need);
+  // Makes sure the next need bytes are in the buffer: mostly they are, and that is told without a call.
+  bool Fill(std::size_t need) { return bufferEnd_ - bufferPos_ >= need || Refill(need); }
+  bool Refill(std::size_t need);
   template <class Parse>
   int NextRecord(Parse parse);
   std::uint64_t CountEntries();

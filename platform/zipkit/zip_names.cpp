@@ -85,8 +85,10 @@ std::string DecodeName(std::string_view raw, bool utf8Flag) {
 
 void DecodeNameInto(std::string_view raw, bool utf8Flag, std::string* out) {
   // ASCII reads the same in both, and is what most names are: it goes into the buffer the caller
-  // keeps, without a conversion made for it.
-  if (IsAscii(raw) || (utf8Flag && IsValidUtf8(raw)))
+  // keeps, without a conversion made for it. Most comments are empty.
+  if (raw.empty())
+    out->clear();
+  else if (IsAscii(raw) || (utf8Flag && IsValidUtf8(raw)))
     out->assign(raw);
   else
     *out = Cp437ToUtf8(raw);

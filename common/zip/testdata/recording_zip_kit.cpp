@@ -77,7 +77,7 @@ int RecordingZipKit::RunUnzip(UnzipCommandBlock* block) {
     case UnzipFunction::Extract:
       block->lpMajorStatus("Extracting", 100, block->lpMajorUserData);
       for (const UnzipMemberInfo& member : kit.members) {
-        block->lpMinorStatus(member.name.c_str(), 0, block->lpMinorUserData);
+        if (block->lpMinorStatus) block->lpMinorStatus(member.name.c_str(), 0, block->lpMinorUserData);
         if (block->testFlag || !block->lpRenameProcEX) continue;
         ZipRenameRequest request;
         request.memberName = member.name;
