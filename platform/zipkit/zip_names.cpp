@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/winbase/bstr.h"
 #include "platform/winbase/byte_cursor.h"
@@ -109,21 +110,22 @@ bool IsDos83Name(std::string_view name) {
   }();
   std::size_t end = name.size();
   while (end > 0 && name[end - 1] == '/') --end;
-  // The last element read backwards in one pass: no 8.3 name is longer than twelve, so a thirteenth
-  // byte that is not a '/' already says no.
+  if (end == 0) return true;
+  // No 8.3 name is longer than twelve: the last element's start is looked for in the last thirteen
+  // bytes alone, and without a '/' there the name is long before a byte of it is checked.
   constexpr std::size_t kLongest = 12;
   const std::size_t first = end > kLongest + 1 ? end - kLongest - 1 : 0;
-  std::size_t start = end;
+  const auto* slash = static_cast<const char*>(::memrchr(name.data() + first, '/', end - first));
+  if (!slash && first > 0) return false;
+  const std::size_t start = slash ? static_cast<std::size_t>(slash - name.data()) + 1 : 0;
   std::size_t dot = std::string_view::npos;
-  for (; start > first && name[start - 1] != '/'; --start) {
-    const auto c = static_cast<unsigned char>(name[start - 1]);
+  for (std::size_t i = start; i < end; ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
     if (c == '.' && dot == std::string_view::npos)
-      dot = start - 1;
+      dot = i;
     else if (c >= 0x80 || !kAllowed[c])
       return false;
   }
-  if (start > 0 && name[start - 1] != '/') return false;
-  if (start == end) return true;
   // The one dot parts base and extension: a second was refused above as a character.
   if (dot == std::string_view::npos) return end - start <= 8;
   const std::size_t base = dot - start;
