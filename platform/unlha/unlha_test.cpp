@@ -78,10 +78,12 @@ int Add(const std::string& archive, std::vector<std::string> switches, std::vect
 
 TEST(LhaCrc16, MatchesTheKnownCheckValue) { EXPECT_EQ(LhaCrc16(0, "123456789", 9), 0xBB3D); }
 
-// Eight bytes are folded in per step: every length and start around a step, and a CRC carried from
-// one call into the next, agree with the definition taken bit by bit.
+// Sixteen bytes go in per step of the tables, and four 16-byte blocks per step of the folding (one
+// block at a time at its end, the last bytes through the tables): every length and start around
+// those steps, through both ways, and a CRC carried from one call into the next, agree with the
+// definition taken bit by bit.
 TEST(LhaCrc16, AgreesWithTheBitwiseDefinitionAtEveryLengthAndStart) {
-  const std::string data = RandomBytes(64, 3);
+  const std::string data = RandomBytes(400, 3);
   const auto bitwise = [](std::uint16_t crc, const std::string& bytes) {
     for (unsigned char byte : bytes) {
       crc ^= byte;
@@ -89,10 +91,15 @@ TEST(LhaCrc16, AgreesWithTheBitwiseDefinitionAtEveryLengthAndStart) {
     }
     return crc;
   };
-  for (std::size_t start = 0; start < 8; ++start)
-    for (std::size_t size = 0; start + size <= 40; ++size) {
+  for (std::size_t start = 0; start < 16; ++start)
+    for (std::size_t size = 0; start + size <= data.size(); ++size) {
       const std::string piece = data.substr(start, size);
-      EXPECT_EQ(LhaCrc16(0x1234, piece.data(), size), bitwise(0x1234, piece)) << start << "+" << size;
+      const std::uint16_t expected = bitwise(0x1234, piece);
+      EXPECT_EQ(LhaCrc16(0x1234, piece.data(), size), expected) << start << "+" << size;
+      EXPECT_EQ(LhaCrc16ByTables(0x1234, piece.data(), size), expected) << start << "+" << size;
+      const std::size_t half = size / 2;
+      EXPECT_EQ(LhaCrc16(LhaCrc16(0x1234, piece.data(), half), piece.data() + half, size - half), expected)
+          << start << "+" << half << "+" << size - half;
     }
 }
 
