@@ -214,11 +214,10 @@ bool CLhWindow::Finish(const std::uint8_t* next) {
   return next == fresh_ || (*sink_)(fresh_, static_cast<std::size_t>(next - fresh_));
 }
 
-bool CLhWindow::HandOn(std::uint8_t*& next) {
-  if (!Finish(next)) return false;
+std::uint8_t* CLhWindow::HandOn(std::uint8_t* next) {
+  if (!Finish(next)) return nullptr;
   std::memmove(fresh_ - history_, next - history_, history_);
-  next = fresh_;
-  return true;
+  return fresh_;
 }
 
 CLhDecoderState::CLhDecoderState() : tables(std::make_unique<CLhTables>()) {}
@@ -288,7 +287,7 @@ LhDecodeEnd DecodeLhStatic(const LhScheme& scheme, const CLhaSource& source, std
         next += length;
         left -= length;
       }
-      if (next >= limit && !window.HandOn(next)) return LhDecodeEnd::Stopped;
+      if (next >= limit && (next = window.HandOn(next)) == nullptr) return LhDecodeEnd::Stopped;
       if (hot.Overrun()) return LhDecodeEnd::Damaged;
     }
     in = hot;

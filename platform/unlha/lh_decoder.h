@@ -58,7 +58,8 @@ class CLhChunkReader {
 };
 
 // Bits MSB first, loaded eight bytes at a time where the chunk has them. A small value the decoding
-// loop keeps a copy of, so that the bits stay in registers.
+// loop keeps a copy of, the chunk's position and count of zeros with it, so that they stay in
+// registers (what is read through a pointer is loaded again after every byte the loop writes).
 class CLhBitReader {
  public:
   explicit CLhBitReader(CLhChunkReader& bytes) : bytes_(&bytes) {}
@@ -66,19 +67,23 @@ class CLhBitReader {
   // At least 56 bits are held afterwards.
   void Refill() {
     if (count_ > 56) return;
-    if (bytes_->held_ - bytes_->next_ >= 8) {
+    if (held_ - next_ >= 8) {
       std::uint64_t word;
-      std::memcpy(&word, bytes_->next_, 8);
+      std::memcpy(&word, next_, 8);
       bits_ |= __builtin_bswap64(word) >> count_;
       const unsigned take = (63 - count_) >> 3;
-      bytes_->next_ += take;
+      next_ += take;
       count_ += take * 8;
       return;
     }
+    bytes_->next_ = next_;
     while (count_ <= 56) {
       bits_ |= static_cast<std::uint64_t>(bytes_->Next()) << (56 - count_);
       count_ += 8;
     }
+    next_ = bytes_->next_;
+    held_ = bytes_->held_;
+    zeros_ = bytes_->Zeros();
   }
   unsigned Peek(unsigned n) const { return n == 0 ? 0 : static_cast<unsigned>(bits_ >> (64 - n)); }
   void Skip(unsigned n) {
@@ -91,15 +96,15 @@ class CLhBitReader {
     return value;
   }
   // True once a bit past the end of the data was taken: the stream was cut short or is no stream.
-  bool Overrun() const {
-    const unsigned zeros = bytes_->Zeros();
-    return zeros != 0 && zeros * 8 > count_;
-  }
+  bool Overrun() const { return zeros_ != 0 && zeros_ * 8 > count_; }
 
  private:
   CLhChunkReader* bytes_;
+  const std::uint8_t* next_ = nullptr;
+  const std::uint8_t* held_ = nullptr;
   std::uint64_t bits_ = 0;
   unsigned count_ = 0;
+  unsigned zeros_ = 0;
 };
 
 // The history that matches reach back into, then the bytes not yet handed on. The decoding loop
@@ -115,8 +120,9 @@ class CLhWindow {
   std::uint8_t* Start(std::vector<std::uint8_t>& storage, std::size_t history, std::uint8_t fill, const LhSink& sink);
   // Where the bytes are to be handed on.
   std::uint8_t* Limit() const { return limit_; }
-  // Hands on the bytes before next and keeps the history; false when the sink said no.
-  bool HandOn(std::uint8_t*& next);
+  // Hands on the bytes before next and keeps the history: where the next byte goes, null when the
+  // sink said no. (Taken and given by value, so that the caller's position stays in a register.)
+  std::uint8_t* HandOn(std::uint8_t* next);
   // Hands on the last bytes, before next.
   bool Finish(const std::uint8_t* next);
 

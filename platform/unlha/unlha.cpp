@@ -395,12 +395,16 @@ int UnlhaExtractMem(CUnlhaArchive& archive, const UnlhaSink& sink) {
   if (header.dataCut) return UnlhaResult::kTruncated;
   const LhScheme scheme = LhaStaticScheme(header.method);
   if (scheme.positionSymbols != 0 || std::memcmp(header.method, "-lh0-", 5) == 0) {
-    std::uint64_t produced = 0;
-    std::uint16_t crc = 0;
-    const LhSink checked = [&](const std::uint8_t* data, std::size_t size) {
-      produced += size;
-      crc = LhaCrc16(crc, data, size);
-      return sink(data, size);
+    // One reference captured, so that the sink is made without an allocation.
+    struct {
+      const UnlhaSink& sink;
+      std::uint64_t produced = 0;
+      std::uint16_t crc = 0;
+    } check{sink};
+    const LhSink checked = [&check](const std::uint8_t* data, std::size_t size) {
+      check.produced += size;
+      check.crc = LhaCrc16(check.crc, data, size);
+      return check.sink(data, size);
     };
     CLhDecoderState& state = archive.decoder_;
     const LhDecodeEnd end = scheme.positionSymbols != 0
@@ -409,7 +413,8 @@ int UnlhaExtractMem(CUnlhaArchive& archive, const UnlhaSink& sink) {
                                 : CopyLhStored(archive.source_, header.dataOffset, header.End(), header.originalSize,
                                                state.window, checked);
     if (end == LhDecodeEnd::Stopped) return UnlhaResult::kStopped;
-    if (end == LhDecodeEnd::Damaged || produced != header.originalSize || (header.hasCrc && crc != header.crc))
+    if (end == LhDecodeEnd::Damaged || check.produced != header.originalSize ||
+        (header.hasCrc && check.crc != header.crc))
       return UnlhaResult::kDataError;
     return UnlhaResult::kOk;
   }
