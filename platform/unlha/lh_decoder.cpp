@@ -269,7 +269,8 @@ LhDecodeEnd DecodeLhStatic(const LhScheme& scheme, const CLhaSource& source, std
       continue;
     }
     CLhBitReader hot = in;
-    for (; codes > 0 && left > 0; --codes) {
+    unsigned run = codes;  // a copy the block reader never sees, so that it stays in a register
+    for (; run > 0 && left > 0; --run) {
       hot.Refill();
       const unsigned symbol = symbolCode.Decode(hot);
       if (symbol < kLiterals) {
@@ -279,7 +280,8 @@ LhDecodeEnd DecodeLhStatic(const LhScheme& scheme, const CLhaSource& source, std
         if (symbol >= kCodeSymbols) return LhDecodeEnd::Damaged;
         const unsigned slot = positionCode.Decode(hot);
         if (slot >= positionSymbols) return LhDecodeEnd::Damaged;
-        const std::size_t distance = (slot <= 1 ? slot : (1u << (slot - 1)) + hot.Get(slot - 1)) + 1;
+        // Class 0 is a distance of 1; class k above it 2^(k - 1) and k - 1 bits more, plus 1.
+        const std::size_t distance = ((1u << slot) >> 1) + hot.Get(std::max(slot, 1u) - 1) + 1;
         const std::size_t length =
             static_cast<std::size_t>(std::min<std::uint64_t>(symbol - kLiterals + kMinMatch, left));
         if (distance > history) return LhDecodeEnd::Damaged;
@@ -290,6 +292,7 @@ LhDecodeEnd DecodeLhStatic(const LhScheme& scheme, const CLhaSource& source, std
       if (next >= limit && (next = window.HandOn(next)) == nullptr) return LhDecodeEnd::Stopped;
       if (hot.Overrun()) return LhDecodeEnd::Damaged;
     }
+    codes = run;
     in = hot;
   }
   return window.Finish(next) ? LhDecodeEnd::Done : LhDecodeEnd::Stopped;

@@ -85,7 +85,8 @@ class CLhBitReader {
     held_ = bytes_->held_;
     zeros_ = bytes_->Zeros();
   }
-  unsigned Peek(unsigned n) const { return n == 0 ? 0 : static_cast<unsigned>(bits_ >> (64 - n)); }
+  // Up to 32 bits; none without a branch, in two shifts.
+  unsigned Peek(unsigned n) const { return static_cast<unsigned>((bits_ >> (63 - n)) >> 1); }
   void Skip(unsigned n) {
     bits_ <<= n;
     count_ -= n;
@@ -112,9 +113,9 @@ class CLhBitReader {
 // read through the object would be loaded again after every byte written).
 class CLhWindow {
  public:
-  // Up to this many bytes (a longest match, and the seven an eight-byte copy may run past it) may be
+  // Up to this many bytes (a longest match, and the fifteen a 16-byte copy may run past it) may be
   // written past the Limit before HandOn.
-  static constexpr std::size_t kSpare = 256 + 8;
+  static constexpr std::size_t kSpare = 256 + 16;
 
   // The window over storage, the history filled; the position of the first byte.
   std::uint8_t* Start(std::vector<std::uint8_t>& storage, std::size_t history, std::uint8_t fill, const LhSink& sink);
@@ -126,12 +127,17 @@ class CLhWindow {
   // Hands on the last bytes, before next.
   bool Finish(const std::uint8_t* next);
 
-  // Copies a match from distance bytes back, at most the history.
+  // Copies a match from distance bytes back, at most the history. A step never reads what it writes
+  // itself, so it may be as wide as the distance; it may run up to fifteen bytes past the match into
+  // the window's spare room.
   static void Copy(std::uint8_t* to, std::size_t distance, std::size_t length) {
     const std::uint8_t* from = to - distance;
-    if (distance >= 8) {
-      // Eight bytes a step, which may run up to seven past the match into the window's spare room.
+    if (distance >= 16) {
+      for (std::size_t i = 0; i < length; i += 16) std::memcpy(to + i, from + i, 16);
+    } else if (distance >= 8) {
       for (std::size_t i = 0; i < length; i += 8) std::memcpy(to + i, from + i, 8);
+    } else if (distance == 1) {
+      std::memset(to, *from, length);
     } else {
       for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
     }
