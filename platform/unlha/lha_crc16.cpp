@@ -59,7 +59,7 @@ struct Fold {
 };
 constexpr Fold FoldBy(unsigned bits) { return {Reflected(bits + 64 - 1), Reflected(bits - 1)}; }
 
-constexpr unsigned kLanes = 4;  // blocks in flight, so the multiplier's latency overlaps
+constexpr unsigned kLanes = 8;  // blocks in flight, so the multiplier's latency overlaps
 constexpr Fold kByLanes = FoldBy(128 * kLanes), kByOne = FoldBy(128);
 
 #define PARVEL_CLMUL_TARGET __attribute__((target("pclmul,sse4.1")))

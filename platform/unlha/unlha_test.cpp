@@ -78,7 +78,7 @@ int Add(const std::string& archive, std::vector<std::string> switches, std::vect
 
 TEST(LhaCrc16, MatchesTheKnownCheckValue) { EXPECT_EQ(LhaCrc16(0, "123456789", 9), 0xBB3D); }
 
-// Sixteen bytes go in per step of the tables, and four 16-byte blocks per step of the folding (one
+// Sixteen bytes go in per step of the tables, and eight 16-byte blocks per step of the folding (one
 // block at a time at its end, the last bytes through the tables): every length and start around
 // those steps, through both ways, and a CRC carried from one call into the next, agree with the
 // definition taken bit by bit.
