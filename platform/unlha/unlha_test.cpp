@@ -426,6 +426,36 @@ TEST(LhaReader, DamagedCodeTablesHaveOneVerdict) {
   }
 }
 
+// A stream that needs more bits than its member holds is damaged, even where the zeros read past its
+// end decode to the very bytes (and CRC) it stands for: here its last codes are all "a", the code 0.
+TEST(LhaReader, AStreamCutShortIsDamagedWhereTheMissingBitsWouldBeZeros) {
+  std::vector<LhToken> tokens{{98}};
+  tokens.resize(1 + 200, LhToken{97});
+  std::vector<std::uint8_t> ab(99, 0);
+  ab[97] = ab[98] = 1;
+  const std::string data = Expanded(tokens);
+  const std::string whole = Lh5Block({{0, 0, 1, 1}}, {ab}, {{}, 0}, tokens);
+  const std::size_t lastOne = whole.find_last_not_of('\0') + 1;
+  ASSERT_LT(lastOne + 20, whole.size());
+  const struct {
+    const char* what;
+    std::size_t kept;
+    int extracted;
+  } cases[] = {
+      {"the whole stream", whole.size(), 0},
+      {"all but its last byte", whole.size() - 1, UnlhaResult::kDataError},
+      {"up to its last byte that is not zero", lastOne, UnlhaResult::kDataError},
+  };
+  const std::string archive = MakeDir("cut") + "/t.lzh";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(archive, Lh0Archive(data, whole.substr(0, c.kept)));
+    const auto listed = ReadAll(archive);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].extracted, c.extracted);
+  }
+}
+
 // A full disk (here the file size limit, its signal ignored, so writes fail with EFBIG) is named as
 // such, and the archive stays as it was.
 TEST(LhaWriter, AFullDiskGivesTheDiskFullCode) {
