@@ -271,7 +271,7 @@ LhDecodeEnd DecodeLhStatic(const LhScheme& scheme, const CLhaSource& source, std
     CLhBitReader hot = in;
     unsigned run = codes;  // a copy the block reader never sees, so that it stays in a register
     for (; run > 0 && left > 0; --run) {
-      hot.Refill();
+      hot.Ensure(kMaxCodeBits * 3);  // a code, a position code and its extra bits
       const unsigned symbol = symbolCode.Decode(hot);
       if (symbol < kLiterals) {
         *next++ = static_cast<std::uint8_t>(symbol);

@@ -64,6 +64,10 @@ class CLhBitReader {
  public:
   explicit CLhBitReader(CLhChunkReader& bytes) : bytes_(&bytes) {}
 
+  // At least `bits` (at most 56) are held afterwards; a word is loaded only when fewer are held.
+  void Ensure(unsigned bits) {
+    if (count_ < bits) Refill();
+  }
   // At least 56 bits are held afterwards.
   void Refill() {
     if (count_ > 56) return;
