@@ -88,14 +88,20 @@ std::string AttributeText(const LhaMemberHeader& header, bool link) {
   return text;
 }
 
-int ItemFrom(CUnlhaArchive& archive, UnlhaItemInfo& item) {
+// Reads the header at the archive's next position as the current item.
+int CurrentFrom(CUnlhaArchive& archive) {
   archive.haveCurrent_ = false;
   const LhaHeaderResult read = ReadLhaHeader(archive.source_, archive.next_, archive.current_);
   if (read == LhaHeaderResult::End) return kEndOfList;
   if (read == LhaHeaderResult::Damaged) return UnlhaResult::kBadArchive;
-  const LhaMemberHeader& header = archive.current_;
   archive.haveCurrent_ = true;
-  archive.next_ = header.End();
+  archive.next_ = archive.current_.End();
+  return 0;
+}
+
+int ItemFrom(CUnlhaArchive& archive, UnlhaItemInfo& item) {
+  if (const int read = CurrentFrom(archive); read != 0) return read;
+  const LhaMemberHeader& header = archive.current_;
   item = UnlhaItemInfo{};
   item.originalSize = header.originalSize;
   item.compressedSize = header.compressedSize;
@@ -382,9 +388,9 @@ int UnlhaFindFirst(CUnlhaArchive& archive, UnlhaItemInfo& item) {
 
 int UnlhaFindNext(CUnlhaArchive& archive, UnlhaItemInfo& item) { return ItemFrom(archive, item); }
 
-int UnlhaFindAt(CUnlhaArchive& archive, std::uint64_t position, UnlhaItemInfo& item) {
+int UnlhaFindAt(CUnlhaArchive& archive, std::uint64_t position) {
   archive.next_ = position;
-  const int found = ItemFrom(archive, item);
+  const int found = CurrentFrom(archive);
   return found == kEndOfList ? UnlhaResult::kBadArchive : found;
 }
 

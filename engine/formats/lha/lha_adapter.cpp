@@ -62,8 +62,7 @@ class CHandleShelf {
   int Decode(std::uint64_t position, const UnlhaSink& sink) {
     UnlhaArchiveHandle handle = Take();
     if (!handle) return UnlhaResult::kBadArchive;
-    UnlhaItemInfo item;
-    int result = UnlhaFindAt(*handle, position, item);
+    int result = UnlhaFindAt(*handle, position);
     if (result == 0) result = UnlhaExtractMem(*handle, sink);
     {
       std::lock_guard<std::mutex> lock(mutex_);
