@@ -17,7 +17,7 @@ constexpr unsigned kMaxPositionSymbols = 17;                              // dis
 // is small and is written eight bytes at a time.
 template <unsigned kSymbols, unsigned kFast>
 class CHuffman {
-  static_assert(kSymbols <= 1u << 11);
+  static_assert(kSymbols < 1u << 11, "a symbol takes the upper 11 bits of an entry");
 
  public:
   // A code of one symbol, sent in no bits.

@@ -89,7 +89,7 @@ class CLhBitReader {
     held_ = bytes_->held_;
     zeros_ = bytes_->Zeros();
   }
-  // Up to 32 bits; none without a branch, in two shifts.
+  // The next n bits, n at most 32; n = 0 gives 0 through the second shift, not a branch.
   unsigned Peek(unsigned n) const { return static_cast<unsigned>((bits_ >> (63 - n)) >> 1); }
   void Skip(unsigned n) {
     bits_ <<= n;
