@@ -13,9 +13,12 @@ constexpr unsigned kLengthSymbols = 19;                                   // the
 constexpr unsigned kMaxPositionSymbols = 17;                              // distances up to 64 KiB
 
 // A canonical Huffman code: codes of kFast bits or fewer are found in one lookup, longer ones by
-// walking the lengths.
+// walking the lengths. An entry is a symbol and its bits in 16 bits, so that the table a block builds
+// is small and is written eight bytes at a time.
 template <unsigned kSymbols, unsigned kFast>
 class CHuffman {
+  static_assert(kSymbols < 1u << 11, "a symbol takes the upper 11 bits of an entry");
+
  public:
   // A code of one symbol, sent in no bits.
   void SetSingle(unsigned symbol) {
@@ -38,33 +41,28 @@ class CHuffman {
     for (unsigned bits = 1; bits <= kMaxCodeBits; ++bits) offsets[bits + 1] = offsets[bits] + counts_[bits];
     for (unsigned i = 0; i < n; ++i)
       if (lengths[i] != 0) sorted_[offsets[lengths[i]]++] = static_cast<std::uint16_t>(i);
-    fast_.fill(0);
-    unsigned code = 0, index = 0;
-    for (unsigned bits = 1; bits <= kFast; ++bits) {
-      for (unsigned k = 0; k < counts_[bits]; ++k, ++code, ++index) {
-        const unsigned first = code << (kFast - bits), span = 1u << (kFast - bits);
-        std::fill_n(fast_.begin() + first, span, Entry(sorted_[index], bits));
-      }
-      code <<= 1;
-    }
+    // The short codes take the front of the table in order; what is left begins the long ones.
+    std::uint16_t* at = fast_.data();
+    unsigned index = 0;
+    for (unsigned bits = 1; bits <= kFast; ++bits)
+      for (unsigned k = 0; k < counts_[bits]; ++k, ++index)
+        at = Fill(at, 1u << (kFast - bits), Entry(sorted_[index], bits));
+    Fill(at, static_cast<std::size_t>(fast_.data() + fast_.size() - at), kLong);
     return true;
   }
 
   // The next symbol; kSymbols when the bits are no code. The reader holds at least 16 bits.
   unsigned Decode(CLhBitReader& in) const {
-    const std::uint32_t entry = fast_[in.Peek(kFast)];
-    if (entry & 1) {
-      in.Skip((entry >> 1) & 0x1F);
-      return entry >> 8;
-    }
-    const std::uint32_t found = DecodeLong(in.Peek(kMaxCodeBits));
-    in.Skip((found >> 1) & 0x1F);
-    return found >> 8;
+    std::uint16_t entry = fast_[in.Peek(kFast)];
+    if (entry == kLong) [[unlikely]]
+      entry = DecodeLong(in.Peek(kMaxCodeBits));
+    in.Skip(entry & 0x1F);
+    return entry >> 5;
   }
 
  private:
   // A code longer than the lookup, found by walking the lengths: the symbol and its bits as in Entry.
-  [[gnu::noinline]] std::uint32_t DecodeLong(unsigned peek) const {
+  [[gnu::noinline]] std::uint16_t DecodeLong(unsigned peek) const {
     unsigned code = 0, first = 0, index = 0;
     for (unsigned bits = 1; bits <= kMaxCodeBits; ++bits) {
       code |= (peek >> (kMaxCodeBits - bits)) & 1;
@@ -76,9 +74,21 @@ class CHuffman {
     return Entry(kSymbols, 0);
   }
 
-  static constexpr std::uint32_t Entry(unsigned symbol, unsigned bits) { return symbol << 8 | bits << 1 | 1; }
+  static constexpr std::uint16_t Entry(unsigned symbol, unsigned bits) {
+    return static_cast<std::uint16_t>(symbol << 5 | bits);
+  }
+  static constexpr std::uint16_t kLong = 0x1F;  // no code has 31 bits
 
-  std::array<std::uint32_t, 1u << kFast> fast_{};
+  // Writes span entries from at, four at a time.
+  static std::uint16_t* Fill(std::uint16_t* at, std::size_t span, std::uint16_t entry) {
+    const std::uint64_t four = entry * 0x0001000100010001ull;
+    std::uint16_t* const end = at + span;
+    for (; end - at >= 4; at += 4) std::memcpy(at, &four, 8);
+    std::fill(at, end, entry);
+    return end;
+  }
+
+  std::array<std::uint16_t, 1u << kFast> fast_{};
   std::array<std::uint16_t, kMaxCodeBits + 1> counts_{};
   std::array<std::uint16_t, kSymbols> sorted_{};
 };
@@ -204,11 +214,10 @@ bool CLhWindow::Finish(const std::uint8_t* next) {
   return next == fresh_ || (*sink_)(fresh_, static_cast<std::size_t>(next - fresh_));
 }
 
-bool CLhWindow::HandOn(std::uint8_t*& next) {
-  if (!Finish(next)) return false;
+std::uint8_t* CLhWindow::HandOn(std::uint8_t* next) {
+  if (!Finish(next)) return nullptr;
   std::memmove(fresh_ - history_, next - history_, history_);
-  next = fresh_;
-  return true;
+  return fresh_;
 }
 
 CLhDecoderState::CLhDecoderState() : tables(std::make_unique<CLhTables>()) {}
@@ -260,8 +269,9 @@ LhDecodeEnd DecodeLhStatic(const LhScheme& scheme, const CLhaSource& source, std
       continue;
     }
     CLhBitReader hot = in;
-    for (; codes > 0 && left > 0; --codes) {
-      hot.Refill();
+    unsigned run = codes;  // a copy the block reader never sees, so that it stays in a register
+    for (; run > 0 && left > 0; --run) {
+      hot.Ensure(kMaxCodeBits * 3);  // a code, a position code and its extra bits
       const unsigned symbol = symbolCode.Decode(hot);
       if (symbol < kLiterals) {
         *next++ = static_cast<std::uint8_t>(symbol);
@@ -270,7 +280,8 @@ LhDecodeEnd DecodeLhStatic(const LhScheme& scheme, const CLhaSource& source, std
         if (symbol >= kCodeSymbols) return LhDecodeEnd::Damaged;
         const unsigned slot = positionCode.Decode(hot);
         if (slot >= positionSymbols) return LhDecodeEnd::Damaged;
-        const std::size_t distance = (slot <= 1 ? slot : (1u << (slot - 1)) + hot.Get(slot - 1)) + 1;
+        // Class 0 is a distance of 1; class k above it 2^(k - 1) and k - 1 bits more, plus 1.
+        const std::size_t distance = ((1u << slot) >> 1) + hot.Get(std::max(slot, 1u) - 1) + 1;
         const std::size_t length =
             static_cast<std::size_t>(std::min<std::uint64_t>(symbol - kLiterals + kMinMatch, left));
         if (distance > history) return LhDecodeEnd::Damaged;
@@ -278,9 +289,10 @@ LhDecodeEnd DecodeLhStatic(const LhScheme& scheme, const CLhaSource& source, std
         next += length;
         left -= length;
       }
-      if (next >= limit && !window.HandOn(next)) return LhDecodeEnd::Stopped;
+      if (next >= limit && (next = window.HandOn(next)) == nullptr) return LhDecodeEnd::Stopped;
       if (hot.Overrun()) return LhDecodeEnd::Damaged;
     }
+    codes = run;
     in = hot;
   }
   return window.Finish(next) ? LhDecodeEnd::Done : LhDecodeEnd::Stopped;

@@ -58,29 +58,39 @@ class CLhChunkReader {
 };
 
 // Bits MSB first, loaded eight bytes at a time where the chunk has them. A small value the decoding
-// loop keeps a copy of, so that the bits stay in registers.
+// loop keeps a copy of, the chunk's position and count of zeros with it, so that they stay in
+// registers (what is read through a pointer is loaded again after every byte the loop writes).
 class CLhBitReader {
  public:
   explicit CLhBitReader(CLhChunkReader& bytes) : bytes_(&bytes) {}
 
+  // At least `bits` (at most 56) are held afterwards; a word is loaded only when fewer are held.
+  void Ensure(unsigned bits) {
+    if (count_ < bits) Refill();
+  }
   // At least 56 bits are held afterwards.
   void Refill() {
     if (count_ > 56) return;
-    if (bytes_->held_ - bytes_->next_ >= 8) {
+    if (held_ - next_ >= 8) {
       std::uint64_t word;
-      std::memcpy(&word, bytes_->next_, 8);
+      std::memcpy(&word, next_, 8);
       bits_ |= __builtin_bswap64(word) >> count_;
       const unsigned take = (63 - count_) >> 3;
-      bytes_->next_ += take;
+      next_ += take;
       count_ += take * 8;
       return;
     }
+    bytes_->next_ = next_;
     while (count_ <= 56) {
       bits_ |= static_cast<std::uint64_t>(bytes_->Next()) << (56 - count_);
       count_ += 8;
     }
+    next_ = bytes_->next_;
+    held_ = bytes_->held_;
+    zeros_ = bytes_->Zeros();
   }
-  unsigned Peek(unsigned n) const { return n == 0 ? 0 : static_cast<unsigned>(bits_ >> (64 - n)); }
+  // The next n bits, n at most 32; n = 0 gives 0 through the second shift, not a branch.
+  unsigned Peek(unsigned n) const { return static_cast<unsigned>((bits_ >> (63 - n)) >> 1); }
   void Skip(unsigned n) {
     bits_ <<= n;
     count_ -= n;
@@ -91,15 +101,15 @@ class CLhBitReader {
     return value;
   }
   // True once a bit past the end of the data was taken: the stream was cut short or is no stream.
-  bool Overrun() const {
-    const unsigned zeros = bytes_->Zeros();
-    return zeros != 0 && zeros * 8 > count_;
-  }
+  bool Overrun() const { return zeros_ != 0 && zeros_ * 8 > count_; }
 
  private:
   CLhChunkReader* bytes_;
+  const std::uint8_t* next_ = nullptr;
+  const std::uint8_t* held_ = nullptr;
   std::uint64_t bits_ = 0;
   unsigned count_ = 0;
+  unsigned zeros_ = 0;
 };
 
 // The history that matches reach back into, then the bytes not yet handed on. The decoding loop
@@ -107,25 +117,31 @@ class CLhBitReader {
 // read through the object would be loaded again after every byte written).
 class CLhWindow {
  public:
-  // Up to this many bytes (a longest match, and the seven an eight-byte copy may run past it) may be
+  // Up to this many bytes (a longest match, and the fifteen a 16-byte copy may run past it) may be
   // written past the Limit before HandOn.
-  static constexpr std::size_t kSpare = 256 + 8;
+  static constexpr std::size_t kSpare = 256 + 16;
 
   // The window over storage, the history filled; the position of the first byte.
   std::uint8_t* Start(std::vector<std::uint8_t>& storage, std::size_t history, std::uint8_t fill, const LhSink& sink);
   // Where the bytes are to be handed on.
   std::uint8_t* Limit() const { return limit_; }
-  // Hands on the bytes before next and keeps the history; false when the sink said no.
-  bool HandOn(std::uint8_t*& next);
+  // Hands on the bytes before next and keeps the history: where the next byte goes, null when the
+  // sink said no. (Taken and given by value, so that the caller's position stays in a register.)
+  std::uint8_t* HandOn(std::uint8_t* next);
   // Hands on the last bytes, before next.
   bool Finish(const std::uint8_t* next);
 
-  // Copies a match from distance bytes back, at most the history.
+  // Copies a match from distance bytes back, at most the history. A step never reads what it writes
+  // itself, so it may be as wide as the distance; it may run up to fifteen bytes past the match into
+  // the window's spare room.
   static void Copy(std::uint8_t* to, std::size_t distance, std::size_t length) {
     const std::uint8_t* from = to - distance;
-    if (distance >= 8) {
-      // Eight bytes a step, which may run up to seven past the match into the window's spare room.
+    if (distance >= 16) {
+      for (std::size_t i = 0; i < length; i += 16) std::memcpy(to + i, from + i, 16);
+    } else if (distance >= 8) {
       for (std::size_t i = 0; i < length; i += 8) std::memcpy(to + i, from + i, 8);
+    } else if (distance == 1) {
+      std::memset(to, *from, length);
     } else {
       for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
     }

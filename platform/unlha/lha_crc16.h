@@ -6,3 +6,7 @@
 #include <cstdint>
 
 std::uint16_t LhaCrc16(std::uint16_t crc, const void* data, std::size_t size);
+
+// The same CRC through tables alone: what LhaCrc16 takes on a processor without carry-less
+// multiplication, and the check of the folding on one that has it.
+std::uint16_t LhaCrc16ByTables(std::uint16_t crc, const void* data, std::size_t size);

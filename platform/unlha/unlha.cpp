@@ -88,14 +88,20 @@ std::string AttributeText(const LhaMemberHeader& header, bool link) {
   return text;
 }
 
-int ItemFrom(CUnlhaArchive& archive, UnlhaItemInfo& item) {
+// Reads the header at the archive's next position as the current item.
+int CurrentFrom(CUnlhaArchive& archive) {
   archive.haveCurrent_ = false;
   const LhaHeaderResult read = ReadLhaHeader(archive.source_, archive.next_, archive.current_);
   if (read == LhaHeaderResult::End) return kEndOfList;
   if (read == LhaHeaderResult::Damaged) return UnlhaResult::kBadArchive;
-  const LhaMemberHeader& header = archive.current_;
   archive.haveCurrent_ = true;
-  archive.next_ = header.End();
+  archive.next_ = archive.current_.End();
+  return 0;
+}
+
+int ItemFrom(CUnlhaArchive& archive, UnlhaItemInfo& item) {
+  if (const int read = CurrentFrom(archive); read != 0) return read;
+  const LhaMemberHeader& header = archive.current_;
   item = UnlhaItemInfo{};
   item.originalSize = header.originalSize;
   item.compressedSize = header.compressedSize;
@@ -382,9 +388,9 @@ int UnlhaFindFirst(CUnlhaArchive& archive, UnlhaItemInfo& item) {
 
 int UnlhaFindNext(CUnlhaArchive& archive, UnlhaItemInfo& item) { return ItemFrom(archive, item); }
 
-int UnlhaFindAt(CUnlhaArchive& archive, std::uint64_t position, UnlhaItemInfo& item) {
+int UnlhaFindAt(CUnlhaArchive& archive, std::uint64_t position) {
   archive.next_ = position;
-  const int found = ItemFrom(archive, item);
+  const int found = CurrentFrom(archive);
   return found == kEndOfList ? UnlhaResult::kBadArchive : found;
 }
 
@@ -395,12 +401,16 @@ int UnlhaExtractMem(CUnlhaArchive& archive, const UnlhaSink& sink) {
   if (header.dataCut) return UnlhaResult::kTruncated;
   const LhScheme scheme = LhaStaticScheme(header.method);
   if (scheme.positionSymbols != 0 || std::memcmp(header.method, "-lh0-", 5) == 0) {
-    std::uint64_t produced = 0;
-    std::uint16_t crc = 0;
-    const LhSink checked = [&](const std::uint8_t* data, std::size_t size) {
-      produced += size;
-      crc = LhaCrc16(crc, data, size);
-      return sink(data, size);
+    // One reference captured, so that the sink is made without an allocation.
+    struct {
+      const UnlhaSink& sink;
+      std::uint64_t produced = 0;
+      std::uint16_t crc = 0;
+    } check{sink};
+    const LhSink checked = [&check](const std::uint8_t* data, std::size_t size) {
+      check.produced += size;
+      check.crc = LhaCrc16(check.crc, data, size);
+      return check.sink(data, size);
     };
     CLhDecoderState& state = archive.decoder_;
     const LhDecodeEnd end = scheme.positionSymbols != 0
@@ -409,7 +419,8 @@ int UnlhaExtractMem(CUnlhaArchive& archive, const UnlhaSink& sink) {
                                 : CopyLhStored(archive.source_, header.dataOffset, header.End(), header.originalSize,
                                                state.window, checked);
     if (end == LhDecodeEnd::Stopped) return UnlhaResult::kStopped;
-    if (end == LhDecodeEnd::Damaged || produced != header.originalSize || (header.hasCrc && crc != header.crc))
+    if (end == LhDecodeEnd::Damaged || check.produced != header.originalSize ||
+        (header.hasCrc && check.crc != header.crc))
       return UnlhaResult::kDataError;
     return UnlhaResult::kOk;
   }

@@ -51,9 +51,10 @@ UnlhaArchiveHandle UnlhaOpenArchive(const std::string& path);
 // 0 with the first (next) item; kEndOfList after the last; kBadArchive at a damaged header.
 int UnlhaFindFirst(CUnlhaArchive& archive, UnlhaItemInfo& item);
 int UnlhaFindNext(CUnlhaArchive& archive, UnlhaItemInfo& item);
-// The item whose header starts at `position` (an item's own, from any handle of the same archive);
-// the next item follows it. kBadArchive when no header starts there.
-int UnlhaFindAt(CUnlhaArchive& archive, std::uint64_t position, UnlhaItemInfo& item);
+// Takes the item whose header starts at `position` (an item's own, from any handle of the same
+// archive) for UnlhaExtractMem, without reading out its information, which the walk that found it
+// has; the next item follows it. kBadArchive when no header starts there.
+int UnlhaFindAt(CUnlhaArchive& archive, std::uint64_t position);
 
 // Decodes the item last found and hands its bytes to the sink in pieces; the sink answers false to
 // stop (kStopped). kDataError when the bytes do not come to the stored size and CRC (the size alone

@@ -78,10 +78,12 @@ int Add(const std::string& archive, std::vector<std::string> switches, std::vect
 
 TEST(LhaCrc16, MatchesTheKnownCheckValue) { EXPECT_EQ(LhaCrc16(0, "123456789", 9), 0xBB3D); }
 
-// Eight bytes are folded in per step: every length and start around a step, and a CRC carried from
-// one call into the next, agree with the definition taken bit by bit.
+// Sixteen bytes go in per step of the tables, and eight 16-byte blocks per step of the folding (one
+// block at a time at its end, the last bytes through the tables): every length and start around
+// those steps, through both ways, and a CRC carried from one call into the next, agree with the
+// definition taken bit by bit.
 TEST(LhaCrc16, AgreesWithTheBitwiseDefinitionAtEveryLengthAndStart) {
-  const std::string data = RandomBytes(64, 3);
+  const std::string data = RandomBytes(400, 3);
   const auto bitwise = [](std::uint16_t crc, const std::string& bytes) {
     for (unsigned char byte : bytes) {
       crc ^= byte;
@@ -89,10 +91,15 @@ TEST(LhaCrc16, AgreesWithTheBitwiseDefinitionAtEveryLengthAndStart) {
     }
     return crc;
   };
-  for (std::size_t start = 0; start < 8; ++start)
-    for (std::size_t size = 0; start + size <= 40; ++size) {
+  for (std::size_t start = 0; start < 16; ++start)
+    for (std::size_t size = 0; start + size <= data.size(); ++size) {
       const std::string piece = data.substr(start, size);
-      EXPECT_EQ(LhaCrc16(0x1234, piece.data(), size), bitwise(0x1234, piece)) << start << "+" << size;
+      const std::uint16_t expected = bitwise(0x1234, piece);
+      EXPECT_EQ(LhaCrc16(0x1234, piece.data(), size), expected) << start << "+" << size;
+      EXPECT_EQ(LhaCrc16ByTables(0x1234, piece.data(), size), expected) << start << "+" << size;
+      const std::size_t half = size / 2;
+      EXPECT_EQ(LhaCrc16(LhaCrc16(0x1234, piece.data(), half), piece.data() + half, size - half), expected)
+          << start << "+" << half << "+" << size - half;
     }
 }
 
@@ -416,6 +423,36 @@ TEST(LhaReader, DamagedCodeTablesHaveOneVerdict) {
     const bool lhasaSound = RunTool({"lha", "t", archive}, &said) == 0 && said.find("Tested") != std::string::npos;
     EXPECT_EQ(lhasaSound, c.sound == (std::string(c.peerApart) != "lha")) << said;
     EXPECT_EQ(RunTool({"7zz", "t", archive}) == 0, c.sound == (std::string(c.peerApart) != "7zz"));
+  }
+}
+
+// A stream that needs more bits than its member holds is damaged, even where the zeros read past its
+// end decode to the very bytes (and CRC) it stands for: here its last codes are all "a", the code 0.
+TEST(LhaReader, AStreamCutShortIsDamagedWhereTheMissingBitsWouldBeZeros) {
+  std::vector<LhToken> tokens{{98}};
+  tokens.resize(1 + 200, LhToken{97});
+  std::vector<std::uint8_t> ab(99, 0);
+  ab[97] = ab[98] = 1;
+  const std::string data = Expanded(tokens);
+  const std::string whole = Lh5Block({{0, 0, 1, 1}}, {ab}, {{}, 0}, tokens);
+  const std::size_t lastOne = whole.find_last_not_of('\0') + 1;
+  ASSERT_LT(lastOne + 20, whole.size());
+  const struct {
+    const char* what;
+    std::size_t kept;
+    int extracted;
+  } cases[] = {
+      {"the whole stream", whole.size(), 0},
+      {"all but its last byte", whole.size() - 1, UnlhaResult::kDataError},
+      {"up to its last byte that is not zero", lastOne, UnlhaResult::kDataError},
+  };
+  const std::string archive = MakeDir("cut") + "/t.lzh";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(archive, Lh0Archive(data, whole.substr(0, c.kept)));
+    const auto listed = ReadAll(archive);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].extracted, c.extracted);
   }
 }
 

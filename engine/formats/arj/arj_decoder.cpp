@@ -52,7 +52,7 @@ LhDecodeEnd DecodeMethod4(const CLhaSource& source, std::uint64_t at, std::uint6
       left -= static_cast<std::uint32_t>(length);
     }
     if (in.Overrun()) return LhDecodeEnd::Damaged;
-    if (next >= window.Limit() && !window.HandOn(next)) return LhDecodeEnd::Stopped;
+    if (next >= window.Limit() && (next = window.HandOn(next)) == nullptr) return LhDecodeEnd::Stopped;
   }
   return window.Finish(next) ? LhDecodeEnd::Done : LhDecodeEnd::Stopped;
 }

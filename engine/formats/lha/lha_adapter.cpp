@@ -20,10 +20,10 @@
 
 namespace {
 
-// The record of one item: the name without one leading "/" (then flagged as absolute), a folder's
-// ending in one "/" as in the other formats' listings (the archive window tells folders by it), and
-// the texts the host shows.
-ArchiveItemRecord RecordOf(const UnlhaItemInfo& item) {
+// The record of one item as far as its name: without one leading "/" (then flagged as absolute), a
+// folder's ending in one "/" as in the other formats' listings (the archive window tells folders by
+// it). All that a test or an extraction reads of it, so their walks make no texts.
+ArchiveItemRecord NamedRecordOf(const UnlhaItemInfo& item) {
   ArchiveItemRecord record;
   std::string name = item.name;
   if (name.size() > 1 && name.front() == '/') {
@@ -33,6 +33,13 @@ ArchiveItemRecord RecordOf(const UnlhaItemInfo& item) {
   while (name.size() > 1 && name.back() == '/') name.pop_back();
   if (item.folder && !name.empty() && name != "/") name += '/';
   record.SetName(name);
+  record.folderFlag = item.folder ? 0x10 : 0;
+  return record;
+}
+
+// The whole record, with the texts the host shows.
+ArchiveItemRecord RecordOf(const UnlhaItemInfo& item) {
+  ArchiveItemRecord record = NamedRecordOf(item);
   record.SetCrc(item.crc);
   record.SetMethodText(item.methodText);
   // The ratio shows the space saved.
@@ -40,7 +47,6 @@ ArchiveItemRecord RecordOf(const UnlhaItemInfo& item) {
   record.SetAttributesText(item.attributeText);
   record.SetDateTimeText(
       ReaderSupport::FormatEntryDateTime((static_cast<std::uint32_t>(item.dosDate) << 16) | item.dosTime, true));
-  record.folderFlag = item.folder ? 0x10 : 0;
   record.uncompressedSize = item.originalSize;
   record.compressedSize = item.compressedSize;
   return record;
@@ -56,8 +62,7 @@ class CHandleShelf {
   int Decode(std::uint64_t position, const UnlhaSink& sink) {
     UnlhaArchiveHandle handle = Take();
     if (!handle) return UnlhaResult::kBadArchive;
-    UnlhaItemInfo item;
-    int result = UnlhaFindAt(*handle, position, item);
+    int result = UnlhaFindAt(*handle, position);
     if (result == 0) result = UnlhaExtractMem(*handle, sink);
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -218,7 +223,7 @@ std::int32_t CLhaAdapter::TestMembers(const std::string& path) {
   std::uint64_t n = 0;
   int next = UnlhaFindFirst(*archive, item);
   for (; next == 0; next = UnlhaFindNext(*archive, item)) {
-    const ArchiveItemRecord record = RecordOf(item);
+    const ArchiveItemRecord record = NamedRecordOf(item);
     const std::string name(record.Name());
     if (name.empty()) continue;
     if (Report(OperationCode::ItemProgress, name, Percent(++n)) != 0) {
@@ -443,7 +448,7 @@ std::int32_t CLhaAdapter::ExtractItems(const FormatExtractRequest& request) {
   std::uint64_t n = 0;
   int next = UnlhaFindFirst(*archive, item);
   for (; next == 0 && !extraction.Stopped(); next = UnlhaFindNext(*archive, item)) {
-    const ArchiveItemRecord record = RecordOf(item);
+    const ArchiveItemRecord record = NamedRecordOf(item);
     const std::string name(record.Name());
     if (name.empty()) continue;
     if (Report(OperationCode::ItemProgress, name, Percent(++n)) != 0) {
