@@ -210,7 +210,7 @@ int TarHeaderWalk::Open(const std::string& path) {
   struct stat info {};
   if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return kCannotOpen;
   fileSize_ = static_cast<std::uint64_t>(info.st_size);
-  buffer_.resize(kReadBlock);
+  buffer_.Resize(kReadBlock);
   TarReader full;
   TarEntry first;
   if (full.Open(path, TarReader::Use::Headers) != kOk) return kUnsure;
