@@ -66,6 +66,8 @@ class TarHeaderWalk {
   safefs::ReadBuffer buffer_;
   std::uint64_t bufferAt_ = 0;
   std::size_t bufferLength_ = 0;
+  std::size_t readSize_ = 0;  // of the next read
+  int served_ = 0;            // headers the buffer has given
 };
 
 }  // namespace gtkit
