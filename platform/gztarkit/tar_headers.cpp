@@ -18,10 +18,10 @@ constexpr std::size_t kRecord = 512;
 // Headers and the data of small entries in one read, of a size the entries read last make worth it: a
 // read that served a single header copied a large entry's data for nothing, and the next reads half as
 // much; one that served several saved calls, and the next reads twice as much. On a tree of source
-// files (17 KB on average) a test then copies 40% of the bytes that 32 KiB reads copy, in a sixth less
-// time; on one of manual pages (2 KB) the reads soon take 32 KiB and cost what 32 KiB reads alone do.
-constexpr std::size_t kLeastRead = 2 * 1024;
-constexpr std::size_t kFirstRead = 8 * 1024;
+// files (17 KB on average) a test then copies a fifth fewer bytes than with 32 KiB reads, for a few
+// percent less time on a quiet machine and up to an eighth less on a busy one, whose copies cost more;
+// on a tree of manual pages (2 KB) the reads stay at 32 KiB.
+constexpr std::size_t kLeastRead = 8 * 1024;
 constexpr std::size_t kMostRead = 32 * 1024;
 // Longer long names or pax records than this are left to the full reader.
 constexpr std::uint64_t kMostExtension = 1 << 20;
@@ -215,7 +215,7 @@ int TarHeaderWalk::Open(const std::string& path) {
   if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return kCannotOpen;
   fileSize_ = static_cast<std::uint64_t>(info.st_size);
   buffer_.Resize(kMostRead);
-  readSize_ = kFirstRead;
+  readSize_ = kLeastRead;
   TarReader full;
   TarEntry first;
   if (full.Open(path, TarReader::Use::Headers) != kOk) return kUnsure;
