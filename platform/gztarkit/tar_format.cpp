@@ -120,7 +120,7 @@ int TarReader::Open(const std::string& path, Use use) {
   struct stat info {};
   if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return kCannotOpen;
   fileSize_ = static_cast<std::uint64_t>(info.st_size);
-  buffer_.resize(use == Use::Data ? kDataBlock : kHeaderBlock);
+  buffer_.Resize(use == Use::Data ? kDataBlock : kHeaderBlock);
   return Start(0);
 }
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/gztarkit/gztar_result.h"
+#include "platform/safefs/read_buffer.h"
 
 struct archive;
 struct archive_entry;
@@ -93,9 +93,9 @@ class TarReader {
   // Where the last entry the library took (or passed over unnamed) started; none since it started.
   std::uint64_t lastTaken_ = 0;
   bool tookOne_ = false;
-  bool ended_ = false;                 // a damaged entry was the last thing in the file
-  std::vector<unsigned char> buffer_;  // the block the library reads from
-  std::uint64_t bufferOffset_ = 0;     // where in the file it starts
+  bool ended_ = false;              // a damaged entry was the last thing in the file
+  safefs::ReadBuffer buffer_;       // the block the library reads from
+  std::uint64_t bufferOffset_ = 0;  // where in the file it starts
   std::size_t bufferLength_ = 0;
   bool damaged_ = false;
 };

@@ -11,9 +11,9 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/gztarkit/gztar_result.h"
+#include "platform/safefs/read_buffer.h"
 
 namespace gtkit {
 
@@ -63,9 +63,11 @@ class TarHeaderWalk {
   int fd_ = -1;
   std::uint64_t fileSize_ = 0;
   std::uint64_t position_ = 0;  // of the next header
-  std::vector<unsigned char> buffer_;
+  safefs::ReadBuffer buffer_;
   std::uint64_t bufferAt_ = 0;
   std::size_t bufferLength_ = 0;
+  std::size_t readSize_ = 0;  // of the next read
+  int served_ = 0;            // headers the buffer has given
 };
 
 }  // namespace gtkit

@@ -88,6 +88,49 @@ TEST_F(TarHeaders, TheQuickWalkAgreesWithTheFullReader) {
   }
 }
 
+// The walk's reads grow over runs of small entries and shrink over large ones, so headers, long names
+// and pax records fall at every place of a read: the walk still gives the full reader's names.
+TEST_F(TarHeaders, TheQuickWalkAgreesWhereverItsReadsEnd) {
+  PARVEL_REQUIRE_TOOL("bsdtar");
+  const std::string root = MakeDir("walked");
+  MakeDir("walked/many");
+  struct Run {
+    int files;
+    std::size_t size;
+  };
+  const Run runs[] = {{60, 100}, {12, 50000}, {40, 700}, {6, 9000}, {30, 0}, {8, 20000}, {50, 1500}, {3, 70000}};
+  // Named on the command line in this order: a folder would be stored in the order its names are read.
+  std::vector<std::string> names;
+  for (int round = 0; round < 3; ++round) {
+    for (const Run& run : runs) {
+      for (int i = 0; i < run.files; ++i) {
+        const std::size_t n = names.size();
+        // Every third name is longer than a header's field: a long-name block, or pax records.
+        std::string name = "many/f" + std::to_string(n);
+        if (n % 3 == 0) name += "-" + std::string(100 + n % 150, 'x');
+        WriteFile(root + "/" + name, std::string(run.size + n % 7, static_cast<char>('a' + n % 26)));
+        names.push_back(name);
+      }
+    }
+  }
+  const std::vector<std::pair<std::string, std::vector<std::string>>> tools = {
+      {"bsdtar-pax", {"bsdtar", "--format", "pax", "-cf"}},
+      {"tar-gnu", {"tar", "--format=gnu", "-cf"}},
+  };
+  for (const auto& [name, argv] : tools) {
+    std::vector<std::string> command = argv;
+    const std::string archive = MakeDir("out") + "/many-" + name + ".tar";
+    command.push_back(archive);
+    command.insert(command.end(), names.begin(), names.end());
+    ASSERT_EQ(RunTool(command, nullptr, root), 0) << name;
+    const Names quick = QuickWalk(archive), full = FullWalk(archive);
+    EXPECT_EQ(quick.end, TarHeaderWalk::kEnd) << name;
+    EXPECT_EQ(full.end, 1) << name;
+    EXPECT_EQ(quick.names, names) << name;
+    EXPECT_EQ(full.names, names) << name;
+  }
+}
+
 // What the quick walk cannot be sure of is never passed as whole: cut short anywhere, a header that does
 // not add up, no end block, entry types it does not take (sparse files), headers without the ustar magic.
 TEST_F(TarHeaders, WhatItIsNotSureOfGoesToTheFullReader) {
