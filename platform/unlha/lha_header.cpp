@@ -207,6 +207,17 @@ bool CLhaFileSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t size
   return true;
 }
 
+void CLhaFileSource::ReadAhead(std::uint64_t offset, std::uint64_t end) const {
+  if (offset >= end || end > size_ || end - offset > kWindow) return;
+  if (offset >= windowOffset_ && end <= windowOffset_ + windowLength_) return;
+  window_.resize(kWindow);
+  const std::size_t length = static_cast<std::size_t>(end - offset);
+  windowLength_ = 0;
+  if (!safefs::ReadFullyAt(fd_, window_.data(), length, offset)) return;
+  windowOffset_ = offset;
+  windowLength_ = length;
+}
+
 bool CLhaMemorySource::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const {
   if (offset > size_ || size > size_ - offset) return false;
   std::memcpy(buffer, data_ + offset, size);

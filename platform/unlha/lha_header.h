@@ -24,6 +24,9 @@ class CLhaFileSource : public CLhaSource {
   explicit CLhaFileSource(std::FILE* file);
   std::uint64_t Size() const override { return size_; }
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const override;
+  // The reads that follow lie in [offset, end): where that span fits the window it is read whole,
+  // and no further. A failed read leaves the window empty for ReadAt to report.
+  void ReadAhead(std::uint64_t offset, std::uint64_t end) const;
 
  private:
   static constexpr std::size_t kWindow = 256 * 1024;

@@ -123,6 +123,7 @@ int ItemFrom(CUnlhaArchive& archive, UnlhaItemInfo& item) {
   item.attributes = item.folder ? static_cast<std::uint8_t>(header.attributes | 0x10) : header.attributes;
   item.attributeText = AttributeText(header, item.link);
   item.position = header.offset;
+  item.end = header.End();
   return 0;
 }
 
@@ -388,7 +389,8 @@ int UnlhaFindFirst(CUnlhaArchive& archive, UnlhaItemInfo& item) {
 
 int UnlhaFindNext(CUnlhaArchive& archive, UnlhaItemInfo& item) { return ItemFrom(archive, item); }
 
-int UnlhaFindAt(CUnlhaArchive& archive, std::uint64_t position) {
+int UnlhaFindAt(CUnlhaArchive& archive, std::uint64_t position, std::uint64_t end) {
+  archive.source_.ReadAhead(position, end);
   archive.next_ = position;
   const int found = CurrentFrom(archive);
   return found == kEndOfList ? UnlhaResult::kBadArchive : found;

@@ -38,6 +38,7 @@ struct UnlhaItemInfo {
   bool link = false;
   std::string linkTarget;
   std::uint64_t position = 0;  // where its header starts: UnlhaFindAt finds it there again
+  std::uint64_t end = 0;       // where its data ends
 };
 
 class CUnlhaArchive;
@@ -51,10 +52,12 @@ UnlhaArchiveHandle UnlhaOpenArchive(const std::string& path);
 // 0 with the first (next) item; kEndOfList after the last; kBadArchive at a damaged header.
 int UnlhaFindFirst(CUnlhaArchive& archive, UnlhaItemInfo& item);
 int UnlhaFindNext(CUnlhaArchive& archive, UnlhaItemInfo& item);
-// Takes the item whose header starts at `position` (an item's own, from any handle of the same
-// archive) for UnlhaExtractMem, without reading out its information, which the walk that found it
-// has; the next item follows it. kBadArchive when no header starts there.
-int UnlhaFindAt(CUnlhaArchive& archive, std::uint64_t position);
+// Takes the item whose header starts at `position` and whose data ends at `end` (an item's own, from
+// any handle of the same archive) for UnlhaExtractMem, without reading out its information, which
+// the walk that found it has; the next item follows it. kBadArchive when no header starts there.
+// The item's bytes are read in one go where they fit the handle's window: a handle that takes every
+// few members reads only theirs, not the archive between them.
+int UnlhaFindAt(CUnlhaArchive& archive, std::uint64_t position, std::uint64_t end);
 
 // Decodes the item last found and hands its bytes to the sink in pieces; the sink answers false to
 // stop (kStopped). kDataError when the bytes do not come to the stored size and CRC (the size alone

@@ -201,6 +201,42 @@ TEST(LhaReader, SizesAroundEveryBufferReadBackExact) {
   }
 }
 
+// A handle that takes members out of order, as a worker does, reads each one's bytes whole: members
+// on either side of the read window's size, taken backwards, then forwards from one in the middle.
+TEST(LhaReader, AHandleTakingMembersOutOfOrderReadsEachWhole) {
+  const std::string src = MakeDir("scattered");
+  const std::string text = RepetitiveText(600 * 1024), random = RandomBytes(600 * 1024, 9);
+  const std::vector<std::size_t> sizes = {10, 3000, 256 * 1024 - 40, 256 * 1024 + 40, 100, 600 * 1024, 5};
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    files.push_back(src + "/m" + std::to_string(i));
+    WriteFile(files.back(), (i % 2 ? random : text).substr(0, sizes[i]));
+  }
+  const std::string archive = ScratchDir() + "/scattered.lzh";
+  ASSERT_EQ(Add(archive, {}, files), 0);
+  auto walk = UnlhaOpenArchive(archive), worker = UnlhaOpenArchive(archive);
+  ASSERT_TRUE(walk && worker);
+  std::vector<UnlhaItemInfo> items;
+  UnlhaItemInfo item;
+  for (int found = UnlhaFindFirst(*walk, item); found == 0; found = UnlhaFindNext(*walk, item)) items.push_back(item);
+  ASSERT_EQ(items.size(), sizes.size());
+  std::vector<std::size_t> order(sizes.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = order.size() - 1 - i;
+  for (const std::size_t i : {4, 5, 0, 1, 2}) order.push_back(i);
+  for (const std::size_t i : order) {
+    SCOPED_TRACE(items[i].name);
+    ASSERT_EQ(UnlhaFindAt(*worker, items[i].position, items[i].end), 0);
+    std::string data;
+    ASSERT_EQ(UnlhaExtractMem(*worker,
+                              [&](const std::uint8_t* bytes, std::size_t size) {
+                                data.append(reinterpret_cast<const char*>(bytes), size);
+                                return true;
+                              }),
+              0);
+    EXPECT_TRUE(data == ReadFile(files[i]));
+  }
+}
+
 // A compressed member spoilt at any byte of its data is refused as damaged, or (when the damage
 // leaves a valid stream of the same CRC) gives its bytes back: never a crash, a hang or other bytes.
 TEST(LhaReader, SpoiltCompressedDataIsRefusedNeverMisread) {

@@ -58,11 +58,12 @@ class CHandleShelf {
  public:
   CHandleShelf(std::string path, unsigned most) : path_(std::move(path)), most_(std::max(most, 1u)) {}
 
-  // The layer's result of decoding the member whose header starts at `position` into the sink.
-  int Decode(std::uint64_t position, const UnlhaSink& sink) {
+  // The layer's result of decoding the member whose header starts at `position` and whose data ends
+  // at `end` into the sink.
+  int Decode(std::uint64_t position, std::uint64_t end, const UnlhaSink& sink) {
     UnlhaArchiveHandle handle = Take();
     if (!handle) return UnlhaResult::kBadArchive;
-    int result = UnlhaFindAt(*handle, position);
+    int result = UnlhaFindAt(*handle, position, end);
     if (result == 0) result = UnlhaExtractMem(*handle, sink);
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -202,7 +203,7 @@ std::int32_t CLhaAdapter::TestMembers(const std::string& path) {
   auto archive = UnlhaOpenArchive(path);
   if (!archive) return UnlhaResult::kBadArchive;
   struct Task {
-    std::uint64_t order, position;
+    std::uint64_t order, position, end;
   };
   struct Outcome {
     std::uint64_t order = 0;
@@ -212,7 +213,8 @@ std::int32_t CLhaAdapter::TestMembers(const std::string& path) {
   const unsigned threads = memberThreads_;
   CHandleShelf handles(path, ShareOfDescriptors(threads).handles);
   Pool pool(threads, ResultOrder::Completion, [&handles](Task& task) {
-    return Outcome{task.order, handles.Decode(task.position, [](const std::uint8_t*, std::size_t) { return true; })};
+    return Outcome{task.order,
+                   handles.Decode(task.position, task.end, [](const std::uint8_t*, std::size_t) { return true; })};
   });
   Outcome first{UINT64_MAX, UnlhaResult::kOk};
   const auto takeOne = [&] {
@@ -231,7 +233,7 @@ std::int32_t CLhaAdapter::TestMembers(const std::string& path) {
       return UnlhaResult::kStopped;
     }
     if (item.folder || item.link) continue;
-    pool.Submit(Task{n, item.position});
+    pool.Submit(Task{n, item.position, item.end});
     while (pool.InFlight() >= 8 * threads) takeOne();
   }
   while (pool.InFlight() > 0) takeOne();
@@ -293,7 +295,7 @@ class CExtraction {
 
  private:
   struct WriteTask {
-    std::uint64_t order = 0, position = 0;
+    std::uint64_t order = 0, position = 0, end = 0;
     safefs::MemberMetadata metadata;
     std::string name, target;
     std::unique_ptr<safefs::AtomicFile> output;
@@ -356,8 +358,8 @@ class CExtraction {
       return UnlhaResult::kCannotWrite;
     }
     writing_.insert(target);
-    pool_.Submit(
-        WriteTask{order, item.position, metadata, std::string(record.Name()), std::move(target), std::move(output)});
+    pool_.Submit(WriteTask{order, item.position, item.end, metadata, std::string(record.Name()), std::move(target),
+                           std::move(output)});
     return kInFlight;
   }
 
@@ -381,7 +383,7 @@ class CExtraction {
   WriteOutcome Write(WriteTask& task) {
     WriteOutcome outcome{task.order, UnlhaResult::kOk, false, 0, std::move(task.name), std::move(task.target)};
     safefs::AtomicFile& output = *task.output;
-    outcome.result = handles_.Decode(task.position, [&](const std::uint8_t* data, std::size_t size) {
+    outcome.result = handles_.Decode(task.position, task.end, [&](const std::uint8_t* data, std::size_t size) {
       outcome.writeFailed = !output.Write(data, size);
       return !outcome.writeFailed;
     });
