@@ -17,11 +17,12 @@ namespace {
 constexpr std::size_t kRecord = 512;
 // Headers and the data of small entries in one read, of a size the entries read last make worth it: a
 // read that served a single header copied a large entry's data for nothing, and the next reads half as
-// much; one that served several saved calls, and the next reads twice as much. On a tree of source
-// files (17 KB on average) a test then copies a fifth fewer bytes than with 32 KiB reads, for a few
-// percent less time on a quiet machine and up to an eighth less on a busy one, whose copies cost more;
-// on a tree of manual pages (2 KB) the reads stay at 32 KiB.
-constexpr std::size_t kLeastRead = 8 * 1024;
+// much, down to the header alone; one that served several saved calls, and the next reads twice as much.
+// Where copies cost more than calls, reading no less than a few KiB copies data for nothing at every
+// large entry: on a tree of source files (17 KB on average) a test with 512-byte reads at the least took
+// 0.61 of the time that 8 KiB at the least did (Xeon, quiet and busy alike), where on an EPYC 2 KiB at
+// the least had cost a few percent more; on a tree of manual pages (2 KB) the reads stay at 32 KiB.
+constexpr std::size_t kLeastRead = kRecord;
 constexpr std::size_t kMostRead = 32 * 1024;
 // Longer long names or pax records than this are left to the full reader.
 constexpr std::uint64_t kMostExtension = 1 << 20;
