@@ -24,7 +24,9 @@ of a tip) and every region that still changes is masked from then on. The progra
 (PARVEL_START_LOG: the first paint of the main window, the first paint of the sorted member list) are the second
 column, to find where the time goes. Every run gets a fresh copy of one profile of a later run: what the first
 run wrote (its file types, its settings store) with no tip, no start-up question and a few runs counted.
---before FOLDER times another suite folder in the same turns and prints our ratio to it.
+--before FOLDER times another suite folder in the same turns and prints our ratio to it: the two swap places
+every round, since the first program of a turn is slower whichever it is (by a fifth to two fifths on the 1M
+lists on a virtual machine), and the ratio is the geometric mean of the median ratios of either order.
 Prints, per row, the median and the lowest and highest over the rounds of both columns against the targets
 (<= 0.25 s without an archive, <= 0.6 s to either 200k list, <= 1.5 s to the 1M list), the median's ratio to
 the target, the program's peak resident memory, and the load average before and after; for the real names, the
@@ -351,9 +353,11 @@ def desk_rows(args):
         if screen.mask:
             print("masked (never settling): " + ", ".join(f"{r - l}x{b - t}+{l}+{t}" for l, t, r, b in screen.mask))
         times = {(name, key): ([], [], []) for name, _ in suites for key, _, _, _, _ in rows}
-        for _ in range(args.runs):
+        for round_index in range(args.runs):
             for key, _, step, extra, _ in rows:
-                for name, suite in suites:
+                # The first program of a turn is the slower one, whichever it is: the builds swap places
+                # every round.
+                for name, suite in suites if round_index % 2 == 0 else suites[::-1]:
                     settled, mark, peak = one_run(name, suite, key, step, extra)
                     times[(name, key)][0].append(settled)
                     times[(name, key)][1].append(mark)
@@ -374,7 +378,7 @@ def desk_rows(args):
         if args.before:
             before = times[("before", key)]
             line += (f"; before {figure(before[0])}, peak {statistics.median(before[2]):.0f} MiB, "
-                     f"ours {ratio_figure(screen_times, before[0])}")
+                     f"ours {turn_ratio_figure(screen_times, before[0])}")
         print(line)
     for name, _ in suites:
         for key, against in REAL_AGAINST.items():
@@ -409,6 +413,18 @@ def ratio_figure(ours, theirs, target=None):
     if target:
         text += f" (target <= {target}) {'ok' if statistics.median(ratios) <= target else 'MISSED'}"
     return text
+
+
+def turn_ratio_figure(ours, theirs):
+    """Ours against the other build, where the two swap places every round: the geometric mean of the median
+    pairwise ratio of the rounds ours went first and of those it went second, then each of those."""
+    first = [a / b for a, b in zip(ours[0::2], theirs[0::2])]
+    second = [a / b for a, b in zip(ours[1::2], theirs[1::2])]
+    if not second:
+        return ratio_figure(ours, theirs)
+    both = (statistics.median(first) * statistics.median(second)) ** 0.5
+    return (f"x {both:.2f} (ours first x {statistics.median(first):.2f}, "
+            f"second x {statistics.median(second):.2f})")
 
 
 def main():
