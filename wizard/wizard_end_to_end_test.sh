@@ -251,7 +251,9 @@ start_adding "Add Files to enc.zip" "$work/new.txt" update "$work/enc.zip"
 wait_page "Chose ZIP File Name"
 press "Next>"
 wait_page "Additional ZIP Parameters"
-keys "$sheet" key alt+d
+# Ticked with a click where a screen reader finds the box once it shows: Alt+D sent as the page came up was
+# lost now and then, and the add went on without the question.
+click_named "$app" "push button" "Delete files after Zipping" || fail "the page shows no box to delete the files"
 press Finish
 question=$(wait_window '^Warning!$')
 keys "$question" key alt+y
