@@ -1,6 +1,7 @@
 // What every format promises through libParvelEngine.so, format by format: the information call
 // reports the archive it is asked about, never the one listed last, and lists nothing to the host; a
 // member that would leave the destination is refused with the one result for it.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -155,6 +156,16 @@ TEST(FormatContract, InformationIsOfTheArchiveAskedAbout) {
   }
 }
 
+// A sound archive of the format, made and tested through the engine.
+void TestsAsZero(IArchiveEngine& engine, const InfoCase& c) {
+  const std::string path = parvel_test::ScratchDir() + "/sound" + c.extension;
+  c.make(path, kMany);
+  std::uint32_t count = 0;
+  std::int32_t type = -1;
+  ASSERT_EQ(engine.OpenArchive(path.c_str(), &count, &type), 0);
+  EXPECT_EQ(engine.TestArchive(type, path.c_str()), 0);
+}
+
 // 0, never the -1 of a request not handled, and the same for every format.
 TEST(FormatContract, ASoundArchiveTestsAsZero) {
   const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
@@ -163,12 +174,34 @@ TEST(FormatContract, ASoundArchiveTestsAsZero) {
   engine.SetCallback(nullptr);
   for (const InfoCase& c : EveryListingFormat()) {
     SCOPED_TRACE(c.extension);
-    const std::string path = parvel_test::ScratchDir() + "/sound" + c.extension;
-    c.make(path, kMany);
-    std::uint32_t count = 0;
-    std::int32_t type = -1;
-    ASSERT_EQ(engine.OpenArchive(path.c_str(), &count, &type), 0);
-    EXPECT_EQ(engine.TestArchive(type, path.c_str()), 0);
+    TestsAsZero(engine, c);
+  }
+}
+
+bool ArchiveLibraryLoaded() {
+  void* library = ::dlopen("libarchive.so.13", RTLD_LAZY | RTLD_NOLOAD);
+  if (library) ::dlclose(library);
+  return library != nullptr;
+}
+
+// libarchive and the libraries it brings are loaded by the first tar or RAR read, not with the engine:
+// reading the formats the engine decodes itself leaves them out, and the first tar read works.
+TEST(FormatContract, LibarchiveIsLoadedByTheFirstTarReadOnly) {
+  // Only a process of its own shows what the start loads (ctest runs each test alone).
+  if (ArchiveLibraryLoaded()) GTEST_SKIP() << "an earlier test of this process read a tar or RAR";
+  const EngineBinding binding = LoadArchiveEngine(parvel_test::SuiteDir() + "/" + kEngineLibraryFile, nullptr);
+  ASSERT_EQ(binding.status, EngineLoadStatus::Loaded) << binding.detail;
+  IArchiveEngine& engine = *binding.engine;
+  engine.SetCallback(nullptr);
+  EXPECT_FALSE(ArchiveLibraryLoaded()) << "loaded with the engine";
+  std::vector<InfoCase> formats = EveryListingFormat();
+  // The tar last, the RAR left out: every other format is read before it.
+  std::erase_if(formats, [](const InfoCase& c) { return c.type == ArchiveType::RAR || c.type == ArchiveType::TAR; });
+  formats.push_back({".tar", ArchiveType::TAR, MakeTar});
+  for (const InfoCase& c : formats) {
+    SCOPED_TRACE(c.extension);
+    TestsAsZero(engine, c);
+    EXPECT_EQ(ArchiveLibraryLoaded(), c.type == ArchiveType::TAR);
   }
 }
 

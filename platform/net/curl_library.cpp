@@ -5,27 +5,18 @@
 // Should the library be missing, every request fails with CURLE_FAILED_INIT and says why.
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cstdarg>
 
+#include "platform/winbase/library_on_first_use.h"
+
 namespace {
 
-constexpr const char* kCurlLibrary = "libcurl.so.4";
-
-void* Library() {
-  static void* const library = ::dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
-  return library;
-}
-
-template <typename Function>
-Function* Bound(const char* name) {
-  void* library = Library();
-  return library ? reinterpret_cast<Function*>(::dlsym(library, name)) : nullptr;
-}
+constexpr char kCurlLibrary[] = "libcurl.so.4";
+using Curl = LibraryOnFirstUse<kCurlLibrary>;
 
 // The symbol, looked up once per entry point.
-#define PARVEL_CURL_ENTRY(name) static auto* const real = Bound<decltype(name)>(#name)
+#define PARVEL_CURL_ENTRY(name) static auto* const real = Curl::Bound<decltype(name)>(#name)
 
 // An option's argument has the type its number's range says (CURLOPTTYPE_*): read and passed on as
 // that type. An information query's argument is always a pointer.
@@ -69,7 +60,7 @@ void curl_easy_reset(CURL* handle) {
 }
 
 CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
-  static auto* const real = Bound<CURLcode(CURL*, CURLoption, ...)>("curl_easy_setopt");
+  static auto* const real = Curl::Bound<CURLcode(CURL*, CURLoption, ...)>("curl_easy_setopt");
   std::va_list arguments;
   va_start(arguments, option);
   const CURLcode code = ForwardOption(real, handle, option, arguments);
@@ -78,7 +69,7 @@ CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
 }
 
 CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
-  static auto* const real = Bound<CURLcode(CURL*, CURLINFO, ...)>("curl_easy_getinfo");
+  static auto* const real = Curl::Bound<CURLcode(CURL*, CURLINFO, ...)>("curl_easy_getinfo");
   if (!real || !handle) return CURLE_FAILED_INIT;
   std::va_list arguments;
   va_start(arguments, info);

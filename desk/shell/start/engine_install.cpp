@@ -5,6 +5,7 @@
 #include "common/settings/options_store.h"
 #include "common/settings/registry_access.h"
 #include "common/utility/utility_kit_paths.h"
+#include "platform/archivelib/archive_library.h"
 
 std::vector<std::string> EngineHelperLibraries() { return {"libarchive.so", "liblhasa.so"}; }
 
@@ -46,7 +47,11 @@ int CEngineInstall::LoadEngine(bool* fatalBox) {
   *fatalBox = binding_.status == EngineLoadStatus::ExportMissing ||
               binding_.status == EngineLoadStatus::ObjectNotMade ||
               binding_.status == EngineLoadStatus::InterfaceMissing;
-  return binding_.status == EngineLoadStatus::Loaded ? 1 : 0;
+  if (binding_.status != EngineLoadStatus::Loaded) return 0;
+  // The engine binds libarchive at its first tar or RAR read. The archive manager binds it here, after its
+  // window shows: the check of the helper libraries then finds it, and tells at the start when it is missing.
+  BindArchiveLibrary();
+  return 1;
 }
 
 int CEngineInstall::CheckHelperLibraries(const std::vector<std::string>& helpers) const {

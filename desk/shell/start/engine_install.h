@@ -24,8 +24,9 @@ class CEngineInstall {
   // "CurrentVersion" := "v10", "InstallationFolder" := the program folder; always 1 (nothing is written
   // when the key cannot be made).
   int WriteInstallInfo();
-  // 1 when the engine interface is bound. The export, object and interface failures have asked for the
-  // "Fatal Error." box through *fatalBox; a missing library asks for none.
+  // 1 when the engine interface is bound, and then libarchive is bound too (the engine would bind it at
+  // its first tar or RAR read). The export, object and interface failures have asked for the "Fatal
+  // Error." box through *fatalBox; a missing library asks for none.
   int LoadEngine(bool* fatalBox);
   // 1 when every helper library is loaded in this process (the engine brought them in with it).
   int CheckHelperLibraries(const std::vector<std::string>& helpers = EngineHelperLibraries()) const;
