@@ -28,7 +28,8 @@ class CEngineInstall {
   // its first tar or RAR read). The export, object and interface failures have asked for the "Fatal
   // Error." box through *fatalBox; a missing library asks for none.
   int LoadEngine(bool* fatalBox);
-  // 1 when every helper library is loaded in this process (the engine brought them in with it).
+  // 1 when every helper library is loaded in this process (the engine brought them in with it, or
+  // LoadEngine bound them).
   int CheckHelperLibraries(const std::vector<std::string>& helpers = EngineHelperLibraries()) const;
 
   const EngineBinding& Binding() const { return binding_; }
