@@ -251,8 +251,9 @@ start_adding "Add Files to enc.zip" "$work/new.txt" update "$work/enc.zip"
 wait_page "Chose ZIP File Name"
 press "Next>"
 wait_page "Additional ZIP Parameters"
-# Ticked with a click where a screen reader finds the box once it shows: Alt+D sent as the page came up was
-# lost now and then, and the add went on without the question.
+# Ticked with a click where a screen reader finds the box: its key Alt+D clicks it only a tenth of a second
+# later (a button's shortcut shows it pressed first), and Finish pressed before that went on without the
+# question now and then. The pages' own test takes the key.
 click_named "$app" "push button" "Delete files after Zipping" || fail "the page shows no box to delete the files"
 press Finish
 question=$(wait_window '^Warning!$')

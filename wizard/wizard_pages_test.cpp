@@ -406,8 +406,13 @@ TEST_F(WizardPagesTest, ExtraParametersAskBeforeDeleting) {
   CSetExtraParametersPg& page = *app->ExtraParameters();
   EXPECT_EQ(Sheet().NextButton()->text(), QStringLiteral("Finish"));
   EXPECT_FALSE(page.TamperingBox()->isEnabled());
-  page.DeleteBox()->click();
-  EXPECT_EQ(WizardJob().m_bDeleteAfterZip, 1);
+  // Ticked by its key, as the page shows it.
+  Sheet().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Sheet()));
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus ? focus : &page, Qt::Key_D, Qt::AltModifier);
+  // A button's key clicks it a moment later, as it shows itself pressed.
+  EXPECT_TRUE(WaitFor([] { return WizardJob().m_bDeleteAfterZip == 1; }, 2000));
   ModalAnswers answers;
   QString question;
   answers.Then<QMessageBox>([&](QMessageBox* box) {
