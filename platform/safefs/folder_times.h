@@ -1,6 +1,7 @@
 // The stored times of the folder members of one extraction. A member written into a folder moves the
-// folder's own time, so the times are set last, once every member is written: deepest folder first,
-// each reached again through the placer's walk (which follows no link) and set on its descriptor.
+// folder's own time, so the times are set last, once every member is written: every folder after the
+// folders below it, each reached again by a walk from the destination that follows no link, as the
+// placer's does, and set on its descriptor.
 #pragma once
 
 #include <ctime>
@@ -8,11 +9,15 @@
 #include <vector>
 
 #include "platform/safefs/member_placer.h"
+#include "platform/safefs/safe_destination.h"
 
 namespace safefs {
 
 class FolderTimes {
  public:
+  // Names are split into folders by the rule the placer is given.
+  explicit FolderTimes(Backslash backslash) : backslash_(backslash) {}
+
   // A folder member the placer has placed, with the time it holds; a later one of the same name wins.
   void Note(std::string storedName, std::time_t modified);
   // Sets every folder noted to its time (access and modification both); a folder that can no longer
@@ -21,10 +26,10 @@ class FolderTimes {
 
  private:
   struct Folder {
-    std::size_t depth;
     std::string name;
     std::time_t modified;
   };
+  Backslash backslash_;
   std::vector<Folder> folders_;
 };
 

@@ -44,6 +44,8 @@ class FolderWalk {
 
   // The components of the last path walked, up to the last level opened.
   const std::vector<std::string>& Parts() const { return parts_; }
+  // The folder every path starts from.
+  const Folder& Root() const { return root_; }
   // Its deepest folder; the root before the first walk.
   const Folder& Last() const { return levels_.empty() ? root_ : levels_.back().folder; }
 

@@ -70,6 +70,8 @@ class MemberPlacer {
   // The folder the last target was placed in (where a name the overwrite question gave it lies too),
   // held for as long as a file being written in it needs it; null before the first placing.
   const Folder& FolderOf() const { return walk_ ? walk_->Last() : kNoFolder; }
+  // The destination's folder; null before it was opened.
+  Folder Destination() const { return walk_ ? walk_->Root() : nullptr; }
   // Walks again to the folder of components [0, count) placed before, for a writer that let its
   // descriptor go while it waited for one; null with errno set as Place's walk sets it.
   Folder Reopen(const std::vector<std::string>& parts, std::size_t count);

@@ -39,7 +39,7 @@ bool CommitMemberFile(AtomicFile& file, const MemberMetadata& metadata) {
 }
 
 MemberWriter::MemberWriter(std::string destination, Backslash backslash, bool recreateFolders)
-    : placer_(std::move(destination), backslash, recreateFolders) {}
+    : placer_(std::move(destination), backslash, recreateFolders), folderTimes_(backslash) {}
 
 bool MemberWriter::Open(AtomicFile& file, const std::string& target, const MemberMetadata& metadata) {
   if (!placer_.FolderOf()) {

@@ -7,8 +7,8 @@
 //   are set before that rename; a file discarded or failed leaves what stood there as it was.
 // - A link is made under the same temporary name and renamed over what stands there (never over a
 //   folder), so a link that cannot be made leaves the old file too.
-// - A folder's time is set at Finish, deepest first, since every member written into a folder moves
-//   its time.
+// - A folder's time is set at Finish, after those of the folders below it, since every member
+//   written into a folder moves its time.
 //
 // The overwrite question stays the reader's: it is asked between Place and the writing, in the
 // reader's own words. A file may be opened on any thread through OpenMemberFile; the rest runs on the
@@ -81,7 +81,7 @@ class MemberWriter {
   // A folder member placed by this writer: its time is set at Finish; a later one of the same name wins.
   void NoteFolder(std::string storedName, std::time_t modified) { folderTimes_.Note(std::move(storedName), modified); }
 
-  // Sets the folders' times, deepest first. Called once every member is written (and by the destructor).
+  // Sets the folders' times, each after those below it. Called once every member is written (and by the destructor).
   void Finish() { folderTimes_.Apply(placer_); }
 
  private:

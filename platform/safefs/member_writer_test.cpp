@@ -138,4 +138,34 @@ TEST(MemberWriter, FolderTimesSurviveTheMembersWrittenIntoThem) {
   EXPECT_EQ(ReadFile(dest + "/a/b/f.txt"), "x");
 }
 
+// A tree large enough to be shared out among workers: every folder ends with the time of the last of
+// its names, wherever the share cuts between the folders below one and itself or between its names,
+// and a folder gone meanwhile is made again without moving the time of the one that holds it.
+TEST(MemberWriter, TheTimesOfALargeTreeHoldAcrossTheWorkersShare) {
+  const std::string dest = MakeDir("dest");
+  const auto timeOf = [](int a, int b) { return 1000000000 + a * 1000 + b * 10; };
+  const auto name = [](int a, int b) {
+    std::string text = "t" + std::to_string(a) + "/";
+    return b < 0 ? text : text + "f" + std::to_string(b) + "/";
+  };
+  {
+    MemberWriter writer(dest, Backslash::Separator, true);
+    std::string target;
+    for (int round = 0; round < 2; ++round)
+      for (int a = 0; a < 4; ++a)
+        for (int b = -1; b < 400 + a; ++b) {
+          ASSERT_EQ(writer.Place(name(a, b), MemberKind::Folder, target), Placement::Placed);
+          writer.NoteFolder(name(a, b), round == 0 ? 1 : timeOf(a, b));
+          if (round == 1 && b >= 0) {
+            ASSERT_EQ(writer.Place(name(a, b) + "x.txt", MemberKind::File, target), Placement::Placed);
+            ASSERT_TRUE(writer.WriteWhole(target, "x", 1, {}));
+          }
+        }
+    for (int a = 0; a < 4; ++a) fs::remove_all(dest + "/" + name(a, 399 + a));
+  }
+  for (int a = 0; a < 4; ++a)
+    for (int b = -1; b < 400 + a; ++b) ASSERT_EQ(ModifiedOf(dest + "/" + name(a, b)), timeOf(a, b)) << name(a, b);
+  EXPECT_TRUE(fs::is_directory(dest + "/" + name(3, 402)));
+}
+
 }  // namespace
