@@ -261,8 +261,10 @@ const char* ExtractFailureReason(int result) {
 
 // One extraction. The walk places each member, asks the overwrite question and opens its file on
 // the caller's thread, in the archive's order; a worker decodes the member into the file and
-// commits it. Notes and the result come back on the caller's thread in member order, so the host
-// sees the callback from one thread only and the outcome does not depend on which worker ends first.
+// commits it. Members go to the workers a few at a time, as waking a worker costs more than many a
+// small member does. Notes and the result come back on the caller's thread in member order, so the
+// host sees the callback from one thread only and the outcome does not depend on which worker ends
+// first.
 class CExtraction {
  public:
   CExtraction(const std::string& path, const std::string& destination, bool recreateFolders, std::int32_t overwriteMode,
@@ -274,7 +276,7 @@ class CExtraction {
         threads_(threads),
         share_(ShareOfDescriptors(threads_)),
         handles_(path, share_.handles),
-        pool_(threads_, ResultOrder::Submission, [this](WriteTask& task) { return Write(task); }) {}
+        pool_(threads_, ResultOrder::Submission, [this](Batch& batch) { return Write(batch); }) {}
 
   // Extracts the member taken by the selection, the order-th of the walk.
   void Take(std::uint64_t order, const UnlhaItemInfo& item, const ArchiveItemRecord& record) {
@@ -287,7 +289,8 @@ class CExtraction {
   // Waits for the members in flight. -1 when no item was taken; 0 when every one was written or
   // skipped at the user's answer; otherwise the code of the first member in order that failed.
   std::int32_t Finish() {
-    while (pool_.InFlight() > 0) Settle(Pool::kWaitForever);
+    while (SettleOldest()) {
+    }
     writer_.Finish();
     if (failedAt_ != UINT64_MAX) return failure_;
     return anyTaken_ ? 0 : -1;
@@ -307,7 +310,11 @@ class CExtraction {
     int error = 0;
     std::string name, target;
   };
-  using Pool = WorkerPool<WriteTask, WriteOutcome>;
+  using Batch = std::vector<WriteTask>;
+  using Pool = WorkerPool<Batch, std::vector<WriteOutcome>>;
+  // A batch goes to a worker once it holds this many members or this much of the archive.
+  static constexpr std::size_t kBatchMembers = 16;
+  static constexpr std::uint64_t kBatchBytes = 1 << 20;
 
   // The member's code when it was settled here, kOk when it went to a worker.
   int Start(std::uint64_t order, const UnlhaItemInfo& item, const ArchiveItemRecord& record) {
@@ -333,7 +340,7 @@ class CExtraction {
       return UnlhaResult::kOk;
     }
     // An earlier member of the same name is written first, so the question sees it as a walk would.
-    while (writing_.count(target) != 0) Settle(Pool::kWaitForever);
+    while (writing_.count(target) != 0) SettleOldest();
     // In a folder this extraction made, only its own members can stand: the first of a name needs no look.
     if (!writer_.Placer().FirstNameInNewFolder(target)) {
       switch (overwrite_.Decide(target, {}, &writer_.Placer())) {
@@ -347,8 +354,8 @@ class CExtraction {
           break;
       }
     }
-    while (writing_.count(target) != 0) Settle(Pool::kWaitForever);  // renamed onto one in flight
-    while (pool_.InFlight() >= share_.files) Settle(Pool::kWaitForever);
+    while (writing_.count(target) != 0) SettleOldest();  // renamed onto one in flight
+    while (filesOpen_ >= share_.files) SettleOldest();
     // Made under its own name at once, so that a later member sees it standing there.
     const safefs::MemberMetadata metadata{.mode = (item.attributes & 0x01) ? 0444 : 0644, .modified = Modified(item)};
     auto output = std::make_unique<safefs::AtomicFile>();
@@ -358,14 +365,29 @@ class CExtraction {
       return UnlhaResult::kCannotWrite;
     }
     writing_.insert(target);
-    pool_.Submit(WriteTask{order, item.position, item.end, metadata, std::string(record.Name()), std::move(target),
-                           std::move(output)});
+    ++filesOpen_;
+    batchBytes_ += item.end - item.position;
+    batch_.push_back(WriteTask{order, item.position, item.end, metadata, std::string(record.Name()), std::move(target),
+                               std::move(output)});
+    if (batch_.size() >= kBatchMembers || batchBytes_ >= kBatchBytes) Submit();
     return kInFlight;
+  }
+
+  void Submit() {
+    if (batch_.empty()) return;
+    pool_.Submit(std::move(batch_));
+    batch_.clear();
+    batchBytes_ = 0;
+  }
+  // Hands on the batch being filled and settles the oldest one in flight; false when none was.
+  bool SettleOldest() {
+    Submit();
+    return Settle(Pool::kWaitForever);
   }
 
   // Names a member passed over here, after the notes of the members before it.
   void Skip(std::string_view name, const std::string& reason) {
-    while (Settle(Pool::kWaitForever)) {
+    while (SettleOldest()) {
     }
     if (ReportMemberFailure(callback_, nullptr, name, reason) != 0) stop_ = true;
   }
@@ -377,36 +399,44 @@ class CExtraction {
   std::time_t Modified(const UnlhaItemInfo& item) {
     return item.hasUnixTime ? static_cast<std::time_t>(item.unixTime) : times_.ToUnix(item.dosDate, item.dosTime);
   }
-  bool MakeRoom(int error) { return TooManyOpen(error) && (Settle(Pool::kWaitForever) || handles_.CloseFree()); }
+  bool MakeRoom(int error) { return TooManyOpen(error) && (SettleOldest() || handles_.CloseFree()); }
 
-  // On a worker: no callback here, the outcome says what happened.
-  WriteOutcome Write(WriteTask& task) {
-    WriteOutcome outcome{task.order, UnlhaResult::kOk, false, 0, std::move(task.name), std::move(task.target)};
-    safefs::AtomicFile& output = *task.output;
-    outcome.result = handles_.Decode(task.position, task.end, [&](const std::uint8_t* data, std::size_t size) {
-      outcome.writeFailed = !output.Write(data, size);
-      return !outcome.writeFailed;
-    });
-    if (outcome.result == UnlhaResult::kOk) outcome.writeFailed = !safefs::CommitMemberFile(output, task.metadata);
-    outcome.error = output.Error();
-    task.output.reset();  // an uncommitted file goes with it
-    return outcome;
+  // On a worker: no callback here, the outcomes say what happened.
+  std::vector<WriteOutcome> Write(Batch& batch) {
+    std::vector<WriteOutcome> outcomes;
+    outcomes.reserve(batch.size());
+    for (WriteTask& task : batch) {
+      WriteOutcome& outcome = outcomes.emplace_back(
+          WriteOutcome{task.order, UnlhaResult::kOk, false, 0, std::move(task.name), std::move(task.target)});
+      safefs::AtomicFile& output = *task.output;
+      outcome.result = handles_.Decode(task.position, task.end, [&](const std::uint8_t* data, std::size_t size) {
+        outcome.writeFailed = !output.Write(data, size);
+        return !outcome.writeFailed;
+      });
+      if (outcome.result == UnlhaResult::kOk) outcome.writeFailed = !safefs::CommitMemberFile(output, task.metadata);
+      outcome.error = output.Error();
+      task.output.reset();  // an uncommitted file goes with it
+    }
+    return outcomes;
   }
 
-  // Settles the oldest member in flight, waiting at most timeoutMs; false when none was ready.
+  // Settles the oldest batch in flight, waiting at most timeoutMs; false when none was ready.
   bool Settle(int timeoutMs) {
-    WriteOutcome outcome;
-    if (pool_.InFlight() == 0 || !pool_.Take(&outcome, timeoutMs)) return false;
-    writing_.erase(outcome.target);
-    int code = UnlhaResult::kOk;
-    if (outcome.writeFailed) {
-      ReportMemberFailure(callback_, nullptr, outcome.name, WriteFailureReason(outcome.error));
-      code = UnlhaResult::kCannotWrite;
-    } else if (outcome.result != UnlhaResult::kOk) {
-      ReportMemberFailure(callback_, nullptr, outcome.name, ExtractFailureReason(outcome.result));
-      code = outcome.result;
+    std::vector<WriteOutcome> outcomes;
+    if (pool_.InFlight() == 0 || !pool_.Take(&outcomes, timeoutMs)) return false;
+    filesOpen_ -= outcomes.size();
+    for (const WriteOutcome& outcome : outcomes) {
+      writing_.erase(outcome.target);
+      int code = UnlhaResult::kOk;
+      if (outcome.writeFailed) {
+        ReportMemberFailure(callback_, nullptr, outcome.name, WriteFailureReason(outcome.error));
+        code = UnlhaResult::kCannotWrite;
+      } else if (outcome.result != UnlhaResult::kOk) {
+        ReportMemberFailure(callback_, nullptr, outcome.name, ExtractFailureReason(outcome.result));
+        code = outcome.result;
+      }
+      Note(outcome.order, code);
     }
-    Note(outcome.order, code);
     return true;
   }
 
@@ -428,6 +458,9 @@ class CExtraction {
   CHandleShelf handles_;
   DosTimeConverter times_;
   std::unordered_set<std::string> writing_;  // the targets of the members in flight
+  Batch batch_;                              // opened, not handed on yet
+  std::uint64_t batchBytes_ = 0;
+  std::size_t filesOpen_ = 0;  // the members' files in the batches, in flight or not
   std::uint64_t failedAt_ = UINT64_MAX;
   std::int32_t failure_ = 0;
   bool anyTaken_ = false;
