@@ -355,7 +355,7 @@ class CExtraction {
       }
     }
     while (writing_.count(target) != 0) SettleOldest();  // renamed onto one in flight
-    while (filesOpen_ >= share_.files) SettleOldest();
+    while (writing_.size() >= share_.files) SettleOldest();
     // Made under its own name at once, so that a later member sees it standing there.
     const safefs::MemberMetadata metadata{.mode = (item.attributes & 0x01) ? 0444 : 0644, .modified = Modified(item)};
     auto output = std::make_unique<safefs::AtomicFile>();
@@ -365,7 +365,6 @@ class CExtraction {
       return UnlhaResult::kCannotWrite;
     }
     writing_.insert(target);
-    ++filesOpen_;
     batchBytes_ += item.end - item.position;
     batch_.push_back(WriteTask{order, item.position, item.end, metadata, std::string(record.Name()), std::move(target),
                                std::move(output)});
@@ -424,7 +423,6 @@ class CExtraction {
   bool Settle(int timeoutMs) {
     std::vector<WriteOutcome> outcomes;
     if (pool_.InFlight() == 0 || !pool_.Take(&outcomes, timeoutMs)) return false;
-    filesOpen_ -= outcomes.size();
     for (const WriteOutcome& outcome : outcomes) {
       writing_.erase(outcome.target);
       int code = UnlhaResult::kOk;
@@ -457,10 +455,11 @@ class CExtraction {
   const DescriptorShare share_;
   CHandleShelf handles_;
   DosTimeConverter times_;
-  std::unordered_set<std::string> writing_;  // the targets of the members in flight
-  Batch batch_;                              // opened, not handed on yet
+  // The targets of the members whose files are open, in the batch being filled or handed on: one each,
+  // as a member waits for one of its target before it.
+  std::unordered_set<std::string> writing_;
+  Batch batch_;  // opened, not handed on yet
   std::uint64_t batchBytes_ = 0;
-  std::size_t filesOpen_ = 0;  // the members' files in the batches, in flight or not
   std::uint64_t failedAt_ = UINT64_MAX;
   std::int32_t failure_ = 0;
   bool anyTaken_ = false;
