@@ -580,9 +580,6 @@ TEST(UnzipSafety, BadCrcRemovesTheMemberAndUnknownMethodSkipsOnlyIt) {
   EXPECT_EQ(members[1].method, 12);
 }
 
-// A Deflate member whose stream is damaged, ends early, runs past its declared size or declares more
-// than it holds is a bad CRC and leaves no file; bytes after the stream's end inside the member are
-// not read.
 // A raw Deflate stream of plain: zlib's output without its two bytes of header and four of checksum.
 std::string RawDeflate(const std::string& plain) {
   uLongf bound = compressBound(static_cast<uLong>(plain.size()));
@@ -593,44 +590,52 @@ std::string RawDeflate(const std::string& plain) {
   return zlibbed.substr(2, bound - 6);
 }
 
+// A Deflate member whose stream is damaged, ends early, runs past its declared size or declares more
+// than it holds is a bad CRC and leaves no file; bytes after the stream's end inside the member are
+// not read. On both roads of the decoder: a member within its output buffer is decoded in one call, a
+// larger one stepwise, and one that declares less than the buffer and decodes past it starts again
+// stepwise.
 TEST(UnzipSafety, DamagedDeflateMembersAreBadCrc) {
-  std::string plain;
-  for (int i = 0; plain.size() < 600000; ++i) plain += "line " + std::to_string(i * 7919 % 100003) + "\n";
-  const std::string stream = RawDeflate(plain);
-  auto deflated = [](const std::string& data, const std::string& declared) {
-    RawMember m;
-    m.name = "m.txt";
-    m.method = 8;
-    m.data = data;
-    m.plain = declared;
-    return m;
-  };
-  std::string flipped = stream;
-  flipped[flipped.size() / 2] ^= 0x5a;
-  const struct {
-    const char* label;
-    RawMember member;
-    int expected;
-  } cases[] = {
-      {"whole", deflated(stream, plain), 0},
-      {"bytes after the stream", deflated(stream + "trailing", plain), 0},
-      {"no block type 3", deflated("\x07", ""), 39},
-      {"distance before the first byte", deflated(std::string("\xab\x00\x62\x00", 4), "x"), 39},
-      {"bits flipped", deflated(flipped, plain), 39},
-      {"stream cut short", deflated(stream.substr(0, stream.size() / 2), plain), 39},
-      {"runs past the declared size", deflated(stream, plain.substr(0, plain.size() - 1)), 39},
-      {"declares more than it holds", deflated(stream, plain + "more"), 39},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    std::string archive = Write("d.zip", unzip_test::BuildArchive({c.member}));
-    std::string out = MakeDir("dest");
-    unzip_test::Extract b(archive, nullptr, out);
-    EXPECT_EQ(b.Run(), c.expected);
-    if (c.expected == 0) {
-      EXPECT_EQ(ReadFile(out + "/m.txt"), c.member.plain);
-    } else {
-      EXPECT_TRUE(unzip_test::TreeFiles(out).empty());
+  for (const std::size_t size : {100000, 600000}) {
+    std::string plain;
+    for (int i = 0; plain.size() < size; ++i) plain += "line " + std::to_string(i * 7919 % 100003) + "\n";
+    const std::string stream = RawDeflate(plain);
+    auto deflated = [](const std::string& data, const std::string& declared) {
+      RawMember m;
+      m.name = "m.txt";
+      m.method = 8;
+      m.data = data;
+      m.plain = declared;
+      return m;
+    };
+    std::string flipped = stream;
+    flipped[flipped.size() / 2] ^= 0x5a;
+    const struct {
+      const char* label;
+      RawMember member;
+      int expected;
+    } cases[] = {
+        {"whole", deflated(stream, plain), 0},
+        {"bytes after the stream", deflated(stream + "trailing", plain), 0},
+        {"no block type 3", deflated("\x07", ""), 39},
+        {"distance before the first byte", deflated(std::string("\xab\x00\x62\x00", 4), "x"), 39},
+        {"bits flipped", deflated(flipped, plain), 39},
+        {"stream cut short", deflated(stream.substr(0, stream.size() / 2), plain), 39},
+        {"runs past the declared size", deflated(stream, plain.substr(0, plain.size() - 1)), 39},
+        {"runs far past the declared size", deflated(stream, plain.substr(0, 1000)), 39},
+        {"declares more than it holds", deflated(stream, plain + "more"), 39},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(size) + " bytes, " + c.label);
+      std::string archive = Write("d.zip", unzip_test::BuildArchive({c.member}));
+      std::string out = MakeDir("dest");
+      unzip_test::Extract b(archive, nullptr, out);
+      EXPECT_EQ(b.Run(), c.expected);
+      if (c.expected == 0) {
+        EXPECT_EQ(ReadFile(out + "/m.txt"), c.member.plain);
+      } else {
+        EXPECT_TRUE(unzip_test::TreeFiles(out).empty());
+      }
     }
   }
 }

@@ -124,16 +124,21 @@ class WindowSource : public zipfmt::ZipSource {
       : base_(base), start_(start), bytes_(bytes) {}
   std::uint64_t Size() const override { return base_.Size(); }
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const override {
-    if (offset >= start_ && offset - start_ <= bytes_.size() && n <= bytes_.size() - (offset - start_)) {
-      if (n) std::memcpy(buffer, bytes_.data() + (offset - start_), n);
-      return true;
-    }
-    return base_.ReadAt(offset, buffer, n);
+    if (!Holds(offset, n)) return base_.ReadAt(offset, buffer, n);
+    if (n) std::memcpy(buffer, bytes_.data() + (offset - start_), n);
+    return true;
+  }
+  const unsigned char* View(std::uint64_t offset, std::size_t n) const override {
+    return Holds(offset, n) ? bytes_.data() + (offset - start_) : nullptr;
   }
   bool VolumeStart(std::uint32_t disk, std::uint64_t* start) const override { return base_.VolumeStart(disk, start); }
   std::uint32_t VolumeCount() const override { return base_.VolumeCount(); }
 
  private:
+  bool Holds(std::uint64_t offset, std::size_t n) const {
+    return offset >= start_ && offset - start_ <= bytes_.size() && n <= bytes_.size() - (offset - start_);
+  }
+
   const zipfmt::ZipSource& base_;
   std::uint64_t start_;
   const std::vector<unsigned char>& bytes_;

@@ -47,15 +47,21 @@ class MemberInput : public UnzipInput {
       return false;
     }
     std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left_, kChunk));
-    if (!source_.ReadAt(offset_, buffer_, take)) {
-      failed_ = true;
-      return false;
+    // Plain bytes the source holds already are decoded where they lie; decryption needs its own copy.
+    const unsigned char* held = zipCrypto_ || aes_ ? nullptr : source_.View(offset_, take);
+    if (held) {
+      *data = held;
+    } else {
+      if (!source_.ReadAt(offset_, buffer_, take)) {
+        failed_ = true;
+        return false;
+      }
+      if (zipCrypto_) zipCrypto_->Decrypt(buffer_, take);
+      if (aes_) aes_->Decrypt(buffer_, take);
+      *data = buffer_;
     }
-    if (zipCrypto_) zipCrypto_->Decrypt(buffer_, take);
-    if (aes_) aes_->Decrypt(buffer_, take);
     offset_ += take;
     left_ -= take;
-    *data = buffer_;
     *n = take;
     return true;
   }
@@ -133,12 +139,39 @@ inflate_state& ThreadInflater() {
   return *state;
 }
 
-// Raw deflate through ISA-L, which takes about six tenths of zlib's time on the same members.
-DecodeStatus Inflate(UnzipInput& in, UnzipOutput& out) {
-  inflate_state& state = ThreadInflater();
+// A member whose stored bytes come in one piece and whose declared size fits the output buffer is
+// decoded in one stateless call: the stepwise decoder first decodes into a buffer of its own and
+// copies out, which for members of a few KiB is most of their output copied once more. Anything
+// but a whole stream within the buffer (damage, a size field that lies) starts again stepwise, so
+// that such members are told apart exactly as before.
+bool InflateAtOnce(inflate_state& state, const unsigned char* data, std::size_t n, UnzipOutput& out, bool* wrote) {
+  unsigned char* const buffer = OutputBuffer();
   isal_inflate_reset(&state);
   state.crc_flag = ISAL_DEFLATE;
-  state.avail_in = 0;
+  state.next_in = const_cast<unsigned char*>(data);
+  state.avail_in = static_cast<std::uint32_t>(n);
+  state.next_out = buffer;
+  state.avail_out = static_cast<std::uint32_t>(kChunk);
+  if (isal_inflate_stateless(&state) != ISAL_DECOMP_OK) return false;
+  *wrote = out.Write(buffer, kChunk - state.avail_out);
+  return true;
+}
+
+// Raw deflate through ISA-L, which takes about six tenths of zlib's time on the same members.
+DecodeStatus Inflate(UnzipInput& in, UnzipOutput& out, bool wholeFitsBuffer) {
+  inflate_state& state = ThreadInflater();
+  const unsigned char* first = nullptr;
+  std::size_t firstSize = 0;
+  if (wholeFitsBuffer) {
+    if (!in.Next(&first, &firstSize)) return DecodeStatus::Truncated;
+    bool wrote = false;
+    if (InflateAtOnce(state, first, firstSize, out, &wrote))
+      return wrote ? DecodeStatus::Ok : DecodeStatus::OutputFailed;
+  }
+  isal_inflate_reset(&state);
+  state.crc_flag = ISAL_DEFLATE;
+  state.next_in = const_cast<unsigned char*>(first);
+  state.avail_in = static_cast<std::uint32_t>(firstSize);
   unsigned char* const buffer = OutputBuffer();
   // A call that filled the buffer may have taken all the input and still hold output of its own: ask
   // the decoder again before asking for more input, which may have ended already.
@@ -162,13 +195,14 @@ DecodeStatus Inflate(UnzipInput& in, UnzipOutput& out) {
   }
 }
 
-DecodeStatus RunMethod(const CentralEntry& e, UnzipInput& in, UnzipOutput& out, Deflate64Decoder* deflate64) {
+DecodeStatus RunMethod(const CentralEntry& e, std::uint64_t stored, UnzipInput& in, UnzipOutput& out,
+                       Deflate64Decoder* deflate64) {
   std::uint16_t method = e.RealMethod();
   switch (method) {
     case zipfmt::kMethodStore:
       return Store(in, out);
     case zipfmt::kMethodDeflate:
-      return Inflate(in, out);
+      return Inflate(in, out, stored > 0 && stored <= kChunk && e.uncompressedSize <= kChunk);
     case zipfmt::kMethodDeflate64: {
       if (deflate64) return deflate64->Inflate(in, out, true);
       return Deflate64Decoder().Inflate(in, out, true);
@@ -238,7 +272,7 @@ int DecodeMember(const MemberDecodeRequest& r) {
   if (zipCrypto) in.UseZipCrypto(&*zipCrypto);
   if (aes) in.UseAes(aes.get());
   CheckedOutput out(*r.out, e.uncompressedSize);
-  DecodeStatus status = RunMethod(e, in, out, r.deflate64);
+  DecodeStatus status = RunMethod(e, stored, in, out, r.deflate64);
   if (in.cancelled()) return zipkit::kStopped;
   if (out.sinkFailed()) return kMemberOutputFailed;
   if (in.failed()) return zipkit::kTruncated;

@@ -126,6 +126,9 @@ class ZipSource {
   virtual std::uint64_t Size() const = 0;
   // Reads exactly n bytes at offset; false when they are not all there or the read failed.
   virtual bool ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const = 0;
+  // The n bytes at offset where the source holds them in memory already (as long as the source lives),
+  // so a reader can take them without a copy; nullptr when it does not, and ReadAt copies them.
+  virtual const unsigned char* View(std::uint64_t /*offset*/, std::size_t /*n*/) const { return nullptr; }
   // Logical offset where volume `disk` starts; false for a volume that does not exist.
   virtual bool VolumeStart(std::uint32_t disk, std::uint64_t* start) const = 0;
   virtual std::uint32_t VolumeCount() const = 0;
