@@ -26,7 +26,6 @@ import os
 import shutil
 import statistics
 import subprocess
-import statistics
 import sys
 import zipfile
 
