@@ -139,39 +139,39 @@ inflate_state& ThreadInflater() {
   return *state;
 }
 
-// A member whose stored bytes come in one piece and whose declared size fits the output buffer is
-// decoded in one stateless call: the stepwise decoder first decodes into a buffer of its own and
-// copies out, which for members of a few KiB is most of their output copied once more. Anything
-// but a whole stream within the buffer (damage, a size field that lies) starts again stepwise, so
-// that such members are told apart exactly as before.
-bool InflateAtOnce(inflate_state& state, const unsigned char* data, std::size_t n, UnzipOutput& out, bool* wrote) {
-  unsigned char* const buffer = OutputBuffer();
+// The thread's inflater, reset for a new member whose first input is data[0..n).
+inflate_state& FreshInflater(const unsigned char* data, std::size_t n) {
+  inflate_state& state = ThreadInflater();
   isal_inflate_reset(&state);
   state.crc_flag = ISAL_DEFLATE;
   state.next_in = const_cast<unsigned char*>(data);
   state.avail_in = static_cast<std::uint32_t>(n);
+  return state;
+}
+
+// A member whose stored bytes come in one piece and whose declared size fits the output buffer is
+// decoded in one stateless call: the stepwise decoder first decodes into a buffer of its own and
+// copies out, which for members of a few KiB is most of their output copied once more. Anything
+// but a whole stream within the buffer (damage, a size field that lies) gives no status here and
+// starts again stepwise, so that such members are told apart exactly as before.
+std::optional<DecodeStatus> InflateAtOnce(const unsigned char* data, std::size_t n, UnzipOutput& out) {
+  inflate_state& state = FreshInflater(data, n);
+  unsigned char* const buffer = OutputBuffer();
   state.next_out = buffer;
   state.avail_out = static_cast<std::uint32_t>(kChunk);
-  if (isal_inflate_stateless(&state) != ISAL_DECOMP_OK) return false;
-  *wrote = out.Write(buffer, kChunk - state.avail_out);
-  return true;
+  if (isal_inflate_stateless(&state) != ISAL_DECOMP_OK) return std::nullopt;
+  return out.Write(buffer, kChunk - state.avail_out) ? DecodeStatus::Ok : DecodeStatus::OutputFailed;
 }
 
 // Raw deflate through ISA-L, which takes about six tenths of zlib's time on the same members.
 DecodeStatus Inflate(UnzipInput& in, UnzipOutput& out, bool wholeFitsBuffer) {
-  inflate_state& state = ThreadInflater();
   const unsigned char* first = nullptr;
   std::size_t firstSize = 0;
   if (wholeFitsBuffer) {
     if (!in.Next(&first, &firstSize)) return DecodeStatus::Truncated;
-    bool wrote = false;
-    if (InflateAtOnce(state, first, firstSize, out, &wrote))
-      return wrote ? DecodeStatus::Ok : DecodeStatus::OutputFailed;
+    if (const std::optional<DecodeStatus> status = InflateAtOnce(first, firstSize, out)) return *status;
   }
-  isal_inflate_reset(&state);
-  state.crc_flag = ISAL_DEFLATE;
-  state.next_in = const_cast<unsigned char*>(first);
-  state.avail_in = static_cast<std::uint32_t>(firstSize);
+  inflate_state& state = FreshInflater(first, firstSize);
   unsigned char* const buffer = OutputBuffer();
   // A call that filled the buffer may have taken all the input and still hold output of its own: ask
   // the decoder again before asking for more input, which may have ended already.
@@ -202,7 +202,7 @@ DecodeStatus RunMethod(const CentralEntry& e, std::uint64_t stored, UnzipInput& 
     case zipfmt::kMethodStore:
       return Store(in, out);
     case zipfmt::kMethodDeflate:
-      return Inflate(in, out, stored > 0 && stored <= kChunk && e.uncompressedSize <= kChunk);
+      return Inflate(in, out, stored <= kChunk && e.uncompressedSize <= kChunk);
     case zipfmt::kMethodDeflate64: {
       if (deflate64) return deflate64->Inflate(in, out, true);
       return Deflate64Decoder().Inflate(in, out, true);
